@@ -1,0 +1,33 @@
+#pragma once
+// SHA-256 fingerprints as 64 lowercase hexadecimal digits.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace grundlage::hashing {
+
+using Digest = std::array<std::uint8_t, 32>;
+
+std::string to_hex(const Digest& digest);
+
+// Incremental hashing for files and streams.
+class Sha256 {
+ public:
+  Sha256();
+  ~Sha256();
+  Sha256(Sha256&&) noexcept;
+  Sha256& operator=(Sha256&&) noexcept;
+  void update(std::string_view bytes);
+  Digest finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+Digest sha256(std::string_view bytes);
+std::string sha256_hex(std::string_view bytes);
+
+}  // namespace grundlage::hashing

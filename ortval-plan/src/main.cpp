@@ -1,0 +1,2 @@
+// Entry of the planner.
+int main() { return 0; }

@@ -1,0 +1,2 @@
+// Entry of the study program.
+int main() { return 0; }
