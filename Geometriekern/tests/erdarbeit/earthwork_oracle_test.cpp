@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "Geometriekern/src/erdarbeit/erdarbeit.hpp"
-#include "Geometriekern/tests/erdarbeit/python_oracle.hpp"
 #include "Geometriekern/tests/erdarbeit/terrain_fixtures.hpp"
+#include "Geometriekern/tests/support/oracle.hpp"
 
 namespace geometriekern::erdarbeit {
 namespace {
@@ -72,10 +72,10 @@ TEST(EarthworkOracle, CutAndFillMatchGeosOnRandomSurfaces) {
     ASSERT_TRUE(e.has_value()) << "case " << n;
     ours.push_back(e->totals);
   }
-  const auto run = geometriekern::testing::run_python_oracle(
-      ORTVAL_SOURCE_DIR "/Geometriekern/tests/erdarbeit/oracle_earthwork.py", input.str(), "earthwork");
-  if (!run.available) GTEST_SKIP() << run.note;
-  ASSERT_TRUE(run.ok) << run.note;
+  const auto run =
+      testing_support::run_python_oracle("Geometriekern/tests/erdarbeit/oracle_earthwork.py", input.str());
+  if (run.status == testing_support::OracleRun::Status::Unavailable) GTEST_SKIP() << run.detail;
+  ASSERT_EQ(run.status, testing_support::OracleRun::Status::Ok) << run.detail;
   std::istringstream got(run.output);
   for (int n = 0; n < kCases; ++n) {
     double common, cut_area, fill_area, cut, fill;

@@ -5,6 +5,9 @@ one line of nine numbers (x y z three times) per triangle. Output: one line per 
 common, cut area, fill area, cut volume and fill volume.
 """
 import sys
+import warnings
+
+warnings.simplefilter("ignore")
 
 try:
     import numpy as np
