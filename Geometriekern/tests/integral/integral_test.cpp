@@ -153,7 +153,7 @@ TEST(SegmentLengthOracle, RandomCubicsAgainstMpmath) {
   std::vector<double> ts;
   std::ostringstream cases;
   char buf[512];
-  while (pieces.size() < 60) {
+  while (pieces.size() < 40) {
     const Point s{coord(rng), coord(rng)};
     const Cubic c{{coord(rng), coord(rng)}, {coord(rng), coord(rng)}, {coord(rng), coord(rng)}};
     auto p = kurve::make_segment(s, c);

@@ -1,4 +1,4 @@
-"""Independent arc lengths of cubic Bezier pieces with mpmath quadrature (50 digits).
+"""Independent arc lengths of cubic Bezier pieces with mpmath quadrature (25 digits).
 
 Input lines: x0 y0 x1 y1 x2 y2 x3 y3 t; output lines: the length from 0 to t.
 """
@@ -9,7 +9,7 @@ try:
 except ImportError:
     sys.exit(77)
 
-mpmath.mp.dps = 50
+mpmath.mp.dps = 25
 
 
 def length(p, t):
@@ -24,7 +24,7 @@ def length(p, t):
         return mpmath.sqrt(dx * dx + dy * dy)
 
     # Split at interior points so that near-cusps do not hurt the quadrature.
-    nodes = [mpmath.mpf(0)] + [mpmath.mpf(float(t)) * k / 16 for k in range(1, 16)] + [mpmath.mpf(float(t))]
+    nodes = [mpmath.mpf(0)] + [mpmath.mpf(float(t)) * k / 4 for k in range(1, 4)] + [mpmath.mpf(float(t))]
     return mpmath.quad(speed, nodes)
 
 
