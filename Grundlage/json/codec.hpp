@@ -1,0 +1,916 @@
+#pragma once
+// Reading, writing, the value tree and equality of every value kind, derived from the declarations.
+#include <array>
+#include <bitset>
+#include <charconv>
+#include <cmath>
+#include <concepts>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "Grundlage/json/enum.hpp"
+#include "Grundlage/json/reader.hpp"
+#include "Grundlage/json/record.hpp"
+#include "Grundlage/json/value.hpp"
+#include "Grundlage/json/writer.hpp"
+
+namespace grundlage::json {
+
+// A hand-written form for T, where a document prescribes one. Specialise with
+//   static bool read(Reader& r, T& out);       // false after r.fail(...)
+//   static bool write(Writer& w, const T& v);  // false after w.refuse()
+// Its value tree is read back from its compact written form; its equality is operator==.
+template <class T> struct codec;
+
+// Reads any value into a tree.
+bool read_any(Reader& r, Value& out);
+
+namespace detail {
+
+template <class T> concept custom = requires(Reader& r, Writer& w, T& t, const T& c) {
+  { codec<T>::read(r, t) } -> std::same_as<bool>;
+  { codec<T>::write(w, c) } -> std::same_as<bool>;
+};
+
+template <class T> struct is_vector : std::false_type {};
+template <class X, class A> struct is_vector<std::vector<X, A>> : std::true_type {};
+template <class T> struct is_map : std::false_type {};
+template <class K, class V, class C, class A> struct is_map<std::map<K, V, C, A>> : std::true_type {};
+template <class T> struct is_array : std::false_type {};
+template <class X, std::size_t N> struct is_array<std::array<X, N>> : std::true_type {};
+template <class T> struct is_tuple : std::false_type {};
+template <class... X> struct is_tuple<std::tuple<X...>> : std::true_type {};
+template <class A, class B> struct is_tuple<std::pair<A, B>> : std::true_type {};
+template <class T> struct is_shared : std::false_type {};
+template <class X> struct is_shared<std::shared_ptr<X>> : std::true_type {};
+
+template <class T>
+inline constexpr bool is_integer = std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+                                   !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
+                                   !std::is_same_v<T, char32_t> && !std::is_same_v<T, wchar_t>;
+
+template <class T> constexpr std::string_view integer_name() {
+  constexpr std::size_t bits = sizeof(T) * 8;
+  if constexpr (std::is_unsigned_v<T>) {
+    return bits == 8 ? "u8" : bits == 16 ? "u16" : bits == 32 ? "u32" : "u64";
+  } else {
+    return bits == 8 ? "i8" : bits == 16 ? "i16" : bits == 32 ? "i32" : "i64";
+  }
+}
+
+template <class E> concept names_enum = requires { enumeration<E>.values; };
+template <class E> concept variants_enum = requires { enumeration<E>.tagging; };
+
+template <class... A> std::variant<A...>& base_of(std::variant<A...>& v) { return v; }
+template <class... A> const std::variant<A...>& base_of(const std::variant<A...>& v) { return v; }
+
+template <class T> bool read(Reader& r, T& out);
+template <class T> bool write(Writer& w, const T& v);
+template <class T> Value to_value(const T& v);
+template <class T> bool equal(const T& a, const T& b);
+
+// ---- records ----
+
+template <std::size_t N> struct Seen {
+  std::conditional_t<(N <= 64), std::uint64_t, std::bitset<N>> bits{};
+  bool test(std::size_t i) const {
+    if constexpr (N <= 64) return (bits >> i) & 1u;
+    else return bits.test(i);
+  }
+  void set(std::size_t i) {
+    if constexpr (N <= 64) bits |= std::uint64_t{1} << i;
+    else bits.set(i);
+  }
+  bool all() const {
+    if constexpr (N == 0) return true;
+    else if constexpr (N < 64) return bits == (std::uint64_t{1} << N) - 1;
+    else if constexpr (N == 64) return bits == ~std::uint64_t{0};
+    else return bits.all();
+  }
+};
+
+// The declared name equal to k (byte for byte), trying `hint` first; n when there is none.
+inline std::size_t find_name(const std::string_view* names, std::size_t n, std::string_view k, std::size_t hint) {
+  if (hint < n && names[hint].size() == k.size() && std::memcmp(names[hint].data(), k.data(), k.size()) == 0)
+    return hint;
+  for (std::size_t i = 0; i < n; ++i)
+    if (names[i].size() == k.size() && std::memcmp(names[i].data(), k.data(), k.size()) == 0) return i;
+  return n;
+}
+
+template <class T> using DeclOf = std::remove_cvref_t<decltype(record<T>)>;
+template <class T, std::size_t I> using FieldOf = std::remove_cvref_t<decltype(std::get<I>(record<T>.list))>;
+
+constexpr bool has_default(Missing m) {
+  return m == Missing::empty_default || m == Missing::named_default || m == Missing::record_default;
+}
+
+template <class T> constexpr Expect record_expect() { return Expect::record(record<T>.name, DeclOf<T>::size); }
+
+template <class T, std::size_t I> bool read_field(Reader& r, T& out) {
+  constexpr const auto& f = std::get<I>(record<T>.list);
+  return read(r, out.*(f.member));
+}
+
+template <class T, std::size_t... I> constexpr auto field_readers(std::index_sequence<I...>) {
+  return std::array<bool (*)(Reader&, T&), sizeof...(I)>{&read_field<T, I>...};
+}
+
+// An absent field takes its missing rule.
+template <class T, std::size_t I> bool fill_absent(Reader& r, T& out) {
+  constexpr const auto& f = std::get<I>(record<T>.list);
+  using M = typename FieldOf<T, I>::Member;
+  if constexpr (f.missing == Missing::required) {
+    return r.fail_missing(f.key);
+  } else if constexpr (f.missing == Missing::optional || f.missing == Missing::empty_default) {
+    out.*(f.member) = M{};
+    return true;
+  } else if constexpr (f.missing == Missing::named_default) {
+    out.*(f.member) = f.default_value();
+    return true;
+  } else {
+    return true;  // record default: the read began from T{}
+  }
+}
+
+template <class T, std::size_t... I>
+bool fill_all_absent(Reader& r, T& out, const Seen<sizeof...(I)>& seen, std::index_sequence<I...>) {
+  return ((seen.test(I) || fill_absent<T, I>(r, out)) && ...);
+}
+
+// The members of the object form; p after the opening brace. A key equal to `ignore` is skipped (the tag of
+// an internally tagged enumeration).
+template <class T> bool read_members(Reader& r, T& out, std::string_view ignore = {}) {
+  constexpr const auto& d = record<T>;
+  constexpr std::size_t n = DeclOf<T>::size;
+  static constexpr auto readers = field_readers<T>(std::make_index_sequence<n>{});
+  Seen<n> seen;
+  std::string_view k;
+  std::size_t hint = 0;
+  int s = r.first_key(k);
+  while (s > 0) {
+    std::size_t i = find_name(d.keys.data(), n, k, hint);
+    if (i < n) {
+      if (seen.test(i)) return r.fail_duplicate(k);
+      seen.set(i);
+      if (!r.colon() || !readers[i](r, out)) return false;
+      hint = i + 1;
+    } else if (d.skip_unknown || (!ignore.empty() && k == ignore)) {
+      if (!r.colon() || !r.skip_value(false)) return false;
+    } else {
+      return r.fail_unknown_field(k, d.keys.data(), n);
+    }
+    s = r.next_key(k);
+  }
+  if (s < 0) return false;
+  if (seen.all()) return true;
+  return fill_all_absent<T>(r, out, seen, std::make_index_sequence<n>{});
+}
+
+template <class T, std::size_t... I>
+bool read_elements_impl(Reader& r, T& out, const Expect& e, bool first, std::index_sequence<I...>) {
+  int s = 1;
+  auto step = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) -> bool {
+    if (s > 0) {
+      s = (J == 0 && first) ? r.first_element() : r.next_element();
+      if (s < 0) return false;
+      if (s > 0) return read_field<T, J>(r, out);
+    }
+    constexpr const auto& f = std::get<J>(record<T>.list);
+    if constexpr (has_default(f.missing)) return fill_absent<T, J>(r, out);
+    else return r.fail_length(J, e);
+  };
+  if (!(step(std::integral_constant<std::size_t, I>{}) && ...)) return false;
+  if (s == 0) return true;
+  return r.end_fixed_array();
+}
+
+// The array form; p after the opening bracket (first) or after an element already read (the name of an
+// internally tagged variant).
+template <class T> bool read_elements(Reader& r, T& out, const Expect& e, bool first) {
+  return read_elements_impl(r, out, e, first, std::make_index_sequence<DeclOf<T>::size>{});
+}
+
+template <class T> bool read_record(Reader& r, T& out, const Expect& e) {
+  if constexpr (record<T>.record_default) out = T{};
+  r.skip_ws();
+  if (r.p < r.end) {
+    if (*r.p == '{' && e.form != Expect::Form::tuple_variant) return r.enter() && read_members(r, out);
+    if (*r.p == '[') return r.enter() && read_elements(r, out, e, true);
+  }
+  return r.fail_type(e);
+}
+
+template <class T, std::size_t I> auto default_of() {
+  constexpr const auto& f = std::get<I>(record<T>.list);
+  using M = typename FieldOf<T, I>::Member;
+  static_assert(f.missing != Missing::required, "omit_if_default needs a field with a default");
+  if constexpr (f.missing == Missing::named_default) {
+    return f.default_value();
+  } else if constexpr (f.missing == Missing::record_default) {
+    static const T d{};
+    return M(d.*(f.member));
+  } else {
+    return M{};
+  }
+}
+
+template <class M> bool is_empty_value(const M& m) {
+  if constexpr (requires { m.empty(); }) return m.empty();
+  else if constexpr (is_optional<M>::value) return !m.has_value();
+  else if constexpr (std::is_same_v<M, bool>) return !m;
+  else if constexpr (std::is_floating_point_v<M>) return m == 0 && !std::signbit(m);
+  else if constexpr (std::is_arithmetic_v<M>) return m == 0;
+  else if constexpr (std::is_same_v<M, usize>) return m.value == 0;
+  else static_assert(sizeof(M) == 0, "omit_if_empty needs a list, map, text, optional, boolean or number");
+}
+
+template <class T, std::size_t I> bool omitted(const typename FieldOf<T, I>::Member& m) {
+  constexpr const auto& f = std::get<I>(record<T>.list);
+  if constexpr (f.omit == Omit::never) return false;
+  else if constexpr (f.omit == Omit::if_empty) return is_empty_value(m);
+  else if constexpr (f.omit == Omit::if_none) return !m.has_value();
+  else if constexpr (f.omit == Omit::if_default) return equal(m, default_of<T, I>());
+  else return f.pred(m);
+}
+
+template <class T, std::size_t I> bool write_field(Writer& w, const T& v, bool& first) {
+  constexpr const auto& f = std::get<I>(record<T>.list);
+  const auto& m = v.*(f.member);
+  if (omitted<T, I>(m)) return true;
+  w.key_of_member(f.key, first);
+  first = false;
+  w.key = f.key;
+  return write(w, m);
+}
+
+template <class T, std::size_t... I> bool write_members_impl(Writer& w, const T& v, bool& first, std::index_sequence<I...>) {
+  return (write_field<T, I>(w, v, first) && ...);
+}
+template <class T> bool write_members(Writer& w, const T& v, bool& first) {
+  return write_members_impl(w, v, first, std::make_index_sequence<DeclOf<T>::size>{});
+}
+template <class T> bool write_record(Writer& w, const T& v) {
+  w.begin_object();
+  bool first = true;
+  if (!write_members(w, v, first)) return false;
+  w.end_object(first);
+  return true;
+}
+// A tuple variant: every field, as an array.
+template <class T, std::size_t... I> bool write_elements_impl(Writer& w, const T& v, std::index_sequence<I...>) {
+  w.begin_array();
+  bool first = true;
+  auto one = [&](const auto& m) {
+    w.element(first);
+    first = false;
+    return write(w, m);
+  };
+  if (!(one(v.*(std::get<I>(record<T>.list).member)) && ...)) return false;
+  w.end_array(first);
+  return true;
+}
+template <class T> bool write_elements(Writer& w, const T& v) {
+  return write_elements_impl(w, v, std::make_index_sequence<DeclOf<T>::size>{});
+}
+
+template <class T, std::size_t... I> void members_to_value(const T& v, Object& o, std::index_sequence<I...>) {
+  auto one = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
+    constexpr const auto& f = std::get<J>(record<T>.list);
+    const auto& m = v.*(f.member);
+    if (!omitted<T, J>(m)) o.insert_or_assign(std::string(f.key), to_value(m));
+  };
+  (one(std::integral_constant<std::size_t, I>{}), ...);
+}
+template <class T> void members_to_value(const T& v, Object& o) {
+  members_to_value(v, o, std::make_index_sequence<DeclOf<T>::size>{});
+}
+template <class T, std::size_t... I> Value elements_to_value(const T& v, std::index_sequence<I...>) {
+  Array a;
+  (a.push_back(to_value(v.*(std::get<I>(record<T>.list).member))), ...);
+  return a;
+}
+
+template <class T, std::size_t... I> bool equal_members(const T& a, const T& b, std::index_sequence<I...>) {
+  return (equal(a.*(std::get<I>(record<T>.list).member), b.*(std::get<I>(record<T>.list).member)) && ...);
+}
+
+// ---- enumerations ----
+
+template <class E> bool read_names(Reader& r, E& out) {
+  constexpr const auto& d = enumeration<E>;
+  constexpr std::size_t n = d.values.size();
+  r.skip_ws();
+  std::string_view name;
+  if (r.p < r.end && *r.p == '"') {
+    if (!r.key(name)) return false;
+    std::size_t i = find_name(d.names.data(), n, name, 0);
+    if (i == n) return r.fail_unknown_variant(name, d.names.data(), n);
+    out = d.values[i];
+    return true;
+  }
+  if (r.p < r.end && *r.p == '{') {
+    if (!r.enter()) return false;
+    int s = r.first_key(name);
+    if (s < 0) return false;
+    if (s == 0) return r.fail(r.p - 1, "expected value");
+    std::size_t i = find_name(d.names.data(), n, name, 0);
+    if (i == n) return r.fail_unknown_variant(name, d.names.data(), n);
+    out = d.values[i];
+    if (!r.colon()) return false;
+    if (!r.take_null()) return r.failed() ? false : r.fail_type(Expect::text("unit"));
+    return r.end_variant_object();
+  }
+  return r.fail_value_start();
+}
+
+template <class E> std::string_view name_of(E v) {
+  constexpr const auto& d = enumeration<E>;
+  for (std::size_t i = 0; i < d.values.size(); ++i)
+    if (d.values[i] == v) return d.names[i];
+  return {};
+}
+
+template <class V> using VariantsOf = std::remove_cvref_t<decltype(enumeration<V>)>;
+template <class V, std::size_t I> using AltOf = typename std::remove_cvref_t<decltype(std::get<I>(enumeration<V>.list))>::Type;
+template <class V> inline constexpr std::size_t variant_count = std::tuple_size_v<decltype(VariantsOf<V>::list)>;
+
+template <class V, std::size_t I> constexpr Expect variant_expect() {
+  constexpr const auto& a = std::get<I>(enumeration<V>.list);
+  using A = AltOf<V, I>;
+  if constexpr (a.form == VariantForm::struct_ || a.form == VariantForm::tuple) {
+    return Expect{a.form == VariantForm::struct_ ? Expect::Form::struct_variant : Expect::Form::tuple_variant,
+                  enumeration<V>.name, record<A>.name, DeclOf<A>::size};
+  } else if constexpr (is_record<A>) {
+    return record_expect<A>();
+  } else {
+    return Expect::record(std::get<I>(enumeration<V>.list).name, 0);
+  }
+}
+
+// Externally tagged: the bare name (unit variants only).
+template <class V, std::size_t I> bool read_bare_variant(Reader& r, V& out) {
+  constexpr const auto& a = std::get<I>(enumeration<V>.list);
+  if constexpr (a.form == VariantForm::unit) {
+    base_of(out).template emplace<I>();
+    return true;
+  } else {
+    constexpr std::string_view expected = a.form == VariantForm::newtype ? "newtype variant"
+                                          : a.form == VariantForm::struct_ ? "struct variant"
+                                                                           : "tuple variant";
+    return r.fail_unit_variant(expected);
+  }
+}
+
+// Externally tagged: the content after "name":.
+template <class V, std::size_t I> bool read_variant_content(Reader& r, V& out) {
+  constexpr const auto& a = std::get<I>(enumeration<V>.list);
+  auto& alt = base_of(out).template emplace<I>();
+  if constexpr (a.form == VariantForm::unit) {
+    (void)alt;
+    if (r.take_null()) return true;
+    return r.failed() ? false : r.fail_type(Expect::text("unit"));
+  } else if constexpr (a.form == VariantForm::newtype) {
+    return read(r, alt);
+  } else {
+    return read_record(r, alt, variant_expect<V, I>());
+  }
+}
+
+// Internally tagged, object form: the members beside the tag; p at the opening brace.
+template <class V, std::size_t I> bool read_tagged_members(Reader& r, V& out) {
+  auto& alt = base_of(out).template emplace<I>();
+  using A = AltOf<V, I>;
+  if (!r.enter()) return false;
+  if constexpr (is_record<A>) {
+    return read_members(r, alt, enumeration<V>.tag);
+  } else {
+    (void)alt;
+    return r.skip_members_except(enumeration<V>.tag);
+  }
+}
+
+// Internally tagged, array form: the elements after the name.
+template <class V, std::size_t I> bool read_tagged_elements(Reader& r, V& out) {
+  auto& alt = base_of(out).template emplace<I>();
+  using A = AltOf<V, I>;
+  if constexpr (is_record<A>) {
+    return read_elements(r, alt, variant_expect<V, I>(), false);
+  } else {
+    (void)alt;
+    return r.end_fixed_array();
+  }
+}
+
+#define GRUNDLAGE_JSON_VARIANT_TABLE(fn)                                                         \
+  template <class V, std::size_t... I> constexpr auto fn##_table(std::index_sequence<I...>) {   \
+    return std::array<bool (*)(Reader&, V&), sizeof...(I)>{&fn<V, I>...};                        \
+  }
+GRUNDLAGE_JSON_VARIANT_TABLE(read_bare_variant)
+GRUNDLAGE_JSON_VARIANT_TABLE(read_variant_content)
+GRUNDLAGE_JSON_VARIANT_TABLE(read_tagged_members)
+GRUNDLAGE_JSON_VARIANT_TABLE(read_tagged_elements)
+#undef GRUNDLAGE_JSON_VARIANT_TABLE
+
+template <class V> bool read_external(Reader& r, V& out) {
+  constexpr const auto& d = enumeration<V>;
+  constexpr std::size_t n = variant_count<V>;
+  r.skip_ws();
+  std::string_view name;
+  if (r.p < r.end && *r.p == '"') {
+    static constexpr auto bare = read_bare_variant_table<V>(std::make_index_sequence<n>{});
+    if (!r.key(name)) return false;
+    std::size_t i = find_name(d.names.data(), n, name, 0);
+    if (i == n) return r.fail_unknown_variant(name, d.names.data(), n);
+    return bare[i](r, out);
+  }
+  if (r.p < r.end && *r.p == '{') {
+    static constexpr auto content = read_variant_content_table<V>(std::make_index_sequence<n>{});
+    if (!r.enter()) return false;
+    int s = r.first_key(name);
+    if (s < 0) return false;
+    if (s == 0) return r.fail(r.p - 1, "expected value");
+    std::size_t i = find_name(d.names.data(), n, name, 0);
+    if (i == n) return r.fail_unknown_variant(name, d.names.data(), n);
+    return r.colon() && content[i](r, out) && r.end_variant_object();
+  }
+  return r.fail_value_start();
+}
+
+template <class V> bool read_internal(Reader& r, V& out) {
+  constexpr const auto& d = enumeration<V>;
+  constexpr std::size_t n = variant_count<V>;
+  r.skip_ws();
+  std::string_view name;
+  if (r.p < r.end && *r.p == '{') {
+    static constexpr auto members = read_tagged_members_table<V>(std::make_index_sequence<n>{});
+    const char* start = r.p;
+    int depth = r.depth;
+    if (!r.skip_value(true)) return false;  // the whole object first
+    r.p = start;
+    std::size_t i = n;
+    if (!r.enter() || !r.find_tag(d.tag, name)) return false;
+    i = find_name(d.names.data(), n, name, 0);
+    if (i == n) return r.fail_unknown_variant(name, d.names.data(), n);
+    r.p = start;
+    r.depth = depth;
+    return members[i](r, out);
+  }
+  if (r.p < r.end && *r.p == '[') {
+    static constexpr auto elements = read_tagged_elements_table<V>(std::make_index_sequence<n>{});
+    if (!r.enter()) return false;
+    int s = r.first_element();
+    if (s < 0) return false;
+    if (s == 0) return r.fail_missing(d.tag);
+    r.skip_ws();
+    if (r.p >= r.end || *r.p != '"') return r.fail_type(Expect::text("variant identifier"));
+    if (!r.key(name)) return false;
+    std::size_t i = find_name(d.names.data(), n, name, 0);
+    if (i == n) return r.fail_unknown_variant(name, d.names.data(), n);
+    return elements[i](r, out);
+  }
+  return r.fail_type(Expect::tagged_enum(d.name));
+}
+
+template <class V, std::size_t I> bool try_untagged(Reader& r, V& out, const char* start, const char* stop, int depth) {
+  r.p = start;
+  r.depth = depth;
+  r.clear_error();
+  AltOf<V, I> alt{};
+  if (read(r, alt) && r.p == stop) {
+    base_of(out).template emplace<I>(std::move(alt));
+    return true;
+  }
+  return false;
+}
+template <class V, std::size_t... I>
+bool try_untagged_all(Reader& r, V& out, const char* start, const char* stop, int depth, std::index_sequence<I...>) {
+  return (try_untagged<V, I>(r, out, start, stop, depth) || ...);
+}
+
+template <class V> bool read_untagged(Reader& r, V& out) {
+  r.skip_ws();
+  const char* start = r.p;
+  int depth = r.depth;
+  if (!r.skip_value(true)) return false;
+  const char* stop = r.p;
+  if (try_untagged_all(r, out, start, stop, depth, std::make_index_sequence<variant_count<V>>{})) return true;
+  r.clear_error();
+  r.p = stop;
+  r.depth = depth;
+  return r.fail_untagged(enumeration<V>.name);
+}
+
+template <class V, std::size_t I> bool write_alternative(Writer& w, const V& v) {
+  constexpr const auto& d = enumeration<V>;
+  constexpr const auto& a = std::get<I>(d.list);
+  const auto& alt = std::get<I>(base_of(v));
+  if constexpr (d.tagging == Tagging::untagged) {
+    return write(w, alt);
+  } else if constexpr (d.tagging == Tagging::internal) {
+    w.begin_object();
+    w.key_of_member(d.tag, true);
+    w.string(a.name);
+    bool first = false;
+    if constexpr (is_record<AltOf<V, I>>) {
+      if (!write_members(w, alt, first)) return false;
+    }
+    w.end_object(false);
+    return true;
+  } else if constexpr (a.form == VariantForm::unit) {
+    w.string(a.name);
+    return true;
+  } else {
+    w.begin_object();
+    w.key_of_member(a.name, true);
+    w.key = a.name;
+    bool ok;
+    if constexpr (a.form == VariantForm::newtype) ok = write(w, alt);
+    else if constexpr (a.form == VariantForm::struct_) ok = write_record(w, alt);
+    else ok = write_elements(w, alt);
+    if (!ok) return false;
+    w.end_object(false);
+    return true;
+  }
+}
+
+template <class V, std::size_t I> Value alternative_to_value(const V& v) {
+  constexpr const auto& d = enumeration<V>;
+  constexpr const auto& a = std::get<I>(d.list);
+  const auto& alt = std::get<I>(base_of(v));
+  if constexpr (d.tagging == Tagging::untagged) {
+    return to_value(alt);
+  } else if constexpr (d.tagging == Tagging::internal) {
+    Object o;
+    if constexpr (is_record<AltOf<V, I>>) members_to_value(alt, o);
+    o.insert_or_assign(std::string(d.tag), Value(a.name));
+    return o;
+  } else if constexpr (a.form == VariantForm::unit) {
+    return Value(a.name);
+  } else {
+    Object o;
+    if constexpr (a.form == VariantForm::tuple)
+      o.emplace(std::string(a.name), elements_to_value(alt, std::make_index_sequence<DeclOf<AltOf<V, I>>::size>{}));
+    else o.emplace(std::string(a.name), to_value(alt));
+    return o;
+  }
+}
+
+template <class V, std::size_t... I> bool write_variants(Writer& w, const V& v, std::index_sequence<I...>) {
+  static constexpr std::array<bool (*)(Writer&, const V&), sizeof...(I)> table{&write_alternative<V, I>...};
+  return table[base_of(v).index()](w, v);
+}
+template <class V, std::size_t... I> Value variants_to_value(const V& v, std::index_sequence<I...>) {
+  static constexpr std::array<Value (*)(const V&), sizeof...(I)> table{&alternative_to_value<V, I>...};
+  return table[base_of(v).index()](v);
+}
+template <class V, std::size_t... I> bool equal_variants(const V& a, const V& b, std::index_sequence<I...>) {
+  const auto& x = base_of(a);
+  const auto& y = base_of(b);
+  if (x.index() != y.index()) return false;
+  bool same = true;
+  ((x.index() == I ? (same = equal(std::get<I>(x), std::get<I>(y))) : false), ...);
+  return same;
+}
+
+// ---- the kinds ----
+
+template <class K> bool read_map_key(Reader& r, K& key) {
+  if constexpr (std::is_same_v<K, std::string>) {
+    std::string_view k;
+    if (!r.key(k)) return false;
+    key.assign(k);
+    return true;
+  } else if constexpr (std::is_same_v<K, usize>) {
+    std::uint64_t v;
+    if (!r.read_unsigned_key(v, std::numeric_limits<std::size_t>::max(), "usize")) return false;
+    key = v;
+    return true;
+  } else if constexpr (is_integer<K> && std::is_unsigned_v<K>) {
+    std::uint64_t v;
+    if (!r.read_unsigned_key(v, std::numeric_limits<K>::max(), integer_name<K>())) return false;
+    key = static_cast<K>(v);
+    return true;
+  } else if constexpr (is_integer<K>) {
+    std::int64_t v;
+    if (!r.read_signed_key(v, std::numeric_limits<K>::min(), std::numeric_limits<K>::max(), integer_name<K>()))
+      return false;
+    key = static_cast<K>(v);
+    return true;
+  } else {
+    static_assert(sizeof(K) == 0, "map keys are texts or integers");
+  }
+}
+
+template <class K> void write_map_key(Writer& w, const K& key, bool first) {
+  if constexpr (std::is_same_v<K, std::string>) {
+    w.escaped_key(key, first);
+  } else {
+    char buf[24];
+    char* e;
+    if constexpr (std::is_same_v<K, usize>) e = std::to_chars(buf, buf + 24, key.value).ptr;
+    else e = std::to_chars(buf, buf + 24, key).ptr;
+    w.key_of_member(std::string_view(buf, static_cast<std::size_t>(e - buf)), first);
+  }
+}
+
+template <class K> std::string map_key_text(const K& key) {
+  if constexpr (std::is_same_v<K, std::string>) return key;
+  else if constexpr (std::is_same_v<K, usize>) return std::to_string(key.value);
+  else return std::to_string(key);
+}
+
+template <class T> bool read(Reader& r, T& out) {
+  if constexpr (custom<T>) {
+    return codec<T>::read(r, out);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return r.read_bool(out);
+  } else if constexpr (std::is_same_v<T, usize>) {
+    std::uint64_t v;
+    if (!r.read_unsigned(v, std::numeric_limits<std::size_t>::max(), "usize")) return false;
+    out = v;
+    return true;
+  } else if constexpr (is_integer<T> && std::is_unsigned_v<T>) {
+    std::uint64_t v;
+    if (!r.read_unsigned(v, std::numeric_limits<T>::max(), integer_name<T>())) return false;
+    out = static_cast<T>(v);
+    return true;
+  } else if constexpr (is_integer<T>) {
+    std::int64_t v;
+    if (!r.read_signed(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), integer_name<T>()))
+      return false;
+    out = static_cast<T>(v);
+    return true;
+  } else if constexpr (std::is_same_v<T, double>) {
+    return r.read_f64(out);
+  } else if constexpr (std::is_same_v<T, float>) {
+    return r.read_f32(out);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return r.read_string(out);
+  } else if constexpr (std::is_same_v<T, Value>) {
+    return read_any(r, out);
+  } else if constexpr (is_optional<T>::value) {
+    if (r.take_null()) {
+      out.reset();
+      return true;
+    }
+    if (r.failed()) return false;
+    return read(r, out.emplace());
+  } else if constexpr (is_shared<T>::value) {
+    auto p = std::make_shared<std::remove_const_t<typename T::element_type>>();
+    if (!read(r, *p)) return false;
+    out = std::move(p);
+    return true;
+  } else if constexpr (is_vector<T>::value) {
+    r.skip_ws();
+    if (r.p >= r.end || *r.p != '[') return r.fail_type(Expect::text("a sequence"));
+    if (!r.enter()) return false;
+    out.clear();
+    int s = r.first_element();
+    while (s > 0) {
+      if constexpr (std::is_same_v<typename T::value_type, bool>) {
+        bool b;
+        if (!r.read_bool(b)) return false;
+        out.push_back(b);
+      } else {
+        if (!read(r, out.emplace_back())) return false;
+      }
+      s = r.next_element();
+    }
+    return s == 0;
+  } else if constexpr (is_array<T>::value || is_tuple<T>::value) {
+    constexpr std::size_t n = std::tuple_size_v<T>;
+    constexpr Expect e = is_array<T>::value ? Expect::array(n) : Expect::tuple(n);
+    r.skip_ws();
+    if (r.p >= r.end || *r.p != '[') return r.fail_type(e);
+    if (!r.enter()) return false;
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+      int s = 1;
+      auto one = [&](std::size_t i, auto& x) {
+        s = i == 0 ? r.first_element() : r.next_element();
+        if (s < 0) return false;
+        if (s == 0) return r.fail_length(i, e);
+        return read(r, x);
+      };
+      return (one(I, std::get<I>(out)) && ...) && r.end_fixed_array();
+    }(std::make_index_sequence<n>{});
+  } else if constexpr (is_map<T>::value) {
+    r.skip_ws();
+    if (r.p >= r.end || *r.p != '{') return r.fail_type(Expect::text("a map"));
+    if (!r.enter()) return false;
+    out.clear();
+    int s = r.first_member();
+    while (s > 0) {
+      typename T::key_type key{};
+      typename T::mapped_type value{};
+      if (!read_map_key(r, key) || !r.colon() || !read(r, value)) return false;
+      out.insert_or_assign(std::move(key), std::move(value));  // a later key replaces the earlier
+      s = r.next_member();
+    }
+    return s == 0;
+  } else if constexpr (is_record<T>) {
+    return read_record(r, out, record_expect<T>());
+  } else if constexpr (names_enum<T>) {
+    return read_names(r, out);
+  } else if constexpr (variants_enum<T>) {
+    constexpr Tagging t = enumeration<T>.tagging;
+    if constexpr (t == Tagging::external) return read_external(r, out);
+    else if constexpr (t == Tagging::internal) return read_internal(r, out);
+    else return read_untagged(r, out);
+  } else {
+    static_assert(sizeof(T) == 0, "no JSON form declared for this type");
+  }
+}
+
+template <class T> bool write(Writer& w, const T& v) {
+  if constexpr (custom<T>) {
+    return codec<T>::write(w, v);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    w.boolean(v);
+    return true;
+  } else if constexpr (std::is_same_v<T, usize>) {
+    w.unsigned_integer(v.value);
+    return true;
+  } else if constexpr (is_integer<T> && std::is_unsigned_v<T>) {
+    w.unsigned_integer(v);
+    return true;
+  } else if constexpr (is_integer<T>) {
+    w.signed_integer(v);
+    return true;
+  } else if constexpr (std::is_same_v<T, double>) {
+    return w.f64(v);
+  } else if constexpr (std::is_same_v<T, float>) {
+    return w.f32(v);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    w.string(v);
+    return true;
+  } else if constexpr (std::is_same_v<T, Value>) {
+    write_value(w, v);
+    return true;
+  } else if constexpr (is_optional<T>::value) {
+    if (!v) {
+      w.null();
+      return true;
+    }
+    return write(w, *v);
+  } else if constexpr (is_shared<T>::value) {
+    if (!v) {
+      if (!w.allow_non_finite) return w.refuse_missing();
+      w.null();
+      return true;
+    }
+    return write(w, *v);
+  } else if constexpr (is_vector<T>::value || is_array<T>::value) {
+    w.begin_array();
+    bool first = true;
+    for (const auto& x : v) {
+      w.element(first);
+      first = false;
+      if constexpr (std::is_same_v<T, std::vector<bool>>) w.boolean(x);
+      else if (!write(w, x)) return false;
+    }
+    w.end_array(first);
+    return true;
+  } else if constexpr (is_tuple<T>::value) {
+    w.begin_array();
+    bool ok = std::apply(
+        [&](const auto&... x) {
+          bool first = true;
+          auto one = [&](const auto& e) {
+            w.element(first);
+            first = false;
+            return write(w, e);
+          };
+          return (one(x) && ...);
+        },
+        v);
+    if (!ok) return false;
+    w.end_array(std::tuple_size_v<T> == 0);
+    return true;
+  } else if constexpr (is_map<T>::value) {
+    w.begin_object();
+    bool first = true;
+    for (const auto& [key, value] : v) {
+      write_map_key(w, key, first);
+      first = false;
+      if (!write(w, value)) return false;
+    }
+    w.end_object(first);
+    return true;
+  } else if constexpr (is_record<T>) {
+    return write_record(w, v);
+  } else if constexpr (names_enum<T>) {
+    w.string(name_of(v));
+    return true;
+  } else if constexpr (variants_enum<T>) {
+    return write_variants(w, v, std::make_index_sequence<variant_count<T>>{});
+  } else {
+    static_assert(sizeof(T) == 0, "no JSON form declared for this type");
+  }
+}
+
+// The tree of a value with a hand-written form: its compact text read back.
+Value custom_to_value(std::string text);
+
+template <class T> Value to_value(const T& v) {
+  if constexpr (custom<T>) {
+    std::string text;
+    {
+      Writer w(text, false);
+      w.allow_non_finite = true;
+      codec<T>::write(w, v);
+    }
+    return custom_to_value(std::move(text));
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return Value(v);
+  } else if constexpr (std::is_same_v<T, usize>) {
+    return Value(static_cast<std::uint64_t>(v.value));
+  } else if constexpr (is_integer<T> && std::is_unsigned_v<T>) {
+    return Value(static_cast<std::uint64_t>(v));
+  } else if constexpr (is_integer<T>) {
+    return Value(static_cast<std::int64_t>(v));
+  } else if constexpr (std::is_floating_point_v<T>) {
+    double d = static_cast<double>(v);  // f32 widened: 0.1f gives 0.10000000149011612
+    return std::isfinite(d) ? Value(d) : Value();
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return Value(v);
+  } else if constexpr (std::is_same_v<T, Value>) {
+    return v;
+  } else if constexpr (is_optional<T>::value || is_shared<T>::value) {
+    return v ? to_value(*v) : Value();
+  } else if constexpr (is_vector<T>::value || is_array<T>::value) {
+    Array a;
+    a.reserve(v.size());
+    for (const auto& x : v) {
+      if constexpr (std::is_same_v<T, std::vector<bool>>) a.emplace_back(static_cast<bool>(x));
+      else a.push_back(to_value(x));
+    }
+    return a;
+  } else if constexpr (is_tuple<T>::value) {
+    Array a;
+    std::apply([&](const auto&... x) { (a.push_back(to_value(x)), ...); }, v);
+    return a;
+  } else if constexpr (is_map<T>::value) {
+    Object o;
+    for (const auto& [key, value] : v) o.insert_or_assign(map_key_text(key), to_value(value));
+    return o;
+  } else if constexpr (is_record<T>) {
+    Object o;
+    members_to_value(v, o);
+    return o;
+  } else if constexpr (names_enum<T>) {
+    return Value(name_of(v));
+  } else if constexpr (variants_enum<T>) {
+    return variants_to_value(v, std::make_index_sequence<variant_count<T>>{});
+  } else {
+    static_assert(sizeof(T) == 0, "no JSON form declared for this type");
+  }
+}
+
+template <class T> bool equal(const T& a, const T& b) {
+  if constexpr (custom<T>) {
+    return a == b;
+  } else if constexpr (is_optional<T>::value || is_shared<T>::value) {
+    if (!a || !b) return !a && !b;
+    return equal(*a, *b);
+  } else if constexpr (is_vector<T>::value || is_array<T>::value) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if constexpr (std::is_same_v<T, std::vector<bool>>) {
+        if (a[i] != b[i]) return false;
+      } else if (!equal(a[i], b[i])) {
+        return false;
+      }
+    }
+    return true;
+  } else if constexpr (is_tuple<T>::value) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return (equal(std::get<I>(a), std::get<I>(b)) && ...);
+    }(std::make_index_sequence<std::tuple_size_v<T>>{});
+  } else if constexpr (is_map<T>::value) {
+    if (a.size() != b.size()) return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+      if (!(i->first == j->first) || !equal(i->second, j->second)) return false;
+    return true;
+  } else if constexpr (is_record<T>) {
+    return equal_members(a, b, std::make_index_sequence<DeclOf<T>::size>{});
+  } else if constexpr (variants_enum<T>) {
+    return equal_variants(a, b, std::make_index_sequence<variant_count<T>>{});
+  } else if constexpr (std::is_empty_v<T>) {
+    return true;  // a unit variant
+  } else {
+    return a == b;
+  }
+}
+
+}  // namespace detail
+}  // namespace grundlage::json

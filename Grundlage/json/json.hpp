@@ -1,0 +1,72 @@
+#pragma once
+// The one include for record authors: declarations (record.hpp, enum.hpp) and the entry points below.
+//
+// Value kinds: bool, integers of 8 to 64 bits, json::usize, float, double, std::string, std::vector,
+// std::array, std::tuple and std::pair, std::map with text or integer keys, std::optional,
+// std::shared_ptr<const X> (read and written as X), json::Value, declared records and enumerations, and
+// types with a hand-written json::codec<T>.
+#include <string>
+#include <string_view>
+
+#include "Grundlage/json/codec.hpp"
+#include "Grundlage/messages/message.hpp"
+
+namespace grundlage::json {
+
+// Reads a whole document: one value of type T with optional whitespace around it. The error text is
+// "{message} at line {l} column {c}".
+template <class T> Result<T> read(std::string_view text) {
+  Reader r(text);
+  T out{};
+  if (detail::read(r, out)) {
+    r.skip_ws();
+    if (r.p == r.end) return out;
+    r.fail(r.p, "trailing characters");
+  }
+  return fail(r.error_text());
+}
+
+// Appends the written form to out (compact, or pretty with two spaces per level). A value that would not
+// read back (a non-finite float, an empty shared record) refuses the write with a German message and leaves
+// out as it was.
+template <class T> Result<void> write_into(std::string& out, const T& v, bool pretty) {
+  Writer w(out, pretty);
+  if (detail::write(w, v)) {
+    w.finish();
+    return {};
+  }
+  std::string text = w.refusal_text();
+  w.discard();
+  return fail(std::move(text));
+}
+
+template <class T> Result<std::string> write(const T& v) {
+  std::string out;
+  if (auto ok = write_into(out, v, false); !ok) return std::unexpected(ok.error());
+  return out;
+}
+
+template <class T> Result<std::string> write_pretty(const T& v) {
+  std::string out;
+  if (auto ok = write_into(out, v, true); !ok) return std::unexpected(ok.error());
+  return out;
+}
+
+// The value tree: the written form's keys and values, members ordered by key, f32 widened to f64,
+// non-finite floats as null.
+template <class T> Value to_value(const T& v) { return detail::to_value(v); }
+
+// Equality by the declarations; shared records compare by value.
+template <class T> bool equal(const T& a, const T& b) { return detail::equal(a, b); }
+
+// A readable one-line text of a value: its compact form, non-finite floats as null.
+template <class T> std::string debug_text(const T& v) {
+  std::string out;
+  Writer w(out, false);
+  w.allow_non_finite = true;
+  detail::write(w, v);
+  w.finish();
+  return out;
+}
+
+}  // namespace grundlage::json

@@ -1,0 +1,970 @@
+#include "Grundlage/json/reader.hpp"
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <locale.h>
+#include <string>
+
+#include "Grundlage/json/codec.hpp"
+#include "Grundlage/json/value.hpp"
+#include "Grundlage/json/writer.hpp"
+
+namespace grundlage::json {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A number token, scanned by the JSON grammar.
+struct Number {
+  const char* b = nullptr;  // first byte (the minus sign included)
+  const char* e = nullptr;  // one past the last byte
+  bool negative = false;
+  bool is_float = false;     // fraction, exponent, or an integer beyond 64 bits
+  bool exact = true;         // mantissa holds every significant digit
+  std::uint64_t mantissa = 0;
+  int exp10 = 0;             // value = mantissa * 10^exp10 when exact
+};
+
+constexpr double pow10_table[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr float pow10f_table[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+locale_t c_locale() {
+  static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return loc;
+}
+
+std::string shortest(double v) {
+  char buf[32];
+  return std::string(buf, format_f64(buf, v));
+}
+
+}  // namespace
+
+std::string expect_text(const Expect& e, bool with_length) {
+  std::string t;
+  auto length = [&] {
+    if (with_length) {
+      t += " with ";
+      t += std::to_string(e.n);
+      t += e.n == 1 ? " element" : " elements";
+    }
+  };
+  switch (e.form) {
+    case Expect::Form::text: t.assign(e.a); break;
+    case Expect::Form::record:
+      t = "struct ";
+      t += e.a;
+      length();
+      break;
+    case Expect::Form::struct_variant:
+    case Expect::Form::tuple_variant:
+      t = e.form == Expect::Form::struct_variant ? "struct variant " : "tuple variant ";
+      t += e.a;
+      t += "::";
+      t += e.b;
+      length();
+      break;
+    case Expect::Form::array: t = "an array of length " + std::to_string(e.n); break;
+    case Expect::Form::tuple: t = "a tuple of size " + std::to_string(e.n); break;
+    case Expect::Form::tagged_enum:
+      t = "internally tagged enum ";
+      t += e.a;
+      break;
+  }
+  return t;
+}
+
+std::string name_list(const std::string_view* names, std::size_t n) {
+  std::string t;
+  auto quoted = [&](std::string_view s) {
+    t += '`';
+    t += s;
+    t += '`';
+  };
+  if (n == 1) {
+    quoted(names[0]);
+  } else if (n == 2) {
+    quoted(names[0]);
+    t += " or ";
+    quoted(names[1]);
+  } else if (n > 2) {
+    t = "one of ";
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i) t += ", ";
+      quoted(names[i]);
+    }
+  }
+  return t;
+}
+
+std::string Reader::error_text() const {
+  const char* at = error_at ? error_at : p;
+  std::size_t line = 1;
+  const char* line_start = begin;
+  for (const char* q = begin; q < at; ++q) {
+    if (*q == '\n') {
+      ++line;
+      line_start = q + 1;
+    }
+  }
+  std::size_t column = static_cast<std::size_t>(at - line_start) + (at < end ? 1 : 0);
+  return error_message + " at line " + std::to_string(line) + " column " + std::to_string(column);
+}
+
+bool Reader::fail(const char* at, std::string_view message) {
+  if (!error_at) {
+    error_at = at < begin ? begin : (at > end ? end : at);
+    error_message.assign(message);
+  }
+  return false;
+}
+
+bool Reader::fail_value_start() {
+  if (p >= end) return fail(p, "EOF while parsing a value");
+  return fail(p, "expected value");
+}
+
+bool Reader::fail_duplicate(std::string_view key) {
+  return fail(p - 1, "duplicate field `" + std::string(key) + "`");
+}
+
+bool Reader::fail_missing(std::string_view key) { return fail(p - 1, "missing field `" + std::string(key) + "`"); }
+
+bool Reader::fail_unknown_field(std::string_view key, const std::string_view* names, std::size_t n) {
+  std::string m = "unknown field `" + std::string(key) + "`, ";
+  m += n == 0 ? "there are no fields" : "expected " + name_list(names, n);
+  return fail(p - 1, m);
+}
+
+bool Reader::fail_unknown_variant(std::string_view name, const std::string_view* names, std::size_t n) {
+  std::string m = "unknown variant `" + std::string(name) + "`, ";
+  m += n == 0 ? "there are no variants" : "expected " + name_list(names, n);
+  return fail(p - 1, m);
+}
+
+bool Reader::fail_length(std::size_t n, const Expect& e) {
+  return fail(p - 1, "invalid length " + std::to_string(n) + ", expected " + expect_text(e, true));
+}
+
+bool Reader::fail_unit_variant(std::string_view expected) {
+  return fail(p - 1, "invalid type: unit variant, expected " + std::string(expected));
+}
+
+bool Reader::fail_untagged(std::string_view enum_name) {
+  return fail(p - 1, "data did not match any variant of untagged enum " + std::string(enum_name));
+}
+
+bool Reader::end_variant_object() {
+  skip_ws();
+  if (p < end && *p == '}') {
+    ++p;
+    --depth;
+    return true;
+  }
+  if (p >= end) return fail(p, "EOF while parsing an object");
+  return fail(p, "expected value");
+}
+
+bool Reader::find_tag(std::string_view tag, std::string_view& name) {
+  bool have = false;
+  std::string_view k;
+  int s = first_key(k);
+  while (s > 0) {
+    if (k == tag) {
+      if (have) return fail_duplicate(tag);
+      have = true;
+      if (!colon()) return false;
+      if (*p != '"') return fail_type(Expect::text("variant identifier"));
+      if (!parse_string(name, tag_text)) return false;
+    } else if (!colon() || !skip_value(false)) {
+      return false;
+    }
+    s = next_key(k);
+  }
+  if (s < 0) return false;
+  if (!have) return fail_missing(tag);
+  return true;
+}
+
+bool Reader::skip_members_except(std::string_view tag) {
+  std::string_view k;
+  int s = first_key(k);
+  while (s > 0) {
+    if (k != tag) return fail_unknown_field(k, nullptr, 0);
+    if (!colon() || !skip_value(false)) return false;
+    s = next_key(k);
+  }
+  return s == 0;
+}
+
+bool Reader::colon_failed() {
+  if (p >= end) return fail(p, "EOF while parsing an object");
+  return fail(p, "expected `:`");
+}
+
+int Reader::first_member() {
+  skip_ws();
+  if (p < end) {
+    if (*p == '"') return 1;
+    if (*p == '}') {
+      ++p;
+      --depth;
+      return 0;
+    }
+    fail(p, "key must be a string");
+    return -1;
+  }
+  fail(p, "EOF while parsing an object");
+  return -1;
+}
+
+int Reader::next_member() {
+  skip_ws();
+  if (p < end) {
+    if (*p == ',') {
+      ++p;
+      skip_ws();
+      if (p < end && *p == '"') return 1;
+      if (p >= end) fail(p, "EOF while parsing an object");
+      else if (*p == '}') fail(p, "trailing comma");
+      else fail(p, "key must be a string");
+      return -1;
+    }
+    if (*p == '}') {
+      ++p;
+      --depth;
+      return 0;
+    }
+    fail(p, "expected `,` or `}`");
+    return -1;
+  }
+  fail(p, "EOF while parsing an object");
+  return -1;
+}
+
+int Reader::next_element_failed() {
+  // p is at the end, at a byte other than ',' or ']', or just after a comma.
+  if (p >= end) {
+    fail(p, "EOF while parsing a list");
+  } else if (p > begin && *p == ']') {
+    fail(p, "trailing comma");
+  } else {
+    fail(p, "expected `,` or `]`");
+  }
+  return -1;
+}
+
+bool Reader::end_fixed_array() {
+  skip_ws();
+  if (p < end && *p == ']') {
+    ++p;
+    --depth;
+    return true;
+  }
+  if (p >= end) return fail(p, "EOF while parsing a list");
+  if (*p == ',') {
+    ++p;
+    skip_ws();
+    if (p < end && *p == ']') return fail(p, "trailing comma");
+    if (p >= end) return fail(p, "EOF while parsing a list");
+  }
+  return fail(p, "trailing characters");
+}
+
+namespace {
+
+// Scans a literal after its first letter was seen.
+bool scan_literal(Reader& r, const char* word) {
+  const char* w = word;
+  while (*w) {
+    if (r.p >= r.end) return r.fail(r.p, "EOF while parsing a value");
+    if (*r.p != *w) return r.fail(r.p, "expected ident");
+    ++r.p;
+    ++w;
+  }
+  return true;
+}
+
+// p at '-' or a digit.
+bool scan_number(Reader& r, Number& n) {
+  const char*& p = r.p;
+  const char* end = r.end;
+  n.b = p;
+  if (*p == '-') {
+    n.negative = true;
+    ++p;
+    if (p >= end) return r.fail(p, "EOF while parsing a value");
+    if (!is_digit(*p)) return r.fail(p, "invalid number");
+  }
+  int digits = 0;  // significant digits held in the mantissa
+  std::uint64_t m = 0;
+  if (*p == '0') {
+    ++p;
+    if (p < end && is_digit(*p)) return r.fail(p, "invalid number");
+  } else {
+    while (p < end && is_digit(*p)) {
+      if (digits < 19) {
+        m = m * 10 + static_cast<unsigned>(*p - '0');
+        ++digits;
+      } else if (digits == 19) {
+        // The 20th digit: still within 64 bits when m * 10 + d does not overflow.
+        unsigned d = static_cast<unsigned>(*p - '0');
+        if (m <= (std::numeric_limits<std::uint64_t>::max() - d) / 10) {
+          m = m * 10 + d;
+          ++digits;
+        } else {
+          n.is_float = true;
+          n.exact = false;
+          digits = 21;
+        }
+      } else {
+        n.is_float = true;
+        n.exact = false;
+      }
+      ++p;
+    }
+  }
+  int exp10 = 0;
+  if (p < end && *p == '.') {
+    n.is_float = true;
+    ++p;
+    if (p >= end) return r.fail(p, "EOF while parsing a value");
+    if (!is_digit(*p)) return r.fail(p, "invalid number");
+    while (p < end && is_digit(*p)) {
+      unsigned d = static_cast<unsigned>(*p - '0');
+      if (digits < 19) {
+        m = m * 10 + d;
+        if (m != 0) ++digits;
+        --exp10;
+      } else if (d != 0) {
+        n.exact = false;  // a zero beyond the held digits changes nothing
+      }
+      ++p;
+    }
+  }
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    n.is_float = true;
+    ++p;
+    bool neg_exp = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+      neg_exp = *p == '-';
+      ++p;
+    }
+    if (p >= end) return r.fail(p, "EOF while parsing a value");
+    if (!is_digit(*p)) return r.fail(p, "invalid number");
+    int e = 0;
+    while (p < end && is_digit(*p)) {
+      if (e < 100000) e = e * 10 + (*p - '0');
+      ++p;
+    }
+    exp10 += neg_exp ? -e : e;
+  }
+  n.e = p;
+  n.mantissa = m;
+  n.exp10 = exp10;
+  if (digits > 20) n.exact = false;
+  return true;
+}
+
+// The value of a float token, or false with "number out of range".
+bool number_to_f64(Reader& r, const Number& n, double& out) {
+  if (n.exact && n.mantissa <= (std::uint64_t{1} << 53) && n.exp10 >= -22 && n.exp10 <= 22) {
+    double d = static_cast<double>(n.mantissa);
+    d = n.exp10 < 0 ? d / pow10_table[-n.exp10] : d * pow10_table[n.exp10];
+    out = n.negative ? -d : d;
+    return true;
+  }
+  auto res = std::from_chars(n.b, n.e, out);
+  if (res.ec == std::errc()) return true;
+  // Out of range: an underflow reads as the nearest subnormal or zero, an overflow is refused.
+  std::string text(n.b, n.e);
+  double d = strtod_l(text.c_str(), nullptr, c_locale());
+  if (std::isinf(d)) return r.fail(n.e - 1, "number out of range");
+  out = d;
+  return true;
+}
+
+bool number_to_f32(Reader& r, const Number& n, float& out) {
+  if (n.exact && n.mantissa <= (std::uint64_t{1} << 24) && n.exp10 >= -10 && n.exp10 <= 10) {
+    float f = static_cast<float>(n.mantissa);
+    f = n.exp10 < 0 ? f / pow10f_table[-n.exp10] : f * pow10f_table[n.exp10];
+    out = n.negative ? -f : f;
+    return true;
+  }
+  auto res = std::from_chars(n.b, n.e, out);
+  if (res.ec == std::errc()) return true;
+  std::string text(n.b, n.e);
+  float f = strtof_l(text.c_str(), nullptr, c_locale());
+  if (std::isinf(f)) return r.fail(n.e - 1, "number out of range");
+  out = f;
+  return true;
+}
+
+std::string integer_text(const Number& n) {
+  std::string t = n.negative ? "-" : "";
+  return t + std::to_string(n.mantissa);
+}
+
+// "floating point `2.5`" for a float token (which must be in range).
+bool found_float(Reader& r, const Number& n, std::string& found) {
+  double d;
+  if (!number_to_f64(r, n, d)) return false;
+  found = "floating point `" + shortest(d) + "`";
+  return true;
+}
+
+bool invalid_type(Reader& r, const char* at, const std::string& found, const Expect& e) {
+  return r.fail(at, "invalid type: " + found + ", expected " + expect_text(e, false));
+}
+
+// An integer token within [min, max] (magnitude and sign apart). p at the token.
+bool read_integer(Reader& r, std::uint64_t& mag, bool& negative, std::uint64_t max_pos, std::uint64_t max_neg,
+                  std::string_view name) {
+  Number n;
+  if (!scan_number(r, n)) return false;
+  Expect e = Expect::text(name);
+  if (n.is_float) {
+    std::string found;
+    if (!found_float(r, n, found)) return false;
+    return invalid_type(r, n.e - 1, found, e);
+  }
+  if (n.negative ? n.mantissa > max_neg : n.mantissa > max_pos) {
+    return r.fail(n.e - 1, "invalid value: integer `" + integer_text(n) + "`, expected " + std::string(name));
+  }
+  mag = n.mantissa;
+  negative = n.negative && n.mantissa != 0;
+  return true;
+}
+
+bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// One UTF-8 sequence beginning at p (a byte >= 0x80); advances past it.
+bool check_utf8(Reader& r) {
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(r.p);
+  const unsigned char* e = reinterpret_cast<const unsigned char*>(r.end);
+  unsigned char c = s[0];
+  std::size_t len;
+  std::uint32_t cp;
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3;
+    cp = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4;
+    cp = c & 0x07;
+  } else {
+    return r.fail(r.p, "invalid unicode code point");
+  }
+  for (std::size_t i = 1; i < len; ++i) {
+    if (s + i >= e) return r.fail(r.end, "EOF while parsing a string");
+    if (!is_continuation(s[i])) return r.fail(r.p + i, "invalid unicode code point");
+    cp = (cp << 6) | (s[i] & 0x3F);
+  }
+  bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return r.fail(r.p, "invalid unicode code point");
+  r.p += len;
+  return true;
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Four hexadecimal digits after "\u"; p at the first.
+bool hex4(Reader& r, std::uint32_t& v) {
+  v = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (r.p >= r.end) return r.fail(r.p, "EOF while parsing a string");
+    char c = *r.p;
+    unsigned d;
+    if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
+    else return r.fail(r.p, "invalid escape");
+    v = v * 16 + d;
+    ++r.p;
+  }
+  return true;
+}
+
+// One escape; p at the byte after the backslash.
+bool escape(Reader& r, std::string& out) {
+  if (r.p >= r.end) return r.fail(r.p, "EOF while parsing a string");
+  char c = *r.p++;
+  switch (c) {
+    case '"': out += '"'; return true;
+    case '\\': out += '\\'; return true;
+    case '/': out += '/'; return true;
+    case 'b': out += '\b'; return true;
+    case 'f': out += '\f'; return true;
+    case 'n': out += '\n'; return true;
+    case 'r': out += '\r'; return true;
+    case 't': out += '\t'; return true;
+    case 'u': break;
+    default: return r.fail(r.p - 1, "invalid escape");
+  }
+  std::uint32_t u;
+  if (!hex4(r, u)) return false;
+  if (u >= 0xDC00 && u <= 0xDFFF) return r.fail(r.p - 1, "lone leading surrogate in hex escape");
+  if (u >= 0xD800 && u <= 0xDBFF) {
+    if (r.p >= r.end) return r.fail(r.p, "EOF while parsing a string");
+    if (*r.p != '\\') return r.fail(r.p, "unexpected end of hex escape");
+    ++r.p;
+    if (r.p >= r.end) return r.fail(r.p, "EOF while parsing a string");
+    if (*r.p != 'u') return r.fail(r.p, "unexpected end of hex escape");
+    ++r.p;
+    std::uint32_t low;
+    if (!hex4(r, low)) return false;
+    if (low < 0xDC00 || low > 0xDFFF) return r.fail(r.p - 1, "lone leading surrogate in hex escape");
+    u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+  }
+  append_utf8(out, u);
+  return true;
+}
+
+// True when one of the 8 bytes is a quote, a backslash, below 0x20 or at least 0x80.
+inline bool special8(std::uint64_t x) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  constexpr std::uint64_t high = 0x8080808080808080ull;
+  std::uint64_t quote = x ^ (ones * '"');
+  std::uint64_t slash = x ^ (ones * '\\');
+  std::uint64_t t = ((quote - ones) & ~quote) | ((slash - ones) & ~slash) | (x - ones * 0x20) | x;
+  return (t & high) != 0;
+}
+
+}  // namespace
+
+bool Reader::parse_string(std::string_view& out, std::string& buffer) {
+  ++p;  // the opening quote
+  const char* s = p;
+  for (;;) {
+    while (end - p >= 8) {
+      std::uint64_t x;
+      std::memcpy(&x, p, 8);
+      if (special8(x)) break;
+      p += 8;
+    }
+    while (p < end) {
+      unsigned char c = static_cast<unsigned char>(*p);
+      if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+      ++p;
+    }
+    if (p >= end) return fail(p, "EOF while parsing a string");
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"') {
+      out = std::string_view(s, static_cast<std::size_t>(p - s));
+      ++p;
+      return true;
+    }
+    if (c >= 0x80) {
+      if (!check_utf8(*this)) return false;
+      continue;
+    }
+    if (c < 0x20) return fail(p, "control character (\\u0000-\\u001F) found while parsing a string");
+    break;  // a backslash: decode from here on
+  }
+  buffer.assign(s, static_cast<std::size_t>(p - s));
+  for (;;) {
+    if (p >= end) return fail(p, "EOF while parsing a string");
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"') {
+      ++p;
+      out = buffer;
+      return true;
+    }
+    if (c == '\\') {
+      ++p;
+      if (!escape(*this, buffer)) return false;
+      continue;
+    }
+    if (c < 0x20) return fail(p, "control character (\\u0000-\\u001F) found while parsing a string");
+    const char* run = p;
+    if (c >= 0x80) {
+      if (!check_utf8(*this)) return false;
+    } else {
+      ++p;
+    }
+    while (p < end) {
+      unsigned char d = static_cast<unsigned char>(*p);
+      if (d == '"' || d == '\\' || d < 0x20 || d >= 0x80) break;
+      ++p;
+    }
+    buffer.append(run, static_cast<std::size_t>(p - run));
+  }
+}
+
+bool Reader::take_null_literal() {
+  ++p;
+  return scan_literal(*this, "ull");
+}
+
+bool Reader::read_bool(bool& out) {
+  skip_ws();
+  if (p < end) {
+    if (*p == 't') {
+      ++p;
+      out = true;
+      return scan_literal(*this, "rue");
+    }
+    if (*p == 'f') {
+      ++p;
+      out = false;
+      return scan_literal(*this, "alse");
+    }
+  }
+  return fail_type(Expect::text("a boolean"));
+}
+
+bool Reader::read_string_view(std::string_view& out) {
+  skip_ws();
+  if (p < end && *p == '"') return parse_string(out, scratch);
+  return fail_type(Expect::text("a string"));
+}
+
+bool Reader::read_string(std::string& out) {
+  skip_ws();
+  if (p < end && *p == '"') {
+    std::string_view v;
+    if (!parse_string(v, out)) return false;
+    if (v.data() != out.data()) out.assign(v);
+    return true;
+  }
+  return fail_type(Expect::text("a string"));
+}
+
+bool Reader::read_f64(double& out) {
+  skip_ws();
+  if (p < end && (is_digit(*p) || *p == '-')) {
+    Number n;
+    if (!scan_number(*this, n)) return false;
+    if (!n.is_float && n.mantissa <= (std::uint64_t{1} << 53)) {
+      double d = static_cast<double>(n.mantissa);
+      out = n.negative ? -d : d;
+      return true;
+    }
+    return number_to_f64(*this, n, out);
+  }
+  return fail_type(Expect::text("f64"));
+}
+
+bool Reader::read_f32(float& out) {
+  skip_ws();
+  if (p < end && (is_digit(*p) || *p == '-')) {
+    Number n;
+    if (!scan_number(*this, n)) return false;
+    return number_to_f32(*this, n, out);
+  }
+  return fail_type(Expect::text("f32"));
+}
+
+bool Reader::read_unsigned(std::uint64_t& out, std::uint64_t max, std::string_view name) {
+  skip_ws();
+  if (p < end && (is_digit(*p) || *p == '-')) {
+    bool negative;
+    return read_integer(*this, out, negative, max, 0, name);
+  }
+  return fail_type(Expect::text(name));
+}
+
+bool Reader::read_signed(std::int64_t& out, std::int64_t min, std::int64_t max, std::string_view name) {
+  skip_ws();
+  if (p < end && (is_digit(*p) || *p == '-')) {
+    std::uint64_t mag;
+    bool negative;
+    std::uint64_t max_neg = static_cast<std::uint64_t>(-(min + 1)) + 1;
+    if (!read_integer(*this, mag, negative, static_cast<std::uint64_t>(max), max_neg, name)) return false;
+    out = negative ? static_cast<std::int64_t>(0 - mag) : static_cast<std::int64_t>(mag);
+    return true;
+  }
+  return fail_type(Expect::text(name));
+}
+
+namespace {
+// The number inside a key's quotes; p at the opening quote.
+bool key_number_start(Reader& r) {
+  ++r.p;
+  if (r.p >= r.end) return r.fail(r.p, "EOF while parsing a value");
+  if (*r.p != '-' && !is_digit(*r.p)) return r.fail(r.p, "invalid value: expected key to be a number in quotes");
+  return true;
+}
+bool key_number_end(Reader& r) {
+  if (r.p >= r.end) return r.fail(r.p, "EOF while parsing a value");
+  if (*r.p != '"') return r.fail(r.p, "expected `\"`");
+  ++r.p;
+  return true;
+}
+}  // namespace
+
+bool Reader::read_unsigned_key(std::uint64_t& out, std::uint64_t max, std::string_view name) {
+  bool negative;
+  return key_number_start(*this) && read_integer(*this, out, negative, max, 0, name) && key_number_end(*this);
+}
+
+bool Reader::read_signed_key(std::int64_t& out, std::int64_t min, std::int64_t max, std::string_view name) {
+  std::uint64_t mag;
+  bool negative;
+  std::uint64_t max_neg = static_cast<std::uint64_t>(-(min + 1)) + 1;
+  if (!key_number_start(*this) ||
+      !read_integer(*this, mag, negative, static_cast<std::uint64_t>(max), max_neg, name) || !key_number_end(*this))
+    return false;
+  out = negative ? static_cast<std::int64_t>(0 - mag) : static_cast<std::int64_t>(mag);
+  return true;
+}
+
+bool Reader::fail_type(const Expect& e) {
+  skip_ws();
+  if (p >= end) return fail_value_start();
+  std::string found;
+  const char* at;
+  switch (*p) {
+    case 'n':
+      ++p;
+      if (!scan_literal(*this, "ull")) return false;
+      found = "null";
+      at = p - 1;
+      break;
+    case 't':
+    case 'f': {
+      bool t = *p == 't';
+      ++p;
+      if (!scan_literal(*this, t ? "rue" : "alse")) return false;
+      found = t ? "boolean `true`" : "boolean `false`";
+      at = p - 1;
+      break;
+    }
+    case '"': {
+      std::string_view s;
+      if (!parse_string(s, scratch)) return false;
+      found = "string \"" + std::string(s) + "\"";
+      at = p - 1;
+      break;
+    }
+    case '[':
+      found = "sequence";
+      at = p;
+      break;
+    case '{':
+      found = "map";
+      at = p;
+      break;
+    default: {
+      if (*p != '-' && !is_digit(*p)) return fail_value_start();
+      Number n;
+      if (!scan_number(*this, n)) return false;
+      if (n.is_float) {
+        if (!found_float(*this, n, found)) return false;
+      } else {
+        found = "integer `" + integer_text(n) + "`";
+      }
+      at = n.e - 1;
+      break;
+    }
+  }
+  return invalid_type(*this, at, found, e);
+}
+
+bool Reader::skip_value(bool counted) {
+  // Open containers, innermost last: '[' or '{'.
+  std::string open;
+  int base_depth = depth;
+  for (;;) {
+    // A value begins here.
+    skip_ws();
+    if (p >= end) return fail_value_start();
+    char c = *p;
+    if (c == '[' || c == '{') {
+      if (counted && ++depth > max_depth) return fail(p, "recursion limit exceeded");
+      open += c;
+      ++p;
+      skip_ws();
+      if (p >= end) return fail(p, c == '[' ? "EOF while parsing a list" : "EOF while parsing an object");
+      if (*p == (c == '[' ? ']' : '}')) {
+        ++p;
+        open.pop_back();
+        if (counted) --depth;
+      } else if (c == '{') {
+        if (*p != '"') return fail(p, "key must be a string");
+        std::string_view k;
+        if (!parse_string(k, scratch) || !colon()) return false;
+        continue;
+      } else {
+        continue;
+      }
+    } else if (c == '"') {
+      std::string_view s;
+      if (!parse_string(s, scratch)) return false;
+    } else if (c == 't') {
+      ++p;
+      if (!scan_literal(*this, "rue")) return false;
+    } else if (c == 'f') {
+      ++p;
+      if (!scan_literal(*this, "alse")) return false;
+    } else if (c == 'n') {
+      ++p;
+      if (!scan_literal(*this, "ull")) return false;
+    } else if (c == '-' || is_digit(c)) {
+      Number n;
+      if (!scan_number(*this, n)) return false;
+      if (n.is_float) {
+        double d;
+        if (!number_to_f64(*this, n, d)) return false;
+      }
+    } else {
+      return fail_value_start();
+    }
+    // After a value: close containers or go on to the next element or member.
+    for (;;) {
+      if (open.empty()) {
+        if (counted) depth = base_depth;
+        return true;
+      }
+      skip_ws();
+      if (open.back() == '[') {
+        if (p < end && *p == ',') {
+          ++p;
+          skip_ws();
+          if (p >= end) return fail(p, "EOF while parsing a list");
+          if (*p == ']') return fail(p, "trailing comma");
+          break;
+        }
+        if (p < end && *p == ']') {
+          ++p;
+          open.pop_back();
+          if (counted) --depth;
+          continue;
+        }
+        return fail(p, p >= end ? "EOF while parsing a list" : "expected `,` or `]`");
+      }
+      if (p < end && *p == ',') {
+        ++p;
+        skip_ws();
+        if (p >= end) return fail(p, "EOF while parsing an object");
+        if (*p == '}') return fail(p, "trailing comma");
+        if (*p != '"') return fail(p, "key must be a string");
+        std::string_view k;
+        if (!parse_string(k, scratch) || !colon()) return false;
+        break;
+      }
+      if (p < end && *p == '}') {
+        ++p;
+        open.pop_back();
+        if (counted) --depth;
+        continue;
+      }
+      return fail(p, p >= end ? "EOF while parsing an object" : "expected `,` or `}`");
+    }
+  }
+}
+
+bool read_any(Reader& r, Value& out) {
+  r.skip_ws();
+  if (r.p >= r.end) return r.fail_value_start();
+  switch (*r.p) {
+    case '{': {
+      if (!r.enter()) return false;
+      Object o;
+      std::string_view k;
+      int s = r.first_key(k);
+      while (s > 0) {
+        std::string key(k);
+        Value v;
+        if (!r.colon() || !read_any(r, v)) return false;
+        o.insert_or_assign(std::move(key), std::move(v));
+        s = r.next_key(k);
+      }
+      if (s < 0) return false;
+      out = Value(std::move(o));
+      return true;
+    }
+    case '[': {
+      if (!r.enter()) return false;
+      Array a;
+      int s = r.first_element();
+      while (s > 0) {
+        if (!read_any(r, a.emplace_back())) return false;
+        s = r.next_element();
+      }
+      if (s < 0) return false;
+      out = Value(std::move(a));
+      return true;
+    }
+    case '"': {
+      std::string t;
+      if (!r.read_string(t)) return false;
+      out = Value(std::move(t));
+      return true;
+    }
+    case 't':
+    case 'f': {
+      bool b;
+      if (!r.read_bool(b)) return false;
+      out = Value(b);
+      return true;
+    }
+    case 'n':
+      if (!r.take_null()) return false;
+      out = Value();
+      return true;
+    default: {
+      if (*r.p != '-' && !is_digit(*r.p)) return r.fail_value_start();
+      Number n;
+      if (!scan_number(r, n)) return false;
+      if (!n.is_float) {
+        if (!n.negative) {
+          out = Value(n.mantissa);
+          return true;
+        }
+        if (n.mantissa <= (std::uint64_t{1} << 63)) {
+          out = n.mantissa == 0 ? Value(std::uint64_t{0}) : Value(static_cast<std::int64_t>(0 - n.mantissa));
+          return true;
+        }
+      }
+      double d;
+      if (!number_to_f64(r, n, d)) return false;
+      out = Value(d);
+      return true;
+    }
+  }
+}
+
+Result<Value> parse_value(std::string_view text) {
+  Reader r(text);
+  Value v;
+  if (read_any(r, v)) {
+    r.skip_ws();
+    if (r.p == r.end) return v;
+    r.fail(r.p, "trailing characters");
+  }
+  return fail(r.error_text());
+}
+
+namespace detail {
+Value custom_to_value(std::string text) {
+  auto v = parse_value(text);
+  return v ? std::move(*v) : Value();
+}
+}  // namespace detail
+
+}  // namespace grundlage::json

@@ -1,0 +1,186 @@
+#pragma once
+// The pull reader: one pass over one contiguous UTF-8 buffer, no tree. Every call returns false after the
+// first error; the error keeps its message and the byte where reading stopped, and line and column are only
+// worked out from that byte when the full text is asked for.
+//
+// Where reading stops: a syntax error found by looking at a byte points at that byte; an error about a value
+// read whole (wrong type, out of range, unknown variant) points at its last byte (closing quote, last digit,
+// last letter), except that an array or object of the wrong type points at its opening bracket; errors about
+// a key (unknown, duplicate) point at the key's closing quote; missing fields and short arrays point at the
+// closing brace or bracket; the choice of variant of a buffered enumeration (tag missing or unknown, no
+// variant fits) points at the buffered value's last byte. At the end of the text the position is the end
+// itself. The end of the text where a value should begin is "EOF while parsing a value" outside of any array
+// or object (and inside a number or literal); inside one it names the array or object.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace grundlage::json {
+
+// What a value was expected to be, as messages name it; made into text only when reading fails.
+struct Expect {
+  enum class Form : std::uint8_t { text, record, struct_variant, tuple_variant, array, tuple, tagged_enum };
+  Form form = Form::text;
+  std::string_view a;  // the text itself, or the record or enumeration name
+  std::string_view b;  // the variant name
+  std::size_t n = 0;   // number of fields or elements
+
+  static constexpr Expect text(std::string_view t) { return {Form::text, t, {}, 0}; }
+  static constexpr Expect record(std::string_view name, std::size_t fields) { return {Form::record, name, {}, fields}; }
+  static constexpr Expect array(std::size_t n) { return {Form::array, {}, {}, n}; }
+  static constexpr Expect tuple(std::size_t n) { return {Form::tuple, {}, {}, n}; }
+  static constexpr Expect tagged_enum(std::string_view name) { return {Form::tagged_enum, name, {}, 0}; }
+};
+
+// "struct Cut" (with_length false) or "struct Cut with 3 elements" (true), and so on for every form.
+std::string expect_text(const Expect& e, bool with_length);
+// "`a`", "`a` or `b`", "one of `a`, `b`, `c`".
+std::string name_list(const std::string_view* names, std::size_t n);
+
+class Reader {
+ public:
+  static constexpr int max_depth = 127;
+
+  explicit Reader(std::string_view text) : p(text.data()), end(text.data() + text.size()), begin(text.data()) {}
+
+  const char* p;
+  const char* end;
+  const char* begin;
+  int depth = 0;
+  const char* error_at = nullptr;
+  std::string error_message;
+  std::string scratch;  // a key with escapes, decoded
+  std::string tag_text;  // the variant name of an internally tagged enumeration
+
+  bool failed() const { return error_at != nullptr; }
+  // "{message} at line {l} column {c}".
+  std::string error_text() const;
+  void clear_error() {
+    error_at = nullptr;
+    error_message.clear();
+  }
+
+  static bool is_ws(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+  }
+  void skip_ws() {
+    while (p < end && static_cast<unsigned char>(*p) <= ' ' && is_ws(*p)) ++p;
+  }
+  // After skip_ws: the next byte, or 0 at the end.
+  char peek() const { return p < end ? *p : '\0'; }
+  bool at_end() const { return p >= end; }
+
+  // Errors; each returns false.
+  bool fail(const char* at, std::string_view message);
+  // "invalid type: {found}, expected {e}", describing the value that begins at p (after skip_ws).
+  bool fail_type(const Expect& e);
+  // "invalid length {n}, expected {e with length}" at the byte before p (the closing bracket).
+  bool fail_length(std::size_t n, const Expect& e);
+  // The end of the text or a byte that cannot begin a value, where a value must begin.
+  bool fail_value_start();
+
+  // Containers. enter_* are called with p at the opening bracket.
+  bool enter() {
+    if (++depth > max_depth) return fail(p, "recursion limit exceeded");
+    ++p;
+    return true;
+  }
+  // Object members: 1 with p at the opening quote of the next key, 0 when the closing brace is passed, -1 on
+  // error. first_member right after enter(), next_member after each member's value.
+  int first_member();
+  int next_member();
+  // The same, with the key read (p after its closing quote; the view lives until the next key is read).
+  int first_key(std::string_view& k) { return first_member() > 0 ? (key(k) ? 1 : -1) : (failed() ? -1 : 0); }
+  int next_key(std::string_view& k) { return next_member() > 0 ? (key(k) ? 1 : -1) : (failed() ? -1 : 0); }
+  bool key(std::string_view& out) { return parse_string(out, scratch); }
+  bool colon() {
+    skip_ws();
+    if (p < end && *p == ':') {
+      ++p;
+      skip_ws();
+      if (p < end) return true;
+    }
+    return colon_failed();
+  }
+  // Record and enumeration messages, at the byte before p (a key's closing quote, a closing brace).
+  bool fail_duplicate(std::string_view key);
+  bool fail_missing(std::string_view key);
+  bool fail_unknown_field(std::string_view key, const std::string_view* names, std::size_t n);
+  bool fail_unknown_variant(std::string_view name, const std::string_view* names, std::size_t n);
+  // "invalid type: unit variant, expected {expected}" for a bare variant name that needs content.
+  bool fail_unit_variant(std::string_view expected);
+  bool fail_untagged(std::string_view enum_name);
+  // After the content of a one-member variant object: the closing brace.
+  bool end_variant_object();
+  // Internally tagged, after the opening brace: the text of the tag member (which must be there once); p ends
+  // after the closing brace.
+  bool find_tag(std::string_view tag, std::string_view& name);
+  // The members of a variant without fields: only the tag may be there.
+  bool skip_members_except(std::string_view tag);
+  // An integer map key: p at the key's opening quote; the number must fill the quotes.
+  bool read_unsigned_key(std::uint64_t& out, std::uint64_t max, std::string_view name);
+  bool read_signed_key(std::int64_t& out, std::int64_t min, std::int64_t max, std::string_view name);
+  // Array elements: 1 when an element follows (p at its first byte), 0 when the closing bracket is passed,
+  // -1 on error.
+  int first_element() {
+    skip_ws();
+    if (p < end && *p == ']') {
+      ++p;
+      --depth;
+      return 0;
+    }
+    if (p >= end) {
+      fail(p, "EOF while parsing a list");
+      return -1;
+    }
+    return 1;
+  }
+  int next_element() {
+    skip_ws();
+    if (p < end) {
+      if (*p == ',') {
+        ++p;
+        skip_ws();
+        if (p < end && *p != ']') return 1;
+      } else if (*p == ']') {
+        ++p;
+        --depth;
+        return 0;
+      }
+    }
+    return next_element_failed();
+  }
+  // After the last element a fixed-size array, tuple or record array form may hold: the closing bracket,
+  // else "trailing characters" (or "trailing comma").
+  bool end_fixed_array();
+
+  // Values. Each skips the whitespace before its value.
+  bool read_bool(bool& out);
+  bool read_string(std::string& out);
+  bool read_f64(double& out);
+  bool read_f32(float& out);
+  // An integer within [min, max]; name is the kind's name for messages.
+  bool read_unsigned(std::uint64_t& out, std::uint64_t max, std::string_view name);
+  bool read_signed(std::int64_t& out, std::int64_t min, std::int64_t max, std::string_view name);
+  // True when the next value is null, which is then passed.
+  bool take_null() {
+    skip_ws();
+    if (p < end && *p == 'n') return take_null_literal();
+    return false;
+  }
+  // A string value's text without copying when it has no escapes (else decoded into scratch). p ends after
+  // its closing quote; the view lives until the next string is read.
+  bool read_string_view(std::string_view& out);
+  // Reads one whole value for its syntax only. Counted: its arrays and objects count towards the nesting
+  // limit (buffered values); uncounted for values of skipped keys.
+  bool skip_value(bool counted);
+
+ private:
+  bool colon_failed();
+  int next_element_failed();
+  bool take_null_literal();
+  bool parse_string(std::string_view& out, std::string& buffer);
+};
+
+}  // namespace grundlage::json

@@ -1,0 +1,126 @@
+#pragma once
+// The writer: compact or pretty (two spaces per level, ": " after keys, empty containers as {} and [], no
+// line break at the end) into a growing std::string.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace grundlage::json {
+
+// The shortest digits that read back to the same value, laid out plain for a decimal-point position from
+// -4 to 16 (f64) or -5 to 13 (f32), else in exponent form ("1e16", "1.5e-7"); whole numbers end in ".0".
+// buf needs 32 bytes; returns the end. Non-finite values give "null".
+char* format_f64(char* buf, double v);
+char* format_f32(char* buf, float v);
+
+class Writer {
+ public:
+  // Appends to out; finish() must be called before out is used.
+  Writer(std::string& out, bool pretty);
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  ~Writer() { finish(); }
+
+  bool pretty;
+  // Non-finite floats and empty shared records are written as null instead of refused (debug text).
+  bool allow_non_finite = false;
+  int depth = 0;
+  // The key of the field being written, named when a non-finite float is refused.
+  std::string_view key;
+  // Set when a write was refused: the key of the field whose value could not be written.
+  bool refused = false;
+  bool refused_missing = false;
+  std::string refused_key;
+
+  // Ends writing: out holds what was written.
+  void finish();
+  // Ends writing and leaves out as it was before.
+  void discard();
+  // The German message of a refused write.
+  std::string refusal_text() const;
+
+  void reserve(std::size_t n) {
+    if (static_cast<std::size_t>(lim_ - cur_) < n) grow(n);
+  }
+  void put(char c) {
+    reserve(1);
+    *cur_++ = c;
+  }
+  void put(std::string_view s) {
+    reserve(s.size());
+    std::memcpy(cur_, s.data(), s.size());
+    cur_ += s.size();
+  }
+  // Writes directly: reserve(n) first, then write at most n bytes from cursor() and advance(end).
+  char* cursor() { return cur_; }
+  void advance(char* to) { cur_ = to; }
+
+  void begin_object() {
+    put('{');
+    ++depth;
+  }
+  // Before each member: the separator, then the key (plain characters only, no escapes) and the colon.
+  void key_of_member(std::string_view k, bool first) {
+    reserve(k.size() + 8 + (pretty ? 2 * static_cast<std::size_t>(depth) + 2 : 0));
+    if (!first) *cur_++ = ',';
+    if (pretty) newline_unchecked();
+    *cur_++ = '"';
+    std::memcpy(cur_, k.data(), k.size());
+    cur_ += k.size();
+    *cur_++ = '"';
+    *cur_++ = ':';
+    if (pretty) *cur_++ = ' ';
+  }
+  // A key that may need escapes (map keys).
+  void escaped_key(std::string_view k, bool first);
+  void end_object(bool empty) {
+    --depth;
+    if (pretty && !empty) newline();
+    put('}');
+  }
+  void begin_array() {
+    put('[');
+    ++depth;
+  }
+  void element(bool first) {
+    if (!first) put(',');
+    if (pretty) newline();
+  }
+  void end_array(bool empty) {
+    --depth;
+    if (pretty && !empty) newline();
+    put(']');
+  }
+
+  void null() { put(std::string_view("null")); }
+  void boolean(bool b) { put(b ? std::string_view("true") : std::string_view("false")); }
+  void string(std::string_view s);
+  void unsigned_integer(std::uint64_t v);
+  void signed_integer(std::int64_t v);
+  // false (and nothing written) when v is not finite and allow_non_finite is off.
+  bool f64(double v);
+  bool f32(float v);
+  // Refuses the write (a value that would not read back): records the current key; returns false.
+  bool refuse();
+  // Refuses a shared record that is not there (an empty pointer); returns false.
+  bool refuse_missing();
+
+ private:
+  void grow(std::size_t n);
+  void newline();
+  void newline_unchecked() {
+    *cur_++ = '\n';
+    std::memset(cur_, ' ', 2 * static_cast<std::size_t>(depth));
+    cur_ += 2 * depth;
+  }
+
+  std::string& out_;
+  std::size_t start_;
+  char* cur_;
+  char* lim_;
+  bool finished_ = false;
+};
+
+}  // namespace grundlage::json
