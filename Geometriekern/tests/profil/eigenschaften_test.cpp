@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <random>
 
 #include "Geometriekern/tests/support/fixtures.hpp"
 #include "Geometriekern/tests/support/profile_fixtures.hpp"
@@ -141,6 +142,106 @@ TEST(ComputeProfileProperties, Refusals) {
   };
   for (const auto& c : cases)
     EXPECT_TRUE(fails_with(compute_profile_properties(c.p), c.code, c.at, c.also)) << c.name;
+}
+
+// Circle holes in a square: crossings, containment, nesting, area and centroid follow in closed form from
+// centres and radii. Cases within 1e-5 of a contact are left out.
+TEST(ComputeProfileProperties, RandomCircleHolesAgainstClosedForm) {
+  std::mt19937_64 rng(4711);
+  std::uniform_real_distribution<double> pos(-1, 21), rad(0.2, 3);
+  int seen[3] = {0, 0, 0};  // valid, crossing, placement fault
+  for (int k = 0; k < 600; ++k) {
+    struct Disc {
+      Point c;
+      double r;
+    };
+    std::vector<Disc> discs(1 + rng() % 5);
+    for (auto& d : discs) d = {{pos(rng), pos(rng)}, rad(rng)};
+    bool ambiguous = false, crossing = false;
+    std::vector<int> where(discs.size());  // -1 outside the square, 1 inside, 0 across its edge
+    for (std::size_t i = 0; i < discs.size(); ++i) {
+      const auto [c, r] = discs[i];
+      const double inner = std::min({c.x, c.y, 20 - c.x, 20 - c.y});  // negative outside
+      const double dx = std::max({0.0, -c.x, c.x - 20}), dy = std::max({0.0, -c.y, c.y - 20});
+      const double outer = inner < 0 ? std::hypot(dx, dy) : 0;
+      if (inner > r + 1e-5)
+        where[i] = 1;
+      else if (inner < 0 && outer > r + 1e-5)
+        where[i] = -1;
+      else if (std::abs(inner - r) < 1e-5 || (inner < 0 && std::abs(outer - r) < 1e-5))
+        ambiguous = true;
+      else
+        crossing = true;
+    }
+    std::vector<std::vector<int>> nested(discs.size(), std::vector<int>(discs.size(), 0));
+    for (std::size_t i = 0; i < discs.size(); ++i)
+      for (std::size_t j = 0; j < discs.size(); ++j) {
+        if (i == j) continue;
+        const double d = norm(discs[i].c - discs[j].c);
+        const double sum = discs[i].r + discs[j].r, diff = std::abs(discs[i].r - discs[j].r);
+        if (std::abs(d - sum) < 1e-5 || std::abs(d - diff) < 1e-5)
+          ambiguous = true;
+        else if (d < sum && d > diff)
+          crossing = true;
+        else if (d < diff && discs[i].r < discs[j].r)
+          nested[i][j] = 1;
+      }
+    if (ambiguous) continue;
+    Profile p{rectangle(0, 0, 20, 20), {}};
+    for (const auto& d : discs) p.holes.push_back(circle(d.c.x, d.c.y, d.r));
+    const auto props = compute_profile_properties(p);
+    if (crossing) {
+      ++seen[1];
+      ASSERT_FALSE(props) << k;
+      // A chord end that happens to lie within 0.000001 of the other boundary reports the contact first.
+      EXPECT_TRUE(props.error().code == C::Crossing || props.error().code == C::TooClose)
+          << k << ": " << props.error();
+      continue;
+    }
+    std::optional<ProfileError> want;
+    for (std::size_t n = 0; n < discs.size() && !want; ++n) {
+      const EdgeRef at{std::uint32_t(n + 1), 0};
+      if (where[n] < 0) {
+        want = ProfileError{at, std::nullopt, C::HoleOutside};
+        break;
+      }
+      for (std::size_t m = 0; m < discs.size(); ++m)
+        if (nested[n][m]) {
+          want = ProfileError{at, EdgeRef{std::uint32_t(m + 1), 0}, C::NestedHole};
+          break;
+        }
+    }
+    if (want) {
+      ++seen[2];
+      ASSERT_FALSE(props) << k;
+      EXPECT_TRUE(testing_support::is_error(props.error(), want->code, want->at, want->also)) << k;
+      continue;
+    }
+    ++seen[0];
+    ASSERT_TRUE(props) << k << ": " << props.error();
+    double holes = 0, mx = 0, my = 0;
+    for (const auto& d : discs) {
+      holes += pi * d.r * d.r;
+      mx += pi * d.r * d.r * d.c.x;
+      my += pi * d.r * d.r * d.c.y;
+    }
+    EXPECT_NEAR(props->area, 400 - holes, 1e-10) << k;
+    EXPECT_NEAR(
+        props->length,
+        80 + 2 * pi *
+                 [&] {
+                   double s = 0;
+                   for (const auto& d : discs) s += d.r;
+                   return s;
+                 }(),
+        1e-10)
+        << k;
+    EXPECT_TRUE(near_point(props->center, {(4000 - mx) / (400 - holes), (4000 - my) / (400 - holes)}, 1e-10))
+        << k;
+  }
+  EXPECT_GT(seen[0], 30);
+  EXPECT_GT(seen[1], 30);
+  EXPECT_GT(seen[2], 10);
 }
 
 TEST(ComputeRingStats, TooFlatAndEmptyRings) {

@@ -116,6 +116,45 @@ TEST(CheckCrossings, BudgetRunsOutWithoutPlace) {
   EXPECT_TRUE(check(p));
 }
 
+// A circle of radius 490,000 splits into exactly 131,072 elements (2^16 per half), the most a check holds;
+// at 900,000 the second half runs past the limit.
+TEST(CheckCrossings, ElementLimitAtHugeCircles) {
+  EXPECT_TRUE(check(Profile{testing_support::circle(0, 0, 490'000), {}}));
+  EXPECT_TRUE(
+      fails_with(check(Profile{testing_support::circle(0, 0, 900'000), {}}), C::TooLarge, EdgeRef{0, 1}));
+}
+
+TEST(CheckCrossings, TouchingCircles) {
+  struct Case {
+    const char* name;
+    Profile p;
+    C code;
+  };
+  const Case cases[] = {
+      {"external_tangent",
+       {rectangle(0, 0, 10, 10), {testing_support::circle(3, 5, 1), testing_support::circle(5, 5, 1)}},
+       C::TooClose},
+      {"internal_tangent",
+       {rectangle(0, 0, 10, 10), {testing_support::circle(5, 5, 2), testing_support::circle(6, 5, 1)}},
+       C::TooClose},
+      {"gap_0.0000005",
+       {rectangle(0, 0, 10, 10),
+        {testing_support::circle(3, 5, 1), testing_support::circle(5.0000005, 5, 1)}},
+       C::TooClose},
+      {"tangent_to_outside_edge", {rectangle(0, 0, 10, 10), {testing_support::circle(1, 5, 1)}}, C::TooClose},
+      {"overlapping",
+       {rectangle(0, 0, 10, 10), {testing_support::circle(3, 5, 1), testing_support::circle(4.5, 5, 1)}},
+       C::Crossing},
+  };
+  for (const auto& c : cases) {
+    auto r = check(c.p);
+    ASSERT_FALSE(r) << c.name;
+    EXPECT_EQ(r.error().code, c.code) << c.name << ": " << r.error();
+  }
+  EXPECT_TRUE(check(Profile{rectangle(0, 0, 10, 10),
+                            {testing_support::circle(3, 5, 1), testing_support::circle(5.000002, 5, 1)}}));
+}
+
 TEST(CheckAdjacentElements, TurnBackAndFold) {
   const CurvePiece there = testing_support::piece({0, 0}, Line{{1, 0}});
   const CurvePiece back = testing_support::piece({1, 0}, Line{{0.5, 0}});
