@@ -189,6 +189,7 @@ bool read_elements_impl(Reader& r, T& out, const Expect& e, bool first, std::ind
     if constexpr (has_default(f.missing)) return fill_absent<T, J>(r, out);
     else return r.fail_length(J, e);
   };
+  (void)step;
   if (!(step(std::integral_constant<std::size_t, I>{}) && ...)) return false;
   if (s == 0) return true;
   return r.end_fixed_array();

@@ -45,6 +45,9 @@ template <class E, std::size_t N> constexpr Names<E, N> names(std::string_view n
   return n;
 }
 
+// An enumeration without variants.
+template <class E> constexpr Names<E, 0> names(std::string_view name) { return {name, {}, {}}; }
+
 enum class VariantForm : unsigned char { unit, newtype, struct_, tuple };
 
 template <class A> struct Alternative {

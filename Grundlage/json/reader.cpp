@@ -365,6 +365,7 @@ bool scan_number(Reader& r, Number& n) {
     }
     exp10 += neg_exp ? -e : e;
   }
+  if (n.negative && !n.is_float && m > (std::uint64_t{1} << 63)) n.is_float = true;  // below the i64 range
   n.e = p;
   n.mantissa = m;
   n.exp10 = exp10;

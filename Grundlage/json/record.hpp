@@ -34,6 +34,8 @@ struct usize {
   constexpr usize& operator-=(std::size_t d) { value -= d; return *this; }
   friend constexpr bool operator==(usize, usize) = default;
   friend constexpr auto operator<=>(usize, usize) = default;
+  friend constexpr bool operator==(usize a, std::size_t b) { return a.value == b; }
+  friend constexpr auto operator<=>(usize a, std::size_t b) { return a.value <=> b; }
 };
 
 // What an absent key gives.

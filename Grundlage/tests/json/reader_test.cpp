@@ -1,0 +1,349 @@
+// Reading: every message with its position, the object and array forms with their defaults, maps, nesting.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Grundlage/tests/json/fixtures.hpp"
+
+namespace {
+using namespace jt;
+
+struct Row {
+  const char* name;
+  std::string (*read)(std::string_view);
+  std::string input;
+  const char* expected;
+};
+
+void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+
+class Messages : public ::testing::TestWithParam<Row> {};
+
+TEST_P(Messages, FullTextWithPosition) {
+  const Row& r = GetParam();
+  EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
+}
+
+using Strings = std::vector<std::string>;
+using Ints = std::vector<int>;
+
+const Row rows[] = {
+    // text level
+    {"empty", outcome<Cut>, "", "EOF while parsing a value at line 1 column 0"},
+    {"only_whitespace", outcome<Cut>, "  \n  ", "EOF while parsing a value at line 2 column 2"},
+    {"byte_order_mark", outcome<Cut>, "\xEF\xBB\xBF{}", "expected value at line 1 column 1"},
+    {"form_feed", outcome<Loose>, "\f{}", "expected value at line 1 column 1"},
+    {"comment", outcome<Loose>, "{} // no", "trailing characters at line 1 column 4"},
+    {"second_value", outcome<Two>, R"({"a":1,"b":2} {})", "trailing characters at line 1 column 15"},
+    {"trailing_whitespace_reads", outcome<Two>, "{\"a\":1,\"b\":2} \r\n\t ", "ok"},
+    {"position_on_later_line", outcome<Two>, "{\n  \"a\": 1,\n  \"c\": 2\n}",
+     "unknown field `c`, expected `a` or `b` at line 3 column 5"},
+    // object form
+    {"missing_comma", outcome<Two>, R"({"a":1 "b":2})", "expected `,` or `}` at line 1 column 8"},
+    {"missing_colon", outcome<Two>, R"({"a" 1})", "expected `:` at line 1 column 6"},
+    {"object_trailing_comma", outcome<Two>, R"({"a":1,})", "trailing comma at line 1 column 8"},
+    {"object_eof_after_value", outcome<Two>, R"({"a":1)", "EOF while parsing an object at line 1 column 6"},
+    {"object_eof_after_comma", outcome<Two>, R"({"a":1,)", "EOF while parsing an object at line 1 column 7"},
+    {"object_eof_after_colon", outcome<Two>, R"({"a":)", "EOF while parsing an object at line 1 column 5"},
+    {"key_not_string", outcome<Two>, R"({1:2})", "key must be a string at line 1 column 2"},
+    {"key_after_comma_not_string", outcome<Two>, R"({"a":1,2})", "key must be a string at line 1 column 8"},
+    {"duplicate", outcome<Two>, R"({"a":1,"a":2})", "duplicate field `a` at line 1 column 10"},
+    {"duplicate_after_null", outcome<Root>, R"({"value":null,"value":1})",
+     "duplicate field `value` at line 1 column 21"},
+    {"unknown_of_two", outcome<Two>, R"({"a":1,"c":2})", "unknown field `c`, expected `a` or `b` at line 1 column 10"},
+    {"unknown_of_three", outcome<Cut>, R"({"x":1})",
+     "unknown field `x`, expected one of `at`, `count`, `label` at line 1 column 4"},
+    {"unknown_of_one", outcome<Root>, R"({"x":1})", "unknown field `x`, expected `value` at line 1 column 4"},
+    {"unknown_no_fields", outcome<Nothing>, R"({"x":1})", "unknown field `x`, there are no fields at line 1 column 4"},
+    {"missing", outcome<Two>, R"({"a":1})", "missing field `b` at line 1 column 7"},
+    {"missing_first_in_order", outcome<Cut>, R"({"count":1})", "missing field `at` at line 1 column 11"},
+    {"escaped_key_matches", outcome<Two>, R"({"\u0061":1,"b":2})", "ok"},
+    {"key_compared_exactly", outcome<Two>, R"({"A":1,"b":2})", "unknown field `A`, expected `a` or `b` at line 1 column 4"},
+    // array form
+    {"short_array", outcome<Cut>, "[1,2]", "invalid length 2, expected struct Cut with 3 elements at line 1 column 5"},
+    {"long_array", outcome<Cut>, R"([1,2,"x",4])", "trailing characters at line 1 column 10"},
+    {"long_array_no_comma", outcome<Cut>, R"([1,2,"x" 4])", "trailing characters at line 1 column 10"},
+    {"record_array_trailing_comma", outcome<Cut>, R"([1,2,"x",])", "trailing comma at line 1 column 10"},
+    {"one_element", outcome<Root>, "[]", "invalid length 0, expected struct Root with 1 element at line 1 column 2"},
+    {"optional_needs_element", outcome<Opts>, R"(["n",1,[]])",
+     "invalid length 3, expected struct Opts with 5 elements at line 1 column 10"},
+    {"array_missing_comma", outcome<Cut>, "[1 2]", "expected `,` or `]` at line 1 column 4"},
+    {"array_eof", outcome<Cut>, "[1,", "EOF while parsing a list at line 1 column 3"},
+    // wrong kinds
+    {"null_record", outcome<Cut>, "null", "invalid type: null, expected struct Cut at line 1 column 4"},
+    {"string_record", outcome<Cut>, R"("x")", "invalid type: string \"x\", expected struct Cut at line 1 column 3"},
+    {"integer_record", outcome<Cut>, "5", "invalid type: integer `5`, expected struct Cut at line 1 column 1"},
+    {"boolean_record", outcome<Cut>, "true", "invalid type: boolean `true`, expected struct Cut at line 1 column 4"},
+    {"float_record", outcome<Cut>, "2.5", "invalid type: floating point `2.5`, expected struct Cut at line 1 column 3"},
+    {"string_for_f64", outcome<Cut>, R"({"at":"1"})", "invalid type: string \"1\", expected f64 at line 1 column 9"},
+    {"null_for_f64", outcome<Cut>, R"({"at":null})", "invalid type: null, expected f64 at line 1 column 10"},
+    {"map_for_list", outcome<Ints>, "{}", "invalid type: map, expected a sequence at line 1 column 1"},
+    {"null_for_list", outcome<Ints>, "null", "invalid type: null, expected a sequence at line 1 column 4"},
+    {"list_for_map", outcome<KeyMap>, "[]", "invalid type: sequence, expected a map at line 1 column 1"},
+    {"integer_for_text", outcome<std::string>, "5", "invalid type: integer `5`, expected a string at line 1 column 1"},
+    {"integer_for_boolean", outcome<bool>, "1", "invalid type: integer `1`, expected a boolean at line 1 column 1"},
+    {"false_for_f32", outcome<float>, "false", "invalid type: boolean `false`, expected f32 at line 1 column 5"},
+    // integers
+    {"fraction_for_u32", outcome<Cut>, R"({"at":1,"count":2.0})",
+     "invalid type: floating point `2.0`, expected u32 at line 1 column 19"},
+    {"exponent_for_u32", outcome<Cut>, R"({"at":1,"count":1e2})",
+     "invalid type: floating point `100.0`, expected u32 at line 1 column 19"},
+    {"negative_for_u32", outcome<Cut>, R"({"at":1,"count":-1})",
+     "invalid value: integer `-1`, expected u32 at line 1 column 18"},
+    {"too_large_for_u32", outcome<Cut>, R"({"at":1,"count":4294967296})",
+     "invalid value: integer `4294967296`, expected u32 at line 1 column 26"},
+    {"beyond_64_bits", outcome<Counts>, R"({"big":18446744073709551616})",
+     "invalid type: floating point `1.8446744073709552e19`, expected u64 at line 1 column 27"},
+    {"u64_max", outcome<Counts>, R"({"big":18446744073709551615})", "ok"},
+    {"i64_min", outcome<Counts>, R"({"small":-9223372036854775808})", "ok"},
+    {"below_i64", outcome<Counts>, R"({"small":-9223372036854775809})",
+     "invalid type: floating point `-9.223372036854776e18`, expected i64 at line 1 column 29"},
+    {"negative_usize", outcome<Counts>, R"({"rises":-1})", "invalid value: integer `-1`, expected usize at line 1 column 11"},
+    {"float_usize", outcome<Counts>, R"({"rises":16.0})",
+     "invalid type: floating point `16.0`, expected usize at line 1 column 13"},
+    {"null_usize", outcome<Counts>, R"({"rises":null})", "invalid type: null, expected usize at line 1 column 13"},
+    {"below_i8", outcome<Counts>, R"({"tilt":-129})", "invalid value: integer `-129`, expected i8 at line 1 column 12"},
+    {"minus_zero_integer", outcome<Counts>, R"({"rises":-0})", "ok"},
+    // number grammar
+    {"leading_zero", outcome<Cut>, R"({"at":01})", "invalid number at line 1 column 8"},
+    {"point_without_digits", outcome<Cut>, R"({"at":1.})", "invalid number at line 1 column 9"},
+    {"exponent_without_digits", outcome<Cut>, R"({"at":1e})", "invalid number at line 1 column 9"},
+    {"lone_minus", outcome<Cut>, R"({"at":-})", "invalid number at line 1 column 8"},
+    {"leading_point", outcome<Cut>, R"({"at":.5})", "expected value at line 1 column 7"},
+    {"plus_sign", outcome<Cut>, R"({"at":+1})", "expected value at line 1 column 7"},
+    {"number_eof", outcome<double>, "1.", "EOF while parsing a value at line 1 column 2"},
+    {"f64_out_of_range", outcome<Cut>, R"({"at":1e400})", "number out of range at line 1 column 11"},
+    {"f32_out_of_range", outcome<Counts>, R"({"f":1e39})", "number out of range at line 1 column 9"},
+    {"underflow_reads_as_zero", outcome<double>, "1e-400", "ok"},
+    // literals
+    {"misspelt_literal", outcome<Cut>, R"({"at":nul})", "expected ident at line 1 column 10"},
+    {"literal_eof", outcome<Cut>, R"({"at":tru)", "EOF while parsing a value at line 1 column 9"},
+    {"not_a_value", outcome<Cut>, R"({"at":x})", "expected value at line 1 column 7"},
+    // text
+    {"invalid_escape", outcome<Strings>, R"(["a\qb"])", "invalid escape at line 1 column 5"},
+    {"string_eof", outcome<Strings>, R"(["a)", "EOF while parsing a string at line 1 column 3"},
+    {"short_hex", outcome<Strings>, R"(["\u12"])", "invalid escape at line 1 column 7"},
+    {"leading_surrogate_alone", outcome<Strings>, R"(["\uD800"])",
+     "unexpected end of hex escape at line 1 column 9"},
+    {"leading_surrogate_other_escape", outcome<Strings>, R"(["\uD800\n"])",
+     "unexpected end of hex escape at line 1 column 10"},
+    {"leading_surrogate_no_trailing", outcome<Strings>, R"(["\uD800\u0041"])",
+     "lone leading surrogate in hex escape at line 1 column 14"},
+    {"trailing_surrogate_alone", outcome<Strings>, R"(["\uDC00"])",
+     "lone leading surrogate in hex escape at line 1 column 8"},
+    {"raw_control", outcome<Strings>, "[\"a\tb\"]",
+     "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 4"},
+    {"bad_continuation", outcome<Strings>, "[\"\xC3(\"]", "invalid unicode code point at line 1 column 4"},
+    {"encoded_surrogate", outcome<Strings>, "[\"\xED\xA0\x80\"]", "invalid unicode code point at line 1 column 3"},
+    {"overlong", outcome<Strings>, "[\"\xC0\xAF\"]", "invalid unicode code point at line 1 column 3"},
+    {"stray_byte", outcome<Strings>, "[\"\xFF\"]", "invalid unicode code point at line 1 column 3"},
+    {"utf8_reads", outcome<Strings>, "[\"\xC3\xA4\xF0\x9F\x98\x80\"]", "ok"},
+    // lists, fixed arrays, tuples
+    {"list_missing_comma", outcome<Ints>, "[1 2]", "expected `,` or `]` at line 1 column 4"},
+    {"list_trailing_comma", outcome<Ints>, "[1,]", "trailing comma at line 1 column 4"},
+    {"list_eof_after_comma", outcome<Ints>, "[1,", "EOF while parsing a list at line 1 column 3"},
+    {"list_eof_after_open", outcome<Ints>, "[", "EOF while parsing a list at line 1 column 1"},
+    {"list_eof_after_value", outcome<Ints>, "[1", "EOF while parsing a list at line 1 column 2"},
+    {"array_short", outcome<Triple>, "[1,2]", "invalid length 2, expected an array of length 3 at line 1 column 5"},
+    {"array_long", outcome<Triple>, "[1,2,3,4]", "trailing characters at line 1 column 8"},
+    {"array_wrong_kind", outcome<Triple>, "{}", "invalid type: map, expected an array of length 3 at line 1 column 1"},
+    {"tuple_short", outcome<Pair>, "[1]", "invalid length 1, expected a tuple of size 2 at line 1 column 3"},
+    {"tuple_long", outcome<Pair>, R"([1,"a",2])", "trailing characters at line 1 column 8"},
+    {"tuple_wrong_kind", outcome<Pair>, "5", "invalid type: integer `5`, expected a tuple of size 2 at line 1 column 1"},
+    // maps with integer keys
+    {"int_key_leading_zero", outcome<KeyMap>, R"({"012":"a"})", "invalid number at line 1 column 4"},
+    {"int_key_letter", outcome<KeyMap>, R"({"x":"a"})",
+     "invalid value: expected key to be a number in quotes at line 1 column 3"},
+    {"int_key_escape", outcome<KeyMap>, R"({"\u0031":"a"})",
+     "invalid value: expected key to be a number in quotes at line 1 column 3"},
+    {"int_key_trailing_letter", outcome<KeyMap>, R"({"12a":"a"})", "expected `\"` at line 1 column 5"},
+    {"int_key_negative", outcome<KeyMap>, R"({"-1":"a"})", "invalid value: integer `-1`, expected u32 at line 1 column 4"},
+    {"int_key_fraction", outcome<KeyMap>, R"({"1.5":"a"})",
+     "invalid type: floating point `1.5`, expected u32 at line 1 column 5"},
+    {"signed_key_range", outcome<SignedKeyMap>, R"({"-40000":1})",
+     "invalid value: integer `-40000`, expected i16 at line 1 column 8"},
+    // skipped keys
+    {"skipped_deep", outcome<Lax>, R"({"x":{"y":[1,{"z":[true,null,"s"]}]},"a":1})", "ok"},
+    {"skipped_twice", outcome<Lax>, R"({"x":1,"x":2})", "ok"},
+    {"skipped_declared_twice", outcome<Lax>, R"({"a":1,"x":2,"a":3})", "duplicate field `a` at line 1 column 16"},
+    {"skipped_checked", outcome<Lax>, R"({"x":[1,}]})", "expected value at line 1 column 9"},
+    {"skipped_checked_key", outcome<Lax>, R"({"x":{1:2}})", "key must be a string at line 1 column 7"},
+    {"skipped_checked_comma", outcome<Lax>, R"({"x":[1 2]})", "expected `,` or `]` at line 1 column 9"},
+    {"skipped_checked_string", outcome<Lax>, "{\"x\":\"\xFF\"}", "invalid unicode code point at line 1 column 7"},
+    // choice of names
+    {"name_reads", outcome<Kind>, R"("door")", "ok"},
+    {"name_as_object", outcome<Kind>, R"({"door":null})", "ok"},
+    {"capitalised_name", outcome<Unit>, R"("Metre")", "ok"},
+    {"unknown_of_three_names", outcome<Kind>, R"("roof")",
+     "unknown variant `roof`, expected one of `wall`, `door`, `window` at line 1 column 6"},
+    {"unknown_of_two_names", outcome<Side>, R"("up")", "unknown variant `up`, expected `left` or `right` at line 1 column 4"},
+    {"unknown_of_one_name", outcome<Unit>, R"("metre")", "unknown variant `metre`, expected `Metre` at line 1 column 7"},
+    {"no_variants", outcome<Never>, R"("x")", "unknown variant `x`, there are no variants at line 1 column 3"},
+    {"name_not_string", outcome<Kind>, "5", "expected value at line 1 column 1"},
+    {"name_null", outcome<Kind>, "null", "expected value at line 1 column 1"},
+    {"name_empty_object", outcome<Kind>, "{}", "expected value at line 1 column 2"},
+    {"name_object_value", outcome<Kind>, R"({"wall":5})", "invalid type: integer `5`, expected unit at line 1 column 9"},
+    {"name_object_second_member", outcome<Kind>, R"({"wall":null,"door":null})", "expected value at line 1 column 13"},
+    {"name_object_key", outcome<Kind>, R"({5:null})", "key must be a string at line 1 column 2"},
+    // externally tagged
+    {"unit_bare", outcome<Evidence>, R"("confirm")", "ok"},
+    {"unit_object", outcome<Evidence>, R"({"confirm":null})", "ok"},
+    {"struct_bare", outcome<Evidence>, R"("distance")",
+     "invalid type: unit variant, expected struct variant at line 1 column 10"},
+    {"newtype_bare", outcome<Evidence>, R"("agent")",
+     "invalid type: unit variant, expected newtype variant at line 1 column 7"},
+    {"tuple_bare", outcome<Evidence>, R"("detail")", "invalid type: unit variant, expected tuple variant at line 1 column 8"},
+    {"struct_short", outcome<Evidence>, R"({"distance":["a",2]})",
+     "invalid length 2, expected struct variant Evidence::Distance with 3 elements at line 1 column 19"},
+    {"struct_wrong_kind", outcome<Evidence>, R"({"distance":5})",
+     "invalid type: integer `5`, expected struct variant Evidence::Distance at line 1 column 13"},
+    {"struct_missing", outcome<Evidence>, R"({"distance":{"how":"tape","um":1}})", "missing field `sigma` at line 1 column 33"},
+    {"tuple_short_variant", outcome<Evidence>, R"({"detail":[1]})",
+     "invalid length 1, expected tuple variant Evidence::Detail with 2 elements at line 1 column 13"},
+    {"tuple_as_object", outcome<Evidence>, R"({"detail":{"a":1,"b":""}})",
+     "invalid type: map, expected tuple variant Evidence::Detail at line 1 column 11"},
+    {"newtype_wrong_kind", outcome<Evidence>, R"({"agent":1})", "invalid type: integer `1`, expected a string at line 1 column 10"},
+    {"second_member", outcome<Evidence>, R"({"agent":"x","y":1})", "expected value at line 1 column 13"},
+    {"unknown_variant", outcome<Evidence>, R"({"bogus":1})",
+     "unknown variant `bogus`, expected one of `distance`, `confirm`, `agent`, `detail` at line 1 column 8"},
+    {"neither_string_nor_object", outcome<Evidence>, "[1]", "expected value at line 1 column 1"},
+    {"empty_object_variant", outcome<Evidence>, "{}", "expected value at line 1 column 2"},
+    {"unit_with_value", outcome<Evidence>, R"({"confirm":{}})", "invalid type: map, expected unit at line 1 column 12"},
+    // internally tagged
+    {"tag_first", outcome<Op>, R"({"op":"move","id":1,"dx":2})", "ok"},
+    {"tag_anywhere", outcome<Op>, R"({"id":1,"op":"move","dx":2})", "ok"},
+    {"tag_missing", outcome<Op>, R"({"id":1})", "missing field `op` at line 1 column 8"},
+    {"tag_unknown", outcome<Op>, R"({"op":"jump"})",
+     "unknown variant `jump`, expected one of `add`, `move`, `clear` at line 1 column 13"},
+    {"tag_twice", outcome<Op>, R"({"op":"move","op":"add"})", "duplicate field `op` at line 1 column 17"},
+    {"tag_not_string", outcome<Op>, R"({"op":5})", "invalid type: integer `5`, expected variant identifier at line 1 column 7"},
+    {"variant_field_missing", outcome<Op>, R"({"op":"move","dx":1})", "missing field `id` at line 1 column 20"},
+    {"variant_field_unknown", outcome<Op>, R"({"op":"move","id":1,"dx":1,"z":0})",
+     "unknown field `z`, expected one of `id`, `dx`, `dy` at line 1 column 30"},
+    {"variant_field_twice", outcome<Op>, R"({"op":"add","item":"wall","item":"door"})",
+     "duplicate field `item` at line 1 column 32"},
+    {"tagged_array", outcome<Op>, R"(["move",1,2])", "ok"},
+    {"tagged_array_short", outcome<Op>, R"(["move",1])",
+     "invalid length 1, expected struct variant Op::Move with 3 elements at line 1 column 10"},
+    {"tagged_array_empty", outcome<Op>, "[]", "missing field `op` at line 1 column 2"},
+    {"tagged_array_unknown", outcome<Op>, R"(["jump"])",
+     "unknown variant `jump`, expected one of `add`, `move`, `clear` at line 1 column 7"},
+    {"tagged_wrong_kind", outcome<Op>, "5", "invalid type: integer `5`, expected internally tagged enum Op at line 1 column 1"},
+    {"tagged_unit", outcome<Op>, R"({"op":"clear"})", "ok"},
+    {"tagged_unit_extra", outcome<Op>, R"({"op":"clear","x":1})",
+     "unknown field `x`, there are no fields at line 1 column 17"},
+    {"tagged_syntax_first", outcome<Op>, R"({"op":"jump","x":[1,]})", "trailing comma at line 1 column 21"},
+    {"tagged_eof", outcome<Op>, R"({"op":"add","item":"door")", "EOF while parsing an object at line 1 column 25"},
+    // untagged
+    {"untagged_first", outcome<Place>, R"({"x":1,"y":2})", "ok"},
+    {"untagged_second", outcome<Place>, R"("home")", "ok"},
+    {"untagged_none", outcome<Place>, "5", "data did not match any variant of untagged enum Place at line 1 column 1"},
+    {"untagged_none_object", outcome<Place>, R"({"x":1})",
+     "data did not match any variant of untagged enum Place at line 1 column 7"},
+    {"untagged_syntax", outcome<Place>, "[1", "EOF while parsing a list at line 1 column 2"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Json, Messages, ::testing::ValuesIn(rows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::string nested(int depth, const char* open, const char* close, const char* inner = "") {
+  std::string s;
+  for (int i = 0; i < depth; ++i) s += open;
+  s += inner;
+  for (int i = 0; i < depth; ++i) s += close;
+  return s;
+}
+
+TEST(JsonNesting, LimitCountsTheOutermostValue) {
+  EXPECT_EQ(outcome<json::Value>(nested(127, "[", "]")), "ok");
+  EXPECT_EQ(outcome<json::Value>(nested(128, "[", "]")), "recursion limit exceeded at line 1 column 128");
+  EXPECT_EQ(outcome<json::Value>(nested(127, "{\"a\":", "}", "1")), "ok");
+  EXPECT_EQ(outcome<json::Value>(nested(128, "{\"a\":", "}", "1")), "recursion limit exceeded at line 1 column 636");
+  // A record counts as the outermost level; its array of 126 further levels reads, one more fails.
+  using Deep = std::vector<json::Value>;
+  EXPECT_EQ(outcome<Deep>(nested(127, "[", "]")), "ok");
+  EXPECT_EQ(outcome<Deep>(nested(128, "[", "]")), "recursion limit exceeded at line 1 column 128");
+}
+
+TEST(JsonNesting, SkippedValuesAreNotCounted) {
+  EXPECT_EQ(outcome<Lax>("{\"x\":" + nested(1000, "[", "]") + "}"), "ok");
+  EXPECT_EQ(outcome<Lax>("{\"x\":" + nested(1000, "{\"k\":", "}", "1") + "}"), "ok");
+  // Buffered enumeration values are counted.
+  EXPECT_EQ(outcome<Place>(nested(128, "[", "]")), "recursion limit exceeded at line 1 column 128");
+}
+
+TEST(JsonRecordForms, ObjectAndArrayFormsTakeTheSameDefaults) {
+  Opts expected{"n", 0.5, {}, std::nullopt, 3};
+  EXPECT_EQ(json::read<Opts>(R"({"name":"n"})").value(), expected);
+  // The optional field has no default: in the array form its element must be there.
+  EXPECT_EQ(outcome<Opts>(R"(["n"])"), "invalid length 3, expected struct Opts with 5 elements at line 1 column 5");
+  EXPECT_EQ(json::read<Opts>(R"(["n",0.5,[],null])").value(), expected);
+  EXPECT_EQ(json::read<Opts>(R"({"name":"n","extra":null})").value(), expected);
+  Opts full{"m", 2, {1, 2}, 4.5, 9};
+  EXPECT_EQ(json::read<Opts>(R"({"level":9,"extra":4.5,"list":[1,2],"ratio":2,"name":"m"})").value(), full);
+  EXPECT_EQ(json::read<Opts>(R"(["m",2,[1,2],4.5,9])").value(), full);
+  EXPECT_EQ(outcome<Opts>(R"(["m",2,[1,2],4.5,9,0])"), "trailing characters at line 1 column 20");
+
+  EXPECT_EQ(json::read<Loose>("{}").value(), json::read<Loose>("[]").value());
+  EXPECT_EQ(json::read<Loose>(" [ ] ").value(), Loose{});
+}
+
+TEST(JsonRecordForms, RecordDefaultTakesAbsentFieldsFromTheDefaultValue) {
+  EXPECT_EQ(json::read<Shade>("{}").value(), Shade{});
+  EXPECT_EQ(json::read<Shade>("[]").value(), Shade{});
+  EXPECT_EQ(json::read<Shade>("[0.5]").value(), (Shade{0.5, "grey", 4}));
+  EXPECT_EQ(json::read<Shade>(R"({"layer":null,"colour":"red"})").value(), (Shade{0.75, "red", std::nullopt}));
+  // A nested record with a record default starts from its own default, not from its holder's value.
+  std::vector<Shade> list = json::read<std::vector<Shade>>(R"([{"colour":"red"},{}])").value();
+  EXPECT_EQ(list[1], Shade{});
+}
+
+TEST(JsonRecordForms, ListsAndMapsReplaceTheirContent) {
+  auto m = json::read<KeyMap>(R"({"12":"a","7":"b","7":"c","-0":"z"})").value();
+  EXPECT_EQ(m, (KeyMap{{0, "z"}, {7, "c"}, {12, "a"}}));
+  auto s = json::read<std::map<std::int16_t, int>>(R"({"-5":1,"3":2})").value();
+  EXPECT_EQ(s.begin()->first, -5);
+  auto text = json::read<std::map<std::string, int>>(R"({"b":1,"a\n":2,"b":3})").value();
+  EXPECT_EQ(text, (std::map<std::string, int>{{"a\n", 2}, {"b", 3}}));
+}
+
+TEST(JsonValues, NumbersAndTextsReadExactly) {
+  auto c = json::read<Cut>(R"({"label":"\"\\\/\b\f\n\r\t\u00e4\uD83D\uDE00","count":4294967295,"at":2})").value();
+  EXPECT_EQ(c.label, "\"\\/\b\f\n\r\t\xC3\xA4\xF0\x9F\x98\x80");
+  EXPECT_EQ(c.count, 4294967295u);
+  EXPECT_EQ(c.at, 2.0);
+  EXPECT_EQ(json::read<double>("-0").value(), 0.0);
+  EXPECT_TRUE(std::signbit(json::read<double>("-0.0").value()));
+  EXPECT_EQ(json::read<double>("1E2").value(), 100.0);
+  EXPECT_EQ(json::read<double>("123456789012345678901234567890").value(), 1.2345678901234568e29);
+  EXPECT_EQ(json::read<double>("0.30000000000000004").value(), 0.1 + 0.2);
+  EXPECT_EQ(json::read<double>("2.2250738585072011e-308").value(), 2.2250738585072011e-308);
+  EXPECT_EQ(json::read<double>("4.9e-324").value(), 4.9e-324);
+  EXPECT_EQ(json::read<double>("1e-400").value(), 0.0);
+  // f32 takes the 32-bit value nearest to the number read, not the nearest to its f64 rounding.
+  EXPECT_EQ(json::read<float>("1.00000005960464477539062500001").value(), 1.00000011920928955078125f);
+  EXPECT_EQ(json::read<float>("16777217").value(), 16777216.0f);
+  EXPECT_EQ(json::read<float>("0.1").value(), 0.1f);
+  auto n = json::read<Counts>(R"({"rises":18446744073709551615,"tilt":-128,"small":-1})").value();
+  EXPECT_EQ(n.rises, std::size_t(-1));
+  EXPECT_EQ(n.tilt, -128);
+  EXPECT_EQ(n.small, -1);
+}
+
+TEST(JsonValues, EnumerationsReadTheirVariants) {
+  EXPECT_EQ(json::read<Kind>(R"({ "window" : null })").value(), Kind::window);
+  auto e = json::read<Evidence>(R"({"distance":{"sigma":3,"how":"tape","um":2}})").value();
+  EXPECT_EQ(std::get<Distance>(e), (Distance{"tape", 2, 3}));
+  e = json::read<Evidence>(R"({"distance":["laser",1,0.5]})").value();
+  EXPECT_EQ(std::get<Distance>(e), (Distance{"laser", 1, 0.5}));
+  EXPECT_EQ(json::read<Evidence>(R"({"agent":"why"})").value().index(), 2u);
+  EXPECT_EQ(std::get<Detail>(json::read<Evidence>(R"({"detail":[1.5,"b"]})").value()), (Detail{1.5, "b"}));
+  auto op = json::read<Op>(R"({"dx":2,"id":7,"op":"move"})").value();
+  EXPECT_EQ(std::get<Move>(op), (Move{7, 2, 0}));
+  EXPECT_EQ(std::get<Add>(json::read<Op>(R"(["add","door"])").value()).item, Kind::door);
+  EXPECT_EQ(std::get<Pt>(json::read<Place>("[1,2]").value()), (Pt{1, 2}));
+  EXPECT_EQ(std::get<std::string>(json::read<Place>(R"("x")").value()), "x");
+}
+
+}  // namespace
