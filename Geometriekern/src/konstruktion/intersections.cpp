@@ -34,11 +34,25 @@ double line_distance(const ConstructionLine& line, Point p) {
 
 // Snaps a candidate onto the piece; kept when the snap is short and the snapped point is on the line.
 void accept_on_line(std::vector<Point>& out, const CurvePiece& piece, const ConstructionLine& line, Point p) {
+  // A candidate this far from the line cannot snap to within 1e-8 of it; skip the costly snap.
+  if (line_distance(line, p) > 3 * kSame) return;
   const fang::SegmentHit hit = fang::closest_point_on_segment(piece, p);
   if (hit.distance <= kSame && line_distance(line, hit.point) < kSame) accept(out, hit.point);
 }
 
-bool on_both(const CurvePiece& a, const CurvePiece& b, Point p, double tolerance) {
+// How far p lies outside the box; the curve lies inside its exact bounds, so this never exceeds the
+// distance to the curve.
+double outside(const Bounds& box, Point p) {
+  const double dx = std::max({box.min_x - p.x, p.x - box.max_x, 0.0});
+  const double dy = std::max({box.min_y - p.y, p.y - box.max_y, 0.0});
+  return std::max(dx, dy);
+}
+
+bool on_both(const CurvePiece& a, const Bounds& box_a, const CurvePiece& b, const Bounds& box_b, Point p,
+             double tolerance) {
+  // Margin for the rounding of the bounds; a point clearly outside either box is no common point.
+  const double reach = tolerance + 1e-9;
+  if (outside(box_a, p) > reach || outside(box_b, p) > reach) return false;
   return fang::closest_point_on_segment(a, p).distance <= tolerance &&
          fang::closest_point_on_segment(b, p).distance <= tolerance;
 }
@@ -174,6 +188,18 @@ std::vector<Point> intersect_segment_with_line(const CurvePiece& piece, const Co
     }
     return out;
   }
+  // A piece whose box lies clearly on one side of the line has no point near it.
+  const Bounds box = kurve::segment_bounds(piece);
+  const Point corners[4] = {
+      {box.min_x, box.min_y}, {box.max_x, box.min_y}, {box.max_x, box.max_y}, {box.min_x, box.max_y}};
+  bool above = true;
+  bool below = true;
+  for (const Point& c : corners) {
+    const double side = cross(c - o, u);
+    above = above && side > 3 * kSame;
+    below = below && side < -3 * kSame;
+  }
+  if (above || below) return out;
   const auto p = power_form(piece);
   const std::array<double, 4> k{cross(p[0] - o, u), cross(p[1], u), cross(p[2], u), cross(p[3], u)};
   // A piece lying along the line has no isolated common points.
@@ -194,7 +220,7 @@ ProfileResult<std::vector<Point>> intersect_segments(const CurvePiece& a, const 
     return out;
   }
   for (const Point p : {a.start, kurve::segment_end(a), b.start, kurve::segment_end(b)}) {
-    if (on_both(a, b, p, 1e-9)) accept(out, p);
+    if (on_both(a, ba, b, bb, p, 1e-9)) accept(out, p);
   }
 
   std::vector<Point> candidates;
@@ -213,7 +239,7 @@ ProfileResult<std::vector<Point>> intersect_segments(const CurvePiece& a, const 
     if (auto r = cubic_cubic(a, b, out); !r) return std::unexpected(r.error());
   }
   for (const Point& p : candidates) {
-    if (on_both(a, b, p, kSame)) accept(out, p);
+    if (on_both(a, ba, b, bb, p, kSame)) accept(out, p);
   }
   std::sort(out.begin(), out.end(), [](Point l, Point r) {
     if (kurve::total_less(l.x, r.x)) return true;
