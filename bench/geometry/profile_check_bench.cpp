@@ -41,7 +41,8 @@ Path cubic_ring(double r, int n) {
   for (int i = 0; i < n; ++i) {
     const double a = i * step;
     const Point end = i + 1 == n ? p.start : at(a + step, r);
-    p.edges.push_back(Cubic{at(a + step / 3, r * (1 + 0.2 * step)), at(a + 2 * step / 3, r * (1 - 0.2 * step)), end});
+    p.edges.push_back(
+        Cubic{at(a + step / 3, r * (1 + 0.2 * step)), at(a + 2 * step / 3, r * (1 - 0.2 * step)), end});
   }
   return p;
 }
@@ -104,6 +105,37 @@ void BM_CrossingsCircleHoles(benchmark::State& state) {
   run_crossings(state, smoke() ? grid_profile(7, 256, true) : grid_profile(127, 4096, true));
 }
 
+// Rows that all span the same x range: the sweep compares every pair, so the check runs until its
+// 4,000,000 steps are used up. Measures the time bound of one check.
+Path serpentine(int rows) {
+  Path p{{0, 0}, {}};
+  double x = 0, y = 0;
+  for (int r = 0; r < rows; ++r) {
+    x = 100 - x;
+    p.edges.push_back(Line{{x, y}});
+    if (r + 1 < rows) {
+      y += 0.01;
+      p.edges.push_back(Line{{x, y}});
+    }
+  }
+  p.edges.push_back(Line{{-1, y}});
+  p.edges.push_back(Line{{-1, 0}});
+  p.edges.push_back(Line{{0, 0}});
+  return p;
+}
+
+void BM_CrossingsBudgetExhausted(benchmark::State& state) {
+  const auto rings = pieces_of(Profile{serpentine(smoke() ? 200 : 2046), {}});
+  std::uint64_t used = 0;
+  for (auto _ : state) {
+    profil::WorkBudget budget;
+    auto r = profil::check_crossings(rings, budget);
+    used = 4'000'000 - budget.remaining;
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["budget_used"] = double(used);
+}
+
 void BM_ProfilePropertiesPolygonHoles(benchmark::State& state) {
   const Profile p = smoke() ? grid_profile(7, 256, false) : grid_profile(127, 4096, false);
   for (auto _ : state) {
@@ -117,6 +149,7 @@ BENCHMARK(BM_CrossingsPolygon)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrossingsCubicRing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrossingsPolygonHoles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrossingsCircleHoles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrossingsBudgetExhausted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfilePropertiesPolygonHoles)->Unit(benchmark::kMillisecond);
 
 }  // namespace

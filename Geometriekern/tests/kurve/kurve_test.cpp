@@ -257,6 +257,10 @@ TEST(LevelCrossings, Table) {
        0.5,
        false,
        {std::sqrt(0.75), -std::sqrt(0.75)}},
+      // A vertex on the level counts once for the two pieces meeting there, and not at all at a peak.
+      {"through_vertex_first_piece", piece({0, 0}, Line{{1, 1}}), 1, false, {}},
+      {"through_vertex_second_piece", piece({1, 1}, Line{{2, 2}}), 1, false, {1}},
+      {"peak_vertex_second_piece", piece({1, 1}, Line{{2, 0}}), 1, false, {}},
       {"cubic_below_level", piece({0, 0}, Cubic{{1, 2}, {3, 2}, {4, 0}}), 2, false, {}},
   };
   for (const auto& c : cases) {

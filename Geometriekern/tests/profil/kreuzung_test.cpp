@@ -109,11 +109,35 @@ TEST(CheckCrossings, FaultsNameTheirPlaces) {
   for (const auto& c : cases) EXPECT_TRUE(fails_with(check(c.p), c.code, c.at, c.also)) << c.name;
 }
 
+// Rows 0.01 apart that all span the same x range: every pair overlaps in x, so the sweep alone needs
+// more than the 4,000,000 steps of one check.
+Path serpentine(int rows) {
+  Path p{{0, 0}, {}};
+  double x = 0, y = 0;
+  for (int r = 0; r < rows; ++r) {
+    x = 100 - x;
+    p.edges.push_back(Line{{x, y}});
+    if (r + 1 < rows) {
+      y += 0.01;
+      p.edges.push_back(Line{{x, y}});
+    }
+  }
+  p.edges.push_back(Line{{-1, y}});
+  p.edges.push_back(Line{{-1, 0}});
+  p.edges.push_back(Line{{0, 0}});
+  return p;
+}
+
 TEST(CheckCrossings, BudgetRunsOutWithoutPlace) {
   const Profile p{testing_support::regular(0, 0, 1, 64), {}};
   EXPECT_TRUE(fails_with(check(p, 10), C::TooLarge));
   EXPECT_TRUE(fails_with(check(p, 0), C::TooLarge));
   EXPECT_TRUE(check(p));
+
+  const Path many_rows = serpentine(2046);  // an even count ends on the left, clear of the closing edges
+  ASSERT_EQ(many_rows.edges.size(), 4094u);
+  EXPECT_TRUE(fails_with(check(Profile{many_rows, {}}), C::TooLarge));
+  EXPECT_TRUE(check(Profile{serpentine(200), {}}));
 }
 
 // A circle of radius 490,000 splits into exactly 131,072 elements (2^16 per half), the most a check holds;
