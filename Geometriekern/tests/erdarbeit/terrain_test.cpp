@@ -118,6 +118,21 @@ TEST(TerrainSurface, PairTestBudget) {
   EXPECT_EQ(build_surface(column(2829)).error(), EarthworkError{Code::TooMany});  // 4,000,206
 }
 
+TEST(TerrainSurface, AreaIsSummedWithCompensation) {
+  // One triangle of 2e12 m² first in sorted order, then 4,000 of 1e-4 m²: added plainly, every small
+  // area falls below half a unit in the last place of the running sum and is lost.
+  std::vector<InputTriangle> in{tri(-1e6, -1e6, 0, 1e6, -1e6, 0, -1e6, 1e6, 0)};
+  long double exact = 2e12L;
+  for (int i = 0; i < 4000; ++i) {
+    const double x = 500'000 + 0.05 * i;
+    in.push_back(tri(x, 500'000, 0, x + 0.01, 500'000, 0, x, 500'000.02, 0));
+  }
+  const auto s = surface_of(in);
+  for (std::size_t i = 1; i < s.triangles.size(); ++i) exact += s.triangles[i].area;
+  EXPECT_NEAR(s.area, static_cast<double>(exact), 1e-3);
+  EXPECT_GT(s.area - 2e12, 0.3);
+}
+
 TEST(SurfaceHeight, CornersAreExactAndOutsideIsEmpty) {
   std::mt19937_64 rng(7);
   for (int n = 0; n < 200; ++n) {
