@@ -118,7 +118,7 @@ template <class T> constexpr Expect record_expect() { return Expect::record(reco
 
 template <class T, std::size_t I> bool read_field(Reader& r, T& out) {
   constexpr const auto& f = std::get<I>(record<T>.list);
-  return read(r, out.*(f.member));
+  return detail::read(r, out.*(f.member));
 }
 
 template <class T, std::size_t... I> constexpr auto field_readers(std::index_sequence<I...>) {
@@ -240,7 +240,7 @@ template <class T, std::size_t I> bool omitted(const typename FieldOf<T, I>::Mem
   if constexpr (f.omit == Omit::never) return false;
   else if constexpr (f.omit == Omit::if_empty) return is_empty_value(m);
   else if constexpr (f.omit == Omit::if_none) return !m.has_value();
-  else if constexpr (f.omit == Omit::if_default) return equal(m, default_of<T, I>());
+  else if constexpr (f.omit == Omit::if_default) return detail::equal(m, default_of<T, I>());
   else return f.pred(m);
 }
 
@@ -251,7 +251,7 @@ template <class T, std::size_t I> bool write_field(Writer& w, const T& v, bool& 
   w.key_of_member(f.key, first);
   first = false;
   w.key = f.key;
-  return write(w, m);
+  return detail::write(w, m);
 }
 
 template <class T, std::size_t... I> bool write_members_impl(Writer& w, const T& v, bool& first, std::index_sequence<I...>) {
@@ -274,7 +274,7 @@ template <class T, std::size_t... I> bool write_elements_impl(Writer& w, const T
   auto one = [&](const auto& m) {
     w.element(first);
     first = false;
-    return write(w, m);
+    return detail::write(w, m);
   };
   if (!(one(v.*(std::get<I>(record<T>.list).member)) && ...)) return false;
   w.end_array(first);
@@ -288,7 +288,7 @@ template <class T, std::size_t... I> void members_to_value(const T& v, Object& o
   auto one = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
     constexpr const auto& f = std::get<J>(record<T>.list);
     const auto& m = v.*(f.member);
-    if (!omitted<T, J>(m)) o.insert_or_assign(std::string(f.key), to_value(m));
+    if (!omitted<T, J>(m)) o.insert_or_assign(std::string(f.key), detail::to_value(m));
   };
   (one(std::integral_constant<std::size_t, I>{}), ...);
 }
@@ -297,12 +297,12 @@ template <class T> void members_to_value(const T& v, Object& o) {
 }
 template <class T, std::size_t... I> Value elements_to_value(const T& v, std::index_sequence<I...>) {
   Array a;
-  (a.push_back(to_value(v.*(std::get<I>(record<T>.list).member))), ...);
+  (a.push_back(detail::to_value(v.*(std::get<I>(record<T>.list).member))), ...);
   return a;
 }
 
 template <class T, std::size_t... I> bool equal_members(const T& a, const T& b, std::index_sequence<I...>) {
-  return (equal(a.*(std::get<I>(record<T>.list).member), b.*(std::get<I>(record<T>.list).member)) && ...);
+  return (detail::equal(a.*(std::get<I>(record<T>.list).member), b.*(std::get<I>(record<T>.list).member)) && ...);
 }
 
 // ---- enumerations ----
@@ -381,7 +381,7 @@ template <class V, std::size_t I> bool read_variant_content(Reader& r, V& out) {
     if (r.take_null()) return true;
     return r.failed() ? false : r.fail_type(Expect::text("unit"));
   } else if constexpr (a.form == VariantForm::newtype) {
-    return read(r, alt);
+    return detail::read(r, alt);
   } else {
     return read_record(r, alt, variant_expect<V, I>());
   }
@@ -487,7 +487,7 @@ template <class V, std::size_t I> bool try_untagged(Reader& r, V& out, const cha
   r.depth = depth;
   r.clear_error();
   AltOf<V, I> alt{};
-  if (read(r, alt) && r.p == stop) {
+  if (detail::read(r, alt) && r.p == stop) {
     base_of(out).template emplace<I>(std::move(alt));
     return true;
   }
@@ -516,7 +516,7 @@ template <class V, std::size_t I> bool write_alternative(Writer& w, const V& v) 
   constexpr const auto& a = std::get<I>(d.list);
   const auto& alt = std::get<I>(base_of(v));
   if constexpr (d.tagging == Tagging::untagged) {
-    return write(w, alt);
+    return detail::write(w, alt);
   } else if constexpr (d.tagging == Tagging::internal) {
     w.begin_object();
     w.key_of_member(d.tag, true);
@@ -535,7 +535,7 @@ template <class V, std::size_t I> bool write_alternative(Writer& w, const V& v) 
     w.key_of_member(a.name, true);
     w.key = a.name;
     bool ok;
-    if constexpr (a.form == VariantForm::newtype) ok = write(w, alt);
+    if constexpr (a.form == VariantForm::newtype) ok = detail::write(w, alt);
     else if constexpr (a.form == VariantForm::struct_) ok = write_record(w, alt);
     else ok = write_elements(w, alt);
     if (!ok) return false;
@@ -549,7 +549,7 @@ template <class V, std::size_t I> Value alternative_to_value(const V& v) {
   constexpr const auto& a = std::get<I>(d.list);
   const auto& alt = std::get<I>(base_of(v));
   if constexpr (d.tagging == Tagging::untagged) {
-    return to_value(alt);
+    return detail::to_value(alt);
   } else if constexpr (d.tagging == Tagging::internal) {
     Object o;
     if constexpr (is_record<AltOf<V, I>>) members_to_value(alt, o);
@@ -561,7 +561,7 @@ template <class V, std::size_t I> Value alternative_to_value(const V& v) {
     Object o;
     if constexpr (a.form == VariantForm::tuple)
       o.emplace(std::string(a.name), elements_to_value(alt, std::make_index_sequence<DeclOf<AltOf<V, I>>::size>{}));
-    else o.emplace(std::string(a.name), to_value(alt));
+    else o.emplace(std::string(a.name), detail::to_value(alt));
     return o;
   }
 }
@@ -579,7 +579,7 @@ template <class V, std::size_t... I> bool equal_variants(const V& a, const V& b,
   const auto& y = base_of(b);
   if (x.index() != y.index()) return false;
   bool same = true;
-  ((x.index() == I ? (same = equal(std::get<I>(x), std::get<I>(y))) : false), ...);
+  ((x.index() == I ? (same = detail::equal(std::get<I>(x), std::get<I>(y))) : false), ...);
   return same;
 }
 
@@ -665,10 +665,10 @@ template <class T> bool read(Reader& r, T& out) {
       return true;
     }
     if (r.failed()) return false;
-    return read(r, out.emplace());
+    return detail::read(r, out.emplace());
   } else if constexpr (is_shared<T>::value) {
     auto p = std::make_shared<std::remove_const_t<typename T::element_type>>();
-    if (!read(r, *p)) return false;
+    if (!detail::read(r, *p)) return false;
     out = std::move(p);
     return true;
   } else if constexpr (is_vector<T>::value) {
@@ -683,7 +683,7 @@ template <class T> bool read(Reader& r, T& out) {
         if (!r.read_bool(b)) return false;
         out.push_back(b);
       } else {
-        if (!read(r, out.emplace_back())) return false;
+        if (!detail::read(r, out.emplace_back())) return false;
       }
       s = r.next_element();
     }
@@ -700,7 +700,7 @@ template <class T> bool read(Reader& r, T& out) {
         s = i == 0 ? r.first_element() : r.next_element();
         if (s < 0) return false;
         if (s == 0) return r.fail_length(i, e);
-        return read(r, x);
+        return detail::read(r, x);
       };
       return (one(I, std::get<I>(out)) && ...) && r.end_fixed_array();
     }(std::make_index_sequence<n>{});
@@ -713,7 +713,7 @@ template <class T> bool read(Reader& r, T& out) {
     while (s > 0) {
       typename T::key_type key{};
       typename T::mapped_type value{};
-      if (!read_map_key(r, key) || !r.colon() || !read(r, value)) return false;
+      if (!read_map_key(r, key) || !r.colon() || !detail::read(r, value)) return false;
       out.insert_or_assign(std::move(key), std::move(value));  // a later key replaces the earlier
       s = r.next_member();
     }
@@ -762,14 +762,14 @@ template <class T> bool write(Writer& w, const T& v) {
       w.null();
       return true;
     }
-    return write(w, *v);
+    return detail::write(w, *v);
   } else if constexpr (is_shared<T>::value) {
     if (!v) {
       if (!w.allow_non_finite) return w.refuse_missing();
       w.null();
       return true;
     }
-    return write(w, *v);
+    return detail::write(w, *v);
   } else if constexpr (is_vector<T>::value || is_array<T>::value) {
     w.begin_array();
     bool first = true;
@@ -777,7 +777,7 @@ template <class T> bool write(Writer& w, const T& v) {
       w.element(first);
       first = false;
       if constexpr (std::is_same_v<T, std::vector<bool>>) w.boolean(x);
-      else if (!write(w, x)) return false;
+      else if (!detail::write(w, x)) return false;
     }
     w.end_array(first);
     return true;
@@ -789,7 +789,7 @@ template <class T> bool write(Writer& w, const T& v) {
           auto one = [&](const auto& e) {
             w.element(first);
             first = false;
-            return write(w, e);
+            return detail::write(w, e);
           };
           return (one(x) && ...);
         },
@@ -803,7 +803,7 @@ template <class T> bool write(Writer& w, const T& v) {
     for (const auto& [key, value] : v) {
       write_map_key(w, key, first);
       first = false;
-      if (!write(w, value)) return false;
+      if (!detail::write(w, value)) return false;
     }
     w.end_object(first);
     return true;
@@ -847,22 +847,22 @@ template <class T> Value to_value(const T& v) {
   } else if constexpr (std::is_same_v<T, Value>) {
     return v;
   } else if constexpr (is_optional<T>::value || is_shared<T>::value) {
-    return v ? to_value(*v) : Value();
+    return v ? detail::to_value(*v) : Value();
   } else if constexpr (is_vector<T>::value || is_array<T>::value) {
     Array a;
     a.reserve(v.size());
     for (const auto& x : v) {
       if constexpr (std::is_same_v<T, std::vector<bool>>) a.emplace_back(static_cast<bool>(x));
-      else a.push_back(to_value(x));
+      else a.push_back(detail::to_value(x));
     }
     return a;
   } else if constexpr (is_tuple<T>::value) {
     Array a;
-    std::apply([&](const auto&... x) { (a.push_back(to_value(x)), ...); }, v);
+    std::apply([&](const auto&... x) { (a.push_back(detail::to_value(x)), ...); }, v);
     return a;
   } else if constexpr (is_map<T>::value) {
     Object o;
-    for (const auto& [key, value] : v) o.insert_or_assign(map_key_text(key), to_value(value));
+    for (const auto& [key, value] : v) o.insert_or_assign(map_key_text(key), detail::to_value(value));
     return o;
   } else if constexpr (is_record<T>) {
     Object o;
@@ -882,25 +882,25 @@ template <class T> bool equal(const T& a, const T& b) {
     return a == b;
   } else if constexpr (is_optional<T>::value || is_shared<T>::value) {
     if (!a || !b) return !a && !b;
-    return equal(*a, *b);
+    return detail::equal(*a, *b);
   } else if constexpr (is_vector<T>::value || is_array<T>::value) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
       if constexpr (std::is_same_v<T, std::vector<bool>>) {
         if (a[i] != b[i]) return false;
-      } else if (!equal(a[i], b[i])) {
+      } else if (!detail::equal(a[i], b[i])) {
         return false;
       }
     }
     return true;
   } else if constexpr (is_tuple<T>::value) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
-      return (equal(std::get<I>(a), std::get<I>(b)) && ...);
+      return (detail::equal(std::get<I>(a), std::get<I>(b)) && ...);
     }(std::make_index_sequence<std::tuple_size_v<T>>{});
   } else if constexpr (is_map<T>::value) {
     if (a.size() != b.size()) return false;
     for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-      if (!(i->first == j->first) || !equal(i->second, j->second)) return false;
+      if (!(i->first == j->first) || !detail::equal(i->second, j->second)) return false;
     return true;
   } else if constexpr (is_record<T>) {
     return equal_members(a, b, std::make_index_sequence<DeclOf<T>::size>{});

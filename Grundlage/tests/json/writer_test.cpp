@@ -1,0 +1,304 @@
+// Writing: number forms, text escapes, the pretty layout, omissions, refusals, round trips, the value tree.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+
+#include "Grundlage/tests/json/fixtures.hpp"
+
+namespace {
+using namespace jt;
+
+std::string f64(double v) {
+  char buf[32];
+  return std::string(buf, json::format_f64(buf, v));
+}
+std::string f32(float v) {
+  char buf[32];
+  return std::string(buf, json::format_f32(buf, v));
+}
+
+TEST(JsonNumbers, DoubleForms) {
+  struct {
+    double v;
+    const char* text;
+  } const rows[] = {
+      {3.0, "3.0"},
+      {1200.0, "1200.0"},
+      {0.1, "0.1"},
+      {-2.5, "-2.5"},
+      {12.34, "12.34"},
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {1e15, "1000000000000000.0"},
+      {1234567890123456.0, "1234567890123456.0"},
+      {9007199254740992.0, "9007199254740992.0"},
+      {1e16, "1e16"},
+      {1.2345678901234568e16, "1.2345678901234568e16"},
+      {1e300, "1e300"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e308"},
+      {0.001234, "0.001234"},
+      {0.00001, "0.00001"},
+      {0.0001234, "0.0001234"},
+      {0.000001, "1e-6"},
+      {0.0000015, "1.5e-6"},
+      {1.5e-7, "1.5e-7"},
+      {5e-324, "5e-324"},
+      {-1e-7, "-1e-7"},
+      {123.456e10, "1234560000000.0"},
+      {0.1 + 0.2, "0.30000000000000004"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(f64(r.v), r.text) << r.text;
+}
+
+TEST(JsonNumbers, FloatFormsUseTheirOwnDigitsAndBorders) {
+  struct {
+    float v;
+    const char* text;
+  } const rows[] = {
+      {0.1f, "0.1"},
+      {3.0f, "3.0"},
+      {-0.0f, "-0.0"},
+      {16777216.0f, "16777216.0"},
+      {1e12f, "1000000000000.0"},
+      {1e13f, "1e13"},
+      {0.000001f, "0.000001"},
+      {0.0000001f, "1e-7"},
+      {0.00001f, "0.00001"},
+      {3.4028235e38f, "3.4028235e38"},
+      {1.1f, "1.1"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(f32(r.v), r.text) << r.text;
+}
+
+TEST(JsonNumbers, RandomValuesReadBackBitForBit) {
+  std::mt19937_64 rng(20240601);
+  std::uniform_real_distribution<double> plain(-1e6, 1e6);
+  for (int i = 0; i < 200000; ++i) {
+    double d = i % 2 ? std::bit_cast<double>(rng()) : plain(rng);
+    if (!std::isfinite(d)) continue;
+    auto back = json::read<double>(f64(d));
+    ASSERT_TRUE(back) << f64(d);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(*back), std::bit_cast<std::uint64_t>(d)) << f64(d);
+    float f = i % 2 ? std::bit_cast<float>(static_cast<std::uint32_t>(rng())) : static_cast<float>(plain(rng));
+    if (!std::isfinite(f)) continue;
+    auto fb = json::read<float>(f32(f));
+    ASSERT_TRUE(fb) << f32(f);
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(*fb), std::bit_cast<std::uint32_t>(f)) << f32(f);
+  }
+}
+
+TEST(JsonText, EscapesOnlyQuotesBackslashesAndControls) {
+  EXPECT_EQ(json::write(std::string("a\"b\\c\n\r\t\b\f\x1f\x01/\xC3\xA4\x7f")).value(),
+            "\"a\\\"b\\\\c\\n\\r\\t\\b\\f\\u001f\\u0001/\xC3\xA4\x7f\"");
+  std::string long_text(1000, 'x');
+  long_text[500] = '\n';
+  auto written = json::write(long_text).value();
+  EXPECT_EQ(written.size(), 1003u);
+  EXPECT_EQ(json::read<std::string>(written).value(), long_text);
+}
+
+struct Layout {
+  std::vector<int> empty_list;
+  std::map<std::string, int> empty_map;
+  std::vector<Pt> points;
+  std::optional<int> none;
+  Pair pair;
+  KeyMap keys;
+  Kind kind{};
+  Evidence evidence;
+};
+constexpr auto json_record(const Layout*) {
+  return json::fields("Layout", json::field("empty_list", &Layout::empty_list),
+                      json::field("empty_map", &Layout::empty_map), json::field("points", &Layout::points),
+                      json::field("none", &Layout::none), json::field("pair", &Layout::pair),
+                      json::field("keys", &Layout::keys), json::field("kind", &Layout::kind),
+                      json::field("evidence", &Layout::evidence));
+}
+
+TEST(JsonLayout, PrettyAndCompact) {
+  Layout l{{}, {}, {{1, 2}}, std::nullopt, {0.5, "x"}, {{12, "b"}, {3, "a"}}, Kind::door, Distance{"tape", 1, 2}};
+  EXPECT_EQ(json::write_pretty(l).value(),
+            "{\n"
+            "  \"empty_list\": [],\n"
+            "  \"empty_map\": {},\n"
+            "  \"points\": [\n"
+            "    {\n"
+            "      \"x\": 1.0,\n"
+            "      \"y\": 2.0\n"
+            "    }\n"
+            "  ],\n"
+            "  \"none\": null,\n"
+            "  \"pair\": [\n"
+            "    0.5,\n"
+            "    \"x\"\n"
+            "  ],\n"
+            "  \"keys\": {\n"
+            "    \"3\": \"a\",\n"
+            "    \"12\": \"b\"\n"
+            "  },\n"
+            "  \"kind\": \"door\",\n"
+            "  \"evidence\": {\n"
+            "    \"distance\": {\n"
+            "      \"how\": \"tape\",\n"
+            "      \"um\": 1.0,\n"
+            "      \"sigma\": 2.0\n"
+            "    }\n"
+            "  }\n"
+            "}");
+  EXPECT_EQ(json::write(l).value(),
+            R"({"empty_list":[],"empty_map":{},"points":[{"x":1.0,"y":2.0}],"none":null,"pair":[0.5,"x"],)"
+            R"("keys":{"3":"a","12":"b"},"kind":"door","evidence":{"distance":{"how":"tape","um":1.0,"sigma":2.0}}})");
+  EXPECT_EQ(json::write_pretty(std::vector<int>{}).value(), "[]");
+  EXPECT_EQ(json::write_pretty(std::vector<std::vector<int>>{{}}).value(), "[\n  []\n]");
+}
+
+TEST(JsonLayout, EnumerationForms) {
+  EXPECT_EQ(json::write(Evidence{Confirm{}}).value(), R"("confirm")");
+  EXPECT_EQ(json::write(Evidence{std::string("why")}).value(), R"({"agent":"why"})");
+  EXPECT_EQ(json::write(Evidence{Detail{1, "b"}}).value(), R"({"detail":[1.0,"b"]})");
+  EXPECT_EQ(json::write(Op{Move{7, 1, 2}}).value(), R"({"op":"move","id":7,"dx":1.0,"dy":2.0})");
+  EXPECT_EQ(json::write(Op{Clear{}}).value(), R"({"op":"clear"})");
+  EXPECT_EQ(json::write_pretty(Op{Clear{}}).value(), "{\n  \"op\": \"clear\"\n}");
+  EXPECT_EQ(json::write(Place{Pt{1, 2}}).value(), R"({"x":1.0,"y":2.0})");
+  EXPECT_EQ(json::write(Place{std::string("home")}).value(), R"("home")");
+  EXPECT_EQ(json::write(Unit::metre).value(), R"("Metre")");
+}
+
+struct Sparse {
+  std::vector<int> list;
+  std::string text;
+  bool flag{};
+  double zero{};
+  std::optional<int> maybe;
+  double ratio{0.5};
+  int odd{};
+  Shade shade;
+};
+constexpr auto json_record(const Sparse*) {
+  return json::fields("Sparse", json::field("list", &Sparse::list, json::empty_default, json::omit_if_empty),
+                      json::field("text", &Sparse::text, json::empty_default, json::omit_if_empty),
+                      json::field("flag", &Sparse::flag, json::empty_default, json::omit_if_empty),
+                      json::field("zero", &Sparse::zero, json::empty_default, json::omit_if_empty),
+                      json::field("maybe", &Sparse::maybe, json::omit_if_none),
+                      json::field("ratio", &Sparse::ratio, json::default_to(0.5), json::omit_if_default),
+                      json::field("odd", &Sparse::odd, json::empty_default, json::omit_if([](int v) { return v % 2 == 0; })),
+                      json::field("shade", &Sparse::shade, json::empty_default, json::omit_if_default));
+}
+
+TEST(JsonOmissions, KeysLeftOutReadBackToTheSameValue) {
+  EXPECT_EQ(json::write(Sparse{}).value(), "{}");
+  EXPECT_EQ(json::write_pretty(Sparse{}).value(), "{}");
+  Sparse s{{1}, "t", true, -0.0, 0, 0.25, 3, Shade{0.5, "grey", 4}};
+  std::string text = json::write(s).value();
+  EXPECT_EQ(text,
+            R"({"list":[1],"text":"t","flag":true,"zero":-0.0,"maybe":0,"ratio":0.25,"odd":3,)"
+            R"("shade":{"opacity":0.5,"colour":"grey","layer":4}})");
+  EXPECT_TRUE(json::equal(json::read<Sparse>(text).value(), s));
+  EXPECT_TRUE(json::equal(json::read<Sparse>("{}").value(), Sparse{}));
+}
+
+TEST(JsonRefusal, NonFiniteFloatsAreNotWritten) {
+  Cut c{std::nan(""), 1, "x"};
+  auto w = json::write(c);
+  ASSERT_FALSE(w);
+  EXPECT_EQ(w.error().text, "Der Wert von `at` ist keine endliche Zahl und kann nicht gespeichert werden.");
+  // The caller's buffer stays as it was, even when the refusal comes late.
+  std::string buffer = "keep";
+  std::vector<Pt> points(1000, Pt{1, 2});
+  points.back().y = INFINITY;
+  auto r = json::write_into(buffer, points, true);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text, "Der Wert von `y` ist keine endliche Zahl und kann nicht gespeichert werden.");
+  EXPECT_EQ(buffer, "keep");
+  // An optional float holding NaN would read back as none: refused as well.
+  EXPECT_FALSE(json::write(Root{std::nan("")}));
+  EXPECT_EQ(json::write(std::vector<float>{-INFINITY}).error().text,
+            "Der Wert ist keine endliche Zahl und kann nicht gespeichert werden.");
+  // What the refusal prevents: a null in a plain float field does not read back.
+  EXPECT_EQ(outcome<Cut>(R"({"at":null,"count":1,"label":"x"})"), "invalid type: null, expected f64 at line 1 column 10");
+  EXPECT_EQ(json::debug_text(c), R"({"at":null,"count":1,"label":"x"})");
+  // An empty shared record would not read back either.
+  Everything e;
+  EXPECT_EQ(json::write(e).error().text, "Der Wert von `shared` fehlt und kann nicht gespeichert werden.");
+}
+
+Everything sample() {
+  Everything e;
+  e.flag = true;
+  e.u8 = 255;
+  e.u16 = 65535;
+  e.u32 = 4294967295u;
+  e.u64 = 18446744073709551615ull;
+  e.i8 = -128;
+  e.i16 = -32768;
+  e.i32 = -2147483647 - 1;
+  e.i64 = std::numeric_limits<std::int64_t>::min();
+  e.size = 12;
+  e.f32 = 0.1f;
+  e.f64 = -1.5e-7;
+  e.text = "Grundriss \"EG\"\n\xC3\xA4";
+  e.points = {{1, 2}, {3.25, -4}};
+  e.by_name = {{"b", 2}, {"a", 1}, {"\xC3\xA4", 3}, {"B", 4}};
+  e.by_number = {{12, "x"}, {3, "y"}};
+  e.maybe = "m";
+  e.triple = {1, 2, 3};
+  e.pair = {2.5, "p"};
+  e.shared = std::make_shared<const Pt>(Pt{5, 6});
+  e.kind = Kind::window;
+  e.evidence = Distance{"tape", 1, 0.5};
+  e.op = Add{Kind::door};
+  e.place = std::string("home");
+  return e;
+}
+
+TEST(JsonRoundTrip, EveryKindReadsBackEqual) {
+  Everything e = sample();
+  e.f32 = 0.375f;  // the tree widens f32; this one has the same digits either way
+  for (bool pretty : {false, true}) {
+    std::string text = pretty ? json::write_pretty(e).value() : json::write(e).value();
+    auto back = json::read<Everything>(text);
+    ASSERT_TRUE(back) << back.error().text;
+    EXPECT_TRUE(json::equal(*back, e)) << text;
+    // An independent parser sees the same structure in both forms.
+    EXPECT_EQ(nlohmann::json::parse(text), nlohmann::json::parse(json::write(json::to_value(e))));
+  }
+  Everything other = sample();
+  other.f32 = e.f32;
+  other.shared = std::make_shared<const Pt>(Pt{5, 6});
+  EXPECT_TRUE(json::equal(other, e));  // shared records compare by value
+  other.points[1].y = 0;
+  EXPECT_FALSE(json::equal(other, e));
+}
+
+TEST(JsonValueTree, OrderedByKeyWidenedAndNullForNonFinite) {
+  Everything e = sample();
+  json::Value v = json::to_value(e);
+  const json::Object& o = *v.get<json::Object>();
+  std::string previous;
+  for (const auto& [key, member] : o) {
+    EXPECT_LT(previous, key);
+    previous = key;
+  }
+  EXPECT_EQ(*o.at("f32").get<double>(), 0.10000000149011612);
+  EXPECT_EQ(json::write(o.at("by_name")), R"({"B":4.0,"a":1.0,"b":2.0,"ä":3.0})");
+  EXPECT_EQ(json::write(o.at("by_number")), R"({"12":"x","3":"y"})");
+  EXPECT_EQ(json::write(o.at("op")), R"({"item":"door","op":"add"})");
+  EXPECT_EQ(json::write(o.at("i64")), "-9223372036854775808");
+  EXPECT_EQ(json::write(o.at("u64")), "18446744073709551615");
+  e.f64 = std::nan("");
+  EXPECT_TRUE(json::to_value(e).get<json::Object>()->at("f64").is_null());
+  // Omissions apply as in the written form.
+  EXPECT_EQ(json::write(json::to_value(Sparse{})), "{}");
+  // The tree's bytes are those of a parsed text with the same members.
+  auto parsed = json::parse_value(R"({"z":[1,-2,0.5,true,null,"s"],"a":{}})").value();
+  EXPECT_EQ(json::write(parsed), R"({"a":{},"z":[1,-2,0.5,true,null,"s"]})");
+  EXPECT_EQ(json::write_pretty(parsed), "{\n  \"a\": {},\n  \"z\": [\n    1,\n    -2,\n    0.5,\n    true,\n    null,\n    \"s\"\n  ]\n}");
+  EXPECT_EQ(json::to_value(std::int64_t{5}), json::parse_value("5").value());
+}
+
+}  // namespace
