@@ -108,11 +108,11 @@ std::expected<Earthwork, EarthworkError> compute_earthwork(const TerrainSurface&
       if (budget == 0) return std::unexpected(EarthworkError{EarthworkErrorCode::TooMany});
       --budget;
       const SurfaceTriangle& b = bs[k];
-      const std::vector<PlanPoint> overlap = detail::clip_triangle(a, b);
+      const std::vector<Point> overlap = detail::clip_triangle(a, b);
       if (overlap.size() < 3 || std::abs(detail::doubled_signed_area(overlap)) / 2.0 < kMinArea) continue;
 
       rim.clear();
-      for (const PlanPoint& p : overlap) {
+      for (const Point& p : overlap) {
         const double za = detail::height_on(a, p.x, p.y);
         double zb = detail::height_on(b, p.x, p.y);
         if (std::abs(zb - za) < 1e-8) zb = za;

@@ -7,13 +7,12 @@
 #include <optional>
 #include <vector>
 
+#include "Geometriekern/src/kurve/kurve.hpp"
+
 namespace geometriekern::erdarbeit {
 
-struct PlanPoint {
-  double x{};
-  double y{};
-  friend bool operator==(const PlanPoint&, const PlanPoint&) = default;
-};
+using geometriekern::Bounds;
+using geometriekern::Point;
 
 // One corner of an input triangle.
 struct TerrainCorner {
@@ -27,16 +26,9 @@ struct InputTriangle {
   std::array<TerrainCorner, 3> corners{};
 };
 
-struct Bounds {
-  double min_x{};
-  double min_y{};
-  double max_x{};
-  double max_y{};
-};
-
 struct SurfaceTriangle {
   Bounds bounds;
-  std::array<PlanPoint, 3> corners{};  // counter-clockwise
+  std::array<Point, 3> corners{};  // counter-clockwise
   double slope_x{};                    // z = z0 + slope_x·(x − x0) + slope_y·(y − y0)
   double slope_y{};
   std::array<double, 3> heights{};  // in corner order
@@ -57,8 +49,8 @@ struct TerrainSurface {
 
 // One straight contour segment; start is the end that comes first in integer-key order.
 struct Isoline {
-  PlanPoint start;
-  PlanPoint end;
+  Point start;
+  Point end;
   double level{};
 };
 
@@ -141,7 +133,7 @@ struct Earthwork {
 
 // A stake of the terrain subsystem: both surfaces' heights at one plan point.
 struct Stake {
-  PlanPoint at;
+  Point at;
   double before{};
   double after{};
 };

@@ -45,7 +45,7 @@ std::expected<std::vector<Isoline>, EarthworkError> compute_isolines(const Terra
       const double level = base + kd * interval;
       std::array<double, 3> d{};
       for (int i = 0; i < 3; ++i) d[i] = t.heights[i] - level;
-      std::array<PlanPoint, 3> found{};
+      std::array<Point, 3> found{};
       int count = 0;
       for (int i = 0; i < 3; ++i) {
         const int n = (i + 1) % 3;
@@ -54,8 +54,8 @@ std::expected<std::vector<Isoline>, EarthworkError> compute_isolines(const Terra
           ++count;
         } else if (std::abs(d[n]) > kOnLevel && ((d[i] < 0.0) != (d[n] < 0.0))) {
           const double s = d[i] / (d[i] - d[n]);
-          const PlanPoint& a = t.corners[i];
-          const PlanPoint& b = t.corners[n];
+          const Point& a = t.corners[i];
+          const Point& b = t.corners[n];
           if (count < 3) found[count] = {a.x + s * (b.x - a.x), a.y + s * (b.y - a.y)};
           ++count;
         }

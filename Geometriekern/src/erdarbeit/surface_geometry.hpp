@@ -59,8 +59,8 @@ inline bool point_in_triangle(const SurfaceTriangle& t, double x, double y) {
     return false;
   }
   for (int i = 0; i < 3; ++i) {
-    const PlanPoint& a = t.corners[i];
-    const PlanPoint& b = t.corners[(i + 1) % 3];
+    const Point& a = t.corners[i];
+    const Point& b = t.corners[(i + 1) % 3];
     const double ex = b.x - a.x;
     const double ey = b.y - a.y;
     if (!(cross(ex, ey, x - a.x, y - a.y) >= -kSlack * std::hypot(ex, ey))) return false;
@@ -83,6 +83,6 @@ inline bool bounds_overlap(const Bounds& a, const Bounds& b, double slack) {
 
 // The plan overlap of triangle a with triangle b (Sutherland–Hodgman against b's counter-clockwise
 // edges); empty when fewer than three points remain.
-std::vector<PlanPoint> clip_triangle(const SurfaceTriangle& a, const SurfaceTriangle& b);
+std::vector<Point> clip_triangle(const SurfaceTriangle& a, const SurfaceTriangle& b);
 
 }  // namespace geometriekern::erdarbeit::detail

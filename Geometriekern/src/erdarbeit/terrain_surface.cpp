@@ -7,15 +7,15 @@
 namespace geometriekern::erdarbeit {
 namespace detail {
 
-std::vector<PlanPoint> clip_triangle(const SurfaceTriangle& a, const SurfaceTriangle& b) {
-  std::vector<PlanPoint> poly;
+std::vector<Point> clip_triangle(const SurfaceTriangle& a, const SurfaceTriangle& b) {
+  std::vector<Point> poly;
   if (!bounds_overlap(a.bounds, b.bounds, 0.0)) return poly;
   poly.assign(a.corners.begin(), a.corners.end());
-  std::vector<PlanPoint> next;
+  std::vector<Point> next;
   std::vector<double> side;
   for (int e = 0; e < 3; ++e) {
-    const PlanPoint& p = b.corners[e];
-    const PlanPoint& q = b.corners[(e + 1) % 3];
+    const Point& p = b.corners[e];
+    const Point& q = b.corners[(e + 1) % 3];
     const double ex = q.x - p.x;
     const double ey = q.y - p.y;
     const double zero_band = std::hypot(ex, ey) * 1e-10;
@@ -81,7 +81,7 @@ std::expected<SurfaceTriangle, EarthworkError> check_triangle(const InputTriangl
   if (d <= 1e-11 || d <= 1e-8 * diagonal) {
     return std::unexpected(EarthworkError{EarthworkErrorCode::Sliver, id});
   }
-  t.corners = {PlanPoint{c0.x, c0.y}, PlanPoint{c1.x, c1.y}, PlanPoint{c2.x, c2.y}};
+  t.corners = {Point{c0.x, c0.y}, Point{c1.x, c1.y}, Point{c2.x, c2.y}};
   t.heights = {c0.z, c1.z, c2.z};
   t.slope_x = ((c2.y - c0.y) * (c1.z - c0.z) - (c1.y - c0.y) * (c2.z - c0.z)) / d;
   t.slope_y = ((c1.x - c0.x) * (c2.z - c0.z) - (c2.x - c0.x) * (c1.z - c0.z)) / d;
@@ -92,13 +92,13 @@ std::expected<SurfaceTriangle, EarthworkError> check_triangle(const InputTriangl
 
 // Overlap and edge agreement of one pair whose bounds meet.
 std::optional<EarthworkError> check_pair(const SurfaceTriangle& a, const SurfaceTriangle& b) {
-  const std::vector<PlanPoint> overlap = detail::clip_triangle(a, b);
+  const std::vector<Point> overlap = detail::clip_triangle(a, b);
   const double overlap_area = std::abs(detail::doubled_signed_area(overlap)) / 2.0;
   if (overlap_area > std::max(1e-10, 1e-10 * std::min(a.area, b.area))) {
     return EarthworkError{EarthworkErrorCode::Overlap, a.id, b.id};
   }
   for (const SurfaceTriangle* owner : {&a, &b}) {
-    for (const PlanPoint& p : owner->corners) {
+    for (const Point& p : owner->corners) {
       if (!detail::point_in_triangle(a, p.x, p.y) || !detail::point_in_triangle(b, p.x, p.y)) continue;
       const double za = detail::height_on(a, p.x, p.y);
       const double zb = detail::height_on(b, p.x, p.y);

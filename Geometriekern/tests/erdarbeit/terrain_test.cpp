@@ -32,8 +32,8 @@ TEST(TerrainSurface, SingleTriangleRecord) {
 TEST(TerrainSurface, ClockwiseInputIsStoredCounterClockwise) {
   const auto s = surface_of({tri(0, 0, 0, 0, 1, 1, 1, 0, 0)});
   const SurfaceTriangle& t = s.triangles[0];
-  EXPECT_EQ(t.corners[1], (PlanPoint{1, 0}));
-  EXPECT_EQ(t.corners[2], (PlanPoint{0, 1}));
+  EXPECT_EQ(t.corners[1], (Point{1, 0}));
+  EXPECT_EQ(t.corners[2], (Point{0, 1}));
   EXPECT_EQ(t.heights, (std::array<double, 3>{0, 0, 1}));
   EXPECT_EQ(t.slope_y, 1.0);
   EXPECT_EQ(t.area, 0.5);
@@ -174,10 +174,10 @@ TEST(Isolines, PlaneRisingInX) {
   }
   EXPECT_EQ(levels, (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   // The boundary lines come out once each.
-  EXPECT_EQ(lines->front().start, (PlanPoint{0, 0}));
-  EXPECT_EQ(lines->front().end, (PlanPoint{0, 10}));
-  EXPECT_EQ(lines->back().start, (PlanPoint{10, 0}));
-  EXPECT_EQ(lines->back().end, (PlanPoint{10, 10}));
+  EXPECT_EQ(lines->front().start, (Point{0, 0}));
+  EXPECT_EQ(lines->front().end, (Point{0, 10}));
+  EXPECT_EQ(lines->back().start, (Point{10, 0}));
+  EXPECT_EQ(lines->back().end, (Point{10, 10}));
   EXPECT_NE((*lines)[1].level, 0.0);
   EXPECT_NE((*lines)[lines->size() - 2].level, 10.0);
   // Interior levels cross both triangles: two pieces each.
@@ -191,8 +191,8 @@ TEST(Isolines, LevelEdgeSharedByTwoTrianglesOnce) {
   ASSERT_TRUE(lines.has_value());
   ASSERT_EQ(lines->size(), 1u + 2 + 0);  // level 0 once, level 0.5 in each triangle; tops are points
   EXPECT_EQ((*lines)[0].level, 0.0);
-  EXPECT_EQ((*lines)[0].start, (PlanPoint{0, 0}));
-  EXPECT_EQ((*lines)[0].end, (PlanPoint{2, 0}));
+  EXPECT_EQ((*lines)[0].start, (Point{0, 0}));
+  EXPECT_EQ((*lines)[0].end, (Point{2, 0}));
 }
 
 TEST(Isolines, FlatTriangleOnALevelDrawsNothing) {
