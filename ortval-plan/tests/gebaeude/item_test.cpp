@@ -6,32 +6,14 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/gebaeude/item.hpp"
+#include "ortval-plan/tests/gebaeude/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::gebaeude;
 
-// The compact written form of what was read, or the reading error.
-template <class T> std::string outcome(std::string_view text) {
-  auto v = json::read<T>(text);
-  if (!v) return v.error().text;
-  auto w = json::write(*v);
-  return w ? *w : "write refused: " + w.error().text;
-}
-
-struct Row {
-  const char* name;
-  std::string (*read)(std::string_view);
-  const char* input;
-  const char* expected;
-};
-void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
-
-class ItemForms : public ::testing::TestWithParam<Row> {};
-TEST_P(ItemForms, ReadThenWritten) {
-  const Row& r = GetParam();
-  EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
-}
+using ortval::testing::outcome;
+using ortval::testing::Row;
 
 constexpr const char* kWall0 =
     R"({"id":0,"kind":"wall","a":{"x":0.0,"y":0.0},"b":{"x":0.0,"y":0.0},"thick":0.24,"height":3.0,"sill":0.0,"host":0})";
@@ -98,8 +80,7 @@ const Row rows[] = {
     {"doc_array_form", outcome<Doc>, R"([[[5, "light", [1, 1], [1, 1]]]])",
      R"({"items":[{"id":5,"kind":"light","a":{"x":1.0,"y":1.0},"b":{"x":1.0,"y":1.0},"thick":0.24,"height":3.0,"sill":0.0,"host":0}]})"},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, ItemForms, ::testing::ValuesIn(rows),
-                         [](const auto& info) { return std::string(info.param.name); });
+ORTVAL_RECORD_ROWS(ItemForms, rows);
 
 TEST(Item, ValueTreeOrdersKeysAndDropsFalseBackSwing) {
   Item window{{2, 1}, {3.5, 1}, 0.24, 1.5, 0.9, 12, 3, Kind::window, false};
