@@ -1,0 +1,200 @@
+#include "ortval-plan/src/identitaet/identity.hpp"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <set>
+
+namespace ortval::identitaet {
+namespace {
+
+constexpr std::string_view canonical_prefixes[] = {"slab", "stair", "floor", "storey"};
+
+template <class N> std::string decimal(N n) { return std::to_string(n); }
+
+// Both texts canonical keys with the same prefix.
+bool same_prefix_keys(std::string_view slot, std::string_view token) {
+  auto s = parse_identity_key(slot);
+  auto t = parse_identity_key(token);
+  return s && t && s->prefix == t->prefix;
+}
+
+std::string_view after_slash(std::string_view text) { return text.substr(text.find('/') + 1); }
+
+// The token text of a slot whose number has already been written as decimal text.
+std::string token_text(const Identities& identities, std::string_view prefix, std::string number) {
+  std::string slot;
+  slot.reserve(prefix.size() + 1 + number.size());
+  slot.append(prefix).append("/").append(number);
+  auto it = identities.find(slot);
+  if (it == identities.end()) return number;
+  if (same_prefix_keys(slot, it->second)) return std::string(after_slash(it->second));
+  return it->second;
+}
+
+void append_hex(std::string& out, std::uint64_t v, int digits) {
+  static constexpr char hex[] = "0123456789abcdef";
+  for (int i = digits - 1; i >= 0; --i) out.push_back(hex[(v >> (4 * i)) & 0xF]);
+}
+
+std::atomic<std::uint64_t> token_counter{0};
+
+}  // namespace
+
+std::optional<IdentityKey> parse_identity_key(std::string_view text) {
+  std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  std::string_view prefix = text.substr(0, slash);
+  bool known = false;
+  for (std::string_view p : canonical_prefixes) known = known || p == prefix;
+  if (!known) return std::nullopt;
+  std::string_view rest = text.substr(slash + 1);
+  if (rest.empty() || rest == "+" || rest == "-") return std::nullopt;
+  std::string_view digits = rest.front() == '+' ? rest.substr(1) : rest;
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    std::uint64_t d = static_cast<std::uint64_t>(c - '0');
+    if (value > (UINT64_MAX - d) / 10) return std::nullopt;
+    value = value * 10 + d;
+  }
+  if (value > max_storey_position) return std::nullopt;
+  if (decimal(value) != rest) return std::nullopt;  // a sign or leading zeros
+  return IdentityKey{prefix, value};
+}
+
+bool is_generated_token(std::string_view text) {
+  if (text.size() != 41 || text.front() != 'k') return false;
+  for (char c : text.substr(1))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+std::string generate_identity_token() {
+  auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
+  std::uint64_t nanos = ns > 0 ? static_cast<std::uint64_t>(ns) : 0;
+  std::uint64_t count = token_counter.fetch_add(1, std::memory_order_relaxed) + 1;
+  std::string out;
+  out.reserve(41);
+  out.push_back('k');
+  append_hex(out, nanos, 16);
+  append_hex(out, static_cast<std::uint32_t>(::getpid()), 8);
+  append_hex(out, count, 16);
+  return out;
+}
+
+std::string identity_token_u64(const Identities& identities, std::string_view prefix, std::uint64_t number) {
+  return token_text(identities, prefix, decimal(number));
+}
+std::string identity_token_u32(const Identities& identities, std::string_view prefix, std::uint32_t number) {
+  return token_text(identities, prefix, decimal(number));
+}
+std::string identity_token_u32_ref(const Identities& identities, std::string_view prefix,
+                                   const std::uint32_t& number) {
+  return token_text(identities, prefix, decimal(number));
+}
+std::string identity_token_display(const Identities& identities, std::string_view prefix,
+                                   const std::size_t& number) {
+  return token_text(identities, prefix, decimal(number));
+}
+std::string identity_token_i32(const Identities& identities, std::string_view prefix, std::int32_t number) {
+  return token_text(identities, prefix, decimal(number));
+}
+
+std::string lookup_identity_key(const Identities& identities, std::string_view text) {
+  if (auto it = identities.find(std::string(text)); it != identities.end()) return it->second;
+  std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos) return std::string(text);
+  std::string_view prefix = text.substr(0, slash);
+  std::string_view base_prefix = prefix == "cut"      ? "item"
+                                 : prefix == "rooms"  ? "storey"
+                                 : prefix == "flight" ? "stair"
+                                                      : "";
+  if (base_prefix.empty()) return std::string(text);
+  std::string_view rest = text.substr(slash + 1);
+  std::string base = std::string(base_prefix) + "/" + std::string(rest);
+  std::string value(rest);
+  if (auto it = identities.find(base); it != identities.end())
+    value = same_prefix_keys(base, it->second) ? std::string(after_slash(it->second)) : it->second;
+  return std::string(prefix) + "/" + value;
+}
+
+std::string item_element_ref(const Identities& identities, std::uint32_t item_id) {
+  return "element/" + identity_token_u32(identities, "item", item_id);
+}
+
+std::string storey_ref(const Identities& identities, std::uint64_t position) {
+  return "level/" + identity_token_u64(identities, "storey", position);
+}
+
+std::optional<std::size_t> storey_index_for_token(const std::optional<std::string>& token,
+                                                  const Identities& identities, std::size_t storey_count) {
+  if (!token) return std::nullopt;
+  for (std::size_t i = 0; i < storey_count; ++i)
+    if (identity_token_display(identities, "storey", i) == *token) return i;
+  return std::nullopt;
+}
+
+std::string_view item_kind_label(gebaeude::Kind kind) {
+  switch (kind) {
+    case gebaeude::Kind::wall: return "WALL";
+    case gebaeude::Kind::line: return "LINE";
+    case gebaeude::Kind::circle: return "CIRCLE";
+    case gebaeude::Kind::door: return "DOOR";
+    case gebaeude::Kind::window: return "WINDOW";
+    case gebaeude::Kind::dim: return "DIM";
+    case gebaeude::Kind::light: return "LIGHTFIXTURE";
+    case gebaeude::Kind::air: return "AIRTERMINAL";
+  }
+  return "WALL";
+}
+
+ElementKeys list_model_element_keys(const ModelOutline& model) {
+  ElementKeys keys;
+  keys.emplace("storey/0", "BUILDINGSTOREY");
+  if (model.house) {
+    keys.emplace("roof", "ROOF");
+    keys.emplace("roof-slab", "SLAB");
+    for (std::size_t i = 0; i < model.floor_finish.size(); ++i) {
+      keys.insert_or_assign("storey/" + decimal(i), "BUILDINGSTOREY");
+      keys.insert_or_assign("slab/" + decimal(i), "SLAB");
+      if (model.floor_finish[i]) keys.insert_or_assign("floor/" + decimal(i), "COVERING");
+    }
+  }
+  for (std::uint64_t lower : model.stairs) keys.insert_or_assign("stair/" + decimal(lower), "STAIR");
+  for (const ItemKey& item : model.items)
+    keys.insert_or_assign("item/" + decimal(item.id), std::string(item_kind_label(item.kind)));
+  return keys;
+}
+
+grundlage::Result<Identities> build_identity_map(const std::vector<Entry>& entries, const ElementKeys& slots) {
+  auto unknown = [](const std::string& slot) {
+    return grundlage::fail("Objektverweis " + slot + " ist doppelt, unbekannt oder vom falschen Typ.");
+  };
+  auto invalid = [](const std::string& slot) {
+    return grundlage::fail("Die Objektkennung für " + slot + " ist ungültig oder doppelt.");
+  };
+  ElementKeys pending = slots;
+  std::set<std::string, std::less<>> used;
+  Identities map;
+  for (const Entry& e : entries) {
+    auto it = pending.find(e.slot);
+    if (it == pending.end() || it->second != e.kind) return unknown(e.slot);
+    pending.erase(it);
+    if (e.token == e.slot) {
+      if (parse_identity_key(e.slot) && !used.insert(e.token).second) return invalid(e.slot);
+      continue;
+    }
+    if (!same_prefix_keys(e.slot, e.token) && !is_generated_token(e.token)) return invalid(e.slot);
+    if (!used.insert(e.token).second) return invalid(e.slot);
+    map.emplace(e.slot, e.token);
+  }
+  if (!pending.empty()) return grundlage::fail("Für " + pending.begin()->first + " fehlt die Objektkennung.");
+  return map;
+}
+
+}  // namespace ortval::identitaet

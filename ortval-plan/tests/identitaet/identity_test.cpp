@@ -1,0 +1,240 @@
+// Identity records, keys, token texts and stored forms, and the check that turns stored entries into the
+// identities map.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/identitaet/identity.hpp"
+
+namespace {
+namespace json = grundlage::json;
+using namespace ortval::identitaet;
+using ortval::gebaeude::Kind;
+
+template <class T> std::string outcome(std::string_view text) {
+  auto v = json::read<T>(text);
+  if (!v) return v.error().text;
+  auto w = json::write(*v);
+  return w ? *w : "write refused: " + w.error().text;
+}
+
+struct RecordRow {
+  const char* name;
+  std::string (*read)(std::string_view);
+  const char* input;
+  const char* expected;
+};
+void PrintTo(const RecordRow& r, std::ostream* os) { *os << r.name; }
+
+class IdentityRecords : public ::testing::TestWithParam<RecordRow> {};
+TEST_P(IdentityRecords, ReadThenWritten) {
+  const RecordRow& r = GetParam();
+  EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
+}
+
+const RecordRow record_rows[] = {
+    {"entry_object", outcome<Entry>, R"({"token":"item/17","kind":"WALL","slot":"item/17"})",
+     R"({"slot":"item/17","kind":"WALL","token":"item/17"})"},
+    {"entry_array", outcome<Entry>, R"(["item/17","WALL","item/17"])",
+     R"({"slot":"item/17","kind":"WALL","token":"item/17"})"},
+    {"entry_texts_unchecked", outcome<Entry>, R"(["","",""])", R"({"slot":"","kind":"","token":""})"},
+    {"entry_without_token", outcome<Entry>, R"({"slot":"item/17","kind":"WALL"})",
+     "missing field `token` at line 1 column 32"},
+    {"entry_short_array", outcome<Entry>, R"(["item/17","WALL"])",
+     "invalid length 2, expected struct Entry with 3 elements at line 1 column 18"},
+    {"entry_long_array", outcome<Entry>, R"(["a","b","c","d"])", "trailing characters at line 1 column 14"},
+    {"entry_unknown_id", outcome<Entry>, R"({"slot":"a","kind":"b","token":"c","id":1})",
+     "unknown field `id`, expected one of `slot`, `kind`, `token` at line 1 column 39"},
+    {"entry_number_token", outcome<Entry>, R"(["a","b",5])", "invalid type: integer `5`, expected a string at line 1 column 10"},
+    {"entry_null", outcome<Entry>, "null", "invalid type: null, expected struct Entry at line 1 column 4"},
+    {"object_ref_array", outcome<ObjectRef>, R"(["P-1","k00"])", R"({"project":"P-1","token":"k00"})"},
+    {"object_ref_duplicate_token", outcome<ObjectRef>, R"({"project":"P","token":"a","token":"b"})",
+     "duplicate field `token` at line 1 column 34"},
+    {"object_ref_short", outcome<ObjectRef>, R"(["P"])",
+     "invalid length 1, expected struct ObjectRef with 2 elements at line 1 column 5"},
+    {"revision_zero_empty_digest", outcome<Revision>, R"({"number":0,"digest":""})", R"({"number":0,"digest":""})"},
+    {"revision_largest", outcome<Revision>, R"([18446744073709551615,"d"])",
+     R"({"number":18446744073709551615,"digest":"d"})"},
+    {"revision_negative", outcome<Revision>, R"({"number":-1,"digest":"d"})",
+     "invalid value: integer `-1`, expected u64 at line 1 column 12"},
+    {"revision_fraction", outcome<Revision>, R"({"number":1.0,"digest":"d"})",
+     "invalid type: floating point `1.0`, expected u64 at line 1 column 13"},
+    {"revision_beyond_u64", outcome<Revision>, R"([18446744073709551616,"d"])",
+     "invalid type: floating point `1.8446744073709552e19`, expected u64 at line 1 column 21"},
+    {"revision_missing_digest", outcome<Revision>, R"({"number":3})", "missing field `digest` at line 1 column 12"},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, IdentityRecords, ::testing::ValuesIn(record_rows),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(IdentityKeys, CanonicalKeysOnly) {
+  for (const char* ok : {"storey/0", "stair/511", "slab/12", "floor/3"}) EXPECT_TRUE(parse_identity_key(ok)) << ok;
+  for (const char* no : {"storey/512", "storey/03", "storey/+3", "storey/-1", "storey/", "storey/+", "item/3",
+                         "roof", "roof-slab", "Storey/3", "storey/3x", "storey/99999999999999999999", "cut/3"})
+    EXPECT_FALSE(parse_identity_key(no)) << no;
+  auto k = parse_identity_key("stair/511");
+  ASSERT_TRUE(k);
+  EXPECT_EQ(k->prefix, "stair");
+  EXPECT_EQ(k->number, 511u);
+}
+
+TEST(IdentityKeys, TokenTextsStoredFormsAndReferences) {
+  const std::string gen = "k" + std::string(40, 'a');
+  const Identities empty;
+  EXPECT_EQ(identity_token_u64(empty, "storey", 3), "3");
+  EXPECT_EQ(lookup_identity_key(empty, "storey/3"), "storey/3");
+  EXPECT_EQ(item_element_ref(empty, 17), "element/17");
+  EXPECT_EQ(storey_ref(empty, 0), "level/0");
+  EXPECT_EQ(identity_token_i32(empty, "storey", -1), "-1");
+
+  const Identities moved{{"storey/3", "storey/5"}, {"item/17", gen}, {"slab/1", gen + "x"}};
+  EXPECT_EQ(identity_token_u64(moved, "storey", 3), "5");
+  EXPECT_EQ(identity_token_display(moved, "storey", std::size_t{3}), "5");
+  EXPECT_EQ(storey_ref(moved, 3), "level/5");
+  EXPECT_EQ(lookup_identity_key(moved, "storey/3"), "storey/5");
+  EXPECT_EQ(lookup_identity_key(moved, "rooms/3"), "rooms/5");
+  EXPECT_EQ(identity_token_u32(moved, "item", 17), gen);
+  EXPECT_EQ(identity_token_u32_ref(moved, "item", 17u), gen);
+  EXPECT_EQ(item_element_ref(moved, 17), "element/" + gen);
+  EXPECT_EQ(lookup_identity_key(moved, "item/17"), gen);
+  EXPECT_EQ(lookup_identity_key(moved, "cut/17"), "cut/" + gen);
+  EXPECT_EQ(lookup_identity_key(moved, "flight/2"), "flight/2");
+  EXPECT_EQ(lookup_identity_key(moved, "roof"), "roof");
+  EXPECT_EQ(lookup_identity_key(moved, "body/3"), "body/3");
+  // A token of another form is taken whole.
+  EXPECT_EQ(identity_token_u64(moved, "slab", 1), gen + "x");
+
+  // Without house there is one storey; a house without storeys has none.
+  EXPECT_EQ(storey_index_for_token("0", empty, 1), 0u);
+  EXPECT_EQ(storey_index_for_token("1", empty, 1), std::nullopt);
+  EXPECT_EQ(storey_index_for_token("0", empty, 0), std::nullopt);
+  EXPECT_EQ(storey_index_for_token(std::nullopt, empty, 4), std::nullopt);
+  EXPECT_EQ(storey_index_for_token("5", moved, 6), 3u);
+  EXPECT_EQ(storey_index_for_token("3", moved, 6), std::nullopt);  // storey 3 is now called 5
+}
+
+TEST(IdentityKeys, ElementKeysOfAModel) {
+  ModelOutline none{false, {}, {}, {{4, Kind::window}, {2, Kind::air}}};
+  EXPECT_EQ(list_model_element_keys(none),
+            (ElementKeys{{"item/2", "AIRTERMINAL"}, {"item/4", "WINDOW"}, {"storey/0", "BUILDINGSTOREY"}}));
+  ModelOutline house{true, {false, true}, {0}, {{7, Kind::light}}};
+  EXPECT_EQ(list_model_element_keys(house), (ElementKeys{{"floor/1", "COVERING"},
+                                                         {"item/7", "LIGHTFIXTURE"},
+                                                         {"roof", "ROOF"},
+                                                         {"roof-slab", "SLAB"},
+                                                         {"slab/0", "SLAB"},
+                                                         {"slab/1", "SLAB"},
+                                                         {"stair/0", "STAIR"},
+                                                         {"storey/0", "BUILDINGSTOREY"},
+                                                         {"storey/1", "BUILDINGSTOREY"}}));
+}
+
+// A house of six storeys without finishes and stairs, with one wall 17 and one door 18.
+ElementKeys six_storeys() {
+  return list_model_element_keys(ModelOutline{true, std::vector<bool>(6, false), {}, {{17, Kind::wall}, {18, Kind::door}}});
+}
+
+// All entries of six_storeys() as unmapped, with the given changes applied (an empty token drops the entry).
+std::vector<Entry> entries_with(std::vector<Entry> changes) {
+  std::vector<Entry> out;
+  for (const auto& [slot, kind] : six_storeys()) {
+    Entry e{slot, kind, slot};
+    bool drop = false;
+    for (const Entry& c : changes)
+      if (c.slot == slot) {
+        if (c.token.empty()) drop = true;
+        e.token = c.token;
+        if (!c.kind.empty()) e.kind = c.kind;
+      }
+    if (!drop) out.push_back(e);
+  }
+  return out;
+}
+
+std::string map_text(const grundlage::Result<Identities>& m) {
+  if (!m) return m.error().text;
+  std::string s;
+  for (const auto& [slot, token] : *m) s += slot + "=" + token + ";";
+  return s;
+}
+
+struct MapRow {
+  const char* name;
+  std::vector<Entry> entries;
+  std::string expected;
+};
+void PrintTo(const MapRow& r, std::ostream* os) { *os << r.name; }
+
+class IdentityMap : public ::testing::TestWithParam<MapRow> {};
+TEST_P(IdentityMap, BuiltOrRefused) {
+  EXPECT_EQ(map_text(build_identity_map(GetParam().entries, six_storeys())), GetParam().expected);
+}
+
+const std::string gen_a = "k" + std::string(39, '0') + "a";
+const std::string gen_b = "k" + std::string(39, '0') + "b";
+const MapRow map_rows[] = {
+    {"all_unmapped", entries_with({}), ""},
+    {"swap_storeys", entries_with({{"storey/3", "", "storey/5"}, {"storey/5", "", "storey/3"}}),
+     "storey/3=storey/5;storey/5=storey/3;"},
+    {"generated_item_and_roof", entries_with({{"item/17", "", gen_a}, {"roof", "", gen_b}}),
+     "item/17=" + gen_a + ";roof=" + gen_b + ";"},
+    {"token_used_twice", entries_with({{"storey/3", "", "storey/5"}}),
+     "Die Objektkennung für storey/5 ist ungültig oder doppelt."},
+    {"generated_used_twice", entries_with({{"item/17", "", gen_a}, {"item/18", "", gen_a}}),
+     "Die Objektkennung für item/18 ist ungültig oder doppelt."},
+    {"other_prefix", entries_with({{"storey/3", "", "slab/3"}}),
+     "Die Objektkennung für storey/3 ist ungültig oder doppelt."},
+    {"item_slot_as_token", entries_with({{"item/17", "", "item/18"}}),
+     "Die Objektkennung für item/17 ist ungültig oder doppelt."},
+    {"generated_upper_case", entries_with({{"item/17", "", "k" + std::string(39, '0') + "A"}}),
+     "Die Objektkennung für item/17 ist ungültig oder doppelt."},
+    {"generated_forty_characters", entries_with({{"item/17", "", "k" + std::string(39, '0')}}),
+     "Die Objektkennung für item/17 ist ungültig oder doppelt."},
+    {"wrong_kind", entries_with({{"item/18", "WINDOW", "item/18"}}),
+     "Objektverweis item/18 ist doppelt, unbekannt oder vom falschen Typ."},
+    {"unknown_slot", [] {
+       auto e = entries_with({});
+       e.push_back({"storey/6", "BUILDINGSTOREY", "storey/6"});
+       return e;
+     }(),
+     "Objektverweis storey/6 ist doppelt, unbekannt oder vom falschen Typ."},
+    {"slot_twice", [] {
+       auto e = entries_with({});
+       e.push_back(e.front());
+       return e;
+     }(),
+     "Objektverweis item/17 ist doppelt, unbekannt oder vom falschen Typ."},
+    {"item_missing", entries_with({{"item/18", "", ""}}), "Für item/18 fehlt die Objektkennung."},
+    {"smallest_missing_named", entries_with({{"storey/4", "", ""}, {"roof", "", ""}}),
+     "Für roof fehlt die Objektkennung."},
+    {"no_entries", {}, "Für item/17 fehlt die Objektkennung."},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, IdentityMap, ::testing::ValuesIn(map_rows),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(IdentityKeys, GeneratedTokensAreWellFormedAndUniqueAcrossThreads) {
+  std::vector<std::vector<std::string>> made(4);
+  std::vector<std::thread> threads;
+  for (auto& list : made)
+    threads.emplace_back([&list] {
+      for (int i = 0; i < 500; ++i) list.push_back(generate_identity_token());
+    });
+  for (auto& t : threads) t.join();
+  std::set<std::string> all;
+  for (const auto& list : made)
+    for (const std::string& t : list) {
+      EXPECT_TRUE(is_generated_token(t)) << t;
+      all.insert(t);
+    }
+  EXPECT_EQ(all.size(), 2000u);
+  // A generated token is accepted for any slot and read back whole.
+  std::string t = generate_identity_token();
+  auto m = build_identity_map(entries_with({{"storey/2", "", t}}), six_storeys());
+  ASSERT_TRUE(m) << m.error().text;
+  EXPECT_EQ(identity_token_u64(*m, "storey", 2), t);
+}
+
+}  // namespace
