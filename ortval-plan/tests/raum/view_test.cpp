@@ -10,10 +10,14 @@
 
 namespace {
 namespace json = grundlage::json;
+using ortval::raum::Header;
 using ortval::raum::View;
 using ortval::testing::outcome;
 using ortval::testing::Row;
 
+#define REV R"({"number": 3, "digest": "ab"})"
+#define CAM "[0, 0.5, 1, [0, 0], 0, false, false, 0]"
+#define CAM_OUT R"({"yaw":0.0,"pitch":0.5,"zoom":1.0,"pan":[0.0,0.0],"gap":0.0,"cap":false,"single":false,"level":0})"
 #define VIEW_IN(pan) R"({"yaw":0.5,"pitch":0.69,"zoom":1,"pan":)" pan R"(,"gap":0,"cap":false,"single":true,"level":2})"
 
 const Row rows[] = {
@@ -34,6 +38,29 @@ const Row rows[] = {
     {"view_level_fraction", outcome<View>, "[0, 0, 1, [0, 0], 0, false, false, 1.0]",
      "invalid type: floating point `1.0`, expected usize at line 1 column 38"},
     {"view_yaw_null", outcome<View>, R"({"yaw": null})", "invalid type: null, expected f32 at line 1 column 12"},
+
+    {"header_object", outcome<Header>,
+     R"({"schema":4,"revision":)" REV R"(,"view":)" CAM R"(,"ranges":[],"strokes":[0,0],"raw":0})",
+     R"({"schema":4,"revision":{"number":3,"digest":"ab"},"view":)" CAM_OUT R"(,"ranges":[],"strokes":[0,0],"raw":0})"},
+    {"header_array", outcome<Header>, "[2, [0, \"\"], " CAM ", [[0.25, 7], [1e30, 4294967295]], [1, 2], 100663296]",
+     R"({"schema":2,"revision":{"number":0,"digest":""},"view":)" CAM_OUT
+     R"(,"ranges":[[0.25,7],[1e30,4294967295]],"strokes":[1,2],"raw":100663296})"},
+    {"header_strokes_one", outcome<Header>, "[4, " REV ", " CAM ", [], [0], 0]",
+     "invalid length 1, expected a tuple of size 2 at line 1 column 83"},
+    {"header_range_three", outcome<Header>, "[4, " REV ", " CAM ", [[1, 2, 3]], [0, 0], 0]",
+     "trailing characters at line 1 column 85"},
+    {"header_pair_count_negative", outcome<Header>, "[4, " REV ", " CAM ", [[1, -1]], [0, 0], 0]",
+     "invalid value: integer `-1`, expected u32 at line 1 column 83"},
+    {"header_schema_negative", outcome<Header>, "[-1]", "invalid value: integer `-1`, expected u32 at line 1 column 3"},
+    {"header_raw_negative", outcome<Header>, "[4, " REV ", " CAM ", [], [0, 0], -1]",
+     "invalid value: integer `-1`, expected usize at line 1 column 90"},
+    {"header_revision_fraction", outcome<Header>, R"({"revision": {"number": 1.0, "digest": ""}})",
+     "invalid type: floating point `1.0`, expected u64 at line 1 column 27"},
+    {"header_missing_raw", outcome<Header>, "[4, " REV ", " CAM ", [], [0, 0]]",
+     "invalid length 5, expected struct Header with 6 elements at line 1 column 87"},
+    {"header_missing_schema_first", outcome<Header>, R"({"raw": 0})", "missing field `schema` at line 1 column 10"},
+    {"header_unknown_key", outcome<Header>, R"({"magic": 4})",
+     "unknown field `magic`, expected one of `schema`, `revision`, `view`, `ranges`, `strokes`, `raw` at line 1 column 8"},
 };
 ORTVAL_RECORD_ROWS(ViewForms, rows);
 
@@ -45,6 +72,17 @@ TEST(View, RoundTripHoldsThe32BitValues) {
   auto back = json::read<View>(*text);
   ASSERT_TRUE(back) << back.error().text;
   EXPECT_EQ(*back, v);
+}
+
+TEST(View, HeaderRoundTrip) {
+  const Header h{4, {18446744073709551615u, std::string(64, 'f')}, {1.5f, 0.7f, 3.25f, {-2.5f, 9999.999f}, 0.5f, false, true, 3},
+                 {{0.1f, 3}, {-0.0f, 0}}, {12, 4294967295u}, 96};
+  auto text = json::write(h);
+  ASSERT_TRUE(text) << text.error().text;
+  auto back = json::read<Header>(*text);
+  ASSERT_TRUE(back) << back.error().text;
+  EXPECT_EQ(*back, h);
+  EXPECT_EQ(json::write(*back).value(), *text);
 }
 
 TEST(View, NonFiniteCameraIsNotWritten) {
