@@ -7,36 +7,15 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/bindungen/link.hpp"
+#include "ortval-plan/tests/gebaeude/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::bindungen;
 using ortval::gebaeude::Kind;
 
-// The compact written form of what was read, or the full reading error.
-template <class T>
-std::string outcome(std::string_view text) {
-  auto v = json::read<T>(text);
-  if (!v) return v.error().text;
-  auto w = json::write(*v);
-  return w ? *w : "write refused: " + w.error().text;
-}
-
-struct Row {
-  const char* name;
-  std::string (*read)(std::string_view);
-  const char* input;
-  const char* expected;
-};
-void PrintTo(const Row& r, std::ostream* os) {
-  *os << r.name;
-}
-
-class LinkForms : public ::testing::TestWithParam<Row> {};
-TEST_P(LinkForms, ReadThenWritten) {
-  const Row& r = GetParam();
-  EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
-}
+using ortval::testing::outcome;
+using ortval::testing::Row;
 
 #define A_IN R"({"id": 7, "key": "7", "kind": "wall", "host": 0, "feature": "plus"})"
 #define B_IN R"([12, "k0123", "door", 7, "start"])"
@@ -127,8 +106,7 @@ const Row rows[] = {
 #undef A_OUT
 #undef B_OUT
 #undef LINK_OUT
-INSTANTIATE_TEST_SUITE_P(Rows, LinkForms, ::testing::ValuesIn(rows),
-                         [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
+ORTVAL_RECORD_ROWS(LinkForms, rows);
 
 Link sample(std::uint32_t no, std::optional<std::uint32_t> after) {
   return {no,

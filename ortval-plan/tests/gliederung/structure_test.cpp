@@ -6,35 +6,14 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/gliederung/structure.hpp"
+#include "ortval-plan/tests/gebaeude/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::gliederung;
 
-// The compact written form of what was read, or the full reading error.
-template <class T>
-std::string outcome(std::string_view text) {
-  auto v = json::read<T>(text);
-  if (!v) return v.error().text;
-  auto w = json::write(*v);
-  return w ? *w : "write refused: " + w.error().text;
-}
-
-struct Row {
-  const char* name;
-  std::string (*read)(std::string_view);
-  const char* input;
-  const char* expected;
-};
-void PrintTo(const Row& r, std::ostream* os) {
-  *os << r.name;
-}
-
-class StructureForms : public ::testing::TestWithParam<Row> {};
-TEST_P(StructureForms, ReadThenWritten) {
-  const Row& r = GetParam();
-  EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
-}
+using ortval::testing::outcome;
+using ortval::testing::Row;
 
 const Row rows[] = {
     {"empty", outcome<Structure>, R"({"nodes": {}, "assignments": {}})", R"({"nodes":{},"assignments":{}})"},
@@ -101,8 +80,7 @@ const Row rows[] = {
     {"title_escapes_written", outcome<Node>, R"(["parcel", null, "Flur\n\u001f/\u00e4"])",
      "{\"kind\":\"parcel\",\"parent\":null,\"title\":\"Flur\\n\\u001f/\xc3\xa4\"}"},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, StructureForms, ::testing::ValuesIn(rows),
-                         [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
+ORTVAL_RECORD_ROWS(StructureForms, rows);
 
 Structure sample() {
   Structure s;

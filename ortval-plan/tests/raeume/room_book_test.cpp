@@ -6,35 +6,14 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/raeume/room_book.hpp"
+#include "ortval-plan/tests/gebaeude/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::raeume;
 
-// The compact written form of what was read, or the full reading error.
-template <class T>
-std::string outcome(std::string_view text) {
-  auto v = json::read<T>(text);
-  if (!v) return v.error().text;
-  auto w = json::write(*v);
-  return w ? *w : "write refused: " + w.error().text;
-}
-
-struct Row {
-  const char* name;
-  std::string (*read)(std::string_view);
-  const char* input;
-  const char* expected;
-};
-void PrintTo(const Row& r, std::ostream* os) {
-  *os << r.name;
-}
-
-class RoomBookForms : public ::testing::TestWithParam<Row> {};
-TEST_P(RoomBookForms, ReadThenWritten) {
-  const Row& r = GetParam();
-  EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
-}
+using ortval::testing::outcome;
+using ortval::testing::Row;
 
 #define INFO_JSON \
   R"({"number":"0.01","name":"Flur","usage":"Nebenfläche","target":0.0,"offset":-0.02,"finish":"Kork"})"
@@ -110,8 +89,7 @@ const Row rows[] = {
     {"info_bad_escape", outcome<Info>, R"({"number": "1\x"})", "invalid escape at line 1 column 15"},
 };
 #undef INFO_JSON
-INSTANTIATE_TEST_SUITE_P(Rows, RoomBookForms, ::testing::ValuesIn(rows),
-                         [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
+ORTVAL_RECORD_ROWS(RoomBookForms, rows);
 
 RoomBook sample() {
   RoomBook b;
