@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
@@ -29,10 +30,18 @@ constexpr auto json_record(const Floor*) {
 }
 
 // One record, or the list of the phases section (storey 0 first), at the reading position; false after
-// r.fail(...).
-inline bool read_phase_floor(grundlage::json::Reader& r, Floor& out) { return grundlage::json::detail::read(r, out); }
+// r.fail(...), with out left as it was.
+inline bool read_phase_floor(grundlage::json::Reader& r, Floor& out) {
+  Floor f;
+  if (!grundlage::json::detail::read(r, f)) return false;
+  out = std::move(f);
+  return true;
+}
 inline bool read_phase_floor_list(grundlage::json::Reader& r, std::vector<Floor>& out) {
-  return grundlage::json::detail::read(r, out);
+  std::vector<Floor> list;
+  if (!grundlage::json::detail::read(r, list)) return false;
+  out = std::move(list);
+  return true;
 }
 
 }  // namespace ortval::phasen

@@ -117,6 +117,14 @@ TEST(House, RoundTripOfAFilledBuilding) {
   }
 }
 
+TEST(House, PrettyDatumLayout) {
+  const Datum d{1, 0.125, {{0, "Keller"}}, {{"E", std::nullopt, 0.9}}};
+  EXPECT_EQ(json::write_pretty(d).value(),
+            "{\n  \"ground\": 1,\n  \"offset\": 0.125,\n  \"names\": {\n    \"0\": \"Keller\"\n  },\n"
+            "  \"planes\": [\n    {\n      \"label\": \"E\",\n      \"anchor\": null,\n      \"offset\": 0.9\n    }\n  ]\n}");
+  EXPECT_EQ(json::write_pretty(Datum{}).value(), "{\n  \"ground\": 0,\n  \"offset\": 0.0\n}");
+}
+
 TEST(House, ReadingGivesEveryStoreyItsOwnDrawing) {
   House h = sample_house();
   auto shared = std::make_shared<const Doc>();

@@ -52,6 +52,14 @@ TEST(PhaseFloor, ListRoundTrip) {
   ASSERT_TRUE(ortval::phasen::read_phase_floor_list(r, back)) << r.error_text();
   EXPECT_EQ(back, phases);
   EXPECT_EQ(json::write_pretty(back).value(), json::write_pretty(phases).value());
+
+  // A bad second record fails the whole list and keeps what the caller held.
+  std::string bad = text;
+  bad.replace(bad.rfind("\"12\":"), 5, "\"x\":");
+  json::Reader r2(bad);
+  EXPECT_FALSE(ortval::phasen::read_phase_floor_list(r2, back));
+  EXPECT_NE(r2.error_text().find("expected key to be a number in quotes"), std::string::npos) << r2.error_text();
+  EXPECT_EQ(back, phases);
 }
 
 }  // namespace
