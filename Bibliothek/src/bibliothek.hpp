@@ -90,9 +90,8 @@ struct Entry {
 };
 constexpr auto json_record(const Entry*) {
   namespace json = grundlage::json;
-  return json::fields("Entry",
-                      json::field("wall", &Entry::wall),
-                      json::field("materials", &Entry::materials));
+  return json::fields(
+      "Entry", json::field("wall", &Entry::wall), json::field("materials", &Entry::materials));
 }
 
 }  // namespace bibliothek

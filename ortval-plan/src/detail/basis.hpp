@@ -16,7 +16,7 @@ struct Basis {
   std::optional<float> ff;  // absent in every basis measured from the drawing
   std::uint32_t id{};
   std::uint32_t wall{};
-  float width{};   // the component's length between its end points
+  float width{};  // the component's length between its end points
   float height{};
   float sill{};
   float wall_height{};
@@ -28,7 +28,8 @@ struct Basis {
 };
 constexpr auto json_record(const Basis*) {
   namespace json = grundlage::json;
-  return json::fields("Basis", json::skip_unknown,
+  return json::fields("Basis",
+                      json::skip_unknown,
                       json::field("ff", &Basis::ff, json::empty_default, json::omit_if_none),
                       json::field("id", &Basis::id),
                       json::field("wall", &Basis::wall),

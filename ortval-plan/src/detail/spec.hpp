@@ -59,16 +59,26 @@ constexpr CoreSystem core_system(const Spec& s) {
 }
 
 // The state of one window's construction-detail order in the detail-order queue. Held as its position.
-enum class OrderStatus : std::uint8_t { waiting, running, ready, edited, failed, cancelled, interrupted, conflict };
+enum class OrderStatus : std::uint8_t {
+  waiting,
+  running,
+  ready,
+  edited,
+  failed,
+  cancelled,
+  interrupted,
+  conflict
+};
 constexpr auto json_enumeration(const OrderStatus*) {
-  return grundlage::json::names<OrderStatus>("OrderStatus", {{OrderStatus::waiting, "waiting"},
-                                                             {OrderStatus::running, "running"},
-                                                             {OrderStatus::ready, "ready"},
-                                                             {OrderStatus::edited, "edited"},
-                                                             {OrderStatus::failed, "failed"},
-                                                             {OrderStatus::cancelled, "cancelled"},
-                                                             {OrderStatus::interrupted, "interrupted"},
-                                                             {OrderStatus::conflict, "conflict"}});
+  return grundlage::json::names<OrderStatus>("OrderStatus",
+                                             {{OrderStatus::waiting, "waiting"},
+                                              {OrderStatus::running, "running"},
+                                              {OrderStatus::ready, "ready"},
+                                              {OrderStatus::edited, "edited"},
+                                              {OrderStatus::failed, "failed"},
+                                              {OrderStatus::cancelled, "cancelled"},
+                                              {OrderStatus::interrupted, "interrupted"},
+                                              {OrderStatus::conflict, "conflict"}});
 }
 
 }  // namespace ortval::detail

@@ -14,9 +14,9 @@
 namespace ortval::typen {
 
 // Bits of `Link::local`: the dimension a component keeps as its own value instead of the type's.
-inline constexpr std::uint8_t local_first = 1;   // thickness of a wall, width of a door or window
+inline constexpr std::uint8_t local_first = 1;  // thickness of a wall, width of a door or window
 inline constexpr std::uint8_t local_height = 2;
-inline constexpr std::uint8_t local_sill = 4;    // doors and windows only
+inline constexpr std::uint8_t local_sill = 4;  // doors and windows only
 
 struct Definition {
   gebaeude::Kind kind{};  // wall, door or window
@@ -28,11 +28,12 @@ struct Definition {
 };
 constexpr auto json_record(const Definition*) {
   namespace json = grundlage::json;
-  return json::fields("Definition",
-                      json::field("kind", &Definition::kind),
-                      json::field("name", &Definition::name),
-                      json::field("mm", &Definition::mm),
-                      json::field("assembly", &Definition::assembly, json::empty_default, json::omit_if_none));
+  return json::fields(
+      "Definition",
+      json::field("kind", &Definition::kind),
+      json::field("name", &Definition::name),
+      json::field("mm", &Definition::mm),
+      json::field("assembly", &Definition::assembly, json::empty_default, json::omit_if_none));
 }
 
 // The type a drawn component follows.

@@ -13,25 +13,33 @@ namespace ortval::typen::aufbau {
 // Held as its position 0 to 4.
 enum class CoreSystem : std::uint8_t { masonry, reinforced, clt, steel_frame, timber_composite };
 constexpr auto json_enumeration(const CoreSystem*) {
-  return grundlage::json::names<CoreSystem>("CoreSystem", {{CoreSystem::masonry, "masonry"},
-                                                           {CoreSystem::reinforced, "reinforced"},
-                                                           {CoreSystem::clt, "clt"},
-                                                           {CoreSystem::steel_frame, "steel_frame"},
-                                                           {CoreSystem::timber_composite, "timber_composite"}});
+  return grundlage::json::names<CoreSystem>("CoreSystem",
+                                            {{CoreSystem::masonry, "masonry"},
+                                             {CoreSystem::reinforced, "reinforced"},
+                                             {CoreSystem::clt, "clt"},
+                                             {CoreSystem::steel_frame, "steel_frame"},
+                                             {CoreSystem::timber_composite, "timber_composite"}});
 }
 
 // The label that lists and drawings show for the load-bearing layer.
 constexpr std::string_view core_label(CoreSystem s) {
   switch (s) {
-    case CoreSystem::masonry: return "Mauerwerk";
-    case CoreSystem::reinforced: return "Stahlbeton";
-    case CoreSystem::clt: return "Brettsperrholz";
-    case CoreSystem::steel_frame: return "Stahlständer";
-    case CoreSystem::timber_composite: return "Holz-Beton-Verbund";
+    case CoreSystem::masonry:
+      return "Mauerwerk";
+    case CoreSystem::reinforced:
+      return "Stahlbeton";
+    case CoreSystem::clt:
+      return "Brettsperrholz";
+    case CoreSystem::steel_frame:
+      return "Stahlständer";
+    case CoreSystem::timber_composite:
+      return "Holz-Beton-Verbund";
   }
   return {};
 }
-constexpr std::string_view insulation_label(bool wood) { return wood ? "Holzfaser" : "Mineralwolle"; }
+constexpr std::string_view insulation_label(bool wood) {
+  return wood ? "Holzfaser" : "Mineralwolle";
+}
 
 // The four layers run from the outer face inwards; recess, gap and overlap place the windows of the type.
 struct Assembly {
