@@ -248,7 +248,8 @@ template <class T, std::size_t I> bool write_field(Writer& w, const T& v, bool& 
   constexpr const auto& f = std::get<I>(record<T>.list);
   const auto& m = v.*(f.member);
   if (omitted<T, I>(m)) return true;
-  w.key_of_member(f.key, first);
+  if constexpr (f.quoted_size > 0) w.quoted_key_of_member(f.quoted, f.quoted_size, first);
+  else w.key_of_member(f.key, first);
   first = false;
   w.key = f.key;
   return detail::write(w, m);

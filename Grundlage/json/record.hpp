@@ -92,6 +92,10 @@ struct Field {
   Omit omit = Omit::never;
   [[no_unique_address]] D def{};
   [[no_unique_address]] P pred{};
+  // The key as written in the pretty form, `"key": `, for keys of up to 28 bytes (else empty): the
+  // writer copies it in one fixed-size move.
+  char quoted[32]{};
+  unsigned char quoted_size = 0;
 
   // The named default.
   constexpr M default_value() const {
@@ -127,6 +131,15 @@ constexpr auto field(std::string_view key, M C::*member, O... options) {
         typename detail::find_pred<NoPredicate, O...>::type>
       f{key, member};
   (detail::apply_option(f, options), ...);
+  if (key.size() <= 28) {
+    std::size_t n = 0;
+    f.quoted[n++] = '"';
+    for (char c : key) f.quoted[n++] = c;
+    f.quoted[n++] = '"';
+    f.quoted[n++] = ':';
+    f.quoted[n++] = ' ';
+    f.quoted_size = static_cast<unsigned char>(n);
+  }
   return f;
 }
 

@@ -1,6 +1,7 @@
 #include "Grundlage/json/writer.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -82,9 +83,100 @@ template <class F> char* format_float(char* buf, F v, double exact_limit, int pl
   return layout(buf, negative, digits, n, exponent + 1, plain_min, plain_max);
 }
 
+constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Values with at most 15 significant digits between 1e-5 and 1e15, the usual case of drawn dimensions. A
+// decimal of 15 or fewer significant digits is the only one of its length that reads back to its double, so
+// when d / 10^k reads back to v exactly, d is the shortest digit string; else nullptr.
+char* format_short_f64(char* out, double v) {
+  bool negative = v < 0;
+  double a = negative ? -v : v;
+  if (!(a >= 1e-5 && a < 1e15)) return nullptr;
+  static constexpr double bounds[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
+                                      1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  // a < 10^digits_before_point, estimated from the binary exponent and corrected by one comparison.
+  int e2 = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
+  int digits_before_point = ((e2 * 78913) >> 18) + 1;
+  if (a >= bounds[digits_before_point + 5]) ++digits_before_point;
+  int scale = 15 - digits_before_point;  // 15 significant digits
+  double scaled = a * pow10[scale];
+  double rounded = (scaled + 0x1p52) - 0x1p52;  // to nearest, scaled < 2^52
+  auto d = static_cast<std::uint64_t>(rounded);
+  int k = scale;
+  // Strip trailing zeros, at most k of them (15 at most: 8 + 4 + 2 + 1).
+  if (k >= 8 && d % 100000000 == 0) {
+    d /= 100000000;
+    k -= 8;
+  }
+  if (k >= 4 && d % 10000 == 0) {
+    d /= 10000;
+    k -= 4;
+  }
+  if (k >= 2 && d % 100 == 0) {
+    d /= 100;
+    k -= 2;
+  }
+  if (k >= 1 && d % 10 == 0) {
+    d /= 10;
+    k -= 1;
+  }
+  if (static_cast<double>(d) / pow10[k] != a) return nullptr;
+  // Plain form: the integer part, the point, k fraction digits (or "0").
+  static constexpr std::uint64_t pow10i[] = {1ull,
+                                             10ull,
+                                             100ull,
+                                             1000ull,
+                                             10000ull,
+                                             100000ull,
+                                             1000000ull,
+                                             10000000ull,
+                                             100000000ull,
+                                             1000000000ull,
+                                             10000000000ull,
+                                             100000000000ull,
+                                             1000000000000ull,
+                                             10000000000000ull,
+                                             100000000000000ull,
+                                             1000000000000000ull,
+                                             10000000000000000ull,
+                                             100000000000000000ull,
+                                             1000000000000000000ull,
+                                             10000000000000000000ull};
+  if (negative) *out++ = '-';
+  // floor(a) is floor(d / 10^k): with 15 digits the fraction is too large to round over an integer.
+  auto whole = static_cast<std::uint64_t>(a);
+  std::uint64_t fraction = d - whole * pow10i[k];
+  out = std::to_chars(out, out + 20, whole).ptr;
+  *out++ = '.';
+  if (k == 0) {
+    *out++ = '0';
+    return out;
+  }
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* q = out + k;
+  int left = k;
+  while (left >= 2) {
+    std::uint64_t two = fraction % 100;
+    fraction /= 100;
+    q -= 2;
+    q[0] = pairs[2 * two];
+    q[1] = pairs[2 * two + 1];
+    left -= 2;
+  }
+  if (left) *--q = static_cast<char>('0' + fraction % 10);
+  return out + k;
+}
+
 }  // namespace
 
-char* format_f64(char* buf, double v) { return format_float(buf, v, 9007199254740992.0, -4, 16); }
+char* format_f64(char* buf, double v) {
+  if (char* e = format_short_f64(buf, v)) return e;
+  return format_float(buf, v, 9007199254740992.0, -4, 16);
+}
 char* format_f32(char* buf, float v) { return format_float(buf, v, 16777216.0, -5, 13); }
 
 Writer::Writer(std::string& out, bool pretty_output) : pretty(pretty_output), out_(out), start_(out.size()) {

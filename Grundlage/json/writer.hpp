@@ -73,6 +73,14 @@ class Writer {
     *cur_++ = ':';
     if (pretty) *cur_++ = ' ';
   }
+  // The same from a key already quoted as `"key": ` in 32 bytes (see Field::quoted).
+  void quoted_key_of_member(const char* quoted, std::size_t size, bool first) {
+    reserve(40 + (pretty ? 2 * static_cast<std::size_t>(depth) + 2 : 0));
+    if (!first) *cur_++ = ',';
+    if (pretty) newline_unchecked();
+    std::memcpy(cur_, quoted, 32);
+    cur_ += pretty ? size : size - 1;
+  }
   // A key that may need escapes (map keys).
   void escaped_key(std::string_view k, bool first);
   void end_object(bool empty) {

@@ -1,7 +1,9 @@
 // Writing: number forms, text escapes, the pretty layout, omissions, refusals, round trips, the value tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -73,6 +75,48 @@ TEST(JsonNumbers, FloatFormsUseTheirOwnDigitsAndBorders) {
       {1.1f, "1.1"},
   };
   for (const auto& r : rows) EXPECT_EQ(f32(r.v), r.text) << r.text;
+}
+
+// The layout rules applied to the standard library's shortest digits, as an independent reference.
+std::string reference(double v, int plain_min, int plain_max, bool single) {
+  char sci[64];
+  char* e = single ? std::to_chars(sci, sci + 64, static_cast<float>(v), std::chars_format::scientific).ptr
+                   : std::to_chars(sci, sci + 64, v, std::chars_format::scientific).ptr;
+  std::string s(sci, e);
+  std::string sign;
+  if (s[0] == '-') {
+    sign = "-";
+    s.erase(0, 1);
+  }
+  std::size_t epos = s.find('e');
+  std::string digits = s.substr(0, epos);
+  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+  int n = static_cast<int>(digits.size());
+  int p = std::stoi(s.substr(epos + 1)) + 1;
+  if (digits == "0") return sign + "0.0";
+  if (p - n >= 0 && p <= plain_max) return sign + digits + std::string(p - n, '0') + ".0";
+  if (p > 0 && p <= plain_max) return sign + digits.substr(0, p) + "." + digits.substr(p);
+  if (p <= 0 && p >= plain_min) return sign + "0." + std::string(-p, '0') + digits;
+  return sign + digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : "") + "e" + std::to_string(p - 1);
+}
+
+TEST(JsonNumbers, FormsMatchTheShortestDigitsOfTheStandardLibrary) {
+  std::mt19937_64 rng(99);
+  for (int i = 0; i < 300000; ++i) {
+    double d;
+    switch (i % 4) {
+      case 0: d = static_cast<double>(static_cast<std::int64_t>(rng() % 2000000001) - 1000000000) / 1000.0; break;
+      case 1: d = static_cast<double>(rng() % 100000) * std::pow(10.0, static_cast<int>(rng() % 40) - 25); break;
+      case 2: d = std::bit_cast<double>(rng()); break;
+      default: d = static_cast<double>(rng() % 1000000007) / 7.0; break;
+    }
+    if (!std::isfinite(d)) continue;
+    ASSERT_EQ(f64(d), reference(d, -4, 16, false)) << std::hexfloat << d;
+    float f = static_cast<float>(d);
+    if (std::isfinite(f)) {
+      ASSERT_EQ(f32(f), reference(f, -5, 13, true)) << std::hexfloat << f;
+    }
+  }
 }
 
 TEST(JsonNumbers, RandomValuesReadBackBitForBit) {
