@@ -10,6 +10,7 @@
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/gebaeude/item.hpp"
 #include "ortval-plan/src/gebaeude/point.hpp"
+#include "ortval-plan/src/stufen/stair.hpp"
 
 namespace ortval::gebaeude {
 
@@ -81,9 +82,8 @@ constexpr auto json_record(const Floor*) {
 // levels: the lowest storey first; storey k + 1 stands on storey k.
 struct House {
   Datum datum;
-  // TODO(stairs): std::vector<Stair> stairs; std::vector<Log> stair_log; once their records exist.
-  std::vector<grundlage::json::Value> stairs;
-  std::vector<grundlage::json::Value> stair_log;
+  std::vector<stufen::Stair> stairs;
+  std::vector<stufen::Log> stair_log;
   grundlage::json::usize active{};
   std::vector<Floor> levels;
   Plate roof;

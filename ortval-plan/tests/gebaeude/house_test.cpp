@@ -39,6 +39,8 @@ const Row rows[] = {
     {"house_active_null", outcome<House>, R"({"active": null})", "invalid type: null, expected usize at line 1 column 15"},
     {"house_unknown_key", outcome<House>, R"({"storeys": []})",
      "unknown field `storeys`, expected one of `datum`, `stairs`, `stair_log`, `active`, `levels`, `roof` at line 1 column 10"},
+    {"house_bad_stair_deep_inside", outcome<House>, R"({"stairs": [[0, [0, 0], [0, 3], 1, 16, 2]]})",
+     "invalid length 6, expected struct Stair with 7 elements at line 1 column 41"},
     {"house_bad_item_deep_inside", outcome<House>,
      R"({"active":0,"levels":[{"clear":2.5,"plate":)" ROOF R"(,"plan":{"items":[{"kind":"Door"}]}}],"roof":)" ROOF "}",
      "unknown variant `Door`, expected one of `wall`, `line`, `circle`, `door`, `window`, `dim`, `light`, `air` at line 1 column 146"},
@@ -91,6 +93,8 @@ House sample_house() {
   h.datum.offset = 0.125;
   h.datum.names = {{0, "Keller"}, {3, "Dach \"oben\""}};
   h.datum.planes = {{"Brüstung", 1, 0.9}, {"Null", std::nullopt, -1e-7}};
+  h.stairs = {{1, {0.5, 1}, {0.5, 4.2}, 1.1, 17, 3, 0.05}};
+  h.stair_log = {{std::nullopt, h.stairs[0], h.stairs[0], "Treppe ins OG", "", 2.96, 2.5}};
   h.active = 2;
   for (int i = 0; i < 3; ++i) {
     Floor f;
