@@ -100,10 +100,9 @@ template <std::size_t N> struct Seen {
 
 // The declared name equal to k (byte for byte), trying `hint` first; n when there is none.
 inline std::size_t find_name(const std::string_view* names, std::size_t n, std::string_view k, std::size_t hint) {
-  if (hint < n && names[hint].size() == k.size() && std::memcmp(names[hint].data(), k.data(), k.size()) == 0)
-    return hint;
+  if (hint < n && names[hint].size() == k.size() && same_bytes(names[hint].data(), k.data(), k.size())) return hint;
   for (std::size_t i = 0; i < n; ++i)
-    if (names[i].size() == k.size() && std::memcmp(names[i].data(), k.data(), k.size()) == 0) return i;
+    if (names[i].size() == k.size() && same_bytes(names[i].data(), k.data(), k.size())) return i;
   return n;
 }
 
@@ -156,9 +155,17 @@ template <class T> bool read_members(Reader& r, T& out, std::string_view ignore 
   Seen<n> seen;
   std::string_view k;
   std::size_t hint = 0;
-  int s = r.first_key(k);
+  int s = r.first_member();
   while (s > 0) {
-    std::size_t i = find_name(d.keys.data(), n, k, hint);
+    std::size_t i;
+    if (hint < n && r.match_key(d.keys[hint])) {
+      // The usual case: keys in declaration order, without escapes.
+      i = hint;
+      k = d.keys[hint];
+    } else {
+      if (!r.key(k)) return false;
+      i = find_name(d.keys.data(), n, k, n);
+    }
     if (i < n) {
       if (seen.test(i)) return r.fail_duplicate(k);
       seen.set(i);
@@ -169,7 +176,7 @@ template <class T> bool read_members(Reader& r, T& out, std::string_view ignore 
     } else {
       return r.fail_unknown_field(k, d.keys.data(), n);
     }
-    s = r.next_key(k);
+    s = r.next_member();
   }
   if (s < 0) return false;
   if (seen.all()) return true;

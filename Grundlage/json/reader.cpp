@@ -657,6 +657,31 @@ bool Reader::read_string(std::string& out) {
 
 bool Reader::read_f64(double& out) {
   skip_ws();
+  // Plain decimals of up to 15 digits, the usual case, in one pass; everything else by the full grammar.
+  {
+    const char* q = p;
+    bool negative = q < end && *q == '-';
+    q += negative;
+    const char* first = q;
+    std::uint64_t m = 0;
+    while (q < end && is_digit(*q)) m = m * 10 + static_cast<unsigned>(*q++ - '0');
+    std::ptrdiff_t whole = q - first;
+    std::ptrdiff_t fraction = 0;
+    bool ok = whole > 0 && !(whole > 1 && *first == '0');
+    if (ok && q < end && *q == '.') {
+      const char* f = ++q;
+      while (q < end && is_digit(*q)) m = m * 10 + static_cast<unsigned>(*q++ - '0');
+      fraction = q - f;
+      ok = fraction > 0;
+    }
+    if (ok && whole + fraction <= 15 && (q >= end || (*q != 'e' && *q != 'E'))) {
+      double d = static_cast<double>(m);
+      if (fraction) d /= pow10_table[fraction];
+      out = negative ? -d : d;
+      p = q;
+      return true;
+    }
+  }
   if (p < end && (is_digit(*p) || *p == '-')) {
     Number n;
     if (!scan_number(*this, n)) return false;

@@ -13,6 +13,7 @@
 // or object (and inside a number or literal); inside one it names the array or object.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,18 @@ struct Expect {
 std::string expect_text(const Expect& e, bool with_length);
 // "`a`", "`a` or `b`", "one of `a`, `b`, `c`".
 std::string name_list(const std::string_view* names, std::size_t n);
+
+inline bool same_bytes(const char* a, const char* b, std::size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (; n; ++a, ++b, --n)
+    if (*a != *b) return false;
+  return true;
+}
 
 class Reader {
  public:
@@ -94,6 +107,15 @@ class Reader {
   int first_key(std::string_view& k) { return first_member() > 0 ? (key(k) ? 1 : -1) : (failed() ? -1 : 0); }
   int next_key(std::string_view& k) { return next_member() > 0 ? (key(k) ? 1 : -1) : (failed() ? -1 : 0); }
   bool key(std::string_view& out) { return parse_string(out, scratch); }
+  // With p at a key's opening quote: passes the key when it is exactly `name` written without escapes (a
+  // declared name has no quote, backslash or control character).
+  bool match_key(std::string_view name) {
+    std::size_t n = name.size();
+    if (static_cast<std::size_t>(end - p) < n + 2 || p[n + 1] != '"' || !same_bytes(p + 1, name.data(), n))
+      return false;
+    p += n + 2;
+    return true;
+  }
   bool colon() {
     skip_ws();
     if (p < end && *p == ':') {
