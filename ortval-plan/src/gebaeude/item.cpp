@@ -2,17 +2,24 @@
 
 namespace ortval::gebaeude {
 
-double default_thick(Kind) { return 0.24; }
+double default_thick(Kind) {
+  return 0.24;
+}
 
 double default_height(Kind kind) {
   switch (kind) {
-    case Kind::window: return 1.5;
-    case Kind::door: return 2.1;
-    default: return 3.0;
+    case Kind::window:
+      return 1.5;
+    case Kind::door:
+      return 2.1;
+    default:
+      return 3.0;
   }
 }
 
-double default_sill(Kind kind) { return kind == Kind::window ? 0.9 : 0.0; }
+double default_sill(Kind kind) {
+  return kind == Kind::window ? 0.9 : 0.0;
+}
 
 Item item_from_input(const InputItem& in) {
   Item out;

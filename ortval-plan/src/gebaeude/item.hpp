@@ -13,14 +13,15 @@ namespace ortval::gebaeude {
 // Held as one byte; the order is the numeric value and the order messages list the names in.
 enum class Kind : std::uint8_t { wall, line, circle, door, window, dim, light, air };
 constexpr auto json_enumeration(const Kind*) {
-  return grundlage::json::names<Kind>("Kind", {{Kind::wall, "wall"},
-                                               {Kind::line, "line"},
-                                               {Kind::circle, "circle"},
-                                               {Kind::door, "door"},
-                                               {Kind::window, "window"},
-                                               {Kind::dim, "dim"},
-                                               {Kind::light, "light"},
-                                               {Kind::air, "air"}});
+  return grundlage::json::names<Kind>("Kind",
+                                      {{Kind::wall, "wall"},
+                                       {Kind::line, "line"},
+                                       {Kind::circle, "circle"},
+                                       {Kind::door, "door"},
+                                       {Kind::window, "window"},
+                                       {Kind::dim, "dim"},
+                                       {Kind::light, "light"},
+                                       {Kind::air, "air"}});
 }
 
 // The stored form as read: every key may be absent; thick, height and sill tell "not given" (absent or
@@ -36,7 +37,8 @@ struct InputItem {
 };
 constexpr auto json_record(const InputItem*) {
   namespace json = grundlage::json;
-  return json::fields("InputItem", json::record_default,
+  return json::fields("InputItem",
+                      json::record_default,
                       json::field("id", &InputItem::id),
                       json::field("kind", &InputItem::kind),
                       json::field("a", &InputItem::a),
@@ -99,7 +101,10 @@ constexpr auto json_record(const Doc*) {
 
 // TODO(json-core): an item is read as `InputItem` and converted, but written by its own declaration; the core
 // has no "read through another record" rule, so this codec pairs the two.
-template <> struct grundlage::json::codec<ortval::gebaeude::Item> {
-  static bool read(Reader& r, ortval::gebaeude::Item& out) { return ortval::gebaeude::read_input_item(r, out); }
+template <>
+struct grundlage::json::codec<ortval::gebaeude::Item> {
+  static bool read(Reader& r, ortval::gebaeude::Item& out) {
+    return ortval::gebaeude::read_input_item(r, out);
+  }
   static bool write(Writer& w, const ortval::gebaeude::Item& v) { return detail::write_record(w, v); }
 };

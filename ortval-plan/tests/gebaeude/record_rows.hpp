@@ -11,7 +11,8 @@
 
 namespace ortval::testing {
 
-template <class T> std::string outcome(std::string_view text) {
+template <class T>
+std::string outcome(std::string_view text) {
   auto v = grundlage::json::read<T>(text);
   if (!v) return v.error().text;
   auto w = grundlage::json::write(*v);
@@ -24,19 +25,23 @@ struct Row {
   const char* input;
   const char* expected;
 };
-inline void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+inline void PrintTo(const Row& r, std::ostream* os) {
+  *os << r.name;
+}
 
 class RecordRows : public ::testing::TestWithParam<Row> {};
 
-inline std::string row_name(const ::testing::TestParamInfo<Row>& info) { return info.param.name; }
+inline std::string row_name(const ::testing::TestParamInfo<Row>& info) {
+  return info.param.name;
+}
 
 }  // namespace ortval::testing
 
 // Runs every row of a table: ORTVAL_RECORD_ROWS(Suite, rows).
-#define ORTVAL_RECORD_ROWS(suite, table)                                                       \
-  class suite : public ::ortval::testing::RecordRows {};                                       \
-  TEST_P(suite, ReadThenWritten) {                                                             \
-    const ::ortval::testing::Row& r = GetParam();                                              \
-    EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;                            \
-  }                                                                                            \
+#define ORTVAL_RECORD_ROWS(suite, table)                            \
+  class suite : public ::ortval::testing::RecordRows {};            \
+  TEST_P(suite, ReadThenWritten) {                                  \
+    const ::ortval::testing::Row& r = GetParam();                   \
+    EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input; \
+  }                                                                 \
   INSTANTIATE_TEST_SUITE_P(Rows, suite, ::testing::ValuesIn(table), ::ortval::testing::row_name)

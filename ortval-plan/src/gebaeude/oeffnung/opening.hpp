@@ -37,14 +37,15 @@ struct Opening {
 };
 constexpr auto json_record(const Opening*) {
   namespace json = grundlage::json;
-  return json::fields("Opening",
-                      json::field("host", &Opening::host),
-                      json::field("center", &Opening::center),
-                      json::field("width", &Opening::width),
-                      json::field("sill", &Opening::sill),
-                      json::field("height", &Opening::height),
-                      json::field("reversed", &Opening::reversed),
-                      json::field("back_swing", &Opening::back_swing, json::empty_default, json::omit_if_empty));
+  return json::fields(
+      "Opening",
+      json::field("host", &Opening::host),
+      json::field("center", &Opening::center),
+      json::field("width", &Opening::width),
+      json::field("sill", &Opening::sill),
+      json::field("height", &Opening::height),
+      json::field("reversed", &Opening::reversed),
+      json::field("back_swing", &Opening::back_swing, json::empty_default, json::omit_if_empty));
 }
 
 // The parameters of an item that is neither a wall nor an opening.
