@@ -1,0 +1,169 @@
+// Cost assumptions and priced positions: read and written forms, the rate check with its three messages and
+// the stored-position check.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/kosten/cost.hpp"
+
+namespace {
+namespace json = grundlage::json;
+using namespace ortval::kosten;
+
+template <class T> std::string outcome(std::string_view text) {
+  auto v = json::read<T>(text);
+  if (!v) return v.error().text;
+  auto w = json::write(*v);
+  return w ? *w : "write refused: " + w.error().text;
+}
+
+struct RecordRow {
+  const char* name;
+  std::string (*read)(std::string_view);
+  const char* input;
+  const char* expected;
+};
+void PrintTo(const RecordRow& r, std::ostream* os) { *os << r.name; }
+
+class CostRecords : public ::testing::TestWithParam<RecordRow> {};
+TEST_P(CostRecords, ReadThenWritten) {
+  const RecordRow& r = GetParam();
+  EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
+}
+
+constexpr const char* kEmptyRate = R"({"unit":null,"currency":"","date":"","source":"","threshold":0.0})";
+constexpr const char* kPosition =
+    R"({"key":"layer/item/7/Kern/175.000/1","id":7,"label":"Kalksandstein","volume":2.0,"mm":175.0,"area":11.5,)"
+    R"("edge":false,"opening":false,"billed":2.12,"rate":{"unit":10.0,"currency":"EUR","date":"2024-01-31",)"
+    R"("source":"Angebot 4","threshold":1.0},"charge":null})";
+
+const RecordRow record_rows[] = {
+    {"costs_empty_object", outcome<Costs>, "{}", R"({"rates":{}})"},
+    {"costs_empty_array", outcome<Costs>, "[]", R"({"rates":{}})"},
+    {"costs_rates_in_key_order", outcome<Costs>, R"({"rates":{"open/item/9":{},"layer/item/3":[5]}})",
+     R"({"rates":{"layer/item/3":{"unit":5.0,"currency":"","date":"","source":"","threshold":0.0},)"
+     R"("open/item/9":{"unit":null,"currency":"","date":"","source":"","threshold":0.0}}})"},
+    {"costs_later_key_wins", outcome<Costs>, R"({"rates":{"a":[1],"a":[2]}})",
+     R"({"rates":{"a":{"unit":2.0,"currency":"","date":"","source":"","threshold":0.0}}})"},
+    {"costs_unknown_key", outcome<Costs>, R"({"rate":{}})", "unknown field `rate`, expected `rates` at line 1 column 7"},
+    {"rate_empty_object", outcome<Rate>, "{}", kEmptyRate},
+    {"rate_unit_null_currency", outcome<Rate>, R"({"unit":null,"currency":"EUR"})",
+     R"({"unit":null,"currency":"EUR","date":"","source":"","threshold":0.0})"},
+    {"rate_one_element_array", outcome<Rate>, "[12.5]",
+     R"({"unit":12.5,"currency":"","date":"","source":"","threshold":0.0})"},
+    {"rate_six_elements", outcome<Rate>, R"([1,"EUR","","",0,0])", "trailing characters at line 1 column 18"},
+    {"rate_unknown_key", outcome<Rate>, R"({"price":1})",
+     "unknown field `price`, expected one of `unit`, `currency`, `date`, `source`, `threshold` at line 1 column 8"},
+    {"rate_null_threshold", outcome<Rate>, R"({"threshold":null})",
+     "invalid type: null, expected f64 at line 1 column 17"},
+    {"position_object_without_charge", outcome<Position>,
+     R"({"key":"layer/item/7/Kern/175.000/1","id":7,"label":"Kalksandstein","volume":2,"mm":175,"area":11.5,)"
+     R"("edge":false,"opening":false,"billed":2.12,"rate":[10,"EUR","2024-01-31","Angebot 4",1]})",
+     kPosition},
+    {"position_array_eleven", outcome<Position>,
+     R"(["layer/item/7/Kern/175.000/1",7,"Kalksandstein",2,175,11.5,false,false,2.12,)"
+     R"([10,"EUR","2024-01-31","Angebot 4",1],null])",
+     kPosition},
+    {"position_array_ten", outcome<Position>, R"(["k",7,"l",0,0,0,false,true,1,{}])",
+     "invalid length 10, expected struct Position with 11 elements at line 1 column 33"},
+    {"position_without_billed", outcome<Position>,
+     R"({"key":"k","id":1,"label":"l","volume":0,"mm":0,"area":0,"edge":false,"opening":true,"rate":{}})",
+     "missing field `billed` at line 1 column 95"},
+    {"position_id_negative", outcome<Position>, R"({"id":-1})", "invalid value: integer `-1`, expected u32 at line 1 column 8"},
+    {"position_id_2_to_32", outcome<Position>, R"({"id":4294967296})",
+     "invalid value: integer `4294967296`, expected u32 at line 1 column 16"},
+    {"position_id_float", outcome<Position>, R"({"id":3.0})",
+     "invalid type: floating point `3.0`, expected u32 at line 1 column 9"},
+    {"position_edge_null", outcome<Position>, R"({"edge":null})",
+     "invalid type: null, expected a boolean at line 1 column 12"},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, CostRecords, ::testing::ValuesIn(record_rows),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(CostRecords, RoundTripAndNonFiniteRefused) {
+  Costs costs{{{"layer/k/1", Rate{0.1, "CHF", "2000-02-29", "Offerte \"12\" · Ä", 1000}}, {"open/x", default_rate()}}};
+  for (bool pretty : {false, true}) {
+    auto text = pretty ? json::write_pretty(costs) : json::write(costs);
+    ASSERT_TRUE(text) << text.error().text;
+    auto back = json::read<Costs>(*text);
+    ASSERT_TRUE(back) << back.error().text;
+    EXPECT_EQ(*back, costs);
+  }
+  // A volume that is not a number would be written as null, which no longer reads back: refused.
+  Position p{"k", 1, "l", std::nan(""), 0, 0, false, false, 0, default_rate(), std::nullopt};
+  EXPECT_FALSE(json::write(p));
+}
+
+std::string rate_check(Rate r) {
+  auto c = check_cost_rate(r);
+  return c ? "ok" : c.error().text;
+}
+
+TEST(CostRates, CheckedInOrder) {
+  constexpr const char* range = "Preis oder Öffnungsgrenze prüfen.";
+  constexpr const char* source = "Quellenangabe prüfen.";
+  constexpr const char* missing = "Für den Preis fehlen Quelle, Währung oder gültiges Datum (JJJJ-MM-TT).";
+  const Rate priced{100, "EUR", "2024-02-29", "Angebot 4", 2.5};
+  struct Case {
+    const char* name;
+    Rate rate;
+    const char* expected;
+  };
+  auto with = [&](auto change) {
+    Rate r = priced;
+    change(r);
+    return r;
+  };
+  const Case cases[] = {
+      {"priced", priced, "ok"},
+      {"default", default_rate(), "ok"},
+      {"price_at_limit", with([](Rate& r) { r.unit = 100000000; }), "ok"},
+      {"price_past_limit", with([](Rate& r) { r.unit = 100000000.01; }), range},
+      {"price_negative", with([](Rate& r) { r.unit = -0.01; }), range},
+      {"price_nan", with([](Rate& r) { r.unit = std::nan(""); }), range},
+      {"threshold_at_limit", with([](Rate& r) { r.threshold = 1000; }), "ok"},
+      {"threshold_past_limit", with([](Rate& r) { r.threshold = 1000.5; }), range},
+      {"threshold_nan_without_price", Rate{std::nullopt, "", "", "", std::nan("")}, range},
+      {"source_501_bytes", with([](Rate& r) { r.source = std::string(501, 's'); }), source},
+      {"source_line_feed", with([](Rate& r) { r.source = "a\nb"; }), source},
+      {"source_c1_control", with([](Rate& r) { r.source = "a\u0085b"; }), source},
+      {"source_malformed", with([](Rate& r) { r.source = "a\xff"; }), source},
+      {"currency_four_letters", with([](Rate& r) { r.currency = "EURO"; }), source},
+      {"date_eleven_bytes", with([](Rate& r) { r.date = "2024-02-299"; }), source},
+      {"currency_small", with([](Rate& r) { r.currency = "eur"; }), missing},
+      {"currency_two", with([](Rate& r) { r.currency = "EU"; }), missing},
+      {"source_blank", with([](Rate& r) { r.source = " \u00a0 "; }), missing},
+      {"source_blank_without_price", Rate{std::nullopt, "eu", "x", "   ", 0}, "ok"},
+      {"date_2023_02_29", with([](Rate& r) { r.date = "2023-02-29"; }), missing},
+      {"date_1899_12_31", with([](Rate& r) { r.date = "1899-12-31"; }), missing},
+      {"date_1900_02_29", with([](Rate& r) { r.date = "1900-02-29"; }), missing},
+      {"date_2000_02_29", with([](Rate& r) { r.date = "2000-02-29"; }), "ok"},
+      {"date_empty", with([](Rate& r) { r.date = ""; }), missing},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rate_check(c.rate), c.expected) << c.name;
+}
+
+TEST(CostPositions, StoredPositionLimits) {
+  const Position good{"open/item/9", 9, "Fenster", 0, 0, 1.8, false, true, 1, default_rate(), std::nullopt};
+  EXPECT_TRUE(check_position_record(good));
+  auto bad = [&](auto change) {
+    Position p = good;
+    change(p);
+    return check_position_record(p);
+  };
+  EXPECT_TRUE(bad([](Position& p) { p.key = std::string(500, 'k'), p.label = std::string(200, 'l'); }));
+  EXPECT_FALSE(bad([](Position& p) { p.key = std::string(501, 'k'); }));
+  EXPECT_FALSE(bad([](Position& p) { p.label = std::string(201, 'l'); }));
+  EXPECT_TRUE(bad([](Position& p) { p.volume = -0.0; }));
+  EXPECT_FALSE(bad([](Position& p) { p.volume = -1e-300; }));
+  EXPECT_FALSE(bad([](Position& p) { p.mm = std::numeric_limits<double>::infinity(); }));
+  EXPECT_FALSE(bad([](Position& p) { p.area = std::nan(""); }));
+  EXPECT_FALSE(bad([](Position& p) { p.billed = -1; }));
+  EXPECT_FALSE(bad([](Position& p) { p.rate.unit = 10; }));  // a price without source, currency and date
+  EXPECT_TRUE(bad([](Position& p) { p.charge = -5; }));     // the amount plays no part
+}
+
+}  // namespace
