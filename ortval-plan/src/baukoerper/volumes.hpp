@@ -28,10 +28,8 @@ struct Cut {
 };
 constexpr auto json_record(const Cut*) {
   namespace json = grundlage::json;
-  return json::fields("Cut",
-                      json::field("id", &Cut::id),
-                      json::field("lo", &Cut::lo),
-                      json::field("hi", &Cut::hi));
+  return json::fields(
+      "Cut", json::field("id", &Cut::id), json::field("lo", &Cut::lo), json::field("hi", &Cut::hi));
 }
 
 // Metres and degrees. Every body keeps the roof and basement values whatever its kind.

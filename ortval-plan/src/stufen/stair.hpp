@@ -49,7 +49,8 @@ struct Log {
 };
 constexpr auto json_record(const Log*) {
   namespace json = grundlage::json;
-  return json::fields("Log", json::skip_unknown,
+  return json::fields("Log",
+                      json::skip_unknown,
                       json::field("original", &Log::original),
                       json::field("proposed", &Log::proposed),
                       json::field("applied", &Log::applied),

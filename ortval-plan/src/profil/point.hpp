@@ -1,0 +1,8 @@
+#pragma once
+// The stored form of the profile geometry's point: the geometry kernel's own point, {x, y} in plan metres.
+#include "Geometriekern/src/kurve/kurve.hpp"
+#include "Grundlage/json/json.hpp"
+
+template <>
+inline constexpr auto grundlage::json::record<geometriekern::Point> =
+    fields("Point", field("x", &geometriekern::Point::x), field("y", &geometriekern::Point::y));
