@@ -1,0 +1,45 @@
+#pragma once
+// Scan-model records kept with an as-built adoption: a selected measuring face with its point rows, and a
+// drawing item the adoption created with the bundle element it came from.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/gebaeude/item.hpp"
+
+namespace ortval::laserscan::modell {
+
+struct Support {
+  std::uint64_t face{};                               // 1 to 24
+  std::vector<std::array<std::uint64_t, 2>> spans;  // inclusive point rows [first, last]
+  friend bool operator==(const Support&, const Support&) = default;
+};
+constexpr auto json_record(const Support*) {
+  namespace json = grundlage::json;
+  return json::fields("Support", json::field("face", &Support::face), json::field("spans", &Support::spans));
+}
+
+struct Recorded {
+  std::uint64_t room{};              // position in the bundle's rooms
+  std::uint64_t wall{};              // position in that room's walls
+  std::optional<std::uint64_t> cut;  // the opening's position in the wall choice's cuts; none for the wall
+  gebaeude::Item item;               // as created
+  std::string key;                   // identity token of the created item
+  std::optional<std::array<double, 2>> span;
+  friend bool operator==(const Recorded&, const Recorded&) = default;
+};
+constexpr auto json_record(const Recorded*) {
+  namespace json = grundlage::json;
+  return json::fields("Recorded",
+                      json::field("room", &Recorded::room),
+                      json::field("wall", &Recorded::wall),
+                      json::field("cut", &Recorded::cut),
+                      json::field("item", &Recorded::item),
+                      json::field("key", &Recorded::key),
+                      json::field("span", &Recorded::span, json::empty_default, json::omit_if_none));
+}
+
+}  // namespace ortval::laserscan::modell
