@@ -197,4 +197,40 @@ grundlage::Result<Identities> build_identity_map(const std::vector<Entry>& entri
   return map;
 }
 
+Identities renew_identity_map(const Identities& old_map, const ElementKeys& old_slots, const ElementKeys& new_slots) {
+  Identities map;
+  for (const auto& [slot, kind] : new_slots) {
+    auto old = old_slots.find(slot);
+    if (old != old_slots.end() && old->second == kind) {
+      if (auto entry = old_map.find(slot); entry != old_map.end()) map.emplace(slot, entry->second);
+    } else {
+      map.emplace(slot, generate_identity_token());
+    }
+  }
+  return map;
+}
+
+grundlage::Result<Identities> restack_identity_entries(const Identities& old_map, const ElementKeys& old_slots,
+                                                       const ElementKeys& new_slots,
+                                                       const std::vector<std::optional<std::size_t>>& storey_mapping) {
+  std::vector<Entry> entries;
+  entries.reserve(new_slots.size());
+  for (const auto& [slot, kind] : new_slots) {
+    std::optional<std::string> old_slot = slot;
+    if (auto key = parse_identity_key(slot)) {
+      old_slot.reset();
+      if (key->number < storey_mapping.size() && storey_mapping[key->number])
+        old_slot = std::string(key->prefix) + "/" + decimal(*storey_mapping[key->number]);
+    }
+    std::string token;
+    if (old_slot) {
+      auto old = old_slots.find(*old_slot);
+      if (old != old_slots.end() && old->second == kind) token = lookup_identity_key(old_map, *old_slot);
+    }
+    if (token.empty()) token = generate_identity_token();
+    entries.push_back(Entry{slot, kind, std::move(token)});
+  }
+  return build_identity_map(entries, new_slots);
+}
+
 }  // namespace ortval::identitaet

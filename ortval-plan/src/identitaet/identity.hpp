@@ -93,4 +93,17 @@ ElementKeys list_model_element_keys(const ModelOutline& model);
 // token, no token used twice. The first failing entry ends the check with its message.
 grundlage::Result<Identities> build_identity_map(const std::vector<Entry>& entries, const ElementKeys& slots);
 
+// The map after a committed change: a slot the old model had with the same kind label keeps its entry (or
+// stays unmapped), a new slot or one whose kind label changed gets a generated token, entries of vanished
+// slots are dropped. Tokens follow slot positions; never fails.
+Identities renew_identity_map(const Identities& old_map, const ElementKeys& old_slots, const ElementKeys& new_slots);
+
+// The map after re-stacking the storeys. storey_mapping[new position] is the old position of that storey
+// (none for a new one): storey, slab, floor and stair slots take their old slot's stored-form token through
+// it, so a storey moved from 5 to 3 keeps its identity; other slots keep their own. A slot without an old
+// slot of the same kind label gets a generated token. The entries then pass build_identity_map.
+grundlage::Result<Identities> restack_identity_entries(const Identities& old_map, const ElementKeys& old_slots,
+                                                       const ElementKeys& new_slots,
+                                                       const std::vector<std::optional<std::size_t>>& storey_mapping);
+
 }  // namespace ortval::identitaet

@@ -237,4 +237,49 @@ TEST(IdentityKeys, GeneratedTokensAreWellFormedAndUniqueAcrossThreads) {
   EXPECT_EQ(identity_token_u64(*m, "storey", 2), t);
 }
 
+TEST(IdentityMap, RenewalFollowsSlotPositions) {
+  const std::string gen = "k" + std::string(40, '1');
+  const Identities old_map{{"item/17", gen}, {"storey/3", "storey/5"}, {"storey/5", "storey/3"}};
+  ElementKeys after = list_model_element_keys(
+      ModelOutline{true, std::vector<bool>(5, false), {}, {{17, Kind::wall}, {18, Kind::window}, {19, Kind::line}}});
+  Identities renewed = renew_identity_map(old_map, six_storeys(), after);
+  ASSERT_EQ(renewed.size(), 4u);
+  EXPECT_EQ(renewed.at("item/17"), gen);
+  EXPECT_EQ(renewed.at("storey/3"), "storey/5");
+  EXPECT_TRUE(is_generated_token(renewed.at("item/18")));  // door became window
+  EXPECT_TRUE(is_generated_token(renewed.at("item/19")));  // new
+  EXPECT_NE(renewed.at("item/18"), renewed.at("item/19"));
+  EXPECT_FALSE(renewed.contains("storey/5"));  // vanished
+  // Nothing changed: the same map.
+  EXPECT_EQ(renew_identity_map(old_map, six_storeys(), six_storeys()), old_map);
+}
+
+TEST(IdentityMap, RestackingCarriesStoreyIdentities) {
+  const std::string gen = "k" + std::string(40, '2');
+  // Three storeys, a floor finish on storey 1, a stair from storey 0; storey 2 already came from elsewhere.
+  ElementKeys before = list_model_element_keys(ModelOutline{true, {false, true, false}, {0}, {{17, Kind::wall}}});
+  const Identities old_map{{"item/17", gen}, {"slab/2", "slab/0"}, {"slab/0", "slab/2"}};
+  // New order: old 2, old 0, old 1, then a new storey on top; the stair now starts at storey 1.
+  ElementKeys after =
+      list_model_element_keys(ModelOutline{true, {false, false, true, false}, {1}, {{17, Kind::wall}}});
+  auto m = restack_identity_entries(old_map, before, after, {2, 0, 1, std::nullopt});
+  ASSERT_TRUE(m) << m.error().text;
+  EXPECT_EQ(identity_token_u64(*m, "storey", 0), "2");
+  EXPECT_EQ(identity_token_u64(*m, "storey", 1), "0");
+  EXPECT_EQ(identity_token_u64(*m, "storey", 2), "1");
+  EXPECT_FALSE(m->contains("slab/0"));  // old slab/2 carried token slab/0, now its own slot
+  EXPECT_EQ(m->at("slab/1"), "slab/2");
+  EXPECT_EQ(m->at("floor/2"), "floor/1");
+  EXPECT_EQ(m->at("stair/1"), "stair/0");
+  EXPECT_EQ(m->at("item/17"), gen);
+  EXPECT_TRUE(is_generated_token(m->at("storey/3")));
+  EXPECT_TRUE(is_generated_token(m->at("slab/3")));
+  EXPECT_FALSE(m->contains("roof"));
+  EXPECT_EQ(storey_index_for_token("0", *m, 4), 1u);
+  // Two new storeys claiming one old storey: refused by the map check.
+  auto twice = restack_identity_entries(old_map, before, after, {0, 0, 1, 2});
+  ASSERT_FALSE(twice);
+  EXPECT_EQ(twice.error().text, "Die Objektkennung für slab/1 ist ungültig oder doppelt.");
+}
+
 }  // namespace
