@@ -11,14 +11,16 @@ namespace ortval::identitaet {
 
 // One slot of the model bound to its identity token (the token equals the slot while it is unmapped).
 struct Entry {
-  std::string slot;   // storey/3, item/17, roof, ...
-  std::string kind;   // the slot's kind label: "BUILDINGSTOREY", "WALL", ...
+  std::string slot;  // storey/3, item/17, roof, ...
+  std::string kind;  // the slot's kind label: "BUILDINGSTOREY", "WALL", ...
   std::string token;
   friend bool operator==(const Entry&, const Entry&) = default;
 };
 constexpr auto json_record(const Entry*) {
   namespace json = grundlage::json;
-  return json::fields("Entry", json::field("slot", &Entry::slot), json::field("kind", &Entry::kind),
+  return json::fields("Entry",
+                      json::field("slot", &Entry::slot),
+                      json::field("kind", &Entry::kind),
                       json::field("token", &Entry::token));
 }
 
@@ -30,8 +32,8 @@ struct ObjectRef {
 };
 constexpr auto json_record(const ObjectRef*) {
   namespace json = grundlage::json;
-  return json::fields("ObjectRef", json::field("project", &ObjectRef::project),
-                      json::field("token", &ObjectRef::token));
+  return json::fields(
+      "ObjectRef", json::field("project", &ObjectRef::project), json::field("token", &ObjectRef::token));
 }
 
 // One saved revision of an `.oplan` store: its number there and its digest as the store records it.
@@ -42,7 +44,8 @@ struct Revision {
 };
 constexpr auto json_record(const Revision*) {
   namespace json = grundlage::json;
-  return json::fields("Revision", json::field("number", &Revision::number), json::field("digest", &Revision::digest));
+  return json::fields(
+      "Revision", json::field("number", &Revision::number), json::field("digest", &Revision::digest));
 }
 
 }  // namespace ortval::identitaet

@@ -12,7 +12,10 @@ namespace {
 
 constexpr std::string_view canonical_prefixes[] = {"slab", "stair", "floor", "storey"};
 
-template <class N> std::string decimal(N n) { return std::to_string(n); }
+template <class N>
+std::string decimal(N n) {
+  return std::to_string(n);
+}
 
 // Both texts canonical keys with the same prefix.
 bool same_prefix_keys(std::string_view slot, std::string_view token) {
@@ -21,7 +24,9 @@ bool same_prefix_keys(std::string_view slot, std::string_view token) {
   return s && t && s->prefix == t->prefix;
 }
 
-std::string_view after_slash(std::string_view text) { return text.substr(text.find('/') + 1); }
+std::string_view after_slash(std::string_view text) {
+  return text.substr(text.find('/') + 1);
+}
 
 // The token text of a slot whose number has already been written as decimal text.
 std::string token_text(const Identities& identities, std::string_view prefix, std::string number) {
@@ -141,14 +146,22 @@ std::optional<std::size_t> storey_index_for_token(const std::optional<std::strin
 
 std::string_view item_kind_label(gebaeude::Kind kind) {
   switch (kind) {
-    case gebaeude::Kind::wall: return "WALL";
-    case gebaeude::Kind::line: return "LINE";
-    case gebaeude::Kind::circle: return "CIRCLE";
-    case gebaeude::Kind::door: return "DOOR";
-    case gebaeude::Kind::window: return "WINDOW";
-    case gebaeude::Kind::dim: return "DIM";
-    case gebaeude::Kind::light: return "LIGHTFIXTURE";
-    case gebaeude::Kind::air: return "AIRTERMINAL";
+    case gebaeude::Kind::wall:
+      return "WALL";
+    case gebaeude::Kind::line:
+      return "LINE";
+    case gebaeude::Kind::circle:
+      return "CIRCLE";
+    case gebaeude::Kind::door:
+      return "DOOR";
+    case gebaeude::Kind::window:
+      return "WINDOW";
+    case gebaeude::Kind::dim:
+      return "DIM";
+    case gebaeude::Kind::light:
+      return "LIGHTFIXTURE";
+    case gebaeude::Kind::air:
+      return "AIRTERMINAL";
   }
   return "WALL";
 }
@@ -171,7 +184,8 @@ ElementKeys list_model_element_keys(const ModelOutline& model) {
   return keys;
 }
 
-grundlage::Result<Identities> build_identity_map(const std::vector<Entry>& entries, const ElementKeys& slots) {
+grundlage::Result<Identities> build_identity_map(const std::vector<Entry>& entries,
+                                                 const ElementKeys& slots) {
   auto unknown = [](const std::string& slot) {
     return grundlage::fail("Objektverweis " + slot + " ist doppelt, unbekannt oder vom falschen Typ.");
   };
@@ -197,7 +211,8 @@ grundlage::Result<Identities> build_identity_map(const std::vector<Entry>& entri
   return map;
 }
 
-Identities renew_identity_map(const Identities& old_map, const ElementKeys& old_slots, const ElementKeys& new_slots) {
+Identities renew_identity_map(const Identities& old_map, const ElementKeys& old_slots,
+                              const ElementKeys& new_slots) {
   Identities map;
   for (const auto& [slot, kind] : new_slots) {
     auto old = old_slots.find(slot);
@@ -210,9 +225,9 @@ Identities renew_identity_map(const Identities& old_map, const ElementKeys& old_
   return map;
 }
 
-grundlage::Result<Identities> restack_identity_entries(const Identities& old_map, const ElementKeys& old_slots,
-                                                       const ElementKeys& new_slots,
-                                                       const std::vector<std::optional<std::size_t>>& storey_mapping) {
+grundlage::Result<Identities> restack_identity_entries(
+    const Identities& old_map, const ElementKeys& old_slots, const ElementKeys& new_slots,
+    const std::vector<std::optional<std::size_t>>& storey_mapping) {
   std::vector<Entry> entries;
   entries.reserve(new_slots.size());
   for (const auto& [slot, kind] : new_slots) {

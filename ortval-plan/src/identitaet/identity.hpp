@@ -49,8 +49,10 @@ std::string generate_identity_token();
 // number part of a same-prefix token (5 for storey/5), or the generated token.
 std::string identity_token_u64(const Identities& identities, std::string_view prefix, std::uint64_t number);
 std::string identity_token_u32(const Identities& identities, std::string_view prefix, std::uint32_t number);
-std::string identity_token_u32_ref(const Identities& identities, std::string_view prefix, const std::uint32_t& number);
-std::string identity_token_display(const Identities& identities, std::string_view prefix, const std::size_t& number);
+std::string identity_token_u32_ref(const Identities& identities, std::string_view prefix,
+                                   const std::uint32_t& number);
+std::string identity_token_display(const Identities& identities, std::string_view prefix,
+                                   const std::size_t& number);
 // Negative numbers keep their "-" (such a slot never has an entry).
 std::string identity_token_i32(const Identities& identities, std::string_view prefix, std::int32_t number);
 
@@ -74,10 +76,10 @@ struct ItemKey {
   gebaeude::Kind kind{};
 };
 struct ModelOutline {
-  bool house = false;                   // without house the project has one implicit storey
-  std::vector<bool> floor_finish;       // per storey of the house, lowest first: finish thickness > 0
-  std::vector<std::uint64_t> stairs;    // the lower storey of every stair
-  std::vector<ItemKey> items;           // the working list and every stored storey plan
+  bool house = false;                 // without house the project has one implicit storey
+  std::vector<bool> floor_finish;     // per storey of the house, lowest first: finish thickness > 0
+  std::vector<std::uint64_t> stairs;  // the lower storey of every stair
+  std::vector<ItemKey> items;         // the working list and every stored storey plan
 };
 
 // "WALL", "LINE", "CIRCLE", "DOOR", "WINDOW", "DIM", "LIGHTFIXTURE", "AIRTERMINAL".
@@ -96,14 +98,15 @@ grundlage::Result<Identities> build_identity_map(const std::vector<Entry>& entri
 // The map after a committed change: a slot the old model had with the same kind label keeps its entry (or
 // stays unmapped), a new slot or one whose kind label changed gets a generated token, entries of vanished
 // slots are dropped. Tokens follow slot positions; never fails.
-Identities renew_identity_map(const Identities& old_map, const ElementKeys& old_slots, const ElementKeys& new_slots);
+Identities renew_identity_map(const Identities& old_map, const ElementKeys& old_slots,
+                              const ElementKeys& new_slots);
 
 // The map after re-stacking the storeys. storey_mapping[new position] is the old position of that storey
 // (none for a new one): storey, slab, floor and stair slots take their old slot's stored-form token through
 // it, so a storey moved from 5 to 3 keeps its identity; other slots keep their own. A slot without an old
 // slot of the same kind label gets a generated token. The entries then pass build_identity_map.
-grundlage::Result<Identities> restack_identity_entries(const Identities& old_map, const ElementKeys& old_slots,
-                                                       const ElementKeys& new_slots,
-                                                       const std::vector<std::optional<std::size_t>>& storey_mapping);
+grundlage::Result<Identities> restack_identity_entries(
+    const Identities& old_map, const ElementKeys& old_slots, const ElementKeys& new_slots,
+    const std::vector<std::optional<std::size_t>>& storey_mapping);
 
 }  // namespace ortval::identitaet

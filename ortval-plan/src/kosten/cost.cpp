@@ -29,13 +29,19 @@ bool blank(std::string_view s) {
   return true;
 }
 
-bool within(double v, double lo, double hi) { return v >= lo && v <= hi; }  // false for NaN
+bool within(double v, double lo, double hi) {
+  return v >= lo && v <= hi;
+}  // false for NaN
 
-bool finite_not_negative(double v) { return std::isfinite(v) && v >= 0; }
+bool finite_not_negative(double v) {
+  return std::isfinite(v) && v >= 0;
+}
 
 }  // namespace
 
-Rate default_rate() { return Rate{std::nullopt, "EUR", "", "", 0.0}; }
+Rate default_rate() {
+  return Rate{std::nullopt, "EUR", "", "", 0.0};
+}
 
 bool check_price_date(std::string_view s) {
   if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;

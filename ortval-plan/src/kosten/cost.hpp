@@ -19,12 +19,13 @@ struct Rate {
   std::string currency;        // three capital letters when a price is set; never converted
   std::string date;            // YYYY-MM-DD
   std::string source;
-  double threshold{};          // m²: openings up to this area are measured over, not deducted
+  double threshold{};  // m²: openings up to this area are measured over, not deducted
   friend bool operator==(const Rate&, const Rate&) = default;
 };
 constexpr auto json_record(const Rate*) {
   namespace json = grundlage::json;
-  return json::fields("Rate", json::field("unit", &Rate::unit, json::empty_default),
+  return json::fields("Rate",
+                      json::field("unit", &Rate::unit, json::empty_default),
                       json::field("currency", &Rate::currency, json::empty_default),
                       json::field("date", &Rate::date, json::empty_default),
                       json::field("source", &Rate::source, json::empty_default),
@@ -61,11 +62,17 @@ struct Position {
 };
 constexpr auto json_record(const Position*) {
   namespace json = grundlage::json;
-  return json::fields("Position", json::field("key", &Position::key), json::field("id", &Position::id),
-                      json::field("label", &Position::label), json::field("volume", &Position::volume),
-                      json::field("mm", &Position::mm), json::field("area", &Position::area),
-                      json::field("edge", &Position::edge), json::field("opening", &Position::opening),
-                      json::field("billed", &Position::billed), json::field("rate", &Position::rate),
+  return json::fields("Position",
+                      json::field("key", &Position::key),
+                      json::field("id", &Position::id),
+                      json::field("label", &Position::label),
+                      json::field("volume", &Position::volume),
+                      json::field("mm", &Position::mm),
+                      json::field("area", &Position::area),
+                      json::field("edge", &Position::edge),
+                      json::field("opening", &Position::opening),
+                      json::field("billed", &Position::billed),
+                      json::field("rate", &Position::rate),
                       json::field("charge", &Position::charge));
 }
 

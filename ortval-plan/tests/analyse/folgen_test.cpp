@@ -20,7 +20,8 @@ using ortval::gebaeude::Kind;
 using ortval::kosten::Position;
 using ortval::kosten::Rate;
 
-template <class T> std::string outcome(std::string_view text) {
+template <class T>
+std::string outcome(std::string_view text) {
   auto v = json::read<T>(text);
   if (!v) return v.error().text;
   auto w = json::write(*v);
@@ -33,7 +34,9 @@ struct RecordRow {
   std::string input;
   std::string expected;
 };
-void PrintTo(const RecordRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const RecordRow& r, std::ostream* os) {
+  *os << r.name;
+}
 
 class StateRecords : public ::testing::TestWithParam<RecordRow> {};
 TEST_P(StateRecords, ReadThenWritten) {
@@ -41,75 +44,127 @@ TEST_P(StateRecords, ReadThenWritten) {
   EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
 }
 
-const std::string kWall = R"({"id":17,"kind":"wall","a":{"x":0.0,"y":0.0},"b":{"x":3.0,"y":4.0},"thick":0.365,)"
-                          R"("height":2.5,"sill":0.0,"host":0})";
+const std::string kWall =
+    R"({"id":17,"kind":"wall","a":{"x":0.0,"y":0.0},"b":{"x":3.0,"y":4.0},"thick":0.365,)"
+    R"("height":2.5,"sill":0.0,"host":0})";
 const std::string kWindow = R"({"id":18,"kind":"window","a":{"x":0.6,"y":0.8},"b":{"x":1.32,"y":1.76},)"
                             R"("thick":0.24,"height":1.5,"sill":0.9,"host":17})";
-const std::string kGeometryNoSpec = R"({"wall":)" + kWall + R"(,"spec":null,"saved":false,"holes":[],)"
+const std::string kGeometryNoSpec = R"({"wall":)" + kWall +
+                                    R"(,"spec":null,"saved":false,"holes":[],)"
                                     R"("limits":[[0.0,0.0],[0.0,0.0]],"band":[null,null]})";
 
 const RecordRow record_rows[] = {
-    {"opening_object", outcome<Opening>,
+    {"opening_object",
+     outcome<Opening>,
      R"({"key":"item/18","item":{"id":18,"kind":"window","a":[0.6,0.8],"b":[1.32,1.76],"host":17},)"
      R"("range":[1,2.2],"finish":[155,82,12,28,0.1]})",
      R"({"key":"item/18","item":)" + kWindow + R"(,"range":[1.0,2.2],"finish":[155.0,82.0,12.0,28.0,0.1]})"},
-    {"opening_finish_null", outcome<Opening>, R"(["item/18",[18,"window"],[0,1],null])",
+    {"opening_finish_null",
+     outcome<Opening>,
+     R"(["item/18",[18,"window"],[0,1],null])",
      R"({"key":"item/18","item":{"id":18,"kind":"window","a":{"x":0.0,"y":0.0},"b":{"x":0.0,"y":0.0},)"
      R"("thick":0.24,"height":1.5,"sill":0.9,"host":0},"range":[0.0,1.0],"finish":null})"},
-    {"opening_finish_four", outcome<Opening>, R"({"key":"k","item":{},"range":[0,1],"finish":[1,2,3,4]})",
+    {"opening_finish_four",
+     outcome<Opening>,
+     R"({"key":"k","item":{},"range":[0,1],"finish":[1,2,3,4]})",
      "invalid length 4, expected an array of length 5 at line 1 column 53"},
-    {"opening_range_three", outcome<Opening>, R"({"range":[0,1,2]})", "trailing characters at line 1 column 15"},
-    {"opening_array_needs_finish", outcome<Opening>, R"(["k",{},[0,1]])",
+    {"opening_range_three",
+     outcome<Opening>,
+     R"({"range":[0,1,2]})",
+     "trailing characters at line 1 column 15"},
+    {"opening_array_needs_finish",
+     outcome<Opening>,
+     R"(["k",{},[0,1]])",
      "invalid length 3, expected struct Opening with 4 elements at line 1 column 14"},
-    {"place_without_group", outcome<Place>, R"({"storey":"3","name":"EG","z":0,"adjoining":[[],[]]})",
+    {"place_without_group",
+     outcome<Place>,
+     R"({"storey":"3","name":"EG","z":0,"adjoining":[[],[]]})",
      R"({"storey":"3","name":"EG","z":0.0,"group":null,"adjoining":[[],[]]})"},
-    {"place_with_partners", outcome<Place>,
+    {"place_with_partners",
+     outcome<Place>,
      R"(["5","OG",3.06,["bt/1","Haus A"],[[[12,"item/12"]],[[13,"k0000000000000000000000000000000000000001"]]]])",
      R"({"storey":"5","name":"OG","z":3.06,"group":["bt/1","Haus A"],"adjoining":[[[12,"item/12"]],)"
      R"([[13,"k0000000000000000000000000000000000000001"]]]})"},
-    {"place_one_adjoining_list", outcome<Place>, R"({"adjoining":[[]]})",
+    {"place_one_adjoining_list",
+     outcome<Place>,
+     R"({"adjoining":[[]]})",
      "invalid length 1, expected an array of length 2 at line 1 column 17"},
-    {"place_group_of_one", outcome<Place>, R"({"group":["bt/1"]})",
+    {"place_group_of_one",
+     outcome<Place>,
+     R"({"group":["bt/1"]})",
      "invalid length 1, expected a tuple of size 2 at line 1 column 17"},
-    {"place_partner_negative", outcome<Place>, R"({"adjoining":[[[-1,"x"]],[]]})",
+    {"place_partner_negative",
+     outcome<Place>,
+     R"({"adjoining":[[[-1,"x"]],[]]})",
      "invalid value: integer `-1`, expected u32 at line 1 column 18"},
-    {"geometry_without_spec", outcome<Geometry>,
+    {"geometry_without_spec",
+     outcome<Geometry>,
      R"({"wall":[17,"wall",[0,0],[3,4],0.365,2.5],"saved":false,"holes":[],"limits":[[0,0],[0,0]],)"
      R"("band":[null,null]})",
      kGeometryNoSpec},
-    {"geometry_band_on_edge", outcome<Geometry>,
+    {"geometry_band_on_edge",
+     outcome<Geometry>,
      R"({"wall":[17,"wall",[0,0],[3,4],0.365,2.5],"saved":false,"holes":[],"limits":[[0,0],[0,0]],)"
      R"("band":[true,[[0,0.5,0.235],true]]})",
-     R"({"wall":)" + kWall + R"(,"spec":null,"saved":false,"holes":[],"limits":[[0.0,0.0],[0.0,0.0]],)"
-     R"("band":[true,[[0.0,0.5,0.235],true]]})"},
-    {"geometry_band_point_short", outcome<Geometry>, R"({"band":[true,[[0,0.5],true]]})",
+     R"({"wall":)" + kWall +
+         R"(,"spec":null,"saved":false,"holes":[],"limits":[[0.0,0.0],[0.0,0.0]],)"
+         R"("band":[true,[[0.0,0.5,0.235],true]]})"},
+    {"geometry_band_point_short",
+     outcome<Geometry>,
+     R"({"band":[true,[[0,0.5],true]]})",
      "invalid length 2, expected an array of length 3 at line 1 column 22"},
-    {"geometry_band_alone", outcome<Geometry>, R"({"band":[true]})",
+    {"geometry_band_alone",
+     outcome<Geometry>,
+     R"({"band":[true]})",
      "invalid length 1, expected a tuple of size 2 at line 1 column 14"},
-    {"geometry_limit_of_three", outcome<Geometry>, R"({"limits":[[0,0,0]]})", "trailing characters at line 1 column 17"},
-    {"geometry_array_needs_spec", outcome<Geometry>, R"([{}])",
+    {"geometry_limit_of_three",
+     outcome<Geometry>,
+     R"({"limits":[[0,0,0]]})",
+     "trailing characters at line 1 column 17"},
+    {"geometry_array_needs_spec",
+     outcome<Geometry>,
+     R"([{}])",
      "invalid length 1, expected struct Geometry with 6 elements at line 1 column 4"},
-    {"drawing_array", outcome<Drawing>, R"([0,1,"l",true,null,"A-101","B","Grundriss EG"])",
+    {"drawing_array",
+     outcome<Drawing>,
+     R"([0,1,"l",true,null,"A-101","B","Grundriss EG"])",
      R"({"page":0,"slot":1,"layout":"l","direct":true,"id":null,"nr":"A-101","index":"B","label":"Grundriss EG"})"},
-    {"drawing_seven", outcome<Drawing>, R"([0,1,"l",true,null,"A-101","B"])",
+    {"drawing_seven",
+     outcome<Drawing>,
+     R"([0,1,"l",true,null,"A-101","B"])",
      "invalid length 7, expected struct Drawing with 8 elements at line 1 column 31"},
-    {"state_without_net", outcome<State>,
+    {"state_without_net",
+     outcome<State>,
      R"({"method":1,"wall":"item/17","at":["3","EG",0,null,[[],[]]],"shape":)" + kGeometryNoSpec +
          R"(,"drawings":[],"prices":[],"gross":12.5,"deductions":0})",
      "missing field `net` at line 1 column 333"},
-    {"state_unknown_key", outcome<State>, R"({"methods":1})",
-     "unknown field `methods`, expected one of `method`, `wall`, `at`, `shape`, `drawings`, `prices`, `gross`, "
+    {"state_unknown_key",
+     outcome<State>,
+     R"({"methods":1})",
+     "unknown field `methods`, expected one of `method`, `wall`, `at`, `shape`, `drawings`, `prices`, "
+     "`gross`, "
      "`deductions`, `net` at line 1 column 10"},
-    {"state_method_70000", outcome<State>, R"({"method":70000})",
+    {"state_method_70000",
+     outcome<State>,
+     R"({"method":70000})",
      "invalid value: integer `70000`, expected u16 at line 1 column 15"},
-    {"state_short_array", outcome<State>, R"([1,"item/17"])",
+    {"state_short_array",
+     outcome<State>,
+     R"([1,"item/17"])",
      "invalid length 2, expected struct State with 9 elements at line 1 column 13"},
-    {"signed_without_sum", outcome<Signed>, R"({"data":[]})",
+    {"signed_without_sum",
+     outcome<Signed>,
+     R"({"data":[]})",
      "invalid length 0, expected struct State with 9 elements at line 1 column 10"},
     {"signed_sum_only", outcome<Signed>, R"({"sum":"ab"})", "missing field `data` at line 1 column 12"},
-    {"signed_short_array", outcome<Signed>, R"([[]])",
+    {"signed_short_array",
+     outcome<Signed>,
+     R"([[]])",
      "invalid length 0, expected struct State with 9 elements at line 1 column 3"},
-    {"signed_duplicate_sum", outcome<Signed>, R"({"sum":"a","sum":"b"})", "duplicate field `sum` at line 1 column 16"},
+    {"signed_duplicate_sum",
+     outcome<Signed>,
+     R"({"sum":"a","sum":"b"})",
+     "duplicate field `sum` at line 1 column 16"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, StateRecords, ::testing::ValuesIn(record_rows),
                          [](const auto& i) { return std::string(i.param.name); });
@@ -121,7 +176,10 @@ State sample_state() {
   State s;
   s.method = 1;
   s.wall = "item/17";
-  s.at = Place{"k00000000000000000000000000000000000000aa", "EG", 0.0, std::pair<std::string, std::string>{"bt/1", "Haus A"},
+  s.at = Place{"k00000000000000000000000000000000000000aa",
+               "EG",
+               0.0,
+               std::pair<std::string, std::string>{"bt/1", "Haus A"},
                {std::vector<Partner>{{12, "item/12"}}, std::vector<Partner>{}}};
   Item wall{{0, 0}, {3, 4}, 0.365, 2.5, 0, 17, 0, Kind::wall, false};
   Item window{{0.6, 0.8}, {1.32, 1.76}, 0.24, 1.5, 0.9, 18, 17, Kind::window, false};
@@ -136,9 +194,20 @@ State sample_state() {
   s.drawings = {Drawing{0, 1, kLayout, true, 18, "A-101", "B", "Grundriss EG"},
                 Drawing{2, 0, kLayout, false, std::nullopt, "A-301", "", "Schnitt A-A"}};
   Rate rate{180.0, "EUR", "2024-03-01", "Angebot Rohbau 7", 1.0};
-  s.prices = {Position{"layer/item/17/Kern/175.000/1", 17, "Kalksandstein", 2.1, 175, 10.7, false, false, 2.1,
-                       rate, 378.0},
-              Position{"open/item/18", 18, "Fenster", 0, 0, 1.7999999999999998, false, true, 1, Rate{}, std::nullopt}};
+  s.prices = {
+      Position{"layer/item/17/Kern/175.000/1",
+               17,
+               "Kalksandstein",
+               2.1,
+               175,
+               10.7,
+               false,
+               false,
+               2.1,
+               rate,
+               378.0},
+      Position{
+          "open/item/18", 18, "Fenster", 0, 0, 1.7999999999999998, false, true, 1, Rate{}, std::nullopt}};
   s.gross = 12.5;
   s.deductions = 1.8;
   s.net = 10.7;
@@ -165,7 +234,8 @@ TEST(StateFingerprint, CanonicalTextSortsKeysAndWidensSinglePrecision) {
   EXPECT_EQ(canonical.substr(0, 40), R"({"at":{"adjoining":[[[12,"item/12"]],[]])");
   EXPECT_NE(canonical.find(R"("finish":[155.0,82.0,12.0,28.0,0.10000000149011612])"), std::string::npos);
   EXPECT_NE(canonical.find(R"("insulation":140.5,"outside":10.0)"), std::string::npos);
-  EXPECT_NE(canonical.find(R"("deductions":1.8,"drawings":[{"direct":true,"id":18,"index":"B",)"), std::string::npos);
+  EXPECT_NE(canonical.find(R"("deductions":1.8,"drawings":[{"direct":true,"id":18,"index":"B",)"),
+            std::string::npos);
 
   // Another key order and integers written without fraction give the same state and the same fingerprint.
   std::string stored = json::write(s).value();
@@ -231,7 +301,8 @@ TEST(StateFingerprint, IndependentHasherAgreesFromWrittenResults) {
       "    print(key, hashlib.sha256(t.encode('utf-8')).hexdigest(), signed['sum'])\n";
   std::ofstream(path + ".py") << script;
   std::string expected;
-  for (const auto& [key, signed_state] : results) expected += key + " " + signed_state->sum + " " + signed_state->sum + "\n";
+  for (const auto& [key, signed_state] : results)
+    expected += key + " " + signed_state->sum + " " + signed_state->sum + "\n";
   EXPECT_EQ(run("/usr/bin/python3 " + path + ".py " + path), expected);
 }
 
@@ -240,7 +311,9 @@ struct CheckRow {
   void (*change)(State&);
   const char* expected;  // "ok", or the message
 };
-void PrintTo(const CheckRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const CheckRow& r, std::ostream* os) {
+  *os << r.name;
+}
 
 class StateCheck : public ::testing::TestWithParam<CheckRow> {};
 TEST_P(StateCheck, Consistency) {
@@ -258,7 +331,8 @@ const CheckRow check_rows[] = {
     {"wall_key_leading_zero", [](State& s) { s.wall = "item/017"; }, bad17},
     {"wall_key_other_item", [](State& s) { s.wall = "item/18"; }, bad17},
     {"wall_key_upper_hex", [](State& s) { s.wall = "k" + std::string(39, 'f') + "F"; }, bad17},
-    {"wall_number_0", [](State& s) { s.shape.wall.id = 0, s.wall = "k" + std::string(40, 'f'); },
+    {"wall_number_0",
+     [](State& s) { s.shape.wall.id = 0, s.wall = "k" + std::string(40, 'f'); },
      "Der Rechenstand für Wand #0 ist widersprüchlich."},
     {"wall_is_a_line", [](State& s) { s.shape.wall.kind = Kind::line; }, bad17},
     {"wall_without_height", [](State& s) { s.shape.wall.height = 0; }, bad17},
@@ -267,7 +341,9 @@ const CheckRow check_rows[] = {
     {"net_10_71", [](State& s) { s.net = 10.71; }, bad17},
     {"gross_off", [](State& s) { s.gross = 12.50001, s.net = s.gross - s.deductions; }, bad17},
     {"gross_nan", [](State& s) { s.gross = std::nan(""); }, bad17},
-    {"deductions_exact_product", [](State& s) { s.deductions = 1.7999999999999998, s.net = 10.700000000000001; }, "ok"},
+    {"deductions_exact_product",
+     [](State& s) { s.deductions = 1.7999999999999998, s.net = 10.700000000000001; },
+     "ok"},
     {"deductions_off", [](State& s) { s.deductions = 1.9, s.net = 10.6; }, bad17},
     {"seventeen_prices_one_hole", [](State& s) { s.prices.resize(17, s.prices[1]); }, "ok"},
     {"eighteen_prices_one_hole", [](State& s) { s.prices.resize(18, s.prices[1]); }, bad17},
@@ -284,11 +360,23 @@ const CheckRow check_rows[] = {
     {"hole_is_a_door", [](State& s) { s.shape.holes[0].item.kind = Kind::door; }, "ok"},
     {"hole_hosted_elsewhere", [](State& s) { s.shape.holes[0].item.host = 12; }, bad17},
     {"hole_key_other_item", [](State& s) { s.shape.holes[0].key = "item/17"; }, bad17},
-    {"hole_range_reversed", [](State& s) { s.shape.holes[0].range = {2.2, 1.0}; }, bad17},
+    {"hole_range_reversed",
+     [](State& s) {
+       s.shape.holes[0].range = {2.2, 1.0};
+     },
+     bad17},
     {"hole_range_nan", [](State& s) { s.shape.holes[0].range[1] = std::nan(""); }, bad17},
     {"partner_key_mismatch", [](State& s) { s.at.adjoining[0][0].second = "item/13"; }, bad17},
-    {"partner_number_0", [](State& s) { s.at.adjoining[1].push_back({0, "k" + std::string(40, '0')}); }, bad17},
-    {"partner_generated_key", [](State& s) { s.at.adjoining[1].push_back({9, "k" + std::string(40, '0')}); }, "ok"},
+    {"partner_number_0",
+     [](State& s) {
+       s.at.adjoining[1].push_back({0, "k" + std::string(40, '0')});
+     },
+     bad17},
+    {"partner_generated_key",
+     [](State& s) {
+       s.at.adjoining[1].push_back({9, "k" + std::string(40, '0')});
+     },
+     "ok"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, StateCheck, ::testing::ValuesIn(check_rows),
                          [](const auto& i) { return std::string(i.param.name); });
@@ -298,7 +386,9 @@ struct VerifyRow {
   void (*change)(Results&);
   const char* expected;
 };
-void PrintTo(const VerifyRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const VerifyRow& r, std::ostream* os) {
+  *os << r.name;
+}
 
 class ResultsVerification : public ::testing::TestWithParam<VerifyRow> {};
 TEST_P(ResultsVerification, Verified) {
@@ -317,7 +407,8 @@ TEST_P(ResultsVerification, Verified) {
 }
 
 // Replaces the entry under `key` by a changed copy that keeps the old sum.
-template <class F> void tamper(Results& r, const std::string& key, F change) {
+template <class F>
+void tamper(Results& r, const std::string& key, F change) {
   Signed s = *r.at(key);
   change(s);
   r[key] = std::make_shared<const Signed>(std::move(s));
@@ -330,7 +421,8 @@ constexpr const char* unconfirmed40 =
 const VerifyRow verify_rows[] = {
     {"sealed", [](Results&) {}, "ok"},
     {"empty", [](Results& r) { r.clear(); }, "ok"},
-    {"number_changed", [](Results& r) { tamper(r, "item/17", [](Signed& s) { s.data.at.z = 0.01; }); },
+    {"number_changed",
+     [](Results& r) { tamper(r, "item/17", [](Signed& s) { s.data.at.z = 0.01; }); },
      unconfirmed17},
     {"sum_upper_case",
      [](Results& r) {

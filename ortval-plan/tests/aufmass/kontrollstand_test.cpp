@@ -18,7 +18,8 @@ namespace json = grundlage::json;
 using namespace ortval::aufmass::kontrollstand;
 using ortval::aufmass::Role;
 
-template <class T> std::string outcome(std::string_view text) {
+template <class T>
+std::string outcome(std::string_view text) {
   auto v = json::read<T>(text);
   if (!v) return v.error().text;
   auto w = json::write(*v);
@@ -31,7 +32,9 @@ struct RecordRow {
   const char* input;
   const char* expected;
 };
-void PrintTo(const RecordRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const RecordRow& r, std::ostream* os) {
+  *os << r.name;
+}
 
 class ReceiptRecords : public ::testing::TestWithParam<RecordRow> {};
 TEST_P(ReceiptRecords, ReadThenWritten) {
@@ -45,47 +48,91 @@ constexpr const char* kReceipt =
     R"("note":"n","seq":1,"previous":"","proof":"p"})";
 
 const RecordRow record_rows[] = {
-    {"receipt_object", outcome<Receipt>,
+    {"receipt_object",
+     outcome<Receipt>,
      R"({"proof":"p","seq":1,"previous":"","note":"n","date":"2024-02-29","name":"Jo","scales":3,)"
      R"("fingerprint":"ab","count":{"largest":3,"p95":2.5,"above":1,"retired":0,"not_ready":0,"matching":19,)"
      R"("tests":20},"part":{"group":"Nord","role":"building"}})",
      kReceipt},
-    {"receipt_array", outcome<Receipt>,
-     R"([["building","Nord"],[20,19,0,0,1,2.5,3],"ab",3,"Jo","2024-02-29","n",1,"","p"])", kReceipt},
-    {"receipt_nine_elements", outcome<Receipt>, R"([["building",null],[1,1,0,0,0,null,null],"ab",3,"Jo","d","n",1,""])",
+    {"receipt_array",
+     outcome<Receipt>,
+     R"([["building","Nord"],[20,19,0,0,1,2.5,3],"ab",3,"Jo","2024-02-29","n",1,"","p"])",
+     kReceipt},
+    {"receipt_nine_elements",
+     outcome<Receipt>,
+     R"([["building",null],[1,1,0,0,0,null,null],"ab",3,"Jo","d","n",1,""])",
      "invalid length 9, expected struct Receipt with 10 elements at line 1 column 66"},
-    {"receipt_missing_proof", outcome<Receipt>,
+    {"receipt_missing_proof",
+     outcome<Receipt>,
      R"({"part":["building",null],"count":[1,1,0,0,0,null,null],"fingerprint":"","scales":0,"name":"",)"
      R"("date":"","note":"","seq":1,"previous":""})",
      "missing field `proof` at line 1 column 136"},
-    {"receipt_unknown_key", outcome<Receipt>, R"({"part":["building",null],"id":1})",
+    {"receipt_unknown_key",
+     outcome<Receipt>,
+     R"({"part":["building",null],"id":1})",
      "unknown field `id`, expected one of `part`, `count`, `fingerprint`, `scales`, `name`, `date`, `note`, "
      "`seq`, `previous`, `proof` at line 1 column 30"},
-    {"receipt_duplicate_seq", outcome<Receipt>, R"({"seq":1,"seq":2})", "duplicate field `seq` at line 1 column 14"},
-    {"receipt_seq_beyond_u32", outcome<Receipt>, R"({"seq":4294967296})",
+    {"receipt_duplicate_seq",
+     outcome<Receipt>,
+     R"({"seq":1,"seq":2})",
+     "duplicate field `seq` at line 1 column 14"},
+    {"receipt_seq_beyond_u32",
+     outcome<Receipt>,
+     R"({"seq":4294967296})",
      "invalid value: integer `4294967296`, expected u32 at line 1 column 17"},
-    {"receipt_not_a_record", outcome<Receipt>, R"("receipt")",
+    {"receipt_not_a_record",
+     outcome<Receipt>,
+     R"("receipt")",
      "invalid type: string \"receipt\", expected struct Receipt at line 1 column 9"},
-    {"selection_without_group", outcome<Selection>, R"({"role":"detail"})", R"({"role":"detail","group":null})"},
-    {"selection_role_object_form", outcome<Selection>, R"({"role":{"fabrication":null},"group":"EG"})",
+    {"selection_without_group",
+     outcome<Selection>,
+     R"({"role":"detail"})",
+     R"({"role":"detail","group":null})"},
+    {"selection_role_object_form",
+     outcome<Selection>,
+     R"({"role":{"fabrication":null},"group":"EG"})",
      R"({"role":"fabrication","group":"EG"})"},
-    {"selection_role_with_content", outcome<Selection>, R"({"role":{"building":1}})",
+    {"selection_role_with_content",
+     outcome<Selection>,
+     R"({"role":{"building":1}})",
      "invalid type: integer `1`, expected unit at line 1 column 21"},
-    {"selection_unknown_role", outcome<Selection>, R"(["Building",null])",
-     "unknown variant `Building`, expected one of `scale`, `building`, `detail`, `fabrication` at line 1 column 11"},
-    {"selection_group_needs_element", outcome<Selection>, R"(["building"])",
+    {"selection_unknown_role",
+     outcome<Selection>,
+     R"(["Building",null])",
+     "unknown variant `Building`, expected one of `scale`, `building`, `detail`, `fabrication` at line 1 "
+     "column 11"},
+    {"selection_group_needs_element",
+     outcome<Selection>,
+     R"(["building"])",
      "invalid length 1, expected struct Selection with 2 elements at line 1 column 12"},
-    {"selection_missing_role", outcome<Selection>, R"({"group":"EG"})", "missing field `role` at line 1 column 14"},
-    {"counts_without_deviations", outcome<Counts>, R"({"tests":1,"matching":1,"not_ready":0,"retired":0,"above":0})",
+    {"selection_missing_role",
+     outcome<Selection>,
+     R"({"group":"EG"})",
+     "missing field `role` at line 1 column 14"},
+    {"counts_without_deviations",
+     outcome<Counts>,
+     R"({"tests":1,"matching":1,"not_ready":0,"retired":0,"above":0})",
      R"({"tests":1,"matching":1,"not_ready":0,"retired":0,"above":0,"p95":null,"largest":null})"},
-    {"counts_integer_p95", outcome<Counts>, R"([4,4,0,0,0,2,null])",
+    {"counts_integer_p95",
+     outcome<Counts>,
+     R"([4,4,0,0,0,2,null])",
      R"({"tests":4,"matching":4,"not_ready":0,"retired":0,"above":0,"p95":2.0,"largest":null})"},
-    {"counts_six_elements", outcome<Counts>, R"([4,4,0,0,0,2])",
+    {"counts_six_elements",
+     outcome<Counts>,
+     R"([4,4,0,0,0,2])",
      "invalid length 6, expected struct Counts with 7 elements at line 1 column 13"},
-    {"counts_negative", outcome<Counts>, R"({"tests":-1})", "invalid value: integer `-1`, expected u64 at line 1 column 11"},
-    {"counts_fraction", outcome<Counts>, R"({"above":1.5})",
+    {"counts_negative",
+     outcome<Counts>,
+     R"({"tests":-1})",
+     "invalid value: integer `-1`, expected u64 at line 1 column 11"},
+    {"counts_fraction",
+     outcome<Counts>,
+     R"({"above":1.5})",
      "invalid type: floating point `1.5`, expected u64 at line 1 column 12"},
-    {"counts_p95_text", outcome<Counts>, R"({"p95":"2"})", "invalid type: string \"2\", expected f64 at line 1 column 10"},
+    {"counts_p95_text",
+     outcome<Counts>,
+     R"({"p95":"2"})",
+     "invalid type: string \"2\", expected f64 at line 1 column 10"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, ReceiptRecords, ::testing::ValuesIn(record_rows),
                          [](const auto& i) { return std::string(i.param.name); });
@@ -158,7 +205,8 @@ TEST(ReceiptProof, IndependentHasherAgreesFromWrittenLog) {
   const char* script =
       "import hashlib, json, sys\n"
       "for r in json.load(open(sys.argv[1], encoding='utf-8')):\n"
-      "    a = [1, r['seq'], r['previous'], r['part'], r['count'], r['scales'], r['fingerprint'], r['name'],\n"
+      "    a = [1, r['seq'], r['previous'], r['part'], r['count'], r['scales'], r['fingerprint'], "
+      "r['name'],\n"
       "         r['date'], r['note']]\n"
       "    t = json.dumps(a, sort_keys=True, separators=(',', ':'), ensure_ascii=False)\n"
       "    print(hashlib.sha256(t.encode('utf-8')).hexdigest())\n";
@@ -186,7 +234,9 @@ struct ChainRow {
   bool reseal;
   const char* expected;  // "ok" or the message
 };
-void PrintTo(const ChainRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const ChainRow& r, std::ostream* os) {
+  *os << r.name;
+}
 
 class ReceiptChain : public ::testing::TestWithParam<ChainRow> {};
 TEST_P(ReceiptChain, Checked) {
@@ -215,15 +265,36 @@ const ChainRow chain_rows[] = {
      [](Log& l) {
        for (char& c : l[2].proof) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
      },
-     false, at3},
+     false,
+     at3},
     {"fingerprint_upper_case", [](Log& l) { l[0].fingerprint = std::string(64, 'F'); }, true, "ok"},
     {"fingerprint_63_digits", [](Log& l) { l[0].fingerprint.pop_back(); }, true, at1},
     {"fingerprint_not_hex", [](Log& l) { l[0].fingerprint[5] = 'g'; }, true, at1},
     {"role_scale", [](Log& l) { l[1].part.role = Role::scale; }, true, at2},
-    {"fabrication_19_of_20", [](Log& l) { l[1].count = {20, 19, 0, 0, 1, 1.0, 2.0}; }, true, at2},
-    {"building_18_of_20", [](Log& l) { l[0].count = {20, 18, 0, 0, 2, 1.0, 2.0}; }, true, at1},
-    {"no_tests", [](Log& l) { l[2].count = {0, 0, 0, 0, 0, std::nullopt, std::nullopt}; }, true, at3},
-    {"not_ready", [](Log& l) { l[2].count = {100, 95, 5, 0, 0, std::nullopt, std::nullopt}; }, true, at3},
+    {"fabrication_19_of_20",
+     [](Log& l) {
+       l[1].count = {20, 19, 0, 0, 1, 1.0, 2.0};
+     },
+     true,
+     at2},
+    {"building_18_of_20",
+     [](Log& l) {
+       l[0].count = {20, 18, 0, 0, 2, 1.0, 2.0};
+     },
+     true,
+     at1},
+    {"no_tests",
+     [](Log& l) {
+       l[2].count = {0, 0, 0, 0, 0, std::nullopt, std::nullopt};
+     },
+     true,
+     at3},
+    {"not_ready",
+     [](Log& l) {
+       l[2].count = {100, 95, 5, 0, 0, std::nullopt, std::nullopt};
+     },
+     true,
+     at3},
     {"retired", [](Log& l) { l[2].count.retired = 1; }, true, at3},
     {"counts_do_not_add_up", [](Log& l) { l[0].count.above = 2; }, true, at1},
     {"p95_negative", [](Log& l) { l[0].count.p95 = -0.5; }, true, at1},
@@ -232,20 +303,36 @@ const ChainRow chain_rows[] = {
     {"largest_infinite", [](Log& l) { l[0].count.largest = INFINITY; }, true, at1},
     {"scales_at_limit", [](Log& l) { l[0].scales = 50000; }, true, "ok"},
     {"scales_past_limit", [](Log& l) { l[0].scales = 50001; }, true, at1},
-    {"tests_at_limit", [](Log& l) { l[1].count = {50000, 50000, 0, 0, 0, 0.0, 0.0}; }, true, "ok"},
-    {"tests_past_limit", [](Log& l) { l[1].count = {50001, 50001, 0, 0, 0, 0.0, 0.0}; }, true, at2},
+    {"tests_at_limit",
+     [](Log& l) {
+       l[1].count = {50000, 50000, 0, 0, 0, 0.0, 0.0};
+     },
+     true,
+     "ok"},
+    {"tests_past_limit",
+     [](Log& l) {
+       l[1].count = {50001, 50001, 0, 0, 0, 0.0, 0.0};
+     },
+     true,
+     at2},
     {"group_at_limit", [](Log& l) { l[0].part.group = std::string(48, 'x'); }, true, "ok"},
     {"group_past_limit", [](Log& l) { l[0].part.group = std::string(49, 'x'); }, true, at1},
     {"group_empty", [](Log& l) { l[0].part.group = ""; }, true, at1},
     {"group_leading_blank", [](Log& l) { l[0].part.group = " EG"; }, true, at1},
-    {"name_96_umlauts", [](Log& l) {
+    {"name_96_umlauts",
+     [](Log& l) {
        l[0].name.clear();
        for (int i = 0; i < 96; ++i) l[0].name += "ä";
-     }, true, "ok"},
-    {"name_97_umlauts", [](Log& l) {
+     },
+     true,
+     "ok"},
+    {"name_97_umlauts",
+     [](Log& l) {
        l[0].name.clear();
        for (int i = 0; i < 97; ++i) l[0].name += "ä";
-     }, true, at1},
+     },
+     true,
+     at1},
     {"name_trailing_no_break_space", [](Log& l) { l[0].name += "\u00a0"; }, true, at1},
     {"name_bidi_override", [](Log& l) { l[0].name.insert(2, "\u202e"); }, true, at1},
     {"name_next_line_control", [](Log& l) { l[0].name.insert(2, "\u0085"); }, true, at1},

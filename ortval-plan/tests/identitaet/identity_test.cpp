@@ -15,7 +15,8 @@ namespace json = grundlage::json;
 using namespace ortval::identitaet;
 using ortval::gebaeude::Kind;
 
-template <class T> std::string outcome(std::string_view text) {
+template <class T>
+std::string outcome(std::string_view text) {
   auto v = json::read<T>(text);
   if (!v) return v.error().text;
   auto w = json::write(*v);
@@ -28,7 +29,9 @@ struct RecordRow {
   const char* input;
   const char* expected;
 };
-void PrintTo(const RecordRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const RecordRow& r, std::ostream* os) {
+  *os << r.name;
+}
 
 class IdentityRecords : public ::testing::TestWithParam<RecordRow> {};
 TEST_P(IdentityRecords, ReadThenWritten) {
@@ -37,43 +40,86 @@ TEST_P(IdentityRecords, ReadThenWritten) {
 }
 
 const RecordRow record_rows[] = {
-    {"entry_object", outcome<Entry>, R"({"token":"item/17","kind":"WALL","slot":"item/17"})",
+    {"entry_object",
+     outcome<Entry>,
+     R"({"token":"item/17","kind":"WALL","slot":"item/17"})",
      R"({"slot":"item/17","kind":"WALL","token":"item/17"})"},
-    {"entry_array", outcome<Entry>, R"(["item/17","WALL","item/17"])",
+    {"entry_array",
+     outcome<Entry>,
+     R"(["item/17","WALL","item/17"])",
      R"({"slot":"item/17","kind":"WALL","token":"item/17"})"},
     {"entry_texts_unchecked", outcome<Entry>, R"(["","",""])", R"({"slot":"","kind":"","token":""})"},
-    {"entry_without_token", outcome<Entry>, R"({"slot":"item/17","kind":"WALL"})",
+    {"entry_without_token",
+     outcome<Entry>,
+     R"({"slot":"item/17","kind":"WALL"})",
      "missing field `token` at line 1 column 32"},
-    {"entry_short_array", outcome<Entry>, R"(["item/17","WALL"])",
+    {"entry_short_array",
+     outcome<Entry>,
+     R"(["item/17","WALL"])",
      "invalid length 2, expected struct Entry with 3 elements at line 1 column 18"},
     {"entry_long_array", outcome<Entry>, R"(["a","b","c","d"])", "trailing characters at line 1 column 14"},
-    {"entry_unknown_id", outcome<Entry>, R"({"slot":"a","kind":"b","token":"c","id":1})",
+    {"entry_unknown_id",
+     outcome<Entry>,
+     R"({"slot":"a","kind":"b","token":"c","id":1})",
      "unknown field `id`, expected one of `slot`, `kind`, `token` at line 1 column 39"},
-    {"entry_number_token", outcome<Entry>, R"(["a","b",5])", "invalid type: integer `5`, expected a string at line 1 column 10"},
+    {"entry_number_token",
+     outcome<Entry>,
+     R"(["a","b",5])",
+     "invalid type: integer `5`, expected a string at line 1 column 10"},
     {"entry_null", outcome<Entry>, "null", "invalid type: null, expected struct Entry at line 1 column 4"},
     {"object_ref_array", outcome<ObjectRef>, R"(["P-1","k00"])", R"({"project":"P-1","token":"k00"})"},
-    {"object_ref_duplicate_token", outcome<ObjectRef>, R"({"project":"P","token":"a","token":"b"})",
+    {"object_ref_duplicate_token",
+     outcome<ObjectRef>,
+     R"({"project":"P","token":"a","token":"b"})",
      "duplicate field `token` at line 1 column 34"},
-    {"object_ref_short", outcome<ObjectRef>, R"(["P"])",
+    {"object_ref_short",
+     outcome<ObjectRef>,
+     R"(["P"])",
      "invalid length 1, expected struct ObjectRef with 2 elements at line 1 column 5"},
-    {"revision_zero_empty_digest", outcome<Revision>, R"({"number":0,"digest":""})", R"({"number":0,"digest":""})"},
-    {"revision_largest", outcome<Revision>, R"([18446744073709551615,"d"])",
+    {"revision_zero_empty_digest",
+     outcome<Revision>,
+     R"({"number":0,"digest":""})",
+     R"({"number":0,"digest":""})"},
+    {"revision_largest",
+     outcome<Revision>,
+     R"([18446744073709551615,"d"])",
      R"({"number":18446744073709551615,"digest":"d"})"},
-    {"revision_negative", outcome<Revision>, R"({"number":-1,"digest":"d"})",
+    {"revision_negative",
+     outcome<Revision>,
+     R"({"number":-1,"digest":"d"})",
      "invalid value: integer `-1`, expected u64 at line 1 column 12"},
-    {"revision_fraction", outcome<Revision>, R"({"number":1.0,"digest":"d"})",
+    {"revision_fraction",
+     outcome<Revision>,
+     R"({"number":1.0,"digest":"d"})",
      "invalid type: floating point `1.0`, expected u64 at line 1 column 13"},
-    {"revision_beyond_u64", outcome<Revision>, R"([18446744073709551616,"d"])",
+    {"revision_beyond_u64",
+     outcome<Revision>,
+     R"([18446744073709551616,"d"])",
      "invalid type: floating point `1.8446744073709552e19`, expected u64 at line 1 column 21"},
-    {"revision_missing_digest", outcome<Revision>, R"({"number":3})", "missing field `digest` at line 1 column 12"},
+    {"revision_missing_digest",
+     outcome<Revision>,
+     R"({"number":3})",
+     "missing field `digest` at line 1 column 12"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, IdentityRecords, ::testing::ValuesIn(record_rows),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(IdentityKeys, CanonicalKeysOnly) {
-  for (const char* ok : {"storey/0", "stair/511", "slab/12", "floor/3"}) EXPECT_TRUE(parse_identity_key(ok)) << ok;
-  for (const char* no : {"storey/512", "storey/03", "storey/+3", "storey/-1", "storey/", "storey/+", "item/3",
-                         "roof", "roof-slab", "Storey/3", "storey/3x", "storey/99999999999999999999", "cut/3"})
+  for (const char* ok : {"storey/0", "stair/511", "slab/12", "floor/3"})
+    EXPECT_TRUE(parse_identity_key(ok)) << ok;
+  for (const char* no : {"storey/512",
+                         "storey/03",
+                         "storey/+3",
+                         "storey/-1",
+                         "storey/",
+                         "storey/+",
+                         "item/3",
+                         "roof",
+                         "roof-slab",
+                         "Storey/3",
+                         "storey/3x",
+                         "storey/99999999999999999999",
+                         "cut/3"})
     EXPECT_FALSE(parse_identity_key(no)) << no;
   auto k = parse_identity_key("stair/511");
   ASSERT_TRUE(k);
@@ -121,20 +167,22 @@ TEST(IdentityKeys, ElementKeysOfAModel) {
   EXPECT_EQ(list_model_element_keys(none),
             (ElementKeys{{"item/2", "AIRTERMINAL"}, {"item/4", "WINDOW"}, {"storey/0", "BUILDINGSTOREY"}}));
   ModelOutline house{true, {false, true}, {0}, {{7, Kind::light}}};
-  EXPECT_EQ(list_model_element_keys(house), (ElementKeys{{"floor/1", "COVERING"},
-                                                         {"item/7", "LIGHTFIXTURE"},
-                                                         {"roof", "ROOF"},
-                                                         {"roof-slab", "SLAB"},
-                                                         {"slab/0", "SLAB"},
-                                                         {"slab/1", "SLAB"},
-                                                         {"stair/0", "STAIR"},
-                                                         {"storey/0", "BUILDINGSTOREY"},
-                                                         {"storey/1", "BUILDINGSTOREY"}}));
+  EXPECT_EQ(list_model_element_keys(house),
+            (ElementKeys{{"floor/1", "COVERING"},
+                         {"item/7", "LIGHTFIXTURE"},
+                         {"roof", "ROOF"},
+                         {"roof-slab", "SLAB"},
+                         {"slab/0", "SLAB"},
+                         {"slab/1", "SLAB"},
+                         {"stair/0", "STAIR"},
+                         {"storey/0", "BUILDINGSTOREY"},
+                         {"storey/1", "BUILDINGSTOREY"}}));
 }
 
 // A house of six storeys without finishes and stairs, with one wall 17 and one door 18.
 ElementKeys six_storeys() {
-  return list_model_element_keys(ModelOutline{true, std::vector<bool>(6, false), {}, {{17, Kind::wall}, {18, Kind::door}}});
+  return list_model_element_keys(
+      ModelOutline{true, std::vector<bool>(6, false), {}, {{17, Kind::wall}, {18, Kind::door}}});
 }
 
 // All entries of six_storeys() as unmapped, with the given changes applied (an empty token drops the entry).
@@ -166,7 +214,9 @@ struct MapRow {
   std::vector<Entry> entries;
   std::string expected;
 };
-void PrintTo(const MapRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const MapRow& r, std::ostream* os) {
+  *os << r.name;
+}
 
 class IdentityMap : public ::testing::TestWithParam<MapRow> {};
 TEST_P(IdentityMap, BuiltOrRefused) {
@@ -177,38 +227,50 @@ const std::string gen_a = "k" + std::string(39, '0') + "a";
 const std::string gen_b = "k" + std::string(39, '0') + "b";
 const MapRow map_rows[] = {
     {"all_unmapped", entries_with({}), ""},
-    {"swap_storeys", entries_with({{"storey/3", "", "storey/5"}, {"storey/5", "", "storey/3"}}),
+    {"swap_storeys",
+     entries_with({{"storey/3", "", "storey/5"}, {"storey/5", "", "storey/3"}}),
      "storey/3=storey/5;storey/5=storey/3;"},
-    {"generated_item_and_roof", entries_with({{"item/17", "", gen_a}, {"roof", "", gen_b}}),
+    {"generated_item_and_roof",
+     entries_with({{"item/17", "", gen_a}, {"roof", "", gen_b}}),
      "item/17=" + gen_a + ";roof=" + gen_b + ";"},
-    {"token_used_twice", entries_with({{"storey/3", "", "storey/5"}}),
+    {"token_used_twice",
+     entries_with({{"storey/3", "", "storey/5"}}),
      "Die Objektkennung für storey/5 ist ungültig oder doppelt."},
-    {"generated_used_twice", entries_with({{"item/17", "", gen_a}, {"item/18", "", gen_a}}),
+    {"generated_used_twice",
+     entries_with({{"item/17", "", gen_a}, {"item/18", "", gen_a}}),
      "Die Objektkennung für item/18 ist ungültig oder doppelt."},
-    {"other_prefix", entries_with({{"storey/3", "", "slab/3"}}),
+    {"other_prefix",
+     entries_with({{"storey/3", "", "slab/3"}}),
      "Die Objektkennung für storey/3 ist ungültig oder doppelt."},
-    {"item_slot_as_token", entries_with({{"item/17", "", "item/18"}}),
+    {"item_slot_as_token",
+     entries_with({{"item/17", "", "item/18"}}),
      "Die Objektkennung für item/17 ist ungültig oder doppelt."},
-    {"generated_upper_case", entries_with({{"item/17", "", "k" + std::string(39, '0') + "A"}}),
+    {"generated_upper_case",
+     entries_with({{"item/17", "", "k" + std::string(39, '0') + "A"}}),
      "Die Objektkennung für item/17 ist ungültig oder doppelt."},
-    {"generated_forty_characters", entries_with({{"item/17", "", "k" + std::string(39, '0')}}),
+    {"generated_forty_characters",
+     entries_with({{"item/17", "", "k" + std::string(39, '0')}}),
      "Die Objektkennung für item/17 ist ungültig oder doppelt."},
-    {"wrong_kind", entries_with({{"item/18", "WINDOW", "item/18"}}),
+    {"wrong_kind",
+     entries_with({{"item/18", "WINDOW", "item/18"}}),
      "Objektverweis item/18 ist doppelt, unbekannt oder vom falschen Typ."},
-    {"unknown_slot", [] {
+    {"unknown_slot",
+     [] {
        auto e = entries_with({});
        e.push_back({"storey/6", "BUILDINGSTOREY", "storey/6"});
        return e;
      }(),
      "Objektverweis storey/6 ist doppelt, unbekannt oder vom falschen Typ."},
-    {"slot_twice", [] {
+    {"slot_twice",
+     [] {
        auto e = entries_with({});
        e.push_back(e.front());
        return e;
      }(),
      "Objektverweis item/17 ist doppelt, unbekannt oder vom falschen Typ."},
     {"item_missing", entries_with({{"item/18", "", ""}}), "Für item/18 fehlt die Objektkennung."},
-    {"smallest_missing_named", entries_with({{"storey/4", "", ""}, {"roof", "", ""}}),
+    {"smallest_missing_named",
+     entries_with({{"storey/4", "", ""}, {"roof", "", ""}}),
      "Für roof fehlt die Objektkennung."},
     {"no_entries", {}, "Für item/17 fehlt die Objektkennung."},
 };
@@ -240,8 +302,8 @@ TEST(IdentityKeys, GeneratedTokensAreWellFormedAndUniqueAcrossThreads) {
 TEST(IdentityMap, RenewalFollowsSlotPositions) {
   const std::string gen = "k" + std::string(40, '1');
   const Identities old_map{{"item/17", gen}, {"storey/3", "storey/5"}, {"storey/5", "storey/3"}};
-  ElementKeys after = list_model_element_keys(
-      ModelOutline{true, std::vector<bool>(5, false), {}, {{17, Kind::wall}, {18, Kind::window}, {19, Kind::line}}});
+  ElementKeys after = list_model_element_keys(ModelOutline{
+      true, std::vector<bool>(5, false), {}, {{17, Kind::wall}, {18, Kind::window}, {19, Kind::line}}});
   Identities renewed = renew_identity_map(old_map, six_storeys(), after);
   ASSERT_EQ(renewed.size(), 4u);
   EXPECT_EQ(renewed.at("item/17"), gen);
@@ -257,7 +319,8 @@ TEST(IdentityMap, RenewalFollowsSlotPositions) {
 TEST(IdentityMap, RestackingCarriesStoreyIdentities) {
   const std::string gen = "k" + std::string(40, '2');
   // Three storeys, a floor finish on storey 1, a stair from storey 0; storey 2 already came from elsewhere.
-  ElementKeys before = list_model_element_keys(ModelOutline{true, {false, true, false}, {0}, {{17, Kind::wall}}});
+  ElementKeys before =
+      list_model_element_keys(ModelOutline{true, {false, true, false}, {0}, {{17, Kind::wall}}});
   const Identities old_map{{"item/17", gen}, {"slab/2", "slab/0"}, {"slab/0", "slab/2"}};
   // New order: old 2, old 0, old 1, then a new storey on top; the stair now starts at storey 1.
   ElementKeys after =

@@ -13,7 +13,8 @@ namespace {
 namespace json = grundlage::json;
 using namespace ortval::kosten;
 
-template <class T> std::string outcome(std::string_view text) {
+template <class T>
+std::string outcome(std::string_view text) {
   auto v = json::read<T>(text);
   if (!v) return v.error().text;
   auto w = json::write(*v);
@@ -26,7 +27,9 @@ struct RecordRow {
   const char* input;
   const char* expected;
 };
-void PrintTo(const RecordRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const RecordRow& r, std::ostream* os) {
+  *os << r.name;
+}
 
 class CostRecords : public ::testing::TestWithParam<RecordRow> {};
 TEST_P(CostRecords, ReadThenWritten) {
@@ -43,48 +46,79 @@ constexpr const char* kPosition =
 const RecordRow record_rows[] = {
     {"costs_empty_object", outcome<Costs>, "{}", R"({"rates":{}})"},
     {"costs_empty_array", outcome<Costs>, "[]", R"({"rates":{}})"},
-    {"costs_rates_in_key_order", outcome<Costs>, R"({"rates":{"open/item/9":{},"layer/item/3":[5]}})",
+    {"costs_rates_in_key_order",
+     outcome<Costs>,
+     R"({"rates":{"open/item/9":{},"layer/item/3":[5]}})",
      R"({"rates":{"layer/item/3":{"unit":5.0,"currency":"","date":"","source":"","threshold":0.0},)"
      R"("open/item/9":{"unit":null,"currency":"","date":"","source":"","threshold":0.0}}})"},
-    {"costs_later_key_wins", outcome<Costs>, R"({"rates":{"a":[1],"a":[2]}})",
+    {"costs_later_key_wins",
+     outcome<Costs>,
+     R"({"rates":{"a":[1],"a":[2]}})",
      R"({"rates":{"a":{"unit":2.0,"currency":"","date":"","source":"","threshold":0.0}}})"},
-    {"costs_unknown_key", outcome<Costs>, R"({"rate":{}})", "unknown field `rate`, expected `rates` at line 1 column 7"},
+    {"costs_unknown_key",
+     outcome<Costs>,
+     R"({"rate":{}})",
+     "unknown field `rate`, expected `rates` at line 1 column 7"},
     {"rate_empty_object", outcome<Rate>, "{}", kEmptyRate},
-    {"rate_unit_null_currency", outcome<Rate>, R"({"unit":null,"currency":"EUR"})",
+    {"rate_unit_null_currency",
+     outcome<Rate>,
+     R"({"unit":null,"currency":"EUR"})",
      R"({"unit":null,"currency":"EUR","date":"","source":"","threshold":0.0})"},
-    {"rate_one_element_array", outcome<Rate>, "[12.5]",
+    {"rate_one_element_array",
+     outcome<Rate>,
+     "[12.5]",
      R"({"unit":12.5,"currency":"","date":"","source":"","threshold":0.0})"},
     {"rate_six_elements", outcome<Rate>, R"([1,"EUR","","",0,0])", "trailing characters at line 1 column 18"},
-    {"rate_unknown_key", outcome<Rate>, R"({"price":1})",
-     "unknown field `price`, expected one of `unit`, `currency`, `date`, `source`, `threshold` at line 1 column 8"},
-    {"rate_null_threshold", outcome<Rate>, R"({"threshold":null})",
+    {"rate_unknown_key",
+     outcome<Rate>,
+     R"({"price":1})",
+     "unknown field `price`, expected one of `unit`, `currency`, `date`, `source`, `threshold` at line 1 "
+     "column 8"},
+    {"rate_null_threshold",
+     outcome<Rate>,
+     R"({"threshold":null})",
      "invalid type: null, expected f64 at line 1 column 17"},
-    {"position_object_without_charge", outcome<Position>,
+    {"position_object_without_charge",
+     outcome<Position>,
      R"({"key":"layer/item/7/Kern/175.000/1","id":7,"label":"Kalksandstein","volume":2,"mm":175,"area":11.5,)"
      R"("edge":false,"opening":false,"billed":2.12,"rate":[10,"EUR","2024-01-31","Angebot 4",1]})",
      kPosition},
-    {"position_array_eleven", outcome<Position>,
+    {"position_array_eleven",
+     outcome<Position>,
      R"(["layer/item/7/Kern/175.000/1",7,"Kalksandstein",2,175,11.5,false,false,2.12,)"
      R"([10,"EUR","2024-01-31","Angebot 4",1],null])",
      kPosition},
-    {"position_array_ten", outcome<Position>, R"(["k",7,"l",0,0,0,false,true,1,{}])",
+    {"position_array_ten",
+     outcome<Position>,
+     R"(["k",7,"l",0,0,0,false,true,1,{}])",
      "invalid length 10, expected struct Position with 11 elements at line 1 column 33"},
-    {"position_without_billed", outcome<Position>,
+    {"position_without_billed",
+     outcome<Position>,
      R"({"key":"k","id":1,"label":"l","volume":0,"mm":0,"area":0,"edge":false,"opening":true,"rate":{}})",
      "missing field `billed` at line 1 column 95"},
-    {"position_id_negative", outcome<Position>, R"({"id":-1})", "invalid value: integer `-1`, expected u32 at line 1 column 8"},
-    {"position_id_2_to_32", outcome<Position>, R"({"id":4294967296})",
+    {"position_id_negative",
+     outcome<Position>,
+     R"({"id":-1})",
+     "invalid value: integer `-1`, expected u32 at line 1 column 8"},
+    {"position_id_2_to_32",
+     outcome<Position>,
+     R"({"id":4294967296})",
      "invalid value: integer `4294967296`, expected u32 at line 1 column 16"},
-    {"position_id_float", outcome<Position>, R"({"id":3.0})",
+    {"position_id_float",
+     outcome<Position>,
+     R"({"id":3.0})",
      "invalid type: floating point `3.0`, expected u32 at line 1 column 9"},
-    {"position_edge_null", outcome<Position>, R"({"edge":null})",
+    {"position_edge_null",
+     outcome<Position>,
+     R"({"edge":null})",
      "invalid type: null, expected a boolean at line 1 column 12"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, CostRecords, ::testing::ValuesIn(record_rows),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(CostRecords, RoundTripAndNonFiniteRefused) {
-  Costs costs{{{"layer/k/1", Rate{0.1, "CHF", "2000-02-29", "Offerte \"12\" · Ä", 1000}}, {"open/x", default_rate()}}};
+  Costs costs{{{"layer/k/1", Rate{0.1, "CHF", "2000-02-29", "Offerte \"12\" · Ä", 1000}},
+               {"open/x", default_rate()}}};
   for (bool pretty : {false, true}) {
     auto text = pretty ? json::write_pretty(costs) : json::write(costs);
     ASSERT_TRUE(text) << text.error().text;
@@ -163,7 +197,7 @@ TEST(CostPositions, StoredPositionLimits) {
   EXPECT_FALSE(bad([](Position& p) { p.area = std::nan(""); }));
   EXPECT_FALSE(bad([](Position& p) { p.billed = -1; }));
   EXPECT_FALSE(bad([](Position& p) { p.rate.unit = 10; }));  // a price without source, currency and date
-  EXPECT_TRUE(bad([](Position& p) { p.charge = -5; }));     // the amount plays no part
+  EXPECT_TRUE(bad([](Position& p) { p.charge = -5; }));      // the amount plays no part
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ bool key_fits(std::string_view key, std::uint32_t number) {
   return key == "item/" + std::to_string(number) || identitaet::is_generated_token(key);
 }
 
-bool close(double value, double expected) { return std::abs(value - expected) <= area_tolerance; }  // NaN fails
+bool close(double value, double expected) {
+  return std::abs(value - expected) <= area_tolerance;
+}  // NaN fails
 
 bool consistent(const State& s) {
   const gebaeude::Item& wall = s.shape.wall;
@@ -56,7 +58,9 @@ bool consistent(const State& s) {
 
 }  // namespace
 
-std::string state_canonical_text(const State& state) { return json::write(json::to_value(state)); }
+std::string state_canonical_text(const State& state) {
+  return json::write(json::to_value(state));
+}
 
 std::string state_fingerprint(const State& state) {
   return grundlage::hashing::sha256_hex(state_canonical_text(state));
@@ -83,7 +87,9 @@ void seal_wall_states(Results& results, std::vector<State> states) {
 grundlage::Result<void> verify_results(const Results& results) {
   for (const auto& [key, entry] : results) {
     // An empty entry cannot be read or sealed; it is refused like a broken seal.
-    if (!entry) return grundlage::fail("Der Rechenstand für Wand #0 konnte nicht bestätigt werden. Prüfsumme abweichend.");
+    if (!entry)
+      return grundlage::fail(
+          "Der Rechenstand für Wand #0 konnte nicht bestätigt werden. Prüfsumme abweichend.");
     const State& state = entry->data;
     if (auto checked = check_state(state); !checked) return checked;
     if (key != state.wall || entry->sum != state_fingerprint(state))

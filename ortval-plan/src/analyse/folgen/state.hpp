@@ -22,16 +22,20 @@ namespace ortval::analyse::folgen {
 
 // One door or window in the wall.
 struct Opening {
-  std::string key;                           // key of the opening's item
+  std::string key;  // key of the opening's item
   gebaeude::Item item;
-  std::array<double, 2> range{};             // from end A to the left and right edge along the axis, metres
-  std::optional<std::array<float, 5>> finish;  // mm: frame recess, frame depth, joint, over-insulation, projection
+  std::array<double, 2> range{};  // from end A to the left and right edge along the axis, metres
+  // mm: frame recess, frame depth, joint, over-insulation, projection
+  std::optional<std::array<float, 5>> finish;
   friend bool operator==(const Opening&, const Opening&) = default;
 };
 constexpr auto json_record(const Opening*) {
   namespace json = grundlage::json;
-  return json::fields("Opening", json::field("key", &Opening::key), json::field("item", &Opening::item),
-                      json::field("range", &Opening::range), json::field("finish", &Opening::finish));
+  return json::fields("Opening",
+                      json::field("key", &Opening::key),
+                      json::field("item", &Opening::item),
+                      json::field("range", &Opening::range),
+                      json::field("finish", &Opening::finish));
 }
 
 // A joined wall: its number and its key.
@@ -39,17 +43,20 @@ using Partner = std::pair<std::uint32_t, std::string>;
 
 // Where the wall stands.
 struct Place {
-  std::string storey;                                   // identity token of the wall's storey
-  std::string name;                                     // the storey's name as shown with the wall
-  double z{};                                           // the storey's elevation, metres
+  std::string storey;                                        // identity token of the wall's storey
+  std::string name;                                          // the storey's name as shown with the wall
+  double z{};                                                // the storey's elevation, metres
   std::optional<std::pair<std::string, std::string>> group;  // building part: key, name
-  std::array<std::vector<Partner>, 2> adjoining;        // walls joined at end A, then at end B
+  std::array<std::vector<Partner>, 2> adjoining;             // walls joined at end A, then at end B
   friend bool operator==(const Place&, const Place&) = default;
 };
 constexpr auto json_record(const Place*) {
   namespace json = grundlage::json;
-  return json::fields("Place", json::field("storey", &Place::storey), json::field("name", &Place::name),
-                      json::field("z", &Place::z), json::field("group", &Place::group),
+  return json::fields("Place",
+                      json::field("storey", &Place::storey),
+                      json::field("name", &Place::name),
+                      json::field("z", &Place::z),
+                      json::field("group", &Place::group),
                       json::field("adjoining", &Place::adjoining));
 }
 
@@ -63,17 +70,21 @@ using Band = std::pair<std::optional<bool>, std::optional<EdgeRun>>;
 struct Geometry {
   gebaeude::Item wall;
   std::optional<detail::Spec> spec;
-  bool saved{};                                // layers from the saved construction detail, not provisional
+  bool saved{};  // layers from the saved construction detail, not provisional
   std::vector<Opening> holes;
-  std::vector<std::array<double, 2>> limits;   // per layer boundary: junction cut at end A and at end B
+  std::vector<std::array<double, 2>> limits;  // per layer boundary: junction cut at end A and at end B
   Band band;
   friend bool operator==(const Geometry&, const Geometry&) = default;
 };
 constexpr auto json_record(const Geometry*) {
   namespace json = grundlage::json;
-  return json::fields("Geometry", json::field("wall", &Geometry::wall), json::field("spec", &Geometry::spec),
-                      json::field("saved", &Geometry::saved), json::field("holes", &Geometry::holes),
-                      json::field("limits", &Geometry::limits), json::field("band", &Geometry::band));
+  return json::fields("Geometry",
+                      json::field("wall", &Geometry::wall),
+                      json::field("spec", &Geometry::spec),
+                      json::field("saved", &Geometry::saved),
+                      json::field("holes", &Geometry::holes),
+                      json::field("limits", &Geometry::limits),
+                      json::field("band", &Geometry::band));
 }
 
 struct State {
@@ -90,10 +101,15 @@ struct State {
 };
 constexpr auto json_record(const State*) {
   namespace json = grundlage::json;
-  return json::fields("State", json::field("method", &State::method), json::field("wall", &State::wall),
-                      json::field("at", &State::at), json::field("shape", &State::shape),
-                      json::field("drawings", &State::drawings), json::field("prices", &State::prices),
-                      json::field("gross", &State::gross), json::field("deductions", &State::deductions),
+  return json::fields("State",
+                      json::field("method", &State::method),
+                      json::field("wall", &State::wall),
+                      json::field("at", &State::at),
+                      json::field("shape", &State::shape),
+                      json::field("drawings", &State::drawings),
+                      json::field("prices", &State::prices),
+                      json::field("gross", &State::gross),
+                      json::field("deductions", &State::deductions),
                       json::field("net", &State::net));
 }
 

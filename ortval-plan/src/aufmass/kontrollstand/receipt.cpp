@@ -63,7 +63,9 @@ bool hex_fingerprint(std::string_view s) {
   return true;
 }
 
-bool finite_not_negative(const std::optional<double>& v) { return !v || (std::isfinite(*v) && *v >= 0); }
+bool finite_not_negative(const std::optional<double>& v) {
+  return !v || (std::isfinite(*v) && *v >= 0);
+}
 
 // Rules 3 to 7 of one receipt: what it confirms, not how it is chained.
 bool content_sound(const Receipt& r) {
@@ -72,7 +74,8 @@ bool content_sound(const Receipt& r) {
   if (part.group && !passes_text_rule(*part.group, 48)) return false;
 
   const Counts& c = r.count;
-  if (r.scales > max_control_count || c.tests > max_control_count || c.retired > max_control_count) return false;
+  if (r.scales > max_control_count || c.tests > max_control_count || c.retired > max_control_count)
+    return false;
   if (c.matching > c.tests || c.above > c.tests || c.not_ready > c.tests) return false;
   if (c.matching + c.above + c.not_ready != c.tests) return false;
   if (!finite_not_negative(c.p95) || !finite_not_negative(c.largest)) return false;
@@ -102,7 +105,9 @@ std::string receipt_proof_text(const Receipt& r) {
   return json::write(json::Value(std::move(a)));
 }
 
-std::string receipt_proof(const Receipt& r) { return grundlage::hashing::sha256_hex(receipt_proof_text(r)); }
+std::string receipt_proof(const Receipt& r) {
+  return grundlage::hashing::sha256_hex(receipt_proof_text(r));
+}
 
 grundlage::Result<void> check_measurement_control_log(const std::vector<Receipt>& log) {
   if (log.size() > max_receipts) return grundlage::fail("Das Prüfprotokoll ist voll.");
@@ -111,7 +116,8 @@ grundlage::Result<void> check_measurement_control_log(const std::vector<Receipt>
     std::string_view previous = i == 0 ? std::string_view() : std::string_view(log[i - 1].proof);
     bool sound = r.seq == i + 1 && r.previous == previous && content_sound(r) && r.proof == receipt_proof(r);
     if (!sound)
-      return grundlage::fail("Prüfprotokoll der Maßkontrolle ab Eintrag " + std::to_string(i + 1) + " beschädigt.");
+      return grundlage::fail("Prüfprotokoll der Maßkontrolle ab Eintrag " + std::to_string(i + 1) +
+                             " beschädigt.");
   }
   return {};
 }

@@ -22,7 +22,8 @@ struct Selection {
 };
 constexpr auto json_record(const Selection*) {
   namespace json = grundlage::json;
-  return json::fields("Selection", json::field("role", &Selection::role), json::field("group", &Selection::group));
+  return json::fields(
+      "Selection", json::field("role", &Selection::role), json::field("group", &Selection::group));
 }
 
 // Counts and deviations of the confirmed control state.
@@ -38,9 +39,13 @@ struct Counts {
 };
 constexpr auto json_record(const Counts*) {
   namespace json = grundlage::json;
-  return json::fields("Counts", json::field("tests", &Counts::tests), json::field("matching", &Counts::matching),
-                      json::field("not_ready", &Counts::not_ready), json::field("retired", &Counts::retired),
-                      json::field("above", &Counts::above), json::field("p95", &Counts::p95),
+  return json::fields("Counts",
+                      json::field("tests", &Counts::tests),
+                      json::field("matching", &Counts::matching),
+                      json::field("not_ready", &Counts::not_ready),
+                      json::field("retired", &Counts::retired),
+                      json::field("above", &Counts::above),
+                      json::field("p95", &Counts::p95),
                       json::field("largest", &Counts::largest));
 }
 
@@ -52,18 +57,24 @@ struct Receipt {
   std::string name;         // who or what confirmed
   std::string date;         // YYYY-MM-DD
   std::string note;
-  std::uint32_t seq{};      // position in the log, from 1
-  std::string previous;     // proof of the receipt before, empty for the first
+  std::uint32_t seq{};   // position in the log, from 1
+  std::string previous;  // proof of the receipt before, empty for the first
   std::string proof;
   friend bool operator==(const Receipt&, const Receipt&) = default;
 };
 constexpr auto json_record(const Receipt*) {
   namespace json = grundlage::json;
-  return json::fields("Receipt", json::field("part", &Receipt::part), json::field("count", &Receipt::count),
-                      json::field("fingerprint", &Receipt::fingerprint), json::field("scales", &Receipt::scales),
-                      json::field("name", &Receipt::name), json::field("date", &Receipt::date),
-                      json::field("note", &Receipt::note), json::field("seq", &Receipt::seq),
-                      json::field("previous", &Receipt::previous), json::field("proof", &Receipt::proof));
+  return json::fields("Receipt",
+                      json::field("part", &Receipt::part),
+                      json::field("count", &Receipt::count),
+                      json::field("fingerprint", &Receipt::fingerprint),
+                      json::field("scales", &Receipt::scales),
+                      json::field("name", &Receipt::name),
+                      json::field("date", &Receipt::date),
+                      json::field("note", &Receipt::note),
+                      json::field("seq", &Receipt::seq),
+                      json::field("previous", &Receipt::previous),
+                      json::field("proof", &Receipt::proof));
 }
 
 inline constexpr std::size_t max_receipts = 5000;
