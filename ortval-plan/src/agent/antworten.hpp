@@ -38,10 +38,11 @@ enum class JoinShape : std::uint8_t {
   unclear,  // an unclear task or another operation
 };
 constexpr auto json_enumeration(const JoinShape*) {
-  return grundlage::json::names<JoinShape>("JoinShape", {{JoinShape::corner, "corner"},
-                                                          {JoinShape::tee, "tee"},
-                                                          {JoinShape::cross, "cross"},
-                                                          {JoinShape::unclear, "unclear"}});
+  return grundlage::json::names<JoinShape>("JoinShape",
+                                           {{JoinShape::corner, "corner"},
+                                            {JoinShape::tee, "tee"},
+                                            {JoinShape::cross, "cross"},
+                                            {JoinShape::unclear, "unclear"}});
 }
 
 // The end point of a drawing item that stays in place.

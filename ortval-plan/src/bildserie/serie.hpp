@@ -22,12 +22,13 @@ constexpr auto json_record(const Clip*) {
 // std::optional<Rejection>, written as null.
 enum class Rejection : std::uint8_t { manual, blur, contrast, few, same, overlap };
 constexpr auto json_enumeration(const Rejection*) {
-  return grundlage::json::names<Rejection>("Rejection", {{Rejection::manual, "Manual"},
-                                                         {Rejection::blur, "Blur"},
-                                                         {Rejection::contrast, "Contrast"},
-                                                         {Rejection::few, "Few"},
-                                                         {Rejection::same, "Same"},
-                                                         {Rejection::overlap, "Overlap"}});
+  return grundlage::json::names<Rejection>("Rejection",
+                                           {{Rejection::manual, "Manual"},
+                                            {Rejection::blur, "Blur"},
+                                            {Rejection::contrast, "Contrast"},
+                                            {Rejection::few, "Few"},
+                                            {Rejection::same, "Same"},
+                                            {Rejection::overlap, "Overlap"}});
 }
 
 }  // namespace ortval::bildserie

@@ -12,7 +12,8 @@
 
 namespace ortval::gelaende {
 
-// A plane through (x, y, z) with slopes in percent: height at (X, Y) = z + (X - x) sx / 100 + (Y - y) sy / 100.
+// A plane through (x, y, z) with slopes in percent: height at (X, Y) = z + (X - x) sx / 100 + (Y - y) sy /
+// 100.
 struct Grade {
   double x{}, y{}, z{}, sx{}, sy{};
   friend bool operator==(const Grade&, const Grade&) = default;
@@ -36,7 +37,8 @@ struct Node {
 };
 constexpr auto json_record(const Node*) {
   namespace json = grundlage::json;
-  return json::fields("Node", json::field("code", &Node::code), json::field("p", &Node::p), json::field("z", &Node::z));
+  return json::fields(
+      "Node", json::field("code", &Node::code), json::field("p", &Node::p), json::field("z", &Node::z));
 }
 
 struct Terrain {
@@ -61,8 +63,8 @@ struct Target : std::variant<Grade, Terrain> {
 };
 constexpr auto json_enumeration(const Target*) {
   namespace json = grundlage::json;
-  return json::externally_tagged("Target", json::newtype_variant<Grade>("plane"),
-                                 json::newtype_variant<Terrain>("points"));
+  return json::externally_tagged(
+      "Target", json::newtype_variant<Grade>("plane"), json::newtype_variant<Terrain>("points"));
 }
 
 }  // namespace ortval::gelaende

@@ -68,24 +68,24 @@ constexpr auto json_record(const OpeningOrder*) {
 
 // The hosting wall as the opening tools read it (the basis of a check).
 struct WallContext {
-  gebaeude::Item original;  // the opening's own item as stored
-  gebaeude::Item wall;      // the hosting wall
-  std::uint64_t floor{};    // the storey that holds the wall
-  std::string label;        // its name
-  double z{};               // its elevation
-  std::string stable;       // the opening's identity token
-  Size prior;               // the opening's measures as stored
-  double length{};          // wall axis length
-  gebaeude::Pt axis;        // unit vector from end A to end B
-  gebaeude::Pt normal;      // unit vector across the wall
-  bool reverse{};           // the opening's end points run from B towards A
+  gebaeude::Item original;                 // the opening's own item as stored
+  gebaeude::Item wall;                     // the hosting wall
+  std::uint64_t floor{};                   // the storey that holds the wall
+  std::string label;                       // its name
+  double z{};                              // its elevation
+  std::string stable;                      // the opening's identity token
+  Size prior;                              // the opening's measures as stored
+  double length{};                         // wall axis length
+  gebaeude::Pt axis;                       // unit vector from end A to end B
+  gebaeude::Pt normal;                     // unit vector across the wall
+  bool reverse{};                          // the opening's end points run from B towards A
   std::vector<gebaeude::Item> neighbours;  // the wall's other doors and windows
-  double gap{};             // mounting joint per side
-  double recess{};          // frame centre line from the wall axis
-  double frame{};           // half the frame depth
-  std::string uid;          // model identity text at capture
-  std::uint64_t revision{};  // model state id at capture
-  std::uint64_t epoch{};     // change counter at capture
+  double gap{};                            // mounting joint per side
+  double recess{};                         // frame centre line from the wall axis
+  double frame{};                          // half the frame depth
+  std::string uid;                         // model identity text at capture
+  std::uint64_t revision{};                // model state id at capture
+  std::uint64_t epoch{};                   // change counter at capture
   friend bool operator==(const WallContext&, const WallContext&) = default;
 };
 constexpr auto json_record(const WallContext*) {

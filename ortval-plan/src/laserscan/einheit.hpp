@@ -10,10 +10,11 @@ namespace ortval::laserscan {
 // Codes 0 to 3 in this order; spelt with a capital first letter.
 enum class Unit : std::uint8_t { metre, centimetre, millimetre, foot };
 constexpr auto json_enumeration(const Unit*) {
-  return grundlage::json::names<Unit>("Unit", {{Unit::metre, "Metre"},
-                                               {Unit::centimetre, "Centimetre"},
-                                               {Unit::millimetre, "Millimetre"},
-                                               {Unit::foot, "Foot"}});
+  return grundlage::json::names<Unit>("Unit",
+                                      {{Unit::metre, "Metre"},
+                                       {Unit::centimetre, "Centimetre"},
+                                       {Unit::millimetre, "Millimetre"},
+                                       {Unit::foot, "Foot"}});
 }
 
 }  // namespace ortval::laserscan

@@ -39,7 +39,8 @@ struct Source : std::variant<std::uint64_t, std::uint64_t, std::uint8_t, DetailA
 };
 constexpr auto json_enumeration(const Source*) {
   namespace json = grundlage::json;
-  return json::externally_tagged("Source", json::newtype_variant<std::uint64_t>("Plan"),
+  return json::externally_tagged("Source",
+                                 json::newtype_variant<std::uint64_t>("Plan"),
                                  json::newtype_variant<std::uint64_t>("Section"),
                                  json::newtype_variant<std::uint8_t>("Elevation"),
                                  json::tuple_variant<DetailAt>("Detail"));
@@ -91,9 +92,9 @@ constexpr auto json_record(const View*) {
 struct Sheet {
   std::string nr;  // unique in the plan book
   std::string name;
-  std::string index;         // revision index, may be empty
-  std::uint64_t format{};    // landscape: 0 A3, 1 A2, 2 A1
-  std::vector<View> views;   // in drawing order
+  std::string index;        // revision index, may be empty
+  std::uint64_t format{};   // landscape: 0 A3, 1 A2, 2 A1
+  std::vector<View> views;  // in drawing order
   friend bool operator==(const Sheet&, const Sheet&) = default;
 };
 constexpr auto json_record(const Sheet*) {
@@ -181,7 +182,8 @@ struct Sheets {
 };
 constexpr auto json_record(const Sheets*) {
   namespace json = grundlage::json;
-  return json::fields("Sheets", json::record_default,
+  return json::fields("Sheets",
+                      json::record_default,
                       json::field("pages", &Sheets::pages),
                       json::field("secondary", &Sheets::secondary),
                       json::field("ui", &Sheets::ui),

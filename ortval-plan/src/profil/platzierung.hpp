@@ -11,7 +11,8 @@ struct Placement {
 };
 constexpr auto json_record(const Placement*) {
   namespace json = grundlage::json;
-  return json::fields("Placement", json::field("radians", &Placement::radians), json::field("z", &Placement::z));
+  return json::fields(
+      "Placement", json::field("radians", &Placement::radians), json::field("z", &Placement::z));
 }
 
 }  // namespace ortval::profil

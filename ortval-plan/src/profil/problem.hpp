@@ -7,29 +7,28 @@
 template <>
 inline constexpr auto grundlage::json::enumeration<geometriekern::ProfileErrorCode> = [] {
   using C = geometriekern::ProfileErrorCode;
-  return names<C>("ProfileErrorCode", {{C::OutOfRange, "coordinate"},
-                                       {C::NoEdge, "empty"},
-                                       {C::Open, "open"},
-                                       {C::TooShort, "too_short"},
-                                       {C::BadArc, "arc"},
-                                       {C::Reversal, "cusp"},
-                                       {C::Crossing, "crossing"},
-                                       {C::TooClose, "touch"},
-                                       {C::Undecided, "unresolved"},
-                                       {C::NoArea, "degenerate"},
-                                       {C::HoleOutside, "outside"},
-                                       {C::NestedHole, "nested"},
-                                       {C::TooLarge, "budget"}});
+  return names<C>("ProfileErrorCode",
+                  {{C::OutOfRange, "coordinate"},
+                   {C::NoEdge, "empty"},
+                   {C::Open, "open"},
+                   {C::TooShort, "too_short"},
+                   {C::BadArc, "arc"},
+                   {C::Reversal, "cusp"},
+                   {C::Crossing, "crossing"},
+                   {C::TooClose, "touch"},
+                   {C::Undecided, "unresolved"},
+                   {C::NoArea, "degenerate"},
+                   {C::HoleOutside, "outside"},
+                   {C::NestedHole, "nested"},
+                   {C::TooLarge, "budget"}});
 }();
 
 // Ring 0 is the outside, ring n the hole n; edges count from 0.
 template <>
-inline constexpr auto grundlage::json::record<geometriekern::EdgeRef> =
-    fields("EdgeRef", field("ring", &geometriekern::EdgeRef::ring), field("edge", &geometriekern::EdgeRef::edge));
+inline constexpr auto grundlage::json::record<geometriekern::EdgeRef> = fields(
+    "EdgeRef", field("ring", &geometriekern::EdgeRef::ring), field("edge", &geometriekern::EdgeRef::edge));
 
 template <>
 inline constexpr auto grundlage::json::record<geometriekern::ProfileError> =
-    fields("ProfileError",
-           field("why", &geometriekern::ProfileError::code),
-           field("at", &geometriekern::ProfileError::at),
-           field("other", &geometriekern::ProfileError::also));
+    fields("ProfileError", field("why", &geometriekern::ProfileError::code),
+           field("at", &geometriekern::ProfileError::at), field("other", &geometriekern::ProfileError::also));

@@ -84,9 +84,12 @@ struct Binding : std::variant<Project, std::string, Example, Photo, Scan> {
 };
 constexpr auto json_enumeration(const Binding*) {
   namespace json = grundlage::json;
-  return json::externally_tagged("Binding", json::unit_variant<Project>("Project"),
-                                 json::newtype_variant<std::string>("Note"), json::unit_variant<Example>("Example"),
-                                 json::struct_variant<Photo>("Photo"), json::struct_variant<Scan>("Scan"));
+  return json::externally_tagged("Binding",
+                                 json::unit_variant<Project>("Project"),
+                                 json::newtype_variant<std::string>("Note"),
+                                 json::unit_variant<Example>("Example"),
+                                 json::struct_variant<Photo>("Photo"),
+                                 json::struct_variant<Scan>("Scan"));
 }
 
 // The document section "bridges"; the document leaves it out when both lists are empty.
@@ -97,7 +100,8 @@ struct Atlas {
 };
 constexpr auto json_record(const Atlas*) {
   namespace json = grundlage::json;
-  return json::fields("Atlas", json::field("nodes", &Atlas::nodes), json::field("bindings", &Atlas::bindings));
+  return json::fields(
+      "Atlas", json::field("nodes", &Atlas::nodes), json::field("bindings", &Atlas::bindings));
 }
 
 }  // namespace ortval::uebergaenge

@@ -36,7 +36,8 @@ enum class PairRole : std::uint8_t {
   control,  // an independent check point outside the fit
 };
 constexpr auto json_enumeration(const PairRole*) {
-  return grundlage::json::names<PairRole>("PairRole", {{PairRole::tie, "Tie"}, {PairRole::control, "Control"}});
+  return grundlage::json::names<PairRole>("PairRole",
+                                          {{PairRole::tie, "Tie"}, {PairRole::control, "Control"}});
 }
 
 // One control point known in both systems.

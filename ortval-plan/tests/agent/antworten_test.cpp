@@ -11,7 +11,8 @@ namespace json = grundlage::json;
 using namespace ortval::agent;
 
 // The value read, as its compact written form (for Reply, which has no writer: its debug text), or the error.
-template <class T> std::string reread(std::string_view text) {
+template <class T>
+std::string reread(std::string_view text) {
   auto r = json::read<T>(text);
   if (!r) return r.error().text;
   return json::debug_text(*r);
@@ -23,7 +24,9 @@ struct Row {
   const char* input;
   const char* expected;
 };
-void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const Row& r, std::ostream* os) {
+  *os << r.name;
+}
 
 class AnswerForms : public ::testing::TestWithParam<Row> {};
 TEST_P(AnswerForms, Read) {
@@ -35,56 +38,99 @@ const Row rows[] = {
     {"action_string", reread<OffsetAction>, R"("move")", R"("move")"},
     {"action_unit_object", reread<OffsetAction>, R"({"move": null})", R"("move")"},
     {"action_spaced_object", reread<OffsetAction>, " { \"move\" : null } ", R"("move")"},
-    {"action_capitalised", reread<OffsetAction>, R"("Copy")",
+    {"action_capitalised",
+     reread<OffsetAction>,
+     R"("Copy")",
      "unknown variant `Copy`, expected one of `copy`, `move`, `unclear` at line 1 column 6"},
-    {"action_unknown_in_object", reread<OffsetAction>, R"({"shift": null})",
+    {"action_unknown_in_object",
+     reread<OffsetAction>,
+     R"({"shift": null})",
      "unknown variant `shift`, expected one of `copy`, `move`, `unclear` at line 1 column 8"},
     {"action_number", reread<OffsetAction>, "1", "expected value at line 1 column 1"},
     {"action_null", reread<OffsetAction>, "null", "expected value at line 1 column 1"},
     {"action_array", reread<OffsetAction>, R"(["move"])", "expected value at line 1 column 1"},
     {"action_eof", reread<OffsetAction>, "  ", "EOF while parsing a value at line 1 column 2"},
-    {"face_value_not_null", reread<ConnectionFace>, R"({"far": 0})",
+    {"face_value_not_null",
+     reread<ConnectionFace>,
+     R"({"far": 0})",
      "invalid type: integer `0`, expected unit at line 1 column 9"},
-    {"face_second_member", reread<ConnectionFace>, R"({"axis": null, "near": null})",
+    {"face_second_member",
+     reread<ConnectionFace>,
+     R"({"axis": null, "near": null})",
      "expected value at line 1 column 14"},
     {"face_empty_object", reread<ConnectionFace>, "{}", "expected value at line 1 column 2"},
     {"face_key_not_string", reread<ConnectionFace>, "{1: null}", "key must be a string at line 1 column 2"},
     {"face_missing_colon", reread<ConnectionFace>, R"({"far" null})", "expected `:` at line 1 column 8"},
     {"face_misspelt_null", reread<ConnectionFace>, R"({"far": nul})", "expected ident at line 1 column 12"},
-    {"face_eof_in_object", reread<ConnectionFace>, R"({"far": null)", "EOF while parsing an object at line 1 column 12"},
+    {"face_eof_in_object",
+     reread<ConnectionFace>,
+     R"({"far": null)",
+     "EOF while parsing an object at line 1 column 12"},
     // TODO(json-core): {"far": ending where the null is due should fail with "EOF while parsing a value"; the
     // core's variant object says "EOF while parsing an object" there.
-    {"face_nesting_counts", reread<ConnectionFace>, R"({"near": {}})",
+    {"face_nesting_counts",
+     reread<ConnectionFace>,
+     R"({"near": {}})",
      "invalid type: map, expected unit at line 1 column 10"},
-    {"reply_object", reread<gruppe::Reply>, R"({"y_m": -0.5, "action": "copy", "x_m": 2})",
+    {"reply_object",
+     reread<gruppe::Reply>,
+     R"({"y_m": -0.5, "action": "copy", "x_m": 2})",
      R"({"action":"copy","x_m":2.0,"y_m":-0.5})"},
-    {"reply_array", reread<gruppe::Reply>, R"([{"unclear": null}, 0, 0])",
+    {"reply_array",
+     reread<gruppe::Reply>,
+     R"([{"unclear": null}, 0, 0])",
      R"({"action":"unclear","x_m":0.0,"y_m":0.0})"},
-    {"reply_missing_first_in_order", reread<gruppe::Reply>, R"({"x_m": 1})", "missing field `action` at line 1 column 10"},
-    {"reply_short_array", reread<gruppe::Reply>, R"(["move", 1])",
+    {"reply_missing_first_in_order",
+     reread<gruppe::Reply>,
+     R"({"x_m": 1})",
+     "missing field `action` at line 1 column 10"},
+    {"reply_short_array",
+     reread<gruppe::Reply>,
+     R"(["move", 1])",
      "invalid length 2, expected struct Reply with 3 elements at line 1 column 11"},
-    {"reply_unknown_key", reread<gruppe::Reply>, R"({"action": "move", "x_m": 1, "y_m": 0, "why": ""})",
+    {"reply_unknown_key",
+     reread<gruppe::Reply>,
+     R"({"action": "move", "x_m": 1, "y_m": 0, "why": ""})",
      "unknown field `why`, expected one of `action`, `x_m`, `y_m` at line 1 column 44"},
-    {"reply_bad_action_ends_read", reread<gruppe::Reply>, R"({"action": "Move", "x_m": 1, "y_m": 0})",
+    {"reply_bad_action_ends_read",
+     reread<gruppe::Reply>,
+     R"({"action": "Move", "x_m": 1, "y_m": 0})",
      "unknown variant `Move`, expected one of `copy`, `move`, `unclear` at line 1 column 17"},
-    {"reply_offset_null", reread<gruppe::Reply>, R"({"action": "move", "x_m": null, "y_m": 0})",
+    {"reply_offset_null",
+     reread<gruppe::Reply>,
+     R"({"action": "move", "x_m": null, "y_m": 0})",
      "invalid type: null, expected f64 at line 1 column 30"},
-    {"command_object", reread<Command>,
+    {"command_object",
+     reread<Command>,
      R"({"first": 9, "second": 8, "shape": "corner", "keep_first": "a", "keep_second": "a", "face": "axis", "run_mm": 1000})",
      R"({"first":9,"second":8,"shape":"corner","keep_first":"a","keep_second":"a","face":"axis","run_mm":1000})"},
-    {"command_array", reread<Command>, R"([1, 2, "tee", "b", {"a": null}, "near", 0])",
+    {"command_array",
+     reread<Command>,
+     R"([1, 2, "tee", "b", {"a": null}, "near", 0])",
      R"({"first":1,"second":2,"shape":"tee","keep_first":"b","keep_second":"a","face":"near","run_mm":0})"},
-    {"command_short_array", reread<Command>, R"([1, 2, "tee", "b", "a", "near"])",
+    {"command_short_array",
+     reread<Command>,
+     R"([1, 2, "tee", "b", "a", "near"])",
      "invalid length 6, expected struct Command with 7 elements at line 1 column 31"},
-    {"command_unknown_shape", reread<Command>, R"([1, 2, "miter", "b", "a", "near", 0])",
+    {"command_unknown_shape",
+     reread<Command>,
+     R"([1, 2, "miter", "b", "a", "near", 0])",
      "unknown variant `miter`, expected one of `corner`, `tee`, `cross`, `unclear` at line 1 column 14"},
-    {"command_unknown_end", reread<Command>, R"([1, 2, "tee", "c", "a", "near", 0])",
+    {"command_unknown_end",
+     reread<Command>,
+     R"([1, 2, "tee", "c", "a", "near", 0])",
      "unknown variant `c`, expected `a` or `b` at line 1 column 17"},
-    {"command_face_null", reread<Command>, R"([1, 2, "tee", "a", "a", null, 0])",
+    {"command_face_null",
+     reread<Command>,
+     R"([1, 2, "tee", "a", "a", null, 0])",
      "expected value at line 1 column 25"},
-    {"command_negative_id", reread<Command>, R"([-1, 2, "tee", "a", "a", "far", 0])",
+    {"command_negative_id",
+     reread<Command>,
+     R"([-1, 2, "tee", "a", "a", "far", 0])",
      "invalid value: integer `-1`, expected u32 at line 1 column 3"},
-    {"command_wrong_kind", reread<Command>, R"("corner")",
+    {"command_wrong_kind",
+     reread<Command>,
+     R"("corner")",
      "invalid type: string \"corner\", expected struct Command at line 1 column 8"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, AnswerForms, ::testing::ValuesIn(rows),
@@ -95,8 +141,9 @@ TEST(CommandWriting, PrettyTextAndValueTree) {
   EXPECT_EQ(json::write_pretty(c).value(),
             "{\n  \"first\": 9,\n  \"second\": 8,\n  \"shape\": \"cross\",\n  \"keep_first\": \"b\",\n"
             "  \"keep_second\": \"a\",\n  \"face\": \"near\",\n  \"run_mm\": 250\n}");
-  EXPECT_EQ(json::write(json::to_value(c)),
-            R"({"face":"near","first":9,"keep_first":"b","keep_second":"a","run_mm":250,"second":8,"shape":"cross"})");
+  EXPECT_EQ(
+      json::write(json::to_value(c)),
+      R"({"face":"near","first":9,"keep_first":"b","keep_second":"a","run_mm":250,"second":8,"shape":"cross"})");
   EXPECT_EQ(json::write_pretty(std::optional<Command>{}).value(), "null");
   auto back = json::read<Command>(json::write_pretty(c).value());
   ASSERT_TRUE(back);

@@ -11,7 +11,8 @@ namespace json = grundlage::json;
 using namespace ortval::bildserie;
 using Reason = std::optional<Rejection>;
 
-template <class T> std::string reread(std::string_view text) {
+template <class T>
+std::string reread(std::string_view text) {
   auto r = json::read<T>(text);
   if (!r) return r.error().text;
   return json::write(*r).value();
@@ -23,7 +24,9 @@ struct Row {
   const char* input;
   const char* expected;
 };
-void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const Row& r, std::ostream* os) {
+  *os << r.name;
+}
 
 class SeriesForms : public ::testing::TestWithParam<Row> {};
 TEST_P(SeriesForms, ReadThenWritten) {
@@ -35,16 +38,27 @@ const Row rows[] = {
     {"clip_object", reread<Clip>, R"({"fps": 2, "start": 120})", R"({"start":120,"fps":2})"},
     {"clip_array", reread<Clip>, "[0, 30]", R"({"start":0,"fps":30})"},
     {"clip_missing_fps", reread<Clip>, R"({"start": 1})", "missing field `fps` at line 1 column 12"},
-    {"clip_unknown_key", reread<Clip>, R"({"start": 1, "fps": 2, "end": 3})",
+    {"clip_unknown_key",
+     reread<Clip>,
+     R"({"start": 1, "fps": 2, "end": 3})",
      "unknown field `end`, expected `start` or `fps` at line 1 column 28"},
-    {"clip_negative", reread<Clip>, "[-1, 2]", "invalid value: integer `-1`, expected u32 at line 1 column 3"},
+    {"clip_negative",
+     reread<Clip>,
+     "[-1, 2]",
+     "invalid value: integer `-1`, expected u32 at line 1 column 3"},
     {"kept_photo", reread<Reason>, "null", "null"},
     {"blurred_photo", reread<Reason>, R"("Blur")", R"("Blur")"},
     {"unit_object", reread<Reason>, R"({"Overlap": null})", R"("Overlap")"},
-    {"lower_case", reread<Reason>, R"("blur")",
-     "unknown variant `blur`, expected one of `Manual`, `Blur`, `Contrast`, `Few`, `Same`, `Overlap` at line 1 "
+    {"lower_case",
+     reread<Reason>,
+     R"("blur")",
+     "unknown variant `blur`, expected one of `Manual`, `Blur`, `Contrast`, `Few`, `Same`, `Overlap` at line "
+     "1 "
      "column 6"},
-    {"object_with_value", reread<Reason>, R"({"Few": 3})", "invalid type: integer `3`, expected unit at line 1 column 9"},
+    {"object_with_value",
+     reread<Reason>,
+     R"({"Few": 3})",
+     "invalid type: integer `3`, expected unit at line 1 column 9"},
     {"number", reread<Reason>, "2", "expected value at line 1 column 1"},
     {"second_member", reread<Reason>, R"({"Same": null, "Few": null})", "expected value at line 1 column 14"},
 };

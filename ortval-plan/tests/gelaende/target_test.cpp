@@ -15,7 +15,8 @@ TEST(TargetForms, ReadWriteAndTree) {
     const char* written;
     const char* tree;
   } rows[] = {
-      {R"({"plane": [1, 2, 262.5, 2, -1]})", R"({"plane":{"x":1.0,"y":2.0,"z":262.5,"sx":2.0,"sy":-1.0}})",
+      {R"({"plane": [1, 2, 262.5, 2, -1]})",
+       R"({"plane":{"x":1.0,"y":2.0,"z":262.5,"sx":2.0,"sy":-1.0}})",
        R"({"plane":{"sx":2.0,"sy":-1.0,"x":1.0,"y":2.0,"z":262.5}})"},
       {R"({"points": {"source": "b.csv", "points": [["P1", [0, 0], 1], ["P2", {"x": 5, "y": 0}, 1.5]],)"
        R"( "limits": [0, 1], "breaks": [[0, 1]]}})",
@@ -41,7 +42,8 @@ TEST(TargetForms, Refusals) {
       {R"("plane")", "invalid type: unit variant, expected newtype variant at line 1 column 7"},
       {R"({"plane": [0, 0, 0, 0, 0], "points": []})", "expected value at line 1 column 26"},
       {R"({"grade": {}})", "unknown variant `grade`, expected `plane` or `points` at line 1 column 8"},
-      {R"({"plane": [0, 0, 0, 0]})", "invalid length 4, expected struct Grade with 5 elements at line 1 column 22"},
+      {R"({"plane": [0, 0, 0, 0]})",
+       "invalid length 4, expected struct Grade with 5 elements at line 1 column 22"},
       {R"({"points": {"points": [], "limits": [], "breaks": [[0]], "source": ""}})",
        "invalid length 1, expected an array of length 2 at line 1 column 54"},
   };

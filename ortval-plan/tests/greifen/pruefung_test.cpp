@@ -17,8 +17,24 @@ OpeningCheck sample_check() {
   g::Item door{{4.5, 0}, {5.5, 0}, 0.36, 2.1, 0, 3, 1, g::Kind::door, true};
   g::Item wider = window;
   wider.b.x = 3.75;
-  WallContext basis{window, wall, 0, "EG", 0.0, "element/k1", Size{2, 1.5, 0.9, 1.5}, 6, {1, 0}, {-0.0, 1}, false,
-                    {door}, 0.01, 0.05, 0.055, "ORTVAL-MUSTER-HOF", 41, 7};
+  WallContext basis{window,
+                    wall,
+                    0,
+                    "EG",
+                    0.0,
+                    "element/k1",
+                    Size{2, 1.5, 0.9, 1.5},
+                    6,
+                    {1, 0},
+                    {-0.0, 1},
+                    false,
+                    {door},
+                    0.01,
+                    0.05,
+                    0.055,
+                    "ORTVAL-MUSTER-HOF",
+                    41,
+                    7};
   OpeningChange change{wider,
                        Size{2, 1.75, 0.9, 1.5},
                        2.625,
@@ -32,13 +48,18 @@ OpeningCheck sample_check() {
 TEST(OpeningCheckTree, KeysSortedAbsentValuesNull) {
   OpeningCheck c = sample_check();
   std::string tree = json::write(json::to_value(c));
-  EXPECT_EQ(tree.rfind(R"({"basis":{"axis":{"x":1.0,"y":0.0},"epoch":7,"floor":0,"frame":0.055,"gap":0.01,)", 0), 0u)
+  EXPECT_EQ(
+      tree.rfind(R"({"basis":{"axis":{"x":1.0,"y":0.0},"epoch":7,"floor":0,"frame":0.055,"gap":0.01,)", 0),
+      0u)
       << tree;
   EXPECT_TRUE(tree.ends_with(R"(,"hold":"head","label":null,"order":null,"station":"start"})")) << tree;
-  EXPECT_NE(tree.find(R"("after":[{"confirmed":true,"edge_band":false,"material":"Ziegel","thickness_mm":240.0,"volume":4.41}])"),
-            std::string::npos)
+  EXPECT_NE(
+      tree.find(
+          R"("after":[{"confirmed":true,"edge_band":false,"material":"Ziegel","thickness_mm":240.0,"volume":4.41}])"),
+      std::string::npos)
       << tree;
-  EXPECT_NE(tree.find(R"("prior":{"height":1.5,"left":2.0,"sill":0.9,"width":1.5})"), std::string::npos) << tree;
+  EXPECT_NE(tree.find(R"("prior":{"height":1.5,"left":2.0,"sill":0.9,"width":1.5})"), std::string::npos)
+      << tree;
 }
 
 // A layer whose volume is not finite becomes null in the tree; the text writer refuses it instead, since
@@ -47,19 +68,26 @@ TEST(OpeningCheckTree, NonFiniteVolume) {
   OpeningCheck c = sample_check();
   c.change.after[0].volume = NAN;
   std::string tree = json::write(json::to_value(c.change.after[0]));
-  EXPECT_EQ(tree, R"({"confirmed":true,"edge_band":false,"material":"Ziegel","thickness_mm":240.0,"volume":null})");
+  EXPECT_EQ(tree,
+            R"({"confirmed":true,"edge_band":false,"material":"Ziegel","thickness_mm":240.0,"volume":null})");
   EXPECT_FALSE(json::write(c).has_value());
 }
 
 TEST(OpeningCheckForms, OrderWrittenAndReadBack) {
   OpeningCheck c = sample_check();
   c.label = "F-01";
-  c.order = OpeningOrder{"Fenster 1,75 breit", "ChatGPT · m", Size{2, 1.5, 0.9, 1.5}, Anchor::center, Hold::height,
-                         {175, 0, 0, 0, 0}, Size{1.875, 1.75, 0.9, 1.5}};
-  EXPECT_EQ(json::write(*c.order).value(),
-            R"({"task":"Fenster 1,75 breit","source":"ChatGPT · m","prior":{"left":2.0,"width":1.5,"sill":0.9,)"
-            R"("height":1.5},"station":"center","hold":"height","numbers":[175,0,0,0,0],"size":{"left":1.875,)"
-            R"("width":1.75,"sill":0.9,"height":1.5}})");
+  c.order = OpeningOrder{"Fenster 1,75 breit",
+                         "ChatGPT · m",
+                         Size{2, 1.5, 0.9, 1.5},
+                         Anchor::center,
+                         Hold::height,
+                         {175, 0, 0, 0, 0},
+                         Size{1.875, 1.75, 0.9, 1.5}};
+  EXPECT_EQ(
+      json::write(*c.order).value(),
+      R"({"task":"Fenster 1,75 breit","source":"ChatGPT · m","prior":{"left":2.0,"width":1.5,"sill":0.9,)"
+      R"("height":1.5},"station":"center","hold":"height","numbers":[175,0,0,0,0],"size":{"left":1.875,)"
+      R"("width":1.75,"sill":0.9,"height":1.5}})");
   for (bool pretty : {false, true}) {
     std::string text;
     ASSERT_TRUE(json::write_into(text, c, pretty));

@@ -9,12 +9,14 @@ namespace {
 namespace json = grundlage::json;
 using namespace ortval::laserscan::modell;
 
-template <class T> std::string reread(std::string_view text) {
+template <class T>
+std::string reread(std::string_view text) {
   auto r = json::read<T>(text);
   if (!r) return r.error().text;
   return json::write(*r).value();
 }
-template <class T> std::string tree(std::string_view text) {
+template <class T>
+std::string tree(std::string_view text) {
   auto r = json::read<T>(text);
   if (!r) return r.error().text;
   return json::write(json::to_value(*r));
@@ -26,7 +28,9 @@ struct Row {
   const char* input;
   const char* expected;
 };
-void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const Row& r, std::ostream* os) {
+  *os << r.name;
+}
 
 class AdoptionForms : public ::testing::TestWithParam<Row> {};
 TEST_P(AdoptionForms, ReadThenWritten) {
@@ -35,27 +39,46 @@ TEST_P(AdoptionForms, ReadThenWritten) {
 }
 
 #define WALL_IN R"({"id": 3, "b": [4, 0]})"
-#define WALL_OUT R"({"id":3,"kind":"wall","a":{"x":0.0,"y":0.0},"b":{"x":4.0,"y":0.0},"thick":0.24,"height":3.0,"sill":0.0,"host":0})"
-#define WALL_TREE R"({"a":{"x":0.0,"y":0.0},"b":{"x":4.0,"y":0.0},"height":3.0,"host":0,"id":3,"kind":"wall","sill":0.0,"thick":0.24})"
+#define WALL_OUT \
+  R"({"id":3,"kind":"wall","a":{"x":0.0,"y":0.0},"b":{"x":4.0,"y":0.0},"thick":0.24,"height":3.0,"sill":0.0,"host":0})"
+#define WALL_TREE \
+  R"({"a":{"x":0.0,"y":0.0},"b":{"x":4.0,"y":0.0},"height":3.0,"host":0,"id":3,"kind":"wall","sill":0.0,"thick":0.24})"
 
 const Row rows[] = {
-    {"recorded_without_cut_and_span", reread<Recorded>, R"({"room": 0, "wall": 2, "item": )" WALL_IN R"(, "key": "3"})",
+    {"recorded_without_cut_and_span",
+     reread<Recorded>,
+     R"({"room": 0, "wall": 2, "item": )" WALL_IN R"(, "key": "3"})",
      R"({"room":0,"wall":2,"cut":null,"item":)" WALL_OUT R"(,"key":"3"})"},
-    {"recorded_tree_five_keys", tree<Recorded>, R"([1, 2, null, )" WALL_IN R"(, "k"])",
+    {"recorded_tree_five_keys",
+     tree<Recorded>,
+     R"([1, 2, null, )" WALL_IN R"(, "k"])",
      R"({"cut":null,"item":)" WALL_TREE R"(,"key":"k","room":1,"wall":2})"},
-    {"recorded_with_span", tree<Recorded>, R"([1, 2, 0, )" WALL_IN R"(, "k", [0.25, 3]])",
+    {"recorded_with_span",
+     tree<Recorded>,
+     R"([1, 2, 0, )" WALL_IN R"(, "k", [0.25, 3]])",
      R"({"cut":0,"item":)" WALL_TREE R"(,"key":"k","room":1,"span":[0.25,3.0],"wall":2})"},
-    {"recorded_span_written_last", reread<Recorded>, R"({"span": [1, 2], "room": 0, "wall": 0, "cut": 4, "item": {}, "key": ""})",
+    {"recorded_span_written_last",
+     reread<Recorded>,
+     R"({"span": [1, 2], "room": 0, "wall": 0, "cut": 4, "item": {}, "key": ""})",
      R"({"room":0,"wall":0,"cut":4,"item":{"id":0,"kind":"wall","a":{"x":0.0,"y":0.0},"b":{"x":0.0,"y":0.0},)"
      R"("thick":0.24,"height":3.0,"sill":0.0,"host":0},"key":"","span":[1.0,2.0]})"},
-    {"recorded_four_elements", reread<Recorded>, R"([1, 2, null, {}])",
+    {"recorded_four_elements",
+     reread<Recorded>,
+     R"([1, 2, null, {}])",
      "invalid length 4, expected struct Recorded with 6 elements at line 1 column 16"},
-    {"recorded_span_one_number", reread<Recorded>, R"([1, 2, null, {}, "k", [1]])",
+    {"recorded_span_one_number",
+     reread<Recorded>,
+     R"([1, 2, null, {}, "k", [1]])",
      "invalid length 1, expected an array of length 2 at line 1 column 25"},
     {"support_array", reread<Support>, "[3,[[1,10],[20,25]]]", R"({"face":3,"spans":[[1,10],[20,25]]})"},
     {"support_tree", tree<Support>, R"({"spans": [[1, 1]], "face": 24})", R"({"face":24,"spans":[[1,1]]})"},
-    {"support_span_three_rows", reread<Support>, "[3,[[1,10,11]]]", "trailing characters at line 1 column 11"},
-    {"support_unknown_key", reread<Support>, R"({"face": 1, "spans": [], "p95": 0})",
+    {"support_span_three_rows",
+     reread<Support>,
+     "[3,[[1,10,11]]]",
+     "trailing characters at line 1 column 11"},
+    {"support_unknown_key",
+     reread<Support>,
+     R"({"face": 1, "spans": [], "p95": 0})",
      "unknown field `p95`, expected `face` or `spans` at line 1 column 30"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, AdoptionForms, ::testing::ValuesIn(rows),

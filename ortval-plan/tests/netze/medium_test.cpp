@@ -10,8 +10,8 @@ namespace json = grundlage::json;
 using ortval::netze::Medium;
 
 TEST(MediumForms, SpellingsInCodeOrder) {
-  const char* names[] = {"power", "supply", "extract", "transfer", "heat",
-                         "return", "cold", "cooling_return", "water", "drain"};
+  const char* names[] = {
+      "power", "supply", "extract", "transfer", "heat", "return", "cold", "cooling_return", "water", "drain"};
   for (int code = 0; code < 10; ++code) {
     auto m = static_cast<Medium>(code);
     std::string quoted = std::string("\"") + names[code] + "\"";
@@ -23,10 +23,12 @@ TEST(MediumForms, SpellingsInCodeOrder) {
 }
 
 TEST(MediumForms, Refusals) {
-  EXPECT_EQ(json::read<Medium>(R"("Power")").error().text,
-            "unknown variant `Power`, expected one of `power`, `supply`, `extract`, `transfer`, `heat`, `return`, "
-            "`cold`, `cooling_return`, `water`, `drain` at line 1 column 7");
-  EXPECT_EQ(json::read<Medium>(R"("cooling-return")").error().text.substr(0, 33), "unknown variant `cooling-return`,");
+  EXPECT_EQ(
+      json::read<Medium>(R"("Power")").error().text,
+      "unknown variant `Power`, expected one of `power`, `supply`, `extract`, `transfer`, `heat`, `return`, "
+      "`cold`, `cooling_return`, `water`, `drain` at line 1 column 7");
+  EXPECT_EQ(json::read<Medium>(R"("cooling-return")").error().text.substr(0, 33),
+            "unknown variant `cooling-return`,");
   EXPECT_EQ(json::read<Medium>("7").error().text, "expected value at line 1 column 1");
 }
 

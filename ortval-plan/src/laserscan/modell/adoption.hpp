@@ -13,7 +13,7 @@
 namespace ortval::laserscan::modell {
 
 struct Support {
-  std::uint64_t face{};                               // 1 to 24
+  std::uint64_t face{};                             // 1 to 24
   std::vector<std::array<std::uint64_t, 2>> spans;  // inclusive point rows [first, last]
   friend bool operator==(const Support&, const Support&) = default;
 };

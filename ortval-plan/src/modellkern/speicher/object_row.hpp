@@ -14,8 +14,8 @@ struct Object {
 };
 constexpr auto json_record(const Object*) {
   namespace json = grundlage::json;
-  return json::fields("Object", json::field("item", &Object::item),
-                      json::field("parameters", &Object::parameters));
+  return json::fields(
+      "Object", json::field("item", &Object::item), json::field("parameters", &Object::parameters));
 }
 
 }  // namespace ortval::modellkern::speicher
