@@ -212,8 +212,8 @@ template <class T> bool read_record(Reader& r, T& out, const Expect& e) {
   if constexpr (record<T>.record_default) out = T{};
   r.skip_ws();
   if (r.p < r.end) {
-    if (*r.p == '{' && e.form != Expect::Form::tuple_variant) return r.enter() && read_members(r, out);
-    if (*r.p == '[') return r.enter() && read_elements(r, out, e, true);
+    if (*r.p == '{' && e.form != Expect::Form::tuple_variant) return r.enter() && detail::read_members(r, out);
+    if (*r.p == '[') return r.enter() && detail::read_elements(r, out, e, true);
   }
   return r.fail_type(e);
 }
@@ -271,7 +271,7 @@ template <class T> bool write_members(Writer& w, const T& v, bool& first) {
 template <class T> bool write_record(Writer& w, const T& v) {
   w.begin_object();
   bool first = true;
-  if (!write_members(w, v, first)) return false;
+  if (!detail::write_members(w, v, first)) return false;
   w.end_object(first);
   return true;
 }
@@ -391,7 +391,7 @@ template <class V, std::size_t I> bool read_variant_content(Reader& r, V& out) {
   } else if constexpr (a.form == VariantForm::newtype) {
     return detail::read(r, alt);
   } else {
-    return read_record(r, alt, variant_expect<V, I>());
+    return detail::read_record(r, alt, variant_expect<V, I>());
   }
 }
 
@@ -401,7 +401,7 @@ template <class V, std::size_t I> bool read_tagged_members(Reader& r, V& out) {
   using A = AltOf<V, I>;
   if (!r.enter()) return false;
   if constexpr (is_record<A>) {
-    return read_members(r, alt, enumeration<V>.tag);
+    return detail::read_members(r, alt, enumeration<V>.tag);
   } else {
     (void)alt;
     return r.skip_members_except(enumeration<V>.tag);
@@ -413,7 +413,7 @@ template <class V, std::size_t I> bool read_tagged_elements(Reader& r, V& out) {
   auto& alt = base_of(out).template emplace<I>();
   using A = AltOf<V, I>;
   if constexpr (is_record<A>) {
-    return read_elements(r, alt, variant_expect<V, I>(), false);
+    return detail::read_elements(r, alt, variant_expect<V, I>(), false);
   } else {
     (void)alt;
     return r.end_fixed_array();
@@ -531,7 +531,7 @@ template <class V, std::size_t I> bool write_alternative(Writer& w, const V& v) 
     w.string(a.name);
     bool first = false;
     if constexpr (is_record<AltOf<V, I>>) {
-      if (!write_members(w, alt, first)) return false;
+      if (!detail::write_members(w, alt, first)) return false;
     }
     w.end_object(false);
     return true;
@@ -544,8 +544,8 @@ template <class V, std::size_t I> bool write_alternative(Writer& w, const V& v) 
     w.key = a.name;
     bool ok;
     if constexpr (a.form == VariantForm::newtype) ok = detail::write(w, alt);
-    else if constexpr (a.form == VariantForm::struct_) ok = write_record(w, alt);
-    else ok = write_elements(w, alt);
+    else if constexpr (a.form == VariantForm::struct_) ok = detail::write_record(w, alt);
+    else ok = detail::write_elements(w, alt);
     if (!ok) return false;
     w.end_object(false);
     return true;
@@ -727,7 +727,7 @@ template <class T> bool read(Reader& r, T& out) {
     }
     return s == 0;
   } else if constexpr (is_record<T>) {
-    return read_record(r, out, record_expect<T>());
+    return detail::read_record(r, out, record_expect<T>());
   } else if constexpr (names_enum<T>) {
     return read_names(r, out);
   } else if constexpr (variants_enum<T>) {
@@ -816,7 +816,7 @@ template <class T> bool write(Writer& w, const T& v) {
     w.end_object(first);
     return true;
   } else if constexpr (is_record<T>) {
-    return write_record(w, v);
+    return detail::write_record(w, v);
   } else if constexpr (names_enum<T>) {
     w.string(name_of(v));
     return true;

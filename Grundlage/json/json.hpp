@@ -59,6 +59,15 @@ template <class T> Value to_value(const T& v) { return detail::to_value(v); }
 // Equality by the declarations; shared records compare by value.
 template <class T> bool equal(const T& a, const T& b) { return detail::equal(a, b); }
 
+// Pieces for hand-written forms (json::codec<T>) and special readers: one value by its form, and a declared
+// record by its declaration even where T also has a hand-written codec.
+template <class T> bool read_value(Reader& r, T& out) { return detail::read(r, out); }
+template <class T> bool write_value(Writer& w, const T& v) { return detail::write(w, v); }
+template <class T> bool read_record(Reader& r, T& out) {
+  return detail::read_record(r, out, detail::record_expect<T>());
+}
+template <class T> bool write_record(Writer& w, const T& v) { return detail::write_record(w, v); }
+
 // A readable one-line text of a value: its compact form, non-finite floats as null.
 template <class T> std::string debug_text(const T& v) {
   std::string out;
