@@ -17,7 +17,8 @@ void require(bool ok) {
   if (!ok) std::abort();
 }
 
-template <class T> void check(std::string_view text) {
+template <class T>
+void check(std::string_view text) {
   auto v = json::read<T>(text);
   if (!v) {
     require(v.error().text.find(" at line ") != std::string::npos);

@@ -29,36 +29,51 @@ namespace grundlage::json {
 //   static bool read(Reader& r, T& out);       // false after r.fail(...)
 //   static bool write(Writer& w, const T& v);  // false after w.refuse()
 // Its value tree is read back from its compact written form; its equality is operator==.
-template <class T> struct codec;
+template <class T>
+struct codec;
 
 // Reads any value into a tree.
 bool read_any(Reader& r, Value& out);
 
 namespace detail {
 
-template <class T> concept custom = requires(Reader& r, Writer& w, T& t, const T& c) {
+template <class T>
+concept custom = requires(Reader& r, Writer& w, T& t, const T& c) {
   { codec<T>::read(r, t) } -> std::same_as<bool>;
   { codec<T>::write(w, c) } -> std::same_as<bool>;
 };
 
-template <class T> struct is_vector : std::false_type {};
-template <class X, class A> struct is_vector<std::vector<X, A>> : std::true_type {};
-template <class T> struct is_map : std::false_type {};
-template <class K, class V, class C, class A> struct is_map<std::map<K, V, C, A>> : std::true_type {};
-template <class T> struct is_array : std::false_type {};
-template <class X, std::size_t N> struct is_array<std::array<X, N>> : std::true_type {};
-template <class T> struct is_tuple : std::false_type {};
-template <class... X> struct is_tuple<std::tuple<X...>> : std::true_type {};
-template <class A, class B> struct is_tuple<std::pair<A, B>> : std::true_type {};
-template <class T> struct is_shared : std::false_type {};
-template <class X> struct is_shared<std::shared_ptr<X>> : std::true_type {};
+template <class T>
+struct is_vector : std::false_type {};
+template <class X, class A>
+struct is_vector<std::vector<X, A>> : std::true_type {};
+template <class T>
+struct is_map : std::false_type {};
+template <class K, class V, class C, class A>
+struct is_map<std::map<K, V, C, A>> : std::true_type {};
+template <class T>
+struct is_array : std::false_type {};
+template <class X, std::size_t N>
+struct is_array<std::array<X, N>> : std::true_type {};
+template <class T>
+struct is_tuple : std::false_type {};
+template <class... X>
+struct is_tuple<std::tuple<X...>> : std::true_type {};
+template <class A, class B>
+struct is_tuple<std::pair<A, B>> : std::true_type {};
+template <class T>
+struct is_shared : std::false_type {};
+template <class X>
+struct is_shared<std::shared_ptr<X>> : std::true_type {};
 
 template <class T>
-inline constexpr bool is_integer = std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
-                                   !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
-                                   !std::is_same_v<T, char32_t> && !std::is_same_v<T, wchar_t>;
+inline constexpr bool is_integer =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+    !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t> &&
+    !std::is_same_v<T, wchar_t>;
 
-template <class T> constexpr std::string_view integer_name() {
+template <class T>
+constexpr std::string_view integer_name() {
   constexpr std::size_t bits = sizeof(T) * 8;
   if constexpr (std::is_unsigned_v<T>) {
     return bits == 8 ? "u8" : bits == 16 ? "u16" : bits == 32 ? "u32" : "u64";
@@ -67,65 +82,100 @@ template <class T> constexpr std::string_view integer_name() {
   }
 }
 
-template <class E> concept names_enum = requires { enumeration<E>.values; };
-template <class E> concept variants_enum = requires { enumeration<E>.tagging; };
+template <class E>
+concept names_enum = requires {
+  enumeration<E>.values;
+};
+template <class E>
+concept variants_enum = requires {
+  enumeration<E>.tagging;
+};
 
-template <class... A> std::variant<A...>& base_of(std::variant<A...>& v) { return v; }
-template <class... A> const std::variant<A...>& base_of(const std::variant<A...>& v) { return v; }
+template <class... A>
+std::variant<A...>& base_of(std::variant<A...>& v) {
+  return v;
+}
+template <class... A>
+const std::variant<A...>& base_of(const std::variant<A...>& v) {
+  return v;
+}
 
-template <class T> bool read(Reader& r, T& out);
-template <class T> bool write(Writer& w, const T& v);
-template <class T> Value to_value(const T& v);
-template <class T> bool equal(const T& a, const T& b);
+template <class T>
+bool read(Reader& r, T& out);
+template <class T>
+bool write(Writer& w, const T& v);
+template <class T>
+Value to_value(const T& v);
+template <class T>
+bool equal(const T& a, const T& b);
 
 // ---- records ----
 
-template <std::size_t N> struct Seen {
+template <std::size_t N>
+struct Seen {
   std::conditional_t<(N <= 64), std::uint64_t, std::bitset<N>> bits{};
   bool test(std::size_t i) const {
-    if constexpr (N <= 64) return (bits >> i) & 1u;
-    else return bits.test(i);
+    if constexpr (N <= 64)
+      return (bits >> i) & 1u;
+    else
+      return bits.test(i);
   }
   void set(std::size_t i) {
-    if constexpr (N <= 64) bits |= std::uint64_t{1} << i;
-    else bits.set(i);
+    if constexpr (N <= 64)
+      bits |= std::uint64_t{1} << i;
+    else
+      bits.set(i);
   }
   bool all() const {
-    if constexpr (N == 0) return true;
-    else if constexpr (N < 64) return bits == (std::uint64_t{1} << N) - 1;
-    else if constexpr (N == 64) return bits == ~std::uint64_t{0};
-    else return bits.all();
+    if constexpr (N == 0)
+      return true;
+    else if constexpr (N < 64)
+      return bits == (std::uint64_t{1} << N) - 1;
+    else if constexpr (N == 64)
+      return bits == ~std::uint64_t{0};
+    else
+      return bits.all();
   }
 };
 
 // The declared name equal to k (byte for byte), trying `hint` first; n when there is none.
-inline std::size_t find_name(const std::string_view* names, std::size_t n, std::string_view k, std::size_t hint) {
-  if (hint < n && names[hint].size() == k.size() && same_bytes(names[hint].data(), k.data(), k.size())) return hint;
+inline std::size_t find_name(const std::string_view* names, std::size_t n, std::string_view k,
+                             std::size_t hint) {
+  if (hint < n && names[hint].size() == k.size() && same_bytes(names[hint].data(), k.data(), k.size()))
+    return hint;
   for (std::size_t i = 0; i < n; ++i)
     if (names[i].size() == k.size() && same_bytes(names[i].data(), k.data(), k.size())) return i;
   return n;
 }
 
-template <class T> using DeclOf = std::remove_cvref_t<decltype(record<T>)>;
-template <class T, std::size_t I> using FieldOf = std::remove_cvref_t<decltype(std::get<I>(record<T>.list))>;
+template <class T>
+using DeclOf = std::remove_cvref_t<decltype(record<T>)>;
+template <class T, std::size_t I>
+using FieldOf = std::remove_cvref_t<decltype(std::get<I>(record<T>.list))>;
 
 constexpr bool has_default(Missing m) {
   return m == Missing::empty_default || m == Missing::named_default || m == Missing::record_default;
 }
 
-template <class T> constexpr Expect record_expect() { return Expect::record(record<T>.name, DeclOf<T>::size); }
+template <class T>
+constexpr Expect record_expect() {
+  return Expect::record(record<T>.name, DeclOf<T>::size);
+}
 
-template <class T, std::size_t I> bool read_field(Reader& r, T& out) {
+template <class T, std::size_t I>
+bool read_field(Reader& r, T& out) {
   constexpr const auto& f = std::get<I>(record<T>.list);
   return detail::read(r, out.*(f.member));
 }
 
-template <class T, std::size_t... I> constexpr auto field_readers(std::index_sequence<I...>) {
+template <class T, std::size_t... I>
+constexpr auto field_readers(std::index_sequence<I...>) {
   return std::array<bool (*)(Reader&, T&), sizeof...(I)>{&read_field<T, I>...};
 }
 
 // An absent field takes its missing rule.
-template <class T, std::size_t I> bool fill_absent(Reader& r, T& out) {
+template <class T, std::size_t I>
+bool fill_absent(Reader& r, T& out) {
   constexpr const auto& f = std::get<I>(record<T>.list);
   using M = typename FieldOf<T, I>::Member;
   if constexpr (f.missing == Missing::required) {
@@ -148,7 +198,8 @@ bool fill_all_absent(Reader& r, T& out, const Seen<sizeof...(I)>& seen, std::ind
 
 // The members of the object form; p after the opening brace. A key equal to `ignore` is skipped (the tag of
 // an internally tagged enumeration).
-template <class T> bool read_members(Reader& r, T& out, std::string_view ignore = {}) {
+template <class T>
+bool read_members(Reader& r, T& out, std::string_view ignore = {}) {
   constexpr const auto& d = record<T>;
   constexpr std::size_t n = DeclOf<T>::size;
   static constexpr auto readers = field_readers<T>(std::make_index_sequence<n>{});
@@ -193,8 +244,10 @@ bool read_elements_impl(Reader& r, T& out, const Expect& e, bool first, std::ind
       if (s > 0) return read_field<T, J>(r, out);
     }
     constexpr const auto& f = std::get<J>(record<T>.list);
-    if constexpr (has_default(f.missing)) return fill_absent<T, J>(r, out);
-    else return r.fail_length(J, e);
+    if constexpr (has_default(f.missing))
+      return fill_absent<T, J>(r, out);
+    else
+      return r.fail_length(J, e);
   };
   (void)step;
   if (!(step(std::integral_constant<std::size_t, I>{}) && ...)) return false;
@@ -204,21 +257,25 @@ bool read_elements_impl(Reader& r, T& out, const Expect& e, bool first, std::ind
 
 // The array form; p after the opening bracket (first) or after an element already read (the name of an
 // internally tagged variant).
-template <class T> bool read_elements(Reader& r, T& out, const Expect& e, bool first) {
+template <class T>
+bool read_elements(Reader& r, T& out, const Expect& e, bool first) {
   return read_elements_impl(r, out, e, first, std::make_index_sequence<DeclOf<T>::size>{});
 }
 
-template <class T> bool read_record(Reader& r, T& out, const Expect& e) {
+template <class T>
+bool read_record(Reader& r, T& out, const Expect& e) {
   if constexpr (record<T>.record_default) out = T{};
   r.skip_ws();
   if (r.p < r.end) {
-    if (*r.p == '{' && e.form != Expect::Form::tuple_variant) return r.enter() && detail::read_members(r, out);
+    if (*r.p == '{' && e.form != Expect::Form::tuple_variant)
+      return r.enter() && detail::read_members(r, out);
     if (*r.p == '[') return r.enter() && detail::read_elements(r, out, e, true);
   }
   return r.fail_type(e);
 }
 
-template <class T, std::size_t I> auto default_of() {
+template <class T, std::size_t I>
+auto default_of() {
   constexpr const auto& f = std::get<I>(record<T>.list);
   using M = typename FieldOf<T, I>::Member;
   static_assert(f.missing != Missing::required, "omit_if_default needs a field with a default");
@@ -232,43 +289,63 @@ template <class T, std::size_t I> auto default_of() {
   }
 }
 
-template <class M> bool is_empty_value(const M& m) {
-  if constexpr (requires { m.empty(); }) return m.empty();
-  else if constexpr (is_optional<M>::value) return !m.has_value();
-  else if constexpr (std::is_same_v<M, bool>) return !m;
-  else if constexpr (std::is_floating_point_v<M>) return m == 0 && !std::signbit(m);
-  else if constexpr (std::is_arithmetic_v<M>) return m == 0;
-  else if constexpr (std::is_same_v<M, usize>) return m.value == 0;
-  else static_assert(sizeof(M) == 0, "omit_if_empty needs a list, map, text, optional, boolean or number");
+template <class M>
+bool is_empty_value(const M& m) {
+  if constexpr (requires { m.empty(); })
+    return m.empty();
+  else if constexpr (is_optional<M>::value)
+    return !m.has_value();
+  else if constexpr (std::is_same_v<M, bool>)
+    return !m;
+  else if constexpr (std::is_floating_point_v<M>)
+    return m == 0 && !std::signbit(m);
+  else if constexpr (std::is_arithmetic_v<M>)
+    return m == 0;
+  else if constexpr (std::is_same_v<M, usize>)
+    return m.value == 0;
+  else
+    static_assert(sizeof(M) == 0, "omit_if_empty needs a list, map, text, optional, boolean or number");
 }
 
-template <class T, std::size_t I> bool omitted(const typename FieldOf<T, I>::Member& m) {
+template <class T, std::size_t I>
+bool omitted(const typename FieldOf<T, I>::Member& m) {
   constexpr const auto& f = std::get<I>(record<T>.list);
-  if constexpr (f.omit == Omit::never) return false;
-  else if constexpr (f.omit == Omit::if_empty) return is_empty_value(m);
-  else if constexpr (f.omit == Omit::if_none) return !m.has_value();
-  else if constexpr (f.omit == Omit::if_default) return detail::equal(m, default_of<T, I>());
-  else return f.pred(m);
+  if constexpr (f.omit == Omit::never)
+    return false;
+  else if constexpr (f.omit == Omit::if_empty)
+    return is_empty_value(m);
+  else if constexpr (f.omit == Omit::if_none)
+    return !m.has_value();
+  else if constexpr (f.omit == Omit::if_default)
+    return detail::equal(m, default_of<T, I>());
+  else
+    return f.pred(m);
 }
 
-template <class T, std::size_t I> bool write_field(Writer& w, const T& v, bool& first) {
+template <class T, std::size_t I>
+bool write_field(Writer& w, const T& v, bool& first) {
   constexpr const auto& f = std::get<I>(record<T>.list);
   const auto& m = v.*(f.member);
   if (omitted<T, I>(m)) return true;
-  if constexpr (f.quoted_size > 0) w.quoted_key_of_member(f.quoted, f.quoted_size, first);
-  else w.key_of_member(f.key, first);
+  if constexpr (f.quoted_size > 0)
+    w.quoted_key_of_member(f.quoted, f.quoted_size, first);
+  else
+    w.key_of_member(f.key, first);
   first = false;
   w.key = f.key;
   return detail::write(w, m);
 }
 
-template <class T, std::size_t... I> bool write_members_impl(Writer& w, const T& v, bool& first, std::index_sequence<I...>) {
+template <class T, std::size_t... I>
+bool write_members_impl(Writer& w, const T& v, bool& first, std::index_sequence<I...>) {
   return (write_field<T, I>(w, v, first) && ...);
 }
-template <class T> bool write_members(Writer& w, const T& v, bool& first) {
+template <class T>
+bool write_members(Writer& w, const T& v, bool& first) {
   return write_members_impl(w, v, first, std::make_index_sequence<DeclOf<T>::size>{});
 }
-template <class T> bool write_record(Writer& w, const T& v) {
+template <class T>
+bool write_record(Writer& w, const T& v) {
   w.begin_object();
   bool first = true;
   if (!detail::write_members(w, v, first)) return false;
@@ -276,7 +353,8 @@ template <class T> bool write_record(Writer& w, const T& v) {
   return true;
 }
 // A tuple variant: every field, as an array.
-template <class T, std::size_t... I> bool write_elements_impl(Writer& w, const T& v, std::index_sequence<I...>) {
+template <class T, std::size_t... I>
+bool write_elements_impl(Writer& w, const T& v, std::index_sequence<I...>) {
   w.begin_array();
   bool first = true;
   auto one = [&](const auto& m) {
@@ -288,11 +366,13 @@ template <class T, std::size_t... I> bool write_elements_impl(Writer& w, const T
   w.end_array(first);
   return true;
 }
-template <class T> bool write_elements(Writer& w, const T& v) {
+template <class T>
+bool write_elements(Writer& w, const T& v) {
   return write_elements_impl(w, v, std::make_index_sequence<DeclOf<T>::size>{});
 }
 
-template <class T, std::size_t... I> void members_to_value(const T& v, Object& o, std::index_sequence<I...>) {
+template <class T, std::size_t... I>
+void members_to_value(const T& v, Object& o, std::index_sequence<I...>) {
   auto one = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
     constexpr const auto& f = std::get<J>(record<T>.list);
     const auto& m = v.*(f.member);
@@ -300,22 +380,27 @@ template <class T, std::size_t... I> void members_to_value(const T& v, Object& o
   };
   (one(std::integral_constant<std::size_t, I>{}), ...);
 }
-template <class T> void members_to_value(const T& v, Object& o) {
+template <class T>
+void members_to_value(const T& v, Object& o) {
   members_to_value(v, o, std::make_index_sequence<DeclOf<T>::size>{});
 }
-template <class T, std::size_t... I> Value elements_to_value(const T& v, std::index_sequence<I...>) {
+template <class T, std::size_t... I>
+Value elements_to_value(const T& v, std::index_sequence<I...>) {
   Array a;
   (a.push_back(detail::to_value(v.*(std::get<I>(record<T>.list).member))), ...);
   return a;
 }
 
-template <class T, std::size_t... I> bool equal_members(const T& a, const T& b, std::index_sequence<I...>) {
-  return (detail::equal(a.*(std::get<I>(record<T>.list).member), b.*(std::get<I>(record<T>.list).member)) && ...);
+template <class T, std::size_t... I>
+bool equal_members(const T& a, const T& b, std::index_sequence<I...>) {
+  return (detail::equal(a.*(std::get<I>(record<T>.list).member), b.*(std::get<I>(record<T>.list).member)) &&
+          ...);
 }
 
 // ---- enumerations ----
 
-template <class E> bool read_names(Reader& r, E& out) {
+template <class E>
+bool read_names(Reader& r, E& out) {
   constexpr const auto& d = enumeration<E>;
   constexpr std::size_t n = d.values.size();
   r.skip_ws();
@@ -342,23 +427,30 @@ template <class E> bool read_names(Reader& r, E& out) {
   return r.fail_value_start();
 }
 
-template <class E> std::string_view name_of(E v) {
+template <class E>
+std::string_view name_of(E v) {
   constexpr const auto& d = enumeration<E>;
   for (std::size_t i = 0; i < d.values.size(); ++i)
     if (d.values[i] == v) return d.names[i];
   return {};
 }
 
-template <class V> using VariantsOf = std::remove_cvref_t<decltype(enumeration<V>)>;
-template <class V, std::size_t I> using AltOf = typename std::remove_cvref_t<decltype(std::get<I>(enumeration<V>.list))>::Type;
-template <class V> inline constexpr std::size_t variant_count = std::tuple_size_v<decltype(VariantsOf<V>::list)>;
+template <class V>
+using VariantsOf = std::remove_cvref_t<decltype(enumeration<V>)>;
+template <class V, std::size_t I>
+using AltOf = typename std::remove_cvref_t<decltype(std::get<I>(enumeration<V>.list))>::Type;
+template <class V>
+inline constexpr std::size_t variant_count = std::tuple_size_v<decltype(VariantsOf<V>::list)>;
 
-template <class V, std::size_t I> constexpr Expect variant_expect() {
+template <class V, std::size_t I>
+constexpr Expect variant_expect() {
   constexpr const auto& a = std::get<I>(enumeration<V>.list);
   using A = AltOf<V, I>;
   if constexpr (a.form == VariantForm::struct_ || a.form == VariantForm::tuple) {
     return Expect{a.form == VariantForm::struct_ ? Expect::Form::struct_variant : Expect::Form::tuple_variant,
-                  enumeration<V>.name, record<A>.name, DeclOf<A>::size};
+                  enumeration<V>.name,
+                  record<A>.name,
+                  DeclOf<A>::size};
   } else if constexpr (is_record<A>) {
     return record_expect<A>();
   } else {
@@ -367,13 +459,14 @@ template <class V, std::size_t I> constexpr Expect variant_expect() {
 }
 
 // Externally tagged: the bare name (unit variants only).
-template <class V, std::size_t I> bool read_bare_variant(Reader& r, V& out) {
+template <class V, std::size_t I>
+bool read_bare_variant(Reader& r, V& out) {
   constexpr const auto& a = std::get<I>(enumeration<V>.list);
   if constexpr (a.form == VariantForm::unit) {
     base_of(out).template emplace<I>();
     return true;
   } else {
-    constexpr std::string_view expected = a.form == VariantForm::newtype ? "newtype variant"
+    constexpr std::string_view expected = a.form == VariantForm::newtype   ? "newtype variant"
                                           : a.form == VariantForm::struct_ ? "struct variant"
                                                                            : "tuple variant";
     return r.fail_unit_variant(expected);
@@ -381,7 +474,8 @@ template <class V, std::size_t I> bool read_bare_variant(Reader& r, V& out) {
 }
 
 // Externally tagged: the content after "name":.
-template <class V, std::size_t I> bool read_variant_content(Reader& r, V& out) {
+template <class V, std::size_t I>
+bool read_variant_content(Reader& r, V& out) {
   constexpr const auto& a = std::get<I>(enumeration<V>.list);
   auto& alt = base_of(out).template emplace<I>();
   if constexpr (a.form == VariantForm::unit) {
@@ -396,7 +490,8 @@ template <class V, std::size_t I> bool read_variant_content(Reader& r, V& out) {
 }
 
 // Internally tagged, object form: the members beside the tag; p at the opening brace.
-template <class V, std::size_t I> bool read_tagged_members(Reader& r, V& out) {
+template <class V, std::size_t I>
+bool read_tagged_members(Reader& r, V& out) {
   auto& alt = base_of(out).template emplace<I>();
   using A = AltOf<V, I>;
   if (!r.enter()) return false;
@@ -409,7 +504,8 @@ template <class V, std::size_t I> bool read_tagged_members(Reader& r, V& out) {
 }
 
 // Internally tagged, array form: the elements after the name.
-template <class V, std::size_t I> bool read_tagged_elements(Reader& r, V& out) {
+template <class V, std::size_t I>
+bool read_tagged_elements(Reader& r, V& out) {
   auto& alt = base_of(out).template emplace<I>();
   using A = AltOf<V, I>;
   if constexpr (is_record<A>) {
@@ -420,9 +516,10 @@ template <class V, std::size_t I> bool read_tagged_elements(Reader& r, V& out) {
   }
 }
 
-#define GRUNDLAGE_JSON_VARIANT_TABLE(fn)                                                         \
-  template <class V, std::size_t... I> constexpr auto fn##_table(std::index_sequence<I...>) {   \
-    return std::array<bool (*)(Reader&, V&), sizeof...(I)>{&fn<V, I>...};                        \
+#define GRUNDLAGE_JSON_VARIANT_TABLE(fn)                                  \
+  template <class V, std::size_t... I>                                    \
+  constexpr auto fn##_table(std::index_sequence<I...>) {                  \
+    return std::array<bool (*)(Reader&, V&), sizeof...(I)>{&fn<V, I>...}; \
   }
 GRUNDLAGE_JSON_VARIANT_TABLE(read_bare_variant)
 GRUNDLAGE_JSON_VARIANT_TABLE(read_variant_content)
@@ -430,7 +527,8 @@ GRUNDLAGE_JSON_VARIANT_TABLE(read_tagged_members)
 GRUNDLAGE_JSON_VARIANT_TABLE(read_tagged_elements)
 #undef GRUNDLAGE_JSON_VARIANT_TABLE
 
-template <class V> bool read_external(Reader& r, V& out) {
+template <class V>
+bool read_external(Reader& r, V& out) {
   constexpr const auto& d = enumeration<V>;
   constexpr std::size_t n = variant_count<V>;
   r.skip_ws();
@@ -455,7 +553,8 @@ template <class V> bool read_external(Reader& r, V& out) {
   return r.fail_value_start();
 }
 
-template <class V> bool read_internal(Reader& r, V& out) {
+template <class V>
+bool read_internal(Reader& r, V& out) {
   constexpr const auto& d = enumeration<V>;
   constexpr std::size_t n = variant_count<V>;
   r.skip_ws();
@@ -490,7 +589,8 @@ template <class V> bool read_internal(Reader& r, V& out) {
   return r.fail_type(Expect::tagged_enum(d.name));
 }
 
-template <class V, std::size_t I> bool try_untagged(Reader& r, V& out, const char* start, const char* stop, int depth) {
+template <class V, std::size_t I>
+bool try_untagged(Reader& r, V& out, const char* start, const char* stop, int depth) {
   r.p = start;
   r.depth = depth;
   r.clear_error();
@@ -502,11 +602,13 @@ template <class V, std::size_t I> bool try_untagged(Reader& r, V& out, const cha
   return false;
 }
 template <class V, std::size_t... I>
-bool try_untagged_all(Reader& r, V& out, const char* start, const char* stop, int depth, std::index_sequence<I...>) {
+bool try_untagged_all(Reader& r, V& out, const char* start, const char* stop, int depth,
+                      std::index_sequence<I...>) {
   return (try_untagged<V, I>(r, out, start, stop, depth) || ...);
 }
 
-template <class V> bool read_untagged(Reader& r, V& out) {
+template <class V>
+bool read_untagged(Reader& r, V& out) {
   r.skip_ws();
   const char* start = r.p;
   int depth = r.depth;
@@ -519,7 +621,8 @@ template <class V> bool read_untagged(Reader& r, V& out) {
   return r.fail_untagged(enumeration<V>.name);
 }
 
-template <class V, std::size_t I> bool write_alternative(Writer& w, const V& v) {
+template <class V, std::size_t I>
+bool write_alternative(Writer& w, const V& v) {
   constexpr const auto& d = enumeration<V>;
   constexpr const auto& a = std::get<I>(d.list);
   const auto& alt = std::get<I>(base_of(v));
@@ -543,16 +646,20 @@ template <class V, std::size_t I> bool write_alternative(Writer& w, const V& v) 
     w.key_of_member(a.name, true);
     w.key = a.name;
     bool ok;
-    if constexpr (a.form == VariantForm::newtype) ok = detail::write(w, alt);
-    else if constexpr (a.form == VariantForm::struct_) ok = detail::write_record(w, alt);
-    else ok = detail::write_elements(w, alt);
+    if constexpr (a.form == VariantForm::newtype)
+      ok = detail::write(w, alt);
+    else if constexpr (a.form == VariantForm::struct_)
+      ok = detail::write_record(w, alt);
+    else
+      ok = detail::write_elements(w, alt);
     if (!ok) return false;
     w.end_object(false);
     return true;
   }
 }
 
-template <class V, std::size_t I> Value alternative_to_value(const V& v) {
+template <class V, std::size_t I>
+Value alternative_to_value(const V& v) {
   constexpr const auto& d = enumeration<V>;
   constexpr const auto& a = std::get<I>(d.list);
   const auto& alt = std::get<I>(base_of(v));
@@ -568,21 +675,26 @@ template <class V, std::size_t I> Value alternative_to_value(const V& v) {
   } else {
     Object o;
     if constexpr (a.form == VariantForm::tuple)
-      o.emplace(std::string(a.name), elements_to_value(alt, std::make_index_sequence<DeclOf<AltOf<V, I>>::size>{}));
-    else o.emplace(std::string(a.name), detail::to_value(alt));
+      o.emplace(std::string(a.name),
+                elements_to_value(alt, std::make_index_sequence<DeclOf<AltOf<V, I>>::size>{}));
+    else
+      o.emplace(std::string(a.name), detail::to_value(alt));
     return o;
   }
 }
 
-template <class V, std::size_t... I> bool write_variants(Writer& w, const V& v, std::index_sequence<I...>) {
+template <class V, std::size_t... I>
+bool write_variants(Writer& w, const V& v, std::index_sequence<I...>) {
   static constexpr std::array<bool (*)(Writer&, const V&), sizeof...(I)> table{&write_alternative<V, I>...};
   return table[base_of(v).index()](w, v);
 }
-template <class V, std::size_t... I> Value variants_to_value(const V& v, std::index_sequence<I...>) {
+template <class V, std::size_t... I>
+Value variants_to_value(const V& v, std::index_sequence<I...>) {
   static constexpr std::array<Value (*)(const V&), sizeof...(I)> table{&alternative_to_value<V, I>...};
   return table[base_of(v).index()](v);
 }
-template <class V, std::size_t... I> bool equal_variants(const V& a, const V& b, std::index_sequence<I...>) {
+template <class V, std::size_t... I>
+bool equal_variants(const V& a, const V& b, std::index_sequence<I...>) {
   const auto& x = base_of(a);
   const auto& y = base_of(b);
   if (x.index() != y.index()) return false;
@@ -593,7 +705,8 @@ template <class V, std::size_t... I> bool equal_variants(const V& a, const V& b,
 
 // ---- the kinds ----
 
-template <class K> bool read_map_key(Reader& r, K& key) {
+template <class K>
+bool read_map_key(Reader& r, K& key) {
   if constexpr (std::is_same_v<K, std::string>) {
     std::string_view k;
     if (!r.key(k)) return false;
@@ -611,7 +724,8 @@ template <class K> bool read_map_key(Reader& r, K& key) {
     return true;
   } else if constexpr (is_integer<K>) {
     std::int64_t v;
-    if (!r.read_signed_key(v, std::numeric_limits<K>::min(), std::numeric_limits<K>::max(), integer_name<K>()))
+    if (!r.read_signed_key(
+            v, std::numeric_limits<K>::min(), std::numeric_limits<K>::max(), integer_name<K>()))
       return false;
     key = static_cast<K>(v);
     return true;
@@ -620,25 +734,33 @@ template <class K> bool read_map_key(Reader& r, K& key) {
   }
 }
 
-template <class K> void write_map_key(Writer& w, const K& key, bool first) {
+template <class K>
+void write_map_key(Writer& w, const K& key, bool first) {
   if constexpr (std::is_same_v<K, std::string>) {
     w.escaped_key(key, first);
   } else {
     char buf[24];
     char* e;
-    if constexpr (std::is_same_v<K, usize>) e = std::to_chars(buf, buf + 24, key.value).ptr;
-    else e = std::to_chars(buf, buf + 24, key).ptr;
+    if constexpr (std::is_same_v<K, usize>)
+      e = std::to_chars(buf, buf + 24, key.value).ptr;
+    else
+      e = std::to_chars(buf, buf + 24, key).ptr;
     w.key_of_member(std::string_view(buf, static_cast<std::size_t>(e - buf)), first);
   }
 }
 
-template <class K> std::string map_key_text(const K& key) {
-  if constexpr (std::is_same_v<K, std::string>) return key;
-  else if constexpr (std::is_same_v<K, usize>) return std::to_string(key.value);
-  else return std::to_string(key);
+template <class K>
+std::string map_key_text(const K& key) {
+  if constexpr (std::is_same_v<K, std::string>)
+    return key;
+  else if constexpr (std::is_same_v<K, usize>)
+    return std::to_string(key.value);
+  else
+    return std::to_string(key);
 }
 
-template <class T> bool read(Reader& r, T& out) {
+template <class T>
+bool read(Reader& r, T& out) {
   if constexpr (custom<T>) {
     return codec<T>::read(r, out);
   } else if constexpr (std::is_same_v<T, bool>) {
@@ -711,7 +833,8 @@ template <class T> bool read(Reader& r, T& out) {
         return detail::read(r, x);
       };
       return (one(I, std::get<I>(out)) && ...) && r.end_fixed_array();
-    }(std::make_index_sequence<n>{});
+    }
+    (std::make_index_sequence<n>{});
   } else if constexpr (is_map<T>::value) {
     r.skip_ws();
     if (r.p >= r.end || *r.p != '{') return r.fail_type(Expect::text("a map"));
@@ -732,15 +855,19 @@ template <class T> bool read(Reader& r, T& out) {
     return read_names(r, out);
   } else if constexpr (variants_enum<T>) {
     constexpr Tagging t = enumeration<T>.tagging;
-    if constexpr (t == Tagging::external) return read_external(r, out);
-    else if constexpr (t == Tagging::internal) return read_internal(r, out);
-    else return read_untagged(r, out);
+    if constexpr (t == Tagging::external)
+      return read_external(r, out);
+    else if constexpr (t == Tagging::internal)
+      return read_internal(r, out);
+    else
+      return read_untagged(r, out);
   } else {
     static_assert(sizeof(T) == 0, "no JSON form declared for this type");
   }
 }
 
-template <class T> bool write(Writer& w, const T& v) {
+template <class T>
+bool write(Writer& w, const T& v) {
   if constexpr (custom<T>) {
     return codec<T>::write(w, v);
   } else if constexpr (std::is_same_v<T, bool>) {
@@ -784,8 +911,10 @@ template <class T> bool write(Writer& w, const T& v) {
     for (const auto& x : v) {
       w.element(first);
       first = false;
-      if constexpr (std::is_same_v<T, std::vector<bool>>) w.boolean(x);
-      else if (!detail::write(w, x)) return false;
+      if constexpr (std::is_same_v<T, std::vector<bool>>)
+        w.boolean(x);
+      else if (!detail::write(w, x))
+        return false;
     }
     w.end_array(first);
     return true;
@@ -830,7 +959,8 @@ template <class T> bool write(Writer& w, const T& v) {
 // The tree of a value with a hand-written form: its compact text read back.
 Value custom_to_value(std::string text);
 
-template <class T> Value to_value(const T& v) {
+template <class T>
+Value to_value(const T& v) {
   if constexpr (custom<T>) {
     std::string text;
     {
@@ -860,8 +990,10 @@ template <class T> Value to_value(const T& v) {
     Array a;
     a.reserve(v.size());
     for (const auto& x : v) {
-      if constexpr (std::is_same_v<T, std::vector<bool>>) a.emplace_back(static_cast<bool>(x));
-      else a.push_back(detail::to_value(x));
+      if constexpr (std::is_same_v<T, std::vector<bool>>)
+        a.emplace_back(static_cast<bool>(x));
+      else
+        a.push_back(detail::to_value(x));
     }
     return a;
   } else if constexpr (is_tuple<T>::value) {
@@ -885,7 +1017,8 @@ template <class T> Value to_value(const T& v) {
   }
 }
 
-template <class T> bool equal(const T& a, const T& b) {
+template <class T>
+bool equal(const T& a, const T& b) {
   if constexpr (custom<T>) {
     return a == b;
   } else if constexpr (is_optional<T>::value || is_shared<T>::value) {
@@ -904,7 +1037,8 @@ template <class T> bool equal(const T& a, const T& b) {
   } else if constexpr (is_tuple<T>::value) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
       return (detail::equal(std::get<I>(a), std::get<I>(b)) && ...);
-    }(std::make_index_sequence<std::tuple_size_v<T>>{});
+    }
+    (std::make_index_sequence<std::tuple_size_v<T>>{});
   } else if constexpr (is_map<T>::value) {
     if (a.size() != b.size()) return false;
     for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)

@@ -15,7 +15,8 @@ namespace grundlage::json {
 
 // Reads a whole document: one value of type T with optional whitespace around it. The error text is
 // "{message} at line {l} column {c}".
-template <class T> Result<T> read(std::string_view text) {
+template <class T>
+Result<T> read(std::string_view text) {
   Reader r(text);
   T out{};
   if (detail::read(r, out)) {
@@ -29,7 +30,8 @@ template <class T> Result<T> read(std::string_view text) {
 // Appends the written form to out (compact, or pretty with two spaces per level). A value that would not
 // read back (a non-finite float, an empty shared record) refuses the write with a German message and leaves
 // out as it was.
-template <class T> Result<void> write_into(std::string& out, const T& v, bool pretty) {
+template <class T>
+Result<void> write_into(std::string& out, const T& v, bool pretty) {
   Writer w(out, pretty);
   if (detail::write(w, v)) {
     w.finish();
@@ -40,13 +42,15 @@ template <class T> Result<void> write_into(std::string& out, const T& v, bool pr
   return fail(std::move(text));
 }
 
-template <class T> Result<std::string> write(const T& v) {
+template <class T>
+Result<std::string> write(const T& v) {
   std::string out;
   if (auto ok = write_into(out, v, false); !ok) return std::unexpected(ok.error());
   return out;
 }
 
-template <class T> Result<std::string> write_pretty(const T& v) {
+template <class T>
+Result<std::string> write_pretty(const T& v) {
   std::string out;
   if (auto ok = write_into(out, v, true); !ok) return std::unexpected(ok.error());
   return out;
@@ -54,22 +58,39 @@ template <class T> Result<std::string> write_pretty(const T& v) {
 
 // The value tree: the written form's keys and values, members ordered by key, f32 widened to f64,
 // non-finite floats as null.
-template <class T> Value to_value(const T& v) { return detail::to_value(v); }
+template <class T>
+Value to_value(const T& v) {
+  return detail::to_value(v);
+}
 
 // Equality by the declarations; shared records compare by value.
-template <class T> bool equal(const T& a, const T& b) { return detail::equal(a, b); }
+template <class T>
+bool equal(const T& a, const T& b) {
+  return detail::equal(a, b);
+}
 
 // Pieces for hand-written forms (json::codec<T>) and special readers: one value by its form, and a declared
 // record by its declaration even where T also has a hand-written codec.
-template <class T> bool read_value(Reader& r, T& out) { return detail::read(r, out); }
-template <class T> bool write_value(Writer& w, const T& v) { return detail::write(w, v); }
-template <class T> bool read_record(Reader& r, T& out) {
+template <class T>
+bool read_value(Reader& r, T& out) {
+  return detail::read(r, out);
+}
+template <class T>
+bool write_value(Writer& w, const T& v) {
+  return detail::write(w, v);
+}
+template <class T>
+bool read_record(Reader& r, T& out) {
   return detail::read_record(r, out, detail::record_expect<T>());
 }
-template <class T> bool write_record(Writer& w, const T& v) { return detail::write_record(w, v); }
+template <class T>
+bool write_record(Writer& w, const T& v) {
+  return detail::write_record(w, v);
+}
 
 // A readable one-line text of a value: its compact form, non-finite floats as null.
-template <class T> std::string debug_text(const T& v) {
+template <class T>
+std::string debug_text(const T& v) {
   std::string out;
   Writer w(out, false);
   w.allow_non_finite = true;

@@ -1,12 +1,12 @@
 #include "Grundlage/json/reader.hpp"
 
+#include <locale.h>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <locale.h>
 #include <string>
 
 #include "Grundlage/json/codec.hpp"
@@ -17,17 +17,19 @@ namespace grundlage::json {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // A number token, scanned by the JSON grammar.
 struct Number {
   const char* b = nullptr;  // first byte (the minus sign included)
   const char* e = nullptr;  // one past the last byte
   bool negative = false;
-  bool is_float = false;     // fraction, exponent, or an integer beyond 64 bits
-  bool exact = true;         // mantissa holds every significant digit
+  bool is_float = false;  // fraction, exponent, or an integer beyond 64 bits
+  bool exact = true;      // mantissa holds every significant digit
   std::uint64_t mantissa = 0;
-  int exp10 = 0;             // value = mantissa * 10^exp10 when exact
+  int exp10 = 0;  // value = mantissa * 10^exp10 when exact
 };
 
 constexpr double pow10_table[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -56,7 +58,9 @@ std::string expect_text(const Expect& e, bool with_length) {
     }
   };
   switch (e.form) {
-    case Expect::Form::text: t.assign(e.a); break;
+    case Expect::Form::text:
+      t.assign(e.a);
+      break;
     case Expect::Form::record:
       t = "struct ";
       t += e.a;
@@ -70,8 +74,12 @@ std::string expect_text(const Expect& e, bool with_length) {
       t += e.b;
       length();
       break;
-    case Expect::Form::array: t = "an array of length " + std::to_string(e.n); break;
-    case Expect::Form::tuple: t = "a tuple of size " + std::to_string(e.n); break;
+    case Expect::Form::array:
+      t = "an array of length " + std::to_string(e.n);
+      break;
+    case Expect::Form::tuple:
+      t = "a tuple of size " + std::to_string(e.n);
+      break;
     case Expect::Form::tagged_enum:
       t = "internally tagged enum ";
       t += e.a;
@@ -134,7 +142,9 @@ bool Reader::fail_duplicate(std::string_view key) {
   return fail(p - 1, "duplicate field `" + std::string(key) + "`");
 }
 
-bool Reader::fail_missing(std::string_view key) { return fail(p - 1, "missing field `" + std::string(key) + "`"); }
+bool Reader::fail_missing(std::string_view key) {
+  return fail(p - 1, "missing field `" + std::string(key) + "`");
+}
 
 bool Reader::fail_unknown_field(std::string_view key, const std::string_view* names, std::size_t n) {
   std::string m = "unknown field `" + std::string(key) + "`, ";
@@ -231,9 +241,12 @@ int Reader::next_member() {
       ++p;
       skip_ws();
       if (p < end && *p == '"') return 1;
-      if (p >= end) fail(p, "EOF while parsing an object");
-      else if (*p == '}') fail(p, "trailing comma");
-      else fail(p, "key must be a string");
+      if (p >= end)
+        fail(p, "EOF while parsing an object");
+      else if (*p == '}')
+        fail(p, "trailing comma");
+      else
+        fail(p, "key must be a string");
       return -1;
     }
     if (*p == '}') {
@@ -443,7 +456,9 @@ bool read_integer(Reader& r, std::uint64_t& mag, bool& negative, std::uint64_t m
   return true;
 }
 
-bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool is_continuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
 
 // One UTF-8 sequence beginning at p (a byte >= 0x80); advances past it.
 bool check_utf8(Reader& r) {
@@ -470,7 +485,8 @@ bool check_utf8(Reader& r) {
     cp = (cp << 6) | (s[i] & 0x3F);
   }
   bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return r.fail(r.p, "invalid unicode code point");
+  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    return r.fail(r.p, "invalid unicode code point");
   r.p += len;
   return true;
 }
@@ -500,10 +516,14 @@ bool hex4(Reader& r, std::uint32_t& v) {
     if (r.p >= r.end) return r.fail(r.p, "EOF while parsing a string");
     char c = *r.p;
     unsigned d;
-    if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
-    else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
-    else return r.fail(r.p, "invalid escape");
+    if (c >= '0' && c <= '9')
+      d = static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      d = static_cast<unsigned>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+      d = static_cast<unsigned>(c - 'A' + 10);
+    else
+      return r.fail(r.p, "invalid escape");
     v = v * 16 + d;
     ++r.p;
   }
@@ -515,16 +535,34 @@ bool escape(Reader& r, std::string& out) {
   if (r.p >= r.end) return r.fail(r.p, "EOF while parsing a string");
   char c = *r.p++;
   switch (c) {
-    case '"': out += '"'; return true;
-    case '\\': out += '\\'; return true;
-    case '/': out += '/'; return true;
-    case 'b': out += '\b'; return true;
-    case 'f': out += '\f'; return true;
-    case 'n': out += '\n'; return true;
-    case 'r': out += '\r'; return true;
-    case 't': out += '\t'; return true;
-    case 'u': break;
-    default: return r.fail(r.p - 1, "invalid escape");
+    case '"':
+      out += '"';
+      return true;
+    case '\\':
+      out += '\\';
+      return true;
+    case '/':
+      out += '/';
+      return true;
+    case 'b':
+      out += '\b';
+      return true;
+    case 'f':
+      out += '\f';
+      return true;
+    case 'n':
+      out += '\n';
+      return true;
+    case 'r':
+      out += '\r';
+      return true;
+    case 't':
+      out += '\t';
+      return true;
+    case 'u':
+      break;
+    default:
+      return r.fail(r.p - 1, "invalid escape");
   }
   std::uint32_t u;
   if (!hex4(r, u)) return false;
@@ -732,7 +770,8 @@ namespace {
 bool key_number_start(Reader& r) {
   ++r.p;
   if (r.p >= r.end) return r.fail(r.p, "EOF while parsing a value");
-  if (*r.p != '-' && !is_digit(*r.p)) return r.fail(r.p, "invalid value: expected key to be a number in quotes");
+  if (*r.p != '-' && !is_digit(*r.p))
+    return r.fail(r.p, "invalid value: expected key to be a number in quotes");
   return true;
 }
 bool key_number_end(Reader& r) {
@@ -753,7 +792,8 @@ bool Reader::read_signed_key(std::int64_t& out, std::int64_t min, std::int64_t m
   bool negative;
   std::uint64_t max_neg = static_cast<std::uint64_t>(-(min + 1)) + 1;
   if (!key_number_start(*this) ||
-      !read_integer(*this, mag, negative, static_cast<std::uint64_t>(max), max_neg, name) || !key_number_end(*this))
+      !read_integer(*this, mag, negative, static_cast<std::uint64_t>(max), max_neg, name) ||
+      !key_number_end(*this))
     return false;
   out = negative ? static_cast<std::int64_t>(0 - mag) : static_cast<std::int64_t>(mag);
   return true;

@@ -28,7 +28,9 @@ struct Expect {
   std::size_t n = 0;   // number of fields or elements
 
   static constexpr Expect text(std::string_view t) { return {Form::text, t, {}, 0}; }
-  static constexpr Expect record(std::string_view name, std::size_t fields) { return {Form::record, name, {}, fields}; }
+  static constexpr Expect record(std::string_view name, std::size_t fields) {
+    return {Form::record, name, {}, fields};
+  }
   static constexpr Expect array(std::size_t n) { return {Form::array, {}, {}, n}; }
   static constexpr Expect tuple(std::size_t n) { return {Form::tuple, {}, {}, n}; }
   static constexpr Expect tagged_enum(std::string_view name) { return {Form::tagged_enum, name, {}, 0}; }
@@ -55,7 +57,8 @@ class Reader {
  public:
   static constexpr int max_depth = 127;
 
-  explicit Reader(std::string_view text) : p(text.data()), end(text.data() + text.size()), begin(text.data()) {}
+  explicit Reader(std::string_view text)
+      : p(text.data()), end(text.data() + text.size()), begin(text.data()) {}
 
   const char* p;
   const char* end;
@@ -63,7 +66,7 @@ class Reader {
   int depth = 0;
   const char* error_at = nullptr;
   std::string error_message;
-  std::string scratch;  // a key with escapes, decoded
+  std::string scratch;   // a key with escapes, decoded
   std::string tag_text;  // the variant name of an internally tagged enumeration
 
   bool failed() const { return error_at != nullptr; }
@@ -74,9 +77,7 @@ class Reader {
     error_message.clear();
   }
 
-  static bool is_ws(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-  }
+  static bool is_ws(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
   void skip_ws() {
     while (p < end && static_cast<unsigned char>(*p) <= ' ' && is_ws(*p)) ++p;
   }

@@ -28,10 +28,22 @@ struct usize {
   constexpr usize() = default;
   constexpr usize(std::size_t v) : value(v) {}  // NOLINT: converts both ways like the plain integer
   constexpr operator std::size_t() const { return value; }
-  constexpr usize& operator++() { ++value; return *this; }
-  constexpr usize& operator--() { --value; return *this; }
-  constexpr usize& operator+=(std::size_t d) { value += d; return *this; }
-  constexpr usize& operator-=(std::size_t d) { value -= d; return *this; }
+  constexpr usize& operator++() {
+    ++value;
+    return *this;
+  }
+  constexpr usize& operator--() {
+    --value;
+    return *this;
+  }
+  constexpr usize& operator+=(std::size_t d) {
+    value += d;
+    return *this;
+  }
+  constexpr usize& operator-=(std::size_t d) {
+    value -= d;
+    return *this;
+  }
   friend constexpr bool operator==(usize, usize) = default;
   friend constexpr auto operator<=>(usize, usize) = default;
   friend constexpr bool operator==(usize a, std::size_t b) { return a.value == b; }
@@ -50,8 +62,14 @@ struct OmitIfNoneOption {};
 struct OmitIfDefaultOption {};
 struct RecordDefaultOption {};
 struct SkipUnknownOption {};
-template <class D> struct DefaultTo { D value; };
-template <class P> struct OmitIf { P pred; };
+template <class D>
+struct DefaultTo {
+  D value;
+};
+template <class P>
+struct OmitIf {
+  P pred;
+};
 struct NoDefault {};
 struct NoPredicate {};
 
@@ -66,20 +84,42 @@ inline constexpr RecordDefaultOption record_default{};
 inline constexpr SkipUnknownOption skip_unknown{};
 
 // A named default: a value, or a callable without arguments that makes it.
-template <class D> constexpr DefaultTo<D> default_to(D value) { return {value}; }
+template <class D>
+constexpr DefaultTo<D> default_to(D value) {
+  return {value};
+}
 // Leaves the key out when pred(member) holds.
-template <class P> constexpr OmitIf<P> omit_if(P pred) { return {pred}; }
+template <class P>
+constexpr OmitIf<P> omit_if(P pred) {
+  return {pred};
+}
 
 namespace detail {
-template <class T> struct is_optional : std::false_type {};
-template <class T> struct is_optional<std::optional<T>> : std::true_type {};
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
 
-template <class D, class... O> struct find_default { using type = D; };
-template <class D, class X, class... O> struct find_default<D, DefaultTo<X>, O...> { using type = X; };
-template <class D, class X, class... O> struct find_default<D, X, O...> : find_default<D, O...> {};
-template <class P, class... O> struct find_pred { using type = P; };
-template <class P, class X, class... O> struct find_pred<P, OmitIf<X>, O...> { using type = X; };
-template <class P, class X, class... O> struct find_pred<P, X, O...> : find_pred<P, O...> {};
+template <class D, class... O>
+struct find_default {
+  using type = D;
+};
+template <class D, class X, class... O>
+struct find_default<D, DefaultTo<X>, O...> {
+  using type = X;
+};
+template <class D, class X, class... O>
+struct find_default<D, X, O...> : find_default<D, O...> {};
+template <class P, class... O>
+struct find_pred {
+  using type = P;
+};
+template <class P, class X, class... O>
+struct find_pred<P, OmitIf<X>, O...> {
+  using type = X;
+};
+template <class P, class X, class... O>
+struct find_pred<P, X, O...> : find_pred<P, O...> {};
 }  // namespace detail
 
 template <class C, class M, class D = NoDefault, class P = NoPredicate>
@@ -99,25 +139,42 @@ struct Field {
 
   // The named default.
   constexpr M default_value() const {
-    if constexpr (std::is_invocable_v<const D&>) return M(def());
-    else return M(def);
+    if constexpr (std::is_invocable_v<const D&>)
+      return M(def());
+    else
+      return M(def);
   }
 };
 
 namespace detail {
-template <class F> constexpr void apply_option(F& f, RequiredOption) { f.missing = Missing::required; }
-template <class F> constexpr void apply_option(F& f, EmptyDefaultOption) { f.missing = Missing::empty_default; }
-template <class F> constexpr void apply_option(F& f, OmitIfEmptyOption) { f.omit = Omit::if_empty; }
-template <class F> constexpr void apply_option(F& f, OmitIfNoneOption) {
+template <class F>
+constexpr void apply_option(F& f, RequiredOption) {
+  f.missing = Missing::required;
+}
+template <class F>
+constexpr void apply_option(F& f, EmptyDefaultOption) {
+  f.missing = Missing::empty_default;
+}
+template <class F>
+constexpr void apply_option(F& f, OmitIfEmptyOption) {
+  f.omit = Omit::if_empty;
+}
+template <class F>
+constexpr void apply_option(F& f, OmitIfNoneOption) {
   static_assert(is_optional<typename F::Member>::value, "omit_if_none needs a std::optional member");
   f.omit = Omit::if_none;
 }
-template <class F> constexpr void apply_option(F& f, OmitIfDefaultOption) { f.omit = Omit::if_default; }
-template <class F, class D> constexpr void apply_option(F& f, const DefaultTo<D>& d) {
+template <class F>
+constexpr void apply_option(F& f, OmitIfDefaultOption) {
+  f.omit = Omit::if_default;
+}
+template <class F, class D>
+constexpr void apply_option(F& f, const DefaultTo<D>& d) {
   f.missing = Missing::named_default;
   f.def = d.value;
 }
-template <class F, class P> constexpr void apply_option(F& f, const OmitIf<P>& p) {
+template <class F, class P>
+constexpr void apply_option(F& f, const OmitIf<P>& p) {
   f.omit = Omit::if_pred;
   f.pred = p.pred;
 }
@@ -127,7 +184,9 @@ template <class F, class P> constexpr void apply_option(F& f, const OmitIf<P>& p
 // required, a std::optional member optional (or it takes the record default where the record has one).
 template <class C, class M, class... O>
 constexpr auto field(std::string_view key, M C::*member, O... options) {
-  Field<C, M, typename detail::find_default<NoDefault, O...>::type,
+  Field<C,
+        M,
+        typename detail::find_default<NoDefault, O...>::type,
         typename detail::find_pred<NoPredicate, O...>::type>
       f{key, member};
   (detail::apply_option(f, options), ...);
@@ -155,7 +214,8 @@ struct Fields {
 };
 
 // A record with no fields at all (its class is given explicitly).
-template <class C> struct EmptyFields {
+template <class C>
+struct EmptyFields {
   using Class = C;
   static constexpr std::size_t size = 0;
   std::string_view name;
@@ -166,55 +226,71 @@ template <class C> struct EmptyFields {
 };
 
 namespace detail {
-template <class X> inline constexpr bool is_record_option =
+template <class X>
+inline constexpr bool is_record_option =
     std::is_same_v<X, RecordDefaultOption> || std::is_same_v<X, SkipUnknownOption>;
 
-template <class F> constexpr F resolve(F f, bool record_default) {
+template <class F>
+constexpr F resolve(F f, bool record_default) {
   if (f.missing == Missing::unset) {
-    if (record_default) f.missing = Missing::record_default;
-    else if (is_optional<typename F::Member>::value) f.missing = Missing::optional;
-    else f.missing = Missing::required;
+    if (record_default)
+      f.missing = Missing::record_default;
+    else if (is_optional<typename F::Member>::value)
+      f.missing = Missing::optional;
+    else
+      f.missing = Missing::required;
   }
   return f;
 }
 
-template <class... F> constexpr auto make_fields(std::string_view name, bool skip, bool rec, F... f) {
+template <class... F>
+constexpr auto make_fields(std::string_view name, bool skip, bool rec, F... f) {
   using C = typename std::tuple_element_t<0, std::tuple<F...>>::Class;
   static_assert((std::is_same_v<C, typename F::Class> && ...), "all fields of a record belong to one class");
   return Fields<C, F...>{name, skip, rec, {resolve(f, rec)...}, {f.key...}};
 }
 
-template <class... A> constexpr auto split_options(std::string_view name, bool skip, bool rec, A... a);
+template <class... A>
+constexpr auto split_options(std::string_view name, bool skip, bool rec, A... a);
 template <class X, class... A>
 constexpr auto split_options(std::string_view name, bool skip, bool rec, X x, A... a) {
-  if constexpr (std::is_same_v<X, RecordDefaultOption>) return split_options(name, skip, true, a...);
-  else if constexpr (std::is_same_v<X, SkipUnknownOption>) return split_options(name, true, rec, a...);
-  else return make_fields(name, skip, rec, x, a...);
+  if constexpr (std::is_same_v<X, RecordDefaultOption>)
+    return split_options(name, skip, true, a...);
+  else if constexpr (std::is_same_v<X, SkipUnknownOption>)
+    return split_options(name, true, rec, a...);
+  else
+    return make_fields(name, skip, rec, x, a...);
 }
 }  // namespace detail
 
 // The record: its name (as messages say "struct {name}"), optional record options, then its fields in
 // declaration order (the order of the array form and of writing).
-template <class... A> constexpr auto fields(std::string_view name, A... args) {
+template <class... A>
+constexpr auto fields(std::string_view name, A... args) {
   static_assert(sizeof...(A) > 0, "a record without fields is declared with json::no_fields<T>(name)");
   return detail::split_options(name, false, false, args...);
 }
-template <class C, class... O> constexpr auto no_fields(std::string_view name, O...) {
+template <class C, class... O>
+constexpr auto no_fields(std::string_view name, O...) {
   return EmptyFields<C>{name, (std::is_same_v<O, SkipUnknownOption> || ...), false, {}, {}};
 }
 
 struct NoDeclaration {};
 namespace detail {
-template <class T> constexpr auto find_record() {
+template <class T>
+constexpr auto find_record() {
   if constexpr (requires { json_record(static_cast<const T*>(nullptr)); })
     return json_record(static_cast<const T*>(nullptr));
-  else return NoDeclaration{};
+  else
+    return NoDeclaration{};
 }
 }  // namespace detail
 
 // The declaration of record T: specialise it, or declare an ADL-found json_record(const T*).
-template <class T> inline constexpr auto record = detail::find_record<T>();
+template <class T>
+inline constexpr auto record = detail::find_record<T>();
 
-template <class T> inline constexpr bool is_record = !std::is_same_v<std::remove_cv_t<decltype(record<T>)>, NoDeclaration>;
+template <class T>
+inline constexpr bool is_record = !std::is_same_v<std::remove_cv_t<decltype(record<T>)>, NoDeclaration>;
 
 }  // namespace grundlage::json

@@ -6,10 +6,18 @@ namespace grundlage::json {
 
 void write_value(Writer& w, const Value& v) {
   switch (v.kind()) {
-    case Value::Kind::null: w.null(); break;
-    case Value::Kind::boolean: w.boolean(*v.get<bool>()); break;
-    case Value::Kind::unsigned_integer: w.unsigned_integer(*v.get<std::uint64_t>()); break;
-    case Value::Kind::signed_integer: w.signed_integer(*v.get<std::int64_t>()); break;
+    case Value::Kind::null:
+      w.null();
+      break;
+    case Value::Kind::boolean:
+      w.boolean(*v.get<bool>());
+      break;
+    case Value::Kind::unsigned_integer:
+      w.unsigned_integer(*v.get<std::uint64_t>());
+      break;
+    case Value::Kind::signed_integer:
+      w.signed_integer(*v.get<std::int64_t>());
+      break;
     case Value::Kind::number: {
       bool allow = w.allow_non_finite;
       w.allow_non_finite = true;  // the tree holds null for non-finite numbers
@@ -17,7 +25,9 @@ void write_value(Writer& w, const Value& v) {
       w.allow_non_finite = allow;
       break;
     }
-    case Value::Kind::string: w.string(*v.get<std::string>()); break;
+    case Value::Kind::string:
+      w.string(*v.get<std::string>());
+      break;
     case Value::Kind::array: {
       const Array& a = *v.get<Array>();
       w.begin_array();

@@ -22,8 +22,18 @@ class Value {
  public:
   // Integers keep their sign apart: a value >= 0 is always held as std::uint64_t, a negative one as
   // std::int64_t, so that equal numbers compare equal.
-  using Data = std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, Array, Object>;
-  enum class Kind : std::uint8_t { null, boolean, unsigned_integer, signed_integer, number, string, array, object };
+  using Data =
+      std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, Array, Object>;
+  enum class Kind : std::uint8_t {
+    null,
+    boolean,
+    unsigned_integer,
+    signed_integer,
+    number,
+    string,
+    array,
+    object
+  };
 
   Value() = default;
   Value(std::nullptr_t) {}
@@ -40,8 +50,14 @@ class Value {
 
   Kind kind() const { return static_cast<Kind>(data.index()); }
   bool is_null() const { return kind() == Kind::null; }
-  template <class T> const T* get() const { return std::get_if<T>(&data); }
-  template <class T> T* get() { return std::get_if<T>(&data); }
+  template <class T>
+  const T* get() const {
+    return std::get_if<T>(&data);
+  }
+  template <class T>
+  T* get() {
+    return std::get_if<T>(&data);
+  }
 
   friend bool operator==(const Value&, const Value&) = default;
 

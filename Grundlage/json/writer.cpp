@@ -46,7 +46,8 @@ char* layout(char* out, bool negative, const char* digits, int n, int p, int pla
   return out;
 }
 
-template <class F> char* format_float(char* buf, F v, double exact_limit, int plain_min, int plain_max) {
+template <class F>
+char* format_float(char* buf, F v, double exact_limit, int plain_min, int plain_max) {
   if (!std::isfinite(v)) {
     std::memcpy(buf, "null", 4);
     return buf + 4;
@@ -93,7 +94,7 @@ char* format_short_f64(char* out, double v) {
   bool negative = v < 0;
   double a = negative ? -v : v;
   if (!(a >= 1e-5 && a < 1e15)) return nullptr;
-  static constexpr double bounds[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
+  static constexpr double bounds[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
                                       1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   // a < 10^digits_before_point, estimated from the binary exponent and corrected by one comparison.
   int e2 = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
@@ -177,7 +178,9 @@ char* format_f64(char* buf, double v) {
   if (char* e = format_short_f64(buf, v)) return e;
   return format_float(buf, v, 9007199254740992.0, -4, 16);
 }
-char* format_f32(char* buf, float v) { return format_float(buf, v, 16777216.0, -5, 13); }
+char* format_f32(char* buf, float v) {
+  return format_float(buf, v, 16777216.0, -5, 13);
+}
 
 Writer::Writer(std::string& out, bool pretty_output) : pretty(pretty_output), out_(out), start_(out.size()) {
   cur_ = out_.data() + out_.size();
@@ -212,8 +215,10 @@ void Writer::escaped_key(std::string_view k, bool first) {
   if (!first) put(',');
   if (pretty) newline();
   string(k);
-  if (pretty) put(std::string_view(": "));
-  else put(':');
+  if (pretty)
+    put(std::string_view(": "));
+  else
+    put(':');
 }
 
 namespace {
@@ -225,7 +230,9 @@ inline bool needs_escape8(std::uint64_t x) {
   std::uint64_t t = ((quote - ones) & ~quote) | ((slash - ones) & ~slash) | ((x - ones * 0x20) & ~x);
   return (t & high) != 0;
 }
-inline bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+inline bool needs_escape(unsigned char c) {
+  return c < 0x20 || c == '"' || c == '\\';
+}
 }  // namespace
 
 void Writer::string(std::string_view s) {
@@ -251,13 +258,27 @@ void Writer::string(std::string_view s) {
     unsigned char c = static_cast<unsigned char>(*p++);
     *cur_++ = '\\';
     switch (c) {
-      case '"': *cur_++ = '"'; break;
-      case '\\': *cur_++ = '\\'; break;
-      case '\n': *cur_++ = 'n'; break;
-      case '\r': *cur_++ = 'r'; break;
-      case '\t': *cur_++ = 't'; break;
-      case '\b': *cur_++ = 'b'; break;
-      case '\f': *cur_++ = 'f'; break;
+      case '"':
+        *cur_++ = '"';
+        break;
+      case '\\':
+        *cur_++ = '\\';
+        break;
+      case '\n':
+        *cur_++ = 'n';
+        break;
+      case '\r':
+        *cur_++ = 'r';
+        break;
+      case '\t':
+        *cur_++ = 't';
+        break;
+      case '\b':
+        *cur_++ = 'b';
+        break;
+      case '\f':
+        *cur_++ = 'f';
+        break;
       default: {
         static constexpr char hex[] = "0123456789abcdef";
         *cur_++ = 'u';

@@ -3,11 +3,11 @@
 // same bytes. ORTVAL_BENCH_SMOKE=1 takes one storey of 2,000 items.
 #include <benchmark/benchmark.h>
 
+#include <simdjson.h>
 #include <cstdint>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <simdjson.h>
 #include <string>
 #include <vector>
 
@@ -19,20 +19,23 @@ namespace {
 
 enum class ItemKind { wall, line, circle, door, window, dim, light, air };
 constexpr auto json_enumeration(const ItemKind*) {
-  return json::names<ItemKind>("Kind", {{ItemKind::wall, "wall"},
-                                        {ItemKind::line, "line"},
-                                        {ItemKind::circle, "circle"},
-                                        {ItemKind::door, "door"},
-                                        {ItemKind::window, "window"},
-                                        {ItemKind::dim, "dim"},
-                                        {ItemKind::light, "light"},
-                                        {ItemKind::air, "air"}});
+  return json::names<ItemKind>("Kind",
+                               {{ItemKind::wall, "wall"},
+                                {ItemKind::line, "line"},
+                                {ItemKind::circle, "circle"},
+                                {ItemKind::door, "door"},
+                                {ItemKind::window, "window"},
+                                {ItemKind::dim, "dim"},
+                                {ItemKind::light, "light"},
+                                {ItemKind::air, "air"}});
 }
 
 struct P2 {
   double x{}, y{};
 };
-constexpr auto json_record(const P2*) { return json::fields("Pt", json::field("x", &P2::x), json::field("y", &P2::y)); }
+constexpr auto json_record(const P2*) {
+  return json::fields("Pt", json::field("x", &P2::x), json::field("y", &P2::y));
+}
 
 struct Item {
   std::uint32_t id{};
@@ -45,13 +48,23 @@ struct Item {
   std::string label;
 };
 constexpr auto json_record(const Item*) {
-  return json::fields(
-      "Item", json::field("id", &Item::id), json::field("kind", &Item::kind), json::field("a", &Item::a),
-      json::field("b", &Item::b), json::field("thick", &Item::thick), json::field("height", &Item::height),
-      json::field("sill", &Item::sill), json::field("host", &Item::host), json::field("back_swing", &Item::back_swing),
-      json::field("width", &Item::width), json::field("depth", &Item::depth), json::field("angle", &Item::angle),
-      json::field("offset", &Item::offset), json::field("rise", &Item::rise), json::field("z", &Item::z),
-      json::field("label", &Item::label, json::empty_default));
+  return json::fields("Item",
+                      json::field("id", &Item::id),
+                      json::field("kind", &Item::kind),
+                      json::field("a", &Item::a),
+                      json::field("b", &Item::b),
+                      json::field("thick", &Item::thick),
+                      json::field("height", &Item::height),
+                      json::field("sill", &Item::sill),
+                      json::field("host", &Item::host),
+                      json::field("back_swing", &Item::back_swing),
+                      json::field("width", &Item::width),
+                      json::field("depth", &Item::depth),
+                      json::field("angle", &Item::angle),
+                      json::field("offset", &Item::offset),
+                      json::field("rise", &Item::rise),
+                      json::field("z", &Item::z),
+                      json::field("label", &Item::label, json::empty_default));
 }
 
 struct Storey {
@@ -60,14 +73,18 @@ struct Storey {
   std::vector<Item> items;
 };
 constexpr auto json_record(const Storey*) {
-  return json::fields("Storey", json::field("name", &Storey::name), json::field("level", &Storey::level),
+  return json::fields("Storey",
+                      json::field("name", &Storey::name),
+                      json::field("level", &Storey::level),
                       json::field("items", &Storey::items));
 }
 
 struct Doc {
   std::vector<Storey> storeys;
 };
-constexpr auto json_record(const Doc*) { return json::fields("Doc", json::field("storeys", &Doc::storeys)); }
+constexpr auto json_record(const Doc*) {
+  return json::fields("Doc", json::field("storeys", &Doc::storeys));
+}
 
 struct Fixture {
   Doc doc;

@@ -21,12 +21,15 @@ struct Plate {
 enum class Kind { wall, door };
 }  // namespace
 
-template <> inline constexpr auto grundlage::json::record<Pt> = fields("Pt", field("x", &Pt::x), field("y", &Pt::y));
-template <> inline constexpr auto grundlage::json::record<Plate> =
-    fields("Plate", field("outline", &Plate::outline, empty_default), field("slab", &Plate::slab),
-           field("finish", &Plate::finish, empty_default, omit_if_empty), field("note", &Plate::note, omit_if_none));
-template <> inline constexpr auto grundlage::json::enumeration<Kind> =
-    names<Kind>("Kind", {{Kind::wall, "wall"}, {Kind::door, "door"}});
+template <>
+inline constexpr auto grundlage::json::record<Pt> = fields("Pt", field("x", &Pt::x), field("y", &Pt::y));
+template <>
+inline constexpr auto grundlage::json::record<Plate> = fields(
+    "Plate", field("outline", &Plate::outline, empty_default), field("slab", &Plate::slab),
+    field("finish", &Plate::finish, empty_default, omit_if_empty), field("note", &Plate::note, omit_if_none));
+template <>
+inline constexpr auto grundlage::json::enumeration<Kind> = names<Kind>("Kind", {{Kind::wall, "wall"},
+                                                                                {Kind::door, "door"}});
 
 namespace ns {
 // A record in another namespace declares itself beside the struct.
@@ -44,8 +47,11 @@ struct Angle {
   double deg{};
   friend bool operator==(const Angle&, const Angle&) = default;
 };
-constexpr auto json_record(const Angle*) { return json::fields("Angle", json::field("deg", &Angle::deg)); }
-template <> struct grundlage::json::codec<Angle> {
+constexpr auto json_record(const Angle*) {
+  return json::fields("Angle", json::field("deg", &Angle::deg));
+}
+template <>
+struct grundlage::json::codec<Angle> {
   static bool read(Reader& r, Angle& out) {
     r.skip_ws();
     if (r.peek() == '{' || r.peek() == '[') return read_record(r, out);

@@ -22,23 +22,27 @@ struct Cut {
   std::string label;
 };
 constexpr auto json_record(const Cut*) {
-  return json::fields("Cut", json::field("at", &Cut::at), json::field("count", &Cut::count),
+  return json::fields("Cut",
+                      json::field("at", &Cut::at),
+                      json::field("count", &Cut::count),
                       json::field("label", &Cut::label));
 }
 
 // One field of each missing rule.
 struct Opts {
-  std::string name;              // required
-  double ratio{};                // named default 0.5
-  std::vector<int> list;         // empty default
-  std::optional<double> extra;   // optional
-  std::uint8_t level{};          // named default 3
+  std::string name;             // required
+  double ratio{};               // named default 0.5
+  std::vector<int> list;        // empty default
+  std::optional<double> extra;  // optional
+  std::uint8_t level{};         // named default 3
   friend bool operator==(const Opts&, const Opts&) = default;
 };
 constexpr auto json_record(const Opts*) {
-  return json::fields("Opts", json::field("name", &Opts::name),
+  return json::fields("Opts",
+                      json::field("name", &Opts::name),
                       json::field("ratio", &Opts::ratio, json::default_to([] { return 0.5; })),
-                      json::field("list", &Opts::list, json::empty_default), json::field("extra", &Opts::extra),
+                      json::field("list", &Opts::list, json::empty_default),
+                      json::field("extra", &Opts::extra),
                       json::field("level", &Opts::level, json::default_to(3)));
 }
 
@@ -49,7 +53,8 @@ struct Loose {
   friend bool operator==(const Loose&, const Loose&) = default;
 };
 constexpr auto json_record(const Loose*) {
-  return json::fields("Loose", json::field("a", &Loose::a, json::empty_default),
+  return json::fields("Loose",
+                      json::field("a", &Loose::a, json::empty_default),
                       json::field("b", &Loose::b, json::empty_default));
 }
 
@@ -61,8 +66,11 @@ struct Shade {
   friend bool operator==(const Shade&, const Shade&) = default;
 };
 constexpr auto json_record(const Shade*) {
-  return json::fields("Shade", json::record_default, json::field("opacity", &Shade::opacity),
-                      json::field("colour", &Shade::colour), json::field("layer", &Shade::layer));
+  return json::fields("Shade",
+                      json::record_default,
+                      json::field("opacity", &Shade::opacity),
+                      json::field("colour", &Shade::colour),
+                      json::field("layer", &Shade::layer));
 }
 
 // Undeclared keys skipped.
@@ -71,14 +79,18 @@ struct Lax {
   int b{};
 };
 constexpr auto json_record(const Lax*) {
-  return json::fields("Lax", json::skip_unknown, json::field("a", &Lax::a, json::empty_default),
+  return json::fields("Lax",
+                      json::skip_unknown,
+                      json::field("a", &Lax::a, json::empty_default),
                       json::field("b", &Lax::b, json::empty_default));
 }
 
 struct Root {
   std::optional<double> value;
 };
-constexpr auto json_record(const Root*) { return json::fields("Root", json::field("value", &Root::value)); }
+constexpr auto json_record(const Root*) {
+  return json::fields("Root", json::field("value", &Root::value));
+}
 
 struct Two {
   int a{};
@@ -89,7 +101,9 @@ constexpr auto json_record(const Two*) {
 }
 
 struct Nothing {};
-constexpr auto json_record(const Nothing*) { return json::no_fields<Nothing>("Nothing"); }
+constexpr auto json_record(const Nothing*) {
+  return json::no_fields<Nothing>("Nothing");
+}
 
 struct Counts {
   json::usize rises{};
@@ -99,7 +113,8 @@ struct Counts {
   float f{};
 };
 constexpr auto json_record(const Counts*) {
-  return json::fields("Counts", json::field("rises", &Counts::rises, json::empty_default),
+  return json::fields("Counts",
+                      json::field("rises", &Counts::rises, json::empty_default),
                       json::field("tilt", &Counts::tilt, json::empty_default),
                       json::field("big", &Counts::big, json::empty_default),
                       json::field("small", &Counts::small, json::empty_default),
@@ -111,7 +126,9 @@ constexpr auto json_enumeration(const Kind*) {
   return json::names<Kind>("Kind", {{Kind::wall, "wall"}, {Kind::door, "door"}, {Kind::window, "window"}});
 }
 enum class Unit { metre };
-constexpr auto json_enumeration(const Unit*) { return json::names<Unit>("Unit", {{Unit::metre, "Metre"}}); }
+constexpr auto json_enumeration(const Unit*) {
+  return json::names<Unit>("Unit", {{Unit::metre, "Metre"}});
+}
 enum class Side { left, right };
 constexpr auto json_enumeration(const Side*) {
   return json::names<Side>("Side", {{Side::left, "left"}, {Side::right, "right"}});
@@ -125,7 +142,9 @@ struct Distance {
   friend bool operator==(const Distance&, const Distance&) = default;
 };
 constexpr auto json_record(const Distance*) {
-  return json::fields("Distance", json::field("how", &Distance::how), json::field("um", &Distance::um),
+  return json::fields("Distance",
+                      json::field("how", &Distance::how),
+                      json::field("um", &Distance::um),
                       json::field("sigma", &Distance::sigma));
 }
 struct Confirm {
@@ -143,8 +162,10 @@ struct Evidence : std::variant<Distance, Confirm, std::string, Detail> {
   using variant::variant;
 };
 constexpr auto json_enumeration(const Evidence*) {
-  return json::externally_tagged("Evidence", json::struct_variant<Distance>("distance"),
-                                 json::unit_variant<Confirm>("confirm"), json::newtype_variant<std::string>("agent"),
+  return json::externally_tagged("Evidence",
+                                 json::struct_variant<Distance>("distance"),
+                                 json::unit_variant<Confirm>("confirm"),
+                                 json::newtype_variant<std::string>("agent"),
                                  json::tuple_variant<Detail>("detail"));
 }
 
@@ -153,14 +174,18 @@ struct Add {
   Kind item{};
   friend bool operator==(const Add&, const Add&) = default;
 };
-constexpr auto json_record(const Add*) { return json::fields("Add", json::field("item", &Add::item)); }
+constexpr auto json_record(const Add*) {
+  return json::fields("Add", json::field("item", &Add::item));
+}
 struct Move {
   std::uint32_t id{};
   double dx{}, dy{};
   friend bool operator==(const Move&, const Move&) = default;
 };
 constexpr auto json_record(const Move*) {
-  return json::fields("Move", json::field("id", &Move::id), json::field("dx", &Move::dx),
+  return json::fields("Move",
+                      json::field("id", &Move::id),
+                      json::field("dx", &Move::dx),
                       json::field("dy", &Move::dy, json::empty_default));
 }
 struct Clear {
@@ -170,7 +195,10 @@ struct Op : std::variant<Add, Move, Clear> {
   using variant::variant;
 };
 constexpr auto json_enumeration(const Op*) {
-  return json::internally_tagged("Op", "op", json::struct_variant<Add>("add"), json::struct_variant<Move>("move"),
+  return json::internally_tagged("Op",
+                                 "op",
+                                 json::struct_variant<Add>("add"),
+                                 json::struct_variant<Move>("move"),
                                  json::unit_variant<Clear>("clear"));
 }
 
@@ -179,14 +207,20 @@ struct Pt {
   double x{}, y{};
   friend bool operator==(const Pt&, const Pt&) = default;
 };
-constexpr auto json_record(const Pt*) { return json::fields("Pt", json::field("x", &Pt::x), json::field("y", &Pt::y)); }
+constexpr auto json_record(const Pt*) {
+  return json::fields("Pt", json::field("x", &Pt::x), json::field("y", &Pt::y));
+}
 struct Place : std::variant<Pt, std::string> {
   using variant::variant;
 };
-constexpr auto json_enumeration(const Place*) { return json::untagged<Place>("Place"); }
+constexpr auto json_enumeration(const Place*) {
+  return json::untagged<Place>("Place");
+}
 
 enum class Never {};
-constexpr auto json_enumeration(const Never*) { return json::names<Never>("Never"); }
+constexpr auto json_enumeration(const Never*) {
+  return json::names<Never>("Never");
+}
 
 using KeyMap = std::map<std::uint32_t, std::string>;
 using SignedKeyMap = std::map<std::int16_t, int>;
@@ -222,19 +256,36 @@ struct Everything {
 };
 constexpr auto json_record(const Everything*) {
   using E = Everything;
-  return json::fields(
-      "Everything", json::field("flag", &E::flag), json::field("u8", &E::u8), json::field("u16", &E::u16),
-      json::field("u32", &E::u32), json::field("u64", &E::u64), json::field("i8", &E::i8),
-      json::field("i16", &E::i16), json::field("i32", &E::i32), json::field("i64", &E::i64),
-      json::field("size", &E::size), json::field("f32", &E::f32), json::field("f64", &E::f64),
-      json::field("text", &E::text), json::field("points", &E::points), json::field("by_name", &E::by_name),
-      json::field("by_number", &E::by_number), json::field("maybe", &E::maybe), json::field("triple", &E::triple),
-      json::field("pair", &E::pair), json::field("shared", &E::shared), json::field("kind", &E::kind),
-      json::field("evidence", &E::evidence), json::field("op", &E::op), json::field("place", &E::place));
+  return json::fields("Everything",
+                      json::field("flag", &E::flag),
+                      json::field("u8", &E::u8),
+                      json::field("u16", &E::u16),
+                      json::field("u32", &E::u32),
+                      json::field("u64", &E::u64),
+                      json::field("i8", &E::i8),
+                      json::field("i16", &E::i16),
+                      json::field("i32", &E::i32),
+                      json::field("i64", &E::i64),
+                      json::field("size", &E::size),
+                      json::field("f32", &E::f32),
+                      json::field("f64", &E::f64),
+                      json::field("text", &E::text),
+                      json::field("points", &E::points),
+                      json::field("by_name", &E::by_name),
+                      json::field("by_number", &E::by_number),
+                      json::field("maybe", &E::maybe),
+                      json::field("triple", &E::triple),
+                      json::field("pair", &E::pair),
+                      json::field("shared", &E::shared),
+                      json::field("kind", &E::kind),
+                      json::field("evidence", &E::evidence),
+                      json::field("op", &E::op),
+                      json::field("place", &E::place));
 }
 
 // Reads T from text: "ok" or the full error text.
-template <class T> std::string outcome(std::string_view text) {
+template <class T>
+std::string outcome(std::string_view text) {
   auto r = json::read<T>(text);
   return r ? std::string("ok") : r.error().text;
 }

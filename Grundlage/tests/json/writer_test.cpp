@@ -105,10 +105,18 @@ TEST(JsonNumbers, FormsMatchTheShortestDigitsOfTheStandardLibrary) {
   for (int i = 0; i < 300000; ++i) {
     double d;
     switch (i % 4) {
-      case 0: d = static_cast<double>(static_cast<std::int64_t>(rng() % 2000000001) - 1000000000) / 1000.0; break;
-      case 1: d = static_cast<double>(rng() % 100000) * std::pow(10.0, static_cast<int>(rng() % 40) - 25); break;
-      case 2: d = std::bit_cast<double>(rng()); break;
-      default: d = static_cast<double>(rng() % 1000000007) / 7.0; break;
+      case 0:
+        d = static_cast<double>(static_cast<std::int64_t>(rng() % 2000000001) - 1000000000) / 1000.0;
+        break;
+      case 1:
+        d = static_cast<double>(rng() % 100000) * std::pow(10.0, static_cast<int>(rng() % 40) - 25);
+        break;
+      case 2:
+        d = std::bit_cast<double>(rng());
+        break;
+      default:
+        d = static_cast<double>(rng() % 1000000007) / 7.0;
+        break;
     }
     if (!std::isfinite(d)) continue;
     ASSERT_EQ(f64(d), reference(d, -4, 16, false)) << std::hexfloat << d;
@@ -128,7 +136,8 @@ TEST(JsonNumbers, RandomValuesReadBackBitForBit) {
     auto back = json::read<double>(f64(d));
     ASSERT_TRUE(back) << f64(d);
     ASSERT_EQ(std::bit_cast<std::uint64_t>(*back), std::bit_cast<std::uint64_t>(d)) << f64(d);
-    float f = i % 2 ? std::bit_cast<float>(static_cast<std::uint32_t>(rng())) : static_cast<float>(plain(rng));
+    float f =
+        i % 2 ? std::bit_cast<float>(static_cast<std::uint32_t>(rng())) : static_cast<float>(plain(rng));
     if (!std::isfinite(f)) continue;
     auto fb = json::read<float>(f32(f));
     ASSERT_TRUE(fb) << f32(f);
@@ -157,15 +166,20 @@ struct Layout {
   Evidence evidence;
 };
 constexpr auto json_record(const Layout*) {
-  return json::fields("Layout", json::field("empty_list", &Layout::empty_list),
-                      json::field("empty_map", &Layout::empty_map), json::field("points", &Layout::points),
-                      json::field("none", &Layout::none), json::field("pair", &Layout::pair),
-                      json::field("keys", &Layout::keys), json::field("kind", &Layout::kind),
+  return json::fields("Layout",
+                      json::field("empty_list", &Layout::empty_list),
+                      json::field("empty_map", &Layout::empty_map),
+                      json::field("points", &Layout::points),
+                      json::field("none", &Layout::none),
+                      json::field("pair", &Layout::pair),
+                      json::field("keys", &Layout::keys),
+                      json::field("kind", &Layout::kind),
                       json::field("evidence", &Layout::evidence));
 }
 
 TEST(JsonLayout, PrettyAndCompact) {
-  Layout l{{}, {}, {{1, 2}}, std::nullopt, {0.5, "x"}, {{12, "b"}, {3, "a"}}, Kind::door, Distance{"tape", 1, 2}};
+  Layout l{
+      {}, {}, {{1, 2}}, std::nullopt, {0.5, "x"}, {{12, "b"}, {3, "a"}}, Kind::door, Distance{"tape", 1, 2}};
   EXPECT_EQ(json::write_pretty(l).value(),
             "{\n"
             "  \"empty_list\": [],\n"
@@ -194,9 +208,10 @@ TEST(JsonLayout, PrettyAndCompact) {
             "    }\n"
             "  }\n"
             "}");
-  EXPECT_EQ(json::write(l).value(),
-            R"({"empty_list":[],"empty_map":{},"points":[{"x":1.0,"y":2.0}],"none":null,"pair":[0.5,"x"],)"
-            R"("keys":{"3":"a","12":"b"},"kind":"door","evidence":{"distance":{"how":"tape","um":1.0,"sigma":2.0}}})");
+  EXPECT_EQ(
+      json::write(l).value(),
+      R"({"empty_list":[],"empty_map":{},"points":[{"x":1.0,"y":2.0}],"none":null,"pair":[0.5,"x"],)"
+      R"("keys":{"3":"a","12":"b"},"kind":"door","evidence":{"distance":{"how":"tape","um":1.0,"sigma":2.0}}})");
   EXPECT_EQ(json::write_pretty(std::vector<int>{}).value(), "[]");
   EXPECT_EQ(json::write_pretty(std::vector<std::vector<int>>{{}}).value(), "[\n  []\n]");
 }
@@ -224,14 +239,16 @@ struct Sparse {
   Shade shade;
 };
 constexpr auto json_record(const Sparse*) {
-  return json::fields("Sparse", json::field("list", &Sparse::list, json::empty_default, json::omit_if_empty),
-                      json::field("text", &Sparse::text, json::empty_default, json::omit_if_empty),
-                      json::field("flag", &Sparse::flag, json::empty_default, json::omit_if_empty),
-                      json::field("zero", &Sparse::zero, json::empty_default, json::omit_if_empty),
-                      json::field("maybe", &Sparse::maybe, json::omit_if_none),
-                      json::field("ratio", &Sparse::ratio, json::default_to(0.5), json::omit_if_default),
-                      json::field("odd", &Sparse::odd, json::empty_default, json::omit_if([](int v) { return v % 2 == 0; })),
-                      json::field("shade", &Sparse::shade, json::empty_default, json::omit_if_default));
+  return json::fields(
+      "Sparse",
+      json::field("list", &Sparse::list, json::empty_default, json::omit_if_empty),
+      json::field("text", &Sparse::text, json::empty_default, json::omit_if_empty),
+      json::field("flag", &Sparse::flag, json::empty_default, json::omit_if_empty),
+      json::field("zero", &Sparse::zero, json::empty_default, json::omit_if_empty),
+      json::field("maybe", &Sparse::maybe, json::omit_if_none),
+      json::field("ratio", &Sparse::ratio, json::default_to(0.5), json::omit_if_default),
+      json::field("odd", &Sparse::odd, json::empty_default, json::omit_if([](int v) { return v % 2 == 0; })),
+      json::field("shade", &Sparse::shade, json::empty_default, json::omit_if_default));
 }
 
 TEST(JsonOmissions, KeysLeftOutReadBackToTheSameValue) {
@@ -264,7 +281,8 @@ TEST(JsonRefusal, NonFiniteFloatsAreNotWritten) {
   EXPECT_EQ(json::write(std::vector<float>{-INFINITY}).error().text,
             "Der Wert ist keine endliche Zahl und kann nicht gespeichert werden.");
   // What the refusal prevents: a null in a plain float field does not read back.
-  EXPECT_EQ(outcome<Cut>(R"({"at":null,"count":1,"label":"x"})"), "invalid type: null, expected f64 at line 1 column 10");
+  EXPECT_EQ(outcome<Cut>(R"({"at":null,"count":1,"label":"x"})"),
+            "invalid type: null, expected f64 at line 1 column 10");
   EXPECT_EQ(json::debug_text(c), R"({"at":null,"count":1,"label":"x"})");
   // An empty shared record would not read back either.
   Everything e;
@@ -341,7 +359,9 @@ TEST(JsonValueTree, OrderedByKeyWidenedAndNullForNonFinite) {
   // The tree's bytes are those of a parsed text with the same members.
   auto parsed = json::parse_value(R"({"z":[1,-2,0.5,true,null,"s"],"a":{}})").value();
   EXPECT_EQ(json::write(parsed), R"({"a":{},"z":[1,-2,0.5,true,null,"s"]})");
-  EXPECT_EQ(json::write_pretty(parsed), "{\n  \"a\": {},\n  \"z\": [\n    1,\n    -2,\n    0.5,\n    true,\n    null,\n    \"s\"\n  ]\n}");
+  EXPECT_EQ(
+      json::write_pretty(parsed),
+      "{\n  \"a\": {},\n  \"z\": [\n    1,\n    -2,\n    0.5,\n    true,\n    null,\n    \"s\"\n  ]\n}");
   EXPECT_EQ(json::to_value(std::int64_t{5}), json::parse_value("5").value());
 }
 
