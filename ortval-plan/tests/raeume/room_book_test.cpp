@@ -6,7 +6,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/raeume/room_book.hpp"
-#include "ortval-plan/tests/gebaeude/record_rows.hpp"
+#include "ortval-plan/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
