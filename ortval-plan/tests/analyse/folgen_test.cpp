@@ -19,6 +19,7 @@ using ortval::gebaeude::Item;
 using ortval::gebaeude::Kind;
 using ortval::kosten::Position;
 using ortval::kosten::Rate;
+using ortval::planbuch::Drawing;
 
 template <class T>
 std::string outcome(std::string_view text) {
@@ -125,14 +126,6 @@ const RecordRow record_rows[] = {
      outcome<Geometry>,
      R"([{}])",
      "invalid length 1, expected struct Geometry with 6 elements at line 1 column 4"},
-    {"drawing_array",
-     outcome<Drawing>,
-     R"([0,1,"l",true,null,"A-101","B","Grundriss EG"])",
-     R"({"page":0,"slot":1,"layout":"l","direct":true,"id":null,"nr":"A-101","index":"B","label":"Grundriss EG"})"},
-    {"drawing_seven",
-     outcome<Drawing>,
-     R"([0,1,"l",true,null,"A-101","B"])",
-     "invalid length 7, expected struct Drawing with 8 elements at line 1 column 31"},
     {"state_without_net",
      outcome<State>,
      R"({"method":1,"wall":"item/17","at":["3","EG",0,null,[[],[]]],"shape":)" + kGeometryNoSpec +

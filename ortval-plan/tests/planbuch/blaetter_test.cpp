@@ -1,10 +1,12 @@
-// Plan book records: defaults, the view source forms, the issue state maps and log, exact written bytes.
+// Plan book records: defaults, the view source forms, the issue state maps and log, the sheet slot of a wall
+// state, exact written bytes.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "ortval-plan/src/planbuch/blaetter.hpp"
+#include "ortval-plan/src/planbuch/drawing.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -158,6 +160,14 @@ const Row rows[] = {
      reread<Entry>,
      R"({"nr": 1})",
      "unknown field `nr`, expected one of `number`, `date`, `manifest`, `sheets` at line 1 column 5"},
+    {"drawing_array",
+     reread<Drawing>,
+     R"([0,1,"l",true,null,"A-101","B","Grundriss EG"])",
+     R"({"page":0,"slot":1,"layout":"l","direct":true,"id":null,"nr":"A-101","index":"B","label":"Grundriss EG"})"},
+    {"drawing_seven",
+     reread<Drawing>,
+     R"([0,1,"l",true,null,"A-101","B"])",
+     "invalid length 7, expected struct Drawing with 8 elements at line 1 column 31"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, PlanBookForms, ::testing::ValuesIn(rows),
                          [](const auto& info) { return std::string(info.param.name); });

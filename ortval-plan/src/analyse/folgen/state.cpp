@@ -37,7 +37,7 @@ bool consistent(const State& s) {
   if (wall.kind != Kind::wall || !(wall.height > 0) || !(wall.thick > 0) || !(length > 0)) return false;
   if (s.prices.size() > s.shape.holes.size() + max_extra_prices) return false;
   if (s.drawings.size() > max_drawings) return false;
-  for (const Drawing& d : s.drawings)
+  for (const planbuch::Drawing& d : s.drawings)
     if (d.layout.size() != 64) return false;
   for (const kosten::Position& p : s.prices)
     if (!kosten::check_position_record(p)) return false;

@@ -13,10 +13,10 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/analyse/folgen/plan_drawing.hpp"
 #include "ortval-plan/src/detail/spec.hpp"
 #include "ortval-plan/src/gebaeude/item.hpp"
 #include "ortval-plan/src/kosten/cost.hpp"
+#include "ortval-plan/src/planbuch/drawing.hpp"
 
 namespace ortval::analyse::folgen {
 
@@ -92,7 +92,7 @@ struct State {
   std::string wall;        // key of the wall; the key the state is filed under
   Place at;
   Geometry shape;
-  std::vector<Drawing> drawings;
+  std::vector<planbuch::Drawing> drawings;
   std::vector<kosten::Position> prices;
   double gross{};       // m²: axis length × height
   double deductions{};  // m²: the opening areas

@@ -1,14 +1,12 @@
 #pragma once
-// The plan content that shows a wall, as a wall calculation state keeps it.
-// TODO(planbuch): this record belongs with the plan book sheets (ortval-plan/src/planbuch); move it there
-// once that module declares it, and keep this header as a forwarding include.
+// A sheet slot of the plan book that shows a wall, as a wall calculation state keeps it.
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "Grundlage/json/json.hpp"
 
-namespace ortval::analyse::folgen {
+namespace ortval::planbuch {
 
 struct Drawing {
   std::uint64_t page{};             // position of the sheet in the plan book, from 0
@@ -34,4 +32,4 @@ constexpr auto json_record(const Drawing*) {
                       json::field("label", &Drawing::label));
 }
 
-}  // namespace ortval::analyse::folgen
+}  // namespace ortval::planbuch
