@@ -494,6 +494,8 @@ template <class V, std::size_t I>
 bool read_tagged_members(Reader& r, V& out) {
   auto& alt = base_of(out).template emplace<I>();
   using A = AltOf<V, I>;
+  static_assert(is_record<A> || std::is_empty_v<A>,
+                "a variant of an internally tagged enumeration is a record or has no data");
   if (!r.enter()) return false;
   if constexpr (is_record<A>) {
     return detail::read_members(r, alt, enumeration<V>.tag);

@@ -189,20 +189,37 @@ void BM_SimdjsonParseWalk(benchmark::State& state) {
     simdjson::dom::element root = parser.parse(padded);
     double sum = 0;
     std::uint64_t ids = 0;
+    // Every member of every item once, each value taken as its kind.
+    auto take = [&](simdjson::dom::element v) {
+      switch (v.type()) {
+        case simdjson::dom::element_type::DOUBLE:
+          sum += double(v);
+          break;
+        case simdjson::dom::element_type::INT64:
+          ids += std::uint64_t(std::int64_t(v));
+          break;
+        case simdjson::dom::element_type::UINT64:
+          ids += std::uint64_t(v);
+          break;
+        case simdjson::dom::element_type::BOOL:
+          ids += bool(v);
+          break;
+        case simdjson::dom::element_type::STRING:
+          ids += std::string_view(v).size();
+          break;
+        default:
+          break;
+      }
+    };
     for (simdjson::dom::object storey : root["storeys"].get_array()) {
       for (simdjson::dom::object item : storey["items"].get_array()) {
-        ids += std::uint64_t(item["id"]) + std::uint64_t(item["host"]);
-        std::string_view kind = item["kind"];
-        sum += double(kind.size());
-        for (const char* k : {"a", "b"}) {
-          simdjson::dom::object p = item[k];
-          sum += double(p["x"]) + double(p["y"]);
+        for (auto field : item) {
+          if (field.value.type() == simdjson::dom::element_type::OBJECT) {
+            for (auto p : simdjson::dom::object(field.value)) take(p.value);
+          } else {
+            take(field.value);
+          }
         }
-        for (const char* k : {"thick", "height", "sill", "width", "depth", "angle", "offset", "rise", "z"})
-          sum += double(item[k]);
-        sum += bool(item["back_swing"]) ? 1 : 0;
-        std::string_view label;
-        if (!item["label"].get(label)) sum += double(label.size());
       }
     }
     benchmark::DoNotOptimize(sum);

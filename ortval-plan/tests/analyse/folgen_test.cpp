@@ -17,9 +17,9 @@ namespace json = grundlage::json;
 using namespace ortval::analyse::folgen;
 using ortval::gebaeude::Item;
 using ortval::gebaeude::Kind;
-using ortval::kosten::Position;
-using ortval::kosten::Rate;
 using ortval::planbuch::Drawing;
+using ortval::raeume::kosten::Position;
+using ortval::raeume::kosten::Rate;
 
 template <class T>
 std::string outcome(std::string_view text) {

@@ -39,8 +39,8 @@ bool consistent(const State& s) {
   if (s.drawings.size() > max_drawings) return false;
   for (const planbuch::Drawing& d : s.drawings)
     if (d.layout.size() != 64) return false;
-  for (const kosten::Position& p : s.prices)
-    if (!kosten::check_position_record(p)) return false;
+  for (const raeume::kosten::Position& p : s.prices)
+    if (!raeume::kosten::check_position_record(p)) return false;
   if (s.shape.limits.size() < 2 || s.shape.limits.size() > 5) return false;
   double deductions = 0;
   for (const Opening& o : s.shape.holes) {

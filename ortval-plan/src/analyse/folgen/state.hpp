@@ -15,8 +15,8 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/detail/spec.hpp"
 #include "ortval-plan/src/gebaeude/item.hpp"
-#include "ortval-plan/src/kosten/cost.hpp"
 #include "ortval-plan/src/planbuch/drawing.hpp"
+#include "ortval-plan/src/raeume/kosten/cost.hpp"
 
 namespace ortval::analyse::folgen {
 
@@ -93,7 +93,7 @@ struct State {
   Place at;
   Geometry shape;
   std::vector<planbuch::Drawing> drawings;
-  std::vector<kosten::Position> prices;
+  std::vector<raeume::kosten::Position> prices;
   double gross{};       // m²: axis length × height
   double deductions{};  // m²: the opening areas
   double net{};         // m²: gross − deductions

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/kosten/cost.hpp"
+#include "ortval-plan/src/raeume/kosten/cost.hpp"
 
 namespace {
 namespace json = grundlage::json;
-using namespace ortval::kosten;
+using namespace ortval::raeume::kosten;
 
 template <class T>
 std::string outcome(std::string_view text) {

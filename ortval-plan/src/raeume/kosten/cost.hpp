@@ -11,7 +11,7 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/message.hpp"
 
-namespace ortval::kosten {
+namespace ortval::raeume::kosten {
 
 // One cost assumption. A missing key reads as the empty value (no price, empty texts, limit 0).
 struct Rate {
@@ -88,4 +88,4 @@ bool check_price_date(std::string_view text);
 // volume, mm, area and billed finite and not negative.
 bool check_position_record(const Position& position);
 
-}  // namespace ortval::kosten
+}  // namespace ortval::raeume::kosten

@@ -1,10 +1,10 @@
-#include "ortval-plan/src/kosten/cost.hpp"
+#include "ortval-plan/src/raeume/kosten/cost.hpp"
 
 #include <cmath>
 
 #include "Grundlage/text/utf8.hpp"
 
-namespace ortval::kosten {
+namespace ortval::raeume::kosten {
 namespace {
 namespace text = grundlage::text;
 
@@ -79,4 +79,4 @@ bool check_position_record(const Position& p) {
          finite_not_negative(p.billed);
 }
 
-}  // namespace ortval::kosten
+}  // namespace ortval::raeume::kosten
