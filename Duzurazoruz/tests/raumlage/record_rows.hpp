@@ -1,0 +1,52 @@
+#pragma once
+// One table row per case: the text read as some record, and the compact written form of what was read or
+// the full reading error. Shared by the survey core's record tests.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "Grundlage/json/json.hpp"
+
+namespace duzurazoruz::testing {
+
+template <class T>
+std::string outcome(std::string_view text) {
+  auto v = grundlage::json::read<T>(text);
+  if (!v) return v.error().text;
+  auto w = grundlage::json::write(*v);
+  return w ? *w : "write refused: " + w.error().text;
+}
+
+struct Row {
+  const char* name;
+  std::string (*read)(std::string_view);
+  const char* input;
+  const char* expected;
+};
+inline void PrintTo(const Row& r, std::ostream* os) {
+  *os << r.name;
+}
+
+class RecordRows : public ::testing::TestWithParam<Row> {
+ protected:
+  void check() const {
+    const Row& r = GetParam();
+    EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
+  }
+};
+
+inline std::string row_name(const ::testing::TestParamInfo<Row>& info) {
+  return info.param.name;
+}
+
+}  // namespace duzurazoruz::testing
+
+// Runs every row of a table: DUZURAZORUZ_RECORD_ROWS(Suite, rows).
+#define DUZURAZORUZ_RECORD_ROWS(suite, table)                 \
+  class suite : public ::duzurazoruz::testing::RecordRows {}; \
+  TEST_P(suite, ReadThenWritten) {                            \
+    check();                                                  \
+  }                                                           \
+  INSTANTIATE_TEST_SUITE_P(Rows, suite, ::testing::ValuesIn(table), ::duzurazoruz::testing::row_name)
