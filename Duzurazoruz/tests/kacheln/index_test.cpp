@@ -146,6 +146,7 @@ const Row rows[] = {
      outcome<Index>,
      "true",
      "invalid type: boolean `true`, expected struct Index at line 1 column 4"},
+    {"page_missing_comma", outcome<Page>, R"([)" BOX R"( 1])", "expected `,` or `]` at line 1 column 39"},
 };
 ORTVAL_RECORD_ROWS(IndexForms, rows);
 

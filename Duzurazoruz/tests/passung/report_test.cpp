@@ -145,6 +145,14 @@ const Row rows[] = {
      outcome<Sweep>,
      "[]",
      "invalid length 0, expected struct Sweep with 6 elements at line 1 column 2"},
+    {"report_misspelt_literal",
+     outcome<Report>,
+     R"([1, [], 0, 0, [], tru])",
+     "expected ident at line 1 column 22"},
+    {"mark_id_raw_line_break",
+     outcome<Mark>,
+     "[\"P\n1\"]",
+     "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 4"},
 };
 ORTVAL_RECORD_ROWS(ReportForms, rows);
 

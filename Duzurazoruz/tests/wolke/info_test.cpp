@@ -150,6 +150,14 @@ const Row rows[] = {
      outcome<Pose>,
      "7",
      "invalid type: integer `7`, expected struct Pose at line 1 column 1"},
+    {"bytes_leading_zero",
+     outcome<Info>,
+     R"({"format": "xyz", "unit": "Metre", "bytes": 01})",
+     "invalid number at line 1 column 46"},
+    {"unclosed",
+     outcome<Info>,
+     R"({"format": "xyz", "unit": "Metre")",
+     "EOF while parsing an object at line 1 column 33"},
 };
 ORTVAL_RECORD_ROWS(InfoForms, rows);
 
