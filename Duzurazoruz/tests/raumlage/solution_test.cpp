@@ -2,6 +2,8 @@
 // bytes the reconstruction fingerprint is taken over.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "Duzurazoruz/src/raumlage/lens.hpp"
@@ -224,4 +226,17 @@ TEST(SolutionWriting, PrettyFormAndValueTree) {
             "{\n  \"poses\": [],\n  \"points\": [],\n  \"steps\": []\n}");
 }
 
+// A non-finite number would be written as null and could not be read back into its field: the write is
+// refused and leaves nothing behind.
+TEST(SolutionWriting, NonFiniteNumbersRefused) {
+  Solution s = filled();
+  s.points[0].peak = std::numeric_limits<double>::infinity();
+  std::string out = "kept";
+  auto w = json::write_into(out, s, false);
+  ASSERT_FALSE(w);
+  EXPECT_EQ(w.error().text, "Der Wert von `peak` ist keine endliche Zahl und kann nicht gespeichert werden.");
+  EXPECT_EQ(out, "kept");
+  Lens lens{{2, 2}, 1, 1, 1, 1, std::nan(""), 0, 0, 0};
+  EXPECT_FALSE(json::write_pretty(lens));
+}
 }  // namespace

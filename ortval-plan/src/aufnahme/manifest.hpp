@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -181,5 +182,8 @@ constexpr auto json_record(const Study*) {
   namespace json = grundlage::json;
   return json::fields("Study", json::field("data", &Study::data), json::field("hashes", &Study::hashes));
 }
+
+// The project's capture states, each shared and read-only once taken in.
+using Media = std::vector<std::shared_ptr<const Study>>;
 
 }  // namespace ortval::aufnahme

@@ -178,6 +178,14 @@ const Row rows[] = {
      outcome<Study>,
      "[" MANIFEST_EMPTY "]",
      "invalid length 1, expected struct Study with 2 elements at line 1 column 117"},
+    {"media_list",
+     outcome<Media>,
+     "[{\"data\": " MANIFEST_EMPTY R"(, "hashes": {}}, [)" MANIFEST_EMPTY ", {}]]",
+     "[{\"data\":" MANIFEST_EMPTY_JSON ",\"hashes\":{}},{\"data\":" MANIFEST_EMPTY_JSON ",\"hashes\":{}}]"},
+    {"media_second_entry_fails_whole",
+     outcome<Media>,
+     "[{\"data\": " MANIFEST_EMPTY R"(, "hashes": {}}, 5])",
+     "invalid type: integer `5`, expected struct Study at line 1 column 143"},
     {"study_null", outcome<Study>, "null", "invalid type: null, expected struct Study at line 1 column 4"},
 };
 ORTVAL_RECORD_ROWS(CaptureRecords, rows);
