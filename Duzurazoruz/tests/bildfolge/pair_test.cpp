@@ -5,14 +5,14 @@
 #include <string>
 
 #include "Duzurazoruz/src/bildfolge/pair.hpp"
-#include "Duzurazoruz/tests/raumlage/record_rows.hpp"
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace duzurazoruz::bildfolge;
-using duzurazoruz::testing::outcome;
-using duzurazoruz::testing::Row;
+using ortval::testing::outcome;
+using ortval::testing::Row;
 
 #define MATCH R"({"a": [10, 20.5], "b": [12, 19], "ia": 3, "ib": 7, "distance": 41, "error": 0.75})"
 #define MATCH_JSON R"({"a":[10.0,20.5],"b":[12.0,19.0],"ia":3,"ib":7,"distance":41,"error":0.75})"
@@ -124,8 +124,13 @@ const Row rows[] = {
      outcome<Quality>,
      R"({"coverage": 1})",
      "missing field `size` at line 1 column 15"},
+    {"pair_misspelt_literal", outcome<Pair>, R"({"planar": tru})", "expected ident at line 1 column 15"},
+    {"quality_trailing_comma",
+     outcome<Quality>,
+     "[[1, 1], 0, 0, 0, 0,]",
+     "trailing comma at line 1 column 21"},
 };
-DUZURAZORUZ_RECORD_ROWS(PairRecords, rows);
+ORTVAL_RECORD_ROWS(PairRecords, rows);
 
 TEST(PairWriting, PrettyAndRoundTrip) {
   Pair p{240,

@@ -8,14 +8,14 @@
 
 #include "Duzurazoruz/src/raumlage/lens.hpp"
 #include "Duzurazoruz/src/raumlage/solution.hpp"
-#include "Duzurazoruz/tests/raumlage/record_rows.hpp"
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace duzurazoruz::raumlage;
-using duzurazoruz::testing::outcome;
-using duzurazoruz::testing::Row;
+using ortval::testing::outcome;
+using ortval::testing::Row;
 
 #define LENS_JSON \
   R"({"size":[4032,3024],"fx":3001.5,"fy":3000.0,"cx":2016.0,"cy":1512.0,"k1":-0.1,"k2":0.01,"p1":0.0,"p2":-0.00005})"
@@ -177,8 +177,14 @@ const Row rows[] = {
      outcome<Step>,
      STEP_ARRAY_9 R"(, [[5, {"Angle": 1}]]])",
      "invalid type: integer `1`, expected unit at line 1 column 51"},
+    {"lens_leading_zero", outcome<Lens>, R"({"fx": 01})", "invalid number at line 1 column 9"},
+    {"solution_unclosed_list",
+     outcome<Solution>,
+     R"({"poses": [)",
+     "EOF while parsing a list at line 1 column 11"},
+    {"pose_key_not_text", outcome<Pose>, "{frame: 1}", "key must be a string at line 1 column 2"},
 };
-DUZURAZORUZ_RECORD_ROWS(SolutionRecords, rows);
+ORTVAL_RECORD_ROWS(SolutionRecords, rows);
 
 Solution filled() {
   Observation o1{17, {0.125, -0.0625}, {1016.5, 711.25}};

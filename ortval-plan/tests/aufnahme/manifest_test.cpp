@@ -187,6 +187,15 @@ const Row rows[] = {
      "[{\"data\": " MANIFEST_EMPTY R"(, "hashes": {}}, 5])",
      "invalid type: integer `5`, expected struct Study at line 1 column 143"},
     {"study_null", outcome<Study>, "null", "invalid type: null, expected struct Study at line 1 column 4"},
+    {"manifest_byte_order_mark",
+     outcome<Manifest>,
+     "\xEF\xBB\xBF" MANIFEST_EMPTY,
+     "expected value at line 1 column 1"},
+    {"place_lone_surrogate",
+     outcome<Place>,
+     R"({"name": "\ud800"})",
+     "unexpected end of hex escape at line 1 column 17"},
+    {"measure_missing_colon", outcome<Measure>, R"({"mm" 1})", "expected `:` at line 1 column 7"},
 };
 ORTVAL_RECORD_ROWS(CaptureRecords, rows);
 

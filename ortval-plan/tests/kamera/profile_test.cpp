@@ -119,6 +119,11 @@ const Row rows[] = {
      outcome<Catalog>,
      R"("K")",
      "invalid type: string \"K\", expected struct Catalog at line 1 column 3"},
+    {"profile_bad_escape", outcome<Profile>, R"({"label": "K\q"})", "invalid escape at line 1 column 14"},
+    {"photo_raw_tab_in_name",
+     outcome<Photo>,
+     "[\"a\tb\"]",
+     "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 4"},
 };
 ORTVAL_RECORD_ROWS(CameraRecords, rows);
 
