@@ -5,10 +5,12 @@
 #include <string>
 
 #include "ortval-plan/src/agent/antworten.hpp"
+#include "ortval-plan/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::agent;
+using ortval::testing::Row;
 
 // The value read, as its compact written form (for Reply, which has no writer: its debug text), or the error.
 template <class T>
@@ -18,20 +20,10 @@ std::string reread(std::string_view text) {
   return json::debug_text(*r);
 }
 
-struct Row {
-  const char* name;
-  std::string (*run)(std::string_view);
-  const char* input;
-  const char* expected;
-};
-void PrintTo(const Row& r, std::ostream* os) {
-  *os << r.name;
-}
-
 class AnswerForms : public ::testing::TestWithParam<Row> {};
 TEST_P(AnswerForms, Read) {
   const Row& r = GetParam();
-  EXPECT_EQ(r.run(r.input), r.expected) << "input: " << r.input;
+  EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
 }
 
 const Row rows[] = {

@@ -11,6 +11,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/analyse/folgen/state.hpp"
+#include "ortval-plan/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -21,29 +22,8 @@ using ortval::planbuch::Drawing;
 using ortval::raeume::kosten::Position;
 using ortval::raeume::kosten::Rate;
 
-template <class T>
-std::string outcome(std::string_view text) {
-  auto v = json::read<T>(text);
-  if (!v) return v.error().text;
-  auto w = json::write(*v);
-  return w ? *w : "write refused: " + w.error().text;
-}
-
-struct RecordRow {
-  const char* name;
-  std::string (*read)(std::string_view);
-  std::string input;
-  std::string expected;
-};
-void PrintTo(const RecordRow& r, std::ostream* os) {
-  *os << r.name;
-}
-
-class StateRecords : public ::testing::TestWithParam<RecordRow> {};
-TEST_P(StateRecords, ReadThenWritten) {
-  const RecordRow& r = GetParam();
-  EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
-}
+using ortval::testing::outcome;
+using ortval::testing::Row;
 
 const std::string kWall =
     R"({"id":17,"kind":"wall","a":{"x":0.0,"y":0.0},"b":{"x":3.0,"y":4.0},"thick":0.365,)"
@@ -54,7 +34,7 @@ const std::string kGeometryNoSpec = R"({"wall":)" + kWall +
                                     R"(,"spec":null,"saved":false,"holes":[],)"
                                     R"("limits":[[0.0,0.0],[0.0,0.0]],"band":[null,null]})";
 
-const RecordRow record_rows[] = {
+const Row record_rows[] = {
     {"opening_object",
      outcome<Opening>,
      R"({"key":"item/18","item":{"id":18,"kind":"window","a":[0.6,0.8],"b":[1.32,1.76],"host":17},)"
@@ -159,8 +139,7 @@ const RecordRow record_rows[] = {
      R"({"sum":"a","sum":"b"})",
      "duplicate field `sum` at line 1 column 16"},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, StateRecords, ::testing::ValuesIn(record_rows),
-                         [](const auto& i) { return std::string(i.param.name); });
+ORTVAL_RECORD_ROWS(StateRecords, record_rows);
 
 const std::string kLayout(64, 'c');
 

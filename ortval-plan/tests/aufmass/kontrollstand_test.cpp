@@ -12,42 +12,22 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
+#include "ortval-plan/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::aufmass::kontrollstand;
 using ortval::aufmass::Role;
 
-template <class T>
-std::string outcome(std::string_view text) {
-  auto v = json::read<T>(text);
-  if (!v) return v.error().text;
-  auto w = json::write(*v);
-  return w ? *w : "write refused: " + w.error().text;
-}
-
-struct RecordRow {
-  const char* name;
-  std::string (*read)(std::string_view);
-  const char* input;
-  const char* expected;
-};
-void PrintTo(const RecordRow& r, std::ostream* os) {
-  *os << r.name;
-}
-
-class ReceiptRecords : public ::testing::TestWithParam<RecordRow> {};
-TEST_P(ReceiptRecords, ReadThenWritten) {
-  const RecordRow& r = GetParam();
-  EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
-}
+using ortval::testing::outcome;
+using ortval::testing::Row;
 
 constexpr const char* kReceipt =
     R"({"part":{"role":"building","group":"Nord"},"count":{"tests":20,"matching":19,"not_ready":0,"retired":0,)"
     R"("above":1,"p95":2.5,"largest":3.0},"fingerprint":"ab","scales":3,"name":"Jo","date":"2024-02-29",)"
     R"("note":"n","seq":1,"previous":"","proof":"p"})";
 
-const RecordRow record_rows[] = {
+const Row record_rows[] = {
     {"receipt_object",
      outcome<Receipt>,
      R"({"proof":"p","seq":1,"previous":"","note":"n","date":"2024-02-29","name":"Jo","scales":3,)"
@@ -134,8 +114,7 @@ const RecordRow record_rows[] = {
      R"({"p95":"2"})",
      "invalid type: string \"2\", expected f64 at line 1 column 10"},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, ReceiptRecords, ::testing::ValuesIn(record_rows),
-                         [](const auto& i) { return std::string(i.param.name); });
+ORTVAL_RECORD_ROWS(ReceiptRecords, record_rows);
 
 // Recomputes previous and proof of every receipt from its content; previous of the first is kept as it is.
 void seal(std::vector<Receipt>& log) {

@@ -4,30 +4,15 @@
 #include <string>
 
 #include "ortval-plan/src/ausgabe/meta.hpp"
+#include "ortval-plan/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using ortval::ausgabe::Change;
 using ortval::ausgabe::Meta;
 
-// Reads T and writes it back compact: the written bytes, or the reading error.
-template <class T>
-std::string reread(std::string_view text) {
-  auto r = json::read<T>(text);
-  if (!r) return r.error().text;
-  auto w = json::write(*r);
-  return w ? *w : w.error().text;
-}
-
-struct Row {
-  const char* name;
-  std::string (*run)(std::string_view);
-  const char* input;
-  std::string expected;
-};
-void PrintTo(const Row& r, std::ostream* os) {
-  *os << r.name;
-}
+using ortval::testing::outcome;
+using ortval::testing::Row;
 
 const std::string sample =
     R"({"project":"Haus am Hof","code":"A-101","author":"ORTVAL","revision":"A","uid":"ORTVAL-MUSTER-HOF",)"
@@ -36,127 +21,120 @@ const std::string neubau_b7 =
     R"({"project":"Neubau","code":"B-7","author":"ORTVAL","revision":"A","uid":"ORTVAL-MUSTER-HOF",)"
     R"("date":"2026-12-12","lang":0,"format":0,"scale":50,"door_mm":950,"sill_mm":800})";
 
-class MetaForms : public ::testing::TestWithParam<Row> {};
-TEST_P(MetaForms, ReadThenWritten) {
-  const Row& r = GetParam();
-  EXPECT_EQ(r.run(r.input), r.expected) << "input: " << r.input;
-}
-
 const Row rows[] = {
-    {"meta_empty_object_is_sample", reread<Meta>, "{}", sample},
-    {"meta_empty_array_is_sample", reread<Meta>, "[]", sample},
-    {"meta_one_key", reread<Meta>, R"({"project": "Neubau", "code": "B-7"})", neubau_b7},
-    {"meta_short_array", reread<Meta>, R"(["Neubau", "B-7"])", neubau_b7},
+    {"meta_empty_object_is_sample", outcome<Meta>, "{}", sample},
+    {"meta_empty_array_is_sample", outcome<Meta>, "[]", sample},
+    {"meta_one_key", outcome<Meta>, R"({"project": "Neubau", "code": "B-7"})", neubau_b7},
+    {"meta_short_array", outcome<Meta>, R"(["Neubau", "B-7"])", neubau_b7},
     {"meta_full_array",
-     reread<Meta>,
+     outcome<Meta>,
      R"(["p","c","a","r","u","d",3,2,200,0,5000])",
      R"({"project":"p","code":"c","author":"a","revision":"r","uid":"u","date":"d","lang":3,"format":2,)"
      R"("scale":200,"door_mm":0,"sill_mm":5000})"},
     {"meta_range_left_to_check",
-     reread<Meta>,
+     outcome<Meta>,
      R"({"lang": 9})",
      R"({"project":"Haus am Hof","code":"A-101","author":"ORTVAL","revision":"A","uid":"ORTVAL-MUSTER-HOF",)"
      R"("date":"2026-12-12","lang":9,"format":0,"scale":50,"door_mm":950,"sill_mm":800})"},
     {"meta_twelve_values",
-     reread<Meta>,
+     outcome<Meta>,
      R"(["p","c","a","r","u","d",0,0,50,950,800,1])",
      "trailing characters at line 1 column 41"},
     {"meta_lang_float",
-     reread<Meta>,
+     outcome<Meta>,
      R"({"lang": 3.0})",
      "invalid type: floating point `3.0`, expected usize at line 1 column 12"},
     {"meta_scale_negative",
-     reread<Meta>,
+     outcome<Meta>,
      R"({"scale": -50})",
      "invalid value: integer `-50`, expected u32 at line 1 column 13"},
     {"meta_door_too_large",
-     reread<Meta>,
+     outcome<Meta>,
      R"({"door_mm": 4294967296})",
      "invalid value: integer `4294967296`, expected u32 at line 1 column 22"},
     {"meta_text_as_number",
-     reread<Meta>,
+     outcome<Meta>,
      R"({"uid": 7})",
      "invalid type: integer `7`, expected a string at line 1 column 9"},
     {"meta_null_text",
-     reread<Meta>,
+     outcome<Meta>,
      R"({"uid": null})",
      "invalid type: null, expected a string at line 1 column 12"},
     {"meta_unknown_key",
-     reread<Meta>,
+     outcome<Meta>,
      R"({"projekt": "x"})",
      "unknown field `projekt`, expected one of `project`, `code`, `author`, `revision`, `uid`, `date`, "
      "`lang`, "
      "`format`, `scale`, `door_mm`, `sill_mm` at line 1 column 10"},
     {"meta_duplicate",
-     reread<Meta>,
+     outcome<Meta>,
      R"({"code": "a", "code": "b"})",
      "duplicate field `code` at line 1 column 20"},
-    {"meta_leading_zero", reread<Meta>, R"({"scale": 050})", "invalid number at line 1 column 12"},
-    {"meta_bad_escape", reread<Meta>, R"({"project": "a\q"})", "invalid escape at line 1 column 16"},
+    {"meta_leading_zero", outcome<Meta>, R"({"scale": 050})", "invalid number at line 1 column 12"},
+    {"meta_bad_escape", outcome<Meta>, R"({"project": "a\q"})", "invalid escape at line 1 column 16"},
     {"meta_raw_control_character",
-     reread<Meta>,
+     outcome<Meta>,
      "{\"project\": \"a\tb\"}",
      "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 15"},
     {"meta_unterminated",
-     reread<Meta>,
+     outcome<Meta>,
      R"({"project": "a)",
      "EOF while parsing a string at line 1 column 14"},
     {"meta_wrong_kind",
-     reread<Meta>,
+     outcome<Meta>,
      "true",
      "invalid type: boolean `true`, expected struct Meta at line 1 column 4"},
     {"change_without_suggestion",
-     reread<Change>,
+     outcome<Change>,
      R"({"prior": {}, "result": {"project": "Neubau", "code": "B-7"}, "request": "Neubau"})",
      R"({"prior":)" + sample + R"(,"suggested":null,"result":)" + neubau_b7 + R"(,"request":"Neubau"})"},
     {"change_unknown_key_skipped",
-     reread<Change>,
+     outcome<Change>,
      R"({"prior": {}, "result": {}, "request": "", "note": {"deep": [1, [2]]}})",
      R"({"prior":)" + sample + R"(,"suggested":null,"result":)" + sample + R"(,"request":""})"},
     {"change_array_form",
-     reread<Change>,
+     outcome<Change>,
      R"([{}, null, {}, "x"])",
      R"({"prior":)" + sample + R"(,"suggested":null,"result":)" + sample + R"(,"request":"x"})"},
     {"change_array_with_suggestion",
-     reread<Change>,
+     outcome<Change>,
      R"([[], ["Neubau", "B-7"], {}, "x"])",
      R"({"prior":)" + sample + R"(,"suggested":)" + neubau_b7 + R"(,"result":)" + sample +
          R"(,"request":"x"})"},
     {"change_short_array",
-     reread<Change>,
+     outcome<Change>,
      R"([{}, null, {}])",
      "invalid length 3, expected struct Change with 4 elements at line 1 column 14"},
     {"change_array_without_suggested",
-     reread<Change>,
+     outcome<Change>,
      R"([{}])",
      "invalid length 1, expected struct Change with 4 elements at line 1 column 4"},
     {"change_missing_result",
-     reread<Change>,
+     outcome<Change>,
      R"({"prior": {}, "request": ""})",
      "missing field `result` at line 1 column 28"},
     {"change_missing_request",
-     reread<Change>,
+     outcome<Change>,
      R"({"prior": {}, "result": {}})",
      "missing field `request` at line 1 column 27"},
     {"change_duplicate_skipped_key_is_fine",
-     reread<Change>,
+     outcome<Change>,
      R"({"note": 1, "note": 2, "prior": {}, "result": {}, "request": ""})",
      R"({"prior":)" + sample + R"(,"suggested":null,"result":)" + sample + R"(,"request":""})"},
     {"change_duplicate_declared",
-     reread<Change>,
+     outcome<Change>,
      R"({"request": "", "request": ""})",
      "duplicate field `request` at line 1 column 25"},
     {"change_bad_prior",
-     reread<Change>,
+     outcome<Change>,
      R"({"prior": {"scale": 2.5}, "result": {}, "request": ""})",
      "invalid type: floating point `2.5`, expected u32 at line 1 column 23"},
     {"change_skipped_value_must_be_json",
-     reread<Change>,
+     outcome<Change>,
      R"({"note": [1,], "prior": {}, "result": {}, "request": ""})",
      "trailing comma at line 1 column 13"},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, MetaForms, ::testing::ValuesIn(rows),
-                         [](const auto& info) { return std::string(info.param.name); });
+ORTVAL_RECORD_ROWS(MetaForms, rows);
 
 TEST(MetaRoundTrip, NonDefaultValuesCompactAndPretty) {
   Meta m{"Schule „Süd“", "B-7\n", "AB\"C", "c", "X-1", "2027-01-31", 3, 2, 200, 0, 5000};

@@ -8,26 +8,14 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/baukoerper/volumes.hpp"
+#include "ortval-plan/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::baukoerper;
 
-// The compact written form of what was read, or the full reading error.
-template <class T>
-std::string outcome(std::string_view text) {
-  auto v = json::read<T>(text);
-  if (!v) return v.error().text;
-  auto w = json::write(*v);
-  return w ? *w : "write refused: " + w.error().text;
-}
-
-struct Row {
-  const char* name;
-  std::string (*run)(std::string_view);
-  const char* input;
-  const char* expected;
-};
+using ortval::testing::outcome;
+using ortval::testing::Row;
 
 #define SLAB_WRITTEN                                                                \
   R"({"id":"K-1","label":"Decke","kind":"slab","level":null,"z":0.0,"depth":0.24,)" \
@@ -228,7 +216,7 @@ const Row kRows[] = {
 TEST(BodyRecords, ReadThenWritten) {
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.name);
-    EXPECT_EQ(r.run(r.input), r.expected) << "input: " << r.input;
+    EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
   }
 }
 

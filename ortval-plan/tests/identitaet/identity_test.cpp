@@ -9,37 +9,17 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
+#include "ortval-plan/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::identitaet;
 using ortval::gebaeude::Kind;
 
-template <class T>
-std::string outcome(std::string_view text) {
-  auto v = json::read<T>(text);
-  if (!v) return v.error().text;
-  auto w = json::write(*v);
-  return w ? *w : "write refused: " + w.error().text;
-}
+using ortval::testing::outcome;
+using ortval::testing::Row;
 
-struct RecordRow {
-  const char* name;
-  std::string (*read)(std::string_view);
-  const char* input;
-  const char* expected;
-};
-void PrintTo(const RecordRow& r, std::ostream* os) {
-  *os << r.name;
-}
-
-class IdentityRecords : public ::testing::TestWithParam<RecordRow> {};
-TEST_P(IdentityRecords, ReadThenWritten) {
-  const RecordRow& r = GetParam();
-  EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
-}
-
-const RecordRow record_rows[] = {
+const Row record_rows[] = {
     {"entry_object",
      outcome<Entry>,
      R"({"token":"item/17","kind":"WALL","slot":"item/17"})",
@@ -101,8 +81,7 @@ const RecordRow record_rows[] = {
      R"({"number":3})",
      "missing field `digest` at line 1 column 12"},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, IdentityRecords, ::testing::ValuesIn(record_rows),
-                         [](const auto& i) { return std::string(i.param.name); });
+ORTVAL_RECORD_ROWS(IdentityRecords, record_rows);
 
 TEST(IdentityKeys, CanonicalKeysOnly) {
   for (const char* ok : {"storey/0", "stair/511", "slab/12", "floor/3"})

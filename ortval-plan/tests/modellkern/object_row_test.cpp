@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ortval-plan/src/modellkern/speicher/object_row.hpp"
+#include "ortval-plan/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -11,10 +12,7 @@ using ortval::modellkern::speicher::Object;
 namespace g = ortval::gebaeude;
 
 std::string reread(std::string_view text) {
-  auto r = json::read<Object>(text);
-  if (!r) return r.error().text;
-  auto w = json::write(*r);
-  return w ? *w : w.error().text;
+  return ortval::testing::outcome<Object>(text);
 }
 
 struct Row {

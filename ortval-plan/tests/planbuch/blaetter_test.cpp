@@ -7,34 +7,14 @@
 
 #include "ortval-plan/src/planbuch/blaetter.hpp"
 #include "ortval-plan/src/planbuch/drawing.hpp"
+#include "ortval-plan/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::planbuch;
 
-template <class T>
-std::string reread(std::string_view text) {
-  auto r = json::read<T>(text);
-  if (!r) return r.error().text;
-  auto w = json::write(*r);
-  return w ? *w : w.error().text;
-}
-
-struct Row {
-  const char* name;
-  std::string (*run)(std::string_view);
-  const char* input;
-  const char* expected;
-};
-void PrintTo(const Row& r, std::ostream* os) {
-  *os << r.name;
-}
-
-class PlanBookForms : public ::testing::TestWithParam<Row> {};
-TEST_P(PlanBookForms, ReadThenWritten) {
-  const Row& r = GetParam();
-  EXPECT_EQ(r.run(r.input), r.expected) << "input: " << r.input;
-}
+using ortval::testing::outcome;
+using ortval::testing::Row;
 
 #define EMPTY_BOOK \
   R"({"pages":[],"secondary":null,"ui":0,"terms":null,"dates":null,"numbers":null,"last":null,"log":[]})"
@@ -42,135 +22,137 @@ TEST_P(PlanBookForms, ReadThenWritten) {
   R"({"source":{"Plan":0},"token":"storey/0","x":18.0,"y":32.0,"scale":100,"pen":0.25,"marks":[]})"
 
 const Row rows[] = {
-    {"book_empty_object", reread<Sheets>, "{}", EMPTY_BOOK},
-    {"book_empty_array", reread<Sheets>, "[]", EMPTY_BOOK},
-    {"book_array_of_empty_pages", reread<Sheets>, "[[]]", EMPTY_BOOK},
+    {"book_empty_object", outcome<Sheets>, "{}", EMPTY_BOOK},
+    {"book_empty_array", outcome<Sheets>, "[]", EMPTY_BOOK},
+    {"book_array_of_empty_pages", outcome<Sheets>, "[[]]", EMPTY_BOOK},
     {"book_short_array",
-     reread<Sheets>,
+     outcome<Sheets>,
      "[[], 1, 2]",
      R"({"pages":[],"secondary":1,"ui":2,"terms":null,"dates":null,"numbers":null,"last":null,"log":[]})"},
     {"book_nine_elements",
-     reread<Sheets>,
+     outcome<Sheets>,
      "[[], null, 0, null, null, null, null, [], 1]",
      "trailing characters at line 1 column 43"},
     {"book_unknown_key",
-     reread<Sheets>,
+     outcome<Sheets>,
      R"({"sheets": []})",
      "unknown field `sheets`, expected one of `pages`, `secondary`, `ui`, `terms`, `dates`, `numbers`, "
      "`last`, "
      "`log` at line 1 column 9"},
     {"book_language_fraction",
-     reread<Sheets>,
+     outcome<Sheets>,
      R"({"ui": 1.5})",
      "invalid type: floating point `1.5`, expected u64 at line 1 column 10"},
     {"sheet_without_views",
-     reread<Sheet>,
+     outcome<Sheet>,
      R"({"nr": "A-1", "name": "EG", "index": "", "format": 1})",
      "missing field `views` at line 1 column 53"},
     {"sheet_four_elements",
-     reread<Sheet>,
+     outcome<Sheet>,
      R"(["A-1", "EG", "", 1])",
      "invalid length 4, expected struct Sheet with 5 elements at line 1 column 20"},
     {"sheet_with_view",
-     reread<Sheet>,
+     outcome<Sheet>,
      R"(["A-1", "Grundriss", "b", 2, [[{"Plan": 0}, "storey/0", 18, 32, 100, 0.25]]])",
      R"({"nr":"A-1","name":"Grundriss","index":"b","format":2,"views":[)" VIEW_JSON "]}"},
     {"view_source_bare_name",
-     reread<View>,
+     outcome<View>,
      R"([ "Plan", "t", 0, 0, 100, 0.25])",
      "invalid type: unit variant, expected newtype variant at line 1 column 8"},
     {"view_source_two_keys",
-     reread<View>,
+     outcome<View>,
      R"([{"Plan": 0, "Section": 0}, "t", 0, 0, 100, 0.25])",
      "expected value at line 1 column 12"},
     {"view_source_unknown",
-     reread<View>,
+     outcome<View>,
      R"([{"Grundriss": 0}, "t", 0, 0, 100, 0.25])",
      "unknown variant `Grundriss`, expected one of `Plan`, `Section`, `Elevation`, `Detail` at line 1 column "
      "13"},
     {"view_five_elements",
-     reread<View>,
+     outcome<View>,
      R"([{"Plan": 0}, "t", 0, 0, 100])",
      "invalid length 5, expected struct View with 7 elements at line 1 column 29"},
     {"view_pen_f32_shortest",
-     reread<View>,
+     outcome<View>,
      R"({"source": {"Elevation": 3}, "token": "", "x": -0.1, "y": 1e-6, "scale": 50, "pen": 0.1})",
      R"({"source":{"Elevation":3},"token":"","x":-0.1,"y":0.000001,"scale":50,"pen":0.1,"marks":[]})"},
     {"view_elevation_out_of_u8",
-     reread<View>,
+     outcome<View>,
      R"([{"Elevation": 256}, "", 0, 0, 50, 0.1])",
      "invalid value: integer `256`, expected u8 at line 1 column 18"},
     {"view_detail",
-     reread<View>,
+     outcome<View>,
      R"([{"Detail": [12, 3]}, "k0123", 0, 0, 5, 0.5, [[[1, 2], [3.5, 4], "Sturz", "ab", "f00"]]])",
      R"({"source":{"Detail":[12,3]},"token":"k0123","x":0.0,"y":0.0,"scale":5,"pen":0.5,)"
      R"("marks":[{"a":[1.0,2.0],"b":[3.5,4.0],"text":"Sturz","author":"ab","basis":"f00"}]})"},
     {"detail_not_array",
-     reread<Source>,
+     outcome<Source>,
      R"({"Detail": 12})",
      "invalid type: integer `12`, expected tuple variant Source::Detail at line 1 column 13"},
     {"detail_one_number",
-     reread<Source>,
+     outcome<Source>,
      R"({"Detail": [12]})",
      "invalid length 1, expected tuple variant Source::Detail with 2 elements at line 1 column 15"},
     {"detail_three_numbers",
-     reread<Source>,
+     outcome<Source>,
      R"({"Detail": [12, 3, 4]})",
      "trailing characters at line 1 column 20"},
     {"detail_as_object",
-     reread<Source>,
+     outcome<Source>,
      R"({"Detail": {"id": 12, "kind": 3}})",
      "invalid type: map, expected tuple variant Source::Detail at line 1 column 12"},
     {"addition_short",
-     reread<Addition>,
+     outcome<Addition>,
      R"([[1, 2], [3, 4], "", ""])",
      "invalid length 4, expected struct Addition with 5 elements at line 1 column 24"},
-    {"record_empty_maps", reread<Record>, R"({"parts": {}, "pages": {}})", R"({"parts":{},"pages":{}})"},
+    {"record_empty_maps", outcome<Record>, R"({"parts": {}, "pages": {}})", R"({"parts":{},"pages":{}})"},
     {"record_keys_in_byte_order",
-     reread<Record>,
+     outcome<Record>,
      R"({"pages": {}, "parts": {"B": ["Wand 07", "h", [1, 2], 0], "A": ["Fenster 05", "g", [0.5, -1], 3]}})",
      R"({"parts":{"A":{"code":"Fenster 05","hash":"g","center":[0.5,-1.0],"floor":3},)"
      R"("B":{"code":"Wand 07","hash":"h","center":[1.0,2.0],"floor":0}},"pages":{}})"},
     {"record_repeated_key_keeps_later",
-     reread<Record>,
+     outcome<Record>,
      R"({"parts": {}, "pages": {"A-1": ["x", "", []], "A-1": ["y", "b", ["v"]]}})",
      R"({"parts":{},"pages":{"A-1":{"hash":"y","index":"b","views":["v"]}}})"},
-    {"record_missing_pages", reread<Record>, R"({"parts": {}})", "missing field `pages` at line 1 column 13"},
+    {"record_missing_pages",
+     outcome<Record>,
+     R"({"parts": {}})",
+     "missing field `pages` at line 1 column 13"},
     {"part_center_three_numbers",
-     reread<Part>,
+     outcome<Part>,
      R"(["Wand 07", "h", [1, 2, 3], 0])",
      "trailing characters at line 1 column 25"},
     {"part_center_one_number",
-     reread<Part>,
+     outcome<Part>,
      R"(["Wand 07", "h", [1], 0])",
      "invalid length 1, expected an array of length 2 at line 1 column 20"},
     {"sheet_state_short",
-     reread<SheetState>,
+     outcome<SheetState>,
      R"(["h", "a"])",
      "invalid length 2, expected struct SheetState with 3 elements at line 1 column 10"},
     {"entry_without_sheets",
-     reread<Entry>,
+     outcome<Entry>,
      R"({"number": 1, "date": "2026-12-12", "manifest": "m"})",
      "missing field `sheets` at line 1 column 52"},
     {"entry_array",
-     reread<Entry>,
+     outcome<Entry>,
      R"([1, "2026-12-12", "m", ["A-1", "A-2"]])",
      R"({"number":1,"date":"2026-12-12","manifest":"m","sheets":["A-1","A-2"]})"},
     {"entry_unknown_key",
-     reread<Entry>,
+     outcome<Entry>,
      R"({"nr": 1})",
      "unknown field `nr`, expected one of `number`, `date`, `manifest`, `sheets` at line 1 column 5"},
     {"drawing_array",
-     reread<Drawing>,
+     outcome<Drawing>,
      R"([0,1,"l",true,null,"A-101","B","Grundriss EG"])",
      R"({"page":0,"slot":1,"layout":"l","direct":true,"id":null,"nr":"A-101","index":"B","label":"Grundriss EG"})"},
     {"drawing_seven",
-     reread<Drawing>,
+     outcome<Drawing>,
      R"([0,1,"l",true,null,"A-101","B"])",
      "invalid length 7, expected struct Drawing with 8 elements at line 1 column 31"},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, PlanBookForms, ::testing::ValuesIn(rows),
-                         [](const auto& info) { return std::string(info.param.name); });
+ORTVAL_RECORD_ROWS(PlanBookForms, rows);
 
 Sheets filled_book() {
   Sheets s;

@@ -8,34 +8,14 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/raeume/kosten/cost.hpp"
+#include "ortval-plan/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::raeume::kosten;
 
-template <class T>
-std::string outcome(std::string_view text) {
-  auto v = json::read<T>(text);
-  if (!v) return v.error().text;
-  auto w = json::write(*v);
-  return w ? *w : "write refused: " + w.error().text;
-}
-
-struct RecordRow {
-  const char* name;
-  std::string (*read)(std::string_view);
-  const char* input;
-  const char* expected;
-};
-void PrintTo(const RecordRow& r, std::ostream* os) {
-  *os << r.name;
-}
-
-class CostRecords : public ::testing::TestWithParam<RecordRow> {};
-TEST_P(CostRecords, ReadThenWritten) {
-  const RecordRow& r = GetParam();
-  EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
-}
+using ortval::testing::outcome;
+using ortval::testing::Row;
 
 constexpr const char* kEmptyRate = R"({"unit":null,"currency":"","date":"","source":"","threshold":0.0})";
 constexpr const char* kPosition =
@@ -43,7 +23,7 @@ constexpr const char* kPosition =
     R"("edge":false,"opening":false,"billed":2.12,"rate":{"unit":10.0,"currency":"EUR","date":"2024-01-31",)"
     R"("source":"Angebot 4","threshold":1.0},"charge":null})";
 
-const RecordRow record_rows[] = {
+const Row record_rows[] = {
     {"costs_empty_object", outcome<Costs>, "{}", R"({"rates":{}})"},
     {"costs_empty_array", outcome<Costs>, "[]", R"({"rates":{}})"},
     {"costs_rates_in_key_order",
@@ -113,8 +93,7 @@ const RecordRow record_rows[] = {
      R"({"edge":null})",
      "invalid type: null, expected a boolean at line 1 column 12"},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, CostRecords, ::testing::ValuesIn(record_rows),
-                         [](const auto& i) { return std::string(i.param.name); });
+ORTVAL_RECORD_ROWS(CostRecords, record_rows);
 
 TEST(CostRecords, RoundTripAndNonFiniteRefused) {
   Costs costs{{{"layer/k/1", Rate{0.1, "CHF", "2000-02-29", "Offerte \"12\" · Ä", 1000}},

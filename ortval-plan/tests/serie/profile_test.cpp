@@ -11,6 +11,7 @@
 #include "ortval-plan/src/gebaeude/point.hpp"
 #include "ortval-plan/src/profil/point.hpp"
 #include "ortval-plan/src/serie/profile.hpp"
+#include "ortval-plan/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -19,21 +20,8 @@ using ortval::gebaeude::Kind;
 using ortval::serie::AnchorPoint;
 using ortval::serie::Profile;
 
-// The compact written form of what was read, or the full reading error.
-template <class T>
-std::string outcome(std::string_view text) {
-  auto v = json::read<T>(text);
-  if (!v) return v.error().text;
-  auto w = json::write(*v);
-  return w ? *w : "write refused: " + w.error().text;
-}
-
-struct Row {
-  const char* name;
-  std::string (*run)(std::string_view);
-  const char* input;
-  const char* expected;
-};
+using ortval::testing::outcome;
+using ortval::testing::Row;
 
 #define DOOR_WRITTEN \
   R"({"name":"T1 Innen","kind":"door","width":1.0,"height":2.1,"sill":0.0,"anchor":"center","hold":true})"
@@ -124,7 +112,7 @@ const Row kRows[] = {
 TEST(TemplateRecords, ReadThenWritten) {
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.name);
-    EXPECT_EQ(r.run(r.input), r.expected) << "input: " << r.input;
+    EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
   }
 }
 

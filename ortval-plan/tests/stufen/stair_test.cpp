@@ -8,27 +8,15 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/stufen/stair.hpp"
+#include "ortval-plan/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using ortval::stufen::Log;
 using ortval::stufen::Stair;
 
-// The compact written form of what was read, or the full reading error.
-template <class T>
-std::string outcome(std::string_view text) {
-  auto v = json::read<T>(text);
-  if (!v) return v.error().text;
-  auto w = json::write(*v);
-  return w ? *w : "write refused: " + w.error().text;
-}
-
-struct Row {
-  const char* name;
-  std::string (*run)(std::string_view);
-  const char* input;
-  const char* expected;
-};
+using ortval::testing::outcome;
+using ortval::testing::Row;
 
 constexpr const char* kStair =
     R"({"lower":0,"start":{"x":0.0,"y":0.0},"end":{"x":3.0,"y":0.0},"width":1.0,"rises":16,"covered":5,"margin":0.05})";
@@ -169,7 +157,7 @@ const Row kRows[] = {
 TEST(StairRecords, ReadThenWritten) {
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.name);
-    EXPECT_EQ(r.run(r.input), r.expected) << "input: " << r.input;
+    EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
   }
 }
 

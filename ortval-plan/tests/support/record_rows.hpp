@@ -22,8 +22,8 @@ std::string outcome(std::string_view text) {
 struct Row {
   const char* name;
   std::string (*read)(std::string_view);
-  const char* input;
-  const char* expected;
+  std::string input;
+  std::string expected;
 };
 inline void PrintTo(const Row& r, std::ostream* os) {
   *os << r.name;

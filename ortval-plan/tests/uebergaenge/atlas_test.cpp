@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/uebergaenge/atlas.hpp"
 #include "ortval-plan/src/vermessung/system.hpp"
+#include "ortval-plan/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -13,166 +14,144 @@ using namespace ortval::uebergaenge;
 using ortval::laserscan::Unit;
 namespace vm = ortval::vermessung;
 
-template <class T>
-std::string reread(std::string_view text) {
-  auto r = json::read<T>(text);
-  if (!r) return r.error().text;
-  auto w = json::write(*r);
-  return w ? *w : w.error().text;
-}
-
-struct Row {
-  const char* name;
-  std::string (*run)(std::string_view);
-  const char* input;
-  const char* expected;
-};
-void PrintTo(const Row& r, std::ostream* os) {
-  *os << r.name;
-}
-
-class StationForms : public ::testing::TestWithParam<Row> {};
-TEST_P(StationForms, ReadThenWritten) {
-  const Row& r = GetParam();
-  EXPECT_EQ(r.run(r.input), r.expected) << "input: " << r.input;
-}
+using ortval::testing::outcome;
+using ortval::testing::Row;
 
 const Row rows[] = {
     {"tie_without_point",
-     reread<Tie>,
+     outcome<Tie>,
      R"({"code": "T01", "role": "Anchor", "at": [1, 2, 3.5]})",
      R"({"code":"T01","role":"Anchor","at":[1.0,2.0,3.5]})"},
     {"tie_point_null",
-     reread<Tie>,
+     outcome<Tie>,
      R"({"code": "T01", "role": {"Check": null}, "at": [0, 0, 0], "point": null})",
      R"({"code":"T01","role":"Check","at":[0.0,0.0,0.0]})"},
     {"tie_point_written_last",
-     reread<Tie>,
+     outcome<Tie>,
      R"({"point": 4294967295, "code": "T", "role": "Check", "at": [0, 0, 0]})",
      R"({"code":"T","role":"Check","at":[0.0,0.0,0.0],"point":4294967295})"},
     {"tie_array_stops_after_at",
-     reread<Tie>,
+     outcome<Tie>,
      R"(["T", "Anchor", [1, 1, 1]])",
      R"({"code":"T","role":"Anchor","at":[1.0,1.0,1.0]})"},
     {"tie_array_too_short",
-     reread<Tie>,
+     outcome<Tie>,
      R"(["T", "Anchor"])",
      "invalid length 2, expected struct Tie with 4 elements at line 1 column 15"},
     {"tie_point_negative",
-     reread<Tie>,
+     outcome<Tie>,
      R"(["T", "Anchor", [1, 1, 1], -1])",
      "invalid value: integer `-1`, expected u32 at line 1 column 29"},
     {"tie_point_too_large",
-     reread<Tie>,
+     outcome<Tie>,
      R"(["T", "Anchor", [1, 1, 1], 4294967296])",
      "invalid value: integer `4294967296`, expected u32 at line 1 column 37"},
     {"tie_point_fraction",
-     reread<Tie>,
+     outcome<Tie>,
      R"(["T", "Anchor", [1, 1, 1], 1.5])",
      "invalid type: floating point `1.5`, expected u32 at line 1 column 30"},
     {"tie_at_two_numbers",
-     reread<Tie>,
+     outcome<Tie>,
      R"(["T", "Anchor", [1, 1]])",
      "invalid length 2, expected an array of length 3 at line 1 column 22"},
     {"tie_at_four_numbers",
-     reread<Tie>,
+     outcome<Tie>,
      R"(["T", "Anchor", [1, 1, 1, 1]])",
      "trailing characters at line 1 column 27"},
     {"tie_role_lower_case",
-     reread<Tie>,
+     outcome<Tie>,
      R"(["T", "anchor", [1, 1, 1]])",
      "unknown variant `anchor`, expected `Anchor` or `Check` at line 1 column 14"},
     {"station_unknown_key",
-     reread<Station>,
+     outcome<Station>,
      R"({"label": "", "relative": false, "ties": [], "unit": "Metre"})",
      "unknown field `unit`, expected one of `label`, `relative`, `ties` at line 1 column 51"},
     {"station_array_short",
-     reread<Station>,
+     outcome<Station>,
      R"(["EG", true])",
      "invalid length 2, expected struct Station with 3 elements at line 1 column 12"},
     {"atlas_nodes_without_bindings",
-     reread<Atlas>,
+     outcome<Atlas>,
      R"({"nodes": [["Treppenhaus · EG", false, []]], "bindings": []})",
      R"({"nodes":[{"label":"Treppenhaus · EG","relative":false,"ties":[]}],"bindings":[]})"},
     {"atlas_missing_bindings",
-     reread<Atlas>,
+     outcome<Atlas>,
      R"({"nodes": []})",
      "missing field `bindings` at line 1 column 13"},
     {"atlas_every_binding",
-     reread<Atlas>,
+     outcome<Atlas>,
      R"({"nodes": [], "bindings": [{"Project": null}, {"Note": "Maßband \"Süd\""}, "Example",)"
      R"( {"Photo": ["a", "b"]}, {"Scan": {"unit": {"Millimetre": null}, "hash": "f0"}}]})",
      R"({"nodes":[],"bindings":["Project",{"Note":"Maßband \"Süd\""},"Example",{"Photo":{"id":"a","state":"b"}},)"
      R"({"Scan":{"hash":"f0","unit":"Millimetre"}}]})"},
     {"binding_bare_note",
-     reread<Binding>,
+     outcome<Binding>,
      R"("Note")",
      "invalid type: unit variant, expected newtype variant at line 1 column 6"},
     {"binding_bare_photo",
-     reread<Binding>,
+     outcome<Binding>,
      R"("Photo")",
      "invalid type: unit variant, expected struct variant at line 1 column 7"},
     {"binding_unknown",
-     reread<Binding>,
+     outcome<Binding>,
      R"("project")",
      "unknown variant `project`, expected one of `Project`, `Note`, `Example`, `Photo`, `Scan` at line 1 "
      "column 9"},
     {"binding_project_with_value",
-     reread<Binding>,
+     outcome<Binding>,
      R"({"Project": 1})",
      "invalid type: integer `1`, expected unit at line 1 column 13"},
     {"binding_scan_without_unit",
-     reread<Binding>,
+     outcome<Binding>,
      R"({"Scan": {"hash": "f0"}})",
      "missing field `unit` at line 1 column 23"},
     {"binding_scan_foot_lower_case",
-     reread<Binding>,
+     outcome<Binding>,
      R"({"Scan": ["f0", "foot"]})",
      "unknown variant `foot`, expected one of `Metre`, `Centimetre`, `Millimetre`, `Foot` at line 1 column "
      "22"},
     {"binding_photo_short_array",
-     reread<Binding>,
+     outcome<Binding>,
      R"({"Photo": ["a"]})",
      "invalid length 1, expected struct variant Binding::Photo with 2 elements at line 1 column 15"},
     {"binding_photo_wrong_kind",
-     reread<Binding>,
+     outcome<Binding>,
      R"({"Photo": "a"})",
      "invalid type: string \"a\", expected struct variant Binding::Photo at line 1 column 13"},
     {"binding_two_members",
-     reread<Binding>,
+     outcome<Binding>,
      R"({"Note": "a", "Example": null})",
      "expected value at line 1 column 13"},
-    {"binding_neither_string_nor_object", reread<Binding>, "[]", "expected value at line 1 column 1"},
+    {"binding_neither_string_nor_object", outcome<Binding>, "[]", "expected value at line 1 column 1"},
     {"system_without_convergence",
-     reread<vm::System>,
+     outcome<vm::System>,
      R"({"crs": "EPSG:25832", "height": "DHHN2016", "evidence": "Plan 7", "source": "Ties",)"
      R"( "placement": [[0, 0, 0], [670000, 5160000, 262], 0, 1], "pairs": [["P1", "Control", [1, 2, 3], [4, 5, 6]]]})",
      R"({"crs":"EPSG:25832","height":"DHHN2016","evidence":"Plan 7","convergence":null,)"
      R"("placement":{"local":[0.0,0.0,0.0],"grid":[670000.0,5160000.0,262.0],"angle":0.0,"scale":1.0},)"
      R"("pairs":[{"name":"P1","role":"Control","local":[1.0,2.0,3.0],"grid":[4.0,5.0,6.0]}],"source":"Ties"})"},
     {"system_array_needs_convergence",
-     reread<vm::System>,
+     outcome<vm::System>,
      R"(["a", "b", "c"])",
      "invalid length 3, expected struct System with 7 elements at line 1 column 15"},
     {"system_source_unknown",
-     reread<vm::System>,
+     outcome<vm::System>,
      R"(["a", "b", "c", 0.5, [[0, 0, 0], [0, 0, 0], 0, 1], [], "Auto"])",
      "unknown variant `Auto`, expected one of `Manual`, `Ties`, `Example` at line 1 column 61"},
     {"pair_role_lower_case",
-     reread<vm::Pair>,
+     outcome<vm::Pair>,
      R"({"name": "P1", "role": "control", "local": [0,0,0], "grid": [0,0,0]})",
      "unknown variant `control`, expected `Tie` or `Control` at line 1 column 32"},
     {"pair_role_tie_lower_case",
-     reread<vm::Pair>,
+     outcome<vm::Pair>,
      R"(["P1", "tie", [0,0,0], [0,0,0]])",
      "unknown variant `tie`, expected `Tie` or `Control` at line 1 column 12"},
     {"placement_short",
-     reread<vm::Placement>,
+     outcome<vm::Placement>,
      R"([[0, 0, 0], [0, 0, 0], 0])",
      "invalid length 3, expected struct Placement with 4 elements at line 1 column 25"},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, StationForms, ::testing::ValuesIn(rows),
-                         [](const auto& info) { return std::string(info.param.name); });
+ORTVAL_RECORD_ROWS(StationForms, rows);
 
 TEST(StationRoundTrip, FilledAtlasAndSystemCompactAndPretty) {
   Atlas atlas{
