@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/analyse/folgen/state.hpp"
+#include "ortval-plan/tests/support/command_output.hpp"
 #include "ortval-plan/tests/support/record_rows.hpp"
 
 namespace {
@@ -231,16 +231,6 @@ TEST(StateFingerprint, CanonicalTextSortsKeysAndWidensSinglePrecision) {
   EXPECT_EQ(state_fingerprint(s), grundlage::hashing::sha256_hex(canonical));
 }
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
-
 TEST(StateFingerprint, IndependentHasherAgreesFromWrittenResults) {
   State second = sample_state();
   second.wall = "k0123456789abcdef0123456789abcdef01234567";
@@ -275,7 +265,7 @@ TEST(StateFingerprint, IndependentHasherAgreesFromWrittenResults) {
   std::string expected;
   for (const auto& [key, signed_state] : results)
     expected += key + " " + signed_state->sum + " " + signed_state->sum + "\n";
-  EXPECT_EQ(run("/usr/bin/python3 " + path + ".py " + path), expected);
+  EXPECT_EQ(ortval::testing::command_output("/usr/bin/python3 " + path + ".py " + path), expected);
 }
 
 struct CheckRow {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -12,6 +11,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
+#include "ortval-plan/tests/support/command_output.hpp"
 #include "ortval-plan/tests/support/record_rows.hpp"
 
 namespace {
@@ -160,16 +160,6 @@ TEST(ReceiptProof, CanonicalArrayWithSortedKeys) {
   EXPECT_EQ(receipt_proof(other), receipt_proof(r));
 }
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
-
 TEST(ReceiptProof, IndependentHasherAgreesFromWrittenLog) {
   std::vector<Receipt> log = sound_log();
   log.push_back(receipt(Role::detail, std::nullopt, 8, 8, 0, 4));
@@ -192,7 +182,7 @@ TEST(ReceiptProof, IndependentHasherAgreesFromWrittenLog) {
   std::ofstream(path + ".py") << script;
   std::string expected;
   for (const Receipt& r : log) expected += r.proof + "\n";
-  EXPECT_EQ(run("/usr/bin/python3 " + path + ".py " + path), expected);
+  EXPECT_EQ(ortval::testing::command_output("/usr/bin/python3 " + path + ".py " + path), expected);
 }
 
 TEST(ReceiptRecords, RoundTripsCompactAndPretty) {
