@@ -6,23 +6,10 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/gebaeude/kind.hpp"
 #include "ortval-plan/src/gebaeude/point.hpp"
 
 namespace ortval::gebaeude {
-
-// Held as one byte; the order is the numeric value and the order messages list the names in.
-enum class Kind : std::uint8_t { wall, line, circle, door, window, dim, light, air };
-constexpr auto json_enumeration(const Kind*) {
-  return grundlage::json::names<Kind>("Kind",
-                                      {{Kind::wall, "wall"},
-                                       {Kind::line, "line"},
-                                       {Kind::circle, "circle"},
-                                       {Kind::door, "door"},
-                                       {Kind::window, "window"},
-                                       {Kind::dim, "dim"},
-                                       {Kind::light, "light"},
-                                       {Kind::air, "air"}});
-}
 
 // The stored form as read: every key may be absent; thick, height and sill tell "not given" (absent or
 // null) apart from every number, 0 included.
