@@ -8,29 +8,14 @@
 
 #include "Bibliothek/src/bibliothek.hpp"
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace bibliothek;
 
-// The text read as T, then the compact written form of what was read, or the full reading error.
-template <class T>
-std::string outcome(std::string_view text) {
-  auto v = json::read<T>(text);
-  if (!v) return v.error().text;
-  auto w = json::write(*v);
-  return w ? *w : "write refused: " + w.error().text;
-}
-
-struct Row {
-  const char* name;
-  std::string (*read)(std::string_view);
-  std::string input;
-  std::string expected;
-};
-void PrintTo(const Row& r, std::ostream* os) {
-  *os << r.name;
-}
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 // A material as written, and its fields without the key names (the array form).
 #define ZIEGEL \
@@ -132,13 +117,7 @@ const Row rows[] = {
      "invalid type: null, expected struct Entry at line 1 column 4"},
 };
 
-class LibraryRecords : public ::testing::TestWithParam<Row> {};
-TEST_P(LibraryRecords, ReadThenWritten) {
-  const Row& r = GetParam();
-  EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
-}
-INSTANTIATE_TEST_SUITE_P(Rows, LibraryRecords, ::testing::ValuesIn(rows),
-                         [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
+ORTVAL_RECORD_ROWS(LibraryRecords, rows);
 
 Material material(std::string name, std::string role) {
   return {std::move(name), std::move(role), 0.036, 65, 840, 1, "Beispiel · synthetisch", {}};

@@ -6,13 +6,13 @@
 
 #include "Duzurazoruz/src/bildfolge/pair.hpp"
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace duzurazoruz::bildfolge;
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 #define MATCH R"({"a": [10, 20.5], "b": [12, 19], "ia": 3, "ib": 7, "distance": 41, "error": 0.75})"
 #define MATCH_JSON R"({"a":[10.0,20.5],"b":[12.0,19.0],"ia":3,"ib":7,"distance":41,"error":0.75})"

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "Duzurazoruz/src/kacheln/index.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace duzurazoruz::kacheln;
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 #define BOX R"({"min": [0, 0, 0], "max": [1, 1, 1]})"
 #define PAGE_WRITTEN(count, start, bytes, sha)                                                 \

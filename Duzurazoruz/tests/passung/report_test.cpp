@@ -8,13 +8,14 @@
 #include <string>
 
 #include "Duzurazoruz/src/passung/report.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/command_output.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace duzurazoruz::passung;
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 #define IDENTITY R"({"rotation": [[1, 0, 0], [0, 1, 0], [0, 0, 1]], "offset": [0, 0, 0]})"
 #define IDENTITY_WRITTEN R"({"rotation":[[1.0,0.0,0.0],[0.0,1.0,0.0],[0.0,0.0,1.0]],"offset":[0.0,0.0,0.0]})"
@@ -184,16 +185,6 @@ constexpr const char* sample_written =
     R"("offset":[10.0,20.0,1.5000001]},"max_mm":100.0,"matched":19,"kept":19,"rms_mm":1.25,)"
     R"("p95_mm":2.0000000000000004}],"refine":true})";
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[256];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
-
 TEST(ReportDigest, StableBytesAgreeWithIndependentHasher) {
   std::string written = json::write(sample()).value();
   EXPECT_EQ(written, sample_written);
@@ -206,7 +197,7 @@ TEST(ReportDigest, StableBytesAgreeWithIndependentHasher) {
   }
   std::string path = ::testing::TempDir() + "passung_report.json";
   std::ofstream(path, std::ios::binary) << written;
-  std::string independent = run("sha256sum " + path).substr(0, 64);
+  std::string independent = grundlage::testing::command_output("sha256sum " + path).substr(0, 64);
   auto digest = report_digest(sample());
   ASSERT_TRUE(digest) << digest.error().text;
   EXPECT_EQ(*digest, independent);

@@ -9,13 +9,13 @@
 #include "Duzurazoruz/src/raumlage/lens.hpp"
 #include "Duzurazoruz/src/raumlage/solution.hpp"
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace duzurazoruz::raumlage;
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 #define LENS_JSON \
   R"({"size":[4032,3024],"fx":3001.5,"fy":3000.0,"cx":2016.0,"cy":1512.0,"k1":-0.1,"k2":0.01,"p1":0.0,"p2":-0.00005})"

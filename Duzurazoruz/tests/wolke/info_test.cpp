@@ -5,13 +5,13 @@
 #include <string>
 
 #include "Duzurazoruz/src/wolke/info.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace duzurazoruz::wolke;
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 // A text point list: no quantisation, no stations.
 #define XYZ_HEAD R"("format": "xyz", "unit": "Metre", "bytes": 1200, "records": 40, "points": 40, )"

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "ortval-plan/src/agent/antworten.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::agent;
-using ortval::testing::Row;
+using grundlage::testing::Row;
 
 // The value read, as its compact written form (for Reply, which has no writer: its debug text), or the error.
 template <class T>

@@ -10,8 +10,8 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/analyse/folgen/state.hpp"
-#include "ortval-plan/tests/support/command_output.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/command_output.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -22,8 +22,8 @@ using ortval::planbuch::Drawing;
 using ortval::raeume::kosten::Position;
 using ortval::raeume::kosten::Rate;
 
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 const std::string kWall =
     R"({"id":17,"kind":"wall","a":{"x":0.0,"y":0.0},"b":{"x":3.0,"y":4.0},"thick":0.365,)"
@@ -265,7 +265,7 @@ TEST(StateFingerprint, IndependentHasherAgreesFromWrittenResults) {
   std::string expected;
   for (const auto& [key, signed_state] : results)
     expected += key + " " + signed_state->sum + " " + signed_state->sum + "\n";
-  EXPECT_EQ(ortval::testing::command_output("/usr/bin/python3 " + path + ".py " + path), expected);
+  EXPECT_EQ(grundlage::testing::command_output("/usr/bin/python3 " + path + ".py " + path), expected);
 }
 
 struct CheckRow {

@@ -11,16 +11,16 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
-#include "ortval-plan/tests/support/command_output.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/command_output.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::aufmass::kontrollstand;
 using ortval::aufmass::Role;
 
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 constexpr const char* kReceipt =
     R"({"part":{"role":"building","group":"Nord"},"count":{"tests":20,"matching":19,"not_ready":0,"retired":0,)"
@@ -182,7 +182,7 @@ TEST(ReceiptProof, IndependentHasherAgreesFromWrittenLog) {
   std::ofstream(path + ".py") << script;
   std::string expected;
   for (const Receipt& r : log) expected += r.proof + "\n";
-  EXPECT_EQ(ortval::testing::command_output("/usr/bin/python3 " + path + ".py " + path), expected);
+  EXPECT_EQ(grundlage::testing::command_output("/usr/bin/python3 " + path + ".py " + path), expected);
 }
 
 TEST(ReceiptRecords, RoundTripsCompactAndPretty) {

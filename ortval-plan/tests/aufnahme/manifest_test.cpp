@@ -6,13 +6,13 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/aufnahme/manifest.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::aufnahme;
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 #define CAPTURE_HEAD                                                                             \
   R"("id": "c1", "area": "p1", "side": "n", "name": "IMG_2.jpg", "ext": "jpg", "bytes": 2048, )" \

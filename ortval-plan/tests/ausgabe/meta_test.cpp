@@ -4,15 +4,15 @@
 #include <string>
 
 #include "ortval-plan/src/ausgabe/meta.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using ortval::ausgabe::Change;
 using ortval::ausgabe::Meta;
 
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 const std::string sample =
     R"({"project":"Haus am Hof","code":"A-101","author":"ORTVAL","revision":"A","uid":"ORTVAL-MUSTER-HOF",)"

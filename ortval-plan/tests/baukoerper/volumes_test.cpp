@@ -8,14 +8,14 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/baukoerper/volumes.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::baukoerper;
 
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 #define SLAB_WRITTEN                                                                \
   R"({"id":"K-1","label":"Decke","kind":"slab","level":null,"z":0.0,"depth":0.24,)" \

@@ -5,15 +5,15 @@
 #include <string>
 
 #include "ortval-plan/src/bildserie/serie.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::bildserie;
 using Reason = std::optional<Rejection>;
 
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 const Row rows[] = {
     {"clip_object", outcome<Clip>, R"({"fps": 2, "start": 120})", R"({"start":120,"fps":2})"},

@@ -7,15 +7,15 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/bindungen/link.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::bindungen;
 using ortval::gebaeude::Kind;
 
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 #define A_IN R"({"id": 7, "key": "7", "kind": "wall", "host": 0, "feature": "plus"})"
 #define B_IN R"([12, "k0123", "door", 7, "start"])"

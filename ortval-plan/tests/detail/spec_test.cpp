@@ -9,7 +9,7 @@
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/detail/basis.hpp"
 #include "ortval-plan/src/detail/spec.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -19,8 +19,8 @@ using ortval::detail::OrderStatus;
 using ortval::detail::Spec;
 using ortval::gebaeude::Item;
 using ortval::gebaeude::Kind;
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 using Walls = std::map<std::uint32_t, Spec>;
 
 // The seventeen measures of a new detail, as written and as array elements.

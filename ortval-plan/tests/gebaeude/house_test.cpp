@@ -7,13 +7,13 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/gebaeude/house.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::gebaeude;
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 #define ROOF R"({"outline": [], "slab": 0.25, "finish": 0.0, "top": 0.0, "screed": 0.0})"
 #define ROOF_OUT R"({"outline":[],"slab":0.25,"finish":0.0,"top":0.0,"screed":0.0})"

@@ -6,14 +6,14 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/gebaeude/item.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::gebaeude;
 
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 constexpr const char* kWall0 =
     R"({"id":0,"kind":"wall","a":{"x":0.0,"y":0.0},"b":{"x":0.0,"y":0.0},"thick":0.24,"height":3.0,"sill":0.0,"host":0})";

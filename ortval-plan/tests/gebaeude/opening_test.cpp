@@ -5,13 +5,13 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/gebaeude/oeffnung/opening.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::gebaeude;
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 #define HOST R"({"project": "p", "token": "7"})"
 #define HOST_OUT R"({"project":"p","token":"7"})"

@@ -6,14 +6,14 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/gliederung/structure.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::gliederung;
 
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 const Row rows[] = {
     {"empty", outcome<Structure>, R"({"nodes": {}, "assignments": {}})", R"({"nodes":{},"assignments":{}})"},

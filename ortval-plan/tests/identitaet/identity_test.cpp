@@ -9,15 +9,15 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::identitaet;
 using ortval::gebaeude::Kind;
 
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 const Row record_rows[] = {
     {"entry_object",

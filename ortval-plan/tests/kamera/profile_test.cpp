@@ -6,13 +6,13 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/kamera/profile.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::kamera;
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 #define LENS "[[640, 480], 520, 520, 320, 240, 0, 0, 0, 0]"
 #define LENS_JSON \

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "ortval-plan/src/laserscan/scan.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::laserscan;
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 namespace wolke = duzurazoruz::wolke;
 
 #define INFO R"(["ply", "Foot", 80, 2, 2, [0, 0, 0], [1, 1, 1], 2, null, []])"

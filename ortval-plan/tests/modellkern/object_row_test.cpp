@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ortval-plan/src/modellkern/speicher/object_row.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -12,7 +12,7 @@ using ortval::modellkern::speicher::Object;
 namespace g = ortval::gebaeude;
 
 std::string reread(std::string_view text) {
-  return ortval::testing::outcome<Object>(text);
+  return grundlage::testing::outcome<Object>(text);
 }
 
 struct Row {

@@ -6,13 +6,13 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/phasen/phase_floor.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using ortval::phasen::Floor;
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 const Row rows[] = {
     {"empty_storey",

@@ -7,14 +7,14 @@
 
 #include "ortval-plan/src/planbuch/blaetter.hpp"
 #include "ortval-plan/src/planbuch/drawing.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::planbuch;
 
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 #define EMPTY_BOOK \
   R"({"pages":[],"secondary":null,"ui":0,"terms":null,"dates":null,"numbers":null,"last":null,"log":[]})"

@@ -8,14 +8,14 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/raeume/kosten/cost.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::raeume::kosten;
 
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 constexpr const char* kEmptyRate = R"({"unit":null,"currency":"","date":"","source":"","threshold":0.0})";
 constexpr const char* kPosition =

@@ -6,14 +6,14 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/raeume/room_book.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::raeume;
 
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 #define INFO_JSON \
   R"({"number":"0.01","name":"Flur","usage":"Nebenfläche","target":0.0,"offset":-0.02,"finish":"Kork"})"

@@ -6,14 +6,14 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/raum/view.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using ortval::raum::Header;
 using ortval::raum::View;
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 #define REV R"({"number": 3, "digest": "ab"})"
 #define CAM "[0, 0.5, 1, [0, 0], 0, false, false, 0]"

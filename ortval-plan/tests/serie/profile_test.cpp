@@ -11,7 +11,7 @@
 #include "ortval-plan/src/gebaeude/point.hpp"
 #include "ortval-plan/src/profil/point.hpp"
 #include "ortval-plan/src/serie/profile.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -20,8 +20,8 @@ using ortval::gebaeude::Kind;
 using ortval::serie::AnchorPoint;
 using ortval::serie::Profile;
 
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 #define DOOR_WRITTEN \
   R"({"name":"T1 Innen","kind":"door","width":1.0,"height":2.1,"sill":0.0,"anchor":"center","hold":true})"

@@ -8,15 +8,15 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/stufen/stair.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using ortval::stufen::Log;
 using ortval::stufen::Stair;
 
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 constexpr const char* kStair =
     R"({"lower":0,"start":{"x":0.0,"y":0.0},"end":{"x":3.0,"y":0.0},"width":1.0,"rises":16,"covered":5,"margin":0.05})";

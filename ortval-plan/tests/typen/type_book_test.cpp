@@ -7,7 +7,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/typen/type_book.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -15,8 +15,8 @@ using namespace ortval::typen;
 using aufbau::Assembly;
 using aufbau::CoreSystem;
 using ortval::gebaeude::Kind;
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 #define WALL_TYPE R"({"kind":"wall","name":"Wand 01","mm":[365.0,3000.0,0.0]})"
 #define CLT_BUILDUP \

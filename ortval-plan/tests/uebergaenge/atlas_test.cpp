@@ -6,7 +6,7 @@
 
 #include "ortval-plan/src/uebergaenge/atlas.hpp"
 #include "ortval-plan/src/vermessung/system.hpp"
-#include "ortval-plan/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -14,8 +14,8 @@ using namespace ortval::uebergaenge;
 using ortval::laserscan::Unit;
 namespace vm = ortval::vermessung;
 
-using ortval::testing::outcome;
-using ortval::testing::Row;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 
 const Row rows[] = {
     {"tie_without_point",

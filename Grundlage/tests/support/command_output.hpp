@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-namespace ortval::testing {
+namespace grundlage::testing {
 
 // Runs `command` through the shell and returns all it printed; empty when it could not be started.
 inline std::string command_output(const std::string& command) {
@@ -16,4 +16,4 @@ inline std::string command_output(const std::string& command) {
   return out;
 }
 
-}  // namespace ortval::testing
+}  // namespace grundlage::testing

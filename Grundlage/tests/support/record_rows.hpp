@@ -9,7 +9,7 @@
 
 #include "Grundlage/json/json.hpp"
 
-namespace ortval::testing {
+namespace grundlage::testing {
 
 template <class T>
 std::string outcome(std::string_view text) {
@@ -35,13 +35,13 @@ inline std::string row_name(const ::testing::TestParamInfo<Row>& info) {
   return info.param.name;
 }
 
-}  // namespace ortval::testing
+}  // namespace grundlage::testing
 
 // Runs every row of a table: ORTVAL_RECORD_ROWS(Suite, rows).
 #define ORTVAL_RECORD_ROWS(suite, table)                            \
-  class suite : public ::ortval::testing::RecordRows {};            \
+  class suite : public ::grundlage::testing::RecordRows {};            \
   TEST_P(suite, ReadThenWritten) {                                  \
-    const ::ortval::testing::Row& r = GetParam();                   \
+    const ::grundlage::testing::Row& r = GetParam();                   \
     EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input; \
   }                                                                 \
-  INSTANTIATE_TEST_SUITE_P(Rows, suite, ::testing::ValuesIn(table), ::ortval::testing::row_name)
+  INSTANTIATE_TEST_SUITE_P(Rows, suite, ::testing::ValuesIn(table), ::grundlage::testing::row_name)
