@@ -8,18 +8,14 @@
 #include <variant>
 #include <vector>
 
+#include "Duzurazoruz/src/passung/report.hpp"
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/laserscan/einheit.hpp"
 
 namespace ortval::uebergaenge {
 
-enum class TieRole : std::uint8_t {
-  anchor,  // takes part in the fit
-  check,   // an independent check without influence on rotation, offset or scale
-};
-constexpr auto json_enumeration(const TieRole*) {
-  return grundlage::json::names<TieRole>("TieRole", {{TieRole::anchor, "Anchor"}, {TieRole::check, "Check"}});
-}
+// The role of a mark is the registration marks' role: one enumeration for both.
+using TieRole = duzurazoruz::passung::Role;
 
 // One mark seen in an area; the same code in two areas links them.
 struct Tie {
