@@ -262,14 +262,14 @@ int Reader::next_member() {
 }
 
 int Reader::next_element_failed() {
-  // p is at the end, at a byte other than ',' or ']', or just after a comma.
-  if (p >= end) {
-    fail(p, "EOF while parsing a list");
-  } else if (p > begin && *p == ']') {
-    fail(p, "trailing comma");
-  } else {
-    fail(p, "expected `,` or `]`");
-  }
+  // p is at the end or at a byte other than ',' or ']'.
+  fail(p, p >= end ? "EOF while parsing a list" : "expected `,` or `]`");
+  return -1;
+}
+
+int Reader::element_due_failed() {
+  // After a comma: the end, or the closing bracket.
+  fail(p, p >= end ? "EOF while parsing a value" : "trailing comma");
   return -1;
 }
 
@@ -285,7 +285,7 @@ bool Reader::end_fixed_array() {
     ++p;
     skip_ws();
     if (p < end && *p == ']') return fail(p, "trailing comma");
-    if (p >= end) return fail(p, "EOF while parsing a list");
+    if (p >= end) return fail(p, "EOF while parsing a value");
   }
   return fail(p, "trailing characters");
 }
@@ -911,7 +911,7 @@ bool Reader::skip_value(bool counted) {
         if (p < end && *p == ',') {
           ++p;
           skip_ws();
-          if (p >= end) return fail(p, "EOF while parsing a list");
+          if (p >= end) return fail(p, "EOF while parsing a value");
           if (*p == ']') return fail(p, "trailing comma");
           break;
         }

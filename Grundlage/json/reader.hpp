@@ -9,8 +9,9 @@
 // a key (unknown, duplicate) point at the key's closing quote; missing fields and short arrays point at the
 // closing brace or bracket; the choice of variant of a buffered enumeration (tag missing or unknown, no
 // variant fits) points at the buffered value's last byte. At the end of the text the position is the end
-// itself. The end of the text where a value should begin is "EOF while parsing a value" outside of any array
-// or object (and inside a number or literal); inside one it names the array or object.
+// itself. The end of the text where a value is due (outside of any array or object, after a ":" and after an
+// array's ","; also inside a number or literal) is "EOF while parsing a value"; where a key, ":", "," or a
+// closing bracket is due, it names the object or the list.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -117,12 +118,14 @@ class Reader {
     p += n + 2;
     return true;
   }
+  // The colon after a key, and the whitespace before the value that is then due.
   bool colon() {
     skip_ws();
     if (p < end && *p == ':') {
       ++p;
       skip_ws();
       if (p < end) return true;
+      return fail(p, "EOF while parsing a value");
     }
     return colon_failed();
   }
@@ -166,7 +169,9 @@ class Reader {
         ++p;
         skip_ws();
         if (p < end && *p != ']') return 1;
-      } else if (*p == ']') {
+        return element_due_failed();
+      }
+      if (*p == ']') {
         ++p;
         --depth;
         return 0;
@@ -202,6 +207,7 @@ class Reader {
  private:
   bool colon_failed();
   int next_element_failed();
+  int element_due_failed();
   bool take_null_literal();
   bool parse_string(std::string_view& out, std::string& buffer);
 };

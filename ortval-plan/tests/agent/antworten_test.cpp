@@ -58,8 +58,10 @@ const Row rows[] = {
      reread<ConnectionFace>,
      R"({"far": null)",
      "EOF while parsing an object at line 1 column 12"},
-    // TODO(json-core): {"far": ending where the null is due should fail with "EOF while parsing a value"; the
-    // core's variant object says "EOF while parsing an object" there.
+    {"face_eof_where_null_due",
+     reread<ConnectionFace>,
+     R"({"far": )",
+     "EOF while parsing a value at line 1 column 8"},
     {"face_nesting_counts",
      reread<ConnectionFace>,
      R"({"near": {}})",
