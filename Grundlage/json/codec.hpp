@@ -263,15 +263,26 @@ bool read_elements(Reader& r, T& out, const Expect& e, bool first) {
 }
 
 template <class T>
+inline constexpr bool reads_through = !std::is_same_v<typename DeclOf<T>::ReadForm, NoReadForm>;
+
+template <class T>
 bool read_record(Reader& r, T& out, const Expect& e) {
-  if constexpr (record<T>.record_default) out = T{};
-  r.skip_ws();
-  if (r.p < r.end) {
-    if (*r.p == '{' && e.form != Expect::Form::tuple_variant)
-      return r.enter() && detail::read_members(r, out);
-    if (*r.p == '[') return r.enter() && detail::read_elements(r, out, e, true);
+  if constexpr (reads_through<T>) {
+    // Read as the reading form, whose messages these are; out changes only when the read succeeds.
+    typename DeclOf<T>::ReadForm::Type form{};
+    if (!detail::read(r, form)) return false;
+    out = record<T>.read_form.convert(form);
+    return true;
+  } else {
+    if constexpr (record<T>.record_default) out = T{};
+    r.skip_ws();
+    if (r.p < r.end) {
+      if (*r.p == '{' && e.form != Expect::Form::tuple_variant)
+        return r.enter() && detail::read_members(r, out);
+      if (*r.p == '[') return r.enter() && detail::read_elements(r, out, e, true);
+    }
+    return r.fail_type(e);
   }
-  return r.fail_type(e);
 }
 
 template <class T, std::size_t I>

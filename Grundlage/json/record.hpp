@@ -10,6 +10,9 @@
 //
 // A record inside another namespace may instead declare, beside the struct, an ADL-found function
 //   constexpr auto json_record(const Plate*) { return json::fields("Plate", ...); }
+//
+// A record read in another form than it is written names that form and the conversion as a record option:
+//   fields("Item", read_through<InputItem>(item_from_input), field("id", &Item::id), ...)
 #include <array>
 #include <compare>
 #include <cstddef>
@@ -72,6 +75,12 @@ struct OmitIf {
 };
 struct NoDefault {};
 struct NoPredicate {};
+struct NoReadForm {};
+template <class Form, class Fn>
+struct ReadThrough {
+  using Type = Form;
+  Fn convert;
+};
 
 inline constexpr RequiredOption required{};
 inline constexpr EmptyDefaultOption empty_default{};
@@ -92,6 +101,12 @@ constexpr DefaultTo<D> default_to(D value) {
 template <class P>
 constexpr OmitIf<P> omit_if(P pred) {
   return {pred};
+}
+// Record level: the record is read as a Form (its messages included) and made by convert(const Form&); it is
+// written, compared and shown by its own fields.
+template <class Form, class Fn>
+constexpr ReadThrough<Form, Fn> read_through(Fn convert) {
+  return {convert};
 }
 
 namespace detail {
@@ -202,21 +217,24 @@ constexpr auto field(std::string_view key, M C::*member, O... options) {
   return f;
 }
 
-template <class C, class... F>
+template <class C, class R, class... F>
 struct Fields {
   using Class = C;
+  using ReadForm = R;
   static constexpr std::size_t size = sizeof...(F);
   std::string_view name;
   bool skip_unknown = false;
   bool record_default = false;
   std::tuple<F...> list;
   std::array<std::string_view, sizeof...(F)> keys;
+  [[no_unique_address]] R read_form{};
 };
 
 // A record with no fields at all (its class is given explicitly).
 template <class C>
 struct EmptyFields {
   using Class = C;
+  using ReadForm = NoReadForm;
   static constexpr std::size_t size = 0;
   std::string_view name;
   bool skip_unknown = false;
@@ -243,23 +261,30 @@ constexpr F resolve(F f, bool record_default) {
   return f;
 }
 
-template <class... F>
-constexpr auto make_fields(std::string_view name, bool skip, bool rec, F... f) {
+template <class R, class... F>
+constexpr auto make_fields(std::string_view name, bool skip, bool rec, R read_form, F... f) {
   using C = typename std::tuple_element_t<0, std::tuple<F...>>::Class;
   static_assert((std::is_same_v<C, typename F::Class> && ...), "all fields of a record belong to one class");
-  return Fields<C, F...>{name, skip, rec, {resolve(f, rec)...}, {f.key...}};
+  return Fields<C, R, F...>{name, skip, rec, {resolve(f, rec)...}, {f.key...}, read_form};
 }
 
-template <class... A>
-constexpr auto split_options(std::string_view name, bool skip, bool rec, A... a);
-template <class X, class... A>
-constexpr auto split_options(std::string_view name, bool skip, bool rec, X x, A... a) {
+template <class X>
+struct is_read_through : std::false_type {};
+template <class Form, class Fn>
+struct is_read_through<ReadThrough<Form, Fn>> : std::true_type {};
+
+template <class R, class... A>
+constexpr auto split_options(std::string_view name, bool skip, bool rec, R read_form, A... a);
+template <class R, class X, class... A>
+constexpr auto split_options(std::string_view name, bool skip, bool rec, R read_form, X x, A... a) {
   if constexpr (std::is_same_v<X, RecordDefaultOption>)
-    return split_options(name, skip, true, a...);
+    return split_options(name, skip, true, read_form, a...);
   else if constexpr (std::is_same_v<X, SkipUnknownOption>)
-    return split_options(name, true, rec, a...);
+    return split_options(name, true, rec, read_form, a...);
+  else if constexpr (is_read_through<X>::value)
+    return split_options(name, skip, rec, x, a...);
   else
-    return make_fields(name, skip, rec, x, a...);
+    return make_fields(name, skip, rec, read_form, x, a...);
 }
 }  // namespace detail
 
@@ -268,7 +293,7 @@ constexpr auto split_options(std::string_view name, bool skip, bool rec, X x, A.
 template <class... A>
 constexpr auto fields(std::string_view name, A... args) {
   static_assert(sizeof...(A) > 0, "a record without fields is declared with json::no_fields<T>(name)");
-  return detail::split_options(name, false, false, args...);
+  return detail::split_options(name, false, false, NoReadForm{}, args...);
 }
 template <class C, class... O>
 constexpr auto no_fields(std::string_view name, O...) {

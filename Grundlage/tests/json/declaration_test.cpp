@@ -92,6 +92,65 @@ TEST(JsonDeclaration, ReadsAndWritesADeclaredRecord) {
   EXPECT_EQ(json::write(*t).value(), R"({"kind":"door","n":7})");
 }
 
+// Read through another record: a size given or not, and the record in memory with the size filled in.
+struct GivenSize {
+  std::optional<double> w;
+  std::string name;
+};
+constexpr auto json_record(const GivenSize*) {
+  return json::fields("GivenSize",
+                      json::record_default,
+                      json::field("w", &GivenSize::w),
+                      json::field("name", &GivenSize::name));
+}
+struct Sized {
+  double w{};
+  std::string name;
+  friend bool operator==(const Sized&, const Sized&) = default;
+};
+Sized sized_from_given(const GivenSize& g) {
+  return {g.w.value_or(1.5), g.name};
+}
+constexpr auto json_record(const Sized*) {
+  return json::fields("Sized",
+                      json::read_through<GivenSize>(sized_from_given),
+                      json::field("w", &Sized::w),
+                      json::field("name", &Sized::name));
+}
+struct Shelf {
+  std::vector<Sized> items;
+  std::optional<Sized> top;
+};
+constexpr auto json_record(const Shelf*) {
+  return json::fields("Shelf", json::field("items", &Shelf::items), json::field("top", &Shelf::top));
+}
+
+TEST(JsonDeclaration, ReadThroughAnotherRecordWritesByItsOwn) {
+  auto s = json::read<Shelf>(R"({"items":[{"name":"a"},[2,"b"],{"w":null}],"top":{"w":0}})");
+  ASSERT_TRUE(s) << s.error().text;
+  EXPECT_EQ(s->items, (std::vector<Sized>{{1.5, "a"}, {2, "b"}, {1.5, ""}}));
+  EXPECT_EQ(s->top, (Sized{0, ""}));
+  std::string text = json::write(*s).value();
+  EXPECT_EQ(text,
+            R"({"items":[{"w":1.5,"name":"a"},{"w":2.0,"name":"b"},{"w":1.5,"name":""}],"top":)"
+            R"({"w":0.0,"name":""}})");
+  EXPECT_EQ(json::write(json::read<Shelf>(text).value()).value(), text);
+  // The messages are those of the reading form.
+  EXPECT_EQ(json::read<Sized>(R"({"x":1})").error().text,
+            "unknown field `x`, expected `w` or `name` at line 1 column 4");
+  EXPECT_EQ(json::read<Shelf>(R"({"items":[5]})").error().text,
+            "invalid type: integer `5`, expected struct GivenSize at line 1 column 11");
+  EXPECT_EQ(json::read<Sized>(R"([1,"a",3])").error().text, "trailing characters at line 1 column 8");
+  // The public piece reads through as well, and leaves its target as it was when the read fails.
+  Sized kept{7, "k"};
+  json::Reader bad(R"({"w":"x"})");
+  EXPECT_FALSE(json::read_value(bad, kept));
+  EXPECT_EQ(kept, (Sized{7, "k"}));
+  json::Reader good(R"({"name":"g"})");
+  ASSERT_TRUE(json::read_record(good, kept));
+  EXPECT_EQ(kept, (Sized{1.5, "g"}));
+}
+
 // More fields than one 64-bit word of seen flags.
 struct Wide {
   int f0{};

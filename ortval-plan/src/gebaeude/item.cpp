@@ -37,7 +37,7 @@ Item item_from_input(const InputItem& in) {
 
 bool read_input_item(grundlage::json::Reader& r, Item& out) {
   InputItem in;
-  if (!grundlage::json::detail::read(r, in)) return false;
+  if (!grundlage::json::read_value(r, in)) return false;
   out = item_from_input(in);
   return true;
 }

@@ -48,10 +48,14 @@ struct Item {
 };
 using DrawingItem = Item;
 
-// The written form: measures always as numbers, back_swing only when true.
+// The item an `InputItem` stands for: given measures unchanged, missing ones by kind.
+Item item_from_input(const InputItem& in);
+
+// The written form: measures always as numbers, back_swing only when true. Read as an `InputItem`.
 constexpr auto json_record(const Item*) {
   namespace json = grundlage::json;
   return json::fields("Item",
+                      json::read_through<InputItem>(item_from_input),
                       json::field("id", &Item::id),
                       json::field("kind", &Item::kind),
                       json::field("a", &Item::a),
@@ -68,9 +72,6 @@ double default_thick(Kind kind);
 double default_height(Kind kind);
 double default_sill(Kind kind);
 
-// The item an `InputItem` stands for: given measures unchanged, missing ones by kind.
-Item item_from_input(const InputItem& in);
-
 // Reads one `InputItem` at the reading position and fills in its measures; false after r.fail(...).
 bool read_input_item(grundlage::json::Reader& r, Item& out);
 
@@ -85,13 +86,3 @@ constexpr auto json_record(const Doc*) {
 }
 
 }  // namespace ortval::gebaeude
-
-// TODO(json-core): an item is read as `InputItem` and converted, but written by its own declaration; the core
-// has no "read through another record" rule, so this codec pairs the two.
-template <>
-struct grundlage::json::codec<ortval::gebaeude::Item> {
-  static bool read(Reader& r, ortval::gebaeude::Item& out) {
-    return ortval::gebaeude::read_input_item(r, out);
-  }
-  static bool write(Writer& w, const ortval::gebaeude::Item& v) { return detail::write_record(w, v); }
-};

@@ -33,13 +33,13 @@ constexpr auto json_record(const Floor*) {
 // r.fail(...), with out left as it was.
 inline bool read_phase_floor(grundlage::json::Reader& r, Floor& out) {
   Floor f;
-  if (!grundlage::json::detail::read(r, f)) return false;
+  if (!grundlage::json::read_value(r, f)) return false;
   out = std::move(f);
   return true;
 }
 inline bool read_phase_floor_list(grundlage::json::Reader& r, std::vector<Floor>& out) {
   std::vector<Floor> list;
-  if (!grundlage::json::detail::read(r, list)) return false;
+  if (!grundlage::json::read_value(r, list)) return false;
   out = std::move(list);
   return true;
 }
