@@ -9,10 +9,12 @@
 
 #include "Geometriekern/src/profil/eigenschaften.hpp"
 #include "Geometriekern/src/profil/kreuzung.hpp"
+#include "Geometriekern/tests/support/profile_fixtures.hpp"
 
 namespace {
 
 using namespace geometriekern;
+using geometriekern::testing_support::serpentine;
 
 bool smoke() {
   const char* v = std::getenv("ORTVAL_BENCH_SMOKE");
@@ -105,24 +107,6 @@ void BM_CrossingsCircleHoles(benchmark::State& state) {
   run_crossings(state, smoke() ? grid_profile(7, 256, true) : grid_profile(127, 4096, true));
 }
 
-// Rows that all span the same x range: the sweep compares every pair, so the check runs until its
-// 4,000,000 steps are used up. Measures the time bound of one check.
-Path serpentine(int rows) {
-  Path p{{0, 0}, {}};
-  double x = 0, y = 0;
-  for (int r = 0; r < rows; ++r) {
-    x = 100 - x;
-    p.edges.push_back(Line{{x, y}});
-    if (r + 1 < rows) {
-      y += 0.01;
-      p.edges.push_back(Line{{x, y}});
-    }
-  }
-  p.edges.push_back(Line{{-1, y}});
-  p.edges.push_back(Line{{-1, 0}});
-  p.edges.push_back(Line{{0, 0}});
-  return p;
-}
 
 void BM_CrossingsBudgetExhausted(benchmark::State& state) {
   const auto rings = pieces_of(Profile{serpentine(smoke() ? 200 : 2046), {}});

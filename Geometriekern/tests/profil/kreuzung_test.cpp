@@ -13,6 +13,7 @@ namespace {
 
 using testing_support::fails_with;
 using testing_support::polygon;
+using testing_support::serpentine;
 using testing_support::rectangle;
 using C = ProfileErrorCode;
 
@@ -109,24 +110,6 @@ TEST(CheckCrossings, FaultsNameTheirPlaces) {
   for (const auto& c : cases) EXPECT_TRUE(fails_with(check(c.p), c.code, c.at, c.also)) << c.name;
 }
 
-// Rows 0.01 apart that all span the same x range: every pair overlaps in x, so the sweep alone needs
-// more than the 4,000,000 steps of one check.
-Path serpentine(int rows) {
-  Path p{{0, 0}, {}};
-  double x = 0, y = 0;
-  for (int r = 0; r < rows; ++r) {
-    x = 100 - x;
-    p.edges.push_back(Line{{x, y}});
-    if (r + 1 < rows) {
-      y += 0.01;
-      p.edges.push_back(Line{{x, y}});
-    }
-  }
-  p.edges.push_back(Line{{-1, y}});
-  p.edges.push_back(Line{{-1, 0}});
-  p.edges.push_back(Line{{0, 0}});
-  return p;
-}
 
 TEST(CheckCrossings, BudgetRunsOutWithoutPlace) {
   const Profile p{testing_support::regular(0, 0, 1, 64), {}};

@@ -49,4 +49,23 @@ inline Path regular(double cx, double cy, double r, int n, double phase = 0) {
   return polygon(pts);
 }
 
+// Rows 0.01 apart that all span the same x range: every pair overlaps in x, so the crossing sweep compares
+// every pair and needs more than the 4,000,000 steps of one check.
+inline Path serpentine(int rows) {
+  Path p{{0, 0}, {}};
+  double x = 0, y = 0;
+  for (int r = 0; r < rows; ++r) {
+    x = 100 - x;
+    p.edges.push_back(Line{{x, y}});
+    if (r + 1 < rows) {
+      y += 0.01;
+      p.edges.push_back(Line{{x, y}});
+    }
+  }
+  p.edges.push_back(Line{{-1, y}});
+  p.edges.push_back(Line{{-1, 0}});
+  p.edges.push_back(Line{{0, 0}});
+  return p;
+}
+
 }  // namespace geometriekern::testing_support
