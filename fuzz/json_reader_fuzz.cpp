@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as several records (enumerations of every form, maps, optional and nested values);
-// whatever reads must write, and read back equal; whatever fails must say where.
+// whatever reads must write, read back equal and show a diagnostic text; whatever fails must say where.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -32,6 +32,7 @@ void check(std::string_view text) {
   }
   json::Value tree = json::to_value(*v);
   require(json::parse_value(json::write(tree)).value() == tree);
+  require(!json::debug_text(*v).empty());
 }
 
 }  // namespace

@@ -108,6 +108,8 @@ template <class T>
 Value to_value(const T& v);
 template <class T>
 bool equal(const T& a, const T& b);
+template <class T>
+void debug(std::string& out, const T& v);
 
 // ---- records ----
 
@@ -1065,6 +1067,128 @@ bool equal(const T& a, const T& b) {
     return true;  // a unit variant
   } else {
     return a == b;
+  }
+}
+
+// ---- the diagnostic text ----
+
+// " { a: 1, b: 2 }" after a record's name (nothing for a record without fields).
+template <class T, std::size_t... I>
+void debug_members(std::string& out, const T& v, std::index_sequence<I...>) {
+  ((out += I == 0 ? " { " : ", ",
+    out += std::get<I>(record<T>.list).key,
+    out += ": ",
+    detail::debug(out, v.*(std::get<I>(record<T>.list).member))),
+   ...);
+  if constexpr (sizeof...(I) > 0) out += " }";
+}
+// "(1, 2)": a tuple variant's fields.
+template <class T, std::size_t... I>
+void debug_elements(std::string& out, const T& v, std::index_sequence<I...>) {
+  out += '(';
+  ((out += I == 0 ? "" : ", ", detail::debug(out, v.*(std::get<I>(record<T>.list).member))), ...);
+  out += ')';
+}
+
+template <class V, std::size_t I>
+void debug_alternative(std::string& out, const V& v) {
+  constexpr const auto& a = std::get<I>(enumeration<V>.list);
+  using A = AltOf<V, I>;
+  const auto& alt = std::get<I>(base_of(v));
+  if constexpr (enumeration<V>.tagging == Tagging::untagged) {
+    detail::debug(out, alt);
+  } else {
+    debug_name(out, a.name);
+    if constexpr (a.form == VariantForm::newtype) {
+      out += '(';
+      detail::debug(out, alt);
+      out += ')';
+    } else if constexpr (a.form == VariantForm::tuple) {
+      debug_elements(out, alt, std::make_index_sequence<DeclOf<A>::size>{});
+    } else if constexpr (is_record<A>) {
+      debug_members(out, alt, std::make_index_sequence<DeclOf<A>::size>{});
+    }
+  }
+}
+template <class V, std::size_t... I>
+void debug_variants(std::string& out, const V& v, std::index_sequence<I...>) {
+  std::size_t i = base_of(v).index();
+  ((i == I ? debug_alternative<V, I>(out, v) : void()), ...);
+}
+
+template <class T>
+void debug(std::string& out, const T& v) {
+  if constexpr (is_record<T>) {
+    out += record<T>.name;
+    debug_members(out, v, std::make_index_sequence<DeclOf<T>::size>{});
+  } else if constexpr (custom<T> || std::is_same_v<T, Value>) {
+    // No declaration to show: the compact written form.
+    Writer w(out, false);
+    w.allow_non_finite = true;
+    detail::write(w, v);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    out += v ? "true" : "false";
+  } else if constexpr (std::is_same_v<T, usize>) {
+    out += std::to_string(v.value);
+  } else if constexpr (is_integer<T>) {
+    out += std::to_string(v);
+  } else if constexpr (std::is_same_v<T, double>) {
+    debug_f64(out, v);
+  } else if constexpr (std::is_same_v<T, float>) {
+    debug_f32(out, v);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    debug_string(out, v);
+  } else if constexpr (is_optional<T>::value) {
+    if (!v) {
+      out += "None";
+    } else {
+      out += "Some(";
+      detail::debug(out, *v);
+      out += ')';
+    }
+  } else if constexpr (is_shared<T>::value) {
+    if (v)
+      detail::debug(out, *v);
+    else
+      out += "None";
+  } else if constexpr (is_vector<T>::value || is_array<T>::value) {
+    out += '[';
+    bool first = true;
+    for (const auto& x : v) {
+      if (!first) out += ", ";
+      first = false;
+      if constexpr (std::is_same_v<T, std::vector<bool>>)
+        out += x ? "true" : "false";
+      else
+        detail::debug(out, x);
+    }
+    out += ']';
+  } else if constexpr (is_tuple<T>::value) {
+    out += '(';
+    std::apply(
+        [&](const auto&... x) {
+          bool first = true;
+          ((out += first ? "" : ", ", first = false, detail::debug(out, x)), ...);
+        },
+        v);
+    out += ')';
+  } else if constexpr (is_map<T>::value) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, value] : v) {
+      if (!first) out += ", ";
+      first = false;
+      detail::debug(out, key);
+      out += ": ";
+      detail::debug(out, value);
+    }
+    out += '}';
+  } else if constexpr (names_enum<T>) {
+    debug_name(out, name_of(v));
+  } else if constexpr (variants_enum<T>) {
+    debug_variants(out, v, std::make_index_sequence<variant_count<T>>{});
+  } else {
+    static_assert(sizeof(T) == 0, "no JSON form declared for this type");
   }
 }
 

@@ -88,14 +88,16 @@ bool write_record(Writer& w, const T& v) {
   return detail::write_record(w, v);
 }
 
-// A readable one-line text of a value: its compact form, non-finite floats as null.
+// The diagnostic text of a value, for reports only (never read back): a record as its name and its fields in
+// declaration order, `Axis { a: Pt { x: 0.0, y: 1.0 }, b: Pt { x: 2.0, y: 3.0 } }` (a record without fields
+// as its name alone); texts quoted and escaped; lists `[a, b]`, tuples `(a, b)`, maps `{"k": v, 1: v}`;
+// optional values `None` and `Some(v)`; floats in their shortest digits, NaN, inf and -inf when not finite;
+// variants by their names in UpperCamelCase, with data as `Name(v)`, `Name(a, b)` or `Name { f: v }`.
+// Types with only a hand-written form, and value trees, show their compact written form.
 template <class T>
 std::string debug_text(const T& v) {
   std::string out;
-  Writer w(out, false);
-  w.allow_non_finite = true;
-  detail::write(w, v);
-  w.finish();
+  detail::debug(out, v);
   return out;
 }
 

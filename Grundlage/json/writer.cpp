@@ -338,4 +338,47 @@ std::string Writer::refusal_text() const {
   return "Der Wert von `" + refused_key + "` ist keine endliche Zahl und kann nicht gespeichert werden.";
 }
 
+namespace detail {
+
+void debug_string(std::string& out, std::string_view s) {
+  Writer w(out, false);
+  w.string(s);
+}
+
+namespace {
+template <class F>
+void debug_float(std::string& out, F v, char* (*format)(char*, F)) {
+  if (std::isnan(v)) {
+    out += "NaN";
+  } else if (std::isinf(v)) {
+    out += v < 0 ? "-inf" : "inf";
+  } else {
+    char buf[32];
+    out.append(buf, format(buf, v));
+  }
+}
+}  // namespace
+
+void debug_f64(std::string& out, double v) {
+  debug_float(out, v, &format_f64);
+}
+
+void debug_f32(std::string& out, float v) {
+  debug_float(out, v, &format_f32);
+}
+
+void debug_name(std::string& out, std::string_view spelling) {
+  bool start = true;
+  for (char c : spelling) {
+    if (c == '_') {
+      start = true;
+      continue;
+    }
+    out += start && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    start = false;
+  }
+}
+
+}  // namespace detail
+
 }  // namespace grundlage::json

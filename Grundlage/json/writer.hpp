@@ -131,4 +131,15 @@ class Writer {
   bool finished_ = false;
 };
 
+// Pieces of the diagnostic text (json::debug_text), appended to out.
+namespace detail {
+// A text in double quotes, escaped as in the written form.
+void debug_string(std::string& out, std::string_view s);
+// The shortest digits as in the written form; NaN, inf and -inf for non-finite values.
+void debug_f64(std::string& out, double v);
+void debug_f32(std::string& out, float v);
+// A variant spelling in UpperCamelCase: "wall" as Wall, "too_short" as TooShort, "Metre" as it is.
+void debug_name(std::string& out, std::string_view spelling);
+}  // namespace detail
+
 }  // namespace grundlage::json

@@ -77,7 +77,8 @@ TEST(JsonDeclaration, HandWrittenFormsUseTheReaderAndWriter) {
             "unknown field `x`, expected `deg` at line 1 column 23");
   EXPECT_EQ(json::read<Turn>(R"({"angles":[],"count":-3})").error().text,
             "invalid value: integer `-3`, expected usize at line 1 column 23");
-  EXPECT_EQ(json::debug_text(*t), R"({"angles":[90.0,45.0,30.0],"count":3})");
+  EXPECT_EQ(json::debug_text(*t),
+            "Turn { angles: [Angle { deg: 90.0 }, Angle { deg: 45.0 }, Angle { deg: 30.0 }], count: 3 }");
 }
 
 TEST(JsonDeclaration, ReadsAndWritesADeclaredRecord) {

@@ -283,10 +283,57 @@ TEST(JsonRefusal, NonFiniteFloatsAreNotWritten) {
   // What the refusal prevents: a null in a plain float field does not read back.
   EXPECT_EQ(outcome<Cut>(R"({"at":null,"count":1,"label":"x"})"),
             "invalid type: null, expected f64 at line 1 column 10");
-  EXPECT_EQ(json::debug_text(c), R"({"at":null,"count":1,"label":"x"})");
+  EXPECT_EQ(json::debug_text(c), R"(Cut { at: NaN, count: 1, label: "x" })");
   // An empty shared record would not read back either.
   Everything e;
   EXPECT_EQ(json::write(e).error().text, "Der Wert von `shared` fehlt und kann nicht gespeichert werden.");
+}
+
+struct Axis {
+  Pt a, b;
+};
+constexpr auto json_record(const Axis*) {
+  return json::fields("Axis", json::field("a", &Axis::a), json::field("b", &Axis::b));
+}
+enum class Why { too_short, two_views };
+constexpr auto json_enumeration(const Why*) {
+  return json::names<Why>("Why", {{Why::too_short, "too_short"}, {Why::two_views, "two_views"}});
+}
+
+TEST(JsonDebugText, DeclaredFormsInDeclarationOrder) {
+  const struct {
+    std::string text;
+    const char* expected;
+  } rows[] = {
+      {json::debug_text(Axis{{0, 1}, {2, 3}}), "Axis { a: Pt { x: 0.0, y: 1.0 }, b: Pt { x: 2.0, y: 3.0 } }"},
+      {json::debug_text(Nothing{}), "Nothing"},
+      // Omission rules do not apply: every field is shown.
+      {json::debug_text(Sparse{}),
+       R"(Sparse { list: [], text: "", flag: false, zero: 0.0, maybe: None, ratio: 0.5, odd: 0, )"
+       R"(shade: Shade { opacity: 0.75, colour: "grey", layer: Some(4) } })"},
+      {json::debug_text(std::string("a\"b\n\x01\xC3\xA4")), "\"a\\\"b\\n\\u0001\xC3\xA4\""},
+      {json::debug_text(std::vector<double>{3, 0.1, 1e16, -0.0, NAN, INFINITY, -INFINITY}),
+       "[3.0, 0.1, 1e16, -0.0, NaN, inf, -inf]"},
+      {json::debug_text(Counts{18446744073709551615u, -128, 0, -1, 0.1f}),
+       "Counts { rises: 18446744073709551615, tilt: -128, big: 0, small: -1, f: 0.1 }"},
+      {json::debug_text(KeyMap{{12, "x"}, {3, "y"}}), R"({3: "y", 12: "x"})"},
+      {json::debug_text(std::map<std::string, std::optional<bool>>{{"k", true}, {"n", std::nullopt}}),
+       R"({"k": Some(true), "n": None})"},
+      {json::debug_text(Pair{2.5, "p"}), R"((2.5, "p"))"},
+      {json::debug_text(std::vector<Kind>{Kind::wall, Kind::window}), "[Wall, Window]"},
+      {json::debug_text(std::vector<Why>{Why::too_short, Why::two_views}), "[TooShort, TwoViews]"},
+      {json::debug_text(Unit::metre), "Metre"},
+      {json::debug_text(
+           std::vector<Evidence>{Distance{"tape", 1, 0.5}, Confirm{}, std::string("why"), Detail{1.5, "b"}}),
+       R"([Distance { how: "tape", um: 1.0, sigma: 0.5 }, Confirm, Agent("why"), Detail(1.5, "b")])"},
+      {json::debug_text(std::vector<Op>{Add{Kind::door}, Clear{}}), "[Add { item: Door }, Clear]"},
+      {json::debug_text(std::vector<Place>{Pt{1, 2}, std::string("home")}),
+       R"([Pt { x: 1.0, y: 2.0 }, "home"])"},
+      {json::debug_text(std::vector<std::shared_ptr<const Pt>>{std::make_shared<const Pt>(), nullptr}),
+       "[Pt { x: 0.0, y: 0.0 }, None]"},
+      {json::debug_text(json::parse_value(R"({"b":[1,2.5],"a":null})").value()), R"({"a":null,"b":[1,2.5]})"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(r.text, r.expected);
 }
 
 Everything sample() {

@@ -12,12 +12,13 @@ namespace json = grundlage::json;
 using namespace ortval::agent;
 using grundlage::testing::Row;
 
-// The value read, as its compact written form (for Reply, which has no writer: its debug text), or the error.
+// The value read, as its compact written form, or the error.
 template <class T>
 std::string reread(std::string_view text) {
   auto r = json::read<T>(text);
   if (!r) return r.error().text;
-  return json::debug_text(*r);
+  auto w = json::write(*r);
+  return w ? *w : w.error().text;
 }
 
 class AnswerForms : public ::testing::TestWithParam<Row> {};
