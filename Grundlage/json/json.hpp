@@ -70,7 +70,8 @@ bool equal(const T& a, const T& b) {
 }
 
 // Pieces for hand-written forms (json::codec<T>) and special readers: one value by its form, and a declared
-// record by its declaration even where T also has a hand-written codec.
+// record by its declaration (through its reading form where it names one) even where T also has a
+// hand-written codec.
 template <class T>
 bool read_value(Reader& r, T& out) {
   return detail::read(r, out);
