@@ -35,11 +35,4 @@ Item item_from_input(const InputItem& in) {
   return out;
 }
 
-bool read_input_item(grundlage::json::Reader& r, Item& out) {
-  InputItem in;
-  if (!grundlage::json::read_value(r, in)) return false;
-  out = item_from_input(in);
-  return true;
-}
-
 }  // namespace ortval::gebaeude

@@ -72,9 +72,6 @@ double default_thick(Kind kind);
 double default_height(Kind kind);
 double default_sill(Kind kind);
 
-// Reads one `InputItem` at the reading position and fills in its measures; false after r.fail(...).
-bool read_input_item(grundlage::json::Reader& r, Item& out);
-
 // The drawing of one storey, in drawing order.
 struct Doc {
   std::vector<Item> items;
