@@ -202,28 +202,9 @@ ProfileResult<Profile> transform_profile(const Change& change, const Profile& pr
 
 ProfileResult<std::vector<Point>> piece_points(const CurvePiece& piece, double tolerance,
                                                std::size_t max_count) {
-  if (!std::isfinite(tolerance) || !(tolerance >= 1e-10)) return profile_fail(C::TooLarge);
-  const std::size_t cap = std::min<std::size_t>(max_count, 1'000'000);
   std::vector<Point> pts{piece.start};
-  struct Span {
-    double u, v;
-    int depth;
-  };
-  std::vector<Span> stack{{0.0, 1.0, 0}};
-  while (!stack.empty()) {
-    Span& top = stack.back();
-    if (top.depth > 39 || pts.size() >= cap) return profile_fail(C::TooLarge);
-    if (kurve::segment_deviation(piece, top.u, top.v) <= tolerance) {
-      const double v = top.v;
-      stack.pop_back();
-      pts.push_back(kurve::segment_point_at(piece, v));
-    } else {
-      const double m = (top.u + top.v) / 2;
-      const Span left{top.u, m, top.depth + 1};
-      top = {m, top.v, top.depth + 1};
-      stack.push_back(left);
-    }
-  }
+  if (auto ok = kurve::flatten_segment(piece, tolerance, max_count, pts); !ok)
+    return std::unexpected(ok.error());
   return pts;
 }
 
