@@ -24,7 +24,7 @@ bool finite_not_negative(const std::optional<double>& v) {
   return !v || (std::isfinite(*v) && *v >= 0);
 }
 
-// Rules 3 to 7 of one receipt: what it confirms, not how it is chained.
+// What one receipt confirms (part, counts, fingerprint, texts), apart from how it is chained.
 bool content_sound(const Receipt& r) {
   const Selection& part = r.part;
   if (part.role == Role::scale) return false;
