@@ -55,19 +55,17 @@ std::optional<IdentityKey> parse_identity_key(std::string_view text) {
   bool known = false;
   for (std::string_view p : canonical_prefixes) known = known || p == prefix;
   if (!known) return std::nullopt;
+  // Only canonical decimal passes: a sign, leading zeros or a value past the last storey never do, so
+  // digits alone are read and the value stops growing once it is out of range.
   std::string_view rest = text.substr(slash + 1);
-  if (rest.empty() || rest == "+" || rest == "-") return std::nullopt;
-  std::string_view digits = rest.front() == '+' ? rest.substr(1) : rest;
-  if (digits.empty()) return std::nullopt;
+  if (rest.empty()) return std::nullopt;
   std::uint64_t value = 0;
-  for (char c : digits) {
+  for (char c : rest) {
     if (c < '0' || c > '9') return std::nullopt;
-    std::uint64_t d = static_cast<std::uint64_t>(c - '0');
-    if (value > (UINT64_MAX - d) / 10) return std::nullopt;
-    value = value * 10 + d;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > max_storey_position) return std::nullopt;
   }
-  if (value > max_storey_position) return std::nullopt;
-  if (decimal(value) != rest) return std::nullopt;  // a sign or leading zeros
+  if (decimal(value) != rest) return std::nullopt;  // leading zeros
   return IdentityKey{prefix, value};
 }
 
