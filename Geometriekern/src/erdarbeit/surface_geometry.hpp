@@ -1,38 +1,15 @@
 #pragma once
 // Private to erdarbeit: the plan tests shared by the surface checks, heights and the earthwork overlay.
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "Geometriekern/src/erdarbeit/erdarbeit.hpp"
+#include "Geometriekern/src/integral/integral.hpp"
 
 namespace geometriekern::erdarbeit::detail {
 
-// Neumaier's compensated sum.
-class CompensatedSum {
- public:
-  void add(double v) {
-    const double t = sum_ + v;
-    if (std::abs(sum_) >= std::abs(v)) {
-      carry_ += (sum_ - t) + v;
-    } else {
-      carry_ += (v - t) + sum_;
-    }
-    sum_ = t;
-  }
-  double value() const { return sum_ + carry_; }
-
- private:
-  double sum_ = 0.0;
-  double carry_ = 0.0;
-};
-
-// Key whose integer order is the IEEE total order of the value.
-inline std::int64_t total_order_key(double v) {
-  const auto bits = std::bit_cast<std::int64_t>(v);
-  return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
-}
+using integral::CompensatedSum;
 
 inline double cross(double ax, double ay, double bx, double by) {
   return ax * by - ay * bx;

@@ -125,9 +125,9 @@ std::expected<TerrainSurface, EarthworkError> build_surface(const std::vector<In
   }
   std::sort(surface.triangles.begin(), surface.triangles.end(),
             [](const SurfaceTriangle& l, const SurfaceTriangle& r) {
-              const auto kl = detail::total_order_key(l.bounds.min_x);
-              const auto kr = detail::total_order_key(r.bounds.min_x);
-              return kl != kr ? kl < kr : l.id < r.id;
+              if (kurve::total_less(l.bounds.min_x, r.bounds.min_x)) return true;
+              if (kurve::total_less(r.bounds.min_x, l.bounds.min_x)) return false;
+              return l.id < r.id;
             });
 
   const auto& tris = surface.triangles;
