@@ -33,10 +33,7 @@ SegmentHit closest_point_on_segment(const CurvePiece& piece, Point q) {
     const ArcData& a = *piece.arc;
     if (norm2(q - a.center) <= 0.0) return best;
     const double phi = std::atan2(q.y - a.center.y, q.x - a.center.x);
-    const double sign = std::signbit(a.sweep) ? -1.0 : 1.0;
-    double r = std::fmod(sign * (phi - a.start_angle), kurve::kTwoPi);
-    if (r < 0.0) r += kurve::kTwoPi;
-    const double t = r / std::abs(a.sweep);
+    const double t = kurve::arc_param_at_direction(a, phi);
     if (t >= 0.0 && t <= 1.0) consider(best, piece, q, t);
   } else {
     const auto& cu = std::get<Cubic>(piece.edge);

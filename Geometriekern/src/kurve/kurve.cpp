@@ -27,13 +27,6 @@ void widen(Bounds& b, Point p) {
   b.max_y = std::fmax(b.max_y, p.y);
 }
 
-// Parameter at which the arc points in direction phi, or a value outside (0, 1).
-double arc_axis_param(const ArcData& a, double phi) {
-  const double s = std::signbit(a.sweep) ? -1.0 : 1.0;
-  const double r = reduce_turn(s * (phi - a.start_angle));
-  return r / std::abs(a.sweep);
-}
-
 // Roots of the derivative of a cubic Bezier coordinate, in the order q/a, c/q.
 template <class F>
 void cubic_axis_roots(double p0, double p1, double p2, double p3, F&& take) {
@@ -66,13 +59,18 @@ void for_each_extreme(const CurvePiece& piece, F&& take) {
     cubic_axis_roots(s.y, cu->first.y, cu->last.y, cu->end.y, inner);
   } else if (piece.arc) {
     for (double phi : {0.0, kHalfPi, kPi, kThreeHalfPi}) {
-      const double t = arc_axis_param(*piece.arc, phi);
+      const double t = arc_param_at_direction(*piece.arc, phi);
       if (t > 0 && t < 1) take(t);
     }
   }
 }
 
 }  // namespace
+
+double arc_param_at_direction(const ArcData& arc, double phi) {
+  const double s = std::signbit(arc.sweep) ? -1.0 : 1.0;
+  return reduce_turn(s * (phi - arc.start_angle)) / std::abs(arc.sweep);
+}
 
 bool total_less(double a, double b) {
   auto key = [](double v) {

@@ -190,6 +190,10 @@ void segment_extreme_params(const CurvePiece& piece, std::vector<double>& out);
 // y >= level counts as above when `inclusive`.
 void segment_level_crossings(const CurvePiece& piece, double level, bool inclusive, std::vector<double>& out);
 
+// Parameter at which the arc runs through the direction phi seen from its centre (turns reduced into
+// [0, 2pi)); a value above 1 when the arc does not reach it.
+double arc_param_at_direction(const ArcData& arc, double phi);
+
 // Strict weak order of doubles in the IEEE total order (-NaN < -inf < ... < -0 < +0 < ... < +NaN).
 bool total_less(double a, double b);
 
