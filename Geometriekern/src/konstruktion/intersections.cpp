@@ -96,13 +96,12 @@ void arc_cubic(const CurvePiece& arc, const CurvePiece& cubic, std::vector<Point
   for (double t : find_polynomial_roots(k)) candidates.push_back(kurve::segment_point_at(cubic, t));
 }
 
-struct Box {
-  double min_x, min_y, max_x, max_y;
-  double diagonal() const { return std::hypot(max_x - min_x, max_y - min_y); }
-};
+double diagonal(const Bounds& b) {
+  return std::hypot(b.max_x - b.min_x, b.max_y - b.min_y);
+}
 
 // Bounding box of the exact Bézier control points of the piece over [t0, t1].
-Box hull_box(const CurvePiece& p, double t0, double t1) {
+Bounds hull_box(const CurvePiece& p, double t0, double t1) {
   const double h = (t1 - t0) / 3;
   const Point q0 = kurve::segment_point_at(p, t0);
   const Point q3 = kurve::segment_point_at(p, t1);
@@ -130,15 +129,15 @@ ProfileResult<void> cubic_cubic(const CurvePiece& a, const CurvePiece& b, std::v
     ++taken;
     const Params box = stack.back();
     stack.pop_back();
-    const Box ha = hull_box(a, box.a0, box.a1);
-    const Box hb = hull_box(b, box.b0, box.b1);
+    const Bounds ha = hull_box(a, box.a0, box.a1);
+    const Bounds hb = hull_box(b, box.b0, box.b1);
     constexpr double kSlack = 1e-11;
     if (ha.min_x > hb.max_x + kSlack || hb.min_x > ha.max_x + kSlack || ha.min_y > hb.max_y + kSlack ||
         hb.min_y > ha.max_y + kSlack) {
       continue;
     }
-    const double da = ha.diagonal();
-    const double db = hb.diagonal();
+    const double da = diagonal(ha);
+    const double db = diagonal(hb);
     if (da < 0.000001 && db < 0.000001) {
       double s = (box.a0 + box.a1) / 2;
       double u = (box.b0 + box.b1) / 2;
