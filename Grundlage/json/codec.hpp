@@ -345,8 +345,13 @@ bool write_field(Writer& w, const T& v, bool& first) {
   else
     w.key_of_member(f.key, first);
   first = false;
+  // The key names this field only while its value is written: a refusal after a nested record inside a
+  // list, tuple or variant belongs to the holder, not to the nested record's last field.
+  std::string_view holder = w.key;
   w.key = f.key;
-  return detail::write(w, m);
+  bool ok = detail::write(w, m);
+  w.key = holder;
+  return ok;
 }
 
 template <class T, std::size_t... I>
@@ -659,6 +664,7 @@ bool write_alternative(Writer& w, const V& v) {
   } else {
     w.begin_object();
     w.key_of_member(a.name, true);
+    std::string_view holder = w.key;
     w.key = a.name;
     bool ok;
     if constexpr (a.form == VariantForm::newtype)
@@ -667,6 +673,7 @@ bool write_alternative(Writer& w, const V& v) {
       ok = detail::write_record(w, alt);
     else
       ok = detail::write_elements(w, alt);
+    w.key = holder;
     if (!ok) return false;
     w.end_object(false);
     return true;

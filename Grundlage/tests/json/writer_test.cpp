@@ -280,6 +280,9 @@ TEST(JsonRefusal, NonFiniteFloatsAreNotWritten) {
   EXPECT_FALSE(json::write(Root{std::nan("")}));
   EXPECT_EQ(json::write(std::vector<float>{-INFINITY}).error().text,
             "Der Wert ist keine endliche Zahl und kann nicht gespeichert werden.");
+  // After a nested record the refusal belongs to the holder again, not to the record's last field.
+  EXPECT_EQ(json::write(std::tuple<Pt, double>{Pt{1, 2}, NAN}).error().text,
+            "Der Wert ist keine endliche Zahl und kann nicht gespeichert werden.");
   // What the refusal prevents: a null in a plain float field does not read back.
   EXPECT_EQ(outcome<Cut>(R"({"at":null,"count":1,"label":"x"})"),
             "invalid type: null, expected f64 at line 1 column 10");
