@@ -12,6 +12,7 @@
 #include "Grundlage/json/codec.hpp"
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/json/writer.hpp"
+#include "Grundlage/text/utf8.hpp"
 
 namespace grundlage::json {
 
@@ -491,24 +492,6 @@ bool check_utf8(Reader& r) {
   return true;
 }
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Four hexadecimal digits after "\u"; p at the first.
 bool hex4(Reader& r, std::uint32_t& v) {
   v = 0;
@@ -579,7 +562,7 @@ bool escape(Reader& r, std::string& out) {
     if (low < 0xDC00 || low > 0xDFFF) return r.fail(r.p - 1, "lone leading surrogate in hex escape");
     u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
   }
-  append_utf8(out, u);
+  text::append_utf8(out, u);
   return true;
 }
 
