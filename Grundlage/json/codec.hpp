@@ -75,7 +75,9 @@ inline constexpr bool is_integer =
 template <class T>
 constexpr std::string_view integer_name() {
   constexpr std::size_t bits = sizeof(T) * 8;
-  if constexpr (std::is_unsigned_v<T>) {
+  if constexpr (std::is_same_v<T, usize>) {
+    return "usize";
+  } else if constexpr (std::is_unsigned_v<T>) {
     return bits == 8 ? "u8" : bits == 16 ? "u16" : bits == 32 ? "u32" : "u64";
   } else {
     return bits == 8 ? "i8" : bits == 16 ? "i16" : bits == 32 ? "i32" : "i64";
@@ -727,6 +729,25 @@ bool equal_variants(const V& a, const V& b, std::index_sequence<I...>) {
 
 // ---- the kinds ----
 
+// An integer kind within its range: a value, or (InKey) the number that fills a map key's quotes.
+template <bool InKey, class T>
+bool read_integer(Reader& r, T& out) {
+  using I = std::conditional_t<std::is_same_v<T, usize>, std::size_t, T>;
+  constexpr std::string_view name = integer_name<T>();
+  if constexpr (std::is_unsigned_v<I>) {
+    constexpr std::uint64_t max = std::numeric_limits<I>::max();
+    std::uint64_t v;
+    if (!(InKey ? r.read_unsigned_key(v, max, name) : r.read_unsigned(v, max, name))) return false;
+    out = static_cast<I>(v);
+  } else {
+    constexpr std::int64_t min = std::numeric_limits<I>::min(), max = std::numeric_limits<I>::max();
+    std::int64_t v;
+    if (!(InKey ? r.read_signed_key(v, min, max, name) : r.read_signed(v, min, max, name))) return false;
+    out = static_cast<I>(v);
+  }
+  return true;
+}
+
 template <class K>
 bool read_map_key(Reader& r, K& key) {
   if constexpr (std::is_same_v<K, std::string>) {
@@ -734,23 +755,8 @@ bool read_map_key(Reader& r, K& key) {
     if (!r.key(k)) return false;
     key.assign(k);
     return true;
-  } else if constexpr (std::is_same_v<K, usize>) {
-    std::uint64_t v;
-    if (!r.read_unsigned_key(v, std::numeric_limits<std::size_t>::max(), "usize")) return false;
-    key = v;
-    return true;
-  } else if constexpr (is_integer<K> && std::is_unsigned_v<K>) {
-    std::uint64_t v;
-    if (!r.read_unsigned_key(v, std::numeric_limits<K>::max(), integer_name<K>())) return false;
-    key = static_cast<K>(v);
-    return true;
-  } else if constexpr (is_integer<K>) {
-    std::int64_t v;
-    if (!r.read_signed_key(
-            v, std::numeric_limits<K>::min(), std::numeric_limits<K>::max(), integer_name<K>()))
-      return false;
-    key = static_cast<K>(v);
-    return true;
+  } else if constexpr (is_integer<K> || std::is_same_v<K, usize>) {
+    return read_integer<true>(r, key);
   } else {
     static_assert(sizeof(K) == 0, "map keys are texts or integers");
   }
@@ -787,22 +793,8 @@ bool read(Reader& r, T& out) {
     return codec<T>::read(r, out);
   } else if constexpr (std::is_same_v<T, bool>) {
     return r.read_bool(out);
-  } else if constexpr (std::is_same_v<T, usize>) {
-    std::uint64_t v;
-    if (!r.read_unsigned(v, std::numeric_limits<std::size_t>::max(), "usize")) return false;
-    out = v;
-    return true;
-  } else if constexpr (is_integer<T> && std::is_unsigned_v<T>) {
-    std::uint64_t v;
-    if (!r.read_unsigned(v, std::numeric_limits<T>::max(), integer_name<T>())) return false;
-    out = static_cast<T>(v);
-    return true;
-  } else if constexpr (is_integer<T>) {
-    std::int64_t v;
-    if (!r.read_signed(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), integer_name<T>()))
-      return false;
-    out = static_cast<T>(v);
-    return true;
+  } else if constexpr (is_integer<T> || std::is_same_v<T, usize>) {
+    return read_integer<false>(r, out);
   } else if constexpr (std::is_same_v<T, double>) {
     return r.read_f64(out);
   } else if constexpr (std::is_same_v<T, float>) {
