@@ -5,27 +5,11 @@
 #include <vector>
 
 #include "Grundlage/tests/json/fixtures.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 using namespace jt;
-
-struct Row {
-  const char* name;
-  std::string (*read)(std::string_view);
-  std::string input;
-  const char* expected;
-};
-
-void PrintTo(const Row& r, std::ostream* os) {
-  *os << r.name;
-}
-
-class Messages : public ::testing::TestWithParam<Row> {};
-
-TEST_P(Messages, FullTextWithPosition) {
-  const Row& r = GetParam();
-  EXPECT_EQ(r.read(r.input), r.expected) << "input: " << r.input;
-}
+using grundlage::testing::Row;
 
 using Strings = std::vector<std::string>;
 using Ints = std::vector<int>;
@@ -470,8 +454,7 @@ const Row rows[] = {
     {"eof_untagged_after_comma", outcome<Place>, "[1,", "EOF while parsing a value at line 1 column 3"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Json, Messages, ::testing::ValuesIn(rows),
-                         [](const auto& info) { return std::string(info.param.name); });
+ORTVAL_RECORD_ROWS(Messages, rows);
 
 std::string nested(int depth, const char* open, const char* close, const char* inner = "") {
   std::string s;
