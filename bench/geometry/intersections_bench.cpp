@@ -2,6 +2,8 @@
 // ORTVAL_BENCH_SMOKE=1 shrinks the rings for the CI smoke run.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/smoke.hpp"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +17,7 @@ namespace {
 
 using namespace geometriekern;
 
-bool smoke() {
-  const char* v = std::getenv("ORTVAL_BENCH_SMOKE");
-  return v && std::strcmp(v, "1") == 0;
-}
+using ortval_bench::smoke;
 
 int ring_edges() {
   return smoke() ? 64 : 4096;

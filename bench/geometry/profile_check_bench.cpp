@@ -2,6 +2,8 @@
 // ORTVAL_BENCH_SMOKE=1 shrinks the inputs for the CI smoke run.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/smoke.hpp"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,10 +18,7 @@ namespace {
 using namespace geometriekern;
 using geometriekern::testing_support::serpentine;
 
-bool smoke() {
-  const char* v = std::getenv("ORTVAL_BENCH_SMOKE");
-  return v && std::strcmp(v, "1") == 0;
-}
+using ortval_bench::smoke;
 
 Path regular_polygon(Point c, double r, int n, bool clockwise) {
   Path p;

@@ -3,6 +3,8 @@
 // same bytes. ORTVAL_BENCH_SMOKE=1 takes one storey of 2,000 items.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/smoke.hpp"
+
 #include <simdjson.h>
 #include <cstdint>
 #include <cstdlib>
@@ -94,7 +96,7 @@ struct Fixture {
 
 const Fixture& fixture() {
   static const Fixture f = [] {
-    bool smoke = std::getenv("ORTVAL_BENCH_SMOKE") != nullptr;
+    const bool smoke = ortval_bench::smoke();
     int storeys = smoke ? 1 : 25, items = smoke ? 2000 : 20000;
     std::mt19937_64 rng(7);
     std::uniform_int_distribution<int> mm(-50000, 50000);
