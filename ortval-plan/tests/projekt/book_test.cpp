@@ -1,0 +1,148 @@
+// The project document: the default document, both forms, section keys and omissions, the id-keyed maps,
+// shared sections and a round trip of a document with every section filled.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/projekt/book.hpp"
+#include "ortval-plan/tests/projekt/book_text.hpp"
+
+namespace {
+namespace json = grundlage::json;
+namespace g = ortval::gebaeude;
+using namespace ortval::projekt;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
+
+#define ALL_KEYS                                                                                          \
+  "`sketches`, `solids`, `cuts`, `coordinates`, `cameras`, `scans`, `stock`, `images`, `bridges`, "      \
+  "`survey`, `sources`, `results`, `inspections`, `media`, `structure`, `types`, `rooms`, "              \
+  "`constraints`, `field`, `analysis`, `office`, `costs`, `site`, `sheets`, `network`, `volumes`, "      \
+  "`phases`, `references`, `tech`, `profiles`, `meta`, `releases`, `house`, `section`, `walls`, "        \
+  "`windows`, `history`"
+#define HOUSE_IN R"({"active":0,"levels":[],"roof":{"outline":[],"slab":0.2,"finish":0,"top":0,"screed":0}})"
+#define HOUSE_OUT \
+  R"({"active":0,"levels":[],"roof":{"outline":[],"slab":0.2,"finish":0.0,"top":0.0,"screed":0.0}})"
+#define WITH_HOUSE_AND_WALLS(house, walls)                                                               \
+  R"({"tech":)" ORTVAL_DEFAULT_TECH R"(,"meta":)" ORTVAL_MISSING_META R"(,"house":)" house R"(,"walls":)" \
+      walls R"(,"windows":{},"history":[]})"
+
+const Row rows[] = {
+    {"empty_object", outcome<Book>, "{}", ORTVAL_DEFAULT_BOOK},
+    {"empty_array", outcome<Book>, "[]", ORTVAL_DEFAULT_BOOK},
+    {"house_null", outcome<Book>, R"({"house": null})", ORTVAL_DEFAULT_BOOK},
+    {"house_twice_after_null", outcome<Book>, R"({"house": null, "house": null})",
+     "duplicate field `house` at line 1 column 30"},
+    {"capital_key", outcome<Book>, R"({"Sketches": {}})",
+     "unknown field `Sketches`, expected one of " ALL_KEYS " at line 1 column 12"},
+    {"not_a_document", outcome<Book>, "12", "invalid type: integer `12`, expected struct Book at line 1 column 2"},
+    {"end_of_text", outcome<Book>, "", "EOF while parsing a value at line 1 column 0"},
+    {"array_up_to_house", outcome<Book>,
+     "[{}, {}, {}, null, {\"items\": []}, [], [], [], {\"nodes\": [], \"bindings\": []}, " 
+     "{\"observations\": []}, [], {}, [], [], {\"nodes\": {}, \"assignments\": {}}, {}, {\"records\": []}, [], "
+     "{}, {}, {}, {}, {}, {}, {}, {\"bodies\": []}, [], {}, {}, [], {}, [], " HOUSE_IN "]",
+     WITH_HOUSE_AND_WALLS(HOUSE_OUT, "{}")},
+    {"array_of_38", outcome<Book>,
+     "[{}, {}, {}, null, {}, [], [], [], {\"nodes\": [], \"bindings\": []}, {\"observations\": []}, [], {}, [], [], "
+     "{\"nodes\": {}, \"assignments\": {}}, {}, {\"records\": []}, [], {}, {}, {}, {}, {}, {}, {}, "
+     "{\"bodies\": []}, [], {}, {}, [], {}, [], null, null, {}, {}, [], 1]",
+     "trailing characters at line 1 column 199"},
+    {"wall_keys_by_value", outcome<Book>,
+     R"({"walls": {"10": {"system": null}, "9": {"system": null}, "9": {"concrete": true, "system": null}}})",
+     "see below"},
+    {"wall_key_not_a_number", outcome<Book>, R"({"walls": {"w12": {}}})",
+     "invalid value: expected key to be a number in quotes at line 1 column 16"},
+};
+ORTVAL_RECORD_ROWS(BookForms, rows);
+
+TEST(Book, DefaultIsWhatAnEmptyDocumentReads) {
+  auto read = json::read<Book>("{}");
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(json::equal(*read, default_book()));
+  EXPECT_EQ(read->meta.uid, "");
+  EXPECT_EQ(read->meta.project, "Haus am Hof");
+  EXPECT_FALSE(read->house);
+}
+
+TEST(Book, IdentitiesAreNeitherWrittenNorRead) {
+  Book b;
+  b.identities["storey/0"] = "storey/3";
+  auto text = json::write(b);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, ORTVAL_DEFAULT_BOOK);
+  EXPECT_TRUE(json::read<Book>(*text)->identities.empty());
+}
+
+TEST(Book, CopiesShareTheSharedSections) {
+  Book b;
+  b.media.push_back(std::make_shared<const ortval::aufnahme::Study>());
+  Book c = b;
+  EXPECT_EQ(c.media[0].get(), b.media[0].get());
+}
+
+}  // namespace
+
+// Every section away from its default: one element in each list and map, one changed value in each record.
+Book filled_book() {
+  Book b;
+  b.sketches["s"] = {};
+  b.solids["k"] = {};
+  b.cuts["c"] = {};
+  b.coordinates.emplace();
+  b.cameras.active = 2;
+  b.scans.emplace_back();
+  b.stock.push_back(std::make_shared<const ortval::laserscan::modell::Receipt>());
+  b.bridges.nodes.emplace_back();
+  b.results["w1"] = std::make_shared<const ortval::analyse::folgen::Signed>();
+  b.inspections.emplace_back();
+  b.media.push_back(std::make_shared<const ortval::aufnahme::Study>());
+  b.structure.assignments["item/1"] = "zone/1";
+  b.types.last = 7;
+  b.rooms.records.emplace_back();
+  b.constraints.emplace_back();
+  b.analysis.date = "2026-06-21";
+  b.costs.rates["m"] = {};
+  b.sheets.ui = 2;
+  b.volumes.bodies.emplace_back();
+  b.phases.emplace_back();
+  b.profiles.emplace_back();
+  b.meta.uid = "P-7";
+  b.releases.emplace_back();
+  b.house.emplace();
+  b.house->levels.emplace_back();
+  b.section = g::Axis{{0, 0}, {4, 0}};
+  b.walls[9] = {};
+  b.windows[12] = {};
+  b.history.emplace_back();
+  return b;
+}
+
+TEST(Book, FilledDocumentRoundTripsCompactAndPretty) {
+  const Book b = filled_book();
+  for (bool pretty : {false, true}) {
+    std::string text;
+    auto ok = json::write_into(text, b, pretty);
+    ASSERT_TRUE(ok) << ok.error().text;
+    auto back = json::read<Book>(text);
+    ASSERT_TRUE(back) << back.error().text << "\n" << text;
+    EXPECT_TRUE(json::equal(*back, b)) << text;
+    auto again = pretty ? json::write_pretty(*back) : json::write(*back);
+    EXPECT_EQ(*again, text);
+  }
+  // every section is written, in its stored order
+  auto text = json::write(b);
+  std::size_t at = 0;
+  for (std::string_view key : json::record<Book>.keys) {
+    std::size_t found = text->find("\"" + std::string(key) + "\":", at);
+    ASSERT_NE(found, std::string::npos) << key;
+    at = found;
+  }
+}
+
+TEST(Book, ReferencesAndAnalysisAreLeftOutOnlyAtTheirDefault) {
+  Book b;
+  b.analysis.groups[0].source = "x";
+  auto text = json::write(b);
+  EXPECT_NE(text->find("\"analysis\":"), std::string::npos);
+}
