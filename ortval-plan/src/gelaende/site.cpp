@@ -1,7 +1,5 @@
 #include "ortval-plan/src/gelaende/site.hpp"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -32,37 +30,10 @@ bool is_point_code(std::string_view code) {
     char32_t cp;
     std::size_t n = text::decode_utf8(code, pos, cp);
     if (n == 0) return false;
-    bool numeral = u_charType(static_cast<UChar32>(cp)) == U_DECIMAL_DIGIT_NUMBER ||
-                   u_charType(static_cast<UChar32>(cp)) == U_LETTER_NUMBER ||
-                   u_charType(static_cast<UChar32>(cp)) == U_OTHER_NUMBER;
-    if (!numeral && !u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_ALPHABETIC) && cp != '-' &&
-        cp != '.' && cp != '_')
-      return false;
+    if (!text::is_alphanumeric(cp) && cp != '-' && cp != '.' && cp != '_') return false;
     pos += n;
   }
   return true;
-}
-
-// A variant name as compared for uniqueness: trimmed of white space, in lower case.
-std::string name_key(std::string_view name) {
-  std::u32string cps;
-  for (std::size_t pos = 0; pos < name.size();) {
-    char32_t cp;
-    std::size_t n = text::decode_utf8(name, pos, cp);
-    if (n == 0) {
-      cp = 0xFFFD;
-      n = 1;
-    }
-    cps.push_back(cp);
-    pos += n;
-  }
-  std::size_t a = 0, b = cps.size();
-  while (a < b && text::is_white_space(cps[a])) ++a;
-  while (b > a && text::is_white_space(cps[b - 1])) --b;
-  std::string out;
-  for (std::size_t i = a; i < b; ++i)
-    text::append_utf8(out, static_cast<char32_t>(u_tolower(static_cast<UChar32>(cps[i]))));
-  return out;
 }
 
 // Shortest digits that read back to the same value, never with an exponent; whole values without fraction.
@@ -229,7 +200,7 @@ grundlage::Result<void> check_site(const Site& s) {
   std::set<std::string> names;
   for (const Variant& v : s.variants) {
     if (auto ok = check_variant(v); !ok) return ok;
-    if (!names.insert(name_key(v.name)).second) return fail("Varianten eindeutig benennen.");
+    if (!names.insert(text::trimmed_lower(v.name)).second) return fail("Varianten eindeutig benennen.");
   }
   return {};
 }
