@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -14,15 +13,12 @@
 #include "ortval-plan/src/detail/basis.hpp"
 #include "ortval-plan/src/detail/spec.hpp"
 #include "ortval-plan/src/gebaeude/house.hpp"
+#include "ortval-plan/src/gebaeude/id_set.hpp"
 #include "ortval-plan/src/stufen/stair.hpp"
 
 namespace ortval::detail::auftraege {
 
-// Component ids; a repeated id counts once, and the set is written in ascending order.
-struct IdSet {
-  std::set<std::uint32_t> ids;
-  friend bool operator==(const IdSet&, const IdSet&) = default;
-};
+using gebaeude::IdSet;
 
 // The storey of an order's component: its index, elevation and clear height in metres, its slab, and the
 // stairs whose lower storey is this one or the one below.
@@ -125,17 +121,3 @@ constexpr auto json_record(const Recovery*) {
 }
 
 }  // namespace ortval::detail::auftraege
-
-// A JSON array of ids.
-template <>
-struct grundlage::json::codec<ortval::detail::auftraege::IdSet> {
-  static bool read(Reader& r, ortval::detail::auftraege::IdSet& out) {
-    std::vector<std::uint32_t> ids;
-    if (!read_value(r, ids)) return false;
-    out.ids = std::set<std::uint32_t>(ids.begin(), ids.end());
-    return true;
-  }
-  static bool write(Writer& w, const ortval::detail::auftraege::IdSet& v) {
-    return write_value(w, std::vector<std::uint32_t>(v.ids.begin(), v.ids.end()));
-  }
-};
