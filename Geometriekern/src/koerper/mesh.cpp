@@ -32,16 +32,6 @@ double orient(Point a, Point b, Point c) {
   return cross(b - a, c - a);
 }
 
-struct V3 {
-  double x, y, z;
-};
-V3 sub(const Vertex& a, const Vertex& b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-V3 cross3(V3 a, V3 b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 }  // namespace
 
 ProfileResult<std::vector<Point>> flatten_path(const Path& path, double tolerance, std::size_t max_points) {
@@ -241,7 +231,7 @@ BodyResult<Mesh> mesh_form(const CheckedForm& checked, double tolerance, std::si
 
 bool check_mesh(const Mesh& mesh) {
   if (mesh.triangles.empty()) return false;
-  for (const Vertex& v : mesh.vertices)
+  for (const Point3& v : mesh.vertices)
     if (!(std::abs(v.x) <= kCoordinateLimit) || !(std::abs(v.y) <= kCoordinateLimit) ||
         !(std::abs(v.z) <= kCoordinateLimit))
       return false;
@@ -250,8 +240,7 @@ bool check_mesh(const Mesh& mesh) {
   edges.reserve(3 * mesh.triangles.size());
   for (const MeshTriangle& t : mesh.triangles) {
     if (t.a >= count || t.b >= count || t.c >= count) return false;
-    const V3 x =
-        cross3(sub(mesh.vertices[t.b], mesh.vertices[t.a]), sub(mesh.vertices[t.c], mesh.vertices[t.a]));
+    const Point3 x = cross(mesh.vertices[t.b] - mesh.vertices[t.a], mesh.vertices[t.c] - mesh.vertices[t.a]);
     if (!(x.x * x.x + x.y * x.y + x.z * x.z > 0)) return false;
     const std::uint32_t c[3] = {t.a, t.b, t.c};
     for (int e = 0; e < 3; ++e) {
@@ -272,17 +261,15 @@ bool check_mesh(const Mesh& mesh) {
 
 double compute_mesh_volume(const Mesh& mesh) {
   if (mesh.vertices.empty() || mesh.triangles.empty()) return 0;
-  const Vertex& q = mesh.vertices.front();
+  const Point3& q = mesh.vertices.front();
   integral::CompensatedSum sum;
   for (const MeshTriangle& t : mesh.triangles) {
-    const V3 a = sub(mesh.vertices[t.a], q);
-    const V3 x = cross3(sub(mesh.vertices[t.b], q), sub(mesh.vertices[t.c], q));
-    sum.add(a.x * x.x + a.y * x.y + a.z * x.z);
+    sum.add(dot(mesh.vertices[t.a] - q, cross(mesh.vertices[t.b] - q, mesh.vertices[t.c] - q)));
   }
   return sum.value() / 6;
 }
 
-std::array<Vertex, 3> triangle_corners(const Mesh& mesh, const MeshTriangle& triangle) {
+std::array<Point3, 3> triangle_corners(const Mesh& mesh, const MeshTriangle& triangle) {
   assert(triangle.a < mesh.vertices.size() && triangle.b < mesh.vertices.size() &&
          triangle.c < mesh.vertices.size());
   return {mesh.vertices[triangle.a], mesh.vertices[triangle.b], mesh.vertices[triangle.c]};

@@ -10,11 +10,6 @@
 
 namespace geometriekern::koerper {
 
-struct Vertex {
-  double x{}, y{}, z{};
-  friend bool operator==(const Vertex&, const Vertex&) = default;
-};
-
 enum class MeshPartKind : std::uint8_t { Start, End, Outside, Hole };
 
 struct MeshPart {
@@ -32,7 +27,7 @@ struct MeshTriangle {
 
 // Station s holds the vertices s * V + k, k indexing the flat profile's points.
 struct Mesh {
-  std::vector<Vertex> vertices;
+  std::vector<Point3> vertices;
   std::vector<MeshTriangle> triangles;
 };
 
@@ -60,7 +55,7 @@ BodyResult<std::vector<std::array<std::uint32_t, 3>>> triangulate_cap(const Flat
 bool check_mesh(const Mesh& mesh);
 // Enclosed volume (compensated sum), positive for an outward-oriented mesh; 0 for an empty one.
 double compute_mesh_volume(const Mesh& mesh);
-std::array<Vertex, 3> triangle_corners(const Mesh& mesh, const MeshTriangle& triangle);
+std::array<Point3, 3> triangle_corners(const Mesh& mesh, const MeshTriangle& triangle);
 
 double distance_between_points(Point a, Point b);
 // Nothing when the length is not finite or not above 1e-14.

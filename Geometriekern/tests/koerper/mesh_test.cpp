@@ -95,7 +95,7 @@ TEST(MeshForm, PartialRevolutionAndSweepMatchTheirVolumes) {
   EXPECT_NEAR(compute_mesh_volume(*s), sw.quantities.volume, sw.quantities.volume * 1e-3);
   // Sections stand on the base: the lowest drawn edge (max y) at z = base.
   double zmin = 1e9, zmax = -1e9;
-  for (const Vertex& v : s->vertices) zmin = std::min(zmin, v.z), zmax = std::max(zmax, v.z);
+  for (const Point3& v : s->vertices) zmin = std::min(zmin, v.z), zmax = std::max(zmax, v.z);
   EXPECT_EQ(zmin, 1);
   EXPECT_EQ(zmax, 3);
 }
