@@ -118,7 +118,9 @@ TEST(Sinks, DrainFailureEndsTheWrite) {
 
 TEST(Sinks, InvalidPathRefusesTheWriteButNotTheFingerprint) {
   records::Study s = box_study();
-  s.link = records::Link{{"/plan/\xff.oplan"}, s.project, 3};
+  s.link.emplace();
+  s.link->path.text = "/plan/\xff.oplan";
+  s.link->base = s.project;
   auto t = canonical_text(s);
   ASSERT_FALSE(t);
   EXPECT_EQ(t.error().text, "path contains invalid UTF-8 characters");
