@@ -120,7 +120,7 @@ const Row rows[] = {
     {"evidence_two_members",
      outcome<Evidence>,
      R"({"confirm": null, "reject": null})",
-     "expected value at line 1 column 17"},
+     "expected value at line 1 column 16"},
     {"evidence_unknown_name",
      outcome<Evidence>,
      R"("measure")",

@@ -98,7 +98,7 @@ const Row rows[] = {
     {"frame_as_object",
      outcome<SurveyObservation>,
      R"(["o1", "scale", "tape", "", "", {"Station": null}])",
-     "invalid type: map, expected a string at line 1 column 33"},
+     "invalid type: map, expected a string at line 1 column 32"},
     {"link_revision_fraction",
      outcome<Link>,
      R"(["p", 1.5, "m"])",

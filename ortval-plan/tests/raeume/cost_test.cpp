@@ -39,7 +39,7 @@ const Row record_rows[] = {
     {"costs_rates_as_list",
      outcome<Costs>,
      R"({"rates":[{}]})",
-     "invalid type: sequence, expected a map at line 1 column 10"},
+     "invalid type: sequence, expected a map at line 1 column 9"},
     {"costs_unknown_key",
      outcome<Costs>,
      R"({"rate":{}})",

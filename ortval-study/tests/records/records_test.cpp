@@ -128,7 +128,7 @@ const Row fabric_rows[] = {
     {"FabricLayersAsObject",
      canonical<Fabric>,
      R"({"layers":{}})",
-     "invalid type: map, expected a sequence at line 1 column 11"},
+     "invalid type: map, expected a sequence at line 1 column 10"},
     {"FabricWithoutChi",
      canonical<Fabric>,
      R"({"layers":[],"rsi":0.13,"rse":0.04,"uw":1.3,"ug":1,"roof_u":0.2,"floor_u":0.32,"door_u":1.5,)"
