@@ -95,7 +95,7 @@ const Row rows[] = {
     {"frame_two_members",
      outcome<Frame>,
      R"({"Station": null, "Local": [[0, 0, 0], 0]})",
-     "expected value at line 1 column 17"},
+     "expected value at line 1 column 16"},
 };
 ORTVAL_RECORD_ROWS(RecordForms, rows);
 

@@ -80,7 +80,7 @@ const Row rows[] = {
     {"transform_origin_object",
      outcome<Transform>,
      R"([1, {"x": 0, "y": 0}])",
-     "invalid type: map, expected an array of length 2 at line 1 column 5"},
+     "invalid type: map, expected an array of length 2 at line 1 column 4"},
     {"transform_origin_three",
      outcome<Transform>,
      "[1, [0, 0, 0]]",

@@ -20,7 +20,7 @@ bool finite_not_negative(const std::optional<double>& v) {
 // What one receipt confirms (part, counts, fingerprint, texts), apart from how it is chained.
 bool content_sound(const Receipt& r) {
   const Selection& part = r.part;
-  if (part.role == Role::scale) return false;
+  if (part.role == ObservationRole::scale) return false;
   if (part.group && !text::is_typed_name(*part.group, 48)) return false;
 
   const Counts& c = r.count;
@@ -31,7 +31,8 @@ bool content_sound(const Receipt& r) {
   if (!finite_not_negative(c.p95) || !finite_not_negative(c.largest)) return false;
 
   if (c.tests == 0 || c.not_ready != 0 || c.retired != 0) return false;
-  if (part.role == Role::fabrication ? c.matching != c.tests : c.matching * 100 < c.tests * 95) return false;
+  if (part.role == ObservationRole::fabrication ? c.matching != c.tests : c.matching * 100 < c.tests * 95)
+    return false;
 
   return grundlage::hashing::is_hex_fingerprint(r.fingerprint) && text::is_typed_name(r.name, 96) &&
          text::is_typed_name(r.note, 240) && dates::is_calendar_date(r.date);
