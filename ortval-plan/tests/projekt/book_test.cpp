@@ -21,40 +21,59 @@ using grundlage::testing::Row;
   "`constraints`, `field`, `analysis`, `office`, `costs`, `site`, `sheets`, `network`, `volumes`, "      \
   "`phases`, `references`, `tech`, `profiles`, `meta`, `releases`, `house`, `section`, `walls`, "        \
   "`windows`, `history`"
-#define HOUSE_IN R"({"active":0,"levels":[],"roof":{"outline":[],"slab":0.2,"finish":0,"top":0,"screed":0}})"
-#define HOUSE_OUT \
-  R"({"active":0,"levels":[],"roof":{"outline":[],"slab":0.2,"finish":0.0,"top":0.0,"screed":0.0}})"
-#define WITH_HOUSE_AND_WALLS(house, walls)                                                               \
-  R"({"tech":)" ORTVAL_DEFAULT_TECH R"(,"meta":)" ORTVAL_MISSING_META R"(,"house":)" house R"(,"walls":)" \
-      walls R"(,"windows":{},"history":[]})"
-
 const Row rows[] = {
     {"empty_object", outcome<Book>, "{}", ORTVAL_DEFAULT_BOOK},
     {"empty_array", outcome<Book>, "[]", ORTVAL_DEFAULT_BOOK},
     {"house_null", outcome<Book>, R"({"house": null})", ORTVAL_DEFAULT_BOOK},
     {"house_twice_after_null", outcome<Book>, R"({"house": null, "house": null})",
-     "duplicate field `house` at line 1 column 30"},
+     "duplicate field `house` at line 1 column 23"},
     {"capital_key", outcome<Book>, R"({"Sketches": {}})",
-     "unknown field `Sketches`, expected one of " ALL_KEYS " at line 1 column 12"},
+     "unknown field `Sketches`, expected one of " ALL_KEYS " at line 1 column 11"},
     {"not_a_document", outcome<Book>, "12", "invalid type: integer `12`, expected struct Book at line 1 column 2"},
     {"end_of_text", outcome<Book>, "", "EOF while parsing a value at line 1 column 0"},
-    {"array_up_to_house", outcome<Book>,
-     "[{}, {}, {}, null, {\"items\": []}, [], [], [], {\"nodes\": [], \"bindings\": []}, " 
-     "{\"observations\": []}, [], {}, [], [], {\"nodes\": {}, \"assignments\": {}}, {}, {\"records\": []}, [], "
-     "{}, {}, {}, {}, {}, {}, {}, {\"bodies\": []}, [], {}, {}, [], {}, [], " HOUSE_IN "]",
-     WITH_HOUSE_AND_WALLS(HOUSE_OUT, "{}")},
-    {"array_of_38", outcome<Book>,
-     "[{}, {}, {}, null, {}, [], [], [], {\"nodes\": [], \"bindings\": []}, {\"observations\": []}, [], {}, [], [], "
-     "{\"nodes\": {}, \"assignments\": {}}, {}, {\"records\": []}, [], {}, {}, {}, {}, {}, {}, {}, "
-     "{\"bodies\": []}, [], {}, {}, [], {}, [], null, null, {}, {}, [], 1]",
-     "trailing characters at line 1 column 199"},
-    {"wall_keys_by_value", outcome<Book>,
-     R"({"walls": {"10": {"system": null}, "9": {"system": null}, "9": {"concrete": true, "system": null}}})",
-     "see below"},
     {"wall_key_not_a_number", outcome<Book>, R"({"walls": {"w12": {}}})",
-     "invalid value: expected key to be a number in quotes at line 1 column 16"},
+     "invalid value: expected key to be a number in quotes at line 1 column 13"},
 };
 ORTVAL_RECORD_ROWS(BookForms, rows);
+
+// The array form of the first n sections of b, each section as its own writer writes it.
+std::string array_form(const Book& b, std::size_t n) {
+  std::string out = "[";
+  std::size_t i = 0;
+  auto one = [&](const auto& f) {
+    if (i < n) out += (i++ ? "," : "") + *json::write(b.*(f.member));
+  };
+  std::apply([&](const auto&... f) { (one(f), ...); }, json::record<Book>.list);
+  return out + "]";
+}
+
+TEST(Book, ArrayFormStopsAnywhereAndEndsAtTheLastSection) {
+  Book b;
+  b.house.emplace();
+  b.house->roof.slab = 0.2;
+  auto up_to_house = json::read<Book>(array_form(b, 33));
+  ASSERT_TRUE(up_to_house) << up_to_house.error().text;
+  EXPECT_TRUE(json::equal(*up_to_house, b));
+
+  std::string all = array_form(Book{}, 37);
+  EXPECT_TRUE(json::read<Book>(all));
+  std::string too_long = all.substr(0, all.size() - 1) + ",1]";
+  EXPECT_EQ(json::read<Book>(too_long).error().text,
+            "trailing characters at line 1 column " + std::to_string(too_long.size() - 1));
+}
+
+TEST(Book, BuildUpMapsAreKeyedByNumberAndKeepTheLaterEntry) {
+  std::string spec = *json::write(ortval::detail::Spec{});
+  ortval::detail::Spec concrete;
+  concrete.concrete = true;
+  auto b = json::read<Book>(R"({"walls": {"10": )" + spec + R"(, "9": )" + spec + R"(, "9": )" +
+                            *json::write(concrete) + "}}");
+  ASSERT_TRUE(b) << b.error().text;
+  ASSERT_EQ(b->walls.size(), 2u);
+  EXPECT_TRUE(b->walls.at(9).concrete);
+  auto text = json::write(*b);
+  EXPECT_LT(text->find(R"("9":)"), text->find(R"("10":)"));
+}
 
 TEST(Book, DefaultIsWhatAnEmptyDocumentReads) {
   auto read = json::read<Book>("{}");
@@ -93,7 +112,10 @@ Book filled_book() {
   b.cameras.active = 2;
   b.scans.emplace_back();
   b.stock.push_back(std::make_shared<const ortval::laserscan::modell::Receipt>());
+  b.images.push_back(std::make_shared<const ortval::bildserie::Selection>());
   b.bridges.nodes.emplace_back();
+  b.survey.observations.emplace_back();
+  b.sources.emplace_back();
   b.results["w1"] = std::make_shared<const ortval::analyse::folgen::Signed>();
   b.inspections.emplace_back();
   b.media.push_back(std::make_shared<const ortval::aufnahme::Study>());
@@ -101,11 +123,16 @@ Book filled_book() {
   b.types.last = 7;
   b.rooms.records.emplace_back();
   b.constraints.emplace_back();
+  b.field.replies.emplace_back();
   b.analysis.date = "2026-06-21";
+  b.office.country = "IT";
   b.costs.rates["m"] = {};
+  b.site.variants.emplace_back();
   b.sheets.ui = 2;
+  b.network.counter = 4;
   b.volumes.bodies.emplace_back();
   b.phases.emplace_back();
+  b.tech.nodes.emplace_back();
   b.profiles.emplace_back();
   b.meta.uid = "P-7";
   b.releases.emplace_back();

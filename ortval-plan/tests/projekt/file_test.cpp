@@ -48,14 +48,14 @@ const Row rows[] = {
      "`scans`, `stock`, `images`, `bridges`, `survey`, `sources`, `results`, `inspections`, `media`, "
      "`structure`, `types`, `rooms`, `constraints`, `field`, `analysis`, `office`, `costs`, `site`, "
      "`sheets`, `network`, `volumes`, `phases`, `references`, `tech`, `profiles`, `meta`, `releases`, "
-     "`house`, `section`, `walls`, `windows`, `history` at line 1 column 36"},
+     "`house`, `section`, `walls`, `windows`, `history` at line 1 column 35"},
     // Root and Part: only the building
     {"root_house_null", outcome<Root>, R"({"book": {"house": null}})", R"({"book":{"house":null}})"},
     {"root_empty_book", outcome<Root>, R"({"book": {}})", R"({"book":{"house":null}})"},
     {"root_skips_other_sections", outcome<Root>,
      R"({"book": {"sketch": [1, {"x": 1e999}], "house": )" HOUSE R"(}, "levels": [], "other": []})",
-     R"({"book":{"house":{"active":0,"levels":[],"roof":{"outline":[],"slab":0.2,"finish":0.0,"top":0.0,)"
-     R"("screed":0.0}}}})"},
+     R"({"book":{"house":{"datum":{"ground":0,"offset":0.0},"stairs":[],"stair_log":[],"active":0,"levels":[],)"
+     R"("roof":{"outline":[],"slab":0.2,"finish":0.0,"top":0.0,"screed":0.0}}}})"},
     {"root_without_book", outcome<Root>, "{}", "missing field `book` at line 1 column 2"},
     {"root_empty_array", outcome<Root>, "[]", "invalid length 0, expected struct Root with 1 element at line 1 column 2"},
     {"root_two_elements", outcome<Root>, "[{}, 1]", "trailing characters at line 1 column 6"},
