@@ -132,6 +132,40 @@ grundlage::Result<void> check_register(const Field& field) {
   return {};
 }
 
+grundlage::Result<void> register_delivery(Field& field, const Index& index) {
+  for (const Index& d : field.deliveries)
+    if (d.manifest == index.manifest) {
+      if (d == index) return {};
+      return fail("Eine andere Fassung dieser Ausgabe wurde bereits übergeben.");
+    }
+  if (auto ok = check_index(index); !ok) return ok;
+  if (field.deliveries.size() >= 256) return fail("Übergaberegister voll.");
+  field.deliveries.push_back(index);
+  return {};
+}
+
+grundlage::Result<void> record_reply(Field& field, const Reply& reply, std::string_view project_uid,
+                                     bool planning_changed, bool confirmed) {
+  if (reply.project != project_uid) return fail("Die Rückmeldung gehört zu einem anderen Projekt.");
+  auto d = std::find_if(field.deliveries.begin(), field.deliveries.end(), [&](const Index& x) {
+    return x.manifest == reply.manifest;
+  });
+  if (d == field.deliveries.end())
+    return fail("Die zugehörige Übergabe fehlt im Projekt. Gesichertes Projekt mit Ausgaberegister öffnen.");
+  if (auto ok = check_reply(reply, *d); !ok) return ok;
+  for (const Reply& r : field.replies)
+    if (r.id == reply.id)
+      return fail(r == reply ? "Diese Rückmeldung ist bereits erfasst."
+                             : "Kennung bereits mit anderem Inhalt erfasst. Kein Eintrag überschrieben.");
+  if (planning_changed && !confirmed)
+    return fail("Zeichnung veraltet. Historische Zuordnung ausdrücklich bestätigen.");
+  Field next = field;
+  next.replies.push_back(reply);
+  if (auto ok = check_register(next); !ok) return ok;
+  field = std::move(next);
+  return {};
+}
+
 grundlage::Result<Reply> read_reply_file(std::string_view bytes) {
   if (bytes.size() > 65536) return fail("Rückmeldung größer als 64 KiB.");
   auto reply = grundlage::json::read<Reply>(bytes);
