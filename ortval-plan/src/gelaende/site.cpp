@@ -220,9 +220,11 @@ std::string write_terrain_csv(const Terrain& t) {
     append_plain_number(out, p.z);
     out += "\r\n";
   }
-  for (const auto& b : t.breaks) out += "B;" + t.points[b[0]].code + ";" + t.points[b[1]].code + "\r\n";
+  // A position past the points (a terrain not yet checked) names no point instead of reading past the list.
+  auto code = [&](std::size_t k) { return k < t.points.size() ? t.points[k].code : std::string(); };
+  for (const auto& b : t.breaks) out += "B;" + code(b[0]) + ";" + code(b[1]) + "\r\n";
   out += 'G';
-  for (auto k : t.limits) out += ";" + t.points[k].code;
+  for (auto k : t.limits) out += ";" + code(k);
   out += "\r\n";
   return out;
 }

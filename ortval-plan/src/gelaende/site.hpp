@@ -116,7 +116,7 @@ Meta default_reference_meta(std::string source);
 // A mesh vertex in plan metres.
 std::array<double, 3> place_reference_node(const Meta& meta, const std::array<double, 3>& vertex);
 
-// The terrain CSV text (CRLF lines: header, P, B, G) and its SHA-256; positions must be valid.
+// The terrain CSV text (CRLF lines: header, P, B, G) and its SHA-256; meant for a checked terrain.
 std::string write_terrain_csv(const Terrain& terrain);
 std::string terrain_fingerprint(const Terrain& terrain);
 
