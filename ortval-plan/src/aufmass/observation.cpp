@@ -15,7 +15,7 @@ std::int64_t micrometres(double metres) {
   return static_cast<std::int64_t>(v);
 }
 
-grundlage::Result<void> check_field_book(const Survey& survey) {
+grundlage::Result<void> check_field_book_list(const Survey& survey) {
   if (survey.observations.size() > max_observations)
     return grundlage::fail("Das Feldbuch hat mehr als 50.000 Beobachtungen.");
   std::set<std::string_view> seen;

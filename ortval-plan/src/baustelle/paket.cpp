@@ -85,8 +85,11 @@ grundlage::Result<void> check_index(const Index& index) {
   return {};
 }
 
-grundlage::Result<void> check_reply(const Reply& r, const Index& d) {
-  auto package = package_fingerprint(d);
+namespace {
+
+// The reply rules with the delivery's package fingerprint already made.
+grundlage::Result<void> check_reply_against(const Reply& r, const Index& d,
+                                            const grundlage::Result<std::string>& package) {
   if (r.schema != 1 || r.project != d.project || r.number != d.number || r.manifest != d.manifest ||
       r.pdf != d.pdf || !package || r.package != *package)
     return fail("Rückmeldung gehört nicht zu dieser Projektfassung.");
@@ -110,6 +113,12 @@ grundlage::Result<void> check_reply(const Reply& r, const Index& d) {
   return {};
 }
 
+}  // namespace
+
+grundlage::Result<void> check_reply(const Reply& r, const Index& d) {
+  return check_reply_against(r, d, package_fingerprint(d));
+}
+
 grundlage::Result<void> check_register(const Field& field) {
   if (field.deliveries.size() > 256 || field.replies.size() > 4096)
     return fail("Zu viele Übergaben oder Rückmeldungen.");
@@ -118,6 +127,10 @@ grundlage::Result<void> check_register(const Field& field) {
     if (auto ok = check_index(d); !ok) return ok;
     if (!manifests.insert(d.manifest).second) return fail("Doppelte Übergabe.");
   }
+  // One fingerprint per delivery, not one per reply.
+  std::vector<grundlage::Result<std::string>> packages;
+  packages.reserve(field.deliveries.size());
+  for (const Index& d : field.deliveries) packages.push_back(package_fingerprint(d));
   std::set<std::string_view> ids;
   for (const Reply& r : field.replies) {
     auto d = std::find_if(field.deliveries.begin(), field.deliveries.end(), [&](const Index& x) {
@@ -126,9 +139,43 @@ grundlage::Result<void> check_register(const Field& field) {
     if (d == field.deliveries.end())
       return fail(
           "Die zugehörige Übergabe fehlt im Projekt. Gesichertes Projekt mit Ausgaberegister öffnen.");
-    if (auto ok = check_reply(r, *d); !ok) return ok;
+    if (auto ok = check_reply_against(r, *d, packages[d - field.deliveries.begin()]); !ok) return ok;
     if (!ids.insert(r.id).second) return fail("Doppelte Rückmeldungskennung.");
   }
+  return {};
+}
+
+grundlage::Result<void> register_delivery(Field& field, const Index& index) {
+  for (const Index& d : field.deliveries)
+    if (d.manifest == index.manifest) {
+      if (d == index) return {};
+      return fail("Eine andere Fassung dieser Ausgabe wurde bereits übergeben.");
+    }
+  if (auto ok = check_index(index); !ok) return ok;
+  if (field.deliveries.size() >= 256) return fail("Übergaberegister voll.");
+  field.deliveries.push_back(index);
+  return {};
+}
+
+grundlage::Result<void> record_reply(Field& field, const Reply& reply, std::string_view project_uid,
+                                     bool planning_changed, bool confirmed) {
+  if (reply.project != project_uid) return fail("Die Rückmeldung gehört zu einem anderen Projekt.");
+  auto d = std::find_if(field.deliveries.begin(), field.deliveries.end(), [&](const Index& x) {
+    return x.manifest == reply.manifest;
+  });
+  if (d == field.deliveries.end())
+    return fail("Die zugehörige Übergabe fehlt im Projekt. Gesichertes Projekt mit Ausgaberegister öffnen.");
+  if (auto ok = check_reply(reply, *d); !ok) return ok;
+  for (const Reply& r : field.replies)
+    if (r.id == reply.id)
+      return fail(r == reply ? "Diese Rückmeldung ist bereits erfasst."
+                             : "Kennung bereits mit anderem Inhalt erfasst. Kein Eintrag überschrieben.");
+  if (planning_changed && !confirmed)
+    return fail("Zeichnung veraltet. Historische Zuordnung ausdrücklich bestätigen.");
+  Field next = field;
+  next.replies.push_back(reply);
+  if (auto ok = check_register(next); !ok) return ok;
+  field = std::move(next);
   return {};
 }
 

@@ -159,6 +159,16 @@ grundlage::Result<void> check_reply(const Reply& reply, const Index& delivery);
 // The register rules: sizes, every delivery valid and unique, every reply tied to its delivery and unique.
 grundlage::Result<void> check_register(const Field& field);
 
+// Adds the index of a package just written: an identical one already held leaves the register as it is,
+// another version of the same issue is refused, and the register holds at most 256.
+grundlage::Result<void> register_delivery(Field& field, const Index& index);
+
+// Records a reply for the open project (`project_uid`, the output data's uid). `planning_changed` tells that
+// the delivery no longer matches the current planning; the reply is then recorded only with `confirmed`.
+// Nothing changes when it is refused.
+grundlage::Result<void> record_reply(Field& field, const Reply& reply, std::string_view project_uid,
+                                     bool planning_changed, bool confirmed);
+
 // One reply from the bytes of a reply file: at most 64 KiB, exactly one reply.
 grundlage::Result<Reply> read_reply_file(std::string_view bytes);
 

@@ -45,8 +45,9 @@ bool parse_corner(std::string_view w, std::size_t vertices, std::size_t& out) {
     out = static_cast<std::size_t>(i - 1);
     return true;
   }
-  if (static_cast<unsigned long long>(-i) > vertices) return false;
-  out = vertices - static_cast<std::size_t>(-i);
+  unsigned long long back = 0ULL - static_cast<unsigned long long>(i);  // no overflow at the lowest value
+  if (back > vertices) return false;
+  out = vertices - static_cast<std::size_t>(back);
   return true;
 }
 

@@ -95,9 +95,9 @@ grundlage::json::Value earthwork_value(const geometriekern::erdarbeit::Earthwork
 }
 
 grundlage::Result<void> check_variant(const Variant& v) {
-  if (!text::is_line_text(v.name, 40) || v.count < 1 || v.count > 512 || !within(v.width, 1, 2000) ||
-      !within(v.depth, 1, 2000) || !within(v.height, 1, 20) || !small(v.base, 10000) ||
-      !small(v.p.x, 100000) || !small(v.p.y, 100000))
+  if (!text::is_line_text(v.name, 40) || v.count.value < 1 || v.count.value > 512 ||
+      !within(v.width, 1, 2000) || !within(v.depth, 1, 2000) || !within(v.height, 1, 20) ||
+      !small(v.base, 10000) || !small(v.p.x, 100000) || !small(v.p.y, 100000))
     return fail("Für jede Variante sind ein Name, die Lage und 1 bis 512 Geschosse erforderlich.");
   return {};
 }
@@ -184,7 +184,7 @@ grundlage::Result<void> check_work(const Work& w, const Terrain& land) {
 
 grundlage::Result<void> check_site(const Site& s) {
   if (!small(s.datum, 10000) || s.variants.size() > 12 ||
-      (s.variants.empty() ? s.selected != 0 : s.selected >= s.variants.size()))
+      (s.variants.empty() ? s.selected.value != 0 : s.selected.value >= s.variants.size()))
     return fail("Bezugshöhe und Variantenauswahl prüfen.");
   if (s.land) {
     if (auto ok = check_terrain(*s.land); !ok) return ok;
@@ -220,9 +220,11 @@ std::string write_terrain_csv(const Terrain& t) {
     append_plain_number(out, p.z);
     out += "\r\n";
   }
-  for (const auto& b : t.breaks) out += "B;" + t.points[b[0]].code + ";" + t.points[b[1]].code + "\r\n";
+  // A position past the points (a terrain not yet checked) names no point instead of reading past the list.
+  auto code = [&](std::size_t k) { return k < t.points.size() ? t.points[k].code : std::string(); };
+  for (const auto& b : t.breaks) out += "B;" + code(b[0]) + ";" + code(b[1]) + "\r\n";
   out += 'G';
-  for (auto k : t.limits) out += ";" + t.points[k].code;
+  for (auto k : t.limits) out += ";" + code(k);
   out += "\r\n";
   return out;
 }

@@ -22,9 +22,9 @@ struct Variant {
   gebaeude::Pt p;
   double width{};
   double depth{};
-  std::uint64_t count{};  // storeys
-  double height{};        // storey height
-  double base{};          // lowest storey in the terrain's height system
+  grundlage::json::usize count{};  // storeys
+  double height{};                 // storey height
+  double base{};                   // lowest storey in the terrain's height system
   friend bool operator==(const Variant&, const Variant&) = default;
 };
 constexpr auto json_record(const Variant*) {
@@ -77,9 +77,9 @@ struct Site {
   std::optional<Terrain> land;
   std::optional<Work> work;  // left out of the written form when none
   std::vector<Variant> variants;
-  std::uint64_t selected{};          // position in variants
-  double datum{};                    // terrain height of the project's ±0.00
-  std::optional<Variant> generated;  // the variant last generated into storeys
+  grundlage::json::usize selected{};  // position in variants
+  double datum{};                     // terrain height of the project's ±0.00
+  std::optional<Variant> generated;   // the variant last generated into storeys
   std::optional<Free> free;
   bool show_land{};  // the terrain is part of the 3D model
   bool show_free{};  // the mesh is part of the 3D model
@@ -116,7 +116,7 @@ Meta default_reference_meta(std::string source);
 // A mesh vertex in plan metres.
 std::array<double, 3> place_reference_node(const Meta& meta, const std::array<double, 3>& vertex);
 
-// The terrain CSV text (CRLF lines: header, P, B, G) and its SHA-256; positions must be valid.
+// The terrain CSV text (CRLF lines: header, P, B, G) and its SHA-256; meant for a checked terrain.
 std::string write_terrain_csv(const Terrain& terrain);
 std::string terrain_fingerprint(const Terrain& terrain);
 

@@ -3,6 +3,7 @@
 // files with their sizes and fingerprints. The issue log keeps the fingerprint of its exact bytes.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -75,6 +76,9 @@ grundlage::Result<IssuedManifest> make_manifest(std::string_view project, std::u
 // content and each issued file. Returns the four file contents in manifest order.
 grundlage::Result<std::array<std::string, 4>> check_issue_files(
     const std::map<std::string, std::string>& folder, const Entry& entry);
+// The same for an issue folder on disk; links, folders and files over their limit are refused.
+grundlage::Result<std::array<std::string, 4>> check_issue_folder(const std::filesystem::path& folder,
+                                                                 const Entry& entry);
 // The same against the last entry of the log, as the site handover package checks its issue.
 grundlage::Result<std::array<std::string, 4>> check_last_issue(
     const std::map<std::string, std::string>& folder, const std::vector<Entry>& log);

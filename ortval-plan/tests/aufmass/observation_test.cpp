@@ -175,15 +175,15 @@ TEST(Micrometres, RoundsHalfAwayAndClamps) {
 TEST(FieldBook, LimitAndUniqueEvidence) {
   Survey s;
   for (std::size_t i = 0; i < max_observations; ++i) s.observations.push_back(observation(std::to_string(i)));
-  EXPECT_TRUE(check_field_book(s));
+  EXPECT_TRUE(check_field_book_list(s));
   s.observations.push_back(observation("last"));
-  auto r = check_field_book(s);
+  auto r = check_field_book_list(s);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text, "Das Feldbuch hat mehr als 50.000 Beobachtungen.");
   // The reader takes any length.
   EXPECT_TRUE(json::read<Survey>(json::write(s).value()));
   Survey twice{{observation("B-1"), observation("B-2"), observation("B-1")}};
-  r = check_field_book(twice);
+  r = check_field_book_list(twice);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text,
             "Dieser Beleg ist bereits im Feldbuch. Jede Beobachtung braucht einen eigenen Nachweis.");

@@ -285,6 +285,46 @@ TEST(SiteRegister, Rules) {
   EXPECT_EQ(check_register(full).error().text, "Zu viele Übergaben oder Rückmeldungen.");
 }
 
+TEST(SiteRegister, RegisterAndRecord) {
+  Field f;
+  Index x = sample_index();
+  ASSERT_TRUE(register_delivery(f, x));
+  ASSERT_TRUE(register_delivery(f, x));
+  EXPECT_EQ(f.deliveries.size(), 1u);
+  Index other = x;
+  other.label = "Haus am Hang";
+  EXPECT_EQ(register_delivery(f, other).error().text,
+            "Eine andere Fassung dieser Ausgabe wurde bereits übergeben.");
+  other.manifest[0] = 'f';
+  other.number = 0;
+  EXPECT_EQ(register_delivery(f, other).error().text, kHead);
+
+  Reply r = sample_reply(x);
+  EXPECT_EQ(record_reply(f, r, "ANDERES-PROJEKT", false, false).error().text,
+            "Die Rückmeldung gehört zu einem anderen Projekt.");
+  EXPECT_EQ(record_reply(f, r, x.project, true, false).error().text,
+            "Zeichnung veraltet. Historische Zuordnung ausdrücklich bestätigen.");
+  ASSERT_TRUE(record_reply(f, r, x.project, true, true));
+  const Field recorded = f;
+  EXPECT_EQ(record_reply(f, r, x.project, false, false).error().text,
+            "Diese Rückmeldung ist bereits erfasst.");
+  Reply changed = r;
+  changed.title = "Riss im Sturz";
+  EXPECT_EQ(record_reply(f, changed, x.project, false, false).error().text,
+            "Kennung bereits mit anderem Inhalt erfasst. Kein Eintrag überschrieben.");
+  EXPECT_EQ(f, recorded);
+
+  Field full;
+  for (int i = 0; i < 256; ++i) {
+    Index d = x;
+    d.manifest = std::string(60, '0') + std::to_string(1000 + i);
+    ASSERT_TRUE(register_delivery(full, d));
+  }
+  Index d = x;
+  d.manifest = std::string(64, 'b');
+  EXPECT_EQ(register_delivery(full, d).error().text, "Übergaberegister voll.");
+}
+
 TEST(SiteRegister, ReplyFile) {
   Index d = sample_index();
   std::string text = json::write_pretty(sample_reply(d)).value();

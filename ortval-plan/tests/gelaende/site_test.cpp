@@ -60,6 +60,10 @@ const Row rows[] = {
      outcome<Variant>,
      R"(["A · Hofhaus",[1,2],12,10.5,3,3,235.4])",
      R"({"name":"A · Hofhaus","p":{"x":1.0,"y":2.0},"width":12.0,"depth":10.5,"count":3,"height":3.0,"base":235.4})"},
+    {"variant_count_negative",
+     outcome<Variant>,
+     R"(["a",[0,0],1,1,-1])",
+     "invalid value: integer `-1`, expected usize at line 1 column 17"},
     {"variant_unknown_key",
      outcome<Variant>,
      R"({"storeys":1})",
@@ -540,6 +544,9 @@ TEST(TerrainCsv, TextAndFingerprint) {
   tiny.points[1].p.x = 1e16;
   EXPECT_NE(write_terrain_csv(tiny).find("P;P1;0;0;0.0000001\r\nP;P2;10000000000000000;0;1\r\n"),
             std::string::npos);
+  Terrain unchecked = wedge();
+  unchecked.limits.push_back(99);
+  EXPECT_TRUE(write_terrain_csv(unchecked).ends_with("G;P1;P2;P3;P4;\r\n"));
 }
 
 TEST(ReferenceObj, WrittenFileReadsBack) {
@@ -608,6 +615,8 @@ TEST(ReferenceObj, ReaderCases) {
       {body + "f 0 1 2\n", "Ungültiger OBJ-Eintrag in Zeile 7."},
       {body + "v 1 nan 2\n", "Ungültiger OBJ-Eintrag in Zeile 7."},
       {body + "bogus\n", "Ungültiger OBJ-Eintrag in Zeile 7."},
+      {body + "f 1 2 -9223372036854775808\n", "Ungültiger OBJ-Eintrag in Zeile 7."},
+      {body + "f 1 2 -5\n", "Ungültiger OBJ-Eintrag in Zeile 7."},
       {body + "f 1 2 9\n", "Ein Punkt der Referenz fehlt."},
       {"v 0 0 0\nv 1 0 0\n", "Die Referenz braucht 3 bis 25.000 Punkte und bis zu 50.000 Dreiecke."},
   };

@@ -146,3 +146,54 @@ TEST(FramePlacement, LocalAndGridFramesMirrorTheScanYAxis) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScanRecords, ListRules) {
+  const std::string duplicate = "Doppelte Scanverbindung.";
+  const std::string unclear = "Die zwei Stationen oder ihre Einpassung sind nicht eindeutig belegt.";
+  Record plain = sample();
+  plain.pair.reset();
+  struct Case {
+    const char* name;
+    void (*apply)(Records&);
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"sound", [](Records&) {}, ""},
+      {"same_reference_without_pairs", [](Records& l) { l.push_back(l[1]); }, duplicate},
+      {"same_reference_and_source", [](Records& l) { l.push_back(l[0]); }, duplicate},
+      {"same_reference_other_source",
+       [](Records& l) {
+         l.push_back(l[0]);
+         l[2].pair->source.hash = std::string(64, 'f');
+       },
+       ""},
+      {"source_is_reference", [](Records& l) { l[0].pair->source.hash = l[0].reference.hash; }, unclear},
+      {"source_count_above_points", [](Records& l) { l[0].pair->source.info.points = 6; }, unclear},
+      {"target_count_above_points", [](Records& l) { l[0].reference.info.points = 8; }, unclear},
+      {"digest_other",
+       [](Records& l) { l[0].pair->digest[0] = l[0].pair->digest[0] == 'a' ? 'b' : 'a'; },
+       unclear},
+      {"mark_not_a_point_name",
+       [](Records& l) {
+         l[0].pair->fit.marks[0].id = "=M1";
+         l[0].pair->digest = duzurazoruz::passung::report_digest(l[0].pair->fit).value();
+       },
+       unclear},
+      {"too_many", [](Records& l) { l.resize(129, l[1]); }, "Zu viele Scanvergleiche in einem Modell."},
+  };
+  for (const Case& c : cases) {
+    Records list{sample(), plain};
+    list[0].pair->source.info.points = 7;
+    c.apply(list);
+    auto r = check_scan_records(list);
+    EXPECT_EQ(r ? std::string() : r.error().text, c.expected) << c.name;
+  }
+  for (const char* bad : {" M", "M ", "-1", "+1", "@a", "a;b", "a\"b", "a\tb", "a\u202Eb"})
+    EXPECT_FALSE(is_point_name(bad)) << bad;
+  EXPECT_TRUE(is_point_name("Passpunkt 7 · Süd"));
+  EXPECT_FALSE(is_point_name(std::string(97, 'x')));
+}
+
+}  // namespace

@@ -224,3 +224,71 @@ TEST(PointsFingerprint, AgreesWithIndependentPackingAndSkipsEmptyFaces) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StockCheck, EachLimitWithItsMessage) {
+  const std::string sum = "Prüfsumme oder Kennung im Bestandsbeleg prüfen.";
+  const std::string contradictory = "Bauteil und Messbezug sind widersprüchlich.";
+  const std::string rows = "Unvollständige oder überlappende Messpunktfolgen.";
+  struct Case {
+    const char* name;
+    void (*apply)(Snapshot&);
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"sound", [](Snapshot&) {}, ""},
+      {"level_empty", [](Snapshot& s) { s.level.clear(); }, contradictory},
+      {"no_items", [](Snapshot& s) { s.items.clear(); }, contradictory},
+      {"key_twice", [](Snapshot& s) { s.items[1].key = s.items[0].key; }, contradictory},
+      {"place_twice", [](Snapshot& s) { s.items[1].wall = 0, s.items[1].cut.reset(); }, contradictory},
+      {"rooms_differ", [](Snapshot& s) { s.recipe.rooms.push_back(s.recipe.rooms[0]); }, contradictory},
+      {"ceiling_missing", [](Snapshot& s) { s.plates.clear(); }, contradictory},
+      {"floor_not_asked",
+       [](Snapshot& s) {
+         s.plates.push_back({0, false, std::get<2>(s.plates[0])});
+       },
+       contradictory},
+      {"ceiling_twice", [](Snapshot& s) { s.plates.push_back(s.plates[0]); }, contradictory},
+      {"ceiling_thickness", [](Snapshot& s) { std::get<2>(s.plates[0]).depth = 0.2; }, contradictory},
+      {"room_not_kept", [](Snapshot& s) { s.recipe.rooms[0].keep = false; }, contradictory},
+      {"no_rooms",
+       [](Snapshot& s) { s.basis.rooms.clear(), s.recipe.rooms.clear(), s.plates.clear(); },
+       rows},
+      {"tolerance_too_small", [](Snapshot& s) { s.basis.tolerance = 0.000009; }, rows},
+      {"tolerance_largest", [](Snapshot& s) { s.basis.tolerance = 0.25; }, ""},
+      {"count_above_limit", [](Snapshot& s) { s.basis.count = 98305; }, rows},
+      {"spans_above_count",
+       [](Snapshot& s) {
+         s.basis.selected[0].spans.push_back({30, 60});
+       },
+       rows},
+      {"span_past_records",
+       [](Snapshot& s) {
+         s.basis.selected[0].spans = {{90, 101}};
+       },
+       rows},
+      {"span_whole_range",
+       [](Snapshot& s) {
+         s.basis.selected[0].spans = {{0, UINT64_MAX}};
+       },
+       rows},
+      {"transform_out_of_range",
+       [](Snapshot& s) { s.recipe.transform.scale = 1.2; },
+       "Lage oder Bezug außerhalb des Zeichenbereichs. Lokalen Bezug prüfen."},
+  };
+  for (const Case& c : cases) {
+    Snapshot s = sample();
+    c.apply(s);
+    Stock stock{std::make_shared<const Receipt>(make_receipt(s).value())};
+    auto r = check_stock(stock);
+    EXPECT_EQ(r ? std::string() : r.error().text, c.expected) << c.name;
+  }
+  Receipt stale = make_receipt(sample()).value();
+  stale.sum[0] = stale.sum[0] == 'a' ? 'b' : 'a';
+  EXPECT_EQ(check_stock({std::make_shared<const Receipt>(stale)}).error().text, sum);
+  Stock full(max_receipts + 1, std::make_shared<const Receipt>(make_receipt(sample()).value()));
+  EXPECT_EQ(check_stock(full).error().text, "Zu viele Bestandsbelege in diesem Projekt.");
+}
+
+}  // namespace

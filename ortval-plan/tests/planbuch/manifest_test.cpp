@@ -2,6 +2,10 @@
 // folder check against a log entry with its messages in order.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Grundlage/hashing/sha256.hpp"
@@ -157,6 +161,34 @@ TEST(IssueManifest, FolderCheck) {
   f["Manifest.json"] = "{}";
   e.manifest = sha256_hex("{}");
   EXPECT_EQ(check_issue_files(f, e).error().text, "missing field `schema` at line 1 column 2");
+}
+
+TEST(IssueManifest, FolderOnDisk) {
+  namespace fs = std::filesystem;
+  IssuedManifest m = issue();
+  Entry entry{2, "2026-12-12", m.fingerprint, {"A-1", "A-3"}};
+  fs::path dir = fs::temp_directory_path() / ("ortval-issue-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const auto& [name, bytes] : folder(m)) std::ofstream(dir / name, std::ios::binary) << bytes;
+  auto ok = check_issue_folder(dir, entry);
+  ASSERT_TRUE(ok) << ok.error().text;
+  EXPECT_EQ((*ok)[0], "%PDF-1.7");
+
+  fs::rename(dir / "Planbuch.pdf", dir / "echt.pdf");
+  EXPECT_EQ(check_issue_folder(dir, entry).error().text, "Planbuch.pdf fehlt oder ist nicht lesbar.");
+  fs::create_symlink(dir / "echt.pdf", dir / "Planbuch.pdf");
+  EXPECT_EQ(check_issue_folder(dir, entry).error().text,
+            "Planbuch.pdf hat einen unerwarteten Typ oder Umfang.");
+  fs::remove(dir / "Planbuch.pdf");
+  std::ofstream(dir / "Planbuch.pdf", std::ios::binary) << "%PDF-1.7 und mehr";
+  EXPECT_EQ(check_issue_folder(dir, entry).error().text,
+            "Planbuch.pdf hat einen unerwarteten Typ oder Umfang.");
+  fs::remove(dir / "Manifest.json");
+  fs::create_directory(dir / "Manifest.json");
+  EXPECT_EQ(check_issue_folder(dir, entry).error().text,
+            "Manifest.json hat einen unerwarteten Typ oder Umfang.");
+  fs::remove_all(dir);
 }
 
 }  // namespace
