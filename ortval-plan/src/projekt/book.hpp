@@ -37,6 +37,7 @@
 #include "ortval-plan/src/profil/verknuepfung.hpp"
 #include "ortval-plan/src/raeume/kosten/cost.hpp"
 #include "ortval-plan/src/raeume/room_book.hpp"
+#include "ortval-plan/src/referenzen/references.hpp"
 #include "ortval-plan/src/serie/profile.hpp"
 #include "ortval-plan/src/technik/systems.hpp"
 #include "ortval-plan/src/typen/type_book.hpp"
@@ -79,6 +80,7 @@ struct Book {
   netze::Network network;
   baukoerper::Volumes volumes;
   std::vector<phasen::Floor> phases;
+  referenzen::References references = referenzen::default_references();
   technik::Systems tech;
   std::vector<serie::Profile> profiles;
   ausgabe::Meta meta = missing_meta();
@@ -143,9 +145,8 @@ constexpr auto json_record(const Book*) {
       json::field("costs", &Book::costs, json::omit_if([](const raeume::kosten::Costs& c) {
                     return c.rates.empty();
                   })),
-      json::field("site", &Book::site, json::omit_if([](const gelaende::Site& s) {
-                    return !s.land && !s.work && !s.generated && !s.free && s.variants.empty();
-                  })),
+      json::field(
+          "site", &Book::site, json::omit_if([](const gelaende::Site& s) { return s == gelaende::Site{}; })),
       json::field("sheets", &Book::sheets, json::omit_if_default),
       json::field("network", &Book::network, json::omit_if([](const netze::Network& n) {
                     return n.counter == 0 && n.points.empty() && n.links.empty() && n.inquiries.empty();
@@ -154,6 +155,9 @@ constexpr auto json_record(const Book*) {
                     return v.bodies.empty() && v.turns.empty();
                   })),
       json::field("phases", &Book::phases, empty),
+      json::field("references", &Book::references, json::omit_if([](const referenzen::References& r) {
+                    return r == referenzen::default_references();
+                  })),
       json::field("tech", &Book::tech),
       json::field("profiles", &Book::profiles, empty),
       json::field("meta", &Book::meta),

@@ -10,11 +10,12 @@ grundlage::Result<FileVersion> check_project_file_version(std::string_view text)
   if (!header->format_version.number) return FileVersion::older;
   std::uint32_t v = *header->format_version.number;
   if (v != project_format_version)
-    return grundlage::fail("Dateiversion " + std::to_string(v) +
-                           " wird nicht unterstützt. Diese Ausgabe liest Projektformat " +
-                           std::to_string(project_format_version) + " und ältere Projekte ohne Versionsnummer.");
+    return grundlage::fail(
+        "Dateiversion " + std::to_string(v) + " wird nicht unterstützt. Diese Ausgabe liest Projektformat " +
+        std::to_string(project_format_version) + " und ältere Projekte ohne Versionsnummer.");
   const auto& ctx = header->cad_vela;
-  if (!ctx || !ctx->meta || !ctx->meta->uid) return grundlage::fail("Die Projektkennung fehlt in der Projektdatei.");
+  if (!ctx || !ctx->meta || !ctx->meta->uid)
+    return grundlage::fail("Die Projektkennung fehlt in der Projektdatei.");
   return FileVersion::format_1;
 }
 

@@ -15,23 +15,32 @@ using namespace ortval::projekt;
 using grundlage::testing::outcome;
 using grundlage::testing::Row;
 
-#define ALL_KEYS                                                                                          \
-  "`sketches`, `solids`, `cuts`, `coordinates`, `cameras`, `scans`, `stock`, `images`, `bridges`, "      \
-  "`survey`, `sources`, `results`, `inspections`, `media`, `structure`, `types`, `rooms`, "              \
-  "`constraints`, `field`, `analysis`, `office`, `costs`, `site`, `sheets`, `network`, `volumes`, "      \
-  "`phases`, `references`, `tech`, `profiles`, `meta`, `releases`, `house`, `section`, `walls`, "        \
+#define ALL_KEYS                                                                                    \
+  "`sketches`, `solids`, `cuts`, `coordinates`, `cameras`, `scans`, `stock`, `images`, `bridges`, " \
+  "`survey`, `sources`, `results`, `inspections`, `media`, `structure`, `types`, `rooms`, "         \
+  "`constraints`, `field`, `analysis`, `office`, `costs`, `site`, `sheets`, `network`, `volumes`, " \
+  "`phases`, `references`, `tech`, `profiles`, `meta`, `releases`, `house`, `section`, `walls`, "   \
   "`windows`, `history`"
 const Row rows[] = {
     {"empty_object", outcome<Book>, "{}", ORTVAL_DEFAULT_BOOK},
     {"empty_array", outcome<Book>, "[]", ORTVAL_DEFAULT_BOOK},
     {"house_null", outcome<Book>, R"({"house": null})", ORTVAL_DEFAULT_BOOK},
-    {"house_twice_after_null", outcome<Book>, R"({"house": null, "house": null})",
+    {"house_twice_after_null",
+     outcome<Book>,
+     R"({"house": null, "house": null})",
      "duplicate field `house` at line 1 column 23"},
-    {"capital_key", outcome<Book>, R"({"Sketches": {}})",
+    {"capital_key",
+     outcome<Book>,
+     R"({"Sketches": {}})",
      "unknown field `Sketches`, expected one of " ALL_KEYS " at line 1 column 11"},
-    {"not_a_document", outcome<Book>, "12", "invalid type: integer `12`, expected struct Book at line 1 column 2"},
+    {"not_a_document",
+     outcome<Book>,
+     "12",
+     "invalid type: integer `12`, expected struct Book at line 1 column 2"},
     {"end_of_text", outcome<Book>, "", "EOF while parsing a value at line 1 column 0"},
-    {"wall_key_not_a_number", outcome<Book>, R"({"walls": {"w12": {}}})",
+    {"wall_key_not_a_number",
+     outcome<Book>,
+     R"({"walls": {"w12": {}}})",
      "invalid value: expected key to be a number in quotes at line 1 column 13"},
 };
 ORTVAL_RECORD_ROWS(BookForms, rows);
@@ -132,6 +141,7 @@ Book filled_book() {
   b.network.counter = 4;
   b.volumes.bodies.emplace_back();
   b.phases.emplace_back();
+  b.references.tolerance_mm = 2.0;
   b.tech.nodes.emplace_back();
   b.profiles.emplace_back();
   b.meta.uid = "P-7";
@@ -167,9 +177,14 @@ TEST(Book, FilledDocumentRoundTripsCompactAndPretty) {
   }
 }
 
-TEST(Book, ReferencesAndAnalysisAreLeftOutOnlyAtTheirDefault) {
+TEST(Book, SectionsAreLeftOutOnlyAtTheirDefault) {
   Book b;
+  b.references.tolerance_mm = 2.0;
   b.analysis.groups[0].source = "x";
+  b.site.datum = 312.5;  // a site without terrain still keeps its height
+  b.office.unit = 1;
   auto text = json::write(b);
-  EXPECT_NE(text->find("\"analysis\":"), std::string::npos);
+  for (const char* key : {"\"references\":", "\"analysis\":", "\"site\":", "\"office\":"})
+    EXPECT_NE(text->find(key), std::string::npos) << key;
+  EXPECT_TRUE(json::equal(*json::read<Book>(*text), b));
 }
