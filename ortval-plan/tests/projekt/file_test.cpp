@@ -165,13 +165,26 @@ const VersionRow version_rows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, VersionCheck, ::testing::ValuesIn(version_rows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+g::Item item_of(std::uint32_t id, g::Kind kind) {
+  g::InputItem in;
+  in.id = id;
+  in.kind = kind;
+  return g::item_from_input(in);
+}
+g::Item window_item(std::uint32_t id) {
+  return item_of(id, g::Kind::window);
+}
+g::Item wall_item(std::uint32_t id) {
+  return item_of(id, g::Kind::wall);
+}
+
 Book two_storey_book() {
   Book b;
   g::House h;
   h.levels.resize(2);
   h.levels[1].plate.finish = 0.1;
   auto doc = std::make_shared<g::Doc>();
-  doc->items.push_back(g::item_from_input({.id = 5, .kind = g::Kind::window}));
+  doc->items.push_back(window_item(5));
   h.levels[0].plan = doc;
   b.house = h;
   b.meta.uid = "P-1";
@@ -181,7 +194,7 @@ Book two_storey_book() {
 
 TEST(ProjectFile, EntriesNameEverySlotAndReadBackAsTheIdentities) {
   Book b = two_storey_book();
-  std::vector<g::Item> working{g::item_from_input({.id = 9, .kind = g::Kind::wall})};
+  std::vector<g::Item> working{wall_item(9)};
   File f = project_file(b, working);
   ASSERT_TRUE(f.identities);
   std::vector<std::string> slots;
