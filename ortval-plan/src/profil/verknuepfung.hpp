@@ -69,6 +69,18 @@ constexpr auto json_record(const Source*) {
   return json::fields("Source", json::field("tool", &Source::tool), json::field("surface", &Source::surface));
 }
 
+// One triangle of a Boolean result's mesh, with the face it comes from.
+struct ResultFace {
+  Source source;
+  std::array<std::uint32_t, 3> nodes{};
+  friend bool operator==(const ResultFace&, const ResultFace&) = default;
+};
+constexpr auto json_record(const ResultFace*) {
+  namespace json = grundlage::json;
+  return json::fields(
+      "ResultFace", json::field("source", &ResultFace::source), json::field("nodes", &ResultFace::nodes));
+}
+
 // One edge of a Boolean result: where two faces meet, and which piece of that meeting line.
 struct EdgeKey {
   std::array<Source, 2> pair;

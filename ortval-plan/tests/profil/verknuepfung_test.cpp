@@ -145,6 +145,10 @@ TEST(LinkForms, TreeAndPretty) {
             R"("tool":"k2"})");
   EXPECT_EQ(json::write_pretty(Surface{Top{}}).value(), "{\n  \"kind\": \"top\"\n}");
   EXPECT_EQ(json::debug_text(Surface{EdgeFace{1, 2}}), "Edge { ring: 1, edge: 2 }");
+  EXPECT_EQ(json::debug_text(Surface{Top{}}), "Top");
+  EXPECT_EQ(json::debug_text(Operation::union_), "Union");
+  EXPECT_EQ(json::write(json::to_value(ResultFace{{true, Surface{Bottom{}}}, {0, 1, 2}})),
+            R"({"nodes":[0,1,2],"source":{"surface":{"kind":"bottom"},"tool":true}})");
 }
 
 }  // namespace
