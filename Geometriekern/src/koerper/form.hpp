@@ -1,6 +1,7 @@
 #pragma once
 // Body forms: a closed profile moved through space by extrusion, revolution or sweep, the quantities a
 // checked form measures, and the error codes shared by every body and solid operation of the kernel.
+#include <cmath>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -35,6 +36,34 @@ struct Sweep {
 };
 
 using Motion = std::variant<Extrude, Revolve, Sweep>;
+
+// A point or vector in space (x, y, z), metres.
+struct Point3 {
+  double x{}, y{}, z{};
+  friend bool operator==(const Point3&, const Point3&) = default;
+};
+
+inline Point3 operator+(Point3 a, Point3 b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Point3 operator-(Point3 a, Point3 b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Point3 operator-(Point3 a) {
+  return {-a.x, -a.y, -a.z};
+}
+inline Point3 operator*(Point3 a, double s) {
+  return {a.x * s, a.y * s, a.z * s};
+}
+inline double dot(Point3 a, Point3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Point3 cross(Point3 a, Point3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline double norm(Point3 a) {
+  return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+}
 
 struct Form {
   double base{};  // height z of the body's lowest level

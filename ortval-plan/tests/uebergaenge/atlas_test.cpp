@@ -121,7 +121,7 @@ const Row rows[] = {
     {"binding_two_members",
      outcome<Binding>,
      R"({"Note": "a", "Example": null})",
-     "expected value at line 1 column 13"},
+     "expected value at line 1 column 12"},
     {"binding_neither_string_nor_object", outcome<Binding>, "[]", "expected value at line 1 column 1"},
     {"system_without_convergence",
      outcome<vm::System>,

@@ -1,0 +1,47 @@
+#include "ortval-plan/src/laserscan/modell/snapshot.hpp"
+
+#include <algorithm>
+#include <bit>
+
+#include "Grundlage/hashing/sha256.hpp"
+
+namespace ortval::laserscan::modell {
+namespace {
+
+void append_le(std::string& out, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+grundlage::Result<std::string> snapshot_checksum(const Snapshot& snapshot) {
+  // The value tree turns non-finite numbers into null, so the conversion itself cannot fail here.
+  return grundlage::hashing::sha256_hex(grundlage::json::write(grundlage::json::to_value(snapshot)));
+}
+
+grundlage::Result<Receipt> make_receipt(Snapshot snapshot) {
+  auto sum = snapshot_checksum(snapshot);
+  if (!sum) return std::unexpected(sum.error());
+  return Receipt{std::move(snapshot), std::move(*sum)};
+}
+
+std::string points_fingerprint(const FacePoints& points) {
+  std::string bytes = "Plan/Schnitt/v1";
+  for (const auto& [face, list] : points) {
+    if (list.empty()) continue;
+    std::vector<const duzurazoruz::bestand::Witness*> rows;
+    rows.reserve(list.size());
+    for (const auto& w : list) rows.push_back(&w);
+    std::stable_sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) { return a->row < b->row; });
+    append_le(bytes, face, 8);
+    append_le(bytes, rows.size(), 8);
+    for (const auto* w : rows) {
+      append_le(bytes, w->row, 8);
+      append_le(bytes, w->scan, 2);
+      for (double c : w->xyz) append_le(bytes, std::bit_cast<std::uint64_t>(c), 8);
+    }
+  }
+  return grundlage::hashing::sha256_hex(bytes);
+}
+
+}  // namespace ortval::laserscan::modell
