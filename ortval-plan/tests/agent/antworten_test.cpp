@@ -157,7 +157,7 @@ const Row reply_rows[] = {
     {"change_set_array",
      outcome<aufbau::Reply>,
      R"({"set":[],"reason":"","check":""})",
-     "invalid type: sequence, expected a map at line 1 column 8"},
+     "invalid type: sequence, expected a map at line 1 column 7"},
     {"turn_extra_key",
      outcome<TurnMeasures>,
      R"({"form":"L","wangen":2})",

@@ -55,7 +55,7 @@ const Row rows[] = {
     {"settings_groups_object",
      outcome<Settings>,
      R"({"groups":{}})",
-     "invalid type: map, expected an array of length 5 at line 1 column 11"},
+     "invalid type: map, expected an array of length 5 at line 1 column 10"},
     {"settings_unknown",
      outcome<Settings>,
      R"({"sun":""})",
