@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "Geometriekern/src/verschneiden/solid.hpp"
 #include "Grundlage/json/json.hpp"
 
 namespace ortval::profil {
@@ -20,9 +21,9 @@ constexpr auto json_enumeration(const Operation*) {
                                             {Operation::intersection, "intersection"}});
 }
 
-// Which face of a body: its bottom, its top, or the side face of one profile edge (ring 0 is the outside
-// contour, then the holes in their stored order). Keys beside the tag that a face does not use are passed
-// over, so faces written with further keys stay readable.
+// The stored form of the kernel's face name: its bottom, its top, or the side face of one profile edge (ring
+// 0 is the outside contour, then the holes in their stored order), tagged by "kind". Keys beside the tag that
+// a face does not use are passed over, so faces written with further keys stay readable.
 struct Bottom {
   friend bool operator==(const Bottom&, const Bottom&) = default;
 };
@@ -30,8 +31,8 @@ struct Top {
   friend bool operator==(const Top&, const Top&) = default;
 };
 struct EdgeFace {
-  std::uint64_t ring{};
-  std::uint64_t edge{};
+  std::uint32_t ring{};  // the kernel's width
+  std::uint32_t edge{};
   friend bool operator==(const EdgeFace&, const EdgeFace&) = default;
 };
 constexpr auto json_record(const Bottom*) {
@@ -46,10 +47,10 @@ constexpr auto json_record(const EdgeFace*) {
       "Edge", json::skip_unknown, json::field("ring", &EdgeFace::ring), json::field("edge", &EdgeFace::edge));
 }
 
-struct Surface : std::variant<Bottom, Top, EdgeFace> {
+struct SurfaceForm : std::variant<Bottom, Top, EdgeFace> {
   using variant::variant;
 };
-constexpr auto json_enumeration(const Surface*) {
+constexpr auto json_enumeration(const SurfaceForm*) {
   namespace json = grundlage::json;
   return json::internally_tagged("Surface",
                                  "kind",
@@ -58,20 +59,39 @@ constexpr auto json_enumeration(const Surface*) {
                                  json::struct_variant<EdgeFace>("edge"));
 }
 
-// One face taking part in a link.
-struct Source {
-  bool tool{};  // a face of the tool body, else of a target body
-  Surface surface;
-  friend bool operator==(const Source&, const Source&) = default;
+SurfaceForm surface_form(const geometriekern::Surface& s);
+geometriekern::Surface surface_of(const SurfaceForm& f);
+
+}  // namespace ortval::profil
+
+template <>
+struct grundlage::json::codec<geometriekern::Surface> {
+  static bool read(Reader& r, geometriekern::Surface& out) {
+    ortval::profil::SurfaceForm form;
+    if (!read_value(r, form)) return false;
+    out = ortval::profil::surface_of(form);
+    return true;
+  }
+  static bool write(Writer& w, const geometriekern::Surface& s) {
+    return write_value(w, ortval::profil::surface_form(s));
+  }
 };
-constexpr auto json_record(const Source*) {
-  namespace json = grundlage::json;
-  return json::fields("Source", json::field("tool", &Source::tool), json::field("surface", &Source::surface));
-}
+
+// `tool`: a face of the tool body, else of a target body.
+template <>
+inline constexpr auto grundlage::json::record<geometriekern::Source> = fields(
+    "Source", field("tool", &geometriekern::Source::tool), field("surface", &geometriekern::Source::surface));
+
+// One edge of a Boolean result: where two faces meet, and which piece of that meeting line.
+template <>
+inline constexpr auto grundlage::json::record<geometriekern::EdgeKey> = fields(
+    "EdgeKey", field("pair", &geometriekern::EdgeKey::pair), field("piece", &geometriekern::EdgeKey::piece));
+
+namespace ortval::profil {
 
 // One triangle of a Boolean result's mesh, with the face it comes from.
 struct ResultFace {
-  Source source;
+  geometriekern::Source source;
   std::array<std::uint32_t, 3> nodes{};
   friend bool operator==(const ResultFace&, const ResultFace&) = default;
 };
@@ -81,23 +101,12 @@ constexpr auto json_record(const ResultFace*) {
       "ResultFace", json::field("source", &ResultFace::source), json::field("nodes", &ResultFace::nodes));
 }
 
-// One edge of a Boolean result: where two faces meet, and which piece of that meeting line.
-struct EdgeKey {
-  std::array<Source, 2> pair;
-  std::uint32_t piece{};
-  friend bool operator==(const EdgeKey&, const EdgeKey&) = default;
-};
-constexpr auto json_record(const EdgeKey*) {
-  namespace json = grundlage::json;
-  return json::fields("EdgeKey", json::field("pair", &EdgeKey::pair), json::field("piece", &EdgeKey::piece));
-}
-
 // The remembered cut edge. `profiles` and `layout` describe the target's and the tool's profiles (in this
 // order) when the edge was remembered: their sketch keys and the edge count of every ring. A link whose
 // bodies no longer match them has lost its reference.
 struct Reference {
   std::string target;
-  EdgeKey key;
+  geometriekern::EdgeKey key;
   std::array<std::string, 2> profiles;
   std::array<std::vector<std::uint64_t>, 2> layout;
   friend bool operator==(const Reference&, const Reference&) = default;
