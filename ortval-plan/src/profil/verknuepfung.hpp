@@ -87,18 +87,61 @@ template <>
 inline constexpr auto grundlage::json::record<geometriekern::EdgeKey> = fields(
     "EdgeKey", field("pair", &geometriekern::EdgeKey::pair), field("piece", &geometriekern::EdgeKey::piece));
 
+// A space point of a Boolean result, [x, y, z] in metres.
+template <>
+struct grundlage::json::codec<geometriekern::Point3> {
+  static bool read(Reader& r, geometriekern::Point3& out) {
+    std::array<double, 3> xyz{};
+    if (!read_value(r, xyz)) return false;
+    out = {xyz[0], xyz[1], xyz[2]};
+    return true;
+  }
+  static bool write(Writer& w, const geometriekern::Point3& p) {
+    return write_value(w, std::array<double, 3>{p.x, p.y, p.z});
+  }
+};
+
+// The export's result mesh: one triangle with the face it comes from, the named crease edges, the totals.
+template <>
+inline constexpr auto grundlage::json::record<geometriekern::Facet> =
+    fields("ResultFace", field("source", &geometriekern::Facet::source),
+           field("nodes", &geometriekern::Facet::nodes));
+template <>
+inline constexpr auto grundlage::json::record<geometriekern::Segment> =
+    fields("Segment", field("key", &geometriekern::Segment::key),
+           field("start", &geometriekern::Segment::start), field("end", &geometriekern::Segment::end));
+template <>
+inline constexpr auto grundlage::json::record<geometriekern::Solid> = fields(
+    "Solid", field("points", &geometriekern::Solid::points), field("faces", &geometriekern::Solid::faces),
+    field("edges", &geometriekern::Solid::edges), field("volume", &geometriekern::Solid::volume),
+    field("area", &geometriekern::Solid::area), field("shells", &geometriekern::Solid::shells));
+
 namespace ortval::profil {
 
-// One triangle of a Boolean result's mesh, with the face it comes from.
-struct ResultFace {
-  geometriekern::Source source;
-  std::array<std::uint32_t, 3> nodes{};
-  friend bool operator==(const ResultFace&, const ResultFace&) = default;
+// One target of the Boolean export, written as a value tree: the body, its storey and level, the volumes
+// before and after and their overlap (m³), and the result mesh.
+struct TargetReport {
+  std::string id;
+  std::string name;
+  std::string floor;
+  std::uint64_t level{};
+  double original{};
+  double material{};
+  double overlap{};
+  geometriekern::Solid result;
+  friend bool operator==(const TargetReport&, const TargetReport&) = default;
 };
-constexpr auto json_record(const ResultFace*) {
+constexpr auto json_record(const TargetReport*) {
   namespace json = grundlage::json;
-  return json::fields(
-      "ResultFace", json::field("source", &ResultFace::source), json::field("nodes", &ResultFace::nodes));
+  return json::fields("TargetReport",
+                      json::field("id", &TargetReport::id),
+                      json::field("name", &TargetReport::name),
+                      json::field("floor", &TargetReport::floor),
+                      json::field("level", &TargetReport::level),
+                      json::field("original", &TargetReport::original),
+                      json::field("material", &TargetReport::material),
+                      json::field("overlap", &TargetReport::overlap),
+                      json::field("result", &TargetReport::result));
 }
 
 // The remembered cut edge. `profiles` and `layout` describe the target's and the tool's profiles (in this

@@ -45,7 +45,9 @@ const Row rows[] = {
      outcome<Surface>,
      R"({"kind":"edge","ring":2,"ring":3,"edge":1})",
      "duplicate field `ring` at line 1 column 30"},
-    {"surface_ring_beyond_kernel", outcome<Surface>, R"(["edge",4294967296,0])",
+    {"surface_ring_beyond_kernel",
+     outcome<Surface>,
+     R"(["edge",4294967296,0])",
      "invalid value: integer `4294967296`, expected u32 at line 1 column 18"},
     {"surface_edge_negative",
      outcome<Surface>,
@@ -153,8 +155,18 @@ TEST(LinkForms, TreeAndPretty) {
   EXPECT_EQ(json::debug_text(SurfaceForm{EdgeFace{1, 2}}), "Edge { ring: 1, edge: 2 }");
   EXPECT_EQ(json::debug_text(SurfaceForm{Top{}}), "Top");
   EXPECT_EQ(json::debug_text(Operation::union_), "Union");
-  EXPECT_EQ(json::write(json::to_value(ResultFace{{true, Surface{SurfaceKind::Bottom, 0, 0}}, {0, 1, 2}})),
-            R"({"nodes":[0,1,2],"source":{"surface":{"kind":"bottom"},"tool":true}})");
+  geometriekern::Solid mesh;
+  mesh.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0.5}};
+  mesh.faces.push_back({{true, Surface{SurfaceKind::Bottom, 0, 0}}, {0, 1, 2}});
+  mesh.edges.push_back({EdgeKey{}, {0, 0, 0}, {1, 0, 0}});
+  mesh.shells = 1;
+  std::string t = json::write(json::to_value(TargetReport{"k1", "Wand", "s-0", 0, 2, 1.5, 0.5, mesh}));
+  EXPECT_EQ(t.substr(0, 13), R"({"floor":"s-0)");
+  EXPECT_NE(t.find(R"("faces":[{"nodes":[0,1,2],"source":{"surface":{"kind":"bottom"},"tool":true}}])"),
+            std::string::npos);
+  EXPECT_NE(t.find(R"("points":[[0.0,0.0,0.0],[1.0,0.0,0.0],[0.0,1.0,0.5]],"shells":1,"volume":0.0})"),
+            std::string::npos);
+  EXPECT_NE(t.find(R"(,"start":[0.0,0.0,0.0]}])"), std::string::npos);
 }
 
 }  // namespace
