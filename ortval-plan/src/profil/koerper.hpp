@@ -102,7 +102,7 @@ constexpr auto json_record(const Body*) {
                       json::field("name", &Body::name),
                       json::field("purpose", &Body::purpose, json::empty_default, json::omit_if_default),
                       json::field("sketch", &Body::sketch),
-                      json::field("guide", &Body::guide, json::omit_if_none),
+                      json::field("guide", &Body::guide, json::empty_default, json::omit_if_none),
                       json::field("form", &Body::form),
                       json::field("origin", &Body::origin, json::empty_default, json::omit_if_none));
 }

@@ -84,6 +84,8 @@ const Row rows[] = {
      outcome<Body>,
      R"(["Stütze"])",
      "invalid length 2, expected struct Body with 6 elements at line 1 column 11"},
+    {"body_array_three", outcome<Body>, R"(["Stütze","custom","s1"])",
+     "invalid length 4, expected struct Body with 6 elements at line 1 column 25"},
     {"body_array_four",
      outcome<Body>,
      R"(["Stütze","custom","s1",null])",
