@@ -4,6 +4,7 @@
 #include "Geometriekern/src/profil/aenderung.hpp"
 #include "Geometriekern/src/profil/eigenschaften.hpp"
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/profil/form.hpp"
 #include "ortval-plan/src/profil/point.hpp"
 
 namespace ortval::profil {
@@ -18,21 +19,20 @@ constexpr auto json_record(const Box*) {
   return json::fields("Bounds", json::field("lo", &Box::lo), json::field("hi", &Box::hi));
 }
 
+inline Box box_of(const geometriekern::Bounds& b) {
+  return {{b.min_x, b.min_y}, {b.max_x, b.max_y}};
+}
+inline geometriekern::Bounds bounds_of(const Box& box) {
+  return {box.lo.x, box.lo.y, box.hi.x, box.hi.y};
+}
+
 }  // namespace ortval::profil
 
 // The kernel keeps a box as its four limits; stored as its two corners.
 template <>
-struct grundlage::json::codec<geometriekern::Bounds> {
-  static bool read(Reader& r, geometriekern::Bounds& out) {
-    ortval::profil::Box box;
-    if (!read_value(r, box)) return false;
-    out = {box.lo.x, box.lo.y, box.hi.x, box.hi.y};
-    return true;
-  }
-  static bool write(Writer& w, const geometriekern::Bounds& b) {
-    return write_value(w, ortval::profil::Box{{b.min_x, b.min_y}, {b.max_x, b.max_y}});
-  }
-};
+struct grundlage::json::codec<geometriekern::Bounds>
+    : ortval::profil::StoredAs<geometriekern::Bounds, ortval::profil::Box, &ortval::profil::box_of,
+                               &ortval::profil::bounds_of> {};
 
 template <>
 inline constexpr auto grundlage::json::record<geometriekern::profil::RingStats> =

@@ -10,6 +10,7 @@
 
 #include "Geometriekern/src/verschneiden/solid.hpp"
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/profil/form.hpp"
 
 namespace ortval::profil {
 
@@ -65,17 +66,9 @@ geometriekern::Surface surface_of(const SurfaceForm& f);
 }  // namespace ortval::profil
 
 template <>
-struct grundlage::json::codec<geometriekern::Surface> {
-  static bool read(Reader& r, geometriekern::Surface& out) {
-    ortval::profil::SurfaceForm form;
-    if (!read_value(r, form)) return false;
-    out = ortval::profil::surface_of(form);
-    return true;
-  }
-  static bool write(Writer& w, const geometriekern::Surface& s) {
-    return write_value(w, ortval::profil::surface_form(s));
-  }
-};
+struct grundlage::json::codec<geometriekern::Surface>
+    : ortval::profil::StoredAs<geometriekern::Surface, ortval::profil::SurfaceForm,
+                               &ortval::profil::surface_form, &ortval::profil::surface_of> {};
 
 // `tool`: a face of the tool body, else of a target body.
 template <>
@@ -87,19 +80,21 @@ template <>
 inline constexpr auto grundlage::json::record<geometriekern::EdgeKey> = fields(
     "EdgeKey", field("pair", &geometriekern::EdgeKey::pair), field("piece", &geometriekern::EdgeKey::piece));
 
+namespace ortval::profil {
 // A space point of a Boolean result, [x, y, z] in metres.
+using Xyz = std::array<double, 3>;
+inline Xyz xyz_of(const geometriekern::Point3& p) {
+  return {p.x, p.y, p.z};
+}
+inline geometriekern::Point3 point3_of(const Xyz& v) {
+  return {v[0], v[1], v[2]};
+}
+}  // namespace ortval::profil
+
 template <>
-struct grundlage::json::codec<geometriekern::Point3> {
-  static bool read(Reader& r, geometriekern::Point3& out) {
-    std::array<double, 3> xyz{};
-    if (!read_value(r, xyz)) return false;
-    out = {xyz[0], xyz[1], xyz[2]};
-    return true;
-  }
-  static bool write(Writer& w, const geometriekern::Point3& p) {
-    return write_value(w, std::array<double, 3>{p.x, p.y, p.z});
-  }
-};
+struct grundlage::json::codec<geometriekern::Point3>
+    : ortval::profil::StoredAs<geometriekern::Point3, ortval::profil::Xyz, &ortval::profil::xyz_of,
+                               &ortval::profil::point3_of> {};
 
 // The export's result mesh: one triangle with the face it comes from, the named crease edges, the totals.
 template <>
