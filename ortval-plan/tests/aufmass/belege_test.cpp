@@ -131,6 +131,14 @@ const Row rows[] = {
      outcome<Instrument>,
      R"("Laser")",
      "unknown variant `Laser`, expected `laser` or `tape` at line 1 column 7"},
+    {"entry_seq_twice",
+     outcome<Entry>,
+     R"({"seq": 1, "seq": 2})",
+     "duplicate field `seq` at line 1 column 16"},
+    {"entry_raw_line_break_in_note",
+     outcome<Entry>,
+     "{\"seq\": 1,\n \"note\": \"a\nb\"}",
+     "control character (\\u0000-\\u001F) found while parsing a string at line 2 column 12"},
 };
 ORTVAL_RECORD_ROWS(ReceiptForms, rows);
 

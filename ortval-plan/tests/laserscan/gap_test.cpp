@@ -110,6 +110,10 @@ const Row rows[] = {
      outcome<Reply>,
      R"({"klasse": "offen", "grund": ""})",
      "unknown field `grund`, expected one of `klasse`, `hinweis`, `pruefen` at line 1 column 27"},
+    {"cut_label_twice",
+     outcome<Cut>,
+     R"({"label": "Open", "label": "Door"})",
+     "duplicate field `label` at line 1 column 25"},
 };
 ORTVAL_RECORD_ROWS(GapForms, rows);
 

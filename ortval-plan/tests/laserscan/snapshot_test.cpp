@@ -105,6 +105,10 @@ const Row rows[] = {
      outcome<Shape>,
      "[true, [0, 0], null, []]",
      "invalid type: null, expected f64 at line 1 column 19"},
+    {"recipe_rooms_twice",
+     outcome<Recipe>,
+     R"({"rooms": [], "rooms": []})",
+     "duplicate field `rooms` at line 1 column 21"},
 };
 ORTVAL_RECORD_ROWS(SnapshotForms, rows);
 

@@ -137,6 +137,14 @@ const Row rows[] = {
      outcome<Note>,
      R"(["i", "d", "a"])",
      "invalid length 3, expected struct Note with 4 elements at line 1 column 15"},
+    {"references_tolerance_twice",
+     outcome<References>,
+     R"({"tolerance_mm": 1, "tolerance_mm": 2})",
+     "duplicate field `tolerance_mm` at line 1 column 34"},
+    {"references_lone_minus",
+     outcome<References>,
+     R"({"tolerance_mm": -})",
+     "invalid number at line 1 column 19"},
 };
 ORTVAL_RECORD_ROWS(ReferenceForms, rows);
 
