@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "Grundlage/tests/support/command_output.hpp"
@@ -293,6 +294,20 @@ TEST(StockCheck, EachLimitWithItsMessage) {
   EXPECT_EQ(check_stock({std::make_shared<const Receipt>(stale)}).error().text, sum);
   Stock full(max_receipts + 1, std::make_shared<const Receipt>(make_receipt(sample()).value()));
   EXPECT_EQ(check_stock(full).error().text, "Zu viele Bestandsbelege in diesem Projekt.");
+}
+
+}  // namespace
+
+namespace {
+
+// A receipt with a non-finite elevation could be sealed over the value tree's null but never saved.
+TEST(SnapshotChecksum, NonFiniteNumberRefusesTheReceipt) {
+  Snapshot s = sample();
+  s.elevation = std::numeric_limits<double>::infinity();
+  auto r = make_receipt(s);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text,
+            "Der Wert von `elevation` ist keine endliche Zahl und kann nicht gespeichert werden.");
 }
 
 }  // namespace
