@@ -311,3 +311,49 @@ TEST(SnapshotChecksum, NonFiniteNumberRefusesTheReceipt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RoomChoice, TestsInOrderWithTheirMessages) {
+  Snapshot base = sample();
+  const bestand::Room& room = base.basis.rooms[0];  // open, floor 0, two walls
+  Choice c = base.recipe.rooms[0];
+  c.ceiling = false;
+  ASSERT_TRUE(check_room_choice(c, room, 0.05, 0.06));
+  struct Case {
+    const char* name;
+    void (*apply)(Choice&);
+    double z;
+    std::string expected;
+  };
+  const std::string naming = "Bezeichnung, Wandanzahl und Höhe prüfen.";
+  const Case cases[] = {
+      {"storey_offset",
+       [](Choice&) {},
+       0.5,
+       "Küche \"Süd\" liegt um 440 mm zum aktiven Geschoss versetzt. Z-Bezug, Bereich oder Geschoss prüfen."},
+      {"offset_at_limit", [](Choice&) {}, 0.08, ""},
+      {"one_wall", [](Choice& x) { x.walls.pop_back(); }, 0.05, naming},
+      {"blank_name", [](Choice& x) { x.name = "  "; }, 0.05, naming},
+      {"name_39", [](Choice& x) { x.name = std::string(39, 'a'); }, 0.05, naming},
+      {"name_38_umlauts", [](Choice& x) { x.name = std::string(19, 'a') + "äöüäöüäöüäöüäöüäöüä"; }, 0.05, ""},
+      {"name_with_tab", [](Choice& x) { x.name = "a\tb"; }, 0.05, naming},
+      {"height_low", [](Choice& x) { x.height = 0.29; }, 0.05, naming},
+      {"slab_on_open_room",
+       [](Choice& x) { x.slab = true; },
+       0.05,
+       "Platten benötigen eine geschlossene Raumkontur."},
+      {"nothing_drawn",
+       [](Choice& x) { x.walls[0].create = x.walls[1].create = false; },
+       0.05,
+       "Mindestens eine Wand zum Übernehmen wählen."},
+  };
+  for (const Case& k : cases) {
+    Choice x = c;
+    k.apply(x);
+    auto r = check_room_choice(x, room, k.z, 0.06);
+    EXPECT_EQ(r ? std::string() : r.error().text, k.expected) << k.name;
+  }
+}
+
+}  // namespace
