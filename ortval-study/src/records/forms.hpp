@@ -52,6 +52,13 @@ inline thread_local bool lenient_paths = false;
 
 using grundlage::dates::UtcTime;
 
+// A record written from where it lives, without a copy: the root of a written-only document refers to the
+// study's own records. Never read.
+template <class T>
+struct Ref {
+  const T* to = nullptr;
+};
+
 // The display language of a study or report.
 enum class Lang : unsigned char { de, it };
 constexpr auto json_enumeration(const Lang*) {
@@ -89,6 +96,14 @@ struct codec<studie::records::Rows<T>> {
     w.end_array(first);
     return true;
   }
+};
+
+template <class T>
+struct codec<studie::records::Ref<T>> {
+  static bool read(Reader& r, studie::records::Ref<T>&) {
+    return r.fail(r.p, "a written-only record is not read");
+  }
+  static bool write(Writer& w, const studie::records::Ref<T>& v) { return write_value(w, *v.to); }
 };
 
 template <>
