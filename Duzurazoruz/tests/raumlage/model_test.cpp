@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <numbers>
+#include <sstream>
 
 #include "Duzurazoruz/src/raumlage/abgleich/abgleich.hpp"
 #include "Duzurazoruz/src/raumlage/ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/src/raumlage/paar/paar.hpp"
 #include "Duzurazoruz/src/raumlage/triangulation.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
+#include "Duzurazoruz/tests/support/python_oracle.hpp"
 #include "Duzurazoruz/tests/support/scene.hpp"
 #include "Grundlage/json/json.hpp"
 
@@ -118,6 +120,45 @@ TEST(RelativeOrientation, RecoversMotionAndIsDeterministic) {
   const auto [R2, t2] = refine_relative_pose(clean.cameras[1].rotation, t1, exact, 800);
   EXPECT_LT(vec::norm(vec::sub(t2, t1)), 1e-9);
   EXPECT_EQ(is_pure_rotation({}, 800), true);
+}
+
+// OpenCV's essential matrix and pose recovery on the same normalised rays.
+TEST(RelativeOrientation, AgreesWithOpenCv) {
+  const auto scene = duzurazoruz::testing::make_scene(2, 400, 0.3, 21);
+  const InputPair& pair = scene.pairs[0];
+  const auto ours = orient_image_pair(pair, grundlage::new_cancel_flag()).value();
+  std::ostringstream s;
+  s.precision(17);
+  s << "a = np.array([";
+  for (const Tie& t : pair.ties) s << '[' << t.a.ray[0] << ',' << t.a.ray[1] << "],";
+  s << "])\nb = np.array([";
+  for (const Tie& t : pair.ties) s << '[' << t.b.ray[0] << ',' << t.b.ray[1] << "],";
+  s << "])\nE, _ = cv2.findEssentialMat(a, b, np.eye(3), cv2.RANSAC, 0.999, 1.0 / 800)\n"
+    << "_, R, t, _ = cv2.recoverPose(E[:3], a, b, np.eye(3))\n"
+    << "print(' '.join(repr(float(v)) for v in list(R.reshape(-1)) + list(t.reshape(-1))))\n";
+  const std::string out = duzurazoruz::testing::run_python(s.str());
+  if (out.rfind("SKIP", 0) == 0) GTEST_SKIP() << "python3 with numpy and OpenCV not available";
+  std::istringstream in(out);
+  Mat3 R;
+  Vec3 t;
+  for (auto& row : R)
+    for (double& v : row) ASSERT_TRUE(in >> v) << out;
+  for (double& v : t) ASSERT_TRUE(in >> v) << out;
+  // Both near the truth, ours (refined on all ties) at least as near as OpenCV's RANSAC estimate.
+  const auto angle = [](const Mat3& a, const Mat3& b) {
+    const Mat3 d = vec::mul(a, vec::transpose(b));
+    return std::acos(std::min(1.0, (d[0][0] + d[1][1] + d[2][2] - 1) / 2)) * vec::kDegrees;
+  };
+  const auto off = [](const Vec3& a, const Vec3& b) {
+    return std::acos(std::min(1.0, vec::dot(vec::normalized(a), vec::normalized(b)))) * vec::kDegrees;
+  };
+  const CameraTransform& truth = scene.cameras[1];
+  EXPECT_LT(angle(R, truth.rotation), 1.0);
+  EXPECT_LT(off(t, truth.translation), 10.0);
+  EXPECT_LE(angle(ours.rotation, truth.rotation), angle(R, truth.rotation));
+  EXPECT_LE(off(ours.translation, truth.translation), off(t, truth.translation));
+  EXPECT_LT(angle(ours.rotation, truth.rotation), 0.1);
+  EXPECT_LT(off(ours.translation, truth.translation), 1.0);
 }
 
 TEST(AdjustmentModel, LinearisationMatchesDifferences) {
