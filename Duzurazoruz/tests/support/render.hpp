@@ -2,6 +2,7 @@
 // Grey images of a textured box room seen through known cameras and a known lens, for tests that run the
 // whole chain from pixels to poses.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -55,26 +56,41 @@ inline double room_radiance(const raumlage::Vec3& o, const raumlage::Vec3& d) {
   return room_texture(p, face);
 }
 
+// The undistorted ray of every sub-sample of a lens, computed once per lens and reused for every camera.
+inline const std::vector<std::array<float, 2>>& lens_rays(const raumlage::Lens& lens) {
+  static raumlage::Lens cached{};
+  static std::vector<std::array<float, 2>> rays;
+  if (!(cached == lens) || rays.empty()) {
+    cached = lens;
+    rays.clear();
+    for (std::uint32_t y = 0; y < lens.size[1]; ++y)
+      for (std::uint32_t x = 0; x < lens.size[0]; ++x)
+        for (int j = 0; j < 3; ++j)
+          for (int i = 0; i < 3; ++i) {
+            const auto n = optik::undistort_pixel(lens, {x + (i + 0.5) / 3, y + (j + 0.5) / 3});
+            rays.push_back({static_cast<float>(n ? (*n)[0] : 0), static_cast<float>(n ? (*n)[1] : 0)});
+          }
+  }
+  return rays;
+}
+
 // Pixel (x, y) averages 3 × 3 rays through its area; the camera sits inside the room.
 inline bildfolge::GrayImage render_room(const raumlage::CameraTransform& T, const raumlage::Lens& lens) {
   const std::uint32_t w = lens.size[0], h = lens.size[1];
+  const auto& rays = lens_rays(lens);
   std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h);
   const raumlage::Vec3 c = raumlage::camera_center(T);
-  for (std::uint32_t y = 0; y < h; ++y)
-    for (std::uint32_t x = 0; x < w; ++x) {
-      double sum = 0;
-      for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-          const auto n = optik::undistort_pixel(lens, {x + (i + 0.5) / 3, y + (j + 0.5) / 3});
-          const raumlage::Vec3 dc{n ? (*n)[0] : 0, n ? (*n)[1] : 0, 1};
-          raumlage::Vec3 dw{};
-          for (int k = 0; k < 3; ++k)
-            dw[k] = T.rotation[0][k] * dc[0] + T.rotation[1][k] * dc[1] + T.rotation[2][k] * dc[2];
-          sum += room_radiance(c, dw);
-        }
-      px[static_cast<std::size_t>(y) * w + x] =
-          static_cast<std::uint8_t>(std::clamp(std::lround(sum / 9), 0l, 255l));
+  for (std::size_t p = 0; p < px.size(); ++p) {
+    double sum = 0;
+    for (int k = 0; k < 9; ++k) {
+      const auto& r = rays[p * 9 + static_cast<std::size_t>(k)];
+      raumlage::Vec3 dw{};
+      for (int a = 0; a < 3; ++a)
+        dw[a] = T.rotation[0][a] * r[0] + T.rotation[1][a] * r[1] + T.rotation[2][a];
+      sum += room_radiance(c, dw);
     }
+    px[p] = static_cast<std::uint8_t>(std::clamp(std::lround(sum / 9), 0l, 255l));
+  }
   return bildfolge::make_gray_image(w, h, std::move(px)).value();
 }
 
