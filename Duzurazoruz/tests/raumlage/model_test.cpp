@@ -52,6 +52,24 @@ TEST(CameraRecords, PercentileAndCounts) {
   EXPECT_EQ(c.translation[2], 0);
 }
 
+TEST(CameraRecords, CameraPointAndRelativeRotation) {
+  const Mat3 R = rotation_from_vector({0.1, 0.2, -0.3});
+  const CameraTransform T{R, {0.5, -1, 2}};
+  const Pose p = make_pose(T, {});
+  const Vec3 X{1, 2, 3};
+  const Vec3 a = camera_point(p, X), b = vec::add(vec::mul(R, X), T.translation);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], 1e-14);
+  // Column-major storage: the product equals the row-major one transposed back.
+  const Mat3 Q = rotation_from_vector({-0.4, 0.1, 0.2});
+  std::array<double, 9> ca{}, cb{};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) ca[c * 3 + r] = R[r][c], cb[c * 3 + r] = Q[r][c];
+  const auto prod = relative_rotation(ca, cb);
+  const Mat3 RQ = vec::mul(R, Q);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(prod[c * 3 + r], RQ[r][c], 1e-15);
+}
+
 TEST(CameraRecords, StepRejectedListAndPoseForms) {
   Step step;
   step.rejected = {{5, Reason::inconsistent}};
