@@ -72,8 +72,9 @@ TEST(Corners, TexturedImageKeepsSpacingOrderAndLimit) {
     EXPECT_GE(c.x, 13.5);
     EXPECT_LE(c.x, 1024 - 14 + 0.5);
     EXPECT_GE(c.y, 13.5);
-    if (i > 0) {
-      EXPECT_LE(c.score, a.corners[i - 1].score);
+    if (i > 0) {  // strongest first, equal responses by row, then column
+      const Corner& p = a.corners[i - 1];
+      EXPECT_TRUE(c.score < p.score || (c.score == p.score && (c.y > p.y || (c.y == p.y && c.x > p.x))));
     }
     for (std::size_t j = 0; j < i; ++j) {
       const Corner& d = a.corners[j];
