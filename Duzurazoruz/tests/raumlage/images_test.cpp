@@ -122,6 +122,10 @@ TEST(ImageChain, TrackRefinementAppliesAndTakesBack) {
   EXPECT_EQ(
       refine_tracks_in_images(path, r.pairs, r.pairs.size(), images, series, index, stopped).error().text,
       grundlage::kCancelledText);
+  EXPECT_EQ(refine_tracks_in_images(path, r.pairs, r.pairs.size(), images, series, {0, 1, 2, 3}, cancel)
+                .error()
+                .text,
+            kPairText);
   images.pop_back();
   EXPECT_EQ(
       refine_tracks_in_images(path, r.pairs, r.pairs.size(), images, series, index, cancel).error().text,

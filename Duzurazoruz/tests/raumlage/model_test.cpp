@@ -9,6 +9,7 @@
 #include "Duzurazoruz/src/raumlage/abgleich/abgleich.hpp"
 #include "Duzurazoruz/src/raumlage/ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/src/raumlage/paar/paar.hpp"
+#include "Duzurazoruz/src/raumlage/spur/spur.hpp"
 #include "Duzurazoruz/src/raumlage/triangulation.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 #include "Duzurazoruz/tests/support/python_oracle.hpp"
@@ -245,6 +246,26 @@ TEST(AdjustmentRecord, StoredFormKeepsOptionalDriftLimit) {
   a.version = 3;
   a.drift_limit = 0.004;
   EXPECT_EQ(json::read<Adjustment>(json::write(a).value()).value(), a);
+}
+
+TEST(RefinementRecord, StoredForms) {
+  const std::string relink =
+      R"({"point":3,"camera":2,"observation":{"feature":4,"ray":[0.1,-0.2],"pixel":[812.0,406.5]}})";
+  const Relink r = json::read<Relink>(relink).value();
+  EXPECT_EQ(json::write(r).value(), relink);
+  EXPECT_EQ(json::read<Relink>(R"([3, 2, [4, [0.1, -0.2], [812, 406.5]]])").value(), r);
+  EXPECT_EQ(json::read<Relink>("[3, 2]").error().text,
+            "invalid length 2, expected struct Relink with 3 elements at line 1 column 6");
+  Refinement ref;
+  ref.version = 1;
+  ref.changes = {r};
+  Track t;
+  t.views = {Sight{0, {}, 0.5}, Sight{1, {}, 0.25}};
+  ref.original = {{3, t}};
+  const std::string text = json::write(ref).value();
+  EXPECT_EQ(text.rfind(R"({"version":1,"changes":[{"point":3)", 0), 0u) << text;
+  EXPECT_NE(text.find(R"("original":[[3,{"xyz")"), std::string::npos) << text;
+  EXPECT_EQ(json::read<Refinement>(text).value(), ref);
 }
 
 TEST(LensRescale, KeepsDistortion) {

@@ -207,6 +207,17 @@ TEST(CameraPath, TwoCamerasKeepTheirUnitDistance) {
             kAdjustmentText);
 }
 
+TEST(CameraPath, ExactPathIsLeftAsItIs) {
+  const auto cancel = grundlage::new_cancel_flag();
+  const Scene scene = make_scene(3, 500, 0);
+  const Solution path = build_camera_path(scene.pairs, cancel).value();
+  const auto r = adjust_bundle(path, scene.pairs, cancel, 0, 0.005).value();
+  ASSERT_EQ(r.adjustment.costs.size(), 1u);
+  EXPECT_EQ(r.solution, path);
+  EXPECT_EQ(r.adjustment.rms.size(), 1u);
+  EXPECT_EQ(r.adjustment.attempts, 6u);
+}
+
 TEST(Reconcile, RefusesEveryDisagreement) {
   const Scene scene = make_scene(3, 600, 0.2);
   const auto cancel = grundlage::new_cancel_flag();
