@@ -53,6 +53,19 @@ std::uint64_t count_multi_view_tracks(const Solution& solution) {
       solution.points.begin(), solution.points.end(), [](const Track& t) { return t.views.size() > 2; }));
 }
 
+Vec3 camera_point(const Pose& pose, const Vec3& world) {
+  return vec::mul(pose.rotation, vec::sub(world, pose.center));
+}
+
+std::array<double, 9> relative_rotation(const std::array<double, 9>& a, const std::array<double, 9>& b) {
+  std::array<double, 9> out{};
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r)
+      out[c * 3 + r] =
+          a[0 * 3 + r] * b[c * 3 + 0] + a[1 * 3 + r] * b[c * 3 + 1] + a[2 * 3 + r] * b[c * 3 + 2];
+  return out;
+}
+
 double ray_gap_px(const Vec2& p, const Vec2& q, const Vec2& focal) {
   return std::hypot((p[0] - q[0]) * focal[0], (p[1] - q[1]) * focal[1]);
 }

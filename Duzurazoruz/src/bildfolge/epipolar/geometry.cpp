@@ -152,7 +152,9 @@ grundlage::Result<std::optional<Hypothesis>> fit_two_view_ransac(std::span<const
     best = std::move(h);
     const double w = static_cast<double>(best->inliers.size()) / static_cast<double>(n);
     const double ws = std::pow(w, static_cast<double>(s));
-    double q = ws == 1.0 ? 0.0 : std::ceil(std::log(0.001) / std::log(1.0 - ws));
+    // ln(1 − wˢ) rounds to 0 for a tiny wˢ: the quotient is then beyond any count, not −∞.
+    const double den = std::log(1.0 - ws);
+    const double q = ws == 1.0 ? 0.0 : (den < 0 ? std::ceil(std::log(0.001) / den) : HUGE_VAL);
     std::uint64_t limit;
     if (!(q < 18446744073709551615.0))
       limit = std::numeric_limits<std::uint64_t>::max();

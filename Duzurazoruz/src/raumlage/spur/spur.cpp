@@ -54,7 +54,9 @@ grundlage::Result<RefinedPath> refine_tracks_in_images(
     const std::vector<bildfolge::GrayImage>& images, const SeriesImages& series,
     const std::vector<std::uint64_t>& series_index, const grundlage::CancelFlag& cancel) {
   if (auto ok = reconcile_path_observations(solution, pairs); !ok) return std::unexpected(ok.error());
-  if (images.size() != solution.poses.size()) return fail(kPairText);
+  // A short series index would be read past its end; it is refused like a short image list.
+  if (images.size() != solution.poses.size() || series_index.size() < solution.poses.size())
+    return fail(kPairText);
   const std::vector<CameraTransform> T = pose_transforms(solution.poses);
   std::vector<Frame> frames;
   for (const Pose& p : solution.poses) frames.push_back(p.frame);
