@@ -96,7 +96,10 @@ grundlage::Result<void> add_storey(House& house, const Items& working, bool copy
   top.clear = house.levels[t].clear;
   store_plan(top, std::move(items));
   house.levels.push_back(std::move(top));
-  return validate_house(house, working);
+  // A house that fails afterwards gets its storey back off: it stays exactly as it was.
+  auto valid = validate_house(house, working);
+  if (!valid) house.levels.pop_back();
+  return valid;
 }
 
 grundlage::Result<std::size_t> set_storey_clear_height(House& house, Items& working, std::size_t n,

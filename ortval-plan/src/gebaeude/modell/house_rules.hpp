@@ -13,8 +13,7 @@ namespace ortval::gebaeude {
 grundlage::Result<void> validate_house(const House& house, const Items& working);
 
 // Appends a storey on top, empty or copying the top storey with fresh ids after the house's highest id.
-// Refusals change nothing; when the final validation fails the new storey stays in the house given, so
-// callers work on a copy.
+// Every refusal, the final validation of the grown house included, leaves the house as it was.
 grundlage::Result<void> add_storey(House& house, const Items& working, bool copy);
 
 // Walls at the old clear height follow the new one; returns how many did. Nothing changes on a refusal,

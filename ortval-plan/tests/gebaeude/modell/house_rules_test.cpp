@@ -112,6 +112,16 @@ TEST(AddStorey, CopiesWithFreshIdsAndRemappedHosts) {
   EXPECT_EQ(orphan.levels.size(), before);
 }
 
+TEST(AddStorey, AFailedValidationLeavesTheHouseAsItWas) {
+  auto f = fixtures::house_of(1, 0);
+  House& h = *f.model.house;
+  h.datum.names[0] = "1. OG";  // the default name of the storey to come
+  ASSERT_EQ(message(validate_house(h, f.working)), "ok");
+  EXPECT_EQ(message(add_storey(h, f.working, true)),
+            "Jedes Geschoss braucht einen eindeutigen Namen. EG bezeichnet das Erdgeschoss.");
+  EXPECT_EQ(h.levels.size(), 1u);
+}
+
 TEST(AddStorey, StoreyLimit) {
   auto f = fixtures::house_of(1, 0);
   House& h = *f.model.house;
