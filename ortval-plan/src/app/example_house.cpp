@@ -1,0 +1,61 @@
+#include "ortval-plan/src/app/example_house.hpp"
+
+#include <algorithm>
+
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/beispiel/example_plan.hpp"
+#include "ortval-plan/src/ebenen/inputs.hpp"
+#include "ortval-plan/src/gebaeude/modell/house_rules.hpp"
+
+namespace ortval::app {
+
+grundlage::Result<Model> build_example_house(Items& working) {
+  working = beispiel::build_example_plan();
+  auto house = ebenen::build_house_from_items(working);
+  if (!house) return std::unexpected(house.error());
+  if (auto ok = gebaeude::add_storey(*house, working, true); !ok) return std::unexpected(ok.error());
+  gebaeude::Floor& upper = house->levels[1];
+  upper.clear = 2.75;
+  Items items = upper.plan->items;
+  for (Item& it : items) {
+    if (it.kind == gebaeude::Kind::wall) it.height = 2.75;
+    if (it.id == 49) it.kind = gebaeude::Kind::window;
+    if (it.kind == gebaeude::Kind::window) {
+      it.sill = 0.85;
+      it.height = 1.45;
+    }
+  }
+  std::erase_if(items, [](const Item& it) { return it.id == 47 || it.id == 53; });
+  gebaeude::store_plan(upper, std::move(items));
+  if (auto ok = gebaeude::validate_house(*house, working); !ok) return std::unexpected(ok.error());
+  Model model;
+  model.house = std::move(*house);
+  double x0 = 0, y0 = 0, x1 = 12, y1 = 8;
+  bool any = false;
+  for (const Item& it : working) {
+    if (it.kind != gebaeude::Kind::wall) continue;
+    for (gebaeude::Pt p : {it.a, it.b}) {
+      x0 = any ? std::min(x0, p.x) : p.x;
+      x1 = any ? std::max(x1, p.x) : p.x;
+      y0 = any ? std::min(y0, p.y) : p.y;
+      y1 = any ? std::max(y1, p.y) : p.y;
+      any = true;
+    }
+  }
+  model.section = gebaeude::Axis{{x0 - 1, (y0 + y1) / 2}, {x1 + 1, (y0 + y1) / 2}};
+  return model;
+}
+
+grundlage::Result<void> load_example_house(EditorState& s) {
+  Items working;
+  auto model = build_example_house(working);
+  if (!model) return std::unexpected(model.error());
+  install_project(s, std::move(working), std::move(*model), "Haus am Hof");
+  s.views.model_view = true;
+  s.view3d.storey_spacing_m = 1.15f;
+  s.view3d.spacing_on = true;
+  s.view3d.camera.pitch = 0.53f;
+  return {};
+}
+
+}  // namespace ortval::app
