@@ -30,19 +30,7 @@ grundlage::Result<Model> build_example_house(Items& working) {
   if (auto ok = gebaeude::validate_house(*house, working); !ok) return std::unexpected(ok.error());
   Model model;
   model.house = std::move(*house);
-  double x0 = 0, y0 = 0, x1 = 12, y1 = 8;
-  bool any = false;
-  for (const Item& it : working) {
-    if (it.kind != gebaeude::Kind::wall) continue;
-    for (gebaeude::Pt p : {it.a, it.b}) {
-      x0 = any ? std::min(x0, p.x) : p.x;
-      x1 = any ? std::max(x1, p.x) : p.x;
-      y0 = any ? std::min(y0, p.y) : p.y;
-      y1 = any ? std::max(y1, p.y) : p.y;
-      any = true;
-    }
-  }
-  model.section = gebaeude::Axis{{x0 - 1, (y0 + y1) / 2}, {x1 + 1, (y0 + y1) / 2}};
+  model.section = ebenen::section_line_through_walls(working);
   return model;
 }
 

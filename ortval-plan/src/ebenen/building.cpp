@@ -54,26 +54,7 @@ grundlage::Result<void> extend_building(app::EditorState& s, BuildingExtension m
       p.finish = (first.finish + first.screed + first.impact) / 1000.0;
     }
     model.house = std::move(*house);
-    if (!model.section) {
-      double x0 = 0, y0 = 0, x1 = 12, y1 = 8;
-      bool any = false;
-      for (const gebaeude::Item& it : s.items) {
-        if (it.kind != gebaeude::Kind::wall) continue;
-        for (gebaeude::Pt p : {it.a, it.b}) {
-          if (!any) {
-            x0 = x1 = p.x;
-            y0 = y1 = p.y;
-            any = true;
-          }
-          x0 = std::min(x0, p.x);
-          x1 = std::max(x1, p.x);
-          y0 = std::min(y0, p.y);
-          y1 = std::max(y1, p.y);
-        }
-      }
-      double mid = (y0 + y1) / 2;
-      model.section = gebaeude::Axis{{x0 - 1, mid}, {x1 + 1, mid}};
-    }
+    if (!model.section) model.section = section_line_through_walls(s.items);
   }
   gebaeude::House& h = *model.house;
   if (mode != BuildingExtension::create_building) {
