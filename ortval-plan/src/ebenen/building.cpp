@@ -4,6 +4,7 @@
 
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/gebaeude/names.hpp"
 
 namespace ortval::ebenen {
 
@@ -81,6 +82,20 @@ grundlage::Result<void> extend_building(app::EditorState& s, BuildingExtension m
   s.view3d.camera.zoom_set = true;
   s.views.detail_orders_view = false;
   return {};
+}
+
+std::string storey_picker_caption(const app::EditorState& s) {
+  if (!s.model.house) return "Gebäude anlegen";
+  return gebaeude::storey_label_for_messages(*s.model.house, s.model.house->active);
+}
+
+void storey_picker_create_building(app::EditorState& s) {
+  if (auto ok = extend_building(s, BuildingExtension::create_building); !ok)
+    app::show_status_notice(s, ok.error().text, 1);
+}
+
+void storey_picker_choose(app::EditorState& s, std::size_t storey) {
+  if (s.model.house && storey != s.model.house->active) app::set_active_storey(s, storey);
 }
 
 }  // namespace ortval::ebenen

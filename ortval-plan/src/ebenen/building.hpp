@@ -1,7 +1,9 @@
 #pragma once
 // Changes of the building as a whole, committed through the commit path: adopting previewed storey
 // inputs, creating the building from the floor plan and adding a storey on top.
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app/state.hpp"
@@ -21,5 +23,12 @@ void apply_storey_change(app::EditorState& state, StoreyChange change, bool with
 // Creates the building from the floor plan, or adds an empty storey or a copy of the top floor plan. On
 // every refusal the editor's items, model, journal and active storey stay as they were.
 grundlage::Result<void> extend_building(app::EditorState& state, BuildingExtension mode);
+
+// The storey picker's decisions. Without a house it offers "Gebäude anlegen" (hover text
+// "Platten aus geschlossenen Außenwandachsen ableiten"), whose failure becomes a warning notice; with one
+// it shows the active storey's label over the storey pick list and switches to the chosen storey.
+std::string storey_picker_caption(const app::EditorState& state);
+void storey_picker_create_building(app::EditorState& state);
+void storey_picker_choose(app::EditorState& state, std::size_t storey);
 
 }  // namespace ortval::ebenen

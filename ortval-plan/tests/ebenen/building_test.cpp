@@ -47,6 +47,20 @@ TEST(Building, CreateFromTheFloorPlan) {
   EXPECT_TRUE(differing.undo_list.empty());
 }
 
+TEST(Building, StoreyPicker) {
+  app::EditorState s;
+  app::install_project(s, {fixtures::wall(1, {0, 0}, {1, 0})}, gebaeude::Model{}, "Plan");
+  EXPECT_EQ(storey_picker_caption(s), "Gebäude anlegen");
+  storey_picker_create_building(s);
+  EXPECT_EQ(s.status_notice->kind, 1);
+  EXPECT_EQ(s.status_notice->text, "Zeichne zuerst eine geschlossene Außenkontur aus Wänden.");
+  auto f = fixtures::house_of(2, 0);
+  app::install_project(s, f.working, f.model, "Haus");
+  EXPECT_EQ(storey_picker_caption(s), "EG");
+  storey_picker_choose(s, 1);
+  EXPECT_EQ(storey_picker_caption(s), "1. OG");
+}
+
 TEST(Building, CopyTopPlanCarriesTypesAndBuildUps) {
   app::EditorState s;
   auto f = fixtures::house_of(1, 0);
