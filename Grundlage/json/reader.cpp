@@ -42,9 +42,9 @@ locale_t c_locale() {
   return loc;
 }
 
-std::string shortest(double v) {
-  char buf[32];
-  return std::string(buf, format_f64(buf, v));
+std::string plain(double v) {
+  char buf[plain_f64_size];
+  return std::string(buf, format_f64_plain(buf, v));
 }
 
 }  // namespace
@@ -122,13 +122,22 @@ std::string Reader::error_text() const {
       line_start = q + 1;
     }
   }
-  std::size_t column = static_cast<std::size_t>(at - line_start) + (at < end ? 1 : 0);
+  std::size_t column = static_cast<std::size_t>(at - line_start) + (at < end && !error_after ? 1 : 0);
   return error_message + " at line " + std::to_string(line) + " column " + std::to_string(column);
 }
 
 bool Reader::fail(const char* at, std::string_view message) {
   if (!error_at) {
     error_at = at < begin ? begin : (at > end ? end : at);
+    error_message.assign(message);
+  }
+  return false;
+}
+
+bool Reader::fail_before(std::string_view message) {
+  if (!error_at) {
+    error_at = p;
+    error_after = true;
     error_message.assign(message);
   }
   return false;
@@ -168,7 +177,12 @@ bool Reader::fail_unit_variant(std::string_view expected) {
 }
 
 bool Reader::fail_untagged(std::string_view enum_name) {
-  return fail(p - 1, "data did not match any variant of untagged enum " + std::string(enum_name));
+  std::string m = "data did not match any variant of untagged enum " + std::string(enum_name);
+  if (depth == 0) return fail(p - 1, m);
+  // Inside an array or object the holder goes on to its closing bracket before the error is reported.
+  skip_ws();
+  if (p < end && (*p == '}' || *p == ']')) return fail(p, m);
+  return fail_before(m);
 }
 
 bool Reader::end_variant_object() {
@@ -179,7 +193,7 @@ bool Reader::end_variant_object() {
     return true;
   }
   if (p >= end) return fail(p, "EOF while parsing an object");
-  return fail(p, "expected value");
+  return fail_before("expected value");
 }
 
 bool Reader::find_tag(std::string_view tag, std::string_view& name) {
@@ -379,7 +393,8 @@ bool scan_number(Reader& r, Number& n) {
     }
     exp10 += neg_exp ? -e : e;
   }
-  if (n.negative && !n.is_float && m > (std::uint64_t{1} << 63)) n.is_float = true;  // below the i64 range
+  // Below the i64 range, and -0, which no integer holds.
+  if (n.negative && !n.is_float && (m > (std::uint64_t{1} << 63) || m == 0)) n.is_float = true;
   n.e = p;
   n.mantissa = m;
   n.exp10 = exp10;
@@ -430,7 +445,7 @@ std::string integer_text(const Number& n) {
 bool found_float(Reader& r, const Number& n, std::string& found) {
   double d;
   if (!number_to_f64(r, n, d)) return false;
-  found = "floating point `" + shortest(d) + "`";
+  found = "floating point `" + plain(d) + "`";
   return true;
 }
 
@@ -566,6 +581,29 @@ bool escape(Reader& r, std::string& out) {
   return true;
 }
 
+// One escape for its syntax only, p at the backslash: a lone surrogate is no error here.
+bool skip_escape(Reader& r) {
+  ++r.p;
+  if (r.p >= r.end) return r.fail(r.p, "EOF while parsing a string");
+  switch (*r.p++) {
+    case '"':
+    case '\\':
+    case '/':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
+      return true;
+    case 'u': {
+      std::uint32_t u;
+      return hex4(r, u);
+    }
+    default:
+      return r.fail(r.p - 1, "invalid escape");
+  }
+}
+
 // True when one of the 8 bytes is a quote, a backslash, below 0x20 or at least 0x80.
 inline bool special8(std::uint64_t x) {
   constexpr std::uint64_t ones = 0x0101010101010101ull;
@@ -576,23 +614,29 @@ inline bool special8(std::uint64_t x) {
   return (t & high) != 0;
 }
 
+// Passes the bytes of a string that stand for themselves: up to a quote, a backslash, a control character or
+// a byte of a multi-byte sequence.
+inline void skip_plain(const char*& p, const char* end) {
+  while (end - p >= 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    if (special8(x)) break;
+    p += 8;
+  }
+  while (p < end) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+    ++p;
+  }
+}
+
 }  // namespace
 
 bool Reader::parse_string(std::string_view& out, std::string& buffer) {
   ++p;  // the opening quote
   const char* s = p;
   for (;;) {
-    while (end - p >= 8) {
-      std::uint64_t x;
-      std::memcpy(&x, p, 8);
-      if (special8(x)) break;
-      p += 8;
-    }
-    while (p < end) {
-      unsigned char c = static_cast<unsigned char>(*p);
-      if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-      ++p;
-    }
+    skip_plain(p, end);
     if (p >= end) return fail(p, "EOF while parsing a string");
     unsigned char c = static_cast<unsigned char>(*p);
     if (c == '"') {
@@ -634,6 +678,26 @@ bool Reader::parse_string(std::string_view& out, std::string& buffer) {
       ++p;
     }
     buffer.append(run, static_cast<std::size_t>(p - run));
+  }
+}
+
+bool Reader::skip_string() {
+  ++p;  // the opening quote
+  for (;;) {
+    skip_plain(p, end);
+    if (p >= end) return fail(p, "EOF while parsing a string");
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"') {
+      ++p;
+      return true;
+    }
+    if (c >= 0x80) {
+      if (!check_utf8(*this)) return false;
+    } else if (c < 0x20) {
+      return fail(p, "control character (\\u0000-\\u001F) found while parsing a string");
+    } else if (!skip_escape(*this)) {
+      return false;
+    }
   }
 }
 
@@ -811,13 +875,10 @@ bool Reader::fail_type(const Expect& e) {
       break;
     }
     case '[':
-      found = "sequence";
-      at = p;
-      break;
     case '{':
-      found = "map";
-      at = p;
-      break;
+      // Only looked at: the error is at the byte before the bracket.
+      return fail_before("invalid type: " + std::string(*p == '[' ? "sequence" : "map") + ", expected " +
+                         expect_text(e, false));
     default: {
       if (*p != '-' && !is_digit(*p)) return fail_value_start();
       Number n;
@@ -834,7 +895,11 @@ bool Reader::fail_type(const Expect& e) {
   return invalid_type(*this, at, found, e);
 }
 
-bool Reader::skip_value(bool counted) {
+bool Reader::skip_value(bool buffered) {
+  auto string = [&] {
+    std::string_view s;
+    return buffered ? parse_string(s, scratch) : skip_string();
+  };
   // Open containers, innermost last: '[' or '{'.
   std::string open;
   int base_depth = depth;
@@ -844,7 +909,7 @@ bool Reader::skip_value(bool counted) {
     if (p >= end) return fail_value_start();
     char c = *p;
     if (c == '[' || c == '{') {
-      if (counted && ++depth > max_depth) return fail(p, "recursion limit exceeded");
+      if (buffered && ++depth > max_depth) return fail(p, "recursion limit exceeded");
       open += c;
       ++p;
       skip_ws();
@@ -852,18 +917,16 @@ bool Reader::skip_value(bool counted) {
       if (*p == (c == '[' ? ']' : '}')) {
         ++p;
         open.pop_back();
-        if (counted) --depth;
+        if (buffered) --depth;
       } else if (c == '{') {
         if (*p != '"') return fail(p, "key must be a string");
-        std::string_view k;
-        if (!parse_string(k, scratch) || !colon()) return false;
+        if (!string() || !colon()) return false;
         continue;
       } else {
         continue;
       }
     } else if (c == '"') {
-      std::string_view s;
-      if (!parse_string(s, scratch)) return false;
+      if (!string()) return false;
     } else if (c == 't') {
       ++p;
       if (!scan_literal(*this, "rue")) return false;
@@ -876,7 +939,7 @@ bool Reader::skip_value(bool counted) {
     } else if (c == '-' || is_digit(c)) {
       Number n;
       if (!scan_number(*this, n)) return false;
-      if (n.is_float) {
+      if (buffered && n.is_float) {
         double d;
         if (!number_to_f64(*this, n, d)) return false;
       }
@@ -886,7 +949,7 @@ bool Reader::skip_value(bool counted) {
     // After a value: close containers or go on to the next element or member.
     for (;;) {
       if (open.empty()) {
-        if (counted) depth = base_depth;
+        if (buffered) depth = base_depth;
         return true;
       }
       skip_ws();
@@ -901,7 +964,7 @@ bool Reader::skip_value(bool counted) {
         if (p < end && *p == ']') {
           ++p;
           open.pop_back();
-          if (counted) --depth;
+          if (buffered) --depth;
           continue;
         }
         return fail(p, p >= end ? "EOF while parsing a list" : "expected `,` or `]`");
@@ -912,14 +975,13 @@ bool Reader::skip_value(bool counted) {
         if (p >= end) return fail(p, "EOF while parsing an object");
         if (*p == '}') return fail(p, "trailing comma");
         if (*p != '"') return fail(p, "key must be a string");
-        std::string_view k;
-        if (!parse_string(k, scratch) || !colon()) return false;
+        if (!string() || !colon()) return false;
         break;
       }
       if (p < end && *p == '}') {
         ++p;
         open.pop_back();
-        if (counted) --depth;
+        if (buffered) --depth;
         continue;
       }
       return fail(p, p >= end ? "EOF while parsing an object" : "expected `,` or `}`");

@@ -3,14 +3,19 @@
 // first error; the error keeps its message and the byte where reading stopped, and line and column are only
 // worked out from that byte when the full text is asked for.
 //
-// Where reading stops: a syntax error found by looking at a byte points at that byte; an error about a value
-// read whole (wrong type, out of range, unknown variant) points at its last byte (closing quote, last digit,
-// last letter), except that an array or object of the wrong type points at its opening bracket; errors about
-// a key (unknown, duplicate) point at the key's closing quote; missing fields and short arrays point at the
-// closing brace or bracket; the choice of variant of a buffered enumeration (tag missing or unknown, no
-// variant fits) points at the buffered value's last byte. At the end of the text the position is the end
-// itself. The end of the text where a value is due (outside of any array or object, after a ":" and after an
-// array's ","; also inside a number or literal) is "EOF while parsing a value"; where a key, ":", "," or a
+// Where reading stops: the position of an error is that of the last byte the reader consumed; looking at the
+// next byte to decide what comes does not consume it. A syntax error is found by consuming the byte that
+// breaks the grammar and points at that byte. An error about a value read whole (wrong type, out of range,
+// unknown variant) points at its last byte (closing quote, last digit, last letter). An array or object of
+// the wrong type is only looked at: the error points at the byte before its opening bracket (the colon, a
+// comma or a blank; column 0 when nothing of its line was consumed), and so does "expected value" where the
+// closing brace of a one-member variant object is due. Errors about a key (unknown, duplicate) point at the
+// key's closing quote; missing fields and short arrays point at the closing brace or bracket; the choice of
+// variant of a buffered enumeration (tag missing or unknown) points at the buffered value's last byte. An
+// untagged value that fits no variant inside an array or object is followed to the next byte; when that byte
+// closes the enclosing array or object, the error points at it. At the end of the text the position is the
+// end itself. The end of the text where a value is due (outside of any array or object, after a ":" and after
+// an array's ","; also inside a number or literal) is "EOF while parsing a value"; where a key, ":", "," or a
 // closing bracket is due, it names the object or the list.
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +71,7 @@ class Reader {
   const char* begin;
   int depth = 0;
   const char* error_at = nullptr;
+  bool error_after = false;  // error_at is one past the last byte consumed, not that byte
   std::string error_message;
   std::string scratch;   // a key with escapes, decoded
   std::string tag_text;  // the variant name of an internally tagged enumeration
@@ -75,6 +81,7 @@ class Reader {
   std::string error_text() const;
   void clear_error() {
     error_at = nullptr;
+    error_after = false;
     error_message.clear();
   }
 
@@ -88,6 +95,8 @@ class Reader {
 
   // Errors; each returns false.
   bool fail(const char* at, std::string_view message);
+  // At the last byte consumed, the one before p (p itself was only looked at).
+  bool fail_before(std::string_view message);
   // "invalid type: {found}, expected {e}", describing the value that begins at p (after skip_ws).
   bool fail_type(const Expect& e);
   // "invalid length {n}, expected {e with length}" at the byte before p (the closing bracket).
@@ -200,9 +209,10 @@ class Reader {
   // A string value's text without copying when it has no escapes (else decoded into scratch). p ends after
   // its closing quote; the view lives until the next string is read.
   bool read_string_view(std::string_view& out);
-  // Reads one whole value for its syntax only. Counted: its arrays and objects count towards the nesting
-  // limit (buffered values); uncounted for values of skipped keys.
-  bool skip_value(bool counted);
+  // Reads over one whole value. Buffered (the value of a tagged or untagged enumeration, read again after):
+  // its arrays and objects count towards the nesting limit, and its numbers and escapes must make values.
+  // Otherwise (the value of a skipped key, or a member already checked) it is read for its syntax only.
+  bool skip_value(bool buffered);
 
  private:
   bool colon_failed();
@@ -210,6 +220,7 @@ class Reader {
   int element_due_failed();
   bool take_null_literal();
   bool parse_string(std::string_view& out, std::string& buffer);
+  bool skip_string();
 };
 
 }  // namespace grundlage::json

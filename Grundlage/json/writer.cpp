@@ -181,6 +181,10 @@ char* format_f64(char* buf, double v) {
 char* format_f32(char* buf, float v) {
   return format_float(buf, v, 16777216.0, -5, 13);
 }
+char* format_f64_plain(char* buf, double v) {
+  // At most 309 digits before the point, or 323 zeros and 17 digits after it.
+  return format_float(buf, v, 9007199254740992.0, -400, 400);
+}
 
 Writer::Writer(std::string& out, bool pretty_output) : pretty(pretty_output), out_(out), start_(out.size()) {
   cur_ = out_.data() + out_.size();

@@ -14,6 +14,10 @@ namespace grundlage::json {
 // buf needs 32 bytes; returns the end. Non-finite values give "null".
 char* format_f64(char* buf, double v);
 char* format_f32(char* buf, float v);
+// The same digits always laid out plain, as messages show a float found: 1.8446744073709552e19 as
+// 18446744073709552000.0, 1e-7 as 0.0000001. buf needs plain_f64_size bytes.
+inline constexpr std::size_t plain_f64_size = 352;
+char* format_f64_plain(char* buf, double v);
 
 class Writer {
  public:

@@ -72,7 +72,7 @@ const Row rows[] = {
     {"mark_role_object_two_members",
      outcome<Mark>,
      R"({"id": "P1", "role": {"Check": null, "Anchor": null}})",
-     "expected value at line 1 column 36"},
+     "expected value at line 1 column 35"},
     {"mark_point_short",
      outcome<Mark>,
      R"(["P1", "Anchor", [1, 2]])",

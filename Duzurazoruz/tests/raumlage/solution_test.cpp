@@ -155,7 +155,7 @@ const Row rows[] = {
     {"rejected_as_object",
      outcome<Step>,
      STEP_ARRAY_9 R"(, [{"0": 5, "1": "Angle"}]])",
-     "invalid type: map, expected a tuple of size 2 at line 1 column 37"},
+     "invalid type: map, expected a tuple of size 2 at line 1 column 36"},
     {"rejected_lower_case",
      outcome<Step>,
      STEP_ARRAY_9 R"(, [[5, "angle"]]])",

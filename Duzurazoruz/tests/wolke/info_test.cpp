@@ -95,7 +95,7 @@ const Row rows[] = {
     {"bytes_beyond_64_bits",
      outcome<Info>,
      R"({"format": "xyz", "unit": "Metre", "bytes": 18446744073709551616})",
-     "invalid type: floating point `1.8446744073709552e19`, expected u64 at line 1 column 64"},
+     "invalid type: floating point `18446744073709552000.0`, expected u64 at line 1 column 64"},
     {"missing_poses", outcome<Info>, "{" XYZ_HEAD XYZ_BOX "}", "missing field `poses` at line 1 column 129"},
     {"first_missing_reported",
      outcome<Info>,

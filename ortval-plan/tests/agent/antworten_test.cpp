@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/agent/antworten.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/agent/antworten.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -37,7 +37,7 @@ const Row rows[] = {
     {"face_second_member",
      outcome<ConnectionFace>,
      R"({"axis": null, "near": null})",
-     "expected value at line 1 column 14"},
+     "expected value at line 1 column 13"},
     {"face_empty_object", outcome<ConnectionFace>, "{}", "expected value at line 1 column 2"},
     {"face_key_not_string", outcome<ConnectionFace>, "{1: null}", "key must be a string at line 1 column 2"},
     {"face_missing_colon", outcome<ConnectionFace>, R"({"far" null})", "expected `:` at line 1 column 8"},
@@ -53,7 +53,7 @@ const Row rows[] = {
     {"face_nesting_counts",
      outcome<ConnectionFace>,
      R"({"near": {}})",
-     "invalid type: map, expected unit at line 1 column 10"},
+     "invalid type: map, expected unit at line 1 column 9"},
     {"reply_object",
      outcome<gruppe::Reply>,
      R"({"y_m": -0.5, "action": "copy", "x_m": 2})",
@@ -116,6 +116,144 @@ const Row rows[] = {
      "invalid type: string \"corner\", expected struct Command at line 1 column 8"},
 };
 ORTVAL_RECORD_ROWS(AnswerForms, rows);
+
+const std::string kGap =
+    R"({"klasse":"verdeckt","hinweis":"Die dunkle Fläche könnte eine Abdeckung vor der Wand sein.",)"
+    R"("pruefen":"Das Öffnungsmaß und die Brüstung vor Ort bestätigen."})";
+
+const Row reply_rows[] = {
+    {"output_reads",
+     outcome<ausgabe::Reply>,
+     R"({"lang":"de","paper":"A3","scale":100,"revision":"D"})",
+     R"({"lang":"de","paper":"A3","scale":100,"revision":"D"})"},
+    {"output_scale_fraction",
+     outcome<ausgabe::Reply>,
+     R"(["DE","A3",100.0,"D"])",
+     "invalid type: floating point `100.0`, expected u32 at line 1 column 16"},
+    {"output_scale_negative",
+     outcome<ausgabe::Reply>,
+     R"(["DE","A3",-1,"D"])",
+     "invalid value: integer `-1`, expected u32 at line 1 column 13"},
+    {"output_short",
+     outcome<ausgabe::Reply>,
+     R"(["DE","A3",100])",
+     "invalid length 3, expected struct Reply with 4 elements at line 1 column 15"},
+    {"move_reply",
+     outcome<verschieben::Reply>,
+     R"({"dir":{"left":null},"n":25,"unit":"cm"})",
+     R"({"dir":"left","n":25.0,"unit":"cm"})"},
+    {"move_dir_twice",
+     outcome<verschieben::Reply>,
+     R"({"dir":"up","dir":"up"})",
+     "duplicate field `dir` at line 1 column 17"},
+    {"move_dir_unknown",
+     outcome<verschieben::Reply>,
+     R"(["Right",1,"m"])",
+     "unknown variant `Right`, expected one of `right`, `left`, `up`, `down`, `ask` at line 1 column 8"},
+    {"change_set_later_wins",
+     outcome<aufbau::Reply>,
+     R"({"set":{"core":200,"wood":true,"core":240,"mat":{"k":[1,null]}},"reason":"Dicker.","check":"Sockel?"})",
+     R"({"set":{"core":240,"mat":{"k":[1,null]},"wood":true},"reason":"Dicker.","check":"Sockel?"})"},
+    {"change_set_array",
+     outcome<aufbau::Reply>,
+     R"({"set":[],"reason":"","check":""})",
+     "invalid type: sequence, expected a map at line 1 column 7"},
+    {"turn_extra_key",
+     outcome<TurnMeasures>,
+     R"({"form":"L","wangen":2})",
+     "unknown field `wangen`, expected one of `form`, `steigungen`, `auftritt_mm`, `breite_mm`, "
+     "`freiraum_mm`, "
+     "`podest_mm` at line 1 column 20"},
+    {"turn_array",
+     outcome<TurnMeasures>,
+     R"(["beide",18,270,1000,2100,1000])",
+     R"({"form":"beide","steigungen":18,"auftritt_mm":270,"breite_mm":1000,"freiraum_mm":2100,"podest_mm":1000})"},
+    {"stair_without_frage",
+     outcome<Answer>,
+     R"({"steigungen":17,"luft_mm":2000})",
+     "missing field `frage` at line 1 column 32"},
+    {"stair_empty_frage",
+     outcome<Answer>,
+     R"({"steigungen":17,"luft_mm":2000,"frage":""})",
+     R"({"steigungen":17,"luft_mm":2000,"frage":""})"},
+    {"rating_over",
+     outcome<Rating>,
+     R"({"priority":256,"first":1})",
+     "invalid value: integer `256`, expected u8 at line 1 column 15"},
+    {"rating_seven_reads", outcome<Rating>, "[7,2]", R"({"priority":7,"first":2})"},
+    {"gap_reads_back", outcome<luecke::Reply>, kGap, kGap},
+    {"gap_class_capital",
+     outcome<luecke::Reply>,
+     R"(["Fenster","",""])",
+     "unknown variant `Fenster`, expected one of `fenster`, `tuer`, `verdeckt`, `offen` at line 1 column 10"},
+    {"gap_class_object",
+     outcome<luecke::Reply>,
+     R"([{"tuer":null},"",""])",
+     R"({"klasse":"tuer","hinweis":"","pruefen":""})"},
+    {"gap_class_object_value",
+     outcome<luecke::Reply>,
+     R"([{"tuer":1},"",""])",
+     "invalid type: integer `1`, expected unit at line 1 column 10"},
+    {"gap_two",
+     outcome<luecke::Reply>,
+     R"(["offen",""])",
+     "invalid length 2, expected struct Reply with 3 elements at line 1 column 12"},
+    {"gap_four", outcome<luecke::Reply>, R"(["offen","","",""])", "trailing characters at line 1 column 16"},
+    {"gap_extra",
+     outcome<luecke::Reply>,
+     R"({"klasse":"offen","bild":1})",
+     "unknown field `bild`, expected one of `klasse`, `hinweis`, `pruefen` at line 1 column 24"},
+    {"opening_any_order",
+     outcome<oeffnung::Positions>,
+     R"({"hoehe":5,"lage":2,"breite":1,"oberkante":4,"unterkante":3})",
+     R"({"breite":1,"lage":2,"unterkante":3,"oberkante":4,"hoehe":5})"},
+    {"opening_fraction",
+     outcome<oeffnung::Positions>,
+     "[1.0,0,0,0,0]",
+     "invalid type: floating point `1.0`, expected u8 at line 1 column 4"},
+    {"opening_extra",
+     outcome<oeffnung::Positions>,
+     R"({"tiefe":1})",
+     "unknown field `tiefe`, expected one of `breite`, `lage`, `unterkante`, `oberkante`, `hoehe` at line 1 "
+     "column 8"},
+    {"axes_missing_z",
+     outcome<achsen::Positions>,
+     R"({"x":1,"y":2})",
+     "missing field `z` at line 1 column 13"},
+    {"axes_array", outcome<achsen::Positions>, "[1,2,3]", R"({"x":1,"y":2,"z":3})"},
+    {"axes_second_value",
+     outcome<achsen::Positions>,
+     "[1,2,3] [4]",
+     "trailing characters at line 1 column 9"},
+    {"assignment_decimal",
+     outcome<Assignment>,
+     R"({"hoehe":1.0})",
+     "invalid type: floating point `1.0`, expected u8 at line 1 column 12"},
+    {"assignment_negative",
+     outcome<Assignment>,
+     R"({"hoehe":-1})",
+     "invalid value: integer `-1`, expected u8 at line 1 column 11"},
+    {"assignment_zeros",
+     outcome<Assignment>,
+     "[0,0,0,0,0,0,0,0]",
+     R"({"unterkante":0,"hoehe":0,"x":0,"y":0,"innenradius":0,"startwinkel":0,"drehwinkel":0,"versatz":0})"},
+    {"assignment_short",
+     outcome<Assignment>,
+     "[0,0,0]",
+     "invalid length 3, expected struct Assignment with 8 elements at line 1 column 7"},
+    {"assignment_not_record",
+     outcome<Assignment>,
+     "true",
+     "invalid type: boolean `true`, expected struct Assignment at line 1 column 4"},
+};
+ORTVAL_RECORD_ROWS(ReplyForms, reply_rows);
+
+TEST(GapReplyWriting, PrettyAndTree) {
+  luecke::Reply r{GapClass::offen, "a", "b"};
+  EXPECT_EQ(json::write_pretty(r).value(),
+            "{\n  \"klasse\": \"offen\",\n  \"hinweis\": \"a\",\n  \"pruefen\": \"b\"\n}");
+  EXPECT_EQ(json::write(json::to_value(r)), R"({"hinweis":"a","klasse":"offen","pruefen":"b"})");
+}
 
 TEST(CommandWriting, PrettyTextAndValueTree) {
   Command c{9, 8, JoinShape::cross, JoinEnd::b, JoinEnd::a, ConnectionFace::near, 250};

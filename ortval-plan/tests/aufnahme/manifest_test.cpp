@@ -169,7 +169,7 @@ const Row rows[] = {
     {"study_hashes_list",
      outcome<Study>,
      R"({"hashes": []})",
-     "invalid type: sequence, expected a map at line 1 column 12"},
+     "invalid type: sequence, expected a map at line 1 column 11"},
     {"study_unknown_key",
      outcome<Study>,
      R"({"depot": {}})",

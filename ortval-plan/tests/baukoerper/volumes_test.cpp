@@ -111,7 +111,7 @@ const Row kRows[] = {
     {"body kind object with two members",
      outcome<Body>,
      R"(["K-2", "Dach", {"roof": null, "slab": null}])",
-     "expected value at line 1 column 30"},
+     "expected value at line 1 column 29"},
     {"body undeclared key",
      outcome<Body>,
      R"({"id": "K-1", "height": 3})",
@@ -128,7 +128,7 @@ const Row kRows[] = {
     {"body ring as object",
      outcome<Body>,
      R"(["K-1", "Decke", "slab", null, 0, 0.24, {}])",
-     "invalid type: map, expected a sequence at line 1 column 41"},
+     "invalid type: map, expected a sequence at line 1 column 40"},
 
     {"cut array",
      outcome<Cut>,

@@ -44,7 +44,7 @@ const Row rows[] = {
     {"second_member",
      outcome<Reason>,
      R"({"Same": null, "Few": null})",
-     "expected value at line 1 column 14"},
+     "expected value at line 1 column 13"},
 };
 ORTVAL_RECORD_ROWS(SeriesForms, rows);
 

@@ -62,7 +62,7 @@ const Row rows[] = {
     {"mode_capitalised", outcome<Link>, R"({"mode": "Fixed"})",
      "unknown variant `Fixed`, expected one of `read`, `fixed`, `parallel`, `square` at line 1 column 16"},
     {"mode_object_second_member", outcome<Link>, R"({"mode": {"fixed": null, "read": null}})",
-     "expected value at line 1 column 24"},
+     "expected value at line 1 column 23"},
     {"no_negative", outcome<Link>, R"({"no": -1})",
      "invalid value: integer `-1`, expected u32 at line 1 column 9"},
     {"dim_fraction", outcome<Link>, R"({"dim": 1.5})",

@@ -92,7 +92,7 @@ const Row rows[] = {
     {"parameters_second_member",
      outcome<Parameters>,
      R"({"drawing": null, "wall": 1})",
-     "expected value at line 1 column 17"},
+     "expected value at line 1 column 16"},
     {"parameters_drawing_with_value",
      outcome<Parameters>,
      R"({"drawing": 0})",

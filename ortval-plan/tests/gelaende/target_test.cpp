@@ -40,7 +40,7 @@ TEST(TargetForms, Refusals) {
     const char* error;
   } rows[] = {
       {R"("plane")", "invalid type: unit variant, expected newtype variant at line 1 column 7"},
-      {R"({"plane": [0, 0, 0, 0, 0], "points": []})", "expected value at line 1 column 26"},
+      {R"({"plane": [0, 0, 0, 0, 0], "points": []})", "expected value at line 1 column 25"},
       {R"({"grade": {}})", "unknown variant `grade`, expected `plane` or `points` at line 1 column 8"},
       {R"({"plane": [0, 0, 0, 0]})",
        "invalid length 4, expected struct Grade with 5 elements at line 1 column 22"},

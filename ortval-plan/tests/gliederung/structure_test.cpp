@@ -33,7 +33,7 @@ const Row rows[] = {
     {"not_a_record", outcome<Structure>, "null",
      "invalid type: null, expected struct Structure at line 1 column 4"},
     {"nodes_not_a_map", outcome<Structure>, R"({"nodes": []})",
-     "invalid type: sequence, expected a map at line 1 column 11"},
+     "invalid type: sequence, expected a map at line 1 column 10"},
     {"one_top_level_building", outcome<Structure>,
      R"({"nodes": {"B1": {"kind": "building", "title": "Haus A"}}, "assignments": {}})",
      R"({"nodes":{"B1":{"kind":"building","parent":null,"title":"Haus A"}},"assignments":{}})"},

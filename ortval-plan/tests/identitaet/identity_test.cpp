@@ -75,7 +75,7 @@ const Row record_rows[] = {
     {"revision_beyond_u64",
      outcome<Revision>,
      R"([18446744073709551616,"d"])",
-     "invalid type: floating point `1.8446744073709552e19`, expected u64 at line 1 column 21"},
+     "invalid type: floating point `18446744073709552000.0`, expected u64 at line 1 column 21"},
     {"revision_missing_digest",
      outcome<Revision>,
      R"({"number":3})",

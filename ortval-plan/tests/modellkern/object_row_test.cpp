@@ -73,7 +73,7 @@ const Row rows[] = {
     {"parameters_number", R"({"item": {}, "parameters": 0})", "expected value at line 1 column 28"},
     {"parameters_second_member",
      R"({"item": {}, "parameters": {"drawing": null, "wall": null}})",
-     "expected value at line 1 column 44"},
+     "expected value at line 1 column 43"},
     {"parameters_bare_wall",
      R"({"item": {}, "parameters": "wall"})",
      "invalid type: unit variant, expected newtype variant at line 1 column 33"},

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "Grundlage/tests/support/record_rows.hpp"
 #include "ortval-plan/src/planbuch/blaetter.hpp"
 #include "ortval-plan/src/planbuch/drawing.hpp"
-#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -62,7 +62,7 @@ const Row rows[] = {
     {"view_source_two_keys",
      outcome<View>,
      R"([{"Plan": 0, "Section": 0}, "t", 0, 0, 100, 0.25])",
-     "expected value at line 1 column 12"},
+     "expected value at line 1 column 11"},
     {"view_source_unknown",
      outcome<View>,
      R"([{"Grundriss": 0}, "t", 0, 0, 100, 0.25])",
@@ -100,7 +100,7 @@ const Row rows[] = {
     {"detail_as_object",
      outcome<Source>,
      R"({"Detail": {"id": 12, "kind": 3}})",
-     "invalid type: map, expected tuple variant Source::Detail at line 1 column 12"},
+     "invalid type: map, expected tuple variant Source::Detail at line 1 column 11"},
     {"addition_short",
      outcome<Addition>,
      R"([[1, 2], [3, 4], "", ""])",

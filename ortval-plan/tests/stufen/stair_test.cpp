@@ -71,7 +71,7 @@ const Row kRows[] = {
     {"stair lower beyond 64 bits",
      outcome<Stair>,
      "[18446744073709551616, [0, 0], [3, 0], 1.0, 16, 5, 0.05]",
-     "invalid type: floating point `1.8446744073709552e19`, expected usize at line 1 column 21"},
+     "invalid type: floating point `18446744073709552000.0`, expected usize at line 1 column 21"},
     {"stair width as text",
      outcome<Stair>,
      R"([0, [0, 0], [3, 0], "1", 16, 5, 0.05])",

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "Grundlage/tests/support/record_rows.hpp"
 #include "ortval-plan/src/uebergaenge/atlas.hpp"
 #include "ortval-plan/src/vermessung/system.hpp"
-#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -121,7 +121,7 @@ const Row rows[] = {
     {"binding_two_members",
      outcome<Binding>,
      R"({"Note": "a", "Example": null})",
-     "expected value at line 1 column 13"},
+     "expected value at line 1 column 12"},
     {"binding_neither_string_nor_object", outcome<Binding>, "[]", "expected value at line 1 column 1"},
     {"system_without_convergence",
      outcome<vm::System>,
@@ -168,7 +168,7 @@ TEST(StationRoundTrip, FilledAtlasAndSystemCompactAndPretty) {
                     -0.25,
                     {{1, 2, 3}, {4, 5, 6}, 12.5, 0.9996},
                     {{"P", vm::PairRole::tie, {}, {}}},
-                    vm::Source::manual};
+                    vm::SystemSource::manual};
   for (bool pretty : {false, true}) {
     std::string a, s;
     ASSERT_TRUE(json::write_into(a, atlas, pretty));
