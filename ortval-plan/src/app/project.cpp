@@ -103,7 +103,9 @@ void swap_storey_items(gebaeude::House& house, Items& working, std::size_t n) {
 
 bool set_active_storey(EditorState& s, std::size_t n) {
   std::size_t c = s.model.house ? std::size_t(s.model.house->active) : 0;
-  if (n != c && (s.storeys_edit_open || s.pending_storey_inputs || (!s.selection.empty() && !s.proposal))) {
+  bool editing =
+      s.storeys_edit_open || s.pending_storey_inputs || (s.canvas_edit_running && !s.assistant_order);
+  if (n != c && (editing || (!s.selection.empty() && !s.proposal))) {
     show_status_notice(
         s, "Vor dem Geschosswechsel die Bearbeitung abschließen oder die Auswahl mit Esc lösen.", 0);
     return false;
