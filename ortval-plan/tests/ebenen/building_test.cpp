@@ -6,14 +6,12 @@
 
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {
+using ortval::fixtures::message;
 using namespace ortval;
 using namespace ortval::ebenen;
-
-std::string message(const grundlage::Result<void>& r) {
-  return r ? "ok" : r.error().text;
-}
 
 TEST(Building, GuardComesFirst) {
   app::EditorState s;

@@ -6,14 +6,12 @@
 #include <cmath>
 
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {
+using ortval::fixtures::message;
 using namespace ortval;
 using namespace ortval::gebaeude;
-
-std::string message(const grundlage::Result<void>& r) {
-  return r ? "ok" : r.error().text;
-}
 
 TEST(ValidateHouse, Messages) {
   auto f = fixtures::house_of(2, 0);

@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {
+using ortval::fixtures::message;
 using namespace ortval;
 using namespace ortval::gebaeude;
-
-std::string message(const grundlage::Result<void>& r) {
-  return r ? "ok" : r.error().text;
-}
 
 TEST(TypeEdit, NewTypeInAnEmptyProject) {
   Model empty;
