@@ -52,6 +52,10 @@ double storey_slab_volume(const House& house, std::size_t n);
 // stay the editor's working list.
 grundlage::Result<House> build_house_from_items(const Items& items);
 
+// The section line through the walls: across their end points' box at half its height, 1 m beyond each
+// side; without walls across the box 0 … 12 × 0 … 8.
+gebaeude::Axis section_line_through_walls(const Items& items);
+
 // "2,750 m".
 std::string format_clear_height(double metres);
 
