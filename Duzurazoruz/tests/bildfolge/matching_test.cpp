@@ -117,6 +117,13 @@ TEST(TwoViewModel, ChoiceAndLimits) {
             "Zu viele Merkmalskandidaten.");
 }
 
+TEST(TwoViewModel, IterationLimit) {
+  EXPECT_EQ(ransac_iteration_limit(96, 1200, 1200, 4), 12u);   // every match an inlier
+  EXPECT_EQ(ransac_iteration_limit(96, 900, 1200, 4), 19u);    // ⌈ln 0.001 / ln(1 − 0.75⁴)⌉
+  EXPECT_EQ(ransac_iteration_limit(352, 600, 1200, 8), 352u);  // never grows
+  EXPECT_EQ(ransac_iteration_limit(352, 8, 1200, 8), 352u);    // 1 − wˢ rounds to 1: no cut to 12
+}
+
 // Our eight-point and DLT fits against OpenCV's on exact correspondences, compared up to sign.
 TEST(TwoViewModel, FitsAgreeWithOpenCv) {
   for (const bool planar : {false, true}) {
