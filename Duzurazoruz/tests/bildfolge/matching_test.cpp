@@ -2,6 +2,8 @@
 // outside reference.
 #include <gtest/gtest.h>
 
+#include <tbb/global_control.h>
+
 #include <random>
 #include <sstream>
 
@@ -45,8 +47,11 @@ TEST(Matching, RenderedPairIsEpipolarWithConsistentInliers) {
     EXPECT_LE(m.error, 1.2);
     EXPECT_LE(m.distance, 77);
   }
-  // Same input, same pair.
-  EXPECT_EQ(match_features(a, b, cancel).value(), p);
+  // Same input, same pair, also on one thread.
+  {
+    tbb::global_control serial(tbb::global_control::max_allowed_parallelism, 1);
+    EXPECT_EQ(match_features(a, b, cancel).value(), p);
+  }
   const auto stopped = grundlage::new_cancel_flag();
   stopped->cancel();
   EXPECT_EQ(match_features(a, b, stopped).error().text, grundlage::kCancelledText);
