@@ -28,7 +28,9 @@ CameraTransform compose_scaled(const CameraTransform& relative, const CameraTran
 std::vector<CameraResidual> summarize_camera_errors(const Solution& solution) {
   std::vector<std::vector<double>> errors(solution.poses.size());
   for (const Track& track : solution.points)
-    for (const Sight& sight : track.views) errors.at(sight.camera).push_back(sight.error);
+    for (const Sight& sight : track.views)
+      if (sight.camera < errors.size())
+        errors[sight.camera].push_back(sight.error);  // a stored file may be broken
   std::vector<CameraResidual> out;
   out.reserve(errors.size());
   for (std::size_t i = 0; i < errors.size(); ++i) {

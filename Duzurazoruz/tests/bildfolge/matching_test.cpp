@@ -2,6 +2,8 @@
 // outside reference.
 #include <gtest/gtest.h>
 
+#include <tbb/global_control.h>
+
 #include <random>
 #include <sstream>
 
@@ -45,8 +47,11 @@ TEST(Matching, RenderedPairIsEpipolarWithConsistentInliers) {
     EXPECT_LE(m.error, 1.2);
     EXPECT_LE(m.distance, 77);
   }
-  // Same input, same pair.
-  EXPECT_EQ(match_features(a, b, cancel).value(), p);
+  // Same input, same pair, also on one thread.
+  {
+    tbb::global_control serial(tbb::global_control::max_allowed_parallelism, 1);
+    EXPECT_EQ(match_features(a, b, cancel).value(), p);
+  }
   const auto stopped = grundlage::new_cancel_flag();
   stopped->cancel();
   EXPECT_EQ(match_features(a, b, stopped).error().text, grundlage::kCancelledText);
@@ -115,6 +120,13 @@ TEST(TwoViewModel, ChoiceAndLimits) {
   EXPECT_EQ(select_two_view_model(general, cancel).value().inliers, f.inliers);
   EXPECT_EQ(select_two_view_model(std::vector<Match>(1201), cancel).error().text,
             "Zu viele Merkmalskandidaten.");
+}
+
+TEST(TwoViewModel, IterationLimit) {
+  EXPECT_EQ(ransac_iteration_limit(96, 1200, 1200, 4), 12u);   // every match an inlier
+  EXPECT_EQ(ransac_iteration_limit(96, 900, 1200, 4), 19u);    // ⌈ln 0.001 / ln(1 − 0.75⁴)⌉
+  EXPECT_EQ(ransac_iteration_limit(352, 600, 1200, 8), 352u);  // never grows
+  EXPECT_EQ(ransac_iteration_limit(352, 8, 1200, 8), 352u);    // 1 − wˢ rounds to 1: no cut to 12
 }
 
 // Our eight-point and DLT fits against OpenCV's on exact correspondences, compared up to sign.

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <sstream>
 
 #include "Duzurazoruz/src/raumlage/abgleich/abgleich.hpp"
+#include "Duzurazoruz/src/raumlage/anschluss/anschluss.hpp"
 #include "Duzurazoruz/src/raumlage/ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/src/raumlage/paar/paar.hpp"
 #include "Duzurazoruz/src/raumlage/spur/spur.hpp"
@@ -14,6 +16,7 @@
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 #include "Duzurazoruz/tests/support/python_oracle.hpp"
 #include "Duzurazoruz/tests/support/scene.hpp"
+#include "Duzurazoruz/tests/support/solved_scene.hpp"
 #include "Grundlage/json/json.hpp"
 
 namespace {
@@ -180,6 +183,50 @@ TEST(RelativeOrientation, AgreesWithOpenCv) {
   EXPECT_LT(off(ours.translation, truth.translation), 1.0);
 }
 
+TEST(RelativeOrientation, PureRotationNeedsNineTenths) {
+  const Mat3 R = rotation_from_vector({0.02, -0.05, 0.01});
+  const auto rays = [&](int turned) {
+    std::vector<RayPair> out;
+    for (int i = 0; i < 100; ++i) {
+      const Vec2 a{-0.5 + 0.01 * i, 0.3 - 0.006 * i};
+      const Vec3 b = vec::mul(R, Vec3{a[0], a[1], 1});
+      // the others are 5 px off the turned ray
+      const double off = i < turned ? 0 : 5.0 / 800;
+      out.push_back({a, {b[0] / b[2] + off, b[1] / b[2]}});
+    }
+    return out;
+  };
+  EXPECT_TRUE(is_pure_rotation(rays(90), 800));
+  EXPECT_FALSE(is_pure_rotation(rays(89), 800));
+}
+
+// The later camera of a pair attached from the tracks its earlier camera already sees.
+TEST(Attach, NeedsEightScaleCandidates) {
+  const auto scene = duzurazoruz::testing::make_scene(3, 400, 0);
+  const CameraTransform& prev = scene.cameras[1];
+  const CameraTransform& next = scene.cameras[2];
+  CameraTransform rel{vec::mul(next.rotation, vec::transpose(prev.rotation)), {}};
+  rel.translation = vec::normalized(vec::sub(next.translation, vec::mul(rel.rotation, prev.translation)));
+  const auto attach = [&](std::size_t n) {
+    InputPair pair = scene.pairs[1];
+    pair.ties.resize(n);
+    std::vector<Track> tracks;
+    std::map<std::uint32_t, std::size_t> earlier;
+    for (const Tie& t : pair.ties) {
+      earlier[t.a.feature] = tracks.size();
+      tracks.push_back(Track{{Sight{1, t.a, 0}}, scene.points[t.a.feature], 0, 0});
+    }
+    return attach_images_to_path(pair, tracks, earlier, prev, rel);
+  };
+  EXPECT_FALSE(attach(7));
+  const auto eight = attach(8);
+  ASSERT_TRUE(eight);
+  EXPECT_EQ(eight->common, 8u);
+  const auto many = attach(60);
+  ASSERT_TRUE(many);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(many->transform.translation[k], next.translation[k], 1e-6);
+}
+
 TEST(AdjustmentModel, LinearisationMatchesDifferences) {
   const CameraTransform T{rotation_from_vector({0.1, -0.2, 0.05}), {0.3, -0.1, 0.2}};
   const Vec3 X{0.4, -0.3, 5};
@@ -212,6 +259,13 @@ TEST(AdjustmentModel, CostsDriftLimitAndDepthShift) {
   EXPECT_NEAR(adjustment_cost(s, s, false, 3), 0.15 * 0.81 + 0.85 * 0.81 * std::log(2.0), 1e-15);
   EXPECT_NEAR(adjustment_cost(s, s, false, 1), 0.81 * std::log(2.0), 1e-15);
   EXPECT_EQ(estimate_drift_limit(s), 0.005);
+  auto solved = duzurazoruz::testing::make_solved_scene(5, 300, 3, 0);
+  for (Track& t : solved.solution.points)
+    for (Sight& v : t.views) v.error = 1e-6;
+  EXPECT_EQ(estimate_drift_limit(solved.solution), 0.002);
+  for (Track& t : solved.solution.points)
+    for (Sight& v : t.views) v.error = 2;
+  EXPECT_EQ(estimate_drift_limit(solved.solution), 0.015);
 
   Solution base;
   for (int i = 0; i < 12; ++i) {

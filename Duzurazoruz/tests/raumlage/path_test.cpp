@@ -2,6 +2,8 @@
 // known cameras.
 #include <gtest/gtest.h>
 
+#include <tbb/global_control.h>
+
 #include <cmath>
 
 #include "Duzurazoruz/src/raumlage/abgleich/abgleich.hpp"

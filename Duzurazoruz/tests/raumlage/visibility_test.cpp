@@ -2,6 +2,7 @@
 // lies in front of it or behind it by a chosen amount.
 #include <gtest/gtest.h>
 
+#include "Duzurazoruz/src/raumlage/camera.hpp"
 #include "Duzurazoruz/src/raumlage/sicht/sicht.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 
@@ -57,6 +58,11 @@ TEST(Visibility, WeakGeometryAndUncheckedCameras) {
   s.poses[2].rotation = {{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}};
   v = evaluate_visibility(s);
   EXPECT_TRUE(v[0].hidden_in.empty());
+  // A broken stored solution with a sight past the poses gives no crash and no mark from that sight.
+  s.points[1].views[1].camera = 9;
+  v = evaluate_visibility(s);
+  EXPECT_EQ(v.size(), 2u);
+  EXPECT_EQ(summarize_camera_errors(s).size(), 3u);
 }
 
 }  // namespace

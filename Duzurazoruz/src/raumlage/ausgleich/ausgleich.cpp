@@ -199,6 +199,10 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
   Solution work = input;
 
   const std::size_t N = work.poses.size(), nc = N > 0 ? N - 1 : 0, M = work.points.size();
+  // The caller reconciles first; a camera index past the poses would still be read out of bounds.
+  for (const Track& t : work.points)
+    for (const Sight& v : t.views)
+      if (v.camera >= N) return fail(kMismatchText);
   // Sights of every camera in track order: (track, sight) for the camera's blocks and rows of S.
   std::vector<std::vector<std::pair<std::size_t, std::size_t>>> by_camera(N);
   for (std::size_t j = 0; j < M; ++j)
