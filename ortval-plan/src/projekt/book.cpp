@@ -2,6 +2,12 @@
 
 namespace ortval::projekt {
 
+ausgabe::Meta missing_meta() {
+  ausgabe::Meta m;
+  m.uid.clear();
+  return m;
+}
+
 Book default_book() {
   return Book{};
 }

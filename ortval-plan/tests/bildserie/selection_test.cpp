@@ -188,6 +188,14 @@ const Row rows[] = {
      outcome<Trace>,
      R"({"quelle": "q", "art": 1})",
      "unknown field `art`, expected `quelle` or `daten` at line 1 column 21"},
+    {"selection_version_twice",
+     outcome<Selection>,
+     R"({"version": 1, "version": 1})",
+     "duplicate field `version` at line 1 column 24"},
+    {"selection_leading_zero",
+     outcome<Selection>,
+     R"({"version": 01})",
+     "invalid number at line 1 column 14"},
 };
 ORTVAL_RECORD_ROWS(SelectionForms, rows);
 

@@ -50,17 +50,22 @@ grundlage::Result<void> refused(const grundlage::json::Writer& w);
 }  // namespace detail
 
 // Writes v through a sink of `capacity` bytes into `drain`. Fails only with a path that is not valid UTF-8
-// ("path contains invalid UTF-8 characters") or with the drain's own failure.
+// ("path contains invalid UTF-8 characters") or with the drain's own failure. Given `non_finite_key`, a
+// non-finite number is refused instead of written as null, and the key of its field is put there.
 template <class T>
-grundlage::Result<void> write_canonical(const T& v, std::size_t capacity, const Drain& drain) {
+grundlage::Result<void> write_canonical(const T& v, std::size_t capacity, const Drain& drain,
+                                        std::string* non_finite_key = nullptr) {
   std::string buffer;
   buffer.reserve(capacity + 4096);
   detail::Streaming stream(buffer, capacity, drain);
   {
     grundlage::json::Writer w(buffer, false);
-    w.allow_non_finite = true;
+    w.allow_non_finite = non_finite_key == nullptr;
     records::refusal_text = nullptr;
-    if (!grundlage::json::write_value(w, v)) return detail::refused(w);
+    if (!grundlage::json::write_value(w, v)) {
+      if (non_finite_key && !records::refusal_text) *non_finite_key = w.refused_key;
+      return detail::refused(w);
+    }
   }
   return stream.finish();
 }
