@@ -57,9 +57,9 @@ std::vector<StoreySnapshot> storey_snapshots(const Model& model, const Items& wo
 // A deep copy that shares the storey lists and the other shared parts.
 Model clone_model(const Model& model);
 
-// Member-wise in section order, stopping at the first difference. Shared storey lists held by both sides
-// are equal without a look at their items, so item numbers compare as the same value, NaN included; a model
-// equals its own copy.
+// Member-wise in the Book's declared section order, stopping at the first difference. Shared storey lists
+// held by both sides are equal without a look at their items, so item numbers compare as the same value, NaN
+// included; a model equals its own copy.
 bool models_equal(const Model& a, const Model& b);
 
 // Item lists of the same length with the same items in order (numbers as in models_equal).
