@@ -147,23 +147,6 @@ grundlage::Result<std::string> encode_json_value(const json::Value& value) {
   return text;
 }
 
-identitaet::ModelOutline model_outline(const Model& model, const Items& working) {
-  identitaet::ModelOutline out;
-  out.house = model.house.has_value();
-  auto add_items = [&](const Items& list) {
-    for (const Item& it : list) out.items.push_back({it.id, it.kind});
-  };
-  add_items(working);
-  if (model.house) {
-    for (const Floor& f : model.house->levels) {
-      out.floor_finish.push_back(f.plate.finish > 0);
-      if (f.plan) add_items(f.plan->items);
-    }
-    for (const stufen::Stair& s : model.house->stairs) out.stairs.push_back(s.lower);
-  }
-  return out;
-}
-
 identitaet::ElementKeys model_element_keys(const Model& model, const Items& working) {
   return identitaet::list_model_element_keys(model_outline(model, working));
 }

@@ -69,9 +69,8 @@ bool same_items(const Items& a, const Items& b);
 grundlage::Result<std::string> encode_object_body(const modellkern::speicher::Object& object);
 grundlage::Result<std::string> encode_json_value(const grundlage::json::Value& value);
 
-// What the identities of the model follow from: storeys with their floor finish, stairs, and the items of
-// the working list and of every stored list.
-identitaet::ModelOutline model_outline(const Model& model, const Items& working);
+// What the identities of the model follow from: the document's own outline.
+using projekt::model_outline;
 identitaet::ElementKeys model_element_keys(const Model& model, const Items& working);
 
 }  // namespace ortval::gebaeude
