@@ -89,7 +89,12 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
 
   // Welding: the first vertex within w among the 27 cells around a corner; vertices never move.
   std::vector<Point3> verts;
-  std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> grid;
+  // Each cell keeps its vertices as a list in insertion order: first and last vertex, and per vertex the
+  // next.
+  std::unordered_map<Cell, std::pair<std::uint32_t, std::uint32_t>, CellHash> grid;
+  grid.reserve(corners);
+  std::vector<std::uint32_t> next_in_cell;
+  constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
   std::vector<std::vector<std::uint32_t>> welded(faces.size());
   for (std::size_t f = 0; f < faces.size(); ++f) {
     std::vector<std::uint32_t>& poly = welded[f];
@@ -101,7 +106,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
           for (int dk = -1; dk <= 1 && !found; ++dk) {
             auto it = grid.find({step(ci, di), step(cj, dj), step(ck, dk)});
             if (it == grid.end()) continue;
-            for (std::uint32_t v : it->second)
+            for (std::uint32_t v = it->second.first; v != kNone; v = next_in_cell[v])
               if (norm(p - verts[v]) <= w) {
                 found = v;
                 break;
@@ -110,7 +115,12 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       if (!found) {
         found = std::uint32_t(verts.size());
         verts.push_back(p);
-        grid[{ci, cj, ck}].push_back(*found);
+        next_in_cell.push_back(kNone);
+        auto [it, added] = grid.try_emplace({ci, cj, ck}, *found, *found);
+        if (!added) {
+          next_in_cell[it->second.second] = *found;
+          it->second.second = *found;
+        }
       }
       if (poly.empty() || poly.back() != *found) poly.push_back(*found);
     }
@@ -118,12 +128,18 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     if (poly.size() < 3) return body_fail(B::Degenerate);
   }
 
-  std::array<std::vector<std::uint32_t>, 3> sorted;
+  // Per axis the vertices in the total order of that coordinate, with their positions kept beside them so
+  // that a slab is read in one contiguous run.
+  struct Sorted {
+    Point3 p;
+    std::uint32_t v;
+  };
+  std::array<std::vector<Sorted>, 3> sorted;
   for (int a = 0; a < 3; ++a) {
-    sorted[a].resize(verts.size());
-    for (std::uint32_t i = 0; i < verts.size(); ++i) sorted[a][i] = i;
-    std::stable_sort(sorted[a].begin(), sorted[a].end(), [&](std::uint32_t p, std::uint32_t q) {
-      return kurve::total_less(axis(verts[p], a), axis(verts[q], a));
+    sorted[a].reserve(verts.size());
+    for (std::uint32_t i = 0; i < verts.size(); ++i) sorted[a].push_back({verts[i], i});
+    std::stable_sort(sorted[a].begin(), sorted[a].end(), [&](const Sorted& p, const Sorted& q) {
+      return kurve::total_less(axis(p.p, a), axis(q.p, a));
     });
   }
 
@@ -145,22 +161,39 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       int ax = std::abs(d.x) >= std::abs(d.y) ? 0 : 1;
       if (std::abs(axis(d, ax)) < std::abs(d.z)) ax = 2;
       const double lo = std::min(axis(a, ax), axis(b, ax)) - w, hi = std::max(axis(a, ax), axis(b, ax)) + w;
-      const auto& list = sorted[ax];
-      const auto first = std::lower_bound(list.begin(), list.end(), lo, [&](std::uint32_t v, double x) {
-        return kurve::total_less(axis(verts[v], ax), x);
-      });
-      const auto last = std::upper_bound(first, list.end(), hi, [&](double x, std::uint32_t v) {
-        return kurve::total_less(x, axis(verts[v], ax));
-      });
+      const auto slab = [&](int k, double from, double to) {
+        const auto& list = sorted[k];
+        const auto begin = std::lower_bound(list.begin(), list.end(), from, [&](const Sorted& v, double x) {
+          return kurve::total_less(axis(v.p, k), x);
+        });
+        const auto end = std::upper_bound(begin, list.end(), to, [&](double x, const Sorted& v) {
+          return kurve::total_less(x, axis(v.p, k));
+        });
+        return std::pair{begin, end};
+      };
+      const auto [first, last] = slab(ax, lo, hi);
       const auto count = std::uint64_t(last - first);
       if (budget.remaining < count) return body_fail(B::TooComplex);
       budget.remaining -= count;
       hits.clear();
-      for (auto it = first; it != last; ++it) {
-        const std::uint32_t c = *it;
+      // Every vertex within w of the edge lies in the edge's box widened by w, so the search may run along
+      // the axis whose slab of the box holds the fewest vertices; the hits, sorted by t below, are the same.
+      const Point3 box_lo{std::min(a.x, b.x) - w, std::min(a.y, b.y) - w, std::min(a.z, b.z) - w};
+      const Point3 box_hi{std::max(a.x, b.x) + w, std::max(a.y, b.y) + w, std::max(a.z, b.z) + w};
+      auto scan_first = first, scan_last = last;
+      for (int k = 0; k < 3; ++k) {
+        const auto [f, l] = slab(k, axis(box_lo, k), axis(box_hi, k));
+        if (l - f < scan_last - scan_first) scan_first = f, scan_last = l;
+      }
+      for (auto it = scan_first; it != scan_last; ++it) {
+        const Point3& vc = it->p;
+        if (!(vc.x >= box_lo.x && vc.x <= box_hi.x && vc.y >= box_lo.y && vc.y <= box_hi.y &&
+              vc.z >= box_lo.z && vc.z <= box_hi.z))
+          continue;
+        const std::uint32_t c = it->v;
         if (c == ia || c == ib) continue;
-        const double t = dot(verts[c] - a, d) / len2;
-        if (t > 0 && t < 1 && norm(verts[c] - (a + d * t)) <= w) hits.emplace_back(t, c);
+        const double t = dot(vc - a, d) / len2;
+        if (t > 0 && t < 1 && norm(vc - (a + d * t)) <= w) hits.emplace_back(t, c);
       }
       std::stable_sort(hits.begin(), hits.end(), [](const auto& p, const auto& q) {
         return kurve::total_less(p.first, q.first);
@@ -304,14 +337,18 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
 }
 
 bool is_closed(const Solid& solid) {
-  std::set<std::pair<std::uint32_t, std::uint32_t>> seen;
+  std::vector<std::uint64_t> directed;
+  directed.reserve(3 * solid.faces.size());
   for (const Facet& f : solid.faces)
     for (int e = 0; e < 3; ++e) {
       const std::uint32_t u = f.nodes[e], v = f.nodes[(e + 1) % 3];
-      if (u == v || u >= solid.points.size() || !seen.emplace(u, v).second) return false;
+      if (u == v || u >= solid.points.size()) return false;
+      directed.push_back(std::uint64_t(u) << 32 | v);
     }
-  for (const auto& [u, v] : seen)
-    if (!seen.count({v, u})) return false;
+  std::sort(directed.begin(), directed.end());
+  if (std::adjacent_find(directed.begin(), directed.end()) != directed.end()) return false;
+  for (std::uint64_t e : directed)
+    if (!std::binary_search(directed.begin(), directed.end(), (e << 32) | (e >> 32))) return false;
   return true;
 }
 
