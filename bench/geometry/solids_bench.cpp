@@ -103,18 +103,22 @@ BENCHMARK(BM_CgalBoolean)
     ->Unit(benchmark::kMillisecond);
 #endif
 
-void BM_MeshFullRevolution45(benchmark::State& state) {
-  const Profile square{Path{{0, 0}, {Line{{1, 0}}, Line{{1, 1}}, Line{{0, 1}}, Line{{0, 0}}}}, {}};
-  auto c = koerper::check_form(square, {0, Revolve{{0, 0}, 1, 0, kurve::kTwoPi}}, nullptr);
-  if (!c) std::abort();
+void mesh_repeatedly(benchmark::State& state, const koerper::CheckedForm& checked, double tolerance) {
   std::size_t triangles = 0;
   for (auto _ : state) {
-    auto m = koerper::mesh_form(*c, 0.01, 120'000);
+    auto m = koerper::mesh_form(checked, tolerance, 120'000);
     if (!m) std::abort();
     triangles = m->triangles.size();
     benchmark::DoNotOptimize(m->vertices.data());
   }
   state.counters["triangles"] = double(triangles);
+}
+
+void BM_MeshFullRevolution45(benchmark::State& state) {
+  const Profile square{Path{{0, 0}, {Line{{1, 0}}, Line{{1, 1}}, Line{{0, 1}}, Line{{0, 0}}}}, {}};
+  auto c = koerper::check_form(square, {0, Revolve{{0, 0}, 1, 0, kurve::kTwoPi}}, nullptr);
+  if (!c) std::abort();
+  mesh_repeatedly(state, *c, 0.01);
 }
 BENCHMARK(BM_MeshFullRevolution45)->Unit(benchmark::kMicrosecond);
 
@@ -131,14 +135,7 @@ void BM_MeshSweep(benchmark::State& state) {
   const Path guide{{0, 0}, {Line{{5, 0}}, Arc{{5 + 10 * h, 10 - 10 * h}, {15, 10}}}};
   auto c = koerper::check_form(section, {0, Sweep{0}}, &guide);
   if (!c) std::abort();
-  std::size_t triangles = 0;
-  for (auto _ : state) {
-    auto m = koerper::mesh_form(*c, 0.002, 120'000);
-    if (!m) std::abort();
-    triangles = m->triangles.size();
-    benchmark::DoNotOptimize(m->vertices.data());
-  }
-  state.counters["triangles"] = double(triangles);
+  mesh_repeatedly(state, *c, 0.002);
 }
 BENCHMARK(BM_MeshSweep)->Unit(benchmark::kMicrosecond);
 

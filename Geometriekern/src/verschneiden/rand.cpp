@@ -135,19 +135,28 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     std::uint32_t v;
   };
   std::array<std::vector<Sorted>, 3> sorted;
+  std::array<std::vector<std::int64_t>, 3> keys;  // the sorted coordinates as total-order keys
   for (int a = 0; a < 3; ++a) {
     sorted[a].reserve(verts.size());
     for (std::uint32_t i = 0; i < verts.size(); ++i) sorted[a].push_back({verts[i], i});
     std::stable_sort(sorted[a].begin(), sorted[a].end(), [&](const Sorted& p, const Sorted& q) {
-      return kurve::total_less(axis(p.p, a), axis(q.p, a));
+      return kurve::total_order_key(axis(p.p, a)) < kurve::total_order_key(axis(q.p, a));
     });
+    keys[a].reserve(verts.size());
+    for (const Sorted& v : sorted[a]) keys[a].push_back(kurve::total_order_key(axis(v.p, a)));
   }
 
   // T-junctions: vertices within w of an edge's inside become corners of that edge.
   std::vector<Point3> slots;
   std::vector<std::uint32_t> slot_vertex;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges(faces.size());
-  std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<HalfEdge>> edge_map;
+  // The edge map as one list, ordered by undirected edge (stable: half-edges in the order they came).
+  struct EdgeEntry {
+    std::uint64_t key;
+    HalfEdge half;
+  };
+  std::vector<EdgeEntry> edge_map;
+  edge_map.reserve(corners + corners / 4);
   std::vector<std::pair<double, std::uint32_t>> hits;
   std::vector<std::uint32_t> refined;
   for (std::size_t f = 0; f < faces.size(); ++f) {
@@ -160,31 +169,29 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       if (!(len2 > w * w)) return body_fail(B::Degenerate);
       int ax = std::abs(d.x) >= std::abs(d.y) ? 0 : 1;
       if (std::abs(axis(d, ax)) < std::abs(d.z)) ax = 2;
-      const double lo = std::min(axis(a, ax), axis(b, ax)) - w, hi = std::max(axis(a, ax), axis(b, ax)) + w;
-      const auto slab = [&](int k, double from, double to) {
-        const auto& list = sorted[k];
-        const auto begin = std::lower_bound(list.begin(), list.end(), from, [&](const Sorted& v, double x) {
-          return kurve::total_less(axis(v.p, k), x);
-        });
-        const auto end = std::upper_bound(begin, list.end(), to, [&](double x, const Sorted& v) {
-          return kurve::total_less(x, axis(v.p, k));
-        });
-        return std::pair{begin, end};
-      };
-      const auto [first, last] = slab(ax, lo, hi);
-      const auto count = std::uint64_t(last - first);
+      // The candidates are the vertices whose coordinate on that axis lies within the edge's extent
+      // widened by w: the slab of the edge's widened box on that axis.
+      const Point3 box_lo{std::min(a.x, b.x) - w, std::min(a.y, b.y) - w, std::min(a.z, b.z) - w};
+      const Point3 box_hi{std::max(a.x, b.x) + w, std::max(a.y, b.y) + w, std::max(a.z, b.z) + w};
+      std::array<std::pair<std::size_t, std::size_t>, 3> slabs;
+      for (int k = 0; k < 3; ++k) {
+        const auto& list = keys[k];
+        const auto begin =
+            std::lower_bound(list.begin(), list.end(), kurve::total_order_key(axis(box_lo, k)));
+        const auto end = std::upper_bound(begin, list.end(), kurve::total_order_key(axis(box_hi, k)));
+        slabs[k] = {std::size_t(begin - list.begin()), std::size_t(end - list.begin())};
+      }
+      const auto count = std::uint64_t(slabs[ax].second - slabs[ax].first);
       if (budget.remaining < count) return body_fail(B::TooComplex);
       budget.remaining -= count;
       hits.clear();
-      // Every vertex within w of the edge lies in the edge's box widened by w, so the search may run along
-      // the axis whose slab of the box holds the fewest vertices; the hits, sorted by t below, are the same.
-      const Point3 box_lo{std::min(a.x, b.x) - w, std::min(a.y, b.y) - w, std::min(a.z, b.z) - w};
-      const Point3 box_hi{std::max(a.x, b.x) + w, std::max(a.y, b.y) + w, std::max(a.z, b.z) + w};
-      auto scan_first = first, scan_last = last;
-      for (int k = 0; k < 3; ++k) {
-        const auto [f, l] = slab(k, axis(box_lo, k), axis(box_hi, k));
-        if (l - f < scan_last - scan_first) scan_first = f, scan_last = l;
-      }
+      // Every vertex within w of the edge lies in that box, so the search may run along the axis whose slab
+      // holds the fewest vertices; the hits, sorted by t below, are the same.
+      int narrow = ax;
+      for (int k = 0; k < 3; ++k)
+        if (slabs[k].second - slabs[k].first < slabs[narrow].second - slabs[narrow].first) narrow = k;
+      const auto scan_first = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].first);
+      const auto scan_last = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].second);
       for (auto it = scan_first; it != scan_last; ++it) {
         const Point3& vc = it->p;
         if (!(vc.x >= box_lo.x && vc.x <= box_hi.x && vc.y >= box_lo.y && vc.y <= box_hi.y &&
@@ -212,7 +219,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       const std::uint32_t u = refined[i], v = refined[(i + 1) % refined.size()];
       if (u == v) return body_fail(B::Degenerate);
       const auto su = std::uint32_t(start + i), sv = std::uint32_t(start + (i + 1) % refined.size());
-      edge_map[{std::min(u, v), std::max(u, v)}].push_back({std::uint32_t(f), su, sv});
+      edge_map.push_back({std::uint64_t(std::min(u, v)) << 32 | std::max(u, v), {std::uint32_t(f), su, sv}});
     }
   }
 
@@ -237,12 +244,18 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       creases[key].emplace_back(h1.to, h1.from);
     return {};
   };
-  for (const auto& [key, halves] : edge_map) {
-    if (halves.size() == 2) {
-      if (auto ok = pair_half_edges(halves[0], halves[1]); !ok) return std::unexpected(ok.error());
-    } else if (halves.size() == 4) {
+  std::stable_sort(
+      edge_map.begin(), edge_map.end(), [](const EdgeEntry& p, const EdgeEntry& q) { return p.key < q.key; });
+  for (std::size_t first = 0, last = 0; first < edge_map.size(); first = last) {
+    while (last < edge_map.size() && edge_map[last].key == edge_map[first].key) ++last;
+    const std::size_t n = last - first;
+    if (n == 2) {
+      if (auto ok = pair_half_edges(edge_map[first].half, edge_map[first + 1].half); !ok)
+        return std::unexpected(ok.error());
+    } else if (n == 4) {
       std::vector<HalfEdge> target, tool;
-      for (const HalfEdge& h : halves) (faces[h.polygon].source.tool ? tool : target).push_back(h);
+      for (std::size_t i = first; i < last; ++i)
+        (faces[edge_map[i].half.polygon].source.tool ? tool : target).push_back(edge_map[i].half);
       if (target.size() != 2 || tool.size() != 2) return body_fail(B::NotJoined);
       if (auto ok = pair_half_edges(target[0], target[1]); !ok) return std::unexpected(ok.error());
       if (auto ok = pair_half_edges(tool[0], tool[1]); !ok) return std::unexpected(ok.error());
