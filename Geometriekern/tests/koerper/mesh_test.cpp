@@ -100,7 +100,10 @@ TEST(MeshForm, PartialRevolutionAndSweepMatchTheirVolumes) {
   EXPECT_EQ(zmax, 3);
 }
 
-TEST(MeshForm, StationLimit) {
+TEST(MeshForm, StationAndPointLimits) {
+  const Profile round{testing_support::circle(0, 0, 1), {}};
+  // Chords within 1e-9 of a unit circle need some 70,000 points, past the 4,097 of a flat profile.
+  EXPECT_EQ(mesh_form(checked(round, {0, Extrude{1, {}}}), 1e-9, 1'000'000).error().code, B::TooManyPieces);
   const Profile square{rectangle(0, 0, 1, 1), {}};
   // 4 * asin(sqrt(5e-10 / 2 / 2)) is about 4.5e-5 rad: some 140,000 steps for a full turn.
   EXPECT_EQ(
