@@ -43,6 +43,17 @@ TEST(CanonicalNumbers, ShortestDigitsWithSignedExponents) {
       {123456789012345680.0, "1.2345678901234568e+17"},
   };
   for (auto [v, expected] : rows) EXPECT_EQ(text_of(v), expected) << v;
+  // 32-bit floats (the library's layer thicknesses) keep their shortest digits in the same layout.
+  const std::pair<float, const char*> floats[] = {{300.0f, "300.0"},
+                                                  {0.1f, "0.1"},
+                                                  {1e13f, "10000000000000.0"},
+                                                  {1.5e-6f, "1.5e-6"},
+                                                  {-2.5e-6f, "-2.5e-6"},
+                                                  {1e-5f, "0.00001"},
+                                                  {3e-7f, "3e-7"},
+                                                  {1e16f, "1e+16"},
+                                                  {1.5e14f, "150000000000000.0"}};
+  for (auto [v, expected] : floats) EXPECT_EQ(text_of(v), expected) << v;
   EXPECT_EQ(hash_canonical_json(nan), hash_canonical_json(inf));
 }
 
