@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ortval-study/tests/support/temp_path.hpp"
+
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -154,7 +156,7 @@ TEST(Fingerprints, AgreeWithAnIndependentWriter) {
   s.project.weather.hours.push_back(h);
   auto pretty = grundlage::json::write_pretty(s);
   ASSERT_TRUE(pretty) << pretty.error().text;
-  std::string path = ::testing::TempDir() + "canonical_oracle.json";
+  std::string path = studie::testing::temp_path("canonical_oracle.json");
   std::ofstream(path, std::ios::binary) << *pretty;
   std::string out = grundlage::testing::command_output(
       "/usr/bin/python3 " ORTVAL_SOURCE_DIR "/ortval-study/tests/data/canonical_oracle.py " + path);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ortval-study/tests/support/temp_path.hpp"
+
 #include <fstream>
 #include "Grundlage/csv/reader.hpp"
 
@@ -115,7 +117,7 @@ TEST(SampleWeather, ReadsWithDigestAndRoundTripsThroughCsv) {
   records::Weather w = sample_weather();
   ASSERT_EQ(w.hours.size(), 24u);
   EXPECT_EQ(w.source, sample_source);
-  std::string path = ::testing::TempDir() + "sample_weather.csv";
+  std::string path = studie::testing::temp_path("sample_weather.csv");
   std::ofstream(path, std::ios::binary) << sample_weather_csv();
   EXPECT_EQ(w.digest,
             grundlage::testing::command_output("/usr/bin/python3 -c \"import hashlib,sys; "
