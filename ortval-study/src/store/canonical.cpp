@@ -62,37 +62,70 @@ void lay_out(std::string_view token, std::string& out) {
 }  // namespace
 
 std::string_view canonical_numbers(std::string_view in, std::string& scratch) {
-  // Outside strings an 'e' belongs to a number ("1e16") or ends true or false; only a number's is followed
-  // by a digit or a minus. A plain number needs work only when it begins "0.00000" or "-0.00000".
-  const char* p = in.data();
-  const char* end = p + in.size();
-  const char* copied = p;
+  // A number needs work only in two shapes: an exponent ('e' then a digit or a minus) and the 32-bit float
+  // shape "0.00000d". Candidates are found with fast searches; only for a candidate is the text from the last
+  // settled place walked byte by byte, to tell whether it stands inside a string.
+  const char* begin = in.data();
+  const char* end = begin + in.size();
+  const char* settled = begin;  // outside any string here
+  const char* copied = begin;
   bool changed = false;
-  while (p < end) {
-    char c = *p;
-    if (c == '"') {
-      for (++p; p < end && *p != '"'; ++p)
-        if (*p == '\\') ++p;
-      ++p;
-      continue;
+  auto next_exponent = [&](const char* from) {
+    for (const char* q = from; q < end; ++q) {
+      q = static_cast<const char*>(std::memchr(q, 'e', static_cast<std::size_t>(end - q)));
+      if (!q) return end;
+      if (q + 1 < end && ((q[1] >= '0' && q[1] <= '9') || q[1] == '-')) return q;
     }
-    if ((c >= '0' && c <= '9') || c == '-') {
-      const char* start = p;
-      bool exponent = false;
-      while (p < end && number_char(*p)) exponent |= *p++ == 'e';
-      std::string_view token(start, static_cast<std::size_t>(p - start));
-      std::string_view body = token.substr(token.front() == '-' ? 1 : 0);
-      if (!exponent && !body.starts_with("0.00000")) continue;
+    return end;
+  };
+  auto next_small = [&](const char* from) {
+    constexpr std::string_view pattern = "0.00000";
+    for (const char* q = from; q < end; ++q) {
+      q = static_cast<const char*>(
+          ::memmem(q, static_cast<std::size_t>(end - q), pattern.data(), pattern.size()));
+      if (!q) return end;
+      bool starts = q == begin || !((q[-1] >= '0' && q[-1] <= '9') || q[-1] == '.');
+      if (starts && q + 7 < end && q[7] >= '1' && q[7] <= '9') return q;
+    }
+    return end;
+  };
+  const char* exponent = next_exponent(begin);
+  const char* small = next_small(begin);
+  while (exponent < end || small < end) {
+    const char* at = std::min(exponent, small);
+    // Walk the strings between the settled place and the candidate.
+    bool in_string = false;
+    for (const char* q = settled; q < at; ++q) {
+      if (in_string) {
+        if (*q == '\\')
+          ++q;
+        else if (*q == '"')
+          in_string = false;
+      } else if (*q == '"') {
+        in_string = true;
+      }
+    }
+    if (in_string) {
+      // Inside a string: settle after its closing quote.
+      const char* q = at;
+      for (; q < end && *q != '"'; ++q)
+        if (*q == '\\') ++q;
+      settled = q < end ? q + 1 : end;
+    } else {
+      const char* start = at;
+      while (start > begin && number_char(start[-1])) --start;
+      const char* stop = at;
+      while (stop < end && number_char(*stop)) ++stop;
       if (!changed) {
         scratch.clear();
         changed = true;
       }
       scratch.append(copied, static_cast<std::size_t>(start - copied));
-      lay_out(token, scratch);
-      copied = p;
-      continue;
+      lay_out(std::string_view(start, static_cast<std::size_t>(stop - start)), scratch);
+      copied = settled = stop;
     }
-    ++p;
+    if (exponent < settled) exponent = next_exponent(settled);
+    if (small < settled) small = next_small(settled);
   }
   if (!changed) return in;
   scratch.append(copied, static_cast<std::size_t>(end - copied));
