@@ -30,4 +30,7 @@ class Sha256 {
 Digest sha256(std::string_view bytes);
 std::string sha256_hex(std::string_view bytes);
 
+// Exactly 64 hexadecimal digits, in either case: the form stored fingerprints are checked for.
+bool is_hex_fingerprint(std::string_view text);
+
 }  // namespace grundlage::hashing

@@ -399,6 +399,7 @@ void members_to_value(const T& v, Object& o, std::index_sequence<I...>) {
     if (!omitted<T, J>(m)) o.insert_or_assign(std::string(f.key), detail::to_value(m));
   };
   (one(std::integral_constant<std::size_t, I>{}), ...);
+  (void)one;  // a record without fields
 }
 template <class T>
 void members_to_value(const T& v, Object& o) {

@@ -1,7 +1,9 @@
 #pragma once
-// Answers of the language model to the group offset order and the wall connection order: small records read
-// from the model's message content.
+// Answers of the language model to the assistant's orders: small records read from the model's message
+// content. The model only maps what an order says to fixed roles; the orders check the values.
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "Grundlage/json/json.hpp"
 
@@ -93,4 +95,193 @@ constexpr auto json_record(const Reply*) {
 }
 
 }  // namespace gruppe
+
+namespace ausgabe {
+
+// The plan output order's answer; values the order does not name are the current ones.
+struct Reply {
+  std::string lang;       // "DE", "IT", "EN" or "FR", which the order's schema asks for
+  std::string paper;      // "A3", "A2" or "A1"
+  std::uint32_t scale{};  // denominator: 100 for 1:100
+  std::string revision;   // the new revision index without prefix
+  friend bool operator==(const Reply&, const Reply&) = default;
+};
+constexpr auto json_record(const Reply*) {
+  namespace json = grundlage::json;
+  return json::fields("Reply",
+                      json::field("lang", &Reply::lang),
+                      json::field("paper", &Reply::paper),
+                      json::field("scale", &Reply::scale),
+                      json::field("revision", &Reply::revision));
+}
+
+}  // namespace ausgabe
+
+// A move in the plan view; `ask` when the model is unsure.
+enum class MoveDirection : std::uint8_t { right, left, up, down, ask };
+constexpr auto json_enumeration(const MoveDirection*) {
+  return grundlage::json::names<MoveDirection>("MoveDirection",
+                                               {{MoveDirection::right, "right"},
+                                                {MoveDirection::left, "left"},
+                                                {MoveDirection::up, "up"},
+                                                {MoveDirection::down, "down"},
+                                                {MoveDirection::ask, "ask"}});
+}
+
+namespace verschieben {
+
+// The opening move order's answer: the number and unit as the order wrote them, not converted.
+struct Reply {
+  MoveDirection dir{};
+  double n{};
+  std::string unit;  // "mm", "cm" or "m"
+  friend bool operator==(const Reply&, const Reply&) = default;
+};
+constexpr auto json_record(const Reply*) {
+  namespace json = grundlage::json;
+  return json::fields("Reply",
+                      json::field("dir", &Reply::dir),
+                      json::field("n", &Reply::n),
+                      json::field("unit", &Reply::unit));
+}
+
+}  // namespace verschieben
+
+namespace aufbau {
+
+// The build-up order's answer. `set` holds the changed parameters under their keys, any JSON value each;
+// within it a repeated key replaces the earlier one. Which keys and values are valid is the order's to say.
+struct Reply {
+  std::map<std::string, grundlage::json::Value> set;
+  std::string reason;  // one short sentence
+  std::string check;   // one open check question about the junction
+  friend bool operator==(const Reply&, const Reply&) = default;
+};
+constexpr auto json_record(const Reply*) {
+  namespace json = grundlage::json;
+  return json::fields("Reply",
+                      json::field("set", &Reply::set),
+                      json::field("reason", &Reply::reason),
+                      json::field("check", &Reply::check));
+}
+
+}  // namespace aufbau
+
+// The input measures of a stair variant with a landing.
+struct TurnMeasures {
+  std::string form;             // "L", "U" or "beide"
+  std::uint64_t steigungen{};   // risers over both flights
+  std::uint32_t auftritt_mm{};  // going
+  std::uint32_t breite_mm{};    // flight width
+  std::uint32_t freiraum_mm{};  // clear height above the step
+  std::uint32_t podest_mm{};    // landing depth, at least the flight width
+  friend bool operator==(const TurnMeasures&, const TurnMeasures&) = default;
+};
+constexpr auto json_record(const TurnMeasures*) {
+  namespace json = grundlage::json;
+  return json::fields("TurnMeasures",
+                      json::field("form", &TurnMeasures::form),
+                      json::field("steigungen", &TurnMeasures::steigungen),
+                      json::field("auftritt_mm", &TurnMeasures::auftritt_mm),
+                      json::field("breite_mm", &TurnMeasures::breite_mm),
+                      json::field("freiraum_mm", &TurnMeasures::freiraum_mm),
+                      json::field("podest_mm", &TurnMeasures::podest_mm));
+}
+
+// The stair order's answer.
+struct Answer {
+  std::uint64_t steigungen{};
+  std::uint32_t luft_mm{};  // clear height above the last covered tread
+  std::string frage;        // one open question about the exit; may be empty
+  friend bool operator==(const Answer&, const Answer&) = default;
+};
+constexpr auto json_record(const Answer*) {
+  namespace json = grundlage::json;
+  return json::fields("Answer",
+                      json::field("steigungen", &Answer::steigungen),
+                      json::field("luft_mm", &Answer::luft_mm),
+                      json::field("frage", &Answer::frage));
+}
+
+// The rating of one change by the consequence check order; the order accepts priority 1 to 3 and first 1
+// or 2 only.
+struct Rating {
+  std::uint8_t priority{};
+  std::uint64_t first{};  // the check step to do first
+  friend bool operator==(const Rating&, const Rating&) = default;
+};
+constexpr auto json_record(const Rating*) {
+  namespace json = grundlage::json;
+  return json::fields(
+      "Rating", json::field("priority", &Rating::priority), json::field("first", &Rating::first));
+}
+
+// Measure-number answers: each field is the position (from 1) of the numbered measure of the order text that
+// sets the role, 0 where the role keeps its value.
+namespace oeffnung {
+
+struct Positions {
+  std::uint8_t breite{};      // opening width
+  std::uint8_t lage{};        // distance of the reference point along the wall
+  std::uint8_t unterkante{};  // sill or threshold above the storey
+  std::uint8_t oberkante{};   // upper opening height above the storey
+  std::uint8_t hoehe{};       // vertical extent
+  friend bool operator==(const Positions&, const Positions&) = default;
+};
+constexpr auto json_record(const Positions*) {
+  namespace json = grundlage::json;
+  return json::fields("Positions",
+                      json::field("breite", &Positions::breite),
+                      json::field("lage", &Positions::lage),
+                      json::field("unterkante", &Positions::unterkante),
+                      json::field("oberkante", &Positions::oberkante),
+                      json::field("hoehe", &Positions::hoehe));
+}
+
+}  // namespace oeffnung
+
+namespace achsen {
+
+struct Positions {
+  std::uint8_t x{};
+  std::uint8_t y{};
+  std::uint8_t z{};  // height
+  friend bool operator==(const Positions&, const Positions&) = default;
+};
+constexpr auto json_record(const Positions*) {
+  namespace json = grundlage::json;
+  return json::fields("Positions",
+                      json::field("x", &Positions::x),
+                      json::field("y", &Positions::y),
+                      json::field("z", &Positions::z));
+}
+
+}  // namespace achsen
+
+// The profile body order's answer, one slot per form parameter; the body's order record keeps the eight
+// numbers in this order.
+struct Assignment {
+  std::uint8_t unterkante{};
+  std::uint8_t hoehe{};
+  std::uint8_t x{};  // top offset of an extrusion, or the axis of a revolution
+  std::uint8_t y{};
+  std::uint8_t innenradius{};
+  std::uint8_t startwinkel{};
+  std::uint8_t drehwinkel{};
+  std::uint8_t versatz{};
+  friend bool operator==(const Assignment&, const Assignment&) = default;
+};
+constexpr auto json_record(const Assignment*) {
+  namespace json = grundlage::json;
+  return json::fields("Assignment",
+                      json::field("unterkante", &Assignment::unterkante),
+                      json::field("hoehe", &Assignment::hoehe),
+                      json::field("x", &Assignment::x),
+                      json::field("y", &Assignment::y),
+                      json::field("innenradius", &Assignment::innenradius),
+                      json::field("startwinkel", &Assignment::startwinkel),
+                      json::field("drehwinkel", &Assignment::drehwinkel),
+                      json::field("versatz", &Assignment::versatz));
+}
+
 }  // namespace ortval::agent

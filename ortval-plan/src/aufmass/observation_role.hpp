@@ -7,13 +7,13 @@
 namespace ortval::aufmass {
 
 // Codes 0 to 3 in this order.
-enum class Role : std::uint8_t { scale, building, detail, fabrication };
-constexpr auto json_enumeration(const Role*) {
-  return grundlage::json::names<Role>("Role",
-                                      {{Role::scale, "scale"},
-                                       {Role::building, "building"},
-                                       {Role::detail, "detail"},
-                                       {Role::fabrication, "fabrication"}});
+enum class ObservationRole : std::uint8_t { scale, building, detail, fabrication };
+constexpr auto json_enumeration(const ObservationRole*) {
+  return grundlage::json::names<ObservationRole>("ObservationRole",
+                                                 {{ObservationRole::scale, "scale"},
+                                                  {ObservationRole::building, "building"},
+                                                  {ObservationRole::detail, "detail"},
+                                                  {ObservationRole::fabrication, "fabrication"}});
 }
 
 }  // namespace ortval::aufmass

@@ -14,21 +14,23 @@ namespace ortval::bindungen {
 // Held as one byte in this order. read and fixed measure a distance; parallel and square set a direction.
 enum class BindingMode : std::uint8_t { read, fixed, parallel, square };
 constexpr auto json_enumeration(const BindingMode*) {
-  return grundlage::json::names<BindingMode>("Mode", {{BindingMode::read, "read"},
-                                                      {BindingMode::fixed, "fixed"},
-                                                      {BindingMode::parallel, "parallel"},
-                                                      {BindingMode::square, "square"}});
+  return grundlage::json::names<BindingMode>("Mode",
+                                             {{BindingMode::read, "read"},
+                                              {BindingMode::fixed, "fixed"},
+                                              {BindingMode::parallel, "parallel"},
+                                              {BindingMode::square, "square"}});
 }
 
 // The line of an item an anchor attaches to: its axis, a face (minus or plus side) or the line across one
 // of its ends. Held as one byte in this order.
 enum class AnchorFeature : std::uint8_t { axis, minus, plus, start, end };
 constexpr auto json_enumeration(const AnchorFeature*) {
-  return grundlage::json::names<AnchorFeature>("Feature", {{AnchorFeature::axis, "axis"},
-                                                           {AnchorFeature::minus, "minus"},
-                                                           {AnchorFeature::plus, "plus"},
-                                                           {AnchorFeature::start, "start"},
-                                                           {AnchorFeature::end, "end"}});
+  return grundlage::json::names<AnchorFeature>("Feature",
+                                               {{AnchorFeature::axis, "axis"},
+                                                {AnchorFeature::minus, "minus"},
+                                                {AnchorFeature::plus, "plus"},
+                                                {AnchorFeature::start, "start"},
+                                                {AnchorFeature::end, "end"}});
 }
 
 // One end of a binding: the item's id, identity token text, kind and host as they were when the binding

@@ -43,9 +43,9 @@ constexpr auto json_record(const Node*) {
 
 struct Terrain {
   std::vector<Node> points;
-  std::vector<std::uint64_t> limits;                 // the plot boundary as positions in points
-  std::vector<std::array<std::uint64_t, 2>> breaks;  // break lines joining two points
-  std::string source;                                // where the points came from
+  std::vector<grundlage::json::usize> limits;                 // the plot boundary as positions in points
+  std::vector<std::array<grundlage::json::usize, 2>> breaks;  // break lines joining two points
+  std::string source;                                         // where the points came from
   friend bool operator==(const Terrain&, const Terrain&) = default;
 };
 constexpr auto json_record(const Terrain*) {

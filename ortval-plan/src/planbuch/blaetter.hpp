@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/message.hpp"
 
 namespace ortval::planbuch {
 
@@ -193,5 +194,9 @@ constexpr auto json_record(const Sheets*) {
                       json::field("last", &Sheets::last),
                       json::field("log", &Sheets::log));
 }
+
+// The plan book check, first failing step wins: issue log, issue state, sizes and languages, then each
+// sheet with its views and their annotations.
+grundlage::Result<void> check_plan_book(const Sheets& book);
 
 }  // namespace ortval::planbuch

@@ -58,14 +58,15 @@ constexpr auto json_record(const Pair*) {
 }
 
 // How the placement was obtained.
-enum class Source : std::uint8_t {
+enum class SystemSource : std::uint8_t {
   manual,   // entered by hand
   ties,     // computed from the tie pairs
   example,  // the built-in example data
 };
-constexpr auto json_enumeration(const Source*) {
-  return grundlage::json::names<Source>(
-      "Source", {{Source::manual, "Manual"}, {Source::ties, "Ties"}, {Source::example, "Example"}});
+constexpr auto json_enumeration(const SystemSource*) {
+  return grundlage::json::names<SystemSource>(
+      "SystemSource",
+      {{SystemSource::manual, "Manual"}, {SystemSource::ties, "Ties"}, {SystemSource::example, "Example"}});
 }
 
 struct System {
@@ -75,7 +76,7 @@ struct System {
   std::optional<double> convergence;  // grid north deviation, degrees
   Placement placement;
   std::vector<Pair> pairs;
-  Source source{};
+  SystemSource source{};
   friend bool operator==(const System&, const System&) = default;
 };
 constexpr auto json_record(const System*) {
@@ -89,5 +90,18 @@ constexpr auto json_record(const System*) {
                       json::field("pairs", &System::pairs),
                       json::field("source", &System::source));
 }
+
+// A project point in grid coordinates: turned and scaled about `local` in plan, heights only shifted.
+Triple place_in_grid(const Placement& placement, const Triple& p_in_project);
+
+// The mapped local point minus the pair's grid point, millimetres.
+Triple pair_residual_mm(const Placement& placement, const Pair& pair);
+
+// The point list of scan registration: the header "Name;Art;X_B_m;Y_B_m;Z_B_m;X_A_m;Y_A_m;Z_A_m", then per
+// pair its name, "Pass" or "Kontrolle" and the six coordinates (local as B, grid as A) with ten decimals;
+// every line ends with CR LF.
+std::string point_pair_list(const std::vector<Pair>& pairs);
+// One pair as a line without line end, the numbers in their shortest form.
+std::string point_pair_line(const Pair& pair);
 
 }  // namespace ortval::vermessung

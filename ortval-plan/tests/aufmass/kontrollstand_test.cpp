@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
 #include "Grundlage/tests/support/command_output.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
 
 namespace {
 namespace json = grundlage::json;
 using namespace ortval::aufmass::kontrollstand;
-using ortval::aufmass::Role;
+using ortval::aufmass::ObservationRole;
 
 using grundlage::testing::outcome;
 using grundlage::testing::Row;
@@ -124,8 +124,8 @@ void seal(std::vector<Receipt>& log) {
   }
 }
 
-Receipt receipt(Role role, std::optional<std::string> group, std::uint64_t tests, std::uint64_t matching,
-                std::uint64_t above, std::uint32_t seq) {
+Receipt receipt(ObservationRole role, std::optional<std::string> group, std::uint64_t tests,
+                std::uint64_t matching, std::uint64_t above, std::uint32_t seq) {
   Receipt r;
   r.part = {role, std::move(group)};
   r.count = {tests, matching, 0, 0, above, 2.5, 4.0};
@@ -140,9 +140,9 @@ Receipt receipt(Role role, std::optional<std::string> group, std::uint64_t tests
 
 // Three sound receipts: building 19 of 20, fabrication 5 of 5, detail 95 of 100.
 std::vector<Receipt> sound_log() {
-  std::vector<Receipt> log{receipt(Role::building, "Nordfassade", 20, 19, 1, 1),
-                           receipt(Role::fabrication, std::nullopt, 5, 5, 0, 2),
-                           receipt(Role::detail, "EG", 100, 95, 5, 3)};
+  std::vector<Receipt> log{receipt(ObservationRole::building, "Nordfassade", 20, 19, 1, 1),
+                           receipt(ObservationRole::fabrication, std::nullopt, 5, 5, 0, 2),
+                           receipt(ObservationRole::detail, "EG", 100, 95, 5, 3)};
   log[2].count.p95.reset();
   seal(log);
   return log;
@@ -162,7 +162,7 @@ TEST(ReceiptProof, CanonicalArrayWithSortedKeys) {
 
 TEST(ReceiptProof, IndependentHasherAgreesFromWrittenLog) {
   std::vector<Receipt> log = sound_log();
-  log.push_back(receipt(Role::detail, std::nullopt, 8, 8, 0, 4));
+  log.push_back(receipt(ObservationRole::detail, std::nullopt, 8, 8, 0, 4));
   log.back().note = "Tab\t, Steuerzeichen \x1f, Schräg/strich, €";
   log.back().count.largest = 0.1;
   log.back().count.p95 = 1234567.125;
@@ -239,7 +239,7 @@ const ChainRow chain_rows[] = {
     {"fingerprint_upper_case", [](Log& l) { l[0].fingerprint = std::string(64, 'F'); }, true, "ok"},
     {"fingerprint_63_digits", [](Log& l) { l[0].fingerprint.pop_back(); }, true, at1},
     {"fingerprint_not_hex", [](Log& l) { l[0].fingerprint[5] = 'g'; }, true, at1},
-    {"role_scale", [](Log& l) { l[1].part.role = Role::scale; }, true, at2},
+    {"role_scale", [](Log& l) { l[1].part.role = ObservationRole::scale; }, true, at2},
     {"fabrication_19_of_20",
      [](Log& l) {
        l[1].count = {20, 19, 0, 0, 1, 1.0, 2.0};
@@ -323,10 +323,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReceiptChain, ::testing::ValuesIn(chain_rows),
 
 TEST(ReceiptChain, HoldsAtMostFiveThousandReceipts) {
   Log log;
-  for (std::uint32_t i = 1; i <= max_receipts; ++i) log.push_back(receipt(Role::building, "EG", 1, 1, 0, i));
+  for (std::uint32_t i = 1; i <= max_receipts; ++i)
+    log.push_back(receipt(ObservationRole::building, "EG", 1, 1, 0, i));
   seal(log);
   EXPECT_TRUE(check_measurement_control_log(log));
-  log.push_back(receipt(Role::building, "EG", 1, 1, 0, max_receipts + 1));
+  log.push_back(receipt(ObservationRole::building, "EG", 1, 1, 0, max_receipts + 1));
   seal(log);
   auto full = check_measurement_control_log(log);
   ASSERT_FALSE(full);

@@ -1,4 +1,4 @@
-// Scan-model adoption records: read forms, the omitted span, and the value tree with its sorted keys.
+// Created-item records of an adoption: read forms, the omitted span, and the value tree with its sorted keys.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,16 +70,6 @@ const Row rows[] = {
      reread<Recorded>,
      R"([1, 2, null, {}, "k", [1]])",
      "invalid length 1, expected an array of length 2 at line 1 column 25"},
-    {"support_array", reread<Support>, "[3,[[1,10],[20,25]]]", R"({"face":3,"spans":[[1,10],[20,25]]})"},
-    {"support_tree", tree<Support>, R"({"spans": [[1, 1]], "face": 24})", R"({"face":24,"spans":[[1,1]]})"},
-    {"support_span_three_rows",
-     reread<Support>,
-     "[3,[[1,10,11]]]",
-     "trailing characters at line 1 column 11"},
-    {"support_unknown_key",
-     reread<Support>,
-     R"({"face": 1, "spans": [], "p95": 0})",
-     "unknown field `p95`, expected `face` or `spans` at line 1 column 30"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, AdoptionForms, ::testing::ValuesIn(rows),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -87,13 +77,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, AdoptionForms, ::testing::ValuesIn(rows),
 TEST(AdoptionRoundTrip, FilledRecords) {
   ortval::gebaeude::Item door{{1, 2}, {1.9, 2}, 0.2, 2.1, 0, 9, 3, ortval::gebaeude::Kind::door, true};
   Recorded r{4, 1, 2, door, "k00", std::array<double, 2>{0.5, 1.75}};
-  Support s{7, {{1, 10}, {12, 12}}};
   for (bool pretty : {false, true}) {
-    std::string a, b;
+    std::string a;
     ASSERT_TRUE(json::write_into(a, r, pretty));
-    ASSERT_TRUE(json::write_into(b, s, pretty));
     EXPECT_EQ(json::read<Recorded>(a).value(), r) << a;
-    EXPECT_EQ(json::read<Support>(b).value(), s) << b;
   }
 }
 

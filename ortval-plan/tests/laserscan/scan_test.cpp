@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "ortval-plan/src/laserscan/scan.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/laserscan/scan.hpp"
 
 namespace {
 namespace json = grundlage::json;

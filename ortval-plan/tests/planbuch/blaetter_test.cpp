@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "Grundlage/tests/support/record_rows.hpp"
 #include "ortval-plan/src/planbuch/blaetter.hpp"
 #include "ortval-plan/src/planbuch/drawing.hpp"
-#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;

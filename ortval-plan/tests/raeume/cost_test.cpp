@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/raeume/kosten/cost.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/raeume/kosten/cost.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -35,6 +35,11 @@ const Row record_rows[] = {
      outcome<Costs>,
      R"({"rates":{"a":[1],"a":[2]}})",
      R"({"rates":{"a":{"unit":2.0,"currency":"","date":"","source":"","threshold":0.0}}})"},
+    // Rates are keyed by cost key; a bare list of rates would lose the keys, so it is not a form of them.
+    {"costs_rates_as_list",
+     outcome<Costs>,
+     R"({"rates":[{}]})",
+     "invalid type: sequence, expected a map at line 1 column 9"},
     {"costs_unknown_key",
      outcome<Costs>,
      R"({"rate":{}})",

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "Grundlage/tests/support/record_rows.hpp"
 #include "ortval-plan/src/uebergaenge/atlas.hpp"
 #include "ortval-plan/src/vermessung/system.hpp"
-#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -168,7 +168,7 @@ TEST(StationRoundTrip, FilledAtlasAndSystemCompactAndPretty) {
                     -0.25,
                     {{1, 2, 3}, {4, 5, 6}, 12.5, 0.9996},
                     {{"P", vm::PairRole::tie, {}, {}}},
-                    vm::Source::manual};
+                    vm::SystemSource::manual};
   for (bool pretty : {false, true}) {
     std::string a, s;
     ASSERT_TRUE(json::write_into(a, atlas, pretty));

@@ -13,13 +13,6 @@ namespace json = grundlage::json;
 namespace text = grundlage::text;
 namespace dates = grundlage::dates;
 
-bool hex_fingerprint(std::string_view s) {
-  if (s.size() != 64) return false;
-  for (char c : s)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
-  return true;
-}
-
 bool finite_not_negative(const std::optional<double>& v) {
   return !v || (std::isfinite(*v) && *v >= 0);
 }
@@ -27,7 +20,7 @@ bool finite_not_negative(const std::optional<double>& v) {
 // What one receipt confirms (part, counts, fingerprint, texts), apart from how it is chained.
 bool content_sound(const Receipt& r) {
   const Selection& part = r.part;
-  if (part.role == Role::scale) return false;
+  if (part.role == ObservationRole::scale) return false;
   if (part.group && !text::is_typed_name(*part.group, 48)) return false;
 
   const Counts& c = r.count;
@@ -38,9 +31,10 @@ bool content_sound(const Receipt& r) {
   if (!finite_not_negative(c.p95) || !finite_not_negative(c.largest)) return false;
 
   if (c.tests == 0 || c.not_ready != 0 || c.retired != 0) return false;
-  if (part.role == Role::fabrication ? c.matching != c.tests : c.matching * 100 < c.tests * 95) return false;
+  if (part.role == ObservationRole::fabrication ? c.matching != c.tests : c.matching * 100 < c.tests * 95)
+    return false;
 
-  return hex_fingerprint(r.fingerprint) && text::is_typed_name(r.name, 96) &&
+  return grundlage::hashing::is_hex_fingerprint(r.fingerprint) && text::is_typed_name(r.name, 96) &&
          text::is_typed_name(r.note, 240) && dates::is_calendar_date(r.date);
 }
 

@@ -16,7 +16,7 @@ namespace ortval::aufmass::kontrollstand {
 
 // What was confirmed: the role of the checked measurements and one measurement group (none: all groups).
 struct Selection {
-  Role role{};
+  ObservationRole role{};
   std::optional<std::string> group;
   friend bool operator==(const Selection&, const Selection&) = default;
 };

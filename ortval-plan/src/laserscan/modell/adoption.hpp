@@ -1,6 +1,5 @@
 #pragma once
-// Scan-model records kept with an as-built adoption: a selected measuring face with its point rows, and a
-// drawing item the adoption created with the bundle element it came from.
+// A drawing item an as-built adoption created, with the bundle element it came from.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -11,16 +10,6 @@
 #include "ortval-plan/src/gebaeude/item.hpp"
 
 namespace ortval::laserscan::modell {
-
-struct Support {
-  std::uint64_t face{};                             // 1 to 24
-  std::vector<std::array<std::uint64_t, 2>> spans;  // inclusive point rows [first, last]
-  friend bool operator==(const Support&, const Support&) = default;
-};
-constexpr auto json_record(const Support*) {
-  namespace json = grundlage::json;
-  return json::fields("Support", json::field("face", &Support::face), json::field("spans", &Support::spans));
-}
 
 struct Recorded {
   std::uint64_t room{};              // position in the bundle's rooms

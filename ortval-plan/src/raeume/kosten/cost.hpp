@@ -35,7 +35,8 @@ constexpr auto json_record(const Rate*) {
 // The rate of a cost key without an entry: no price, "EUR", empty source and date, limit 0.
 Rate default_rate();
 
-// The project's rates by cost key ("layer/…", "open/…", "remove/…"), in byte order of the keys.
+// The project's rates by cost key ("layer/…", "open/…", "remove/…"), in byte order of the keys; written as
+// the map it is, since a list of rates would drop the keys.
 struct Costs {
   std::map<std::string, Rate> rates;
   friend bool operator==(const Costs&, const Costs&) = default;

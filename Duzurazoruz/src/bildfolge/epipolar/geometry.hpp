@@ -1,0 +1,49 @@
+#pragma once
+// Two-view models from point correspondences: homography and fundamental matrix fits, the per-match
+// error and the inlier test, and the robust choice between the two models.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "Duzurazoruz/src/bildfolge/pair.hpp"
+#include "Grundlage/jobs/cancel_flag.hpp"
+
+namespace duzurazoruz::bildfolge {
+
+// A 3 × 3 model held column by column with unit Frobenius norm. Planar: H·ã ∝ b̃; else b̃ᵀ·F·ã = 0.
+using Model = std::array<double, 9>;
+
+// Normalised DLT (≥ 4 indices) or normalised eight-point with rank 2 (≥ 8 indices); only `a` and `b` of
+// the matches are read. Nothing for degenerate input.
+std::optional<Model> estimate_two_view_geometry(std::span<const Match> matches,
+                                                std::span<const std::uint32_t> indices, bool planar);
+// Transfer distance (planar) or Sampson distance, pixels; infinite when undefined.
+double two_view_error(const Model& model, const Match& match, bool planar);
+
+struct Hypothesis {
+  Model model{};
+  std::vector<std::uint32_t> inliers;  // ascending
+  double cost{};                       // sum of the inliers' squared errors
+};
+// Inlier limit 1.8 px (planar) or 1.2 px.
+Hypothesis two_view_inliers(std::span<const Match> matches, const Model& model, bool planar);
+
+// The best hypothesis of a seeded RANSAC with refits, none, or the cancel message.
+grundlage::Result<std::optional<Hypothesis>> fit_two_view_ransac(std::span<const Match> matches, bool planar,
+                                                                 const grundlage::CancelFlag& cancel);
+std::vector<Match> attach_match_errors(std::span<const Match> matches, std::span<const std::uint32_t> indices,
+                                       const Model& model, bool planar);
+
+struct TwoViewChoice {
+  std::optional<Matrix3> fundamental;  // row by row; only when the epipolar model was chosen
+  bool planar{};
+  std::vector<Match> inliers;
+};
+grundlage::Result<TwoViewChoice> select_two_view_model(std::span<const Match> matches,
+                                                       const grundlage::CancelFlag& cancel);
+
+}  // namespace duzurazoruz::bildfolge

@@ -1,0 +1,104 @@
+#include "Geometriekern/src/verschneiden/prisma.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Geometriekern/src/koerper/ear_clipping.hpp"
+#include "Geometriekern/src/koerper/koerper.hpp"
+#include "Geometriekern/src/verschneiden/rand.hpp"
+
+namespace geometriekern::verschneiden {
+namespace {
+
+using B = BodyErrorCode;
+
+}  // namespace
+
+BodyResult<Prism> build_prism(const ProfileForm& body, bool tool, Point3 reference) {
+  auto checked = koerper::check_form(body.profile, body.form, nullptr);
+  if (!checked) return std::unexpected(checked.error());
+  const auto* ex = std::get_if<Extrude>(&body.form.motion);
+  if (!ex) return body_fail(B::NotExtrusion);
+
+  Prism prism;
+  prism.base = body.form.base - reference.z;
+  prism.offset = ex->offset;
+  prism.height = ex->height;
+  prism.volume = checked->quantities.volume;
+  const Point3 d{ex->offset.x, ex->offset.y, ex->height};
+  const Source top{tool, {SurfaceKind::Top, 0, 0}}, bottom{tool, {SurfaceKind::Bottom, 0, 0}};
+  prism.top = {top, {d.x, d.y, prism.base + d.z}, {0, 0, 1}};
+  prism.bottom = {bottom, {0, 0, prism.base}, {0, 0, -1}};
+  prism.planes = {prism.bottom, prism.top};
+  const Point shift{reference.x, reference.y};
+
+  std::vector<double> coords;
+  std::vector<std::uint32_t> hole_starts;
+  const profil::ProfileRings rings = profil::iterate_profile_rings(body.profile);
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    const Path& path = rings[r];
+    const std::size_t n = path.edges.size();
+    if (r > 0) hole_starts.push_back(std::uint32_t(coords.size() / 2));
+    std::vector<Point> starts(n);
+    for (std::size_t i = 0; i < n; ++i)
+      starts[i] = (i == 0 ? path.start : edge_end(path.edges[i - 1])) - shift;
+    double twice_area = 0;
+    for (std::size_t i = 0; i < n; ++i)
+      twice_area += cross(starts[i] - starts[0], starts[(i + 1) % n] - starts[0]);
+    const bool reversed = r == 0 ? !(twice_area > 0) : !(twice_area < 0);
+    for (std::size_t i = 0; i < n; ++i) {
+      Point p = starts[i], q = starts[(i + 1) % n];
+      if (reversed) std::swap(p, q);
+      const Point3 e{q.x - p.x, q.y - p.y, 0};
+      const Point3 x = cross(e, d);
+      const double len = norm(x);
+      if (!std::isfinite(len) || !(len > 1e-22)) return body_fail(B::Degenerate);
+      const Source source{tool, {SurfaceKind::Edge, std::uint32_t(r), std::uint32_t(i)}};
+      const Point3 p3{p.x, p.y, prism.base}, q3{q.x, q.y, prism.base};
+      const Side side{source, p3, x * (1 / len), p, q};
+      prism.faces.push_back({source, side.point, side.normal, {p3, q3, q3 + d, p3 + d}});
+      prism.planes.push_back({source, side.point, side.normal});
+      prism.sides.push_back(side);
+      coords.push_back(starts[i].x);
+      coords.push_back(starts[i].y);
+    }
+  }
+
+  auto cap = koerper::ear_clip(coords, hole_starts);
+  if (!cap) return body_fail(B::NotJoined);
+  double sum = 0;
+  for (auto t : *cap) {
+    const auto corner = [&](std::uint32_t k) { return Point3{coords[2 * k], coords[2 * k + 1], prism.base}; };
+    Point3 a = corner(t[0]), b = corner(t[1]), c = corner(t[2]);
+    const double twice = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (twice == 0) continue;
+    if (twice < 0) std::swap(b, c);
+    prism.faces.push_back({top, prism.top.point, prism.top.normal, {a + d, b + d, c + d}});
+    prism.faces.push_back({bottom, prism.bottom.point, prism.bottom.normal, {a, c, b}});
+    sum += std::abs(twice) / 2;
+  }
+  const double area = checked->quantities.section_area;
+  if (!(std::abs(sum - area) <= std::max(area, 1e-6) * 1e-8)) return body_fail(B::NotJoined);
+  return prism;
+}
+
+BodyResult<Solid> build_solid_from_form(const ProfileForm& body) {
+  if (profil::profile_edge_count(body.profile) > kMaxOperandEdges) return body_fail(B::TooComplex);
+  if (!std::holds_alternative<Extrude>(body.form.motion)) return body_fail(B::NotExtrusion);
+  for (const Path& ring : profil::iterate_profile_rings(body.profile))
+    for (const Edge& e : ring.edges)
+      if (!std::holds_alternative<Line>(e)) return body_fail(B::CurvedEdge);
+  const Point s = body.profile.outside.start;
+  const Point3 reference{s.x, s.y, body.form.base};
+  auto prism = build_prism(body, false, reference);
+  if (!prism) return std::unexpected(prism.error());
+  const double tolerance = std::max(norm(reference) * 2.842170943040401e-14, 1e-10);
+  SolidBudget budget;
+  auto solid = evaluate_boundary(prism->faces, reference, tolerance, budget);
+  if (!solid) return std::unexpected(solid.error());
+  if (!(std::abs(solid->volume - prism->volume) <= std::max(prism->volume, 1.0) * 1e-9))
+    return body_fail(B::Implausible);
+  return solid;
+}
+
+}  // namespace geometriekern::verschneiden

@@ -1,0 +1,46 @@
+#pragma once
+// Straight and oblique extrusions of polygonal profiles as prisms of planar faces, and single bodies as
+// evaluated solids.
+#include <vector>
+
+#include "Geometriekern/src/profil/profil.hpp"
+#include "Geometriekern/src/verschneiden/solid.hpp"
+
+namespace geometriekern::verschneiden {
+
+// A body: the form and the profile it moves, both owned by the caller.
+struct ProfileForm {
+  Form form;
+  Profile profile;
+};
+
+// The side face over one profile edge, walked from `start` to `end` (outside positive, holes negative).
+struct Side {
+  Source source;
+  Point3 point;
+  Point3 normal;  // out of the material, unit
+  Point start;
+  Point end;
+};
+
+// All coordinates relative to the caller's reference point.
+struct Prism {
+  Halfspace top;
+  Halfspace bottom;
+  std::vector<Side> sides;
+  std::vector<Halfspace> planes;  // bottom, top, then one per side
+  std::vector<Face> faces;        // side quadrilaterals, then per cap triangle its top and bottom
+  double base{};
+  Point offset;
+  double height{};
+  double volume{};
+};
+
+inline constexpr std::size_t kMaxOperandEdges = 254;
+
+// The extrusion's prism; `tool` marks every source as the tool's.
+BodyResult<Prism> build_prism(const ProfileForm& body, bool tool, Point3 reference);
+// The evaluated solid of one extruded polygonal body, in world coordinates.
+BodyResult<Solid> build_solid_from_form(const ProfileForm& body);
+
+}  // namespace geometriekern::verschneiden

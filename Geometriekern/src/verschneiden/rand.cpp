@@ -1,0 +1,318 @@
+#include "Geometriekern/src/verschneiden/rand.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+
+#include "Geometriekern/src/integral/integral.hpp"
+
+namespace geometriekern::verschneiden {
+namespace {
+
+using B = BodyErrorCode;
+using Cell = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
+
+struct CellHash {
+  std::size_t operator()(const Cell& c) const {
+    const auto [i, j, k] = c;
+    std::uint64_t h = std::uint64_t(i) * 0x9E3779B97F4A7C15ull;
+    h ^= std::uint64_t(j) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+    h ^= std::uint64_t(k) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+    return std::size_t(h);
+  }
+};
+
+// floor(v / w) as a saturated 64-bit integer; NaN gives 0.
+std::int64_t cell_of(double v, double w) {
+  const double f = std::floor(v / w);
+  if (std::isnan(f)) return 0;
+  if (f >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+  if (f <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
+  return std::int64_t(f);
+}
+
+std::int64_t step(std::int64_t i, int d) {
+  if (d > 0 && i == std::numeric_limits<std::int64_t>::max()) return i;
+  if (d < 0 && i == std::numeric_limits<std::int64_t>::min()) return i;
+  return i + d;
+}
+
+double axis(const Point3& p, int a) {
+  return a == 0 ? p.x : (a == 1 ? p.y : p.z);
+}
+
+// Union-find with path halving; the smaller root wins, so a class's root is its smallest member.
+class UnionFind {
+ public:
+  explicit UnionFind(std::size_t n) : parent_(n) {
+    for (std::size_t i = 0; i < n; ++i) parent_[i] = std::uint32_t(i);
+  }
+  std::uint32_t find(std::uint32_t x) {
+    while (parent_[x] != x) {
+      parent_[x] = parent_[parent_[x]];
+      x = parent_[x];
+    }
+    return x;
+  }
+  void join(std::uint32_t a, std::uint32_t b) {
+    a = find(a);
+    b = find(b);
+    if (a < b)
+      parent_[b] = a;
+    else if (b < a)
+      parent_[a] = b;
+  }
+
+ private:
+  std::vector<std::uint32_t> parent_;
+};
+
+struct HalfEdge {
+  std::uint32_t polygon, from, to;  // slots
+};
+
+using SourcePair = std::pair<Source, Source>;
+
+}  // namespace
+
+BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, double tolerance,
+                                    SolidBudget& budget) {
+  if (faces.empty()) return Solid{};
+  std::size_t corners = 0;
+  for (const Face& f : faces) corners += f.polygon.size();
+  if (corners > kMaxBoundaryCorners) return body_fail(B::TooComplex);
+  const double w = 4 * tolerance;
+
+  // Welding: the first vertex within w among the 27 cells around a corner; vertices never move.
+  std::vector<Point3> verts;
+  std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> grid;
+  std::vector<std::vector<std::uint32_t>> welded(faces.size());
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    std::vector<std::uint32_t>& poly = welded[f];
+    for (const Point3& p : faces[f].polygon) {
+      const std::int64_t ci = cell_of(p.x, w), cj = cell_of(p.y, w), ck = cell_of(p.z, w);
+      std::optional<std::uint32_t> found;
+      for (int di = -1; di <= 1 && !found; ++di)
+        for (int dj = -1; dj <= 1 && !found; ++dj)
+          for (int dk = -1; dk <= 1 && !found; ++dk) {
+            auto it = grid.find({step(ci, di), step(cj, dj), step(ck, dk)});
+            if (it == grid.end()) continue;
+            for (std::uint32_t v : it->second)
+              if (norm(p - verts[v]) <= w) {
+                found = v;
+                break;
+              }
+          }
+      if (!found) {
+        found = std::uint32_t(verts.size());
+        verts.push_back(p);
+        grid[{ci, cj, ck}].push_back(*found);
+      }
+      if (poly.empty() || poly.back() != *found) poly.push_back(*found);
+    }
+    if (poly.size() > 1 && poly.back() == poly.front()) poly.pop_back();
+    if (poly.size() < 3) return body_fail(B::Degenerate);
+  }
+
+  std::array<std::vector<std::uint32_t>, 3> sorted;
+  for (int a = 0; a < 3; ++a) {
+    sorted[a].resize(verts.size());
+    for (std::uint32_t i = 0; i < verts.size(); ++i) sorted[a][i] = i;
+    std::stable_sort(sorted[a].begin(), sorted[a].end(), [&](std::uint32_t p, std::uint32_t q) {
+      return kurve::total_less(axis(verts[p], a), axis(verts[q], a));
+    });
+  }
+
+  // T-junctions: vertices within w of an edge's inside become corners of that edge.
+  std::vector<Point3> slots;
+  std::vector<std::uint32_t> slot_vertex;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges(faces.size());
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<HalfEdge>> edge_map;
+  std::vector<std::pair<double, std::uint32_t>> hits;
+  std::vector<std::uint32_t> refined;
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    const std::vector<std::uint32_t>& poly = welded[f];
+    refined.clear();
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+      const std::uint32_t ia = poly[i], ib = poly[(i + 1) % poly.size()];
+      const Point3 a = verts[ia], b = verts[ib], d = b - a;
+      const double len2 = dot(d, d);
+      if (!(len2 > w * w)) return body_fail(B::Degenerate);
+      int ax = std::abs(d.x) >= std::abs(d.y) ? 0 : 1;
+      if (std::abs(axis(d, ax)) < std::abs(d.z)) ax = 2;
+      const double lo = std::min(axis(a, ax), axis(b, ax)) - w, hi = std::max(axis(a, ax), axis(b, ax)) + w;
+      const auto& list = sorted[ax];
+      const auto first = std::lower_bound(list.begin(), list.end(), lo, [&](std::uint32_t v, double x) {
+        return kurve::total_less(axis(verts[v], ax), x);
+      });
+      const auto last = std::upper_bound(first, list.end(), hi, [&](double x, std::uint32_t v) {
+        return kurve::total_less(x, axis(verts[v], ax));
+      });
+      const auto count = std::uint64_t(last - first);
+      if (budget.remaining < count) return body_fail(B::TooComplex);
+      budget.remaining -= count;
+      hits.clear();
+      for (auto it = first; it != last; ++it) {
+        const std::uint32_t c = *it;
+        if (c == ia || c == ib) continue;
+        const double t = dot(verts[c] - a, d) / len2;
+        if (t > 0 && t < 1 && norm(verts[c] - (a + d * t)) <= w) hits.emplace_back(t, c);
+      }
+      std::stable_sort(hits.begin(), hits.end(), [](const auto& p, const auto& q) {
+        return kurve::total_less(p.first, q.first);
+      });
+      refined.push_back(ia);
+      for (const auto& h : hits) refined.push_back(h.second);
+    }
+    if (slots.size() + refined.size() > kMaxBoundaryCorners) return body_fail(B::TooComplex);
+    const auto start = std::uint32_t(slots.size());
+    for (std::uint32_t v : refined) {
+      slots.push_back(verts[v]);
+      slot_vertex.push_back(v);
+    }
+    ranges[f] = {start, std::uint32_t(slots.size())};
+    for (std::size_t i = 0; i < refined.size(); ++i) {
+      const std::uint32_t u = refined[i], v = refined[(i + 1) % refined.size()];
+      if (u == v) return body_fail(B::Degenerate);
+      const auto su = std::uint32_t(start + i), sv = std::uint32_t(start + (i + 1) % refined.size());
+      edge_map[{std::min(u, v), std::max(u, v)}].push_back({std::uint32_t(f), su, sv});
+    }
+  }
+
+  // Stitching, and the creases where faces of different sources meet at an angle.
+  UnionFind slot_sets(slots.size()), polygon_sets(faces.size());
+  std::map<SourcePair, std::vector<std::pair<std::uint32_t, std::uint32_t>>> creases;
+  auto pair_half_edges = [&](const HalfEdge& h1, const HalfEdge& h2) -> BodyResult<void> {
+    if (!(slots[h1.from] == slots[h2.to]) || !(slots[h1.to] == slots[h2.from]))
+      return body_fail(B::NotJoined);
+    slot_sets.join(h1.from, h2.to);
+    slot_sets.join(h1.to, h2.from);
+    polygon_sets.join(h1.polygon, h2.polygon);
+    const Face &f1 = faces[h1.polygon], &f2 = faces[h2.polygon];
+    if (f1.source == f2.source) return {};
+    if (!(norm(cross(f1.normal, f2.normal)) > 1e-12)) return {};
+    const bool first_is_1 = f1.source < f2.source;
+    const SourcePair key = first_is_1 ? SourcePair{f1.source, f2.source} : SourcePair{f2.source, f1.source};
+    const Point3 direction = first_is_1 ? cross(f1.normal, f2.normal) : cross(f2.normal, f1.normal);
+    if (dot(slots[h1.to] - slots[h1.from], direction) > 0)
+      creases[key].emplace_back(h1.from, h1.to);
+    else
+      creases[key].emplace_back(h1.to, h1.from);
+    return {};
+  };
+  for (const auto& [key, halves] : edge_map) {
+    if (halves.size() == 2) {
+      if (auto ok = pair_half_edges(halves[0], halves[1]); !ok) return std::unexpected(ok.error());
+    } else if (halves.size() == 4) {
+      std::vector<HalfEdge> target, tool;
+      for (const HalfEdge& h : halves) (faces[h.polygon].source.tool ? tool : target).push_back(h);
+      if (target.size() != 2 || tool.size() != 2) return body_fail(B::NotJoined);
+      if (auto ok = pair_half_edges(target[0], target[1]); !ok) return std::unexpected(ok.error());
+      if (auto ok = pair_half_edges(tool[0], tool[1]); !ok) return std::unexpected(ok.error());
+    } else {
+      return body_fail(B::NotJoined);
+    }
+  }
+
+  Solid solid;
+  // Crease chains: each key's edges joined end to end into straight pieces, ordered along the crease.
+  for (const auto& [key, list] : creases) {
+    std::map<std::uint32_t, std::uint32_t> successor;
+    std::set<std::uint32_t> predecessor;
+    for (const auto& [from, to] : list) {
+      const std::uint32_t a = slot_sets.find(from), b = slot_sets.find(to);
+      if (!successor.emplace(a, b).second || !predecessor.insert(b).second) return body_fail(B::NotJoined);
+    }
+    std::vector<std::pair<Point3, Point3>> chains;
+    std::size_t steps = 0;
+    for (const auto& [start, next] : successor) {
+      if (predecessor.count(start)) continue;
+      std::uint32_t at = start;
+      for (auto it = successor.find(at); it != successor.end(); it = successor.find(at)) {
+        at = it->second;
+        if (++steps > list.size()) return body_fail(B::NotJoined);
+      }
+      chains.emplace_back(slots[start], slots[at]);
+    }
+    if (steps != list.size()) return body_fail(B::NotJoined);
+    const Point3 span = chains.front().second - chains.front().first;
+    const double len = norm(span);
+    if (!std::isfinite(len) || !(len > 1e-22)) return body_fail(B::Degenerate);
+    const Point3 dir = span * (1 / len);
+    std::stable_sort(chains.begin(), chains.end(), [&](const auto& p, const auto& q) {
+      return kurve::total_less(dot(p.first, dir), dot(q.first, dir));
+    });
+    for (std::size_t i = 0; i < chains.size(); ++i)
+      solid.edges.push_back({EdgeKey{{key.first, key.second}, std::uint32_t(i)},
+                             chains[i].first + origin,
+                             chains[i].second + origin});
+  }
+
+  // Fans around each polygon's vertex centroid (a single triangle for three corners).
+  std::map<std::uint32_t, Point3> shell_reference;
+  std::unordered_map<std::uint32_t, std::uint32_t> node_of;
+  integral::CompensatedSum area, volume;
+  std::vector<std::uint32_t> nodes;
+  std::vector<Point3> local;
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    const auto [first, end] = ranges[f];
+    const Point3 r =
+        shell_reference.try_emplace(polygon_sets.find(std::uint32_t(f)), slots[first]).first->second;
+    nodes.clear();
+    local.clear();
+    for (std::uint32_t s = first; s < end; ++s) {
+      const std::uint32_t root = slot_sets.find(s);
+      auto [it, added] = node_of.try_emplace(root, std::uint32_t(solid.points.size()));
+      if (added) solid.points.push_back(slots[s] + origin);
+      nodes.push_back(it->second);
+      local.push_back(slots[s]);
+    }
+    const Point3 normal = faces[f].normal;
+    auto add = [&](std::uint32_t nq, Point3 q, std::uint32_t na, Point3 a, std::uint32_t nb, Point3 b)
+        -> BodyResult<void> {
+      const Point3 x = cross(a - q, b - q);
+      if (!(dot(x, normal) > 0)) return body_fail(B::Degenerate);
+      area.add(norm(x) / 2);
+      volume.add(dot(q - r, x) / 6);
+      solid.faces.push_back({faces[f].source, {nq, na, nb}});
+      return {};
+    };
+    const std::size_t n = nodes.size();
+    if (n == 3) {
+      if (auto ok = add(nodes[0], local[0], nodes[1], local[1], nodes[2], local[2]); !ok)
+        return std::unexpected(ok.error());
+      continue;
+    }
+    const Point3 c = polygon_centroid(local);
+    const auto nc = std::uint32_t(solid.points.size());
+    solid.points.push_back(c + origin);
+    for (std::size_t i = 0; i < n; ++i)
+      if (auto ok = add(nc, c, nodes[i], local[i], nodes[(i + 1) % n], local[(i + 1) % n]); !ok)
+        return std::unexpected(ok.error());
+  }
+  solid.area = area.value();
+  solid.volume = volume.value();
+  solid.shells = std::uint32_t(shell_reference.size());
+  if (!is_closed(solid)) return body_fail(B::NotJoined);
+  if (!std::isfinite(solid.volume) || !(solid.volume > 0) || !std::isfinite(solid.area))
+    return body_fail(B::Implausible);
+  return solid;
+}
+
+bool is_closed(const Solid& solid) {
+  std::set<std::pair<std::uint32_t, std::uint32_t>> seen;
+  for (const Facet& f : solid.faces)
+    for (int e = 0; e < 3; ++e) {
+      const std::uint32_t u = f.nodes[e], v = f.nodes[(e + 1) % 3];
+      if (u == v || u >= solid.points.size() || !seen.emplace(u, v).second) return false;
+    }
+  for (const auto& [u, v] : seen)
+    if (!seen.count({v, u})) return false;
+  return true;
+}
+
+}  // namespace geometriekern::verschneiden

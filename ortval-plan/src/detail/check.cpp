@@ -1,0 +1,66 @@
+#include "ortval-plan/src/detail/check.hpp"
+
+#include <string>
+
+namespace ortval::detail {
+
+grundlage::Result<void> check_detail_dimensions(const Spec& s) {
+  // The library wall a build-up was taken from is checked by the material library when it is loaded.
+  if (s.system) {
+    bool contradicts = *s.system == CoreSystem::masonry || *s.system == CoreSystem::reinforced || s.concrete;
+    if (contradicts) return grundlage::fail("Widersprüchliche Baustoffschlüssel in der Tragschicht.");
+  }
+  struct Range {
+    float Spec::*member;
+    const char* label;
+    int lo, hi;
+  };
+  static constexpr Range ranges[] = {
+      {&Spec::outside, "Außenputz", 5, 35},
+      {&Spec::insulation, "Dämmung", 40, 260},
+      {&Spec::core, "Tragschicht", 100, 320},
+      {&Spec::inside, "Innenputz", 5, 35},
+      {&Spec::frame, "Rahmentiefe", 60, 125},
+      {&Spec::recess, "Einrückung außen", 20, 600},
+      {&Spec::gap, "Montagefuge", 5, 30},
+      {&Spec::overlap, "Überdämmung", 0, 55},
+      {&Spec::glass, "Glaspaket", 20, 60},
+      {&Spec::projection, "Überstand", 20, 100},
+      {&Spec::slope, "Neigung", 1, 12},
+      {&Spec::finish, "Belag", 5, 35},
+      {&Spec::screed, "Estrich", 35, 100},
+      {&Spec::impact, "Trittschalldämmung", 10, 100},
+      {&Spec::slab, "Betonplatte", 120, 350},
+      {&Spec::perimeter, "Perimeterdämmung", 50, 250},
+      {&Spec::ground, "Gelände unter FFB", 50, 350},
+  };
+  for (const Range& r : ranges) {
+    float v = s.*r.member;
+    if (!(v >= static_cast<float>(r.lo) && v <= static_cast<float>(r.hi)))
+      return grundlage::fail(std::string(r.label) + " liegt außerhalb des Zeichenbereichs " +
+                             std::to_string(r.lo) + " bis " + std::to_string(r.hi) + ".");
+  }
+  return {};
+}
+
+grundlage::Result<void> check_type_assembly(const typen::aufbau::Assembly& a) {
+  Spec s;  // the standard detail
+  s.catalogue = a.catalogue;
+  s.concrete = a.material == CoreSystem::reinforced;
+  if (a.material != CoreSystem::reinforced && a.material != CoreSystem::masonry) s.system = a.material;
+  s.wood = a.wood;
+  s.outside = a.outside;
+  s.insulation = a.insulation;
+  s.core = a.core;
+  s.inside = a.inside;
+  s.recess = a.recess;
+  s.gap = a.gap;
+  s.overlap = a.overlap;
+  if (auto ok = check_detail_dimensions(s); !ok) return ok;
+  if (s.recess + s.frame + 10 > s.inside + s.outside + s.core + s.insulation)
+    return grundlage::fail(
+        "Der Fensterrahmen des Typs reicht über die innere Bezugsebene. Einrückung verringern.");
+  return {};
+}
+
+}  // namespace ortval::detail

@@ -1,0 +1,36 @@
+#pragma once
+// Slab outlines and slab records. An outline is a closed polygon of 3 to 256 plan points (metres) whose
+// closing edge is implied; coincident points, zero edges and contacts use 1e-8 m.
+#include <vector>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/gebaeude/house.hpp"
+
+namespace ortval::flaeche {
+
+using gebaeude::Plate;
+using gebaeude::Pt;
+
+// Compensated sum of the fan from the first point; positive counter-clockwise in a y-up frame. 0 below
+// three points.
+double polygon_signed_area(const std::vector<Pt>& points);
+
+// The closed segments cross or touch within 1e-8 m.
+bool segments_touch(Pt a, Pt b, Pt c, Pt d);
+
+// p lies on segment a-b: inside its box grown by tol and within tol × |ab| of its line.
+bool point_on_segment(Pt p, Pt a, Pt b, double tol);
+
+// Corner count, finite coordinates, no repeated start, no zero edge, no fold-back, no touching edges, an
+// area above 1e-16 m².
+grundlage::Result<void> check_polygon(const std::vector<Pt>& outline);
+
+// The outline, the slab thickness and, for a roof, a bare slab; a storey slab's floor build-up goes
+// through the detail dimension check.
+grundlage::Result<void> check_plate(const Plate& plate, bool is_roof);
+
+// The rectangle x0 … x1, y0 … y1 lies strictly inside the outline.
+grundlage::Result<void> check_slab_cutout(const std::vector<Pt>& outline, double x0, double y0, double x1,
+                                          double y1);
+
+}  // namespace ortval::flaeche

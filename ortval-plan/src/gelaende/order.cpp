@@ -1,0 +1,191 @@
+#include "ortval-plan/src/gelaende/order.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "Grundlage/text/plain_text.hpp"
+#include "Grundlage/text/typed_name.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/gelaende/work.hpp"
+
+namespace ortval::gelaende {
+namespace {
+namespace text = grundlage::text;
+using grundlage::fail;
+using Words = std::vector<std::string>;
+
+constexpr const char* kForm =
+    "Zielhöhe in Metern oder gleiche Erdmengen und beide Neigungen X und Y in Prozent angeben.";
+
+std::vector<char32_t> code_points_of(std::string_view s) {
+  std::vector<char32_t> out;
+  for (std::size_t pos = 0; pos < s.size();) {
+    char32_t cp;
+    std::size_t n = text::decode_utf8(s, pos, cp);
+    if (n == 0) {
+      cp = 0xFFFD;
+      n = 1;
+    }
+    out.push_back(cp);
+    pos += n;
+  }
+  return out;
+}
+
+// Trimmed of white space at both ends.
+std::string_view trimmed(std::string_view s) {
+  std::size_t a = s.size(), b = 0;
+  for (std::size_t pos = 0; pos < s.size();) {
+    char32_t cp;
+    std::size_t n = text::decode_utf8(s, pos, cp);
+    if (n == 0 || !text::is_white_space(cp)) {
+      a = std::min(a, pos);
+      b = pos + std::max<std::size_t>(n, 1);
+    }
+    pos += std::max<std::size_t>(n, 1);
+  }
+  return a < b ? s.substr(a, b - a) : std::string_view{};
+}
+
+bool order_characters_allowed(std::string_view s) {
+  for (char32_t cp : code_points_of(s))
+    if (text::is_control_character(cp) && !(cp >= 0x09 && cp <= 0x0D) && cp != 0x85) return false;
+  return text::valid_utf8(s);
+}
+
+// Lower case, minus signs and separators normalised, split at white space; trailing commas cut.
+Words words_of(std::string_view task) {
+  while (!task.empty() && (task.back() == '.' || task.back() == '!')) task.remove_suffix(1);
+  std::string lower = text::trimmed_lower(task);
+  std::string spaced;
+  for (char32_t cp : code_points_of(lower)) {
+    if (cp == 0x2212)
+      spaced += '-';
+    else if (cp == '%')
+      spaced += " % ";
+    else if (cp == ';' || cp == ':')
+      spaced += ' ';
+    else
+      text::append_utf8(spaced, cp);
+  }
+  Words out;
+  std::string word;
+  auto flush = [&] {
+    while (!word.empty() && word.back() == ',') word.pop_back();
+    if (!word.empty()) out.push_back(word);
+    word.clear();
+  };
+  for (char32_t cp : code_points_of(spaced)) {
+    if (text::is_white_space(cp))
+      flush();
+    else
+      text::append_utf8(word, cp);
+  }
+  flush();
+  return out;
+}
+
+grundlage::Result<double> number_of(const std::string& w) {
+  for (char c : w)
+    if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ','))
+      return fail("Dezimalzahl ohne Tausendertrennzeichen eingeben.");
+  std::string s = w;
+  for (char& c : s)
+    if (c == ',') c = '.';
+  std::string_view digits = s;
+  if (digits.starts_with('+')) digits.remove_prefix(1);
+  double v = 0;
+  auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::fixed);
+  if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size() ||
+      !(std::fabs(v) <= 100000))
+    return fail("Wert und Einheit prüfen.");
+  return v;
+}
+
+bool is_one_of(const std::string& w, std::initializer_list<std::string_view> list) {
+  for (std::string_view x : list)
+    if (w == x) return true;
+  return false;
+}
+
+// The words of a phrase at position i, compared word by word.
+bool phrase_at(const Words& w, std::size_t i, std::string_view phrase) {
+  std::size_t k = i;
+  while (!phrase.empty()) {
+    std::size_t space = phrase.find(' ');
+    std::string_view part = phrase.substr(0, space);
+    if (k >= w.size() || w[k] != part) return false;
+    ++k;
+    phrase = space == std::string_view::npos ? std::string_view{} : phrase.substr(space + 1);
+  }
+  return true;
+}
+
+std::size_t phrase_words(std::string_view phrase) {
+  std::size_t n = 1;
+  for (char c : phrase) n += c == ' ';
+  return n;
+}
+
+}  // namespace
+
+grundlage::Result<OrderPlane> parse_earthworks_order(std::string_view order, const Grade& initial) {
+  if (auto ok = check_grade(initial); !ok) return std::unexpected(ok.error());
+  OrderPlane out;
+  out.task = std::string(trimmed(order));
+  if (out.task.size() > 720 || !order_characters_allowed(out.task))
+    return fail("Einen kurzen Geländeauftrag eingeben.");
+  const Words w = words_of(out.task);
+  out.plane = initial;
+
+  std::size_t i = 0;
+  bool head = false;
+  for (std::string_view p : {"plane gelände mit gleicher erdmenge",
+                             "plane gelände mit gleichen erdmengen",
+                             "gleiche erdmengen",
+                             "compensa sterri e riporti",
+                             "pianifica terreno in pareggio"})
+    if (!head && phrase_at(w, 0, p)) {
+      head = true;
+      out.balance = true;
+      i = phrase_words(p);
+    }
+  for (std::string_view p : {"plane gelände auf", "planum auf", "pianifica terreno a"})
+    if (!head && phrase_at(w, 0, p)) {
+      head = true;
+      i = phrase_words(p);
+      if (i >= w.size()) return fail(kForm);
+      auto z = number_of(w[i++]);
+      if (!z) return std::unexpected(z.error());
+      if (i >= w.size() || !is_one_of(w[i++], {"m", "meter", "metri"})) return fail(kForm);
+      out.plane.z = *z;
+    }
+  if (!head) return fail(kForm);
+
+  std::array<bool, 2> given{};
+  for (int clause = 0; clause < 2; ++clause) {
+    if (i < w.size() && is_one_of(w[i], {"mit", "und", "con", "e"})) ++i;
+    if (i >= w.size() || !is_one_of(w[i], {"x", "y"})) return fail(kForm);
+    std::size_t axis = w[i++] == "x" ? 0 : 1;
+    if (given[axis]) return fail("X und Y jeweils einmal angeben.");
+    given[axis] = true;
+    bool negate = false;
+    if (i < w.size() && is_one_of(w[i], {"minus", "meno"})) {
+      negate = true;
+      ++i;
+    }
+    if (i >= w.size()) return fail(kForm);
+    auto slope = number_of(w[i++]);
+    if (!slope) return std::unexpected(slope.error());
+    if (i >= w.size() || !is_one_of(w[i++], {"%", "prozent", "percento"})) return fail(kForm);
+    (axis == 0 ? out.plane.sx : out.plane.sy) = negate ? -*slope : *slope;
+  }
+  if (i < w.size()) return fail("Zusätzliche Anweisung unklar. Nur das Planum angeben.");
+  return out;
+}
+
+}  // namespace ortval::gelaende

@@ -1,0 +1,70 @@
+#include "ortval-plan/src/projekt/file.hpp"
+
+#include "ortval-plan/src/projekt/envelope.hpp"
+
+namespace ortval::projekt {
+
+grundlage::Result<FileVersion> check_project_file_version(std::string_view text) {
+  auto header = grundlage::json::read<Header>(text);
+  if (!header) return std::unexpected(header.error());
+  if (!header->format_version.number) return FileVersion::older;
+  std::uint32_t v = *header->format_version.number;
+  if (v != project_format_version)
+    return grundlage::fail(
+        "Dateiversion " + std::to_string(v) + " wird nicht unterstützt. Diese Ausgabe liest Projektformat " +
+        std::to_string(project_format_version) + " und ältere Projekte ohne Versionsnummer.");
+  const auto& ctx = header->cad_vela;
+  if (!ctx || !ctx->meta || !ctx->meta->uid)
+    return grundlage::fail("Die Projektkennung fehlt in der Projektdatei.");
+  return FileVersion::format_1;
+}
+
+identitaet::ModelOutline model_outline(const Book& book, std::span<const gebaeude::Item> working) {
+  identitaet::ModelOutline out;
+  auto add = [&](std::span<const gebaeude::Item> items) {
+    for (const auto& it : items) out.items.push_back({it.id, it.kind});
+  };
+  add(working);
+  if (const auto& h = book.house) {
+    out.house = true;
+    for (const auto& f : h->levels) {
+      out.floor_finish.push_back(f.plate.finish > 0);
+      add(f.plan->items);
+    }
+    for (const auto& s : h->stairs) out.stairs.push_back(s.lower);
+  }
+  return out;
+}
+
+std::vector<identitaet::Entry> identity_entries(const Book& book, std::span<const gebaeude::Item> working) {
+  std::vector<identitaet::Entry> out;
+  for (const auto& [slot, kind] : identitaet::list_model_element_keys(model_outline(book, working))) {
+    auto it = book.identities.find(slot);
+    out.push_back({slot, kind, it != book.identities.end() ? it->second : slot});
+  }
+  return out;
+}
+
+File project_file(const Book& book, std::span<const gebaeude::Item> working) {
+  return File{project_format_version,
+              identity_entries(book, working),
+              std::vector<gebaeude::Item>(working.begin(), working.end()),
+              book};
+}
+
+grundlage::Result<std::string> write_project_file(const File& file) {
+  bool pretty = !file.identities || file.identities->size() <= pretty_identity_limit;
+  std::string out;
+  if (auto ok = grundlage::json::write_into(out, file, pretty); !ok) return std::unexpected(ok.error());
+  return out;
+}
+
+grundlage::Result<identitaet::Identities> file_identities(const File& file) {
+  static const std::vector<identitaet::Entry> none;
+  static const Book no_book;
+  const Book& book = file.cad_vela ? *file.cad_vela : no_book;
+  return identitaet::build_identity_map(file.identities ? *file.identities : none,
+                                        identitaet::list_model_element_keys(model_outline(book, file.items)));
+}
+
+}  // namespace ortval::projekt

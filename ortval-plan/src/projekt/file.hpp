@@ -1,0 +1,63 @@
+#pragma once
+// The JSON project file: the envelope around a whole project (an export, a site package's project copy, a
+// test project), its version pre-check and its identity entries.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/gebaeude/item.hpp"
+#include "ortval-plan/src/identitaet/entry.hpp"
+#include "ortval-plan/src/identitaet/identity.hpp"
+#include "ortval-plan/src/projekt/book.hpp"
+
+namespace ortval::projekt {
+
+// The only envelope version in use.
+inline constexpr std::uint32_t project_format_version = 1;
+
+struct File {
+  std::optional<std::uint32_t> format_version;
+  std::optional<std::vector<identitaet::Entry>> identities;
+  std::vector<gebaeude::Item> items;  // the working list: the drawing items carried with the document
+  std::optional<Book> cad_vela;
+  friend bool operator==(const File&, const File&) = default;
+};
+constexpr auto json_record(const File*) {
+  namespace json = grundlage::json;
+  return json::fields("File",
+                      json::field("format_version", &File::format_version, json::empty_default),
+                      json::field("identities", &File::identities, json::empty_default),
+                      json::field("items", &File::items),
+                      json::field("cad_vela", &File::cad_vela, json::empty_default));
+}
+
+// Files with more identity entries than this are written compact.
+inline constexpr std::size_t pretty_identity_limit = 10'000;
+
+enum class FileVersion : std::uint8_t { older, format_1 };
+
+// The version pre-check: reads only the version and the project identifier. No version is an older
+// project; version 1 needs cad_vela.meta.uid; any other version is refused.
+grundlage::Result<FileVersion> check_project_file_version(std::string_view text);
+
+// What the slots of the document's model follow from: the working list and every stored storey plan.
+identitaet::ModelOutline model_outline(const Book& book, std::span<const gebaeude::Item> working);
+
+// One entry per slot of the model, each with its kind label and its token (the slot itself when unmapped).
+std::vector<identitaet::Entry> identity_entries(const Book& book, std::span<const gebaeude::Item> working);
+
+// The File of a project, version 1 with its identity entries.
+File project_file(const Book& book, std::span<const gebaeude::Item> working);
+
+// The written file: pretty with two spaces up to pretty_identity_limit identity entries, compact beyond.
+grundlage::Result<std::string> write_project_file(const File& file);
+
+// The identities map from the file's entries, checked against the slots of its document and items.
+grundlage::Result<identitaet::Identities> file_identities(const File& file);
+
+}  // namespace ortval::projekt
