@@ -219,7 +219,11 @@ Writer::Writer(std::string& out, bool pretty_output) : pretty(pretty_output), ou
 
 void Writer::grow(std::size_t n) {
   std::size_t used = static_cast<std::size_t>(cur_ - out_.data());
-  std::size_t size = std::max({used + n, out_.size() * 2, std::size_t{256}});
+  // Past a few megabytes the buffer grows sixteenfold (by at most a gigabyte): a page is only backed by
+  // memory once written, while each copy of what was already written touches as many fresh pages again.
+  std::size_t old = out_.size();
+  std::size_t step = old < (std::size_t{1} << 22) ? old : std::min(old * 15, std::size_t{1} << 30);
+  std::size_t size = std::max({used + n, old + step, std::size_t{256}});
   out_.resize_and_overwrite(size, [](char*, std::size_t k) { return k; });
   cur_ = out_.data() + used;
   lim_ = out_.data() + out_.size();
