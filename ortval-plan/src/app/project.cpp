@@ -75,8 +75,8 @@ void install_project(EditorState& s, Items items, Model model, std::string title
   s.storeys_edit_open = false;
   s.pending_storey_inputs.reset();
   install_model_change(s, std::move(items), std::move(model), false, false);
-  s.undo_list.clear();
-  s.redo_list.clear();
+  s.history = {};
+  s.stamp = {};
   s.new_wall_height_m = 3.0;
   if (s.model.house && s.model.house->active < s.model.house->levels.size())
     s.new_wall_height_m = s.model.house->levels[s.model.house->active].clear;
@@ -156,18 +156,16 @@ bool has_unsaved_changes(const EditorState& s) {
   return s.changed_mark || !same_drawing(s.model, s.items, s.baseline_model, s.saved_items);
 }
 
-void install_model_change(EditorState& s, Items items, Model model, bool queue_detail_orders, bool journal) {
+void install_model_change(EditorState& s, Items items, Model model, bool queue_detail_orders, bool record) {
   (void)queue_detail_orders;  // the automatic detail orders live with the detail subsystem
   gebaeude::mark_type_deviations(model.types, items, model.house);
   if (gebaeude::same_items(items, s.items) && gebaeude::models_equal(model, s.model)) return;
-  if (journal) {
-    s.undo_list.push_back(JournalStep{s.items, items, s.model, model});
-    if (s.undo_list.size() > max_journal_steps) s.undo_list.pop_front();
-    s.redo_list.clear();
-    ++s.change_counter;
-  }
+  if (record)
+    journal::push_undo(s.history,
+                       journal::record_step(s.items, s.model, items, model, s.project_title, s.stamp));
   s.items = std::move(items);
   s.model = std::move(model);
+  journal::clear_redo(s.history);
 }
 
 grundlage::Result<void> commit_model_change(EditorState& s, Items items, Model model,

@@ -31,9 +31,9 @@ bool has_unsaved_changes(const EditorState& state);
 grundlage::Result<void> commit_model_change(EditorState& state, Items items, Model model,
                                             bool queue_detail_orders);
 
-// Replaces the working list and the model, recomputing the type marks; with `journal` pushes one step
+// Replaces the working list and the model, recomputing the type marks; with `record` pushes one journal step
 // (at most 100 kept) and empties the redo list. Nothing happens when both equal the open ones.
 void install_model_change(EditorState& state, Items items, Model model, bool queue_detail_orders,
-                          bool journal);
+                          bool record);
 
 }  // namespace ortval::app

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "ortval-plan/src/ebenen/inputs.hpp"
 #include "ortval-plan/src/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/journal/delta/step.hpp"
 
 namespace ortval::app {
 
@@ -23,14 +23,6 @@ using gebaeude::Items;
 using gebaeude::Model;
 
 inline constexpr std::uint8_t default_tool = 8;
-inline constexpr std::size_t max_journal_steps = 100;
-
-// One adopted change: the state before and after it. Copies share the storey lists, so a step costs the
-// working lists and the model's sections, never the stored items.
-struct JournalStep {
-  Items items_before, items_after;
-  Model model_before, model_after;
-};
 
 // An unreviewed plan proposal of the assistant with its own item list.
 struct Proposal {
@@ -130,9 +122,8 @@ struct EditorState {
   std::string project_title = "Haus am Hof";
   bool changed_mark = false;
 
-  std::deque<JournalStep> undo_list;
-  std::vector<JournalStep> redo_list;
-  std::uint64_t change_counter = 0;
+  journal::JournalHistory history;  // undo and redo
+  journal::ModelStamp stamp;
 
   Selection selection;
   Inspector inspected;

@@ -22,12 +22,12 @@ TEST(Install, ResetsTheEditorAndSetsTheBaseline) {
   EXPECT_EQ(s.new_wall_height_m, 2.5);
   EXPECT_FALSE(has_unsaved_changes(s));
   ASSERT_TRUE(commit_model_change(s, fixtures::four_walls(1, 12), s.model, false));
-  EXPECT_EQ(s.undo_list.size(), 1u);
+  EXPECT_EQ(s.history.undo.size(), 1u);
   EXPECT_TRUE(has_unsaved_changes(s));
   // The same project again: stacks emptied all the same.
   auto f = fixtures::house_of(2, 0);
   install_project(s, f.working, f.model, "Test");
-  EXPECT_TRUE(s.undo_list.empty());
+  EXPECT_TRUE(s.history.undo.empty());
   EXPECT_FALSE(has_unsaved_changes(s));
 
   s.proposal = Proposal{};
@@ -84,7 +84,7 @@ TEST(SameDrawing, AcrossActiveStoreys) {
 TEST(Commit, JournalAndIdentities) {
   EditorState s = installed(1);
   ASSERT_TRUE(commit_model_change(s, s.items, s.model, false));
-  EXPECT_TRUE(s.undo_list.empty());  // nothing changed, no step
+  EXPECT_TRUE(s.history.undo.empty());  // nothing changed, no step
   Items more = s.items;
   more.push_back(fixtures::wall(5, {0, 5}, {10, 5}));
   ASSERT_TRUE(commit_model_change(s, more, s.model, false));
@@ -95,7 +95,7 @@ TEST(Commit, JournalAndIdentities) {
     moved.back().a.x = 0.01 * (i + 1);
     ASSERT_TRUE(commit_model_change(s, moved, s.model, false));
   }
-  EXPECT_EQ(s.undo_list.size(), 100u);
+  EXPECT_EQ(s.history.undo.size(), 100u);
   EXPECT_EQ(s.model.identities.size(), 1u);  // moves keep every token
 
   // A binding that cannot be met refuses the whole edit.
@@ -107,7 +107,7 @@ TEST(Commit, JournalAndIdentities) {
   bound.constraints.push_back(
       {1, axis(walls[0]), axis(walls[2]), bindungen::BindingMode::parallel, 0, 0, 0, {}});
   ASSERT_TRUE(commit_model_change(s, walls, bound, false));
-  std::size_t steps = s.undo_list.size();
+  std::size_t steps = s.history.undo.size();
   Items turned = s.items;
   turned[2].b = {0, 12};  // the follower turned away from its reference
   gebaeude::Model before = s.model;
@@ -115,7 +115,7 @@ TEST(Commit, JournalAndIdentities) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text,
             "B01 · #1 → #3 · Das Ziel ist gebunden. Die Vorgabe bearbeiten oder lösen.");
-  EXPECT_EQ(s.undo_list.size(), steps);
+  EXPECT_EQ(s.history.undo.size(), steps);
   EXPECT_TRUE(gebaeude::models_equal(s.model, before));
 }
 

@@ -31,7 +31,7 @@ TEST(Building, CreateFromTheFloorPlan) {
   ASSERT_TRUE(s.model.house);
   EXPECT_EQ(s.model.house->levels[0].plate.slab, 0.22);
   EXPECT_EQ(*s.model.section, (gebaeude::Axis{{-1, 5}, {11, 5}}));
-  EXPECT_EQ(s.undo_list.size(), 1u);
+  EXPECT_EQ(s.history.undo.size(), 1u);
 
   app::EditorState differing;
   gebaeude::Model m;
@@ -42,7 +42,7 @@ TEST(Building, CreateFromTheFloorPlan) {
   EXPECT_EQ(message(extend_building(differing, BuildingExtension::create_building)),
             "Bodenaufbauten der Wände unterscheiden sich. Zuerst eine gemeinsame Variante festlegen.");
   EXPECT_FALSE(differing.model.house);
-  EXPECT_TRUE(differing.undo_list.empty());
+  EXPECT_TRUE(differing.history.undo.empty());
 }
 
 TEST(Building, StoreyPicker) {

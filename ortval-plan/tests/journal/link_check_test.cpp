@@ -1,0 +1,113 @@
+// The Boolean link change check: its guard, its refusals in order, and the record it returns.
+#include "ortval-plan/src/journal/ausstattung/link_check.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/outcome.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::journal;
+using fixtures::message;
+
+profil::Body body_on(const std::string& sketch) {
+  profil::Body b;
+  b.sketch = sketch;
+  return b;
+}
+
+profil::Link link(const std::string& tool, std::vector<std::string> targets) {
+  profil::Link l;
+  l.name = "V1";
+  l.tool = tool;
+  l.targets = std::move(targets);
+  return l;
+}
+
+app::EditorState with_bodies() {
+  app::EditorState s;
+  gebaeude::Model m;
+  m.sketches["s"] = profil::Drawing{};
+  m.solids["Wand"] = body_on("s");
+  m.solids["ausschnitt"] = body_on("s");
+  m.solids["kein"] = body_on("fehlt");
+  app::install_project(s, fixtures::four_walls(1), m, "Plan");
+  return s;
+}
+
+TEST(LinkCheck, Refusals) {
+  app::EditorState s = with_bodies();
+  s.model.cuts["V1"] = link("ausschnitt", {"Wand"});
+  LinkForms none;
+  LinkForms taken{{}, {{"Wand", body_on("s")}}};
+  LinkForms spare{{}, {{"neu", body_on("s")}}};
+  struct Row {
+    const char* name;
+    std::string key;
+    std::optional<profil::Link> proposed;
+    LinkForms forms;
+    std::string text;
+  };
+  const Row rows[] = {
+      {"same link, even with forms",
+       "V1",
+       link("ausschnitt", {"Wand"}),
+       spare,
+       "Die Verknüpfung ist unverändert."},
+      {"release of nothing", "V9", std::nullopt, none, "Die Verknüpfung ist unverändert."},
+      {"body key taken", "V1", link("Wand", {"ausschnitt"}), taken, "Kennung des Körpers schon vergeben."},
+      {"release with bodies", "V1", std::nullopt, spare, "Keine Verknüpfung zum Lösen."},
+      {"spare form",
+       "V1",
+       link("Wand", {"ausschnitt"}),
+       spare,
+       "Der Entwurf enthält eine nicht benötigte Ausgangsform. Bitte die Auswahl prüfen."},
+      {"missing body",
+       "V1",
+       link("weg", {"Wand"}),
+       none,
+       "Der gewählte Profilkörper fehlt. Bitte die Verknüpfung zuerst lösen."},
+      {"missing sketch", "V1", link("kein", {"Wand"}), none, "Das Quellprofil fehlt."},
+  };
+  const gebaeude::Model before = s.model;
+  for (const Row& r : rows) {
+    EXPECT_EQ(message(check_body_link_change(s, r.key, r.proposed, r.forms)), r.text) << r.name;
+    EXPECT_TRUE(grundlage::json::equal(s.model, before)) << r.name;
+  }
+}
+
+TEST(LinkCheck, GuardAndRecord) {
+  app::EditorState s = with_bodies();
+  auto proposed = link("ausschnitt", {"Wand", "ausschnitt"});
+  auto first = check_body_link_change(s, "V1", proposed, {});
+  ASSERT_TRUE(first) << first.error().text;
+  ASSERT_EQ(first->sources.size(), 2u);
+  EXPECT_EQ(first->sources[0].name, "Wand");  // upper case sorts first by bytes; named twice, listed once
+  EXPECT_EQ(first->storey, "0");
+  EXPECT_FALSE(first->current);
+  EXPECT_EQ(*check_body_link_change(s, "V1", proposed, {}), *first);
+
+  s.selection.item = 1;
+  s.selection.copy = s.items[0];
+  s.selection.copy->thick += 0.01;  // the held copy no longer matches the working list
+  EXPECT_EQ(message(check_body_link_change(s, "V1", proposed, {})), "Die aktuelle Änderung zuerst beenden.");
+  s.selection = {};
+  s.proposal = app::Proposal{};
+  EXPECT_EQ(message(require_idle_editor(s)), "Die aktuelle Änderung zuerst beenden.");
+  s.proposal.reset();
+
+  Items more = s.items;
+  more[0].b.x = 11;
+  app::install_model_change(s, more, s.model, false, true);
+  auto later = check_body_link_change(s, "V1", proposed, {});
+  ASSERT_TRUE(later);
+  EXPECT_NE(*later, *first);  // a recorded step moved the state: the adopting step refuses
+
+  gebaeude::Model m = s.model;
+  EXPECT_EQ(message(insert_link_forms(LinkForms{{{"s", profil::Drawing{}}}, {}}, m)),
+            "Kennung des Profils schon vergeben.");
+}
+
+}  // namespace
