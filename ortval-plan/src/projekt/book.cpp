@@ -30,3 +30,11 @@ identitaet::ModelOutline model_outline(const Book& book, std::span<const gebaeud
 }
 
 }  // namespace ortval::projekt
+
+namespace grundlage::json::detail {
+template bool read<ortval::projekt::Book>(Reader&, ortval::projekt::Book&);
+template bool write<ortval::projekt::Book>(Writer&, const ortval::projekt::Book&);
+template Value to_value<ortval::projekt::Book>(const ortval::projekt::Book&);
+template bool equal<ortval::projekt::Book>(const ortval::projekt::Book&, const ortval::projekt::Book&);
+template void debug<ortval::projekt::Book>(std::string&, const ortval::projekt::Book&);
+}  // namespace grundlage::json::detail

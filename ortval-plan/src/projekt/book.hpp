@@ -175,3 +175,13 @@ constexpr auto json_record(const Book*) {
 }
 
 }  // namespace ortval::projekt
+
+// Reading, writing, comparing and showing the whole document instantiate every section's form: that is
+// done once, in book.cpp, instead of in every file that handles a Book.
+namespace grundlage::json::detail {
+extern template bool read<ortval::projekt::Book>(Reader&, ortval::projekt::Book&);
+extern template bool write<ortval::projekt::Book>(Writer&, const ortval::projekt::Book&);
+extern template Value to_value<ortval::projekt::Book>(const ortval::projekt::Book&);
+extern template bool equal<ortval::projekt::Book>(const ortval::projekt::Book&, const ortval::projekt::Book&);
+extern template void debug<ortval::projekt::Book>(std::string&, const ortval::projekt::Book&);
+}  // namespace grundlage::json::detail
