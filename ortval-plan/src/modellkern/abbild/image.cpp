@@ -331,8 +331,7 @@ Result<std::variant<FullEncodingNeeded, ChangedRows>> encode_changed_rows(const 
 
   auto walls = walls_by_id(items);
   std::uint32_t active = std::uint32_t(active_storey(model));
-  std::uint64_t total = 0;
-  for (const auto& [t, row] : stored_rows) total += row.body.size();
+  bool grown = false;  // the stored rows were verified within the limit; only growth can pass it
   for (const Item& it : items) {
     if (!changed.contains(it.id) && !(is_opening(it.kind) && changed.contains(it.host))) continue;
     std::string token = item_token(model.identities, it.id);
@@ -347,10 +346,15 @@ Result<std::variant<FullEncodingNeeded, ChangedRows>> encode_changed_rows(const 
     auto again = back ? gebaeude::encode_object_body(*back) : grundlage::Result<std::string>{};
     if (!back || !(back->item == it) || !again || *again != row->body || row->host != old->second.host)
       return fail("Die Zeilenprüfung für das geänderte Bauteil ist fehlgeschlagen.");
-    total = total - old->second.body.size() + row->body.size();
+    grown = grown || row->body.size() > old->second.body.size();
     out.emplace_back(std::move(token), std::move(*row));
   }
-  if (total + 0 > speicher::max_body_total) return fail("Die Projektdaten überschreiten das Formatlimit.");
+  if (grown) {
+    std::uint64_t total = 0;
+    for (const auto& [t, row] : stored_rows) total += row.body.size();
+    for (const auto& [t, row] : out) total = total - stored_rows.at(t).body.size() + row.body.size();
+    if (total > speicher::max_body_total) return fail("Die Projektdaten überschreiten das Formatlimit.");
+  }
   return out;
 }
 

@@ -15,15 +15,6 @@ void put_u64(grundlage::hashing::Sha256& h, std::uint64_t v) {
   for (int i = 0; i < 8; ++i) b[i] = char((v >> (8 * i)) & 0xff);
   h.update(std::string_view(b, 8));
 }
-void put_u32(grundlage::hashing::Sha256& h, std::uint32_t v) {
-  char b[4];
-  for (int i = 0; i < 4; ++i) b[i] = char((v >> (8 * i)) & 0xff);
-  h.update(std::string_view(b, 4));
-}
-void hash_field(grundlage::hashing::Sha256& h, std::string_view bytes) {
-  put_u64(h, bytes.size());
-  h.update(bytes);
-}
 
 const char* const select_revisions =
     "SELECT number,parent,content,digest,objects,written,removed FROM revisions ORDER BY number";
@@ -43,18 +34,36 @@ std::optional<FileStamp> read_file_stamp(const std::string& path) {
 }
 
 std::string content_digest(const StoreImage& image) {
+  // Fields go through one buffer: a hash update per field would cost more than the hashing itself.
   grundlage::hashing::Sha256 h;
-  h.update(std::string_view("ORTVAL.plan/2/content\0", 22));
-  hash_field(h, image.body);
-  put_u64(h, image.rows.size());
+  std::string buf;
+  buf.reserve(1 << 20);
+  auto u64 = [&](std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) buf.push_back(char((v >> (8 * i)) & 0xff));
+  };
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) buf.push_back(char((v >> (8 * i)) & 0xff));
+  };
+  auto field = [&](std::string_view bytes) {
+    u64(bytes.size());
+    buf.append(bytes);
+    if (buf.size() >= (1 << 20) - 8192) {
+      h.update(buf);
+      buf.clear();
+    }
+  };
+  buf.append(std::string_view("ORTVAL.plan/2/content\0", 22));
+  field(image.body);
+  u64(image.rows.size());
   for (const auto& [token, row] : image.rows) {
-    hash_field(h, token);
-    put_u32(h, row.storey);
-    put_u32(h, row.local_id);
-    hash_field(h, row.kind);
-    hash_field(h, row.host ? std::string_view(*row.host) : std::string_view());
-    hash_field(h, row.body);
+    field(token);
+    u32(row.storey);
+    u32(row.local_id);
+    field(row.kind);
+    field(row.host ? std::string_view(*row.host) : std::string_view());
+    field(row.body);
   }
+  h.update(buf);
   return grundlage::hashing::to_hex(h.finish());
 }
 
