@@ -84,92 +84,118 @@ char* format_float(char* buf, F v, double exact_limit, int plain_min, int plain_
   return layout(buf, negative, digits, n, exponent + 1, plain_min, plain_max);
 }
 
-constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t pow10i[] = {1ull,
+                                    10ull,
+                                    100ull,
+                                    1000ull,
+                                    10000ull,
+                                    100000ull,
+                                    1000000ull,
+                                    10000000ull,
+                                    100000000ull,
+                                    1000000000ull,
+                                    10000000000ull,
+                                    100000000000ull,
+                                    1000000000000ull,
+                                    10000000000000ull,
+                                    100000000000000ull,
+                                    1000000000000000ull,
+                                    10000000000000000ull,
+                                    100000000000000000ull,
+                                    1000000000000000000ull,
+                                    10000000000000000000ull};
 
-// Values with at most 15 significant digits between 1e-5 and 1e15, the usual case of drawn dimensions. A
-// decimal of 15 or fewer significant digits is the only one of its length that reads back to its double, so
-// when d / 10^k reads back to v exactly, d is the shortest digit string; else nullptr.
+// The 8 decimal digits of v < 10^8 as byte values 0 to 9, the first digit in the lowest byte: two halves of
+// four digits, each split into pairs and the pairs into digits, all lanes at once.
+inline std::uint64_t digit_values8(std::uint32_t v) {
+  std::uint64_t x = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
+  std::uint64_t y = ((x * 10486) >> 20) & 0x0000007F0000007Full;  // x / 100 in each 32-bit lane
+  x = y | ((x - y * 100) << 16);
+  std::uint64_t z = ((x * 103) >> 10) & 0x000F000F000F000Full;  // x / 10 in each 16-bit lane
+  return z | ((x - z * 10) << 8);
+}
+
+using u128 = unsigned __int128;
+constexpr std::uint64_t ascii_zeros = 0x3030303030303030ull;
+
+// Values between 1e-5 and 1e15, the usual case of drawn dimensions, in plain form; nullptr for the rest.
+// a = m * 2^-e exactly, so the decimal of n significant digits nearest to a is m * 10^s / 2^e rounded, with
+// s = n - (digits before the point), in exact integer arithmetic. The rounding interval of a is narrower than
+// the spacing of 15-digit decimals, so it holds at most one of them, and any shorter decimal in it is that
+// one with trailing zeros; likewise the nearest decimal of 16 (17) digits is in the interval when any is.
+// So the first of n = 15, 16, 17 whose nearest decimal reads back gives the shortest digits, and 17 always
+// does.
 char* format_short_f64(char* out, double v) {
-  bool negative = v < 0;
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+  bool negative = bits >> 63;
   double a = negative ? -v : v;
   if (!(a >= 1e-5 && a < 1e15)) return nullptr;
   static constexpr double bounds[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
                                       1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  // a < 10^digits_before_point, estimated from the binary exponent and corrected by one comparison.
-  int e2 = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
-  int digits_before_point = ((e2 * 78913) >> 18) + 1;
-  if (a >= bounds[digits_before_point + 5]) ++digits_before_point;
-  int scale = 15 - digits_before_point;  // 15 significant digits
-  double scaled = a * pow10[scale];
-  double rounded = (scaled + 0x1p52) - 0x1p52;  // to nearest, scaled < 2^52
-  auto d = static_cast<std::uint64_t>(rounded);
-  int k = scale;
-  // Strip trailing zeros, at most k of them (15 at most: 8 + 4 + 2 + 1).
-  if (k >= 8 && d % 100000000 == 0) {
-    d /= 100000000;
-    k -= 8;
+  // a < 10^before (digits before the point, -4 to 15), estimated from the binary exponent and corrected by
+  // one comparison.
+  int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  int before = (((biased - 1023) * 78913) >> 18) + 1;
+  if (a >= bounds[before + 5]) ++before;
+  std::uint64_t fraction_bits = bits & ((std::uint64_t{1} << 52) - 1);
+  std::uint64_t m = fraction_bits | (std::uint64_t{1} << 52);
+  int e = 1075 - biased;  // 3 to 69 here
+  // Below a power of two the next double is half as far: the lower half of the interval is narrower.
+  bool lower_narrow = fraction_bits == 0;
+  int n = 15;
+  std::uint64_t d;
+  for (;; ++n) {
+    int s = n - before;
+    if (n > 17 || s > 19) return nullptr;
+    u128 p = static_cast<u128>(m) * pow10i[s];
+    u128 low = p & ((u128{1} << e) - 1);
+    u128 half = u128{1} << (e - 1);
+    d = static_cast<std::uint64_t>(p >> e);
+    bool up = low > half || (low == half && (d & 1));
+    d += up;
+    // Distance to a in units of 2^-e / 10^s, against half a unit in the last place of a (ties to even).
+    u128 r = up ? (u128{1} << e) - low : low;
+    u128 twice = (!up && low != 0 && lower_narrow) ? 4 * r : 2 * r;
+    u128 unit = pow10i[s];
+    if (twice < unit || (twice == unit && (m & 1) == 0)) break;
   }
-  if (k >= 4 && d % 10000 == 0) {
-    d /= 10000;
-    k -= 4;
+  if (d >= pow10i[n]) return nullptr;  // rounded up to 10^before: the general path lays that out
+  // The last 16 digits as one 16-byte value, first digit in the lowest byte, and the one before them.
+  std::uint64_t rest = d % 10000000000000000ull;
+  std::uint64_t high = digit_values8(static_cast<std::uint32_t>(rest / 100000000));
+  std::uint64_t low = digit_values8(static_cast<std::uint32_t>(rest % 100000000));
+  int zeros = low ? __builtin_clzll(low) / 8 : (high ? 8 + __builtin_clzll(high) / 8 : 16);
+  u128 digits = (static_cast<u128>(low + ascii_zeros) << 64) | (high + ascii_zeros);
+  int len = 16;
+  if (n == 15) {
+    digits >>= 8;  // its leading zero
+    len = 15;
   }
-  if (k >= 2 && d % 100 == 0) {
-    d /= 100;
-    k -= 2;
-  }
-  if (k >= 1 && d % 10 == 0) {
-    d /= 10;
-    k -= 1;
-  }
-  if (static_cast<double>(d) / pow10[k] != a) return nullptr;
-  // Plain form: the integer part, the point, k fraction digits (or "0").
-  static constexpr std::uint64_t pow10i[] = {1ull,
-                                             10ull,
-                                             100ull,
-                                             1000ull,
-                                             10000ull,
-                                             100000ull,
-                                             1000000ull,
-                                             10000000ull,
-                                             100000000ull,
-                                             1000000000ull,
-                                             10000000000ull,
-                                             100000000000ull,
-                                             1000000000000ull,
-                                             10000000000000ull,
-                                             100000000000000ull,
-                                             1000000000000000ull,
-                                             10000000000000000ull,
-                                             100000000000000000ull,
-                                             1000000000000000000ull,
-                                             10000000000000000000ull};
   if (negative) *out++ = '-';
-  // floor(a) is floor(d / 10^k): with 15 digits the fraction is too large to round over an integer.
-  auto whole = static_cast<std::uint64_t>(a);
-  std::uint64_t fraction = d - whole * pow10i[k];
-  out = std::to_chars(out, out + 20, whole).ptr;
-  *out++ = '.';
-  if (k == 0) {
-    *out++ = '0';
-    return out;
+  if (before <= 0) {
+    // 0.000ddd: at most four zeros after the point.
+    std::memcpy(out, "0.000000", 8);
+    out += 2 - before;
+    if (n == 17) *out++ = static_cast<char>('0' + d / 10000000000000000ull);
+    std::memcpy(out, &digits, 16);
+    return out + len - zeros;
   }
-  static constexpr char pairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char* q = out + k;
-  int left = k;
-  while (left >= 2) {
-    std::uint64_t two = fraction % 100;
-    fraction /= 100;
-    q -= 2;
-    q[0] = pairs[2 * two];
-    q[1] = pairs[2 * two + 1];
-    left -= 2;
+  int whole = before;  // digits of `digits` before the point
+  if (n == 17) {
+    *out++ = static_cast<char>('0' + d / 10000000000000000ull);
+    --whole;
   }
-  if (left) *--q = static_cast<char>('0' + fraction % 10);
-  return out + k;
+  // Whole 16-byte stores: the digits, the point after `whole` of them, then the digits after the point.
+  std::memcpy(out, &digits, 16);
+  out[whole] = '.';
+  int fraction = len - whole - zeros;
+  if (fraction <= 0) {
+    out[whole + 1] = '0';
+    return out + whole + 2;
+  }
+  u128 after = digits >> (8 * whole);
+  std::memcpy(out + whole + 1, &after, 16);
+  return out + whole + 1 + fraction;
 }
 
 }  // namespace
@@ -193,7 +219,11 @@ Writer::Writer(std::string& out, bool pretty_output) : pretty(pretty_output), ou
 
 void Writer::grow(std::size_t n) {
   std::size_t used = static_cast<std::size_t>(cur_ - out_.data());
-  std::size_t size = std::max({used + n, out_.size() * 2, std::size_t{256}});
+  // Past a few megabytes the buffer grows sixteenfold (by at most a gigabyte): a page is only backed by
+  // memory once written, while each copy of what was already written touches as many fresh pages again.
+  std::size_t old = out_.size();
+  std::size_t step = old < (std::size_t{1} << 22) ? old : std::min(old * 15, std::size_t{1} << 30);
+  std::size_t size = std::max({used + n, old + step, std::size_t{256}});
   out_.resize_and_overwrite(size, [](char*, std::size_t k) { return k; });
   cur_ = out_.data() + used;
   lim_ = out_.data() + out_.size();
@@ -211,7 +241,7 @@ void Writer::discard() {
 }
 
 void Writer::newline() {
-  reserve(1 + 2 * static_cast<std::size_t>(depth));
+  reserve(indent_room());
   newline_unchecked();
 }
 
@@ -308,14 +338,14 @@ void Writer::signed_integer(std::int64_t v) {
 
 bool Writer::f64(double v) {
   if (!std::isfinite(v) && !allow_non_finite) return refuse();
-  reserve(32);
+  reserve(float_size);
   cur_ = format_f64(cur_, v);
   return true;
 }
 
 bool Writer::f32(float v) {
   if (!std::isfinite(v) && !allow_non_finite) return refuse();
-  reserve(32);
+  reserve(float_size);
   cur_ = format_f32(cur_, v);
   return true;
 }
@@ -357,7 +387,7 @@ void debug_float(std::string& out, F v, char* (*format)(char*, F)) {
   } else if (std::isinf(v)) {
     out += v < 0 ? "-inf" : "inf";
   } else {
-    char buf[32];
+    char buf[float_size];
     out.append(buf, format(buf, v));
   }
 }

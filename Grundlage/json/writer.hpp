@@ -1,6 +1,7 @@
 #pragma once
 // The writer: compact or pretty (two spaces per level, ": " after keys, empty containers as {} and [], no
 // line break at the end) into a growing std::string.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,7 +12,8 @@ namespace grundlage::json {
 
 // The shortest digits that read back to the same value, laid out plain for a decimal-point position from
 // -4 to 16 (f64) or -5 to 13 (f32), else in exponent form ("1e16", "1.5e-7"); whole numbers end in ".0".
-// buf needs 32 bytes; returns the end. Non-finite values give "null".
+// buf needs float_size bytes; returns the end. Non-finite values give "null".
+inline constexpr std::size_t float_size = 40;
 char* format_f64(char* buf, double v);
 char* format_f32(char* buf, float v);
 // The same digits always laid out plain, as messages show a float found: 1.8446744073709552e19 as
@@ -67,7 +69,7 @@ class Writer {
   }
   // Before each member: the separator, then the key (plain characters only, no escapes) and the colon.
   void key_of_member(std::string_view k, bool first) {
-    reserve(k.size() + 8 + (pretty ? 2 * static_cast<std::size_t>(depth) + 2 : 0));
+    reserve(k.size() + 8 + (pretty ? indent_room() + 2 : 0));
     if (!first) *cur_++ = ',';
     if (pretty) newline_unchecked();
     *cur_++ = '"';
@@ -79,7 +81,7 @@ class Writer {
   }
   // The same from a key already quoted as `"key": ` in 32 bytes (see Field::quoted).
   void quoted_key_of_member(const char* quoted, std::size_t size, bool first) {
-    reserve(40 + (pretty ? 2 * static_cast<std::size_t>(depth) + 2 : 0));
+    reserve(40 + (pretty ? indent_room() + 2 : 0));
     if (!first) *cur_++ = ',';
     if (pretty) newline_unchecked();
     std::memcpy(cur_, quoted, 32);
@@ -122,10 +124,16 @@ class Writer {
  private:
   void grow(std::size_t n);
   void newline();
+  // A line break and the indent: up to 16 levels as one fixed-size copy, so that reserve(indent_room()).
+  std::size_t indent_room() const { return 1 + std::max<std::size_t>(2 * static_cast<std::size_t>(depth), 32); }
   void newline_unchecked() {
     *cur_++ = '\n';
-    std::memset(cur_, ' ', 2 * static_cast<std::size_t>(depth));
-    cur_ += 2 * depth;
+    std::size_t n = 2 * static_cast<std::size_t>(depth);
+    if (n <= 32)
+      std::memcpy(cur_, "                                ", 32);
+    else
+      std::memset(cur_, ' ', n);
+    cur_ += n;
   }
 
   std::string& out_;

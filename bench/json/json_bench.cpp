@@ -1,6 +1,7 @@
 // Reading and writing a project-sized document (25 storeys of 20,000 drawing items) with our records,
-// beside nlohmann::json parse and dump and a simdjson DOM parse with a walk over every item, all on the
-// same bytes. ORTVAL_BENCH_SMOKE=1 takes one storey of 2,000 items.
+// beside nlohmann::json parse and dump, simdjson's on-demand API reading into the same records and a
+// simdjson DOM parse with a walk over every item, all on the same bytes. ORTVAL_BENCH_SMOKE=1 takes one
+// storey of 2,000 items. Figures: --benchmark_repetitions=8 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/smoke.hpp"
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -91,7 +93,6 @@ constexpr auto json_record(const Doc*) {
 struct Fixture {
   Doc doc;
   std::string text;
-  nlohmann::json tree;
 };
 
 const Fixture& fixture() {
@@ -128,10 +129,19 @@ const Fixture& fixture() {
       x.doc.storeys.push_back(std::move(st));
     }
     x.text = json::write(x.doc).value();
-    x.tree = nlohmann::json::parse(x.text);
     return x;
   }();
   return f;
+}
+
+// Built only when a nlohmann benchmark runs.
+const nlohmann::json& nlohmann_tree() {
+  static const nlohmann::json tree = nlohmann::json::parse(fixture().text);
+  return tree;
+}
+
+void bytes(benchmark::State& state, std::size_t n) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
 
 void BM_ReadRecords(benchmark::State& state) {
@@ -141,7 +151,7 @@ void BM_ReadRecords(benchmark::State& state) {
     if (!doc) state.SkipWithError(doc.error().text.c_str());
     benchmark::DoNotOptimize(doc);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.text.size()));
+  bytes(state, f.text.size());
 }
 
 void BM_WriteCompact(benchmark::State& state) {
@@ -150,18 +160,18 @@ void BM_WriteCompact(benchmark::State& state) {
     auto text = json::write(f.doc);
     benchmark::DoNotOptimize(text);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.text.size()));
+  bytes(state, f.text.size());
 }
 
 void BM_WritePretty(benchmark::State& state) {
   const Fixture& f = fixture();
-  std::size_t bytes = 0;
+  std::size_t n = 0;
   for (auto _ : state) {
     auto text = json::write_pretty(f.doc);
-    bytes = text->size();
+    n = text->size();
     benchmark::DoNotOptimize(text);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  bytes(state, n);
 }
 
 void BM_NlohmannParse(benchmark::State& state) {
@@ -170,54 +180,78 @@ void BM_NlohmannParse(benchmark::State& state) {
     auto tree = nlohmann::json::parse(f.text);
     benchmark::DoNotOptimize(tree);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.text.size()));
+  bytes(state, f.text.size());
 }
 
 void BM_NlohmannDump(benchmark::State& state) {
-  const Fixture& f = fixture();
+  const nlohmann::json& tree = nlohmann_tree();
+  std::size_t n = 0;
   for (auto _ : state) {
-    auto text = f.tree.dump();
+    auto text = tree.dump();
+    n = text.size();
     benchmark::DoNotOptimize(text);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.text.size()));
+  bytes(state, n);
 }
 
-void BM_SimdjsonParseWalk(benchmark::State& state) {
+void BM_NlohmannDumpPretty(benchmark::State& state) {
+  const nlohmann::json& tree = nlohmann_tree();
+  std::size_t n = 0;
+  for (auto _ : state) {
+    auto text = tree.dump(2);
+    n = text.size();
+    benchmark::DoNotOptimize(text);
+  }
+  bytes(state, n);
+}
+
+// simdjson as it is meant to be used: one parser for many documents, its buffers (several times the text)
+// touched by one parse before timing. With a fresh parser each run, as before, a run of one iteration spent
+// more than half of its time in the first-touch page faults of those buffers.
+template <class Parser>
+void allocate(benchmark::State& state, Parser& parser, const simdjson::padded_string& padded) {
+  if (parser.allocate(padded.size())) state.SkipWithError("simdjson allocation");
+}
+
+void BM_SimdjsonDomWalk(benchmark::State& state) {
   const Fixture& f = fixture();
   simdjson::dom::parser parser;
   simdjson::padded_string padded(f.text);
-  if (parser.allocate(padded.size())) state.SkipWithError("simdjson allocation");
+  allocate(state, parser, padded);
+  simdjson::dom::element root;
+  if (parser.parse(padded).get(root)) state.SkipWithError("simdjson parse");
+  double sum = 0;
+  std::uint64_t ids = 0;
+  // Every value of every item once, each taken as its kind.
+  auto take = [&](simdjson::dom::element v) {
+    switch (v.type()) {
+      case simdjson::dom::element_type::DOUBLE:
+        sum += v.get_double().value_unsafe();
+        break;
+      case simdjson::dom::element_type::INT64:
+        ids += static_cast<std::uint64_t>(v.get_int64().value_unsafe());
+        break;
+      case simdjson::dom::element_type::UINT64:
+        ids += v.get_uint64().value_unsafe();
+        break;
+      case simdjson::dom::element_type::BOOL:
+        ids += v.get_bool().value_unsafe();
+        break;
+      case simdjson::dom::element_type::STRING:
+        ids += v.get_string().value_unsafe().size();
+        break;
+      default:
+        break;
+    }
+  };
   for (auto _ : state) {
-    simdjson::dom::element root = parser.parse(padded);
-    double sum = 0;
-    std::uint64_t ids = 0;
-    // Every member of every item once, each value taken as its kind.
-    auto take = [&](simdjson::dom::element v) {
-      switch (v.type()) {
-        case simdjson::dom::element_type::DOUBLE:
-          sum += double(v);
-          break;
-        case simdjson::dom::element_type::INT64:
-          ids += std::uint64_t(std::int64_t(v));
-          break;
-        case simdjson::dom::element_type::UINT64:
-          ids += std::uint64_t(v);
-          break;
-        case simdjson::dom::element_type::BOOL:
-          ids += bool(v);
-          break;
-        case simdjson::dom::element_type::STRING:
-          ids += std::string_view(v).size();
-          break;
-        default:
-          break;
-      }
-    };
+    if (parser.parse(padded).get(root)) state.SkipWithError("simdjson parse");
     for (simdjson::dom::object storey : root["storeys"].get_array()) {
       for (simdjson::dom::object item : storey["items"].get_array()) {
         for (auto field : item) {
           if (field.value.type() == simdjson::dom::element_type::OBJECT) {
-            for (auto p : simdjson::dom::object(field.value)) take(p.value);
+            simdjson::dom::object o = field.value.get_object().value_unsafe();
+            for (auto p : o) take(p.value);
           } else {
             take(field.value);
           }
@@ -227,7 +261,93 @@ void BM_SimdjsonParseWalk(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     benchmark::DoNotOptimize(ids);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.text.size()));
+  bytes(state, f.text.size());
+}
+
+// On demand into the same records: every key of an object is looked at in turn, as our reader does.
+namespace od = simdjson::ondemand;
+
+P2 point(od::value v) {
+  od::object o = v.get_object();
+  return {o["x"].get_double(), o["y"].get_double()};
+}
+
+ItemKind kind_of(std::string_view s) {
+  static constexpr std::string_view names[] = {
+      "wall", "line", "circle", "door", "window", "dim", "light", "air"};
+  for (std::size_t i = 0; i < 8; ++i)
+    if (names[i] == s) return static_cast<ItemKind>(i);
+  throw std::runtime_error("unknown variant");
+}
+
+std::uint32_t u32(od::value v) {
+  std::uint64_t n = v.get_uint64();
+  if (n > 0xFFFFFFFFu) throw std::runtime_error("out of range");
+  return static_cast<std::uint32_t>(n);
+}
+
+Item item(od::value v) {
+  Item it;
+  od::object o = v.get_object();
+  it.id = u32(o["id"]);
+  it.kind = kind_of(o["kind"].get_string());
+  it.a = point(o["a"]);
+  it.b = point(o["b"]);
+  it.thick = o["thick"].get_double();
+  it.height = o["height"].get_double();
+  it.sill = o["sill"].get_double();
+  it.host = u32(o["host"]);
+  it.back_swing = o["back_swing"].get_bool();
+  it.width = o["width"].get_double();
+  it.depth = o["depth"].get_double();
+  it.angle = o["angle"].get_double();
+  it.offset = o["offset"].get_double();
+  it.rise = o["rise"].get_double();
+  it.z = o["z"].get_double();
+  auto l = o["label"];
+  if (l.error() == simdjson::SUCCESS) it.label = std::string_view(l.get_string());
+  return it;
+}
+
+Doc doc_on_demand(od::parser& parser, const simdjson::padded_string& padded) {
+  Doc d;
+  od::document doc = parser.iterate(padded);
+  for (auto field : doc.get_object()) {
+    if (field.key() != "storeys") throw std::runtime_error("unknown field");
+    for (od::value sv : field.value().get_array()) {
+      Storey& st = d.storeys.emplace_back();
+      for (auto sf : sv.get_object()) {
+        od::raw_json_string k = sf.key();
+        if (k == "name") {
+          st.name = std::string_view(sf.value().get_string());
+        } else if (k == "level") {
+          st.level = sf.value().get_double();
+        } else if (k == "items") {
+          for (od::value iv : sf.value().get_array()) st.items.push_back(item(iv));
+        } else {
+          throw std::runtime_error("unknown field");
+        }
+      }
+    }
+  }
+  return d;
+}
+
+void BM_SimdjsonOnDemandRecords(benchmark::State& state) {
+  const Fixture& f = fixture();
+  od::parser parser;
+  simdjson::padded_string padded(f.text);
+  allocate(state, parser, padded);
+  try {
+    if (!json::equal(doc_on_demand(parser, padded), f.doc)) state.SkipWithError("not the same records");
+    for (auto _ : state) {
+      Doc d = doc_on_demand(parser, padded);
+      benchmark::DoNotOptimize(d);
+    }
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+  bytes(state, f.text.size());
 }
 
 BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond);
@@ -235,7 +355,9 @@ BENCHMARK(BM_WriteCompact)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePretty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDump)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SimdjsonParseWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NlohmannDumpPretty)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimdjsonDomWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimdjsonOnDemandRecords)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

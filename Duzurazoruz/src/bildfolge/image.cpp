@@ -24,16 +24,6 @@ GrayImage blur_gray_image(const GrayImage& g) {
   return GrayImage{std::make_shared<const std::vector<std::uint8_t>>(std::move(out)), g.width, g.height};
 }
 
-std::optional<double> sample_bilinear(const GrayImage& g, double x, double y) {
-  const double a = x - 0.5, b = y - 0.5;
-  if (!(a >= 0 && a < static_cast<double>(g.width - 1) && b >= 0 && b < static_cast<double>(g.height - 1)))
-    return std::nullopt;
-  const auto i = static_cast<std::uint64_t>(a), j = static_cast<std::uint64_t>(b);
-  const double fa = a - static_cast<double>(i), fb = b - static_cast<double>(j);
-  return (1 - fb) * ((1 - fa) * g.at(i, j) + fa * g.at(i + 1, j)) +
-         fb * ((1 - fa) * g.at(i, j + 1) + fa * g.at(i + 1, j + 1));
-}
-
 std::optional<Point2> track_patch_position(const GrayImage& S, const GrayImage& T, const Point2& s,
                                            const Point2& t0) {
   double dx = 0, dy = 0, o = 0;

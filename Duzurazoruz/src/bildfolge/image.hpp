@@ -25,7 +25,16 @@ grundlage::Result<GrayImage> make_gray_image(std::uint64_t width, std::uint64_t 
 // 1-2-1 binomial smoothing, first along the flat buffer, then across rows; the border keeps its samples.
 GrayImage blur_gray_image(const GrayImage& image);
 // Bilinear sample at a position in pixel-centre coordinates; nothing when its 2 × 2 cell leaves the image.
-std::optional<double> sample_bilinear(const GrayImage& image, double x, double y);
+// Inline: the patch steps call it a few thousand times per match.
+inline std::optional<double> sample_bilinear(const GrayImage& g, double x, double y) {
+  const double a = x - 0.5, b = y - 0.5;
+  if (!(a >= 0 && a < static_cast<double>(g.width - 1) && b >= 0 && b < static_cast<double>(g.height - 1)))
+    return std::nullopt;
+  const auto i = static_cast<std::uint64_t>(a), j = static_cast<std::uint64_t>(b);
+  const double fa = a - static_cast<double>(i), fb = b - static_cast<double>(j);
+  const std::uint8_t* p = g.samples->data() + j * g.width + i;
+  return (1 - fb) * ((1 - fa) * p[0] + fa * p[1]) + fb * ((1 - fa) * p[g.width] + fa * p[g.width + 1]);
+}
 // Robust translational alignment of a 15 × 15 window with a brightness offset; nothing on failure.
 std::optional<Point2> track_patch_position(const GrayImage& source, const GrayImage& target, const Point2& s,
                                            const Point2& start);

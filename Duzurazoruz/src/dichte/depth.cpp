@@ -8,6 +8,7 @@
 #include "Duzurazoruz/src/dichte/vergleich/search.hpp"
 #include "Duzurazoruz/src/optik/projection.hpp"
 #include "Duzurazoruz/src/raumlage/abgleich/abgleich.hpp"
+#include "Duzurazoruz/src/raumlage/camera.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 
 namespace duzurazoruz::dichte {
@@ -58,14 +59,6 @@ Result<void> report_progress(ProgressContext& p, std::uint64_t k, std::uint64_t 
   return {};
 }
 
-Vec3 camera_point(const Pose& pose, const Vec3& x) {
-  return vec::mul(pose.rotation, vec::sub(x, pose.center));
-}
-
-Mat3 relative_rotation(const Mat3& a, const Mat3& b) {
-  return vec::mul(a, b);
-}
-
 Result<PreparedDepthMap> prepare_depth_map(const Solution& solution, const std::vector<GrayImage>& images,
                                            const Lens& lens, std::uint64_t reference,
                                            std::uint64_t cell_size) {
@@ -92,7 +85,7 @@ Result<PreparedDepthMap> prepare_depth_map(const Solution& solution, const std::
       in_reference = in_reference || s.camera == reference;
       seen.insert(s.camera);
     }
-    const double z = camera_point(ref, track.xyz)[2];
+    const double z = raumlage::camera_point(ref, track.xyz)[2];
     if (z > 1e-4 && z <= 1e7 && in_reference) {
       samples.push_back(z);
       for (std::uint64_t i : seen) shared[i] += 1;
@@ -115,7 +108,7 @@ Result<PreparedDepthMap> prepare_depth_map(const Solution& solution, const std::
   const Vec3 axis = ref.rotation[2];  // the reference camera's viewing axis in the world
   for (std::uint64_t i = 0; i < count; ++i) {
     if (i == reference) continue;
-    const Mat3 rel = relative_rotation(solution.poses[i].rotation, vec::transpose(ref.rotation));
+    const Mat3 rel = vec::mul(solution.poses[i].rotation, vec::transpose(ref.rotation));
     if (rel[2][2] < 0.65) continue;
     const double ratio = vec::norm(vec::cross(axis, vec::sub(ref.center, solution.poses[i].center))) / median;
     if (!(ratio >= 0.008 && ratio <= 1.3)) continue;
@@ -151,7 +144,7 @@ Result<PreparedDepthMap> prepare_depth_map(const Solution& solution, const std::
     const Pose& pose = solution.poses[p];
     out.partners.push_back(DepthPartner{images[p],
                                         p,
-                                        relative_rotation(pose.rotation, vec::transpose(ref.rotation)),
+                                        vec::mul(pose.rotation, vec::transpose(ref.rotation)),
                                         vec::mul(pose.rotation, vec::sub(ref.center, pose.center))});
   }
   map.reference = reference;

@@ -81,10 +81,6 @@ grundlage::Result<void> finish_depth_map(DepthMap& map, const std::vector<DepthP
                                          ProgressContext& progress, std::uint64_t k, std::uint64_t n);
 void mark_depth_steps(DepthMap& map);
 
-// The world point X in a camera's coordinates: R·(X − C).
-Vec3 camera_point(const Pose& pose, const Vec3& x);
-Mat3 relative_rotation(const Mat3& a, const Mat3& b);
-
 Vec2 cell_center(const DepthMap& map, std::uint64_t cell);
 std::optional<Vec3> cell_world_point(const DepthMap& map, std::uint64_t cell);
 std::optional<Vec2> project_cell(const DepthMap& map, std::uint64_t cell, const Pose& other);

@@ -28,7 +28,9 @@ CameraTransform compose_scaled(const CameraTransform& relative, const CameraTran
 std::vector<CameraResidual> summarize_camera_errors(const Solution& solution) {
   std::vector<std::vector<double>> errors(solution.poses.size());
   for (const Track& track : solution.points)
-    for (const Sight& sight : track.views) errors.at(sight.camera).push_back(sight.error);
+    for (const Sight& sight : track.views)
+      if (sight.camera < errors.size())
+        errors[sight.camera].push_back(sight.error);  // a stored file may be broken
   std::vector<CameraResidual> out;
   out.reserve(errors.size());
   for (std::size_t i = 0; i < errors.size(); ++i) {
@@ -51,6 +53,19 @@ std::vector<CameraResidual> summarize_camera_errors(const Solution& solution) {
 std::uint64_t count_multi_view_tracks(const Solution& solution) {
   return static_cast<std::uint64_t>(std::count_if(
       solution.points.begin(), solution.points.end(), [](const Track& t) { return t.views.size() > 2; }));
+}
+
+Vec3 camera_point(const Pose& pose, const Vec3& world) {
+  return vec::mul(pose.rotation, vec::sub(world, pose.center));
+}
+
+std::array<double, 9> relative_rotation(const std::array<double, 9>& a, const std::array<double, 9>& b) {
+  std::array<double, 9> out{};
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r)
+      out[c * 3 + r] =
+          a[0 * 3 + r] * b[c * 3 + 0] + a[1 * 3 + r] * b[c * 3 + 1] + a[2 * 3 + r] * b[c * 3 + 2];
+  return out;
 }
 
 double ray_gap_px(const Vec2& p, const Vec2& q, const Vec2& focal) {

@@ -1,6 +1,7 @@
 #pragma once
 // The in-memory camera transform of the solver, the calibrated image pairs it takes in, and the small
 // operations on the path records that several steps share.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +46,10 @@ CameraTransform compose_scaled(const CameraTransform& relative, const CameraTran
 // One entry per pose in pose order; a pose without sights gets count 0 and zero errors.
 std::vector<CameraResidual> summarize_camera_errors(const Solution& solution);
 std::uint64_t count_multi_view_tracks(const Solution& solution);
+// R·(X − C): a world point in the pose's camera coordinates.
+Vec3 camera_point(const Pose& pose, const Vec3& world);
+// A·B for rotations held column by column (nine values each).
+std::array<double, 9> relative_rotation(const std::array<double, 9>& a, const std::array<double, 9>& b);
 // Pixel distance of two normalised rays of one image.
 double ray_gap_px(const Vec2& p, const Vec2& q, const Vec2& focal);
 

@@ -94,6 +94,10 @@ const Row rows[] = {
      outcome<Support>,
      R"({"face": 1, "spans": [], "p95": 0})",
      "unknown field `p95`, expected `face` or `spans` at line 1 column 30"},
+    {"witness_malformed_number",
+     outcome<Witness>,
+     "[5, 0, [1, 2, 3.5e]]",
+     "invalid number at line 1 column 19"},
 };
 ORTVAL_RECORD_ROWS(ElementForms, rows);
 

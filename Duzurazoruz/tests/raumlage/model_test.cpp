@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <sstream>
 
 #include "Duzurazoruz/src/raumlage/abgleich/abgleich.hpp"
+#include "Duzurazoruz/src/raumlage/anschluss/anschluss.hpp"
 #include "Duzurazoruz/src/raumlage/ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/src/raumlage/paar/paar.hpp"
+#include "Duzurazoruz/src/raumlage/spur/spur.hpp"
 #include "Duzurazoruz/src/raumlage/triangulation.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
+#include "Duzurazoruz/tests/support/python_oracle.hpp"
 #include "Duzurazoruz/tests/support/scene.hpp"
+#include "Duzurazoruz/tests/support/solved_scene.hpp"
 #include "Grundlage/json/json.hpp"
 
 namespace {
@@ -48,6 +54,24 @@ TEST(CameraRecords, PercentileAndCounts) {
   EXPECT_NEAR(c.translation[0], 0, 1e-15);
   EXPECT_NEAR(c.translation[1], 1, 1e-15);
   EXPECT_EQ(c.translation[2], 0);
+}
+
+TEST(CameraRecords, CameraPointAndRelativeRotation) {
+  const Mat3 R = rotation_from_vector({0.1, 0.2, -0.3});
+  const CameraTransform T{R, {0.5, -1, 2}};
+  const Pose p = make_pose(T, {});
+  const Vec3 X{1, 2, 3};
+  const Vec3 a = camera_point(p, X), b = vec::add(vec::mul(R, X), T.translation);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], 1e-14);
+  // Column-major storage: the product equals the row-major one transposed back.
+  const Mat3 Q = rotation_from_vector({-0.4, 0.1, 0.2});
+  std::array<double, 9> ca{}, cb{};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) ca[c * 3 + r] = R[r][c], cb[c * 3 + r] = Q[r][c];
+  const auto prod = relative_rotation(ca, cb);
+  const Mat3 RQ = vec::mul(R, Q);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(prod[c * 3 + r], RQ[r][c], 1e-15);
 }
 
 TEST(CameraRecords, StepRejectedListAndPoseForms) {
@@ -120,6 +144,89 @@ TEST(RelativeOrientation, RecoversMotionAndIsDeterministic) {
   EXPECT_EQ(is_pure_rotation({}, 800), true);
 }
 
+// OpenCV's essential matrix and pose recovery on the same normalised rays.
+TEST(RelativeOrientation, AgreesWithOpenCv) {
+  const auto scene = duzurazoruz::testing::make_scene(2, 400, 0.3, 21);
+  const InputPair& pair = scene.pairs[0];
+  const auto ours = orient_image_pair(pair, grundlage::new_cancel_flag()).value();
+  std::ostringstream s;
+  s.precision(17);
+  s << "a = np.array([";
+  for (const Tie& t : pair.ties) s << '[' << t.a.ray[0] << ',' << t.a.ray[1] << "],";
+  s << "])\nb = np.array([";
+  for (const Tie& t : pair.ties) s << '[' << t.b.ray[0] << ',' << t.b.ray[1] << "],";
+  s << "])\nE, _ = cv2.findEssentialMat(a, b, np.eye(3), cv2.RANSAC, 0.999, 1.0 / 800)\n"
+    << "_, R, t, _ = cv2.recoverPose(E[:3], a, b, np.eye(3))\n"
+    << "print(' '.join(repr(float(v)) for v in list(R.reshape(-1)) + list(t.reshape(-1))))\n";
+  const std::string out = duzurazoruz::testing::run_python(s.str());
+  if (out.rfind("SKIP", 0) == 0) GTEST_SKIP() << "python3 with numpy and OpenCV not available";
+  std::istringstream in(out);
+  Mat3 R;
+  Vec3 t;
+  for (auto& row : R)
+    for (double& v : row) ASSERT_TRUE(in >> v) << out;
+  for (double& v : t) ASSERT_TRUE(in >> v) << out;
+  // Both near the truth, ours (refined on all ties) at least as near as OpenCV's RANSAC estimate.
+  const auto angle = [](const Mat3& a, const Mat3& b) {
+    const Mat3 d = vec::mul(a, vec::transpose(b));
+    return std::acos(std::min(1.0, (d[0][0] + d[1][1] + d[2][2] - 1) / 2)) * vec::kDegrees;
+  };
+  const auto off = [](const Vec3& a, const Vec3& b) {
+    return std::acos(std::min(1.0, vec::dot(vec::normalized(a), vec::normalized(b)))) * vec::kDegrees;
+  };
+  const CameraTransform& truth = scene.cameras[1];
+  EXPECT_LT(angle(R, truth.rotation), 1.0);
+  EXPECT_LT(off(t, truth.translation), 10.0);
+  EXPECT_LE(angle(ours.rotation, truth.rotation), angle(R, truth.rotation));
+  EXPECT_LE(off(ours.translation, truth.translation), off(t, truth.translation));
+  EXPECT_LT(angle(ours.rotation, truth.rotation), 0.1);
+  EXPECT_LT(off(ours.translation, truth.translation), 1.0);
+}
+
+TEST(RelativeOrientation, PureRotationNeedsNineTenths) {
+  const Mat3 R = rotation_from_vector({0.02, -0.05, 0.01});
+  const auto rays = [&](int turned) {
+    std::vector<RayPair> out;
+    for (int i = 0; i < 100; ++i) {
+      const Vec2 a{-0.5 + 0.01 * i, 0.3 - 0.006 * i};
+      const Vec3 b = vec::mul(R, Vec3{a[0], a[1], 1});
+      // the others are 5 px off the turned ray
+      const double off = i < turned ? 0 : 5.0 / 800;
+      out.push_back({a, {b[0] / b[2] + off, b[1] / b[2]}});
+    }
+    return out;
+  };
+  EXPECT_TRUE(is_pure_rotation(rays(90), 800));
+  EXPECT_FALSE(is_pure_rotation(rays(89), 800));
+}
+
+// The later camera of a pair attached from the tracks its earlier camera already sees.
+TEST(Attach, NeedsEightScaleCandidates) {
+  const auto scene = duzurazoruz::testing::make_scene(3, 400, 0);
+  const CameraTransform& prev = scene.cameras[1];
+  const CameraTransform& next = scene.cameras[2];
+  CameraTransform rel{vec::mul(next.rotation, vec::transpose(prev.rotation)), {}};
+  rel.translation = vec::normalized(vec::sub(next.translation, vec::mul(rel.rotation, prev.translation)));
+  const auto attach = [&](std::size_t n) {
+    InputPair pair = scene.pairs[1];
+    pair.ties.resize(n);
+    std::vector<Track> tracks;
+    std::map<std::uint32_t, std::size_t> earlier;
+    for (const Tie& t : pair.ties) {
+      earlier[t.a.feature] = tracks.size();
+      tracks.push_back(Track{{Sight{1, t.a, 0}}, scene.points[t.a.feature], 0, 0});
+    }
+    return attach_images_to_path(pair, tracks, earlier, prev, rel);
+  };
+  EXPECT_FALSE(attach(7));
+  const auto eight = attach(8);
+  ASSERT_TRUE(eight);
+  EXPECT_EQ(eight->common, 8u);
+  const auto many = attach(60);
+  ASSERT_TRUE(many);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(many->transform.translation[k], next.translation[k], 1e-6);
+}
+
 TEST(AdjustmentModel, LinearisationMatchesDifferences) {
   const CameraTransform T{rotation_from_vector({0.1, -0.2, 0.05}), {0.3, -0.1, 0.2}};
   const Vec3 X{0.4, -0.3, 5};
@@ -152,6 +259,13 @@ TEST(AdjustmentModel, CostsDriftLimitAndDepthShift) {
   EXPECT_NEAR(adjustment_cost(s, s, false, 3), 0.15 * 0.81 + 0.85 * 0.81 * std::log(2.0), 1e-15);
   EXPECT_NEAR(adjustment_cost(s, s, false, 1), 0.81 * std::log(2.0), 1e-15);
   EXPECT_EQ(estimate_drift_limit(s), 0.005);
+  auto solved = duzurazoruz::testing::make_solved_scene(5, 300, 3, 0);
+  for (Track& t : solved.solution.points)
+    for (Sight& v : t.views) v.error = 1e-6;
+  EXPECT_EQ(estimate_drift_limit(solved.solution), 0.002);
+  for (Track& t : solved.solution.points)
+    for (Sight& v : t.views) v.error = 2;
+  EXPECT_EQ(estimate_drift_limit(solved.solution), 0.015);
 
   Solution base;
   for (int i = 0; i < 12; ++i) {
@@ -186,6 +300,26 @@ TEST(AdjustmentRecord, StoredFormKeepsOptionalDriftLimit) {
   a.version = 3;
   a.drift_limit = 0.004;
   EXPECT_EQ(json::read<Adjustment>(json::write(a).value()).value(), a);
+}
+
+TEST(RefinementRecord, StoredForms) {
+  const std::string relink =
+      R"({"point":3,"camera":2,"observation":{"feature":4,"ray":[0.1,-0.2],"pixel":[812.0,406.5]}})";
+  const Relink r = json::read<Relink>(relink).value();
+  EXPECT_EQ(json::write(r).value(), relink);
+  EXPECT_EQ(json::read<Relink>(R"([3, 2, [4, [0.1, -0.2], [812, 406.5]]])").value(), r);
+  EXPECT_EQ(json::read<Relink>("[3, 2]").error().text,
+            "invalid length 2, expected struct Relink with 3 elements at line 1 column 6");
+  Refinement ref;
+  ref.version = 1;
+  ref.changes = {r};
+  Track t;
+  t.views = {Sight{0, {}, 0.5}, Sight{1, {}, 0.25}};
+  ref.original = {{3, t}};
+  const std::string text = json::write(ref).value();
+  EXPECT_EQ(text.rfind(R"({"version":1,"changes":[{"point":3)", 0), 0u) << text;
+  EXPECT_NE(text.find(R"("original":[[3,{"xyz")"), std::string::npos) << text;
+  EXPECT_EQ(json::read<Refinement>(text).value(), ref);
 }
 
 TEST(LensRescale, KeepsDistortion) {

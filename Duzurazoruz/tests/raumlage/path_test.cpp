@@ -2,6 +2,8 @@
 // known cameras.
 #include <gtest/gtest.h>
 
+#include <tbb/global_control.h>
+
 #include <cmath>
 
 #include "Duzurazoruz/src/raumlage/abgleich/abgleich.hpp"
@@ -162,6 +164,60 @@ TEST(CameraPath, RefusesBadChainsWithTheirMessages) {
   auto path = build_camera_path(scene.pairs, cancel);
   ASSERT_TRUE(path);
   EXPECT_EQ(adjust_bundle(*path, scene.pairs, stopped, 0, 0.005).error().text, grundlage::kCancelledText);
+}
+
+TEST(CameraPath, TiesThatDisagreeWithTheirTrackAreRejected) {
+  const auto cancel = grundlage::new_cancel_flag();
+  Scene scene = make_scene(3, 600, 0);
+  // The earlier view of pair 1's first tie moves away from the view its track recorded in pair 0.
+  const std::uint32_t feature = scene.pairs[1].ties[0].a.feature;
+  bool tracked = false;
+  for (const Tie& t : scene.pairs[0].ties) tracked |= t.b.feature == feature;
+  ASSERT_TRUE(tracked);
+  scene.pairs[1].ties[0].a.ray[0] += 2.7 / 800;
+  auto path = build_camera_path(scene.pairs, cancel);
+  ASSERT_TRUE(path) << path.error().text;
+  const auto& rejected = path->steps[1].rejected;
+  EXPECT_NE(
+      std::find(
+          rejected.begin(), rejected.end(), std::pair{scene.pairs[1].ties[0].index, Reason::inconsistent}),
+      rejected.end());
+  EXPECT_TRUE(reconcile_path_observations(*path, scene.pairs));
+  scene.pairs[1].ties[0].a.ray[0] -= 0.3 / 800;
+  path = build_camera_path(scene.pairs, cancel);
+  ASSERT_TRUE(path);
+  EXPECT_TRUE(path->steps[1].rejected.empty());
+}
+
+TEST(CameraPath, TwoCamerasKeepTheirUnitDistance) {
+  const auto cancel = grundlage::new_cancel_flag();
+  const Scene scene = make_scene(2, 400, 0.3);
+  const Solution path = build_camera_path(scene.pairs, cancel).value();
+  const auto r = adjust_bundle(path, scene.pairs, cancel, 0, 0.005).value();
+  EXPECT_NEAR(vec::norm(r.solution.poses[1].center), 1.0, 1e-12);
+  EXPECT_EQ(r.solution.poses[0], path.poses[0]);
+  // A camera-1 increment along its own baseline is removed; one that stretches it by 1.25 is refused.
+  const Vec3 t = pose_transform(path.poses[1]).translation;
+  const auto same = apply_adjustment_step(path, {{0, 0, 0, 0.5 * t[0], 0.5 * t[1], 0.5 * t[2]}}, {});
+  ASSERT_TRUE(same);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(same->poses[1].center[k], path.poses[1].center[k], 1e-15);
+  const Vec3 side = vec::normalized(vec::cross(t, {0, 1, 0}));
+  const double push = std::sqrt(1.25 * 1.25 - 1);
+  EXPECT_EQ(apply_adjustment_step(path, {{0, 0, 0, push * side[0], push * side[1], push * side[2]}}, {})
+                .error()
+                .text,
+            kAdjustmentText);
+}
+
+TEST(CameraPath, ExactPathIsLeftAsItIs) {
+  const auto cancel = grundlage::new_cancel_flag();
+  const Scene scene = make_scene(3, 500, 0);
+  const Solution path = build_camera_path(scene.pairs, cancel).value();
+  const auto r = adjust_bundle(path, scene.pairs, cancel, 0, 0.005).value();
+  ASSERT_EQ(r.adjustment.costs.size(), 1u);
+  EXPECT_EQ(r.solution, path);
+  EXPECT_EQ(r.adjustment.rms.size(), 1u);
+  EXPECT_EQ(r.adjustment.attempts, 6u);
 }
 
 TEST(Reconcile, RefusesEveryDisagreement) {

@@ -1,6 +1,7 @@
 #pragma once
-// Runs an independent Python oracle (Debian's interpreter with shapely, numpy, mpmath) on a case file.
-// The script reads argv[1] and writes argv[2]; it exits with 77 when a module it needs is missing.
+// Runs an independent oracle on a case file: a Python script on Debian's interpreter (shapely, numpy,
+// mpmath, mapbox-earcut) or a program built for the tests. It reads the case file and writes the answer
+// file given as its last two arguments; a script exits with 77 when a module it needs is missing.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace geometriekern::testing_support {
 
@@ -23,12 +25,14 @@ struct OracleRun {
 inline constexpr const char* kOraclePython = "/usr/bin/python3";
 inline constexpr int kOracleMissingModule = 77;
 
-inline OracleRun run_python_oracle(const std::string& script_from_source_root, const std::string& input) {
+// Runs `program` with the leading arguments, then the case file and the answer file.
+inline OracleRun run_oracle_program(const std::string& program, std::vector<std::string> args,
+                                    const std::string& input) {
   namespace fs = std::filesystem;
   OracleRun run;
-  if (::access(kOraclePython, X_OK) != 0) {
+  if (::access(program.c_str(), X_OK) != 0) {
     run.status = OracleRun::Status::Unavailable;
-    run.detail = "no /usr/bin/python3";
+    run.detail = "no " + program;
     return run;
   }
   const fs::path dir = fs::temp_directory_path() / ("geometriekern-oracle-" + std::to_string(::getpid()));
@@ -38,12 +42,14 @@ inline OracleRun run_python_oracle(const std::string& script_from_source_root, c
     std::ofstream f(in);
     f << input;
   }
-  const std::string script = std::string(ORTVAL_SOURCE_DIR) + "/" + script_from_source_root;
-  const std::string ins = in.string(), outs = out.string();
-  char* argv[] = {const_cast<char*>(kOraclePython), const_cast<char*>(script.c_str()),
-                  const_cast<char*>(ins.c_str()), const_cast<char*>(outs.c_str()), nullptr};
+  args.insert(args.begin(), program);
+  args.push_back(in.string());
+  args.push_back(out.string());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid{};
-  if (::posix_spawn(&pid, kOraclePython, nullptr, nullptr, argv, environ) != 0) {
+  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
     run.detail = "spawn failed";
     return run;
   }
@@ -64,6 +70,11 @@ inline OracleRun run_python_oracle(const std::string& script_from_source_root, c
   std::error_code ec;
   fs::remove_all(dir, ec);
   return run;
+}
+
+inline OracleRun run_python_oracle(const std::string& script_from_source_root, const std::string& input) {
+  return run_oracle_program(
+      kOraclePython, {std::string(ORTVAL_SOURCE_DIR) + "/" + script_from_source_root}, input);
 }
 
 }  // namespace geometriekern::testing_support

@@ -16,11 +16,11 @@ namespace {
 using namespace jt;
 
 std::string f64(double v) {
-  char buf[32];
+  char buf[json::float_size];
   return std::string(buf, json::format_f64(buf, v));
 }
 std::string f32(float v) {
-  char buf[32];
+  char buf[json::float_size];
   return std::string(buf, json::format_f32(buf, v));
 }
 

@@ -216,35 +216,6 @@ constexpr auto json_record(const Rating*) {
       "Rating", json::field("priority", &Rating::priority), json::field("first", &Rating::first));
 }
 
-// The class of one gap in a scanned wall; "offen" when the clues do not decide.
-enum class GapClass : std::uint8_t { fenster, tuer, verdeckt, offen };
-constexpr auto json_enumeration(const GapClass*) {
-  return grundlage::json::names<GapClass>("GapClass",
-                                          {{GapClass::fenster, "fenster"},
-                                           {GapClass::tuer, "tuer"},
-                                           {GapClass::verdeckt, "verdeckt"},
-                                           {GapClass::offen, "offen"}});
-}
-
-namespace luecke {
-
-// The gap classification; also kept as the answer of the stored photo-based opening decision.
-struct Reply {
-  GapClass klasse{};
-  std::string hinweis;  // the observation that supports the class
-  std::string pruefen;  // the point to check on site
-  friend bool operator==(const Reply&, const Reply&) = default;
-};
-constexpr auto json_record(const Reply*) {
-  namespace json = grundlage::json;
-  return json::fields("Reply",
-                      json::field("klasse", &Reply::klasse),
-                      json::field("hinweis", &Reply::hinweis),
-                      json::field("pruefen", &Reply::pruefen));
-}
-
-}  // namespace luecke
-
 // Measure-number answers: each field is the position (from 1) of the numbered measure of the order text that
 // sets the role, 0 where the role keeps its value.
 namespace oeffnung {

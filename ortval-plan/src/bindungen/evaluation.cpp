@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ortval-plan/src/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/kern/items.hpp"
 
 namespace ortval::bindungen {
@@ -110,14 +111,7 @@ grundlage::Result<AnchorGeometry> anchor_geometry(const Anchor& anchor, const It
 }
 
 std::string item_short_label(const Item& item) {
-  const char* letter = item.kind == Kind::wall     ? "W"
-                       : item.kind == Kind::line   ? "L"
-                       : item.kind == Kind::door   ? "T"
-                       : item.kind == Kind::window ? "F"
-                                                   : "M";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s-%02u", letter, item.id);
-  return buf;
+  return gebaeude::component_label(item);
 }
 
 std::string link_label(std::uint32_t no) {

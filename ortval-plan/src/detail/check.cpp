@@ -43,4 +43,24 @@ grundlage::Result<void> check_detail_dimensions(const Spec& s) {
   return {};
 }
 
+grundlage::Result<void> check_type_assembly(const typen::aufbau::Assembly& a) {
+  Spec s;  // the standard detail
+  s.catalogue = a.catalogue;
+  s.concrete = a.material == CoreSystem::reinforced;
+  if (a.material != CoreSystem::reinforced && a.material != CoreSystem::masonry) s.system = a.material;
+  s.wood = a.wood;
+  s.outside = a.outside;
+  s.insulation = a.insulation;
+  s.core = a.core;
+  s.inside = a.inside;
+  s.recess = a.recess;
+  s.gap = a.gap;
+  s.overlap = a.overlap;
+  if (auto ok = check_detail_dimensions(s); !ok) return ok;
+  if (s.recess + s.frame + 10 > s.inside + s.outside + s.core + s.insulation)
+    return grundlage::fail(
+        "Der Fensterrahmen des Typs reicht über die innere Bezugsebene. Einrückung verringern.");
+  return {};
+}
+
 }  // namespace ortval::detail

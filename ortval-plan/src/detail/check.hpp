@@ -3,11 +3,16 @@
 // of its seventeen measures.
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/detail/spec.hpp"
+#include "ortval-plan/src/typen/aufbau/assembly.hpp"
 
 namespace ortval::detail {
 
 // The first contradiction or the first measure outside its range (millimetres, both ends allowed; a NaN
 // fails), named by its German label.
 grundlage::Result<void> check_detail_dimensions(const Spec& spec);
+
+// The build-up a component type fixes, laid over the standard detail: its measures, and a window frame
+// that stays 10 mm off the inner face.
+grundlage::Result<void> check_type_assembly(const typen::aufbau::Assembly& assembly);
 
 }  // namespace ortval::detail

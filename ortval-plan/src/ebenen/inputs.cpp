@@ -198,6 +198,32 @@ grundlage::Result<House> build_house_from_items(const Items& items) {
   return h;
 }
 
+gebaeude::Axis section_line_through_walls(const Items& items) {
+  double x0 = 0, y0 = 0, x1 = 12, y1 = 8;
+  bool any = false;
+  for (const gebaeude::Item& it : items) {
+    if (it.kind != gebaeude::Kind::wall) continue;
+    for (Pt p : {it.a, it.b}) {
+      x0 = any ? std::min(x0, p.x) : p.x;
+      x1 = any ? std::max(x1, p.x) : p.x;
+      y0 = any ? std::min(y0, p.y) : p.y;
+      y1 = any ? std::max(y1, p.y) : p.y;
+      any = true;
+    }
+  }
+  double mid = (y0 + y1) / 2;
+  return gebaeude::Axis{{x0 - 1, mid}, {x1 + 1, mid}};
+}
+
+grundlage::Result<identitaet::Identities> restack_identities(
+    const Model& old_model, const Items& old_working, const Model& new_model, const Items& new_working,
+    const std::vector<std::optional<std::size_t>>& storey_mapping) {
+  return identitaet::restack_identity_entries(old_model.identities,
+                                              gebaeude::model_element_keys(old_model, old_working),
+                                              gebaeude::model_element_keys(new_model, new_working),
+                                              storey_mapping);
+}
+
 std::string format_clear_height(double metres) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%.3f", metres);

@@ -28,9 +28,7 @@ Pt sub(Pt a, Pt b) {
 }
 
 bool lies_on(Pt p, Pt a, Pt b, double tol) {
-  if (p.x < std::min(a.x, b.x) - tol || p.x > std::max(a.x, b.x) + tol) return false;
-  if (p.y < std::min(a.y, b.y) - tol || p.y > std::max(a.y, b.y) + tol) return false;
-  return std::abs(cross(sub(b, a), sub(p, a))) <= tol * std::hypot(b.x - a.x, b.y - a.y);
+  return point_on_segment(p, a, b, tol);
 }
 
 struct Axis {

@@ -15,11 +15,8 @@ double cross(Pt o, Pt p, Pt q) {
   return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
 }
 
-// p lies on segment a-b: inside its box grown by 1e-8 and within 1e-8 × |ab| of its line.
 bool lies_on(Pt p, Pt a, Pt b) {
-  if (p.x < std::min(a.x, b.x) - tol || p.x > std::max(a.x, b.x) + tol) return false;
-  if (p.y < std::min(a.y, b.y) - tol || p.y > std::max(a.y, b.y) + tol) return false;
-  return std::abs(cross(a, b, p)) <= tol * std::hypot(b.x - a.x, b.y - a.y);
+  return point_on_segment(p, a, b, tol);
 }
 
 // Millimetres to 0.01 mm, halves away from zero.
@@ -28,6 +25,12 @@ float to_hundredth_mm(double metres) {
 }
 
 }  // namespace
+
+bool point_on_segment(Pt p, Pt a, Pt b, double t) {
+  if (p.x < std::min(a.x, b.x) - t || p.x > std::max(a.x, b.x) + t) return false;
+  if (p.y < std::min(a.y, b.y) - t || p.y > std::max(a.y, b.y) + t) return false;
+  return std::abs(cross(a, b, p)) <= t * std::hypot(b.x - a.x, b.y - a.y);
+}
 
 double polygon_signed_area(const std::vector<Pt>& pts) {
   if (pts.size() < 3) return 0.0;

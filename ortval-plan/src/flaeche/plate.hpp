@@ -18,6 +18,9 @@ double polygon_signed_area(const std::vector<Pt>& points);
 // The closed segments cross or touch within 1e-8 m.
 bool segments_touch(Pt a, Pt b, Pt c, Pt d);
 
+// p lies on segment a-b: inside its box grown by tol and within tol × |ab| of its line.
+bool point_on_segment(Pt p, Pt a, Pt b, double tol);
+
 // Corner count, finite coordinates, no repeated start, no zero edge, no fold-back, no touching edges, an
 // area above 1e-16 m².
 grundlage::Result<void> check_polygon(const std::vector<Pt>& outline);

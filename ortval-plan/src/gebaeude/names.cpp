@@ -1,5 +1,7 @@
 #include "ortval-plan/src/gebaeude/names.hpp"
 
+#include <cstdio>
+
 namespace ortval::gebaeude {
 
 std::string default_storey_name(std::size_t n, std::size_t ground, int language, bool long_form) {
@@ -41,6 +43,39 @@ std::string storey_label_for_messages(const House& house, std::size_t n) {
 
 std::string prefix_storey_label(const House& house, std::size_t n, std::string_view message) {
   return storey_label_for_messages(house, n) + " · " + std::string(message);
+}
+
+std::string component_label(const Item& item) {
+  const char* letter = item.kind == Kind::wall     ? "W"
+                       : item.kind == Kind::line   ? "L"
+                       : item.kind == Kind::door   ? "T"
+                       : item.kind == Kind::window ? "F"
+                                                   : "M";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s-%02u", letter, item.id);
+  return buf;
+}
+
+std::string_view kind_word(Kind kind) {
+  switch (kind) {
+    case Kind::wall:
+      return "Wand";
+    case Kind::line:
+      return "Linie";
+    case Kind::circle:
+      return "Kreis";
+    case Kind::door:
+      return "Tür";
+    case Kind::window:
+      return "Fenster";
+    case Kind::dim:
+      return "Maß";
+    case Kind::light:
+      return "Leuchte";
+    case Kind::air:
+      return "Luftauslass";
+  }
+  return "Wand";
 }
 
 }  // namespace ortval::gebaeude

@@ -23,4 +23,11 @@ std::string storey_label_for_messages(const House& house, std::size_t n);
 // "<label> · <message>".
 std::string prefix_storey_label(const House& house, std::size_t n, std::string_view message);
 
+// "W-07", "T-12", "F-03", "L-04", "M-09" (other kinds): the kind letter and the id with at least two
+// digits.
+std::string component_label(const Item& item);
+
+// "Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass".
+std::string_view kind_word(Kind kind);
+
 }  // namespace ortval::gebaeude

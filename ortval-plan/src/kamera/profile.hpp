@@ -46,22 +46,21 @@ constexpr auto json_record(const Sample*) {
   return json::fields("Sample", json::field("photo", &Sample::photo), json::field("pose", &Sample::pose));
 }
 
-enum class ProfileOrigin : std::uint8_t {
+enum class Provenance : std::uint8_t {
   manual,    // entered by hand
   measured,  // adjusted from photos of the test field
   example,   // the built-in example set
 };
-constexpr auto json_enumeration(const ProfileOrigin*) {
-  return grundlage::json::names<ProfileOrigin>("ProfileOrigin",
-                                               {{ProfileOrigin::manual, "Manual"},
-                                                {ProfileOrigin::measured, "Measured"},
-                                                {ProfileOrigin::example, "Example"}});
+constexpr auto json_enumeration(const Provenance*) {
+  return grundlage::json::names<Provenance>(
+      "Provenance",
+      {{Provenance::manual, "Manual"}, {Provenance::measured, "Measured"}, {Provenance::example, "Example"}});
 }
 
 struct Profile {
   std::string label;  // camera and capture mode
   Lens lens;
-  ProfileOrigin origin{};
+  Provenance origin{};
   std::optional<double> spacing_mm;  // test-field point spacing as measured on the printout
   std::vector<Sample> samples;       // required also when empty
   friend bool operator==(const Profile&, const Profile&) = default;

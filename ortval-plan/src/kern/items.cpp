@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace ortval::kern {
 namespace {
@@ -15,8 +13,10 @@ using std::to_string;
 
 constexpr double tol = geometric_tolerance_m;
 
+// Coordinates lie within ±100 km, far from where the squares could overflow or lose the result.
 double dist(Pt p, Pt q) {
-  return std::hypot(q.x - p.x, q.y - p.y);
+  double dx = q.x - p.x, dy = q.y - p.y;
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 bool is_opening(Kind k) {
@@ -34,6 +34,42 @@ std::pair<Pt, double> direction(Pt a, Pt b) {
   return {Pt{(b.x - a.x) / len, (b.y - a.y) / len}, len};
 }
 
+// Item ids of one list by position: open addressing over a power-of-two table, one allocation per list.
+class IdIndex {
+ public:
+  explicit IdIndex(std::size_t n) {
+    std::size_t cap = 16;
+    while (cap < n + n / 2) cap *= 2;  // at most two thirds full
+    keys_.assign(cap, 0);
+    at_.resize(cap);
+    mask_ = cap - 1;
+  }
+  // False when the id is already there; id 0 is never stored.
+  bool insert(std::uint32_t id, std::size_t index) {
+    for (std::size_t h = slot(id);; h = (h + 1) & mask_) {
+      if (keys_[h] == 0) {
+        keys_[h] = id;
+        at_[h] = static_cast<std::uint32_t>(index);
+        return true;
+      }
+      if (keys_[h] == id) return false;
+    }
+  }
+  std::optional<std::uint32_t> find(std::uint32_t id) const {
+    if (id == 0) return std::nullopt;
+    for (std::size_t h = slot(id);; h = (h + 1) & mask_) {
+      if (keys_[h] == 0) return std::nullopt;
+      if (keys_[h] == id) return at_[h];
+    }
+  }
+
+ private:
+  std::size_t slot(std::uint32_t id) const { return (std::size_t(id) * 0x9E3779B97F4A7C15ull >> 20) & mask_; }
+  std::vector<std::uint32_t> keys_;
+  std::vector<std::uint32_t> at_;
+  std::size_t mask_ = 0;
+};
+
 std::string limit_text() {
   return "Höchstens " + to_string(max_storey_items) + " Objekte möglich.";
 }
@@ -41,26 +77,26 @@ std::string limit_text() {
 }  // namespace
 
 grundlage::Result<void> check_item(const Item& it) {
-  std::string id = to_string(it.id);
+  auto id = [&] { return to_string(it.id); };
   if (it.kind != Kind::door && it.back_swing)
-    return fail("Nur Türen haben eine Öffnungsrichtung. Objekt " + id + " prüfen.");
+    return fail("Nur Türen haben eine Öffnungsrichtung. Objekt " + id() + " prüfen.");
   for (double c : {it.a.x, it.a.y, it.b.x, it.b.y})
     if (!(std::abs(c) <= drawing_limit_m))
-      return fail("Objekt " + id + " liegt außerhalb des Zeichenbereichs von ±100 km.");
+      return fail("Objekt " + id() + " liegt außerhalb des Zeichenbereichs von ±100 km.");
   double len = dist(it.a, it.b);
   if (it.kind != Kind::light && it.kind != Kind::air && len < min_length_m)
-    return fail("Objekt " + id + " braucht mindestens 1 mm Länge oder Radius.");
+    return fail("Objekt " + id() + " braucht mindestens 1 mm Länge oder Radius.");
   if (!within(it.thick, 0, 20) || !within(it.height, 0, 1000) || !within(it.sill, 0, 1000))
-    return fail("Stärke, Höhe oder Brüstung von Objekt " + id + " ist ungültig.");
+    return fail("Stärke, Höhe oder Brüstung von Objekt " + id() + " ist ungültig.");
   if (is_opening(it.kind)) return {};
   if (it.kind == Kind::wall) {
     if (it.thick < 0.001 || it.height < 0.001)
-      return fail("Wand " + id + " braucht eine positive Stärke und Höhe.");
+      return fail("Wand " + id() + " braucht eine positive Stärke und Höhe.");
   }
-  if (it.host != 0) return fail("Nur Türen und Fenster dürfen eine Bezugswand haben (Objekt " + id + ").");
+  if (it.host != 0) return fail("Nur Türen und Fenster dürfen eine Bezugswand haben (Objekt " + id() + ").");
   if (it.kind == Kind::circle &&
       (std::abs(it.a.x) + len > drawing_limit_m || std::abs(it.a.y) + len > drawing_limit_m))
-    return fail("Kreis " + id + " reicht über den Zeichenbereich hinaus.");
+    return fail("Kreis " + id() + " reicht über den Zeichenbereich hinaus.");
   return {};
 }
 
@@ -83,10 +119,10 @@ grundlage::Result<Span> opening_span(const Item& wall, const Item& op) {
 
 grundlage::Result<void> check_storey_items(const Items& items) {
   if (items.size() > max_storey_items) return fail(limit_text());
-  std::unordered_map<std::uint32_t, const Item*> by_id;
-  by_id.reserve(items.size());
-  for (const Item& it : items) {
-    if (it.id == 0 || !by_id.emplace(it.id, &it).second)
+  IdIndex by_id(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& it = items[i];
+    if (it.id == 0 || !by_id.insert(it.id, i))
       return fail("Kennung " + to_string(it.id) + " ist null oder mehrfach vergeben.");
     if (auto ok = check_item(it); !ok) return ok;
   }
@@ -98,9 +134,9 @@ grundlage::Result<void> check_storey_items(const Items& items) {
   for (const Item& it : items) {
     if (!is_opening(it.kind)) continue;
     auto host = by_id.find(it.host);
-    if (it.host == 0 || host == by_id.end() || host->second->kind != Kind::wall)
+    if (!host || items[*host].kind != Kind::wall)
       return fail("Öffnung " + to_string(it.id) + " hat keine gültige Bezugswand.");
-    auto span = opening_span(*host->second, it);
+    auto span = opening_span(items[*host], it);
     if (!span) return std::unexpected(span.error());
     spans.push_back({*span, it.host, it.id});
   }
@@ -221,11 +257,10 @@ grundlage::Result<Items> apply_item_ops(const Items& given, const std::vector<Op
   if (auto ok = check_storey_items(given); !ok) return std::unexpected(ok.error());
   Items work = given;
   std::uint32_t highest = house_highest_id;
-  std::unordered_set<std::uint32_t> taken;  // ids of the given list stay taken for the whole batch
-  taken.reserve(given.size());
-  for (const Item& it : given) {
-    highest = std::max(highest, it.id);
-    taken.insert(it.id);
+  IdIndex taken(given.size());  // ids of the given list stay taken for the whole batch
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    highest = std::max(highest, given[i].id);
+    taken.insert(given[i].id, i);
   }
   auto find = [&](std::uint32_t id) -> grundlage::Result<std::size_t> {
     for (std::size_t i = 0; i < work.size(); ++i)
@@ -237,7 +272,7 @@ grundlage::Result<Items> apply_item_ops(const Items& given, const std::vector<Op
     if (auto* add = std::get_if<AddOp>(&op)) {
       Item it = add->item;
       if (work.size() >= max_storey_items) return fail(limit_text());
-      if (it.id != 0 && (taken.contains(it.id) ||
+      if (it.id != 0 && (taken.find(it.id) ||
                          std::any_of(work.begin(), work.end(), [&](const Item& w) { return w.id == it.id; })))
         return fail("Kennung " + to_string(it.id) + " ist bereits vergeben.");
       if (it.id == 0) {

@@ -77,6 +77,11 @@ constexpr auto json_record(const Origin*) {
                       json::field("numbers", &Origin::numbers));
 }
 
+// The model name of a stored order, before the order is relied on: at most 200 bytes without control
+// characters, else "Modellkennung ungültig.". Replaying the order's measures on `original` is the body
+// order's own check.
+grundlage::Result<void> check_origin_model(const Origin& origin);
+
 }  // namespace koerper
 
 // One profile body. `sketch` and `guide` are sketch keys of the section `sketches`; only a sweep has a
@@ -97,7 +102,7 @@ constexpr auto json_record(const Body*) {
                       json::field("name", &Body::name),
                       json::field("purpose", &Body::purpose, json::empty_default, json::omit_if_default),
                       json::field("sketch", &Body::sketch),
-                      json::field("guide", &Body::guide, json::omit_if_none),
+                      json::field("guide", &Body::guide, json::empty_default, json::omit_if_none),
                       json::field("form", &Body::form),
                       json::field("origin", &Body::origin, json::empty_default, json::omit_if_none));
 }

@@ -8,7 +8,9 @@
 #include <variant>
 #include <vector>
 
+#include "Geometriekern/src/verschneiden/solid.hpp"
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/profil/form.hpp"
 
 namespace ortval::profil {
 
@@ -20,9 +22,9 @@ constexpr auto json_enumeration(const Operation*) {
                                             {Operation::intersection, "intersection"}});
 }
 
-// Which face of a body: its bottom, its top, or the side face of one profile edge (ring 0 is the outside
-// contour, then the holes in their stored order). Keys beside the tag that a face does not use are passed
-// over, so faces written with further keys stay readable.
+// The stored form of the kernel's face name: its bottom, its top, or the side face of one profile edge (ring
+// 0 is the outside contour, then the holes in their stored order), tagged by "kind". Keys beside the tag that
+// a face does not use are passed over, so faces written with further keys stay readable.
 struct Bottom {
   friend bool operator==(const Bottom&, const Bottom&) = default;
 };
@@ -30,8 +32,8 @@ struct Top {
   friend bool operator==(const Top&, const Top&) = default;
 };
 struct EdgeFace {
-  std::uint64_t ring{};
-  std::uint64_t edge{};
+  std::uint32_t ring{};  // the kernel's width
+  std::uint32_t edge{};
   friend bool operator==(const EdgeFace&, const EdgeFace&) = default;
 };
 constexpr auto json_record(const Bottom*) {
@@ -46,10 +48,10 @@ constexpr auto json_record(const EdgeFace*) {
       "Edge", json::skip_unknown, json::field("ring", &EdgeFace::ring), json::field("edge", &EdgeFace::edge));
 }
 
-struct Surface : std::variant<Bottom, Top, EdgeFace> {
+struct SurfaceForm : std::variant<Bottom, Top, EdgeFace> {
   using variant::variant;
 };
-constexpr auto json_enumeration(const Surface*) {
+constexpr auto json_enumeration(const SurfaceForm*) {
   namespace json = grundlage::json;
   return json::internally_tagged("Surface",
                                  "kind",
@@ -58,26 +60,83 @@ constexpr auto json_enumeration(const Surface*) {
                                  json::struct_variant<EdgeFace>("edge"));
 }
 
-// One face taking part in a link.
-struct Source {
-  bool tool{};  // a face of the tool body, else of a target body
-  Surface surface;
-  friend bool operator==(const Source&, const Source&) = default;
-};
-constexpr auto json_record(const Source*) {
-  namespace json = grundlage::json;
-  return json::fields("Source", json::field("tool", &Source::tool), json::field("surface", &Source::surface));
-}
+SurfaceForm surface_form(const geometriekern::Surface& s);
+geometriekern::Surface surface_of(const SurfaceForm& f);
+
+}  // namespace ortval::profil
+
+template <>
+struct grundlage::json::codec<geometriekern::Surface>
+    : ortval::profil::StoredAs<geometriekern::Surface, ortval::profil::SurfaceForm,
+                               &ortval::profil::surface_form, &ortval::profil::surface_of> {};
+
+// `tool`: a face of the tool body, else of a target body.
+template <>
+inline constexpr auto grundlage::json::record<geometriekern::Source> = fields(
+    "Source", field("tool", &geometriekern::Source::tool), field("surface", &geometriekern::Source::surface));
 
 // One edge of a Boolean result: where two faces meet, and which piece of that meeting line.
-struct EdgeKey {
-  std::array<Source, 2> pair;
-  std::uint32_t piece{};
-  friend bool operator==(const EdgeKey&, const EdgeKey&) = default;
+template <>
+inline constexpr auto grundlage::json::record<geometriekern::EdgeKey> = fields(
+    "EdgeKey", field("pair", &geometriekern::EdgeKey::pair), field("piece", &geometriekern::EdgeKey::piece));
+
+namespace ortval::profil {
+// A space point of a Boolean result, [x, y, z] in metres.
+using Xyz = std::array<double, 3>;
+inline Xyz xyz_of(const geometriekern::Point3& p) {
+  return {p.x, p.y, p.z};
+}
+inline geometriekern::Point3 point3_of(const Xyz& v) {
+  return {v[0], v[1], v[2]};
+}
+}  // namespace ortval::profil
+
+template <>
+struct grundlage::json::codec<geometriekern::Point3>
+    : ortval::profil::StoredAs<geometriekern::Point3, ortval::profil::Xyz, &ortval::profil::xyz_of,
+                               &ortval::profil::point3_of> {};
+
+// The export's result mesh: one triangle with the face it comes from, the named crease edges, the totals.
+template <>
+inline constexpr auto grundlage::json::record<geometriekern::Facet> =
+    fields("ResultFace", field("source", &geometriekern::Facet::source),
+           field("nodes", &geometriekern::Facet::nodes));
+template <>
+inline constexpr auto grundlage::json::record<geometriekern::Segment> =
+    fields("Segment", field("key", &geometriekern::Segment::key),
+           field("start", &geometriekern::Segment::start), field("end", &geometriekern::Segment::end));
+template <>
+inline constexpr auto grundlage::json::record<geometriekern::Solid> = fields(
+    "Solid", field("points", &geometriekern::Solid::points), field("faces", &geometriekern::Solid::faces),
+    field("edges", &geometriekern::Solid::edges), field("volume", &geometriekern::Solid::volume),
+    field("area", &geometriekern::Solid::area), field("shells", &geometriekern::Solid::shells));
+
+namespace ortval::profil {
+
+// One target of the Boolean export, written as a value tree: the body, its storey and level, the volumes
+// before and after and their overlap (m³), and the result mesh.
+struct TargetReport {
+  std::string id;
+  std::string name;
+  std::string floor;
+  std::uint64_t level{};
+  double original{};
+  double material{};
+  double overlap{};
+  geometriekern::Solid result;
+  friend bool operator==(const TargetReport&, const TargetReport&) = default;
 };
-constexpr auto json_record(const EdgeKey*) {
+constexpr auto json_record(const TargetReport*) {
   namespace json = grundlage::json;
-  return json::fields("EdgeKey", json::field("pair", &EdgeKey::pair), json::field("piece", &EdgeKey::piece));
+  return json::fields("TargetReport",
+                      json::field("id", &TargetReport::id),
+                      json::field("name", &TargetReport::name),
+                      json::field("floor", &TargetReport::floor),
+                      json::field("level", &TargetReport::level),
+                      json::field("original", &TargetReport::original),
+                      json::field("material", &TargetReport::material),
+                      json::field("overlap", &TargetReport::overlap),
+                      json::field("result", &TargetReport::result));
 }
 
 // The remembered cut edge. `profiles` and `layout` describe the target's and the tool's profiles (in this
@@ -85,7 +144,7 @@ constexpr auto json_record(const EdgeKey*) {
 // bodies no longer match them has lost its reference.
 struct Reference {
   std::string target;
-  EdgeKey key;
+  geometriekern::EdgeKey key;
   std::array<std::string, 2> profiles;
   std::array<std::vector<std::uint64_t>, 2> layout;
   friend bool operator==(const Reference&, const Reference&) = default;

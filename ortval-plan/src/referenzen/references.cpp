@@ -5,6 +5,7 @@
 #include <numbers>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/text/typed_name.hpp"
@@ -50,6 +51,24 @@ bool ids_version(std::string_view v) {
 
 Requirements default_requirements() {
   return {};
+}
+
+Rule wall_handover_rule() {
+  Rule r{"Übergabe Wand", "IFCWALL", "IFC4", true, {}};
+  for (auto [name, type] : {std::pair{"Reference", "IFCIDENTIFIER"},
+                            std::pair{"FireRating", "IFCLABEL"},
+                            std::pair{"IsExternal", "IFCBOOLEAN"},
+                            std::pair{"LoadBearing", "IFCBOOLEAN"},
+                            std::pair{"ThermalTransmittance", "IFCTHERMALTRANSMITTANCEMEASURE"}})
+    r.needs.push_back({"Pset_WallCommon", name, type, std::nullopt});
+  return r;
+}
+
+Rule window_list_rule() {
+  Rule r{"Fensterliste", "IFCWINDOW", "IFC4", true, {}};
+  for (const char* name : {"Width", "Height", "SillHeight"})
+    r.needs.push_back({"ORTVAL", name, "IFCLENGTHMEASURE", std::nullopt});
+  return r;
 }
 
 References default_references() {

@@ -225,6 +225,10 @@ constexpr auto json_record(const Issue*) {
 // The empty requirements: no rules, both trials blank.
 Requirements default_requirements();
 
+// The sample rules the reference dialog puts in place of all rules: "Wandübergabe" and "Fensterliste".
+Rule wall_handover_rule();
+Rule window_list_rule();
+
 struct References {
   std::array<std::optional<Source>, 2> sources;  // "Quelle A", "Quelle B"; none: the project's own model
   double tolerance_mm{};

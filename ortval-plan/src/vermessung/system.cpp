@@ -24,6 +24,11 @@ Triple place_in_grid(const Placement& pl, const Triple& p) {
           pl.grid[2] + (p[2] - pl.local[2])};
 }
 
+Triple pair_residual_mm(const Placement& placement, const Pair& pair) {
+  Triple g = place_in_grid(placement, pair.local);
+  return {(g[0] - pair.grid[0]) * 1000.0, (g[1] - pair.grid[1]) * 1000.0, (g[2] - pair.grid[2]) * 1000.0};
+}
+
 std::string point_pair_list(const std::vector<Pair>& pairs) {
   std::string out = "Name;Art;X_B_m;Y_B_m;Z_B_m;X_A_m;Y_A_m;Z_A_m\r\n";
   for (const Pair& p : pairs) {

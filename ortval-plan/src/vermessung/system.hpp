@@ -94,6 +94,9 @@ constexpr auto json_record(const System*) {
 // A project point in grid coordinates: turned and scaled about `local` in plan, heights only shifted.
 Triple place_in_grid(const Placement& placement, const Triple& p_in_project);
 
+// The mapped local point minus the pair's grid point, millimetres.
+Triple pair_residual_mm(const Placement& placement, const Pair& pair);
+
 // The point list of scan registration: the header "Name;Art;X_B_m;Y_B_m;Z_B_m;X_A_m;Y_A_m;Z_A_m", then per
 // pair its name, "Pass" or "Kontrolle" and the six coordinates (local as B, grid as A) with ten decimals;
 // every line ends with CR LF.

@@ -117,10 +117,6 @@ const Row rows[] = {
 };
 ORTVAL_RECORD_ROWS(AnswerForms, rows);
 
-const std::string kGap =
-    R"({"klasse":"verdeckt","hinweis":"Die dunkle Fläche könnte eine Abdeckung vor der Wand sein.",)"
-    R"("pruefen":"Das Öffnungsmaß und die Brüstung vor Ort bestätigen."})";
-
 const Row reply_rows[] = {
     {"output_reads",
      outcome<ausgabe::Reply>,
@@ -181,28 +177,6 @@ const Row reply_rows[] = {
      R"({"priority":256,"first":1})",
      "invalid value: integer `256`, expected u8 at line 1 column 15"},
     {"rating_seven_reads", outcome<Rating>, "[7,2]", R"({"priority":7,"first":2})"},
-    {"gap_reads_back", outcome<luecke::Reply>, kGap, kGap},
-    {"gap_class_capital",
-     outcome<luecke::Reply>,
-     R"(["Fenster","",""])",
-     "unknown variant `Fenster`, expected one of `fenster`, `tuer`, `verdeckt`, `offen` at line 1 column 10"},
-    {"gap_class_object",
-     outcome<luecke::Reply>,
-     R"([{"tuer":null},"",""])",
-     R"({"klasse":"tuer","hinweis":"","pruefen":""})"},
-    {"gap_class_object_value",
-     outcome<luecke::Reply>,
-     R"([{"tuer":1},"",""])",
-     "invalid type: integer `1`, expected unit at line 1 column 10"},
-    {"gap_two",
-     outcome<luecke::Reply>,
-     R"(["offen",""])",
-     "invalid length 2, expected struct Reply with 3 elements at line 1 column 12"},
-    {"gap_four", outcome<luecke::Reply>, R"(["offen","","",""])", "trailing characters at line 1 column 16"},
-    {"gap_extra",
-     outcome<luecke::Reply>,
-     R"({"klasse":"offen","bild":1})",
-     "unknown field `bild`, expected one of `klasse`, `hinweis`, `pruefen` at line 1 column 24"},
     {"opening_any_order",
      outcome<oeffnung::Positions>,
      R"({"hoehe":5,"lage":2,"breite":1,"oberkante":4,"unterkante":3})",
@@ -247,13 +221,6 @@ const Row reply_rows[] = {
      "invalid type: boolean `true`, expected struct Assignment at line 1 column 4"},
 };
 ORTVAL_RECORD_ROWS(ReplyForms, reply_rows);
-
-TEST(GapReplyWriting, PrettyAndTree) {
-  luecke::Reply r{GapClass::offen, "a", "b"};
-  EXPECT_EQ(json::write_pretty(r).value(),
-            "{\n  \"klasse\": \"offen\",\n  \"hinweis\": \"a\",\n  \"pruefen\": \"b\"\n}");
-  EXPECT_EQ(json::write(json::to_value(r)), R"({"hinweis":"a","klasse":"offen","pruefen":"b"})");
-}
 
 TEST(CommandWriting, PrettyTextAndValueTree) {
   Command c{9, 8, JoinShape::cross, JoinEnd::b, JoinEnd::a, ConnectionFace::near, 250};

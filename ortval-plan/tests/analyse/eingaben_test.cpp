@@ -99,6 +99,15 @@ const Row rows[] = {
      outcome<Record>,
      R"({"id":"i","fingerprint":"f","revision":"r","inputs":"x","groups":)" + kEmptyGroups + R"(,"date":""})",
      "missing field `trace` at line 1 column 272"},
+    {"record_key_case",
+     outcome<Record>,
+     R"({"Trace":{}})",
+     "unknown field `Trace`, expected one of `id`, `fingerprint`, `revision`, `inputs`, `groups`, `date`, "
+     "`trace` at line 1 column 8"},
+    {"trace_from_text",
+     outcome<Trace>,
+     R"("t")",
+     "invalid type: string \"t\", expected struct Trace at line 1 column 3"},
     {"trace_later_part_wins",
      outcome<Trace>,
      R"({"parts":{"w-3":{"floor":1,"item":{"id":3},"detail_hash":"","outer":false},"w-3":{"floor":0,"item":)" +

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "Grundlage/tests/support/command_output.hpp"
@@ -131,6 +132,14 @@ const Row rows[] = {
      outcome<Instrument>,
      R"("Laser")",
      "unknown variant `Laser`, expected `laser` or `tape` at line 1 column 7"},
+    {"entry_seq_twice",
+     outcome<Entry>,
+     R"({"seq": 1, "seq": 2})",
+     "duplicate field `seq` at line 1 column 16"},
+    {"entry_raw_line_break_in_note",
+     outcome<Entry>,
+     "{\"seq\": 1,\n \"note\": \"a\nb\"}",
+     "control character (\\u0000-\\u001F) found while parsing a string at line 2 column 12"},
 };
 ORTVAL_RECORD_ROWS(ReceiptForms, rows);
 
@@ -290,6 +299,22 @@ TEST(ReceiptRules, EachMessage) {
   Basis far = basis(3, Property::length, 5);
   far.location[4] = 4'000'000'000'001;
   EXPECT_EQ(check_receipt({1, {}, far, Confirm{}, "n", {}}).error().text, inconsistent);
+}
+
+// The entry checks do not look into an observation's numbers; an entry that could not be saved is still
+// kept out of the chain.
+TEST(ReceiptJournal, UnwritableEntryRefused) {
+  Journal j;
+  Basis b = basis(3, Property::length, 5);
+  SurveyObservation o;
+  o.segment = Element{3, "item/3", 1, {}};
+  o.measured_mm = std::numeric_limits<double>::quiet_NaN();
+  b.observation = o;
+  auto r = append_receipt(j, b, Confirm{}, "n", {});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text,
+            "Der Wert von `measured_mm` ist keine endliche Zahl und kann nicht gespeichert werden.");
+  EXPECT_TRUE(j.empty());
 }
 
 TEST(ReceiptJournal, FullJournalRefusesTheNextEntry) {

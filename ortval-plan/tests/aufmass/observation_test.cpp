@@ -127,6 +127,10 @@ const Row rows[] = {
      outcome<Survey>,
      "[]",
      "invalid length 0, expected struct Survey with 1 element at line 1 column 2"},
+    {"survey_malformed_list",
+     outcome<Survey>,
+     R"({"observations": [})",
+     "expected value at line 1 column 19"},
 };
 ORTVAL_RECORD_ROWS(ObservationForms, rows);
 

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {
+using ortval::fixtures::message;
 using namespace ortval;
 using namespace ortval::bindungen;
 using gebaeude::Kind;
@@ -29,10 +31,6 @@ Bound bound() {
   b.model.constraints.push_back(Link{1, axis(w1), axis(w2), BindingMode::fixed, 3.0, 0.0, 50, std::nullopt});
   return b;
 }
-std::string message(const grundlage::Result<void>& r) {
-  return r ? "ok" : r.error().text;
-}
-
 TEST(Grouping, ValidationMessages) {
   Bound b = bound();
   auto groups = group_bindings_by_storey(b.model, b.working);

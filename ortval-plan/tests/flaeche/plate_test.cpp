@@ -2,13 +2,11 @@
 #include "ortval-plan/src/flaeche/plate.hpp"
 
 #include <gtest/gtest.h>
+#include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {
+using ortval::fixtures::message;
 using namespace ortval::flaeche;
-
-std::string message(const grundlage::Result<void>& r) {
-  return r ? "ok" : r.error().text;
-}
 
 TEST(Outline, ChecksInOrder) {
   struct Row {

@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <string>
+#include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {
+using ortval::fixtures::message;
 using namespace ortval::kern;
 
 Item wall(std::uint32_t id, Pt a, Pt b) {
@@ -31,14 +33,6 @@ Item opening(std::uint32_t id, Kind kind, Pt a, Pt b, std::uint32_t host) {
   o.sill = kind == Kind::window ? 0.9 : 0.0;
   return o;
 }
-std::string message(const grundlage::Result<void>& r) {
-  return r ? "ok" : r.error().text;
-}
-template <class T>
-std::string message(const grundlage::Result<T>& r) {
-  return r ? "ok" : r.error().text;
-}
-
 struct ItemRow {
   const char* name;
   Item item;

@@ -110,6 +110,10 @@ const Row rows[] = {
      outcome<Reply>,
      R"({"klasse": "offen", "grund": ""})",
      "unknown field `grund`, expected one of `klasse`, `hinweis`, `pruefen` at line 1 column 27"},
+    {"cut_label_twice",
+     outcome<Cut>,
+     R"({"label": "Open", "label": "Door"})",
+     "duplicate field `label` at line 1 column 25"},
 };
 ORTVAL_RECORD_ROWS(GapForms, rows);
 
@@ -249,6 +253,51 @@ TEST(DecisionWritten, RoundTripInsideACut) {
   std::string pretty = json::write_pretty(c).value();
   EXPECT_NE(pretty.find("\"method\": {\n      \"Local\": \"modell-7b\"\n    },"), std::string::npos)
       << pretty;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GapCheck, TargetFromTheGapAndStoredDecision) {
+  Cut gap{std::nullopt, GapLabel::open, 0.1, 0.9, 0.85, 1.2, 42};
+  Target t = make_target({1, 2, 3}, gap);
+  EXPECT_EQ(json::write(t).value(),
+            R"({"place":[1,2,3],"raw":42,"restore":null,"prior":"Open","mm":[100,900,850,1200],)"
+            R"("exact":[4591870180066957722,4606281698874543309,4605831338911806259,4608083138725491507]})");
+  Decision d = door_decision();
+  d.target = t;
+  d.approved = apply_gap_label(t, GapLabel::door);
+  store_decision(gap, d);
+  EXPECT_EQ(gap.label, GapLabel::door);
+  EXPECT_EQ(gap.sill, 0);
+  EXPECT_DOUBLE_EQ(gap.height, 2.05);
+  ASSERT_TRUE(gap.picture);
+  Cut low{std::nullopt, GapLabel::door, 0, 0.9, 0, 2.05, std::nullopt};
+  Decision w = door_decision();
+  w.target = make_target({0, 0, 0}, low);
+  w.target.restore = std::array<std::int64_t, 2>{850, 1200};
+  w.selected = GapLabel::window;
+  store_decision(low, w);
+  EXPECT_EQ(low.sill, 0.85);
+  EXPECT_EQ(low.height, 1.2);
+}
+
+TEST(GapCheck, ModelAnswers) {
+  auto example = accept_gap_reply(example_gap_reply);
+  ASSERT_TRUE(example);
+  EXPECT_EQ(example->klasse, GapClass::verdeckt);
+  const char* refused = "Kein prüfbarer Bildvorschlag. Die Lücke bleibt unverändert.";
+  for (std::string answer :
+       {std::string(R"({"klasse":"tuer","hinweis":"kurz","pruefen":"Maß vor Ort prüfen"})"),
+        std::string(R"({"klasse":"Tür","hinweis":"Hinweis zur Tür","pruefen":"Maß vor Ort prüfen"})"),
+        std::string(R"({"klasse":"tuer","hinweis":"Hinweis zur Tür"})"),
+        std::string(R"({"klasse":"tuer","hinweis":"Hinweis \u2066zur Tür","pruefen":"Maß vor Ort prüfen"})"),
+        R"({"klasse":"offen","hinweis":")" + std::string(4100, 'x') + R"(","pruefen":"Maß prüfen"})"}) {
+    auto r = accept_gap_reply(answer);
+    ASSERT_FALSE(r) << answer;
+    EXPECT_EQ(r.error().text, refused);
+  }
 }
 
 }  // namespace

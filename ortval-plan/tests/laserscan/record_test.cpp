@@ -96,6 +96,10 @@ const Row rows[] = {
      outcome<Frame>,
      R"({"Station": null, "Local": [[0, 0, 0], 0]})",
      "expected value at line 1 column 16"},
+    {"malformed_literal_on_second_line",
+     outcome<Record>,
+     "{\n  \"reference\": [\"ab\", tru]\n}",
+     "expected ident at line 2 column 26"},
 };
 ORTVAL_RECORD_ROWS(RecordForms, rows);
 
@@ -194,6 +198,25 @@ TEST(ScanRecords, ListRules) {
     EXPECT_FALSE(is_point_name(bad)) << bad;
   EXPECT_TRUE(is_point_name("Passpunkt 7 · Süd"));
   EXPECT_FALSE(is_point_name(std::string(97, 'x')));
+}
+
+}  // namespace
+
+namespace {
+
+// The laser-scan check run writes a record in this form as "Stationen.json".
+TEST(RecordWritten, PrettyBytes) {
+  Record r;
+  r.reference.hash = "ab";
+  r.frame = Local{{1, 2, 0.5}, -90};
+  EXPECT_EQ(
+      json::write_pretty(r).value(),
+      "{\n  \"reference\": {\n    \"hash\": \"ab\",\n    \"info\": {\n      \"format\": \"xyz\",\n"
+      "      \"unit\": \"Metre\",\n      \"bytes\": 0,\n      \"records\": 0,\n      \"points\": 0,\n"
+      "      \"min\": [\n        0.0,\n        0.0,\n        0.0\n      ],\n      \"max\": [\n        0.0,\n"
+      "        0.0,\n        0.0\n      ],\n      \"colors\": 0,\n      \"las\": null,\n      \"poses\": []\n"
+      "    }\n  },\n  \"pair\": null,\n  \"frame\": {\n    \"Local\": {\n      \"at\": [\n        1.0,\n"
+      "        2.0,\n        0.5\n      ],\n      \"angle\": -90.0\n    }\n  }\n}");
 }
 
 }  // namespace

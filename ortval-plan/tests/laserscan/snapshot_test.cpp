@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "Grundlage/tests/support/command_output.hpp"
@@ -105,6 +106,10 @@ const Row rows[] = {
      outcome<Shape>,
      "[true, [0, 0], null, []]",
      "invalid type: null, expected f64 at line 1 column 19"},
+    {"recipe_rooms_twice",
+     outcome<Recipe>,
+     R"({"rooms": [], "rooms": []})",
+     "duplicate field `rooms` at line 1 column 21"},
 };
 ORTVAL_RECORD_ROWS(SnapshotForms, rows);
 
@@ -289,6 +294,66 @@ TEST(StockCheck, EachLimitWithItsMessage) {
   EXPECT_EQ(check_stock({std::make_shared<const Receipt>(stale)}).error().text, sum);
   Stock full(max_receipts + 1, std::make_shared<const Receipt>(make_receipt(sample()).value()));
   EXPECT_EQ(check_stock(full).error().text, "Zu viele Bestandsbelege in diesem Projekt.");
+}
+
+}  // namespace
+
+namespace {
+
+// A receipt with a non-finite elevation could be sealed over the value tree's null but never saved.
+TEST(SnapshotChecksum, NonFiniteNumberRefusesTheReceipt) {
+  Snapshot s = sample();
+  s.elevation = std::numeric_limits<double>::infinity();
+  auto r = make_receipt(s);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text,
+            "Der Wert von `elevation` ist keine endliche Zahl und kann nicht gespeichert werden.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RoomChoice, TestsInOrderWithTheirMessages) {
+  Snapshot base = sample();
+  const bestand::Room& room = base.basis.rooms[0];  // open, floor 0, two walls
+  Choice c = base.recipe.rooms[0];
+  c.ceiling = false;
+  ASSERT_TRUE(check_room_choice(c, room, 0.05, 0.06));
+  struct Case {
+    const char* name;
+    void (*apply)(Choice&);
+    double z;
+    std::string expected;
+  };
+  const std::string naming = "Bezeichnung, Wandanzahl und Höhe prüfen.";
+  const Case cases[] = {
+      {"storey_offset",
+       [](Choice&) {},
+       0.5,
+       "Küche \"Süd\" liegt um 440 mm zum aktiven Geschoss versetzt. Z-Bezug, Bereich oder Geschoss prüfen."},
+      {"offset_at_limit", [](Choice&) {}, 0.08, ""},
+      {"one_wall", [](Choice& x) { x.walls.pop_back(); }, 0.05, naming},
+      {"blank_name", [](Choice& x) { x.name = "  "; }, 0.05, naming},
+      {"name_39", [](Choice& x) { x.name = std::string(39, 'a'); }, 0.05, naming},
+      {"name_38_umlauts", [](Choice& x) { x.name = std::string(19, 'a') + "äöüäöüäöüäöüäöüäöüä"; }, 0.05, ""},
+      {"name_with_tab", [](Choice& x) { x.name = "a\tb"; }, 0.05, naming},
+      {"height_low", [](Choice& x) { x.height = 0.29; }, 0.05, naming},
+      {"slab_on_open_room",
+       [](Choice& x) { x.slab = true; },
+       0.05,
+       "Platten benötigen eine geschlossene Raumkontur."},
+      {"nothing_drawn",
+       [](Choice& x) { x.walls[0].create = x.walls[1].create = false; },
+       0.05,
+       "Mindestens eine Wand zum Übernehmen wählen."},
+  };
+  for (const Case& k : cases) {
+    Choice x = c;
+    k.apply(x);
+    auto r = check_room_choice(x, room, k.z, 0.06);
+    EXPECT_EQ(r ? std::string() : r.error().text, k.expected) << k.name;
+  }
 }
 
 }  // namespace

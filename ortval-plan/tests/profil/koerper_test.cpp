@@ -84,6 +84,10 @@ const Row rows[] = {
      outcome<Body>,
      R"(["Stütze"])",
      "invalid length 2, expected struct Body with 6 elements at line 1 column 11"},
+    {"body_array_three",
+     outcome<Body>,
+     R"(["Stütze","custom","s1"])",
+     "invalid length 4, expected struct Body with 6 elements at line 1 column 25"},
     {"body_array_four",
      outcome<Body>,
      R"(["Stütze","custom","s1",null])",
@@ -136,6 +140,25 @@ TEST(BodyForms, TreeAndPretty) {
   EXPECT_EQ(json::write(json::to_value(q)),
             R"({"deduction":0.0,"effective_length":0.0,"full_area":0.0,"gross":0.0,"height":0.0,)"
             R"("section_area":0.0,"section_perimeter":0.0,"travel":0.0,"volume":2.5,"z0":0.0,"z1":0.0})");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BodyOrigin, ModelNameCheck) {
+  using ortval::profil::koerper::check_origin_model;
+  Origin o{"t", std::nullopt, {}, {}, {}};
+  EXPECT_TRUE(check_origin_model(o));
+  const char* refused[] = {"bad\tname", "bad\xc2\x85name", "\xff"};
+  for (const char* m : refused) {
+    o.model = m;
+    EXPECT_EQ(check_origin_model(o).error().text, "Modellkennung ungültig.") << m;
+  }
+  o.model = std::string(200, 'm');
+  EXPECT_TRUE(check_origin_model(o));
+  o.model = std::string(201, 'm');
+  EXPECT_FALSE(check_origin_model(o));
 }
 
 }  // namespace

@@ -12,6 +12,9 @@ namespace json = grundlage::json;
 using grundlage::testing::outcome;
 using grundlage::testing::Row;
 using namespace ortval::profil;
+using geometriekern::EdgeKey;
+using geometriekern::Surface;
+using geometriekern::SurfaceKind;
 
 const std::string kLink5 =
     R"({"name":"Durchbruch","tool":"k2","targets":["k1"],"operation":"difference","offset":[0.0,0.5,-1.0]})";
@@ -42,10 +45,14 @@ const Row rows[] = {
      outcome<Surface>,
      R"({"kind":"edge","ring":2,"ring":3,"edge":1})",
      "duplicate field `ring` at line 1 column 30"},
+    {"surface_ring_beyond_kernel",
+     outcome<Surface>,
+     R"(["edge",4294967296,0])",
+     "invalid value: integer `4294967296`, expected u32 at line 1 column 18"},
     {"surface_edge_negative",
      outcome<Surface>,
      R"({"kind":"edge","ring":-1,"edge":0})",
-     "invalid value: integer `-1`, expected u64 at line 1 column 24"},
+     "invalid value: integer `-1`, expected u32 at line 1 column 24"},
     {"surface_unknown",
      outcome<Surface>,
      R"({"kind":"side"})",
@@ -138,13 +145,28 @@ const Row rows[] = {
 ORTVAL_RECORD_ROWS(LinkRows, rows);
 
 TEST(LinkForms, TreeAndPretty) {
-  EXPECT_EQ(json::write(json::to_value(Surface{EdgeFace{0, 3}})), R"({"edge":3,"kind":"edge","ring":0})");
+  EXPECT_EQ(json::write(json::to_value(Surface{SurfaceKind::Edge, 0, 3})),
+            R"({"edge":3,"kind":"edge","ring":0})");
   Link l = json::read<Link>(kLink5).value();
   EXPECT_EQ(json::write(json::to_value(l)),
             R"({"name":"Durchbruch","offset":[0.0,0.5,-1.0],"operation":"difference","targets":["k1"],)"
             R"("tool":"k2"})");
-  EXPECT_EQ(json::write_pretty(Surface{Top{}}).value(), "{\n  \"kind\": \"top\"\n}");
-  EXPECT_EQ(json::debug_text(Surface{EdgeFace{1, 2}}), "Edge { ring: 1, edge: 2 }");
+  EXPECT_EQ(json::write_pretty(Surface{SurfaceKind::Top, 0, 0}).value(), "{\n  \"kind\": \"top\"\n}");
+  EXPECT_EQ(json::debug_text(SurfaceForm{EdgeFace{1, 2}}), "Edge { ring: 1, edge: 2 }");
+  EXPECT_EQ(json::debug_text(SurfaceForm{Top{}}), "Top");
+  EXPECT_EQ(json::debug_text(Operation::union_), "Union");
+  geometriekern::Solid mesh;
+  mesh.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0.5}};
+  mesh.faces.push_back({{true, Surface{SurfaceKind::Bottom, 0, 0}}, {0, 1, 2}});
+  mesh.edges.push_back({EdgeKey{}, {0, 0, 0}, {1, 0, 0}});
+  mesh.shells = 1;
+  std::string t = json::write(json::to_value(TargetReport{"k1", "Wand", "s-0", 0, 2, 1.5, 0.5, mesh}));
+  EXPECT_EQ(t.substr(0, 13), R"({"floor":"s-0)");
+  EXPECT_NE(t.find(R"("faces":[{"nodes":[0,1,2],"source":{"surface":{"kind":"bottom"},"tool":true}}])"),
+            std::string::npos);
+  EXPECT_NE(t.find(R"("points":[[0.0,0.0,0.0],[1.0,0.0,0.0],[0.0,1.0,0.5]],"shells":1,"volume":0.0})"),
+            std::string::npos);
+  EXPECT_NE(t.find(R"(,"start":[0.0,0.0,0.0]}])"), std::string::npos);
 }
 
 }  // namespace

@@ -137,6 +137,14 @@ const Row rows[] = {
      outcome<Note>,
      R"(["i", "d", "a"])",
      "invalid length 3, expected struct Note with 4 elements at line 1 column 15"},
+    {"references_tolerance_twice",
+     outcome<References>,
+     R"({"tolerance_mm": 1, "tolerance_mm": 2})",
+     "duplicate field `tolerance_mm` at line 1 column 34"},
+    {"references_lone_minus",
+     outcome<References>,
+     R"({"tolerance_mm": -})",
+     "invalid number at line 1 column 19"},
 };
 ORTVAL_RECORD_ROWS(ReferenceForms, rows);
 
@@ -303,6 +311,16 @@ TEST(CheckRequirements, RulesNeedsAndTrials) {
     auto result = check_requirements(r);
     EXPECT_EQ(result ? std::string() : result.error().text, c.expected) << c.name;
   }
+  Requirements samples;
+  samples.rules = {wall_handover_rule(), window_list_rule()};
+  EXPECT_TRUE(check_requirements(samples));
+  EXPECT_EQ(json::write(window_list_rule()).value(),
+            R"({"name":"Fensterliste","class":"IFCWINDOW","version":"IFC4","required":true,"needs":[)"
+            R"({"set":"ORTVAL","name":"Width","data_type":"IFCLENGTHMEASURE","value":null},)"
+            R"({"set":"ORTVAL","name":"Height","data_type":"IFCLENGTHMEASURE","value":null},)"
+            R"({"set":"ORTVAL","name":"SillHeight","data_type":"IFCLENGTHMEASURE","value":null}]})");
+  EXPECT_EQ(wall_handover_rule().needs.size(), 5u);
+  EXPECT_EQ(wall_handover_rule().needs[4].data_type, "IFCTHERMALTRANSMITTANCEMEASURE");
   // The default requirements are left out of the written tree; one rule brings them in.
   References refs = default_references();
   refs.requirements.rules = {rule};

@@ -36,6 +36,11 @@ TEST(GridPlacement, TurnsScalesAndShiftsHeights) {
   EXPECT_TRUE(near(place_in_grid(plain, {1, 2, 3}), {670001, 5159998, 265}));
   Placement scaled{{1, 1, 2}, {0, 0, 0}, 0, 2};
   EXPECT_TRUE(near(place_in_grid(scaled, {2, 1, 3}), {2, 0, 1}));
+  Triple residual =
+      pair_residual_mm(plain, {"K", PairRole::control, {1, 2, 3}, {670001, 5159998.002, 264.5}});
+  EXPECT_NEAR(residual[0], 0, 1e-6);
+  EXPECT_NEAR(residual[1], -2, 1e-6);
+  EXPECT_NEAR(residual[2], 500, 1e-6);
 }
 
 TEST(PointPairList, HeaderTenDecimalsAndCrLf) {

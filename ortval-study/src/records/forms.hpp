@@ -18,7 +18,16 @@ struct FlushHook {
 // The hook of the write running on this thread, if any.
 inline thread_local FlushHook* flush_hook = nullptr;
 
-// A list read and written like std::vector<T>; while written, a streaming sink may drain before each element.
+// A reader of a text that need not stay whole in memory is told after each element of a long list, so that it
+// can let go of the text read so far.
+struct ReadHook {
+  virtual void after_element(const grundlage::json::Reader& r) = 0;
+  virtual ~ReadHook() = default;
+};
+inline thread_local ReadHook* read_hook = nullptr;
+
+// A list read and written like std::vector<T>; while written, a streaming sink may drain before each element,
+// and while read, a mapped text may let go of the elements already read.
 template <class T>
 struct Rows : std::vector<T> {
   using std::vector<T>::vector;
@@ -43,6 +52,13 @@ inline thread_local bool lenient_paths = false;
 
 using grundlage::dates::UtcTime;
 
+// A record written from where it lives, without a copy: the root of a written-only document refers to the
+// study's own records. Never read.
+template <class T>
+struct Ref {
+  const T* to = nullptr;
+};
+
 // The display language of a study or report.
 enum class Lang : unsigned char { de, it };
 constexpr auto json_enumeration(const Lang*) {
@@ -56,7 +72,17 @@ namespace grundlage::json {
 template <class T>
 struct codec<studie::records::Rows<T>> {
   static bool read(Reader& r, studie::records::Rows<T>& out) {
-    return read_value(r, static_cast<std::vector<T>&>(out));
+    r.skip_ws();
+    if (r.p >= r.end || *r.p != '[') return r.fail_type(Expect::text("a sequence"));
+    if (!r.enter()) return false;
+    out.clear();
+    int s = r.first_element();
+    while (s > 0) {
+      if (!read_value(r, out.emplace_back())) return false;
+      if (studie::records::read_hook) studie::records::read_hook->after_element(r);
+      s = r.next_element();
+    }
+    return s == 0;
   }
   static bool write(Writer& w, const studie::records::Rows<T>& v) {
     w.begin_array();
@@ -70,6 +96,14 @@ struct codec<studie::records::Rows<T>> {
     w.end_array(first);
     return true;
   }
+};
+
+template <class T>
+struct codec<studie::records::Ref<T>> {
+  static bool read(Reader& r, studie::records::Ref<T>&) {
+    return r.fail(r.p, "a written-only record is not read");
+  }
+  static bool write(Writer& w, const studie::records::Ref<T>& v) { return write_value(w, *v.to); }
 };
 
 template <>

@@ -150,6 +150,13 @@ constexpr auto json_record(const Data*) {
       "Data", json::skip_unknown, json::field("catalog", &Data::catalog, json::empty_default));
 }
 
+// The wall types of a plan snapshot text: its `catalog` member only (a second one is a duplicate).
+inline grundlage::Result<std::map<std::uint32_t, Entry>> read_snapshot_catalog(std::string_view text) {
+  auto data = json::read<Data>(text);
+  if (!data) return std::unexpected(data.error());
+  return std::move(data->catalog);
+}
+
 // The method and parameter inputs of a plan snapshot; never written.
 struct InputValue {
   std::string name;
@@ -221,6 +228,42 @@ constexpr auto json_record(const ReportRow*) {
                       json::field("value", &ReportRow::value),
                       json::field("precision", &ReportRow::precision),
                       json::field("unit", &ReportRow::unit));
+}
+
+inline constexpr const char* report_format = "ORTVAL.kelvora/report/1";
+inline constexpr const char* program_version = "0.6.0-alpha.5";
+
+// The root of the machine-readable report; it refers to the study's project, package and calculations.
+struct ReportDocument {
+  std::string format = report_format;
+  std::string version = program_version;
+  Lang language = Lang::de;
+  bool approved = false;
+  Ref<Package> package;
+  std::uint64_t variant{};
+  std::uint64_t zone{};
+  std::optional<std::uint32_t> opening;
+  std::vector<ReportRow> results;
+  std::vector<ReportRow> comparison;  // the same table for variant A
+  std::vector<std::string> open;
+  Ref<Project> project;
+  Ref<Rows<Record>> calculations;
+};
+constexpr auto json_record(const ReportDocument*) {
+  return json::fields("ReportDocument",
+                      json::field("format", &ReportDocument::format),
+                      json::field("version", &ReportDocument::version),
+                      json::field("language", &ReportDocument::language),
+                      json::field("approved", &ReportDocument::approved),
+                      json::field("package", &ReportDocument::package),
+                      json::field("variant", &ReportDocument::variant),
+                      json::field("zone", &ReportDocument::zone),
+                      json::field("opening", &ReportDocument::opening),
+                      json::field("results", &ReportDocument::results),
+                      json::field("comparison", &ReportDocument::comparison),
+                      json::field("open", &ReportDocument::open),
+                      json::field("project", &ReportDocument::project),
+                      json::field("calculations", &ReportDocument::calculations));
 }
 
 }  // namespace studie::records

@@ -2,6 +2,7 @@
 
 #include "ortval-study/src/records/study.hpp"
 #include "ortval-study/tests/support/canonical_rows.hpp"
+#include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::records {
 namespace {
@@ -372,6 +373,180 @@ const Row study_rows[] = {
      "missing field `inputs_hash` at line 1 column 49"},
 };
 ORTVAL_RECORD_ROWS(StudyRows, study_rows);
+
+const Row result_rows[] = {
+    {"OutcomeArrayOfTen",
+     canonical<Outcome>,
+     R"([null,"w",[],0,0,0,[0,0,0,0],0,1,2])",
+     R"({"project":null,"weather_source":"w","frames":[],"water_balance_kg":0.0,"heat_balance_j":0.0,)"
+     R"("outdoor_area_m2":0.0,"boundary_totals":{"mass":0.0,"heat_mj":0.0,"rain_in":0.0,"rain_incident":0.0},)"
+     R"("curve_overshoot_kg_m3":0.0,"accepted_steps":1,"weather_hours":2,"leaves":[],"adaptation":[]})"},
+    {"OutcomeArrayOfNine",
+     canonical<Outcome>,
+     R"([null,"w",[],0,0,0,[0,0,0,0],0,1])",
+     "invalid length 9, expected struct Outcome with 12 elements at line 1 column 33"},
+    {"FrameEmptyCell",
+     canonical<Frame>,
+     R"({"time":"2020-12-05T01:00:00.5+00:00","fields":[null,{}],"water_kg":1})",
+     "missing field `t` at line 1 column 55"},
+    {"FrameWithCells",
+     canonical<Frame>,
+     R"({"time":"2020-12-05T01:00:00.5Z","fields":[null,[1,2,3]],"water_kg":1})",
+     R"({"time":"2020-12-05T01:00:00.500Z","fields":[null,{"t":1.0,"rh":2.0,"water":3.0}],"water_kg":1.0})"},
+    {"ZoneHourStopsAfterAir",
+     canonical<ZoneHour>,
+     "[20]",
+     "invalid length 2, expected struct ZoneHour with 9 elements at line 1 column 4"},
+    {"ZoneHourWithoutSurface",
+     canonical<ZoneHour>,
+     R"({"air":20,"operative":21,"co2":400,"rh":50,"heat":1,"cool":0,"solar":0,"condensate_g":0})",
+     R"({"air":20.0,"surface":0.0,"operative":21.0,"co2":400.0,"rh":50.0,"heat":1.0,"cool":0.0,"solar":0.0,)"
+     R"("condensate_g":0.0})"},
+    {"BridgeWithoutChange",
+     canonical<Bridge>,
+     R"({"field":[[[0,1],[0,1],[0,1]],[5],[1],1,2,3,3,1e-12,7],"psi":0.1,"chi":null,"reference_u":0.3,)"
+     R"("linear_conductance":0.5,"coupling":0.5,"factor":0.8})",
+     R"({"field":{"axes":[[0.0,1.0],[0.0,1.0],[0.0,1.0]],"t":[5.0],"conductivity":[1.0],"surface_min":1.0,)"
+     R"("surface_max":2.0,"q_outer":3.0,"q_inner":3.0,"residual":1e-12,"steps":7},"psi":0.1,"chi":null,)"
+     R"("reference_u":0.3,"linear_conductance":0.5,"coupling":0.5,"factor":0.8})"},
+    {"BandOfFourteen",
+     canonical<Band>,
+     "[63,1,null,1,[],null,null,null,null,null,null,null,null,null]",
+     "invalid length 14, expected struct Band with 15 elements at line 1 column 61"},
+    {"LightOfSeven",
+     canonical<Light>,
+     "[[0,0,[]],[0,0,[]],[0,0,[]],[0,0,[]],10,1,2]",
+     "invalid length 7, expected struct Light with 8 elements at line 1 column 44"},
+    {"MapWithEmptyCells", canonical<Map>, "[2,1,[null,300]]", R"({"cols":2,"rows":1,"values":[null,300.0]})"},
+};
+ORTVAL_RECORD_ROWS(ResultRows, result_rows);
+
+// Rows over the canonical text of the box fixture, edited.
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+  auto at = text.find(from);
+  if (at == std::string::npos) return "fixture lacks " + std::string(from);
+  return text.replace(at, from.size(), to);
+}
+const std::string box_case = *store::canonical_text(studie::testing::box_case("A"));
+const std::string box_project = *store::canonical_text(studie::testing::box_project());
+
+std::vector<Row> fixture_rows() {
+  std::string with_note = replaced(box_case, "{\"name\":\"A\"", "{\"note\":[1],\"name\":\"A\"");
+  std::string two_steps = replaced(box_case, "{\"name\"", "{\"energy_steps\":2,\"name\"");
+  std::string null_catalogue = replaced(box_case, "{\"name\"", "{\"catalogue\":null,\"name\"");
+  std::string zones_ba =
+      replaced(box_case, "\"per_zone\":{}", R"("per_zone":{"b":)" + usage16 + R"(,"a":)" + usage16 + "}");
+  std::string per_zone_ab = *store::canonical_text(*grundlage::json::read<Case>(zones_ba));
+  std::string plan_inputs_null =
+      replaced(box_project, "{\"component\"", "{\"plan_inputs\":null,\"component\"");
+  return {
+      {"CaseExtraMemberDropped", canonical<Case>, with_note, box_case},
+      {"CaseEnergyStepsWritten", canonical<Case>, two_steps, two_steps},
+      {"CaseNullCatalogue", canonical<Case>, null_catalogue, box_case},
+      {"CasePerZoneInKeyOrder",
+       canonical<Case>,
+       zones_ba,
+       per_zone_ab.find(R"("per_zone":{"a":)") != std::string::npos ? per_zone_ab : "b before a"},
+      {"CaseEmpty", canonical<Case>, "{}", "missing field `name` at line 1 column 2"},
+      {"CaseArrayStopsAtName",
+       canonical<Case>,
+       "[null,4]",
+       "invalid length 2, expected struct Case with 11 elements at line 1 column 8"},
+      {"ProjectNullPlanInputs", canonical<Project>, plan_inputs_null, box_project},
+  };
+}
+const std::vector<Row> fixture_table = fixture_rows();
+ORTVAL_RECORD_ROWS(FixtureRows, fixture_table);
+
+TEST(ProjectForms, ArrayOfThirteenCatalogOrderAndUnknownEntryField) {
+  Project p = studie::testing::box_project();
+  p.plan_inputs = grundlage::json::Object{{"z", 1}, {"a", 2.5}};
+  p.source = "s";
+  std::string text = *store::canonical_text(p);
+  EXPECT_EQ(text.substr(0, 36), R"({"plan_inputs":{"a":2.5,"z":1},"comp)");
+  // The array form of the thirteen values without `source`.
+  auto tree = grundlage::json::parse_value(text);
+  ASSERT_TRUE(tree);
+  grundlage::json::Array values;
+  for (const char* key : {"catalog",
+                          "plan_inputs",
+                          "component",
+                          "format",
+                          "uid",
+                          "name",
+                          "sheet",
+                          "site",
+                          "cases",
+                          "weather",
+                          "weather_site",
+                          "sample",
+                          "notes"}) {
+    const auto& o = *tree->get<grundlage::json::Object>();
+    values.push_back(o.contains(key) ? o.at(key) : grundlage::json::Value(grundlage::json::Object{}));
+  }
+  auto back = grundlage::json::read<Project>(grundlage::json::write(grundlage::json::Value(values)));
+  ASSERT_TRUE(back) << back.error().text;
+  p.source.clear();
+  EXPECT_EQ(*store::canonical_text(*back), *store::canonical_text(p));
+  // Catalog keys by value, "2" before "10"; an entry refuses an unknown member.
+  std::string entry = *store::canonical_text(bibliothek::Entry{});
+  std::string with_catalog = R"({"catalog":{"10":)" + entry + R"(,"2":)" + entry + "}," + text.substr(1);
+  auto read = grundlage::json::read<Project>(with_catalog);
+  ASSERT_TRUE(read) << read.error().text;
+  EXPECT_EQ(store::canonical_text(*read)->substr(0, 17), R"({"catalog":{"2":{)");
+  auto unknown = grundlage::json::read<bibliothek::Entry>(R"({"note":1})");
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error().text.substr(0, 55), "unknown field `note`, expected `wall` or `materials` at");
+}
+
+TEST(SnapshotViews, CatalogOnlyAndEngineVersions) {
+  std::string entry = *store::canonical_text(bibliothek::Entry{});
+  auto catalog = read_snapshot_catalog(
+      R"({"schema":"ORTVAL.plan Studie 1","model":{"zones":[1]},"catalog":{"7":)" + entry + "}}");
+  ASSERT_TRUE(catalog) << catalog.error().text;
+  EXPECT_EQ(catalog->size(), 1u);
+  EXPECT_TRUE(catalog->contains(7));
+  EXPECT_TRUE(read_snapshot_catalog(R"({"stale":false})")->empty());
+  auto twice = read_snapshot_catalog(R"({"catalog":{},"catalog":{}})");
+  ASSERT_FALSE(twice);
+  EXPECT_EQ(twice.error().text, "duplicate field `catalog` at line 1 column 23");
+  EXPECT_EQ(engine_version(Kind::heat), "HT-1.1");
+  EXPECT_EQ(engine_version(Kind::hygro), "HAM-adapter-1.0");
+}
+
+TEST(StudyForms, LinkLeftOutOpeningNullAndEveryKindRoundTrips) {
+  Study s = studie::testing::box_study();
+  s.opening.reset();
+  std::string text = *store::canonical_text(s);
+  EXPECT_EQ(text.substr(0, 11), R"({"project":)");
+  EXPECT_TRUE(text.ends_with(R"(,"records":[],"lang":"De","selected":0,"zone":0,"opening":null})"));
+  auto with_null_link = grundlage::json::read<Study>(R"({"link":null,)" + text.substr(1));
+  ASSERT_TRUE(with_null_link);
+  EXPECT_FALSE(with_null_link->link);
+  Record r;
+  r.id = "20261226T101010.000001Z";
+  r.version = "HT-1.1";
+  r.stamp = std::string(64, 'f');
+  for (Output out : {Output(Heat{}),
+                     Output(Bridge{}),
+                     Output(Energy{}),
+                     Output(Light{}),
+                     Output(Sound{}),
+                     Output(records::Run{})}) {
+    r.result = out;
+    s.records.push_back(r);
+  }
+  s.link.emplace();
+  s.link->path.text = "/plan/Haus.oplan";
+  s.link->base = s.project;
+  s.link->revision = 18446744073709551615u;
+  text = *store::canonical_text(s);
+  auto back = grundlage::json::read<Study>(text);
+  ASSERT_TRUE(back) << back.error().text;
+  EXPECT_EQ(*store::canonical_text(*back), text);
+  EXPECT_EQ(back->records[5].result.kind(), Kind::hygro);
+  EXPECT_NE(text.find(R"("result":{"method":"Hygro","values":{"id":"")"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace studie::records

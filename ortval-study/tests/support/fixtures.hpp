@@ -30,7 +30,7 @@ inline records::Model box_model() {
   f.thickness = 0.3;
   f.gross = 12.5;
   f.opaque = 10.5;
-  records::Opening o{21, "item/21", "window", {1, 0}, {2, 0}, 0.9, 2.0, 2.0};
+  records::Opening o{21, "item/21", "window", {1, 0}, {2, 0}, 0.5, 2.0, 2.0};
   f.openings.push_back(o);
   m.faces.push_back(f);
   m.horizontal.push_back({0, std::nullopt, true, false, 20.0});

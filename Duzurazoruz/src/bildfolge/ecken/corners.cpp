@@ -158,14 +158,20 @@ grundlage::Result<CornerSet> detect_corners(const GrayImage& image, const grundl
         cand.push_back({r, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)});
       }
     }
-  std::sort(cand.begin(), cand.end(), [](const Candidate& a, const Candidate& b) {
-    if (a.r != b.r) return a.r > b.r;
-    if (a.y != b.y) return a.y < b.y;
-    return a.x < b.x;
-  });
+  // Strongest first, then by row and column: a total order, so taking candidates off a heap gives the
+  // sorted walk without sorting the many that are never reached.
+  const auto after = [](const Candidate& a, const Candidate& b) {
+    if (a.r != b.r) return a.r < b.r;
+    if (a.y != b.y) return a.y > b.y;
+    return a.x > b.x;
+  };
+  std::make_heap(cand.begin(), cand.end(), after);
   std::vector<std::uint8_t> mask(W * H, 0);
   std::array<int, 16 * 12> cells{};
-  for (const Candidate& c : cand) {
+  for (auto end = cand.end(); end != cand.begin();) {
+    std::pop_heap(cand.begin(), end, after);
+    --end;
+    const Candidate& c = *end;
     if (mask[c.y * W + c.x]) continue;
     int& cell = cells[(12 * c.y / H) * 16 + 16 * c.x / W];
     if (cell >= 13) continue;

@@ -124,6 +124,21 @@ Hypothesis two_view_inliers(std::span<const Match> matches, const Model& model, 
   return h;
 }
 
+std::uint64_t ransac_iteration_limit(std::uint64_t current, std::size_t inliers, std::size_t n,
+                                     std::size_t s) {
+  const double w = static_cast<double>(inliers) / static_cast<double>(n);
+  const double ws = std::pow(w, static_cast<double>(s));
+  // ln(1 − wˢ) rounds to 0 for a tiny wˢ: the quotient is then beyond any count, not −∞.
+  const double den = std::log(1.0 - ws);
+  const double q = ws == 1.0 ? 0.0 : (den < 0 ? std::ceil(std::log(0.001) / den) : HUGE_VAL);
+  std::uint64_t limit;
+  if (!(q < 18446744073709551615.0))
+    limit = std::numeric_limits<std::uint64_t>::max();
+  else
+    limit = q <= 0 ? 0 : static_cast<std::uint64_t>(q);
+  return std::min(current, std::max<std::uint64_t>(12, limit));
+}
+
 grundlage::Result<std::optional<Hypothesis>> fit_two_view_ransac(std::span<const Match> matches, bool planar,
                                                                  const grundlage::CancelFlag& cancel) {
   const std::size_t n = matches.size(), s = planar ? 4 : 8;
@@ -150,15 +165,7 @@ grundlage::Result<std::optional<Hypothesis>> fit_two_view_ransac(std::span<const
                                   (h.inliers.size() == best->inliers.size() && h.cost < best->cost)));
     if (!better) continue;
     best = std::move(h);
-    const double w = static_cast<double>(best->inliers.size()) / static_cast<double>(n);
-    const double ws = std::pow(w, static_cast<double>(s));
-    double q = ws == 1.0 ? 0.0 : std::ceil(std::log(0.001) / std::log(1.0 - ws));
-    std::uint64_t limit;
-    if (!(q < 18446744073709551615.0))
-      limit = std::numeric_limits<std::uint64_t>::max();
-    else
-      limit = q <= 0 ? 0 : static_cast<std::uint64_t>(q);
-    N = std::min(N, std::max<std::uint64_t>(12, limit));
+    N = ransac_iteration_limit(N, best->inliers.size(), n, s);
   }
   if (!best) return std::optional<Hypothesis>{};
   for (int refit = 0; refit < 3; ++refit) {

@@ -32,6 +32,10 @@ struct Hypothesis {
 // Inlier limit 1.8 px (planar) or 1.2 px.
 Hypothesis two_view_inliers(std::span<const Match> matches, const Model& model, bool planar);
 
+// The iteration limit after a new best hypothesis with `inliers` of n and sample size s:
+// min(current, max(12, ⌈ln 0.001 / ln(1 − wˢ)⌉)); never grows.
+std::uint64_t ransac_iteration_limit(std::uint64_t current, std::size_t inliers, std::size_t n,
+                                     std::size_t s);
 // The best hypothesis of a seeded RANSAC with refits, none, or the cancel message.
 grundlage::Result<std::optional<Hypothesis>> fit_two_view_ransac(std::span<const Match> matches, bool planar,
                                                                  const grundlage::CancelFlag& cancel);

@@ -1,9 +1,13 @@
 #include "Duzurazoruz/src/bildfolge/zuordnung/matching.hpp"
 
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <set>
+#include <tuple>
 
 #include "Duzurazoruz/src/bildfolge/epipolar/geometry.hpp"
 
@@ -29,6 +33,56 @@ int popcount(const Descriptor& a, const Descriptor& b) {
   int n = 0;
   for (int i = 0; i < 4; ++i) n += std::popcount(a[i] ^ b[i]);
   return n;
+}
+
+// Best and second-best partner of every corner of `from` among `to`, partners visited in order; once with
+// the population-count instruction where the processor has it. Both give the same tables.
+template <bool kFast>
+void best_partner(const Corner& a, const CornerSet& to, Best& t) {
+  for (std::size_t j = 0; j < to.corners.size(); ++j) {
+    const Corner& b = to.corners[j];
+    if (!(b.score <= 20 * a.score && a.score <= 20 * b.score)) continue;
+    int du = 0, ds = 0;
+    for (int k = 0; k < 4; ++k) {
+      if constexpr (kFast) {
+        du += __builtin_popcountll(a.upright[k] ^ b.upright[k]);
+        ds += __builtin_popcountll(a.steered[k] ^ b.steered[k]);
+      } else {
+        du += std::popcount(a.upright[k] ^ b.upright[k]);
+        ds += std::popcount(a.steered[k] ^ b.steered[k]);
+      }
+    }
+    t.offer(static_cast<std::uint16_t>(std::min(du, ds + 4)), static_cast<std::int64_t>(j));
+  }
+}
+[[gnu::target("popcnt")]] void best_partner_popcnt(const Corner& a, const CornerSet& to, Best& t) {
+  best_partner<true>(a, to, t);
+}
+
+// Runs body(i) for i < n in parallel blocks of `stride`; each block first tests the cancel flag.
+template <class F>
+bool parallel_blocks(std::size_t n, std::size_t stride, const grundlage::CancelFlag& cancel, F body) {
+  std::atomic<bool> stop{false};
+  tbb::parallel_for(std::size_t{0}, (n + stride - 1) / stride, [&](std::size_t blk) {
+    if (stop.load(std::memory_order_relaxed) || !grundlage::check_cancelled(cancel)) {
+      stop = true;
+      return;
+    }
+    for (std::size_t i = blk * stride; i < std::min(n, (blk + 1) * stride); ++i) body(i);
+  });
+  return !stop.load();
+}
+
+bool best_partners(const CornerSet& from, const CornerSet& to, std::vector<Best>& t,
+                   const grundlage::CancelFlag& cancel) {
+  static const bool fast = __builtin_cpu_supports("popcnt");
+  t.assign(from.corners.size(), Best{});
+  return parallel_blocks(from.corners.size(), 64, cancel, [&](std::size_t i) {
+    if (fast)
+      best_partner_popcnt(from.corners[i], to, t[i]);
+    else
+      best_partner<false>(from.corners[i], to, t[i]);
+  });
 }
 
 double median_length(const std::vector<Point2>& v) {
@@ -121,71 +175,69 @@ std::vector<Point2> motion_vectors(const std::vector<Match>& matches, const std:
 
 grundlage::Result<Pair> match_features(const CornerSet& A, const CornerSet& B,
                                        const grundlage::CancelFlag& cancel) {
-  const std::size_t na = A.corners.size(), nb = B.corners.size();
-  std::vector<Best> ta(na), tb(nb);
-  for (std::size_t i = 0; i < na; ++i) {
-    if (i % 64 == 0)
-      if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
-    const Corner& a = A.corners[i];
-    for (std::size_t j = 0; j < nb; ++j) {
-      const Corner& b = B.corners[j];
-      if (!(b.score <= 20 * a.score && a.score <= 20 * b.score)) continue;
-      const int d = std::min(popcount(a.upright, b.upright), popcount(a.steered, b.steered) + 4);
-      ta[i].offer(static_cast<std::uint16_t>(d), static_cast<std::int64_t>(j));
-      tb[j].offer(static_cast<std::uint16_t>(d), static_cast<std::int64_t>(i));
-    }
-  }
+  const std::size_t na = A.corners.size();
+  std::vector<Best> ta, tb;
+  const auto cancelled = [] { return grundlage::fail(grundlage::kCancelledText); };
+  if (!best_partners(A, B, ta, cancel) || !best_partners(B, A, tb, cancel)) return cancelled();
+  // Each mutual match is refined on its own; the results are collected in corner order.
+  std::vector<std::optional<Match>> found(na);
+  if (!parallel_blocks(na, 16, cancel, [&](std::size_t i) {
+        if (!ta[i].distinct()) return;
+        const auto j = static_cast<std::size_t>(ta[i].partner);
+        if (!tb[j].distinct() || tb[j].partner != static_cast<std::int64_t>(i)) return;
+        const Corner& a = A.corners[i];
+        const Corner& b = B.corners[j];
+        const double theta =
+            popcount(a.steered, b.steered) + 4 < popcount(a.upright, b.upright) ? b.angle - a.angle : 0.0;
+        const Point2 pa{a.x, a.y};
+        const auto p = refine_patch_position(A.image, B.image, pa, {b.x, b.y}, theta);
+        if (!p) return;
+        const auto corr = patch_correlation(A.image, B.image, pa, *p, theta);
+        if (!corr || !(*corr > 0.83)) return;
+        const auto q = refine_patch_position(B.image, A.image, *p, pa, -theta);
+        if (!q || !(std::hypot((*q)[0] - pa[0], (*q)[1] - pa[1]) <= 0.65)) return;
+        found[i] =
+            Match{pa, *p, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), ta[i].best, 0.0};
+      }))
+    return cancelled();
   std::vector<Match> matches;
-  for (std::size_t i = 0; i < na; ++i) {
-    if (!ta[i].distinct()) continue;
-    const auto j = static_cast<std::size_t>(ta[i].partner);
-    if (!tb[j].distinct() || tb[j].partner != static_cast<std::int64_t>(i)) continue;
-    if (i % 16 == 0)
-      if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
-    const Corner& a = A.corners[i];
-    const Corner& b = B.corners[j];
-    const double theta =
-        popcount(a.steered, b.steered) + 4 < popcount(a.upright, b.upright) ? b.angle - a.angle : 0.0;
-    const Point2 pa{a.x, a.y};
-    const auto p = refine_patch_position(A.image, B.image, pa, {b.x, b.y}, theta);
-    if (!p) continue;
-    const auto corr = patch_correlation(A.image, B.image, pa, *p, theta);
-    if (!corr || !(*corr > 0.83)) continue;
-    const auto q = refine_patch_position(B.image, A.image, *p, pa, -theta);
-    if (!q || !(std::hypot((*q)[0] - pa[0], (*q)[1] - pa[1]) <= 0.65)) continue;
-    matches.push_back(
-        Match{pa, *p, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), ta[i].best, 0.0});
-  }
+  for (const auto& m : found)
+    if (m) matches.push_back(*m);
   Pair out;
   out.candidates = static_cast<std::uint32_t>(matches.size());
   if (matches.size() > 14) {
     const std::vector<Point2> v = motion_vectors(matches, A.size, B.size);
     const double m = median_length(v);
     const double D = std::hypot(static_cast<double>(A.size[0]), static_cast<double>(A.size[1]));
+    std::vector<char> keep(matches.size(), 0);
+    if (!parallel_blocks(matches.size(), 64, cancel, [&](std::size_t l) {
+          if (std::hypot(v[l][0], v[l][1]) > 3 * m + 0.025 * D) return;
+          std::vector<std::tuple<double, std::size_t, double>> nb_de;  // d, index, e
+          const double outer = 0.185 * D;
+          for (std::size_t i = 0; i < matches.size(); ++i) {
+            if (i == l) continue;
+            const double ex = matches[l].a[0] - matches[i].a[0], ey = matches[l].a[1] - matches[i].a[1];
+            const double d = std::sqrt(ex * ex + ey * ey);
+            if (!(d > 4 && d < outer)) continue;
+            const double vx = v[l][0] - v[i][0], vy = v[l][1] - v[i][1];
+            nb_de.emplace_back(d, i, std::sqrt(vx * vx + vy * vy));
+          }
+          if (nb_de.size() < 2) return;
+          if (nb_de.size() > 18) {
+            // the 18 nearest; equal distances keep the match order
+            std::partial_sort(nb_de.begin(), nb_de.begin() + 18, nb_de.end());
+            nb_de.resize(18);
+          }
+          const std::size_t k = nb_de.size();
+          std::size_t agree = 0;
+          for (const auto& [d, index, e] : nb_de)
+            if (e < 0.044 * d + 1.7 + 0.015 * m) ++agree;
+          keep[l] = agree >= std::max<std::size_t>(2, (k + 3) / 4);
+        }))
+      return cancelled();
     std::vector<Match> kept;
-    std::vector<std::pair<double, double>> nb_de;
-    for (std::size_t l = 0; l < matches.size(); ++l) {
-      if (l % 64 == 0)
-        if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
-      if (std::hypot(v[l][0], v[l][1]) > 3 * m + 0.025 * D) continue;
-      nb_de.clear();
-      for (std::size_t i = 0; i < matches.size(); ++i) {
-        if (i == l) continue;
-        const double d = std::hypot(matches[l].a[0] - matches[i].a[0], matches[l].a[1] - matches[i].a[1]);
-        if (d > 4 && d < 0.185 * D) nb_de.push_back({d, std::hypot(v[l][0] - v[i][0], v[l][1] - v[i][1])});
-      }
-      if (nb_de.size() < 2) continue;
-      if (nb_de.size() > 18) {
-        std::stable_sort(
-            nb_de.begin(), nb_de.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-        nb_de.resize(18);
-      }
-      const std::size_t k = nb_de.size();
-      std::size_t agree = 0;
-      for (const auto& [d, e] : nb_de)
-        if (e < 0.044 * d + 1.7 + 0.015 * m) ++agree;
-      if (agree >= std::max<std::size_t>(2, (k + 3) / 4)) kept.push_back(matches[l]);
-    }
+    for (std::size_t l = 0; l < matches.size(); ++l)
+      if (keep[l]) kept.push_back(matches[l]);
     matches = std::move(kept);
   }
   auto choice = select_two_view_model(matches, cancel);

@@ -44,7 +44,8 @@ std::vector<TrackVisibility> evaluate_visibility(const Solution& s) {
     out[i].two_views = t.views.size() == 2;
     out[i].small_base = t.angle < 1.5 || t.peak > 1.5;
     for (const Sight& v : t.views) {
-      const Pose& P = s.poses.at(v.camera);
+      if (v.camera >= s.poses.size()) continue;  // a broken stored solution is judged on what it holds
+      const Pose& P = s.poses[v.camera];
       const double fx = P.frame.focal[0], fy = P.frame.focal[1];
       const double depth = vec::dot(P.rotation[2], vec::sub(t.xyz, P.center));
       const double tol = std::min(
@@ -58,7 +59,8 @@ std::vector<TrackVisibility> evaluate_visibility(const Solution& s) {
   for (std::size_t i = 0; i < s.points.size(); ++i) {
     const Track& t = s.points[i];
     if (t.views.empty() || N == 0) continue;
-    const std::size_t f = t.views.front().camera, l = t.views.back().camera;
+    const std::size_t f = std::min<std::size_t>(t.views.front().camera, N - 1);
+    const std::size_t l = std::min<std::size_t>(t.views.back().camera, N - 1);
     const std::size_t from = f >= 2 ? f - 2 : 0, to = std::min(l + 2, N - 1);
     for (std::size_t h = from; h <= to; ++h) {
       const Pose& P = s.poses[h];

@@ -167,6 +167,8 @@ grundlage::Result<std::uint32_t> append_receipt(Journal& journal, Basis basis, E
           std::move(note),
           {}};
   if (auto ok = check_receipt(e); !ok) return std::unexpected(ok.error());
+  // An entry the project file could not hold (a number that is not finite) is not sealed into the chain.
+  if (auto text = grundlage::json::write(e); !text) return std::unexpected(text.error());
   e.digest =
       receipt_digest(e, journal.empty() ? std::string_view() : std::string_view(journal.back().digest));
   journal.push_back(std::move(e));

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/gebaeude/house.hpp"
 
 namespace ortval::bezug {
@@ -16,6 +17,9 @@ using gebaeude::House;
 // ground storey and n, negative below it. Time proportional to |n - ground|, no allocation. An index past
 // the storeys (a caller's error) is clamped to the top storey.
 double storey_elevation(const House& house, std::size_t n);
+
+// storey_elevation for an index from outside: one past the storeys is refused with "Geschoss fehlt.".
+grundlage::Result<double> checked_storey_elevation(const House& house, std::size_t n);
 
 // Anchor storey elevation + offset, or the offset alone for project zero.
 double plane_elevation(const House& house, const gebaeude::Plane& plane);

@@ -108,6 +108,19 @@ std::optional<std::uint32_t> first_context_change(const Model& current, const Mo
   return std::nullopt;
 }
 
+std::optional<std::uint32_t> first_context_change(const Model& current, const Model& other, std::size_t s,
+                                                  const std::vector<std::uint32_t>& first,
+                                                  const std::vector<std::uint32_t>& second) {
+  if (auto id = first_context_change(current, other, s, first)) return id;
+  return first_context_change(current, other, s, second);
+}
+
+std::optional<std::uint32_t> first_context_change(const Model& current, const Model& other, std::size_t s,
+                                                  std::optional<std::uint32_t> entry) {
+  if (entry && storey_context_changed(current, other, s, *entry)) return entry;
+  return std::nullopt;
+}
+
 void mark_type_deviations(typen::TypeBook& types, const Items& working, const std::optional<House>& house) {
   if (types.links.empty()) return;
   std::set<std::uint32_t> seen;

@@ -96,7 +96,23 @@ grundlage::Result<void> add_storey(House& house, const Items& working, bool copy
   top.clear = house.levels[t].clear;
   store_plan(top, std::move(items));
   house.levels.push_back(std::move(top));
-  return validate_house(house, working);
+  // A house that fails afterwards gets its storey back off: it stays exactly as it was.
+  auto valid = validate_house(house, working);
+  if (!valid) house.levels.pop_back();
+  return valid;
+}
+
+grundlage::Result<void> edit_storey(Model& model, Items& working, std::size_t n,
+                                    const std::vector<kern::Op>& ops) {
+  const Items* list = model_storey_items(model, working, n);
+  if (!list) return fail("Geschoss fehlt.");
+  auto edited = kern::apply_item_ops(*list, ops, highest_item_id(model.house, working));
+  if (!edited) return std::unexpected(edited.error());
+  if (list == &working)
+    working = std::move(*edited);
+  else
+    store_plan(model.house->levels[n], std::move(*edited));
+  return {};
 }
 
 grundlage::Result<std::size_t> set_storey_clear_height(House& house, Items& working, std::size_t n,

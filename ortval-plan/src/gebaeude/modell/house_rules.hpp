@@ -5,6 +5,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/kern/items.hpp"
 
 namespace ortval::gebaeude {
 
@@ -13,12 +14,17 @@ namespace ortval::gebaeude {
 grundlage::Result<void> validate_house(const House& house, const Items& working);
 
 // Appends a storey on top, empty or copying the top storey with fresh ids after the house's highest id.
-// Refusals change nothing; when the final validation fails the new storey stays in the house given, so
-// callers work on a copy.
+// Every refusal, the final validation of the grown house included, leaves the house as it was.
 grundlage::Result<void> add_storey(House& house, const Items& working, bool copy);
 
 // Walls at the old clear height follow the new one; returns how many did. Nothing changes on a refusal,
 // and an index past the storeys is refused.
 grundlage::Result<std::size_t> set_storey_clear_height(House& house, Items& working, std::size_t n, double h);
+
+// The one edit path on storey n of the model (the working list for the active storey, storey 0 without a
+// house): ids that an add leaves at 0 count on from the highest id of the whole house. An index past the
+// storeys is refused.
+grundlage::Result<void> edit_storey(Model& model, Items& working, std::size_t n,
+                                    const std::vector<kern::Op>& ops);
 
 }  // namespace ortval::gebaeude

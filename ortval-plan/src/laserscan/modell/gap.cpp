@@ -54,6 +54,40 @@ std::int64_t gap_mm(double metres) {
   return static_cast<std::int64_t>(v);
 }
 
+Target make_target(const std::array<std::uint64_t, 3>& place, const Cut& cut) {
+  Target t;
+  t.place = place;
+  t.raw = cut.source;
+  t.prior = cut.label;
+  double values[4] = {cut.start, cut.width, cut.sill, cut.height};
+  for (std::size_t i = 0; i < 4; ++i) {
+    t.mm[i] = gap_mm(values[i]);
+    t.exact[i] = std::bit_cast<std::uint64_t>(values[i]);
+  }
+  return t;
+}
+
+void store_decision(Cut& cut, Decision decision) {
+  const Target& t = decision.target;
+  cut.label = decision.selected;
+  if (decision.selected == GapLabel::window && cut.sill == 0 && t.prior != GapLabel::window && t.restore) {
+    cut.sill = static_cast<double>((*t.restore)[0]) / 1000.0;
+    cut.height = static_cast<double>((*t.restore)[1]) / 1000.0;
+  } else if (decision.selected == GapLabel::door) {
+    cut.height = cut.sill + cut.height;
+    cut.sill = 0;
+  }
+  cut.picture = std::move(decision);
+}
+
+grundlage::Result<Reply> accept_gap_reply(std::string_view answer) {
+  auto refuse = [] { return grundlage::fail("Kein prüfbarer Bildvorschlag. Die Lücke bleibt unverändert."); };
+  if (answer.size() > 4096) return refuse();
+  auto reply = grundlage::json::read<Reply>(answer);
+  if (!reply || !clean_text(reply->hinweis, 8, 220) || !clean_text(reply->pruefen, 8, 220)) return refuse();
+  return *reply;
+}
+
 std::array<std::int64_t, 4> apply_gap_label(const Target& t, GapLabel selected) {
   std::array<std::int64_t, 4> v = t.mm;
   if (selected == GapLabel::window) {

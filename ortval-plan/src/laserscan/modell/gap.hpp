@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/message.hpp"
 
 namespace ortval::laserscan::modell {
 
@@ -198,6 +200,23 @@ constexpr auto json_record(const Cut*) {
 
 // Metres to whole millimetres, halves away from zero, clamped to the signed 64-bit range.
 std::int64_t gap_mm(double metres);
+
+// The target of a gap's image check when it starts: the gap's place, its source and label, its four values
+// in millimetres and as bit patterns; no restore values.
+Target make_target(const std::array<std::uint64_t, 3>& place, const Cut& cut);
+
+// Storing a decision: the gap takes it, its selected label, and the sill and height of the label rule (the
+// restore values in metres).
+void store_decision(Cut& cut, Decision decision);
+
+// The example answer that stands in for the language model.
+inline constexpr std::string_view example_gap_reply =
+    R"({"klasse":"verdeckt","hinweis":"Die dunkle Fläche könnte eine Abdeckung vor der Wand sein.",)"
+    R"("pruefen":"Das Öffnungsmaß und die Brüstung vor Ort bestätigen."})";
+
+// A model's classification answer: at most 4096 bytes, exactly a reply, both texts of 8 to 220 characters
+// without control or reordering characters.
+grundlage::Result<Reply> accept_gap_reply(std::string_view answer);
 
 // Start, width, sill and height after `selected` is applied to the target: a window on a sill of 0 that
 // was not a window takes `restore`, a door stands on the floor with its former head as height.

@@ -2,6 +2,10 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+
+#include "Grundlage/text/typed_name.hpp"
+#include "Grundlage/text/utf8.hpp"
 
 namespace ortval::laserscan::modell {
 
@@ -10,6 +14,28 @@ Pt place_scan_point(const Transform& t, double x, double y) {
   double c = std::cos(a), s = std::sin(a);
   double dx = x - t.origin[0], dy = y - t.origin[1];
   return {t.at.x + t.scale * (dx * c - dy * s), t.at.y + t.scale * (-dx * s - dy * c)};
+}
+
+grundlage::Result<void> check_room_choice(const Choice& c, const duzurazoruz::bestand::Room& room, double z,
+                                          double storey_elevation) {
+  double offset = room.floor + z - storey_elevation;
+  if (!(std::abs(offset) <= 0.0200001))
+    return grundlage::fail(c.name + " liegt um " + std::to_string(std::llround(std::abs(offset) * 1000.0)) +
+                           " mm zum aktiven Geschoss versetzt. Z-Bezug, Bereich oder Geschoss prüfen.");
+  bool named = !grundlage::text::is_blank(c.name) && grundlage::text::code_points(c.name) <= 38 &&
+               grundlage::text::free_of_control_characters(c.name);
+  if (c.walls.size() < 2 || c.walls.size() > 24 || c.walls.size() != room.walls.size() || !named ||
+      !(c.height >= 0.3 && c.height <= 100))
+    return grundlage::fail("Bezeichnung, Wandanzahl und Höhe prüfen.");
+  bool all_drawn = true, any_drawn = false;
+  for (const Shape& w : c.walls) {
+    all_drawn = all_drawn && w.create;
+    any_drawn = any_drawn || w.create;
+  }
+  if ((c.slab || c.ceiling) && !(room.closed && all_drawn))
+    return grundlage::fail("Platten benötigen eine geschlossene Raumkontur.");
+  if (!any_drawn) return grundlage::fail("Mindestens eine Wand zum Übernehmen wählen.");
+  return {};
 }
 
 grundlage::Result<void> check_scan_transform(const Transform& t) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Duzurazoruz/src/bestand/elements.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/gebaeude/point.hpp"
@@ -92,6 +93,13 @@ constexpr auto json_record(const Recipe*) {
 // A scan point's plan position: turned about `origin`, scaled, mirrored in Y (the scan's y points up, the
 // plan's Y down) and moved to `at`.
 Pt place_scan_point(const Transform& transform, double x, double y);
+
+// The tests on a kept room before its items are derived, in this order: the floor plus `z` within 20 mm of
+// the active storey, the wall count and the name and clear height, slabs only on a closed room with every
+// wall drawn, and at least one wall drawn. The tests on each wall's corrected length and its openings need
+// the derived walls and run with the derivation.
+grundlage::Result<void> check_room_choice(const Choice& choice, const duzurazoruz::bestand::Room& room,
+                                          double z, double storey_elevation);
 
 // Scale 0.9 to 1.12, `at` within ±100,000, origin and z within ±1e9, angle within ±360, all numbers.
 grundlage::Result<void> check_scan_transform(const Transform& transform);

@@ -74,7 +74,9 @@ grundlage::Result<void> check_stock(const Stock& stock) {
 }
 
 grundlage::Result<std::string> snapshot_checksum(const Snapshot& snapshot) {
-  // The value tree turns non-finite numbers into null, so the conversion itself cannot fail here.
+  // A snapshot that could not be saved gets no checksum: the value tree alone would turn a non-finite number
+  // into null and seal a receipt that no project file can hold.
+  if (auto text = grundlage::json::write(snapshot); !text) return std::unexpected(text.error());
   return grundlage::hashing::sha256_hex(grundlage::json::write(grundlage::json::to_value(snapshot)));
 }
 

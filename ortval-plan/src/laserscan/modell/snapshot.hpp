@@ -88,7 +88,8 @@ constexpr auto json_record(const Receipt*) {
 using Stock = std::vector<std::shared_ptr<const Receipt>>;
 
 // SHA-256 of the snapshot's value tree written compactly (keys of every object in byte order), as 64
-// lowercase hexadecimal digits: independent of the stored key order and layout.
+// lowercase hexadecimal digits: independent of the stored key order and layout. A snapshot with a number
+// that is not finite cannot be saved and is refused with the writer's message.
 grundlage::Result<std::string> snapshot_checksum(const Snapshot& snapshot);
 grundlage::Result<Receipt> make_receipt(Snapshot snapshot);
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {
+using ortval::fixtures::message;
 using namespace ortval;
 using gebaeude::House;
 using gebaeude::Kind;
@@ -24,10 +26,6 @@ House two_storeys() {
 Stair run() {
   return Stair{0, {0, 0}, {3.0, 0}, 1.0, 16, 4, 0.05};
 }
-std::string message(const grundlage::Result<void>& r) {
-  return r ? "ok" : r.error().text;
-}
-
 TEST(StairGeometry, GoingBoxesVoid) {
   Stair s{0, {0, 0}, {4, 0}, 1.0, 17, 4, 0.05};
   EXPECT_DOUBLE_EQ(bezug::stair_going(s), 0.25);

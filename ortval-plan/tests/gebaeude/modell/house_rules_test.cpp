@@ -6,14 +6,12 @@
 #include <cmath>
 
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {
+using ortval::fixtures::message;
 using namespace ortval;
 using namespace ortval::gebaeude;
-
-std::string message(const grundlage::Result<void>& r) {
-  return r ? "ok" : r.error().text;
-}
 
 TEST(ValidateHouse, Messages) {
   auto f = fixtures::house_of(2, 0);
@@ -112,6 +110,16 @@ TEST(AddStorey, CopiesWithFreshIdsAndRemappedHosts) {
   EXPECT_EQ(orphan.levels.size(), before);
 }
 
+TEST(AddStorey, AFailedValidationLeavesTheHouseAsItWas) {
+  auto f = fixtures::house_of(1, 0);
+  House& h = *f.model.house;
+  h.datum.names[0] = "1. OG";  // the default name of the storey to come
+  ASSERT_EQ(message(validate_house(h, f.working)), "ok");
+  EXPECT_EQ(message(add_storey(h, f.working, true)),
+            "Jedes Geschoss braucht einen eindeutigen Namen. EG bezeichnet das Erdgeschoss.");
+  EXPECT_EQ(h.levels.size(), 1u);
+}
+
 TEST(AddStorey, StoreyLimit) {
   auto f = fixtures::house_of(1, 0);
   House& h = *f.model.house;
@@ -121,6 +129,19 @@ TEST(AddStorey, StoreyLimit) {
   EXPECT_EQ(message(validate_house(h, f.working)), "ok");
   EXPECT_EQ(message(add_storey(h, f.working, false)), "Diese Fassung verarbeitet bis zu 512 Geschosse.");
   EXPECT_EQ(h.levels.size(), 512u);
+}
+
+TEST(EditStorey, FreshIdsAreUniqueAcrossTheHouse) {
+  auto f = fixtures::house_of(2, 0);
+  // Storey 0 holds 1 … 4, storey 1 holds 101 … 104: an id 0 counts on from 104, not from 4.
+  ASSERT_EQ(message(edit_storey(f.model, f.working, 0, {kern::AddOp{fixtures::wall(0, {0, 5}, {10, 5})}})),
+            "ok");
+  EXPECT_EQ(f.working.back().id, 105u);
+  ASSERT_EQ(message(edit_storey(f.model, f.working, 1, {kern::AddOp{fixtures::wall(0, {0, 5}, {10, 5})}})),
+            "ok");
+  EXPECT_EQ(f.model.house->levels[1].plan->items.back().id, 106u);
+  EXPECT_EQ(message(validate_house(*f.model.house, f.working)), "ok");
+  EXPECT_EQ(message(edit_storey(f.model, f.working, 2, {})), "Geschoss fehlt.");
 }
 
 TEST(ClearHeight, WallsFollowAndRefusalsChangeNothing) {

@@ -1,0 +1,49 @@
+#include "ortval-plan/src/app/example_house.hpp"
+
+#include <algorithm>
+
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/beispiel/example_plan.hpp"
+#include "ortval-plan/src/ebenen/inputs.hpp"
+#include "ortval-plan/src/gebaeude/modell/house_rules.hpp"
+
+namespace ortval::app {
+
+grundlage::Result<Model> build_example_house(Items& working) {
+  working = beispiel::build_example_plan();
+  auto house = ebenen::build_house_from_items(working);
+  if (!house) return std::unexpected(house.error());
+  if (auto ok = gebaeude::add_storey(*house, working, true); !ok) return std::unexpected(ok.error());
+  gebaeude::Floor& upper = house->levels[1];
+  upper.clear = 2.75;
+  Items items = upper.plan->items;
+  for (Item& it : items) {
+    if (it.kind == gebaeude::Kind::wall) it.height = 2.75;
+    if (it.id == 49) it.kind = gebaeude::Kind::window;
+    if (it.kind == gebaeude::Kind::window) {
+      it.sill = 0.85;
+      it.height = 1.45;
+    }
+  }
+  std::erase_if(items, [](const Item& it) { return it.id == 47 || it.id == 53; });
+  gebaeude::store_plan(upper, std::move(items));
+  if (auto ok = gebaeude::validate_house(*house, working); !ok) return std::unexpected(ok.error());
+  Model model;
+  model.house = std::move(*house);
+  model.section = ebenen::section_line_through_walls(working);
+  return model;
+}
+
+grundlage::Result<void> load_example_house(EditorState& s) {
+  Items working;
+  auto model = build_example_house(working);
+  if (!model) return std::unexpected(model.error());
+  install_project(s, std::move(working), std::move(*model), "Haus am Hof");
+  s.views.model_view = true;
+  s.view3d.storey_spacing_m = 1.15f;
+  s.view3d.spacing_on = true;
+  s.view3d.camera.pitch = 0.53f;
+  return {};
+}
+
+}  // namespace ortval::app

@@ -1,0 +1,190 @@
+#include "ortval-plan/src/app/project.hpp"
+
+#include "ortval-plan/src/bindungen/evaluation.hpp"
+#include "ortval-plan/src/gebaeude/modell/figures.hpp"
+
+namespace ortval::app {
+namespace {
+
+bool same_outline(const identitaet::ModelOutline& a, const identitaet::ModelOutline& b) {
+  if (a.house != b.house || a.floor_finish != b.floor_finish || a.stairs != b.stairs ||
+      a.items.size() != b.items.size())
+    return false;
+  for (std::size_t i = 0; i < a.items.size(); ++i)
+    if (a.items[i].id != b.items[i].id || a.items[i].kind != b.items[i].kind) return false;
+  return true;
+}
+
+}  // namespace
+
+const Items& shown_items(const EditorState& state) {
+  if (state.proposal && !state.show_original) return state.proposal->items;
+  return state.items;
+}
+
+void show_status_notice(EditorState& state, std::string text, int kind) {
+  state.status_notice = StatusNotice{std::move(text), kind, std::chrono::system_clock::now()};
+}
+
+void switch_editor_tool(EditorState& state, std::uint8_t tool) {
+  state.canvas_edit_running = false;
+  state.selection.group.clear();
+  ViewFlags& v = state.views;
+  v.section_view = v.plan_output_view = v.stair_design_view = v.services_view = v.wall_figures_view = false;
+  v.model_view = false;
+  if (tool != default_tool) state.selection = {};
+  state.active_tool = tool;
+}
+
+void invalidate_3d_scene(View3d& view) {
+  view.scene_built = false;
+  view.build_waiting = false;
+  view.pending_updates.clear();
+  ++view.scene_revision;
+}
+
+void reset_3d_camera(View3d& view) {
+  view.camera = Camera3d{};
+  view.camera.yaw = view.camera.pitch = view.camera.pan_x = view.camera.pan_y = 0;
+  view.storey_spacing_m = 0;
+  view.spacing_on = view.show_roof = true;
+  view.build_waiting = false;
+}
+
+void install_project(EditorState& s, Items items, Model model, std::string title) {
+  if (s.proposal) return;
+  s.view3d.camera.focus_target.reset();
+  s.view3d.camera.pan_x = s.view3d.camera.pan_y = 0;
+  s.view3d.camera.zoom = 1;
+  invalidate_3d_scene(s.view3d);
+  reset_3d_camera(s.view3d);
+  s.dialogs = Dialogs{};
+  // Background work of the old project: its answers must never reach the new one.
+  s.jobs.dictation = s.jobs.assistant_reply = false;
+  if (s.jobs.cancel) s.jobs.cancel->cancel();
+  s.jobs.cancel.reset();
+  if (s.assistant_order) s.jobs.model_job_waiting = false;
+  s.assistant_order.reset();
+  for (bool* running : {&s.jobs.detail_order_running, &s.jobs.stair_job_running, &s.jobs.plan_output_running})
+    if (*running) {
+      *running = false;
+      s.jobs.model_job_waiting = false;
+    }
+  s.dialogs.detail_panel_stamp = std::chrono::system_clock::now();
+  s.dialogs.reference_cancel = grundlage::new_cancel_flag();
+  s.storeys_edit_open = false;
+  s.pending_storey_inputs.reset();
+  install_model_change(s, std::move(items), std::move(model), false, false);
+  s.undo_list.clear();
+  s.redo_list.clear();
+  s.new_wall_height_m = 3.0;
+  if (s.model.house && s.model.house->active < s.model.house->levels.size())
+    s.new_wall_height_m = s.model.house->levels[s.model.house->active].clear;
+  s.saved_items = s.items;
+  s.baseline_model = gebaeude::clone_model(s.model);
+  s.project_title = std::move(title);
+  s.fit_plan_pending = true;
+  switch_editor_tool(s, default_tool);
+  s.selection = {};
+  s.inspected = {};
+  s.status_notice.reset();
+}
+
+void swap_storey_items(gebaeude::House& house, Items& working, std::size_t n) {
+  if (n == house.active || n >= house.levels.size()) return;
+  gebaeude::store_plan(house.levels[house.active], std::move(working));
+  working.clear();
+  auto plan = std::move(house.levels[n].plan);
+  gebaeude::store_plan(house.levels[n], {});
+  // A list no one else holds could be taken over, but the stored lists are immutable: copy them.
+  if (plan) working = plan->items;
+  house.active = n;
+}
+
+bool set_active_storey(EditorState& s, std::size_t n) {
+  std::size_t c = s.model.house ? std::size_t(s.model.house->active) : 0;
+  bool editing =
+      s.storeys_edit_open || s.pending_storey_inputs || (s.canvas_edit_running && !s.assistant_order);
+  if (n != c && (editing || (!s.selection.empty() && !s.proposal))) {
+    show_status_notice(
+        s, "Vor dem Geschosswechsel die Bearbeitung abschließen oder die Auswahl mit Esc lösen.", 0);
+    return false;
+  }
+  if (s.proposal || s.assistant_order) {
+    show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
+    return false;
+  }
+  if (!s.model.house || n >= s.model.house->levels.size()) return false;
+  if (n == c) return true;
+  swap_storey_items(*s.model.house, s.items, n);
+  s.view3d.camera.focus_target.reset();
+  s.view3d.camera.pan_x = s.view3d.camera.pan_y = 0;
+  s.view3d.camera.zoom = 1;
+  s.plan_picture_cached = false;
+  s.new_wall_height_m = s.model.house->levels[n].clear;
+  bool section_was_open = s.views.section_view;
+  bool model_view_was = s.views.model_view;
+  switch_editor_tool(s, default_tool);
+  s.selection = {};
+  s.inspected = {};
+  s.views.alternate_side_panel = false;
+  s.storeys_edit_open = false;
+  invalidate_3d_scene(s.view3d);
+  s.fit_plan_pending = true;
+  if (section_was_open) {
+    switch_editor_tool(s, default_tool);
+    s.views.alternate_side_panel = false;
+    s.views.section_view = true;  // the section view itself belongs to the check runs' subsystem
+  } else {
+    s.views.model_view = model_view_was;
+  }
+  return true;
+}
+
+bool same_drawing(const Model& a, const Items& items_a, const Model& b, const Items& items_b) {
+  std::size_t sa = a.house ? std::size_t(a.house->active) : 0;
+  std::size_t sb = b.house ? std::size_t(b.house->active) : 0;
+  if (sa == sb) return gebaeude::same_items(items_a, items_b) && gebaeude::models_equal(a, b);
+  if (!a.house || !b.house) return false;
+  Model copy = gebaeude::clone_model(a);
+  Items items = items_a;
+  swap_storey_items(*copy.house, items, sb);
+  return gebaeude::models_equal(copy, b) && gebaeude::same_items(items, items_b);
+}
+
+bool has_unsaved_changes(const EditorState& s) {
+  return s.changed_mark || !same_drawing(s.model, s.items, s.baseline_model, s.saved_items);
+}
+
+void install_model_change(EditorState& s, Items items, Model model, bool queue_detail_orders, bool journal) {
+  (void)queue_detail_orders;  // the automatic detail orders live with the detail subsystem
+  gebaeude::mark_type_deviations(model.types, items, model.house);
+  if (gebaeude::same_items(items, s.items) && gebaeude::models_equal(model, s.model)) return;
+  if (journal) {
+    s.undo_list.push_back(JournalStep{s.items, items, s.model, model});
+    if (s.undo_list.size() > max_journal_steps) s.undo_list.pop_front();
+    s.redo_list.clear();
+    ++s.change_counter;
+  }
+  s.items = std::move(items);
+  s.model = std::move(model);
+}
+
+grundlage::Result<void> commit_model_change(EditorState& s, Items items, Model model,
+                                            bool queue_detail_orders) {
+  if (auto ok = bindungen::propagate_dimension_bindings(s.items, s.model, items, model); !ok) return ok;
+  // Unchanged item ids and kinds, storeys and stairs keep the old map as it is.
+  auto before = gebaeude::model_outline(s.model, s.items);
+  auto after = gebaeude::model_outline(model, items);
+  if (same_outline(before, after)) {
+    model.identities = s.model.identities;
+  } else {
+    model.identities = identitaet::renew_identity_map(s.model.identities,
+                                                      identitaet::list_model_element_keys(before),
+                                                      identitaet::list_model_element_keys(after));
+  }
+  install_model_change(s, std::move(items), std::move(model), queue_detail_orders, true);
+  return {};
+}
+
+}  // namespace ortval::app

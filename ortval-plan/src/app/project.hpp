@@ -1,0 +1,39 @@
+#pragma once
+// Making a project the open project of the editor, switching its active storey, comparing drawings, and
+// the one path through which every edit tool commits a changed model.
+#include <cstddef>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/app/state.hpp"
+
+namespace ortval::app {
+
+// Installs the items and the model without a journal step, after cutting off the old project's work and
+// returning every per-project state to its initial value. Refused silently while a proposal is open.
+void install_project(EditorState& state, Items items, Model model, std::string title);
+
+void invalidate_3d_scene(View3d& view);
+void reset_3d_camera(View3d& view);
+
+// True when n is the active storey afterwards; a refusal posts its reason in the status line when there is
+// one. An index past the storeys is refused without a message.
+bool set_active_storey(EditorState& state, std::size_t n);
+
+// Moves the working list into the active storey's plan and storey n's plan into the working list.
+void swap_storey_items(gebaeude::House& house, Items& working, std::size_t n);
+
+// Both states show the same drawing, on whichever storey each is active.
+bool same_drawing(const Model& a, const Items& items_a, const Model& b, const Items& items_b);
+bool has_unsaved_changes(const EditorState& state);
+
+// Bindings, identity renewal, then the install as one journal step; on a message the editor's items,
+// model and journal are untouched.
+grundlage::Result<void> commit_model_change(EditorState& state, Items items, Model model,
+                                            bool queue_detail_orders);
+
+// Replaces the working list and the model, recomputing the type marks; with `journal` pushes one step
+// (at most 100 kept) and empties the redo list. Nothing happens when both equal the open ones.
+void install_model_change(EditorState& state, Items items, Model model, bool queue_detail_orders,
+                          bool journal);
+
+}  // namespace ortval::app

@@ -1,0 +1,122 @@
+// Installing a project, switching storeys with their guards, the unsaved-changes test and the commit path.
+#include "ortval-plan/src/app/project.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::app;
+
+EditorState installed(std::size_t storeys) {
+  EditorState s;
+  auto f = fixtures::house_of(storeys, 0);
+  install_project(s, f.working, f.model, "Test");
+  return s;
+}
+
+TEST(Install, ResetsTheEditorAndSetsTheBaseline) {
+  EditorState s = installed(2);
+  EXPECT_EQ(s.project_title, "Test");
+  EXPECT_EQ(s.new_wall_height_m, 2.5);
+  EXPECT_FALSE(has_unsaved_changes(s));
+  ASSERT_TRUE(commit_model_change(s, fixtures::four_walls(1, 12), s.model, false));
+  EXPECT_EQ(s.undo_list.size(), 1u);
+  EXPECT_TRUE(has_unsaved_changes(s));
+  // The same project again: stacks emptied all the same.
+  auto f = fixtures::house_of(2, 0);
+  install_project(s, f.working, f.model, "Test");
+  EXPECT_TRUE(s.undo_list.empty());
+  EXPECT_FALSE(has_unsaved_changes(s));
+
+  s.proposal = Proposal{};
+  install_project(s, {}, gebaeude::Model{}, "Other");
+  EXPECT_EQ(s.project_title, "Test");
+  EXPECT_TRUE(s.model.house);
+  s.proposal.reset();
+  s.jobs.cancel = grundlage::new_cancel_flag();
+  auto flag = s.jobs.cancel;
+  install_project(s, {}, gebaeude::Model{}, "Other");
+  EXPECT_TRUE(flag->cancelled);
+  EXPECT_EQ(s.new_wall_height_m, 3.0);
+  EXPECT_FALSE(has_unsaved_changes(s));
+  s.changed_mark = true;
+  EXPECT_TRUE(has_unsaved_changes(s));
+}
+
+TEST(ActiveStorey, GuardsAndSwitch) {
+  EditorState s = installed(4);
+  EXPECT_FALSE(set_active_storey(s, 5));
+  EXPECT_FALSE(s.status_notice);
+  s.selection.group = {1, 2};
+  EXPECT_FALSE(set_active_storey(s, 1));
+  EXPECT_EQ(s.status_notice->text,
+            "Vor dem Geschosswechsel die Bearbeitung abschließen oder die Auswahl mit Esc lösen.");
+  s.selection = {};
+  s.proposal = Proposal{};
+  EXPECT_FALSE(set_active_storey(s, 0));
+  EXPECT_EQ(s.status_notice->text, "Bitte zuerst den Grundrissauftrag abschließen.");
+  s.proposal.reset();
+  EXPECT_TRUE(set_active_storey(s, 0));
+
+  Items storey0 = s.items;
+  EXPECT_TRUE(set_active_storey(s, 1));
+  EXPECT_EQ(s.items[0].id, 101u);
+  EXPECT_TRUE(s.model.house->levels[1].plan->items.empty());
+  EXPECT_EQ(s.model.house->levels[0].plan->items, storey0);
+  EXPECT_TRUE(set_active_storey(s, 0));
+  EXPECT_EQ(s.items, storey0);
+  EXPECT_EQ(s.model.house->levels[1].plan->items[0].id, 101u);
+}
+
+TEST(SameDrawing, AcrossActiveStoreys) {
+  auto f = fixtures::house_of(2, 0);
+  gebaeude::Model other = f.model;
+  Items other_items = f.working;
+  swap_storey_items(*other.house, other_items, 1);
+  EXPECT_TRUE(same_drawing(f.model, f.working, other, other_items));
+  other_items[0].a.x = 0.5;
+  EXPECT_FALSE(same_drawing(f.model, f.working, other, other_items));
+  EXPECT_FALSE(same_drawing(f.model, f.working, gebaeude::Model{}, other_items));
+}
+
+TEST(Commit, JournalAndIdentities) {
+  EditorState s = installed(1);
+  ASSERT_TRUE(commit_model_change(s, s.items, s.model, false));
+  EXPECT_TRUE(s.undo_list.empty());  // nothing changed, no step
+  Items more = s.items;
+  more.push_back(fixtures::wall(5, {0, 5}, {10, 5}));
+  ASSERT_TRUE(commit_model_change(s, more, s.model, false));
+  ASSERT_EQ(s.model.identities.size(), 1u);
+  EXPECT_TRUE(identitaet::is_generated_token(s.model.identities.at("item/5")));
+  for (int i = 0; i < 101; ++i) {
+    Items moved = s.items;
+    moved.back().a.x = 0.01 * (i + 1);
+    ASSERT_TRUE(commit_model_change(s, moved, s.model, false));
+  }
+  EXPECT_EQ(s.undo_list.size(), 100u);
+  EXPECT_EQ(s.model.identities.size(), 1u);  // moves keep every token
+
+  // A binding that cannot be met refuses the whole edit.
+  gebaeude::Model bound = s.model;
+  Items walls = s.items;
+  auto axis = [](const Item& it) {
+    return bindungen::Anchor{it.id, std::to_string(it.id), it.kind, 0, bindungen::AnchorFeature::axis};
+  };
+  bound.constraints.push_back(
+      {1, axis(walls[0]), axis(walls[2]), bindungen::BindingMode::parallel, 0, 0, 0, {}});
+  ASSERT_TRUE(commit_model_change(s, walls, bound, false));
+  std::size_t steps = s.undo_list.size();
+  Items turned = s.items;
+  turned[2].b = {0, 12};  // the follower turned away from its reference
+  gebaeude::Model before = s.model;
+  auto refused = commit_model_change(s, turned, s.model, false);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text,
+            "B01 · #1 → #3 · Das Ziel ist gebunden. Die Vorgabe bearbeiten oder lösen.");
+  EXPECT_EQ(s.undo_list.size(), steps);
+  EXPECT_TRUE(gebaeude::models_equal(s.model, before));
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// Building changes through the editor: the guard, creating the building, copying the top floor plan with
+// its types and build-ups, and adopting storey inputs.
+#include "ortval-plan/src/ebenen/building.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/outcome.hpp"
+
+namespace {
+using ortval::fixtures::message;
+using namespace ortval;
+using namespace ortval::ebenen;
+
+TEST(Building, GuardComesFirst) {
+  app::EditorState s;
+  s.assistant_order = app::PendingOrder{};
+  EXPECT_EQ(message(extend_building(s, BuildingExtension::create_building)),
+            "Zuerst den Grundrissauftrag abschließen.");
+  s.assistant_order.reset();
+  s.pending_storey_inputs = StoreyInputs{};
+  EXPECT_EQ(message(extend_building(s, BuildingExtension::empty_storey)),
+            "Zuerst die Eingaben zu Höhe und Platte übernehmen oder zurücksetzen.");
+}
+
+TEST(Building, CreateFromTheFloorPlan) {
+  app::EditorState s;
+  app::install_project(s, fixtures::four_walls(1), gebaeude::Model{}, "Plan");
+  ASSERT_EQ(message(extend_building(s, BuildingExtension::create_building)), "ok");
+  ASSERT_TRUE(s.model.house);
+  EXPECT_EQ(s.model.house->levels[0].plate.slab, 0.22);
+  EXPECT_EQ(*s.model.section, (gebaeude::Axis{{-1, 5}, {11, 5}}));
+  EXPECT_EQ(s.undo_list.size(), 1u);
+
+  app::EditorState differing;
+  gebaeude::Model m;
+  m.walls[1] = detail::Spec{};
+  m.walls[2] = detail::Spec{};
+  m.walls[2].screed = 70;
+  app::install_project(differing, fixtures::four_walls(1), m, "Plan");
+  EXPECT_EQ(message(extend_building(differing, BuildingExtension::create_building)),
+            "Bodenaufbauten der Wände unterscheiden sich. Zuerst eine gemeinsame Variante festlegen.");
+  EXPECT_FALSE(differing.model.house);
+  EXPECT_TRUE(differing.undo_list.empty());
+}
+
+TEST(Building, StoreyPicker) {
+  app::EditorState s;
+  app::install_project(s, {fixtures::wall(1, {0, 0}, {1, 0})}, gebaeude::Model{}, "Plan");
+  EXPECT_EQ(storey_picker_caption(s), "Gebäude anlegen");
+  storey_picker_create_building(s);
+  EXPECT_EQ(s.status_notice->kind, 1);
+  EXPECT_EQ(s.status_notice->text, "Zeichne zuerst eine geschlossene Außenkontur aus Wänden.");
+  auto f = fixtures::house_of(2, 0);
+  app::install_project(s, f.working, f.model, "Haus");
+  EXPECT_EQ(storey_picker_caption(s), "EG");
+  storey_picker_choose(s, 1);
+  EXPECT_EQ(storey_picker_caption(s), "1. OG");
+}
+
+TEST(Building, CopyTopPlanCarriesTypesAndBuildUps) {
+  app::EditorState s;
+  auto f = fixtures::house_of(1, 0);
+  f.model.types.definitions[1] = {gebaeude::Kind::wall, "Wand 01", {240, 2500, 0}, std::nullopt};
+  f.model.types.links[2] = {1, 0};
+  f.model.walls[2] = detail::Spec{};
+  app::install_project(s, f.working, f.model, "Haus");
+  ASSERT_EQ(message(extend_building(s, BuildingExtension::copy_top_plan)), "ok");
+  ASSERT_EQ(s.model.house->levels.size(), 2u);
+  EXPECT_EQ(s.model.house->active, 1u);
+  EXPECT_EQ(s.items[1].id, 6u);
+  EXPECT_EQ(s.model.types.links.at(6).source, 1u);
+  EXPECT_TRUE(s.model.walls.contains(6));
+  EXPECT_EQ(s.new_wall_height_m, 2.5);
+}
+
+TEST(Building, AdoptStoreyInputs) {
+  app::EditorState s;
+  auto f = fixtures::house_of(2, 0);
+  app::install_project(s, f.working, f.model, "Haus");
+  StoreyInputs in = inputs_from_house(*s.model.house);
+  in.clear = 2.7;
+  s.pending_storey_inputs = in;
+  auto change = apply_storey_inputs(s.items, s.model, in);
+  ASSERT_TRUE(change);
+  apply_storey_change(s, std::move(*change), false);
+  EXPECT_EQ(s.status_notice->text, "Gebäudestand übernommen. Strg+Z nimmt die Änderung zurück.");
+  EXPECT_FALSE(s.pending_storey_inputs);
+  EXPECT_EQ(s.new_wall_height_m, 2.7);
+  EXPECT_EQ(s.items[0].height, 2.7);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "ortval-study/src/store/mapped.hpp"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace studie::store {
+
+namespace {
+constexpr std::size_t release_step = 8u << 20;  // give pages back in steps of 8 MiB
+std::size_t page_size() {
+  return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+}  // namespace
+
+grundlage::Result<MappedText> MappedText::open(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return grundlage::fail(std::string(std::strerror(errno)) + ": " + path);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int e = S_ISREG(st.st_mode) ? errno : EISDIR;
+    ::close(fd);
+    return grundlage::fail(std::string(std::strerror(e)) + ": " + path);
+  }
+  auto size = static_cast<std::size_t>(st.st_size);
+  if (size == 0) {
+    ::close(fd);
+    return MappedText(nullptr, 0);
+  }
+  void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  int e = errno;
+  ::close(fd);
+  if (p == MAP_FAILED) return grundlage::fail(std::string(std::strerror(e)) + ": " + path);
+  ::madvise(p, size, MADV_SEQUENTIAL);
+  return MappedText(static_cast<const char*>(p), size);
+}
+
+MappedText::MappedText(MappedText&& other) noexcept
+    : data_(other.data_), size_(other.size_), released_(other.released_) {
+  other.data_ = nullptr;
+  other.size_ = 0;
+}
+
+MappedText::~MappedText() {
+  if (data_) ::munmap(const_cast<char*>(data_), size_);
+}
+
+void MappedText::release_before(const char* upto) {
+  if (!data_ || upto <= data_) return;
+  std::size_t page = page_size();
+  std::size_t end = static_cast<std::size_t>(upto - data_) / page * page;
+  if (end <= released_) return;
+  // Pages given back are read again from the file if an error message needs them.
+  ::madvise(const_cast<char*>(data_) + released_, end - released_, MADV_DONTNEED);
+  released_ = end;
+}
+
+namespace detail {
+
+Releasing::Releasing(MappedText& text) : text_(text), outer_(records::read_hook) {
+  records::read_hook = this;
+}
+
+Releasing::~Releasing() {
+  records::read_hook = outer_;
+}
+
+void Releasing::after_element(const grundlage::json::Reader& r) {
+  if (r.p < r.begin || r.p > r.end || r.begin != text_.text().data()) return;  // another text
+  if (last_ && static_cast<std::size_t>(r.p - last_) < release_step) return;
+  last_ = r.p;
+  text_.release_before(r.p);
+}
+
+}  // namespace detail
+
+}  // namespace studie::store

@@ -1,0 +1,55 @@
+#pragma once
+// Reading a large JSON file (an external run's result) in one pass from a read-only mapping: the pages of the
+// text already read are given back while long lists are read, so memory stays bounded by the records kept.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/message.hpp"
+#include "ortval-study/src/records/forms.hpp"
+
+namespace studie::store {
+
+class MappedText {
+ public:
+  // Maps the whole file; the error is the system's text with the path.
+  static grundlage::Result<MappedText> open(const std::string& path);
+  MappedText(MappedText&& other) noexcept;
+  MappedText& operator=(MappedText&&) = delete;
+  ~MappedText();
+  std::string_view text() const { return {data_, size_}; }
+  // Gives back the whole pages before `upto`.
+  void release_before(const char* upto);
+
+ private:
+  MappedText(const char* data, std::size_t size) : data_(data), size_(size) {}
+  const char* data_;
+  std::size_t size_;
+  std::size_t released_ = 0;
+};
+
+namespace detail {
+class Releasing final : public records::ReadHook {
+ public:
+  explicit Releasing(MappedText& text);
+  ~Releasing() override;
+  void after_element(const grundlage::json::Reader& r) override;
+
+ private:
+  MappedText& text_;
+  const char* last_ = nullptr;
+  records::ReadHook* outer_;
+};
+}  // namespace detail
+
+// Reads the file as one T; the reader's message on a reading error.
+template <class T>
+grundlage::Result<T> read_mapped_file(const std::string& path) {
+  auto mapped = MappedText::open(path);
+  if (!mapped) return std::unexpected(mapped.error());
+  detail::Releasing releasing(*mapped);
+  return grundlage::json::read<T>(mapped->text());
+}
+
+}  // namespace studie::store
