@@ -8,6 +8,7 @@
 #include "Duzurazoruz/src/dichte/vergleich/search.hpp"
 #include "Duzurazoruz/src/optik/projection.hpp"
 #include "Duzurazoruz/src/raumlage/abgleich/abgleich.hpp"
+#include "Duzurazoruz/src/raumlage/camera.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 
 namespace duzurazoruz::dichte {

@@ -1,10 +1,17 @@
 // LAS and LAZ: the layout checks before any point is decoded, every point record format, withheld records.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Duzurazoruz/tests/support/python_oracle.hpp"
 #include "Duzurazoruz/tests/wolke/cloud_support.hpp"
 
 namespace {
@@ -175,6 +182,73 @@ TEST(LasRead, LayoutChecks) {
   bytes = f.bytes();
   bytes[0] = 'X';
   EXPECT_EQ(read_cloud(bytes, Format::las).error(), "Punktdatei · keine LAS-Kennung LASF");
+}
+
+// numpy writes LAS files of every point format from the published record layouts; ours must read back the
+// same scaled coordinates, colours and withheld flags point for point.
+TEST(LasRead, NumpyWrittenFilesOfEveryFormat) {
+  char dir[] = "/tmp/las_oracle_XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  const std::string script = R"(
+base = [('x','<i4'),('y','<i4'),('z','<i4'),('intensity','<u2')]
+legacy = base + [('flags','u1'),('cls','u1'),('angle','i1'),('user','u1'),('source','<u2')]
+extended = base + [('returns','u1'),('cflags','u1'),('cls','u1'),('user','u1'),('angle','<i2'),('source','<u2'),('gps','<f8')]
+gps = [('gps','<f8')]; rgb = [('r','<u2'),('g','<u2'),('b','<u2')]; wave = [('wave','V29')]; nir = [('nir','<u2')]
+layouts = {0: legacy, 1: legacy+gps, 2: legacy+rgb, 3: legacy+gps+rgb, 4: legacy+gps+wave, 5: legacy+gps+rgb+wave,
+           6: extended, 7: extended+rgb, 8: extended+rgb+nir, 9: extended+wave, 10: extended+rgb+nir+wave}
+header = np.dtype([('sig','S4'),('src','<u2'),('enc','<u2'),('guid','V16'),('major','u1'),('minor','u1'),
+    ('sys','S32'),('soft','S32'),('day','<u2'),('year','<u2'),('hsize','<u2'),('offset','<u4'),('nvlr','<u4'),
+    ('fmt','u1'),('reclen','<u2'),('legacy','<u4'),('byret','<u4',5),('scale','<f8',3),('off','<f8',3),
+    ('bounds','<f8',6),('wave','<u8'),('evlr','<u8'),('nevlr','<u4'),('count','<u8'),('byret64','<u8',15)])
+assert header.itemsize == 375
+n = 50
+for fmt in range(11):
+    dt = np.dtype(layouts[fmt])
+    rng = np.random.default_rng(fmt)
+    p = np.zeros(n, dtype=dt)
+    p['x'] = rng.integers(-10**6, 10**6, n); p['y'] = rng.integers(-10**6, 10**6, n); p['z'] = rng.integers(0, 10**5, n)
+    withheld = rng.random(n) < 0.2
+    if fmt < 6: p['cls'] = np.where(withheld, 0x80, 2)
+    else: p['cflags'] = np.where(withheld, 0x04, 0)
+    if 'r' in dt.names:
+        p['r'] = rng.integers(0, 65536, n); p['g'] = rng.integers(0, 65536, n); p['b'] = rng.integers(0, 65536, n)
+    h = np.zeros(1, dtype=header)
+    h['sig'] = b'LASF'; h['major'] = 1; h['minor'] = 4; h['hsize'] = 375; h['offset'] = 375; h['fmt'] = fmt
+    h['reclen'] = dt.itemsize; h['legacy'] = 0 if fmt >= 6 else n; h['count'] = n
+    h['scale'] = [0.001, 0.002, 0.0005]; h['off'] = [500000.0, -20.5, 3.0]
+    with open(')" + std::string(dir) +
+                             R"(/%d.las' % fmt, 'wb') as f:
+        f.write(h.tobytes()); f.write(p.tobytes())
+    keep = ~withheld
+    x = p['x'][keep]*0.001 + 500000.0; y = p['y'][keep]*0.002 - 20.5; z = p['z'][keep]*0.0005 + 3.0
+    rec = np.nonzero(keep)[0] + 1
+    if 'r' in dt.names:
+        col = (1 + 256*(p['r'] >> 8) + 65536*(p['g'] >> 8) + 16777216*(p['b'] >> 8).astype(np.int64))[keep]
+    else:
+        col = np.zeros(keep.sum(), int)
+    for i in range(len(rec)):
+        print(fmt, int(rec[i]), repr(float(x[i])), repr(float(y[i])), repr(float(z[i])), int(col[i]))
+)";
+  const std::string out = duzurazoruz::testing::run_python(script);
+  if (out == "SKIP") GTEST_SKIP() << "numpy missing";
+  std::vector<std::vector<CloudPoint>> expected(11);
+  std::istringstream lines(out);
+  for (int format; lines >> format;) {
+    ASSERT_TRUE(format >= 0 && format <= 10) << out;
+    CloudPoint p;
+    lines >> p.record >> p.x >> p.y >> p.z >> p.colour;
+    expected[static_cast<std::size_t>(format)].push_back(p);
+  }
+  for (int format = 0; format <= 10; ++format) {
+    const std::string file = std::string(dir) + "/" + std::to_string(format) + ".las";
+    std::ifstream in(file, std::ios::binary);
+    const auto r = read_cloud({std::istreambuf_iterator<char>(in), {}}, Format::las);
+    std::remove(file.c_str());
+    ASSERT_TRUE(r.info) << format << ": " << r.error() << "\n" << out;
+    EXPECT_EQ(r.points, expected[static_cast<std::size_t>(format)]) << format;
+    EXPECT_EQ(r.info->records, 50u);
+  }
+  ::rmdir(dir);
 }
 
 }  // namespace
