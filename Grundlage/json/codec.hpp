@@ -923,6 +923,7 @@ bool write(Writer& w, const T& v) {
   } else if constexpr (is_vector<T>::value || is_array<T>::value) {
     w.begin_array();
     bool first = true;
+    std::size_t start = w.written(), done = 0;
     for (const auto& x : v) {
       w.element(first);
       first = false;
@@ -930,6 +931,7 @@ bool write(Writer& w, const T& v) {
         w.boolean(x);
       else if (!detail::write(w, x))
         return false;
+      if (++done == 1 && v.size() > 2) w.expect((w.written() - start) * (v.size() - 1));
     }
     w.end_array(first);
     return true;
@@ -952,10 +954,12 @@ bool write(Writer& w, const T& v) {
   } else if constexpr (is_map<T>::value) {
     w.begin_object();
     bool first = true;
+    std::size_t start = w.written(), done = 0;
     for (const auto& [key, value] : v) {
       write_map_key(w, key, first);
       first = false;
       if (!detail::write(w, value)) return false;
+      if (++done == 1 && v.size() > 2) w.expect((w.written() - start) * (v.size() - 1));
     }
     w.end_object(first);
     return true;

@@ -1,6 +1,7 @@
 #include "Grundlage/json/writer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -105,14 +106,20 @@ constexpr std::uint64_t pow10i[] = {1ull,
                                     1000000000000000000ull,
                                     10000000000000000000ull};
 
+constexpr auto digit_pairs = [] {
+  std::array<std::uint16_t, 100> t{};
+  for (int i = 0; i < 100; ++i) t[i] = static_cast<std::uint16_t>((i / 10) | (i % 10) << 8);
+  return t;
+}();
+
 // The 8 decimal digits of v < 10^8 as byte values 0 to 9, the first digit in the lowest byte: two halves of
-// four digits, each split into pairs and the pairs into digits, all lanes at once.
+// four digits, each split into two pairs, looked up side by side.
 inline std::uint64_t digit_values8(std::uint32_t v) {
-  std::uint64_t x = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
-  std::uint64_t y = ((x * 10486) >> 20) & 0x0000007F0000007Full;  // x / 100 in each 32-bit lane
-  x = y | ((x - y * 100) << 16);
-  std::uint64_t z = ((x * 103) >> 10) & 0x000F000F000F000Full;  // x / 10 in each 16-bit lane
-  return z | ((x - z * 10) << 8);
+  std::uint32_t hi = v / 10000, lo = v % 10000;
+  return static_cast<std::uint64_t>(digit_pairs[hi / 100]) |
+         static_cast<std::uint64_t>(digit_pairs[hi % 100]) << 16 |
+         static_cast<std::uint64_t>(digit_pairs[lo / 100]) << 32 |
+         static_cast<std::uint64_t>(digit_pairs[lo % 100]) << 48;
 }
 
 using u128 = unsigned __int128;
@@ -125,7 +132,7 @@ constexpr std::uint64_t ascii_zeros = 0x3030303030303030ull;
 // one with trailing zeros; likewise the nearest decimal of 16 (17) digits is in the interval when any is.
 // So the first of n = 15, 16, 17 whose nearest decimal reads back gives the shortest digits, and 17 always
 // does.
-char* format_short_f64(char* out, double v) {
+[[gnu::always_inline]] inline char* format_short_f64(char* out, double v) {
   std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
   bool negative = bits >> 63;
   double a = negative ? -v : v;
@@ -161,7 +168,7 @@ char* format_short_f64(char* out, double v) {
   }
   if (d >= pow10i[n]) return nullptr;  // rounded up to 10^before: the general path lays that out
   // The last 16 digits as one 16-byte value, first digit in the lowest byte, and the one before them.
-  std::uint64_t rest = d % 10000000000000000ull;
+  std::uint64_t rest = n < 17 ? d : d % 10000000000000000ull;
   std::uint64_t high = digit_values8(static_cast<std::uint32_t>(rest / 100000000));
   std::uint64_t low = digit_values8(static_cast<std::uint32_t>(rest % 100000000));
   int zeros = low ? __builtin_clzll(low) / 8 : (high ? 8 + __builtin_clzll(high) / 8 : 16);
@@ -219,10 +226,24 @@ Writer::Writer(std::string& out, bool pretty_output) : pretty(pretty_output), ou
 
 void Writer::grow(std::size_t n) {
   std::size_t used = static_cast<std::size_t>(cur_ - out_.data());
-  std::size_t size = std::max({used + n, out_.size() * 2, std::size_t{256}});
+  // Past a few megabytes the buffer grows sixteenfold (by at most a gigabyte): a page is only backed by
+  // memory once written, while each copy of what was already written touches as many fresh pages again.
+  std::size_t old = out_.size();
+  std::size_t step = old < (std::size_t{1} << 22) ? old : std::min(old * 15, std::size_t{1} << 30);
+  reallocate(std::max({used + n, old + step, std::size_t{256}}));
+}
+
+void Writer::reallocate(std::size_t size) {
+  std::size_t used = static_cast<std::size_t>(cur_ - out_.data());
   out_.resize_and_overwrite(size, [](char*, std::size_t k) { return k; });
   cur_ = out_.data() + used;
   lim_ = out_.data() + out_.size();
+}
+
+void Writer::grow_expected(std::size_t n) {
+  std::size_t used = static_cast<std::size_t>(cur_ - out_.data());
+  // A sixteenth more than expected covers elements a little larger than the first.
+  reallocate(std::max(used + n + n / 16, out_.size() * 2));
 }
 
 void Writer::finish() {
@@ -330,13 +351,6 @@ void Writer::unsigned_integer(std::uint64_t v) {
 void Writer::signed_integer(std::int64_t v) {
   reserve(24);
   cur_ = std::to_chars(cur_, cur_ + 24, v).ptr;
-}
-
-bool Writer::f64(double v) {
-  if (!std::isfinite(v) && !allow_non_finite) return refuse();
-  reserve(float_size);
-  cur_ = format_f64(cur_, v);
-  return true;
 }
 
 bool Writer::f32(float v) {

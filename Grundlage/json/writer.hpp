@@ -2,6 +2,7 @@
 // The writer: compact or pretty (two spaces per level, ": " after keys, empty containers as {} and [], no
 // line break at the end) into a growing std::string.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -59,6 +60,13 @@ class Writer {
     std::memcpy(cur_, s.data(), s.size());
     cur_ += s.size();
   }
+  // Bytes written so far.
+  std::size_t written() const { return static_cast<std::size_t>(cur_ - out_.data()) - start_; }
+  // The rest of a list or map is expected to take about n more bytes (its first element times the number
+  // of those left): room for them at once, so that a large document is not copied again as it grows.
+  void expect(std::size_t n) {
+    if (static_cast<std::size_t>(lim_ - cur_) < n) grow_expected(n);
+  }
   // Writes directly: reserve(n) first, then write at most n bytes from cursor() and advance(end).
   char* cursor() { return cur_; }
   void advance(char* to) { cur_ = to; }
@@ -80,7 +88,7 @@ class Writer {
     if (pretty) *cur_++ = ' ';
   }
   // The same from a key already quoted as `"key": ` in 32 bytes (see Field::quoted).
-  void quoted_key_of_member(const char* quoted, std::size_t size, bool first) {
+  [[gnu::always_inline]] void quoted_key_of_member(const char* quoted, std::size_t size, bool first) {
     reserve(40 + (pretty ? indent_room() + 2 : 0));
     if (!first) *cur_++ = ',';
     if (pretty) newline_unchecked();
@@ -114,7 +122,12 @@ class Writer {
   void unsigned_integer(std::uint64_t v);
   void signed_integer(std::int64_t v);
   // false (and nothing written) when v is not finite and allow_non_finite is off.
-  bool f64(double v);
+  bool f64(double v) {
+    if (!std::isfinite(v) && !allow_non_finite) return refuse();
+    reserve(float_size);
+    cur_ = format_f64(cur_, v);
+    return true;
+  }
   bool f32(float v);
   // Refuses the write (a value that would not read back): records the current key; returns false.
   bool refuse();
@@ -123,9 +136,13 @@ class Writer {
 
  private:
   void grow(std::size_t n);
+  void grow_expected(std::size_t n);
+  void reallocate(std::size_t size);
   void newline();
   // A line break and the indent: up to 16 levels as one fixed-size copy, so that reserve(indent_room()).
-  std::size_t indent_room() const { return 1 + std::max<std::size_t>(2 * static_cast<std::size_t>(depth), 32); }
+  std::size_t indent_room() const {
+    return 1 + std::max<std::size_t>(2 * static_cast<std::size_t>(depth), 32);
+  }
   void newline_unchecked() {
     *cur_++ = '\n';
     std::size_t n = 2 * static_cast<std::size_t>(depth);

@@ -1,6 +1,7 @@
 // Reading an external run's result file (an `Outcome` of 384 MiB) in one pass, beside simdjson's DOM parse of
-// the same file. Each read runs in a child process so that its peak memory is its own; the child reports its
-// time, the parent its peak RSS. ORTVAL_BENCH_SMOKE=1 takes a 4 MiB file.
+// the same file, and the fingerprint of the outcome read. Each read runs in a child process so that its peak
+// memory is its own; the child reports its time, the parent its peak RSS. ORTVAL_BENCH_SMOKE=1 takes a 4 MiB
+// file.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 #include <sys/resource.h>
@@ -128,7 +129,20 @@ void BM_SimdjsonParseOnly(benchmark::State& state) {
   simdjson_read(state, true);
 }
 
+// The fingerprint of the read outcome: canonical text streamed through the 16 KiB sink into SHA-256.
+void BM_OutcomeFingerprint(benchmark::State& state) {
+  in_child(state, [](Clock::time_point& t0) {
+    auto o = studie::store::read_mapped_file<Outcome>(outcome_file());
+    if (!o) return false;
+    t0 = Clock::now();
+    std::string digest = studie::store::hash_canonical_json(*o);
+    benchmark::DoNotOptimize(digest);
+    return digest.size() == 64;
+  });
+}
+
 BENCHMARK(BM_OutcomeRecords)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OutcomeFingerprint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SimdjsonLoadAndParse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SimdjsonParseOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

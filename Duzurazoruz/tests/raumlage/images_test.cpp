@@ -102,7 +102,7 @@ TEST(ImageChain, TrackRefinementAppliesAndTakesBack) {
   const Refinement& ref = refined->refinement;
   EXPECT_EQ(ref.version, 1);
   ASSERT_FALSE(ref.changes.empty());
-  for (const Relink& l : ref.changes) EXPECT_GE(l.camera.value, 2u);
+  for (const Relink& l : ref.changes) EXPECT_GE(l.camera, 2u);
   auto pairs = refined_pairs(ref, r.pairs, r.pairs.size());
   ASSERT_TRUE(pairs);
   EXPECT_TRUE(reconcile_path_observations(refined->solution, *pairs));

@@ -100,14 +100,13 @@ std::expected<Earthwork, EarthworkError> compute_earthwork(const TerrainSurface&
 
   const auto& as = before.triangles;
   const auto& bs = after.triangles;
-  std::size_t j = 0;
   std::vector<RimPoint> rim;
-  for (const SurfaceTriangle& a : as) {
-    while (j < bs.size() && a.bounds.min_x > bs[j].bounds.max_x) ++j;
-    for (std::size_t k = j; k < bs.size() && !(bs[k].bounds.min_x > a.bounds.max_x); ++k) {
-      if (budget == 0) return std::unexpected(EarthworkError{EarthworkErrorCode::TooMany});
-      --budget;
-      const SurfaceTriangle& b = bs[k];
+  const auto pairs = detail::meeting_pairs(as, bs, 1e-10, budget);
+  if (!pairs) return std::unexpected(EarthworkError{EarthworkErrorCode::TooMany});
+  for (const auto& [ia, ib] : *pairs) {
+    {
+      const SurfaceTriangle& a = as[ia];
+      const SurfaceTriangle& b = bs[ib];
       const std::vector<Point> overlap = detail::clip_triangle(a, b);
       if (overlap.size() < 3 || std::abs(detail::doubled_signed_area(overlap)) / 2.0 < kMinArea) continue;
 

@@ -29,7 +29,7 @@ struct InputTriangle {
 struct SurfaceTriangle {
   Bounds bounds;
   std::array<Point, 3> corners{};  // counter-clockwise
-  double slope_x{};                    // z = z0 + slope_x·(x − x0) + slope_y·(y − y0)
+  double slope_x{};                // z = z0 + slope_x·(x − x0) + slope_y·(y − y0)
   double slope_y{};
   std::array<double, 3> heights{};  // in corner order
   std::uint32_t id{};

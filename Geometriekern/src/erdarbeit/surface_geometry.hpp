@@ -2,6 +2,8 @@
 // Private to erdarbeit: the plan tests shared by the surface checks, heights and the earthwork overlay.
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "Geometriekern/src/erdarbeit/erdarbeit.hpp"
@@ -57,6 +59,14 @@ inline bool bounds_overlap(const Bounds& a, const Bounds& b, double slack) {
   return a.min_x <= b.max_x + slack && b.min_x <= a.max_x + slack && a.min_y <= b.max_y + slack &&
          b.min_y <= a.max_y + slack;
 }
+
+// Index pairs (i, j) whose boxes meet within `slack`, i into `a` and j into `b` (or i < j within `a` alone
+// when `b` is empty), in ascending order. A grid of buckets over the boxes' extent finds them, so that a
+// surface of small triangles costs little however its rows line up; every box entered into a bucket and
+// every pair looked at in a bucket takes one unit of `budget`. Nothing when the budget runs out.
+std::optional<std::vector<std::pair<std::uint32_t, std::uint32_t>>> meeting_pairs(
+    const std::vector<SurfaceTriangle>& a, const std::vector<SurfaceTriangle>& b, double slack,
+    std::uint64_t& budget);
 
 // The plan overlap of triangle a with triangle b (Sutherland–Hodgman against b's counter-clockwise
 // edges); empty when fewer than three points remain.

@@ -75,7 +75,9 @@ std::expected<SurfaceTriangle, EarthworkError> check_triangle(const InputTriangl
     d = -d;
   }
   SurfaceTriangle t;
-  t.bounds = {std::min({c0.x, c1.x, c2.x}), std::min({c0.y, c1.y, c2.y}), std::max({c0.x, c1.x, c2.x}),
+  t.bounds = {std::min({c0.x, c1.x, c2.x}),
+              std::min({c0.y, c1.y, c2.y}),
+              std::max({c0.x, c1.x, c2.x}),
               std::max({c0.y, c1.y, c2.y})};
   const double diagonal = std::hypot(t.bounds.max_x - t.bounds.min_x, t.bounds.max_y - t.bounds.min_y);
   if (d <= 1e-11 || d <= 1e-8 * diagonal) {
@@ -123,7 +125,8 @@ std::expected<TerrainSurface, EarthworkError> build_surface(const std::vector<In
     if (!t) return std::unexpected(t.error());
     surface.triangles.push_back(*t);
   }
-  std::sort(surface.triangles.begin(), surface.triangles.end(),
+  std::sort(surface.triangles.begin(),
+            surface.triangles.end(),
             [](const SurfaceTriangle& l, const SurfaceTriangle& r) {
               if (kurve::total_less(l.bounds.min_x, r.bounds.min_x)) return true;
               if (kurve::total_less(r.bounds.min_x, l.bounds.min_x)) return false;
@@ -132,15 +135,10 @@ std::expected<TerrainSurface, EarthworkError> build_surface(const std::vector<In
 
   const auto& tris = surface.triangles;
   std::uint64_t budget = kWorkBudget;
-  for (std::size_t i = 0; i < tris.size(); ++i) {
-    const SurfaceTriangle& a = tris[i];
-    for (std::size_t j = i + 1; j < tris.size() && !(tris[j].bounds.min_x > a.bounds.max_x + 1e-10); ++j) {
-      if (budget == 0) return error(EarthworkErrorCode::TooMany);
-      --budget;
-      if (!detail::bounds_overlap(a.bounds, tris[j].bounds, 1e-10)) continue;
-      if (auto fault = check_pair(a, tris[j])) return std::unexpected(*fault);
-    }
-  }
+  const auto pairs = detail::meeting_pairs(tris, {}, 1e-10, budget);
+  if (!pairs) return error(EarthworkErrorCode::TooMany);
+  for (const auto& [i, j] : *pairs)
+    if (auto fault = check_pair(tris[i], tris[j])) return std::unexpected(*fault);
 
   CompensatedSum area;
   surface.min_x = surface.min_y = surface.min_z = INFINITY;

@@ -98,9 +98,12 @@ AreaMoments segment_area_moments(const CurvePiece& piece, Point o) {
     }
     default: {
       const auto& cu = std::get<Cubic>(piece.edge);
-      const Point f = cu.first, l = cu.last, st = piece.start, en = segment_end(piece);
-      const double x[4] = {s.x, 3 * (f - st).x, 3 * (l - 2 * f + st).x, (en - 3 * l + 3 * f - st).x};
-      const double y[4] = {s.y, 3 * (f - st).y, 3 * (l - 2 * f + st).y, (en - 3 * l + 3 * f - st).y};
+      // Power-form coefficients from differences to the start: formed from absolute coordinates they
+      // would cancel away the digits of a small piece far from the origin.
+      const Point f = cu.first - piece.start, l = cu.last - piece.start,
+                  en = segment_end(piece) - piece.start;
+      const double x[4] = {s.x, 3 * f.x, 3 * (l.x - 2 * f.x), en.x - 3 * l.x + 3 * f.x};
+      const double y[4] = {s.y, 3 * f.y, 3 * (l.y - 2 * f.y), en.y - 3 * l.y + 3 * f.y};
       // X*Y' - Y*X' = sum over i, j of x_i y_j (j - i) u^(i+j-1); each product is divided by the exponent
       // sum plus one when integrated over [0, 1].
       double area = 0, mx = 0, my = 0;

@@ -72,14 +72,6 @@ double arc_param_at_direction(const ArcData& arc, double phi) {
   return reduce_turn(s * (phi - arc.start_angle)) / std::abs(arc.sweep);
 }
 
-bool total_less(double a, double b) {
-  auto key = [](double v) {
-    auto i = std::bit_cast<std::int64_t>(v);
-    return i < 0 ? std::int64_t(std::uint64_t(i) ^ 0x7fffffffffffffffULL) : i;
-  };
-  return key(a) < key(b);
-}
-
 ProfileResult<CurvePiece> make_segment(Point start, const Edge& edge) {
   const Point end = edge_end(edge);
   if (!in_range(start) || !in_range(end)) return profile_fail(C::OutOfRange);

@@ -1,6 +1,7 @@
 #pragma once
 // Edges, curve pieces and their evaluation. Metres and radians; "positive sense" is counter-clockwise in
 // x-right, y-up axes (clockwise on the plan screen, where y points down).
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -194,8 +195,15 @@ void segment_level_crossings(const CurvePiece& piece, double level, bool inclusi
 // [0, 2pi)); a value above 1 when the arc does not reach it.
 double arc_param_at_direction(const ArcData& arc, double phi);
 
-// Strict weak order of doubles in the IEEE total order (-NaN < -inf < ... < -0 < +0 < ... < +NaN).
-bool total_less(double a, double b);
+// Integers ordered as doubles are in the IEEE total order (-NaN < -inf < ... < -0 < +0 < ... < +NaN).
+inline std::int64_t total_order_key(double v) {
+  const auto i = std::bit_cast<std::int64_t>(v);
+  return i < 0 ? std::int64_t(std::uint64_t(i) ^ 0x7fffffffffffffffULL) : i;
+}
+// Strict weak order of doubles in that total order.
+inline bool total_less(double a, double b) {
+  return total_order_key(a) < total_order_key(b);
+}
 
 }  // namespace kurve
 }  // namespace geometriekern

@@ -89,7 +89,12 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
 
   // Welding: the first vertex within w among the 27 cells around a corner; vertices never move.
   std::vector<Point3> verts;
-  std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> grid;
+  // Each cell keeps its vertices as a list in insertion order: first and last vertex, and per vertex the
+  // next.
+  std::unordered_map<Cell, std::pair<std::uint32_t, std::uint32_t>, CellHash> grid;
+  grid.reserve(corners);
+  std::vector<std::uint32_t> next_in_cell;
+  constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
   std::vector<std::vector<std::uint32_t>> welded(faces.size());
   for (std::size_t f = 0; f < faces.size(); ++f) {
     std::vector<std::uint32_t>& poly = welded[f];
@@ -101,7 +106,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
           for (int dk = -1; dk <= 1 && !found; ++dk) {
             auto it = grid.find({step(ci, di), step(cj, dj), step(ck, dk)});
             if (it == grid.end()) continue;
-            for (std::uint32_t v : it->second)
+            for (std::uint32_t v = it->second.first; v != kNone; v = next_in_cell[v])
               if (norm(p - verts[v]) <= w) {
                 found = v;
                 break;
@@ -110,7 +115,12 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       if (!found) {
         found = std::uint32_t(verts.size());
         verts.push_back(p);
-        grid[{ci, cj, ck}].push_back(*found);
+        next_in_cell.push_back(kNone);
+        auto [it, added] = grid.try_emplace({ci, cj, ck}, *found, *found);
+        if (!added) {
+          next_in_cell[it->second.second] = *found;
+          it->second.second = *found;
+        }
       }
       if (poly.empty() || poly.back() != *found) poly.push_back(*found);
     }
@@ -118,20 +128,35 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     if (poly.size() < 3) return body_fail(B::Degenerate);
   }
 
-  std::array<std::vector<std::uint32_t>, 3> sorted;
+  // Per axis the vertices in the total order of that coordinate, with their positions kept beside them so
+  // that a slab is read in one contiguous run.
+  struct Sorted {
+    Point3 p;
+    std::uint32_t v;
+  };
+  std::array<std::vector<Sorted>, 3> sorted;
+  std::array<std::vector<std::int64_t>, 3> keys;  // the sorted coordinates as total-order keys
   for (int a = 0; a < 3; ++a) {
-    sorted[a].resize(verts.size());
-    for (std::uint32_t i = 0; i < verts.size(); ++i) sorted[a][i] = i;
-    std::stable_sort(sorted[a].begin(), sorted[a].end(), [&](std::uint32_t p, std::uint32_t q) {
-      return kurve::total_less(axis(verts[p], a), axis(verts[q], a));
+    sorted[a].reserve(verts.size());
+    for (std::uint32_t i = 0; i < verts.size(); ++i) sorted[a].push_back({verts[i], i});
+    std::stable_sort(sorted[a].begin(), sorted[a].end(), [&](const Sorted& p, const Sorted& q) {
+      return kurve::total_order_key(axis(p.p, a)) < kurve::total_order_key(axis(q.p, a));
     });
+    keys[a].reserve(verts.size());
+    for (const Sorted& v : sorted[a]) keys[a].push_back(kurve::total_order_key(axis(v.p, a)));
   }
 
   // T-junctions: vertices within w of an edge's inside become corners of that edge.
   std::vector<Point3> slots;
   std::vector<std::uint32_t> slot_vertex;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges(faces.size());
-  std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<HalfEdge>> edge_map;
+  // The edge map as one list, ordered by undirected edge (stable: half-edges in the order they came).
+  struct EdgeEntry {
+    std::uint64_t key;
+    HalfEdge half;
+  };
+  std::vector<EdgeEntry> edge_map;
+  edge_map.reserve(corners + corners / 4);
   std::vector<std::pair<double, std::uint32_t>> hits;
   std::vector<std::uint32_t> refined;
   for (std::size_t f = 0; f < faces.size(); ++f) {
@@ -144,23 +169,38 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       if (!(len2 > w * w)) return body_fail(B::Degenerate);
       int ax = std::abs(d.x) >= std::abs(d.y) ? 0 : 1;
       if (std::abs(axis(d, ax)) < std::abs(d.z)) ax = 2;
-      const double lo = std::min(axis(a, ax), axis(b, ax)) - w, hi = std::max(axis(a, ax), axis(b, ax)) + w;
-      const auto& list = sorted[ax];
-      const auto first = std::lower_bound(list.begin(), list.end(), lo, [&](std::uint32_t v, double x) {
-        return kurve::total_less(axis(verts[v], ax), x);
-      });
-      const auto last = std::upper_bound(first, list.end(), hi, [&](double x, std::uint32_t v) {
-        return kurve::total_less(x, axis(verts[v], ax));
-      });
-      const auto count = std::uint64_t(last - first);
+      // The candidates are the vertices whose coordinate on that axis lies within the edge's extent
+      // widened by w: the slab of the edge's widened box on that axis.
+      const Point3 box_lo{std::min(a.x, b.x) - w, std::min(a.y, b.y) - w, std::min(a.z, b.z) - w};
+      const Point3 box_hi{std::max(a.x, b.x) + w, std::max(a.y, b.y) + w, std::max(a.z, b.z) + w};
+      std::array<std::pair<std::size_t, std::size_t>, 3> slabs;
+      for (int k = 0; k < 3; ++k) {
+        const auto& list = keys[k];
+        const auto begin =
+            std::lower_bound(list.begin(), list.end(), kurve::total_order_key(axis(box_lo, k)));
+        const auto end = std::upper_bound(begin, list.end(), kurve::total_order_key(axis(box_hi, k)));
+        slabs[k] = {std::size_t(begin - list.begin()), std::size_t(end - list.begin())};
+      }
+      const auto count = std::uint64_t(slabs[ax].second - slabs[ax].first);
       if (budget.remaining < count) return body_fail(B::TooComplex);
       budget.remaining -= count;
       hits.clear();
-      for (auto it = first; it != last; ++it) {
-        const std::uint32_t c = *it;
+      // Every vertex within w of the edge lies in that box, so the search may run along the axis whose slab
+      // holds the fewest vertices; the hits, sorted by t below, are the same.
+      int narrow = ax;
+      for (int k = 0; k < 3; ++k)
+        if (slabs[k].second - slabs[k].first < slabs[narrow].second - slabs[narrow].first) narrow = k;
+      const auto scan_first = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].first);
+      const auto scan_last = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].second);
+      for (auto it = scan_first; it != scan_last; ++it) {
+        const Point3& vc = it->p;
+        if (!(vc.x >= box_lo.x && vc.x <= box_hi.x && vc.y >= box_lo.y && vc.y <= box_hi.y &&
+              vc.z >= box_lo.z && vc.z <= box_hi.z))
+          continue;
+        const std::uint32_t c = it->v;
         if (c == ia || c == ib) continue;
-        const double t = dot(verts[c] - a, d) / len2;
-        if (t > 0 && t < 1 && norm(verts[c] - (a + d * t)) <= w) hits.emplace_back(t, c);
+        const double t = dot(vc - a, d) / len2;
+        if (t > 0 && t < 1 && norm(vc - (a + d * t)) <= w) hits.emplace_back(t, c);
       }
       std::stable_sort(hits.begin(), hits.end(), [](const auto& p, const auto& q) {
         return kurve::total_less(p.first, q.first);
@@ -179,7 +219,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       const std::uint32_t u = refined[i], v = refined[(i + 1) % refined.size()];
       if (u == v) return body_fail(B::Degenerate);
       const auto su = std::uint32_t(start + i), sv = std::uint32_t(start + (i + 1) % refined.size());
-      edge_map[{std::min(u, v), std::max(u, v)}].push_back({std::uint32_t(f), su, sv});
+      edge_map.push_back({std::uint64_t(std::min(u, v)) << 32 | std::max(u, v), {std::uint32_t(f), su, sv}});
     }
   }
 
@@ -204,12 +244,18 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       creases[key].emplace_back(h1.to, h1.from);
     return {};
   };
-  for (const auto& [key, halves] : edge_map) {
-    if (halves.size() == 2) {
-      if (auto ok = pair_half_edges(halves[0], halves[1]); !ok) return std::unexpected(ok.error());
-    } else if (halves.size() == 4) {
+  std::stable_sort(
+      edge_map.begin(), edge_map.end(), [](const EdgeEntry& p, const EdgeEntry& q) { return p.key < q.key; });
+  for (std::size_t first = 0, last = 0; first < edge_map.size(); first = last) {
+    while (last < edge_map.size() && edge_map[last].key == edge_map[first].key) ++last;
+    const std::size_t n = last - first;
+    if (n == 2) {
+      if (auto ok = pair_half_edges(edge_map[first].half, edge_map[first + 1].half); !ok)
+        return std::unexpected(ok.error());
+    } else if (n == 4) {
       std::vector<HalfEdge> target, tool;
-      for (const HalfEdge& h : halves) (faces[h.polygon].source.tool ? tool : target).push_back(h);
+      for (std::size_t i = first; i < last; ++i)
+        (faces[edge_map[i].half.polygon].source.tool ? tool : target).push_back(edge_map[i].half);
       if (target.size() != 2 || tool.size() != 2) return body_fail(B::NotJoined);
       if (auto ok = pair_half_edges(target[0], target[1]); !ok) return std::unexpected(ok.error());
       if (auto ok = pair_half_edges(tool[0], tool[1]); !ok) return std::unexpected(ok.error());
@@ -304,14 +350,18 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
 }
 
 bool is_closed(const Solid& solid) {
-  std::set<std::pair<std::uint32_t, std::uint32_t>> seen;
+  std::vector<std::uint64_t> directed;
+  directed.reserve(3 * solid.faces.size());
   for (const Facet& f : solid.faces)
     for (int e = 0; e < 3; ++e) {
       const std::uint32_t u = f.nodes[e], v = f.nodes[(e + 1) % 3];
-      if (u == v || u >= solid.points.size() || !seen.emplace(u, v).second) return false;
+      if (u == v || u >= solid.points.size()) return false;
+      directed.push_back(std::uint64_t(u) << 32 | v);
     }
-  for (const auto& [u, v] : seen)
-    if (!seen.count({v, u})) return false;
+  std::sort(directed.begin(), directed.end());
+  if (std::adjacent_find(directed.begin(), directed.end()) != directed.end()) return false;
+  for (std::uint64_t e : directed)
+    if (!std::binary_search(directed.begin(), directed.end(), (e << 32) | (e >> 32))) return false;
   return true;
 }
 

@@ -51,6 +51,9 @@ BodyResult<SolidSection> compute_solid_section(const Solid& solid, double level)
 
   std::map<Key, Key> link;
   for (const Facet& f : solid.faces) {
+    // A solid read from a file may name a node that does not exist.
+    for (std::uint32_t n : f.nodes)
+      if (n >= solid.points.size()) return body_fail(B::SectionFailed);
     std::optional<Key> up, down;
     for (int e = 0; e < 3; ++e) {
       const std::uint32_t a = f.nodes[e], b = f.nodes[(e + 1) % 3];

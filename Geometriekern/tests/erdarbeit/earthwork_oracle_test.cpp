@@ -64,8 +64,8 @@ TEST(EarthworkOracle, CutAndFillMatchGeosOnRandomSurfaces) {
   for (int n = 0; n < kCases; ++n) {
     const int nx = 2 + static_cast<int>(rng() % 6), ny = 2 + static_cast<int>(rng() % 6);
     const auto before = random_surface(rng, 0, 0, 0, nx, ny, 1.0);
-    const auto after = random_surface(rng, unit(rng) * 2 - 1, unit(rng) * 2 - 1, unit(rng) * 1.5, 1 + nx,
-                                      1 + ny, 0.7 + unit(rng));
+    const auto after = random_surface(
+        rng, unit(rng) * 2 - 1, unit(rng) * 2 - 1, unit(rng) * 1.5, 1 + nx, 1 + ny, 0.7 + unit(rng));
     write_surface(input, before);
     write_surface(input, after);
     const auto e = compute_earthwork(testing::surface_of(before), testing::surface_of(after));

@@ -152,11 +152,16 @@ std::vector<InputTriangle> column(int n) {
 }
 
 TEST(Earthwork, PairTestBudget) {
-  // All triangles share one x range, so every pair is tested.
-  const auto b2000 = surface_of(column(2000));
-  const auto b2001 = surface_of(column(2001));
-  EXPECT_TRUE(compute_earthwork(b2000, b2000).has_value());  // 4,000,000 pair tests
-  EXPECT_EQ(compute_earthwork(b2001, b2000).error(), EarthworkError{Code::TooMany});
+  // Two 80 x 80 grids and stacked rows fit; in two fans every pair of triangles is a candidate.
+  const auto rise = [](double x, double y) { return 0.1 * x - 0.05 * y; };
+  EXPECT_TRUE(compute_earthwork(surface_of(grid(0, 0, 80, 80, 1, 1, flat0)),
+                                surface_of(grid(0.3, 0.2, 80, 80, 1, 1, rise)))
+                  .has_value());
+  EXPECT_TRUE(compute_earthwork(surface_of(column(2001)), surface_of(column(2000))).has_value());
+  const auto f2000 = surface_of(testing::fan(2000));
+  const auto f2001 = surface_of(testing::fan(2001));
+  EXPECT_TRUE(compute_earthwork(f2000, f2000).has_value());  // 4,000,000 pair tests
+  EXPECT_EQ(compute_earthwork(f2001, f2000).error(), EarthworkError{Code::TooMany});
 }
 
 TEST(Earthwork, PieceLimit) {

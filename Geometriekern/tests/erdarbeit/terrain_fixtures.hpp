@@ -1,5 +1,6 @@
 #pragma once
 // Small terrain builders for the erdarbeit tests.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -29,6 +30,17 @@ inline std::vector<InputTriangle> grid(double x0, double y0, int nx, int ny, dou
       out.push_back(tri(xa, ya, z(xa, ya), xb, ya, z(xb, ya), xb, yb, z(xb, yb)));
       out.push_back(tri(xa, ya, z(xa, ya), xb, yb, z(xb, yb), xa, yb, z(xa, yb)));
     }
+  }
+  return out;
+}
+
+// n thin triangles around the origin, all meeting there: every pair's boxes meet.
+inline std::vector<InputTriangle> fan(int n) {
+  std::vector<InputTriangle> out;
+  for (int i = 0; i < n; ++i) {
+    const double a = 6.283185307179586 * i / n, b = 6.283185307179586 * (i + 1) / n;
+    out.push_back(
+        tri(0, 0, 0, 100 * std::cos(a), 100 * std::sin(a), 0, 100 * std::cos(b), 100 * std::sin(b), 0));
   }
   return out;
 }

@@ -10,6 +10,7 @@
 namespace geometriekern::erdarbeit {
 namespace {
 
+using testing::fan;
 using testing::grid;
 using testing::surface_of;
 using testing::tri;
@@ -41,8 +42,10 @@ TEST(TerrainSurface, ClockwiseInputIsStoredCounterClockwise) {
 
 TEST(TerrainSurface, SortedByMinXThenId) {
   // Ids 0 and 2 share min x 1; id 1 starts at 0.
-  const auto s = surface_of({tri(1, 0, 0, 2, 0, 0, 1, 1, 0), tri(0, 5, 0, 1, 5, 0, 0, 6, 0),
-                             tri(1, 10, 0, 2, 10, 0, 1, 11, 0), tri(-0.0, 20, 0, 1, 20, 0, 0, 21, 0)});
+  const auto s = surface_of({tri(1, 0, 0, 2, 0, 0, 1, 1, 0),
+                             tri(0, 5, 0, 1, 5, 0, 0, 6, 0),
+                             tri(1, 10, 0, 2, 10, 0, 1, 11, 0),
+                             tri(-0.0, 20, 0, 1, 20, 0, 0, 21, 0)});
   std::vector<std::uint32_t> ids;
   for (const auto& t : s.triangles) ids.push_back(t.id);
   // Total order puts −0 before +0.
@@ -97,8 +100,7 @@ TEST(TerrainSurface, NeighboursThatAgreePass) {
 
 TEST(TerrainSurface, TriangleCountLimit) {
   const auto flat = [](double, double) { return 0.0; };
-  const auto at_limit =
-      grid(0, 0, 16384, 1, 1, 1, flat);  // a strip: a square grid would exceed the pair budget
+  const auto at_limit = grid(0, 0, 128, 128, 1, 1, flat);
   ASSERT_EQ(at_limit.size(), kMaxSurfaceTriangles);
   EXPECT_TRUE(build_surface(at_limit).has_value());
   // One more fails before any check, even though every triangle is invalid.
@@ -113,9 +115,18 @@ std::vector<InputTriangle> column(int n) {
   return out;
 }
 
+// Grids, strips and stacked rows fit the pair budget whatever their size; a fan makes every pair a candidate.
 TEST(TerrainSurface, PairTestBudget) {
-  EXPECT_TRUE(build_surface(column(2828)).has_value());                           // 3,997,378 pair tests
-  EXPECT_EQ(build_surface(column(2829)).error(), EarthworkError{Code::TooMany});  // 4,000,206
+  const auto flat = [](double, double) { return 0.0; };
+  EXPECT_TRUE(build_surface(grid(0, 0, 100, 100, 1, 1, flat)).has_value());
+  EXPECT_TRUE(build_surface(grid(0, 0, 16384, 1, 1, 1, flat)).has_value());
+  EXPECT_TRUE(build_surface(column(16384)).has_value());
+  EXPECT_TRUE(build_surface(fan(2828)).has_value());                           // 3,997,378 pair tests
+  EXPECT_EQ(build_surface(fan(2829)).error(), EarthworkError{Code::TooMany});  // 4,000,206
+  // Overlaps are still found among many pairs: a duplicate of the last triangle of a grid.
+  auto doubled = grid(0, 0, 100, 100, 1, 1, flat);
+  doubled.push_back(doubled.back());
+  EXPECT_EQ(build_surface(doubled).error().code, Code::Overlap);
 }
 
 TEST(TerrainSurface, AreaIsSummedWithCompensation) {
@@ -136,10 +147,15 @@ TEST(TerrainSurface, AreaIsSummedWithCompensation) {
 TEST(SurfaceHeight, CornersAreExactAndOutsideIsEmpty) {
   std::mt19937_64 rng(7);
   for (int n = 0; n < 200; ++n) {
-    std::vector<InputTriangle> in{
-        tri(testing::unit(rng) * 1000 + 400'000, testing::unit(rng) * 1000, testing::unit(rng) * 90,
-            testing::unit(rng) * 1000 + 401'000, testing::unit(rng) * 1000, testing::unit(rng) * 90,
-            testing::unit(rng) * 1000 + 400'500, testing::unit(rng) * 1000 + 1000, testing::unit(rng) * 90)};
+    std::vector<InputTriangle> in{tri(testing::unit(rng) * 1000 + 400'000,
+                                      testing::unit(rng) * 1000,
+                                      testing::unit(rng) * 90,
+                                      testing::unit(rng) * 1000 + 401'000,
+                                      testing::unit(rng) * 1000,
+                                      testing::unit(rng) * 90,
+                                      testing::unit(rng) * 1000 + 400'500,
+                                      testing::unit(rng) * 1000 + 1000,
+                                      testing::unit(rng) * 90)};
     const auto s = build_surface(in);
     if (!s) continue;
     for (int i = 0; i < 3; ++i) {
@@ -206,9 +222,15 @@ TEST(Isolines, IntervalAndBaseLimits) {
     double interval, base;
     bool ok;
   };
-  const Row rows[] = {{0.0005, 0, false}, {0.001, 0, true},     {50'000, 0, true},
-                      {60'000, 0, false}, {1, 200'000, false},  {1, -100'000, true},
-                      {kNaN, 0, false},   {1, INFINITY, false}, {-1, 0, false}};
+  const Row rows[] = {{0.0005, 0, false},
+                      {0.001, 0, true},
+                      {50'000, 0, true},
+                      {60'000, 0, false},
+                      {1, 200'000, false},
+                      {1, -100'000, true},
+                      {kNaN, 0, false},
+                      {1, INFINITY, false},
+                      {-1, 0, false}};
   for (const auto& r : rows) {
     const auto got = compute_isolines(s, r.interval, r.base);
     EXPECT_EQ(got.has_value(), r.ok) << r.interval << " " << r.base;

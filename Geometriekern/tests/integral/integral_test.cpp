@@ -137,6 +137,33 @@ TEST(SegmentAreaMoments, CubicAgainstTriangleAndPolygon) {
   EXPECT_NEAR(exact.moment_y, my, 1e-7);
 }
 
+// A 0.03 m ring of four cubics keeps its area far from the origin (the power form once came from absolute
+// coordinates there and lost digits). The ring near the origin is the far one moved back exactly.
+TEST(SegmentAreaMoments, SmallCubicRingFarFromTheOrigin) {
+  for (const Point at : {Point{999'999.95, 999'999.95}, Point{-999'999.95, 123'456.78}}) {
+    const double r = 0.015, k = 0.5523 * r;
+    const Point p[4] = {{r, 0}, {0, r}, {-r, 0}, {0, -r}};
+    std::vector<Point> far;  // start, first, last per piece
+    for (int i = 0; i < 4; ++i) {
+      const Point a = p[i], b = p[(i + 1) % 4];
+      far.insert(
+          far.end(),
+          {at + a, at + a + Point{-a.y / r * k, a.x / r * k}, at + b - Point{-b.y / r * k, b.x / r * k}});
+    }
+    const auto area = [&](Point shift) {
+      double sum = 0;
+      for (int i = 0; i < 4; ++i) {
+        const Point s = far[3 * i] - shift, f = far[3 * i + 1] - shift, l = far[3 * i + 2] - shift;
+        const Point e = far[3 * ((i + 1) % 4)] - shift;
+        sum += segment_area_moments(piece(s, Cubic{f, l, e}), far[0] - shift).area;
+      }
+      return sum;
+    };
+    const double near = area(at);
+    EXPECT_NEAR(area({0, 0}), near, near * 1e-12) << at;
+  }
+}
+
 TEST(CompensatedSum, KeepsSmallTerms) {
   CompensatedSum s;
   s.add(1e16);
@@ -159,8 +186,18 @@ TEST(SegmentLengthOracle, RandomCubicsAgainstMpmath) {
     auto p = kurve::make_segment(s, c);
     if (!p) continue;
     const double t = pieces.size() % 3 == 0 ? 1.0 : param(rng);
-    std::snprintf(buf, sizeof buf, "%.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g\n", s.x, s.y,
-                  c.first.x, c.first.y, c.last.x, c.last.y, c.end.x, c.end.y, t);
+    std::snprintf(buf,
+                  sizeof buf,
+                  "%.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g\n",
+                  s.x,
+                  s.y,
+                  c.first.x,
+                  c.first.y,
+                  c.last.x,
+                  c.last.y,
+                  c.end.x,
+                  c.end.y,
+                  t);
     cases << buf;
     pieces.push_back(*p);
     ts.push_back(t);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <random>
 
 #include "Geometriekern/tests/koerper/body_fixtures.hpp"
 #include "Geometriekern/tests/support/fixtures.hpp"
@@ -100,7 +101,10 @@ TEST(MeshForm, PartialRevolutionAndSweepMatchTheirVolumes) {
   EXPECT_EQ(zmax, 3);
 }
 
-TEST(MeshForm, StationLimit) {
+TEST(MeshForm, StationAndPointLimits) {
+  const Profile round{testing_support::circle(0, 0, 1), {}};
+  // Chords within 1e-9 of a unit circle need some 70,000 points, past the 4,097 of a flat profile.
+  EXPECT_EQ(mesh_form(checked(round, {0, Extrude{1, {}}}), 1e-9, 1'000'000).error().code, B::TooManyPieces);
   const Profile square{rectangle(0, 0, 1, 1), {}};
   // 4 * asin(sqrt(5e-10 / 2 / 2)) is about 4.5e-5 rad: some 140,000 steps for a full turn.
   EXPECT_EQ(
@@ -140,6 +144,35 @@ TEST(TriangulateCap, CollinearPointsAreSplitIntoTheCap) {
   auto m = mesh_form(c, 0.01, 1000);
   ASSERT_TRUE(m);
   EXPECT_TRUE(check_mesh(*m));
+}
+
+// Random polygon profiles with holes: every motion gives a closed mesh; an extrusion's volume is exact and a
+// revolution's approaches the checked volume as the chords shrink.
+TEST(MeshForm, RandomProfilesGiveClosedMeshes) {
+  std::mt19937_64 rng(8807);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int k = 0; k < 40; ++k) {
+    std::vector<Point> outside;
+    const int n = 12 + int(rng() % 40);
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * kPi * (i + 0.4 * unit(rng)) / n, r = 4 + 2 * unit(rng);
+      outside.push_back({10 + r * std::cos(a), 10 + r * std::sin(a)});
+    }
+    Profile p{testing_support::polygon(outside), {}};
+    if (k % 2)
+      p.holes.push_back(testing_support::regular(10 + unit(rng), 10, 1 + unit(rng), 3 + int(rng() % 6)));
+    const CheckedForm ex = checked(p, {unit(rng), Extrude{1 + unit(rng), {unit(rng), -unit(rng)}}});
+    auto m = mesh_form(ex, 0.01, 120'000);
+    ASSERT_TRUE(m) << k;
+    EXPECT_TRUE(check_mesh(*m)) << k;
+    EXPECT_NEAR(compute_mesh_volume(*m), ex.quantities.volume, 1e-10 * ex.quantities.volume) << k;
+    const CheckedForm rv =
+        checked(p, {0, Revolve{{0, 0}, 0.5, unit(rng), (k % 3 ? 1 : -1) * (1 + 4 * unit(rng))}});
+    auto r = mesh_form(rv, 0.001, 1'000'000);
+    ASSERT_TRUE(r) << k;
+    EXPECT_TRUE(check_mesh(*r)) << k;
+    EXPECT_NEAR(compute_mesh_volume(*r), rv.quantities.volume, 1e-3 * rv.quantities.volume) << k;
+  }
 }
 
 TEST(CheckMesh, RejectsOpenFlippedAndBrokenMeshes) {

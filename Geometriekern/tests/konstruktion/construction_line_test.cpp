@@ -23,7 +23,8 @@ TEST(ConstructionLine, FromPointAndDirection) {
   EXPECT_TRUE(near_point(line->direction, {0.6, 0.8}, 1e-16));
   // A very long direction is still a direction.
   EXPECT_TRUE(near_point(make_line_from_point_direction(0, 0, 1e300, -1e300)->direction,
-                         {std::sqrt(0.5), -std::sqrt(0.5)}, 2e-16));
+                         {std::sqrt(0.5), -std::sqrt(0.5)},
+                         2e-16));
   const auto parallel = make_line_along_segment(*line, -5, 7);
   ASSERT_TRUE(parallel.has_value());
   EXPECT_EQ(parallel->origin, (Point{-5, 7}));

@@ -74,7 +74,8 @@ TEST(MakeSegment, ArcSweepFollowsPointOrder) {
 
 TEST(SegmentPointAt, EndsAreExactOutsideTheRange) {
   const Point s{0.1, 0.3};
-  const CurvePiece pieces[] = {piece(s, Line{{2.7, 1.9}}), piece(s, Arc{{1.3, 2.2}, {2.7, 1.9}}),
+  const CurvePiece pieces[] = {piece(s, Line{{2.7, 1.9}}),
+                               piece(s, Arc{{1.3, 2.2}, {2.7, 1.9}}),
                                piece(s, Cubic{{1, 3}, {2, -1}, {2.7, 1.9}})};
   for (const auto& p : pieces) {
     EXPECT_EQ(segment_point_at(p, -0.5), s);

@@ -273,8 +273,8 @@ TEST(ContainsPoint, PathAndProfile) {
   EXPECT_TRUE(fails_with(profile_contains_point(p, {0, 2}), C::TooClose, EdgeRef{0, 3}));
   EXPECT_TRUE(fails_with(profile_contains_point(p, {1, 1.5}), C::TooClose, EdgeRef{1, 3}));
   EXPECT_TRUE(fails_with(path_contains_point(Path{{0, 0}, {}}, 2, {0, 0}), C::NoEdge, EdgeRef{2, 0}));
-  EXPECT_TRUE(fails_with(path_contains_point(Path{{0, 0}, {Line{{1, 0}}, Line{{1, 1}}}}, 2, {0, 0}), C::Open,
-                         EdgeRef{2, 1}));
+  EXPECT_TRUE(fails_with(
+      path_contains_point(Path{{0, 0}, {Line{{1, 0}}, Line{{1, 1}}}}, 2, {0, 0}), C::Open, EdgeRef{2, 1}));
   Path huge{{0, 0}, std::vector<Edge>(4097, Line{{0, 0}})};
   EXPECT_TRUE(fails_with(path_contains_point(huge, 0, {0, 0}), C::TooLarge));
 }

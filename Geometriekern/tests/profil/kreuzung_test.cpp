@@ -13,8 +13,8 @@ namespace {
 
 using testing_support::fails_with;
 using testing_support::polygon;
-using testing_support::serpentine;
 using testing_support::rectangle;
+using testing_support::serpentine;
 using C = ProfileErrorCode;
 
 // Rings of a profile as curve pieces; the test fails if an edge does not build.
@@ -109,7 +109,6 @@ TEST(CheckCrossings, FaultsNameTheirPlaces) {
   };
   for (const auto& c : cases) EXPECT_TRUE(fails_with(check(c.p), c.code, c.at, c.also)) << c.name;
 }
-
 
 TEST(CheckCrossings, BudgetRunsOutWithoutPlace) {
   const Profile p{testing_support::regular(0, 0, 1, 64), {}};

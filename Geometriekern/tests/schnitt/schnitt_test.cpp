@@ -92,6 +92,23 @@ TEST(SectionProfilesAt, HoleSplitsTheSectionOfAVerticalBody) {
   EXPECT_NEAR(*split, 2 * s.guide->length, 1e-9);
 }
 
+TEST(SectionProfilesAt, IntervalLimit) {
+  // A comb standing on its back: teeth hang down, so a cut through them gives one interval per tooth.
+  const auto comb = [](int teeth) {
+    std::vector<Point> pts{{0, 0}};
+    for (int i = 0; i < teeth; ++i)
+      pts.insert(pts.end(), {{2.0 * i, 2}, {2.0 * i + 1, 2}, {2.0 * i + 1, 0.5}, {2.0 * i + 2, 0.5}});
+    pts.back() = {2.0 * teeth - 1, 0};
+    return Profile{testing_support::polygon(pts), {}};
+  };
+  const Profile fits = comb(384), past = comb(385);
+  const Form form{0, Revolve{{0, 0}, 1, 0, 1}};
+  auto ok = section_profiles_at(checked(fits, form), 0.5);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->size(), 384u);
+  EXPECT_EQ(section_profiles_at(checked(past, form), 0.5).error().code, B::TooManyPieces);
+}
+
 TEST(SectionProfilesAt, ObliqueExtrusionMovesTheProfile) {
   const Profile p{rectangle(0, 0, 2, 1), {}};
   auto mid = section_profiles_at(checked(p, {1, Extrude{2, {1, 0}}}), 2);

@@ -148,6 +148,22 @@ TEST(EvaluateBoundary, CreaseWithAGapHasTwoPieces) {
   EXPECT_LT(dot(front_top[0].start, dir), dot(front_top[1].start, dir));
 }
 
+TEST(EvaluateBoundary, SizeAndBudgetLimits) {
+  // 20,000 quadrilaterals: exactly 80,000 corners pass the size check (and then fail to close).
+  const std::vector<Face> cube = box_faces({0, 0, 0}, {1, 1, 1});
+  std::vector<Face> many;
+  for (int i = 0; i < 20'000; ++i) many.push_back(cube[2 + i % 4]);
+  EXPECT_EQ(evaluate(many).error().code, B::NotJoined);
+  many.back().polygon.push_back(many.back().polygon.front());
+  EXPECT_EQ(evaluate(many).error().code, B::TooComplex);
+  // The T-junction search charges its candidates to the caller's budget.
+  SolidBudget small{5};
+  EXPECT_EQ(evaluate_boundary(cube, {}, kEps, small).error().code, B::TooComplex);
+  SolidBudget enough;
+  ASSERT_TRUE(evaluate_boundary(cube, {}, kEps, enough));
+  EXPECT_LT(enough.remaining, SolidBudget{}.remaining);
+}
+
 TEST(IsClosed, DirectedEdges) {
   Solid s;
   s.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};

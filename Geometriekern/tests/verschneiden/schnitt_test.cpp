@@ -61,6 +61,9 @@ TEST(ComputeSolidSection, OpenOrInsideOutSolidsFail) {
     return f.source.surface.kind == SurfaceKind::Edge && f.source.surface.edge == 1;
   });
   EXPECT_EQ(compute_solid_section(open, 0.5).error().code, B::SectionFailed);
+  Solid dangling = cube;
+  dangling.faces[5].nodes[1] = std::uint32_t(cube.points.size());
+  EXPECT_EQ(compute_solid_section(dangling, 0.5).error().code, B::SectionFailed);
   Solid inverted = cube;
   for (Facet& f : inverted.faces) std::swap(f.nodes[1], f.nodes[2]);
   EXPECT_EQ(compute_solid_section(inverted, 0.5).error().code, B::SectionFailed);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Geometriekern/src/profil/bearbeiten.hpp"
 #include "Geometriekern/src/verschneiden/rand.hpp"
 #include "Geometriekern/tests/support/profile_fixtures.hpp"
 
@@ -68,6 +69,32 @@ TEST(CombineSolids, CavityFacesComeFromTheToolReversed) {
   int tool_creases = 0;
   for (const Segment& e : s->edges) tool_creases += e.key.pair[0].tool && e.key.pair[1].tool;
   EXPECT_EQ(tool_creases, 12);
+}
+
+TEST(CombineSolids, TurnAndShiftKeepVolumesAndShells) {
+  const ProfileForm a{{0, Extrude{2, {0.3, -0.2}}}, {testing_support::regular(0, 0, 3, 7, 0.2), {}}};
+  const ProfileForm b{{0.5, Extrude{2.5, {}}},
+                      {testing_support::regular(1.5, 0.5, 2, 5), {rectangle(1, 0, 0.5, 0.5)}}};
+  const Change moves[] = {Rotate{{10, -3}, 0.7}, Rotate{{0, 0}, -2.1}, Reflect{{2, 2}, 0.4}};
+  for (const Operation op : {O::Difference, O::Union, O::Intersection}) {
+    auto ref = combine_solids(a, b, op);
+    ASSERT_TRUE(ref);
+    for (const Change& c : moves) {
+      auto moved = [&](const ProfileForm& f) {
+        ProfileForm m{f.form, profil::map_profile_points(f.profile, c)};
+        auto& ex = std::get<Extrude>(m.form.motion);
+        const Point o =
+            profil::apply_change_to_point(c, ex.offset) - profil::apply_change_to_point(c, {0, 0});
+        ex.offset = o;
+        return m;
+      };
+      auto s = combine_solids(moved(a), moved(b), op);
+      ASSERT_TRUE(s) << int(op);
+      EXPECT_NEAR(s->volume, ref->volume, 1e-11 * ref->volume) << int(op);
+      EXPECT_NEAR(s->area, ref->area, 1e-11 * ref->area) << int(op);
+      EXPECT_EQ(s->shells, ref->shells) << int(op);
+    }
+  }
 }
 
 TEST(CombineSolids, CreaseKeysSurviveAMove) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -28,7 +30,7 @@ TEST(DateTime, AgreesWithPython) {
       "2100-02-28T22:00:00-02:00",
       "2020-06-30T10:00:00.250000+23:59",
   };
-  std::string path = ::testing::TempDir() + "date_time_oracle.txt";
+  std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "-date_time_oracle.txt";
   {
     std::ofstream f(path);
     for (const char* in : inputs) f << in << '\n';

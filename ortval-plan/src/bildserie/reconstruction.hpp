@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "Duzurazoruz/src/raumlage/ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/src/raumlage/solution.hpp"
+#include "Duzurazoruz/src/raumlage/spur/spur.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/bildserie/reading.hpp"
@@ -19,35 +21,10 @@ namespace ortval::bildserie {
 
 namespace raumlage = duzurazoruz::raumlage;
 
-// One bundle adjustment of the camera path; pixels for the residuals.
-struct Adjustment {
-  std::uint8_t version{};
-  std::vector<raumlage::Pose> original_cameras;  // before, in the order of the poses
-  std::vector<std::array<double, 3>> original_points;
-  std::uint64_t attempts{};
-  bool stabilized{};  // |unconstrained_shift| > drift_limit
-  double unconstrained_shift{};
-  std::optional<double> drift_limit;
-  std::vector<double> costs;  // the start value, then one per accepted iteration
-  std::vector<double> rms;    // in step with costs
-  // Per camera before the adjustment: image number, residual count, their RMS and 95th percentile.
-  std::vector<std::tuple<std::uint32_t, std::uint64_t, double, double>> before;
-  friend bool operator==(const Adjustment&, const Adjustment&) = default;
-};
-constexpr auto json_record(const Adjustment*) {
-  namespace json = grundlage::json;
-  return json::fields("Adjustment",
-                      json::field("version", &Adjustment::version),
-                      json::field("original_cameras", &Adjustment::original_cameras),
-                      json::field("original_points", &Adjustment::original_points),
-                      json::field("attempts", &Adjustment::attempts),
-                      json::field("stabilized", &Adjustment::stabilized),
-                      json::field("unconstrained_shift", &Adjustment::unconstrained_shift),
-                      json::field("drift_limit", &Adjustment::drift_limit, json::omit_if_none),
-                      json::field("costs", &Adjustment::costs),
-                      json::field("rms", &Adjustment::rms),
-                      json::field("before", &Adjustment::before));
-}
+// The camera-path records the survey core produces and takes back.
+using Adjustment = raumlage::Adjustment;
+using Relink = raumlage::Relink;          // one changed observation
+using Refinement = raumlage::Refinement;  // one track refinement with the tracks from before it
 
 // How the depth map of a reconstruction was computed and what it holds.
 struct Recipe {
@@ -76,41 +53,12 @@ constexpr auto json_record(const Recipe*) {
                       json::field("digest", &Recipe::digest));
 }
 
-// One observation the track refinement moved.
-struct Refinement {
-  std::uint64_t point{};   // track index in the solution's points
-  std::uint64_t camera{};  // index in its poses
-  raumlage::Observation observation;
-  friend bool operator==(const Refinement&, const Refinement&) = default;
-};
-constexpr auto json_record(const Refinement*) {
-  namespace json = grundlage::json;
-  return json::fields("Refinement",
-                      json::field("point", &Refinement::point),
-                      json::field("camera", &Refinement::camera),
-                      json::field("observation", &Refinement::observation));
-}
-
-struct Relink {
-  std::uint8_t version{};
-  std::vector<Refinement> changes;
-  std::vector<std::pair<std::uint64_t, raumlage::Track>> original;  // changed tracks as they were
-  friend bool operator==(const Relink&, const Relink&) = default;
-};
-constexpr auto json_record(const Relink*) {
-  namespace json = grundlage::json;
-  return json::fields("Relink",
-                      json::field("version", &Relink::version),
-                      json::field("changes", &Relink::changes),
-                      json::field("original", &Relink::original));
-}
-
 struct Reconstruction {
   std::uint8_t version{};
   std::string source;  // input fingerprint of the selection
   raumlage::Solution model;
   std::optional<Adjustment> adjustment;
-  std::optional<Relink> tracking;
+  std::optional<Refinement> tracking;
   std::vector<Reading> measures;
   std::optional<Recipe> surface;
   friend bool operator==(const Reconstruction&, const Reconstruction&) = default;

@@ -215,6 +215,15 @@ gebaeude::Axis section_line_through_walls(const Items& items) {
   return gebaeude::Axis{{x0 - 1, mid}, {x1 + 1, mid}};
 }
 
+grundlage::Result<identitaet::Identities> restack_identities(
+    const Model& old_model, const Items& old_working, const Model& new_model, const Items& new_working,
+    const std::vector<std::optional<std::size_t>>& storey_mapping) {
+  return identitaet::restack_identity_entries(old_model.identities,
+                                              gebaeude::model_element_keys(old_model, old_working),
+                                              gebaeude::model_element_keys(new_model, new_working),
+                                              storey_mapping);
+}
+
 std::string format_clear_height(double metres) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%.3f", metres);

@@ -12,4 +12,21 @@ Book default_book() {
   return Book{};
 }
 
+identitaet::ModelOutline model_outline(const Book& book, std::span<const gebaeude::Item> working) {
+  identitaet::ModelOutline out;
+  auto add = [&](std::span<const gebaeude::Item> items) {
+    for (const auto& it : items) out.items.push_back({it.id, it.kind});
+  };
+  add(working);
+  if (const auto& h = book.house) {
+    out.house = true;
+    for (const auto& f : h->levels) {
+      out.floor_finish.push_back(f.plate.finish > 0);
+      if (f.plan) add(f.plan->items);
+    }
+    for (const auto& s : h->stairs) out.stairs.push_back(s.lower);
+  }
+  return out;
+}
+
 }  // namespace ortval::projekt

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,10 @@ struct Book {
 
 // The document of a new, empty project: every section at the value an absent key reads as.
 Book default_book();
+
+// What the slots of the model follow from: storeys with their floor finish, stairs, and the items of the
+// working list and of every stored storey plan.
+identitaet::ModelOutline model_outline(const Book& book, std::span<const gebaeude::Item> working);
 
 constexpr auto json_record(const Book*) {
   namespace json = grundlage::json;

@@ -19,23 +19,6 @@ grundlage::Result<FileVersion> check_project_file_version(std::string_view text)
   return FileVersion::format_1;
 }
 
-identitaet::ModelOutline model_outline(const Book& book, std::span<const gebaeude::Item> working) {
-  identitaet::ModelOutline out;
-  auto add = [&](std::span<const gebaeude::Item> items) {
-    for (const auto& it : items) out.items.push_back({it.id, it.kind});
-  };
-  add(working);
-  if (const auto& h = book.house) {
-    out.house = true;
-    for (const auto& f : h->levels) {
-      out.floor_finish.push_back(f.plate.finish > 0);
-      add(f.plan->items);
-    }
-    for (const auto& s : h->stairs) out.stairs.push_back(s.lower);
-  }
-  return out;
-}
-
 std::vector<identitaet::Entry> identity_entries(const Book& book, std::span<const gebaeude::Item> working) {
   std::vector<identitaet::Entry> out;
   for (const auto& [slot, kind] : identitaet::list_model_element_keys(model_outline(book, working))) {

@@ -45,9 +45,6 @@ enum class FileVersion : std::uint8_t { older, format_1 };
 // project; version 1 needs cad_vela.meta.uid; any other version is refused.
 grundlage::Result<FileVersion> check_project_file_version(std::string_view text);
 
-// What the slots of the document's model follow from: the working list and every stored storey plan.
-identitaet::ModelOutline model_outline(const Book& book, std::span<const gebaeude::Item> working);
-
 // One entry per slot of the model, each with its kind label and its token (the slot itself when unmapped).
 std::vector<identitaet::Entry> identity_entries(const Book& book, std::span<const gebaeude::Item> working);
 

@@ -131,7 +131,7 @@ constexpr auto json_record(const Deck*) {
 struct Model {
   std::string revision;
   std::string fingerprint;
-  std::vector<Zone> zones;
+  Rows<Zone> zones;
   Rows<Face> faces;
   Rows<Deck> horizontal;
   std::vector<json::Value> gaps;  // kept as read; only whether it is empty matters

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -431,6 +432,13 @@ constexpr auto json_enumeration(const Kind*) {
                             {Kind::light, "Light"},
                             {Kind::sound, "Sound"},
                             {Kind::hygro, "Hygro"}});
+}
+
+// The engine version text of each kind, as stored results carry it.
+constexpr std::string_view engine_version(Kind k) {
+  constexpr std::string_view texts[] = {
+      "HT-1.1", "FVM-1.2", "RC-1.2", "DAY-1.0", "AC-1.2", "HAM-adapter-1.0"};
+  return texts[static_cast<std::size_t>(k)];
 }
 
 // A result tagged by its kind; the alternatives stand in the order of `Kind`.

@@ -150,6 +150,13 @@ constexpr auto json_record(const Data*) {
       "Data", json::skip_unknown, json::field("catalog", &Data::catalog, json::empty_default));
 }
 
+// The wall types of a plan snapshot text: its `catalog` member only (a second one is a duplicate).
+inline grundlage::Result<std::map<std::uint32_t, Entry>> read_snapshot_catalog(std::string_view text) {
+  auto data = json::read<Data>(text);
+  if (!data) return std::unexpected(data.error());
+  return std::move(data->catalog);
+}
+
 // The method and parameter inputs of a plan snapshot; never written.
 struct InputValue {
   std::string name;

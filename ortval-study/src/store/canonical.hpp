@@ -1,8 +1,9 @@
 #pragma once
 // The study's canonical JSON and its fingerprints. One writer (the JSON core's compact form, every non-finite
-// number as null, exponents with their sign: 1e+16, 1.5e-7) feeds three byte sinks that differ only in their
-// buffer and where the bytes go: the fingerprint sink (16 KiB into SHA-256), the project file sink (64 KiB)
-// and the report sink (8 KiB). The text of a long list is drained while it is written, never held whole.
+// number as null, exponents with their sign: 1e+16, 1.5e-7, the same plain range for every float) feeds three
+// byte sinks that differ only in their buffer and where the bytes go: the fingerprint sink (16 KiB into
+// SHA-256), the project file sink (64 KiB) and the report sink (8 KiB). The text of a long list is drained
+// while it is written, never held whole.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -26,7 +27,7 @@ using Drain = std::function<grundlage::Result<void>(std::string_view)>;
 namespace detail {
 
 // Watches the writer between list elements: once the buffer holds `capacity` bytes they are drained, with
-// the exponent signs put in, and the writer starts over at the front of the buffer.
+// the numbers laid out, and the writer starts over at the front of the buffer.
 class Streaming final : public records::FlushHook {
  public:
   Streaming(std::string& buffer, std::size_t capacity, const Drain& drain);
@@ -40,7 +41,7 @@ class Streaming final : public records::FlushHook {
   std::string& buffer_;
   std::size_t capacity_;
   const Drain& drain_;
-  std::string signed_;  // a chunk with its exponent signs put in
+  std::string laid_out_;  // a chunk with its numbers laid out anew
   grundlage::Result<void> status_;
   records::FlushHook* outer_;
 };
@@ -107,8 +108,9 @@ std::string hash_canonical_tuple(const T&... v) {
   return hash_canonical_json(std::forward_as_tuple(v...));
 }
 
-// Puts the sign into the exponents of numbers written outside strings ("1e16" becomes "1e+16"); `in` starts
-// and ends between tokens. Returns `in` itself when nothing changes, else a view of `scratch`.
-std::string_view with_exponent_signs(std::string_view in, std::string& scratch);
+// Lays out the numbers written outside strings in the canonical form (exponents with their sign, "1e+16";
+// 32-bit floats in the plain range of doubles); `in` starts and ends between tokens. Returns `in` itself when
+// nothing changes, else a view of `scratch`.
+std::string_view canonical_numbers(std::string_view in, std::string& scratch);
 
 }  // namespace studie::store

@@ -499,6 +499,21 @@ TEST(ProjectForms, ArrayOfThirteenCatalogOrderAndUnknownEntryField) {
   EXPECT_EQ(unknown.error().text.substr(0, 55), "unknown field `note`, expected `wall` or `materials` at");
 }
 
+TEST(SnapshotViews, CatalogOnlyAndEngineVersions) {
+  std::string entry = *store::canonical_text(bibliothek::Entry{});
+  auto catalog = read_snapshot_catalog(
+      R"({"schema":"ORTVAL.plan Studie 1","model":{"zones":[1]},"catalog":{"7":)" + entry + "}}");
+  ASSERT_TRUE(catalog) << catalog.error().text;
+  EXPECT_EQ(catalog->size(), 1u);
+  EXPECT_TRUE(catalog->contains(7));
+  EXPECT_TRUE(read_snapshot_catalog(R"({"stale":false})")->empty());
+  auto twice = read_snapshot_catalog(R"({"catalog":{},"catalog":{}})");
+  ASSERT_FALSE(twice);
+  EXPECT_EQ(twice.error().text, "duplicate field `catalog` at line 1 column 23");
+  EXPECT_EQ(engine_version(Kind::heat), "HT-1.1");
+  EXPECT_EQ(engine_version(Kind::hygro), "HAM-adapter-1.0");
+}
+
 TEST(StudyForms, LinkLeftOutOpeningNullAndEveryKindRoundTrips) {
   Study s = studie::testing::box_study();
   s.opening.reset();

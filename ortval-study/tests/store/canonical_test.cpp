@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "ortval-study/tests/support/temp_path.hpp"
+
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <map>
+#include <random>
 
 #include "Grundlage/tests/support/command_output.hpp"
 #include "ortval-study/tests/support/canonical_rows.hpp"
@@ -43,6 +48,17 @@ TEST(CanonicalNumbers, ShortestDigitsWithSignedExponents) {
       {123456789012345680.0, "1.2345678901234568e+17"},
   };
   for (auto [v, expected] : rows) EXPECT_EQ(text_of(v), expected) << v;
+  // 32-bit floats (the library's layer thicknesses) keep their shortest digits in the same layout.
+  const std::pair<float, const char*> floats[] = {{300.0f, "300.0"},
+                                                  {0.1f, "0.1"},
+                                                  {1e13f, "10000000000000.0"},
+                                                  {1.5e-6f, "1.5e-6"},
+                                                  {-2.5e-6f, "-2.5e-6"},
+                                                  {1e-5f, "0.00001"},
+                                                  {3e-7f, "3e-7"},
+                                                  {1e16f, "1e+16"},
+                                                  {1.5e14f, "150000000000000.0"}};
+  for (auto [v, expected] : floats) EXPECT_EQ(text_of(v), expected) << v;
   EXPECT_EQ(hash_canonical_json(nan), hash_canonical_json(inf));
 }
 
@@ -52,6 +68,75 @@ TEST(CanonicalStrings, EscapeOnlyQuotesBackslashesAndControlBytes) {
   EXPECT_EQ(text_of(std::string("é € / \x7f")), "\"é € / \x7f\"");
   // An exponent-like run inside a string stays as it is.
   EXPECT_EQ(text_of(std::vector<std::string>{"1e5", "x\"e1"}), R"(["1e5","x\"e1"])");
+  // Number shapes inside strings, next to numbers that are laid out anew.
+  EXPECT_EQ(text_of(std::tuple<std::string, float, std::string, double, std::string>{
+                "x\"0.000001\\", 1.5e-6f, "e-1", 1e20, "10.000001"}),
+            R"(["x\"0.000001\\",1.5e-6,"e-1",1e+20,"10.000001"])");
+}
+
+// Random doubles, floats and number-like texts: the canonical text reads back to the same values, and every
+// number outside strings has the canonical shape.
+TEST(CanonicalNumbers, RandomValuesReadBackInTheirShape) {
+  std::mt19937_64 rng(7);
+  using Row = std::tuple<double, float, std::string>;
+  std::vector<Row> rows;
+  const char pieces[] = "e0.-1\"\\5 ";
+  while (rows.size() < 20000) {
+    double d = std::bit_cast<double>(rng());
+    float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+    if (rows.size() % 3 == 0)
+      d = static_cast<double>(rng() % 100000) * std::pow(10.0, static_cast<int>(rng() % 40) - 20);
+    if (rows.size() % 3 == 1)
+      f = static_cast<float>(rng() % 1000) * std::pow(10.0f, static_cast<int>(rng() % 30) - 15);
+    if (!std::isfinite(d) || !std::isfinite(f)) continue;
+    std::string t;
+    for (int i = 0; i < 6; ++i) t += pieces[rng() % (sizeof pieces - 1)];
+    rows.emplace_back(d, f, t);
+  }
+  std::string text = text_of(rows);
+  auto back = grundlage::json::read<std::vector<Row>>(text);
+  ASSERT_TRUE(back) << back.error().text;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(std::get<0>((*back)[i])),
+              std::bit_cast<std::uint64_t>(std::get<0>(rows[i])));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(std::get<1>((*back)[i])),
+              std::bit_cast<std::uint32_t>(std::get<1>(rows[i])));
+    EXPECT_EQ(std::get<2>((*back)[i]), std::get<2>(rows[i]));
+  }
+  // Outside strings: an exponent always carries its sign and lies outside -5 to 15; plain numbers have their
+  // first digit inside it.
+  auto tree = grundlage::json::parse_value(text);
+  ASSERT_TRUE(tree);
+  std::size_t checked = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '"') {
+      for (++i; text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+      ++i;
+      continue;
+    }
+    if (text[i] != '-' && !(text[i] >= '0' && text[i] <= '9')) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < text.size() && std::strchr("0123456789.e+-", text[j])) ++j;
+    std::string token = text.substr(i, j - i);
+    auto e = token.find('e');
+    double v = std::strtod(token.c_str(), nullptr);
+    int exponent = v == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::abs(v))));
+    if (e != std::string::npos) {
+      ASSERT_TRUE(token[e + 1] == '+' || token[e + 1] == '-') << token;
+      int written = std::stoi(token.substr(e + 1));
+      EXPECT_TRUE(written < -5 || written > 15) << token;
+    } else {
+      ASSERT_NE(token.find('.'), std::string::npos) << token;
+      EXPECT_TRUE(exponent >= -6 && exponent <= 16) << token;  // log10 may be off by one at a power of ten
+    }
+    ++checked;
+    i = j;
+  }
+  EXPECT_EQ(checked, 2 * rows.size());
 }
 
 TEST(Fingerprints, EmptyListMapsAndTuples) {
@@ -143,7 +228,7 @@ TEST(Fingerprints, AgreeWithAnIndependentWriter) {
   s.project.weather.hours.push_back(h);
   auto pretty = grundlage::json::write_pretty(s);
   ASSERT_TRUE(pretty) << pretty.error().text;
-  std::string path = ::testing::TempDir() + "canonical_oracle.json";
+  std::string path = studie::testing::temp_path("canonical_oracle.json");
   std::ofstream(path, std::ios::binary) << *pretty;
   std::string out = grundlage::testing::command_output(
       "/usr/bin/python3 " ORTVAL_SOURCE_DIR "/ortval-study/tests/data/canonical_oracle.py " + path);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ortval-study/tests/support/temp_path.hpp"
+
 #include <fstream>
 
 #include "ortval-study/src/records/results.hpp"
@@ -29,7 +31,7 @@ records::Outcome outcome(std::size_t frames, std::size_t cells) {
 }
 
 std::string file_with(const std::string& name, const std::string& text) {
-  std::string path = ::testing::TempDir() + name;
+  std::string path = studie::testing::temp_path(name);
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }

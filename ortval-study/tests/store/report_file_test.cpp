@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ortval-study/tests/support/temp_path.hpp"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -22,7 +24,7 @@ TEST(ReportFile, OneCompactLineWithEveryKey) {
   doc.calculations.to = &s.records;
   doc.results = {{0, "Superficie finestrata", 2.0, 2, "m²"}, {std::nullopt, "U", std::nan(""), 3, "W/(m²K)"}};
   doc.open = {"Confermare il nord."};
-  std::string path = ::testing::TempDir() + "Relazione-IT.json";
+  std::string path = studie::testing::temp_path("Relazione-IT.json");
   std::remove(path.c_str());
   ASSERT_TRUE(write_report_json(doc, path));
   std::stringstream text;

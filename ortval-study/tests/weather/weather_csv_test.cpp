@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ortval-study/tests/support/temp_path.hpp"
+
+#include <fstream>
 #include "Grundlage/csv/reader.hpp"
+
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/tests/support/command_output.hpp"
 #include "ortval-study/src/store/canonical.hpp"
 
 namespace studie::weather {
@@ -112,7 +117,13 @@ TEST(SampleWeather, ReadsWithDigestAndRoundTripsThroughCsv) {
   records::Weather w = sample_weather();
   ASSERT_EQ(w.hours.size(), 24u);
   EXPECT_EQ(w.source, sample_source);
-  EXPECT_EQ(w.digest, grundlage::hashing::sha256_hex(sample_weather_csv()));
+  std::string path = studie::testing::temp_path("sample_weather.csv");
+  std::ofstream(path, std::ios::binary) << sample_weather_csv();
+  EXPECT_EQ(w.digest,
+            grundlage::testing::command_output("/usr/bin/python3 -c \"import hashlib,sys; "
+                                               "print(hashlib.sha256(open(sys.argv[1],'rb').read())"
+                                               ".hexdigest(), end='')\" " +
+                                               path));
   EXPECT_EQ(grundlage::dates::format_utc(w.hours.back().time_utc), "2020-12-06T00:00:00Z");
   EXPECT_EQ(*w.hours[11].dni_wm2, 2.8);
   // Written for the solver and read back: the same hours.

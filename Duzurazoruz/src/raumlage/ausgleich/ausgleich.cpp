@@ -282,7 +282,7 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
     const double c_prev = adj.costs.back();
     int rejected = 0;
     for (;;) {
-      if (adj.attempts.value >= 30) {
+      if (adj.attempts >= 30) {
         finished = true;
         break;
       }
@@ -359,7 +359,7 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
         adj.costs.push_back(c_new);
         adj.rms.push_back(r_new);
         lambda = std::max(lambda / 4, 1e-10);
-        if (c_prev - c_new < 1e-8 * (c_prev + 1) || adj.attempts.value >= 30 || outer == 16) finished = true;
+        if (c_prev - c_new < 1e-8 * (c_prev + 1) || adj.attempts >= 30 || outer == 16) finished = true;
         break;
       }
       lambda = std::min(6 * lambda, 100'000.0);
@@ -419,7 +419,7 @@ grundlage::Result<Solution> undo_adjustment(const Adjustment& a, const Solution&
       a.drift_limit.has_value() != (a.version == 3))
     return refuse();
   if (a.original_cameras.size() != solution.poses.size() ||
-      a.original_points.size() != solution.points.size() || a.attempts.value > 32)
+      a.original_points.size() != solution.points.size() || a.attempts > 32)
     return refuse();
   if (a.costs.empty() || a.costs.size() > a.attempts + 1 || a.costs.size() != a.rms.size() ||
       a.before.size() != solution.poses.size())

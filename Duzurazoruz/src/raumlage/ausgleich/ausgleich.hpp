@@ -29,9 +29,8 @@ struct Adjustment {
   std::vector<Vec3> original_points;
   std::vector<double> costs;  // before, then after every accepted step; strictly decreasing
   std::vector<double> rms;
-  std::vector<std::tuple<std::uint32_t, grundlage::json::usize, double, double>>
-      before;  // number, n, rms, p95
-  grundlage::json::usize attempts;
+  std::vector<std::tuple<std::uint32_t, std::uint64_t, double, double>> before;  // number, n, rms, p95
+  std::uint64_t attempts{};
   double unconstrained_shift{};
   std::optional<double> drift_limit;  // version 3 only
   std::uint8_t version{};

@@ -110,7 +110,7 @@ grundlage::Result<std::vector<InputPair>> apply_relinks_to_pairs(const std::vect
   std::vector<std::map<std::uint32_t, Observation>> by_camera(k + 1);
   std::set<std::pair<std::size_t, std::size_t>> seen;
   for (const Relink& r : relinks) {
-    if (r.camera.value < 2 || r.camera.value > k) return refused();
+    if (r.camera < 2 || r.camera > k) return refused();
     if (!plausible(r.observation)) return refused();
     if (!seen.insert({r.point, r.camera}).second) return refused();
     if (!by_camera[r.camera].emplace(r.observation.feature, r.observation).second) return refused();
@@ -144,10 +144,10 @@ grundlage::Result<Solution> apply_relinks_to_solution(const Solution& solution,
   Solution out = solution;
   std::set<std::size_t> touched;
   for (const Relink& r : relinks) {
-    if (r.point.value >= out.points.size() || out.points[r.point].views.size() <= 2) return refused();
+    if (r.point >= out.points.size() || out.points[r.point].views.size() <= 2) return refused();
     std::vector<Sight>& views = out.points[r.point].views;
     auto it = std::find_if(
-        views.begin() + 2, views.end(), [&](const Sight& s) { return s.camera.value == r.camera.value; });
+        views.begin() + 2, views.end(), [&](const Sight& s) { return s.camera.value == r.camera; });
     if (it == views.end() || it->image.feature != r.observation.feature) return refused();
     it->image.ray = r.observation.ray;
     it->image.pixel = r.observation.pixel;
@@ -180,10 +180,10 @@ grundlage::Result<Solution> undo_track_refinement(const Refinement& ref, const S
   if (points.size() != ref.original.size()) return refused();
   std::size_t i = 0;
   for (std::size_t p : points)
-    if (ref.original[i++].first.value != p) return refused();
+    if (ref.original[i++].first != p) return refused();
   Solution restored = solution;
   for (const auto& [p, track] : ref.original) {
-    if (p.value >= restored.points.size()) return refused();
+    if (p >= restored.points.size()) return refused();
     restored.points[p] = track;
   }
   auto again = apply_relinks_to_solution(restored, pairs, count, ref.changes);

@@ -21,8 +21,8 @@ inline constexpr const char* kRefinementText =
 
 // One changed observation: same feature, new ray and pixel.
 struct Relink {
-  grundlage::json::usize point;   // track index
-  grundlage::json::usize camera;  // pose index
+  std::uint64_t point{};   // track index
+  std::uint64_t camera{};  // pose index
   Observation observation;
   friend bool operator==(const Relink&, const Relink&) = default;
 };
@@ -35,8 +35,8 @@ constexpr auto json_record(const Relink*) {
 }
 
 struct Refinement {
-  std::vector<Relink> changes;                                     // track order, then sight order
-  std::vector<std::pair<grundlage::json::usize, Track>> original;  // touched tracks before, ascending
+  std::vector<Relink> changes;                            // track order, then sight order
+  std::vector<std::pair<std::uint64_t, Track>> original;  // touched tracks before, ascending
   std::uint8_t version{};
   friend bool operator==(const Refinement&, const Refinement&) = default;
 };

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/gebaeude/bezug/elevation.hpp"
@@ -37,6 +40,15 @@ bool same_house(const House& a, const House& b) {
   for (std::size_t i = 0; i < a.levels.size(); ++i)
     if (!same_floor(a.levels[i], b.levels[i])) return false;
   return json::equal(a.roof, b.roof);
+}
+
+template <class T>
+bool same_section(const T& a, const T& b) {
+  return json::equal(a, b);
+}
+bool same_section(const std::optional<House>& a, const std::optional<House>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || same_house(*a, *b);
 }
 
 }  // namespace
@@ -112,20 +124,13 @@ bool same_items(const Items& a, const Items& b) {
 }
 
 bool models_equal(const Model& a, const Model& b) {
-  if (!json::equal(a.coordinates, b.coordinates) || !json::equal(a.cameras, b.cameras) ||
-      !json::equal(a.bridges, b.bridges) || !json::equal(a.results, b.results) ||
-      !json::equal(a.inspections, b.inspections) || !json::equal(a.media, b.media) ||
-      !json::equal(a.structure, b.structure) || !json::equal(a.types, b.types) ||
-      !json::equal(a.rooms, b.rooms) || !json::equal(a.constraints, b.constraints) ||
-      !json::equal(a.costs, b.costs) || !json::equal(a.sheets, b.sheets) ||
-      !json::equal(a.volumes, b.volumes) || !json::equal(a.phases, b.phases) ||
-      !json::equal(a.profiles, b.profiles) || !json::equal(a.meta, b.meta) ||
-      !json::equal(a.releases, b.releases))
-    return false;
-  if (a.house.has_value() != b.house.has_value()) return false;
-  if (a.house && !same_house(*a.house, *b.house)) return false;
-  return json::equal(a.section, b.section) && json::equal(a.walls, b.walls) &&
-         json::equal(a.windows, b.windows) && a.identities == b.identities;
+  // Section by section in the Book's declared order; the house compares its storey lists by sharing first.
+  constexpr auto& sections = json::record<Model>.list;
+  bool same = [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return (same_section(a.*(std::get<I>(sections).member), b.*(std::get<I>(sections).member)) && ...);
+  }
+  (std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(sections)>>>{});
+  return same && a.identities == b.identities;
 }
 
 grundlage::Result<std::string> encode_object_body(const modellkern::speicher::Object& object) {
@@ -140,23 +145,6 @@ grundlage::Result<std::string> encode_json_value(const json::Value& value) {
   if (auto ok = json::write_into(text, value, false); !ok)
     return grundlage::fail("Projektparameter konnten nicht geschrieben werden. " + ok.error().text);
   return text;
-}
-
-identitaet::ModelOutline model_outline(const Model& model, const Items& working) {
-  identitaet::ModelOutline out;
-  out.house = model.house.has_value();
-  auto add_items = [&](const Items& list) {
-    for (const Item& it : list) out.items.push_back({it.id, it.kind});
-  };
-  add_items(working);
-  if (model.house) {
-    for (const Floor& f : model.house->levels) {
-      out.floor_finish.push_back(f.plate.finish > 0);
-      if (f.plan) add_items(f.plan->items);
-    }
-    for (const stufen::Stair& s : model.house->stairs) out.stairs.push_back(s.lower);
-  }
-  return out;
 }
 
 identitaet::ElementKeys model_element_keys(const Model& model, const Items& working) {

@@ -57,9 +57,9 @@ std::vector<StoreySnapshot> storey_snapshots(const Model& model, const Items& wo
 // A deep copy that shares the storey lists and the other shared parts.
 Model clone_model(const Model& model);
 
-// Member-wise in section order, stopping at the first difference. Shared storey lists held by both sides
-// are equal without a look at their items, so item numbers compare as the same value, NaN included; a model
-// equals its own copy.
+// Member-wise in the Book's declared section order, stopping at the first difference. Shared storey lists
+// held by both sides are equal without a look at their items, so item numbers compare as the same value, NaN
+// included; a model equals its own copy.
 bool models_equal(const Model& a, const Model& b);
 
 // Item lists of the same length with the same items in order (numbers as in models_equal).
@@ -69,9 +69,8 @@ bool same_items(const Items& a, const Items& b);
 grundlage::Result<std::string> encode_object_body(const modellkern::speicher::Object& object);
 grundlage::Result<std::string> encode_json_value(const grundlage::json::Value& value);
 
-// What the identities of the model follow from: storeys with their floor finish, stairs, and the items of
-// the working list and of every stored list.
-identitaet::ModelOutline model_outline(const Model& model, const Items& working);
+// What the identities of the model follow from: the document's own outline.
+using projekt::model_outline;
 identitaet::ElementKeys model_element_keys(const Model& model, const Items& working);
 
 }  // namespace ortval::gebaeude

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/gebaeude/modell/services.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -105,6 +106,23 @@ TEST(PickLists, StoreysTopDownAndBodiesKeepTheirHeight) {
   lost.level = "kdeleted";
   EXPECT_EQ(body_top_elevation(lost, f.model), lost.z);
   EXPECT_FALSE(body_storey(lost, f.model));
+}
+
+TEST(ServiceNodes, ValuesTakenInTurnPerStorey) {
+  auto f = fixtures::house_of(2, 0);
+  auto point = [](std::uint32_t id, Kind kind) {
+    return Item{.a = {1, 1}, .b = {1, 1}, .id = id, .kind = kind};
+  };
+  for (std::uint32_t i = 0; i < 5; ++i) f.working.push_back(point(50 + i, Kind::light));
+  for (std::uint32_t i = 0; i < 3; ++i) f.working.push_back(point(60 + i, Kind::air));
+  store_plan(f.model.house->levels[1], {point(150, Kind::light)});
+  auto nodes = default_service_nodes(f.model, f.working);
+  ASSERT_EQ(nodes.size(), 9u);
+  const double expected[] = {24, 18, 18, 36, 24, 25, 45, 25, 24};
+  for (std::size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i].value, expected[i]) << i;
+  EXPECT_TRUE(nodes[5].air);
+  EXPECT_EQ(nodes[8].id, 150u);
+  EXPECT_EQ(nodes[0].group, 1);
 }
 
 }  // namespace

@@ -64,6 +64,10 @@ TEST(ModelCopy, SharesListsAndComparesMemberWise) {
   EXPECT_TRUE(models_equal(clone_model(f.model), f.model));
   store_plan(copy.house->levels[1], with_nan);
   EXPECT_TRUE(models_equal(copy, f.model));
+  // Every section counts, the last declared one too.
+  Model later = copy;
+  later.history.emplace_back();
+  EXPECT_FALSE(models_equal(later, copy));
   // Identities are part of the model; a map compares by its entries.
   copy.identities["item/1"] = "k1";
   EXPECT_FALSE(models_equal(copy, f.model));

@@ -1,0 +1,292 @@
+#include "Duzurazoruz/src/dichte/depth.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "Duzurazoruz/src/dichte/vergleich/search.hpp"
+#include "Duzurazoruz/src/optik/projection.hpp"
+#include "Duzurazoruz/src/raumlage/abgleich/abgleich.hpp"
+#include "Duzurazoruz/src/raumlage/vec.hpp"
+
+namespace duzurazoruz::dichte {
+namespace {
+
+using grundlage::fail;
+using grundlage::Result;
+namespace vec = raumlage::vec;
+
+bool finite3(const Vec3& v) {
+  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+bool pose_fits(const Pose& p, const Lens& lens) {
+  bool ok = finite3(p.center) && std::isfinite(p.frame.focal[0]) && std::isfinite(p.frame.focal[1]);
+  for (const Vec3& row : p.rotation) ok = ok && finite3(row);
+  for (double c : p.center) ok = ok && std::abs(c) <= 1e8;
+  if (!ok) return false;
+  const Mat3 rtr = vec::mul(vec::transpose(p.rotation), p.rotation);
+  double frob = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double e = rtr[i][j] - (i == j ? 1.0 : 0.0);
+      frob += e * e;
+    }
+  return std::abs(vec::det(p.rotation) - 1) <= 1e-6 && std::sqrt(frob) <= 1e-6 &&
+         std::abs(p.frame.focal[0] - lens.fx) <= 1e-5 && std::abs(p.frame.focal[1] - lens.fy) <= 1e-5;
+}
+
+// Total order on doubles, for ties that must not depend on NaN handling.
+bool total_less(double a, double b) {
+  auto key = [](double v) {
+    const auto bits = std::bit_cast<std::int64_t>(v);
+    return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
+  };
+  return key(a) < key(b);
+}
+
+}  // namespace
+
+Result<void> report_progress(ProgressContext& p, std::uint64_t k, std::uint64_t n) {
+  const std::uint64_t position = p.base + p.span * p.scale * k / (n == 0 ? 1 : n);
+  if (position > p.last) {
+    if (p.flag) p.flag->advance(position - p.last);
+    p.last = position;
+  }
+  if (p.flag) return grundlage::check_cancelled(p.flag);
+  return {};
+}
+
+Vec3 camera_point(const Pose& pose, const Vec3& x) {
+  return vec::mul(pose.rotation, vec::sub(x, pose.center));
+}
+
+Mat3 relative_rotation(const Mat3& a, const Mat3& b) {
+  return vec::mul(a, b);
+}
+
+Result<PreparedDepthMap> prepare_depth_map(const Solution& solution, const std::vector<GrayImage>& images,
+                                           const Lens& lens, std::uint64_t reference,
+                                           std::uint64_t cell_size) {
+  if (auto ok = optik::check_image_size(lens); !ok) return std::unexpected(ok.error());
+  const std::size_t count = images.size();
+  if (count < 3 || count > 60 || reference >= count || count != solution.poses.size() ||
+      solution.points.size() > 75'000)
+    return fail(kCamerasText);
+  const std::uint64_t width = lens.size[0], height = lens.size[1];
+  if (cell_size < 1 || cell_size > 16 || (width / cell_size) * (height / cell_size) > 150'000)
+    return fail("Größeren Rasterabstand wählen. Höchstens 150.000 Messorte je Bild.");
+  for (std::size_t i = 0; i < count; ++i)
+    if (images[i].width != width || images[i].height != height || !pose_fits(solution.poses[i], lens))
+      return fail(kMismatchText);
+  const Pose& ref = solution.poses[reference];
+  std::vector<double> samples;
+  std::vector<std::uint64_t> shared(count, 0);
+  for (const raumlage::Track& track : solution.points) {
+    if (!finite3(track.xyz) || track.views.size() > count) return fail(kMismatchText);
+    bool in_reference = false;
+    std::set<std::uint64_t> seen;
+    for (const raumlage::Sight& s : track.views) {
+      if (s.camera >= count) return fail(kMismatchText);
+      in_reference = in_reference || s.camera == reference;
+      seen.insert(s.camera);
+    }
+    const double z = camera_point(ref, track.xyz)[2];
+    if (z > 1e-4 && z <= 1e7 && in_reference) {
+      samples.push_back(z);
+      for (std::uint64_t i : seen) shared[i] += 1;
+    }
+  }
+  if (samples.size() < 12) return fail("Zu wenige Tiefenwerte im gewählten Bild. Eine andere Kamera wählen.");
+  std::sort(samples.begin(), samples.end());
+  const auto q = [&](double p) {
+    return samples[static_cast<std::size_t>(std::round(p * static_cast<double>(samples.size() - 1)))];
+  };
+  const double median = q(0.5);
+  const double near = std::max(0.08 * median, 0.78 * q(0.025));
+  const double far = std::min(20 * median, 1.32 * q(0.975));
+
+  struct Candidate {
+    std::uint64_t index;
+    double score;
+  };
+  std::vector<Candidate> candidates;
+  const Vec3 axis = ref.rotation[2];  // the reference camera's viewing axis in the world
+  for (std::uint64_t i = 0; i < count; ++i) {
+    if (i == reference) continue;
+    const Mat3 rel = relative_rotation(solution.poses[i].rotation, vec::transpose(ref.rotation));
+    if (rel[2][2] < 0.65) continue;
+    const double ratio = vec::norm(vec::cross(axis, vec::sub(ref.center, solution.poses[i].center))) / median;
+    if (!(ratio >= 0.008 && ratio <= 1.3)) continue;
+    candidates.push_back({i,
+                          1 - 0.22 * std::abs(std::log(ratio / 0.14)) +
+                              0.085 * std::log(1.0 + static_cast<double>(shared[i]))});
+  }
+  if (candidates.size() < 2) return fail(kCamerasText);
+  std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    return a.score > b.score;
+  });
+  PreparedDepthMap out;
+  DepthMap& map = out.map;
+  while (map.partners.size() < 5 && !candidates.empty()) {
+    // fold over the candidates: of equal values the later one wins
+    std::size_t best = 0;
+    double best_value = 0;
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+      double d = 1;
+      for (std::uint64_t p : map.partners)
+        d = std::min(d,
+                     std::min(1.0,
+                              vec::norm(vec::sub(solution.poses[candidates[k].index].center,
+                                                 solution.poses[p].center)) /
+                                  (0.1 * median)));
+      const double value = candidates[k].score + 0.5 * d;
+      if (k == 0 || !total_less(value, best_value)) best = k, best_value = value;
+    }
+    map.partners.push_back(candidates[best].index);
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(best));
+  }
+  for (std::uint64_t p : map.partners) {
+    const Pose& pose = solution.poses[p];
+    out.partners.push_back(DepthPartner{images[p],
+                                        p,
+                                        relative_rotation(pose.rotation, vec::transpose(ref.rotation)),
+                                        vec::mul(pose.rotation, vec::sub(ref.center, pose.center))});
+  }
+  map.reference = reference;
+  map.cell_size = cell_size;
+  map.lens = lens;
+  map.pose = ref;
+  map.columns = width / cell_size;
+  map.rows = height / cell_size;
+  map.near = near;
+  map.far = far;
+  map.cells.assign(map.columns * map.rows, DepthCell{NoDepth::border});
+  return out;
+}
+
+Result<DepthMap> compute_depth_map(const Solution& solution, const std::vector<GrayImage>& images,
+                                   const Lens& lens, std::uint64_t reference, std::uint64_t cell_size,
+                                   ProgressContext& progress, std::optional<int> cross_map) {
+  auto prepared = prepare_depth_map(solution, images, lens, reference, cell_size);
+  if (!prepared) return std::unexpected(prepared.error());
+  DepthMap& map = prepared->map;
+  const std::uint64_t rows = map.rows;
+  const std::uint64_t n = cross_map ? 2 * (rows + 4) : rows + 3;
+  const std::uint64_t add = cross_map ? static_cast<std::uint64_t>(*cross_map) * (rows + 4) : 0;
+  const CellSearch search{images[reference], lens, prepared->partners, 1.0 / map.far, 1.0 / map.near};
+  for (std::uint64_t row = 0; row < rows; ++row) {
+    if (auto ok = report_progress(progress, row + add, n); !ok) return std::unexpected(ok.error());
+    for (std::uint64_t col = 0; col < map.columns; ++col) {
+      const std::uint64_t i = row * map.columns + col;
+      const Vec2 c = cell_center(map, i);
+      map.cells[i] = search_cell_depth(search, c[0], c[1]);
+    }
+  }
+  if (auto ok = report_progress(progress, rows + add, n); !ok) return std::unexpected(ok.error());
+  if (auto ok = finish_depth_map(map, prepared->partners, progress, rows + 1 + add, n); !ok)
+    return std::unexpected(ok.error());
+  if (auto ok = report_progress(progress, rows + 3 + add, n); !ok) return std::unexpected(ok.error());
+  return std::move(map);
+}
+
+void mark_depth_steps(DepthMap& map) {
+  const std::vector<DepthCell> before = map.cells;
+  if (map.columns < 3 || map.rows < 3) return;
+  for (std::uint64_t r = 1; r + 1 < map.rows; ++r)
+    for (std::uint64_t c = 1; c + 1 < map.columns; ++c) {
+      const std::uint64_t i = r * map.columns + c;
+      if (!has_depth(before[i])) continue;
+      const double d = depth_of(before[i]);
+      int far_count = 0, close = 0, apart = 0;
+      for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+          if (dr == 0 && dc == 0) continue;
+          const DepthCell& n = before[(r + dr) * map.columns + (c + dc)];
+          if (!has_depth(n)) continue;
+          const double e = std::abs(depth_of(n) / d - 1);
+          far_count += e > 0.065, close += e<0.019, apart += e> 0.024;
+        }
+      if (far_count >= 2 || close < apart)
+        map.cells[i] = DepthCell{NoDepth::edge};
+      else if (close < 2)
+        map.cells[i] = DepthCell{NoDepth::isolated};
+    }
+}
+
+Vec2 cell_center(const DepthMap& map, std::uint64_t i) {
+  const std::uint64_t s = map.cell_size;
+  return {static_cast<double>(s * (i % map.columns) + s / 2) + 0.5,
+          static_cast<double>(s * (i / map.columns) + s / 2) + 0.5};
+}
+
+std::optional<Vec3> cell_world_point(const DepthMap& map, std::uint64_t i) {
+  if (i >= map.cells.size() || !has_depth(map.cells[i])) return std::nullopt;
+  const double d = depth_of(map.cells[i]);
+  const auto ray = optik::undistort_pixel(map.lens, cell_center(map, i));
+  if (!ray) return std::nullopt;
+  const Vec3 p = {(*ray)[0] * d, (*ray)[1] * d, d};
+  return vec::add(vec::tmul(map.pose.rotation, p), map.pose.center);
+}
+
+std::optional<Vec2> project_cell(const DepthMap& map, std::uint64_t i, const Pose& other) {
+  const auto x = cell_world_point(map, i);
+  if (!x) return std::nullopt;
+  const raumlage::CameraTransform t = raumlage::pose_transform(other);
+  const double z = vec::dot(t.rotation[2], *x) + t.translation[2];
+  if (!(z > 1e-8) || !std::isfinite(z)) return std::nullopt;
+  const Vec2 n = {(vec::dot(t.rotation[0], *x) + t.translation[0]) / z,
+                  (vec::dot(t.rotation[1], *x) + t.translation[1]) / z};
+  const Vec2 p = optik::normalized_to_pixel(map.lens, n);
+  if (!std::isfinite(p[0]) || !std::isfinite(p[1])) return std::nullopt;
+  return p;
+}
+
+std::uint64_t count_valid_cells(const DepthMap& map) {
+  return static_cast<std::uint64_t>(std::count_if(map.cells.begin(), map.cells.end(), has_depth));
+}
+
+std::uint64_t colour_distance(const std::vector<std::uint8_t>& rgb, std::size_t a, std::size_t b) {
+  std::uint64_t sum = 0;
+  for (int k = 0; k < 3; ++k) {
+    const int d = int{rgb[a + k]} - int{rgb[b + k]};
+    sum += static_cast<std::uint64_t>(d * d);
+  }
+  return sum;
+}
+
+bool cell_is_smooth(const DepthMap& map, std::uint64_t i, const std::vector<std::uint8_t>& rgb) {
+  if (i >= map.cells.size() || !has_depth(map.cells[i]) || map.columns < 3 || map.rows < 3) return false;
+  const std::uint64_t c = i % map.columns, r = i / map.columns;
+  if (c < 1 || c + 2 > map.columns || r < 1 || r + 2 > map.rows) return false;
+  const std::uint64_t width = map.lens.size[0], height = map.lens.size[1];
+  if (rgb.size() != width * height * 3) return false;
+  const double d = depth_of(map.cells[i]);
+  const std::uint64_t s = map.cell_size == 0 ? 1 : map.cell_size;
+  const std::uint64_t rings = (4 + s - 1) / s;
+  // N, NE, E, SE, S, SW, W, NW
+  constexpr int dirs[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+  for (std::uint64_t ring = 1; ring <= rings; ++ring) {
+    if (ring > std::min(c, r) || c + ring >= map.columns || r + ring >= map.rows) return false;
+    bool agree[8];
+    for (int k = 0; k < 8; ++k) {
+      const std::uint64_t cc = c + static_cast<std::uint64_t>(dirs[k][0] * static_cast<std::int64_t>(ring));
+      const std::uint64_t rr = r + static_cast<std::uint64_t>(dirs[k][1] * static_cast<std::int64_t>(ring));
+      const DepthCell& n = map.cells[rr * map.columns + cc];
+      agree[k] = has_depth(n) && std::abs(depth_of(n) / d - 1) <= (ring == 1 ? 0.01 : 0.015);
+    }
+    for (int k = 0; k < 8; ++k)
+      if (!agree[k] && !agree[(k + 1) % 8] && !agree[(k + 2) % 8]) return false;
+  }
+  const Vec2 centre = cell_center(map, i);
+  const auto px = static_cast<std::uint64_t>(centre[0]), py = static_cast<std::uint64_t>(centre[1]);
+  if (px < 1 || py < 1 || px + 1 >= width || py + 1 >= height) return false;
+  const std::size_t at = (py * width + px) * 3;
+  for (std::uint64_t y = py - 1; y <= py + 1; ++y)
+    for (std::uint64_t x = px - 1; x <= px + 1; ++x)
+      if (colour_distance(rgb, (y * width + x) * 3, at) > 2303) return false;
+  return true;
+}
+
+}  // namespace duzurazoruz::dichte

@@ -1,0 +1,50 @@
+#pragma once
+// Nearest target point for every moved source point within 0.1 m, through a k-d tree over the target
+// scan, at most one source point per target point.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "Duzurazoruz/src/passung/report.hpp"
+#include "Grundlage/messages/message.hpp"
+
+namespace duzurazoruz::passung {
+
+using Point3 = std::array<double, 3>;
+
+struct FitPair {
+  Point3 source{};  // in the source's own coordinates
+  Point3 target{};
+  double weight{};  // squared distance (m²) as matched; the fit's weight afterwards
+  friend bool operator==(const FitPair&, const FitPair&) = default;
+};
+
+struct PointEntry {
+  Point3 xyz{};
+  std::uint64_t index{};  // position in the target list
+};
+
+// Implicit k-d tree: a slice at depth d splits on axis d mod 3 at its middle entry.
+struct PointIndex {
+  std::vector<PointEntry> entries;
+  std::vector<Point3> points;  // the target list as given, duplicates included
+};
+
+struct Nearest {
+  std::uint64_t index{};
+  double d2{};
+};
+
+PointIndex build_point_index(const std::vector<Point3>& target);
+// Within 0.1 m, the boundary included; ties go to the lower target position.
+std::optional<Nearest> nearest_point(const PointIndex& index, const Point3& query);
+// Pairs sorted by squared distance; the progress callback runs before every 1024th source point.
+grundlage::Result<std::vector<FitPair>> match_points(
+    const PointIndex& index, const std::vector<Point3>& source, const Rigid& pose,
+    const std::function<grundlage::Result<void>()>& progress);
+
+Point3 apply_rigid(const Rigid& pose, const Point3& p);
+
+}  // namespace duzurazoruz::passung

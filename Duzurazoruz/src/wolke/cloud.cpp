@@ -1,0 +1,208 @@
+#include "Duzurazoruz/src/wolke/cloud.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace duzurazoruz::wolke {
+namespace {
+
+using grundlage::fail;
+using grundlage::Result;
+
+bool within(double v) {
+  return std::isfinite(v) && std::abs(v) <= kCoordinateLimit;
+}
+
+Result<void> count_record(CloudReadContext& c) {
+  if (c.info.records >= kMaxRecords) return fail("Dieser Scan überschreitet zwei Milliarden Datensätze.");
+  c.info.records += 1;
+  if (c.info.records % 4096 == 0 && c.progress) return c.progress(c.info.records, c.declared);
+  return {};
+}
+
+}  // namespace
+
+double unit_factor(Unit unit) {
+  switch (unit) {
+    case Unit::metre:
+      return 1.0;
+    case Unit::centimetre:
+      return 0.01;
+    case Unit::millimetre:
+      return 0.001;
+    case Unit::foot:
+      return 0.3048;
+  }
+  return 1.0;
+}
+
+Result<void> check_cloud_info(const Info& info) {
+  bool box = true;
+  for (int a = 0; a < 3; ++a)
+    box = box && within(info.min[a]) && within(info.max[a]) && info.min[a] <= info.max[a];
+  if (info.points < 1 || info.records < info.points || info.records > kMaxRecords || info.bytes < 1 ||
+      info.bytes > kMaxSourceBytes || info.colors > info.points || !box)
+    return fail("Die Punktanzahl oder der Messbereich stimmt nicht.");
+  const bool las_format = info.format >= Format::las;
+  if (info.las.has_value() != las_format) return fail("Ungültige LAS-Skalierung.");
+  if (info.las) {
+    for (int a = 0; a < 3; ++a)
+      if (!within((*info.las)[0][a]) || !within((*info.las)[1][a]) || !((*info.las)[0][a] > 0))
+        return fail("Ungültige LAS-Skalierung.");
+  }
+  if (info.format == Format::e57) {
+    bool ok = info.unit == Unit::metre && !info.poses.empty() && info.poses.size() <= 4096;
+    std::uint64_t sum = 0;
+    for (const Pose& p : info.poses) {
+      ok = ok && p.count <= kMaxRecords;
+      for (double t : p.t) ok = ok && within(t);
+      const double n = p.q[0] * p.q[0] + p.q[1] * p.q[1] + p.q[2] * p.q[2] + p.q[3] * p.q[3];
+      ok = ok && std::abs(n - 1.0) < 1e-6;
+      sum += p.count;  // each count is at most 2e9 and there are at most 4096: no overflow
+    }
+    if (!ok || sum != info.records) return fail("Die E57-Stationslagen sind unvollständig oder ungültig.");
+  } else if (!info.poses.empty()) {
+    return fail("Unerwartete Stationslagen.");
+  }
+  return {};
+}
+
+Result<void> count_cloud_record(CloudReadContext& context) {
+  return count_record(context);
+}
+
+Result<void> add_cloud_point(CloudReadContext& c, double x, double y, double z, std::uint32_t colour) {
+  if (auto ok = count_record(c); !ok) return ok;
+  const double f = unit_factor(c.info.unit);
+  const double p[3] = {x * f, y * f, z * f};
+  for (double v : p)
+    if (std::isnan(v) || std::abs(v) > kCoordinateLimit)
+      return fail("Punkt " + std::to_string(c.info.records) +
+                  " liegt außerhalb des Koordinatenbereichs. Bitte die Einheit prüfen.");
+  for (int a = 0; a < 3; ++a) {
+    c.info.min[a] = std::min(c.info.min[a], p[a]);
+    c.info.max[a] = std::max(c.info.max[a], p[a]);
+  }
+  c.info.points += 1;
+  c.info.colors += colour & 1u;
+  if (!c.sink) return {};
+  return c.sink(CloudPoint{p[0], p[1], p[2], c.info.records, c.station, colour});
+}
+
+Result<Info> read_point_cloud(std::unique_ptr<ByteSource> source, Format format, Unit unit,
+                              ReadProgress progress, PointSink sink) {
+  auto length = source->seek_end();
+  if (!length) return std::unexpected(length.error());
+  if (*length == 0 || *length > kMaxSourceBytes) return fail("Unbekannte oder nicht lesbare Punktdatei.");
+  BufferedSource buffered(std::move(source));
+  if (auto ok = buffered.seek(0); !ok) return std::unexpected(ok.error());
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  CloudReadContext c;
+  c.info.format = format;
+  c.info.unit = unit;
+  c.info.bytes = *length;
+  c.info.min = {inf, inf, inf};
+  c.info.max = {-inf, -inf, -inf};
+  c.sink = std::move(sink);
+  c.progress = std::move(progress);
+  if (c.progress)
+    if (auto ok = c.progress(0, 0); !ok) return std::unexpected(ok.error());
+  Result<void> read;
+  switch (format) {
+    case Format::xyz:
+      read = read_xyz_points(buffered, c);
+      break;
+    case Format::ply:
+      read = read_ply_points(buffered, c);
+      break;
+    case Format::e57:
+      read = read_e57_points(buffered, c);
+      break;
+    case Format::las:
+    case Format::laz:
+      read = read_las_points(buffered, c);
+      break;
+  }
+  if (!read) return std::unexpected(read.error());
+  if (c.declared != 0 && c.declared != c.info.records)
+    return fail("Die Anzahl der Punkte weicht von der Dateiangabe ab.");
+  if (auto ok = check_cloud_info(c.info); !ok) return std::unexpected(ok.error());
+  if (c.progress)
+    if (auto ok = c.progress(c.info.records, c.info.records); !ok) return std::unexpected(ok.error());
+  return std::move(c.info);
+}
+
+namespace {
+
+struct ProgressState {
+  grundlage::CancelFlag flag;
+  std::uint64_t last{0};
+  void accumulate(std::uint64_t records) {
+    if (records >= last) flag->advance(records - last);
+    last = std::max(last, records);
+  }
+};
+
+}  // namespace
+
+ReadProgress accumulating_progress(grundlage::CancelFlag flag) {
+  auto state = std::make_shared<ProgressState>(ProgressState{std::move(flag)});
+  return [state](std::uint64_t records, std::uint64_t) -> Result<void> {
+    state->accumulate(records);
+    return grundlage::check_cancelled(state->flag);
+  };
+}
+
+ReadProgress resetting_progress(grundlage::CancelFlag flag, bool reset_while_empty) {
+  auto state = std::make_shared<ProgressState>(ProgressState{std::move(flag)});
+  return [state, reset_while_empty](std::uint64_t records, std::uint64_t declared) -> Result<void> {
+    if (records == 0 || declared != state->flag->total.load(std::memory_order_relaxed) ||
+        (reset_while_empty && state->last == 0)) {
+      state->last = 0;
+      state->flag->start(declared);
+    }
+    state->accumulate(records);
+    return grundlage::check_cancelled(state->flag);
+  };
+}
+
+ReadProgress cancel_only_progress(grundlage::CancelFlag flag) {
+  return [flag](std::uint64_t, std::uint64_t) { return grundlage::check_cancelled(flag); };
+}
+
+std::uint64_t splitmix64_finalise(std::uint64_t z) {
+  z ^= z >> 30;
+  z *= 0xBF58476D1CE4E5B9ull;
+  z ^= z >> 27;
+  z *= 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return z;
+}
+
+PointSample point_buffer_with_capacity(std::uint64_t limit) {
+  PointSample s;
+  s.limit = limit;
+  s.points.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, 262'144)));
+  return s;
+}
+
+void sample_cloud_point(PointSample& s, const CloudPoint& point) {
+  s.offered += 1;
+  if (s.points.size() < s.limit) {
+    s.points.push_back(point);
+    return;
+  }
+  const std::uint64_t j = splitmix64_finalise(s.offered * 0x9E3779B97F4A7C15ull) % s.offered;
+  if (j < s.limit) s.points[j] = point;
+}
+
+std::vector<CloudPoint> sort_tile_sample(std::vector<CloudPoint> points) {
+  std::stable_sort(points.begin(), points.end(), [](const CloudPoint& a, const CloudPoint& b) {
+    return a.record < b.record;
+  });
+  return points;
+}
+
+}  // namespace duzurazoruz::wolke

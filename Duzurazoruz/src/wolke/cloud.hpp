@@ -1,0 +1,82 @@
+#pragma once
+// Reading a point-cloud source of any format: the points handed to a sink, the summary built on the way,
+// the per-record bookkeeping every format reader shares, and the bounded point sample.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Duzurazoruz/src/wolke/info.hpp"
+#include "Duzurazoruz/src/wolke/source.hpp"
+#include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/messages/message.hpp"
+
+namespace duzurazoruz::wolke {
+
+// One delivered point, in metres after the unit factor.
+struct CloudPoint {
+  double x{}, y{}, z{};
+  std::uint64_t record{};  // 1-based over all records of the source, also those without a point
+  std::uint16_t station{};
+  std::uint32_t colour{};  // bit 0 has colour; red bits 8-15, green 16-23, blue 24-31
+  friend bool operator==(const CloudPoint&, const CloudPoint&) = default;
+};
+
+using PointSink = std::function<grundlage::Result<void>(const CloudPoint&)>;
+// (records so far, records the source announced or 0)
+using ReadProgress = std::function<grundlage::Result<void>(std::uint64_t, std::uint64_t)>;
+
+struct CloudReadContext {
+  Info info;
+  PointSink sink;
+  ReadProgress progress;
+  std::uint64_t declared{};  // records announced by the source; 0 while unknown
+  std::uint16_t station{};
+};
+
+inline constexpr std::uint64_t kMaxRecords = 2'000'000'000;
+inline constexpr std::uint64_t kMaxSourceBytes = std::uint64_t{1} << 37;
+inline constexpr double kCoordinateLimit = 1e8;
+
+double unit_factor(Unit unit);
+
+// The invariants of a summary that may be handed out; the first broken group decides the message.
+grundlage::Result<void> check_cloud_info(const Info& info);
+// One record that yields a point (coordinates in source units).
+grundlage::Result<void> add_cloud_point(CloudReadContext& context, double x, double y, double z,
+                                        std::uint32_t colour);
+// One record that yields no point.
+grundlage::Result<void> count_cloud_record(CloudReadContext& context);
+
+// Measures and buffers the source, runs the format's reader and returns the checked summary. The source is
+// released before returning; sink and progress are called on this thread only.
+grundlage::Result<Info> read_point_cloud(std::unique_ptr<ByteSource> source, Format format, Unit unit,
+                                         ReadProgress progress, PointSink sink);
+
+// The format readers behind read_point_cloud.
+grundlage::Result<void> read_xyz_points(BufferedSource& source, CloudReadContext& context);
+grundlage::Result<void> read_ply_points(BufferedSource& source, CloudReadContext& context);
+grundlage::Result<void> read_las_points(BufferedSource& source, CloudReadContext& context);
+grundlage::Result<void> read_e57_points(BufferedSource& source, CloudReadContext& context);
+
+// Progress callbacks over a shared flag. Accumulating adds the growth of the record count to `done`;
+// resetting starts over when a new read begins or the announced count changes (also while nothing was
+// counted yet when `reset_while_empty`); cancel-only just watches the flag.
+ReadProgress accumulating_progress(grundlage::CancelFlag flag);
+ReadProgress resetting_progress(grundlage::CancelFlag flag, bool reset_while_empty);
+ReadProgress cancel_only_progress(grundlage::CancelFlag flag);
+
+// A bounded sample of the offered points; replacement slots come from the SplitMix64 finaliser of the
+// offer count, so the sample depends on the point sequence alone.
+struct PointSample {
+  std::vector<CloudPoint> points;
+  std::uint64_t limit{};
+  std::uint64_t offered{};
+};
+PointSample point_buffer_with_capacity(std::uint64_t limit);
+void sample_cloud_point(PointSample& sample, const CloudPoint& point);
+// Stable, by record number.
+std::vector<CloudPoint> sort_tile_sample(std::vector<CloudPoint> points);
+std::uint64_t splitmix64_finalise(std::uint64_t z);
+
+}  // namespace duzurazoruz::wolke

@@ -1,0 +1,27 @@
+#pragma once
+// Text and PLY point clouds: the line reader they share and the number and colour rules of both formats.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Duzurazoruz/src/wolke/cloud.hpp"
+
+namespace duzurazoruz::wolke {
+
+enum class LineRead { line, end };
+// One line with its line feed into `line` (emptied first); longer than 8192 bytes, or not UTF-8, fails.
+grundlage::Result<LineRead> read_cloud_line(BufferedSource& source, std::string& line);
+
+// A finite decimal number: optional sign, digits with an optional point, optional exponent.
+grundlage::Result<double> parse_xyz_number(std::string_view text);
+grundlage::Result<std::uint8_t> xyz_colour_byte(double value);
+
+enum class PlyType : std::uint8_t { u8, i8, i16, u16, i32, u32, f32, f64 };
+std::size_t ply_type_size(PlyType type);
+grundlage::Result<PlyType> parse_ply_type(std::string_view word);
+grundlage::Result<double> parse_ply_ascii_value(std::string_view token, PlyType type);
+double decode_ply_binary_value(PlyType type, const std::uint8_t* bytes, bool big_endian);
+grundlage::Result<std::uint8_t> ply_colour_byte(PlyType type, double value);
+
+}  // namespace duzurazoruz::wolke

@@ -1,0 +1,169 @@
+#include "Plattform/dateisystem/dateisystem.hpp"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace plattform {
+namespace {
+
+std::atomic<long> write_fault_countdown{-1};
+std::atomic<int> write_fault_error{0};
+
+std::unexpected<std::string> failure(int error) {
+  return std::unexpected(system_error_text(error));
+}
+
+// Consumes one write from the injected fault's countdown; the errno to fail with, or 0.
+int take_write_fault() {
+  long n = write_fault_countdown.load();
+  while (n >= 0) {
+    if (write_fault_countdown.compare_exchange_weak(n, n - 1)) return n == 0 ? write_fault_error.load() : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string system_error_text(int error) {
+  char buf[256];
+  return std::string(strerror_r(error, buf, sizeof buf));
+}
+
+std::expected<FileInfo, std::string> file_info(const std::string& path) {
+  struct statx sx {};
+  if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+    return failure(errno);
+  FileInfo info;
+  info.directory = S_ISDIR(sx.stx_mode);
+  info.link = S_ISLNK(sx.stx_mode);
+  info.regular = S_ISREG(sx.stx_mode);
+  info.read_only = (sx.stx_mode & 0222) == 0;
+  info.size = sx.stx_size;
+  info.write_time_ns = std::int64_t(sx.stx_mtime.tv_sec) * 1'000'000'000 + sx.stx_mtime.tv_nsec;
+  if (sx.stx_mask & STATX_BTIME)
+    info.birth_time_ns = std::int64_t(sx.stx_btime.tv_sec) * 1'000'000'000 + sx.stx_btime.tv_nsec;
+  return info;
+}
+
+OpenFile& OpenFile::operator=(OpenFile&& o) noexcept {
+  if (this != &o) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = o.fd_;
+    o.fd_ = -1;
+  }
+  return *this;
+}
+
+OpenFile::~OpenFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::expected<void, std::string> OpenFile::close() {
+  int fd = fd_;
+  fd_ = -1;
+  if (fd >= 0 && ::close(fd) != 0) return failure(errno);
+  return {};
+}
+
+std::expected<OpenFile, std::string> create_exclusive(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return failure(errno);
+  return OpenFile(fd);
+}
+
+std::expected<OpenFile, std::string> open_for_reading(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return failure(errno);
+  return OpenFile(fd);
+}
+
+std::expected<void, std::string> write_all(const OpenFile& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (int e = take_write_fault()) return failure(e);
+    ssize_t n = ::write(file.fd(), bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failure(errno);
+    }
+    bytes.remove_prefix(std::size_t(n));
+  }
+  return {};
+}
+
+std::expected<void, std::string> sync_file(const OpenFile& file) {
+  if (::fsync(file.fd()) != 0) return failure(errno);
+  return {};
+}
+
+std::expected<void, std::string> sync_folder(const std::string& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return failure(errno);
+  OpenFile dir(fd);
+  // Some file systems cannot sync a folder; their entries are then as durable as they get.
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) return failure(errno);
+  return {};
+}
+
+std::expected<void, std::string> move_no_replace(const std::string& from, const std::string& to) {
+  if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return sync_folder(parent_folder(to));
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return failure(errno);
+  // link() never replaces either; the source name goes only once the target name holds the file.
+  if (::link(from.c_str(), to.c_str()) != 0) return failure(errno);
+  ::unlink(from.c_str());
+  return sync_folder(parent_folder(to));
+}
+
+std::expected<void, std::string> move_replacing(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return failure(errno);
+  return sync_folder(parent_folder(to));
+}
+
+void remove_file(const std::string& path) {
+  ::unlink(path.c_str());
+}
+
+std::string parent_folder(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {};
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string file_name(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::expected<std::uint64_t, std::string> free_space(const std::string& path) {
+  struct statvfs s {};
+  if (::statvfs(path.empty() ? "." : path.c_str(), &s) != 0) return failure(errno);
+  return std::uint64_t(s.f_bavail) * s.f_frsize;
+}
+
+std::expected<FileLock, std::string> FileLock::try_exclusive(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return failure(errno);
+  OpenFile file(fd);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return failure(errno);
+  FileLock lock;
+  lock.file_ = std::move(file);
+  lock.path_ = path;
+  return lock;
+}
+
+void inject_write_fault(long countdown, int error) {
+  write_fault_error.store(error);
+  write_fault_countdown.store(countdown);
+}
+
+}  // namespace plattform

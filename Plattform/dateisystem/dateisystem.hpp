@@ -1,0 +1,88 @@
+#pragma once
+// File-system calls the store and the whole-file writer rely on: metadata without following links, exclusive
+// creation, forced writes of a file and its folder, a move that never replaces, advisory locks and the free
+// space of a volume. Failures carry the system's own error text.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plattform {
+
+// The system's description of an errno value.
+std::string system_error_text(int error);
+
+struct FileInfo {
+  bool directory{}, link{}, regular{};
+  bool read_only{};  // no write permission bit set at all: the counterpart of a read-only attribute
+  std::uint64_t size{};
+  std::int64_t write_time_ns{};
+  std::optional<std::int64_t> birth_time_ns;  // where the file system records it
+};
+
+// The entry itself, links not followed; the error text when the entry cannot be examined.
+std::expected<FileInfo, std::string> file_info(const std::string& path);
+
+// An open file descriptor, closed when dropped.
+class OpenFile {
+ public:
+  OpenFile() = default;
+  explicit OpenFile(int fd) : fd_(fd) {}
+  OpenFile(OpenFile&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+  OpenFile& operator=(OpenFile&& o) noexcept;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile();
+  int fd() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  // Closes now; the error text of a failing close.
+  std::expected<void, std::string> close();
+
+ private:
+  int fd_ = -1;
+};
+
+// A new file for writing; fails when any entry of that name exists (links included).
+std::expected<OpenFile, std::string> create_exclusive(const std::string& path);
+// Reading only, links not followed at the last component.
+std::expected<OpenFile, std::string> open_for_reading(const std::string& path);
+
+// Every byte, retrying short writes; then the data forced to the device.
+std::expected<void, std::string> write_all(const OpenFile& file, std::string_view bytes);
+std::expected<void, std::string> sync_file(const OpenFile& file);
+// Forces the folder's entries (a created or moved name) to the device.
+std::expected<void, std::string> sync_folder(const std::string& folder);
+
+// Moves within one volume without replacing an existing target; where the file system refuses the
+// no-replace rename, a hard link under the target name followed by removing the source.
+std::expected<void, std::string> move_no_replace(const std::string& from, const std::string& to);
+// Moves onto the target, replacing a file of that name.
+std::expected<void, std::string> move_replacing(const std::string& from, const std::string& to);
+// Removes a file name; a missing one is no failure.
+void remove_file(const std::string& path);
+
+// The folder part of a path ("" for a bare name), and the path's file name.
+std::string parent_folder(const std::string& path);
+std::string file_name(const std::string& path);
+
+// Bytes available to this user on the volume holding the path.
+std::expected<std::uint64_t, std::string> free_space(const std::string& path);
+
+// An exclusive advisory lock on a lock file (created when missing), held while the object lives. Fails at
+// once when another open file description holds it.
+class FileLock {
+ public:
+  static std::expected<FileLock, std::string> try_exclusive(const std::string& path);
+  const std::string& path() const { return path_; }
+
+ private:
+  OpenFile file_;
+  std::string path_;
+};
+
+// Test seam for disk-full and write-error faults: the n-th following data write (0 = the next) fails with
+// the given errno; a negative n switches the fault off.
+void inject_write_fault(long countdown, int error);
+
+}  // namespace plattform

@@ -1,0 +1,55 @@
+#pragma once
+// The window shell: one GLFW window with an OpenGL 3.3 core context and Dear ImGui on it, running its
+// event loop on the calling thread until the window closes.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Grundlage/messages/message.hpp"
+#include "Plattform/bild/png.hpp"
+#include "Plattform/gpu/adapter.hpp"
+
+struct ImGuiContext;
+
+namespace plattform::fenster {
+
+struct WindowOptions {
+  std::string title;
+  std::optional<bild::Image> icon;
+  int width = 1440, height = 900;  // inner size, points
+  int min_width = 720, min_height = 620;
+  bool unattended = false;       // placed off screen at (-8192, 0), neither focused on show nor raised
+  bool auto_iconify = true;      // the further attribute set explicitly
+  bool opengl_renderer = false;  // asked for with --cpu; both renderers are OpenGL here
+};
+
+// What the application object sees when it is created.
+struct CreationContext {
+  ImGuiContext* gui{};
+  std::optional<gpu::AdapterInfo> gpu;  // absent without a GPU render state
+};
+
+class App {
+ public:
+  virtual ~App() = default;
+  virtual void update(ImGuiContext* gui) = 0;
+  // Called after the frame has been rendered and before it is shown.
+  virtual void after_render() {}
+};
+
+using Creator = std::function<grundlage::Result<std::unique_ptr<App>>(const CreationContext&)>;
+
+// Returns when the window has closed; a message when the window or its context could not be started or
+// the creator refused.
+grundlage::Result<void> run_native_window(const WindowOptions& options, const Creator& create);
+
+// Calls for the running window, UI thread only; they do nothing without one.
+void request_repaint_after(std::chrono::duration<double> delay);
+void request_close();
+void request_inner_size(int width, int height);
+// The frame just rendered, read back from the back buffer.
+std::optional<bild::Image> capture_framebuffer();
+
+}  // namespace plattform::fenster

@@ -1,0 +1,25 @@
+#include "Plattform/gpu/adapter.hpp"
+
+#include <GL/gl.h>
+
+namespace plattform::gpu {
+namespace {
+std::string gl_text(GLenum name) {
+  const GLubyte* s = glGetString(name);
+  return s ? reinterpret_cast<const char*>(s) : "";
+}
+}  // namespace
+
+AdapterInfo read_adapter_info() {
+  AdapterInfo info;
+  info.name = gl_text(GL_RENDERER);
+  info.driver = gl_text(GL_VERSION);
+  info.backend = "OpenGL";
+  info.software = info.name.find("llvmpipe") != std::string::npos ||
+                  info.name.find("softpipe") != std::string::npos ||
+                  info.name.find("Software") != std::string::npos;
+  info.device_type = info.software ? "Cpu" : "Gpu";
+  return info;
+}
+
+}  // namespace plattform::gpu

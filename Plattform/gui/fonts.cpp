@@ -1,0 +1,81 @@
+#include "Plattform/gui/fonts.hpp"
+
+#include <imgui.h>
+
+#include <system_error>
+
+namespace plattform::gui {
+namespace {
+
+Fonts installed;
+
+// Latin, Latin-1 (· ² ³ ±), general punctuation („ “ …) and arrows (→).
+const ImWchar glyph_ranges[] = {0x0020,
+                                0x00FF,
+                                0x0100,
+                                0x017F,
+                                0x2010,
+                                0x205E,
+                                0x2190,
+                                0x21FF,
+                                0x2212,
+                                0x2212,
+                                0x2300,
+                                0x23FF,
+                                0x25A0,
+                                0x25FF,
+                                0};
+
+grundlage::Result<ImFont*> add_font(const std::filesystem::path& file, float size) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return grundlage::fail("Schrift fehlt: " + file.string());
+  ImGuiIO& io = ImGui::GetIO();
+  ImFontConfig config;
+  config.OversampleH = 2;
+  ImFont* font = io.Fonts->AddFontFromFileTTF(file.c_str(), size, &config, glyph_ranges);
+  if (!font) return grundlage::fail("Schrift nicht lesbar: " + file.string());
+  std::filesystem::path fallback = dejavu_font_file();
+  if (std::filesystem::is_regular_file(fallback, ec)) {
+    ImFontConfig merge;
+    merge.MergeMode = true;
+    io.Fonts->AddFontFromFileTTF(fallback.c_str(), size, &merge, glyph_ranges);
+  }
+  return font;
+}
+
+}  // namespace
+
+std::filesystem::path inter_font_folder() {
+  return "/usr/share/fonts/opentype/inter";
+}
+std::filesystem::path dejavu_font_file() {
+  return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+grundlage::Result<Fonts> load_fonts() {
+  std::filesystem::path inter = inter_font_folder();
+  Fonts f;
+  struct Want {
+    ImFont** slot;
+    const char* file;
+    float size;
+  };
+  for (Want w : {Want{&f.body, "Inter-Regular.otf", 14},
+                 Want{&f.small, "Inter-Regular.otf", 12},
+                 Want{&f.notice, "Inter-Regular.otf", 13},
+                 Want{&f.semi, "Inter-SemiBold.otf", 13},
+                 Want{&f.brand, "InterDisplay-Bold.otf", 22}}) {
+    auto font = add_font(inter / w.file, w.size);
+    if (!font) return std::unexpected(font.error());
+    *w.slot = *font;
+  }
+  ImGui::GetIO().FontDefault = f.body;
+  installed = f;
+  return f;
+}
+
+const Fonts& fonts() {
+  return installed;
+}
+
+}  // namespace plattform::gui

@@ -1,0 +1,26 @@
+#pragma once
+// The one whole-file writer of the program: an intermediate file beside the target, written, forced to the
+// device, read back and compared, checked once more by the caller, then moved onto the target. The target
+// is never written in place, and no intermediate file outlives a call.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "Grundlage/messages/message.hpp"
+
+namespace ortval::dateien {
+
+// Nanoseconds since 1970 (0 for a clock set before) and the process id, both lowercase hexadecimal.
+std::string unique_stamp();
+
+// The caller's check of the bytes read back; it must not touch the target.
+using ReadBackCheck = std::function<grundlage::Result<void>(std::string_view bytes)>;
+
+grundlage::Result<void> write_file_atomically(const std::string& target, std::string_view bytes,
+                                              const ReadBackCheck& check = {});
+
+// The whole file, refused above `limit` bytes ("Datei größer als <n> MiB.").
+grundlage::Result<std::string> read_file_limited(const std::string& path, std::uint64_t limit);
+
+}  // namespace ortval::dateien

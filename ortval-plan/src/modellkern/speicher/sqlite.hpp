@@ -1,0 +1,105 @@
+#pragma once
+// Private to the store: the thin wrapper over the database library.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/modellkern/speicher/store.hpp"
+
+namespace ortval::modellkern::speicher {
+
+struct Connection::Impl {
+  sqlite3* db = nullptr;
+  ~Impl() { sqlite3_close_v2(db); }
+};
+
+inline std::unexpected<grundlage::Message> store_error(sqlite3* db) {
+  return grundlage::fail(std::string(text_store_error) + sqlite3_errmsg(db));
+}
+inline std::unexpected<grundlage::Message> store_error_code(int code) {
+  return grundlage::fail(std::string(text_store_error) + sqlite3_errstr(code));
+}
+
+// One prepared statement with numbered parameters; finalized when dropped.
+class Statement {
+ public:
+  static grundlage::Result<Statement> prepare(sqlite3* db, const char* sql) {
+    Statement s;
+    s.db_ = db;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s.stmt_, nullptr) != SQLITE_OK)
+      return store_error(db);
+    return s;
+  }
+  Statement() = default;
+  Statement(Statement&& o) noexcept : db_(o.db_), stmt_(o.stmt_) { o.stmt_ = nullptr; }
+  Statement& operator=(Statement&& o) noexcept {
+    std::swap(db_, o.db_);
+    std::swap(stmt_, o.stmt_);
+    return *this;
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+
+  bool bind_text(int i, std::string_view v) {
+    return sqlite3_bind_text64(stmt_, i, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
+  }
+  bool bind_blob(int i, std::string_view v) {
+    // A zero-length blob must stay a blob, not NULL.
+    if (v.empty()) return sqlite3_bind_zeroblob(stmt_, i, 0) == SQLITE_OK;
+    return sqlite3_bind_blob64(stmt_, i, v.data(), v.size(), SQLITE_STATIC) == SQLITE_OK;
+  }
+  bool bind_int(int i, std::int64_t v) { return sqlite3_bind_int64(stmt_, i, v) == SQLITE_OK; }
+  bool bind_null(int i) { return sqlite3_bind_null(stmt_, i) == SQLITE_OK; }
+  // SQLITE_ROW, SQLITE_DONE or an error code.
+  int step() { return sqlite3_step(stmt_); }
+  void reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  sqlite3_stmt* get() const { return stmt_; }
+
+  std::optional<std::uint64_t> column_u64(int i) const {
+    if (sqlite3_column_type(stmt_, i) != SQLITE_INTEGER) return std::nullopt;
+    auto v = sqlite3_column_int64(stmt_, i);
+    if (v < 0) return std::nullopt;
+    return std::uint64_t(v);
+  }
+  std::optional<std::uint32_t> column_u32(int i) const {
+    auto v = column_u64(i);
+    if (!v || *v > UINT32_MAX) return std::nullopt;
+    return std::uint32_t(*v);
+  }
+  std::optional<std::string> column_text(int i) const {
+    if (sqlite3_column_type(stmt_, i) != SQLITE_TEXT) return std::nullopt;
+    auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return std::string(p, std::size_t(sqlite3_column_bytes(stmt_, i)));
+  }
+  std::optional<std::string> column_blob(int i) const {
+    if (sqlite3_column_type(stmt_, i) != SQLITE_BLOB) return std::nullopt;
+    auto p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
+    return std::string(p ? p : "", std::size_t(sqlite3_column_bytes(stmt_, i)));
+  }
+  bool column_null(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+inline grundlage::Result<void> exec(sqlite3* db, const char* sql) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return store_error(db);
+  return {};
+}
+
+// Rolls an open transaction back unless it was committed.
+struct RollbackGuard {
+  sqlite3* db;
+  ~RollbackGuard() {
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+};
+
+}  // namespace ortval::modellkern::speicher

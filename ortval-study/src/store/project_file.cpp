@@ -1,0 +1,172 @@
+#include "ortval-study/src/store/project_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "ortval-study/src/model/checks.hpp"
+#include "ortval-study/src/store/canonical.hpp"
+
+namespace grundlage::json {
+template <>
+struct codec<studie::store::FileView> {
+  static bool read(Reader& r, studie::store::FileView&) {
+    return r.fail(r.p, "a written-only record is not read");
+  }
+  static bool write(Writer& w, const studie::store::FileView& v) {
+    w.begin_object();
+    w.key_of_member("format", true);
+    w.string(v.format);
+    w.key_of_member("sha256", false);
+    w.string(v.sha256);
+    w.key_of_member("data", false);
+    if (!write_value(w, v.data)) return false;
+    w.end_object(false);
+    return true;
+  }
+};
+}  // namespace grundlage::json
+
+namespace studie::store {
+
+namespace {
+
+std::string system_error() {
+  return std::strerror(errno);
+}
+
+std::string folder_of(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+bool has_extension(const std::string& path, std::string_view ext) {
+  auto slash = path.rfind('/');
+  std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+  auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  std::string_view e = name.substr(dot + 1);
+  if (e.size() != ext.size()) return false;
+  for (std::size_t i = 0; i < e.size(); ++i) {
+    char c = e[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != ext[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string utc_timestamp_text() {
+  static std::atomic<std::uint64_t> counter{0};
+  auto now = std::chrono::system_clock::now();
+  auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+  std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char buf[64];
+  std::size_t n = std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%S", &utc);
+  std::snprintf(buf + n, sizeof buf - n, ".%06lldZ", static_cast<long long>(micros % 1000000));
+  return std::string(buf) + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+}
+
+grundlage::Result<std::string> read_file_limited(const std::string& path, std::size_t limit_mib) {
+  const std::size_t limit = limit_mib << 20;
+  const std::string too_large = "Dateigröße / Dimensione file · " + std::to_string(limit_mib) + " MiB";
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0) return grundlage::fail(system_error());
+  if (S_ISLNK(link.st_mode) || S_ISDIR(link.st_mode)) return grundlage::fail(too_large);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return grundlage::fail(system_error());
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > limit) {
+    ::close(fd);
+    return grundlage::fail(too_large);
+  }
+  std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  std::size_t got = 0;
+  // At most limit + 1 bytes: a file that grew after the size test is caught.
+  while (got <= limit) {
+    if (got == bytes.size()) bytes.resize(std::min(limit + 1, bytes.size() * 2));
+    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      std::string e = system_error();
+      ::close(fd);
+      return grundlage::fail(e);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (got > limit) return grundlage::fail("Dateigröße / Dimensione file");
+  bytes.resize(got);
+  return bytes;
+}
+
+grundlage::Result<void> write_project_file(const std::string& path, const FileView& envelope) {
+  std::string folder = folder_of(path);
+  if (folder.empty()) return grundlage::fail("Pfad / percorso");
+  std::string temp = folder + (folder == "/" ? "" : "/") + ".bp-" + utc_timestamp_text() + ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return grundlage::fail(system_error());
+  std::size_t size = 0;
+  auto written =
+      write_canonical(envelope, project_file_buffer, [&](std::string_view b) -> grundlage::Result<void> {
+        size += b.size();
+        if (size > max_project_bytes) return grundlage::fail("Projekt > 512 MiB / Progetto > 512 MiB");
+        while (!b.empty()) {
+          ssize_t n = ::write(fd, b.data(), b.size());
+          if (n < 0) {
+            if (errno == EINTR) continue;
+            return grundlage::fail(system_error());
+          }
+          b.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return {};
+      });
+  if (written && ::fsync(fd) != 0) written = grundlage::fail(system_error());
+  if (::close(fd) != 0 && written) written = grundlage::fail(system_error());
+  if (written && ::rename(temp.c_str(), path.c_str()) != 0)
+    written = grundlage::fail(system_error() + ": " + path);
+  if (!written) {
+    ::unlink(temp.c_str());
+    return written;
+  }
+  // The move itself is made durable with the folder.
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return {};
+}
+
+grundlage::Result<void> save_study_project(const records::Study& study, const std::string& path) {
+  if (auto ok = model::validate_study(study); !ok) return ok;
+  if (!has_extension(path, "ortvalbp")) return grundlage::fail(".ortvalbp");
+  FileView envelope{records::project_format, hash_canonical_json(study), {&study}};
+  return write_project_file(path, envelope);
+}
+
+grundlage::Result<records::Study> read_project_file(const std::string& path) {
+  auto bytes = read_file_limited(path, 512);
+  if (!bytes) return std::unexpected(bytes.error());
+  std::string_view text = *bytes;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  auto file = grundlage::json::read<records::File>(text);
+  if (!file) return std::unexpected(file.error());
+  if (file->format != records::project_format || hash_canonical_json(file->data) != file->sha256)
+    return grundlage::fail("Prüfsumme / Impronta progetto");
+  if (auto ok = model::validate_study(file->data); !ok) return std::unexpected(ok.error());
+  return std::move(file->data);
+}
+
+}  // namespace studie::store

@@ -1,0 +1,41 @@
+#pragma once
+// The study project file (.ortvalbp): the envelope {format, sha256, data} with the study's checksum, its
+// reading with the checksum test and the study check, and its writing through an intermediate file.
+#include <cstddef>
+#include <string>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-study/src/records/study.hpp"
+
+namespace studie::store {
+
+inline constexpr std::size_t max_project_bytes = 536870912;
+
+// UTC time as "%Y%m%dT%H%M%S" with six decimals of the second and "Z", then "-", the process id, "-" and a
+// per-process counter: unique names for intermediate files.
+std::string utc_timestamp_text();
+
+// The file's bytes, at most `limit_mib` MiB; a link, a folder or a larger file gives "Dateigröße / Dimensione
+// file · <limit> MiB", a file that grew while read "Dateigröße / Dimensione file".
+grundlage::Result<std::string> read_file_limited(const std::string& path, std::size_t limit_mib);
+
+// The envelope written from the study where it lives.
+struct FileView {
+  std::string format;
+  std::string sha256;
+  records::Ref<records::Study> data;
+};
+
+// Writes the envelope into ".bp-<timestamp>.tmp" beside the target through the 64 KiB sink, refuses more than
+// 512 MiB, syncs and moves it over the target; on a failure the intermediate file is removed and the target
+// stays as it was.
+grundlage::Result<void> write_project_file(const std::string& path, const FileView& envelope);
+
+// Checks the study (the check names a non-finite number), requires the extension .ortvalbp and writes it.
+grundlage::Result<void> save_study_project(const records::Study& study, const std::string& path);
+
+// Opens a project file: byte-order mark skipped, envelope read, format word and checksum compared, study
+// checked.
+grundlage::Result<records::Study> read_project_file(const std::string& path);
+
+}  // namespace studie::store

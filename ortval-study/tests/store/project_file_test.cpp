@@ -1,0 +1,143 @@
+#include "ortval-study/src/store/project_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "Grundlage/tests/support/command_output.hpp"
+#include "ortval-study/src/store/canonical.hpp"
+#include "ortval-study/tests/support/fixtures.hpp"
+
+namespace studie::store {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of the running test's own: ctest runs the tests of this file side by side.
+std::string folder() {
+  fs::path p =
+      fs::path(::testing::TempDir()) /
+      (std::string("project_file_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p.string();
+}
+
+std::string bytes_of(const std::string& path) {
+  std::stringstream s;
+  s << std::ifstream(path, std::ios::binary).rdbuf();
+  return s.str();
+}
+
+void put(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string message(const auto& r) {
+  return r ? "" : r.error().text;
+}
+
+TEST(ProjectFile, SavedEnvelopeCarriesTheChecksumOfItsData) {
+  std::string dir = folder();
+  std::string path = dir + "/Haus.ORTVALBP";
+  records::Study s = studie::testing::box_study();
+  ASSERT_EQ(message(save_study_project(s, path)), "");
+  std::string bytes = bytes_of(path);
+  std::string head = R"({"format":"ORTVAL.kelvora/1","sha256":")" + hash_canonical_json(s) + R"(","data":)";
+  EXPECT_EQ(bytes, head + *canonical_text(s) + "}");
+  // Python hashes the data member of the written file.
+  std::string oracle = grundlage::testing::command_output(
+      "/usr/bin/python3 -c \"import hashlib,sys; d=open(sys.argv[1],'rb').read(); "
+      "i=d.index(b'\\\"data\\\":')+7; "
+      "print(hashlib.sha256(d[i:-1]).hexdigest(), end='')\" " +
+      path);
+  EXPECT_EQ(oracle, hash_canonical_json(s));
+  auto back = read_project_file(path);
+  ASSERT_TRUE(back) << back.error().text;
+  EXPECT_EQ(*canonical_text(*back), *canonical_text(s));
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().rfind(".bp-", 0), std::string::npos);
+}
+
+TEST(ProjectFile, ChecksumCoversValuesNotLayout) {
+  std::string dir = folder();
+  records::Study s = studie::testing::box_study();
+  std::string sum = hash_canonical_json(s);
+  std::string pretty = *grundlage::json::write_pretty(s);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string expected;
+  } cases[] = {
+      {"ReindentedWithMark",
+       "\xEF\xBB\xBF{ \"sha256\": \"" + sum + "\", \"format\": \"ORTVAL.kelvora/1\", \"data\": " + pretty +
+           " }\n",
+       ""},
+      {"ChangedValue",
+       R"({"format":"ORTVAL.kelvora/1","sha256":")" + sum + R"(","data":)" + *canonical_text([&] {
+         records::Study t = s;
+         t.project.name = "Haus 2";
+         return t;
+       }()) +
+           "}",
+       "Prüfsumme / Impronta progetto"},
+      {"UpperCaseChecksum",
+       R"({"format":"ORTVAL.kelvora/1","sha256":")" +
+           [&] {
+             std::string u = sum;
+             for (char& c : u) c = static_cast<char>(std::toupper(c));
+             return u;
+           }() +
+           R"(","data":)" + *canonical_text(s) + "}",
+       "Prüfsumme / Impronta progetto"},
+      {"OtherFormat",
+       R"({"format":"ORTVAL.kelvora/2","sha256":")" + sum + R"(","data":)" + *canonical_text(s) + "}",
+       "Prüfsumme / Impronta progetto"},
+      {"ArrayEnvelope", R"(["ORTVAL.kelvora/1",")" + sum + R"(",)" + *canonical_text(s) + "]", ""},
+      {"NotJson", "{", "EOF while parsing an object at line 1 column 1"},
+  };
+  for (const auto& c : cases) {
+    std::string path = dir + "/x.ortvalbp";
+    put(path, c.bytes);
+    EXPECT_EQ(message(read_project_file(path)), c.expected) << c.name;
+  }
+}
+
+TEST(ProjectFile, RefusedSavesLeaveTheTargetAsItWas) {
+  std::string dir = folder();
+  std::string path = dir + "/Haus.ortvalbp";
+  put(path, "old");
+  records::Study s = studie::testing::box_study();
+  records::Study bad = s;
+  bad.project.cases[0].fabric.psi = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(message(save_study_project(bad, path)), "Zahl nicht endlich / Numero non finito · psi");
+  records::Study bad_path = s;
+  bad_path.link.emplace();
+  bad_path.link->path.text = "/plan/\xff.oplan";
+  bad_path.link->base = s.project;
+  EXPECT_EQ(message(save_study_project(bad_path, path)), "path contains invalid UTF-8 characters");
+  EXPECT_EQ(message(save_study_project(s, dir + "/Haus.json")), ".ortvalbp");
+  EXPECT_EQ(message(save_study_project(s, "Haus.ortvalbp")), "Pfad / percorso");
+  EXPECT_EQ(message(save_study_project(s, dir + "/missing/Haus.ortvalbp")), "No such file or directory");
+  EXPECT_EQ(bytes_of(path), "old");
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 1u);  // no intermediate file left behind
+}
+
+TEST(FileLimits, FoldersLinksAndSizes) {
+  std::string dir = folder();
+  put(dir + "/two", std::string((2u << 20) + 1, 'x'));
+  fs::create_symlink(dir + "/two", dir + "/link");
+  EXPECT_EQ(message(read_file_limited(dir, 512)), "Dateigröße / Dimensione file · 512 MiB");
+  EXPECT_EQ(message(read_file_limited(dir + "/link", 512)), "Dateigröße / Dimensione file · 512 MiB");
+  EXPECT_EQ(message(read_file_limited(dir + "/two", 2)), "Dateigröße / Dimensione file · 2 MiB");
+  EXPECT_EQ(read_file_limited(dir + "/two", 3)->size(), (2u << 20) + 1);
+  EXPECT_NE(utc_timestamp_text(), utc_timestamp_text());
+}
+
+}  // namespace
+}  // namespace studie::store
