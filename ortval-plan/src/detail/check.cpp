@@ -1,5 +1,6 @@
 #include "ortval-plan/src/detail/check.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace ortval::detail {
@@ -41,6 +42,15 @@ grundlage::Result<void> check_detail_dimensions(const Spec& s) {
                              std::to_string(r.lo) + " bis " + std::to_string(r.hi) + ".");
   }
   return {};
+}
+
+Spec wall_spec_template(float thickness_mm) {
+  Spec s;
+  const float x = std::clamp(thickness_mm - 25.0f, 140.0f, 580.0f);
+  s.core = std::max(x - 260.0f, std::clamp(x - 40.0f, 100.0f, 175.0f));
+  s.insulation = x - s.core;
+  s.recess = std::min(x - 67.0f, std::max(s.insulation - 5.0f, 20.0f));
+  return s;
 }
 
 grundlage::Result<void> check_type_assembly(const typen::aufbau::Assembly& a) {

@@ -11,6 +11,10 @@ namespace ortval::detail {
 // fails), named by its German label.
 grundlage::Result<void> check_detail_dimensions(const Spec& spec);
 
+// The standard build-up of a wall of this thickness (mm), without catalogue. Its four layers add up to the
+// thickness only from 165 to 605 mm.
+Spec wall_spec_template(float thickness_mm);
+
 // The build-up a component type fixes, laid over the standard detail: its measures, and a window frame
 // that stays 10 mm off the inner face.
 grundlage::Result<void> check_type_assembly(const typen::aufbau::Assembly& assembly);

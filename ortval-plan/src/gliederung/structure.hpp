@@ -14,10 +14,11 @@ namespace ortval::gliederung {
 // Held as one byte; the order is the level in the hierarchy, parcel at the top.
 enum class NodeKind : std::uint8_t { parcel, building, wing, zone };
 constexpr auto json_enumeration(const NodeKind*) {
-  return grundlage::json::names<NodeKind>("NodeKind", {{NodeKind::parcel, "parcel"},
-                                                       {NodeKind::building, "building"},
-                                                       {NodeKind::wing, "wing"},
-                                                       {NodeKind::zone, "zone"}});
+  return grundlage::json::names<NodeKind>("NodeKind",
+                                          {{NodeKind::parcel, "parcel"},
+                                           {NodeKind::building, "building"},
+                                           {NodeKind::wing, "wing"},
+                                           {NodeKind::zone, "zone"}});
 }
 
 // One area. parent: the key of the area one level above, none at the top; written as null when absent.

@@ -12,14 +12,6 @@ double length(const Item& it) {
   return std::hypot(it.b.x - it.a.x, it.b.y - it.a.y);
 }
 
-std::size_t storey_of(const House& house, std::uint32_t id) {
-  for (std::size_t n = 0; n < house.levels.size(); ++n)
-    if (house.levels[n].plan)
-      for (const Item& it : house.levels[n].plan->items)
-        if (it.id == id) return n;
-  return house.active;
-}
-
 bool same_context(const StoreyContext& a, const StoreyContext& b) {
   return a.elevation == b.elevation && a.clear == b.clear && a.stairs == b.stairs && a.index == b.index &&
          a.slab == b.slab && a.finish == b.finish && a.top == b.top && a.screed == b.screed &&
@@ -69,6 +61,14 @@ std::optional<detail::Basis> wall_figures(const Items& items, std::uint32_t id) 
 std::array<double, 3> item_size_mm(const Item& it) {
   if (it.kind == Kind::wall) return {it.thick * 1000, it.height * 1000, 0.0};
   return {length(it) * 1000, it.height * 1000, it.sill * 1000};
+}
+
+std::size_t storey_of(const House& house, std::uint32_t id) {
+  for (std::size_t n = 0; n < house.levels.size(); ++n)
+    if (house.levels[n].plan)
+      for (const Item& it : house.levels[n].plan->items)
+        if (it.id == id) return n;
+  return house.active;
 }
 
 std::optional<StoreyContext> storey_context(const Model& model, std::uint32_t id) {

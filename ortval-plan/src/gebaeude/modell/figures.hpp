@@ -29,6 +29,9 @@ struct StoreyContext {
   double clear{};
 };
 
+// The first storey whose stored list holds the id, else the active storey index.
+std::size_t storey_of(const House& house, std::uint32_t id);
+
 // The storey whose stored list holds the id, else the active storey; none without a house.
 std::optional<StoreyContext> storey_context(const Model& model, std::uint32_t id);
 

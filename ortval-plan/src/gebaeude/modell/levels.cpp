@@ -45,6 +45,20 @@ std::optional<float> item_level_mm(const Model& model, const Items& working, std
   return static_cast<float>(bezug::storey_elevation(h, n) * 1000);
 }
 
+std::map<std::string, std::string> assignable_object_labels(const Model& model, const Items& working) {
+  std::map<std::string, std::string> out;
+  for (std::size_t n = 0; n < storey_count(model); ++n) {
+    const std::string storey = storey_label(model, n);
+    out.insert_or_assign(identitaet::storey_ref(model.identities, n), storey);
+    if (const Items* items = model_storey_items(model, working, n))
+      for (const Item& it : *items)
+        out.insert_or_assign(identitaet::item_element_ref(model.identities, it.id),
+                             std::string(kind_word(it.kind)) + " #" + std::to_string(it.id) + " · " + storey);
+  }
+  for (const baukoerper::Body& b : model.volumes.bodies) out.insert_or_assign("body/" + b.id, b.label);
+  return out;
+}
+
 std::string storey_label(const Model& model, std::size_t n) {
   if (!model.house) return n == 0 ? "EG" : std::to_string(n) + ". OG";
   return storey_name_in(model.house->datum, n);

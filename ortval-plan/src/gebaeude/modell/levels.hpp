@@ -3,6 +3,7 @@
 // storey) and the entries of the level pick lists, each showing the level its choice stands for.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,11 @@ std::optional<std::size_t> body_storey(const baukoerper::Body& body, const Model
 // Measures the body from another reference without moving its top edge; false when the choice is the
 // current one.
 bool choose_body_reference(baukoerper::Body& body, const Model& model, std::optional<std::size_t> storey);
+
+// Reference text → label of every object the project structure can assign: storeys ("level/…", their
+// label), drawing items of every storey ("element/…", "<kind> #<id> · <storey>") and building bodies
+// ("body/<id>", their label).
+std::map<std::string, std::string> assignable_object_labels(const Model& model, const Items& working);
 
 // The display name of storey n ("EG", "{}. OG" without a house).
 std::string storey_label(const Model& model, std::size_t n);

@@ -1,0 +1,54 @@
+#pragma once
+// The priced quantities of one wall: a position per door and window counted per piece, then one per layer
+// row measured by volume against the wall's openings. Rates come from the document's rate table.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "ortval-plan/src/ebenen/schichten/solids.hpp"
+#include "ortval-plan/src/raeume/kosten/billing.hpp"
+
+namespace ortval::schichten {
+
+using raeume::kosten::CostPart;
+using raeume::kosten::OpeningArea;
+using raeume::kosten::Position;
+
+// One layer of a wall's solids with its quantities.
+struct LayerRow {
+  std::string_view name;
+  double mm{};
+  double area{};    // reference area: volume ÷ thickness
+  double volume{};  // over the wall's pieces of the same kind
+  std::uint32_t wall{};
+  SlabEdgeState slab_edge{};
+  bool is_explicit{};
+  bool edge{};  // a slab-edge layer
+};
+
+// One row per layer of the solids, in their order.
+std::vector<LayerRow> layer_rows(const WallLayerSolids& solids, std::uint32_t wall_id);
+
+// The stored-form token of item/<id>.
+std::string lookup_identity_i32(const Model& model, std::uint32_t id);
+
+// "open/<token>", the kind's name, one piece.
+CostPart opening_cost_part(const Model& model, const Item& opening, double area);
+
+// Rows counted per wall by (token, name, thickness text) for the running number of the key.
+using RowNumbers = std::map<std::tuple<std::string, std::string, std::string>, std::size_t>;
+
+// "layer/<token>/<name>/<mm with three decimals>/<n>" by volume; slab-edge rows take no openings.
+CostPart layer_cost_part(const Model& model, const LayerRow& row, const std::vector<OpeningArea>& openings,
+                         RowNumbers& numbers);
+
+// Openings first, then the layer rows; never fails.
+std::vector<Position> build_wall_cost_positions(const Model& model, const std::vector<const Item*>& openings,
+                                                const std::vector<LayerRow>& rows);
+
+// Distance between the end points × height per opening.
+std::vector<OpeningArea> opening_areas(const std::vector<const Item*>& openings);
+
+}  // namespace ortval::schichten
