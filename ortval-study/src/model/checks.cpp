@@ -121,7 +121,7 @@ Result<void> check_model_state(const records::Model& m) {
   return {};
 }
 
-Result<void> validate_fabric(const records::Fabric& f) {
+Result<void> validate_build_up(const records::Fabric& f) {
   if (f.layers.empty() || f.layers.size() > 32 || !(f.rsi > 0) || !(f.rse > 0) || !(f.uw > 0) ||
       !(f.roof_u > 0) || !(f.floor_u > 0) || !(f.door_u > 0) || !(f.psi_length >= 0))
     return fail("Aufbau / Stratigrafia");
@@ -154,7 +154,7 @@ Result<void> check_site(const records::Site& s) {
 
 Result<void> validate_case(const records::Case& c) {
   if (auto ok = validate_model(c.model); !ok) return ok;
-  if (auto ok = validate_fabric(c.fabric); !ok) return ok;
+  if (auto ok = validate_build_up(c.fabric); !ok) return ok;
   // The wall-type check of the material library runs here on `catalogue` once the library offers it.
   if (c.energy_steps != 1 && c.energy_steps != 2 && c.energy_steps != 4 && c.energy_steps != 8)
     return fail("Zeitschritt / Passo temporale");

@@ -13,7 +13,7 @@ grundlage::Result<void> validate_model(const records::Model& m);
 grundlage::Result<void> check_model_state(const records::Model& m);
 
 // Layer count, envelope values, parallel path, finishes and layer materials.
-grundlage::Result<void> validate_fabric(const records::Fabric& f);
+grundlage::Result<void> validate_build_up(const records::Fabric& f);
 
 // Country, coordinates, time offset, north and the reference date.
 grundlage::Result<void> check_site(const records::Site& s);
