@@ -133,3 +133,26 @@ TEST(Look, ChoiceButtonsAreThirtyFourPointsHigh) {
 
 }  // namespace
 }  // namespace ortval::studio
+
+namespace ortval::studio {
+namespace {
+
+// A full storey draws more than 65,536 vertices into one draw list.
+TEST(EditorFrame, DrawsAStoreyOfTwentyThousandItems) {
+  Frames f;
+  app::Items items;
+  for (std::uint32_t i = 0; i < 20000; ++i) {
+    app::Item w;
+    w.id = i + 1;
+    w.a = {double(i % 200) * 0.5, double(i / 200) * 0.5};
+    w.b = {w.a.x + 0.45, w.a.y};
+    w.thick = 0.12;
+    items.push_back(w);
+  }
+  f.state->items = std::move(items);
+  f.step(2);
+  EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 65536);
+}
+
+}  // namespace
+}  // namespace ortval::studio
