@@ -12,6 +12,8 @@ HeadlessGui::HeadlessGui(float width, float height) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.DisplaySize = ImVec2(width, height);
+  // As the OpenGL 3 renderer does: draw lists beyond 65,536 vertices are split by vertex offset.
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   fonts_loaded_ = load_fonts().has_value();
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;

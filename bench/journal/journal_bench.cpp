@@ -61,9 +61,9 @@ House make_house() {
 // The same house with 12 items changed: 6 on the working list, 6 on storey 3.
 House changed(const House& f) {
   House g{gebaeude::clone_model(f.model), f.working};
-  for (std::size_t k = 0; k < 6; ++k) g.working[k * 97].b.x += 0.25;
+  for (std::size_t k = 0; k < 6; ++k) g.working[(k * 97) % g.working.size()].b.x += 0.25;
   Items third = g.model.house->levels[3].plan->items;
-  for (std::size_t k = 0; k < 6; ++k) third[k * 131].thick = 0.3;
+  for (std::size_t k = 0; k < 6; ++k) third[(k * 131) % third.size()].thick = 0.3;
   gebaeude::store_plan(g.model.house->levels[3], std::move(third));
   return g;
 }

@@ -1,5 +1,6 @@
 #include "ortval-plan/src/app/project.hpp"
 
+#include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/bindungen/evaluation.hpp"
 #include "ortval-plan/src/gebaeude/modell/figures.hpp"
 
@@ -22,8 +23,8 @@ const Items& shown_items(const EditorState& state) {
   return state.items;
 }
 
-void show_status_notice(EditorState& state, std::string text, int kind) {
-  state.status_notice = StatusNotice{std::move(text), kind, std::chrono::system_clock::now()};
+void show_status_notice(EditorState& state, std::string text, std::uint8_t kind) {
+  state.status_notice = StatusNotice{std::move(text), kind, std::chrono::steady_clock::now()};
 }
 
 void switch_editor_tool(EditorState& state, std::uint8_t tool) {
@@ -157,7 +158,8 @@ bool has_unsaved_changes(const EditorState& s) {
 }
 
 void install_model_change(EditorState& s, Items items, Model model, bool queue_detail_orders, bool record) {
-  (void)queue_detail_orders;  // the automatic detail orders live with the detail subsystem
+  (void)queue_detail_orders;  // composing the detail orders belongs to the detail subsystem
+  refresh_derived_parts(model, items);
   gebaeude::mark_type_deviations(model.types, items, model.house);
   if (gebaeude::same_items(items, s.items) && gebaeude::models_equal(model, s.model)) return;
   if (record)
@@ -165,7 +167,7 @@ void install_model_change(EditorState& s, Items items, Model model, bool queue_d
                        journal::record_step(s.items, s.model, items, model, s.project_title, s.stamp));
   s.items = std::move(items);
   s.model = std::move(model);
-  journal::clear_redo(s.history);
+  after_model_change(s);
 }
 
 grundlage::Result<void> commit_model_change(EditorState& s, Items items, Model model,

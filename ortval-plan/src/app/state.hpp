@@ -11,10 +11,20 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <set>
+#include <variant>
+
 #include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/agent/operationen.hpp"
 #include "ortval-plan/src/ebenen/inputs.hpp"
 #include "ortval-plan/src/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/journal/delta/step.hpp"
+#include "ortval-plan/src/kern/items.hpp"
 
 namespace ortval::app {
 
@@ -31,18 +41,120 @@ struct Proposal {
   std::string operations;
   std::string title;
   std::optional<std::uint32_t> focus;
-  bool corrected_by_hand = false;
+  bool corrected_by_hand = false;  // the review then shows "Angepasst"
+  std::optional<std::string> context_label;
+  std::uint32_t selection_kind{}, selection_id{};
 };
+
+// What an assistant order was built from; only the validity test looks beyond the named fields.
+struct ContextSnapshot {
+  std::string project_uid;
+  Items items;    // the context items: the active list when the order is about the whole plan
+  Items cut_out;  // the wall group of the selected object when sent as a cut-out
+  std::string label;
+  std::uint32_t selection_kind{}, selection_id{};  // kind 1: one object
+  std::size_t storey{};
+  bool group_mode = false;
+};
+
+// A reply that moves or copies a held group of objects.
+struct GroupMoveReply {
+  std::vector<std::uint32_t> ids;
+  Model model;
+  double dx{}, dy{};
+  bool copy = false;
+};
+
+// The one message of a floor-plan order worker: operations, a failure text, or a group move.
+using OrderReply = std::variant<std::vector<agent::Op>, grundlage::Message, GroupMoveReply>;
 
 // An order to the drawing assistant that has not finished.
 struct PendingOrder {
   std::string text;
+  grundlage::OneShot<OrderReply> reply;
+  Items items_at_start;
+  std::optional<ContextSnapshot> context;
+  std::uint32_t selection_kind{}, selection_id{};
+  std::chrono::steady_clock::time_point started_at{};
+  bool carry_wall_junctions = false;
+};
+
+// The assistant panel's order that moves or copies the held group.
+struct GroupMoveOrder {
+  bool group_held = false;
+  struct Pending {
+    double dx{}, dy{};
+    bool copy = false;
+  };
+  std::optional<Pending> pending;  // taken, not yet applied
+  bool preview_pending = false;
+  struct Last {
+    double dx{}, dy{};
+    bool copy = false;
+    std::string order;
+  };
+  std::optional<Last> last;
+};
+
+// A dictation hands back the recognised sentence or a failure text.
+using DictationMessage = grundlage::Result<std::string>;
+
+// The assistant panel's text fields that a dictation can fill, and the one-shot flags choosing them.
+struct AssistantFields {
+  std::string floor_plan_order;
+  std::string plan_output_order, stair_order, section_detail_order, window_detail_order;
+  bool to_plan_output = false, to_stair = false, to_section_detail = false, to_window_detail = false;
 };
 
 struct StatusNotice {
   std::string text;
-  int kind{};  // 0 plain, 1 warning
-  std::chrono::system_clock::time_point time;
+  std::uint8_t kind{};  // 0 information, any other value a warning
+  std::chrono::steady_clock::time_point shown_at;
+};
+
+// A screen rectangle in points; empty while nothing has been laid out.
+struct Rect {
+  float min_x = std::numeric_limits<float>::infinity(), min_y = std::numeric_limits<float>::infinity();
+  float max_x = -std::numeric_limits<float>::infinity(), max_y = -std::numeric_limits<float>::infinity();
+  bool empty() const { return !(max_x >= min_x && max_y >= min_y); }
+  float width() const { return max_x - min_x; }
+  float height() const { return max_y - min_y; }
+};
+
+// What the editor frame's open path is asked to open.
+struct OpenRequest {
+  enum class Kind { path, sample_house, new_project } kind = Kind::path;
+  std::filesystem::path path;
+};
+
+// The "Projekt starten" window.
+struct StartDialog {
+  std::string search, filter;
+  std::optional<std::size_t> selection;
+  bool open = false, new_project_mode = false, third_mode = false;
+};
+
+// The automatic detail orders fed by the commit path.
+struct DetailOrders {
+  std::deque<std::uint32_t> queue;  // first in, first out
+  std::set<std::uint32_t> ordered, pending, finished;
+  std::optional<std::uint32_t> in_progress;
+  bool enabled = true;
+  bool busy = false;
+  std::chrono::system_clock::time_point last_change{};
+};
+
+// The floor-plan canvas's transient interaction: hover, drag, rubber band.
+struct CanvasInteraction {
+  std::optional<std::uint32_t> hover;
+  bool dragging = false;
+  bool rubber_band = false;
+  friend bool operator==(const CanvasInteraction&, const CanvasInteraction&) = default;
+};
+
+// An incremental 3D update: one door or window changed on the same wall.
+struct SceneUpdate {
+  Item before, after;
 };
 
 struct Selection {
@@ -135,11 +247,38 @@ struct EditorState {
   bool canvas_edit_running = false;
   bool services_preview_open = false;
 
+  GroupMoveOrder group_move;
+  bool carry_wall_junctions = false;
+  std::optional<grundlage::OneShot<DictationMessage>> dictation_channel;
+  AssistantFields assistant_fields;
+
   std::optional<StatusNotice> status_notice;
   std::uint8_t active_tool = default_tool;
+  double snap_grid_m = 0.1;
   double new_wall_thickness_m = 0.36;
   double new_wall_height_m = 3.0;
+  double door_width_m = 0.9, window_width_m = 1.5;
+  std::array<double, 2> plan_centre_m{6.0, 4.0};
+  float plan_scale = 64.0f;  // screen points per metre
+  Rect work_area;
+  std::string navigation_mode = "Auto";
   bool fit_plan_pending = true;
+
+  DetailOrders detail_orders;
+  bool compose_details_directly = false;
+  std::deque<std::uint32_t> derived_queue;
+  std::map<std::uint32_t, std::size_t> derived_storeys;  // item → storey that now holds it
+  std::optional<SceneUpdate> scene_update;
+  CanvasInteraction canvas_interaction;
+
+  // Work state restored at start.
+  std::optional<std::filesystem::path> navigation_file;
+  std::optional<std::filesystem::path> last_project_path;
+  std::optional<std::string> work_state_problem;
+  std::optional<OpenRequest> pending_open;
+  bool unsaved_changes_dialog = false;
+  StartDialog start_dialog;
+  bool account_window_open = false;
   bool plan_picture_cached = false;
   ViewFlags views;
   View3d view3d;
@@ -150,7 +289,7 @@ struct EditorState {
 // The items the plan shows: the proposal's while one is open and not switched to the state before it.
 const Items& shown_items(const EditorState& state);
 
-void show_status_notice(EditorState& state, std::string text, int kind);
+void show_status_notice(EditorState& state, std::string text, std::uint8_t kind);
 
 // Resets the drawing interaction and the view flags; any tool but the default clears the selection.
 void switch_editor_tool(EditorState& state, std::uint8_t tool);

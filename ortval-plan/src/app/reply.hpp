@@ -1,0 +1,16 @@
+#pragma once
+// Intake of finished assistant work, once per frame without waiting: a dictated sentence goes to the
+// field that asked for it, and a floor-plan order's reply becomes the open proposal or one notice.
+#include "ortval-plan/src/app/state.hpp"
+
+namespace ortval::app {
+
+void receive_assistant_reply(EditorState& state);
+
+// The operations as JSON, each level indented by two blanks.
+std::string format_ops_json(const std::vector<agent::Op>& ops);
+
+// The first new item whose number is new or whose item differs from the current one.
+std::optional<Item> first_changed_item(const Items& new_items, const Items& old_items);
+
+}  // namespace ortval::app

@@ -1,0 +1,9 @@
+#pragma once
+// The application's frame function: the steps of unattended runs around the editor frame.
+#include "ortval-plan/src/app/state.hpp"
+
+namespace ortval::fensterprobe {
+
+void update_app_frame(app::EditorState& state);
+
+}  // namespace ortval::fensterprobe

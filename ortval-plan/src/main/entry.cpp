@@ -1,0 +1,268 @@
+#include "ortval-plan/src/main/entry.hpp"
+
+#include <fcntl.h>
+#include <imgui.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <span>
+
+#include "Grundlage/json/json.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/app/example_house.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/fensterprobe/options.hpp"
+#include "ortval-plan/src/fensterprobe/update.hpp"
+#include "ortval-plan/src/main/icon_png.hpp"
+#include "ortval-plan/src/main/self_tests.hpp"
+#include "ortval-plan/src/studio/editor_state.hpp"
+
+namespace ortval::main {
+namespace {
+
+using fensterprobe::has_argument;
+
+std::string system_text(int err) {
+  return std::strerror(err);
+}
+
+int snapshot_mode(const std::vector<std::string>& args) {
+  if (args.size() != 4) {
+    std::cerr << "Plan und Ausgabe erforderlich\n";
+    return 2;
+  }
+  // The snapshot builder belongs to the analyses; until it is part of the build the mode fails without
+  // touching the output.
+  std::cerr << "Gebäudephysik-Auszug ist in diesem Programmstand nicht enthalten.\n";
+  return 2;
+}
+
+bool is_plan_file(const std::string& arg) {
+  auto dot = arg.rfind('.');
+  if (dot == std::string::npos || arg.find('/', dot) != std::string::npos) return false;
+  std::string ext = arg.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(c | 0x20); });
+  return ext == "oplan" || ext == "json";
+}
+
+std::optional<std::filesystem::path> start_file() {
+  const auto& args = fensterprobe::process_arguments();
+  for (std::size_t i = 1; i < args.size(); ++i)
+    if (grundlage::text::valid_utf8(args[i]) && is_plan_file(args[i])) return std::filesystem::path(args[i]);
+  return std::nullopt;
+}
+
+void open_start_dialog(app::EditorState& s) {
+  s.start_dialog = app::StartDialog{};
+  s.start_dialog.open = true;
+}
+
+std::optional<std::string> read_limited(const std::filesystem::path& file, std::size_t limit) {
+  std::ifstream f(file, std::ios::binary);
+  if (!f) return std::nullopt;
+  std::string bytes(limit + 1, '\0');
+  f.read(bytes.data(), std::streamsize(bytes.size()));
+  if (f.bad() || std::size_t(f.gcount()) > limit) return std::nullopt;
+  bytes.resize(std::size_t(f.gcount()));
+  return bytes;
+}
+
+class PlanApp : public plattform::fenster::App {
+ public:
+  PlanApp(std::unique_ptr<app::EditorState> state, FrameHook hook)
+      : state_(std::move(state)), hook_(std::move(hook)) {}
+  void update(ImGuiContext*) override { fensterprobe::update_app_frame(*state_); }
+  void after_render() override {
+    if (hook_) hook_(*state_, frame_);
+    ++frame_;
+  }
+
+ private:
+  std::unique_ptr<app::EditorState> state_;
+  FrameHook hook_;
+  int frame_ = 0;
+};
+
+}  // namespace
+
+std::filesystem::path base_folder() {
+  return ORTVAL_BASE_DIR;
+}
+
+std::filesystem::path work_state_folder() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  std::filesystem::path root = ec || exe.parent_path().empty() ? base_folder() : exe.parent_path();
+  return root / "Lokal" / "Arbeitsstaende";
+}
+
+grundlage::Result<void> write_snapshot_file(const std::filesystem::path& path, std::string_view text) {
+  std::filesystem::path part = path;
+  part += ".part";
+  int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return grundlage::fail(system_text(errno));
+  auto give_up = [&](int err) {
+    ::close(fd);
+    ::unlink(part.c_str());
+    return grundlage::fail(system_text(err));
+  };
+  for (std::size_t done = 0; done < text.size();) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return give_up(errno);
+    }
+    done += std::size_t(n);
+  }
+  if (::fsync(fd) != 0) return give_up(errno);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(part.c_str());
+    return grundlage::fail(system_text(err));
+  }
+  if (::rename(part.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(part.c_str());
+    return grundlage::fail(system_text(err));
+  }
+  std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+  if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return {};
+}
+
+void restore_work_state(app::EditorState& s, const std::filesystem::path& folder) {
+  // The work-state store of the project store (opening it, the latest local save) joins here.
+  auto nav = folder / "Navigation.json";
+  s.navigation_file = nav;
+  if (auto text = read_limited(nav, 1 << 20)) {
+    auto mode = grundlage::json::read<std::string>(*text);
+    if (mode && (*mode == "Auto" || *mode == "Text" || *mode == "Symbole" || *mode == "Aus"))
+      s.navigation_mode = *mode;
+  }
+  s.last_project_path.reset();
+  if (auto text = read_limited(folder / "zuletzt.json", 65536))
+    if (auto path = grundlage::json::read<std::string>(*text))
+      s.last_project_path = std::filesystem::path(*path);
+}
+
+void prepare_default_start_plan(app::EditorState& s) {
+  // The example's straight stair and the stair design step join with the stair service.
+  if (auto ok = app::load_example_house(s); !ok) app::show_status_notice(s, ok.error().text, 1);
+  s.views.model_view = false;
+  app::switch_editor_tool(s, app::default_tool);
+  s.canvas_interaction = {};
+  const app::Items& shown = app::shown_items(s);
+  auto it = std::find_if(shown.begin(), shown.end(), [](const app::Item& i) { return i.id == 21; });
+  s.inspected = it == shown.end() ? app::Inspector{} : app::Inspector{21, *it};
+  s.fit_plan_pending = true;
+  s.baseline_model = gebaeude::clone_model(s.model);
+  s.saved_items = s.items;
+}
+
+void prepare_start(app::EditorState& s) {
+  const auto& o = fensterprobe::launch_options();
+  auto file = start_file();
+  // The window probe, the point-cloud probe, the start-path probe and the GPU runs prepare their runs
+  // here once they exist.
+  bool probe = o.window_probe || o.point_cloud_probe || o.start_path_probe || o.gpu_run_mode;
+  bool framed_run = has_argument("--parallel") || has_argument("--studio") || has_argument("--bilder") ||
+                    has_argument("--ablauf");
+  if (!probe && !file && !framed_run) {
+    if (has_argument("--schnitt") || has_argument("--schnitt-ki")) {
+      if (s.assistant_order || s.proposal) {
+        app::show_status_notice(s, "Zuerst den Grundrissauftrag abschließen.", 0);
+      } else {
+        app::switch_editor_tool(s, app::default_tool);
+        s.views.section_view = true;
+      }
+    } else {
+      if (has_argument("--haus") || has_argument("--haus-ki")) {
+        if (auto ok = app::load_example_house(s); !ok) app::show_status_notice(s, ok.error().text, 1);
+      } else {
+        prepare_default_start_plan(s);
+        if (has_argument("--entwurf") || has_argument("--entwurf-ki")) {
+          s.selection = {};
+          for (std::uint32_t id : {1u, 2u, 4u, 20u, 24u})
+            if (std::any_of(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == id; }))
+              s.selection.group.push_back(id);
+        }
+      }
+      s.history.undo.clear();
+      s.history.redo.clear();
+    }
+  }
+  if (has_argument("--campus-bilder")) {
+    open_start_dialog(s);
+  } else if (!has_argument("--drehbilder")) {
+    const auto& args = fensterprobe::process_arguments();
+    bool other = std::any_of(args.begin() + (args.empty() ? 0 : 1), args.end(), [](const std::string& a) {
+      return a != "--wohnhaus" && a != "--cpu";
+    });
+    if (!file && other) {
+      if (has_argument("--alltag") || has_argument("--alltag-stopp")) {
+        restore_work_state(s, base_folder() / "Test" / "Alltag-Arbeit");
+        if (has_argument("--alltag")) open_start_dialog(s);
+      }
+    } else {
+      restore_work_state(s, work_state_folder());
+      open_start_dialog(s);
+      if (file) {
+        s.pending_open = app::OpenRequest{app::OpenRequest::Kind::path, *file};
+      } else if (has_argument("--wohnhaus")) {
+        s.pending_open = app::OpenRequest{app::OpenRequest::Kind::sample_house, {}};
+      }
+    }
+  }
+  if (has_argument("--konto")) s.account_window_open = true;
+}
+
+grundlage::Result<void> open_main_window(const FrameHook& hook) {
+  const auto& o = fensterprobe::launch_options();
+  plattform::fenster::WindowOptions w;
+  w.title = std::string(window_title);
+  if (auto icon = plattform::bild::decode_png(std::span(icon_png, icon_png_size))) w.icon = std::move(*icon);
+  w.opengl_renderer = has_argument("--cpu");
+  w.unattended = o.start_path_probe || o.point_cloud_probe ||
+                 (o.gpu_run_mode && (*o.gpu_run_mode == 3 || *o.gpu_run_mode == 4 || *o.gpu_run_mode == 12 ||
+                                     *o.gpu_run_mode == 13)) ||
+                 o.window_probe;
+  if (o.window_probe) {
+    w.width = o.window_probe->width;
+    w.height = o.window_probe->height;
+  }
+  w.auto_iconify = !(o.start_path_probe || o.point_cloud_probe || o.gpu_run_mode ||
+                     (o.window_probe && o.window_probe->scale_percent));
+  return plattform::fenster::run_native_window(
+      w,
+      [&](const plattform::fenster::CreationContext& c)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+        auto state = studio::new_editor_state(c.gui);
+        prepare_start(*state);
+        return std::make_unique<PlanApp>(std::move(state), hook);
+      });
+}
+
+int run_program(const std::vector<std::string>& args) {
+  fensterprobe::set_process_arguments(args);
+  if (args.size() > 1 && args[1] == "--bp-library-test") {
+    std::cerr << "Selbsttest --bp-library-test ist in diesem Programmstand nicht enthalten.\n";
+    return 2;
+  }
+  if (args.size() > 1 && args[1] == "--bp-snapshot") return snapshot_mode(args);
+  if (auto code = run_self_test(args)) return *code;
+  if (auto ok = open_main_window(); !ok) {
+    std::cerr << "ORTVAL.plan: " << ok.error().text << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace ortval::main

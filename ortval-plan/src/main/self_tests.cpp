@@ -1,0 +1,84 @@
+#include "ortval-plan/src/main/self_tests.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <iostream>
+#include <string_view>
+
+namespace ortval::main {
+namespace {
+
+struct Row {
+  std::vector<std::string_view> flags;
+};
+
+// The table's plain rows in their order; their test bodies belong to the subsystems they check.
+const Row plain_rows[] = {
+    {{"--wandtyp-ki-test"}},
+    {{"--wandtyp-test"}},
+    {{"--fang-test"}},
+    {{"--griff-test", "--griff-ki-test"}},
+    {{"--schacht-test", "--schacht-ki-test"}},
+    {{"--umformen-test", "--umformen-ki-test"}},
+    {{"--profilbau-test", "--profilbau-ki-test"}},
+    {{"--gelaende-test"}},
+    {{"--profil-test", "--profil-ki-test"}},
+    {{"--journal-test"}},
+    {{"--bildbefund-test", "--bildbefund-ki-test"}},
+    {{"--bestandsraum-test"}},
+    {{"--masskontrolle-test"}},
+    {{"--folgen-test"}},
+    {{"--quellen-test"}},
+    {{"--rundgang-test"}},
+    {{"--tiefenkarte-test"}},
+    {{"--ausgleich-test", "--spur-test"}},
+    {{"--raumtiefe-test"}},
+    {{"--flaechen-test"}},
+    {{"--bildfolge-test"}},
+    {{"--scan-test"}},
+    {{"--bezug-test"}},
+    {{"--kamera-test"}},
+    {{"--speicher-komplex", "--speicher-test"}},
+    {{"--aufnahme-test"}},
+    {{"--wohnhaus-test"}},
+    {{"--kern-probe"}},
+};
+
+// A self-test whose body is not part of this build fails instead of opening a window.
+int not_built(std::string_view flag) {
+  std::cerr << "Selbsttest " << flag << " ist in diesem Programmstand nicht enthalten.\n";
+  return 1;
+}
+
+// Unsigned decimal with at most one leading "+", no overflow.
+std::optional<unsigned long long> unsigned_count(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+  unsigned long long v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+std::optional<int> run_self_test(const std::vector<std::string>& args) {
+  auto given = [&](std::string_view flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };
+  for (const Row& row : plain_rows)
+    for (std::string_view flag : row.flags)
+      if (given(flag)) return not_built(flag);
+  for (std::size_t i = 1; i < args.size(); ++i)
+    if (args[i].starts_with("--campus-test=")) return not_built("--campus-test=");
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (!args[i].starts_with("--messung=")) continue;
+    auto count = unsigned_count(std::string_view(args[i]).substr(10));
+    if (!count) continue;
+    if (*count != 1000 && *count != 10000 && *count != 50000) return 2;
+    return not_built("--messung=");
+  }
+  for (std::string_view flag : {"--detail-test", "--diktat-test", "--ki-test"})
+    if (given(flag)) return not_built(flag);
+  return std::nullopt;
+}
+
+}  // namespace ortval::main

@@ -1,0 +1,25 @@
+#include "ortval-plan/src/studio/editor_state.hpp"
+
+#include <algorithm>
+
+#include "ortval-plan/src/beispiel/example_plan.hpp"
+#include "ortval-plan/src/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/studio/look.hpp"
+
+namespace ortval::studio {
+
+std::unique_ptr<app::EditorState> new_editor_state(ImGuiContext* gui) {
+  if (gui) {
+    apply_theme(gui);
+    apply_look(gui);
+  }
+  auto s = std::make_unique<app::EditorState>();
+  s->items = beispiel::build_example_plan();
+  s->saved_items = s->items;
+  auto it = std::find_if(s->items.begin(), s->items.end(), [](const app::Item& i) { return i.id == 18; });
+  if (it != s->items.end()) s->inspected = app::Inspector{18, *it};
+  s->baseline_model = gebaeude::clone_model(s->model);
+  return s;
+}
+
+}  // namespace ortval::studio

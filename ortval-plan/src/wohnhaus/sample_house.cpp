@@ -1,0 +1,151 @@
+#include "ortval-plan/src/wohnhaus/sample_house.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "ortval-plan/src/app/commit.hpp"
+#include "ortval-plan/src/beispiel/example_plan.hpp"
+#include "ortval-plan/src/ebenen/inputs.hpp"
+#include "ortval-plan/src/gebaeude/modell/house_rules.hpp"
+
+namespace ortval::wohnhaus {
+namespace {
+
+using gebaeude::Item;
+using gebaeude::Items;
+using gebaeude::Kind;
+
+bool both_y(const Item& i, double y) {
+  return i.a.y == y && i.b.y == y;
+}
+bool both_x(const Item& i, double x) {
+  return i.a.x == x && i.b.x == x;
+}
+
+// Walls, windows and the door on y = 2 of a storey of clear height `clear`.
+void change_storey(gebaeude::Floor& floor, double clear, double sill, double height, bool drop_east_window) {
+  floor.clear = clear;
+  Items items = floor.plan->items;
+  for (Item& it : items) {
+    if (it.kind == Kind::wall) it.height = clear;
+    if (it.kind == Kind::door && both_y(it, 2)) it.kind = Kind::window;
+    if (it.kind == Kind::window) {
+      it.sill = sill;
+      it.height = height;
+    }
+  }
+  if (drop_east_window)
+    std::erase_if(items, [](const Item& i) { return i.kind == Kind::window && both_x(i, 12); });
+  gebaeude::store_plan(floor, std::move(items));
+}
+
+Item make(std::uint32_t id, Kind kind, gebaeude::Pt a, gebaeude::Pt b, double thick, double height,
+          double sill, std::uint32_t host) {
+  Item i;
+  i.id = id;
+  i.kind = kind;
+  i.a = a;
+  i.b = b;
+  i.thick = thick;
+  i.height = height;
+  i.sill = sill;
+  i.host = host;
+  return i;
+}
+
+void change_ground_floor(Items& items) {
+  std::erase_if(items, [](const Item& i) { return i.id == 24; });
+  for (Item& it : items) {
+    if (it.id == 34 || it.id == 36) it.a.x = it.b.x = 11.24;
+    if (it.id == 27 || it.id == 28) it.a.x = it.b.x = 16.75;
+    if (it.id == 21) {
+      it.sill = 0.82;
+      it.height = 1.58;
+    }
+  }
+  const Item extension[] = {
+      make(121, Kind::wall, {12, 2}, {16, 2}, 0.32, 3, 0, 0),
+      make(122, Kind::wall, {16, 2}, {16, 8}, 0.32, 3, 0, 0),
+      make(123, Kind::wall, {16, 8}, {12, 8}, 0.32, 3, 0, 0),
+      make(124, Kind::window, {12.8, 2}, {14.55, 2}, 0.32, 1.58, 0.72, 121),
+      make(125, Kind::window, {16, 2.8}, {16, 5.6}, 0.32, 1.58, 0.72, 122),
+      make(126, Kind::door, {15.45, 8}, {12.85, 8}, 0.32, 2.3, 0, 123),
+      make(127, Kind::door, {12, 5}, {12, 3.4}, 0.36, 2.25, 0, 4),
+      make(128, Kind::light, {14, 5}, {14, 5}, 0.24, 3, 0, 0),
+      make(129, Kind::air, {15.12, 4.12}, {15.12, 4.12}, 0.24, 3, 0, 0),
+      make(130, Kind::dim, {12, 8.75}, {16, 8.75}, 0.24, 3, 0, 0),
+  };
+  items.insert(items.end(), std::begin(extension), std::end(extension));
+}
+
+}  // namespace
+
+grundlage::Result<SampleHouse> build_sample_house() {
+  SampleHouse out;
+  out.working = beispiel::build_example_plan();
+  auto house = ebenen::build_house_from_items(out.working);
+  if (!house) return std::unexpected(house.error());
+  for (int i = 0; i < 2; ++i)
+    if (auto ok = gebaeude::add_storey(*house, out.working, true); !ok) return std::unexpected(ok.error());
+  // Basement, ground floor, upper floor: the last copy moves to the front.
+  std::rotate(house->levels.begin(), house->levels.end() - 1, house->levels.end());
+  house->active = 1;
+  house->datum.ground = 1;
+  house->datum.planes = {{"Gelände am Eingang", std::nullopt, -0.18},
+                         {"Installationszone", 0, 2.28},
+                         {"Fensterbank Anbau", 1, 0.72}};
+  change_storey(house->levels[0], 2.55, 1.6, 0.68, true);
+  change_storey(house->levels[2], 2.75, 0.9, 1.35, false);
+  if (auto ok = gebaeude::validate_house(*house, out.working); !ok) return std::unexpected(ok.error());
+
+  out.model.meta.project = "Wohnhaus mit Anbau";
+  out.model.meta.code = "WH-01";
+  change_ground_floor(out.working);
+  if (auto ok = gebaeude::validate_house(*house, out.working); !ok) return std::unexpected(ok.error());
+  out.model.house = std::move(*house);
+  app::refresh_derived_parts(out.model, out.working);
+  if (auto ok = build_sample_structure(out.model); !ok) return std::unexpected(ok.error());
+  return out;
+}
+
+grundlage::Result<std::string> add_structure_node(gliederung::Structure& s,
+                                                  const std::optional<std::string>& parent,
+                                                  std::string_view name) {
+  gliederung::NodeKind kind = gliederung::NodeKind::parcel;
+  if (parent) {
+    auto p = s.nodes.find(*parent);
+    if (p == s.nodes.end() || p->second.kind == gliederung::NodeKind::zone)
+      return grundlage::fail("Hier kann kein Unterbereich ergänzt werden.");
+    kind = gliederung::NodeKind(std::uint8_t(p->second.kind) + 1);
+  }
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  std::string key = "K-" + std::to_string(ns.count()) + "-" + std::to_string(::getpid());
+  while (s.nodes.contains(key)) key += "x";
+  std::string title(name);
+  auto first = title.find_first_not_of(" \t\n\r");
+  auto last = title.find_last_not_of(" \t\n\r");
+  title = first == std::string::npos ? std::string() : title.substr(first, last - first + 1);
+  s.nodes.emplace(key, gliederung::Node{kind, parent, std::move(title)});
+  return key;
+}
+
+grundlage::Result<void> build_sample_structure(gebaeude::Model& model) {
+  gliederung::Structure& s = model.structure;
+  auto site = add_structure_node(s, std::nullopt, "Parzelle 01");
+  if (!site) return std::unexpected(site.error());
+  auto building = add_structure_node(s, *site, "Wohnhaus");
+  if (!building) return std::unexpected(building.error());
+  auto main_part = add_structure_node(s, *building, "Haupthaus");
+  if (!main_part) return std::unexpected(main_part.error());
+  auto annex = add_structure_node(s, *building, "Anbau");
+  if (!annex) return std::unexpected(annex.error());
+  for (const char* area : {"Sanitär", "Wohnen", "Keller"})
+    if (auto a = add_structure_node(s, *main_part, area); !a) return std::unexpected(a.error());
+  if (auto a = add_structure_node(s, *annex, "Wintergarten"); !a) return std::unexpected(a.error());
+  return {};
+}
+
+}  // namespace ortval::wohnhaus

@@ -1,0 +1,26 @@
+#pragma once
+// The sample project "Wohnhaus mit Anbau": basement, the example plan as the ground floor with a new
+// extension, and an upper floor, built from fixed numbers that self-tests and check runs rely on.
+#include <optional>
+#include <string>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/gebaeude/modell/model.hpp"
+
+namespace ortval::wohnhaus {
+
+struct SampleHouse {
+  gebaeude::Model model;
+  gebaeude::Items working;  // the ground floor, the active storey
+};
+
+grundlage::Result<SampleHouse> build_sample_house();
+
+// Adds an area below `parent` (none: a site) and returns its key.
+grundlage::Result<std::string> add_structure_node(gliederung::Structure& structure,
+                                                  const std::optional<std::string>& parent,
+                                                  std::string_view name);
+
+grundlage::Result<void> build_sample_structure(gebaeude::Model& model);
+
+}  // namespace ortval::wohnhaus

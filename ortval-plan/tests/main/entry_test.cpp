@@ -1,0 +1,144 @@
+// The command line of the program as a child process: exact flags, near-misses, argument counts and
+// exit codes; and the snapshot file's write path.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ortval-plan/src/fensterprobe/options.hpp"
+#include "ortval-plan/src/main/entry.hpp"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string err;
+};
+
+// Runs the program without a display, so a window start fails fast with exit code 1.
+Outcome run(std::vector<std::string> args) {
+  args.insert(args.begin(), ORTVAL_PLAN_PROGRAM);
+  auto err_file =
+      std::filesystem::temp_directory_path() / ("ortval-entry-" + std::to_string(::getpid()) + ".txt");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_text = {"PATH=/usr/bin:/bin", "HOME=/tmp"};
+  std::vector<char*> env;
+  for (auto& e : env_text) env.push_back(e.data());
+  env.push_back(nullptr);
+  pid_t pid = 0;
+  Outcome r;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  std::ifstream f(err_file);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  r.err = ss.str();
+  std::filesystem::remove(err_file);
+  return r;
+}
+
+TEST(CommandLine, SnapshotModeNeedsExactlyTwoPathsAsFirstArgument) {
+  for (auto args : {std::vector<std::string>{"--bp-snapshot", "plan.oplan"},
+                    std::vector<std::string>{"--bp-snapshot", "a", "b", "c"},
+                    std::vector<std::string>{"--bp-snapshot"}}) {
+    Outcome r = run(args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "Plan und Ausgabe erforderlich\n");
+  }
+  auto out =
+      std::filesystem::temp_directory_path() / ("ortval-snapshot-" + std::to_string(::getpid()) + ".json");
+  Outcome r = run({"--bp-snapshot", "/nonexistent/plan.oplan", out.string()});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_FALSE(r.err.empty());
+  EXPECT_FALSE(std::filesystem::exists(out));
+  // After another argument the flag is not the snapshot mode: the window is tried, and without a
+  // display it cannot start.
+  r = run({"--cpu", "--bp-snapshot", "a", "b"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.starts_with("ORTVAL.plan: ")) << r.err;
+}
+
+TEST(CommandLine, SelfTestFlagsMatchWholeArgumentsInTableOrder) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* err_part;  // the flag named in the message; null: the window was tried
+  };
+  const Case cases[] = {
+      {{"--fang-test", "--wandtyp-test"}, 1, "--wandtyp-test"},
+      {{"--wandtyp-test", "--fang-test"}, 1, "--wandtyp-test"},
+      {{"--cpu", "--journal-test"}, 1, "--journal-test"},
+      {{"--speicher-komplex"}, 1, "--speicher-komplex"},
+      {{"--messung=123"}, 2, ""},
+      {{"--messung=+10000"}, 1, "--messung="},
+      {{"--messung=abc", "--ki-test"}, 1, "--ki-test"},
+      {{"--campus-test="}, 1, "--campus-test="},
+      {{"--bp-library-test"}, 2, "--bp-library-test"},
+      {{"--fang-test2"}, 1, nullptr},
+      {{"--Fang-test"}, 1, nullptr},
+      {{"-fang-test"}, 1, nullptr},
+      {{"--messung=abc"}, 1, nullptr},
+      {{"--cpu", "--bp-library-test"}, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args[0];
+    if (!c.err_part) {
+      EXPECT_TRUE(r.err.starts_with("ORTVAL.plan: ")) << c.args[0] << ": " << r.err;
+    } else if (*c.err_part) {
+      EXPECT_NE(r.err.find(c.err_part), std::string::npos) << c.args[0] << ": " << r.err;
+    } else {
+      EXPECT_EQ(r.err, "") << c.args[0];
+    }
+  }
+}
+
+TEST(LaunchOptions, FirstFlagDecidesAndMeasuringWindowCarriesItsScale) {
+  using ortval::fensterprobe::parse_launch_options;
+  auto o = parse_launch_options({"p", "--gpu-probe", "--gpu-treffer", "--start-komplex", "--start-xxl"});
+  EXPECT_EQ(o.gpu_run_mode, 9);
+  EXPECT_EQ(o.start_path_probe, 1);
+  EXPECT_FALSE(o.point_cloud_probe);
+  o = parse_launch_options({"--gpu-treffer", "--fensterprobe=1440-150", "--wolken-test"});
+  EXPECT_FALSE(o.gpu_run_mode);  // the program path is never a flag
+  ASSERT_TRUE(o.window_probe);
+  EXPECT_EQ(o.window_probe->width, 1440);
+  EXPECT_EQ(o.window_probe->height, 900);
+  EXPECT_EQ(o.window_probe->scale_percent, 150);
+  EXPECT_TRUE(o.point_cloud_probe);
+  EXPECT_FALSE(parse_launch_options({"p", "--gpu-Probe", "--wolken-test=1"}).gpu_run_mode);
+}
+
+TEST(SnapshotFile, ReplacesTheOldFileOnlyWhenTheNewOneIsComplete) {
+  auto dir = std::filesystem::temp_directory_path() / ("ortval-snap-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto file = dir / "auszug.json";
+  ASSERT_TRUE(ortval::main::write_snapshot_file(file, "{\"alt\":1}"));
+  ASSERT_TRUE(ortval::main::write_snapshot_file(file, "{\"neu\":2}"));
+  std::ifstream f(file);
+  std::string text((std::istreambuf_iterator<char>(f)), {});
+  EXPECT_EQ(text, "{\"neu\":2}");
+  // A folder that cannot take the intermediate file leaves nothing behind.
+  EXPECT_FALSE(ortval::main::write_snapshot_file(dir / "fehlt" / "auszug.json", "{}"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

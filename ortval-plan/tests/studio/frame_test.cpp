@@ -1,0 +1,158 @@
+// The editor frame driven headless: a GUI context with a display size and no renderer, frames stepped
+// here, the state inspected after each.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/studio/editor_state.hpp"
+#include "ortval-plan/src/studio/frame.hpp"
+#include "ortval-plan/src/studio/look.hpp"
+#include "ortval-plan/src/studio/notice.hpp"
+#include "ortval-plan/src/studio/phase_timer.hpp"
+
+namespace ortval::studio {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Frames {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  std::unique_ptr<app::EditorState> state = new_editor_state(gui.context());
+  void step(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      gui.begin_frame();
+      run_editor_frame(*state);
+      gui.end_frame();
+    }
+  }
+};
+
+TEST(EditorState, FreshStateHasItsDefaults) {
+  Frames f;
+  const app::EditorState& s = *f.state;
+  EXPECT_TRUE(s.history.undo.empty() && s.history.redo.empty());
+  EXPECT_FALSE(s.proposal || s.status_notice);
+  EXPECT_EQ(s.active_tool, 8);
+  EXPECT_EQ(s.navigation_mode, "Auto");
+  EXPECT_TRUE(s.work_area.empty());
+  EXPECT_EQ(s.items.size(), 36u);
+  EXPECT_EQ(s.inspected.id, 18u);
+  EXPECT_FALSE(app::has_unsaved_changes(s));
+  EXPECT_EQ(ImGui::GetStyle().ItemSpacing.x, 6);
+  EXPECT_EQ(ImGui::GetStyle().FramePadding.x, 9);
+}
+
+TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
+  Frames f;
+  app::EditorState& s = *f.state;
+  f.step();
+  EXPECT_FALSE(s.fit_plan_pending);
+  EXPECT_FALSE(s.work_area.empty());
+  EXPECT_EQ(s.work_area.max_x, 1440 - ImGui::GetStyle().WindowPadding.x);
+  EXPECT_GT(s.plan_scale, 40);
+  s.pending_open = app::OpenRequest{app::OpenRequest::Kind::sample_house, {}};
+  s.start_dialog.open = true;
+  f.step();
+  EXPECT_FALSE(s.pending_open);
+  EXPECT_FALSE(s.start_dialog.open);
+  EXPECT_EQ(s.project_title, "Wohnhaus mit Anbau");
+  EXPECT_EQ(s.items.size(), 45u);
+  EXPECT_TRUE(s.history.undo.empty());
+  f.step(2);
+  EXPECT_FALSE(s.fit_plan_pending);
+}
+
+TEST(EditorFrame, NoticeExpiresByItsKindAndCanBeReplaced) {
+  Frames f;
+  app::EditorState& s = *f.state;
+  struct Case {
+    std::uint8_t kind;
+    std::chrono::milliseconds age;
+    bool visible;
+  };
+  for (Case c : {Case{0, 4900ms, true},
+                 Case{0, 5000ms, false},
+                 Case{1, 15900ms, true},
+                 Case{1, 16000ms, false},
+                 Case{7, 15000ms, true}}) {
+    app::show_status_notice(s, "Änderung übernommen. Strg+Z macht sie rückgängig.", c.kind);
+    auto shown = s.status_notice->shown_at;
+    EXPECT_EQ(notice_visible(s, shown + c.age), c.visible) << int(c.kind) << " " << c.age.count();
+    EXPECT_EQ(s.status_notice.has_value(), c.visible);
+  }
+  app::show_status_notice(s, "Erste.", 1);
+  app::show_status_notice(s, "Zweite.", 0);
+  EXPECT_EQ(s.status_notice->text, "Zweite.");
+  EXPECT_EQ(s.status_notice->kind, 0);
+  f.step(2);  // drawn without an assert, and still there
+  EXPECT_TRUE(s.status_notice);
+  s.status_notice->shown_at -= 6s;
+  f.step();
+  EXPECT_FALSE(s.status_notice);
+}
+
+TEST(PhaseTimer, BooksOnlyWhileStartedAndHandsOutOnce) {
+  end_frame_phase("Kopfzeile");
+  EXPECT_TRUE(take_frame_phases().get<grundlage::json::Object>()->empty());
+  Frames f;
+  for (int i = 0; i < 2; ++i) {
+    start_frame_phase();
+    f.step();
+    end_frame_phase("Dialoge");
+    stop_frame_phase();
+  }
+  auto phases = take_frame_phases();
+  ASSERT_TRUE(phases.get<grundlage::json::Object>());
+  const auto& o = *phases.get<grundlage::json::Object>();
+  ASSERT_EQ(o.size(), 3u);
+  for (const char* name : {"Ereignisse", "Kopfzeile", "Dialoge"}) {
+    ASSERT_TRUE(o.contains(name)) << name;
+    EXPECT_EQ(o.find(name)->second.get<grundlage::json::Array>()->size(), 2u) << name;
+  }
+  end_frame_phase("Kopfzeile");
+  EXPECT_TRUE(take_frame_phases().get<grundlage::json::Object>()->empty());
+}
+
+TEST(Look, ChoiceButtonsAreThirtyFourPointsHigh) {
+  Frames f;
+  float heights[3] = {};
+  for (int frame = 0; frame < 2; ++frame) {
+    f.gui.begin_frame();
+    ImGui::Begin("Auswahl");
+    for (int i = 0; i < 3; ++i) {
+      ImGui::PushID(i);
+      heights[i] = semi_choice_button(80, "Wahl", i == 1).height;
+      ImGui::PopID();
+    }
+    ImGui::End();
+    f.gui.end_frame();
+  }
+  for (float h : heights) EXPECT_EQ(h, 34);
+}
+
+}  // namespace
+}  // namespace ortval::studio
+
+namespace ortval::studio {
+namespace {
+
+// A full storey draws more than 65,536 vertices into one draw list.
+TEST(EditorFrame, DrawsAStoreyOfTwentyThousandItems) {
+  Frames f;
+  app::Items items;
+  for (std::uint32_t i = 0; i < 20000; ++i) {
+    app::Item w;
+    w.id = i + 1;
+    w.a = {double(i % 200) * 0.5, double(i / 200) * 0.5};
+    w.b = {w.a.x + 0.45, w.a.y};
+    w.thick = 0.12;
+    items.push_back(w);
+  }
+  f.state->items = std::move(items);
+  f.step(2);
+  EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 65536);
+}
+
+}  // namespace
+}  // namespace ortval::studio

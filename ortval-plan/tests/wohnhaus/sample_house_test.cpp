@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ortval-plan/src/wohnhaus/sample_house.hpp"
+
+namespace ortval::wohnhaus {
+namespace {
+
+using gebaeude::Kind;
+
+const gebaeude::Item* find(const gebaeude::Items& items, std::uint32_t id) {
+  auto it = std::find_if(items.begin(), items.end(), [&](const gebaeude::Item& i) { return i.id == id; });
+  return it == items.end() ? nullptr : &*it;
+}
+
+TEST(SampleHouse, ThreeStoreysWithTheExtensionOnTheGroundFloor) {
+  auto house = build_sample_house();
+  ASSERT_TRUE(house) << house.error().text;
+  const auto& h = *house->model.house;
+  ASSERT_EQ(h.levels.size(), 3u);
+  EXPECT_EQ(h.active, 1u);
+  EXPECT_EQ(h.datum.ground, 1u);
+  EXPECT_EQ(house->model.meta.project, "Wohnhaus mit Anbau");
+  EXPECT_EQ(house->model.meta.code, "WH-01");
+  EXPECT_EQ(house->working.size(), 45u);
+  EXPECT_EQ(find(house->working, 24), nullptr);
+  EXPECT_EQ(find(house->working, 34)->a.x, 11.24);
+  EXPECT_EQ(find(house->working, 27)->b.x, 16.75);
+  EXPECT_EQ(find(house->working, 21)->sill, 0.82);
+  EXPECT_EQ(find(house->working, 127)->host, 4u);
+
+  const auto& basement = h.levels[0].plan->items;
+  EXPECT_EQ(basement.size(), 35u);
+  EXPECT_EQ(h.levels[0].clear, 2.55);
+  // The door on y = 2 became a window; no window is left on the east wall x = 12.
+  for (const auto& i : basement) {
+    EXPECT_FALSE(i.kind == Kind::door && i.a.y == 2 && i.b.y == 2);
+    if (i.kind == Kind::window) {
+      EXPECT_EQ(i.sill, 1.6);
+      EXPECT_FALSE(i.a.x == 12 && i.b.x == 12);
+    }
+    if (i.kind == Kind::wall) {
+      EXPECT_EQ(i.height, 2.55);
+    }
+  }
+  const auto& upper = h.levels[2].plan->items;
+  EXPECT_EQ(upper.size(), 36u);
+  EXPECT_EQ(h.levels[2].clear, 2.75);
+  EXPECT_EQ(std::count_if(upper.begin(), upper.end(), [](const auto& i) { return i.kind == Kind::door; }), 4);
+  ASSERT_EQ(h.datum.planes.size(), 3u);
+  EXPECT_EQ(h.datum.planes[0].offset, -0.18);
+  EXPECT_EQ(house->model.structure.nodes.size(), 8u);
+}
+
+TEST(SampleHouse, NoAreaBelowAnAreaOfTheLowestLevel) {
+  gliederung::Structure s;
+  std::optional<std::string> key;
+  for (const char* name : {"Parzelle", "Haus", "Teil", "Zone"}) {
+    auto k = add_structure_node(s, key, name);
+    ASSERT_TRUE(k);
+    key = *k;
+  }
+  auto refused = add_structure_node(s, key, "Unterzone");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Hier kann kein Unterbereich ergänzt werden.");
+  EXPECT_FALSE(add_structure_node(s, std::string("fehlt"), "x"));
+  EXPECT_EQ(s.nodes.at(key.value()).title, "Zone");
+}
+
+}  // namespace
+}  // namespace ortval::wohnhaus
