@@ -1,12 +1,8 @@
 #include "ortval-plan/src/main/entry.hpp"
 
-#include <fcntl.h>
 #include <imgui.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <span>
@@ -16,6 +12,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app/example_house.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/fensterprobe/update.hpp"
 #include "ortval-plan/src/main/icon_png.hpp"
@@ -26,10 +23,6 @@ namespace ortval::main {
 namespace {
 
 using fensterprobe::has_argument;
-
-std::string system_text(int err) {
-  return std::strerror(err);
-}
 
 int snapshot_mode(const std::vector<std::string>& args) {
   if (args.size() != 4) {
@@ -102,40 +95,7 @@ std::filesystem::path work_state_folder() {
 }
 
 grundlage::Result<void> write_snapshot_file(const std::filesystem::path& path, std::string_view text) {
-  std::filesystem::path part = path;
-  part += ".part";
-  int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return grundlage::fail(system_text(errno));
-  auto give_up = [&](int err) {
-    ::close(fd);
-    ::unlink(part.c_str());
-    return grundlage::fail(system_text(err));
-  };
-  for (std::size_t done = 0; done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return give_up(errno);
-    }
-    done += std::size_t(n);
-  }
-  if (::fsync(fd) != 0) return give_up(errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(part.c_str());
-    return grundlage::fail(system_text(err));
-  }
-  if (::rename(part.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(part.c_str());
-    return grundlage::fail(system_text(err));
-  }
-  std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
-  if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return {};
+  return dateien::write_file_atomically(path.string(), text);
 }
 
 void restore_work_state(app::EditorState& s, const std::filesystem::path& folder) {
