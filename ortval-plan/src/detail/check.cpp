@@ -1,5 +1,7 @@
 #include "ortval-plan/src/detail/check.hpp"
 
+#include "ortval-plan/src/detail/wall_build_up.hpp"
+
 #include <algorithm>
 #include <string>
 
@@ -54,18 +56,7 @@ Spec wall_spec_template(float thickness_mm) {
 }
 
 grundlage::Result<void> check_type_assembly(const typen::aufbau::Assembly& a) {
-  Spec s;  // the standard detail
-  s.catalogue = a.catalogue;
-  s.concrete = a.material == CoreSystem::reinforced;
-  if (a.material != CoreSystem::reinforced && a.material != CoreSystem::masonry) s.system = a.material;
-  s.wood = a.wood;
-  s.outside = a.outside;
-  s.insulation = a.insulation;
-  s.core = a.core;
-  s.inside = a.inside;
-  s.recess = a.recess;
-  s.gap = a.gap;
-  s.overlap = a.overlap;
+  const Spec s = spec_from_assembly(a);  // the standard detail
   if (auto ok = check_detail_dimensions(s); !ok) return ok;
   if (s.recess + s.frame + 10 > s.inside + s.outside + s.core + s.insulation)
     return grundlage::fail(

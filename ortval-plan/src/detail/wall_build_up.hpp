@@ -10,17 +10,17 @@ namespace ortval::detail {
 
 using typen::aufbau::Assembly;
 
-// Writes the build-up into the spec; the spec's other fields stay.
+// Writes the shared build-up into a wall's build-up record; its other fields stay.
 void apply_assembly_to_spec(const Assembly& assembly, Spec& spec);
 Spec spec_from_assembly(const Assembly& assembly);
 
 // insulation + (core + (inside + outside)), in single precision.
 double assembly_thickness(const Assembly& assembly);
 
-// The library role a core layer must have for the spec's construction.
+// The library role a core layer must have for the given core construction.
 std::string_view core_role(CoreSystem system);
 
-// The spec's library wall while its layers still match it exactly, else none.
+// The build-up's library wall while its layers still match it exactly, else none.
 const bibliothek::Entry* match_library_entry(const Spec& spec);
 
 // "Mauerwerk · 360 mm".

@@ -54,7 +54,7 @@ constexpr auto json_record(const Source*) {
                       json::field("alignment", &Source::alignment));
 }
 
-// One required property of an IDS specification.
+// One required property of an IDS requirement block.
 struct Need {
   std::string set;  // property set
   std::string name;
@@ -71,7 +71,8 @@ constexpr auto json_record(const Need*) {
                       json::field("value", &Need::value));
 }
 
-// One IDS specification: one IFC class, its versions, and the properties it requires.
+// One IDS requirement block (its `specification` element): one IFC class, its versions, and the properties it
+// requires.
 struct Rule {
   std::string name;
   std::string class_;   // upper case, "IFCWALL"

@@ -171,20 +171,13 @@ g::Item item_of(std::uint32_t id, g::Kind kind) {
   in.kind = kind;
   return g::item_from_input(in);
 }
-g::Item window_item(std::uint32_t id) {
-  return item_of(id, g::Kind::window);
-}
-g::Item wall_item(std::uint32_t id) {
-  return item_of(id, g::Kind::wall);
-}
-
 Book two_storey_book() {
   Book b;
   g::House h;
   h.levels.resize(2);
   h.levels[1].plate.finish = 0.1;
   auto doc = std::make_shared<g::Doc>();
-  doc->items.push_back(window_item(5));
+  doc->items.push_back(item_of(5, g::Kind::window));
   h.levels[0].plan = doc;
   b.house = h;
   b.meta.uid = "P-1";
@@ -194,7 +187,7 @@ Book two_storey_book() {
 
 TEST(ProjectFile, EntriesNameEverySlotAndReadBackAsTheIdentities) {
   Book b = two_storey_book();
-  std::vector<g::Item> working{wall_item(9)};
+  std::vector<g::Item> working{item_of(9, g::Kind::wall)};
   File f = project_file(b, working);
   ASSERT_TRUE(f.identities);
   std::vector<std::string> slots;

@@ -52,7 +52,7 @@ TEST(WallBuildUp, LayersFromTheBuildUp) {
   concrete.concrete = true;
   wood.wood = true;
   const std::vector<Row> rows = {
-      {"new spec at 0.36",
+      {"new build-up at 0.36",
        0.36,
        detail::Spec{},
        {"Außenputz", "Mineralwolle", "Mauerwerk", "Innenputz"},
