@@ -1,5 +1,7 @@
 #include "Duzurazoruz/src/dichte/depth.hpp"
 
+#include "Grundlage/numbers/total_order.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -38,14 +40,7 @@ bool pose_fits(const Pose& p, const Lens& lens) {
          std::abs(p.frame.focal[0] - lens.fx) <= 1e-5 && std::abs(p.frame.focal[1] - lens.fy) <= 1e-5;
 }
 
-// Total order on doubles, for ties that must not depend on NaN handling.
-bool total_less(double a, double b) {
-  auto key = [](double v) {
-    const auto bits = std::bit_cast<std::int64_t>(v);
-    return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
-  };
-  return key(a) < key(b);
-}
+using grundlage::numbers::total_less;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "Duzurazoruz/src/kacheln/writer.hpp"
 
+#include "Grundlage/numbers/total_order.hpp"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,14 +25,7 @@ constexpr std::size_t kWriteBuffer = 262'144;
 constexpr std::uint64_t kMostBuffered = 1'048'575;
 constexpr std::uint64_t kBufferedAfterRelief = 786'432;
 
-// IEEE total order "less" on doubles.
-bool total_less(double a, double b) {
-  auto key = [](double v) {
-    const auto bits = std::bit_cast<std::int64_t>(v);
-    return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
-  };
-  return key(a) < key(b);
-}
+using grundlage::numbers::total_less;
 
 std::uint64_t truncate_cell(double v) {
   if (!(v > 0)) return 0;

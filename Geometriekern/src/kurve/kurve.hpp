@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "Grundlage/numbers/total_order.hpp"
+
 namespace geometriekern {
 
 struct Point {
@@ -195,15 +197,9 @@ void segment_level_crossings(const CurvePiece& piece, double level, bool inclusi
 // [0, 2pi)); a value above 1 when the arc does not reach it.
 double arc_param_at_direction(const ArcData& arc, double phi);
 
-// Integers ordered as doubles are in the IEEE total order (-NaN < -inf < ... < -0 < +0 < ... < +NaN).
-inline std::int64_t total_order_key(double v) {
-  const auto i = std::bit_cast<std::int64_t>(v);
-  return i < 0 ? std::int64_t(std::uint64_t(i) ^ 0x7fffffffffffffffULL) : i;
-}
-// Strict weak order of doubles in that total order.
-inline bool total_less(double a, double b) {
-  return total_order_key(a) < total_order_key(b);
-}
+// The IEEE total order of doubles.
+using grundlage::numbers::total_less;
+using grundlage::numbers::total_order_key;
 
 }  // namespace kurve
 }  // namespace geometriekern

@@ -1,5 +1,7 @@
 #include "Duzurazoruz/src/passung/abgleich/matching.hpp"
 
+#include "Grundlage/numbers/total_order.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <limits>
@@ -7,13 +9,10 @@
 namespace duzurazoruz::passung {
 namespace {
 
-std::int64_t total_key(double v) {
-  const auto bits = std::bit_cast<std::int64_t>(v);
-  return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
-}
+using grundlage::numbers::total_order_key;
 
 bool axis_less(const PointEntry& a, const PointEntry& b, int axis) {
-  const auto ka = total_key(a.xyz[axis]), kb = total_key(b.xyz[axis]);
+  const auto ka = total_order_key(a.xyz[axis]), kb = total_order_key(b.xyz[axis]);
   return ka != kb ? ka < kb : a.index < b.index;
 }
 
@@ -82,7 +81,7 @@ PointIndex build_point_index(const std::vector<Point3>& target) {
   for (std::size_t i = 0; i < target.size(); ++i) index.entries.push_back({target[i], i});
   std::stable_sort(index.entries.begin(), index.entries.end(), [](const PointEntry& a, const PointEntry& b) {
     for (int axis = 0; axis < 3; ++axis) {
-      const auto ka = total_key(a.xyz[axis]), kb = total_key(b.xyz[axis]);
+      const auto ka = total_order_key(a.xyz[axis]), kb = total_order_key(b.xyz[axis]);
       if (ka != kb) return ka < kb;
     }
     return false;
@@ -120,7 +119,7 @@ grundlage::Result<std::vector<FitPair>> match_points(
   for (std::size_t j = 0; j < slot.size(); ++j)
     if (slot[j].first != none) pairs.push_back({source[slot[j].first], index.points[j], slot[j].second});
   std::stable_sort(pairs.begin(), pairs.end(), [](const FitPair& a, const FitPair& b) {
-    return total_key(a.weight) < total_key(b.weight);
+    return total_order_key(a.weight) < total_order_key(b.weight);
   });
   return pairs;
 }
