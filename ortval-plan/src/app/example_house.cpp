@@ -6,6 +6,7 @@
 #include "ortval-plan/src/beispiel/example_plan.hpp"
 #include "ortval-plan/src/ebenen/inputs.hpp"
 #include "ortval-plan/src/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/messung/kopf/project_header.hpp"
 
 namespace ortval::app {
 
@@ -38,6 +39,7 @@ grundlage::Result<void> load_example_house(EditorState& s) {
   Items working;
   auto model = build_example_house(working);
   if (!model) return std::unexpected(model.error());
+  model->meta = messung::new_project_meta("Haus am Hof");
   install_project(s, std::move(working), std::move(*model), "Haus am Hof");
   s.three_d_mode = true;
   s.view3d.storey_spacing_m = 1.15f;

@@ -421,6 +421,7 @@ struct EditorState {
   std::optional<std::string> work_state_problem;
   std::optional<OpenRequest> pending_open;
   bool unsaved_changes_dialog = false;
+  bool closing = false;  // the close request was carried out; the window ends after this frame
 
   // The file the project is bound to, and the local work state.
   std::optional<CurrentFile> current_file;

@@ -102,7 +102,11 @@ Result<void> renew_work_state_lease(std::optional<WorkStateLease>& lease,
 }
 
 Result<void> remember_last_project(std::optional<std::string>& last_project, const WorkStateLease* lease,
-                                   const std::string& path) {
+                                   const std::string& given) {
+  // A start from another folder must still find the file.
+  std::error_code ec;
+  fs::path full = fs::absolute(given, ec);
+  const std::string path = ec ? given : full.lexically_normal().string();
   last_project = path;
   if (!lease) return {};
   if (!grundlage::text::valid_utf8(path)) return fail("path contains invalid UTF-8 characters");

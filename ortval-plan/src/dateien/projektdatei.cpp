@@ -8,6 +8,7 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/work_state.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
+#include "ortval-plan/src/messung/kopf/project_header.hpp"
 #include "ortval-plan/src/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/modellkern/speicher/project_store.hpp"
 #include "ortval-plan/src/projekt/file.hpp"
@@ -215,9 +216,12 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenRequest& requ
   switch (request.kind) {
     case Kind::close:
       return {};
-    case Kind::blank:
-      app::install_project(s, {}, projekt::default_book(), "Unbenannt");
+    case Kind::blank: {
+      auto book = projekt::default_book();
+      book.meta = messung::new_project_meta("Unbenannt");
+      app::install_project(s, {}, std::move(book), "Unbenannt");
       break;
+    }
     case Kind::example:
       if (auto ok = app::load_example_house(s); !ok) return ok;
       s.history = {};
@@ -225,6 +229,8 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenRequest& requ
     case Kind::office_park:
       break;  // refused while loading
     case Kind::sample_house:
+      // Each project made from the sample is a project of its own.
+      loaded->model.meta.uid = messung::new_project_meta("Wohnhaus mit Anbau").uid;
       app::install_project(s, std::move(loaded->items), std::move(loaded->model), "Wohnhaus mit Anbau");
       s.view3d.camera.yaw = -0.65f;
       s.view3d.camera.pitch = 0.46f;

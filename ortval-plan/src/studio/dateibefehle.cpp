@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/dateien/projektdatei.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
@@ -96,7 +97,20 @@ void request_project_open(app::EditorState& s, app::OpenRequest request) {
 
 grundlage::Result<void> open_project_now(app::EditorState& s, const app::OpenRequest& request, bool keep) {
   // Large project files are loaded here too until the editor has its background open.
-  return dateien::open_project_file(s, request, keep);
+  auto r = dateien::open_project_file(s, request, keep);
+  if (r && request.kind == Kind::close) {
+    s.closing = true;
+    plattform::fenster::request_close();
+  }
+  return r;
+}
+
+bool request_window_close(app::EditorState& s) {
+  if (s.closing) return true;
+  // A chooser left open would hide the question; a save the question asked for is given up with it.
+  if (s.file_chooser.open && !s.pending_open) s.file_chooser.open = false;
+  request_project_open(s, app::OpenRequest{Kind::close, {}});
+  return s.closing;
 }
 
 bool save_project_in_format(app::EditorState& s, std::string_view format) {

@@ -21,6 +21,10 @@ void choose_project_to_open(app::EditorState& state);
 void request_project_open(app::EditorState& state, app::OpenRequest request);
 grundlage::Result<void> open_project_now(app::EditorState& state, const app::OpenRequest& request, bool keep);
 
+// The window's close request: through the same question as replacing the project. True when the window
+// may close now; otherwise it stays open, and closes later once the question is answered so.
+bool request_window_close(app::EditorState& state);
+
 // "oplan" saves to the bound file, or asks for one; other words always ask. True when saved now.
 bool save_project_in_format(app::EditorState& state, std::string_view format);
 // Shows the file chooser for saving; the save happens once a path is chosen, so this returns false.

@@ -177,7 +177,10 @@ std::optional<std::string> draw_file_chooser(app::FileChooser& c) {
     char buf[4096];
     std::snprintf(buf, sizeof buf, "%s", c.name.c_str());
     ImGui::SetNextItemWidth(-1);
-    bool typed_enter = ImGui::InputText("##pfad", buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue);
+    // The name is typed at once: the field takes the keys when the chooser opens, its text selected.
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    bool typed_enter = ImGui::InputText(
+        "##pfad", buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
     c.name = buf;
     if (c.problem)
       ImGui::TextColored(ImVec4(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1), "%s", c.problem->c_str());

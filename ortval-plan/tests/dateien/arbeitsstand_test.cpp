@@ -91,6 +91,15 @@ TEST(WorkState, LastProjectPath) {
   ASSERT_TRUE(write_file_atomically((f.dir / "zuletzt.json").string(), "{\"a\":1}"));
   EXPECT_FALSE(read_last_project(f.dir.string()));
   EXPECT_EQ(scans_folder(&*lease), (f.dir / "Scans").string());
+
+  // A path given from the command line is kept whole, so a start from another folder finds the file.
+  auto here = fs::current_path();
+  fs::current_path(f.dir);
+  auto r = remember_last_project(last, &*lease, "./Plan/../Haus.oplan");
+  fs::current_path(here);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(last, (f.dir / "Haus.oplan").string());
+  EXPECT_EQ(read_last_project(f.dir.string()), (f.dir / "Haus.oplan").string());
 }
 
 TEST(WorkState, WriterReplacesOnlyWithBytesThatReadAsAWorkState) {

@@ -7,9 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/app/example_house.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/app/work_state.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
@@ -72,6 +76,7 @@ TEST(FileCommands, StrgSAsksForAFileOnceThenSavesNextRevisions) {
   s.file_chooser.folder = f.dir.string();
   take_chosen_file(s, f.at("Hof.oplan"));
   s.file_chooser.open = false;
+  fr.step();  // the name field that had the keys lets them go
   ASSERT_TRUE(s.status_notice);
   EXPECT_EQ(s.status_notice->text, "Gespeichert · Dateirevision 1   " + f.at("Hof.oplan"));
 
@@ -196,6 +201,98 @@ TEST(FileCommands, SaveToPathGuardsAndNotices) {
   s.restored_work_state = true;
   save_project_as_dialog(s, "oplan");
   EXPECT_EQ(s.file_chooser.name, "Haus-Wiederhergestellt.oplan");
+}
+
+// However a project came into being, its first save works and gives it a file of its own identity.
+TEST(FileCommands, EveryNewProjectIsSavedUnderAnIdentityOfItsOwn) {
+  Folder f;
+  Frames fr;
+  app::EditorState& s = *fr.state;
+  std::ofstream(f.at("alt.json")) << R"({"items": []})";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"start sample", [&] { ASSERT_TRUE(app::load_example_house(s)); }},
+      {"empty sheet",
+       [&] {
+         request_project_open(s, {Kind::blank, {}});
+       }},
+      {"second empty sheet",
+       [&] {
+         request_project_open(s, {Kind::blank, {}});
+       }},
+      {"sample house",
+       [&] {
+         request_project_open(s, {Kind::sample_house, {}});
+       }},
+      {"second sample house",
+       [&] {
+         request_project_open(s, {Kind::sample_house, {}});
+       }},
+      {"older JSON",
+       [&] {
+         request_project_open(s, {Kind::project_file, f.at("alt.json")});
+       }},
+  };
+  std::set<std::string> identities;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    EXPECT_FALSE(s.pending_open);
+    EXPECT_FALSE(s.model.meta.uid.empty());
+    std::string path = f.at(std::string(c.name) + ".oplan");
+    ASSERT_TRUE(save_project_to_path(s, path, "oplan")) << s.status_notice->text;
+    identities.insert(s.model.meta.uid);
+    request_project_open(s, {Kind::project_file, path});
+    EXPECT_EQ(s.status_notice->text, "Projekt geöffnet · Dateirevision 1");
+  }
+  EXPECT_EQ(identities.size(), std::size(cases));
+}
+
+TEST(FileCommands, KeepingTheWorkStateStoresItAndGoesOn) {
+  Folder f;
+  Frames fr;
+  app::EditorState& s = *fr.state;
+  app::claim_work_state_folder(s, f.dir);
+  ASSERT_TRUE(s.work_state_store);
+  ASSERT_TRUE(app::load_example_house(s));
+  s.items.front().thick = 0.42;
+  request_project_open(s, {Kind::blank, {}});
+  ASSERT_TRUE(s.unsaved_changes_dialog);
+  fr.step(2);  // the question drawn, its keep button offered
+  answer_open_request(s, OpenAnswer::keep_work_state);
+  EXPECT_FALSE(s.pending_open || s.unsaved_changes_dialog);
+  EXPECT_EQ(s.project_title, "Unbenannt");
+  EXPECT_TRUE(s.items.empty());
+  // The kept work state is offered for restore and holds the change.
+  ASSERT_TRUE(s.latest_local_save);
+  request_project_open(s, {Kind::work_state_file, *s.latest_local_save});
+  EXPECT_EQ(s.project_title, "Haus am Hof");
+  ASSERT_FALSE(s.items.empty());
+  EXPECT_EQ(s.items.front().thick, 0.42);
+}
+
+TEST(FileCommands, ClosingTheWindowAsksAboutUnsavedWork) {
+  Frames fr;
+  app::EditorState& s = *fr.state;
+  s.items.front().thick = 0.33;
+  EXPECT_FALSE(request_window_close(s));
+  ASSERT_TRUE(s.unsaved_changes_dialog && s.pending_open);
+  EXPECT_EQ(s.pending_open->kind, Kind::close);
+  fr.step(2);
+  answer_open_request(s, OpenAnswer::keep_working);
+  EXPECT_FALSE(s.closing);
+  EXPECT_FALSE(s.pending_open || s.unsaved_changes_dialog);
+  EXPECT_EQ(s.items.front().thick, 0.33);
+
+  EXPECT_FALSE(request_window_close(s));
+  answer_open_request(s, OpenAnswer::discard);
+  EXPECT_TRUE(s.closing);
+  EXPECT_TRUE(request_window_close(s));
+
+  Frames clean;
+  EXPECT_TRUE(request_window_close(*clean.state));  // nothing to lose: closes at once
 }
 
 TEST(FileChooser, ListsFoldersThenTheFilesTheFilterTakes) {

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/gebaeude/modell/types.hpp"
 #include "ortval-plan/src/kern/items.hpp"
+#include "ortval-plan/src/messung/kopf/project_header.hpp"
 #include "ortval-plan/src/modellkern/pruefung/model_check.hpp"
 #include "ortval-plan/src/projekt/file.hpp"
 
@@ -98,8 +99,7 @@ Result<LoadedModel> load_project_model(std::string_view text) {
   }
   out.model = file->cad_vela ? std::move(*file->cad_vela) : projekt::default_book();
   if (out.model.meta.uid.empty()) {
-    out.model.meta = ausgabe::Meta{};
-    out.model.meta.project = "Bestandsplan";
+    out.model.meta = messung::new_project_meta("Bestandsplan");
     out.model.meta.uid = "O-ALT-" + uuid5_url_hex(grundlage::text::replace_malformed_utf8(text));
   }
   if (file->identities) return fail("Die Dateiversion für die Objektkennungen fehlt.");
