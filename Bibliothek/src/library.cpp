@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
 
 namespace bibliothek {
@@ -144,13 +145,15 @@ std::vector<Entry> builtin_library() {
 
 grundlage::Result<std::vector<Entry>> read_library_file(const std::filesystem::path& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return grundlage::fail(std::strerror(errno));
+  if (!f)
+    return grundlage::fail(grundlage::system_error_text(errno, "Die Datei konnte nicht gelesen werden."));
   std::string bytes(max_library_file_bytes + 1, '\0');
   std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
   bool failed = std::ferror(f) != 0;
   int err = errno;
   std::fclose(f);
-  if (failed) return grundlage::fail(std::strerror(err));
+  if (failed)
+    return grundlage::fail(grundlage::system_error_text(err, "Die Datei konnte nicht gelesen werden."));
   if (got > max_library_file_bytes) return grundlage::fail("Max. 2 MiB");
   bytes.resize(got);
   return parse_library(bytes);

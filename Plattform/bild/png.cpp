@@ -7,6 +7,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "Grundlage/messages/system_error.hpp"
+
 namespace plattform::bild {
 
 grundlage::Result<Image> decode_png(std::span<const std::uint8_t> bytes) {
@@ -62,7 +64,9 @@ grundlage::Result<void> write_png(const std::filesystem::path& path, const Image
   }
   std::error_code ec;
   std::filesystem::rename(part, path, ec);
-  if (ec) return grundlage::fail(path.filename().string() + " · " + ec.message());
+  if (ec)
+    return grundlage::fail(path.filename().string() + " · " +
+                           grundlage::system_error_text(ec, "Die Datei konnte nicht geschrieben werden."));
   return {};
 }
 

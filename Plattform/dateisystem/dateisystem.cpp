@@ -11,7 +11,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+
+#include "Grundlage/messages/system_error.hpp"
 
 namespace plattform {
 namespace {
@@ -19,8 +20,13 @@ namespace {
 std::atomic<long> write_fault_countdown{-1};
 std::atomic<int> write_fault_error{0};
 
-std::unexpected<std::string> failure(int error) {
-  return std::unexpected(system_error_text(error));
+std::unexpected<std::string> failure(int error, grundlage::PathKind kind = grundlage::PathKind::file) {
+  return std::unexpected(grundlage::system_error_text(error, {}, kind));
+}
+
+// Where a call fails for its folder: a new name's missing or locked folder, or the folder itself.
+std::unexpected<std::string> folder_failure(int error) {
+  return failure(error, grundlage::PathKind::folder);
 }
 
 // Consumes one write from the injected fault's countdown; the errno to fail with, or 0.
@@ -33,11 +39,6 @@ int take_write_fault() {
 }
 
 }  // namespace
-
-std::string system_error_text(int error) {
-  char buf[256];
-  return std::string(strerror_r(error, buf, sizeof buf));
-}
 
 std::expected<FileInfo, std::string> file_info(const std::string& path) {
   struct statx sx {};
@@ -77,7 +78,7 @@ std::expected<void, std::string> OpenFile::close() {
 
 std::expected<OpenFile, std::string> create_exclusive(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) return failure(errno);
+  if (fd < 0) return folder_failure(errno);
   return OpenFile(fd);
 }
 
@@ -107,10 +108,10 @@ std::expected<void, std::string> sync_file(const OpenFile& file) {
 
 std::expected<void, std::string> sync_folder(const std::string& folder) {
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return failure(errno);
+  if (fd < 0) return folder_failure(errno);
   OpenFile dir(fd);
   // Some file systems cannot sync a folder; their entries are then as durable as they get.
-  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) return failure(errno);
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) return folder_failure(errno);
   return {};
 }
 

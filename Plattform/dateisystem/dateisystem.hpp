@@ -1,7 +1,8 @@
 #pragma once
 // File-system calls the store and the whole-file writer rely on: metadata without following links, exclusive
 // creation, forced writes of a file and its folder, a move that never replaces, advisory locks and the free
-// space of a volume. Failures carry the system's own error text.
+// space of a volume. Failures carry the user text of the system error (Grundlage/messages/system_error):
+// the German sentence of the usual cases with the system's own text after it.
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -9,9 +10,6 @@
 #include <string_view>
 
 namespace plattform {
-
-// The system's description of an errno value.
-std::string system_error_text(int error);
 
 struct FileInfo {
   bool directory{}, link{}, regular{};

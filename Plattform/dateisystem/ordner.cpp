@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 
 namespace plattform {
@@ -53,7 +54,7 @@ bool under(const std::string& path, const std::string& prefix) {
 
 std::expected<std::vector<FolderEntry>, std::string> list_folder(const std::string& folder) {
   DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return std::unexpected(system_error_text(errno));
+  if (!dir) return std::unexpected(grundlage::system_error_text(errno, {}, grundlage::PathKind::folder));
   std::vector<FolderEntry> out;
   errno = 0;
   while (dirent* e = ::readdir(dir)) {
@@ -66,7 +67,8 @@ std::expected<std::vector<FolderEntry>, std::string> list_folder(const std::stri
   }
   int error = errno;
   ::closedir(dir);
-  if (error != 0) return std::unexpected(system_error_text(error));
+  if (error != 0)
+    return std::unexpected(grundlage::system_error_text(error, {}, grundlage::PathKind::folder));
   return out;
 }
 

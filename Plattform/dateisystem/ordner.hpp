@@ -14,7 +14,7 @@ struct FolderEntry {
   friend bool operator==(const FolderEntry&, const FolderEntry&) = default;
 };
 
-// The folder's entries except "." and "..", in no particular order; the system's text on failure.
+// The folder's entries except "." and "..", in no particular order; the system error's user text on failure.
 std::expected<std::vector<FolderEntry>, std::string> list_folder(const std::string& folder);
 
 struct Mount {

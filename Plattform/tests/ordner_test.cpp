@@ -53,7 +53,7 @@ TEST(LocalPath, AbsoluteOffNetworkMountsWithoutDoubleSlash) {
   EXPECT_TRUE(is_local_path(fs::temp_directory_path().string()));
 }
 
-TEST(ListFolder, NamesFilesAndFoldersAndFailsWithTheSystemText) {
+TEST(ListFolder, NamesFilesAndFoldersAndFailsWithTheGermanTextOfTheSystemError) {
   fs::path dir = fs::temp_directory_path() / ("ortval-ordner-" + std::to_string(::getpid()));
   fs::create_directories(dir / "Unterordner");
   std::ofstream(dir / "a.oplan") << "x";
@@ -65,7 +65,7 @@ TEST(ListFolder, NamesFilesAndFoldersAndFailsWithTheSystemText) {
             (std::vector<FolderEntry>{{"Unterordner", true}, {"a.oplan", false}, {"verweis", true}}));
   auto missing = list_folder((dir / "fehlt").string());
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), "No such file or directory");
+  EXPECT_EQ(missing.error(), "Der Ordner wurde nicht gefunden. (No such file or directory)");
   fs::remove_all(dir);
 }
 

@@ -12,6 +12,7 @@
 #include "Duzurazoruz/src/wolke/cloud.hpp"
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/system_error.hpp"
 
 namespace duzurazoruz::kacheln {
 namespace {
@@ -20,7 +21,7 @@ using grundlage::fail;
 using grundlage::Result;
 
 std::unexpected<grundlage::Message> io_errno() {
-  return std::unexpected(tile_io_message(std::strerror(errno)));
+  return std::unexpected(tile_io_message(grundlage::system_error_text(errno)));
 }
 
 bool box_valid(const Bounds& b) {

@@ -13,6 +13,7 @@
 #include "Duzurazoruz/src/kacheln/codec/codec.hpp"
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/system_error.hpp"
 
 namespace duzurazoruz::kacheln {
 namespace {
@@ -81,7 +82,7 @@ Result<void> TileWriter::flush_buffer() {
     if (n < 0) {
       if (errno == EINTR) continue;
       out_.clear();
-      return std::unexpected(tile_io_message(std::strerror(errno)));
+      return std::unexpected(tile_io_message(grundlage::system_error_text(errno)));
     }
     done += static_cast<std::size_t>(n);
   }

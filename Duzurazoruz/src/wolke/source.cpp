@@ -7,13 +7,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Grundlage/messages/system_error.hpp"
+
 namespace duzurazoruz::wolke {
 namespace {
 
 using grundlage::Result;
 
 std::unexpected<grundlage::Message> fail_errno() {
-  return std::unexpected(read_failure(std::strerror(errno)));
+  return std::unexpected(read_failure(grundlage::system_error_text(errno)));
 }
 
 class FileSource final : public ByteSource {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
@@ -47,7 +48,9 @@ const std::string& WorkStateLease::work_state_path() const {
 Result<WorkStateLease> take_work_state_lease(const std::string& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return fail(ec.message());
+  if (ec)
+    return fail(grundlage::system_error_text(
+        ec, "Der Sicherungsordner konnte nicht angelegt werden.", grundlage::PathKind::folder));
   std::string path = (fs::path(folder) / ("Sitzung-O-" + unique_stamp() + ".stand")).string();
   auto lock = plattform::FileLock::try_exclusive(lock_path_of(path));
   if (!lock) return fail(lock.error());
@@ -130,7 +133,7 @@ std::optional<std::string> scans_folder(const WorkStateLease* lease) {
 
 Result<WorkState> parse_work_state(std::string_view bytes) {
   auto r = grundlage::json::read<detail::auftraege::Recovery>(bytes);
-  if (!r) return fail("Unlesbare Sicherung. " + r.error().text);
+  if (!r) return fail(grundlage::with_detail("Unlesbare Sicherung.", r.error().text));
   if (r->version != 1 || r->project.size() > 268435456)
     return fail("Dieses Sicherungsformat wird nicht unterstützt.");
   auto loaded = modellkern::abbild::load_project_model(r->project);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 
 namespace ortval::dateien {
@@ -87,7 +88,8 @@ grundlage::Result<std::string> read_file_limited(const std::string& path, std::u
     }
     return got;
   });
-  if (error) return fail(path + " · " + plattform::system_error_text(error));
+  if (error)
+    return fail(path + " · " + grundlage::system_error_text(error, "Die Datei konnte nicht gelesen werden."));
   if (out.size() > limit) return fail("Datei größer als " + std::to_string(limit / 1048576) + " MiB.");
   if (out.capacity() > 2 * out.size() + 65536) out.shrink_to_fit();
   return out;

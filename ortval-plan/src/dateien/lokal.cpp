@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "Grundlage/messages/system_error.hpp"
+
 namespace ortval::dateien {
 
 std::string describe_io_error(const std::string& system_text) {
@@ -18,12 +20,12 @@ grundlage::Result<plattform::OpenFile> open_regular_local_file(const std::string
   auto file = plattform::open_for_reading(path);
   if (!file) {
     // O_NOFOLLOW refuses a link swapped in after the check.
-    if (file.error() == plattform::system_error_text(ELOOP)) return grundlage::fail("Kein regulärer Beleg.");
+    if (file.error() == grundlage::system_error_text(ELOOP)) return grundlage::fail("Kein regulärer Beleg.");
     return grundlage::fail(describe_io_error(file.error()));
   }
   struct stat st {};
   if (::fstat(file->fd(), &st) != 0)
-    return grundlage::fail(describe_io_error(plattform::system_error_text(errno)));
+    return grundlage::fail(describe_io_error(grundlage::system_error_text(errno)));
   if (!S_ISREG(st.st_mode)) return grundlage::fail("Kein regulärer Beleg.");
   return std::move(*file);
 }

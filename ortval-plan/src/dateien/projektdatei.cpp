@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/app/example_house.hpp"
 #include "ortval-plan/src/app/project.hpp"
@@ -302,7 +303,8 @@ Result<std::string> save_project_copy(app::EditorState& s, const std::string& ta
     } else if (!s.model.media.empty()) {
       std::error_code ec;
       auto st = fs::symlink_status(target, ec);
-      if (ec && ec != std::errc::no_such_file_or_directory) return fail(ec.message());
+      if (ec && ec != std::errc::no_such_file_or_directory)
+        return fail(grundlage::system_error_text(ec, "Das Ziel konnte nicht geprüft werden."));
       if (fs::exists(st)) return fail("Das Ziel ist belegt. Für die Kopie einen neuen Namen wählen.");
       // The originals lie in the media depot beside the source file; the copy would lose them.
       if (s.current_file || s.import_source)

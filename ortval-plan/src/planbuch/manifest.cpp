@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <functional>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/messages/system_error.hpp"
 
 namespace ortval::planbuch {
 namespace {
@@ -63,7 +63,7 @@ grundlage::Result<std::string> read_issue_file(const std::filesystem::path& fold
   while (got < out.size()) {
     ssize_t n = ::read(fd, out.data() + got, out.size() - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(std::strerror(errno));
+    if (n < 0) return fail(grundlage::system_error_text(errno, "Die Datei konnte nicht gelesen werden."));
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }

@@ -1,22 +1,44 @@
 #include "ortval-plan/src/projekt/file.hpp"
 
+#include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/projekt/envelope.hpp"
 
 namespace ortval::projekt {
+namespace {
 
-grundlage::Result<FileVersion> check_project_file_version(std::string_view text) {
-  auto header = grundlage::json::read<Header>(text);
-  if (!header) return std::unexpected(header.error());
-  if (!header->format_version.number) return FileVersion::older;
-  std::uint32_t v = *header->format_version.number;
+grundlage::Result<FileVersion> version_of(const Header& header) {
+  if (!header.format_version.number) return FileVersion::older;
+  std::uint32_t v = *header.format_version.number;
   if (v != project_format_version)
     return grundlage::fail(
         "Dateiversion " + std::to_string(v) + " wird nicht unterstützt. Diese Ausgabe liest Projektformat " +
         std::to_string(project_format_version) + " und ältere Projekte ohne Versionsnummer.");
-  const auto& ctx = header->cad_vela;
+  const auto& ctx = header.cad_vela;
   if (!ctx || !ctx->meta || !ctx->meta->uid)
     return grundlage::fail("Die Projektkennung fehlt in der Projektdatei.");
   return FileVersion::format_1;
+}
+
+std::unexpected<grundlage::Message> invalid_project_json(const grundlage::Message& reader) {
+  return grundlage::fail(grundlage::with_detail(text_invalid_project_json, reader.text));
+}
+
+}  // namespace
+
+grundlage::Result<FileVersion> check_project_file_version(std::string_view text) {
+  auto header = grundlage::json::read<Header>(text);
+  if (!header) return std::unexpected(header.error());
+  return version_of(*header);
+}
+
+grundlage::Result<ReadProjectFile> read_project_file(std::string_view text) {
+  auto header = grundlage::json::read<Header>(text);
+  if (!header) return invalid_project_json(header.error());
+  auto version = version_of(*header);
+  if (!version) return std::unexpected(version.error());
+  auto file = grundlage::json::read<File>(text);
+  if (!file) return invalid_project_json(file.error());
+  return ReadProjectFile{*version, std::move(*file)};
 }
 
 std::vector<identitaet::Entry> identity_entries(const Book& book, std::span<const gebaeude::Item> working) {

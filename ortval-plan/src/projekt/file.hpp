@@ -45,6 +45,17 @@ enum class FileVersion : std::uint8_t { older, format_1 };
 // project; version 1 needs cad_vela.meta.uid; any other version is refused.
 grundlage::Result<FileVersion> check_project_file_version(std::string_view text);
 
+// A JSON project text the reader refuses; the reader's message follows as the detail.
+inline constexpr std::string_view text_invalid_project_json = "Die Datei ist kein gültiges Projekt-JSON.";
+
+// A user's JSON project file: the version pre-check, then the whole envelope. The reader's refusals become
+// text_invalid_project_json, the pre-check's own texts stay as they are.
+struct ReadProjectFile {
+  FileVersion version;
+  File file;
+};
+grundlage::Result<ReadProjectFile> read_project_file(std::string_view text);
+
 // One entry per slot of the model, each with its kind label and its token (the slot itself when unmapped).
 std::vector<identitaet::Entry> identity_entries(const Book& book, std::span<const gebaeude::Item> working);
 

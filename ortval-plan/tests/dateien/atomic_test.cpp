@@ -61,7 +61,8 @@ TEST(AtomicWrite, RefusalsLeaveTargetAsItWas) {
   plattform::inject_write_fault(0, ENOSPC);
   auto full = write_file_atomically(target, "new");
   plattform::inject_write_fault(-1, 0);
-  EXPECT_EQ(full.error().text, "Schreiben fehlgeschlagen. " + plattform::system_error_text(ENOSPC));
+  EXPECT_EQ(full.error().text,
+            "Schreiben fehlgeschlagen. Der Datenträger ist voll. (No space left on device)");
   EXPECT_EQ(slurp(target), "old");
   EXPECT_EQ(f.leftovers(), 0);
 
@@ -98,5 +99,5 @@ TEST(ReadLimited, LimitMissingAndExact) {
   EXPECT_EQ(*read_file_limited(p, 11), "0123456789a");
   auto missing = f.at("none");
   EXPECT_EQ(read_file_limited(missing, 10).error().text,
-            missing + " · " + plattform::system_error_text(ENOENT));
+            missing + " · Die Datei wurde nicht gefunden. (No such file or directory)");
 }

@@ -179,7 +179,9 @@ TEST(ProjectFile, RefusalsLeaveTheEditorAndTheFilesAsTheyWere) {
          return open_project_file(s, {Kind::project_file, f.at("fehlt.json")}, false);
        },
        "",
-       [](const Folder& f) { return f.at("fehlt.json") + " · No such file or directory"; }},
+       [](const Folder& f) {
+         return f.at("fehlt.json") + " · Die Datei wurde nicht gefunden. (No such file or directory)";
+       }},
       {"JSON file over 256 MiB",
        [](app::EditorState& s, const Folder& f) {
          return open_project_file(s, {Kind::project_file, f.at("gross.json")}, false);
@@ -248,7 +250,9 @@ TEST(ProjectFile, ReadOnlyFolderRefusesStoreAndJsonCopiesAndLeavesNothing) {
     if (store || !store.error().text.starts_with("Das neue Projekt konnte nicht vorbereitet werden. "))
       return 1;
     auto json = save_project_copy(*s, f.at("p.json"), "json");
-    if (json || json.error().text != "Zwischendatei konnte nicht angelegt werden. Permission denied")
+    if (json || json.error().text !=
+                    "Zwischendatei konnte nicht angelegt werden. Keine Berechtigung für diesen "
+                    "Ordner. (Permission denied)")
       return 2;
     return s->current_file || s->import_copy ? 4 : 0;
   });

@@ -100,7 +100,7 @@ TEST(BackgroundOpen, ForeignBrokenOrCancelledFilesGiveTheirMessageAndChangeNothi
       {"foreign file",
        f.at("text.oplan"),
        nullptr,
-       std::string(text_store_error) + "file is not a database",
+       std::string(text_store_error) + "Die Datei ist keine Projektdatei. (file is not a database)",
        false},
       {"revision row off its digest", broken, nullptr, text_digest_mismatch, false},
       {"no revision row", empty, nullptr, std::string(text_store_error) + sqlite3_errstr(SQLITE_DONE), false},

@@ -160,6 +160,7 @@ TEST(StoreFaults, DiskFullOnNewFileLeavesNothing) {
   auto s = save_without_loaded_store(f.at("p.oplan"), h.working, h.model, std::nullopt);
   countdown = -1;
   ASSERT_FALSE(s);
-  EXPECT_EQ(s.error().text, std::string(text_store_error) + "database or disk is full");
+  EXPECT_EQ(s.error().text,
+            std::string(text_store_error) + "Der Datenträger ist voll. (database or disk is full)");
   EXPECT_EQ(f.entries(), 0);
 }

@@ -362,7 +362,9 @@ TEST(FileChooser, ListsFoldersThenTheFilesTheFilterTakes) {
   missing.folder = f.at("fehlt");
   refresh_chooser(missing);
   EXPECT_TRUE(missing.entries.empty());
-  EXPECT_EQ(missing.problem, "Der Ordner kann nicht gelesen werden. No such file or directory");
+  EXPECT_EQ(
+      missing.problem,
+      "Der Ordner kann nicht gelesen werden. Der Ordner wurde nicht gefunden. (No such file or directory)");
 }
 
 }  // namespace

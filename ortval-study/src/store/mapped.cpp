@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Grundlage/messages/system_error.hpp"
+
 namespace studie::store {
 
 namespace {
@@ -19,12 +21,12 @@ std::size_t page_size() {
 
 grundlage::Result<MappedText> MappedText::open(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return grundlage::fail(std::string(std::strerror(errno)) + ": " + path);
+  if (fd < 0) return grundlage::fail(grundlage::system_error_text(errno) + ": " + path);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     int e = S_ISREG(st.st_mode) ? errno : EISDIR;
     ::close(fd);
-    return grundlage::fail(std::string(std::strerror(e)) + ": " + path);
+    return grundlage::fail(grundlage::system_error_text(e) + ": " + path);
   }
   auto size = static_cast<std::size_t>(st.st_size);
   if (size == 0) {
@@ -34,7 +36,7 @@ grundlage::Result<MappedText> MappedText::open(const std::string& path) {
   void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   int e = errno;
   ::close(fd);
-  if (p == MAP_FAILED) return grundlage::fail(std::string(std::strerror(e)) + ": " + path);
+  if (p == MAP_FAILED) return grundlage::fail(grundlage::system_error_text(e) + ": " + path);
   ::madvise(p, size, MADV_SEQUENTIAL);
   return MappedText(static_cast<const char*>(p), size);
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "ortval-study/src/model/checks.hpp"
 #include "ortval-study/src/store/canonical.hpp"
 
@@ -39,7 +40,7 @@ namespace studie::store {
 namespace {
 
 std::string system_error() {
-  return std::strerror(errno);
+  return grundlage::system_error_text(errno);
 }
 
 std::string folder_of(const std::string& path) {

@@ -6,13 +6,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Grundlage/messages/system_error.hpp"
+
 #include "ortval-study/src/store/canonical.hpp"
 
 namespace studie::store {
 
 namespace {
 grundlage::Result<void> system_error(const std::string& path) {
-  return grundlage::fail(std::string(std::strerror(errno)) + ": " + path);
+  return grundlage::fail(grundlage::system_error_text(errno) + ": " + path);
 }
 }  // namespace
 

@@ -59,10 +59,12 @@ TEST(MappedFile, LateErrorKeepsItsPosition) {
 TEST(MappedFile, MissingFileAndFolder) {
   auto none = read_mapped_file<records::Outcome>("/nonexistent/x.json");
   ASSERT_FALSE(none);
-  EXPECT_EQ(none.error().text, "No such file or directory: /nonexistent/x.json");
+  EXPECT_EQ(none.error().text,
+            "Die Datei wurde nicht gefunden. (No such file or directory): /nonexistent/x.json");
   auto folder = read_mapped_file<records::Outcome>(::testing::TempDir());
   ASSERT_FALSE(folder);
-  EXPECT_EQ(folder.error().text, "Is a directory: " + ::testing::TempDir());
+  EXPECT_EQ(folder.error().text,
+            "Das ist ein Ordner, keine Datei. (Is a directory): " + ::testing::TempDir());
 }
 
 }  // namespace

@@ -121,7 +121,8 @@ TEST(ProjectFile, RefusedSavesLeaveTheTargetAsItWas) {
   EXPECT_EQ(message(save_study_project(bad_path, path)), "path contains invalid UTF-8 characters");
   EXPECT_EQ(message(save_study_project(s, dir + "/Haus.json")), ".ortvalbp");
   EXPECT_EQ(message(save_study_project(s, "Haus.ortvalbp")), "Pfad / percorso");
-  EXPECT_EQ(message(save_study_project(s, dir + "/missing/Haus.ortvalbp")), "No such file or directory");
+  EXPECT_EQ(message(save_study_project(s, dir + "/missing/Haus.ortvalbp")),
+            "Die Datei wurde nicht gefunden. (No such file or directory)");
   EXPECT_EQ(bytes_of(path), "old");
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;

@@ -41,7 +41,7 @@ TEST(ReportFile, OneCompactLineWithEveryKey) {
   // An existing file is left alone.
   auto again = write_report_json(doc, path);
   ASSERT_FALSE(again);
-  EXPECT_EQ(again.error().text, "File exists: " + path);
+  EXPECT_EQ(again.error().text, "Dieser Name ist bereits vergeben. (File exists): " + path);
 }
 
 }  // namespace

@@ -82,27 +82,26 @@ Result<void> apply_identities(const gebaeude::Items& items, gebaeude::Model& mod
 }
 
 Result<LoadedModel> load_project_model(std::string_view text) {
-  auto version = projekt::check_project_file_version(text);
-  if (!version) return std::unexpected(version.error());
-  auto file = grundlage::json::read<projekt::File>(text);
-  if (!file) return std::unexpected(file.error());
+  auto read = projekt::read_project_file(text);
+  if (!read) return std::unexpected(read.error());
+  projekt::File& file = read->file;
   LoadedModel out;
-  out.items = std::move(file->items);
-  if (*version == projekt::FileVersion::format_1) {
-    if (!file->cad_vela) return fail("Die Projektdaten für Format 1 fehlen.");
-    out.model = std::move(*file->cad_vela);
+  out.items = std::move(file.items);
+  if (read->version == projekt::FileVersion::format_1) {
+    if (!file.cad_vela) return fail("Die Projektdaten für Format 1 fehlen.");
+    out.model = std::move(*file.cad_vela);
     if (out.model.meta.uid.empty()) return fail("Die Projektkennung fehlt.");
-    if (!file->identities) return fail("Die Objektkennungen für Projektformat 1 fehlen.");
-    if (auto r = apply_identities(out.items, out.model, *file->identities); !r)
+    if (!file.identities) return fail("Die Objektkennungen für Projektformat 1 fehlen.");
+    if (auto r = apply_identities(out.items, out.model, *file.identities); !r)
       return std::unexpected(r.error());
     return out;
   }
-  out.model = file->cad_vela ? std::move(*file->cad_vela) : projekt::default_book();
+  out.model = file.cad_vela ? std::move(*file.cad_vela) : projekt::default_book();
   if (out.model.meta.uid.empty()) {
     out.model.meta = messung::new_project_meta("Bestandsplan");
     out.model.meta.uid = "O-ALT-" + uuid5_url_hex(grundlage::text::replace_malformed_utf8(text));
   }
-  if (file->identities) return fail("Die Dateiversion für die Objektkennungen fehlt.");
+  if (file.identities) return fail("Die Dateiversion für die Objektkennungen fehlt.");
   if (auto r = check_loaded_model(out.items, out.model); !r) return std::unexpected(r.error());
   gebaeude::recompute_derived_parts(out.model, out.items);
   if (auto r = pruefung::check_model(out.items, out.model); !r) return std::unexpected(r.error());

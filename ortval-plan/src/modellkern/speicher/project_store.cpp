@@ -6,6 +6,7 @@
 #include <system_error>
 #include <variant>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/modellkern/abbild/image.hpp"
@@ -124,7 +125,8 @@ Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::
   if (!base) {
     std::error_code ec;
     bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-    if (ec && ec != std::errc::no_such_file_or_directory) return fail(ec.message());
+    if (ec && ec != std::errc::no_such_file_or_directory)
+      return fail(grundlage::system_error_text(ec, "Das Ziel konnte nicht geprüft werden."));
     if (exists) return fail("Dieses Ziel existiert bereits. Bitte einen neuen Dateinamen wählen.");
   }
   std::optional<abbild::ChangedRows> changes;

@@ -2,6 +2,7 @@
 // Private to the store: the thin wrapper over the database library.
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <future>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/modellkern/speicher/store.hpp"
 
 namespace ortval::modellkern::speicher {
@@ -19,11 +21,48 @@ struct Connection::Impl {
   ~Impl() { sqlite3_close_v2(db); }
 };
 
+// The German sentence of a result code, classified by its primary code; where the library failed in a
+// system call, that call's errno says more (a missing file and a refused one both open as CANTOPEN).
+// Empty for codes without one, whose English text then stands alone after text_store_error.
+inline std::string_view store_error_sentence(int code, int system_error) {
+  using grundlage::system_error_sentence;
+  switch (code & 0xff) {
+    case SQLITE_CANTOPEN:
+      if (auto s = system_error_sentence(system_error); !s.empty()) return s;
+      return "Die Datei konnte nicht geöffnet werden.";
+    case SQLITE_IOERR:
+      if (auto s = system_error_sentence(system_error); !s.empty()) return s;
+      return system_error_sentence(EIO);
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+      return system_error_sentence(EACCES);
+    case SQLITE_FULL:
+      return system_error_sentence(ENOSPC);
+    case SQLITE_NOMEM:
+      return system_error_sentence(ENOMEM);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return system_error_sentence(EBUSY);
+    case SQLITE_NOTADB:
+      return "Die Datei ist keine Projektdatei.";
+    case SQLITE_CORRUPT:
+      return "Die Projektdatei ist beschädigt.";
+    default:
+      return {};
+  }
+}
+
+// text_store_error, the German sentence and the library's own text as the detail.
 inline std::unexpected<grundlage::Message> store_error(sqlite3* db) {
-  return grundlage::fail(std::string(text_store_error) + sqlite3_errmsg(db));
+  return grundlage::fail(
+      std::string(text_store_error) +
+      grundlage::with_detail(store_error_sentence(sqlite3_extended_errcode(db), sqlite3_system_errno(db)),
+                             sqlite3_errmsg(db)));
 }
 inline std::unexpected<grundlage::Message> store_error_code(int code) {
-  return grundlage::fail(std::string(text_store_error) + sqlite3_errstr(code));
+  return grundlage::fail(std::string(text_store_error) +
+                         grundlage::with_detail(store_error_sentence(code, 0), sqlite3_errstr(code)));
 }
 
 // One prepared statement with numbered parameters; finalized when dropped.
