@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/input_queue.hpp"
 
 namespace plattform::fenster {
 
@@ -16,12 +17,46 @@ static_assert(key_f8 == GLFW_KEY_F8);
 namespace {
 
 GLFWwindow* current_window = nullptr;
+App* current_app = nullptr;
 double repaint_at = 0;  // glfwGetTime() of the earliest requested repaint, 0 for none
+bool close_refused = false;
+gui::InputQueue input;
 
 std::string glfw_error_text() {
   const char* text = nullptr;
   glfwGetError(&text);
   return text ? text : "GLFW-Fehler";
+}
+
+// Input goes through the queue rather than the toolkit's backend, which would fold a press and release
+// between two frames into no change; the backend keeps the cursor shapes, clipboard and display size.
+void install_callbacks(GLFWwindow* window) {
+  glfwSetKeyCallback(window,
+                     [](GLFWwindow*, int key, int, int action, int mods) { input.key(key, action, mods); });
+  glfwSetCharCallback(window, [](GLFWwindow*, unsigned int c) { input.character(c); });
+  glfwSetMouseButtonCallback(window, [](GLFWwindow*, int button, int action, int mods) {
+    input.mouse_button(button, action, mods);
+  });
+  glfwSetCursorPosCallback(window, [](GLFWwindow*, double x, double y) { input.pointer(x, y); });
+  glfwSetScrollCallback(window, [](GLFWwindow*, double dx, double dy) { input.scroll(dx, dy); });
+  glfwSetWindowFocusCallback(window, [](GLFWwindow*, int focused) { input.focus(focused != 0); });
+  glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int entered) {
+    ImGui_ImplGlfw_CursorEnterCallback(w, entered);
+    if (!entered) input.pointer_left();
+  });
+  glfwSetMonitorCallback(ImGui_ImplGlfw_MonitorCallback);
+  // The window manager's close asks the application; request_close() sets the flag without coming here.
+  glfwSetWindowCloseCallback(window, [](GLFWwindow* w) {
+    if (current_app && !current_app->allow_close()) {
+      glfwSetWindowShouldClose(w, GLFW_FALSE);
+      close_refused = true;
+    }
+  });
+  if (glfwGetWindowAttrib(window, GLFW_HOVERED)) {
+    double x = 0, y = 0;
+    glfwGetCursorPos(window, &x, &y);
+    input.pointer(x, y);
+  }
 }
 
 }  // namespace
@@ -33,12 +68,19 @@ void request_repaint_after(std::chrono::duration<double> delay) {
 }
 
 void move_pointer(double x, double y) {
-  if (current_window) glfwSetCursorPos(current_window, x, y);
+  if (current_window) input.pointer(x, y);
 }
 
 void press_primary() {
-  if (current_window)
-    ImGui_ImplGlfw_MouseButtonCallback(current_window, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+  if (!current_window) return;
+  input.mouse_button(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+  input.mouse_button(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+}
+
+void tap_key(int key, int mods) {
+  if (!current_window) return;
+  input.key(key, GLFW_PRESS, mods);
+  input.key(key, GLFW_RELEASE, mods);
 }
 
 void request_close() {
@@ -100,6 +142,9 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
   ImGuiContext* gui = ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;
   auto finish = [&] {
+    glfwSetMonitorCallback(nullptr);
+    input = {};
+    close_refused = false;
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext(gui);
@@ -107,7 +152,8 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
     glfwDestroyWindow(window);
     glfwTerminate();
   };
-  ImGui_ImplGlfw_InitForOpenGL(window, true);
+  ImGui_ImplGlfw_InitForOpenGL(window, false);
+  install_callbacks(window);
   ImGui_ImplOpenGL3_Init("#version 330");
   if (auto f = gui::load_fonts(); !f) {
     finish();
@@ -120,9 +166,12 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
     finish();
     return std::unexpected(app.error());
   }
+  current_app = app->get();
   while (!glfwWindowShouldClose(window)) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
+    // After the backend, which polls pointer and buttons: the queue's state replaces what it read.
+    bool took_input = input.deliver(ImGui::GetIO());
     ImGui::NewFrame();
     repaint_at = 0;
     (*app)->update(gui);
@@ -135,11 +184,17 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     (*app)->after_render();
     glfwSwapBuffers(window);
-    // Immediate mode: draw again on input, on a requested repaint, and a few times after input so that
-    // hover and animations settle.
-    double wait = repaint_at > 0 ? std::max(0.0, repaint_at - glfwGetTime()) : 0.5;
-    glfwWaitEventsTimeout(wait);
+    // Immediate mode: draw at once while input is queued, once more after input and after a refused
+    // close so that hover and the changed state settle; otherwise on events or a requested repaint.
+    if (took_input || !input.empty() || close_refused) {
+      close_refused = false;
+      glfwPollEvents();
+    } else {
+      double wait = repaint_at > 0 ? std::max(0.0, repaint_at - glfwGetTime()) : 0.5;
+      glfwWaitEventsTimeout(wait);
+    }
   }
+  current_app = nullptr;
   app->reset();
   finish();
   return {};

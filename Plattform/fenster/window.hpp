@@ -37,6 +37,9 @@ class App {
   virtual void update(ImGuiContext* gui) = 0;
   // Called after the frame has been rendered and before it is shown.
   virtual void after_render() {}
+  // Asked outside a frame when the window manager closes the window; false keeps it open and draws a frame
+  // at once, where the application can ask the user. request_close() closes without asking.
+  virtual bool allow_close() { return true; }
 };
 
 using Creator = std::function<grundlage::Result<std::unique_ptr<App>>(const CreationContext&)>;
@@ -52,11 +55,13 @@ void request_inner_size(int width, int height);
 // Key codes of the window layer that the toolkit has no name for.
 inline constexpr int key_f8 = 297;
 
-// Pointer input as the windowing system would deliver it, for unattended runs that drive the editor:
+// Input as the windowing system would deliver it, for unattended runs and tests that drive the editor:
 // the pointer moves to (x, y) in points of the window, and a primary press is seen by the next frame
-// and released in the frame after it.
+// and released in the frame after it. A key tap is the same for a key of the window layer (GLFW codes;
+// letters are their upper-case character codes) with its modifier bits; it types no character.
 void move_pointer(double x, double y);
 void press_primary();
+void tap_key(int key, int mods = 0);
 // The frame just rendered, read back from the back buffer.
 std::optional<bild::Image> capture_framebuffer();
 

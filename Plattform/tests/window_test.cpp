@@ -1,0 +1,200 @@
+// The window shell under a virtual display, driven by events sent through the X server as a window manager
+// and input devices would send them.
+#include "Plattform/fenster/window.hpp"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Plattform/tests/support/input_log.hpp"
+
+// Last: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+// GLFW's native access as glfw3native.h declares it; that header would also want the RandR headers.
+extern "C" Display* glfwGetX11Display(void);
+extern "C" Window glfwGetX11Window(GLFWwindow* window);
+
+namespace plattform::fenster {
+namespace {
+
+// An application that runs a step per frame and answers the close question as told.
+class Probe : public App {
+ public:
+  struct State {
+    std::function<void(State&)> step;
+    testing::InputLog log;
+    bool allow = true;
+    int asked = 0;
+    bool stuck = false;  // the window was still open after a while and was closed by the probe
+  };
+  explicit Probe(State& s) : s_(s) {}
+  void update(ImGuiContext*) override {
+    s_.log.observe();
+    s_.step(s_);
+    if (std::chrono::steady_clock::now() - started_ > std::chrono::seconds(20)) {
+      s_.stuck = true;
+      glfwSetWindowShouldClose(glfwGetCurrentContext(), GLFW_TRUE);
+    }
+  }
+  bool allow_close() override {
+    ++s_.asked;
+    return s_.allow;
+  }
+
+ private:
+  State& s_;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+};
+
+void run(Probe::State& state) {
+  WindowOptions options;
+  options.title = "Probe";
+  options.width = 800;
+  options.height = 640;
+  auto ok =
+      run_native_window(options, [&](const CreationContext&) -> grundlage::Result<std::unique_ptr<App>> {
+        return std::make_unique<Probe>(state);
+      });
+  ASSERT_TRUE(ok) << ok.error().text;
+}
+
+// Events for the running window, sent to it through the server.
+class Sender {
+ public:
+  Sender() : display_(glfwGetX11Display()), window_(glfwGetX11Window(glfwGetCurrentContext())) {}
+  ~Sender() { XFlush(display_); }
+
+  void key(bool press, KeySym sym, Time time) {
+    XEvent e{};
+    e.xkey.type = press ? KeyPress : KeyRelease;
+    e.xkey.keycode = XKeysymToKeycode(display_, sym);
+    e.xkey.time = time;
+    e.xkey.same_screen = True;
+    send(e);
+  }
+  void motion(int x, int y) {
+    XEvent e{};
+    e.xmotion.type = MotionNotify;
+    e.xmotion.x = x;
+    e.xmotion.y = y;
+    e.xmotion.same_screen = True;
+    send(e);
+  }
+  void button(bool press, int x, int y) {
+    XEvent e{};
+    e.xbutton.type = press ? ButtonPress : ButtonRelease;
+    e.xbutton.button = Button1;
+    e.xbutton.x = x;
+    e.xbutton.y = y;
+    e.xbutton.same_screen = True;
+    send(e);
+  }
+  void close_request() {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    send(e);
+  }
+
+ private:
+  void send(XEvent& e) {
+    e.xany.display = display_;
+    e.xany.window = window_;
+    if (e.type != ClientMessage) e.xkey.root = DefaultRootWindow(display_);
+    XSendEvent(display_, window_, False, NoEventMask, &e);
+  }
+  Display* display_;
+  Window window_;
+};
+
+std::vector<std::string> without_frame_numbers(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) out.push_back(line.substr(line.find(": ") + 2));
+  return out;
+}
+
+// Two 12 ms key taps and a click sent in one batch, as a quick hand or a touchpad sends them, each act
+// once and in order, the click where the pointer was; the window draws the frames they need at once
+// instead of waiting for further events. A tap injected by the program follows the same way.
+TEST(Window, InputSentTogetherActsOnceEachInOrderWithoutWaiting) {
+  using clock = std::chrono::steady_clock;
+  clock::time_point sent, done;
+  bool tapped = false;
+  Probe::State state;
+  state.step = [&](Probe::State& s) {
+    const std::string last = s.log.lines().empty() ? "" : s.log.lines().back();
+    if (s.log.frame() == 2) {
+      Sender x;
+      x.motion(40, 40);
+      x.key(true, XK_t, 1000);
+      x.motion(42, 40);
+      x.key(false, XK_t, 1012);
+      x.key(true, XK_w, 1030);
+      x.key(false, XK_w, 1042);
+      x.motion(100, 200);
+      x.button(true, 100, 200);
+      x.motion(300, 50);
+      x.button(false, 300, 50);
+      sent = clock::now();
+    } else if (!tapped && last.ends_with("up 300,50")) {
+      tap_key(GLFW_KEY_N);
+      tapped = true;
+    } else if (tapped && last.ends_with(": N")) {
+      done = clock::now();
+      request_close();
+    }
+  };
+  run(state);
+  EXPECT_FALSE(state.stuck);
+  EXPECT_EQ(without_frame_numbers(state.log.lines()),
+            (std::vector<std::string>{"T 't'", "W 'w'", "click 100,200", "up 300,50", "N"}));
+  // Ten changes of keys and buttons; a loop that waited for more events would take 0.5 s for each.
+  EXPECT_LT(std::chrono::duration<double>(done - sent).count(), 1.5);
+}
+
+// The window manager's close asks the application, which may keep the window open; the program's own
+// close does not ask.
+TEST(Window, WindowManagerCloseAsksTheAppAndRequestCloseDoesNot) {
+  int refused_at = 0, frames_after_refusal = 0;
+  Probe::State refusing;
+  refusing.allow = false;
+  refusing.step = [&](Probe::State& s) {
+    request_repaint_after(std::chrono::milliseconds(0));
+    if (s.log.frame() == 2) Sender().close_request();
+    if (s.asked == 1 && !refused_at) refused_at = s.log.frame();
+    if (refused_at && s.log.frame() > refused_at) ++frames_after_refusal;
+    if (frames_after_refusal == 3) {
+      s.allow = true;
+      Sender().close_request();
+    }
+  };
+  run(refusing);
+  EXPECT_FALSE(refusing.stuck);
+  EXPECT_EQ(refusing.asked, 2);
+  EXPECT_GE(frames_after_refusal, 3);
+
+  Probe::State closing;
+  closing.allow = false;
+  closing.step = [](Probe::State& s) {
+    request_repaint_after(std::chrono::milliseconds(0));
+    if (s.log.frame() == 2) request_close();
+  };
+  run(closing);
+  EXPECT_FALSE(closing.stuck);
+  EXPECT_EQ(closing.asked, 0);
+  EXPECT_EQ(closing.log.frame(), 2);
+}
+
+}  // namespace
+}  // namespace plattform::fenster
