@@ -13,17 +13,12 @@
 #include <vector>
 
 #include "Plattform/tests/support/input_log.hpp"
-
-// Last: Xlib defines macros such as None and Bool.
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
-
-// GLFW's native access as glfw3native.h declares it; that header would also want the RandR headers.
-extern "C" Display* glfwGetX11Display(void);
-extern "C" Window glfwGetX11Window(GLFWwindow* window);
+#include "Plattform/tests/support/x_events.hpp"
 
 namespace plattform::fenster {
 namespace {
+
+using plattform::testing::Sender;
 
 // An application that runs a step per frame and answers the close question as told.
 class Probe : public App {
@@ -65,58 +60,6 @@ void run(Probe::State& state) {
       });
   ASSERT_TRUE(ok) << ok.error().text;
 }
-
-// Events for the running window, sent to it through the server.
-class Sender {
- public:
-  Sender() : display_(glfwGetX11Display()), window_(glfwGetX11Window(glfwGetCurrentContext())) {}
-  ~Sender() { XFlush(display_); }
-
-  void key(bool press, KeySym sym, Time time) {
-    XEvent e{};
-    e.xkey.type = press ? KeyPress : KeyRelease;
-    e.xkey.keycode = XKeysymToKeycode(display_, sym);
-    e.xkey.time = time;
-    e.xkey.same_screen = True;
-    send(e);
-  }
-  void motion(int x, int y) {
-    XEvent e{};
-    e.xmotion.type = MotionNotify;
-    e.xmotion.x = x;
-    e.xmotion.y = y;
-    e.xmotion.same_screen = True;
-    send(e);
-  }
-  void button(bool press, int x, int y) {
-    XEvent e{};
-    e.xbutton.type = press ? ButtonPress : ButtonRelease;
-    e.xbutton.button = Button1;
-    e.xbutton.x = x;
-    e.xbutton.y = y;
-    e.xbutton.same_screen = True;
-    send(e);
-  }
-  void close_request() {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    send(e);
-  }
-
- private:
-  void send(XEvent& e) {
-    e.xany.display = display_;
-    e.xany.window = window_;
-    if (e.type != ClientMessage) e.xkey.root = DefaultRootWindow(display_);
-    XSendEvent(display_, window_, False, NoEventMask, &e);
-  }
-  Display* display_;
-  Window window_;
-};
 
 std::vector<std::string> without_frame_numbers(const std::vector<std::string>& lines) {
   std::vector<std::string> out;

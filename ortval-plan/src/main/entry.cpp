@@ -13,8 +13,8 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app/example_house.hpp"
 #include "ortval-plan/src/app/project.hpp"
-#include "ortval-plan/src/dateien/arbeitsstand.hpp"
 #include "ortval-plan/src/app/work_state.hpp"
+#include "ortval-plan/src/dateien/arbeitsstand.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/fensterprobe/update.hpp"
@@ -79,6 +79,8 @@ class PlanApp : public plattform::fenster::App {
     if (hook_) hook_(*state_, frame_);
     ++frame_;
   }
+  // The window manager's close goes through the question about unsaved work.
+  bool allow_close() override { return studio::request_window_close(*state_); }
 
  private:
   std::unique_ptr<app::EditorState> state_;

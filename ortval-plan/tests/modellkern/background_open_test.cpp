@@ -103,7 +103,12 @@ TEST(BackgroundOpen, ForeignBrokenOrCancelledFilesGiveTheirMessageAndChangeNothi
        std::string(text_store_error) + "Die Datei ist keine Projektdatei. (file is not a database)",
        false},
       {"revision row off its digest", broken, nullptr, text_digest_mismatch, false},
-      {"no revision row", empty, nullptr, std::string(text_store_error) + sqlite3_errstr(SQLITE_DONE), false},
+      {"no revision row",
+       empty,
+       nullptr,
+       std::string(text_store_error) + "Die Projektdatei ist beschädigt. (" + sqlite3_errstr(SQLITE_DONE) +
+           ")",
+       false},
       {"cancelled before the start", good, cancelled, text_cancelled, false},
   };
   for (auto& c : cases) {

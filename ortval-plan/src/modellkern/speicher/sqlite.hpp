@@ -47,6 +47,8 @@ inline std::string_view store_error_sentence(int code, int system_error) {
     case SQLITE_NOTADB:
       return "Die Datei ist keine Projektdatei.";
     case SQLITE_CORRUPT:
+    case SQLITE_MISMATCH:  // a stored value of the wrong type
+    case SQLITE_DONE:      // an expected row is missing
       return "Die Projektdatei ist beschädigt.";
     default:
       return {};
