@@ -14,7 +14,7 @@
 #include "ortval-plan/src/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/modellkern/speicher/object_row.hpp"
 #include "ortval-plan/src/modellkern/speicher/project_row.hpp"
-#include "ortval-plan/src/modellkern/speicher/project_store.hpp"
+#include "ortval-plan/src/modellkern/speicher/projekt/project_store.hpp"
 
 namespace {
 

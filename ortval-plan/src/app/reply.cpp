@@ -8,7 +8,7 @@
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/support.hpp"
-#include "ortval-plan/src/studio/werkzeug.hpp"
+#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/umformen/folge/folge.hpp"
 
 namespace ortval::app {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/gebaeude/point.hpp"
+#include "ortval-plan/src/gebaeude/grund/point.hpp"
 
 namespace ortval::baukoerper {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/gebaeude/grund/point.hpp"
 #include "ortval-plan/src/gebaeude/item.hpp"
-#include "ortval-plan/src/gebaeude/point.hpp"
 #include "ortval-plan/src/stufen/stair.hpp"
 
 namespace ortval::gebaeude {

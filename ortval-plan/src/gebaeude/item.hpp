@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/gebaeude/kind.hpp"
-#include "ortval-plan/src/gebaeude/point.hpp"
+#include "ortval-plan/src/gebaeude/grund/kind.hpp"
+#include "ortval-plan/src/gebaeude/grund/point.hpp"
 
 namespace ortval::gebaeude {
 

@@ -4,8 +4,8 @@
 
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/raeume/change_check.hpp"
-#include "ortval-plan/src/studio/werkzeug.hpp"
+#include "ortval-plan/src/raeume/aenderung/change_check.hpp"
+#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::journal {
 namespace {

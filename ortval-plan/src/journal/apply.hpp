@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/app/state.hpp"
+#include "ortval-plan/src/app/zustand/state.hpp"
 #include "ortval-plan/src/journal/delta/check.hpp"
 
 namespace ortval::journal {

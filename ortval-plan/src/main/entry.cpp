@@ -14,7 +14,7 @@
 #include "ortval-plan/src/app/example_house.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/work_state.hpp"
-#include "ortval-plan/src/dateien/arbeitsstand.hpp"
+#include "ortval-plan/src/dateien/arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/fensterprobe/update.hpp"
@@ -22,7 +22,7 @@
 #include "ortval-plan/src/main/self_tests.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
-#include "ortval-plan/src/studio/werkzeug.hpp"
+#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::main {
 namespace {

@@ -9,15 +9,15 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/reply.hpp"
-#include "ortval-plan/src/flaeche/eingabe.hpp"
-#include "ortval-plan/src/flaeche/feld.hpp"
+#include "ortval-plan/src/flaeche/feld/eingabe.hpp"
+#include "ortval-plan/src/flaeche/feld/feld.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
-#include "ortval-plan/src/studio/auswahl.hpp"
+#include "ortval-plan/src/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/notice.hpp"
 #include "ortval-plan/src/studio/phase_timer.hpp"
 #include "ortval-plan/src/studio/vorschlag.hpp"
-#include "ortval-plan/src/studio/werkzeug.hpp"
+#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::studio {
 namespace {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <chrono>
 
-#include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/beispiel/example_plan.hpp"
 #include "ortval-plan/src/ebenen/inputs.hpp"
+#include "ortval-plan/src/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modellkern/abbild/image.hpp"
 
@@ -107,7 +107,7 @@ grundlage::Result<SampleHouse> build_sample_house() {
   change_ground_floor(out.working);
   if (auto ok = gebaeude::validate_house(*house, out.working); !ok) return std::unexpected(ok.error());
   out.model.house = std::move(*house);
-  app::refresh_derived_parts(out.model, out.working);
+  gebaeude::recompute_derived_parts(out.model, out.working);
   if (auto ok = build_sample_structure(out.model); !ok) return std::unexpected(ok.error());
   // The house the program shows is the one the store gives back, so it opens exactly as saved.
   auto image = modellkern::abbild::roundtrip_model_image(out.working, out.model);

@@ -1,6 +1,6 @@
 // Opening projects into the editor state and saving copies: round trips through the store and the JSON
 // document, the file binding after each, and refusals that leave the editor and the files as they were.
-#include "ortval-plan/src/dateien/projektdatei.hpp"
+#include "ortval-plan/src/dateien/projekt/projektdatei.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The selection frame test by kind and direction, and id toggling.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/flaeche/rahmen.hpp"
+#include "ortval-plan/src/flaeche/rahmen/rahmen.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::flaeche {

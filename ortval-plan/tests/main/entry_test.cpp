@@ -12,7 +12,7 @@
 
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/main/entry.hpp"
-#include "ortval-plan/src/modellkern/speicher/project_store.hpp"
+#include "ortval-plan/src/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 

@@ -8,9 +8,9 @@
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
-#include "ortval-plan/src/flaeche/ansicht.hpp"
+#include "ortval-plan/src/flaeche/feld/ansicht.hpp"
 #include "ortval-plan/src/main/entry.hpp"
-#include "ortval-plan/src/studio/werkzeug.hpp"
+#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
 
 namespace {
 

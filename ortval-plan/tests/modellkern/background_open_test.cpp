@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "ortval-plan/src/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/modellkern/speicher/background_open.hpp"
-#include "ortval-plan/src/modellkern/speicher/sqlite.hpp"
+#include "ortval-plan/src/modellkern/speicher/datei/sqlite.hpp"
+#include "ortval-plan/src/modellkern/speicher/projekt/background_open.hpp"
 #include "ortval-plan/tests/modellkern/store_support.hpp"
 #include "ortval-plan/tests/modellkern/view_cache_support.hpp"
 

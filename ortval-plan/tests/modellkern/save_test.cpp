@@ -4,7 +4,7 @@
 #include <random>
 
 #include "ortval-plan/src/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/modellkern/speicher/store.hpp"
+#include "ortval-plan/src/modellkern/speicher/datei/store.hpp"
 #include "ortval-plan/tests/modellkern/store_support.hpp"
 
 using namespace ortval;

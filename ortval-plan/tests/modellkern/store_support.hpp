@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ortval-plan/src/dateien/atomic.hpp"
-#include "ortval-plan/src/modellkern/speicher/project_store.hpp"
+#include "ortval-plan/src/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::store_testing {

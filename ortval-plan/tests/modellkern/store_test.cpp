@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "ortval-plan/src/modellkern/speicher/store.hpp"
+#include "ortval-plan/src/modellkern/speicher/datei/store.hpp"
 #include "ortval-plan/tests/modellkern/store_support.hpp"
 
 using namespace ortval::modellkern::speicher;
@@ -109,7 +109,8 @@ TEST(StoreVerify, RefusesEveryAlteredFile) {
        "Die Revisionsfolge der Datei ist beschädigt."},
       {"negative_storey",
        "UPDATE objects SET storey=-1 WHERE token='1'",
-       "Die lokale Projektdatei konnte nicht verarbeitet werden. Die Projektdatei ist beschädigt. (datatype mismatch)"},
+       "Die lokale Projektdatei konnte nicht verarbeitet werden. Die Projektdatei ist beschädigt. (datatype "
+       "mismatch)"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -1,5 +1,5 @@
 // The model change check: sections checked always, and sections checked only when the change touched them.
-#include "ortval-plan/src/raeume/change_check.hpp"
+#include "ortval-plan/src/raeume/aenderung/change_check.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/gebaeude/point.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/gebaeude/grund/point.hpp"
 #include "ortval-plan/src/profil/point.hpp"
 #include "ortval-plan/src/serie/profile.hpp"
-#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;

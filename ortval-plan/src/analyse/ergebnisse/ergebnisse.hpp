@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/gebaeude/grund/kind.hpp"
+#include "ortval-plan/src/gebaeude/grund/point.hpp"
 #include "ortval-plan/src/gebaeude/item.hpp"
-#include "ortval-plan/src/gebaeude/kind.hpp"
-#include "ortval-plan/src/gebaeude/point.hpp"
 
 namespace ortval::analyse {
 

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/detail/check.hpp"
+#include "ortval-plan/src/detail/check/check.hpp"
 #include "ortval-plan/src/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"

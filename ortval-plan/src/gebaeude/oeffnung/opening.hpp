@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/gebaeude/point.hpp"
+#include "ortval-plan/src/gebaeude/grund/point.hpp"
 #include "ortval-plan/src/identitaet/entry.hpp"
 
 namespace ortval::gebaeude {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "ortval-plan/src/agent/links.hpp"
-#include "ortval-plan/src/raeume/sketch_check.hpp"
+#include "ortval-plan/src/agent/verknuepfung/links.hpp"
+#include "ortval-plan/src/raeume/aenderung/sketch_check.hpp"
 
 namespace ortval::journal {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/app/state.hpp"
+#include "ortval-plan/src/app/zustand/state.hpp"
 
 namespace ortval::journal {
 

@@ -13,7 +13,7 @@
 #include "ortval-plan/src/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/modellkern/transaktion/transaction.hpp"
-#include "ortval-plan/src/raeume/change_check.hpp"
+#include "ortval-plan/src/raeume/aenderung/change_check.hpp"
 #include "ortval-plan/src/referenzen/uebernahme/placement.hpp"
 
 namespace ortval::journal {

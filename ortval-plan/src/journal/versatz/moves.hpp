@@ -12,7 +12,7 @@
 
 #include "Grundlage/jobs/result_slot.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/app/state.hpp"
+#include "ortval-plan/src/app/zustand/state.hpp"
 
 namespace ortval::journal {
 

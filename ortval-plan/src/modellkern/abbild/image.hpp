@@ -16,7 +16,7 @@
 #include "ortval-plan/src/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/gebaeude/oeffnung/opening.hpp"
 #include "ortval-plan/src/identitaet/entry.hpp"
-#include "ortval-plan/src/modellkern/speicher/store.hpp"
+#include "ortval-plan/src/modellkern/speicher/datei/store.hpp"
 
 namespace ortval::modellkern::abbild {
 

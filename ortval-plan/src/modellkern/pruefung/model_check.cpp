@@ -6,15 +6,15 @@
 #include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
 #include "ortval-plan/src/aufmass/observation.hpp"
 #include "ortval-plan/src/baustelle/paket.hpp"
-#include "ortval-plan/src/bindungen/evaluation.hpp"
+#include "ortval-plan/src/bindungen/auswertung/evaluation.hpp"
 #include "ortval-plan/src/buero/buero.hpp"
-#include "ortval-plan/src/detail/check.hpp"
+#include "ortval-plan/src/detail/check/check.hpp"
 #include "ortval-plan/src/gelaende/site.hpp"
 #include "ortval-plan/src/gliederung/rules.hpp"
 #include "ortval-plan/src/laserscan/modell/snapshot.hpp"
 #include "ortval-plan/src/netze/network.hpp"
 #include "ortval-plan/src/planbuch/blaetter.hpp"
-#include "ortval-plan/src/raeume/sketch_check.hpp"
+#include "ortval-plan/src/raeume/aenderung/sketch_check.hpp"
 #include "ortval-plan/src/referenzen/references.hpp"
 
 namespace ortval::modellkern::pruefung {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "ortval-plan/src/bindungen/evaluation.hpp"
-#include "ortval-plan/src/platte/outline.hpp"
+#include "ortval-plan/src/bindungen/auswertung/evaluation.hpp"
 #include "ortval-plan/src/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/kern/items.hpp"
+#include "ortval-plan/src/platte/outline.hpp"
 
 namespace ortval::modellkern::transaktion {
 namespace {

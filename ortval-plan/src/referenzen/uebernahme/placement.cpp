@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ortval-plan/src/detail/wall_build_up.hpp"
+#include "ortval-plan/src/detail/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/korrektur/layers.hpp"
 #include "ortval-plan/src/typen/vergleich/reveal.hpp"
 

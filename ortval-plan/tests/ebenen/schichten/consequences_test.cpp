@@ -1,8 +1,8 @@
 // Cost positions, plan contents, wall consequence records and their change flags.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/ebenen/schichten/consequences.hpp"
-#include "ortval-plan/src/ebenen/schichten/plans.hpp"
+#include "ortval-plan/src/ebenen/schichten/folgen/consequences.hpp"
+#include "ortval-plan/src/ebenen/schichten/folgen/plans.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::schichten {

@@ -1,0 +1,71 @@
+#pragma once
+// The current calculation state of each wall of a storey, beside its confirmed state from the document's
+// results: unchanged walls take over their confirmed quantities (re-priced where rates changed), changed
+// ones are measured afresh from their layer solids, and what changed is flagged.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ortval-plan/src/analyse/folgen/state.hpp"
+#include "ortval-plan/src/ebenen/schichten/folgen/costs.hpp"
+
+namespace ortval::schichten {
+
+using analyse::folgen::Opening;
+using analyse::folgen::Signed;
+using analyse::folgen::State;
+
+// Which walls are evaluated: one wall token, one building part id, one storey token, or all.
+struct ConsequenceScope {
+  enum class Kind : std::uint8_t { wall, part, storey, all } kind{Kind::all};
+  std::string text;
+};
+
+struct WallConsequenceRecord {
+  std::string key;                              // the wall's stored-form token
+  std::vector<std::uint32_t> changed_openings;  // ascending, no repeats
+  std::uint8_t geometry{}, openings{}, area{}, quantity{}, price{}, cost{}, plan{}, context{};
+  std::optional<State> state;              // none for a removed wall
+  std::shared_ptr<const Signed> baseline;  // the confirmed state, none without one
+  bool fresh{};                            // quantities measured from the layer solids in this call
+  bool repriced{};                         // taken-over positions were re-priced
+};
+
+inline constexpr std::size_t max_consequence_records = 16000;
+
+struct ConsequenceContext {
+  const Items& items;
+  const Model& model;
+  std::size_t storey{};  // 0 without a house
+  std::string storey_token;
+  std::string storey_name;
+  double elevation{};
+  ConsequenceScope scope;
+  std::vector<WallConsequenceRecord>& out;
+  std::set<std::string>& seen;  // wall tokens that have a confirmed state
+  bool& overflow;
+};
+
+// Appends the records of the walls in scope; sets the overflow flag instead of taking a wall beyond 16,000
+// records. Never fails.
+void wall_consequence_records(const ConsequenceContext& context);
+
+// Every storey once (the working list for the active storey), with one output; scope wall and storey reach
+// only the storey that holds the token. Refused beyond 16,000 walls.
+grundlage::Result<std::vector<WallConsequenceRecord>> collect_wall_consequences(
+    const Model& model, const Items& working, const ConsequenceScope& scope);
+
+Opening opening_record(const Model& model, const WallBuildUp& wall, const Item& opening);
+
+// Each partner id with the stored-form token of its item slot, in order.
+std::array<std::vector<analyse::folgen::Partner>, 2> resolve_partner_tokens(
+    const std::array<std::vector<std::uint32_t>, 2>& partners, const Model& model);
+
+// Changed openings and the eight flags against the baseline; nothing without a baseline or for a removed
+// wall.
+void compute_wall_change_flags(WallConsequenceRecord& record);
+
+}  // namespace ortval::schichten

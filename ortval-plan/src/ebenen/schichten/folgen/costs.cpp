@@ -1,0 +1,100 @@
+#include "ortval-plan/src/ebenen/schichten/folgen/costs.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "ortval-plan/src/gebaeude/names.hpp"
+
+namespace ortval::schichten {
+namespace {
+
+// Three decimals with a decimal point, as cost keys and detail texts keep them.
+std::string three(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3f", v);
+  return buf;
+}
+
+}  // namespace
+
+std::vector<LayerRow> layer_rows(const WallLayerSolids& solids, std::uint32_t wall_id) {
+  std::vector<LayerRow> rows;
+  rows.reserve(solids.layers.size());
+  for (const WallLayer& l : solids.layers) {
+    double volume = 0;
+    for (const LayerPiece& p : solids.pieces)
+      if (p.kind == l.kind) volume += piece_volume(p);
+    rows.push_back({l.name,
+                    l.thickness * 1000,
+                    volume / l.thickness,
+                    volume,
+                    wall_id,
+                    solids.slab_edge,
+                    solids.is_explicit,
+                    l.kind > LayerKind::unlayered});
+  }
+  return rows;
+}
+
+std::string lookup_identity_i32(const Model& model, std::uint32_t id) {
+  return identitaet::lookup_identity_key(model.identities, "item/" + std::to_string(id));
+}
+
+CostPart opening_cost_part(const Model& model, const Item& opening, double area) {
+  return {.key = "open/" + lookup_identity_i32(model, opening.id),
+          .label = std::string(gebaeude::kind_word(opening.kind)),
+          .detail = "Wand " + std::to_string(opening.host) + " · " + three(area) + " m²",
+          .unit = "Stk.",
+          .quantity = 1,
+          .thickness = 0,
+          .per_piece = true,
+          .id = opening.id};
+}
+
+CostPart layer_cost_part(const Model& model, const LayerRow& row, const std::vector<OpeningArea>& openings,
+                         RowNumbers& numbers) {
+  const std::string token = lookup_identity_i32(model, row.wall);
+  const std::string name(row.name), mm = three(row.mm);
+  const std::size_t n = ++numbers[{token, name, mm}];
+  std::string label = name;
+  if (name == "Stahlständer" || name == "Holz-Beton-Verbund") label += " · Systemvolumen";
+  CostPart part{
+      .key = "layer/" + token + "/" + name + "/" + mm + "/" + std::to_string(n),
+      .label = label,
+      .detail = mm + " mm · " + three(row.area) + " m² · " + (row.is_explicit ? "Detail" : "Entwurf"),
+      .unit = "m³",
+      .quantity = row.volume,
+      .thickness = row.mm / 1000,
+      .per_piece = false,
+      .id = row.wall};
+  if (!row.edge) part.deductions = openings;
+  return part;
+}
+
+std::vector<OpeningArea> opening_areas(const std::vector<const Item*>& openings) {
+  std::vector<OpeningArea> out;
+  out.reserve(openings.size());
+  for (const Item* o : openings)
+    out.emplace_back(static_cast<std::int32_t>(o->id),
+                     std::hypot(o->a.x - o->b.x, o->a.y - o->b.y) * o->height);
+  return out;
+}
+
+std::vector<Position> build_wall_cost_positions(const Model& model, const std::vector<const Item*>& openings,
+                                                const std::vector<LayerRow>& rows) {
+  std::vector<Position> out;
+  const auto areas = opening_areas(openings);
+  for (std::size_t k = 0; k < openings.size(); ++k)
+    out.push_back(raeume::kosten::make_cost_position(
+        opening_cost_part(model, *openings[k], areas[k].second), model.costs, areas[k].second));
+  RowNumbers numbers;
+  for (const LayerRow& row : rows) {
+    Position p = raeume::kosten::make_cost_position(
+        layer_cost_part(model, row, areas, numbers), model.costs, row.area);
+    p.edge = row.edge;
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+}  // namespace ortval::schichten

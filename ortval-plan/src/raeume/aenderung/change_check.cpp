@@ -1,0 +1,39 @@
+#include "ortval-plan/src/raeume/aenderung/change_check.hpp"
+
+#include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/agent/verknuepfung/links.hpp"
+#include "ortval-plan/src/analyse/folgen/state.hpp"
+#include "ortval-plan/src/aufmass/belege/entry.hpp"
+#include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
+#include "ortval-plan/src/aufmass/observation.hpp"
+#include "ortval-plan/src/gliederung/rules.hpp"
+#include "ortval-plan/src/raeume/aenderung/sketch_check.hpp"
+
+namespace ortval::raeume {
+
+grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old_items,
+                                                      const gebaeude::Model& old_model,
+                                                      const gebaeude::Items& new_items,
+                                                      gebaeude::Model model) {
+  (void)old_items;  // the room book's synchronisation reads both lists
+  (void)new_items;
+  namespace json = grundlage::json;
+  // Links are checked whenever there are any: their own sources may have changed.
+  if (!model.cuts.empty())
+    if (auto r = agent::validate_links(model); !r) return std::unexpected(r.error());
+  if (!json::equal(old_model.sketches, model.sketches))
+    if (auto r = check_profile_sketches(model.sketches, model); !r) return std::unexpected(r.error());
+  if (auto r = gliederung::validate_project_structure(model.structure); !r) return std::unexpected(r.error());
+  if (auto r = aufmass::check_field_book_list(model.survey); !r) return std::unexpected(r.error());
+  // Unchanged sections passed when they were installed.
+  if (!json::equal(old_model.inspections, model.inspections))
+    if (auto r = aufmass::kontrollstand::check_measurement_control_log(model.inspections); !r)
+      return std::unexpected(r.error());
+  if (!json::equal(old_model.results, model.results))
+    if (auto r = analyse::folgen::verify_results(model.results); !r) return std::unexpected(r.error());
+  if (!json::equal(old_model.sources, model.sources))
+    if (auto r = aufmass::belege::check_evidence_report(model.sources); !r) return std::unexpected(r.error());
+  return model;
+}
+
+}  // namespace ortval::raeume

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""The layer check on small fixture trees: each fault it must refuse, and a clean tree it must pass."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "check-layers")
+
+TABLE = """# Layers
+| rank | layer | modules |
+|---|---|---|
+| 0 | low | `c/low`, `c/low2` |
+| 1 | high | `c/high` |
+"""
+
+
+def run(files):
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in {"docs/layers.md": TABLE, **files}.items():
+            full = os.path.join(root, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w", encoding="utf-8") as f:
+                f.write(text)
+        done = subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True, text=True)
+        return done.returncode, done.stderr
+
+
+CLEAN = {
+    "c/low/a.hpp": "#pragma once\n",
+    "c/low2/b.hpp": '#pragma once\n#include "c/low/a.hpp"\n',
+    "c/high/h.cpp": '#include "c/low/a.hpp"\n#include "c/high/h.hpp"\n#include <vector>\n',
+    "c/high/h.hpp": "#pragma once\n",
+    "c/low/CMakeLists.txt": "ortval_add_module(NAME low)\n",
+    "c/high/CMakeLists.txt": "# the top\nortval_add_module(NAME high SOURCES h.cpp USES low)\n",
+}
+
+
+class LayerCheck(unittest.TestCase):
+    def test_clean_tree_passes(self):
+        self.assertEqual(run(CLEAN), (0, ""))
+
+    def test_each_fault_is_refused_with_where_and_why(self):
+        cases = [
+            ("upward include",
+             {"c/low/a.hpp": '#pragma once\n#include "c/high/h.hpp"\n'},
+             "c/low/a.hpp:2: upward include: c/low in layer 0 'low' includes c/high/h.hpp of layer 1 'high'"),
+            ("cycle inside a layer",
+             {"c/low/a.hpp": '#pragma once\n#include "c/low2/b.hpp"\n'},
+             "module cycle: c/low → c/low2 → c/low"),
+            ("folder missing from the table",
+             {"c/low/extra/x.hpp": "#pragma once\n"},
+             "c/low/extra: source folder missing from the layer table"),
+            ("two targets in one folder",
+             {"c/high/CMakeLists.txt": "ortval_add_module(NAME high SOURCES h.cpp USES low)\n"
+                                       "ortval_add_module(NAME high2 SOURCES h.cpp)\n"},
+             "c/high: one module, several targets: high, high2"),
+            ("target using a higher one",
+             {"c/low/CMakeLists.txt": "ortval_add_module(NAME low USES high)\n"},
+             "low (c/low, layer 0 'low') uses high (c/high, layer 1 'high')"),
+        ]
+        for name, change, message in cases:
+            with self.subTest(name):
+                code, errors = run({**CLEAN, **change})
+                self.assertEqual(code, 1)
+                self.assertIn(message, errors)
+
+
+if __name__ == "__main__":
+    unittest.main()
