@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Duzurazoruz/src/wolke/cloud.hpp"
+#include "Duzurazoruz/src/wolke/lesen/read.hpp"
 
 using namespace duzurazoruz::wolke;
 

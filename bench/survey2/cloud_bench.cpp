@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "Duzurazoruz/src/kacheln/writer.hpp"
-#include "Duzurazoruz/src/wolke/cloud.hpp"
+#include "Duzurazoruz/src/kacheln/schreiben/writer.hpp"
+#include "Duzurazoruz/src/wolke/lesen/read.hpp"
 #include "bench/support/smoke.hpp"
 
 namespace {

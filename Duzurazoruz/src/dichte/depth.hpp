@@ -71,14 +71,6 @@ inline double depth_of(const DepthCell& c) {
 grundlage::Result<PreparedDepthMap> prepare_depth_map(const Solution& solution,
                                                       const std::vector<GrayImage>& images, const Lens& lens,
                                                       std::uint64_t reference, std::uint64_t cell_size);
-// Standalone (no cross map) or as map 0 or 1 of a cross-check, which counts progress over both maps.
-grundlage::Result<DepthMap> compute_depth_map(const Solution& solution, const std::vector<GrayImage>& images,
-                                              const Lens& lens, std::uint64_t reference,
-                                              std::uint64_t cell_size, ProgressContext& progress,
-                                              std::optional<int> cross_map = std::nullopt);
-// Depth steps, isolated cells and cells a partner sees hidden behind something nearer.
-grundlage::Result<void> finish_depth_map(DepthMap& map, const std::vector<DepthPartner>& partners,
-                                         ProgressContext& progress, std::uint64_t k, std::uint64_t n);
 void mark_depth_steps(DepthMap& map);
 
 Vec2 cell_center(const DepthMap& map, std::uint64_t cell);

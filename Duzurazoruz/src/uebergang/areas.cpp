@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "Duzurazoruz/src/passung/registration.hpp"
+#include "Duzurazoruz/src/passung/einpassung/registration.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 

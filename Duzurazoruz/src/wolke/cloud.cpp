@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 namespace duzurazoruz::wolke {
@@ -140,49 +139,6 @@ Result<void> add_cloud_point(CloudReadContext& c, double x, double y, double z, 
   auto ok = batch.point(x, y, z, colour);
   batch.store();
   return ok;
-}
-
-Result<Info> read_point_cloud(std::unique_ptr<ByteSource> source, Format format, Unit unit,
-                              ReadProgress progress, PointSink sink) {
-  auto length = source->seek_end();
-  if (!length) return std::unexpected(length.error());
-  if (*length == 0 || *length > kMaxSourceBytes) return fail("Unbekannte oder nicht lesbare Punktdatei.");
-  BufferedSource buffered(std::move(source));
-  if (auto ok = buffered.seek(0); !ok) return std::unexpected(ok.error());
-  constexpr double inf = std::numeric_limits<double>::infinity();
-  CloudReadContext c;
-  c.info.format = format;
-  c.info.unit = unit;
-  c.info.bytes = *length;
-  c.info.min = {inf, inf, inf};
-  c.info.max = {-inf, -inf, -inf};
-  c.sink = std::move(sink);
-  c.progress = std::move(progress);
-  if (c.progress)
-    if (auto ok = c.progress(0, 0); !ok) return std::unexpected(ok.error());
-  Result<void> read;
-  switch (format) {
-    case Format::xyz:
-      read = read_xyz_points(buffered, c);
-      break;
-    case Format::ply:
-      read = read_ply_points(buffered, c);
-      break;
-    case Format::e57:
-      read = read_e57_points(buffered, c);
-      break;
-    case Format::las:
-    case Format::laz:
-      read = read_las_points(buffered, c);
-      break;
-  }
-  if (!read) return std::unexpected(read.error());
-  if (c.declared != 0 && c.declared != c.info.records)
-    return fail("Die Anzahl der Punkte weicht von der Dateiangabe ab.");
-  if (auto ok = check_cloud_info(c.info); !ok) return std::unexpected(ok.error());
-  if (c.progress)
-    if (auto ok = c.progress(c.info.records, c.info.records); !ok) return std::unexpected(ok.error());
-  return std::move(c.info);
 }
 
 namespace {

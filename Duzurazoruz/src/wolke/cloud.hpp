@@ -1,6 +1,6 @@
 #pragma once
-// Reading a point-cloud source of any format: the points handed to a sink, the summary built on the way,
-// the per-record bookkeeping every format reader shares, and the bounded point sample.
+// What the point-cloud format readers share: the points handed to a sink, the summary built on the way, the
+// per-record bookkeeping, the progress callbacks and the bounded point sample.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -99,14 +99,7 @@ class PointBatch {
   const PointSink* sink_;
 };
 
-// Measures and buffers the source, runs the format's reader and returns the checked summary. The source is
-// released before returning; sink and progress are called on this thread only.
-grundlage::Result<Info> read_point_cloud(std::unique_ptr<ByteSource> source, Format format, Unit unit,
-                                         ReadProgress progress, PointSink sink);
-
-// The format readers behind read_point_cloud.
-grundlage::Result<void> read_xyz_points(BufferedSource& source, CloudReadContext& context);
-grundlage::Result<void> read_ply_points(BufferedSource& source, CloudReadContext& context);
+// The binary format readers behind read_point_cloud; the text ones are in text/.
 grundlage::Result<void> read_las_points(BufferedSource& source, CloudReadContext& context);
 grundlage::Result<void> read_e57_points(BufferedSource& source, CloudReadContext& context);
 

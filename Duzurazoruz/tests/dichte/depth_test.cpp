@@ -9,6 +9,7 @@
 
 #include "Duzurazoruz/src/dichte/depth.hpp"
 #include "Duzurazoruz/src/dichte/gegenprobe/cross.hpp"
+#include "Duzurazoruz/src/dichte/karte/compute.hpp"
 
 namespace {
 using namespace duzurazoruz::dichte;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Duzurazoruz/src/kacheln/codec/codec.hpp"
-#include "Duzurazoruz/src/kacheln/writer.hpp"
+#include "Duzurazoruz/src/kacheln/schreiben/writer.hpp"
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Duzurazoruz/src/passung/registration.hpp"
+#include "Duzurazoruz/src/passung/einpassung/registration.hpp"
 
 namespace {
 using namespace duzurazoruz::passung;

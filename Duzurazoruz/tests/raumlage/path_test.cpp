@@ -8,7 +8,7 @@
 
 #include "Duzurazoruz/src/raumlage/abgleich/abgleich.hpp"
 #include "Duzurazoruz/src/raumlage/ausgleich/ausgleich.hpp"
-#include "Duzurazoruz/src/raumlage/path.hpp"
+#include "Duzurazoruz/src/raumlage/pfad/path.hpp"
 #include "Duzurazoruz/src/raumlage/sicht/sicht.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 #include "Duzurazoruz/tests/support/scene.hpp"

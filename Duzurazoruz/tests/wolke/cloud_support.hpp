@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Duzurazoruz/src/wolke/cloud.hpp"
+#include "Duzurazoruz/src/wolke/lesen/read.hpp"
 
 namespace duzurazoruz::testing {
 

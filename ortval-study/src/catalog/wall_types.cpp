@@ -1,6 +1,6 @@
 #include "ortval-study/src/catalog/wall_types.hpp"
 
-#include "ortval-study/src/store/canonical.hpp"
+#include "ortval-study/src/store/canonical/canonical.hpp"
 
 namespace studie::catalog {
 

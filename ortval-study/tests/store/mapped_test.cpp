@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "ortval-study/src/records/results.hpp"
-#include "ortval-study/src/store/canonical.hpp"
+#include "ortval-study/src/store/canonical/canonical.hpp"
 
 namespace studie::store {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Duzurazoruz/src/dichte/karte/compute.hpp"
 #include "Duzurazoruz/src/optik/projection.hpp"
 #include "Duzurazoruz/src/raumlage/abgleich/abgleich.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"

@@ -1,10 +1,11 @@
 // The visibility pass of a depth map: a cell whose point a supporting partner sees more than 4 % behind the
 // nearest point that partner sees at the same place is taken to be hidden there.
+#include "Duzurazoruz/src/dichte/sicht/visibility.hpp"
+
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "Duzurazoruz/src/dichte/depth.hpp"
 #include "Duzurazoruz/src/optik/projection.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 

@@ -9,6 +9,10 @@
 
 namespace duzurazoruz::wolke {
 
+// The format readers behind read_point_cloud.
+grundlage::Result<void> read_xyz_points(BufferedSource& source, CloudReadContext& context);
+grundlage::Result<void> read_ply_points(BufferedSource& source, CloudReadContext& context);
+
 enum class LineRead { line, end };
 // One line with its line feed into `line` (emptied first); longer than 8192 bytes, or not UTF-8, fails.
 grundlage::Result<LineRead> read_cloud_line(BufferedSource& source, std::string& line);

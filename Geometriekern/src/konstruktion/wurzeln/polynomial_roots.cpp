@@ -1,4 +1,4 @@
-#include "Geometriekern/src/konstruktion/polynomial_roots.hpp"
+#include "Geometriekern/src/konstruktion/wurzeln/polynomial_roots.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Duzurazoruz/src/kacheln/writer.hpp"
+#include "Duzurazoruz/src/kacheln/schreiben/writer.hpp"
 
 #include "Grundlage/numbers/total_order.hpp"
 

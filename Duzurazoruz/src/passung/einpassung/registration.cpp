@@ -1,4 +1,4 @@
-#include "Duzurazoruz/src/passung/registration.hpp"
+#include "Duzurazoruz/src/passung/einpassung/registration.hpp"
 
 #include <Eigen/Dense>
 #include <algorithm>

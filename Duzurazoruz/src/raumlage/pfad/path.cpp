@@ -1,4 +1,4 @@
-#include "Duzurazoruz/src/raumlage/path.hpp"
+#include "Duzurazoruz/src/raumlage/pfad/path.hpp"
 
 #include <map>
 #include <string>
