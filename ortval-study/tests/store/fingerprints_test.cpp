@@ -37,6 +37,7 @@ TEST(InputFingerprint, EachKindCoversItsOwnInputs) {
   const Change changes[] = {
       {"north", [](auto& p) { p.site.north = 15; }, {Kind::energy, Kind::light}},
       {"weather", [](auto& p) { p.weather.digest = std::string(64, 'b'); }, {Kind::energy, Kind::hygro}},
+      {"weather site", [](auto& p) { p.site.city = "Bozen"; }, {Kind::energy, Kind::hygro}},
       {"detail width", [](auto& p) { p.cases[1].detail.width = 1.2; }, {Kind::bridge, Kind::hygro}},
       {"detail resolution", [](auto& p) { p.cases[1].detail.resolution = 24; }, {Kind::bridge}},
       {"moisture", [](auto& p) { p.cases[1].moisture.room_rh = 55; }, {Kind::hygro}},
