@@ -1,21 +1,37 @@
 # The README's commands.
 BUILD ?= build
+# The programs ship as RelWithDebInfo (-O2 with line tables, see CMakeLists.txt); make test tests that build.
+BUILD_TYPE ?= RelWithDebInfo
+SANITIZE_BUILD ?= build-asan
 JOBS := $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test bench run clean
+# A finding of a sanitizer fails its test; UBSan findings in Debian's code that is not ours are suppressed by
+# name in scripts/sanitizer/.
+SANITIZE_ENV := \
+  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/scripts/sanitizer/ubsan.supp \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizer/lsan.supp
+
+.PHONY: deps configure build test test-sanitize bench run clean
 
 deps:
 	scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Every test once more, built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its own.
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DORTVAL_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	env $(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -type f -name 'bench_*' -perm -u+x | sort); do "$$b" || exit 1; done
@@ -25,4 +41,4 @@ run: build
 	 else xvfb-run -a -s "-screen 0 1600x1000x24" $(BUILD)/ortval-plan/ortval-plan; fi
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -13,6 +13,7 @@
 
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/main/entry.hpp"
@@ -208,6 +209,7 @@ TEST(FirstPlan, ClosingWithUnsavedWorkAsksAndCancelKeepsTheDrawing) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plattform::testing::keep_gl_driver_loaded();
   ::testing::InitGoogleTest(&argc, argv);
   output_folder = argc > 1 ? argv[1] : "first_plan_test";
   return RUN_ALL_TESTS();

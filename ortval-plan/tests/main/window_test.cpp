@@ -7,6 +7,7 @@
 
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/flaeche/feld/ansicht.hpp"
 #include "ortval-plan/src/main/entry.hpp"
@@ -111,6 +112,7 @@ TEST(Window, DrawsAWallByPointerEvents) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plattform::testing::keep_gl_driver_loaded();
   ::testing::InitGoogleTest(&argc, argv);
   output_folder = argc > 1 ? argv[1] : "window_test";
   return RUN_ALL_TESTS();
