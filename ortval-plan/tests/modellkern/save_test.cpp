@@ -160,7 +160,7 @@ TEST(StoreCrash, KilledSavesNeverLoseTheLastRevision) {
       std::optional<LoadedStore> slot = std::move(l->store);
       for (int k = 1;; ++k) {
         auto& w = l->items.back();
-        w.a.x = (k % 2) ? 2.5 : 2.0;
+        w.a.x = w.a.x == 2.5 ? 2.0 : 2.5;  // every save changes the wall, so each one is a new revision
         w.b.x = w.a.x + 1.0;
         // Every third save is a full one.
         if (k % 3 == 0) slot.reset();
