@@ -79,7 +79,7 @@ struct LasFile {
       std::string r(length, '\0');
       put(r, 0, p.x), put(r, 4, p.y), put(r, 8, p.z);
       if (p.withheld) r[15] = static_cast<char>(format >= 6 ? 0x04 : 0x80);
-      if (rgb_at[format] >= 0)
+      if (rgb_at[format] >= 0 && std::size_t(rgb_at[format]) + 6 <= length)  // short records have none
         put(r, rgb_at[format], p.r), put(r, rgb_at[format] + 2, p.g), put(r, rgb_at[format] + 4, p.b);
       f += r;
     }
