@@ -5,7 +5,7 @@
 //      so the verification passes and the rows' decoding behind it is reached
 //   2  the rows given as text (the project body, then per object row token, storey, local id, kind, host
 //      and body; rows split by 0xFF, fields by 0x1F), decoded into the model directly
-// A refusal must say something; a file is read only, never changed.
+// A refusal must say something; a project opened must export as JSON and open again.
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "fuzz/support.hpp"
+#include "fuzz/plan_support.hpp"
 #include "ortval-plan/src/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/modellkern/speicher/projekt/background_open.hpp"
 #include "ortval-plan/src/modellkern/speicher/projekt/project_store.hpp"
@@ -131,7 +131,10 @@ speicher::StoreImage image_of(std::string_view text) {
 void open_file(const std::string& file) {
   auto dir = fuzzing::fresh_folder("oplan");
   auto path = fuzzing::put_file(dir / "p.oplan", file);
-  if (auto loaded = speicher::load_project_store(path); !loaded) require(!loaded.error().text.empty());
+  if (auto loaded = speicher::load_project_store(path))
+    fuzzing::export_reopens(loaded->items, loaded->model);
+  else
+    require(!loaded.error().text.empty());
   const auto cancel = grundlage::new_cancel_flag();
   speicher::OpenChannels channels;
   auto request = speicher::make_open_request(
@@ -157,7 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       open_file(resealed(bytes));
       break;
     default:
-      if (auto d = abbild::decode_project_store(image_of(bytes), grundlage::new_cancel_flag()); !d)
+      if (auto d = abbild::decode_project_store(image_of(bytes), grundlage::new_cancel_flag()))
+        fuzzing::export_reopens(d->items, d->model);
+      else
         require(!d.error().text.empty());
   }
   return 0;

@@ -1,11 +1,12 @@
 // A JSON project document read every way the planner reads one: the version pre-check, the whole envelope
 // with its identities, the model load, the bare document, and the partial views the store takes of other
-// projects' rows. A refusal must say something; a document read must write and read back equal.
+// projects' rows. A refusal must say something; a document read must write and read back equal, a model
+// loaded must export and open again.
 #include <cstdint>
 #include <string_view>
 
 #include "Grundlage/json/json.hpp"
-#include "fuzz/support.hpp"
+#include "fuzz/plan_support.hpp"
 #include "ortval-plan/src/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/projekt/book.hpp"
 #include "ortval-plan/src/projekt/envelope.hpp"
@@ -42,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     require(!file.error().text.empty());
   }
-  if (auto loaded = modellkern::abbild::load_project_model(text); !loaded)
+  if (auto loaded = modellkern::abbild::load_project_model(text))
+    fuzzing::export_reopens(loaded->items, loaded->model);
+  else
     require(!loaded.error().text.empty());
   read_back<projekt::Book>(text);
   read_back<projekt::Root>(text);
