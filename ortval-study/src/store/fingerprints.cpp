@@ -59,8 +59,10 @@ std::string inputs_hash(Kind kind, const records::Project& p, const records::Cas
           fabric.layers, fabric.strip, fabric.rsi, fabric.rse, fabric.inside, fabric.outside, c.detail);
     case Kind::energy: {
       const auto& s = p.site;
-      const auto site = std::forward_as_tuple(
-          s.lat, s.lon, s.utc_offset, s.north, s.oriented, model::weather_site_fingerprint(p));
+      // Named so that the tuple's reference to it outlives this declaration.
+      const std::string weather_fingerprint = model::weather_site_fingerprint(p);
+      const auto site =
+          std::forward_as_tuple(s.lat, s.lon, s.utc_offset, s.north, s.oriented, weather_fingerprint);
       const auto values = std::make_tuple(envelope_u(fabric),
                                           fabric.uw,
                                           fabric.door_u,
