@@ -7,6 +7,7 @@ CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 4
+export FUZZ_FLAGS
 
 .PHONY: deps configure build test bench run clean fuzz
 

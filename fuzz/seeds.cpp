@@ -32,6 +32,7 @@
 #include "ortval-plan/tests/modellkern/view_cache_support.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
+#include "ortval-study/src/records/results.hpp"
 #include "ortval-study/src/store/canonical/canonical.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
@@ -194,6 +195,10 @@ void study_seeds(const fs::path& scratch) {
                                R"("meta":{"project":"Haus","uid":"P-1","code":"A-1"},"catalog":{}})";
   seed("study_project", "snapshot", mode(2, snapshot));
   seed("study_project", "snapshot_catalog", mode(3, snapshot));
+  studie::records::Outcome outcome;
+  outcome.weather_source = studie::weather::sample_source;
+  outcome.accepted_steps = outcome.weather_hours = 24;
+  seed("study_project", "outcome", mode(4, must(grundlage::json::write(outcome))));
   // The first day of the built-in series.
   std::string_view csv = studie::weather::sample_weather_csv();
   std::size_t end = 0;
