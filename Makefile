@@ -1,5 +1,8 @@
 # The README's commands.
 BUILD ?= build
+# The programs ship as RelWithDebInfo (-O2 with line tables, see CMakeLists.txt); make test tests that build.
+BUILD_TYPE ?= RelWithDebInfo
+SANITIZE_BUILD ?= build-asan
 JOBS := $(shell nproc)
 CMAKE_FLAGS ?=
 # make fuzz: the libFuzzer targets built with clang 16 in their own folder, each run FUZZ_SECONDS long,
@@ -9,19 +12,36 @@ FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 4
 export FUZZ_FLAGS
 
-.PHONY: deps configure build test bench run clean fuzz
+# Tests left out of the sanitizer run, each too slow there (one alternative per line, with its reason).
+SANITIZE_SKIP :=
+
+# Findings of Debian's code that are not ours are suppressed by name in scripts/sanitizer/; any other fails
+# the test.
+SANITIZE_ENV := \
+  ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/scripts/sanitizer/ubsan.supp \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizer/lsan.supp:print_suppressions=0
+
+.PHONY: deps configure build test test-sanitize bench run clean fuzz
 
 deps:
 	scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Every test once more, built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its own.
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DORTVAL_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	env $(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) \
+	  $(if $(strip $(SANITIZE_SKIP)),-E '$(subst $(eval) ,|,$(strip $(SANITIZE_SKIP)))')
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -type f -name 'bench_*' -perm -u+x | sort); do "$$b" || exit 1; done
@@ -36,4 +56,4 @@ fuzz: deps
 	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
