@@ -5,6 +5,12 @@ BUILD_TYPE ?= RelWithDebInfo
 SANITIZE_BUILD ?= build-asan
 JOBS := $(shell nproc)
 CMAKE_FLAGS ?=
+# make fuzz: the libFuzzer targets built with clang 16 in their own folder, each run FUZZ_SECONDS long,
+# FUZZ_JOBS at once (builds and runs together use no more cores than that).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 4
+export FUZZ_FLAGS
 
 # A finding of a sanitizer fails its test; UBSan findings in Debian's code that is not ours are suppressed by
 # name in scripts/sanitizer/.
@@ -13,7 +19,7 @@ SANITIZE_ENV := \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/scripts/sanitizer/ubsan.supp \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizer/lsan.supp
 
-.PHONY: deps configure build test test-sanitize bench run clean
+.PHONY: deps configure build test test-sanitize bench run clean fuzz
 
 deps:
 	scripts/install-deps
@@ -39,6 +45,11 @@ bench: build
 run: build
 	@if [ -n "$$DISPLAY" ]; then $(BUILD)/ortval-plan/ortval-plan; \
 	 else xvfb-run -a -s "-screen 0 1600x1000x24" $(BUILD)/ortval-plan/ortval-plan; fi
+
+fuzz: deps
+	CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DORTVAL_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(FUZZ_JOBS) --target fuzz_targets
+	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

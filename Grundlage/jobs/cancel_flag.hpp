@@ -28,8 +28,12 @@ inline constexpr const char* kCancelledText = "Vorgang abgebrochen. Das Modell i
 
 CancelFlag new_cancel_flag();
 
-// Nothing while the job may go on, else the cancellation message.
+// Nothing while the job may go on, else the cancellation message. A job started without a flag (none)
+// cannot be cancelled and always goes on.
 Result<void> check_cancelled(const CancelState& flag);
-inline Result<void> check_cancelled(const CancelFlag& flag) { return check_cancelled(*flag); }
+inline Result<void> check_cancelled(const CancelFlag& flag) {
+  if (!flag) return {};
+  return check_cancelled(*flag);
+}
 
 }  // namespace grundlage

@@ -147,7 +147,7 @@ struct ProgressState {
   grundlage::CancelFlag flag;
   std::uint64_t last{0};
   void accumulate(std::uint64_t records) {
-    if (records >= last) flag->advance(records - last);
+    if (flag && records >= last) flag->advance(records - last);
     last = std::max(last, records);
   }
 };
@@ -165,8 +165,8 @@ ReadProgress accumulating_progress(grundlage::CancelFlag flag) {
 ReadProgress resetting_progress(grundlage::CancelFlag flag, bool reset_while_empty) {
   auto state = std::make_shared<ProgressState>(ProgressState{std::move(flag)});
   return [state, reset_while_empty](std::uint64_t records, std::uint64_t declared) -> Result<void> {
-    if (records == 0 || declared != state->flag->total.load(std::memory_order_relaxed) ||
-        (reset_while_empty && state->last == 0)) {
+    if (state->flag && (records == 0 || declared != state->flag->total.load(std::memory_order_relaxed) ||
+                        (reset_while_empty && state->last == 0))) {
       state->last = 0;
       state->flag->start(declared);
     }

@@ -1,6 +1,8 @@
 // LAS point records (formats 0 to 10) are decoded here; LAZ files get the same layout checks, but no
 // decompressor is available to this build, so their points are refused with the facility's text.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -104,6 +106,9 @@ Result<void> read_las_points(BufferedSource& s, CloudReadContext& c) {
       h.point_offset > kMetaLimit || h.point_offset >= size || h.vlr_count > 65'536 ||
       h.point_offset < h.header_size)
     return fail(kHeaderText);
+  for (int a = 0; a < 3; ++a)
+    if (!std::isfinite(h.scale[a]) || h.scale[a] == 0 || !std::isfinite(h.offset[a]))
+      return std::unexpected(read_failure("LAS-Skalierung oder -Verschiebung ist null oder keine Zahl"));
   std::uint64_t p = h.header_size;
   for (std::uint32_t i = 0; i < h.vlr_count; ++i) {
     if (p + 54 > h.point_offset) return fail(kHeaderText);
@@ -146,15 +151,37 @@ Result<void> read_las_points(BufferedSource& s, CloudReadContext& c) {
   }
 
   // The point reader: layout of the record format, then blocks of at most 16,384 records.
-  const auto layout = point_layout(h.format_byte & 0x3F);
-  if (!layout || h.record_length < layout->minimum)
-    return std::unexpected(
-        read_failure("unbekanntes LAS-Punktformat " + std::to_string(h.format_byte & 0x3F)));
+  const unsigned format = h.format_byte & 0x3F;
+  const auto layout = point_layout(format);
+  if (!layout) return std::unexpected(read_failure("unbekanntes LAS-Punktformat " + std::to_string(format)));
+  if (h.record_length < layout->minimum)
+    return std::unexpected(read_failure("LAS-Punktformat " + std::to_string(format) + " braucht " +
+                                        std::to_string(layout->minimum) + " Byte je Punkt, die Datei gibt " +
+                                        std::to_string(h.record_length) + " an"));
   c.info.las = LasScale{h.scale, h.offset};
   c.declared = n;
-  if (auto ok = s.seek(h.point_offset); !ok) return ok;
   const std::size_t length = h.record_length;
   std::vector<std::uint8_t> block(16'384 * length);
+  // Many writers store 8-bit colours in the 16-bit fields; a file whose colour values all stay within
+  // 0..255 is read as such, where the upper bytes would turn every point black.
+  bool eight_bit = false;
+  if (layout->rgb >= 0) {
+    if (auto ok = s.seek(h.point_offset); !ok) return ok;
+    eight_bit = true;
+    for (std::uint64_t records = 0; records < n && eight_bit;) {
+      const std::uint64_t want = std::min<std::uint64_t>(n - records, 16'384);
+      auto got = s.read(block.data(), want * length);
+      if (!got) return std::unexpected(got.error());
+      const std::size_t whole = *got / length;
+      if (whole == 0) return fail("Unvollständige LAS-Punktdaten.");
+      for (std::size_t i = 0; i < whole && eight_bit; ++i) {
+        const std::uint8_t* colour = block.data() + i * length + layout->rgb;
+        eight_bit = colour[1] == 0 && colour[3] == 0 && colour[5] == 0;
+      }
+      records += whole;
+    }
+  }
+  if (auto ok = s.seek(h.point_offset); !ok) return ok;
   const unsigned withheld_byte = 15;
   const std::uint8_t withheld_bit = (h.format_byte & 0x3F) >= 6 ? 0x04 : 0x80;
   const int rgb = layout->rgb;
@@ -177,7 +204,10 @@ Result<void> read_las_points(BufferedSource& s, CloudReadContext& c) {
         out.x = le<std::int32_t>(r) * sx + ox;
         out.y = le<std::int32_t>(r + 4) * sy + oy;
         out.z = le<std::int32_t>(r + 8) * sz + oz;
-        out.colour = rgb >= 0 ? 1u + 256u * r[rgb + 1] + 65536u * r[rgb + 3] + 16777216u * r[rgb + 5] : 0u;
+        const int byte = eight_bit ? 0 : 1;
+        out.colour =
+            rgb >= 0 ? 1u + 256u * r[rgb + byte] + 65536u * r[rgb + 2 + byte] + 16777216u * r[rgb + 4 + byte]
+                     : 0u;
       }
       if (auto ok = batch.records(staged.data(), k); !ok) return ok;
     }

@@ -124,8 +124,8 @@ TEST(RelativeOrientation, RecoversMotionAndIsDeterministic) {
   const auto cancel = grundlage::new_cancel_flag();
   const auto a = orient_image_pair(scene.pairs[0], cancel);
   ASSERT_TRUE(a) << a.error().text;
-  const auto b = orient_image_pair(scene.pairs[0], cancel);
-  ASSERT_TRUE(b);
+  const auto b = orient_image_pair(scene.pairs[0], nullptr);  // without a flag: the same, uncancellable
+  ASSERT_TRUE(b) << b.error().text;
   EXPECT_EQ(a->rotation, b->rotation);
   EXPECT_EQ(a->translation, b->translation);
   const CameraTransform& truth = scene.cameras[1];

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -37,6 +38,7 @@ struct LasFile {
   std::vector<LasPoint> points;
   std::int64_t chunk_table = -1;
   std::size_t cut = 0;  // bytes taken off the end
+  double scale[3] = {0.01, 0.01, 0.001};
 
   static std::size_t own_length(unsigned f) {
     static constexpr std::size_t n[] = {20, 28, 26, 34, 57, 63, 30, 36, 38, 59, 67};
@@ -63,7 +65,7 @@ struct LasFile {
     h[104] = static_cast<char>(format | (laz ? 0x80 : 0));
     put(h, 105, static_cast<std::uint16_t>(length));
     put(h, 107, legacy == 0xFFFFFFFF ? static_cast<std::uint32_t>(points.size()) : legacy);
-    const double scale[3] = {0.01, 0.01, 0.001}, offset[3] = {1000, -50, 0};
+    const double offset[3] = {1000, -50, 0};
     for (int a = 0; a < 3; ++a) put(h, 131 + 8 * a, scale[a]), put(h, 155 + 8 * a, offset[a]);
     put(h, 247, count64 == 0xFFFFFFFFFFFFFFFF ? std::uint64_t{points.size()} : count64);
     std::string f = h + v;
@@ -77,7 +79,7 @@ struct LasFile {
       std::string r(length, '\0');
       put(r, 0, p.x), put(r, 4, p.y), put(r, 8, p.z);
       if (p.withheld) r[15] = static_cast<char>(format >= 6 ? 0x04 : 0x80);
-      if (rgb_at[format] >= 0)
+      if (rgb_at[format] >= 0 && std::size_t(rgb_at[format]) + 6 <= length)  // short records have none
         put(r, rgb_at[format], p.r), put(r, rgb_at[format] + 2, p.g), put(r, rgb_at[format] + 4, p.b);
       f += r;
     }
@@ -109,6 +111,23 @@ TEST(LasRead, EveryPointFormat) {
     EXPECT_EQ(r.points[0].colour, colour ? 1u + 256u * 255 + 65536u * 128 + 16777216u * 0 : 0u) << format;
     EXPECT_EQ(r.info->las, (LasScale{{{0.01, 0.01, 0.001}, {1000, -50, 0}}}));
   }
+}
+
+// Colour fields holding 8-bit values (none above 255 in the whole file) are read as such; one value above
+// 255 anywhere, even in the last block, makes the file's colours 16-bit.
+TEST(LasRead, EightBitColoursInSixteenBitFields) {
+  LasFile f;
+  f.format = 2;
+  for (int i = 0; i < 20'000; ++i) f.points.push_back({i, 0, 0, false, 200, std::uint16_t(i % 256), 7});
+  auto r = read_cloud(f.bytes(), Format::las);
+  ASSERT_TRUE(r.info) << r.error();
+  EXPECT_EQ(r.points[0].colour, 1u + 256u * 200 + 65536u * 0 + 16777216u * 7);
+  EXPECT_EQ(r.points[300].colour, 1u + 256u * 200 + 65536u * 44 + 16777216u * 7);
+  f.points.back().b = 256;
+  r = read_cloud(f.bytes(), Format::las);
+  ASSERT_TRUE(r.info) << r.error();
+  EXPECT_EQ(r.points[0].colour, 1u);  // upper bytes: all zero
+  EXPECT_EQ(r.points.back().colour, 1u + 16777216u * 1);
 }
 
 // Records decoded block by block (16,384 per read, 1,024 per pass) behave like one record at a time: order,
@@ -201,6 +220,18 @@ TEST(LasRead, LayoutChecks) {
        with([](LasFile& f) { f.points = {kThree[1]}; }),
        Format::las,
        "Die Punktanzahl oder der Messbereich stimmt nicht."},
+      {"format_3_record_20",
+       with([](LasFile& f) { f.format = 3, f.record_length = 20; }),
+       Format::las,
+       "Punktdatei · LAS-Punktformat 3 braucht 34 Byte je Punkt, die Datei gibt 20 an"},
+      {"scale_zero",
+       with([](LasFile& f) { f.scale[1] = 0; }),
+       Format::las,
+       "Punktdatei · LAS-Skalierung oder -Verschiebung ist null oder keine Zahl"},
+      {"scale_nan",
+       with([](LasFile& f) { f.scale[2] = std::nan(""); }),
+       Format::las,
+       "Punktdatei · LAS-Skalierung oder -Verschiebung ist null oder keine Zahl"},
       {"laz_chunk_table_unset",
        with([](LasFile& f) { f.laz = true; }),
        Format::laz,

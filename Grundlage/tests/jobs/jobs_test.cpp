@@ -14,6 +14,7 @@ TEST(CancelFlag, FreshFlagReportsNothingAndLetsWorkGoOn) {
   EXPECT_EQ(flag->done.load(), 0u);
   EXPECT_EQ(flag->total.load(), 0u);
   EXPECT_TRUE(check_cancelled(flag).has_value());
+  EXPECT_TRUE(check_cancelled(CancelFlag{}).has_value());  // a job started without a flag goes on
 }
 
 TEST(CancelFlag, SetBeforeStartFailsFirstCheck) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <thread>
 
 #include "ortval-plan/src/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modellkern/speicher/datei/sqlite.hpp"
@@ -12,43 +11,6 @@
 using namespace ortval;
 using namespace ortval::modellkern::speicher;
 using namespace ortval::store_testing;
-
-namespace {
-
-// What the editor's polling sees of one open run on its own thread.
-struct Seen {
-  std::optional<OpenPreview> preview;
-  std::optional<OpenOutcome> result;
-};
-
-Seen open_on_thread(const std::string& path, grundlage::CancelFlag cancel = grundlage::new_cancel_flag(),
-                    std::optional<ViewCachePaths> cache = std::nullopt) {
-  OpenChannels channels;
-  std::thread worker(run_open_thread, make_open_request(path, cancel, true, std::move(cache), channels));
-  Seen seen;
-  // The editor's frame loop: it polls and never blocks on the worker.
-  for (;;) {
-    std::optional<OpenOutcome> outcome;
-    auto state = channels.result.poll(outcome);
-    if (state == grundlage::OneShot<OpenOutcome>::Poll::received) {
-      seen.result = std::move(outcome);
-      break;
-    }
-    if (state == grundlage::OneShot<OpenOutcome>::Poll::sender_gone) break;
-    std::this_thread::yield();
-  }
-  worker.join();
-  std::optional<OpenPreview> preview;
-  if (channels.preview.poll(preview) == grundlage::OneShot<OpenPreview>::Poll::received)
-    seen.preview = std::move(preview);
-  return seen;
-}
-
-std::string error_of(const Seen& s) {
-  return s.result && !*s.result ? s.result->error().text : std::string("(no failure)");
-}
-
-}  // namespace
 
 TEST(BackgroundOpen, HandsOnePreviewThenTheLoadedProject) {
   Folder f;

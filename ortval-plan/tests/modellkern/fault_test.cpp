@@ -90,7 +90,7 @@ int v_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* out, int flags, in
 sqlite3_vfs fault_vfs;
 
 void install() {
-  base_vfs = sqlite3_vfs_find(nullptr);
+  base_vfs = sqlite3_vfs_find("unix");
   methods = sqlite3_io_methods{};
   methods.iVersion = 1;
   methods.xClose = f_close;
@@ -112,6 +112,9 @@ void install() {
   fault_vfs.pNext = nullptr;
   sqlite3_vfs_register(&fault_vfs, 1);
 }
+
+const std::string disk_full =
+    std::string(text_store_error) + "Der Datenträger ist voll. (database or disk is full)";
 
 }  // namespace
 
@@ -138,11 +141,14 @@ TEST(StoreFaults, EveryInterruptedSaveKeepsOldOrNewRevision) {
         auto s = save_project_store(path, items, l->model, base, slot);
         countdown = -1;
         succeeded = s.has_value();
-        if (!s) {
+        if (!s && code == SQLITE_FULL) {
+          EXPECT_EQ(s.error().text, disk_full);
+        } else if (!s) {
           EXPECT_TRUE(s.error().text.starts_with(text_store_error)) << s.error().text;
         }
         auto after = load_project_file(path);
         ASSERT_TRUE(after) << after.error().text;
+        EXPECT_EQ(after->revision.number, succeeded ? 2u : 1u);
         EXPECT_TRUE(gebaeude::same_items(after->items, succeeded ? items : before->items));
       }
       EXPECT_TRUE(succeeded);
@@ -150,17 +156,23 @@ TEST(StoreFaults, EveryInterruptedSaveKeepsOldOrNewRevision) {
   }
 }
 
-// A disk that fills up while a new file is written leaves no file under either name.
+// A disk that fills up at any write of a new file leaves no file under either name.
 TEST(StoreFaults, DiskFullOnNewFileLeavesNothing) {
   install();
   fault_code = SQLITE_FULL;
-  Folder f;
   auto h = project(2);
-  countdown = 3;
-  auto s = save_without_loaded_store(f.at("p.oplan"), h.working, h.model, std::nullopt);
-  countdown = -1;
-  ASSERT_FALSE(s);
-  EXPECT_EQ(s.error().text,
-            std::string(text_store_error) + "Der Datenträger ist voll. (database or disk is full)");
-  EXPECT_EQ(f.entries(), 0);
+  bool succeeded = false;
+  for (long n = 0; !succeeded && n < 400; ++n) {
+    SCOPED_TRACE(n);
+    Folder f;
+    countdown = n;
+    auto s = save_without_loaded_store(f.at("p.oplan"), h.working, h.model, std::nullopt);
+    countdown = -1;
+    succeeded = s.has_value();
+    if (!s) {
+      EXPECT_EQ(s.error().text, disk_full);
+      EXPECT_EQ(f.entries(), 0);
+    }
+  }
+  EXPECT_TRUE(succeeded);
 }

@@ -141,6 +141,46 @@ TEST(StoreSave, ReadOnlyFolderRefusesNewFileAndLeavesNothing) {
   EXPECT_EQ(f.entries(), 0);
 }
 
+// The folder is read-only, the file writable: the rollback journal cannot be created, so the next revision
+// is refused before anything is written and the file keeps its last revision.
+TEST(StoreSave, ReadOnlyFolderRefusesTheNextRevisionAndKeepsTheFile) {
+  Folder f;
+  auto h = project();
+  auto path = saved(f, h);
+  fs::permissions(path,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  fs::permissions(f.dir,
+                  fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                      fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
+  int rc = in_child([&] {
+    if (getuid() == 0 && setresuid(65534, 65534, 65534) != 0) return 3;
+    for (bool incremental : {true, false}) {
+      auto l = load_project_store(path);
+      if (!l || !l->store) return 4;
+      std::optional<LoadedStore> slot = std::move(l->store);
+      auto base = slot->revision;
+      if (!incremental) slot.reset();
+      shift_window(l->items, 1.0);
+      auto s = save_project_store(path, l->items, l->model, base, slot);
+      if (s) return 1;
+      if (s.error().text !=
+          std::string(text_store_error) +
+              "Keine Berechtigung für diesen Ordner. (attempt to write a readonly database)") {
+        std::fprintf(stderr, "%s\n", s.error().text.c_str());
+        return 2;
+      }
+    }
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(f.entries(), 1);
+  auto now = load_project_file(path);
+  ASSERT_TRUE(now) << now.error().text;
+  EXPECT_EQ(now->revision.number, 1u);
+  EXPECT_TRUE(gebaeude::same_items(now->items, h.working));
+}
+
 // A child saving a large project again and again is killed at random moments: the file always opens,
 // verifies and loads the last committed revision.
 TEST(StoreCrash, KilledSavesNeverLoseTheLastRevision) {
@@ -160,7 +200,7 @@ TEST(StoreCrash, KilledSavesNeverLoseTheLastRevision) {
       std::optional<LoadedStore> slot = std::move(l->store);
       for (int k = 1;; ++k) {
         auto& w = l->items.back();
-        w.a.x = (k % 2) ? 2.5 : 2.0;
+        w.a.x = w.a.x == 2.5 ? 2.0 : 2.5;  // every save changes the wall, so each one is a new revision
         w.b.x = w.a.x + 1.0;
         // Every third save is a full one.
         if (k % 3 == 0) slot.reset();

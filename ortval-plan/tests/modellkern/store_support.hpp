@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "ortval-plan/src/dateien/atomic.hpp"
+#include "ortval-plan/src/modellkern/speicher/projekt/background_open.hpp"
 #include "ortval-plan/src/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -59,14 +61,17 @@ inline fixtures::HouseFixture large_project(std::size_t lines, std::size_t store
   return h;
 }
 
-// Runs a statement on the file outside the store's own connection.
-inline void raw(const std::string& path, const std::string& sql) {
+// Runs a statement on the file outside the store's own connection; the library's error text, empty when it
+// ran.
+inline std::string raw(const std::string& path, const std::string& sql) {
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
   char* err = nullptr;
   sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+  std::string error = err ? err : "";
   sqlite3_free(err);
   sqlite3_close(db);
+  return error;
 }
 
 inline std::string saved(const Folder& f, const fixtures::HouseFixture& h,
@@ -85,6 +90,41 @@ int in_child(F fn) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// What the editor's polling sees of one open run on its own thread.
+struct Seen {
+  std::optional<modellkern::speicher::OpenPreview> preview;
+  std::optional<modellkern::speicher::OpenOutcome> result;
+};
+
+inline Seen open_on_thread(const std::string& path,
+                           grundlage::CancelFlag cancel = grundlage::new_cancel_flag(),
+                           std::optional<modellkern::speicher::ViewCachePaths> cache = std::nullopt) {
+  using namespace modellkern::speicher;
+  OpenChannels channels;
+  std::thread worker(run_open_thread, make_open_request(path, cancel, true, std::move(cache), channels));
+  Seen seen;
+  // The editor's frame loop: it polls and never blocks on the worker.
+  for (;;) {
+    std::optional<OpenOutcome> outcome;
+    auto state = channels.result.poll(outcome);
+    if (state == grundlage::OneShot<OpenOutcome>::Poll::received) {
+      seen.result = std::move(outcome);
+      break;
+    }
+    if (state == grundlage::OneShot<OpenOutcome>::Poll::sender_gone) break;
+    std::this_thread::yield();
+  }
+  worker.join();
+  std::optional<OpenPreview> preview;
+  if (channels.preview.poll(preview) == grundlage::OneShot<OpenPreview>::Poll::received)
+    seen.preview = std::move(preview);
+  return seen;
+}
+
+inline std::string error_of(const Seen& s) {
+  return s.result && !*s.result ? s.result->error().text : std::string("(no failure)");
 }
 
 }  // namespace ortval::store_testing

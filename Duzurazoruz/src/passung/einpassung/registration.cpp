@@ -193,7 +193,7 @@ Result<Report> register_scan(const std::vector<Point3>& source, const std::vecto
   const auto check = [&progress]() { return grundlage::check_cancelled(progress.flag); };
   for (std::uint64_t k = 0; k < 25; ++k) {
     if (k > progress.last) {
-      progress.flag->advance(k - progress.last);
+      if (progress.flag) progress.flag->advance(k - progress.last);
       progress.last = k;
     }
     if (auto ok = check(); !ok) return std::unexpected(ok.error());

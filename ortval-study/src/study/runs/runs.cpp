@@ -35,7 +35,7 @@ std::string_view method_label(Kind kind, Lang lang) {
 namespace {
 
 bool cancelled(const grundlage::CancelFlag& flag) {
-  return flag->cancelled.load(std::memory_order_acquire);
+  return flag && flag->cancelled.load(std::memory_order_acquire);
 }
 
 std::string_view pick(Lang lang, std::string_view de, std::string_view it) {

@@ -12,6 +12,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/modellkern/speicher/datei/store.hpp"
 
 namespace ortval::modellkern::speicher {
@@ -26,6 +27,8 @@ struct Connection::Impl {
 // Empty for codes without one, whose English text then stands alone after text_store_error.
 inline std::string_view store_error_sentence(int code, int system_error) {
   using grundlage::system_error_sentence;
+  // The journal cannot be created beside the file: the folder refuses, not the file.
+  if (code == SQLITE_READONLY_DIRECTORY) return system_error_sentence(EACCES, grundlage::PathKind::folder);
   switch (code & 0xff) {
     case SQLITE_CANTOPEN:
       if (auto s = system_error_sentence(system_error); !s.empty()) return s;
@@ -55,12 +58,15 @@ inline std::string_view store_error_sentence(int code, int system_error) {
   }
 }
 
-// text_store_error, the German sentence and the library's own text as the detail.
+// text_store_error, the German sentence and the library's own text as the detail. That text may quote bytes
+// of a damaged file, so it is made well-formed UTF-8 first.
+inline std::unexpected<grundlage::Message> store_error(sqlite3* db, int code) {
+  return grundlage::fail(std::string(text_store_error) +
+                         grundlage::with_detail(store_error_sentence(code, sqlite3_system_errno(db)),
+                                                grundlage::text::replace_malformed_utf8(sqlite3_errmsg(db))));
+}
 inline std::unexpected<grundlage::Message> store_error(sqlite3* db) {
-  return grundlage::fail(
-      std::string(text_store_error) +
-      grundlage::with_detail(store_error_sentence(sqlite3_extended_errcode(db), sqlite3_system_errno(db)),
-                             sqlite3_errmsg(db)));
+  return store_error(db, sqlite3_extended_errcode(db));
 }
 inline std::unexpected<grundlage::Message> store_error_code(int code) {
   return grundlage::fail(std::string(text_store_error) +

@@ -161,7 +161,7 @@ void recover_hot_journal(const std::string& path, sqlite3* reader) {
       SQLITE_OK) {
     sqlite3_busy_timeout(writer, 3000);
     sqlite3_exec(
-        writer, "PRAGMA synchronous=FULL; SELECT count(*) FROM sqlite_schema;", nullptr, nullptr, nullptr);
+        writer, "PRAGMA synchronous=EXTRA; SELECT count(*) FROM sqlite_schema;", nullptr, nullptr, nullptr);
   }
   sqlite3_close_v2(writer);
 }
@@ -181,7 +181,9 @@ Result<Connection> open_project_store(const std::string& path, bool for_writing)
           exec(impl->db, "PRAGMA trusted_schema=OFF; PRAGMA temp_store=MEMORY; PRAGMA cell_size_check=ON;");
       !e)
     return std::unexpected(e.error());
-  if (auto e = exec(impl->db, for_writing ? "PRAGMA synchronous=FULL;" : "PRAGMA query_only=ON;"); !e)
+  // The deletion of the rollback journal is the commit. Under EXTRA the folder is synced after it; under FULL
+  // a power cut could bring the journal back, and the next open would roll the reported revision back.
+  if (auto e = exec(impl->db, for_writing ? "PRAGMA synchronous=EXTRA;" : "PRAGMA query_only=ON;"); !e)
     return std::unexpected(e.error());
   if (!for_writing) recover_hot_journal(path, impl->db);
   return Connection(std::move(impl));
@@ -215,13 +217,19 @@ Result<void> check_store_schema(Connection& c) {
   if (*ver != user_version)
     return fail("Projektformat " + std::to_string(*ver) + " wird nicht unterstützt. Erwartet wird .oplan " +
                 std::to_string(user_version) + ".");
+  // The schema is read here first; a generic error then means a schema format this library does not know
+  // in a header that claims to be ours: a damaged file.
+  auto unreadable = [db] {
+    int code = sqlite3_extended_errcode(db);
+    return store_error(db, code == SQLITE_ERROR ? SQLITE_CORRUPT : code);
+  };
   auto s = Statement::prepare(
       db, "SELECT sql FROM sqlite_schema WHERE name NOT GLOB 'sqlite_*' ORDER BY rowid LIMIT 4");
-  if (!s) return std::unexpected(s.error());
+  if (!s) return unreadable();
   for (const char* expected : schema_sql) {
     int rc = s->step();
     if (rc == SQLITE_DONE) return fail("Das Projektschema ist unvollständig.");
-    if (rc != SQLITE_ROW) return store_error(db);
+    if (rc != SQLITE_ROW) return unreadable();
     auto sql = s->column_text(0);
     if (!sql) return store_error_code(SQLITE_MISMATCH);
     if (*sql != expected) return fail("Das Schema der Projektdatei wurde verändert.");
@@ -352,6 +360,15 @@ Result<std::string> read_object_rows(sqlite3* db, std::string_view body, std::ui
   return hasher.finish();
 }
 
+// Why the project row did not come: missing altogether, or there with an empty or oversized body.
+grundlage::Message project_row_absent(sqlite3* db) {
+  auto q = Statement::prepare(db, "SELECT count(*) FROM project");
+  if (!q) return q.error();
+  if (q->step() != SQLITE_ROW) return store_error(db).error();
+  if (q->column_u64(0) == 0) return grundlage::Message{text_project_row_missing};
+  return store_error_code(SQLITE_DONE).error();
+}
+
 // The checks of verify_project_store before the object rows: schema, structure, project body, row count.
 Result<std::uint64_t> verify_store_head(Connection& c, const grundlage::CancelFlag& cancel,
                                         std::string& body) {
@@ -371,7 +388,8 @@ Result<std::uint64_t> verify_store_head(Connection& c, const grundlage::CancelFl
     if (!q) return std::unexpected(q.error());
     if (!q->bind_int(1, std::int64_t(max_project_body))) return store_error(db);
     int rc = q->step();
-    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? store_error_code(SQLITE_DONE) : store_error(db);
+    if (rc == SQLITE_DONE) return std::unexpected(project_row_absent(db));
+    if (rc != SQLITE_ROW) return store_error(db);
     auto b = q->column_blob(0);
     if (!b) return store_error_code(SQLITE_MISMATCH);
     body = std::move(*b);

@@ -41,6 +41,7 @@ inline constexpr const char* text_conflict =
     "aktuellen Stand öffnen.";
 inline constexpr const char* text_digest_mismatch =
     "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen.";
+inline constexpr const char* text_project_row_missing = "Die Projektzeile fehlt in der Projektdatei.";
 inline constexpr const char* text_cancelled = "Öffnen abgebrochen.";
 inline constexpr const char* text_store_error = "Die lokale Projektdatei konnte nicht verarbeitet werden. ";
 

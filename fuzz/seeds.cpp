@@ -1,0 +1,271 @@
+// Writes the seeds of the fuzz corpora with the project's own writers: fuzz_seeds <fuzz/corpus folder>.
+// Each seed starts with the mode byte its harness reads, where the harness has modes. The real point-cloud
+// files of the corpus are copied by hand, not written here.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "Bibliothek/src/library.hpp"
+#include "Duzurazoruz/src/kacheln/codec/codec.hpp"
+#include "Duzurazoruz/src/kacheln/schreiben/writer.hpp"
+#include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/baustelle/paket.hpp"
+#include "ortval-plan/src/buero/buero.hpp"
+#include "ortval-plan/src/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/detail/auftraege.hpp"
+#include "ortval-plan/src/gelaende/site.hpp"
+#include "ortval-plan/src/modellkern/abbild/image.hpp"
+#include "ortval-plan/src/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/planbuch/manifest.hpp"
+#include "ortval-plan/src/projekt/file.hpp"
+#include "ortval-plan/tests/modellkern/view_cache_support.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-study/src/model/snapshot.hpp"
+#include "ortval-study/src/records/results.hpp"
+#include "ortval-study/src/store/canonical/canonical.hpp"
+#include "ortval-study/src/store/project_file.hpp"
+#include "ortval-study/src/weather/weather_csv.hpp"
+#include "ortval-study/tests/support/fixtures.hpp"
+
+namespace fs = std::filesystem;
+using namespace ortval;
+
+namespace {
+
+fs::path root;
+
+template <class T>
+T must(grundlage::Result<T> r) {
+  if (!r) {
+    std::fprintf(stderr, "%s\n", r.error().text.c_str());
+    std::exit(1);
+  }
+  if constexpr (!std::is_void_v<T>) return std::move(*r);
+}
+
+void seed(const std::string& target, const std::string& name, const std::string& bytes) {
+  fs::create_directories(root / target);
+  std::ofstream out(root / target / name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string file_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string mode(int m, const std::string& bytes) {
+  return std::string(1, char(m)) + bytes;
+}
+
+// The planner's project files of a one-storey house with a window.
+void plan_seeds(const fs::path& scratch) {
+  auto h = fixtures::house_of(1);
+  h.model.meta.uid = "ORTVAL-FUZZ-HOF";
+  h.working.push_back(fixtures::window(9, {2, 0}, {3, 0}, h.working.front().id));
+  const std::string project = must(projekt::write_project_file(projekt::project_file(h.model, h.working)));
+  seed("project_json", "house.json", project);
+
+  auto image = must(modellkern::abbild::encode_store_image(
+      must(modellkern::abbild::roundtrip_model_image(h.working, h.model))));
+  seed("project_json", "project_row.json", image.body);
+  seed("project_json", "object_row.json", image.rows.begin()->second.body);
+  std::string rows = image.body;
+  for (const auto& [token, row] : image.rows)
+    rows += "\xff" + token + "\x1f" + std::to_string(row.storey) + "\x1f" + std::to_string(row.local_id) +
+            "\x1f" + row.kind + "\x1f" + row.host.value_or("") + "\x1f" + row.body;
+  seed("oplan_store", "rows", mode(2, rows));
+
+  const auto path = (scratch / "p.oplan").string();
+  must(modellkern::speicher::save_without_loaded_store(path, h.working, h.model, std::nullopt));
+  const std::string store = file_bytes(path);
+  seed("oplan_store", "house", mode(0, store));
+  seed("oplan_store", "house_resealed", mode(1, store));
+
+  detail::auftraege::Recovery recovery;
+  recovery.title = "Hof";
+  recovery.project = project;
+  seed("work_state", "recovery", mode(0, must(grundlage::json::write(recovery))));
+  seed("work_state", "last_project", mode(1, must(grundlage::json::write(std::string("/home/a/Hof.oplan")))));
+
+  const identitaet::Revision current{7, std::string(64, 'a')};
+  auto spec = store_testing::spec_for(current);
+  seed("view_cache", "scene", mode(0, store_testing::cache_file(spec)));
+  seed("view_cache", "scene_resealed", mode(1, store_testing::cache_file(spec)));
+  spec.format = spec.schema = 3;
+  seed("view_cache", "scene3_resealed", mode(1, store_testing::cache_file(spec)));
+  {
+    auto c = store_testing::spec_for(current);
+    std::string payload = store_testing::payload_of(c);
+    raum::Header header{4, current, c.view, c.ranges, {1, 2}, payload.size()};
+    std::string json = must(grundlage::json::write(header));
+    std::string out = "OPLVIEW4";
+    store_testing::put_u32(out, std::uint32_t(json.size()));
+    seed("view_cache", "scene_inflated", mode(2, out + json + payload));
+  }
+  const std::string camera = must(grundlage::json::write(std::pair(current, store_testing::camera())));
+  seed("view_cache", "camera", mode(3, camera));
+  seed("view_cache", "camera_sealed", mode(4, store_testing::sealed(camera)));
+}
+
+void site_seeds() {
+  gelaende::Free mesh;
+  mesh.meta = gelaende::default_reference_meta("gelaende.obj");
+  mesh.nodes = {{0, 0, 0}, {4, 0, 0.5}, {4, 3, 1}, {0, 3, 0.25}};
+  mesh.triangles = {{0, 1, 2}, {0, 2, 3}};
+  const std::string obj = must(gelaende::write_reference_obj(mesh));
+  seed("terrain", "reference.obj", mode(0, obj));
+  seed("terrain", "next_version.obj", mode(1, obj));
+  seed("terrain", "plain.obj", mode(0, "v 0 0 0\nv 1 0 0\nv 1 1 0.5\nv 0 1 0\nf 1 2 3 4\n"));
+  seed("terrain", "order", mode(2, "Planum auf 235,4 m, X 2 %, Y -1 %"));
+  seed("terrain", "order_balance", mode(2, "Plane Gelände mit gleicher Erdmenge, X 2 Prozent, Y -1 Prozent"));
+}
+
+void exchange_seeds() {
+  baustelle::Reply r;
+  r.schema = 1;
+  r.id = "0123456789abcdef0123456789abcdef";
+  r.project = "ORTVAL-MUSTER-HOF";
+  r.number = 3;
+  r.manifest = r.pdf = r.package = std::string(64, 'b');
+  r.page = "A-1";
+  r.index = "b";
+  r.category = baustelle::Category::defect;
+  r.date = "2026-12-14";
+  r.author = "MK";
+  r.place = "EG Flur";
+  r.title = "Riss";
+  r.text = "Riss im Putz";
+  seed("exchange_reply", "site_reply", mode(0, must(grundlage::json::write(r))));
+  const auto t = buero::template_of(buero::Office{"DE", "Bayern", 1, {}}, projekt::missing_meta());
+  seed("exchange_reply", "office_template", mode(1, must(grundlage::json::write(t))));
+  seed("exchange_reply",
+       "ops_reply",
+       mode(2, R"({"ops":[{"op":"add","kind":"wall","a":[0,0],"b":[4,0]},{"op":"delete","id":3}]})"));
+  seed("exchange_reply", "ops_question", mode(2, R"({"frage":"Welche Wand ist gemeint?"})"));
+  seed(
+      "exchange_reply",
+      "gap_reply",
+      mode(3, R"({"klasse":"fenster","hinweis":"Heller Rahmen im Bild","pruefen":"Brüstungshöhe vor Ort"})"));
+  std::array<std::string, 4> files;
+  std::array<std::string_view, 4> contents;
+  for (std::size_t i = 0; i < 4; ++i) {
+    files[i] = "Inhalt " + std::to_string(i + 1) + "\n";
+    contents[i] = files[i];
+  }
+  auto issued = must(planbuch::make_manifest("ORTVAL-MUSTER-HOF", 1, "2026-01-05", "MK", {"A-1"}, contents));
+  seed("exchange_reply", "issue_manifest", mode(4, issued.text));
+}
+
+void library_seeds() {
+  const std::string_view text = bibliothek::builtin_library_text();
+  // One wall with the materials it uses keeps the seed small.
+  auto v = must(grundlage::json::parse_value(text));
+  seed("material_library", "builtin.json", std::string(text));
+  (void)v;
+}
+
+void study_seeds(const fs::path& scratch) {
+  const auto path = (scratch / "box.ortvalbp").string();
+  if (auto ok = studie::store::save_study_project(studie::testing::box_study(), path); !ok) {
+    std::fprintf(stderr, "%s\n", ok.error().text.c_str());
+    std::exit(1);
+  }
+  const std::string project = file_bytes(path);
+  seed("study_project", "box", mode(0, project));
+  seed("study_project", "box_resealed", mode(1, project));
+  studie::records::Model m = studie::testing::box_model();
+  m.faces[0].azimuth = 12;
+  const std::string snapshot = R"({"schema":")" + std::string(studie::model::snapshot_schema) +
+                               R"(","method":"… Y unten …","model":)" +
+                               must(studie::store::canonical_text(m)) +
+                               R"(,"origin":{"x":1},"commit":{"number":3,"digest":"d"},"approved":false,)"
+                               R"("stale":false,"face_azimuth_deg":[270.5],"open_inputs":["north"],)"
+                               R"("meta":{"project":"Haus","uid":"P-1","code":"A-1"},"catalog":{}})";
+  seed("study_project", "snapshot", mode(2, snapshot));
+  seed("study_project", "snapshot_catalog", mode(3, snapshot));
+  studie::records::Outcome outcome;
+  outcome.weather_source = studie::weather::sample_source;
+  outcome.accepted_steps = outcome.weather_hours = 24;
+  seed("study_project", "outcome", mode(4, must(grundlage::json::write(outcome))));
+  // The first day of the built-in series.
+  std::string_view csv = studie::weather::sample_weather_csv();
+  std::size_t end = 0;
+  for (int line = 0; line < 25 && end != std::string_view::npos; ++line) end = csv.find('\n', end + 1);
+  seed("weather_csv",
+       "sample_day.csv",
+       std::string(csv.substr(0, end == std::string_view::npos ? end : end + 1)));
+}
+
+void tile_seeds(const fs::path& scratch) {
+  using namespace duzurazoruz::kacheln;
+  std::vector<duzurazoruz::wolke::CloudPoint> pts;
+  std::uint64_t record = 0;
+  for (std::size_t i = 0; i < 120; ++i) {
+    record += (i % 3 == 2) ? 2 : 1;
+    pts.push_back({double(i % 11) * 0.37,
+                   double(i / 11) * 0.21,
+                   double(i % 7) * 0.1,
+                   record,
+                   std::uint16_t(i % 3),
+                   std::uint32_t(i % 2 ? 1 + 256 * (i % 256) : 0)});
+  }
+  Source s{std::string(64, 'a'),
+           duzurazoruz::wolke::Unit::metre,
+           {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}},
+           pts.size(),
+           pts.back().record};
+  for (const auto& p : pts) {
+    const double xyz[3] = {p.x, p.y, p.z};
+    for (int a = 0; a < 3; ++a)
+      s.bounds.min[a] = std::min(s.bounds.min[a], xyz[a]),
+      s.bounds.max[a] = std::max(s.bounds.max[a], xyz[a]);
+  }
+  const auto path = (scratch / "scan-01.opc").string();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  auto w = must(create_tile_writer(TileFile(fd), s));
+  for (const auto& p : pts) must(push_tile_point(w, p));
+  { auto file = must(finish_tile_writer(std::move(w))); }
+  const std::string tiles = file_bytes(path);
+  seed("tile_file", "scan", mode(0, tiles));
+  seed("tile_file", "scan_resealed", mode(1, tiles));
+  seed("tile_file", "scan_pages_resealed", mode(2, tiles));
+
+  // The page harness decodes into the box -1 to 1.
+  std::vector<duzurazoruz::wolke::CloudPoint> small(pts.begin(), pts.begin() + 40);
+  for (auto& p : small) p.x /= 4, p.y /= 4, p.z /= 4;
+  const std::string page = must(encode_tile_page(small.data(), small.size()));
+  const std::uint16_t count = 40 - 1;
+  seed("tile_page", "page", std::string(reinterpret_cast<const char*>(&count), 2) + page);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <fuzz/corpus folder>\n", argv[0]);
+    return 2;
+  }
+  root = argv[1];
+  const fs::path scratch = fs::temp_directory_path() / ("ortval-seeds-" + std::to_string(::getpid()));
+  fs::create_directories(scratch);
+  plan_seeds(scratch);
+  site_seeds();
+  exchange_seeds();
+  library_seeds();
+  study_seeds(scratch);
+  tile_seeds(scratch);
+  fs::remove_all(scratch);
+  return 0;
+}
