@@ -3,6 +3,7 @@ BUILD ?= build
 # The programs ship as RelWithDebInfo (-O2 with line tables, see CMakeLists.txt); make test tests that build.
 BUILD_TYPE ?= RelWithDebInfo
 SANITIZE_BUILD ?= build-asan
+RELEASE_BUILD ?= build-release
 JOBS := $(shell nproc)
 CMAKE_FLAGS ?=
 # make fuzz: the libFuzzer targets built with clang 16 in their own folder, each run FUZZ_SECONDS long,
@@ -19,7 +20,7 @@ SANITIZE_ENV := \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/scripts/sanitizer/ubsan.supp \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizer/lsan.supp
 
-.PHONY: deps configure build test test-sanitize bench run clean fuzz
+.PHONY: deps configure build test test-release test-sanitize bench run clean fuzz
 
 deps:
 	scripts/install-deps
@@ -32,6 +33,13 @@ build: configure
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Every test once more in the fully optimised build (-O3, asserts off), where a fault the shipped build hides
+# by chance shows up.
+test-release: deps
+	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS)
 
 # Every test once more, built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its own.
 test-sanitize: deps
