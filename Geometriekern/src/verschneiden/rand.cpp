@@ -77,6 +77,34 @@ struct HalfEdge {
 
 using SourcePair = std::pair<Source, Source>;
 
+// A piece thinner than the weld radius has a corner within the radius of its opposite edge, and the
+// T-junction repair folds it: u, v, u. The fold encloses no area, and the neighbours of the sliver meet each
+// other along it, so it is cut off; a polygon that is nothing but folds vanishes.
+void fold_back(std::vector<std::uint32_t>& ring) {
+  std::vector<std::uint32_t> kept;
+  kept.reserve(ring.size());
+  for (std::uint32_t v : ring) {
+    if (kept.size() >= 2 && kept[kept.size() - 2] == v)
+      kept.pop_back();
+    else
+      kept.push_back(v);
+  }
+  // Folds across the wrap from the last corner to the first.
+  std::size_t first = 0;
+  while (kept.size() - first >= 3) {
+    if (kept[first + 1] == kept.back()) {
+      first += 1;
+      kept.pop_back();
+    } else if (kept[kept.size() - 2] == kept[first]) {
+      kept.resize(kept.size() - 2);
+    } else {
+      break;
+    }
+  }
+  if (kept.size() - first < 3) first = kept.size();
+  ring.assign(kept.begin() + std::ptrdiff_t(first), kept.end());
+}
+
 }  // namespace
 
 BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, double tolerance,
@@ -209,6 +237,9 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       for (const auto& h : hits) refined.push_back(h.second);
     }
     if (slots.size() + refined.size() > kMaxBoundaryCorners) return body_fail(B::TooComplex);
+    for (std::size_t i = 0; i < refined.size(); ++i)
+      if (refined[i] == refined[(i + 1) % refined.size()]) return body_fail(B::Degenerate);
+    fold_back(refined);
     const auto start = std::uint32_t(slots.size());
     for (std::uint32_t v : refined) {
       slots.push_back(verts[v]);
@@ -217,7 +248,6 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     ranges[f] = {start, std::uint32_t(slots.size())};
     for (std::size_t i = 0; i < refined.size(); ++i) {
       const std::uint32_t u = refined[i], v = refined[(i + 1) % refined.size()];
-      if (u == v) return body_fail(B::Degenerate);
       const auto su = std::uint32_t(start + i), sv = std::uint32_t(start + (i + 1) % refined.size());
       edge_map.push_back({std::uint64_t(std::min(u, v)) << 32 | std::max(u, v), {std::uint32_t(f), su, sv}});
     }
@@ -306,6 +336,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   std::vector<Point3> local;
   for (std::size_t f = 0; f < faces.size(); ++f) {
     const auto [first, end] = ranges[f];
+    if (first == end) continue;
     const Point3 r =
         shell_reference.try_emplace(polygon_sets.find(std::uint32_t(f)), slots[first]).first->second;
     nodes.clear();
