@@ -209,15 +209,16 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         const auto end = std::upper_bound(begin, list.end(), kurve::total_order_key(axis(box_hi, k)));
         slabs[k] = {std::size_t(begin - list.begin()), std::size_t(end - list.begin())};
       }
-      const auto count = std::uint64_t(slabs[ax].second - slabs[ax].first);
-      if (budget.remaining < count) return body_fail(B::TooComplex);
-      budget.remaining -= count;
       hits.clear();
       // Every vertex within w of the edge lies in that box, so the search may run along the axis whose slab
-      // holds the fewest vertices; the hits, sorted by t below, are the same.
+      // holds the fewest vertices; the hits, sorted by t below, are the same. Only the vertices of that slab
+      // are tested, and only they are charged.
       int narrow = ax;
       for (int k = 0; k < 3; ++k)
         if (slabs[k].second - slabs[k].first < slabs[narrow].second - slabs[narrow].first) narrow = k;
+      const auto count = std::uint64_t(slabs[narrow].second - slabs[narrow].first);
+      if (budget.remaining < count) return body_fail(B::TooComplex);
+      budget.remaining -= count;
       const auto scan_first = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].first);
       const auto scan_last = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].second);
       for (auto it = scan_first; it != scan_last; ++it) {

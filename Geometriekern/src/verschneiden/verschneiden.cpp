@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <variant>
 
 #include "Geometriekern/src/verschneiden/rand.hpp"
 
@@ -10,7 +12,7 @@ namespace {
 
 using B = BodyErrorCode;
 
-enum class Place { Outside, Inside, Same, Opposite };
+enum class Place { Outside, Inside, Same, Opposite, Overrun };  // Overrun: the budget ran out
 
 // A convex piece of a face and, per corner i, the plane along its edge from corner i to the next.
 struct Piece {
@@ -41,39 +43,138 @@ BodyResult<void> examine_operand(const ProfileForm& body, Point3 o, Extent& exte
   return {};
 }
 
-// Where a piece's vertex centroid lies against the other prism.
-BodyResult<Place> place_of(const std::vector<Point3>& piece, const Point3& face_normal, const Prism& other,
-                           double eps) {
-  const Point3 c = polygon_centroid(piece);
+// An axis-parallel box; empty until a point is added.
+struct Box {
+  Point3 lo{HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  void add(const Point3& p) {
+    lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z)};
+    hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)};
+  }
+  bool meets(const Box& o, double margin) const {
+    return !(lo.x > o.hi.x + margin || o.lo.x > hi.x + margin || lo.y > o.hi.y + margin ||
+             o.lo.y > hi.y + margin || lo.z > o.hi.z + margin || o.lo.z > hi.z + margin);
+  }
+};
+
+// Per supporting plane of a prism, the box of the faces that lie in it. A plane cuts a face of the other
+// operand only where the faces in it can reach that face; elsewhere no boundary of the prism crosses the
+// face, and its pieces stay whole. Without the faces' planes every plane reaches everywhere.
+std::vector<Box> plane_boxes(const Prism& prism) {
+  std::vector<Box> boxes(prism.planes.size());
+  if (prism.face_planes.size() != prism.faces.size()) {
+    for (Box& b : boxes) b = {{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, {HUGE_VAL, HUGE_VAL, HUGE_VAL}};
+    return boxes;
+  }
+  for (std::size_t f = 0; f < prism.faces.size(); ++f)
+    for (const Point3& p : prism.faces[f].polygon) boxes[prism.face_planes[f]].add(p);
+  return boxes;
+}
+
+// The sides of a prism by bands of the base's y: a side is listed, in side order, in every band its y range
+// reaches, widened by the plan distance at which a point still lies on its face. Only those sides can flip
+// the crossing parity of a point in the band or have it on their face.
+class SideBands {
+ public:
+  SideBands(const Prism& prism, double eps) {
+    const std::size_t n = prism.sides.size();
+    if (n == 0) return;
+    lo_ = HUGE_VAL;
+    double hi = -HUGE_VAL;
+    std::vector<std::pair<double, double>> spans(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const Side& s = prism.sides[i];
+      const double flat = std::hypot(s.normal.x, s.normal.y);
+      const double margin = flat > 0 ? 2 * eps / flat : HUGE_VAL;
+      spans[i] = {std::fmin(s.start.y, s.end.y) - margin, std::fmax(s.start.y, s.end.y) + margin};
+      lo_ = std::fmin(lo_, std::fmin(s.start.y, s.end.y));
+      hi = std::fmax(hi, std::fmax(s.start.y, s.end.y));
+    }
+    bands_.resize(n);
+    step_ = (hi - lo_) / double(n);
+    if (!(step_ > 0) || !std::isfinite(step_)) step_ = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t from = band(spans[i].first), to = band(spans[i].second);
+      for (std::size_t b = from; b <= to; ++b) bands_[b].push_back(std::uint32_t(i));
+    }
+  }
+  std::span<const std::uint32_t> at(double y) const {
+    if (bands_.empty()) return {};
+    return bands_[band(y)];
+  }
+
+ private:
+  std::size_t band(double y) const {
+    if (step_ == 0) return 0;
+    const double k = std::floor((y - lo_) / step_);
+    if (!(k > 0)) return 0;
+    return std::min(bands_.size() - 1, std::size_t(std::fmin(k, 1e18)));
+  }
+  double lo_ = 0, step_ = 0;
+  std::vector<std::vector<std::uint32_t>> bands_;
+};
+
+// A boundary plane of the other prism that a point lies on.
+struct Contact {
+  Point3 point, normal;
+};
+
+// Where a point lies against the other prism: off its boundary, or on one of its faces.
+std::variant<Place, Contact> locate(const Point3& c, const Prism& other, const SideBands& bands, double eps,
+                                    SolidBudget& budget) {
   const double v = c.z - other.base, h = other.height;
   if (v < -eps || v > h + eps) return Place::Outside;
   const Point q{c.x - other.offset.x * v / h, c.y - other.offset.y * v / h};
-  std::optional<Point3> contact;
   bool inside = false;
-  for (const Side& s : other.sides) {
+  const auto candidates = bands.at(q.y);
+  if (budget.remaining < candidates.size()) return Place::Overrun;
+  budget.remaining -= candidates.size();
+  for (std::uint32_t i : candidates) {
+    const Side& s = other.sides[i];
     const Point e = s.end - s.start;
     if (std::abs(dot(c - s.point, s.normal)) <= eps) {
       const double t = dot(q - s.start, e) / norm2(e);
-      if (t >= 0 && t <= 1) {
-        contact = s.normal;
-        break;
-      }
+      if (t >= 0 && t <= 1) return Contact{s.point, s.normal};
     }
     if ((q.y < s.end.y) != (q.y < s.start.y) && (q.y - s.start.y) * e.x / e.y > q.x - s.start.x)
       inside = !inside;
   }
-  if (!contact) {
-    if (!inside) return Place::Outside;
-    if (std::abs(v) <= eps)
-      contact = other.bottom.normal;
-    else if (std::abs(v - h) <= eps)
-      contact = other.top.normal;
-    else
-      return Place::Inside;
+  if (!inside) return Place::Outside;
+  if (std::abs(v) <= eps) return Contact{other.bottom.point, other.bottom.normal};
+  if (std::abs(v - h) <= eps) return Contact{other.top.point, other.top.normal};
+  return Place::Inside;
+}
+
+// Where a piece lies against the other prism, judged at its vertex centroid. A piece cut by a boundary plane
+// lies on one side of it, so when the centroid of a thin piece falls within the tolerance of a face standing
+// across the piece, a point of the piece farther from that plane decides instead. Only a piece that stays
+// within the tolerance of such a face is a sliver the operation refuses.
+BodyResult<Place> place_of(const std::vector<Point3>& piece, const Point3& face_normal, const Prism& other,
+                           const SideBands& bands, double eps, SolidBudget& budget) {
+  Point3 c = polygon_centroid(piece);
+  for (int moves = 0;; ++moves) {
+    const auto at = locate(c, other, bands, eps, budget);
+    if (const Place* place = std::get_if<Place>(&at)) {
+      if (*place == Place::Overrun) return body_fail(B::TooComplex);
+      return *place;
+    }
+    const Contact& contact = std::get<Contact>(at);
+    const double k = dot(contact.normal, face_normal);
+    if (std::abs(k) >= 0.99999999999) return k > 0 ? Place::Same : Place::Opposite;
+    if (moves == 2) return body_fail(B::Degenerate);
+    double far = 0;
+    Point3 corner = c;
+    for (const Point3& p : piece) {
+      const double d = dot(p - contact.point, contact.normal);
+      if (std::abs(d) > std::abs(far)) {
+        far = d;
+        corner = p;
+      }
+    }
+    if (!(std::abs(far) > eps)) return body_fail(B::Degenerate);
+    const double at_c = dot(c - contact.point, contact.normal);
+    const double wanted = std::copysign((eps + std::abs(far)) / 2, far);
+    c = c + (corner - c) * ((wanted - at_c) / (far - at_c));
   }
-  const double k = dot(*contact, face_normal);
-  if (std::abs(k) < 0.99999999999) return body_fail(B::Degenerate);
-  return k > 0 ? Place::Same : Place::Opposite;
 }
 
 // 0 drop, 1 keep, -1 keep reversed.
@@ -150,8 +251,15 @@ BodyResult<void> classify_faces(const Prism& faces_of, const Prism& other, Opera
   std::vector<Piece> pieces, next;
   std::vector<double> dist;
   std::vector<Corner> lower, upper;
+  const std::vector<Box> reach = plane_boxes(other);
+  const SideBands bands(other, tolerance);
+  // Wider than the weld radius, so that a plane passing a face closer than the boundary evaluation can tell
+  // apart still cuts it.
+  const double margin = 8 * tolerance;
   for (std::size_t f = 0; f < faces_of.faces.size(); ++f) {
     const Face& face = faces_of.faces[f];
+    Box box;
+    for (const Point3& p : face.polygon) box.add(p);
     // A face given without its planes shares no corners.
     const bool named = f < faces_of.face_planes.size() && f < faces_of.edge_planes.size() &&
                        faces_of.edge_planes[f].size() == face.polygon.size();
@@ -161,6 +269,7 @@ BodyResult<void> classify_faces(const Prism& faces_of, const Prism& other, Opera
       for (std::size_t i = 0; i < face.polygon.size(); ++i)
         pieces[0].edges[i] = shared.id(tool, faces_of.edge_planes[f][i]);
     for (std::size_t k = 0; k < other.planes.size(); ++k) {
+      if (!box.meets(reach[k], margin)) continue;
       const Halfspace& plane = other.planes[k];
       const std::uint32_t cut = shared.id(!tool, std::uint32_t(k));
       next.clear();
@@ -205,9 +314,7 @@ BodyResult<void> classify_faces(const Prism& faces_of, const Prism& other, Opera
       std::swap(pieces, next);
     }
     for (Piece& piece : pieces) {
-      if (budget.remaining < other.sides.size()) return body_fail(B::TooComplex);
-      budget.remaining -= other.sides.size();
-      auto place = place_of(piece.corners, face.normal, other, tolerance);
+      auto place = place_of(piece.corners, face.normal, other, bands, tolerance, budget);
       if (!place) return std::unexpected(place.error());
       const int keep = select(face.source.tool, *place, operation);
       if (keep == 0) continue;
