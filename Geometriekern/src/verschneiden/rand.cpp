@@ -353,7 +353,11 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     auto add = [&](std::uint32_t nq, Point3 q, std::uint32_t na, Point3 a, std::uint32_t nb, Point3 b)
         -> BodyResult<void> {
       const Point3 x = cross(a - q, b - q);
-      if (!(dot(x, normal) > 0)) return body_fail(B::Degenerate);
+      // A needle of a thin face, no higher than the weld radius over its longest side, has no orientation
+      // that rounding could not flip; it closes the fan and adds nothing a weld would not hide.
+      if (!(dot(x, normal) > 0) &&
+          !(norm(x) <= w * std::fmax(norm(a - q), std::fmax(norm(b - q), norm(b - a)))))
+        return body_fail(B::Degenerate);
       area.add(norm(x) / 2);
       volume.add(dot(q - r, x) / 6);
       solid.faces.push_back({faces[f].source, {nq, na, nb}});
