@@ -1,7 +1,9 @@
 #include "Geometriekern/src/verschneiden/verschneiden.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <variant>
 
@@ -112,6 +114,54 @@ class SideBands {
   double lo_ = 0, step_ = 0;
   std::vector<std::vector<std::uint32_t>> bands_;
 };
+
+// Where a side face of the other prism passes through the plane of a face: the corners and edge crossings of
+// the side face within `margin` of that plane, whose hull holds the track; none when the side face stays
+// clear of the plane. Planes that meet at a glancing angle give no track (nullopt): the crossing would move
+// too far with rounding to decide by it.
+std::optional<std::vector<Point3>> side_track(const Face& side, const Face& face, const Halfspace& plane,
+                                              double margin) {
+  if (!(norm(cross(face.normal, plane.normal)) >= 1e-3)) return std::nullopt;
+  const std::vector<Point3>& q = side.polygon;
+  std::array<double, 4> e{};
+  if (q.size() != e.size()) return std::nullopt;
+  bool below = false, above = false;
+  for (std::size_t i = 0; i < q.size(); ++i) {
+    e[i] = dot(q[i] - face.point, face.normal);
+    below = below || e[i] < margin;
+    above = above || e[i] > -margin;
+  }
+  std::vector<Point3> track;
+  if (!below || !above) return track;
+  for (std::size_t i = 0; i < q.size(); ++i) {
+    const std::size_t j = (i + 1) % q.size();
+    if (std::abs(e[i]) <= margin) track.push_back(q[i]);
+    if ((e[i] < 0 && e[j] > 0) || (e[i] > 0 && e[j] < 0))
+      track.push_back(q[i] + (q[j] - q[i]) * (e[i] / (e[i] - e[j])));
+  }
+  if (track.empty()) track.push_back(q[0]);  // within the margin on both sides: keep cutting
+  return track;
+}
+
+// True when one edge line of the convex piece has the whole track on its outer side, farther than `margin`:
+// the side face then passes the piece by, and its plane need not cut it.
+bool apart(const std::vector<Point3>& ring, const Point3& normal, const std::vector<Point3>& track,
+           double margin) {
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const Point3& a = ring[i];
+    const Point3 inward = cross(normal, ring[(i + 1) % ring.size()] - a);
+    const double scale = norm(inward);
+    if (!(scale > 0)) continue;
+    bool outside = true;
+    for (const Point3& t : track)
+      if (!(dot(t - a, inward) < -margin * scale)) {
+        outside = false;
+        break;
+      }
+    if (outside) return true;
+  }
+  return false;
+}
 
 // A boundary plane of the other prism that a point lies on.
 struct Contact {
@@ -253,6 +303,13 @@ BodyResult<void> classify_faces(const Prism& faces_of, const Prism& other, Opera
   std::vector<Corner> lower, upper;
   const std::vector<Box> reach = plane_boxes(other);
   const SideBands bands(other, tolerance);
+  // The one face in each side plane of the other prism, when the prism names its faces' planes.
+  std::vector<int> side_faces;
+  if (other.face_planes.size() == other.faces.size()) {
+    side_faces.assign(other.planes.size(), -1);
+    for (std::size_t g = 0; g < other.faces.size(); ++g)
+      if (other.faces[g].source.surface.kind == SurfaceKind::Edge) side_faces[other.face_planes[g]] = int(g);
+  }
   // Wider than the weld radius, so that a plane passing a face closer than the boundary evaluation can tell
   // apart still cuts it.
   const double margin = 8 * tolerance;
@@ -272,10 +329,19 @@ BodyResult<void> classify_faces(const Prism& faces_of, const Prism& other, Opera
       if (!box.meets(reach[k], margin)) continue;
       const Halfspace& plane = other.planes[k];
       const std::uint32_t cut = shared.id(!tool, std::uint32_t(k));
+      std::optional<std::vector<Point3>> track;
+      if (k < side_faces.size() && side_faces[k] >= 0) {
+        track = side_track(other.faces[std::size_t(side_faces[k])], face, plane, margin);
+        if (track && track->empty()) continue;
+      }
       next.clear();
       for (Piece& piece : pieces) {
         const std::vector<Point3>& ring = piece.corners;
         const std::size_t n = ring.size();
+        if (track && apart(ring, face.normal, *track, margin)) {
+          next.push_back(std::move(piece));
+          continue;
+        }
         if (budget.remaining < n) return body_fail(B::TooComplex);
         budget.remaining -= n;
         dist.resize(n);
