@@ -297,12 +297,25 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
 
   Solid solid;
   // Crease chains: each key's edges joined end to end into straight pieces, ordered along the crease.
-  for (const auto& [key, list] : creases) {
+  for (auto& [key, list] : creases) {
     std::map<std::uint32_t, std::uint32_t> successor;
     std::set<std::uint32_t> predecessor;
-    for (const auto& [from, to] : list) {
-      const std::uint32_t a = slot_sets.find(from), b = slot_sets.find(to);
-      if (!successor.emplace(a, b).second || !predecessor.insert(b).second) return body_fail(B::NotJoined);
+    const auto link = [&] {
+      successor.clear();
+      predecessor.clear();
+      for (const auto& [from, to] : list) {
+        const std::uint32_t a = slot_sets.find(from), b = slot_sets.find(to);
+        if (!successor.emplace(a, b).second || !predecessor.insert(b).second) return false;
+      }
+      return true;
+    };
+    if (!link()) {
+      // Two faces that only touch at a corner can still share a stitched edge there, no longer than a few
+      // weld radii, when a sliver between the operands left a corner that close: such stubs branch off the
+      // real crease and name nothing.
+      std::erase_if(list, [&](const auto& e) { return norm(slots[e.second] - slots[e.first]) <= 2 * w; });
+      if (!link()) return body_fail(B::NotJoined);
+      if (list.empty()) continue;
     }
     std::vector<std::pair<Point3, Point3>> chains;
     std::size_t steps = 0;
