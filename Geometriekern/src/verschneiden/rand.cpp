@@ -1,9 +1,11 @@
 #include "Geometriekern/src/verschneiden/rand.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -275,6 +277,37 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       creases[key].emplace_back(h1.to, h1.from);
     return {};
   };
+  // Four faces around one edge bound two wedges of material. Two operands that touch along the edge give one
+  // wedge each; two slivers of one result that meet at a shared corner of the operands give wedges of a
+  // target and a tool face each. Around the edge, a face pairs with its neighbour on the side of its
+  // material. Nullopt when the faces do not alternate clearly; the operands then pair among themselves.
+  const auto wedge_pairs = [&](const std::array<HalfEdge, 4>& four) -> std::optional<std::array<int, 4>> {
+    const Point3 from = slots[four[0].from], along = slots[four[0].to] - from;
+    const double len = norm(along);
+    if (!(len > 0)) return std::nullopt;
+    const Point3 e = along * (1 / len);
+    const Point3 other = std::abs(e.x) <= std::abs(e.y) && std::abs(e.x) <= std::abs(e.z)
+                             ? Point3{1, 0, 0}
+                             : (std::abs(e.y) <= std::abs(e.z) ? Point3{0, 1, 0} : Point3{0, 0, 1});
+    const Point3 u1 = cross(e, other) * (1 / norm(cross(e, other))), u2 = cross(e, u1);
+    std::array<double, 4> angle{};
+    std::array<bool, 4> forward{};
+    for (int k = 0; k < 4; ++k) {
+      const auto [first_slot, end_slot] = ranges[four[k].polygon];
+      const Point3 inward = polygon_centroid(std::span(slots).subspan(first_slot, end_slot - first_slot)) - from;
+      const Point3 d = inward - e * dot(inward, e);
+      if (!(norm(d) > w)) return std::nullopt;
+      angle[k] = std::atan2(dot(d, u2), dot(d, u1));
+      forward[k] = dot(faces[four[k].polygon].normal, cross(e, d)) < 0;
+    }
+    std::array<int, 4> order{0, 1, 2, 3};
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return angle[a] < angle[b]; });
+    const auto at = [&](int i) { return order[std::size_t(i % 4)]; };
+    for (int shift = 0; shift < 2; ++shift)
+      if (forward[at(shift)] && !forward[at(shift + 1)] && forward[at(shift + 2)] && !forward[at(shift + 3)])
+        return std::array<int, 4>{at(shift), at(shift + 1), at(shift + 2), at(shift + 3)};
+    return std::nullopt;
+  };
   std::stable_sort(
       edge_map.begin(), edge_map.end(), [](const EdgeEntry& p, const EdgeEntry& q) { return p.key < q.key; });
   for (std::size_t first = 0, last = 0; first < edge_map.size(); first = last) {
@@ -288,6 +321,11 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       for (std::size_t i = first; i < last; ++i)
         (faces[edge_map[i].half.polygon].source.tool ? tool : target).push_back(edge_map[i].half);
       if (target.size() != 2 || tool.size() != 2) return body_fail(B::NotJoined);
+      std::array<HalfEdge, 4> four{target[0], target[1], tool[0], tool[1]};
+      if (const auto wedges = wedge_pairs(four); wedges) {
+        target = {four[(*wedges)[0]], four[(*wedges)[1]]};
+        tool = {four[(*wedges)[2]], four[(*wedges)[3]]};
+      }
       if (auto ok = pair_half_edges(target[0], target[1]); !ok) return std::unexpected(ok.error());
       if (auto ok = pair_half_edges(tool[0], tool[1]); !ok) return std::unexpected(ok.error());
     } else {

@@ -139,7 +139,7 @@ std::optional<std::vector<Point3>> side_track(const Face& side, const Face& face
     if ((e[i] < 0 && e[j] > 0) || (e[i] > 0 && e[j] < 0))
       track.push_back(q[i] + (q[j] - q[i]) * (e[i] / (e[i] - e[j])));
   }
-  if (track.empty()) track.push_back(q[0]);  // within the margin on both sides: keep cutting
+  if (track.empty()) return std::nullopt;
   return track;
 }
 
