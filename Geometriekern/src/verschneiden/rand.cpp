@@ -294,7 +294,8 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     std::array<bool, 4> forward{};
     for (int k = 0; k < 4; ++k) {
       const auto [first_slot, end_slot] = ranges[four[k].polygon];
-      const Point3 inward = polygon_centroid(std::span(slots).subspan(first_slot, end_slot - first_slot)) - from;
+      const Point3 inward =
+          polygon_centroid(std::span(slots).subspan(first_slot, end_slot - first_slot)) - from;
       const Point3 d = inward - e * dot(inward, e);
       if (!(norm(d) > w)) return std::nullopt;
       angle[k] = std::atan2(dot(d, u2), dot(d, u1));

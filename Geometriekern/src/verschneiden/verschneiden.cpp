@@ -242,7 +242,7 @@ int select(bool tool, Place place, Operation op) {
 struct Corner {
   Point3 p;
   bool on;
-  bool corner;      // a corner of the piece, else a crossing of its edge from `index` to the next corner
+  bool corner;  // a corner of the piece, else a crossing of its edge from `index` to the next corner
   std::size_t index;
 };
 
@@ -321,7 +321,8 @@ BodyResult<void> classify_faces(const Prism& faces_of, const Prism& other, Opera
     const bool named = f < faces_of.face_planes.size() && f < faces_of.edge_planes.size() &&
                        faces_of.edge_planes[f].size() == face.polygon.size();
     const std::uint32_t face_plane = named ? shared.id(tool, faces_of.face_planes[f]) : CutVertices::kNone;
-    pieces.assign(1, Piece{face.polygon, std::vector<std::uint32_t>(face.polygon.size(), CutVertices::kNone)});
+    pieces.assign(1,
+                  Piece{face.polygon, std::vector<std::uint32_t>(face.polygon.size(), CutVertices::kNone)});
     if (named)
       for (std::size_t i = 0; i < face.polygon.size(); ++i)
         pieces[0].edges[i] = shared.id(tool, faces_of.edge_planes[f][i]);
@@ -386,7 +387,8 @@ BodyResult<void> classify_faces(const Prism& faces_of, const Prism& other, Opera
       if (keep == 0) continue;
       if (out.size() >= kMaxPieces) return body_fail(B::TooComplex);
       if (keep < 0) std::reverse(piece.corners.begin(), piece.corners.end());
-      out.push_back({face.source, face.point, keep < 0 ? -face.normal : face.normal, std::move(piece.corners)});
+      out.push_back(
+          {face.source, face.point, keep < 0 ? -face.normal : face.normal, std::move(piece.corners)});
     }
   }
   return {};

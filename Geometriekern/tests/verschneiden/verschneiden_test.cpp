@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <cstdio>
+#include <numbers>
 #include <optional>
 
 #include "Geometriekern/src/profil/bearbeiten.hpp"
@@ -110,15 +110,19 @@ TEST(CombineSolids, CreaseKeysSurviveAMove) {
   for (std::size_t i = 0; i < a->edges.size(); ++i) EXPECT_EQ(a->edges[i].key, b->edges[i].key);
 }
 
-// A regular hexagon prism (radius 1 about (0.3, 0.2), phase 0.1, height 1) turned about its centre; an
+// A regular hexagon prism (radius 1 about (0.3, 0.2), phase 0.1, height 1) turned about its centre or
+// (family 'p') about its first corner; an
 // axis-parallel 3 x 7 box at (10, 20), 3 high, shifted along (1, 1); a ten-pointed star (radii 1 and 0.5),
 // 1 high, shifted along x. Each against its unmoved self.
 ProfileForm nearly(char family, double by) {
   std::vector<Point> ring;
-  if (family == 'h') {
+  if (family == 'h' || family == 'p') {
+    const Point pivot = family == 'h' ? Point{0.3, 0.2} : Point{0.3 + std::cos(0.1), 0.2 + std::sin(0.1)};
     for (int i = 0; i < 6; ++i) {
-      const double a = 0.1 + 2 * std::numbers::pi * i / 6, x = std::cos(a), y = std::sin(a);
-      ring.push_back({0.3 + std::cos(by) * x - std::sin(by) * y, 0.2 + std::sin(by) * x + std::cos(by) * y});
+      const double a = 0.1 + 2 * std::numbers::pi * i / 6;
+      const double x = 0.3 + std::cos(a) - pivot.x, y = 0.2 + std::sin(a) - pivot.y;
+      ring.push_back(
+          {pivot.x + std::cos(by) * x - std::sin(by) * y, pivot.y + std::sin(by) * x + std::cos(by) * y});
     }
   } else if (family == 'b') {
     ring = {{10 + by, 20 + by}, {13 + by, 20 + by}, {13 + by, 27 + by}, {10 + by, 27 + by}};
@@ -159,6 +163,11 @@ TEST(CombineSolids, NearlyCoincidentOperands) {
       {'h', 1e-6, O::Difference, 7.4999913403613977e-07, 6, {}},
       {'h', 1e-6, O::Union, 2.5980769613524499, 1, {}},
       {'h', 1e-6, O::Intersection, 2.5980754613541821, 1, {}},
+      // Two wedges that meet along the shared corner's edge: two shells there.
+      {'p', 1e-8, O::Difference, 1.9999999854909424e-08, 2, {}},
+      {'p', 1e-8, O::Union, 2.5980762313533159, 1, B::Degenerate},
+      {'p', 1e-8, O::Intersection, 2.5980761913533161, 1, {}},
+      {'p', 1e-6, O::Difference, 1.9999994227042106e-06, 2, {}},
       {'b', 1e-10, O::Difference, 2.999984260979559e-09, 1, B::Degenerate},
       {'b', 1e-10, O::Union, 63.000000002999982, 1, B::Degenerate},
       {'b', 1e-10, O::Intersection, 62.999999997000018, 1, {}},
