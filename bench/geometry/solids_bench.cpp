@@ -1,4 +1,5 @@
-// Solid Booleans of prism pairs up to the operand limit (254 edges; "edges" counts both operands above 64),
+// Solid Booleans of prism pairs up to the operand limit (254 edges; "edges" counts both operands above 64,
+// 509 are two crossing 254-edge columns),
 // beside CGAL's exact corefinement on
 // meshes of the same prisms in the same run; and body meshing of a 45-station revolution and a sweep.
 // ORTVAL_BENCH_SMOKE=1 keeps only the small sizes for the CI smoke run.
@@ -22,9 +23,17 @@ using namespace geometriekern;
 using verschneiden::ProfileForm;
 
 // edges <= 64: two overlapping star prisms of that many edges, the tool taller, so that the result has
-// crossing faces. Otherwise a 254-edge round column (the operand limit) with a taller regular prism of
-// edges - 254 corners through its middle; two 254-edge operands exceed the work budget (TooComplex).
+// crossing faces. kCrossingColumns: two 254-edge round columns (the operand limit) of radius 10 whose centres
+// lie 6 apart, the tool taller, so that their walls cross. Otherwise a 254-edge round column with a taller
+// regular prism of edges - 254 corners through its middle.
+constexpr int kCrossingColumns = 2 * 254 + 1;
+
 std::pair<ProfileForm, ProfileForm> prism_pair(int edges) {
+  if (edges == kCrossingColumns) {
+    ProfileForm a{{0, Extrude{3, {}}}, {testing_support::regular(0, 0, 10, 254), {}}};
+    ProfileForm b{{-1, Extrude{5, {}}}, {testing_support::regular(6, 0.5, 10, 254, 0.01), {}}};
+    return {std::move(a), std::move(b)};
+  }
   if (edges > 64) {
     ProfileForm a{{0, Extrude{3, {}}}, {testing_support::regular(0, 0, 10, 254), {}}};
     ProfileForm b{{-1, Extrude{5, {}}}, {testing_support::regular(0.3, 0.2, 3, edges - 254, 0.1), {}}};
@@ -63,7 +72,7 @@ void BM_KernelBoolean(benchmark::State& state) {
   state.counters["facets"] = double(facets);
 }
 BENCHMARK(BM_KernelBoolean)
-    ->ArgsProduct({{4, 16, 64, 254 + 4, 254 + 32, 254 + 254}, {0, 1, 2}})
+    ->ArgsProduct({{4, 16, 32, 64, 254 + 4, 254 + 32, 254 + 254, kCrossingColumns}, {0, 1, 2}})
     ->ArgNames({"edges", "op"})
     ->Unit(benchmark::kMillisecond);
 
@@ -98,7 +107,7 @@ void BM_CgalBoolean(benchmark::State& state) {
   state.counters["components"] = double(faces);
 }
 BENCHMARK(BM_CgalBoolean)
-    ->ArgsProduct({{4, 16, 64, 254 + 4, 254 + 32, 254 + 254}, {0, 1, 2}})
+    ->ArgsProduct({{4, 16, 32, 64, 254 + 4, 254 + 32, 254 + 254, kCrossingColumns}, {0, 1, 2}})
     ->ArgNames({"edges", "op"})
     ->Unit(benchmark::kMillisecond);
 #endif

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "Geometriekern/src/koerper/ear_clipping.hpp"
 #include "Geometriekern/src/koerper/koerper.hpp"
@@ -34,6 +35,9 @@ BodyResult<Prism> build_prism(const ProfileForm& body, bool tool, Point3 referen
 
   std::vector<double> coords;
   std::vector<std::uint32_t> hole_starts;
+  // Per cap corner its successor in its ring; cap corner k and side k both belong to the ring's edge k.
+  std::vector<std::uint32_t> next_corner, prev_corner;
+  std::vector<bool> walked_back;
   const profil::ProfileRings rings = profil::iterate_profile_rings(body.profile);
   for (std::size_t r = 0; r < rings.size(); ++r) {
     const Path& path = rings[r];
@@ -46,6 +50,12 @@ BodyResult<Prism> build_prism(const ProfileForm& body, bool tool, Point3 referen
     for (std::size_t i = 0; i < n; ++i)
       twice_area += cross(starts[i] - starts[0], starts[(i + 1) % n] - starts[0]);
     const bool reversed = r == 0 ? !(twice_area > 0) : !(twice_area < 0);
+    const auto first = std::uint32_t(coords.size() / 2);
+    for (std::size_t i = 0; i < n; ++i) {
+      next_corner.push_back(first + std::uint32_t((i + 1) % n));
+      prev_corner.push_back(first + std::uint32_t((i + n - 1) % n));
+      walked_back.push_back(reversed);
+    }
     for (std::size_t i = 0; i < n; ++i) {
       Point p = starts[i], q = starts[(i + 1) % n];
       if (reversed) std::swap(p, q);
@@ -64,17 +74,41 @@ BodyResult<Prism> build_prism(const ProfileForm& body, bool tool, Point3 referen
     }
   }
 
+  const auto side_plane = [](std::uint32_t k) { return 2 + k; };
+  for (std::uint32_t k = 0; k < prism.sides.size(); ++k) {
+    const bool back = walked_back[k];
+    // The face runs p, q at the base, then q + d, p + d; q is the stored end unless walked back.
+    const std::uint32_t at_q = back ? prev_corner[k] : next_corner[k];
+    const std::uint32_t at_p = back ? next_corner[k] : prev_corner[k];
+    prism.face_planes.push_back(side_plane(k));
+    prism.edge_planes.push_back({0, side_plane(at_q), 1, side_plane(at_p)});
+  }
   auto cap = koerper::ear_clip(coords, hole_starts);
   if (!cap) return body_fail(B::NotJoined);
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> diagonals;
+  const auto boundary = [&](std::uint32_t a, std::uint32_t b) {
+    if (next_corner[a] == b) return side_plane(a);
+    if (next_corner[b] == a) return side_plane(b);
+    const auto key = std::minmax(a, b);
+    return diagonals.try_emplace(key, std::uint32_t(prism.planes.size() + diagonals.size())).first->second;
+  };
   double sum = 0;
   for (auto t : *cap) {
     const auto corner = [&](std::uint32_t k) { return Point3{coords[2 * k], coords[2 * k + 1], prism.base}; };
     Point3 a = corner(t[0]), b = corner(t[1]), c = corner(t[2]);
     const double twice = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (twice == 0) continue;
-    if (twice < 0) std::swap(b, c);
+    std::uint32_t ia = t[0], ib = t[1], ic = t[2];
+    if (twice < 0) {
+      std::swap(b, c);
+      std::swap(ib, ic);
+    }
     prism.faces.push_back({top, prism.top.point, prism.top.normal, {a + d, b + d, c + d}});
+    prism.face_planes.push_back(1);
+    prism.edge_planes.push_back({boundary(ia, ib), boundary(ib, ic), boundary(ic, ia)});
     prism.faces.push_back({bottom, prism.bottom.point, prism.bottom.normal, {a, c, b}});
+    prism.face_planes.push_back(0);
+    prism.edge_planes.push_back({boundary(ia, ic), boundary(ic, ib), boundary(ib, ia)});
     sum += std::abs(twice) / 2;
   }
   const double area = checked->quantities.section_area;

@@ -30,6 +30,11 @@ struct Prism {
   std::vector<Side> sides;
   std::vector<Halfspace> planes;  // bottom, top, then one per side
   std::vector<Face> faces;        // side quadrilaterals, then per cap triangle its top and bottom
+  // Per face the index of its own plane in `planes`, and per corner i the plane that bounds the face along
+  // the edge from corner i to i + 1: an index into `planes`, or planes.size() + j for the vertical plane
+  // through the cap's inner diagonal j. Two faces that share an edge name the same pair of planes.
+  std::vector<std::uint32_t> face_planes;
+  std::vector<std::vector<std::uint32_t>> edge_planes;
   double base{};
   Point offset;
   double height{};

@@ -1,9 +1,11 @@
 #include "Geometriekern/src/verschneiden/rand.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -76,6 +78,34 @@ struct HalfEdge {
 };
 
 using SourcePair = std::pair<Source, Source>;
+
+// A piece thinner than the weld radius has a corner within the radius of its opposite edge, and the
+// T-junction repair folds it: u, v, u. The fold encloses no area, and the neighbours of the sliver meet each
+// other along it, so it is cut off; a polygon that is nothing but folds vanishes.
+void fold_back(std::vector<std::uint32_t>& ring) {
+  std::vector<std::uint32_t> kept;
+  kept.reserve(ring.size());
+  for (std::uint32_t v : ring) {
+    if (kept.size() >= 2 && kept[kept.size() - 2] == v)
+      kept.pop_back();
+    else
+      kept.push_back(v);
+  }
+  // Folds across the wrap from the last corner to the first.
+  std::size_t first = 0;
+  while (kept.size() - first >= 3) {
+    if (kept[first + 1] == kept.back()) {
+      first += 1;
+      kept.pop_back();
+    } else if (kept[kept.size() - 2] == kept[first]) {
+      kept.resize(kept.size() - 2);
+    } else {
+      break;
+    }
+  }
+  if (kept.size() - first < 3) first = kept.size();
+  ring.assign(kept.begin() + std::ptrdiff_t(first), kept.end());
+}
 
 }  // namespace
 
@@ -181,15 +211,16 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         const auto end = std::upper_bound(begin, list.end(), kurve::total_order_key(axis(box_hi, k)));
         slabs[k] = {std::size_t(begin - list.begin()), std::size_t(end - list.begin())};
       }
-      const auto count = std::uint64_t(slabs[ax].second - slabs[ax].first);
-      if (budget.remaining < count) return body_fail(B::TooComplex);
-      budget.remaining -= count;
       hits.clear();
       // Every vertex within w of the edge lies in that box, so the search may run along the axis whose slab
-      // holds the fewest vertices; the hits, sorted by t below, are the same.
+      // holds the fewest vertices; the hits, sorted by t below, are the same. Only the vertices of that slab
+      // are tested, and only they are charged.
       int narrow = ax;
       for (int k = 0; k < 3; ++k)
         if (slabs[k].second - slabs[k].first < slabs[narrow].second - slabs[narrow].first) narrow = k;
+      const auto count = std::uint64_t(slabs[narrow].second - slabs[narrow].first);
+      if (budget.remaining < count) return body_fail(B::TooComplex);
+      budget.remaining -= count;
       const auto scan_first = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].first);
       const auto scan_last = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].second);
       for (auto it = scan_first; it != scan_last; ++it) {
@@ -209,6 +240,9 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       for (const auto& h : hits) refined.push_back(h.second);
     }
     if (slots.size() + refined.size() > kMaxBoundaryCorners) return body_fail(B::TooComplex);
+    for (std::size_t i = 0; i < refined.size(); ++i)
+      if (refined[i] == refined[(i + 1) % refined.size()]) return body_fail(B::Degenerate);
+    fold_back(refined);
     const auto start = std::uint32_t(slots.size());
     for (std::uint32_t v : refined) {
       slots.push_back(verts[v]);
@@ -217,7 +251,6 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     ranges[f] = {start, std::uint32_t(slots.size())};
     for (std::size_t i = 0; i < refined.size(); ++i) {
       const std::uint32_t u = refined[i], v = refined[(i + 1) % refined.size()];
-      if (u == v) return body_fail(B::Degenerate);
       const auto su = std::uint32_t(start + i), sv = std::uint32_t(start + (i + 1) % refined.size());
       edge_map.push_back({std::uint64_t(std::min(u, v)) << 32 | std::max(u, v), {std::uint32_t(f), su, sv}});
     }
@@ -244,6 +277,38 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       creases[key].emplace_back(h1.to, h1.from);
     return {};
   };
+  // Four faces around one edge bound two wedges of material. Two operands that touch along the edge give one
+  // wedge each; two slivers of one result that meet at a shared corner of the operands give wedges of a
+  // target and a tool face each. Around the edge, a face pairs with its neighbour on the side of its
+  // material. Nullopt when the faces do not alternate clearly; the operands then pair among themselves.
+  const auto wedge_pairs = [&](const std::array<HalfEdge, 4>& four) -> std::optional<std::array<int, 4>> {
+    const Point3 from = slots[four[0].from], along = slots[four[0].to] - from;
+    const double len = norm(along);
+    if (!(len > 0)) return std::nullopt;
+    const Point3 e = along * (1 / len);
+    const Point3 other = std::abs(e.x) <= std::abs(e.y) && std::abs(e.x) <= std::abs(e.z)
+                             ? Point3{1, 0, 0}
+                             : (std::abs(e.y) <= std::abs(e.z) ? Point3{0, 1, 0} : Point3{0, 0, 1});
+    const Point3 u1 = cross(e, other) * (1 / norm(cross(e, other))), u2 = cross(e, u1);
+    std::array<double, 4> angle{};
+    std::array<bool, 4> forward{};
+    for (int k = 0; k < 4; ++k) {
+      const auto [first_slot, end_slot] = ranges[four[k].polygon];
+      const Point3 inward =
+          polygon_centroid(std::span(slots).subspan(first_slot, end_slot - first_slot)) - from;
+      const Point3 d = inward - e * dot(inward, e);
+      if (!(norm(d) > w)) return std::nullopt;
+      angle[k] = std::atan2(dot(d, u2), dot(d, u1));
+      forward[k] = dot(faces[four[k].polygon].normal, cross(e, d)) < 0;
+    }
+    std::array<int, 4> order{0, 1, 2, 3};
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return angle[a] < angle[b]; });
+    const auto at = [&](int i) { return order[std::size_t(i % 4)]; };
+    for (int shift = 0; shift < 2; ++shift)
+      if (forward[at(shift)] && !forward[at(shift + 1)] && forward[at(shift + 2)] && !forward[at(shift + 3)])
+        return std::array<int, 4>{at(shift), at(shift + 1), at(shift + 2), at(shift + 3)};
+    return std::nullopt;
+  };
   std::stable_sort(
       edge_map.begin(), edge_map.end(), [](const EdgeEntry& p, const EdgeEntry& q) { return p.key < q.key; });
   for (std::size_t first = 0, last = 0; first < edge_map.size(); first = last) {
@@ -257,6 +322,11 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       for (std::size_t i = first; i < last; ++i)
         (faces[edge_map[i].half.polygon].source.tool ? tool : target).push_back(edge_map[i].half);
       if (target.size() != 2 || tool.size() != 2) return body_fail(B::NotJoined);
+      std::array<HalfEdge, 4> four{target[0], target[1], tool[0], tool[1]};
+      if (const auto wedges = wedge_pairs(four); wedges) {
+        target = {four[(*wedges)[0]], four[(*wedges)[1]]};
+        tool = {four[(*wedges)[2]], four[(*wedges)[3]]};
+      }
       if (auto ok = pair_half_edges(target[0], target[1]); !ok) return std::unexpected(ok.error());
       if (auto ok = pair_half_edges(tool[0], tool[1]); !ok) return std::unexpected(ok.error());
     } else {
@@ -266,12 +336,25 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
 
   Solid solid;
   // Crease chains: each key's edges joined end to end into straight pieces, ordered along the crease.
-  for (const auto& [key, list] : creases) {
+  for (auto& [key, list] : creases) {
     std::map<std::uint32_t, std::uint32_t> successor;
     std::set<std::uint32_t> predecessor;
-    for (const auto& [from, to] : list) {
-      const std::uint32_t a = slot_sets.find(from), b = slot_sets.find(to);
-      if (!successor.emplace(a, b).second || !predecessor.insert(b).second) return body_fail(B::NotJoined);
+    const auto link = [&] {
+      successor.clear();
+      predecessor.clear();
+      for (const auto& [from, to] : list) {
+        const std::uint32_t a = slot_sets.find(from), b = slot_sets.find(to);
+        if (!successor.emplace(a, b).second || !predecessor.insert(b).second) return false;
+      }
+      return true;
+    };
+    if (!link()) {
+      // Two faces that only touch at a corner can still share a stitched edge there, no longer than a few
+      // weld radii, when a sliver between the operands left a corner that close: such stubs branch off the
+      // real crease and name nothing.
+      std::erase_if(list, [&](const auto& e) { return norm(slots[e.second] - slots[e.first]) <= 2 * w; });
+      if (!link()) return body_fail(B::NotJoined);
+      if (list.empty()) continue;
     }
     std::vector<std::pair<Point3, Point3>> chains;
     std::size_t steps = 0;
@@ -306,6 +389,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   std::vector<Point3> local;
   for (std::size_t f = 0; f < faces.size(); ++f) {
     const auto [first, end] = ranges[f];
+    if (first == end) continue;
     const Point3 r =
         shell_reference.try_emplace(polygon_sets.find(std::uint32_t(f)), slots[first]).first->second;
     nodes.clear();
@@ -321,7 +405,11 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     auto add = [&](std::uint32_t nq, Point3 q, std::uint32_t na, Point3 a, std::uint32_t nb, Point3 b)
         -> BodyResult<void> {
       const Point3 x = cross(a - q, b - q);
-      if (!(dot(x, normal) > 0)) return body_fail(B::Degenerate);
+      // A needle of a thin face, no higher than the weld radius over its longest side, has no orientation
+      // that rounding could not flip; it closes the fan and adds nothing a weld would not hide.
+      if (!(dot(x, normal) > 0) &&
+          !(norm(x) <= w * std::fmax(norm(a - q), std::fmax(norm(b - q), norm(b - a)))))
+        return body_fail(B::Degenerate);
       area.add(norm(x) / 2);
       volume.add(dot(q - r, x) / 6);
       solid.faces.push_back({faces[f].source, {nq, na, nb}});

@@ -72,6 +72,25 @@ TEST(EvaluateBoundary, SplitTopIsStitchedWithTJunctions) {
   EXPECT_EQ(evaluate(faces).error().code, B::NotJoined);
 }
 
+TEST(EvaluateBoundary, ASliverThinnerThanTheWeldRadiusFoldsAway) {
+  // The top split into a sliver along its front edge and the rest; the sliver's tip lies half a weld
+  // radius off that edge, so the T-junction repair folds the sliver onto itself.
+  std::vector<Face> faces = box_faces({0, 0, 0}, {1, 1, 1});
+  const Face top = faces[1];
+  const Point3 tip{0.5, 0.5 * kW, 1};
+  faces[1].polygon = {{0, 0, 1}, tip, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  faces.push_back({top.source, top.point, top.normal, {{0, 0, 1}, {1, 0, 1}, tip}});
+  auto s = evaluate(faces);
+  ASSERT_TRUE(s) << int(s.error().code);
+  EXPECT_NEAR(s->volume, 1, 1e-9);
+  EXPECT_EQ(s->shells, 1u);
+  EXPECT_TRUE(is_closed(*s));
+  for (const Facet& f : s->faces) {
+    const auto c = facet_corners(*s, f);
+    EXPECT_GT(norm(cross(c[1] - c[0], c[2] - c[0])), 1e-3) << "no facet left of the sliver";
+  }
+}
+
 TEST(EvaluateBoundary, WeldingKeepsTheFirstCorner) {
   std::vector<Face> faces = box_faces({0, 0, 0}, {1, 1, 1});
   faces[3].polygon[0].x += 0.5 * kW;  // welds to the cube corner (1, 0, 0)

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <optional>
+
 #include "Geometriekern/src/profil/bearbeiten.hpp"
 #include "Geometriekern/src/verschneiden/rand.hpp"
 #include "Geometriekern/tests/support/profile_fixtures.hpp"
@@ -103,6 +108,114 @@ TEST(CombineSolids, CreaseKeysSurviveAMove) {
   ASSERT_TRUE(a && b);
   ASSERT_EQ(a->edges.size(), b->edges.size());
   for (std::size_t i = 0; i < a->edges.size(); ++i) EXPECT_EQ(a->edges[i].key, b->edges[i].key);
+}
+
+// A regular hexagon prism (radius 1 about (0.3, 0.2), phase 0.1, height 1) turned about its centre or
+// (family 'p') about its first corner; an
+// axis-parallel 3 x 7 box at (10, 20), 3 high, shifted along (1, 1); a ten-pointed star (radii 1 and 0.5),
+// 1 high, shifted along x. Each against its unmoved self.
+ProfileForm nearly(char family, double by) {
+  std::vector<Point> ring;
+  if (family == 'h' || family == 'p') {
+    const Point pivot = family == 'h' ? Point{0.3, 0.2} : Point{0.3 + std::cos(0.1), 0.2 + std::sin(0.1)};
+    for (int i = 0; i < 6; ++i) {
+      const double a = 0.1 + 2 * std::numbers::pi * i / 6;
+      const double x = 0.3 + std::cos(a) - pivot.x, y = 0.2 + std::sin(a) - pivot.y;
+      ring.push_back(
+          {pivot.x + std::cos(by) * x - std::sin(by) * y, pivot.y + std::sin(by) * x + std::cos(by) * y});
+    }
+  } else if (family == 'b') {
+    ring = {{10 + by, 20 + by}, {13 + by, 20 + by}, {13 + by, 27 + by}, {10 + by, 27 + by}};
+  } else {
+    for (int i = 0; i < 10; ++i) {
+      const double a = 2 * std::numbers::pi * i / 10, r = i % 2 ? 0.5 : 1.0;
+      ring.push_back({by + r * std::cos(a), r * std::sin(a)});
+    }
+  }
+  return {{0, Extrude{family == 'b' ? 3.0 : 1.0, {}}}, {testing_support::polygon(ring), {}}};
+}
+
+TEST(CombineSolids, NearlyCoincidentOperands) {
+  // Volumes and shells from CGAL's exact corefinement of the same prisms. A code instead: the sliver between
+  // the two is thinner than the weld radius and the operation refuses it. Where the move stays within the
+  // tolerance the operands count as one body, and the sliver volume is within the plausibility slack.
+  struct Near {
+    char family;
+    double by;
+    Operation op;
+    double volume;
+    std::uint32_t shells;
+    std::optional<B> code;
+  };
+  const Near rows[] = {
+      {'h', 1e-9, O::Difference, 7.5000001162934164e-10, 6, B::Degenerate},
+      {'h', 1e-9, O::Union, 2.5980762121033161, 1, B::Degenerate},
+      {'h', 1e-9, O::Intersection, 2.5980762106033159, 1, {}},
+      {'h', 3e-9, O::Difference, 2.2499998749455515e-09, 6, {}},
+      {'h', 3e-9, O::Union, 2.5980762136033162, 1, {}},
+      {'h', 3e-9, O::Intersection, 2.5980762091033158, 1, {}},
+      {'h', 1e-8, O::Difference, 7.4999998106018061e-09, 6, {}},
+      {'h', 1e-8, O::Union, 2.5980762188533166, 1, {}},
+      {'h', 1e-8, O::Intersection, 2.5980762038533163, 1, {}},
+      {'h', 1e-7, O::Difference, 7.499999143434676e-08, 6, {}},
+      {'h', 1e-7, O::Union, 2.5980762863533071, 1, {}},
+      {'h', 1e-7, O::Intersection, 2.5980761363533249, 1, {}},
+      {'h', 1e-6, O::Difference, 7.4999913403613977e-07, 6, {}},
+      {'h', 1e-6, O::Union, 2.5980769613524499, 1, {}},
+      {'h', 1e-6, O::Intersection, 2.5980754613541821, 1, {}},
+      // Two wedges that meet along the shared corner's edge: two shells there.
+      {'p', 1e-8, O::Difference, 1.9999999854909424e-08, 2, {}},
+      {'p', 1e-8, O::Union, 2.5980762313533159, 1, B::Degenerate},
+      {'p', 1e-8, O::Intersection, 2.5980761913533161, 1, {}},
+      {'p', 1e-6, O::Difference, 1.9999994227042106e-06, 2, {}},
+      {'b', 1e-10, O::Difference, 2.999984260979559e-09, 1, B::Degenerate},
+      {'b', 1e-10, O::Union, 63.000000002999982, 1, B::Degenerate},
+      {'b', 1e-10, O::Intersection, 62.999999997000018, 1, {}},
+      {'b', 3e-10, O::Difference, 8.999984757181786e-09, 1, B::Degenerate},
+      {'b', 3e-10, O::Union, 63.00000000899999, 1, B::Degenerate},
+      {'b', 3e-10, O::Intersection, 62.99999999100001, 1, {}},
+      {'b', 1e-9, O::Difference, 3.0000002479211125e-08, 1, {}},
+      {'b', 1e-9, O::Union, 63.000000029999995, 1, {}},
+      {'b', 1e-9, O::Intersection, 62.999999970000005, 1, {}},
+      {'b', 1e-8, O::Difference, 3.0000002452211129e-07, 1, {}},
+      {'b', 1e-8, O::Union, 63.000000300000025, 1, {}},
+      {'b', 1e-8, O::Intersection, 62.999999699999975, 1, {}},
+      {'b', 1e-7, O::Difference, 2.9999999677547983e-06, 1, {}},
+      {'b', 1e-7, O::Union, 63.000002999999964, 1, {}},
+      {'b', 1e-7, O::Intersection, 62.999997000000036, 1, {}},
+      {'s', 1e-10, O::Difference, 2.1266271967151824e-10, 0, {}},
+      {'s', 1e-10, O::Union, 1.4694631309438457, 1, {}},
+      {'s', 1e-10, O::Intersection, 1.4694631305185202, 1, {}},
+      {'s', 3e-10, O::Difference, 6.3798814574229854e-10, 3, B::Degenerate},
+      {'s', 3e-10, O::Union, 1.4694631313691708, 1, B::Degenerate},
+      {'s', 3e-10, O::Intersection, 1.4694631300931946, 1, B::Degenerate},
+      {'s', 1e-9, O::Difference, 2.1266270317310371e-09, 3, {}},
+      {'s', 1e-9, O::Union, 1.4694631328578098, 1, B::Degenerate},
+      {'s', 1e-9, O::Intersection, 1.4694631286045556, 1, B::Degenerate},
+      {'s', 1e-8, O::Difference, 2.1266270107409899e-08, 3, {}},
+      {'s', 1e-8, O::Union, 1.469463151997453, 1, {}},
+      {'s', 1e-8, O::Intersection, 1.4694631094649129, 1, {}},
+      {'s', 1e-7, O::Difference, 2.1266268977888593e-07, 3, {}},
+      {'s', 1e-7, O::Union, 1.4694633433938726, 1, {}},
+      {'s', 1e-7, O::Intersection, 1.4694629180684933, 1, {}},
+  };
+  constexpr double kEps = 1e-10;  // the tolerance's floor, which all three families get
+  for (const Near& r : rows) {
+    char name[48];
+    std::snprintf(name, sizeof name, "%c moved %g, operation %d", r.family, r.by, int(r.op));
+    const ProfileForm target = nearly(r.family, 0), tool = nearly(r.family, r.by);
+    auto s = combine_solids(target, tool, r.op);
+    if (r.code) {
+      ASSERT_FALSE(s) << name;
+      EXPECT_EQ(s.error().code, *r.code) << name;
+      continue;
+    }
+    ASSERT_TRUE(s) << name << ": code " << int(s.error().code);
+    EXPECT_TRUE(is_closed(*s)) << name;
+    const double each = build_solid_from_form(target)->volume;  // the plausibility slack
+    EXPECT_NEAR(s->volume, r.volume, std::max((s->area + 1) * 32 * kEps, 2 * each * 1e-10)) << name;
+    EXPECT_EQ(s->shells, r.shells) << name;
+  }
 }
 
 TEST(CombineSolids, Refusals) {
