@@ -1,10 +1,13 @@
 #include "Grundlage/hashing/sha256.hpp"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <cstdlib>
 
 namespace grundlage::hashing {
+
+void release_thread_state() { OPENSSL_thread_stop(); }
 
 struct Sha256::State {
   EVP_MD_CTX* ctx = nullptr;

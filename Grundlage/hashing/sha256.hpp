@@ -30,6 +30,11 @@ class Sha256 {
 Digest sha256(std::string_view bytes);
 std::string sha256_hex(std::string_view bytes);
 
+// Frees the hashing library's state of the calling thread (its error queue among it). A detached worker
+// calls it last, before it reports its end: a process that ends right after that report would otherwise
+// leave the state of a thread that had not yet run its exit handlers.
+void release_thread_state();
+
 // Exactly 64 hexadecimal digits, in either case: the form stored fingerprints are checked for.
 bool is_hex_fingerprint(std::string_view text);
 

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <thread>
 
+#include "Grundlage/hashing/sha256.hpp"
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/study/plan_check.hpp"
 #include "ortval-study/src/study/results.hpp"
@@ -48,9 +49,11 @@ void calculation_worker(RunInputs inputs) {
   for (const MethodJob& job : inputs.jobs) {
     auto outcome = entry::run_calculation(
         inputs.project, job.case_index, inputs.zone, job.kind, inputs.runs_folder, inputs.cancel);
-    if (!inputs.sender.send(RunMessage{job.kind, std::move(outcome)})) return;
-    if (cancelled(inputs.cancel)) return;
+    if (!inputs.sender.send(RunMessage{job.kind, std::move(outcome)})) break;
+    if (cancelled(inputs.cancel)) break;
   }
+  // The receiver sees the run end when `inputs` (its sender) goes; nothing of this thread's may outlive that.
+  grundlage::hashing::release_thread_state();
 }
 
 std::optional<RunNotice> start_calculation_run(const records::Study& s, std::optional<CalculationRun>& run,
