@@ -160,7 +160,10 @@ grundlage::Result<void> save_study_project(const records::Study& study, const st
 grundlage::Result<records::Study> read_project_file(const std::string& path) {
   auto bytes = read_file_limited(path, 512);
   if (!bytes) return std::unexpected(bytes.error());
-  std::string_view text = *bytes;
+  return parse_project_file(*bytes);
+}
+
+grundlage::Result<records::Study> parse_project_file(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   auto file = grundlage::json::read<records::File>(text);
   if (!file) return std::unexpected(file.error());

@@ -3,6 +3,7 @@
 // reading with the checksum test and the study check, and its writing through an intermediate file.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-study/src/records/study.hpp"
@@ -37,5 +38,7 @@ grundlage::Result<void> save_study_project(const records::Study& study, const st
 // Opens a project file: byte-order mark skipped, envelope read, format word and checksum compared, study
 // checked.
 grundlage::Result<records::Study> read_project_file(const std::string& path);
+// The same for the file's bytes.
+grundlage::Result<records::Study> parse_project_file(std::string_view bytes);
 
 }  // namespace studie::store
