@@ -27,6 +27,10 @@ struct FileView {
   records::Ref<records::Study> data;
 };
 
+// Replaces the file at `path` with `bytes` through ".bp-<timestamp>.tmp" in its folder: synced, then moved
+// over the target; a failure removes the intermediate file and leaves the target as it was.
+grundlage::Result<void> write_file_through_temp(const std::string& path, std::string_view bytes);
+
 // Writes the envelope into ".bp-<timestamp>.tmp" beside the target through the 64 KiB sink, refuses more than
 // 512 MiB, syncs and moves it over the target; on a failure the intermediate file is removed and the target
 // stays as it was.
