@@ -12,6 +12,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "ortval-study/src/entry/calculation.hpp"
+#include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/study/plan_check.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
@@ -29,7 +30,6 @@ constexpr const char* text_exists = "Datei vorhanden / File esistente";
 // The parts of the program this build does not carry.
 constexpr const char* text_no_window = "Fenster nicht verfügbar / Finestra non disponibile";
 constexpr const char* text_no_sample = "Beispielstudie nicht verfügbar / Studio di esempio non disponibile";
-constexpr const char* text_no_report = "Bericht nicht verfügbar / Relazione non disponibile";
 
 // The Dadoruv pilot: a plan with a current analysis export, placed in the province.
 grundlage::Result<void> prepare_pilot(records::Study& s, const std::string& path) {
@@ -192,7 +192,7 @@ grundlage::Result<void> run_headless_steps(records::Study& s, const Options& o, 
     if (auto ok = create_parent(*o.save); !ok) return ok;
     if (auto ok = store::save_study_project(s, *o.save); !ok) return ok;
   }
-  if (o.export_path) return fail(text_no_report);
+  if (o.export_path) return report::export_study_report(s, *o.export_path, s.lang);
   return {};
 }
 

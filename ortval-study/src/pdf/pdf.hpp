@@ -57,7 +57,38 @@ struct ReportCanvas {
   std::array<ReportFont, 2> fonts;
   std::vector<std::string> pages;  // finished contents
   std::string page;                // the current page's content
+  std::string header_line;         // the running header of every page
+  std::string section_title;       // repeated by a page break
+  float y = 136;                   // the flow's cursor
+  bool italian{};
 };
+
+// Colours of the report.
+namespace palette {
+inline constexpr const char* ink = "0.067 0.125 0.2";
+inline constexpr const char* body = "0.32 0.39 0.47";
+inline constexpr const char* accent = "0 0.43 0.51";
+inline constexpr const char* warning = "0.55 0.26 0.03";
+inline constexpr const char* rule = "0.85 0.88 0.91";
+inline constexpr const char* header_fill = "0.925 0.963 0.97";
+}  // namespace palette
+
+// Closes the current page (when anything is drawn on it) and draws the frame of the next one: logo, brand,
+// running title, rules, footer notice, page number, header line and section title.
+void start_page(ReportCanvas& c, std::string_view section_title);
+
+// A new page with the same section title when `h` more points do not fit above the bottom limit.
+void ensure_room(ReportCanvas& c, float h);
+
+// Word-wrapped text over the column, 9.4 pt.
+void draw_paragraph(ReportCanvas& c, std::string_view text, std::string_view colour);
+
+// A subheading, 12 pt.
+void draw_heading(ReportCanvas& c, std::string_view text);
+
+// One table row; a header row is filled and set in the accent colour.
+void draw_table_row(ReportCanvas& c, const std::vector<std::string>& cells, const std::vector<float>& widths,
+                    bool header);
 
 // Starts a new page after the current one.
 void next_page(ReportCanvas& c);

@@ -98,6 +98,20 @@ TEST_F(Program, HeadlessSaveOpensAgain) {
   EXPECT_FALSE(fs::exists(dir + "/Haus2.json"));
 }
 
+TEST_F(Program, SaveThenExport) {
+  Outcome both = run("Haus.json --export Berichte/Haus --save Haus.ortvalbp");
+  ASSERT_EQ(both.code, 0) << both.err;
+  EXPECT_TRUE(fs::exists(dir + "/Haus.ortvalbp"));
+  for (const char* ext : {".json", ".csv", ".pdf"})
+    EXPECT_TRUE(fs::exists(dir + "/Berichte/Haus/Arbeitsbericht-DE" + ext)) << ext;
+  // The study is saved first; the existing report folder then fails the export.
+  Outcome again = run("Haus.json --it --save Zwei.ortvalbp --export Berichte/Haus");
+  EXPECT_EQ(again.code, 1);
+  EXPECT_EQ(error_file(), "Ziel existiert / Cartella esistente");
+  EXPECT_TRUE(fs::exists(dir + "/Zwei.ortvalbp"));
+  EXPECT_FALSE(fs::exists(dir + "/Berichte/Haus/Relazione-IT.pdf"));
+}
+
 TEST_F(Program, PilotPlanPlacedInTheProvince) {
   std::string unoriented = plan_snapshot(plan_inputs(u_group(), site_group("0", "12", "")), "null");
   unoriented.replace(unoriented.find(R"("meta":{"project":"Haus",)"), 25, R"("meta":{)");
