@@ -101,6 +101,13 @@ std::string format_decimal(double v, int decimals) {
   return grundlage::text::decimal_comma(v, decimals);
 }
 
+grundlage::Result<void> check_weather_assignment(const records::Project& p) {
+  if (p.weather.hours.empty()) return grundlage::fail("Wetter-CSV fehlt / Dati meteo mancanti");
+  if (p.weather_site != weather_site_fingerprint(p))
+    return grundlage::fail("Wetterzuordnung bestätigen / Confermare il sito dei dati meteo");
+  return {};
+}
+
 records::Acoustics default_acoustics() {
   records::Acoustics a;
   a.absorption = {0.05, 0.07, 0.10, 0.12, 0.12, 0.13, 0.15};

@@ -18,6 +18,9 @@ std::string format_decimal(double v, int decimals);
 // The acoustic inputs every new case starts from.
 records::Acoustics default_acoustics();
 
+// The weather series belongs to the site: hours exist and their assignment was confirmed for this site.
+grundlage::Result<void> check_weather_assignment(const records::Project& p);
+
 // A case with the given name and model and the default inputs.
 records::Case new_case(std::string name, records::Model model);
 

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "ortval-study/src/catalog/wall_types.hpp"
-#include "ortval-study/src/model/snapshot.hpp"
+#include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/study/results.hpp"
 
@@ -81,10 +81,8 @@ std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
     out.push_back("Offene Geometrie / Geometria incompleta");
   else if (c.model.zones.empty())
     out.push_back("Keine Wand / Nessuna parete");
-  if (p.weather.hours.empty())
-    out.push_back("Wetter-CSV fehlt / Dati meteo mancanti");
-  else if (p.weather_site != model::weather_site_fingerprint(p))
-    out.push_back("Wetterzuordnung bestätigen / Confermare il sito dei dati meteo");
+  if (auto ready = model::check_weather_assignment(p); !ready)
+    out.push_back(ready.error().text);
   else if (p.weather.hours.size() < 8760)
     out.push_back(std::to_string(p.weather.hours.size()) + " h · " +
                   pick("Teilzeitraum ohne Hochrechnung.", "Periodo parziale senza estrapolazione."));
