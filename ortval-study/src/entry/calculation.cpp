@@ -5,6 +5,7 @@
 
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/engine/acoustics/acoustics.hpp"
+#include "ortval-study/src/engine/daylight/daylight.hpp"
 #include "ortval-study/src/engine/energy/energy.hpp"
 #include "ortval-study/src/engine/thermal/finite_volume.hpp"
 #include "ortval-study/src/engine/thermal/heat_bridge.hpp"
@@ -42,6 +43,11 @@ grundlage::Result<records::Output> run_engine(const records::Project& p, const r
       auto energy = engine::compute_zone_energy(p, c, cancel);
       if (!energy) return std::unexpected(energy.error());
       return records::Output(std::move(*energy));
+    }
+    case Kind::light: {
+      auto light = engine::compute_daylight(p, c, zone, cancel);
+      if (!light) return std::unexpected(light.error());
+      return records::Output(std::move(*light));
     }
     case Kind::sound: {
       auto sound = engine::compute_acoustics(c, zone, cancel);
