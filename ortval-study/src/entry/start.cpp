@@ -12,6 +12,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "ortval-study/src/entry/calculation.hpp"
+#include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/study/plan_check.hpp"
@@ -29,7 +30,6 @@ constexpr const char* text_path = "Pfad / percorso";
 constexpr const char* text_exists = "Datei vorhanden / File esistente";
 // The parts of the program this build does not carry.
 constexpr const char* text_no_window = "Fenster nicht verfügbar / Finestra non disponibile";
-constexpr const char* text_no_sample = "Beispielstudie nicht verfügbar / Studio di esempio non disponibile";
 
 // The Dadoruv pilot: a plan with a current analysis export, placed in the province.
 grundlage::Result<void> prepare_pilot(records::Study& s, const std::string& path) {
@@ -220,7 +220,8 @@ grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, 
     if (!read) return std::unexpected(read.error());
     s = std::move(*read);
   } else {
-    return fail(text_no_sample);
+    s = study::new_study_from_project(model::load_sample_study());
+    if (auto ok = calculate_all_cases(s); !ok) return ok;
   }
   if (o.lang) s.lang = *o.lang;
   if (!o.save && !o.export_path) {

@@ -1,6 +1,9 @@
 #include "ortval-study/src/model/building.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
 #include "Grundlage/dates/calendar_date.hpp"
@@ -11,6 +14,7 @@
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/rules/packages.hpp"
 #include "ortval-study/src/store/canonical/canonical.hpp"
+#include "ortval-study/src/weather/weather_csv.hpp"
 
 namespace studie::model {
 
@@ -93,7 +97,117 @@ grundlage::Result<Looked> look_up_inputs(const std::vector<records::Group>& g) {
   return v;
 }
 
+// The face's start point S (independent of its orientation, so both sides of a wall agree) and the unit
+// direction from S to its other end.
+std::pair<records::Pt, records::Pt> start_and_direction(const records::Face& f) {
+  const bool a_first = f.a.x < f.b.x || (f.a.y < f.b.y && !(f.a.x > f.b.x) && !std::isnan(f.a.x - f.b.x));
+  const records::Pt s = a_first ? f.a : f.b, e = a_first ? f.b : f.a;
+  const double l = std::hypot(e.x - s.x, e.y - s.y);
+  return {s, {(e.x - s.x) / l, (e.y - s.y) / l}};
+}
+
+// The placement of an opening already on its face.
+Placement placement_of(const records::Face& f, const records::Opening& o) {
+  const auto [s, u] = start_and_direction(f);
+  const double ea = (o.a.x - s.x) * u.x + (o.a.y - s.y) * u.y, eb = (o.b.x - s.x) * u.x + (o.b.y - s.y) * u.y;
+  return {std::min(ea, eb), std::abs(eb - ea), o.height, o.sill};
+}
+
+extern "C" {
+extern const char ortval_sample_house[];
+extern const char ortval_sample_house_end[];
+}
+
 }  // namespace
+
+grundlage::Result<void> place_opening(records::Face& face, std::size_t position, records::Opening opening,
+                                      const Placement& at) {
+  const double e = at.along, w = at.width, h = at.height, sill = at.sill;
+  const double length = std::hypot(face.b.x - face.a.x, face.b.y - face.a.y);
+  const bool sill_ok = sill == 0 || (sill > 0 && std::isfinite(sill));
+  if (!(w >= 0.05 && w <= 100 && h >= 0.05 && h <= 100 && e >= 0 && sill_ok && e + w <= length + 1e-6))
+    return grundlage::fail("Maße außerhalb des Abschnitts / Misure fuori dal tratto");
+  for (const records::Opening& other : face.openings) {
+    const Placement p = placement_of(face, other);
+    const bool along = !(e + w - 1e-6 <= p.along) && !(e + 1e-6 >= p.width + p.along);
+    const bool up = !(h + sill - 1e-6 <= p.sill) && !(1e-6 + sill >= p.sill + p.height);
+    if (along && up) return grundlage::fail("Öffnungen überlappen / Aperture sovrapposte");
+  }
+  const auto [s, u] = start_and_direction(face);
+  opening.a = {s.x + u.x * e, s.y + u.y * e};
+  opening.b = {opening.a.x + u.x * w, opening.a.y + u.y * w};
+  opening.sill = sill;
+  opening.height = h;
+  opening.area = w * h;
+  face.opaque -= w * h;
+  face.openings.insert(face.openings.begin() + static_cast<std::ptrdiff_t>(std::min(position, face.openings.size())),
+                       std::move(opening));
+  return {};
+}
+
+grundlage::Result<void> update_opening(records::Model& model, std::uint32_t id, const Placement& at) {
+  records::Model copy = model;
+  bool found = false;
+  for (records::Face& f : copy.faces) {
+    auto it = std::find_if(f.openings.begin(), f.openings.end(), [&](const auto& o) { return o.id == id; });
+    if (it == f.openings.end()) continue;
+    found = true;
+    records::Opening o = *it;
+    const std::size_t position = static_cast<std::size_t>(it - f.openings.begin());
+    f.opaque += o.area;
+    f.openings.erase(it);
+    if (auto ok = place_opening(f, position, std::move(o), at); !ok) return ok;
+  }
+  if (!found) return grundlage::fail(fill("Fenster / Finestra {}", std::to_string(id)));
+  model = std::move(copy);
+  return {};
+}
+
+grundlage::Result<void> resize_opening(records::Model& model, std::uint32_t id, double width, double sill) {
+  for (const records::Face& f : model.faces)
+    for (const records::Opening& o : f.openings)
+      if (o.id == id) {
+        const Placement p = placement_of(f, o);
+        return update_opening(model, id, {p.along, width, p.height, sill});
+      }
+  return grundlage::fail(fill("Fenster / Finestra {}", std::to_string(id)));
+}
+
+records::Project load_sample_study() {
+  const std::string_view text(ortval_sample_house, static_cast<std::size_t>(ortval_sample_house_end - ortval_sample_house));
+  auto built = build_project_from_snapshot(text);
+  if (!built) {
+    std::fprintf(stderr, "Embedded model: %s\n", built.error().text.c_str());
+    std::abort();
+  }
+  records::Project p = std::move(*built);
+  p.site = rules::default_site_for_country("IT");
+  p.site.date = "2026-12-12";
+  p.sample = true;
+  auto w = weather::read_weather_csv(weather::sample_source, weather::sample_weather_csv());
+  if (!w) {
+    std::fprintf(stderr, "weather sample: %s\n", w.error().text.c_str());
+    std::abort();
+  }
+  p.weather = std::move(*w);
+  p.weather_site = weather_site_fingerprint(p);
+  for (records::Case& c : p.cases) c.sound = default_acoustics();
+  records::Case& b = p.cases.at(1);
+  if (auto ok = resize_opening(b.model, 21, 2.2, 0.85); !ok) {
+    std::fprintf(stderr, "Embedded model: %s\n", ok.error().text.c_str());
+    std::abort();
+  }
+  b.fabric.uw = 1.1;
+  b.usage.night_air = 1.5;
+  b.usage.shade = 0.38;
+  b.sound.flooring_db = 8;
+  b.sound.silencer_db = 10;
+  b.sound.lining_db = 5;
+  b.sound.glass_db = 4;
+  b.sound.ceiling_fraction = 0.6;
+  b.detail.end_insulation_mm = 20;
+  return p;
+}
 
 std::string format_decimal(double v, int decimals) {
   if (!std::isfinite(v)) return "–";

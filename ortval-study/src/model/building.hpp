@@ -32,6 +32,24 @@ records::Project new_project_from_model(records::Model model, std::string name, 
 // and the wall-type catalog. Nothing half-built is returned.
 grundlage::Result<records::Project> build_project_from_snapshot(std::string_view text);
 
+// Where an opening sits on its face: distance of its start from the face's start point, width, height, sill.
+struct Placement {
+  double along{}, width{}, height{}, sill{};
+};
+
+// Puts the opening onto the face at list position `position`, refused outside the face or over another one.
+grundlage::Result<void> place_opening(records::Face& face, std::size_t position, records::Opening opening,
+                                      const Placement& at);
+
+// Moves and resizes the opening `id` on every face that carries it; the model stays as it was on a refusal.
+grundlage::Result<void> update_opening(records::Model& model, std::uint32_t id, const Placement& at);
+
+// The same keeping the opening's start and height.
+grundlage::Result<void> resize_opening(records::Model& model, std::uint32_t id, double width, double sill);
+
+// The built-in sample study "Haus am Hof" with its day of Dadoruv weather and its variants A and B.
+records::Project load_sample_study();
+
 // The labelled value of a plan input group: none when not given; a repeated label, another unit or a
 // number outside [lo, hi] is "ORTVAL.plan · <label> [<unit>]".
 grundlage::Result<std::optional<double>> lookup_plan_input(const records::Group& g, std::string_view label,

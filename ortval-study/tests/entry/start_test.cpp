@@ -98,6 +98,20 @@ TEST_F(Program, HeadlessSaveOpensAgain) {
   EXPECT_FALSE(fs::exists(dir + "/Haus2.json"));
 }
 
+TEST_F(Program, TheSampleCalculatedAtTheStart) {
+  Outcome saved = run("--save Muster.ortvalbp");
+  ASSERT_EQ(saved.code, 0) << saved.err;
+  auto study = store::read_project_file(dir + "/Muster.ortvalbp");
+  ASSERT_TRUE(study) << study.error().text;
+  EXPECT_EQ(study->project.name, "Haus am Hof");
+  EXPECT_FALSE(study->link);
+  EXPECT_EQ(study->opening, 21u);
+  EXPECT_EQ(study->zone, 3u);
+  // Methods 0 to 4 for both variants, each still current.
+  ASSERT_EQ(study->records.size(), 10u);
+  for (const auto& r : study->records) EXPECT_EQ(r.result.kind() == records::Kind::light || r.result.kind() == records::Kind::sound ? 3u : 0u, r.zone);
+}
+
 TEST_F(Program, SaveThenExport) {
   Outcome both = run("Haus.json --export Berichte/Haus --save Haus.ortvalbp");
   ASSERT_EQ(both.code, 0) << both.err;

@@ -7,6 +7,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "ortval-study/src/model/checks.hpp"
+#include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/tests/support/plan_snapshot.hpp"
 
 namespace studie::model {
@@ -164,6 +165,80 @@ TEST(PlanImport, StaleModelStopsAfterTheFlip) {
   EXPECT_FALSE(p->site.oriented);
   EXPECT_EQ(p->cases[0].model.faces[0].outward.y, -1.0);
   EXPECT_EQ(p->cases[0].fabric.uw, 1.3);
+}
+
+}  // namespace
+}  // namespace studie::model
+
+namespace studie::model {
+namespace {
+
+TEST(SampleStudy, HausAmHof) {
+  const records::Project p = load_sample_study();
+  ASSERT_TRUE(validate_project(p)) << validate_project(p).error().text;
+  EXPECT_EQ(p.cases.size(), 2u);
+  EXPECT_EQ(p.uid, "ORTVAL-MUSTER-HOF");
+  EXPECT_EQ(p.sheet, "A-101");
+  EXPECT_EQ(p.name, "Haus am Hof");
+  EXPECT_EQ(p.source.size(), 64u);
+  EXPECT_TRUE(p.sample);
+  EXPECT_EQ(p.site.country, "IT");
+  EXPECT_EQ(p.site.date, "2026-12-12");
+  EXPECT_EQ(p.weather.hours.size(), 24u);
+  EXPECT_EQ(p.weather_site, weather_site_fingerprint(p));
+  records::Project moved = p;
+  moved.site.city = "Meran";
+  EXPECT_NE(moved.weather_site, weather_site_fingerprint(moved));
+  EXPECT_EQ(p.cases[0].model.zones.size(), 9u);
+  EXPECT_EQ(p.cases[0].model.horizontal.size(), 14u);
+  EXPECT_EQ(p.cases[0].model.questions, (std::vector<std::string>{"north", "materials", "use"}));
+  EXPECT_EQ(p.cases[0].model.zones[3].id, "room/0/5-6-8-11/1");
+  // Window 21 on the wall item/5 of the guest room: 2.0 m in A, 2.2 m with its sill at 0.85 m in B.
+  auto window = [](const records::Case& c) -> std::pair<const records::Face*, const records::Opening*> {
+    for (const auto& f : c.model.faces)
+      for (const auto& o : f.openings)
+        if (o.id == 21) return {&f, &o};
+    return {nullptr, nullptr};
+  };
+  const auto [fa, wa] = window(p.cases[0]);
+  const auto [fb, wb] = window(p.cases[1]);
+  ASSERT_TRUE(wa && wb);
+  EXPECT_EQ(fa->token, "item/5");
+  EXPECT_EQ(fa->from, 3u);
+  EXPECT_NEAR(fa->gross, 10.8, 1e-9);
+  EXPECT_NEAR(std::hypot(wa->b.x - wa->a.x, wa->b.y - wa->a.y), 2.0, 1e-9);
+  EXPECT_NEAR(std::min(wb->a.x, wb->b.x), 0.8, 1e-9);
+  EXPECT_NEAR(std::max(wb->a.x, wb->b.x), 3.0, 1e-9);
+  EXPECT_NEAR(wb->sill, 0.85, 1e-12);
+  EXPECT_NEAR(wb->area, 3.3, 1e-9);
+  EXPECT_NEAR(fb->opaque, 7.5, 1e-9);
+  EXPECT_EQ(p.cases[1].fabric.uw, 1.1);
+  EXPECT_EQ(p.cases[1].detail.end_insulation_mm, 20);
+  // Nothing is shared between two loads.
+  EXPECT_EQ(load_sample_study(), p);
+}
+
+TEST(Openings, PlacedMovedAndRefused) {
+  records::Model m = studie::testing::box_model();
+  const double opaque = m.faces[0].opaque;
+  ASSERT_TRUE(update_opening(m, 21, {3, 1.5, 1.0, 0.8}));
+  const auto& o = m.faces[0].openings[0];
+  EXPECT_EQ(o.a.x, 3.0);
+  EXPECT_EQ(o.b.x, 4.5);
+  EXPECT_NEAR(m.faces[0].opaque, opaque + 2.0 - 1.5, 1e-12);
+  const records::Model before = m;
+  EXPECT_EQ(update_opening(m, 21, {4, 1.5, 1, 0.8}).error().text, "Maße außerhalb des Abschnitts / Misure fuori dal tratto");
+  EXPECT_EQ(update_opening(m, 21, {0, 1, 1, -0.0}).has_value(), true);
+  EXPECT_EQ(update_opening(m, 9, {0, 1, 1, 0}).error().text, "Fenster / Finestra 9");
+  m = before;
+  records::Opening second{22, "item/22", "window", {}, {}, 0, 0, 0};
+  EXPECT_EQ(place_opening(m.faces[0], 1, second, {3.5, 1, 1, 1}).error().text,
+            "Öffnungen überlappen / Aperture sovrapposte");
+  // Touching edges do not overlap.
+  EXPECT_TRUE(place_opening(m.faces[0], 1, second, {4.5, 0.5, 1, 1}));
+  EXPECT_EQ(update_opening(m, 21, {0, 1, 1, std::numeric_limits<double>::quiet_NaN()}).error().text,
+            "Maße außerhalb des Abschnitts / Misure fuori dal tratto");
+  EXPECT_EQ(m.faces[0].openings.size(), 2u);
 }
 
 }  // namespace

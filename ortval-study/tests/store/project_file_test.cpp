@@ -131,6 +131,27 @@ TEST(ProjectFile, RefusedSavesLeaveTheTargetAsItWas) {
   EXPECT_EQ(files, 1u);  // no intermediate file left behind
 }
 
+TEST(ProjectFile, LargeStudiesWithManyVariantsAndHourlyResults) {
+  // Three variants larger than the 64 KiB sink each, the list of them starting late in the sink: it drains
+  // inside the first variant, and the file still reads back as written. (The hourly lists per zone of an energy result are the same case; the start on
+  // the sample house writes one.)
+  records::Study s = studie::testing::box_study();
+  records::Case c = s.project.cases[0];
+  for (int i = 0; i < 400; ++i) c.model.faces.push_back(c.model.faces[0]);
+  s.project.cases = {c, c, c};
+  s.project.cases[1].name = "B";
+  s.project.cases[2].name = "C";
+  // Most of a sink's worth written before the variants begin.
+  s.project.plan_inputs = grundlage::json::Value(std::string(60000, 'x'));
+  const std::string path = folder() + "/Gross.ortvalbp";
+  auto saved = save_study_project(s, path);
+  ASSERT_TRUE(saved) << saved.error().text;
+  EXPECT_GT(fs::file_size(path), 3u * 65536);
+  auto back = read_project_file(path);
+  ASSERT_TRUE(back) << back.error().text;
+  EXPECT_EQ(*back, s);
+}
+
 TEST(FileLimits, FoldersLinksAndSizes) {
   std::string dir = folder();
   put(dir + "/two", std::string((2u << 20) + 1, 'x'));
