@@ -26,17 +26,6 @@ Vec3 cross(const Vec3& a, const Vec3& b) {
 
 bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
-// SplitMix64 with the upper 53 bits as a draw in [0, 1).
-struct Random {
-  std::uint64_t state;
-  double next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) * 0x1.0p-53;
-  }
-};
 
 double absorption_of(HitSurface s, const records::Acoustics& a, std::size_t b) {
   switch (s) {
@@ -267,7 +256,7 @@ grundlage::Result<records::Sound> compute_acoustics(const records::Case& c, std:
   constexpr std::size_t bins = 1201;
   std::vector<std::array<double, bins>> histogram(7);
   for (auto& h : histogram) h.fill(0);
-  Random random{414};
+  SplitMix64 random{414};
   const std::uint64_t n_rays = a.rays;
   for (std::uint64_t i = 0; i < n_rays; ++i) {
     if (i % 16 == 0 && cancel && cancel->cancelled.load(std::memory_order_acquire))

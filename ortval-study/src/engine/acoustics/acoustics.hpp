@@ -3,6 +3,7 @@
 // it, the decay by a stochastic ray simulation, Sabine's reverberation and the level and insulation sums of
 // neighbour, floor above, plant and façade; a level map at 500 Hz.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,19 @@
 namespace studie::engine {
 
 using Vec3 = std::array<double, 3>;
+
+// The SplitMix64 generator; a draw is its next output's upper 53 bits in [0, 1). The ray engines seed one
+// per call or per point, so that a run depends on its inputs alone.
+struct SplitMix64 {
+  std::uint64_t state;
+  double next() {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * 0x1.0p-53;
+  }
+};
 
 struct Room {
   const records::Zone* zone{};

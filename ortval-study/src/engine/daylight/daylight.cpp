@@ -10,16 +10,6 @@ namespace {
 using grundlage::fail;
 constexpr double pi = std::numbers::pi;
 
-struct SplitMix {
-  std::uint64_t state;
-  double next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) * 0x1.0p-53;
-  }
-};
 
 bool unit_range(double v) { return v >= 0 && v <= 1; }
 
@@ -119,7 +109,7 @@ grundlage::Result<records::Light> compute_daylight(const records::Project& p, co
     }
     if (cancelled()) return fail("Abgebrochen / Interrotto");
     ++out.points;
-    SplitMix random{k + 1};
+    SplitMix64 random{k + 1};
     const double u0 = random.next();
     const double direct = s > 0 && sun[2] > 0 && sun_visible(room, g.at, sun) ? s * tau * sun[2] : 0;
     double diffuse = 0, reflected = 0;
