@@ -37,6 +37,7 @@
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
+#include "ortval-study/tests/support/plan_snapshot.hpp"
 
 namespace fs = std::filesystem;
 using namespace ortval;
@@ -195,6 +196,9 @@ void study_seeds(const fs::path& scratch) {
                                R"("meta":{"project":"Haus","uid":"P-1","code":"A-1"},"catalog":{}})";
   seed("study_project", "snapshot", mode(2, snapshot));
   seed("study_project", "snapshot_catalog", mode(3, snapshot));
+  seed("study_project", "plan_snapshot",
+       mode(2, studie::testing::plan_snapshot(
+                   studie::testing::plan_inputs(studie::testing::u_group(), studie::testing::site_group()))));
   studie::records::Outcome outcome;
   outcome.weather_source = studie::weather::sample_source;
   outcome.accepted_steps = outcome.weather_hours = 24;

@@ -1,6 +1,6 @@
 // The study program's outside files: a project file (.ortvalbp) opened from disk, as it stands or with its
 // checksum recomputed over the study it carries (so the study check behind the checksum is reached), a
-// plan snapshot read for its zone model and its wall catalogue, and an external run's result file read from
+// plan snapshot read for its zone model and accepted as a study project, its wall catalogue, and an external run's result file read from
 // its mapping. The first byte picks which. A refusal must say something.
 #include <cstdint>
 #include <string>
@@ -14,6 +14,7 @@
 #include "ortval-study/src/store/canonical/canonical.hpp"
 #include "ortval-study/src/store/mapped.hpp"
 #include "ortval-study/src/store/project_file.hpp"
+#include "ortval-study/src/study/plan_link.hpp"
 
 namespace json = grundlage::json;
 using fuzzing::require;
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 2:
       if (auto m = studie::model::read_snapshot_model(text); !m) require(!m.error().text.empty());
+      // The whole acceptance: revision, the planner's inputs taken over, the catalogue, the checks.
+      if (auto f = studie::study::accept_plan_snapshot(text); !f) require(!f.error().text.empty());
       break;
     case 3:
       if (auto c = studie::records::read_snapshot_catalog(text); !c) require(!c.error().text.empty());

@@ -1,2 +1,4 @@
 // Entry of the study program.
-int main() { return 0; }
+#include "ortval-study/src/entry/start.hpp"
+
+int main(int argc, char** argv) { return studie::entry::run_physics_app(argc, argv); }

@@ -1,5 +1,9 @@
 #include "ortval-study/src/catalog/wall_types.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Bibliothek/src/library.hpp"
 #include "ortval-study/src/store/canonical/canonical.hpp"
 
 namespace studie::catalog {
@@ -31,7 +35,7 @@ std::array<records::Layer, 4> wall_type_layers(const records::Entry& e) {
   return layers;
 }
 
-const records::Entry* representative_build_up(const records::Case& c) {
+const records::Entry* case_wall_type_applies(const records::Case& c) {
   if (!c.catalogue || c.fabric.strip) return nullptr;
   const auto built = wall_type_layers(*c.catalogue);
   const std::vector<records::Layer> expected(built.begin(), built.end());
@@ -39,8 +43,55 @@ const records::Entry* representative_build_up(const records::Case& c) {
                                                                                              : nullptr;
 }
 
+grundlage::Result<void> apply_wall_type_to_case(records::Case& c, const records::Entry& e) {
+  if (auto ok = bibliothek::check_library_wall(e); !ok) return ok;
+  const auto layers = wall_type_layers(e);
+  c.fabric.layers.assign(layers.begin(), layers.end());
+  c.fabric.strip.reset();
+  c.catalogue = e;
+  return {};
+}
+
+grundlage::Result<void> import_snapshot_catalog(records::Project& p, std::string_view text) {
+  auto read = records::read_snapshot_catalog(text);
+  if (!read) return std::unexpected(read.error());
+  if (read->empty() || p.cases.empty()) return {};
+  const auto& faces = p.cases.front().model.faces;
+  std::erase_if(*read, [&](const auto& kv) {
+    return std::none_of(faces.begin(), faces.end(),
+                        [&](const records::Face& f) { return !f.to && f.wall == kv.first; });
+  });
+  for (const auto& [number, entry] : *read) {
+    double mm = 0;
+    for (float t : entry.wall.mm) mm += t;
+    for (const auto& f : faces)
+      if (!f.to && f.wall == number && !(std::abs(f.thickness * 1000.0 - mm) < 0.1))
+        return grundlage::fail("W-" + std::to_string(number) + " · Schichtdicke / Spessore");
+    for (const auto& [other, e] : *read)
+      if (other != number && e.wall.id == entry.wall.id && e.wall.revision == entry.wall.revision &&
+          !(e == entry))
+        return grundlage::fail(entry.wall.name + " · Versionskonflikt / Conflitto versione");
+    if (auto ok = bibliothek::check_library_wall(entry); !ok) return ok;
+  }
+  std::vector<records::Case> cases = p.cases;
+  if (!read->empty()) {
+    const records::Entry& reference = read->begin()->second;
+    bool uniform = std::all_of(faces.begin(), faces.end(), [&](const records::Face& f) {
+      if (f.to) return true;
+      auto at = read->find(f.wall);
+      return at != read->end() && at->second == reference;
+    });
+    if (uniform)
+      for (auto& c : cases)
+        if (auto ok = apply_wall_type_to_case(c, reference); !ok) return ok;
+  }
+  p.cases = std::move(cases);
+  p.catalog = std::move(*read);
+  return {};
+}
+
 grundlage::Result<void> representative_wall_warning(const records::Project& p, const records::Case& c) {
-  if (has_different_exterior_walls(p) && !representative_build_up(c))
+  if (has_different_exterior_walls(p) && !case_wall_type_applies(c))
     return grundlage::fail(text_mixed_walls);
   return {};
 }

@@ -3,6 +3,7 @@
 // build-up, the layers a wall type yields, and whether a case's layers are still those of its wall type.
 #include <array>
 #include <optional>
+#include <string_view>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-study/src/records/study.hpp"
@@ -22,7 +23,15 @@ std::array<records::Layer, 4> wall_type_layers(const records::Entry& e);
 
 // The case's wall type while it still describes the case: no parallel path, and the layers equal (by
 // fingerprint) those the wall type yields today.
-const records::Entry* representative_build_up(const records::Case& c);
+const records::Entry* case_wall_type_applies(const records::Case& c);
+
+// Takes the wall types of a plan snapshot's `catalog` into the project: only those its exterior walls use,
+// each matching their thickness and passing the library check; when every exterior wall has the first
+// type, every case gets its layers. An empty snapshot catalog leaves the project's as it is.
+grundlage::Result<void> import_snapshot_catalog(records::Project& p, std::string_view text);
+
+// The case's layers become those of the wall type, without a parallel path; the type is kept with it.
+grundlage::Result<void> apply_wall_type_to_case(records::Case& c, const records::Entry& e);
 
 // The refusal of a calculation when the exterior walls differ and the case has no representative build-up.
 grundlage::Result<void> representative_wall_warning(const records::Project& p, const records::Case& c);

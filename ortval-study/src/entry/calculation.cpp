@@ -4,6 +4,9 @@
 #include <chrono>
 
 #include "ortval-study/src/catalog/wall_types.hpp"
+#include "ortval-study/src/engine/acoustics/acoustics.hpp"
+#include "ortval-study/src/engine/daylight/daylight.hpp"
+#include "ortval-study/src/engine/energy/energy.hpp"
 #include "ortval-study/src/engine/thermal/finite_volume.hpp"
 #include "ortval-study/src/engine/thermal/heat_bridge.hpp"
 #include "ortval-study/src/entry/envelope.hpp"
@@ -23,8 +26,8 @@ bool cancelled(const grundlage::CancelFlag& cancel) {
   return cancel && cancel->cancelled.load(std::memory_order_acquire);
 }
 
-grundlage::Result<records::Output> run_engine(const records::Case& c, Kind kind,
-                                              const grundlage::CancelFlag& cancel) {
+grundlage::Result<records::Output> run_engine(const records::Project& p, const records::Case& c, std::uint64_t zone,
+                                              Kind kind, const grundlage::CancelFlag& cancel) {
   switch (kind) {
     case Kind::heat: {
       auto heat = compute_envelope_transmission(c);
@@ -35,6 +38,21 @@ grundlage::Result<records::Output> run_engine(const records::Case& c, Kind kind,
       auto bridge = engine::run_heat_bridge(c, cancel);
       if (!bridge) return std::unexpected(bridge.error());
       return records::Output(std::move(*bridge));
+    }
+    case Kind::energy: {
+      auto energy = engine::compute_zone_energy(p, c, cancel);
+      if (!energy) return std::unexpected(energy.error());
+      return records::Output(std::move(*energy));
+    }
+    case Kind::light: {
+      auto light = engine::compute_daylight(p, c, zone, cancel);
+      if (!light) return std::unexpected(light.error());
+      return records::Output(std::move(*light));
+    }
+    case Kind::sound: {
+      auto sound = engine::compute_acoustics(c, zone, cancel);
+      if (!sound) return std::unexpected(sound.error());
+      return records::Output(std::move(*sound));
     }
     default:
       return fail(text_no_engine);
@@ -57,7 +75,7 @@ grundlage::Result<records::Record> run_calculation(const records::Project& p, st
     if (auto ok = catalog::representative_wall_warning(p, c); !ok) return std::unexpected(ok.error());
   const std::uint64_t key_zone = study::zone_counts(kind) ? zone : 0;
   std::string stamp = store::calculation_input_fingerprint(kind, p, case_index, key_zone);
-  auto result = run_engine(c, kind, cancel);
+  auto result = run_engine(p, c, zone, kind, cancel);
   if (!result) return std::unexpected(result.error());
   if (cancelled(cancel)) return fail(engine::text_cancelled);
   if (auto ok = study::check_result_complete(*result); !ok) return std::unexpected(ok.error());

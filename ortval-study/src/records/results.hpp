@@ -145,7 +145,8 @@ struct Energy {
   UtcTime start;
   std::uint64_t hours{};
   std::vector<Monthly> monthly;
-  std::vector<Rows<ZoneHour>> zones;  // one hourly list per zone
+  // One hourly list per zone; a list of lists is a Rows too, so that a drain inside it keeps its count.
+  Rows<Rows<ZoneHour>> zones;
   double heat{};
   double cool{};
   double peak_heat{};

@@ -28,7 +28,7 @@ struct Project {
   std::string name;
   std::string sheet;
   Site site;
-  std::vector<Case> cases;
+  Rows<Case> cases;  // a Rows: the sink may drain inside a case
   Weather weather;
   std::string weather_site;  // weather-assignment key
   bool sample{};

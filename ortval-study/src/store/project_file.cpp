@@ -43,9 +43,11 @@ std::string system_error() {
   return grundlage::system_error_text(errno);
 }
 
+// The folder a file name is written in: "." for a bare name; none for an empty path or a folder path.
 std::string folder_of(const std::string& path) {
+  if (path.empty() || path.ends_with('/')) return {};
   auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }
 
 bool has_extension(const std::string& path, std::string_view ext) {
@@ -112,27 +114,30 @@ grundlage::Result<std::string> read_file_limited(const std::string& path, std::s
   return bytes;
 }
 
-grundlage::Result<void> write_project_file(const std::string& path, const FileView& envelope) {
+namespace {
+
+grundlage::Result<void> write_all(int fd, std::string_view b) {
+  while (!b.empty()) {
+    ssize_t n = ::write(fd, b.data(), b.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return grundlage::fail(system_error());
+    }
+    b.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+// ".bp-<timestamp>.tmp" beside the target, filled, synced and moved over it; on a failure the intermediate
+// file is removed and the target stays as it was.
+template <class Fill>
+grundlage::Result<void> write_via_temp(const std::string& path, const Fill& fill) {
   std::string folder = folder_of(path);
   if (folder.empty()) return grundlage::fail("Pfad / percorso");
   std::string temp = folder + (folder == "/" ? "" : "/") + ".bp-" + utc_timestamp_text() + ".tmp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return grundlage::fail(system_error());
-  std::size_t size = 0;
-  auto written =
-      write_canonical(envelope, project_file_buffer, [&](std::string_view b) -> grundlage::Result<void> {
-        size += b.size();
-        if (size > max_project_bytes) return grundlage::fail("Projekt > 512 MiB / Progetto > 512 MiB");
-        while (!b.empty()) {
-          ssize_t n = ::write(fd, b.data(), b.size());
-          if (n < 0) {
-            if (errno == EINTR) continue;
-            return grundlage::fail(system_error());
-          }
-          b.remove_prefix(static_cast<std::size_t>(n));
-        }
-        return {};
-      });
+  grundlage::Result<void> written = fill(fd);
   if (written && ::fsync(fd) != 0) written = grundlage::fail(system_error());
   if (::close(fd) != 0 && written) written = grundlage::fail(system_error());
   if (written && ::rename(temp.c_str(), path.c_str()) != 0)
@@ -150,6 +155,23 @@ grundlage::Result<void> write_project_file(const std::string& path, const FileVi
   return {};
 }
 
+}  // namespace
+
+grundlage::Result<void> write_file_through_temp(const std::string& path, std::string_view bytes) {
+  return write_via_temp(path, [&](int fd) { return write_all(fd, bytes); });
+}
+
+grundlage::Result<void> write_project_file(const std::string& path, const FileView& envelope) {
+  return write_via_temp(path, [&](int fd) {
+    std::size_t size = 0;
+    return write_canonical(envelope, project_file_buffer, [&](std::string_view b) -> grundlage::Result<void> {
+      size += b.size();
+      if (size > max_project_bytes) return grundlage::fail("Projekt > 512 MiB / Progetto > 512 MiB");
+      return write_all(fd, b);
+    });
+  });
+}
+
 grundlage::Result<void> save_study_project(const records::Study& study, const std::string& path) {
   if (auto ok = model::validate_study(study); !ok) return ok;
   if (!has_extension(path, "ortvalbp")) return grundlage::fail(".ortvalbp");
@@ -160,7 +182,10 @@ grundlage::Result<void> save_study_project(const records::Study& study, const st
 grundlage::Result<records::Study> read_project_file(const std::string& path) {
   auto bytes = read_file_limited(path, 512);
   if (!bytes) return std::unexpected(bytes.error());
-  std::string_view text = *bytes;
+  return parse_project_file(*bytes);
+}
+
+grundlage::Result<records::Study> parse_project_file(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   auto file = grundlage::json::read<records::File>(text);
   if (!file) return std::unexpected(file.error());

@@ -3,6 +3,7 @@
 // reading with the checksum test and the study check, and its writing through an intermediate file.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-study/src/records/study.hpp"
@@ -26,6 +27,10 @@ struct FileView {
   records::Ref<records::Study> data;
 };
 
+// Replaces the file at `path` with `bytes` through ".bp-<timestamp>.tmp" in its folder: synced, then moved
+// over the target; a failure removes the intermediate file and leaves the target as it was.
+grundlage::Result<void> write_file_through_temp(const std::string& path, std::string_view bytes);
+
 // Writes the envelope into ".bp-<timestamp>.tmp" beside the target through the 64 KiB sink, refuses more than
 // 512 MiB, syncs and moves it over the target; on a failure the intermediate file is removed and the target
 // stays as it was.
@@ -37,5 +42,7 @@ grundlage::Result<void> save_study_project(const records::Study& study, const st
 // Opens a project file: byte-order mark skipped, envelope read, format word and checksum compared, study
 // checked.
 grundlage::Result<records::Study> read_project_file(const std::string& path);
+// The same for the file's bytes.
+grundlage::Result<records::Study> parse_project_file(std::string_view bytes);
 
 }  // namespace studie::store

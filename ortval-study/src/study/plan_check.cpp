@@ -1,20 +1,27 @@
 #include "ortval-study/src/study/plan_check.hpp"
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
+
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/dateisystem/ordner.hpp"
 
 namespace studie::study {
 
 namespace fs = std::filesystem;
 
-bool is_plan_file(std::string_view path) {
-  const fs::path p(path);
-  return p.extension() == ".oplan" || p.filename().string().ends_with(".bp-plan.json");
+bool is_plan_path(std::string_view path) {
+  const std::string name = fs::path(path).filename().string();
+  if (grundlage::text::valid_utf8(name) && name.size() >= 13 && name.ends_with(".bp-plan.json")) return true;
+  std::string ext = fs::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".oplan";
 }
 
 grundlage::Result<void> check_local_plan_path(std::string_view path) {
-  if (!fs::path(path).is_absolute() || !is_plan_file(path) || path.starts_with("\\\\") ||
-      path.starts_with("//"))
+  if (!fs::path(path).is_absolute() || !is_plan_path(path) || path.starts_with("\\\\") ||
+      !plattform::is_local_path(std::string(path)))
     return grundlage::fail("Lokale .oplan / File locale");
   return {};
 }

@@ -11,8 +11,8 @@ namespace studie::study {
 
 inline constexpr const char* text_check_plan = "Plan prüfen / Verificare piano";
 
-// An `.oplan` project or a `<name>.bp-plan.json` snapshot.
-bool is_plan_file(std::string_view path);
+// An `.oplan` project (extension in any case) or a `<name>.bp-plan.json` snapshot (suffix exactly so).
+bool is_plan_path(std::string_view path);
 
 // Absolute, a plan file, and not on a network share.
 grundlage::Result<void> check_local_plan_path(std::string_view path);

@@ -100,4 +100,14 @@ const records::Output* current_record_for_selection(const records::Study& s, Kin
   return r ? &r->result : nullptr;
 }
 
+std::string_view method_label(records::Kind kind, records::Lang lang) {
+  constexpr std::string_view labels[][2] = {{"Wärmeschutz", "Isolamento termico"},
+                                            {"Wärmebrücken", "Ponti termici"},
+                                            {"Energiebedarf", "Fabbisogno energetico"},
+                                            {"Tageslicht", "Luce naturale"},
+                                            {"Akustik", "Acustica"},
+                                            {"Hygrothermik", "Igrotermia"}};
+  return labels[static_cast<std::size_t>(kind)][lang == records::Lang::it ? 1 : 0];
+}
+
 }  // namespace studie::study

@@ -2,6 +2,7 @@
 // Stored results and their currency: a record counts only while its engine version and its input stamp
 // match the present program and inputs. Stale records stay in the study; they are simply not found.
 #include <cstdint>
+#include <string_view>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-study/src/records/study.hpp"
@@ -21,6 +22,9 @@ const records::Record* find_current_record(const records::Study& s, records::Kin
 
 // The current result of the method for the study's selected case and zone.
 const records::Output* current_record_for_selection(const records::Study& s, records::Kind kind);
+
+// The method's label in the study's language.
+std::string_view method_label(records::Kind kind, records::Lang lang);
 
 // Whether the zone tells records of the method apart.
 constexpr bool zone_counts(records::Kind k) {

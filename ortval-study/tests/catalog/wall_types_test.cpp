@@ -56,14 +56,14 @@ TEST(WallTypes, DifferentExteriorWallsAndTheRepresentativeBuildUp) {
   c.catalogue = entry("AW-1", 140);
   const auto built = wall_type_layers(*c.catalogue);
   c.fabric.layers.assign(built.begin(), built.end());
-  EXPECT_EQ(representative_build_up(c), &*c.catalogue);
+  EXPECT_EQ(case_wall_type_applies(c), &*c.catalogue);
   EXPECT_TRUE(representative_wall_warning(p, c));
   c.fabric.layers[1].mm = 160;  // edited by hand after the wall type was taken
-  EXPECT_EQ(representative_build_up(c), nullptr);
+  EXPECT_EQ(case_wall_type_applies(c), nullptr);
   EXPECT_FALSE(representative_wall_warning(p, c));
   c.fabric.layers[1].mm = 140;
   c.fabric.strip = records::Strip{1, 0.1, 0.13, 500, 1600};
-  EXPECT_EQ(representative_build_up(c), nullptr);
+  EXPECT_EQ(case_wall_type_applies(c), nullptr);
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ TEST(RunCalculation, RefusalsInOrder) {
   p.catalog = {{0, {}}, {1, {}}};
   p.catalog[0].wall.id = "AW-0";
   EXPECT_EQ(run(p, 1, Kind::bridge).error().text, catalog::text_mixed_walls);
-  EXPECT_EQ(run(p, 1, Kind::light).error().text, text_no_engine);
+  // Light is not refused: it reaches its engine, which finds the one-walled box no room.
+  EXPECT_EQ(run(p, 1, Kind::light).error().text, "Raumgeometrie / Geometria");
   p.cases[1].fabric.rsi = 0;
   p.catalog.clear();
   EXPECT_EQ(run(p, 1, Kind::heat).error().text, "Aufbau / Stratigrafia");  // the engine's own text

@@ -120,13 +120,36 @@ TEST(ProjectFile, RefusedSavesLeaveTheTargetAsItWas) {
   bad_path.link->base = s.project;
   EXPECT_EQ(message(save_study_project(bad_path, path)), "path contains invalid UTF-8 characters");
   EXPECT_EQ(message(save_study_project(s, dir + "/Haus.json")), ".ortvalbp");
-  EXPECT_EQ(message(save_study_project(s, "Haus.ortvalbp")), "Pfad / percorso");
+  // The writer itself refuses a path that names no file in a folder.
+  EXPECT_EQ(message(write_file_through_temp(dir + "/", "x")), "Pfad / percorso");
+  EXPECT_EQ(message(write_file_through_temp("", "x")), "Pfad / percorso");
   EXPECT_EQ(message(save_study_project(s, dir + "/missing/Haus.ortvalbp")),
             "Die Datei wurde nicht gefunden. (No such file or directory)");
   EXPECT_EQ(bytes_of(path), "old");
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
   EXPECT_EQ(files, 1u);  // no intermediate file left behind
+}
+
+TEST(ProjectFile, LargeStudiesWithManyVariantsAndHourlyResults) {
+  // Three variants larger than the 64 KiB sink each, the list of them starting late in the sink: it drains
+  // inside the first variant, and the file still reads back as written. (The hourly lists per zone of an energy result are the same case; the start on
+  // the sample house writes one.)
+  records::Study s = studie::testing::box_study();
+  records::Case c = s.project.cases[0];
+  for (int i = 0; i < 400; ++i) c.model.faces.push_back(c.model.faces[0]);
+  s.project.cases = {c, c, c};
+  s.project.cases[1].name = "B";
+  s.project.cases[2].name = "C";
+  // Most of a sink's worth written before the variants begin.
+  s.project.plan_inputs = grundlage::json::Value(std::string(60000, 'x'));
+  const std::string path = folder() + "/Gross.ortvalbp";
+  auto saved = save_study_project(s, path);
+  ASSERT_TRUE(saved) << saved.error().text;
+  EXPECT_GT(fs::file_size(path), 3u * 65536);
+  auto back = read_project_file(path);
+  ASSERT_TRUE(back) << back.error().text;
+  EXPECT_EQ(*back, s);
 }
 
 TEST(FileLimits, FoldersLinksAndSizes) {

@@ -23,7 +23,8 @@ TEST(PlanCheck, LocalPlanPaths) {
       {"//server/share/Haus.oplan", false},  // network share
       {"\\\\server\\share\\Haus.oplan", false},
       {"/home/a/Haus.json", false},
-      {"/home/a/Haus.OPLAN", false},
+      {"/home/a/Haus.OPLAN", true},
+      {"/home/a/Haus.BP-PLAN.JSON", false},  // the snapshot suffix is exact
   };
   for (const auto& r : rows) EXPECT_EQ(check_local_plan_path(r.path).has_value(), r.ok) << r.path;
   EXPECT_EQ(check_local_plan_path("Haus.oplan").error().text, "Lokale .oplan / File locale");

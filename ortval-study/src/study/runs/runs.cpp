@@ -23,16 +23,6 @@ std::vector<MethodJob> collect_method_jobs(std::span<const std::uint64_t> cases,
   return jobs;
 }
 
-std::string_view method_label(Kind kind, Lang lang) {
-  constexpr std::string_view labels[][2] = {{"Wärmeschutz", "Isolamento termico"},
-                                            {"Wärmebrücken", "Ponti termici"},
-                                            {"Energiebedarf", "Fabbisogno energetico"},
-                                            {"Tageslicht", "Luce naturale"},
-                                            {"Akustik", "Acustica"},
-                                            {"Hygrothermik", "Igrotermia"}};
-  return labels[static_cast<std::size_t>(kind)][lang == Lang::it ? 1 : 0];
-}
-
 namespace {
 
 bool cancelled(const grundlage::CancelFlag& flag) {

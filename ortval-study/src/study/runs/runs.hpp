@@ -27,9 +27,6 @@ struct MethodJob {
 std::vector<MethodJob> collect_method_jobs(std::span<const std::uint64_t> cases,
                                            std::span<const MethodJob> tail);
 
-// The method's label in the study's language.
-std::string_view method_label(records::Kind kind, records::Lang lang);
-
 struct RunMessage {
   records::Kind kind{};
   grundlage::Result<records::Record> outcome;

@@ -1,0 +1,48 @@
+#pragma once
+// The program entry: the command line, the choice of the study, the headless steps, and the one way every
+// failed start ends (the error file "Fehler.txt" in the home folder, standard error, exit code 1).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-study/src/records/study.hpp"
+
+namespace studie::entry {
+
+inline constexpr const char* app_id = "ORTVAL.kelvora";
+
+struct Options {
+  std::optional<records::Lang> lang;
+  std::optional<std::string> save;
+  std::optional<std::string> export_path;
+  bool calculate{};
+  bool hygro{};
+  bool software{};
+  bool plan_bz{};
+  std::optional<std::string> native_probe;
+  std::optional<std::string> study_file;
+  // Options that end the reading at once.
+  bool version{};
+  std::optional<std::string> probe;  // the tour's folder
+  bool probe_solver{};
+};
+
+// Reads the arguments after the program name; `--native-probe` already refuses an existing file and
+// creates the folder of a new one.
+grundlage::Result<Options> parse_command_line(const std::vector<std::string>& args);
+
+// Headless: the plan check, the calculations, the external hygrothermal run, the save and the export, in
+// this order; the first failure ends them and what came before it stays.
+grundlage::Result<void> run_headless_steps(records::Study& s, const Options& o, bool from_file);
+
+// Parses, chooses the study and runs the chosen mode to its end; `out` receives the version text.
+grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, std::string& out);
+
+// Writes the text as the whole "Fehler.txt" of the home folder and to standard error; never fails.
+void write_startup_error(const std::string& text);
+
+// The process's main: fault hook, start, failure report; 0 on success, 1 on failure.
+int run_physics_app(int argc, char** argv);
+
+}  // namespace studie::entry

@@ -1,0 +1,65 @@
+#pragma once
+// New study projects: the default case, the project around a model, and the project built from a plan
+// snapshot with the planner's inputs taken over; and the one number format of every page and report.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Grundlage/json/value.hpp"
+#include "Grundlage/messages/message.hpp"
+#include "ortval-study/src/records/study.hpp"
+
+namespace studie::model {
+
+// Fixed-point text with a decimal comma and no thousands separator; a value rounding to zero prints
+// without a sign, a non-finite one as "–".
+std::string format_decimal(double v, int decimals);
+
+// The acoustic inputs every new case starts from.
+records::Acoustics default_acoustics();
+
+// The weather series belongs to the site: hours exist and their assignment was confirmed for this site.
+grundlage::Result<void> check_weather_assignment(const records::Project& p);
+
+// A case with the given name and model and the default inputs.
+records::Case new_case(std::string name, records::Model model);
+
+// A project with the cases "A" and "B" (equal), the German default site, no weather, no catalog.
+records::Project new_project_from_model(records::Model model, std::string name, std::string uid,
+                                        std::string sheet);
+
+// The study project of a plan snapshot: model, site orientation, source digest, the planner's inputs
+// and the wall-type catalog. Nothing half-built is returned.
+grundlage::Result<records::Project> build_project_from_snapshot(std::string_view text);
+
+// Where an opening sits on its face: distance of its start from the face's start point, width, height, sill.
+struct Placement {
+  double along{}, width{}, height{}, sill{};
+};
+
+// Puts the opening onto the face at list position `position`, refused outside the face or over another one.
+grundlage::Result<void> place_opening(records::Face& face, std::size_t position, records::Opening opening,
+                                      const Placement& at);
+
+// Moves and resizes the opening `id` on every face that carries it; the model stays as it was on a refusal.
+grundlage::Result<void> update_opening(records::Model& model, std::uint32_t id, const Placement& at);
+
+// The same keeping the opening's start and height.
+grundlage::Result<void> resize_opening(records::Model& model, std::uint32_t id, double width, double sill);
+
+// The built-in sample study "Haus am Hof" with its day of Dadoruv weather and its variants A and B.
+records::Project load_sample_study();
+
+// The labelled value of a plan input group: none when not given; a repeated label, another unit or a
+// number outside [lo, hi] is "ORTVAL.plan · <label> [<unit>]".
+grundlage::Result<std::optional<double>> lookup_plan_input(const records::Group& g, std::string_view label,
+                                                           std::string_view unit, double lo, double hi);
+
+// The five groups as stored in the project's plan inputs.
+grundlage::json::Value groups_to_json(const std::vector<records::Group>& groups);
+
+// Brings a project just built from a snapshot into the study's axes (y up), checks the wall angles and
+// takes the planner's U-values, site and sun time over, leaving review notes in every model.
+grundlage::Result<void> import_plan_snapshot(records::Project& p, std::string_view text);
+
+}  // namespace studie::model

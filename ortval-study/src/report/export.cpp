@@ -1,0 +1,157 @@
+#include <filesystem>
+#include <system_error>
+
+#include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/model/checks.hpp"
+#include "ortval-study/src/report/report.hpp"
+#include "ortval-study/src/rules/packages.hpp"
+#include "ortval-study/src/store/project_file.hpp"
+#include "ortval-study/src/store/report_file.hpp"
+#include "ortval-study/src/study/plan_check.hpp"
+#include "ortval-study/src/study/results.hpp"
+
+namespace studie::report {
+
+namespace {
+
+namespace fs = std::filesystem;
+using records::Kind;
+using records::Lang;
+
+constexpr const char* text_target_exists = "Ziel existiert / Cartella esistente";
+
+bool exists_at(const fs::path& p) {
+  std::error_code ec;
+  return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+}
+
+// A field quoted only where it holds the separator, a quote or a line break.
+void csv_field(std::string& out, std::string_view field) {
+  if (field.find_first_of(";\"\r\n") == std::string_view::npos) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (char ch : field) {
+    if (ch == '"') out += '"';
+    out += ch;
+  }
+  out += '"';
+}
+
+std::string csv_table(const records::Study& s, Lang lang, const std::vector<records::ReportRow>& selected,
+                      const std::vector<records::ReportRow>& a) {
+  const bool it = lang == Lang::it;
+  const records::Case& c = s.project.cases[s.selected];
+  std::string out = "\xEF\xBB\xBF";
+  auto record = [&](std::initializer_list<std::string> fields) {
+    bool first = true;
+    for (const std::string& f : fields) {
+      if (!first) out += ';';
+      csv_field(out, f);
+      first = false;
+    }
+    out += '\n';
+  };
+  record({it ? "Grandezza" : "Größe", it ? "Unità" : "Einheit", "A", std::string(it ? "Selezione" : "Auswahl") + " " + c.name,
+          "Δ", it ? "Paese" : "Land", it ? "Versione" : "Version", it ? "Approvazione" : "Freigabe"});
+  auto cell = [](std::optional<double> v, std::uint64_t decimals) {
+    return v ? model::format_decimal(*v, static_cast<int>(decimals)) : std::string("–");
+  };
+  for (std::size_t i = 0; i < std::min(selected.size(), a.size()); ++i) {
+    const auto& r = selected[i];
+    std::string name = r.name;
+    if (!name.empty() && (name[0] == '-' || name[0] == '=' || name[0] == '+' || name[0] == '@')) name = "'" + name;
+    const auto delta = row_delta(s, s.selected, r, a[i]);
+    record({name, r.unit, cell(a[i].value, a[i].precision), cell(r.value, r.precision),
+            delta ? model::format_decimal(*delta, static_cast<int>(r.precision)) : std::string(),
+            s.project.site.country, records::program_version, it ? "Aperta" : "Offen"});
+  }
+  return out;
+}
+
+}  // namespace
+
+grundlage::Result<void> check_report_inputs(const records::Study& s) {
+  if (auto ok = model::validate_project(s.project); !ok) return ok;
+  if (s.link) {
+    if (auto ok = model::validate_project(s.link->base); !ok) return ok;
+    if (s.link->base.uid != s.project.uid) return grundlage::fail("Plan-ID");
+  }
+  if (s.selected >= s.project.cases.size() || s.zone >= s.project.cases[s.selected].model.zones.size())
+    return grundlage::fail("Auswahl / Selezione");
+  for (const records::Record& r : s.records) {
+    const Kind k = r.result.kind();
+    if (r.case_index >= s.project.cases.size() ||
+        r.zone >= s.project.cases[r.case_index].model.zones.size() || (r.zone != 0 && !study::zone_counts(k)))
+      return grundlage::fail("Variante / Zona");
+    if (auto ok = study::check_result_complete(r.result); !ok) return ok;
+    if (const auto* e = std::get_if<records::Energy>(&r.result);
+        e && e->zones.size() != s.project.cases[r.case_index].model.zones.size())
+      return grundlage::fail("Zone / Zona");
+    if (const auto* h = std::get_if<records::Run>(&r.result); h && h->result.frames.empty())
+      return grundlage::fail("Zeitreihe / Sequenza");
+  }
+  return {};
+}
+
+grundlage::Result<void> export_study_report(const records::Study& s, const std::string& target, Lang lang) {
+  if (auto ok = study::check_plan_unchanged(s); !ok) return ok;
+  if (auto ok = check_report_inputs(s); !ok) return ok;
+  const fs::path to(target);
+  if (exists_at(to)) return grundlage::fail(text_target_exists);
+  fs::path parent = to.parent_path();
+  if (to.filename().empty()) return grundlage::fail("Pfad / percorso");
+  if (parent.empty()) parent = ".";
+  std::error_code ec;
+  fs::create_directories(parent, ec);
+  if (ec) return grundlage::fail(ec.message() + ": " + parent.string());
+  const fs::path staging = parent / (".ortval-" + store::utc_timestamp_text());
+  if (!fs::create_directory(staging, ec) || ec) return grundlage::fail(ec.message() + ": " + staging.string());
+
+  const std::string base = lang == Lang::it ? "Relazione-IT" : "Arbeitsbericht-DE";
+  auto selected = report_values(s, s.selected, lang);
+  auto a = report_values(s, 0, lang);
+  if (s.project.component) {
+    keep_component_rows(selected);
+    keep_component_rows(a);
+  }
+  // The project with only the included notes of the present site.
+  records::Project project = s.project;
+  const std::string key = rules::scope_key_of_site(project.site);
+  std::map<std::string, std::map<std::uint64_t, records::Note>> notes;
+  if (auto at = project.notes.find(key); at != project.notes.end()) {
+    auto& kept = notes[key];
+    for (const auto& [topic, note] : at->second)
+      if (note.include) kept.emplace(topic, note);
+  }
+  project.notes = std::move(notes);
+  records::Rows<records::Record> current;
+  for (const records::Record& r : s.records)
+    if (study::find_current_record(s, r.result.kind(), r.case_index, r.zone) == &r) current.push_back(r);
+
+  records::ReportDocument doc;
+  doc.language = lang;
+  doc.package.to = &rules::package_for_country(s.project.site.country);
+  doc.variant = s.selected;
+  doc.zone = s.zone;
+  doc.opening = s.opening;
+  doc.results = selected;
+  doc.comparison = a;
+  doc.open = compare_variants(s, lang);
+  doc.project.to = &project;
+  doc.calculations.to = &current;
+  if (auto ok = store::write_report_json(doc, (staging / (base + ".json")).string()); !ok) return ok;
+  if (auto ok = store::write_file_through_temp((staging / (base + ".csv")).string(), csv_table(s, lang, selected, a)); !ok)
+    return ok;
+  auto pdf = write_report_pdf(s, lang == Lang::it);
+  if (!pdf) return std::unexpected(pdf.error());
+  if (auto ok = store::write_file_through_temp((staging / (base + ".pdf")).string(), *pdf); !ok) return ok;
+  if (exists_at(to)) return grundlage::fail(text_target_exists);
+  if (auto moved = plattform::move_no_replace(staging.string(), to.string()); !moved)
+    return grundlage::fail(exists_at(to) ? text_target_exists : moved.error());
+  return {};
+}
+
+}  // namespace studie::report

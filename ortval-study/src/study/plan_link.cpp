@@ -1,0 +1,184 @@
+#include "ortval-study/src/study/plan_link.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "Grundlage/json/value.hpp"
+#include "Grundlage/messages/system_error.hpp"
+#include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/model/checks.hpp"
+#include "ortval-study/src/model/snapshot.hpp"
+#include "ortval-study/src/store/project_file.hpp"
+#include "ortval-study/src/study/plan_check.hpp"
+
+extern char** environ;
+
+namespace studie::study {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t snapshot_limit_mib = 256;
+
+std::string own_executable() {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : p.string();
+}
+
+bool is_regular_file(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+std::string lower_extension(const std::string& path) {
+  std::string ext = fs::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+// Runs the reader with inherited streams and waits for it; its exit code, or the system's error text.
+grundlage::Result<int> run_reader(const std::string& reader, const std::string& plan, const std::string& out) {
+  std::string a0 = reader, a1 = "--bp-snapshot", a2 = plan, a3 = out;
+  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
+  pid_t pid{};
+  int rc = ::posix_spawn(&pid, reader.c_str(), nullptr, nullptr, argv, environ);
+  if (rc != 0) return grundlage::fail(grundlage::system_error_text(rc) + ": " + reader);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return grundlage::fail(grundlage::system_error_text(errno) + ": " + reader);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+std::string study_home_folder() {
+  if (const char* home = std::getenv("ORTVAL_BP_HOME")) return home;
+  fs::path folder = fs::path(own_executable()).parent_path();
+  const std::string last = folder.filename().string();
+#ifdef ORTVAL_BUILD_ROOT
+  if (last == "release" || last == "debug") folder = ORTVAL_BUILD_ROOT;
+#endif
+  return (folder / "Lokal").string();
+}
+
+grundlage::Result<PlanFetch> accept_plan_snapshot(std::string_view text) {
+  auto value = grundlage::json::parse_value(text);
+  if (!value) return grundlage::fail("ORTVAL.plan · JSON: " + value.error().text);
+  const std::uint64_t* number = nullptr;
+  if (const auto* o = value->get<grundlage::json::Object>())
+    if (auto c = o->find("commit"); c != o->end())
+      if (const auto* co = c->second.get<grundlage::json::Object>())
+        if (auto n = co->find("number"); n != co->end()) number = n->second.get<std::uint64_t>();
+  if (!number) return grundlage::fail("Planrevision");
+  auto project = model::build_project_from_snapshot(text);
+  if (!project) return std::unexpected(project.error());
+  std::string uid = project->uid;
+  if (!project->plan_inputs || uid.find_first_not_of(" \t\r\n") == std::string::npos)
+    return grundlage::fail("Plan-ID");
+  if (auto ok = model::check_model_state(project->cases.front().model); !ok) return std::unexpected(ok.error());
+  if (auto ok = model::validate_project(*project); !ok) return std::unexpected(ok.error());
+  return PlanFetch{std::move(*project), *number};
+}
+
+grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path, const std::string& reader) {
+  if (auto ok = check_local_plan_path(path); !ok) return std::unexpected(ok.error());
+  if (!is_regular_file(path)) return grundlage::fail("Plan fehlt / Piano assente");
+  const std::string name = fs::path(path).filename().string();
+  if (name.size() >= 13 && name.ends_with(".bp-plan.json")) {
+    auto text = store::read_file_limited(path, snapshot_limit_mib);
+    if (!text) return std::unexpected(text.error());
+    return accept_plan_snapshot(*text);
+  }
+  if (!is_regular_file(reader)) return grundlage::fail("ORTVAL-PlanReader fehlt / manca");
+  const fs::path folder = fs::path(study_home_folder()) / "Plan";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return grundlage::fail(ec.message() + ": " + folder.string());
+  const std::string out = (folder / (store::utc_timestamp_text() + ".json")).string();
+  auto code = run_reader(reader, path, out);
+  if (!code) return std::unexpected(code.error());
+  auto text = store::read_file_limited(out, snapshot_limit_mib);
+  fs::remove(out, ec);
+  if (*code != 0) return grundlage::fail("Plan nicht lesbar / Piano non leggibile");
+  if (!text) return std::unexpected(text.error());
+  return accept_plan_snapshot(*text);
+}
+
+grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path) {
+  const std::string self = own_executable();
+  if (self.empty()) return grundlage::fail(grundlage::system_error_text(errno) + ": /proc/self/exe");
+  return fetch_plan_snapshot(path, (fs::path(self).parent_path() / "ortval-plan").string());
+}
+
+grundlage::Result<records::Study> open_plan_study(const std::string& path) {
+  if (path.empty()) return grundlage::fail(grundlage::system_error_text(ENOENT));
+  std::error_code ec;
+  const std::string absolute = fs::absolute(path, ec).string();
+  if (ec) return grundlage::fail(ec.message() + ": " + path);
+  const auto before = plan_file_stamp(absolute);
+  auto fetched = fetch_plan_snapshot(absolute);
+  if (!fetched) return std::unexpected(fetched.error());
+  if (plan_file_stamp(absolute) != before) return grundlage::fail("Plan wurde geändert / Piano modificato");
+  records::Study s;
+  records::Link link;
+  link.path.text = absolute;
+  link.base = fetched->project;
+  link.revision = fetched->revision;
+  link.stamp = before;
+  s.link = std::move(link);
+  s.project = std::move(fetched->project);
+  return s;
+}
+
+records::Study new_study_from_project(records::Project p) {
+  records::Study s;
+  s.project = std::move(p);
+  if (s.project.cases.empty()) return s;
+  const auto& faces = s.project.cases.front().model.faces;
+  const records::Face* chosen = nullptr;
+  const records::Opening* window = nullptr;
+  for (const auto& f : faces)
+    for (const auto& o : f.openings)
+      if (o.id == 21 && !window) chosen = &f, window = &o;
+  if (!window)
+    for (const auto& f : faces)
+      for (const auto& o : f.openings)
+        if (!window && !f.to && o.kind == "window") chosen = &f, window = &o;
+  if (window) {
+    s.opening = window->id;
+    s.zone = chosen->from;
+  }
+  return s;
+}
+
+grundlage::Result<records::Study> read_study_project(const std::string& path) {
+  if (is_plan_path(path)) return open_plan_study(path);
+  auto bytes = store::read_file_limited(path, store::max_project_bytes >> 20);
+  if (!bytes) return std::unexpected(bytes.error());
+  std::string_view text = *bytes;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (lower_extension(path) == ".ortvalbp") return store::parse_project_file(text);
+  auto value = grundlage::json::parse_value(text);
+  if (!value) return std::unexpected(value.error());
+  if (const auto* o = value->get<grundlage::json::Object>()) {
+    auto schema = o->find("schema");
+    if (schema != o->end() && schema->second.get<std::string>() &&
+        *schema->second.get<std::string>() == model::snapshot_schema) {
+      auto project = model::build_project_from_snapshot(text);
+      if (!project) return std::unexpected(project.error());
+      return new_study_from_project(std::move(*project));
+    }
+  }
+  return grundlage::fail("ORTVAL.plan Studie 1 / .ortvalbp / Pilot JSON");
+}
+
+}  // namespace studie::study

@@ -1,0 +1,43 @@
+#pragma once
+// Where a study's building comes from: the home folder, the plan reader (`ortval-plan` beside this
+// program, asked for a snapshot of a plan file), the acceptance of a snapshot, and the project opener that
+// decides by name and content what a file named by the user is.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-study/src/records/study.hpp"
+
+namespace studie::study {
+
+// ORTVAL_BP_HOME when set; else "Lokal" in the program's folder (the build tree's root in place of a
+// "release" or "debug" folder). Never created here.
+std::string study_home_folder();
+
+struct PlanFetch {
+  records::Project project;
+  std::uint64_t revision{};
+};
+
+// A snapshot text with its revision, inputs, identity and model state, built into a checked project.
+grundlage::Result<PlanFetch> accept_plan_snapshot(std::string_view text);
+
+// The snapshot of a local plan file: a ".bp-plan.json" file is read directly, an ".oplan" plan through the
+// plan reader `reader` (waited for without a time-out, its output file in <home>/Plan removed at once).
+grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path, const std::string& reader);
+// The same with `ortval-plan` beside the running program as the reader.
+grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path);
+
+// A study linked to the plan file, refused when the file changed while it was read.
+grundlage::Result<records::Study> open_plan_study(const std::string& path);
+
+// A new study around the project: no link, no results, German, case 0 with window 21 (or the first
+// exterior window) and its zone selected.
+records::Study new_study_from_project(records::Project p);
+
+// Any study source by name and content: a plan path, a project file (.ortvalbp in any case), a plan
+// snapshot JSON file.
+grundlage::Result<records::Study> read_study_project(const std::string& path);
+
+}  // namespace studie::study

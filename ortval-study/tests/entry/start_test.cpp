@@ -1,0 +1,164 @@
+// The program as a user starts it: a fresh home folder, arguments, standard streams, "Fehler.txt" and the
+// exit code.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "ortval-study/src/entry/start.hpp"
+#include "ortval-study/src/store/project_file.hpp"
+#include "ortval-study/tests/support/plan_snapshot.hpp"
+#include "ortval-study/tests/support/temp_path.hpp"
+
+namespace studie::entry {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace studie::testing;
+
+std::string read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Outcome {
+  int code{};
+  std::string out, err;
+};
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = temp_path("start");
+    fs::remove_all(dir);
+    fs::create_directories(dir + "/user");
+    snapshot = dir + "/Haus.json";
+    std::ofstream(snapshot) << plan_snapshot(plan_inputs(u_group(), site_group()));
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Outcome run(const std::string& args) {
+    const std::string cmd = "cd '" + dir + "' && HOME='" + dir + "/user' ORTVAL_BP_HOME='" + dir +
+                            "/home' '" ORTVAL_STUDY_PROGRAM "' " + args + " >'" + dir + "/out' 2>'" + dir +
+                            "/err'";
+    int status = std::system(cmd.c_str());
+    return {WEXITSTATUS(status), read(dir + "/out"), read(dir + "/err")};
+  }
+  std::string error_file() { return read(dir + "/home/Fehler.txt"); }
+
+  std::string dir, snapshot;
+};
+
+TEST_F(Program, VersionAndCommandLineFailures) {
+  Outcome v = run("--version --Unbekannt");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.out, "ORTVAL.kelvora 0.6.0-alpha.5\n");
+  EXPECT_FALSE(fs::exists(dir + "/home/Fehler.txt"));
+
+  const std::pair<std::string, std::string> rows[] = {
+      {"--Unbekannt --version", "Argument / Argomento"},
+      {"a.ortvalbp b.ortvalbp", "Argument / Argomento"},
+      {"Haus.json --save", "Pfad / percorso"},
+      {"Haus.json --hygro", "--calculate / --hygro + --export / --save"},
+      {"--plan-bz Haus.JSON", "Plan JSON"},
+      {"fehlt.ortvalbp --save x.ortvalbp", "No such file or directory"},
+  };
+  for (const auto& [args, text] : rows) {
+    Outcome r = run(args);
+    EXPECT_EQ(r.code, 1) << args;
+    EXPECT_NE(error_file().find(text), std::string::npos) << args << ": " << error_file();
+    EXPECT_EQ(r.err, error_file() + "\n") << args;
+  }
+}
+
+TEST_F(Program, HeadlessSaveOpensAgain) {
+  Outcome saved = run("Haus.json --it --save Studien/Haus.ortvalbp");
+  ASSERT_EQ(saved.code, 0) << saved.err;
+  EXPECT_FALSE(fs::exists(dir + "/home/Fehler.txt"));
+  auto study = store::read_project_file(dir + "/Studien/Haus.ortvalbp");
+  ASSERT_TRUE(study) << study.error().text;
+  EXPECT_EQ(study->lang, records::Lang::it);
+  EXPECT_EQ(study->project.uid, "P-7");
+
+  // Saving over an existing file is refused and leaves it as it was; a second save from the saved study
+  // writes the same bytes.
+  const std::string before = read(dir + "/Studien/Haus.ortvalbp");
+  Outcome again = run("Studien/Haus.ortvalbp --save Studien/Haus.ortvalbp");
+  EXPECT_EQ(again.code, 1);
+  EXPECT_EQ(error_file(), "Datei vorhanden / File esistente");
+  EXPECT_EQ(read(dir + "/Studien/Haus.ortvalbp"), before);
+  ASSERT_EQ(run("Studien/Haus.ortvalbp --save Kopie.ortvalbp").code, 0);
+  EXPECT_EQ(read(dir + "/Kopie.ortvalbp"), before);
+
+  Outcome wrong = run("Haus.json --save Haus2.json");
+  EXPECT_EQ(wrong.code, 1);
+  EXPECT_EQ(error_file(), ".ortvalbp");
+  EXPECT_FALSE(fs::exists(dir + "/Haus2.json"));
+}
+
+TEST_F(Program, TheSampleCalculatedAtTheStart) {
+  Outcome saved = run("--save Muster.ortvalbp");
+  ASSERT_EQ(saved.code, 0) << saved.err;
+  auto study = store::read_project_file(dir + "/Muster.ortvalbp");
+  ASSERT_TRUE(study) << study.error().text;
+  EXPECT_EQ(study->project.name, "Haus am Hof");
+  EXPECT_FALSE(study->link);
+  EXPECT_EQ(study->opening, 21u);
+  EXPECT_EQ(study->zone, 3u);
+  // Methods 0 to 4 for both variants, each still current.
+  ASSERT_EQ(study->records.size(), 10u);
+  for (const auto& r : study->records) EXPECT_EQ(r.result.kind() == records::Kind::light || r.result.kind() == records::Kind::sound ? 3u : 0u, r.zone);
+}
+
+TEST_F(Program, SaveThenExport) {
+  Outcome both = run("Haus.json --export Berichte/Haus --save Haus.ortvalbp");
+  ASSERT_EQ(both.code, 0) << both.err;
+  EXPECT_TRUE(fs::exists(dir + "/Haus.ortvalbp"));
+  for (const char* ext : {".json", ".csv", ".pdf"})
+    EXPECT_TRUE(fs::exists(dir + "/Berichte/Haus/Arbeitsbericht-DE" + ext)) << ext;
+  // The study is saved first; the existing report folder then fails the export.
+  Outcome again = run("Haus.json --it --save Zwei.ortvalbp --export Berichte/Haus");
+  EXPECT_EQ(again.code, 1);
+  EXPECT_EQ(error_file(), "Ziel existiert / Cartella esistente");
+  EXPECT_TRUE(fs::exists(dir + "/Zwei.ortvalbp"));
+  EXPECT_FALSE(fs::exists(dir + "/Berichte/Haus/Relazione-IT.pdf"));
+}
+
+TEST_F(Program, PilotPlanPlacedInTheProvince) {
+  std::string unoriented = plan_snapshot(plan_inputs(u_group(), site_group("0", "12", "")), "null");
+  unoriented.replace(unoriented.find(R"("meta":{"project":"Haus",)"), 25, R"("meta":{)");
+  std::ofstream(dir + "/Hof.json") << unoriented;
+  ASSERT_EQ(run("--plan-bz Hof.json --save Hof.ortvalbp").code, 0) << error_file();
+  auto study = store::read_project_file(dir + "/Hof.ortvalbp");
+  ASSERT_TRUE(study) << study.error().text;
+  const auto& site = study->project.site;
+  EXPECT_EQ(site.country, "IT");
+  EXPECT_EQ(site.region, "Provincia autonoma di Dadoruv");
+  EXPECT_EQ(site.lat, 46.5);
+  EXPECT_EQ(site.lon, 11.35);
+  EXPECT_EQ(study->project.name, "Hof");
+
+  std::ofstream(dir + "/Alt.json") << plan_snapshot("");
+  EXPECT_EQ(run("--plan-bz Alt.json --save Alt.ortvalbp").code, 1);
+  EXPECT_EQ(error_file(), "Aktueller Analyseexport erforderlich / Esportazione aggiornata necessaria");
+}
+
+TEST(CommandLine, ValuesAndLanguage) {
+  auto o = parse_command_line({"--de", "--it", "--save", "--export", "Haus.ortvalbp", "--calculate"});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->lang, records::Lang::it);
+  EXPECT_EQ(o->save, "--export");  // the value is taken as it stands
+  EXPECT_EQ(o->study_file, "Haus.ortvalbp");
+  EXPECT_TRUE(o->calculate);
+  EXPECT_EQ(parse_command_line({"-x"})->study_file, "-x");
+  const std::string probe_dir = temp_path("probe-exists");
+  std::filesystem::create_directories(probe_dir);
+  EXPECT_EQ(parse_command_line({"--probe", probe_dir}).error().text, "Neuen Testordner wählen / Nuova cartella");
+  EXPECT_EQ(parse_command_line({"--native-probe", probe_dir}).error().text, "Datei vorhanden / File esistente");
+  std::filesystem::remove_all(probe_dir);
+}
+
+}  // namespace
+}  // namespace studie::entry

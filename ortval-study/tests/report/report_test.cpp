@@ -1,0 +1,215 @@
+#include "ortval-study/src/report/report.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "ortval-study/src/pdf/pdf.hpp"
+#include "ortval-study/src/store/fingerprints.hpp"
+#include "ortval-study/tests/support/fixtures.hpp"
+#include "ortval-study/tests/support/temp_path.hpp"
+
+namespace studie::report {
+namespace {
+
+namespace fs = std::filesystem;
+using records::Kind;
+using records::Lang;
+
+std::string read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+// A current envelope result of case `c`.
+records::Record heat_record(const records::Study& s, std::uint64_t c, double u) {
+  records::Heat h;
+  h.u = u;
+  h.h = 12.345;
+  h.interfaces = {-4.8, 19.1};
+  records::Record r;
+  r.id = "t";
+  r.version = std::string(records::engine_version(Kind::heat));
+  r.case_index = c;
+  r.stamp = store::calculation_input_fingerprint(Kind::heat, s.project, c, 0);
+  r.elapsed_ms = 7;
+  r.result = h;
+  return r;
+}
+
+records::Study study_with_heat() {
+  records::Study s = studie::testing::box_study();
+  s.selected = 1;
+  s.records.push_back(heat_record(s, 0, 0.5));
+  s.records.push_back(heat_record(s, 1, 0.3));
+  return s;
+}
+
+TEST(ReportValues, RowsOfAVariant) {
+  records::Study s = studie::testing::box_study();
+  auto rows = report_values(s, 0, Lang::de);
+  ASSERT_EQ(rows.size(), 23u);
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].value.has_value(), i == 0 || i == 1 || i == 2) << i;
+  EXPECT_EQ(rows[0].name, "Öffnungsfläche F-21");
+  EXPECT_EQ(rows[0].value, 2.0);
+  EXPECT_EQ(rows[1].value, 10.5);
+  EXPECT_EQ(rows[2].value, 6.0);  // 2 × (1 m + 2 m)
+  EXPECT_EQ(rows[17].name, "T₃₀ · 500 Hz");
+  EXPECT_EQ(rows[18].name, "Luftschall · 500 Hz");
+
+  s.project.cases[0].model.faces[0].openings[0].kind = "door";
+  s.opening = 7;  // not in the model: the suffix stays, the values go
+  EXPECT_EQ(report_values(s, 0, Lang::it)[0].name, "Area apertura P-07");
+  EXPECT_FALSE(report_values(s, 0, Lang::it)[0].value);
+  s.opening.reset();
+  EXPECT_EQ(report_values(s, 0, Lang::de)[0].name, "Öffnungsfläche");
+
+  records::Study h = study_with_heat();
+  rows = report_values(h, 1, Lang::de);
+  auto a = report_values(h, 0, Lang::de);
+  EXPECT_EQ(rows[3].value, 0.3);
+  EXPECT_NEAR(*row_delta(h, 1, rows[3], a[3]), -0.2, 1e-12);
+  EXPECT_FALSE(row_delta(h, 1, rows[5], a[5]));
+  keep_component_rows(rows);
+  EXPECT_EQ(rows.size(), 7u);
+  EXPECT_EQ(use_case_label(Lang::it, "office"), "Uffici");
+  EXPECT_EQ(use_case_label(Lang::de, "lager"), "lager");
+}
+
+TEST(CompareVariants, OpenPointsOfAFreshStudy) {
+  records::Study s = studie::testing::box_study();
+  s.project.site.oriented = false;
+  for (auto& c : s.project.cases) c.sound.present.fill(true);
+  auto notes = compare_variants(s, Lang::it);
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes.back(), "I 13 temi sono in attesa di verifica tecnica. La relazione è una bozza.");
+  const std::vector<std::string> expected_tail = {
+      "Wetter-CSV fehlt / Dati meteo mancanti",
+      "Orientamento nord da confermare.",
+      "Completare l’ambito regionale.",
+      "Isolamento termico · Manca un calcolo aggiornato.",
+      "Ponti termici · Manca un calcolo aggiornato.",
+      "Fabbisogno energetico · Manca un calcolo aggiornato.",
+      "Luce naturale · Manca un calcolo aggiornato.",
+      "Acustica · Manca un calcolo aggiornato.",
+      "Igrotermia · Manca un calcolo aggiornato.",
+      "I 13 temi sono in attesa di verifica tecnica. La relazione è una bozza."};
+  EXPECT_EQ(std::vector<std::string>(notes.end() - static_cast<long>(expected_tail.size()), notes.end()), expected_tail);
+  // A component never lists the room methods nor the acoustic data; a current run leaves the list.
+  s.project.component = true;
+  s.records.push_back(heat_record(s, 0, 0.5));
+  notes = compare_variants(s, Lang::de);
+  for (const auto& n : notes) {
+    EXPECT_EQ(n.find("Energiebedarf"), std::string::npos);
+    EXPECT_EQ(n.find("Wärmeschutz"), std::string::npos);
+    EXPECT_EQ(n.find("Akustikdaten"), std::string::npos);
+  }
+}
+
+TEST(Layout, BreaksNumbersAndWrapping) {
+  auto fonts = pdf::report_fonts();
+  ASSERT_TRUE(fonts);
+  pdf::ReportCanvas c{std::move(*fonts), {}, {}, "Kopf", {}, 136, false};
+  pdf::start_page(c, "Abschnitt");
+  c.y = 756;
+  pdf::draw_paragraph(c, "passt", pdf::palette::body);
+  EXPECT_TRUE(c.pages.empty());
+  c.y = 756.5f;
+  pdf::draw_paragraph(c, "bricht", pdf::palette::body);
+  ASSERT_EQ(c.pages.size(), 1u);
+  EXPECT_EQ(c.section_title, "Abschnitt");
+  EXPECT_FLOAT_EQ(c.y, 136 + 14 + 4);
+  // One word wider than the column goes over several lines.
+  const float before = c.y;
+  pdf::draw_paragraph(c, std::string(200, 'W'), pdf::palette::body);
+  EXPECT_GE(c.y - before, 3 * 14.0f);
+  for (int i = 0; i < 8; ++i) pdf::start_page(c, "Abschnitt");
+  EXPECT_EQ(c.pages.size(), 9u);
+  auto pdf = pdf::assemble_pdf(c);
+  ASSERT_TRUE(pdf);
+  const std::string path = studie::testing::temp_path("layout.pdf");
+  std::ofstream(path, std::ios::binary) << *pdf;
+  const std::string text = shell("pdftotext -f 10 -l 10 '" + path + "' -");
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(v0\.6\.0-alpha\.5\s*/\s*10\b)"))) << text;
+  EXPECT_TRUE(std::regex_search(shell("pdftotext -f 1 -l 1 '" + path + "' -"), std::regex(R"(/\s*01\b)")));
+  fs::remove(path);
+}
+
+class Export : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = studie::testing::temp_path("export");
+    fs::remove_all(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string dir;
+};
+
+TEST_F(Export, ThreeFilesIntoANewFolder) {
+  records::Study s = study_with_heat();
+  ASSERT_TRUE(export_study_report(s, dir + "/Berichte/A", Lang::de));
+  EXPECT_TRUE(fs::exists(dir + "/Berichte/A/Arbeitsbericht-DE.json"));
+  EXPECT_TRUE(fs::exists(dir + "/Berichte/A/Arbeitsbericht-DE.pdf"));
+  const std::string csv = read(dir + "/Berichte/A/Arbeitsbericht-DE.csv");
+  EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBFGröße;Einheit;A;Auswahl B;Δ;Land;Version;Freigabe\n"));
+  EXPECT_NE(csv.find("\nAußenwand U;W/(m²K);0,5000;0,3000;-0,2000;DE;0.6.0-alpha.5;Offen\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\nψ;W/(mK);–;–;;DE;"), std::string::npos);
+
+  // A second export to the same place changes nothing.
+  const std::string before = read(dir + "/Berichte/A/Arbeitsbericht-DE.json");
+  auto again = export_study_report(s, dir + "/Berichte/A", Lang::de);
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().text, "Ziel existiert / Cartella esistente");
+  EXPECT_EQ(read(dir + "/Berichte/A/Arbeitsbericht-DE.json"), before);
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir + "/Berichte")) ++entries;
+  EXPECT_EQ(entries, 1u);
+
+  ASSERT_TRUE(export_study_report(s, dir + "/Berichte/I", Lang::it));
+  const std::string json = read(dir + "/Berichte/I/Relazione-IT.json");
+  EXPECT_TRUE(json.starts_with(R"({"format":"ORTVAL.kelvora/report/1","version":"0.6.0-alpha.5","language":"It","approved":false,)"));
+  EXPECT_TRUE(read(dir + "/Berichte/I/Relazione-IT.csv").starts_with("\xEF\xBB\xBFGrandezza;Unità;A;Selezione B;"));
+
+  // The PDF as other programs read it: clean, both fonts embedded, the bilingual headings and values.
+  const std::string pdf = dir + "/Berichte/A/Arbeitsbericht-DE.pdf";
+  EXPECT_NE(shell("qpdf --check '" + pdf + "'").find("No syntax or stream encoding errors"), std::string::npos);
+  const std::string fonts = shell("pdffonts '" + pdf + "'");
+  EXPECT_NE(fonts.find("Inter-Regular"), std::string::npos);
+  EXPECT_NE(fonts.find("Inter-SemiBold"), std::string::npos);
+  const std::string de = shell("pdftotext '" + pdf + "' -");
+  for (const char* text : {"Ergebnisse im Vergleich", "Eingaben und Rechenverfahren", "Prüfstand und Quellen",
+                           "Außenwand U", "0,3000", "Ziegel", "Wärmeschutz"})
+    EXPECT_NE(de.find(text), std::string::npos) << text;
+  const std::string it = shell("pdftotext '" + dir + "/Berichte/I/Relazione-IT.pdf' -");
+  for (const char* text : {"Confronto dei risultati", "Dati e metodi di calcolo", "Controlli e fonti", "Laterizio"})
+    EXPECT_NE(it.find(text), std::string::npos) << text;
+}
+
+TEST_F(Export, RefusedInputsWriteNothing) {
+  records::Study s = study_with_heat();
+  s.records[0].zone = 1;
+  for (auto& c : s.project.cases) {
+    c.model.zones.push_back(c.model.zones[0]);
+    c.model.zones[1].id = "zone/1";
+  }
+  EXPECT_EQ(export_study_report(s, dir + "/R", Lang::de).error().text, "Variante / Zona");
+  records::Study t = study_with_heat();
+  t.zone = 3;
+  EXPECT_EQ(export_study_report(t, dir + "/R", Lang::de).error().text, "Auswahl / Selezione");
+  EXPECT_FALSE(fs::exists(dir));
+}
+
+}  // namespace
+}  // namespace studie::report

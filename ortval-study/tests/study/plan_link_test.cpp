@@ -1,0 +1,182 @@
+#include "ortval-study/src/study/plan_link.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "ortval-study/src/store/project_file.hpp"
+#include "ortval-study/src/study/plan_check.hpp"
+#include "ortval-study/tests/support/plan_snapshot.hpp"
+#include "ortval-study/tests/support/temp_path.hpp"
+
+namespace studie::study {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace studie::testing;
+
+void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string valid_snapshot() { return plan_snapshot(plan_inputs(u_group(), site_group())); }
+
+// A home folder of its own and a stand-in for the planner's snapshot mode.
+class PlanLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = temp_path("plan-link");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    setenv("ORTVAL_BP_HOME", (dir + "/home").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("ORTVAL_BP_HOME");
+    fs::remove_all(dir);
+  }
+  // A reader that writes `snapshot` to its third argument and ends with `code`; it also records its
+  // arguments.
+  std::string reader(const std::string& snapshot, int code) {
+    write(dir + "/snapshot.json", snapshot);
+    const std::string path = dir + "/ortval-plan";
+    write(path, "#!/bin/sh\necho \"$@\" > '" + dir + "/args'\ncp '" + dir + "/snapshot.json' \"$3\"\nexit " +
+                    std::to_string(code) + "\n");
+    ::chmod(path.c_str(), 0755);
+    return path;
+  }
+  std::string dir;
+};
+
+TEST_F(PlanLink, AcceptanceOfSnapshotTexts) {
+  auto ok = accept_plan_snapshot(valid_snapshot());
+  ASSERT_TRUE(ok) << ok.error().text;
+  EXPECT_EQ(ok->revision, 4u);
+  EXPECT_EQ(ok->project.uid, "P-7");
+
+  auto with_commit = [](const std::string& commit) {
+    std::string s = valid_snapshot();
+    s.replace(s.find(R"("commit":{"number":4})"), 21, commit);
+    return s;
+  };
+  records::Model gaps = box_model_y_down();
+  gaps.gaps.push_back(grundlage::json::Value("Lücke"));
+  std::string stale = valid_snapshot();
+  stale.replace(stale.find(R"("stale":false)"), 13, R"("stale":true)");
+  const std::pair<std::string, std::string> rows[] = {
+      {with_commit(R"("commit":{"number":-1})"), "Planrevision"},
+      {with_commit(R"("commit":{"number":1.5})"), "Planrevision"},
+      {with_commit(R"("commit":{"digest":"x"})"), "Planrevision"},
+      {plan_snapshot(""), "Plan-ID"},
+      // The import stops at a stale model before it takes the inputs over.
+      {stale, "Plan-ID"},
+      {plan_snapshot(plan_inputs(u_group(), site_group()), "270", "Y unten", gaps),
+       "Offene Geometrie / Geometria incompleta"},
+  };
+  for (const auto& [text, message] : rows) {
+    auto r = accept_plan_snapshot(text);
+    ASSERT_FALSE(r) << message;
+    EXPECT_EQ(r.error().text, message);
+  }
+  EXPECT_TRUE(accept_plan_snapshot("{").error().text.starts_with("ORTVAL.plan · JSON: "));
+}
+
+TEST_F(PlanLink, FetchThroughTheReader) {
+  const std::string plan = dir + "/Haus.OPLAN";
+  write(plan, "plan");
+  auto ok = fetch_plan_snapshot(plan, reader(valid_snapshot(), 0));
+  ASSERT_TRUE(ok) << ok.error().text;
+  EXPECT_EQ(ok->revision, 4u);
+  const std::string args = read(dir + "/args");
+  EXPECT_TRUE(args.starts_with("--bp-snapshot " + plan + " " + dir + "/home/Plan/")) << args;
+  EXPECT_TRUE(fs::is_empty(dir + "/home/Plan"));  // the transient snapshot is gone
+
+  // A snapshot written but exit code 2: refused, and the output file is still removed.
+  auto refused = fetch_plan_snapshot(plan, reader(valid_snapshot(), 2));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Plan nicht lesbar / Piano non leggibile");
+  EXPECT_TRUE(fs::is_empty(dir + "/home/Plan"));
+
+  EXPECT_EQ(fetch_plan_snapshot(plan, dir + "/missing").error().text, "ORTVAL-PlanReader fehlt / manca");
+  EXPECT_EQ(fetch_plan_snapshot(dir + "/Fehlt.oplan", reader(valid_snapshot(), 0)).error().text,
+            "Plan fehlt / Piano assente");
+  EXPECT_EQ(fetch_plan_snapshot("Haus.oplan", reader(valid_snapshot(), 0)).error().text,
+            "Lokale .oplan / File locale");
+  fs::create_directories(dir + "/Ordner.oplan");
+  EXPECT_EQ(fetch_plan_snapshot(dir + "/Ordner.oplan", reader(valid_snapshot(), 0)).error().text,
+            "Plan fehlt / Piano assente");
+}
+
+TEST_F(PlanLink, SnapshotFileReadWithoutReader) {
+  const std::string snapshot = dir + "/Haus.bp-plan.json";
+  write(snapshot, valid_snapshot());
+  auto ok = fetch_plan_snapshot(snapshot, dir + "/missing");
+  ASSERT_TRUE(ok) << ok.error().text;
+  EXPECT_FALSE(fs::exists(dir + "/home"));
+}
+
+TEST_F(PlanLink, OpenedStudies) {
+  const std::string snapshot = dir + "/Haus.bp-plan.json";
+  write(snapshot, valid_snapshot());
+  auto linked = read_study_project(snapshot);
+  ASSERT_TRUE(linked) << linked.error().text;
+  ASSERT_TRUE(linked->link);
+  EXPECT_EQ(linked->link->path.text, snapshot);
+  EXPECT_EQ(linked->link->revision, 4u);
+  EXPECT_EQ(linked->link->stamp, plan_file_stamp(snapshot));
+  EXPECT_EQ(linked->link->base, linked->project);
+  EXPECT_TRUE(check_plan_unchanged(*linked));
+
+  // The same text as a plain .json file: a new study without link, window 21 and its zone selected.
+  const std::string json = dir + "/Haus.json";
+  write(json, "\xEF\xBB\xBF" + valid_snapshot());
+  auto plain = read_study_project(json);
+  ASSERT_TRUE(plain) << plain.error().text;
+  EXPECT_FALSE(plain->link);
+  EXPECT_TRUE(plain->records.empty());
+  EXPECT_EQ(plain->opening, 21u);
+  EXPECT_EQ(plain->zone, 0u);
+  EXPECT_EQ(plain->project, linked->project);
+
+  // Saved and opened again, also with the extension in capitals.
+  const std::string saved = dir + "/Haus.ORTVALBP";
+  ASSERT_TRUE(store::save_study_project(*plain, saved));
+  auto again = read_study_project(saved);
+  ASSERT_TRUE(again) << again.error().text;
+  EXPECT_EQ(*again, *plain);
+
+  for (const char* other : {"[1,2]", "7", R"({"name":"x"})"}) {
+    write(json, other);
+    EXPECT_EQ(read_study_project(json).error().text, "ORTVAL.plan Studie 1 / .ortvalbp / Pilot JSON") << other;
+  }
+  write(json, "{");
+  EXPECT_FALSE(read_study_project(json));
+}
+
+TEST(NewStudy, SelectsTheExteriorWindow) {
+  records::Project p = box_project();
+  EXPECT_EQ(new_study_from_project(p).opening, 21u);
+  p.cases[0].model.faces[0].openings[0].id = 5;
+  EXPECT_EQ(new_study_from_project(p).opening, 5u);
+  p.cases[0].model.faces[0].openings[0].kind = "door";
+  auto s = new_study_from_project(p);
+  EXPECT_FALSE(s.opening);
+  EXPECT_EQ(s.zone, 0u);
+  EXPECT_EQ(s.lang, records::Lang::de);
+}
+
+TEST(HomeFolder, EnvironmentOrBesideTheProgram) {
+  setenv("ORTVAL_BP_HOME", "/srv/studien", 1);
+  EXPECT_EQ(study_home_folder(), "/srv/studien");
+  unsetenv("ORTVAL_BP_HOME");
+  EXPECT_EQ(study_home_folder(),
+            (fs::read_symlink("/proc/self/exe").parent_path() / "Lokal").string());
+}
+
+}  // namespace
+}  // namespace studie::study
