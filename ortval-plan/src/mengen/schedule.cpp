@@ -319,3 +319,98 @@ std::vector<ScheduleTable> build_area_schedule(const Model& model, const Items& 
 }
 
 }  // namespace ortval::mengen
+
+namespace ortval::mengen {
+
+namespace {
+
+// Every storey with its item list, as the lists walk them; without a house the working list alone.
+template <class F>
+void for_each_storey(const Model& model, const Items& working, F&& f) {
+  if (!model.house) return f(std::size_t{0}, working);
+  for (std::size_t n = 0; n < model.house->levels.size(); ++n) f(n, *gebaeude::storey_items_of(*model.house, working, n));
+}
+
+struct Hosted {
+  std::size_t doors = 0, windows = 0;
+  double deduction = 0;      // width × height of every hosted opening
+  double wall_volume = 0;    // net wall volume of the storey's walls
+};
+
+Hosted hosted_openings(const Items& items) {
+  Hosted h;
+  const auto by_host = openings_by_host(items);
+  for (const Item& w : items) {
+    if (w.kind != gebaeude::Kind::wall) continue;
+    double d = 0;
+    if (auto it = by_host.find(w.id); it != by_host.end())
+      for (const Item& o : it->second) {
+        d += std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) * o.height;
+        (o.kind == gebaeude::Kind::door ? h.doors : h.windows)++;
+      }
+    h.deduction += d;
+    h.wall_volume += (std::hypot(w.b.x - w.a.x, w.b.y - w.a.y) * w.height - d) * w.thick;
+  }
+  return h;
+}
+
+}  // namespace
+
+SummaryLine summary_line(const ausgabe::Meta& meta, const std::string& label, double value, const std::string& unit) {
+  return {label, format_schedule_number(meta, value, 4) + " " + unit};
+}
+
+std::vector<SummaryLine> schedule_summary(const Items& working, const Model& model, const ausgabe::Meta& meta,
+                                          int list) {
+  if (list == 2) {
+    double walls = 0, slab_area = 0, slab_volume = 0;
+    for_each_storey(model, working, [&](std::size_t, const Items& items) { walls += hosted_openings(items).wall_volume; });
+    if (model.house) {
+      const gebaeude::House& h = *model.house;
+      for (std::size_t n = 0; n < h.levels.size(); ++n) {
+        double area = std::abs(platte::polygon_signed_area(h.levels[n].plate.outline));
+        if (auto box = stair_void_box(h, n)) area -= (box->max_x - box->min_x) * (box->max_y - box->min_y);
+        slab_area += area;
+        slab_volume += area * h.levels[n].plate.slab;
+      }
+      const double roof = std::abs(platte::polygon_signed_area(h.roof.outline));
+      slab_area += roof;
+      slab_volume += roof * h.roof.slab;
+    }
+    for (const baukoerper::Body& b : model.volumes.bodies) {
+      double area = std::abs(platte::polygon_signed_area(b.ring)), cut = 0;
+      for (const auto& c : b.cuts) cut += (c.hi.x - c.lo.x) * (c.hi.y - c.lo.y);
+      if (b.kind == baukoerper::BodyKind::roof) {
+        const double slope = std::cos(b.pitch * std::numbers::pi / 180);
+        area /= slope;
+        cut /= slope;
+      }
+      slab_area += area - cut;
+      slab_volume += (area - cut) * b.depth;
+      // A basement's walls need the body's inner ring, which the body geometry does not give yet.
+    }
+    return {summary_line(meta, "Wandvolumen netto", walls, "m³"),
+            summary_line(meta, "Plattenvolumen netto", slab_volume, "m³"),
+            summary_line(meta, "Plattenfläche netto", slab_area, "m²")};
+  }
+  if (list == 3) {
+    Hosted all;
+    for_each_storey(model, working, [&](std::size_t, const Items& items) {
+      const Hosted h = hosted_openings(items);
+      all.doors += h.doors;
+      all.windows += h.windows;
+      all.deduction += h.deduction;
+    });
+    return {{"Türen", std::to_string(all.doors)},
+            {"Fenster", std::to_string(all.windows)},
+            summary_line(meta, "Wandabzug", all.deduction, "m²")};
+  }
+  if (list == 1) {
+    // The rooms come from the room detection of the plan, which is not built yet: the figures stay empty
+    // rather than claim a count.
+    return {{"Räume", ""}, {"Raumfläche netto", ""}, {"Treppenöffnung", ""}};
+  }
+  return {{}, {}, {}};
+}
+
+}  // namespace ortval::mengen

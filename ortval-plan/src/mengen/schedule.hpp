@@ -76,3 +76,20 @@ std::vector<ScheduleTable> build_area_schedule(const Model& model, const Items& 
 std::string id_label(const char* prefix, std::uint32_t id);
 
 }  // namespace ortval::mengen
+
+namespace ortval::mengen {
+
+struct SummaryLine {
+  std::string label, value;
+  friend bool operator==(const SummaryLine&, const SummaryLine&) = default;
+};
+
+// (label, value with 4 decimals, a blank, unit).
+SummaryLine summary_line(const ausgabe::Meta& meta, const std::string& label, double value, const std::string& unit);
+
+// Three key figures of list 1 (rooms), 2 (quantities) or 3 (openings) by the rules of the lists; any
+// other number gives three empty lines.
+std::vector<SummaryLine> schedule_summary(const Items& working, const Model& model, const ausgabe::Meta& meta,
+                                          int list);
+
+}  // namespace ortval::mengen

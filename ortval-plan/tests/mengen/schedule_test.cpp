@@ -159,3 +159,65 @@ TEST(AreaSchedule, BodiesAndAProjectWithoutAHouse) {
 
 }  // namespace
 }  // namespace ortval::mengen
+
+namespace ortval::mengen {
+namespace {
+
+double column_sum(const ScheduleTable& t, std::size_t column, const std::string& prefix) {
+  double sum = 0;
+  for (const auto& r : t.rows) {
+    if (!r[1].starts_with(prefix)) continue;
+    std::string cell = r[column];
+    std::replace(cell.begin(), cell.end(), ',', '.');
+    sum += std::stod(cell);
+  }
+  return sum;
+}
+
+double value_of(const SummaryLine& line) {
+  std::string v = line.value.substr(0, line.value.find(' '));
+  std::replace(v.begin(), v.end(), ',', '.');
+  return std::stod(v);
+}
+
+TEST(ScheduleSummary, FiguresAgreeWithTheListColumns) {
+  auto f = fixtures::house_of(2);
+  f.working.push_back(fixtures::window(12, {3, 0}, {4.5, 0}, 1));
+  f.working.push_back(fixtures::door(11, {6, 0}, {7, 0}, 1));
+  f.working.push_back(fixtures::door(13, {8, 0}, {9, 0}, 0));  // counted nowhere
+  f.model.house->stairs.push_back(
+      stufen::Stair{.lower = 0, .start = {0, 0}, .end = {4, 0}, .width = 1.0, .rises = 16, .covered = 9, .margin = 0.1});
+  baukoerper::Body slab;
+  slab.depth = 0.3;
+  slab.ring = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+  slab.cuts = {{"c", {0, 0}, {1, 1}}};
+  f.model.volumes.bodies.push_back(slab);
+  const auto tables = build_area_schedule(f.model, f.working, in(0));
+  const auto q = schedule_summary(f.working, f.model, in(0), 2);
+  ASSERT_EQ(q.size(), 3u);
+  EXPECT_EQ(q[0].label, "Wandvolumen netto");
+  EXPECT_TRUE(q[0].value.ends_with(" m³"));
+  EXPECT_NEAR(value_of(q[0]), column_sum(tables[1], 7, "W-"), 1e-3);
+  EXPECT_NEAR(value_of(q[1]), column_sum(tables[1], 7, "P-") + column_sum(tables[1], 7, "D-") +
+                                  column_sum(tables[1], 7, "B-"), 1e-3);
+  EXPECT_NEAR(value_of(q[2]), column_sum(tables[1], 6, "P-") + column_sum(tables[1], 6, "D-") +
+                                  column_sum(tables[1], 6, "B-"), 1e-3);
+
+  const auto o = schedule_summary(f.working, f.model, in(2), 3);
+  EXPECT_EQ(o[0], (SummaryLine{"Türen", "1"}));
+  EXPECT_EQ(o[1], (SummaryLine{"Fenster", "1"}));
+  EXPECT_EQ(o[2], (SummaryLine{"Wandabzug", "4.2000 m²"}));  // 1.5 × 1.4 + 1.0 × 2.1
+}
+
+TEST(ScheduleSummary, NoHouseNoSlabsAndUnknownListsAreEmpty) {
+  gebaeude::Model model;
+  const gebaeude::Items walls = {fixtures::wall(1, {0, 0}, {4, 0})};
+  const auto q = schedule_summary(walls, model, in(0), 2);
+  EXPECT_EQ(q[1].value, "0,0000 m³");
+  EXPECT_EQ(q[2].value, "0,0000 m²");
+  EXPECT_EQ(schedule_summary({}, model, in(2), 3)[2].value, "0.0000 m²");
+  for (int list : {0, 4}) EXPECT_EQ(schedule_summary(walls, model, in(0), list), std::vector<SummaryLine>(3));
+}
+
+}  // namespace
+}  // namespace ortval::mengen
