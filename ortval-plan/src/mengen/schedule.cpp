@@ -213,15 +213,7 @@ std::optional<Box> stair_void_box(const gebaeude::House& house, std::size_t n) {
   auto st = std::find_if(house.stairs.begin(), house.stairs.end(),
                          [&](const stufen::Stair& s) { return s.lower == n - 1; });
   if (st == house.stairs.end()) return std::nullopt;
-  const double len = distance(st->start, st->end);
-  const Pt u{(st->end.x - st->start.x) / std::max(len, 1e-8), (st->end.y - st->start.y) / std::max(len, 1e-8)};
-  const Pt v{-u.y, u.x};
-  const double treads = double(std::max<std::size_t>(st->rises, 2) - 1);
-  const double covered = len / treads * double(st->covered);
-  const double half = st->width / 2 + st->margin;
-  const Pt a{st->end.x + half * v.x, st->end.y + half * v.y};
-  const Pt b{st->start.x + covered * u.x - half * v.x, st->start.y + covered * u.y - half * v.y};
-  return Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  return bezug::stair_void_box(*st);
 }
 
 void add_quantity_row(ScheduleTable& q, const ausgabe::Meta& m, const std::string& storey, const std::string& element,

@@ -11,6 +11,7 @@
 
 #include "ortval-plan/src/ausgabe/meta.hpp"
 #include "ortval-plan/src/baukoerper/volumes.hpp"
+#include "ortval-plan/src/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/gebaeude/modell/model.hpp"
 
 namespace ortval::mengen {
@@ -29,11 +30,7 @@ struct ScheduleTable {
   friend bool operator==(const ScheduleTable&, const ScheduleTable&) = default;
 };
 
-// An axis-parallel plan box, metres.
-struct Box {
-  double min_x{}, min_y{}, max_x{}, max_y{};
-  friend bool operator==(const Box&, const Box&) = default;
-};
+using bezug::Box;
 
 // One word in the four plan languages, German first; an unknown language counts as German.
 struct Words {
