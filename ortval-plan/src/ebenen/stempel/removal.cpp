@@ -49,6 +49,7 @@ ImU32 colour(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return IM_COL32(r
 RemovalSummary storey_removal_summary(const Items& items, const gebaeude::Model& current, const gebaeude::House& house,
                                       const gebaeude::Model& preview, std::size_t n) {
   RemovalSummary out;
+  if (n >= house.levels.size()) return out;
   auto& rows = out.rows;
   rows.push_back({std::to_string(items.size()) + " Zeichnungsobjekte",
                   std::to_string(count_kind(items, Kind::wall)) + " Wände   ·   " +
