@@ -1,10 +1,11 @@
-// The small model queries: normals and lengths, fixture counts, storey names, nearest items and measure
-// lines.
+// The small model queries: normals and lengths, fixture counts, storey names, nearest items, measure lines
+// and the plan view candidates.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "ortval-plan/src/gebaeude/modell/queries.hpp"
+#include "ortval-plan/src/gebaeude/modell/views.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -58,6 +59,33 @@ TEST(ModelQueries, FixturesNearestItemsAndMeasureLines) {
   link.a.id = 12;
   link.b.id = 15;
   EXPECT_EQ(binding_label(link), "B03 · #12 → #15");
+}
+
+}  // namespace
+}  // namespace ortval::gebaeude
+
+namespace ortval::gebaeude {
+namespace {
+
+TEST(ViewCandidates, PlansSectionsElevationsAndDetails) {
+  Model none;
+  Item thin = fixtures::wall(1, {0, 0}, {4, 0});
+  thin.thick = 0.164;
+  Item thick = fixtures::wall(2, {0, 1}, {4, 1});
+  thick.thick = 0.165;
+  const Items working = {thin, thick, fixtures::door(3, {1, 1}, {2, 1}, 2), fixtures::window(4, {2.5, 1}, {3.5, 1}, 2)};
+  const std::vector<ViewCandidate> expected = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {2, 3, 0},
+                                               {3, 3, 2}, {3, 0, 4}, {3, 1, 4}, {3, 2, 4}};
+  EXPECT_EQ(list_view_candidates(none, working), expected);
+
+  auto f = fixtures::house_of(2, 1);
+  f.model.section = Axis{};
+  const auto views = list_view_candidates(f.model, f.working);
+  ASSERT_GE(views.size(), 8u);
+  EXPECT_EQ(views[1], (ViewCandidate{1, 0, 0}));
+  EXPECT_EQ(views[3], (ViewCandidate{1, 0, 1}));
+  EXPECT_EQ(views[8], (ViewCandidate{3, 3, 1}));      // base details on storey 0
+  EXPECT_EQ(views.back(), (ViewCandidate{3, 4, 104}));  // slab edge details above
 }
 
 }  // namespace
