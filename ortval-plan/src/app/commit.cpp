@@ -75,7 +75,7 @@ void refresh_derived_parts(Model& model, const Items& items) {
   gebaeude::recompute_derived_parts(model, items);
 }
 
-void queue_detail_orders(DetailOrders& d, const Items& before, const Items& after) {
+void queue_detail_orders(DetailOrderState& d, const Items& before, const Items& after) {
   std::map<std::uint32_t, const Item*> old_by_id, new_by_id;
   for (const Item& it : before) old_by_id.emplace(it.id, &it);
   for (const Item& it : after) new_by_id.emplace(it.id, &it);

@@ -20,7 +20,7 @@ grundlage::Result<void> apply_checked_change(EditorState& state, Items items);
 void refresh_derived_parts(Model& model, const Items& items);
 
 // Feeds the automatic detail orders with the walls and windows that changed.
-void queue_detail_orders(DetailOrders& orders, const Items& before, const Items& after);
+void queue_detail_orders(DetailOrderState& orders, const Items& before, const Items& after);
 
 // The refresh after every installation: redo history, caches, 3D scene, derived queue, canvas, inspector.
 void after_model_change(EditorState& state);

@@ -246,4 +246,54 @@ grundlage::Result<GroupResult> offset_group(const app::EditorState& s) {
   return GroupResult{std::move(*checked), std::move(ids)};
 }
 
+grundlage::Result<void> find_body_overlap(const app::Items& items, const std::set<std::uint32_t>& ids) {
+  struct Entry {
+    Box box;
+    const Item* item;
+    bool marked;
+  };
+  std::vector<Entry> entries;
+  for (const Item& it : items) {
+    if (!has_body(it)) continue;
+    const double m = it.thick / 2;
+    entries.push_back({{std::min(it.a.x, it.b.x) - m, std::min(it.a.y, it.b.y) - m, std::max(it.a.x, it.b.x) + m,
+                        std::max(it.a.y, it.b.y) + m},
+                       &it,
+                       ids.contains(it.id)});
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& p, const Entry& q) { return p.box.min_x < q.box.min_x; });
+  constexpr std::uint64_t max_visits = 40000000;
+  std::uint64_t visits = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& p = entries[i];
+    if (!p.marked) continue;
+    for (std::size_t j = 0; j < entries.size() && entries[j].box.min_x < p.box.max_x - eps; ++j) {
+      if (++visits > max_visits)
+        return grundlage::fail("Sehr viele überlagerte Bauteile. Die Auswahl im Geschoss eingrenzen.");
+      const Entry& q = entries[j];
+      if (p.box.min_x + eps >= q.box.max_x || p.box.max_y - eps <= q.box.min_y || p.box.min_y + eps >= q.box.max_y)
+        continue;
+      if (j == i || (q.marked && j < i)) continue;
+      if (is_opening(*p.item) && is_opening(*q.item)) continue;
+      if (bodies_overlap(*p.item, *q.item))
+        return grundlage::fail(label(*p.item) + " überlagert " + label(*q.item) +
+                               ". Die Geometrie oder die Anschlüsse prüfen.");
+    }
+  }
+  return {};
+}
+
+std::vector<std::string> kind_count_texts(const std::map<std::string, std::size_t>& counts) {
+  static const std::map<std::string, std::string> singular = {
+      {"Wände", "Wand"},   {"Türen", "Tür"},   {"Fenster", "Fenster"},   {"Linien", "Linie"},
+      {"Kreise", "Kreis"}, {"Maße", "Maß"},    {"Leuchten", "Leuchte"}, {"Luftauslässe", "Luftauslass"}};
+  std::vector<std::string> out;
+  for (const auto& [plural, count] : counts) {
+    auto one = singular.find(plural);
+    out.push_back(std::to_string(count) + " " + (count == 1 && one != singular.end() ? one->second : plural));
+  }
+  return out;
+}
+
 }  // namespace ortval::gruppe

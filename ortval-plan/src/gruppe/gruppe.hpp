@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app/zustand/state.hpp"
@@ -34,5 +36,12 @@ std::set<std::uint32_t> map_group_selection(const IdMap& ids, const std::set<std
 
 // The bodies (the segment widened to its full thickness) of two items overlap; touching is no overlap.
 bool bodies_overlap(const app::Item& p, const app::Item& q);
+
+// The storey-wide overlap test of the bodies of the items in `ids` against every other wall, door and
+// window: a sweep over boxes sorted by their smallest x, at most 40,000,000 pair visits.
+grundlage::Result<void> find_body_overlap(const app::Items& items, const std::set<std::uint32_t>& ids);
+
+// "1 Wand", "3 Türen": one text per plural kind label, ordered by the label; a count of 1 is singular.
+std::vector<std::string> kind_count_texts(const std::map<std::string, std::size_t>& counts);
 
 }  // namespace ortval::gruppe

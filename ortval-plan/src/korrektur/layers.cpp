@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ortval-plan/src/detail/check/check.hpp"
 #include "ortval-plan/src/gebaeude/modell/figures.hpp"
 
 namespace ortval::korrektur {
@@ -17,12 +18,24 @@ grundlage::Result<void> check_layer_thickness(const gebaeude::Items& items, cons
                                               const gebaeude::Item& opening) {
   auto wall = gebaeude::wall_figures(items, opening.host);
   if (!wall || wall->id != wall->wall) return grundlage::fail("Bezugswand fehlt.");
-  auto own = model.walls.find(wall->wall);
-  if (own == model.walls.end()) return {};
-  const detail::Spec& s = own->second;
-  const double layers = double(s.outside) + double(s.insulation) + double(s.core) + double(s.inside);
-  if (!(std::fabs(layers - double(wall->thickness)) <= 0.01))
-    return grundlage::fail("Der Schichtaufbau passt nicht zur Dicke von " + object_label(*wall) + ".");
+  if (auto own = model.walls.find(wall->wall); own != model.walls.end()) {
+    const detail::Spec& s = own->second;
+    if (auto ok = detail::check_detail_dimensions(s); !ok) return ok;
+    const double layers = double(s.outside) + double(s.insulation) + double(s.core) + double(s.inside);
+    if (!(std::fabs(layers - double(wall->thickness)) <= 0.01))
+      return grundlage::fail("Der Schichtaufbau passt nicht zur Dicke von " + object_label(*wall) + ".");
+  }
+  // The windows of the wall that carry a detail of their own.
+  for (const gebaeude::Item& m : wall->members) {
+    if (m.kind != gebaeude::Kind::window) continue;
+    auto own = model.windows.find(m.id);
+    if (own == model.windows.end() && m.id != opening.id) continue;
+    auto basis = gebaeude::wall_figures(items, m.id);
+    if (!basis) return grundlage::fail("Fenster fehlt.");
+    if (own == model.windows.end()) continue;
+    if (auto ok = detail::check_detail_dimensions(own->second); !ok)
+      return grundlage::fail(object_label(*basis) + " · " + ok.error().text);
+  }
   return {};
 }
 

@@ -90,7 +90,7 @@ TEST(Commit, OnlyWallsFromSixteenAndAHalfCentimetresAreQueuedForDetails) {
     Item w = fixtures::wall(9, {2, 2}, {6, 2});
     w.thick = thick;
     after.push_back(w);
-    DetailOrders d;
+    DetailOrderState d;
     queue_detail_orders(d, before, after);
     EXPECT_EQ(std::count(d.queue.begin(), d.queue.end(), 9u), queued ? 1 : 0) << thick;
   }

@@ -174,3 +174,49 @@ TEST(BodiesOverlap, TouchingParallelCrossingAndAboveTheWall) {
 
 }  // namespace
 }  // namespace ortval::gruppe
+
+namespace ortval::gruppe {
+namespace {
+
+TEST(FindBodyOverlap, TheSweepFindsTheFirstOverlapOfTheMarkedItems) {
+  app::Items items = fixtures::four_walls(1);
+  Item inner = fixtures::wall(7, {1, 0.1}, {4, 0.1});  // inside wall 1's body
+  items.push_back(inner);
+  items.push_back(fixtures::window(8, {6, 0}, {7, 0}, 1));
+  EXPECT_EQ(fixtures::message(find_body_overlap(items, {7})),
+            "Wand 7 überlagert Wand 1. Die Geometrie oder die Anschlüsse prüfen.");
+  EXPECT_EQ(fixtures::message(find_body_overlap(items, {8})), "ok");  // hosted by wall 1
+  EXPECT_EQ(fixtures::message(find_body_overlap(items, {2, 3})), "ok");  // corners only touch
+  items[4].a = {1, 3};
+  items[4].b = {4, 3};
+  EXPECT_EQ(fixtures::message(find_body_overlap(items, {7})), "ok");
+}
+
+TEST(FindBodyOverlap, AgreesWithThePairTestOnRandomWalls) {
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<double> at(0, 20), turn(0, 1);
+  for (int round = 0; round < 40; ++round) {
+    app::Items items;
+    for (std::uint32_t id = 1; id <= 30; ++id) {
+      const Pt a{at(rng), at(rng)};
+      const bool horizontal = turn(rng) < 0.5;
+      const Pt b = horizontal ? Pt{a.x + 1 + turn(rng) * 3, a.y} : Pt{a.x, a.y + 1 + turn(rng) * 3};
+      items.push_back(fixtures::wall(id, a, b));
+    }
+    const std::set<std::uint32_t> marked = {3, 11, 17};
+    bool any = false;
+    for (const Item& p : items)
+      if (marked.contains(p.id))
+        for (const Item& q : items)
+          if (q.id != p.id && bodies_overlap(p, q)) any = true;
+    EXPECT_EQ(find_body_overlap(items, marked).has_value(), !any) << round;
+  }
+}
+
+TEST(KindCountTexts, OneIsSingular) {
+  EXPECT_EQ(kind_count_texts({{"Wände", 1}, {"Türen", 3}, {"Luftauslässe", 1}, {"Fenster", 2}}),
+            (std::vector<std::string>{"2 Fenster", "1 Luftauslass", "3 Türen", "1 Wand"}));
+}
+
+}  // namespace
+}  // namespace ortval::gruppe

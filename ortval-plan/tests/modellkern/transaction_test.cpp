@@ -120,3 +120,34 @@ TEST(ModelTransaction, NewOpeningsTakeTheirKindsMeasures) {
   EXPECT_EQ(place_new_opening(items, 1, 5, 0, 0.0005, gebaeude::Kind::door).error().text,
             "Wähle eine gültige Position und eine Öffnungsbreite ab 1 mm.");
 }
+
+TEST(WallFrame, OpeningsSortedByCenterAlongTheWallAxis) {
+  auto h = store_testing::project(2);
+  const std::uint32_t wall = h.working.front().id;  // (0,0) → (10,0)
+  h.working.push_back(fixtures::door(20, {8, 0}, {7, 0}, wall));
+  h.working.push_back(fixtures::window(21, {5, 0}, {6, 0}, wall));
+  const ModelImage d = *abbild::roundtrip_model_image(h.working, h.model);
+  auto frame = wall_with_openings(d, ref(d, wall));
+  ASSERT_TRUE(frame) << frame.error().text;
+  ASSERT_EQ(frame->openings.size(), 3u);
+  EXPECT_EQ(frame->openings[0].center, 2.5);
+  EXPECT_EQ(frame->openings[1].center, 5.5);
+  EXPECT_EQ(frame->openings[2].center, 7.5);
+  EXPECT_TRUE(frame->openings[2].reversed);
+  EXPECT_EQ(frame->openings[2].width, 1.0);
+  EXPECT_EQ(frame->length, 10.0);
+  EXPECT_EQ(frame->base, 0.0);
+  EXPECT_EQ(frame->corners[0], (gebaeude::Pt{0, -0.12}));
+  EXPECT_EQ(frame->corners[2], (gebaeude::Pt{10, 0.12}));
+  EXPECT_EQ(wall_with_openings(d, {"ortval-test-hof", ref(d, wall).token}).error().text,
+            "Der Objektbezug stammt aus einem anderen Projekt.");
+}
+
+TEST(WallFrame, OnlyAValidWallAxisHasALocalFrame) {
+  gebaeude::Item w = fixtures::wall(1, {0, 0}, {0.00099, 0});
+  EXPECT_EQ(wall_local_frame(w, 0, {}).error().text, "Für den lokalen Bezug ist eine gültige Wandachse nötig.");
+  w.b.x = 0.001;
+  EXPECT_TRUE(wall_local_frame(w, 2.8, {}));
+  w.kind = gebaeude::Kind::line;
+  EXPECT_FALSE(wall_local_frame(w, 0, {}));
+}

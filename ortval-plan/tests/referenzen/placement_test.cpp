@@ -108,10 +108,11 @@ TEST(OpeningPlacement, RevealAndBuildUp) {
             "Laibung schneidet Wand W-08.");
 
   // The host's own build-up must add up to its 240 mm within 0.01 mm.
-  model.walls[3].core = 55.02f;  // 10 + 160 + 55.02 + 15
+  model.walls[3].insulation = 60;
+  model.walls[3].core = 155.02f;  // 10 + 60 + 155.02 + 15
   EXPECT_EQ(message(referenzen::check_opening_placement(items, model, window_at(1, 2))),
             "Der Schichtaufbau passt nicht zur Dicke von W-03.");
-  model.walls[3].core = 55.009f;
+  model.walls[3].core = 155.009f;
   EXPECT_EQ(message(referenzen::check_opening_placement(items, model, window_at(1, 2))), "ok");
 }
 

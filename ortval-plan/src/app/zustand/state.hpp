@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/agent/operationen.hpp"
 #include "ortval-plan/src/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/detail/basis.hpp"
 #include "ortval-plan/src/ebenen/inputs.hpp"
 #include "ortval-plan/src/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/journal/delta/step.hpp"
@@ -213,14 +215,38 @@ struct StartDialog {
   bool open = false, new_project_mode = false, third_mode = false;
 };
 
-// The automatic detail orders fed by the commit path.
-struct DetailOrders {
-  std::deque<std::uint32_t> queue;  // first in, first out
+// A detail job for one wall or window: its figures, the order text for the local model, and its state
+// (0 noted; the job runner counts on from there).
+struct DetailJob {
+  detail::Basis basis;
+  std::string text;
+  std::uint32_t state{};
+  friend bool operator==(const DetailJob&, const DetailJob&) = default;
+};
+
+// One handed-over detail job in the schedule. `stamp` orders the hand-overs (larger is later); `result`
+// holds the finished job's text until it is taken; `origin` 1 for automatic detailing, 0 for dialogs.
+struct DetailScheduleEntry {
+  std::uint64_t stamp{};
+  std::optional<std::string> result;
+  std::uint32_t state{};
+  std::uint32_t origin{};
+  friend bool operator==(const DetailScheduleEntry&, const DetailScheduleEntry&) = default;
+};
+
+// The automatic detail orders fed by the commit path, and the schedule of handed-over jobs.
+struct DetailOrderState {
+  std::deque<std::uint32_t> queue;  // the pending queue, first in, first out
   std::set<std::uint32_t> ordered, pending, finished;
   std::optional<std::uint32_t> in_progress;
   bool enabled = true;
   bool busy = false;
   std::chrono::system_clock::time_point last_change{};
+  std::set<std::uint32_t> in_work;              // jobs taken into work
+  std::map<std::uint32_t, DetailJob> jobs;      // the job map, at most one job per item id
+  std::optional<std::uint32_t> under_review;    // the job whose proposal is open
+  std::map<std::uint32_t, DetailScheduleEntry> schedule;
+  bool paused = false;
 };
 
 // An incremental 3D update: one door or window changed on the same wall.
@@ -409,7 +435,7 @@ struct EditorState {
   FieldRect last_field_rect;
   kern::ItemIndex plan_index;  // snapping and picking of the shown items
 
-  DetailOrders detail_orders;
+  DetailOrderState detail_orders;
   bool compose_details_directly = false;
   std::deque<std::uint32_t> derived_queue;
   std::map<std::uint32_t, std::size_t> derived_storeys;  // item → storey that now holds it

@@ -154,4 +154,19 @@ grundlage::Result<void> check_house_stairs(const gebaeude::House& house, const s
   return {};
 }
 
+std::vector<Stair> set_storey_stair(const gebaeude::House& house, std::size_t s, const std::optional<Stair>& stair) {
+  std::vector<Stair> out;
+  for (const Stair& st : house.stairs)
+    if (st.lower != s) out.push_back(st);
+  if (stair) out.push_back(*stair);
+  std::stable_sort(out.begin(), out.end(), [](const Stair& a, const Stair& b) { return a.lower < b.lower; });
+  return out;
+}
+
+void append_stair_log(gebaeude::House& house, stufen::Log entry) {
+  house.stair_log.push_back(std::move(entry));
+  if (house.stair_log.size() > max_stair_log)
+    house.stair_log.erase(house.stair_log.begin(), house.stair_log.end() - max_stair_log);
+}
+
 }  // namespace ortval::bezug

@@ -44,6 +44,14 @@ grundlage::Result<void> check_stair_in_house(const Stair& s, const gebaeude::Hou
 grundlage::Result<void> check_house_stairs(const gebaeude::House& house,
                                            const std::vector<Item>& active_items);
 
+// The stairs with the stair of storey s replaced (or removed when none is given), sorted stably by
+// their lower storey.
+std::vector<Stair> set_storey_stair(const gebaeude::House& house, std::size_t s, const std::optional<Stair>& stair);
+
+// Appends the entry to the house's stair log, dropping the oldest beyond 100 entries.
+void append_stair_log(gebaeude::House& house, stufen::Log entry);
+inline constexpr std::size_t max_stair_log = 100;
+
 // The stair's lower clear height minus riser height × covered treads.
 double stair_headroom(const Stair& s, const gebaeude::House& house);
 

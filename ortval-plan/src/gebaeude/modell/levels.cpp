@@ -1,5 +1,6 @@
 #include "ortval-plan/src/gebaeude/modell/levels.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ortval-plan/src/gebaeude/bezug/elevation.hpp"
@@ -45,17 +46,40 @@ std::optional<float> item_level_mm(const Model& model, const Items& working, std
   return static_cast<float>(bezug::storey_elevation(h, n) * 1000);
 }
 
-std::map<std::string, std::string> assignable_object_labels(const Model& model, const Items& working) {
+std::map<std::string, std::string> reference_labels(const Items& working, const Model& model, bool include_item,
+                                                    std::uint32_t id) {
   std::map<std::string, std::string> out;
+  const auto item_label = [&](const Item& it, std::size_t n) {
+    return std::string(kind_word(it.kind)) + " #" + std::to_string(it.id) + " · " + storey_label(model, n);
+  };
   for (std::size_t n = 0; n < storey_count(model); ++n) {
-    const std::string storey = storey_label(model, n);
-    out.insert_or_assign(identitaet::storey_ref(model.identities, n), storey);
-    if (const Items* items = model_storey_items(model, working, n))
-      for (const Item& it : *items)
-        out.insert_or_assign(identitaet::item_element_ref(model.identities, it.id),
-                             std::string(kind_word(it.kind)) + " #" + std::to_string(it.id) + " · " + storey);
+    const double z = model.house ? bezug::storey_elevation(*model.house, n) : 0.0;
+    out.insert_or_assign(identitaet::storey_ref(model.identities, n),
+                         storey_label(model, n) + " · " + bezug::format_level_m(z));
+  }
+  for (const raeume::Record& r : model.rooms.records) {
+    if (r.state != raeume::RecordState::linked) continue;
+    std::string room = r.info.number;
+    if (!r.info.name.empty()) room += " · " + r.info.name;
+    out.insert_or_assign(r.key, storey_label(model, r.ix) + " · " + room);
   }
   for (const baukoerper::Body& b : model.volumes.bodies) out.insert_or_assign("body/" + b.id, b.label);
+  if (include_item) {
+    auto it = std::find_if(working.begin(), working.end(), [&](const Item& i) { return i.id == id; });
+    if (it != working.end())
+      out.insert_or_assign(identitaet::item_element_ref(model.identities, id),
+                           item_label(*it, model.house ? std::size_t(model.house->active) : 0));
+  }
+  const auto& assigned = model.structure.assignments;
+  const bool any_element = std::any_of(assigned.begin(), assigned.end(),
+                                       [](const auto& a) { return a.first.starts_with("element/"); });
+  if (any_element)
+    for (std::size_t n = 0; n < storey_count(model); ++n)
+      if (const Items* items = model_storey_items(model, working, n))
+        for (const Item& it : *items) {
+          std::string ref = identitaet::item_element_ref(model.identities, it.id);
+          if (assigned.contains(ref)) out.insert_or_assign(std::move(ref), item_label(it, n));
+        }
   return out;
 }
 

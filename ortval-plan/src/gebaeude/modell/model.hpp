@@ -12,6 +12,7 @@
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/gebaeude/house.hpp"
+#include "ortval-plan/src/gebaeude/snapshot.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/modellkern/speicher/object_row.hpp"
 #include "ortval-plan/src/projekt/book.hpp"
@@ -42,13 +43,6 @@ std::size_t house_item_count(const House& house, const Items& working);
 
 // The highest item id of every storey and the working list (0 when there are none).
 std::uint32_t highest_item_id(const std::optional<House>& house, const Items& working);
-
-struct StoreySnapshot {
-  std::string token;
-  Items items;                                  // walls, doors, windows, lights and air outlets
-  std::map<std::uint32_t, std::string> tokens;  // item id → identity token
-  double elevation{};
-};
 
 // One snapshot per storey first … last - 1 that the model has; indexes past the storeys are left out.
 std::vector<StoreySnapshot> storey_snapshots(const Model& model, const Items& working, std::size_t first,

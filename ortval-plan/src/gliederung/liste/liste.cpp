@@ -10,7 +10,15 @@ std::optional<std::string> write_structure_csv(const Structure& s, const gebaeud
                                                const gebaeude::Model& model) {
   if (s.nodes.empty() && s.assignments.empty()) return std::nullopt;
   using grundlage::csv::escape_csv_field;
-  const auto labels = gebaeude::assignable_object_labels(model, working);
+  // The labels follow the structure being written, which may not be the model's yet.
+  gebaeude::Model with_structure;
+  const gebaeude::Model* labelled = &model;
+  if (!(model.structure == s)) {
+    with_structure = gebaeude::clone_model(model);
+    with_structure.structure = s;
+    labelled = &with_structure;
+  }
+  const auto labels = gebaeude::reference_labels(working, *labelled, false, 0);
   std::string out =
       "\xEF\xBB\xBF"
       "Bereich;Art;Pfad;Objekt;Bezeichnung;Zuordnung\r\n";

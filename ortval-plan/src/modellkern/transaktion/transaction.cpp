@@ -1,8 +1,10 @@
 #include "ortval-plan/src/modellkern/transaktion/transaction.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "Grundlage/numbers/total_order.hpp"
 #include "ortval-plan/src/bindungen/auswertung/evaluation.hpp"
 #include "ortval-plan/src/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude/modell/derived.hpp"
@@ -263,6 +265,42 @@ Result<SlabOutline> storey_slab_outline(const Model& model, const Items& working
   const auto& plate = model.house->levels[storey].plate;
   return SlabOutline{std::move(*outline),
                      bezug::storey_elevation(*model.house, storey) - plate.slab - plate.finish};
+}
+
+Result<WallFrame> wall_local_frame(const Item& wall, double base, std::vector<Opening> openings) {
+  const double dx = wall.b.x - wall.a.x, dy = wall.b.y - wall.a.y, len = std::hypot(dx, dy);
+  if (wall.kind != Kind::wall || !std::isfinite(len) || len < min_axis_m)
+    return fail("Für den lokalen Bezug ist eine gültige Wandachse nötig.");
+  std::stable_sort(openings.begin(), openings.end(),
+                   [](const Opening& p, const Opening& q) { return grundlage::numbers::total_less(p.center, q.center); });
+  WallFrame f;
+  f.openings = std::move(openings);
+  f.origin = wall.a;
+  f.direction = {dx / len, dy / len};
+  f.normal = {-f.direction.y, f.direction.x};
+  f.length = len;
+  const double t = wall.thick / 2;
+  const auto at = [&](gebaeude::Pt p, double s) { return gebaeude::Pt{p.x + s * f.normal.x, p.y + s * f.normal.y}; };
+  f.corners = {at(wall.a, -t), at(wall.b, -t), at(wall.b, t), at(wall.a, t)};
+  f.base = base;
+  f.height = wall.height;
+  f.thickness = wall.thick;
+  return f;
+}
+
+Result<WallFrame> wall_with_openings(const ModelImage& d, const ObjectRef& ref) {
+  auto place = resolve_object_ref(d, ref);
+  if (!place) return std::unexpected(place.error());
+  const Item& wall = item_at(d, *place);
+  const double base = d.model.house ? bezug::storey_elevation(*d.model.house, place->first) : 0.0;
+  std::vector<Opening> openings;
+  if (auto hosted = d.openings_by_host.find(wall.id); hosted != d.openings_by_host.end())
+    for (const abbild::Place& p : hosted->second) {
+      auto o = abbild::opening_on_wall(item_at(d, p), wall, ref);
+      if (!o) return std::unexpected(o.error());
+      openings.push_back(*o);
+    }
+  return wall_local_frame(wall, base, std::move(openings));
 }
 
 }  // namespace ortval::modellkern::transaktion

@@ -1,6 +1,7 @@
 #pragma once
 // A model transaction: component changes applied to a stored document as one unit, which either fails as
 // a whole or yields the document's next revision, proven through the store image.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -76,6 +77,20 @@ grundlage::Result<Item> place_opening_on_wall(const gebaeude::Opening& values, c
 // A new door or window centred at (x, y) on its host (0: the nearest wall), width in metres.
 grundlage::Result<Item> place_new_opening(const Items& items, std::uint32_t host, double x, double y,
                                           double width, gebaeude::Kind kind);
+
+// A wall in its own axis system with its openings sorted by center: origin a, direction u, normal
+// (-u.y, u.x), the footprint corners a - t·n, b - t·n, b + t·n, a + t·n with t half the thickness.
+struct WallFrame {
+  std::vector<gebaeude::Opening> openings;
+  gebaeude::Pt origin, direction, normal;
+  double length{};
+  std::array<gebaeude::Pt, 4> corners{};
+  double base{};  // storey elevation, 0 without a house
+  double height{}, thickness{};
+};
+grundlage::Result<WallFrame> wall_local_frame(const Item& wall, double base, std::vector<gebaeude::Opening> openings);
+// The referenced wall with every door and window it hosts, placed along its axis.
+grundlage::Result<WallFrame> wall_with_openings(const ModelImage& document, const ObjectRef& wall);
 
 struct SlabOutline {
   std::vector<gebaeude::Pt> outline;

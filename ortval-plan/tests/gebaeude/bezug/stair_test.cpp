@@ -72,3 +72,39 @@ TEST(StairCheck, Messages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StoreyStair, OneStairPerStoreyInStoreyOrder) {
+  ortval::gebaeude::House h;
+  auto stair = [](std::size_t lower, double width) {
+    ortval::stufen::Stair s;
+    s.lower = lower;
+    s.width = width;
+    return s;
+  };
+  h.stairs = {stair(0, 1.0), stair(3, 1.0)};
+  h.stairs = ortval::bezug::set_storey_stair(h, 2, stair(2, 1.1));
+  ASSERT_EQ(h.stairs.size(), 3u);
+  EXPECT_EQ(h.stairs[1].lower, 2u);
+  h.stairs = ortval::bezug::set_storey_stair(h, 2, stair(2, 1.2));
+  ASSERT_EQ(h.stairs.size(), 3u);
+  EXPECT_EQ(h.stairs[1].width, 1.2);
+  h.stairs = ortval::bezug::set_storey_stair(h, 0, std::nullopt);
+  ASSERT_EQ(h.stairs.size(), 2u);
+  EXPECT_EQ(h.stairs[0].lower, 2u);
+}
+
+TEST(StoreyStair, TheLogKeepsTheNewestHundredEntries) {
+  ortval::gebaeude::House h;
+  for (int k = 0; k < 101; ++k) {
+    ortval::stufen::Log entry;
+    entry.task = std::to_string(k);
+    ortval::bezug::append_stair_log(h, entry);
+  }
+  ASSERT_EQ(h.stair_log.size(), 100u);
+  EXPECT_EQ(h.stair_log.front().task, "1");
+  EXPECT_EQ(h.stair_log.back().task, "100");
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// The phase comparison on small fixture pairs: unchanged, moved, removed and new objects, openings broken
+// in and closed, and the row order.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "ortval-plan/src/phasen/compare.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::phasen {
+namespace {
+
+using gebaeude::Item;
+using gebaeude::StoreySnapshot;
+
+// A wall 5 m × 2.5 m × 0.24 m from (0,0) to (5,0), token "w".
+Item wall_item() {
+  Item w = fixtures::wall(1, {0, 0}, {5, 0});
+  w.thick = 0.24;
+  return w;
+}
+
+StoreySnapshot storey(std::vector<std::pair<Item, std::string>> items, std::string token = "S0",
+                      double elevation = 0) {
+  StoreySnapshot s;
+  s.token = std::move(token);
+  s.elevation = elevation;
+  for (auto& [it, t] : items) {
+    s.items.push_back(it);
+    s.tokens[it.id] = t;
+  }
+  return s;
+}
+
+Item window_item(std::uint32_t id, double x0, double x1, double sill = 0.9, double height = 1.2) {
+  Item w = fixtures::window(id, {x0, 0}, {x1, 0}, 1);
+  w.sill = sill;
+  w.height = height;
+  return w;
+}
+
+struct Brief {
+  std::string action;
+  std::uint8_t phase;
+  std::uint32_t id;
+  bool wall_work;
+  friend bool operator==(const Brief&, const Brief&) = default;
+};
+std::ostream& operator<<(std::ostream& o, const Brief& b) {
+  return o << "{" << b.action << "," << int(b.phase) << "," << b.id << "," << b.wall_work << "}";
+}
+std::vector<Brief> brief(const PhaseComparison& c) {
+  std::vector<Brief> out;
+  for (const auto& r : c.rows) out.push_back({r.action, r.phase, r.item.id, r.wall_work});
+  return out;
+}
+
+TEST(PhaseComparison, AStateComparedWithItselfOnlyStays) {
+  auto house = fixtures::house_of(2, 1);
+  const State planned = gebaeude::storey_snapshots(house.model, house.working, 0, 2);
+  const auto c = compare_phases(planned, planned);
+  EXPECT_EQ(c.storeys, 2u);
+  ASSERT_EQ(c.rows.size(), 8u);
+  for (const auto& r : c.rows) {
+    EXPECT_EQ(r.action, "bleibt");
+    EXPECT_EQ(r.phase, 0);
+    EXPECT_FALSE(r.wall_work);
+  }
+  EXPECT_EQ(c.rows[0].storey, 0u);
+  EXPECT_EQ(c.rows[4].storey, 1u);
+  EXPECT_NEAR(c.rows[0].volume, 10 * 2.5 * fixtures::wall(1, {0, 0}, {1, 0}).thick, 1e-12);
+}
+
+TEST(PhaseComparison, ChangedObjectsAreDemolishedAndBuiltAnew) {
+  const Item w = wall_item();
+  Item door = fixtures::door(2, {1, 0}, {2, 0}, 1);
+  const State before = {storey({{w, "w"}, {door, "d"}})};
+  struct Case {
+    const char* name;
+    State after;
+    std::uint32_t changed;
+  };
+  Item moved = w;
+  moved.b.x += 1e-7;
+  Item swapped = w;
+  std::swap(swapped.a, swapped.b);
+  Item flipped = door;
+  flipped.back_swing = true;
+  Item nan_height = w;
+  nan_height.height = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {"moved", {storey({{moved, "w"}, {door, "d"}})}, 1},
+      {"ends swapped", {storey({{swapped, "w"}, {door, "d"}})}, 1},
+      {"back swing flipped", {storey({{w, "w"}, {flipped, "d"}})}, 2},
+      {"NaN height", {storey({{nan_height, "w"}, {door, "d"}})}, 1},
+      {"host replaced by another wall", {storey({{w, "w2"}, {door, "d"}})}, 0},
+      {"storey elevation", {storey({{w, "w"}, {door, "d"}}, "S0", 1e-7)}, 0},
+      {"other storey token", {storey({{w, "w"}, {door, "d"}}, "S1")}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto rows = compare_phases(before, c.after).rows;
+    for (const auto& id : {1u, 2u}) {
+      std::size_t bestand = 0, rueckbau = 0, neubau = 0;
+      for (const auto& r : rows) {
+        if (r.item.id != id || r.wall_work) continue;
+        (r.phase == 0 ? bestand : r.phase == 1 ? rueckbau : neubau)++;
+      }
+      const bool changed = c.changed == 0 || c.changed == id;
+      EXPECT_EQ(bestand, 1u) << id;
+      EXPECT_EQ(rueckbau, changed ? 1u : 0u) << id;
+      EXPECT_EQ(neubau, changed ? 1u : 0u) << id;
+    }
+  }
+}
+
+TEST(PhaseComparison, ANewWindowBreaksIntoAnUnchangedWall) {
+  const Item w = wall_item();
+  const State before = {storey({{w, "w"}})};
+  const State after = {storey({{w, "w"}, {window_item(2, 1.0, 2.0), "f"}})};
+  const auto c = compare_phases(before, after);
+  const std::vector<Brief> expected = {{"bleibt", 0, 1, false}, {"Durchbruch", 1, 2, true}, {"neu", 2, 2, false}};
+  EXPECT_EQ(brief(c), expected);
+  EXPECT_EQ(c.rows[2].volume, 0.0);
+  EXPECT_NEAR(c.rows[1].volume, 0.288, 1e-12);
+  EXPECT_EQ(c.rows[1].wall, 1u);
+  EXPECT_EQ(c.rows[1].token, "f");
+  EXPECT_NEAR(c.rows[0].volume, 5 * 2.5 * 0.24, 1e-12);  // the existing wall has no opening
+}
+
+TEST(PhaseComparison, ARemovedOpeningIsClosedAndAResizedOneGivesBothWallWorks) {
+  const Item w = wall_item();
+  const State with = {storey({{w, "w"}, {window_item(2, 1.0, 2.0), "f"}})};
+  const State without = {storey({{w, "w"}})};
+  const auto closed = compare_phases(with, without);
+  const std::vector<Brief> expected = {
+      {"bleibt", 0, 1, false}, {"entfällt", 0, 2, false}, {"entfernt", 1, 2, false}, {"Schließung", 2, 2, true}};
+  EXPECT_EQ(brief(closed), expected);
+  EXPECT_NEAR(closed.rows[0].volume, (5 * 2.5 - 1.2) * 0.24, 1e-12);
+  EXPECT_NEAR(closed.rows[3].volume, 0.288, 1e-12);
+
+  // Widened to the right by 0.5 m and lowered by 0.1 m: broken-in part 0.5 × 1.3 + 1.0 × 0.1 … the rest.
+  const State wider = {storey({{w, "w"}, {window_item(2, 1.0, 2.5, 0.8, 1.3), "f"}})};
+  const auto resized = compare_phases(with, wider);
+  double durchbruch = 0, schliessung = 0;
+  for (const auto& r : resized.rows)
+    if (r.wall_work) (r.action == "Durchbruch" ? durchbruch : schliessung) += r.volume;
+  EXPECT_NEAR(durchbruch, (1.5 * 1.3 - 1.0 * 1.2) * 0.24, 1e-12);
+  EXPECT_EQ(schliessung, 0.0);  // the old opening lies wholly inside the new one
+}
+
+TEST(PhaseComparison, TinyUncoveredAreasAndOversizedOpeningsStayQuiet) {
+  const Item w = wall_item();
+  const State before = {storey({{w, "w"}, {window_item(2, 1.0, 2.0), "f"}})};
+  const State nudged = {storey({{w, "w"}, {window_item(2, 1.0, 2.0 + 0.5e-8, 0.9, 1.2), "f"}})};
+  for (const auto& r : compare_phases(before, nudged).rows) EXPECT_FALSE(r.wall_work);
+
+  const State crowded = {storey({{w, "w"}, {window_item(2, 0, 5, 0, 2.5), "f"}, {window_item(3, 0, 5, 0, 2.5), "g"}})};
+  const auto c = compare_phases(crowded, crowded);
+  EXPECT_EQ(c.rows[0].item.id, 1u);
+  EXPECT_EQ(c.rows[0].volume, 0.0);
+}
+
+TEST(PhaseComparison, ALaterDuplicateTokenReplacesTheEarlierAndRowsSortByStoreyPhaseId) {
+  Item first = wall_item();
+  Item second = wall_item();
+  second.id = 7;
+  const State before = {storey({{first, "w"}, {second, "w"}})};
+  const State after = {storey({{second, "w"}})};
+  const auto c = compare_phases(before, after);
+  ASSERT_EQ(c.rows.size(), 1u);
+  EXPECT_EQ(c.rows[0].item.id, 7u);
+
+  Item a = wall_item(), b = wall_item();
+  a.id = 9;
+  b.id = 3;
+  const State two = {storey({{a, "a"}}), storey({{b, "b"}}, "S1", 3)};
+  const auto moved = compare_phases(two, {storey({{a, "b"}}), storey({{b, "a"}}, "S1", 3)});
+  const std::vector<std::size_t> storeys = {0, 0, 0, 1, 1, 1};
+  std::vector<std::size_t> got;
+  for (const auto& r : moved.rows) got.push_back(r.storey);
+  EXPECT_EQ(got, storeys);
+  EXPECT_EQ(moved.rows[1].phase, 1);
+  EXPECT_EQ(moved.rows[2].phase, 2);
+}
+
+}  // namespace
+}  // namespace ortval::phasen
