@@ -7,6 +7,7 @@
 #include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
 #include "ortval-plan/src/aufmass/observation.hpp"
 #include "ortval-plan/src/gliederung/rules.hpp"
+#include "ortval-plan/src/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/raeume/aenderung/sketch_check.hpp"
 
 namespace ortval::raeume {
@@ -15,8 +16,6 @@ grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old
                                                       const gebaeude::Model& old_model,
                                                       const gebaeude::Items& new_items,
                                                       gebaeude::Model model) {
-  (void)old_items;  // the room book's synchronisation reads both lists
-  (void)new_items;
   namespace json = grundlage::json;
   // Links are checked whenever there are any: their own sources may have changed.
   if (!model.cuts.empty())
