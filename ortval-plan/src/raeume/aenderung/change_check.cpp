@@ -32,6 +32,7 @@ grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old
     if (auto r = analyse::folgen::verify_results(model.results); !r) return std::unexpected(r.error());
   if (!json::equal(old_model.sources, model.sources))
     if (auto r = aufmass::belege::check_evidence_report(model.sources); !r) return std::unexpected(r.error());
+  sync_room_book(old_items, old_model, new_items, model);
   return model;
 }
 
