@@ -20,8 +20,11 @@ grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old
   // Links are checked whenever there are any: their own sources may have changed.
   if (!model.cuts.empty())
     if (auto r = agent::validate_links(model); !r) return std::unexpected(r.error());
-  if (!json::equal(old_model.sketches, model.sketches))
+  if (!json::equal(old_model.sketches, model.sketches)) {
     if (auto r = check_profile_sketches(model.sketches, model); !r) return std::unexpected(r.error());
+  } else if (auto r = check_sketch_storey_refs(model.sketches, model); !r) {
+    return std::unexpected(r.error());
+  }
   if (auto r = gliederung::validate_project_structure(model.structure); !r) return std::unexpected(r.error());
   if (auto r = aufmass::check_field_book_list(model.survey); !r) return std::unexpected(r.error());
   // Unchanged sections passed when they were installed.
