@@ -56,11 +56,11 @@ void BM_detect_rooms(benchmark::State& state) {
 }
 BENCHMARK(BM_detect_rooms)->Unit(benchmark::kMillisecond);
 
-
 #ifdef ORTVAL_BENCH_CGAL
 void BM_cgal_arrangement_faces(benchmark::State& state) {
   for (auto _ : state)
-    benchmark::DoNotOptimize(fixtures::cgal_rooms::room_areas(fixtures::cgal_rooms::arrangement_of(storey())));
+    benchmark::DoNotOptimize(
+        fixtures::cgal_rooms::room_areas(fixtures::cgal_rooms::arrangement_of(storey())));
 }
 BENCHMARK(BM_cgal_arrangement_faces)->Unit(benchmark::kMillisecond);
 #endif
@@ -71,8 +71,12 @@ void BM_commit_one_wall_move(benchmark::State& state) {
   const auto rooms = raeume::rooms_of_storey(storey(), nullptr, 0);
   const auto keys = raeume::room_keys(model, 0, rooms);
   for (std::size_t k = 0; k < rooms.size(); ++k)
-    model.rooms.records.push_back({keys[k], keys[k], 0, {std::to_string(k + 1), "", "", 0, 0, ""},
-                                   raeume::RecordState::linked, rooms[k].area});
+    model.rooms.records.push_back({keys[k],
+                                   keys[k],
+                                   0,
+                                   {std::to_string(k + 1), "", "", 0, 0, ""},
+                                   raeume::RecordState::linked,
+                                   rooms[k].area});
   std::vector<Item> moved = storey();
   moved[0].a.y += 0.01;  // the first top wall leans a little: its room changes shape, keeps its key
   for (auto _ : state) {

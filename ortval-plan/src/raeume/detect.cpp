@@ -1,14 +1,17 @@
+#include "ortval-plan/src/raeume/rooms.hpp"
+
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
+#include "Grundlage/numbers/total_order.hpp"
 #include "ortval-plan/src/raeume/index/box_index.hpp"
-#include "ortval-plan/src/raeume/rooms.hpp"
 
 namespace ortval::raeume {
 namespace {
@@ -32,20 +35,27 @@ constexpr double corner_parallel_tol = 1e-10;
 constexpr double shortest_side = 1e-6;
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-double cross(Pt u, Pt v) { return u.x * v.y - u.y * v.x; }
-double dot(Pt u, Pt v) { return u.x * v.x + u.y * v.y; }
-Pt sub(Pt a, Pt b) { return {a.x - b.x, a.y - b.y}; }
-Pt add_scaled(Pt a, Pt d, double s) { return {a.x + d.x * s, a.y + d.y * s}; }
-Pt left_normal(Pt d) { return {-d.y, d.x}; }
+double cross(Pt u, Pt v) {
+  return u.x * v.y - u.y * v.x;
+}
+double dot(Pt u, Pt v) {
+  return u.x * v.x + u.y * v.y;
+}
+Pt sub(Pt a, Pt b) {
+  return {a.x - b.x, a.y - b.y};
+}
+Pt add_scaled(Pt a, Pt d, double s) {
+  return {a.x + d.x * s, a.y + d.y * s};
+}
+Pt left_normal(Pt d) {
+  return {-d.y, d.x};
+}
 double dist2(Pt a, Pt b) {
   const double dx = a.x - b.x, dy = a.y - b.y;
   return dx * dx + dy * dy;
 }
 
-std::int64_t total_key(double v) {
-  auto bits = std::bit_cast<std::int64_t>(v);
-  return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
-}
+using grundlage::numbers::total_order_key;
 
 // Squared distance from p to the segment a-b, the parameter clamped to the segment.
 double segment_dist2(Pt p, Pt a, Pt b) {
@@ -68,7 +78,8 @@ bool inside_even_odd(Pt p, const std::vector<Pt>& poly) {
 double signed_clearance(Pt p, const std::vector<Pt>& poly) {
   if (poly.empty()) return -inf;
   double best = inf;
-  for (std::size_t i = 0, n = poly.size(); i < n; ++i) best = std::min(best, segment_dist2(p, poly[i], poly[(i + 1) % n]));
+  for (std::size_t i = 0, n = poly.size(); i < n; ++i)
+    best = std::min(best, segment_dist2(p, poly[i], poly[(i + 1) % n]));
   return inside_even_odd(p, poly) ? best : -best;
 }
 
@@ -143,8 +154,13 @@ bool collect_axes(const std::vector<gebaeude::Item>& items, std::vector<AxisSegm
     for (double c : {it.a.x, it.a.y, it.b.x, it.b.y})
       if (!(std::abs(c) <= max_coordinate)) return false;
     if (!(it.thick > 0) || !std::isfinite(it.thick)) return false;
-    out.push_back({{0.0, length}, it.a, it.b, {(it.b.x - it.a.x) / length, (it.b.y - it.a.y) / length},
-                   length, it.thick * 0.5, it.id});
+    out.push_back({{0.0, length},
+                   it.a,
+                   it.b,
+                   {(it.b.x - it.a.x) / length, (it.b.y - it.a.y) / length},
+                   length,
+                   it.thick * 0.5,
+                   it.id});
   }
   return out.size() >= 3;
 }
@@ -172,8 +188,8 @@ bool split_axes(std::vector<AxisSegment>& segs) {
       AxisSegment& A = segs[e.item];
       AxisSegment& B = segs[j];
       const QueryBox ab = segment_box(A);
-      if (ab.min_x > qb.max_x + along_tol || qb.min_x > ab.max_x + along_tol || ab.min_y > qb.max_y + along_tol ||
-          qb.min_y > ab.max_y + along_tol)
+      if (ab.min_x > qb.max_x + along_tol || qb.min_x > ab.max_x + along_tol ||
+          ab.min_y > qb.max_y + along_tol || qb.min_y > ab.max_y + along_tol)
         return true;
       const Pt w = sub(B.a, A.a);
       const double c = cross(A.dir, B.dir);
@@ -193,7 +209,8 @@ bool split_axes(std::vector<AxisSegment>& segs) {
       } else {
         const double s = cross(w, B.dir) / c;
         const double t = cross(w, A.dir) / c;
-        if (s < -along_tol || t < -along_tol || s > A.length + along_tol || t > B.length + along_tol) return true;
+        if (s < -along_tol || t < -along_tol || s > A.length + along_tol || t > B.length + along_tol)
+          return true;
         put(A, s);
         put(B, t);
       }
@@ -217,13 +234,16 @@ struct Graph {
 bool build_edges(std::vector<AxisSegment>& segs, Graph& g) {
   NodeGrid grid;
   struct PairHash {
-    std::size_t operator()(std::uint64_t k) const { return std::hash<std::uint64_t>()(k * 0x9E3779B97F4A7C15ull); }
+    std::size_t operator()(std::uint64_t k) const {
+      return std::hash<std::uint64_t>()(k * 0x9E3779B97F4A7C15ull);
+    }
   };
   std::unordered_map<std::uint64_t, std::size_t, PairHash> by_pair;
   std::vector<AxisEdge> edges;
   for (AxisSegment& s : segs) {
-    std::sort(s.splits.begin(), s.splits.end(),
-              [](double l, double r) { return total_key(l) < total_key(r); });
+    std::sort(s.splits.begin(), s.splits.end(), [](double l, double r) {
+      return total_order_key(l) < total_order_key(r);
+    });
     std::vector<double> kept;
     for (double p : s.splits)
       if (kept.empty() || std::abs(p - kept.back()) > along_tol) kept.push_back(p);
@@ -247,8 +267,9 @@ bool build_edges(std::vector<AxisSegment>& segs, Graph& g) {
       prev = node;
     }
   }
-  std::sort(edges.begin(), edges.end(),
-            [](const AxisEdge& l, const AxisEdge& r) { return l.a != r.a ? l.a < r.a : l.b < r.b; });
+  std::sort(edges.begin(), edges.end(), [](const AxisEdge& l, const AxisEdge& r) {
+    return l.a != r.a ? l.a < r.a : l.b < r.b;
+  });
   g.nodes = std::move(grid.nodes);
   g.edges = std::move(edges);
   return true;
@@ -273,8 +294,9 @@ std::vector<std::size_t> link_half_edges(const Graph& g) {
   }
   std::vector<std::size_t> next(count);
   for (auto& list : out) {
-    std::sort(list.begin(), list.end(),
-              [&](std::size_t l, std::size_t r) { return total_key(angle[l]) < total_key(angle[r]); });
+    std::sort(list.begin(), list.end(), [&](std::size_t l, std::size_t r) {
+      return total_order_key(angle[l]) < total_order_key(angle[r]);
+    });
     const std::size_t n = list.size();
     for (std::size_t k = 0; k < n; ++k) next[list[k] ^ 1] = list[(k + n - 1) % n];
   }
@@ -362,23 +384,24 @@ bool check_faces(const Graph& g, std::vector<Candidate>& cands) {
   for (Candidate& c : cands) {
     const std::uint64_t n = c.polygon.size();
     bool broke = false, island = false;
-    const QueryEnd end = index::query_box_index<index::Strict>(ix, polygon_box(c.polygon), steps, [&](const IndexEntry& e) {
-      if (work < n) {
-        broke = true;
-        return false;
-      }
-      work -= n;
-      if (e.item < F) {
-        if (signed_clearance(cands[e.item].polygon.front(), c.polygon) > inside_tol) {
-          island = true;
-          return false;
-        }
-      } else if (signed_clearance(mids[e.item - F], c.polygon) > inside_tol) {
-        const AxisEdge& edge = g.edges[e.item - F];
-        c.inner_segments.push_back({g.nodes[edge.a], g.nodes[edge.b]});
-      }
-      return true;
-    });
+    const QueryEnd end =
+        index::query_box_index<index::Strict>(ix, polygon_box(c.polygon), steps, [&](const IndexEntry& e) {
+          if (work < n) {
+            broke = true;
+            return false;
+          }
+          work -= n;
+          if (e.item < F) {
+            if (signed_clearance(cands[e.item].polygon.front(), c.polygon) > inside_tol) {
+              island = true;
+              return false;
+            }
+          } else if (signed_clearance(mids[e.item - F], c.polygon) > inside_tol) {
+            const AxisEdge& edge = g.edges[e.item - F];
+            c.inner_segments.push_back({g.nodes[edge.a], g.nodes[edge.b]});
+          }
+          return true;
+        });
     if (broke || end == QueryEnd::budget_exhausted) return false;
     if (island) continue;
     const std::uint64_t cost = n * (n + c.inner_segments.size());
@@ -400,8 +423,8 @@ bool sides_clash(Pt a, Pt b, Pt c, Pt d) {
   const double d1 = cross(sub(b, a), sub(c, a)), d2 = cross(sub(b, a), sub(d, a));
   const double d3 = cross(sub(d, c), sub(a, c)), d4 = cross(sub(d, c), sub(b, c));
   if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
-  return segment_dist2(c, a, b) <= 1e-12 || segment_dist2(d, a, b) <= 1e-12 || segment_dist2(a, c, d) <= 1e-12 ||
-         segment_dist2(b, c, d) <= 1e-12;
+  return segment_dist2(c, a, b) <= 1e-12 || segment_dist2(d, a, b) <= 1e-12 ||
+         segment_dist2(a, c, d) <= 1e-12 || segment_dist2(b, c, d) <= 1e-12;
 }
 
 // The polygon on the inner faces of the walls, or none.
@@ -441,7 +464,8 @@ std::optional<std::vector<Pt>> inner_outline(const std::vector<Pt>& axis, const 
   const std::size_t m = poly.size();
   for (std::size_t i = 0; i < m; ++i) {
     const Pt a = poly[i], b = poly[(i + 1) % m];
-    if (!(signed_clearance(a, axis) > 0) || !(signed_clearance({(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}, axis) > 0))
+    if (!(signed_clearance(a, axis) > 0) ||
+        !(signed_clearance({(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}, axis) > 0))
       return std::nullopt;
   }
   for (std::size_t i = 0; i < m; ++i)
@@ -496,12 +520,13 @@ std::optional<Pt> label_point(const std::vector<Pt>& outline, const std::vector<
       const Pt a = outline[i], b = outline[(i + 1) % n];
       if ((y < a.y) != (y < b.y)) xs.push_back((y - a.y) * (b.x - a.x) / (b.y - a.y) + a.x);
     }
-    std::sort(xs.begin(), xs.end(), [](double l, double r) { return total_key(l) < total_key(r); });
+    std::sort(
+        xs.begin(), xs.end(), [](double l, double r) { return total_order_key(l) < total_order_key(r); });
     for (std::size_t k = 0; k + 1 < xs.size(); k += 2) try_point({(xs[k] + xs[k + 1]) * 0.5, y});
   };
   std::vector<double> ys;
   for (Pt p : outline) ys.push_back(p.y);
-  std::sort(ys.begin(), ys.end(), [](double l, double r) { return total_key(l) < total_key(r); });
+  std::sort(ys.begin(), ys.end(), [](double l, double r) { return total_order_key(l) < total_order_key(r); });
   double gap = -inf, gap_mid = ys.front();
   for (std::size_t k = 0; k + 1 < ys.size(); ++k)
     if (ys[k + 1] - ys[k] >= gap) {
@@ -594,9 +619,9 @@ std::vector<DetectedRoom> detect_rooms(const std::vector<gebaeude::Item>& items)
     rooms.push_back(std::move(r));
   }
   std::stable_sort(rooms.begin(), rooms.end(), [](const DetectedRoom& l, const DetectedRoom& r) {
-    const std::int64_t ly = total_key(l.label.y), ry = total_key(r.label.y);
+    const std::int64_t ly = total_order_key(l.label.y), ry = total_order_key(r.label.y);
     if (ly != ry) return ly < ry;
-    return total_key(l.label.x) < total_key(r.label.x);
+    return total_order_key(l.label.x) < total_order_key(r.label.x);
   });
   return rooms;
 }

@@ -9,15 +9,18 @@
 namespace {
 using namespace ortval::raeume::index;
 
-IndexEntry point(double x, double y, std::size_t item) { return {x, y, x, y, item}; }
+IndexEntry point(double x, double y, std::size_t item) {
+  return {x, y, x, y, item};
+}
 
 TEST(BoxIndex, EmptyAndSingleLeaf) {
   const BoxIndex empty = build_box_index({});
   EXPECT_TRUE(empty.nodes.empty());
   std::uint64_t budget = 5;
   int seen = 0;
-  EXPECT_EQ(query_box_index<Tolerant>(empty, {0, 0, 1, 1}, budget, [&](const IndexEntry&) { return ++seen, true; }),
-            QueryEnd::finished);
+  EXPECT_EQ(
+      query_box_index<Tolerant>(empty, {0, 0, 1, 1}, budget, [&](const IndexEntry&) { return ++seen, true; }),
+      QueryEnd::finished);
   EXPECT_EQ(budget, 5u);
   EXPECT_EQ(seen, 0);
 
@@ -27,7 +30,8 @@ TEST(BoxIndex, EmptyAndSingleLeaf) {
   ASSERT_EQ(leaf.nodes.size(), 1u);
   // A budget of exactly the cost finishes; one step less does not.
   budget = 9;
-  EXPECT_EQ(query_box_index<Tolerant>(leaf, {-1, -1, 3.5, 1}, budget, [&](const IndexEntry&) { return ++seen, true; }),
+  EXPECT_EQ(query_box_index<Tolerant>(
+                leaf, {-1, -1, 3.5, 1}, budget, [&](const IndexEntry&) { return ++seen, true; }),
             QueryEnd::finished);
   EXPECT_EQ(budget, 0u);
   EXPECT_EQ(seen, 4);
@@ -35,8 +39,9 @@ TEST(BoxIndex, EmptyAndSingleLeaf) {
   EXPECT_EQ(query_box_index<Tolerant>(leaf, {-1, -1, 3.5, 1}, budget, [](const IndexEntry&) { return true; }),
             QueryEnd::budget_exhausted);
   budget = 100;
-  EXPECT_EQ(query_box_index<Tolerant>(leaf, {-1, -1, 3.5, 1}, budget, [](const IndexEntry&) { return false; }),
-            QueryEnd::stopped);
+  EXPECT_EQ(
+      query_box_index<Tolerant>(leaf, {-1, -1, 3.5, 1}, budget, [](const IndexEntry&) { return false; }),
+      QueryEnd::stopped);
 }
 
 TEST(BoxIndex, ToleranceAndStrictness) {
@@ -55,7 +60,8 @@ TEST(BoxIndex, AgreesWithScan) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> u(0, 100);
   std::vector<IndexEntry> entries;
-  for (std::size_t i = 0; i < 500; ++i) entries.push_back(point(i < 200 ? 5.0 : u(rng), i < 200 ? 5.0 : u(rng), i));
+  for (std::size_t i = 0; i < 500; ++i)
+    entries.push_back(point(i < 200 ? 5.0 : u(rng), i < 200 ? 5.0 : u(rng), i));
   const BoxIndex ix = build_box_index(entries);
   for (const IndexNode& n : ix.nodes) {
     EXPECT_GT(n.end, n.first);
@@ -66,7 +72,8 @@ TEST(BoxIndex, AgreesWithScan) {
     const QueryBox box{x, y, x + 20, y + 20};
     std::vector<std::size_t> got, want;
     std::uint64_t budget = 1000000;
-    ASSERT_EQ(query_box_index<Strict>(ix, box, budget, [&](const IndexEntry& e) { return got.push_back(e.item), true; }),
+    ASSERT_EQ(query_box_index<Strict>(
+                  ix, box, budget, [&](const IndexEntry& e) { return got.push_back(e.item), true; }),
               QueryEnd::finished);
     for (const IndexEntry& e : entries)
       if (Strict::meets(box, e.min_x, e.min_y, e.max_x, e.max_y)) want.push_back(e.item);

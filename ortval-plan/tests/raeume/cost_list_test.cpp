@@ -38,25 +38,34 @@ TEST(CostList, FilesAndQuoting) {
        .thickness = 0.2,
        .group = QuantityGroup::WallLayers,
        .nr = 1},
-      {.key = "open/9", .label = "Fenster", .unit = "Stk.", .quantity = 1, .group = QuantityGroup::Openings, .nr = 9},
+      {.key = "open/9",
+       .label = "Fenster",
+       .unit = "Stk.",
+       .quantity = 1,
+       .group = QuantityGroup::Openings,
+       .nr = 9},
   };
   auto files = export_cost_list(qs, costs, model);
   ASSERT_TRUE(files);
-  EXPECT_EQ((*files)[0].bytes,
-            bom_header +
-                "Wandschichten;\"EG\";1;\"Ziegel \"\"NF\"\"\";m³;1,80000;2,25000;2,50000;12,50000;\"EUR\";28,13000;"
-                "\"'=Angebot \"\"A\"\"\";\"2024-05-02\";\"layer/1\";\"3 = 2,25000 m² | 4 = 3,00000 m²\";\"200 mm\"\r\n"
-                "Öffnungen;\"EG\";9;\"Fenster\";Stk.;1,00000;1,00000;0,00000;offen;\"EUR\";;\"\";\"\";\"open/9\";\"\";\"\"\r\n");
+  EXPECT_EQ(
+      (*files)[0].bytes,
+      bom_header +
+          "Wandschichten;\"EG\";1;\"Ziegel \"\"NF\"\"\";m³;1,80000;2,25000;2,50000;12,50000;\"EUR\";28,13000;"
+          "\"'=Angebot \"\"A\"\"\";\"2024-05-02\";\"layer/1\";\"3 = 2,25000 m² | 4 = 3,00000 m²\";\"200 "
+          "mm\"\r\n"
+          "Öffnungen;\"EG\";9;\"Fenster\";Stk.;1,00000;1,00000;0,00000;offen;\"EUR\";;\"\";\"\";\"open/"
+          "9\";\"\";\"\"\r\n");
 
   // An independent CSV reader sees 16 cells per line and the texts as written.
   const std::string path = ::testing::TempDir() + "Kosten.csv";
   std::ofstream(path, std::ios::binary) << (*files)[0].bytes;
   const std::string script = ::testing::TempDir() + "kosten.py";
-  std::ofstream(script) << "import csv,sys\n"
-                           "rows=list(csv.reader(open(sys.argv[1],encoding='utf-8-sig',newline=''),delimiter=';'))\n"
-                           "ok=len(rows)==3 and all(len(r)==16 for r in rows) and rows[1][3]=='Ziegel \"NF\"'"
-                           " and rows[1][11]==\"'=Angebot \\\"A\\\"\" and rows[2][10]==''\n"
-                           "sys.exit(0 if ok else 1)\n";
+  std::ofstream(script)
+      << "import csv,sys\n"
+         "rows=list(csv.reader(open(sys.argv[1],encoding='utf-8-sig',newline=''),delimiter=';'))\n"
+         "ok=len(rows)==3 and all(len(r)==16 for r in rows) and rows[1][3]=='Ziegel \"NF\"'"
+         " and rows[1][11]==\"'=Angebot \\\"A\\\"\" and rows[2][10]==''\n"
+         "sys.exit(0 if ok else 1)\n";
   EXPECT_EQ(std::system(("/usr/bin/python3 " + script + " " + path).c_str()), 0);
 
   costs.rates["layer/1"].currency = "EURO";
@@ -69,7 +78,9 @@ TEST(CostList, TotalsPerCurrency) {
   Costs costs;
   costs.rates["a"] = {10, "EUR", "2024-05-02", "Angebot", 0};
   costs.rates["b"] = {3, "CHF", "2024-05-02", "Offerte", 0};
-  const std::vector<Quantity> qs{{.key = "a", .quantity = 2}, {.key = "b", .quantity = 1}, {.key = "c", .quantity = 1},
+  const std::vector<Quantity> qs{{.key = "a", .quantity = 2},
+                                 {.key = "b", .quantity = 1},
+                                 {.key = "c", .quantity = 1},
                                  {.key = "a", .quantity = 1, .group = QuantityGroup::Openings}};
   const CostTotals t = cost_totals(qs, costs, QuantityGroup::WallLayers);
   EXPECT_EQ(t.open, 1u);

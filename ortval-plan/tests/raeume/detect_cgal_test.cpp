@@ -16,7 +16,8 @@ TEST(RoomDetectionOracle, AgreesWithArrangementOnRandomPlans) {
     for (const auto& r : raeume::detect_rooms(items)) got.push_back(raeume::signed_polygon_area(r.axis));
     std::sort(got.begin(), got.end());
     ASSERT_EQ(got.size(), want.size()) << "plan " << plan;
-    for (std::size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-9 * want[k]) << "plan " << plan;
+    for (std::size_t k = 0; k < got.size(); ++k)
+      EXPECT_NEAR(got[k], want[k], 1e-9 * want[k]) << "plan " << plan;
   }
 }
 

@@ -32,8 +32,10 @@ Item wall(std::uint32_t id, Pt a, Pt b, double thick = 0.2) {
 
 // Walls ids first … first + 3 corner to corner around the rectangle.
 std::vector<Item> rect(std::uint32_t first, double x0, double y0, double x1, double y1, double thick = 0.2) {
-  return {wall(first, {x0, y0}, {x1, y0}, thick), wall(first + 1, {x1, y0}, {x1, y1}, thick),
-          wall(first + 2, {x1, y1}, {x0, y1}, thick), wall(first + 3, {x0, y1}, {x0, y0}, thick)};
+  return {wall(first, {x0, y0}, {x1, y0}, thick),
+          wall(first + 1, {x1, y0}, {x1, y1}, thick),
+          wall(first + 2, {x1, y1}, {x0, y1}, thick),
+          wall(first + 3, {x0, y1}, {x0, y0}, thick)};
 }
 
 std::vector<Item> joined(std::vector<Item> a, const std::vector<Item>& b) {
@@ -132,7 +134,8 @@ TEST(RoomDetection, LooseWallsIslandsAndCorners) {
 TEST(RoomDetection, LabelOfAnLShape) {
   const std::vector<Pt> pts{{0, 0}, {6, 0}, {6, 2}, {2, 2}, {2, 6}, {0, 6}};
   std::vector<Item> items;
-  for (std::size_t i = 0; i < pts.size(); ++i) items.push_back(wall(std::uint32_t(i + 1), pts[i], pts[(i + 1) % 6], 0.1));
+  for (std::size_t i = 0; i < pts.size(); ++i)
+    items.push_back(wall(std::uint32_t(i + 1), pts[i], pts[(i + 1) % 6], 0.1));
   const auto r = detect_rooms(items);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_TRUE(inside(r[0].label, r[0].outline));

@@ -15,8 +15,12 @@ using raeume::SelectionKind;
 
 // Three rooms side by side, 4 m wide.
 Items three_rooms() {
-  Items out{wall(1, {0, 0}, {12, 0}), wall(2, {12, 4}, {0, 4}), wall(3, {0, 0}, {0, 4}),
-            wall(4, {4, 0}, {4, 4}), wall(5, {8, 0}, {8, 4}), wall(6, {12, 0}, {12, 4})};
+  Items out{wall(1, {0, 0}, {12, 0}),
+            wall(2, {12, 4}, {0, 4}),
+            wall(3, {0, 0}, {0, 4}),
+            wall(4, {4, 0}, {4, 4}),
+            wall(5, {8, 0}, {8, 4}),
+            wall(6, {12, 0}, {12, 4})};
   return out;
 }
 
@@ -67,8 +71,8 @@ TEST(RoomData, ProposalsApplyAndGuard) {
 TEST(RoomData, ReviewRecordsAreAssignedOrArchived) {
   const Items items = three_rooms();
   gebaeude::Model model;
-  model.rooms.records.push_back({"room/0/9-8-7/1", "room/0/9-8-7/1", 0, {"A1", "Flur", "", 0, 0, ""},
-                                 RecordState::review, 12});
+  model.rooms.records.push_back(
+      {"room/0/9-8-7/1", "room/0/9-8-7/1", 0, {"A1", "Flur", "", 0, 0, ""}, RecordState::review, 12});
   raeume::RoomDataState s;
   raeume::open_room_data(s, items, model);
   ASSERT_EQ(s.selection, (raeume::RoomSelection{SelectionKind::record, 0}));

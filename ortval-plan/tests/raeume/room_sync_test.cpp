@@ -17,8 +17,13 @@ using raeume::RecordState;
 
 // Two rooms 5 × 4 side by side: walls 1 … 4 and 5 … 7 (the right room shares wall 2).
 Items two_rooms() {
-  return {wall(1, {0, 0}, {5, 0}), wall(2, {5, 0}, {5, 4}), wall(3, {5, 4}, {0, 4}), wall(4, {0, 4}, {0, 0}),
-          wall(5, {5, 0}, {10, 0}), wall(6, {10, 0}, {10, 4}), wall(7, {10, 4}, {5, 4})};
+  return {wall(1, {0, 0}, {5, 0}),
+          wall(2, {5, 0}, {5, 4}),
+          wall(3, {5, 4}, {0, 4}),
+          wall(4, {0, 4}, {0, 0}),
+          wall(5, {5, 0}, {10, 0}),
+          wall(6, {10, 0}, {10, 4}),
+          wall(7, {10, 4}, {5, 4})};
 }
 
 // A model without house whose book links one record to every room of the items.
@@ -139,7 +144,10 @@ TEST(RoomBook, AreaTextAndBookCheck) {
   };
   const Case cases[] = {
       {"valid", with([](Rs&) {})},
-      {"too many", with([](Rs& r) { const Record x = r[0]; r.resize(20001, x); })},
+      {"too many", with([](Rs& r) {
+         const Record x = r[0];
+         r.resize(20001, x);
+       })},
       {"name with blank", with([](Rs& r) { r[1].info.name = " Bad"; })},
       {"no number", with([](Rs& r) { r[1].info.number.clear(); })},
       {"target", with([](Rs& r) { r[1].info.target = -1; })},
@@ -149,7 +157,8 @@ TEST(RoomBook, AreaTextAndBookCheck) {
       {"number twice", with([](Rs& r) { r[1].info.number = "1"; })},
       {"storey gone", with([](Rs& r) { r[1].ix = 3; })},
       {"key not found", with([](Rs& r) { r[1].key = "room/0/1-2/1"; })},
-      {"review may name anything", with([](Rs& r) { r[1].key = "room/0/1-2/1", r[1].state = RecordState::review; })},
+      {"review may name anything",
+       with([](Rs& r) { r[1].key = "room/0/1-2/1", r[1].state = RecordState::review; })},
   };
   const std::string want[] = {
       "ok",

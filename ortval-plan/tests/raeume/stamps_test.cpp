@@ -20,7 +20,8 @@ TEST(RoomStamps, CandidateTest) {
   const std::vector<ScreenPoint> ell{{0, 0}, {200, 0}, {200, 40}, {60, 40}, {60, 100}, {0, 100}};
   EXPECT_FALSE(try_place_room_stamp(40, 30, visible, {}, ell, 100, 50));  // crosses the inner corner
   EXPECT_TRUE(try_place_room_stamp(40, 30, visible, {}, ell, 130, 20));
-  EXPECT_FALSE(try_place_room_stamp(40, 30, visible, {}, ell, 130, 23));  // the margin reaches the side y = 40
+  EXPECT_FALSE(
+      try_place_room_stamp(40, 30, visible, {}, ell, 130, 23));  // the margin reaches the side y = 40
 }
 
 TEST(RoomStamps, OrderOfPlaces) {

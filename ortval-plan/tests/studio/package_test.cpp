@@ -51,8 +51,12 @@ TEST(PackageFolders, RefusedAndIncomplete) {
     std::string folder;
     std::vector<PackageFile> files;
   };
-  const Case cases[] = {{"", {{"a", "1"}}},      {"..", {{"a", "1"}}},       {"a/b", {{"a", "1"}}},
-                        {"Kosten", {}},          {"Kosten", {{"x/y", "1"}}}, {"Kosten", {{"A.txt", "1"}, {"a.TXT", "2"}}},
+  const Case cases[] = {{"", {{"a", "1"}}},
+                        {"..", {{"a", "1"}}},
+                        {"a/b", {{"a", "1"}}},
+                        {"Kosten", {}},
+                        {"Kosten", {{"x/y", "1"}}},
+                        {"Kosten", {{"A.txt", "1"}, {"a.TXT", "2"}}},
                         {"Kosten", {{".", "1"}}}};
   for (const Case& c : cases) {
     auto r = publish_file_package(parent.string(), c.folder, c.files);

@@ -37,9 +37,18 @@ struct Frames {
 
 // Four rooms of 4 m in a square of 8 m: outer walls 1 … 8 in pieces, inner walls 9 … 12.
 gebaeude::Items four_rooms() {
-  return {wall(1, {0, 0}, {4, 0}), wall(2, {4, 0}, {8, 0}), wall(3, {8, 0}, {8, 4}), wall(4, {8, 4}, {8, 8}),
-          wall(5, {8, 8}, {4, 8}), wall(6, {4, 8}, {0, 8}), wall(7, {0, 8}, {0, 4}), wall(8, {0, 4}, {0, 0}),
-          wall(9, {4, 0}, {4, 4}), wall(10, {4, 4}, {4, 8}), wall(11, {0, 4}, {4, 4}), wall(12, {4, 4}, {8, 4})};
+  return {wall(1, {0, 0}, {4, 0}),
+          wall(2, {4, 0}, {8, 0}),
+          wall(3, {8, 0}, {8, 4}),
+          wall(4, {8, 4}, {8, 8}),
+          wall(5, {8, 8}, {4, 8}),
+          wall(6, {4, 8}, {0, 8}),
+          wall(7, {0, 8}, {0, 4}),
+          wall(8, {0, 4}, {0, 0}),
+          wall(9, {4, 0}, {4, 4}),
+          wall(10, {4, 4}, {4, 8}),
+          wall(11, {0, 4}, {4, 4}),
+          wall(12, {4, 4}, {8, 4})};
 }
 
 const raeume::Record* record_named(const app::EditorState& s, const std::string& name) {

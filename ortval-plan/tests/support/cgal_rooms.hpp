@@ -100,7 +100,8 @@ inline std::vector<gebaeude::Item> random_walls(std::mt19937& rng) {
     if (u(rng) < 0.1) {
       const gebaeude::Pt m{(out[k].a.x + out[k].b.x) / 2, (out[k].a.y + out[k].b.y) / 2};
       const bool horizontal = out[k].a.y == out[k].b.y;
-      out.push_back(wall(id++, m, horizontal ? gebaeude::Pt{m.x, m.y + 0.5} : gebaeude::Pt{m.x + 0.5, m.y}, 0.1));
+      out.push_back(
+          wall(id++, m, horizontal ? gebaeude::Pt{m.x, m.y + 0.5} : gebaeude::Pt{m.x + 0.5, m.y}, 0.1));
     }
   }
   return out;

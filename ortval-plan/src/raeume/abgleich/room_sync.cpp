@@ -51,7 +51,8 @@ bool storey_unchanged(const Items* old_list, const Items& now, const Model& old_
   if (old_model.identities == model.identities) return true;
   if (storey_token(old_model, n) != storey_token(model, n)) return false;
   for (const gebaeude::Item& it : now)
-    if (it.kind == gebaeude::Kind::wall && item_token(old_model, it.id) != item_token(model, it.id)) return false;
+    if (it.kind == gebaeude::Kind::wall && item_token(old_model, it.id) != item_token(model, it.id))
+      return false;
   return true;
 }
 
@@ -68,7 +69,8 @@ bool on_outline(Pt p, const std::vector<Pt>& outline) {
 // The new room has the old room's place and shape.
 bool fits(const DetectedRoom& now, const DetectedRoom& old) {
   if (now.inner != old.inner) return false;
-  if (!(std::abs(std::abs(signed_polygon_area(now.outline)) - std::abs(signed_polygon_area(old.outline))) < 1e-5))
+  if (!(std::abs(std::abs(signed_polygon_area(now.outline)) - std::abs(signed_polygon_area(old.outline))) <
+        1e-5))
     return false;
   for (Pt p : old.outline)
     if (!on_outline(p, now.outline)) return false;
@@ -77,7 +79,8 @@ bool fits(const DetectedRoom& now, const DetectedRoom& old) {
   return true;
 }
 
-void sync_storey(const Items* old_list, const Model& old_model, const Items& now, Model& model, std::uint64_t n) {
+void sync_storey(const Items* old_list, const Model& old_model, const Items& now, Model& model,
+                 std::uint64_t n) {
   auto& records = model.rooms.records;
   const std::vector<DetectedRoom> rooms = rooms_of_storey(now, model.house ? &*model.house : nullptr, n);
   const std::vector<std::string> keys = room_keys(model, n, rooms);
@@ -171,7 +174,8 @@ std::vector<DetectedRoom> rooms_of_storey(const Items& items, const gebaeude::Ho
   const auto box = storey_stair_opening(*house, n);
   if (!box) return rooms;
   for (DetectedRoom& r : rooms)
-    r.area = std::max(0.0, r.area - clipped_polygon_area(r.outline, box->min_x, box->min_y, box->max_x, box->max_y));
+    r.area = std::max(
+        0.0, r.area - clipped_polygon_area(r.outline, box->min_x, box->min_y, box->max_x, box->max_y));
   return rooms;
 }
 
@@ -235,7 +239,8 @@ grundlage::Result<void> validate_room_book(const std::vector<Record>& records, c
       const auto rooms = rooms_of_storey(*list, model.house ? &*model.house : nullptr, r.ix);
       for (std::string& k : room_keys(model, r.ix, rooms)) it->second.insert(std::move(k));
     }
-    if (!it->second.contains(r.key)) return fail("Ein Raumstempel verweist auf eine nicht vorhandene Kontur.");
+    if (!it->second.contains(r.key))
+      return fail("Ein Raumstempel verweist auf eine nicht vorhandene Kontur.");
   }
   return {};
 }

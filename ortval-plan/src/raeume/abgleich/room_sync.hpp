@@ -20,7 +20,8 @@ inline constexpr std::size_t max_room_book_records = 20000;
 
 // "room/{storey token}/{wall tokens joined by -}/{count}", one per room in order; count tells rooms with
 // the same walls apart.
-std::vector<std::string> room_keys(const Model& model, std::uint64_t storey, const std::vector<DetectedRoom>& rooms);
+std::vector<std::string> room_keys(const Model& model, std::uint64_t storey,
+                                   const std::vector<DetectedRoom>& rooms);
 
 // The opening cut into storey n's slab by the first stair that leads up to it; none for storey 0.
 std::optional<bezug::Box> storey_stair_opening(const gebaeude::House& house, std::uint64_t n);

@@ -1,18 +1,15 @@
 #include "ortval-plan/src/raeume/index/box_index.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
+
+#include "Grundlage/numbers/total_order.hpp"
 
 namespace ortval::raeume::index {
 namespace {
 
-// The total order of doubles as a signed integer key.
-std::int64_t total_key(double v) {
-  auto bits = std::bit_cast<std::int64_t>(v);
-  return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
-}
+using grundlage::numbers::total_order_key;
 
 void build(BoxIndex& ix, std::size_t first, std::size_t end) {
   constexpr double inf = std::numeric_limits<double>::infinity();
@@ -30,12 +27,12 @@ void build(BoxIndex& ix, std::size_t first, std::size_t end) {
   if (count > leaf_size) {
     const bool along_x = node.max_x - node.min_x >= node.max_y - node.min_y;
     const std::size_t mid = first + count / 2;
-    auto key = [along_x](const IndexEntry& x) {
-      return along_x ? x.min_x + x.max_x : x.min_y + x.max_y;
-    };
-    std::nth_element(ix.entries.begin() + std::ptrdiff_t(first), ix.entries.begin() + std::ptrdiff_t(mid),
-                     ix.entries.begin() + std::ptrdiff_t(end), [&](const IndexEntry& l, const IndexEntry& r) {
-                       const std::int64_t kl = total_key(key(l)), kr = total_key(key(r));
+    auto key = [along_x](const IndexEntry& x) { return along_x ? x.min_x + x.max_x : x.min_y + x.max_y; };
+    std::nth_element(ix.entries.begin() + std::ptrdiff_t(first),
+                     ix.entries.begin() + std::ptrdiff_t(mid),
+                     ix.entries.begin() + std::ptrdiff_t(end),
+                     [&](const IndexEntry& l, const IndexEntry& r) {
+                       const std::int64_t kl = total_order_key(key(l)), kr = total_order_key(key(r));
                        return kl != kr ? kl < kr : l.item < r.item;
                      });
     build(ix, first, mid);

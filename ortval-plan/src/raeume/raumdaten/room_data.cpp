@@ -17,9 +17,13 @@ std::string proposed_number(std::size_t n) {
   return "R " + digits;
 }
 
-bool same_info(const Info& a, const Info& b) { return a == b; }
+bool same_info(const Info& a, const Info& b) {
+  return a == b;
+}
 
-std::string trimmed(const std::string& s) { return std::string(grundlage::text::trim_white_space(s)); }
+std::string trimmed(const std::string& s) {
+  return std::string(grundlage::text::trim_white_space(s));
+}
 
 }  // namespace
 
@@ -79,7 +83,8 @@ bool has_unsaved_input(const RoomDataState& s) {
   return s.editor_open && (!same_info(s.edited, s.loaded) || s.chosen_room.has_value());
 }
 
-void select_room_entry(RoomDataState& s, SelectionKind kind, std::size_t index, const gebaeude::Model& model) {
+void select_room_entry(RoomDataState& s, SelectionKind kind, std::size_t index,
+                       const gebaeude::Model& model) {
   const RoomSelection next{kind, index};
   if (has_unsaved_input(s) && s.selection != next) {
     s.status = "Erst übernehmen oder die Eingaben zurücksetzen.";

@@ -18,11 +18,15 @@ bool meets(const StampBox& a, const StampBox& b) {
   return a.min_x <= b.max_x && b.min_x <= a.max_x && a.min_y <= b.max_y && b.min_y <= a.max_y;
 }
 
-StampBox grown(StampBox b, float d) { return {b.min_x - d, b.min_y - d, b.max_x + d, b.max_y + d}; }
+StampBox grown(StampBox b, float d) {
+  return {b.min_x - d, b.min_y - d, b.max_x + d, b.max_y + d};
+}
 
 StampBox box_of(std::initializer_list<ScreenPoint> pts) {
-  StampBox b{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-             -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+  StampBox b{std::numeric_limits<float>::infinity(),
+             std::numeric_limits<float>::infinity(),
+             -std::numeric_limits<float>::infinity(),
+             -std::numeric_limits<float>::infinity()};
   for (ScreenPoint p : pts) {
     b.min_x = std::min(b.min_x, p.x);
     b.min_y = std::min(b.min_y, p.y);
@@ -32,7 +36,9 @@ StampBox box_of(std::initializer_list<ScreenPoint> pts) {
   return b;
 }
 
-StampBox square(ScreenPoint c, float half) { return {c.x - half, c.y - half, c.x + half, c.y + half}; }
+StampBox square(ScreenPoint c, float half) {
+  return {c.x - half, c.y - half, c.x + half, c.y + half};
+}
 
 // The side P→Q meets the box: the parameter ranges of its x and y bands overlap.
 bool side_meets(ScreenPoint p, ScreenPoint q, const StampBox& b) {
@@ -75,11 +81,14 @@ struct Line {
   float width{}, height{};
 };
 
-constexpr ImU32 rgb(unsigned r, unsigned g, unsigned b, unsigned a = 255) { return r | g << 8 | b << 16 | a << 24; }
+constexpr ImU32 rgb(unsigned r, unsigned g, unsigned b, unsigned a = 255) {
+  return r | g << 8 | b << 16 | a << 24;
+}
 
 }  // namespace
 
-std::vector<StampBox> stamp_obstacles(const gebaeude::Items& items, float ox, float oy, float s, const StampBox& clip) {
+std::vector<StampBox> stamp_obstacles(const gebaeude::Items& items, float ox, float oy, float s,
+                                      const StampBox& clip) {
   std::vector<StampBox> out;
   auto put = [&](StampBox b) {
     if (meets(b, clip)) out.push_back(b);
@@ -89,34 +98,47 @@ std::vector<StampBox> stamp_obstacles(const gebaeude::Items& items, float ox, fl
     const ScreenPoint b{float(it.b.x) * s + ox, float(it.b.y) * s + oy};
     const StampBox ab = box_of({a, b});
     switch (it.kind) {
-      case Kind::wall: break;
-      case Kind::line: put(grown(ab, 3)); break;
-      case Kind::circle: put(square(a, std::hypot(b.x - a.x, b.y - a.y) + 3)); break;
+      case Kind::wall:
+        break;
+      case Kind::line:
+        put(grown(ab, 3));
+        break;
+      case Kind::circle:
+        put(square(a, std::hypot(b.x - a.x, b.y - a.y) + 3));
+        break;
       case Kind::door: {
         const ScreenPoint n{-(b.y - a.y), b.x - a.x};
         put(grown(box_of({a, b, {a.x + n.x, a.y + n.y}, {b.x + n.x, b.y + n.y}}), 3));
         break;
       }
-      case Kind::window: put(grown(ab, float(it.thick) * s * 0.5f + 3)); break;
+      case Kind::window:
+        put(grown(ab, float(it.thick) * s * 0.5f + 3));
+        break;
       case Kind::dim: {
         const ScreenPoint m{(ab.min_x + ab.max_x) / 2, (ab.min_y + ab.max_y) / 2};
         put({m.x - 40, m.y - 22, m.x + 40, m.y + 22});
         put(grown(ab, 7));
         break;
       }
-      case Kind::light: put(square(a, std::max(0.12f * s, 7.0f) + 5)); break;
-      case Kind::air: put(square(a, std::max(0.15f * s, 7.0f) + 5)); break;
+      case Kind::light:
+        put(square(a, std::max(0.12f * s, 7.0f) + 5));
+        break;
+      case Kind::air:
+        put(square(a, std::max(0.15f * s, 7.0f) + 5));
+        break;
     }
   }
   return out;
 }
 
-std::optional<StampBox> try_place_room_stamp(float w, float h, const StampBox& v, const std::vector<StampBox>& obstacles,
+std::optional<StampBox> try_place_room_stamp(float w, float h, const StampBox& v,
+                                             const std::vector<StampBox>& obstacles,
                                              const std::vector<ScreenPoint>& outline, float cx, float cy) {
   cx = std::round(cx);
   cy = std::round(cy);
   const StampBox test{cx - w / 2 - 2.5f, cy - h / 2 - 2.5f, cx + w / 2 + 2.5f, cy + h / 2 + 2.5f};
-  if (test.min_x < v.min_x || test.min_y < v.min_y || test.max_x > v.max_x || test.max_y > v.max_y) return std::nullopt;
+  if (test.min_x < v.min_x || test.min_y < v.min_y || test.max_x > v.max_x || test.max_y > v.max_y)
+    return std::nullopt;
   for (const StampBox& o : obstacles)
     if (meets(test, o)) return std::nullopt;
   for (std::size_t i = 0, n = outline.size(); i < n; ++i)
@@ -125,8 +147,10 @@ std::optional<StampBox> try_place_room_stamp(float w, float h, const StampBox& v
   return StampBox{cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
 }
 
-std::optional<StampBox> place_room_stamp(float w, float h, const StampBox& v, const std::vector<StampBox>& obstacles,
-                                         const std::vector<ScreenPoint>& outline, float lx, float ly, float e) {
+std::optional<StampBox> place_room_stamp(float w, float h, const StampBox& v,
+                                         const std::vector<StampBox>& obstacles,
+                                         const std::vector<ScreenPoint>& outline, float lx, float ly,
+                                         float e) {
   const float dy = h / 2 + 19 + e, dx = w / 2 + 20 + e;
   const ScreenPoint first[] = {{lx, ly}, {lx, ly - dy}, {lx, ly + dy}, {lx - dx, ly}, {lx + dx, ly}};
   for (ScreenPoint c : first)
@@ -163,15 +187,19 @@ void paint_room_stamps(ImDrawList* p, const std::vector<DetectedRoom>& rooms, co
     const DetectedRoom& room = rooms[i];
     if (room.outline.size() < 3) continue;
     std::vector<ScreenPoint> outline;
-    StampBox v{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-               -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    StampBox v{std::numeric_limits<float>::infinity(),
+               std::numeric_limits<float>::infinity(),
+               -std::numeric_limits<float>::infinity(),
+               -std::numeric_limits<float>::infinity()};
     for (const Pt& q : room.outline) {
       const ScreenPoint sp{float(q.x) * s + ox, float(q.y) * s + oy};
       outline.push_back(sp);
       v.min_x = std::min(v.min_x, sp.x), v.min_y = std::min(v.min_y, sp.y);
       v.max_x = std::max(v.max_x, sp.x), v.max_y = std::max(v.max_y, sp.y);
     }
-    v = {std::max(v.min_x, clip.min_x), std::max(v.min_y, clip.min_y), std::min(v.max_x, clip.max_x),
+    v = {std::max(v.min_x, clip.min_x),
+         std::max(v.min_y, clip.min_y),
+         std::min(v.max_x, clip.max_x),
          std::min(v.max_y, clip.max_y)};
     if (v.max_x - v.min_x < 10 || v.max_y - v.min_y < 20) continue;
     std::vector<StampBox> near;

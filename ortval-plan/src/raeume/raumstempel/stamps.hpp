@@ -22,8 +22,8 @@ struct ScreenPoint {
 };
 
 // The obstacle rectangles of the storey's symbols at the transform, those meeting the clip rectangle.
-std::vector<StampBox> stamp_obstacles(const gebaeude::Items& items, float origin_x, float origin_y, float scale,
-                                      const StampBox& clip);
+std::vector<StampBox> stamp_obstacles(const gebaeude::Items& items, float origin_x, float origin_y,
+                                      float scale, const StampBox& clip);
 
 // The stamp rectangle of a w × h stamp centred at (cx, cy) rounded to whole pixels, when its box grown by
 // 2.5 lies within the visible rectangle, meets no obstacle and no side of the outline, and its centre lies
@@ -36,10 +36,12 @@ std::optional<StampBox> try_place_room_stamp(float w, float h, const StampBox& v
 // it, then the grid point nearest the label; none when nothing is free. e is the extra distance of the moves.
 std::optional<StampBox> place_room_stamp(float w, float h, const StampBox& visible,
                                          const std::vector<StampBox>& obstacles,
-                                         const std::vector<ScreenPoint>& outline, float lx, float ly, float e);
+                                         const std::vector<ScreenPoint>& outline, float lx, float ly,
+                                         float e);
 
 // Paints the stamps of the active storey's rooms; the entries come from the model's room book.
-void paint_room_stamps(ImDrawList* painter, const std::vector<DetectedRoom>& rooms, const gebaeude::Items& items,
-                       const gebaeude::Model& model, float origin_x, float origin_y, float scale);
+void paint_room_stamps(ImDrawList* painter, const std::vector<DetectedRoom>& rooms,
+                       const gebaeude::Items& items, const gebaeude::Model& model, float origin_x,
+                       float origin_y, float scale);
 
 }  // namespace ortval::raeume

@@ -56,13 +56,14 @@ grundlage::Result<std::string> publish_file_package(const std::string& parent, c
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                       std::chrono::system_clock::now().time_since_epoch())
                       .count();
-  const std::string staging =
-      join(parent, ".ortval-P-" + std::to_string(::getpid()) + "-" + std::to_string(ns < 0 ? 0 : ns) +
-                       ".unvollstaendig");
+  const std::string staging = join(
+      parent,
+      ".ortval-P-" + std::to_string(::getpid()) + "-" + std::to_string(ns < 0 ? 0 : ns) + ".unvollstaendig");
   if (::mkdir(staging.c_str(), 0755) != 0)
     return fail(grundlage::system_error_text(errno, {}, grundlage::PathKind::folder));
   for (const PackageFile& f : files)
-    if (auto w = dateien::write_file_atomically(join(staging, f.name), f.bytes); !w) return std::unexpected(w.error());
+    if (auto w = dateien::write_file_atomically(join(staging, f.name), f.bytes); !w)
+      return std::unexpected(w.error());
   if (auto s = plattform::sync_folder(staging); !s) return fail(s.error());
 
   for (int i = 0; i < 1000; ++i) {

@@ -16,7 +16,8 @@ constexpr const char* quantity_note =
     "Die Wandschichten zeigen den gesamten aktuellen Modellstand, nicht ausschließlich neu errichtete Wände. "
     "Schichtvolumen einschließlich modellierter Stöße und Rücksprünge. Bei aktivierter Projektregel wird je "
     "betroffener Schicht für Öffnungen bis zur erfassten Grenze die Rechteckfläche mal Nennstärke zum "
-    "geometrischen Volumen addiert. Die Geometrie bleibt unverändert. Rückbau separat nach Wandachse. Beträge "
+    "geometrischen Volumen addiert. Die Geometrie bleibt unverändert. Rückbau separat nach Wandachse. "
+    "Beträge "
     "werden je Position auf zwei Dezimalstellen gerundet. Keine Währungsumrechnung. Ohne Preis bleibt der "
     "Betrag offen.";
 

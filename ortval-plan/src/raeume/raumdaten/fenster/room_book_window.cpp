@@ -19,7 +19,8 @@ bool text_field(const char* label, std::string& text, std::size_t limit) {
   char buf[256] = {};
   std::snprintf(buf, sizeof buf, "%s", text.c_str());
   ImGui::TextUnformatted(label);
-  const bool changed = ImGui::InputText((std::string("##") + label).c_str(), buf, std::min<std::size_t>(sizeof buf, limit * 4 + 1));
+  const bool changed = ImGui::InputText(
+      (std::string("##") + label).c_str(), buf, std::min<std::size_t>(sizeof buf, limit * 4 + 1));
   if (changed) text = buf;
   return changed;
 }
@@ -43,7 +44,8 @@ void draw_list(app::EditorState& s, RoomDataState& d) {
     if (!heading) ImGui::TextColored(grey, "Ohne Raum");
     heading = true;
     const bool selected = d.selection == RoomSelection{SelectionKind::record, i};
-    const std::string line = record_title(records[i]) + (records[i].state == RecordState::archived ? "  (abgelegt)" : "");
+    const std::string line =
+        record_title(records[i]) + (records[i].state == RecordState::archived ? "  (abgelegt)" : "");
     if (ImGui::Selectable((line + "##stempel" + std::to_string(i)).c_str(), selected))
       select_room_entry(d, SelectionKind::record, i, s.model);
   }
@@ -58,17 +60,21 @@ void draw_editor(app::EditorState& s, RoomDataState& d) {
   const auto& records = s.model.rooms.records;
   if (d.selection->kind == SelectionKind::record && d.selection->index < records.size()) {
     const Record& r = records[d.selection->index];
-    ImGui::TextColored(accent, "%s  ·  zuletzt %s", record_title(r).c_str(), format_area(r.last_area).c_str());
-    ImGui::TextWrapped("Die Kontur hat sich geändert. Daten einem freien Raum zuordnen oder für später ablegen.");
+    ImGui::TextColored(
+        accent, "%s  ·  zuletzt %s", record_title(r).c_str(), format_area(r.last_area).c_str());
+    ImGui::TextWrapped(
+        "Die Kontur hat sich geändert. Daten einem freien Raum zuordnen oder für später ablegen.");
     std::string preview = "Zielraum wählen …";
     auto choice_text = [&](const RoomEntry& e) {
-      return gebaeude::storey_label(s.model, e.storey) + " · " + e.info.number + " · " + format_area(e.room.area);
+      return gebaeude::storey_label(s.model, e.storey) + " · " + e.info.number + " · " +
+             format_area(e.room.area);
     };
     if (d.chosen_room && *d.chosen_room < d.entries.size()) preview = choice_text(d.entries[*d.chosen_room]);
     if (ImGui::BeginCombo("##raumziel", preview.c_str())) {
       if (ImGui::Selectable("Noch nicht zuordnen", !d.chosen_room)) d.chosen_room.reset();
       for (std::size_t i : d.free_rooms)
-        if (ImGui::Selectable((choice_text(d.entries[i]) + "##frei" + std::to_string(i)).c_str(), d.chosen_room == i))
+        if (ImGui::Selectable((choice_text(d.entries[i]) + "##frei" + std::to_string(i)).c_str(),
+                              d.chosen_room == i))
           d.chosen_room = i;
       ImGui::EndCombo();
     }
@@ -115,7 +121,8 @@ bool commit_room_data(app::EditorState& s, bool archive) {
   std::optional<RoomSelection> next = d.selection;
   if (archive) next.reset();
   std::optional<std::string> chosen_key;
-  if (!archive && d.chosen_room && *d.chosen_room < d.entries.size()) chosen_key = d.entries[*d.chosen_room].key;
+  if (!archive && d.chosen_room && *d.chosen_room < d.entries.size())
+    chosen_key = d.entries[*d.chosen_room].key;
   if (auto ok = journal::apply_model_change(s, s.items, std::move(*changed), false); !ok) {
     d.status = ok.error().text;
     return false;
@@ -136,13 +143,16 @@ void show_room_book_window(app::EditorState& s) {
   RoomDataState& d = *s.dialogs.room_data;
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowSize(ImVec2(760, 520), ImGuiCond_Appearing);
-  ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowPos(
+      ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
   bool open = true;
-  if (ImGui::Begin("Raumbuch###raumbuch", &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
+  if (ImGui::Begin(
+          "Raumbuch###raumbuch", &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
     ImGui::TextColored(grey, "Nummer, Nutzung und Bodenbelag zuordnen");
     if (d.status.empty())
-      ImGui::TextColored(grey, "Netto nach Abzug der Treppenöffnung. FFB bezeichnet den fertigen Fußboden. Der "
-                               "Höhenbezug verändert keine Bauteile.");
+      ImGui::TextColored(grey,
+                         "Netto nach Abzug der Treppenöffnung. FFB bezeichnet den fertigen Fußboden. Der "
+                         "Höhenbezug verändert keine Bauteile.");
     else
       ImGui::TextColored(warning, "%s", d.status.c_str());
     ImGui::Separator();
