@@ -7,6 +7,7 @@
 #include "ortval-plan/src/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/raeume/abgleich/room_sync.hpp"
+#include "ortval-plan/src/raeume/raumdaten/room_list.hpp"
 
 namespace ortval::raeume {
 namespace {
@@ -30,25 +31,40 @@ std::string record_title(const Record& r) {
 }
 
 void draw_list(app::EditorState& s, RoomDataState& d) {
-  ImGui::TextColored(grey, "Räume");
-  for (std::size_t i = 0; i < d.entries.size(); ++i) {
-    const bool selected = d.selection == RoomSelection{SelectionKind::entry, i};
-    const std::string line = room_entry_line(d.entries[i], s.model) + (d.entries[i].linked ? "" : "  (frei)");
-    if (ImGui::Selectable((line + "##raum" + std::to_string(i)).c_str(), selected))
-      select_room_entry(d, SelectionKind::entry, i, s.model);
-  }
+  const RoomList list = build_room_list(d.entries, s.model, "", std::nullopt, true);
   const auto& records = s.model.rooms.records;
-  bool heading = false;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (records[i].state == RecordState::linked) continue;
-    if (!heading) ImGui::TextColored(grey, "Ohne Raum");
-    heading = true;
-    const bool selected = d.selection == RoomSelection{SelectionKind::record, i};
-    const std::string line =
-        record_title(records[i]) + (records[i].state == RecordState::archived ? "  (abgelegt)" : "");
-    if (ImGui::Selectable((line + "##stempel" + std::to_string(i)).c_str(), selected))
-      select_room_entry(d, SelectionKind::record, i, s.model);
+  for (std::size_t r = 0; r < list.rows.size(); ++r) {
+    const RoomListRow& row = list.rows[r];
+    const std::string id = "##zeile" + std::to_string(r);
+    switch (row.kind) {
+      case RoomRowKind::review_heading:
+        ImGui::TextColored(warning, "%s", row.text.c_str());
+        break;
+      case RoomRowKind::storey_heading:
+      case RoomRowKind::archived_heading:
+        ImGui::TextColored(accent, "%s", row.text.c_str());
+        break;
+      case RoomRowKind::empty:
+        ImGui::TextColored(grey, "%s", row.text.c_str());
+        break;
+      case RoomRowKind::room: {
+        const RoomEntry& e = d.entries[row.index];
+        const std::string title = e.info.name.empty() ? e.info.number : e.info.number + " · " + e.info.name;
+        if (ImGui::Selectable((title + "   " + format_area(e.room.area) + id).c_str(),
+                              d.selection == RoomSelection{SelectionKind::entry, row.index}))
+          select_room_entry(d, SelectionKind::entry, row.index, s.model);
+        break;
+      }
+      case RoomRowKind::record: {
+        const Record& rec = records[row.index];
+        if (ImGui::Selectable((record_title(rec) + "   " + format_area(rec.last_area) + id).c_str(),
+                              d.selection == RoomSelection{SelectionKind::record, row.index}))
+          select_room_entry(d, SelectionKind::record, row.index, s.model);
+        break;
+      }
+    }
   }
+  ImGui::TextColored(accent, "%zu Räume   ·   %s nach Filter", list.rooms, format_area(list.area).c_str());
 }
 
 void draw_editor(app::EditorState& s, RoomDataState& d) {
@@ -97,12 +113,6 @@ void draw_editor(app::EditorState& s, RoomDataState& d) {
 }
 
 }  // namespace
-
-std::string room_entry_line(const RoomEntry& e, const gebaeude::Model& model) {
-  std::string line = gebaeude::storey_label(model, e.storey) + " · " + e.info.number;
-  if (!e.info.name.empty()) line += " · " + e.info.name;
-  return line;
-}
 
 void open_room_book(app::EditorState& s, std::optional<RoomSelection> selection) {
   RoomDataState d;

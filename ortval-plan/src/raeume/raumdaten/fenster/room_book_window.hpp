@@ -15,7 +15,4 @@ bool commit_room_data(app::EditorState& state, bool archive);
 // Draws the window while it is open.
 void show_room_book_window(app::EditorState& state);
 
-// The list line of an entry: storey label, number and, when set, name, joined by " · ".
-std::string room_entry_line(const RoomEntry& entry, const gebaeude::Model& model);
-
 }  // namespace ortval::raeume
