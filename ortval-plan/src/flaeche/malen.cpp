@@ -14,6 +14,8 @@
 #include "Grundlage/numbers/total_order.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/flaeche/baender.hpp"
+#include "ortval-plan/src/raeume/abgleich/room_sync.hpp"
+#include "ortval-plan/src/raeume/raumstempel/stamps.hpp"
 
 namespace ortval::flaeche {
 namespace {
@@ -929,7 +931,9 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
     if (f.select_tool && f.field_hovered && f.pointer)
       stair = stair_at_point(s.model, f.pointer->x, f.pointer->y);
     paint_wall_layer_bands(p, s.model, painted, f.origin_x, f.origin_y, f.zoom, s.show_wall_layers);
-    // Room stamps follow here once rooms are detected from the drawing.
+    const std::size_t storey = house ? std::size_t(house->active) : 0;
+    raeume::paint_room_stamps(p, raeume::rooms_of_storey(painted, house, storey), painted, s.model, f.origin_x,
+                              f.origin_y, f.zoom);
   }
   // Stair runs in plan join here once the stair painter exists.
   if (quiet && s.model.section && f.section_view_exists && f.select_tool && f.section_line_shown) {

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/flaeche/feld/eingabe.hpp"
 #include "ortval-plan/src/flaeche/feld/feld.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/raeume/raumdaten/fenster/room_book_window.hpp"
 #include "ortval-plan/src/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/notice.hpp"
@@ -47,6 +48,8 @@ void draw_header(app::EditorState& s) {
       ImGui::TextDisabled(
           "·  Geschoss %zu von %zu", std::size_t(s.model.house->active) + 1, s.model.house->levels.size());
     }
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Raumbuch")) raeume::open_room_book(s);
   }
   ImGui::End();
 }
@@ -160,6 +163,7 @@ void run_editor_frame(app::EditorState& s) {
     route_editor_keys(s);
   }
   draw_plan(s);
+  raeume::show_room_book_window(s);
   handle_file_keys(s);
   draw_file_dialogs(s);
   draw_status_notice(s);

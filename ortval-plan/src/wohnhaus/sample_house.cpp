@@ -10,6 +10,8 @@
 #include "ortval-plan/src/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modellkern/abbild/image.hpp"
+#include "ortval-plan/src/raeume/abgleich/room_sync.hpp"
+#include "ortval-plan/src/raeume/raumdaten/room_data.hpp"
 
 namespace ortval::wohnhaus {
 namespace {
@@ -109,6 +111,9 @@ grundlage::Result<SampleHouse> build_sample_house() {
   out.model.house = std::move(*house);
   gebaeude::recompute_derived_parts(out.model, out.working);
   if (auto ok = build_sample_structure(out.model); !ok) return std::unexpected(ok.error());
+  auto book = build_sample_room_book(out.working, out.model);
+  if (!book) return std::unexpected(book.error());
+  out.model.rooms.records = std::move(*book);
   // The house the program shows is the one the store gives back, so it opens exactly as saved.
   auto image = modellkern::abbild::roundtrip_model_image(out.working, out.model);
   if (!image) return std::unexpected(image.error());
@@ -137,6 +142,52 @@ grundlage::Result<std::string> add_structure_node(gliederung::Structure& s,
   title = first == std::string::npos ? std::string() : title.substr(first, last - first + 1);
   s.nodes.emplace(key, gliederung::Node{kind, parent, std::move(title)});
   return key;
+}
+
+grundlage::Result<std::vector<raeume::Record>> build_sample_room_book(const gebaeude::Items& items,
+                                                                    const gebaeude::Model& model) {
+  struct Row {
+    int storeys;  // bit per storey
+    bool (*when)(double x, double y);
+    const char *name, *usage, *finish;
+    double target;
+  };
+  static constexpr Row rows[] = {
+      {1, [](double x, double y) { return y < 3.25 && x < 5.6; }, "Werkstatt", "Nebenfläche", "Beton", 0},
+      {1, [](double, double y) { return y < 3.25; }, "Technik", "Nebenfläche", "Beton", 0},
+      {1, [](double x, double) { return x < 3.6; }, "Vorrat", "Nebenfläche", "Beton", 0},
+      {1, [](double x, double) { return x < 7.2; }, "Hauswirtschaft", "Nebenfläche", "Beton", 0},
+      {1, [](double, double) { return true; }, "Kellerflur", "Nebenfläche", "Beton", 0},
+      {6, [](double x, double) { return x > 12; }, "Wintergarten", "Aufenthalt", "Naturstein", 22},
+      {2, [](double x, double y) { return y < 3.25 && x < 5.6; }, "Arbeitszimmer", "Wohnen", "Parkett", 16},
+      {4, [](double x, double y) { return y < 3.25 && x < 5.6; }, "Eltern", "Wohnen", "Parkett", 16},
+      {6, [](double x, double y) { return y < 3.25 && x < 8; }, "Bad", "Sanitär", "Feinsteinzeug", 6},
+      {2, [](double x, double y) { return x < 7.2 && y > 4.75 && x < 3.6; }, "Gäste", "Wohnen", "Kork", 10},
+      {2, [](double x, double y) { return x < 7.2 && y > 4.75; }, "Bibliothek", "Wohnen", "Kork", 10},
+      {4, [](double x, double y) { return x < 7.2 && y > 4.75 && x < 3.6; }, "Kind West", "Wohnen", "Kork", 10},
+      {4, [](double x, double y) { return x < 7.2 && y > 4.75; }, "Kind Ost", "Wohnen", "Kork", 10},
+      {2, [](double, double) { return true; }, "Wohnen und Essen", "Wohnen", "Parkett", 32},
+      {4, [](double, double) { return true; }, "Galerie", "Aufenthalt", "Parkett", 29},
+  };
+  static constexpr char letters[] = {'U', 'E', 'O'};
+  std::size_t counters[3] = {0, 0, 0};
+  std::vector<raeume::Record> out;
+  for (const raeume::RoomEntry& e : raeume::storey_room_list(items, model)) {
+    if (e.storey > 2) continue;
+    const double x = e.room.label.x, y = e.room.label.y;
+    const Row* row = nullptr;
+    for (const Row& r : rows)
+      if ((r.storeys >> e.storey & 1) && r.when(x, y)) {
+        row = &r;
+        break;
+      }
+    std::string n = std::to_string(++counters[e.storey]);
+    if (n.size() < 2) n = "0" + n;
+    raeume::Info info{std::string(1, letters[e.storey]) + "." + n, row->name, row->usage, row->target, 0, row->finish};
+    out.push_back({e.key, e.slot, e.storey, std::move(info), raeume::RecordState::linked, e.room.area});
+  }
+  if (auto ok = raeume::validate_room_book(out, items, model); !ok) return std::unexpected(ok.error());
+  return out;
 }
 
 grundlage::Result<void> build_sample_structure(gebaeude::Model& model) {

@@ -3,6 +3,7 @@
 // extension, and an upper floor, built from fixed numbers that self-tests and check runs rely on.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/gebaeude/modell/model.hpp"
@@ -22,5 +23,10 @@ grundlage::Result<std::string> add_structure_node(gliederung::Structure& structu
                                                   std::string_view name);
 
 grundlage::Result<void> build_sample_structure(gebaeude::Model& model);
+
+// One linked record per room of the three storeys, named from a fixed table by storey and label point and
+// numbered U.01, E.01, O.01 …; checked as a whole before it is returned.
+grundlage::Result<std::vector<raeume::Record>> build_sample_room_book(const gebaeude::Items& items,
+                                                                    const gebaeude::Model& model);
 
 }  // namespace ortval::wohnhaus

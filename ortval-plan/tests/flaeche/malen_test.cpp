@@ -266,6 +266,7 @@ TEST(PlanField, StoreyOutlineWithoutItemsOrWhenSwitchedOn) {
     auto h = fixtures::house_of(1);
     x.s.model = std::move(h.model);
     if (items) x.s.items = std::move(h.working);
+    if (items) x.s.items.pop_back();  // an open square: no room stamp adds its accent-coloured number
     x.s.show_storey_outline = outline_on;
     x.f.origin_x = x.f.origin_y = 100;
     x.paint();

@@ -29,7 +29,7 @@ profil::Link link(const std::string& tool, std::vector<std::string> targets) {
 app::EditorState with_bodies() {
   app::EditorState s;
   gebaeude::Model m;
-  m.sketches["s-1"] = profil::Drawing{};
+  m.sketches["s-1"] = profil::Drawing{.floor = "0"};
   m.solids["Wand"] = body_on("s-1");
   m.solids["ausschnitt"] = body_on("s-1");
   m.solids["kein"] = body_on("fehlt");
@@ -73,7 +73,7 @@ TEST(LinkCheck, Refusals) {
       {"new body on a sketch with a short key",
        "V-1",
        link("ausschnitt", {"Wand", "neu"}),
-       LinkForms{{{"ab", profil::Drawing{}}}, {{"neu", body_on("ab")}}},
+       LinkForms{{{"ab", profil::Drawing{.floor = "0"}}}, {{"neu", body_on("ab")}}},
        "Ungültige Kennung der Konstruktionskurve."},
       {"target of another link",
        "V-3",

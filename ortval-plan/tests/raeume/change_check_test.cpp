@@ -1,5 +1,6 @@
 // The model change check: sections checked always, and sections checked only when the change touched them.
 #include "ortval-plan/src/raeume/aenderung/change_check.hpp"
+#include "ortval-plan/src/raeume/abgleich/room_sync.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,23 @@ TEST(ModelChangeCheck, AlwaysAndWhenChanged) {
         message(raeume::check_model_change(f.working, c.before, f.working, gebaeude::clone_model(c.after))),
         c.text)
         << c.name;
+}
+
+// The room book is brought in step last: a moved wall gives its room's record the new area.
+TEST(ModelChangeCheck, SynchronisesTheRoomBookLast) {
+  const auto f = fixtures::house_of(1);
+  gebaeude::Model before = gebaeude::clone_model(f.model);
+  const auto rooms = raeume::rooms_of_storey(f.working, &*before.house, 0);
+  ASSERT_EQ(rooms.size(), 1u);
+  const std::string key = raeume::room_keys(before, 0, rooms)[0];
+  before.rooms.records.push_back({key, key, 0, {"1", "", "", 0, 0, ""}, raeume::RecordState::linked, rooms[0].area});
+  gebaeude::Items moved = f.working;
+  moved[1].a.x = moved[1].b.x = 12;
+  moved[0].b.x = moved[2].a.x = 12;
+  auto after = raeume::check_model_change(f.working, before, moved, gebaeude::clone_model(before));
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->rooms.records[0].key, key);
+  EXPECT_NEAR(after->rooms.records[0].last_area, (12 - 0.24) * (10 - 0.24), 1e-9);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/raeume/kosten/billing.hpp"
 #include "ortval-plan/src/raeume/kosten/cost.hpp"
 
 namespace {
@@ -182,6 +183,70 @@ TEST(CostPositions, StoredPositionLimits) {
   EXPECT_FALSE(bad([](Position& p) { p.billed = -1; }));
   EXPECT_FALSE(bad([](Position& p) { p.rate.unit = 10; }));  // a price without source, currency and date
   EXPECT_TRUE(bad([](Position& p) { p.charge = -5; }));      // the amount plays no part
+}
+
+}  // namespace
+
+namespace {
+using namespace ortval::raeume::kosten;
+
+Rate priced(double unit, double threshold = 0) {
+  return {unit, "EUR", "2024-05-02", "Angebot 7", threshold};
+}
+
+TEST(CostPricing, MeasurementRuleRoundingAndRecords) {
+  // Only the opening up to the limit is measured over: 0.2 m × 2.5 m².
+  const Quantity layer{.key = "layer/1/Ziegel/200/1",
+                       .label = "Ziegel",
+                       .openings = {{3, 2.5}, {4, 2.6}},
+                       .unit = "m³",
+                       .quantity = 4,
+                       .thickness = 0.2,
+                       .group = QuantityGroup::WallLayers,
+                       .nr = 1};
+  EXPECT_DOUBLE_EQ(billed_quantity(layer, priced(10, 2.5)), 4.5);
+  const Quantity billed{.quantity = 3.335};
+  EXPECT_EQ(position_charge(billed, priced(10)), 33.35);
+  const Quantity half{.quantity = 0.125};
+  EXPECT_EQ(position_charge(half, priced(0.1)), 0.01);  // 1.25 cents: away from zero
+  EXPECT_EQ(position_charge(billed, default_rate()), std::nullopt);
+  Rate bad = priced(10);
+  bad.currency = "eur";
+  EXPECT_EQ(position_charge(billed, bad), std::nullopt);
+
+  Costs costs;
+  EXPECT_EQ(rate_for_position(layer, costs), default_rate());
+  costs.rates[layer.key] = priced(12.5, 2.5);
+  const Position p = to_position_record(layer, costs, 20);
+  EXPECT_EQ(p.volume, 4);
+  EXPECT_EQ(p.mm, 200);
+  EXPECT_FALSE(p.edge);
+  EXPECT_FALSE(p.opening);
+  EXPECT_EQ(p.charge, 56.25);
+  const Position edge = to_position_record({.quantity = 1, .group = QuantityGroup::WallLayers}, costs, 1);
+  EXPECT_TRUE(edge.edge);
+  const Position opening = to_position_record({.quantity = 1, .group = QuantityGroup::Openings}, costs, 1);
+  EXPECT_TRUE(opening.opening);
+  EXPECT_EQ(opening.volume, 0);
+  const Position removal = to_position_record({.quantity = 3, .group = QuantityGroup::Demolition}, costs, 1);
+  EXPECT_FALSE(removal.edge || removal.opening);
+  EXPECT_EQ(removal.volume, 0);
+}
+
+TEST(CostPricing, CostCheckAndListNumbers) {
+  Costs costs;
+  EXPECT_TRUE(check_costs(costs));
+  costs.rates[""] = default_rate();
+  EXPECT_EQ(check_costs(costs).error().text, "Ungültige Preisposition.");
+  costs.rates.clear();
+  costs.rates["a"] = priced(1);
+  costs.rates["a"].source = "  ";
+  EXPECT_EQ(check_costs(costs).error().text,
+            "Für den Preis fehlen Quelle, Währung oder gültiges Datum (JJJJ-MM-TT).");
+  EXPECT_EQ(format_list_number(12.5), "12,50000");
+  EXPECT_EQ(format_list_number(0), "0,00000");
+  EXPECT_EQ(format_list_number(-1.25), "-1,25000");
+  EXPECT_EQ(format_opening_entries({{7, 2.25}}), std::vector<std::string>{"7 = 2,25000 m²"});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ using Sketches = std::map<std::string, profil::Drawing>;
 
 profil::Drawing with_edges(std::size_t outside, std::size_t holes = 0) {
   profil::Drawing d;
+  d.floor = "0";
   d.shape.outside.edges.assign(outside, geometriekern::Line{});
   if (holes)
     d.shape.holes.push_back(
@@ -46,6 +47,8 @@ TEST(ProfileSketchCheck, LimitsAndKeys) {
       {"underscore", {{"ab_c", with_edges(3)}}, bad_key},
       {"umlaut", {{"Küche", with_edges(3)}}, bad_key},
       {"letters, digits, hyphen", {{"Decke-1a", with_edges(3)}}, "ok"},
+      {"storey missing", {{"abc", [] { auto d = with_edges(3); d.title = "Wand 3"; d.floor = "4"; return d; }()}},
+       "Wand 3 verweist auf ein fehlendes Geschoss. Profil vorher verschieben oder entfernen."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(message(raeume::check_profile_sketches(c.sketches, {})), c.text) << c.name;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
@@ -67,6 +68,31 @@ TEST(SampleHouse, NoAreaBelowAnAreaOfTheLowestLevel) {
   EXPECT_EQ(refused.error().text, "Hier kann kein Unterbereich ergänzt werden.");
   EXPECT_FALSE(add_structure_node(s, std::string("fehlt"), "x"));
   EXPECT_EQ(s.nodes.at(key.value()).title, "Zone");
+}
+
+}  // namespace
+}  // namespace ortval::wohnhaus
+
+namespace ortval::wohnhaus {
+namespace {
+
+// The sample comes with one linked record per room, named from its storey and label point.
+TEST(SampleHouse, RoomBookNamesEveryRoom) {
+  auto house = build_sample_house();
+  ASSERT_TRUE(house) << house.error().text;
+  const auto& records = house->model.rooms.records;
+  ASSERT_FALSE(records.empty());
+  std::map<std::string, std::string> names;
+  for (const auto& r : records) {
+    EXPECT_EQ(r.state, raeume::RecordState::linked);
+    names[r.info.number] = r.info.name;
+  }
+  EXPECT_TRUE(names.contains("U.01"));
+  EXPECT_TRUE(names.contains("E.01"));
+  EXPECT_TRUE(names.contains("O.01"));
+  EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& r) {
+    return r.ix == 1 && r.info.name == "Wintergarten" && r.info.target == 22;
+  }));
 }
 
 }  // namespace

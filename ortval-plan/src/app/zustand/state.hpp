@@ -30,6 +30,7 @@
 #include "ortval-plan/src/journal/delta/step.hpp"
 #include "ortval-plan/src/kern/items.hpp"
 #include "ortval-plan/src/kern/snap.hpp"
+#include "ortval-plan/src/raeume/raumdaten/room_data.hpp"
 #include "ortval-plan/src/modellkern/speicher/datei/store.hpp"
 
 namespace ortval::app {
@@ -377,6 +378,7 @@ struct Dialogs {
   std::chrono::system_clock::time_point detail_panel_stamp{};
   grundlage::CancelFlag reference_cancel;
   std::string project_settings_title = "Projekt";
+  std::optional<raeume::RoomDataState> room_data;  // the "Raumbuch" window while it is open
 };
 
 struct EditorState {

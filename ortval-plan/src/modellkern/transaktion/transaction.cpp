@@ -10,6 +10,7 @@
 #include "ortval-plan/src/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/kern/items.hpp"
 #include "ortval-plan/src/platte/outline.hpp"
+#include "ortval-plan/src/raeume/abgleich/room_sync.hpp"
 
 namespace ortval::modellkern::transaktion {
 namespace {
@@ -235,6 +236,7 @@ Result<Revision> run_model_transaction(ModelImage& d, ChangeList list) {
   if (auto r = bindungen::propagate_dimension_bindings(d.working, d.model, working, model); !r)
     return std::unexpected(r.error());
   gebaeude::recompute_derived_parts(model, working);
+  raeume::sync_room_book(d.working, d.model, working, model);
   auto image = abbild::roundtrip_model_image(working, model);
   if (!image) return std::unexpected(image.error());
   for (const Update& u : updates) {

@@ -7,6 +7,7 @@
 #include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
 #include "ortval-plan/src/aufmass/observation.hpp"
 #include "ortval-plan/src/gliederung/rules.hpp"
+#include "ortval-plan/src/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/raeume/aenderung/sketch_check.hpp"
 
 namespace ortval::raeume {
@@ -15,14 +16,15 @@ grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old
                                                       const gebaeude::Model& old_model,
                                                       const gebaeude::Items& new_items,
                                                       gebaeude::Model model) {
-  (void)old_items;  // the room book's synchronisation reads both lists
-  (void)new_items;
   namespace json = grundlage::json;
   // Links are checked whenever there are any: their own sources may have changed.
   if (!model.cuts.empty())
     if (auto r = agent::validate_links(model); !r) return std::unexpected(r.error());
-  if (!json::equal(old_model.sketches, model.sketches))
+  if (!json::equal(old_model.sketches, model.sketches)) {
     if (auto r = check_profile_sketches(model.sketches, model); !r) return std::unexpected(r.error());
+  } else if (auto r = check_sketch_storey_refs(model.sketches, model); !r) {
+    return std::unexpected(r.error());
+  }
   if (auto r = gliederung::validate_project_structure(model.structure); !r) return std::unexpected(r.error());
   if (auto r = aufmass::check_field_book_list(model.survey); !r) return std::unexpected(r.error());
   // Unchanged sections passed when they were installed.
@@ -33,6 +35,7 @@ grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old
     if (auto r = analyse::folgen::verify_results(model.results); !r) return std::unexpected(r.error());
   if (!json::equal(old_model.sources, model.sources))
     if (auto r = aufmass::belege::check_evidence_report(model.sources); !r) return std::unexpected(r.error());
+  sync_room_book(old_items, old_model, new_items, model);
   return model;
 }
 

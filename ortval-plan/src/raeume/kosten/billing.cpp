@@ -1,39 +1,49 @@
 #include "ortval-plan/src/raeume/kosten/billing.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 namespace ortval::raeume::kosten {
 
-Rate find_cost_rate(std::string_view key, const std::map<std::string, Rate>& rates) {
-  auto it = rates.find(std::string(key));
-  return it != rates.end() ? it->second : default_rate();
+std::string_view quantity_group_label(QuantityGroup group) {
+  switch (group) {
+    case QuantityGroup::WallLayers: return "Wandschichten";
+    case QuantityGroup::Openings: return "Öffnungen";
+    case QuantityGroup::Demolition: return "Rückbau";
+  }
+  return "Wandschichten";
 }
 
-double billed_quantity(const CostPart& part, const Rate& rate) {
-  double billed = part.quantity;
-  for (const auto& [id, area] : part.deductions)
-    if (area <= rate.threshold) billed += part.thickness * area;
+Rate rate_for_position(const Quantity& q, const Costs& costs) {
+  auto it = costs.rates.find(q.key);
+  return it != costs.rates.end() ? it->second : default_rate();
+}
+
+double billed_quantity(const Quantity& q, const Rate& rate) {
+  double billed = q.quantity;
+  for (const auto& [id, area] : q.openings)
+    if (area <= rate.threshold) billed += q.thickness * area;
   return billed;
 }
 
-std::optional<double> position_charge(const CostPart& part, const Rate& rate) {
-  if (!rate.unit || !check_cost_rate(rate)) return std::nullopt;
-  return std::round(billed_quantity(part, rate) * *rate.unit * 100) / 100;
+std::optional<double> position_charge(const Quantity& q, const Rate& rate) {
+  if (!check_cost_rate(rate) || !rate.unit) return std::nullopt;
+  return std::round(billed_quantity(q, rate) * *rate.unit * 100) / 100;
 }
 
-Position make_cost_position(const CostPart& part, const Costs& costs, double area) {
+Position to_position_record(const Quantity& q, const Costs& costs, double area) {
   Position p;
-  p.rate = find_cost_rate(part.key, costs.rates);
-  p.key = part.key;
-  p.label = part.label;
-  p.id = part.id;
-  p.volume = part.per_piece ? 0.0 : part.quantity;
-  p.mm = part.thickness * 1000;
+  p.rate = rate_for_position(q, costs);
+  p.key = q.key;
+  p.label = q.label;
+  p.id = q.nr;
+  p.volume = q.group == QuantityGroup::WallLayers ? q.quantity : 0.0;
+  p.mm = q.thickness * 1000;
   p.area = area;
-  p.edge = !part.per_piece && part.deductions.empty();
-  p.opening = part.per_piece;
-  p.billed = billed_quantity(part, p.rate);
-  p.charge = position_charge(part, p.rate);
+  p.edge = q.group == QuantityGroup::WallLayers && q.openings.empty();
+  p.opening = q.group == QuantityGroup::Openings;
+  p.billed = billed_quantity(q, p.rate);
+  p.charge = position_charge(q, p.rate);
   return p;
 }
 
@@ -51,15 +61,41 @@ bool cost_rate_is_current(const Position& p, const Costs& costs) {
 }
 
 void reprice_cost_position(Position& p, const Costs& costs, const std::vector<OpeningArea>& openings) {
-  CostPart part{.key = p.key,
-                .label = p.label,
-                .quantity = p.opening ? 1.0 : p.volume,
-                .thickness = p.mm / 1000,
-                .per_piece = p.opening};
-  if (!p.opening && !p.edge) part.deductions = openings;
-  p.rate = find_cost_rate(p.key, costs.rates);
-  p.billed = billed_quantity(part, p.rate);
-  p.charge = position_charge(part, p.rate);
+  Quantity q{.key = p.key,
+             .label = p.label,
+             .quantity = p.opening ? 1.0 : p.volume,
+             .thickness = p.mm / 1000,
+             .group = p.opening ? QuantityGroup::Openings : QuantityGroup::WallLayers};
+  if (!p.opening && !p.edge) q.openings = openings;
+  p.rate = rate_for_position(q, costs);
+  p.billed = billed_quantity(q, p.rate);
+  p.charge = position_charge(q, p.rate);
+}
+
+grundlage::Result<void> check_costs(const Costs& costs) {
+  if (costs.rates.size() > 50000) return grundlage::fail("Zu viele Preispositionen.");
+  for (const auto& [key, rate] : costs.rates) {
+    if (key.empty() || key.size() > 500) return grundlage::fail("Ungültige Preisposition.");
+    if (auto ok = check_cost_rate(rate); !ok) return ok;
+  }
+  return {};
+}
+
+std::string format_list_number(double value) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.5f", value);
+  std::string out(buf);
+  for (char& c : out)
+    if (c == '.') c = ',';
+  return out;
+}
+
+std::vector<std::string> format_opening_entries(const std::vector<OpeningArea>& openings) {
+  std::vector<std::string> out;
+  out.reserve(openings.size());
+  for (const auto& [id, area] : openings)
+    out.push_back(std::to_string(static_cast<std::uint32_t>(id)) + " = " + format_list_number(area) + " m²");
+  return out;
 }
 
 }  // namespace ortval::raeume::kosten

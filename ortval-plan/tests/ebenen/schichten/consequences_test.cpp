@@ -70,7 +70,7 @@ TEST(WallCostPositions, RunningNumbersAndSystemLabels) {
   EXPECT_EQ(ps[1].key, "layer/item/1/Stahlständer/100.000/2");
   EXPECT_EQ(ps[0].label, "Stahlständer · Systemvolumen");
   RowNumbers numbers;
-  EXPECT_EQ(layer_cost_part(m, a, {}, numbers).detail, "100.000 mm · 1.000 m² · Detail");
+  EXPECT_EQ(layer_cost_part(m, a, {}, numbers).basis, "100.000 mm · 1.000 m² · Detail");
 }
 
 TEST(WallCostPositions, CurrentRatesAndRepricing) {

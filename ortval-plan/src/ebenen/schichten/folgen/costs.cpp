@@ -40,34 +40,34 @@ std::string lookup_identity_i32(const Model& model, std::uint32_t id) {
   return identitaet::lookup_identity_key(model.identities, "item/" + std::to_string(id));
 }
 
-CostPart opening_cost_part(const Model& model, const Item& opening, double area) {
+Quantity opening_cost_part(const Model& model, const Item& opening, double area) {
   return {.key = "open/" + lookup_identity_i32(model, opening.id),
           .label = std::string(gebaeude::kind_word(opening.kind)),
-          .detail = "Wand " + std::to_string(opening.host) + " · " + three(area) + " m²",
+          .basis = "Wand " + std::to_string(opening.host) + " · " + three(area) + " m²",
           .unit = "Stk.",
           .quantity = 1,
           .thickness = 0,
-          .per_piece = true,
-          .id = opening.id};
+          .group = raeume::kosten::QuantityGroup::Openings,
+          .nr = opening.id};
 }
 
-CostPart layer_cost_part(const Model& model, const LayerRow& row, const std::vector<OpeningArea>& openings,
+Quantity layer_cost_part(const Model& model, const LayerRow& row, const std::vector<OpeningArea>& openings,
                          RowNumbers& numbers) {
   const std::string token = lookup_identity_i32(model, row.wall);
   const std::string name(row.name), mm = three(row.mm);
   const std::size_t n = ++numbers[{token, name, mm}];
   std::string label = name;
   if (name == "Stahlständer" || name == "Holz-Beton-Verbund") label += " · Systemvolumen";
-  CostPart part{
+  Quantity part{
       .key = "layer/" + token + "/" + name + "/" + mm + "/" + std::to_string(n),
       .label = label,
-      .detail = mm + " mm · " + three(row.area) + " m² · " + (row.is_explicit ? "Detail" : "Entwurf"),
+      .basis = mm + " mm · " + three(row.area) + " m² · " + (row.is_explicit ? "Detail" : "Entwurf"),
       .unit = "m³",
       .quantity = row.volume,
       .thickness = row.mm / 1000,
-      .per_piece = false,
-      .id = row.wall};
-  if (!row.edge) part.deductions = openings;
+      .group = raeume::kosten::QuantityGroup::WallLayers,
+      .nr = row.wall};
+  if (!row.edge) part.openings = openings;
   return part;
 }
 
@@ -85,11 +85,11 @@ std::vector<Position> build_wall_cost_positions(const Model& model, const std::v
   std::vector<Position> out;
   const auto areas = opening_areas(openings);
   for (std::size_t k = 0; k < openings.size(); ++k)
-    out.push_back(raeume::kosten::make_cost_position(
+    out.push_back(raeume::kosten::to_position_record(
         opening_cost_part(model, *openings[k], areas[k].second), model.costs, areas[k].second));
   RowNumbers numbers;
   for (const LayerRow& row : rows) {
-    Position p = raeume::kosten::make_cost_position(
+    Position p = raeume::kosten::to_position_record(
         layer_cost_part(model, row, areas, numbers), model.costs, row.area);
     p.edge = row.edge;
     out.push_back(std::move(p));

@@ -12,7 +12,7 @@
 
 namespace ortval::schichten {
 
-using raeume::kosten::CostPart;
+using raeume::kosten::Quantity;
 using raeume::kosten::OpeningArea;
 using raeume::kosten::Position;
 
@@ -35,13 +35,13 @@ std::vector<LayerRow> layer_rows(const WallLayerSolids& solids, std::uint32_t wa
 std::string lookup_identity_i32(const Model& model, std::uint32_t id);
 
 // "open/<token>", the kind's name, one piece.
-CostPart opening_cost_part(const Model& model, const Item& opening, double area);
+Quantity opening_cost_part(const Model& model, const Item& opening, double area);
 
 // Rows counted per wall by (token, name, thickness text) for the running number of the key.
 using RowNumbers = std::map<std::tuple<std::string, std::string, std::string>, std::size_t>;
 
 // "layer/<token>/<name>/<mm with three decimals>/<n>" by volume; slab-edge rows take no openings.
-CostPart layer_cost_part(const Model& model, const LayerRow& row, const std::vector<OpeningArea>& openings,
+Quantity layer_cost_part(const Model& model, const LayerRow& row, const std::vector<OpeningArea>& openings,
                          RowNumbers& numbers);
 
 // Openings first, then the layer rows; never fails.

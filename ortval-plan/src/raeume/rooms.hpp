@@ -1,0 +1,46 @@
+#pragma once
+// Rooms found in the wall axes of one storey. Rooms are never stored: whoever needs them detects them again
+// from the items, so the result is a pure function of the item list.
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "ortval-plan/src/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/gebaeude/item.hpp"
+
+namespace ortval::raeume {
+
+using gebaeude::Pt;
+
+// axis: the boundary cycle on the wall axes; outline: the inner-face polygon when `inner`, else a copy of
+// axis; walls: ids of the bounding walls, ascending; label: where the stamp goes; area: of outline, m².
+struct DetectedRoom {
+  std::vector<Pt> axis;
+  std::vector<Pt> outline;
+  std::vector<std::uint32_t> walls;
+  Pt label;
+  double area{};
+  bool inner{};
+  friend bool operator==(const DetectedRoom&, const DetectedRoom&) = default;
+};
+
+inline constexpr std::size_t max_detection_walls = 20000;
+
+// Every closed room of the storey, ordered by label y, then x. Unusable or oversized input (fewer than 3 or
+// more than 20,000 walls, a degenerate or far-off wall, an exhausted work budget) gives no rooms at all.
+// Pure and thread-safe.
+std::vector<DetectedRoom> detect_rooms(const std::vector<gebaeude::Item>& items);
+
+// Half the fan sum from the first vertex; positive for the rooms detect_rooms returns.
+double signed_polygon_area(const std::vector<Pt>& polygon);
+
+// The area of the part of the polygon inside the axis-parallel rectangle.
+double clipped_polygon_area(const std::vector<Pt>& polygon, double min_x, double min_y, double max_x,
+                            double max_y);
+
+// Body of the thread "CAD-Referenzgrundriss": detects the rooms every 0.8 s, counting each detection, until
+// `stop` is set or a detection finds nothing plausible.
+void run_room_detection_load(std::vector<gebaeude::Item> items, const std::atomic<bool>& stop,
+                             std::atomic<std::uint64_t>& counter);
+
+}  // namespace ortval::raeume
