@@ -100,7 +100,7 @@ TEST(Corners, PatternAndQualityRanges) {
     EXPECT_GE((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2), 9);
   }
   const Quality good{{72, 4096}, 1200, 255, 1200, 1};
-  EXPECT_TRUE(quality_is_plausible(good));
+  EXPECT_TRUE(check_frame_quality_record(good));
   for (auto edit : {+[](Quality& q) { q.size[0] = 71; },
                     +[](Quality& q) { q.focus = 1200.5; },
                     +[](Quality& q) { q.contrast = std::nan(""); },
@@ -108,7 +108,7 @@ TEST(Corners, PatternAndQualityRanges) {
                     +[](Quality& q) { q.coverage = -0.01; }}) {
     Quality q = good;
     edit(q);
-    EXPECT_FALSE(quality_is_plausible(q));
+    EXPECT_FALSE(check_frame_quality_record(q));
   }
 }
 

@@ -194,7 +194,7 @@ grundlage::Result<CornerSet> detect_corners(const GrayImage& image, const grundl
   return out;
 }
 
-bool quality_is_plausible(const Quality& q) {
+bool check_frame_quality_record(const Quality& q) {
   return q.size[0] >= 72 && q.size[0] <= 4096 && q.size[1] >= 72 && q.size[1] <= 4096 &&
          range(q.focus, 0, 1200) && range(q.contrast, 0, 255) && q.features <= 1200 &&
          range(q.coverage, 0, 1);

@@ -36,6 +36,6 @@ grundlage::Result<CornerSet> detect_corners(const GrayImage& image, const grundl
 Corner describe_corner(const GrayImage& smoothed, std::uint64_t x, std::uint64_t y, double response);
 std::array<PatternPair, 256> build_descriptor_pattern();
 // Whether a stored quality record is in the range the detector can produce.
-bool quality_is_plausible(const Quality& q);
+bool check_frame_quality_record(const Quality& q);
 
 }  // namespace duzurazoruz::bildfolge
