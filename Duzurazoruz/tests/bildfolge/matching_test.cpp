@@ -59,14 +59,14 @@ TEST(Matching, RenderedPairIsEpipolarWithConsistentInliers) {
 
 TEST(Matching, ShiftedImageIsPlanarAndRefinedToTheShift) {
   const auto cancel = grundlage::new_cancel_flag();
-  const GrayImage img = duzurazoruz::testing::render_room(raumlage::identity_transform(), kLens);
+  const GreyImage img = duzurazoruz::testing::render_room(raumlage::identity_transform(), kLens);
   std::vector<std::uint8_t> shifted(img.width * img.height);
   for (std::uint64_t y = 0; y < img.height; ++y)
     for (std::uint64_t x = 0; x < img.width; ++x)
       shifted[y * img.width + x] =
           img.at(std::min<std::uint64_t>(x >= 7 ? x - 7 : 0, img.width - 1), y >= 3 ? y - 3 : 0);
   const CornerSet a = detect_corners(img, cancel).value();
-  const CornerSet b = detect_corners(make_gray_image(img.width, img.height, shifted).value(), cancel).value();
+  const CornerSet b = detect_corners(make_grey_image(img.width, img.height, shifted).value(), cancel).value();
   const Pair p = match_features(a, b, cancel).value();
   EXPECT_TRUE(p.planar);
   EXPECT_FALSE(p.fundamental);
@@ -79,7 +79,7 @@ TEST(Matching, ShiftedImageIsPlanarAndRefinedToTheShift) {
 }
 
 TEST(Matching, PatchChecksFailOnFlatPatches) {
-  const GrayImage g = make_gray_image(100, 100, std::vector<std::uint8_t>(10000, 90)).value();
+  const GreyImage g = make_grey_image(100, 100, std::vector<std::uint8_t>(10000, 90)).value();
   EXPECT_FALSE(refine_patch_position(g, g, {50.5, 50.5}, {50.5, 50.5}, 0));
   EXPECT_FALSE(patch_correlation(g, g, {50.5, 50.5}, {50.5, 50.5}, 0));
 }
