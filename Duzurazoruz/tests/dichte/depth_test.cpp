@@ -117,14 +117,14 @@ TEST(DepthMap, RecoversAPlaneAndCrossChecksIt) {
   ProgressContext cross_progress{grundlage::new_cancel_flag(), 0, 100, 1, 0};
   auto cross = cross_check_depth_map(*map, s.solution, s.images, cross_progress);
   ASSERT_TRUE(cross) << cross.error().text;
-  EXPECT_LT(cross->views[0], cross->views[1]);
+  EXPECT_LT(cross->others[0], cross->others[1]);
   std::uint64_t both = 0;
   for (std::uint64_t i = 0; i < map->cells.size(); ++i) {
     if (!has_depth(map->cells[i])) {
-      EXPECT_FALSE(cross->checks[i][0] || cross->checks[i][1]);
+      EXPECT_FALSE(cross->proof[i][0] || cross->proof[i][1]);
       continue;
     }
-    both += cross->checks[i][0] && cross->checks[i][1];
+    both += cross->proof[i][0] && cross->proof[i][1];
   }
   EXPECT_GT(both, valid / 2);
   EXPECT_EQ(cross_progress.flag->done.load(), 100u);

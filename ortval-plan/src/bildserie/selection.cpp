@@ -14,7 +14,7 @@
 namespace ortval::bildserie {
 namespace json = grundlage::json;
 
-grundlage::Result<std::string> reconstruction_fingerprint(const Reconstruction& r) {
+grundlage::Result<std::string> camera_path_fingerprint(const Reconstruction& r) {
   std::string text = "[";
   grundlage::Result<void> ok = json::write_into(text, r.source, false);
   if (ok) text += ',', ok = json::write_into(text, r.model, false);
@@ -48,7 +48,7 @@ grundlage::Result<void> check_depth_recipe(const Selection& s, const Reconstruct
   if (d.total < 1 || d.total > 150'000 || d.points > d.total) return refuse();
   if (d.verified ? (*d.verified > d.points || d.interior > *d.verified) : d.interior != 0) return refuse();
   if (!grundlage::hashing::is_hex_fingerprint(d.digest)) return refuse();
-  auto fingerprint = reconstruction_fingerprint(r);
+  auto fingerprint = camera_path_fingerprint(r);
   if (!fingerprint || *fingerprint != d.source) return refuse();
   const Observation* pivot = nullptr;
   std::uint64_t used = 0;

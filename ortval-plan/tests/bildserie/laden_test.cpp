@@ -30,8 +30,8 @@ TEST(SeriesLoading, PhotosBecomeAMatchedSeries) {
   ASSERT_EQ(s.links.size(), 4u);
   EXPECT_EQ(s.links[0].left, 0u);
   EXPECT_EQ(s.links[0].right, 2u);
-  EXPECT_EQ(s.frames[3].original, (std::array<std::uint32_t, 2>{640, 480}));
-  EXPECT_EQ(s.frames[3].quality.size, (std::array<std::uint32_t, 2>{640, 480}));
+  EXPECT_EQ(s.frames[3].original, (std::array<std::uint32_t, 2>{800, 600}));
+  EXPECT_EQ(s.frames[3].quality.size, (std::array<std::uint32_t, 2>{800, 600}));
   EXPECT_FALSE(s.frames[0].time_ms);
   EXPECT_EQ(loaded->originals.size(), 6u);
   EXPECT_EQ(s.frames[0].file, loaded->originals[0].fingerprint);
@@ -50,7 +50,7 @@ TEST(SeriesLoading, PhotosBecomeAMatchedSeries) {
   EXPECT_EQ(loaded->selection, before);
 
   // A lens that no longer fits the accepted frames goes with its profile.
-  loaded->selection.lens = duzurazoruz::raumlage::Lens{{800, 600}, 500, 500, 400, 300, 0, 0, 0, 0};
+  loaded->selection.lens = duzurazoruz::raumlage::Lens{{640, 480}, 500, 500, 320, 240, 0, 0, 0, 0};
   loaded->selection.profile = "Tele";
   ASSERT_TRUE(match_series_frames(*loaded, {}, flag));
   EXPECT_FALSE(loaded->selection.lens);
@@ -97,7 +97,7 @@ TEST(SeriesLoading, VideoSectionFramesCarryTheirTimes) {
   for (std::size_t i = 0; i < s.frames.size(); ++i) {
     EXPECT_EQ(s.frames[i].time_ms, 3000 + 1000 * i);
     EXPECT_EQ(s.frames[i].file, loaded->originals[0].fingerprint);
-    EXPECT_EQ(s.frames[i].original, (std::array<std::uint32_t, 2>{640, 480}));
+    EXPECT_EQ(s.frames[i].original, (std::array<std::uint32_t, 2>{800, 600}));
   }
   EXPECT_GE(s.links.size(), 4u);
   const auto checked = check_series_selection(s);

@@ -14,12 +14,12 @@ namespace ortval::testing {
 
 namespace raumlage = duzurazoruz::raumlage;
 
-inline const raumlage::Lens kRoomLens{{640, 480}, 450, 450, 320, 240, 0, 0, 0, 0};
+inline const raumlage::Lens kRoomLens{{800, 600}, 560, 560, 402, 297, -0.04, 0.01, 0.0005, -0.0003};
 
 // Camera c of the walk through the room: a slow sideways drift with a small turn.
 inline raumlage::CameraTransform room_camera(int c) {
-  raumlage::CameraTransform T{duzurazoruz::testing::rotation_xyz(0.004 * c, -0.03 * c, 0.003 * c), {}};
-  const raumlage::Vec3 centre{0.2 * c, 0.03 * c, 0.07 * c};
+  raumlage::CameraTransform T{duzurazoruz::testing::rotation_xyz(0.006 * c, -0.035 * c, 0.004 * c), {}};
+  const raumlage::Vec3 centre{0.22 * c, 0.04 * c, 0.08 * c};
   T.translation = raumlage::vec::scale(raumlage::vec::mul(T.rotation, centre), -1);
   return T;
 }

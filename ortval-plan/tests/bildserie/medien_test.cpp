@@ -261,7 +261,7 @@ TEST(VideoSection, FramesAsTheCommandLineGivesThem) {
     ASSERT_TRUE(section) << section.error().text;
     EXPECT_EQ(section->frames.size(), 16u);  // 8 s left at 2 frames a second
     EXPECT_FALSE(section->more);
-    EXPECT_EQ(section->size, (std::array<std::uint32_t, 2>{640, 480}));
+    EXPECT_EQ(section->size, (std::array<std::uint32_t, 2>{800, 600}));
     const std::string plain = grundlage::testing::command_output(
         "ffmpeg -loglevel error -ss 2 -i " + path +
         " -vf \"fps=2:start_time=0,scale=w='min(iw,960)':h='min(ih,960)':force_original_aspect_ratio=decrease,"

@@ -252,7 +252,7 @@ TEST(SelectionFingerprints, AgreeWithIndependentScriptAndSurviveRoundTrips) {
   EXPECT_EQ(
       series_source_fingerprint(s).value(),
       python_over(compact, "'['+','.join(c(d[k]) for k in ['frames','links','lens','profile','clip'])+']'"));
-  EXPECT_EQ(reconstruction_fingerprint(*s.depth).value(),
+  EXPECT_EQ(camera_path_fingerprint(*s.depth).value(),
             python_over(compact, "'['+c(d['depth']['source'])+','+c(d['depth']['model'])+']'"));
   EXPECT_EQ(s.depth->source, series_source_fingerprint(s).value());
 }
@@ -262,7 +262,7 @@ TEST(DepthRecipe, BelongsOnlyToItsCameraPath) {
   const Reconstruction& r = *s.depth;
   // The used images are frames 1 to 3; the pivot 0 is frame 1 with 1000 × 750 pixels.
   Recipe good{
-      1, reconstruction_fingerprint(r).value(), 0, 4, 250 * 187, 40000, 30000, 20000, std::string(64, 'F')};
+      1, camera_path_fingerprint(r).value(), 0, 4, 250 * 187, 40000, 30000, 20000, std::string(64, 'F')};
   ASSERT_TRUE(check_depth_recipe(s, r, good));
   struct Case {
     const char* name;

@@ -58,7 +58,7 @@ std::optional<DepthProof> probe_depth_map(const DepthMap& cross, const Vec3& poi
   return best;
 }
 
-grundlage::Result<CrossCheck> cross_check_depth_map(const DepthMap& m, const Solution& solution,
+grundlage::Result<DepthCheck> cross_check_depth_map(const DepthMap& m, const Solution& solution,
                                                     const std::vector<GreyImage>& images,
                                                     ProgressContext& progress) {
   auto fresh = prepare_depth_map(solution, images, m.lens, m.reference, m.cell_size);
@@ -80,19 +80,19 @@ grundlage::Result<CrossCheck> cross_check_depth_map(const DepthMap& m, const Sol
       if (value > best) best = value, views = {a, b};
     }
   if (!views) return fail(kCamerasText);
-  CrossCheck out;
-  out.views = *views;
+  DepthCheck out;
+  out.others = *views;
   const std::uint64_t steps = m.rows + 4, n = 2 * steps;
-  out.checks.resize(m.cells.size());
+  out.proof.resize(m.cells.size());
   for (int k = 0; k < 2; ++k) {
     auto cross = compute_depth_map(solution, images, m.lens, (*views)[k], m.cell_size, progress, k);
     if (!cross) return std::unexpected(cross.error());
-    out.valid[k] = count_valid_cells(*cross);
+    out.counts[k] = count_valid_cells(*cross);
     for (std::uint64_t i = 0; i < m.cells.size(); ++i) {
       if (i % 1024 == 0)
         if (auto ok = report_progress(progress, steps * (static_cast<std::uint64_t>(k) + 1) - 1, n); !ok)
           return std::unexpected(ok.error());
-      if (const auto x = cell_world_point(m, i)) out.checks[i][k] = probe_depth_map(*cross, *x);
+      if (const auto x = cell_world_point(m, i)) out.proof[i][k] = probe_depth_map(*cross, *x);
     }
   }
   if (auto ok = report_progress(progress, n, n); !ok) return std::unexpected(ok.error());
