@@ -109,6 +109,20 @@ grundlage::Result<void> verify_series_reconstruction(const Selection& s) {
   return {};
 }
 
+Images replace_series_in_list(const Images& images, std::shared_ptr<const Selection> series) {
+  const auto same_capture = [&](const Selection& other) {
+    if (other.clip != series->clip || other.frames.size() != series->frames.size()) return false;
+    for (std::size_t i = 0; i < other.frames.size(); ++i)
+      if (other.frames[i].file != series->frames[i].file) return false;
+    return true;
+  };
+  Images out;
+  for (const auto& s : images)
+    if (s && !same_capture(*s)) out.push_back(s);
+  out.push_back(std::move(series));
+  return out;
+}
+
 grundlage::Result<void> check_project_series(const Images& images, const aufnahme::Media& media) {
   if (images.size() > 128) return grundlage::fail("Zu viele Bildserien.");
   std::uint64_t inliers = 0;

@@ -29,6 +29,9 @@ grundlage::Result<std::vector<LinkTrack>> tracks_for_adjustment(const Selection&
                                                                 const std::vector<LinkTrack>& tracks);
 // Replays the stored stages of the series' reconstruction; nothing when there is none.
 grundlage::Result<void> verify_series_reconstruction(const Selection& selection);
+// The list without the entries that show the same capture (same clip, same source file at every frame),
+// followed by the series; the entries that stay are shared.
+Images replace_series_in_list(const Images& images, std::shared_ptr<const Selection> series);
 // Every series of a project with its originals, and the size of all their point lists.
 grundlage::Result<void> check_project_series(const Images& images, const aufnahme::Media& media);
 
