@@ -168,6 +168,15 @@ TEST(PhotoDecoding, HeifThroughFfmpegAndFakeDecoders) {
     EXPECT_EQ(error_of(decode_media_with_ffmpeg(heif, set)), "Vorgang abgebrochen.");
   }
   {
+    // Exits at once but leaves a child holding the output pipe: that child goes with it.
+    FfmpegOverride leaving(fake_ffmpeg(folder, "leaving", "sleep 100 & exit 0"));
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(error_of(decode_media_with_ffmpeg(heif, none)),
+              "Diese Bildvariante lässt sich nicht vollständig dekodieren. Als unverändertes PNG oder JPEG erneut "
+              "versuchen.");
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(3));
+  }
+  {
     // Floods its output: one byte past the limit is enough to refuse it.
     FfmpegOverride flooding(fake_ffmpeg(folder, "flooding", "head -c 167772161 /dev/zero"));
     EXPECT_EQ(error_of(decode_media_with_ffmpeg(heif, none)),

@@ -63,12 +63,17 @@ Child::~Child() {
 
 grundlage::Result<Child::State> Child::poll() {
   if (pid_ < 0) return State::failed;
-  int status = 0;
-  const pid_t r = ::waitpid(pid_, &status, WNOHANG);
-  if (r == 0) return State::running;
-  if (r < 0) {
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
     if (errno == EINTR) return State::running;
     return grundlage::fail(grundlage::system_error_text(errno));
+  }
+  if (info.si_pid == 0) return State::running;
+  // Whatever the child left behind in its group would hold the pipes open; it goes before the child is
+  // reaped, while its process id cannot be taken by another process.
+  ::kill(-pid_, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
   pid_ = -1;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? State::succeeded : State::failed;
