@@ -37,12 +37,12 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
 
   const std::string folder = ortval::testing::fresh_folder("bild-fenster");
   const auto paths = ortval::testing::write_room_photos(folder, 4, "jpg");
-  SeriesJob evaluate{SeriesJob::Kind::evaluate_images};
+  SeriesJob evaluate = series_job(SeriesJob::Kind::evaluate_images);
   evaluate.media = video::collect_media_sources(paths).value();
   request_series_job(w, evaluate);
   ASSERT_TRUE(w.work);
   EXPECT_EQ(w.work->label, "Bilder auswerten");
-  request_series_job(w, {SeriesJob::Kind::camera_path});  // dropped while a job runs
+  request_series_job(w, series_job(SeriesJob::Kind::camera_path));  // dropped while a job runs
   EXPECT_EQ(w.work->label, "Bilder auswerten");
   frames_until_done(gui, w, *state);
   ASSERT_TRUE(w.open_series) << w.series_notice;
@@ -51,22 +51,22 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   EXPECT_EQ(w.open_series->selection.frames.size(), 4u);
 
   // Without a lens the camera path is refused in the status line; with the rendering lens it is solved.
-  request_series_job(w, {SeriesJob::Kind::camera_path});
+  request_series_job(w, series_job(SeriesJob::Kind::camera_path));
   frames_until_done(gui, w, *state);
   EXPECT_TRUE(w.notice_failure);
   EXPECT_EQ(w.series_notice, "Unter Optik zuerst ein passendes Kameraprofil zuweisen.");
   w.open_series->selection.lens = ortval::testing::kRoomLens;
   w.open_series->selection.profile = "Testkamera";
-  request_series_job(w, {SeriesJob::Kind::camera_path});
+  request_series_job(w, series_job(SeriesJob::Kind::camera_path));
   EXPECT_EQ(w.work->label, "Kamerabahn berechnen");
   frames_until_done(gui, w, *state);
   ASSERT_TRUE(w.open_series->selection.depth) << w.series_notice;
   EXPECT_FALSE(w.notice_failure);
 
   // A new job cancels the running one and forgets it.
-  start_series_job(w, {SeriesJob::Kind::depth, false, false, 1, 4});
+  start_series_job(w, depth_job(1, 4, false));
   const auto first = w.work->cancel;
-  start_series_job(w, {SeriesJob::Kind::depth, false, true, 1, 8});
+  start_series_job(w, depth_job(1, 8, true));
   EXPECT_TRUE(first->cancelled.load());
   EXPECT_EQ(w.work->label, "Tiefen und Gegenprobe");
   frames_until_done(gui, w, *state);

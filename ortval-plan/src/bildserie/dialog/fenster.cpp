@@ -269,15 +269,15 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
   } else if (w.open_series && (w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment)) {
     const auto& depth = w.open_series->selection.depth;
     if (studio::semi_choice_button(200, "Kamerabahn berechnen", !depth).clicked)
-      request_series_job(w, {SeriesJob::Kind::camera_path});
+      request_series_job(w, series_job(SeriesJob::Kind::camera_path));
     if (depth) {
       const bool adjusted = depth->adjustment.has_value();
       if (studio::semi_choice_button(260, adjusted ? "Ausgangslage wiederherstellen" : "Kameras und Punkte ausgleichen",
                                      false)
               .clicked)
-        request_series_job(w, {SeriesJob::Kind::adjust, adjusted});
+        request_series_job(w, series_job(SeriesJob::Kind::adjust, adjusted));
       if (studio::semi_choice_button(200, "Tiefen berechnen", false).clicked)
-        request_series_job(w, {SeriesJob::Kind::depth, false, false, 0, 4});
+        request_series_job(w, depth_job(0, 4, false));
     }
   }
   ImGui::EndChild();
@@ -327,7 +327,7 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
       if (w.open_series) {
         ImGui::SameLine();
         if (studio::semi_choice_button(140, "Neu abgleichen", image_selection_changed(w)).clicked)
-          request_series_job(w, {SeriesJob::Kind::rematch});
+          request_series_job(w, series_job(SeriesJob::Kind::rematch));
         ImGui::SameLine();
         if (studio::semi_choice_button(140, "Auswahl prüfen", false).clicked) {
           if (auto ok = check_series_selection(w.open_series->selection); !ok)

@@ -39,6 +39,18 @@ struct SeriesJob {
   std::uint32_t start{}, fps{5};
 };
 
+inline SeriesJob series_job(SeriesJob::Kind kind, bool restore = false) {
+  SeriesJob j;
+  j.kind = kind;
+  j.restore = restore;
+  return j;
+}
+inline SeriesJob depth_job(std::uint64_t pivot, std::uint64_t step, bool cross_check) {
+  SeriesJob j = series_job(SeriesJob::Kind::depth);
+  j.pivot = pivot, j.step = step, j.cross_check = cross_check;
+  return j;
+}
+
 // What a finished job hands back: a new open series, a depth work, or the failure text.
 struct SeriesOutcome {
   std::optional<SeriesState> series;
