@@ -9,7 +9,9 @@
 
 namespace duzurazoruz::dichte {
 
-struct CrossCheckSample {
+// The evidence of one cross map for one cell: the cross view's image (pivot), the agreeing cells around the
+// point (samples), the best cell (neighbor) with its centre, depth and the differences in percent and pixels.
+struct DepthProof {
   std::uint64_t pivot{};
   std::uint8_t samples{};
   float difference{};
@@ -17,18 +19,18 @@ struct CrossCheckSample {
   std::uint64_t neighbor{};
   std::array<double, 2> pixel{};
   double depth{};
-  friend bool operator==(const CrossCheckSample&, const CrossCheckSample&) = default;
+  friend bool operator==(const DepthProof&, const DepthProof&) = default;
 };
-constexpr auto json_record(const CrossCheckSample*) {
+constexpr auto json_record(const DepthProof*) {
   namespace json = grundlage::json;
-  return json::fields("CrossCheckSample",
-                      json::field("pivot", &CrossCheckSample::pivot),
-                      json::field("samples", &CrossCheckSample::samples),
-                      json::field("difference", &CrossCheckSample::difference),
-                      json::field("distance", &CrossCheckSample::distance),
-                      json::field("neighbor", &CrossCheckSample::neighbor),
-                      json::field("pixel", &CrossCheckSample::pixel),
-                      json::field("depth", &CrossCheckSample::depth));
+  return json::fields("DepthProof",
+                      json::field("pivot", &DepthProof::pivot),
+                      json::field("samples", &DepthProof::samples),
+                      json::field("difference", &DepthProof::difference),
+                      json::field("distance", &DepthProof::distance),
+                      json::field("neighbor", &DepthProof::neighbor),
+                      json::field("pixel", &DepthProof::pixel),
+                      json::field("depth", &DepthProof::depth));
 }
 
 // A cell that received a depth.

@@ -53,7 +53,7 @@ Result<void> report_progress(ProgressContext& p, std::uint64_t k, std::uint64_t 
   return {};
 }
 
-Result<PreparedDepthMap> prepare_depth_map(const Solution& solution, const std::vector<GrayImage>& images,
+Result<PreparedDepthMap> prepare_depth_map(const Solution& solution, const std::vector<GreyImage>& images,
                                            const Lens& lens, std::uint64_t reference,
                                            std::uint64_t cell_size) {
   if (auto ok = optik::check_image_size(lens); !ok) return std::unexpected(ok.error());
@@ -116,23 +116,16 @@ Result<PreparedDepthMap> prepare_depth_map(const Solution& solution, const std::
   });
   PreparedDepthMap out;
   DepthMap& map = out.map;
+  std::vector<ViewChoice> views, chosen;
+  for (const Candidate& c : candidates)
+    views.push_back({c.score, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, solution.poses[c.index].center});
   while (map.partners.size() < 5 && !candidates.empty()) {
-    // fold over the candidates: of equal values the later one wins
-    std::size_t best = 0;
-    double best_value = 0;
-    for (std::size_t k = 0; k < candidates.size(); ++k) {
-      double d = 1;
-      for (std::uint64_t p : map.partners)
-        d = std::min(d,
-                     std::min(1.0,
-                              vec::norm(vec::sub(solution.poses[candidates[k].index].center,
-                                                 solution.poses[p].center)) /
-                                  (0.1 * median)));
-      const double value = candidates[k].score + 0.5 * d;
-      if (k == 0 || !total_less(value, best_value)) best = k, best_value = value;
-    }
-    map.partners.push_back(candidates[best].index);
-    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(best));
+    const PickedView first{0, -std::numeric_limits<double>::infinity()};
+    const PickedView best = pick_next_view(views, 0, first, chosen, median);
+    map.partners.push_back(candidates[best.index].index);
+    chosen.push_back(views[best.index]);
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(best.index));
+    views.erase(views.begin() + static_cast<std::ptrdiff_t>(best.index));
   }
   for (std::uint64_t p : map.partners) {
     const Pose& pose = solution.poses[p];
@@ -153,7 +146,26 @@ Result<PreparedDepthMap> prepare_depth_map(const Solution& solution, const std::
   return out;
 }
 
-void mark_depth_steps(DepthMap& map) {
+PickedView pick_next_view(std::span<const ViewChoice> candidates, std::size_t from, PickedView best,
+                          std::span<const ViewChoice> chosen, double h) {
+  for (std::size_t k = from; k < candidates.size(); ++k) {
+    const Vec3 w = vec::mul(candidates[k].m, candidates[k].v);
+    double b = 0.5;
+    if (!chosen.empty()) {
+      double spacing = 1;
+      for (const ViewChoice& c : chosen) {
+        const double ratio = vec::norm(vec::sub(w, vec::mul(c.m, c.v))) / (0.1 * h);
+        spacing = std::min(spacing, std::isnan(ratio) ? 1.0 : std::min(ratio, 1.0));
+      }
+      b = 0.5 * spacing;
+    }
+    const double total = candidates[k].score + b;
+    if (!total_less(total, best.total)) best = {k, total};
+  }
+  return best;
+}
+
+void mark_depth_edges(DepthMap& map) {
   const std::vector<DepthCell> before = map.cells;
   if (map.columns < 3 || map.rows < 3) return;
   for (std::uint64_t r = 1; r + 1 < map.rows; ++r)

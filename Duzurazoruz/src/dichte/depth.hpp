@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "Duzurazoruz/src/bildfolge/image.hpp"
@@ -16,7 +17,7 @@
 
 namespace duzurazoruz::dichte {
 
-using bildfolge::GrayImage;
+using bildfolge::GreyImage;
 using raumlage::Lens;
 using raumlage::Mat3;
 using raumlage::Pose;
@@ -43,7 +44,7 @@ struct DepthMap {
 
 // A chosen partner while the map is computed: a reference camera point X lies at rotation·X + translation.
 struct DepthPartner {
-  GrayImage image;
+  GreyImage image;
   std::uint64_t index{};
   Mat3 rotation{};
   Vec3 translation{};
@@ -69,9 +70,25 @@ inline double depth_of(const DepthCell& c) {
 }
 
 grundlage::Result<PreparedDepthMap> prepare_depth_map(const Solution& solution,
-                                                      const std::vector<GrayImage>& images, const Lens& lens,
+                                                      const std::vector<GreyImage>& images, const Lens& lens,
                                                       std::uint64_t reference, std::uint64_t cell_size);
-void mark_depth_steps(DepthMap& map);
+// Cells on a depth jump become edge, cells standing alone isolated; decided on the map as it was.
+void mark_depth_edges(DepthMap& map);
+
+// A view to choose: its score and its position M·v.
+struct ViewChoice {
+  double score{};
+  Mat3 m{};
+  Vec3 v{};
+};
+struct PickedView {
+  std::size_t index{};
+  double total{};
+};
+// The best of candidates[from…] by score plus half the spacing to the chosen views (each spacing over
+// 0.1·h, capped at 1); on equal totals the later candidate wins.
+PickedView pick_next_view(std::span<const ViewChoice> candidates, std::size_t from, PickedView best,
+                          std::span<const ViewChoice> chosen, double h);
 
 Vec2 cell_center(const DepthMap& map, std::uint64_t cell);
 std::optional<Vec3> cell_world_point(const DepthMap& map, std::uint64_t cell);

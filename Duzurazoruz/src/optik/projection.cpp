@@ -1,5 +1,7 @@
 #include "Duzurazoruz/src/optik/projection.hpp"
 
+#include "Duzurazoruz/src/bildfolge/epipolar/geometry.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -80,6 +82,29 @@ grundlage::Result<void> check_image_size(const Lens& l) {
         return grundlage::fail("Rückprojektion der Kamera instabil.");
     }
   return {};
+}
+
+raumlage::Vec3 world_to_camera(const raumlage::Pose& pose, const raumlage::Vec3& X) {
+  raumlage::Vec3 out{};
+  for (int k = 0; k < 3; ++k) {
+    const auto& r = pose.rotation[k];
+    out[k] = (r[0] * X[0] + r[1] * X[1] + r[2] * X[2]) -
+             (r[0] * pose.center[0] + r[1] * pose.center[1] + r[2] * pose.center[2]);
+  }
+  return out;
+}
+
+raumlage::Mat3 mat3_mul(const raumlage::Mat3& l, const raumlage::Mat3& r) { return bildfolge::multiply_3x3(l, r); }
+
+bool point_in_polygon(std::span<const Point2> poly, const Point2& p) {
+  bool inside = false;
+  for (std::size_t k = 0; k < poly.size(); ++k) {
+    const Point2& a = poly[k];
+    const Point2& b = poly[(k + 1) % poly.size()];
+    if ((p[1] < b[1]) != (p[1] < a[1]) && p[0] < (p[1] - a[1]) * (b[0] - a[0]) / (b[1] - a[1]) + a[0])
+      inside = !inside;
+  }
+  return inside;
 }
 
 }  // namespace duzurazoruz::optik

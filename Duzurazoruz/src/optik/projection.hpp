@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <optional>
 
+#include <span>
+
 #include "Duzurazoruz/src/raumlage/lens.hpp"
+#include "Duzurazoruz/src/raumlage/solution.hpp"
 #include "Grundlage/messages/message.hpp"
 
 namespace duzurazoruz::optik {
@@ -23,5 +26,11 @@ Lens lens_from_parameters(std::uint32_t width, std::uint32_t height, const std::
 std::optional<Point2> undistort_pixel(const Lens& lens, const Point2& pixel);
 // Size range, parameter ranges, and a 9 × 9 grid that must undistort and distort back within 1e-6 px.
 grundlage::Result<void> check_image_size(const Lens& lens);
+
+// R·X − R·C: the point in the camera's frame, positive z in front.
+raumlage::Vec3 world_to_camera(const raumlage::Pose& pose, const raumlage::Vec3& point);
+raumlage::Mat3 mat3_mul(const raumlage::Mat3& left, const raumlage::Mat3& right);
+// Even-odd rule; an empty polygon contains nothing.
+bool point_in_polygon(std::span<const Point2> polygon, const Point2& point);
 
 }  // namespace duzurazoruz::optik

@@ -9,11 +9,11 @@
 namespace {
 using namespace duzurazoruz::bildfolge;
 
-GrayImage flat(std::uint64_t w, std::uint64_t h, std::uint8_t v) {
-  return make_gray_image(w, h, std::vector<std::uint8_t>(w * h, v)).value();
+GreyImage flat(std::uint64_t w, std::uint64_t h, std::uint8_t v) {
+  return make_grey_image(w, h, std::vector<std::uint8_t>(w * h, v)).value();
 }
 
-GrayImage noise(std::uint64_t w, std::uint64_t h, std::uint64_t seed) {
+GreyImage noise(std::uint64_t w, std::uint64_t h, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
   std::vector<std::uint8_t> px(w * h);
   // blocks of 3 px so that the smoothing leaves strong corners
@@ -21,26 +21,32 @@ GrayImage noise(std::uint64_t w, std::uint64_t h, std::uint64_t seed) {
   for (auto& c : cells) c = static_cast<std::uint8_t>(rng() % 256);
   for (std::uint64_t y = 0; y < h; ++y)
     for (std::uint64_t x = 0; x < w; ++x) px[y * w + x] = cells[(y / 3) * (w / 3 + 1) + x / 3];
-  return make_gray_image(w, h, std::move(px)).value();
+  return make_grey_image(w, h, std::move(px)).value();
 }
 
 TEST(Image, SizesSmoothingAndSampling) {
-  EXPECT_EQ(make_gray_image(71, 100, std::vector<std::uint8_t>(7100)).error().text,
+  EXPECT_EQ(make_grey_image(71, 100, std::vector<std::uint8_t>(7100)).error().text,
             "Ungültige Bildgröße für den lokalen Abgleich.");
-  EXPECT_FALSE(make_gray_image(4096, 1025, std::vector<std::uint8_t>(4096 * 1025)));
-  EXPECT_TRUE(make_gray_image(4096, 1024, std::vector<std::uint8_t>(4096 * 1024)));
-  EXPECT_FALSE(make_gray_image(100, 100, std::vector<std::uint8_t>(9999)));
-  const GrayImage g = flat(80, 80, 77);
-  EXPECT_EQ(*blur_gray_image(g).samples, *g.samples);
+  EXPECT_FALSE(make_grey_image(4096, 1025, std::vector<std::uint8_t>(4096 * 1025)));
+  EXPECT_TRUE(make_grey_image(4096, 1024, std::vector<std::uint8_t>(4096 * 1024)));
+  EXPECT_FALSE(make_grey_image(100, 100, std::vector<std::uint8_t>(9999)));
+  const GreyImage g = flat(80, 80, 77);
+  EXPECT_EQ(*smooth_grey_image(g).samples, *g.samples);
   std::vector<std::uint8_t> spot(80 * 80, 0);
   spot[40 * 80 + 40] = 160;
-  const GrayImage b = blur_gray_image(make_gray_image(80, 80, spot).value());
+  const GreyImage b = smooth_grey_image(make_grey_image(80, 80, spot).value());
   EXPECT_EQ(b.at(40, 40), (160 * 4 + 8) >> 4);
   EXPECT_EQ(b.at(41, 41), (160 + 8) >> 4);
-  EXPECT_EQ(sample_bilinear(b, 40.5, 40.5), 40.0);
-  EXPECT_FALSE(sample_bilinear(b, 0.49, 10));
-  EXPECT_FALSE(sample_bilinear(b, 79.5, 10));
-  EXPECT_TRUE(sample_bilinear(b, 79.49, 10));
+  EXPECT_EQ(sample_grey_bilinear(b, 40.5, 40.5), 40.0);
+  EXPECT_FALSE(sample_grey_bilinear(b, 0.49, 10));
+  EXPECT_FALSE(sample_grey_bilinear(b, 79.5, 10));
+  EXPECT_TRUE(sample_grey_bilinear(b, 79.49, 10));
+
+  const Similarity t{2.5, {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, {1, -2, 3}};
+  const std::array<double, 3> p{0.25, 4, -7};
+  EXPECT_EQ(apply_similarity(t, p), (std::array<double, 3>{-9, -1.375, -14.5}));
+  const auto back = unapply_similarity(t, apply_similarity(t, p));
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(back[k], p[k], 1e-15);
 }
 
 TEST(Corners, FlatImagesGiveFiguresButNoCorners) {
@@ -59,7 +65,7 @@ TEST(Corners, FlatImagesGiveFiguresButNoCorners) {
 
 TEST(Corners, TexturedImageKeepsSpacingOrderAndLimit) {
   const auto cancel = grundlage::new_cancel_flag();
-  const GrayImage img = noise(1024, 768, 3);
+  const GreyImage img = noise(1024, 768, 3);
   const CornerSet a = detect_corners(img, cancel).value();
   ASSERT_EQ(a.count, 1200u);
   ASSERT_EQ(a.corners.size(), 1200u);
@@ -100,7 +106,7 @@ TEST(Corners, PatternAndQualityRanges) {
     EXPECT_GE((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2), 9);
   }
   const Quality good{{72, 4096}, 1200, 255, 1200, 1};
-  EXPECT_TRUE(quality_is_plausible(good));
+  EXPECT_TRUE(check_frame_quality_record(good));
   for (auto edit : {+[](Quality& q) { q.size[0] = 71; },
                     +[](Quality& q) { q.focus = 1200.5; },
                     +[](Quality& q) { q.contrast = std::nan(""); },
@@ -108,7 +114,7 @@ TEST(Corners, PatternAndQualityRanges) {
                     +[](Quality& q) { q.coverage = -0.01; }}) {
     Quality q = good;
     edit(q);
-    EXPECT_FALSE(quality_is_plausible(q));
+    EXPECT_FALSE(check_frame_quality_record(q));
   }
 }
 

@@ -59,14 +59,14 @@ TEST(Matching, RenderedPairIsEpipolarWithConsistentInliers) {
 
 TEST(Matching, ShiftedImageIsPlanarAndRefinedToTheShift) {
   const auto cancel = grundlage::new_cancel_flag();
-  const GrayImage img = duzurazoruz::testing::render_room(raumlage::identity_transform(), kLens);
+  const GreyImage img = duzurazoruz::testing::render_room(raumlage::identity_transform(), kLens);
   std::vector<std::uint8_t> shifted(img.width * img.height);
   for (std::uint64_t y = 0; y < img.height; ++y)
     for (std::uint64_t x = 0; x < img.width; ++x)
       shifted[y * img.width + x] =
           img.at(std::min<std::uint64_t>(x >= 7 ? x - 7 : 0, img.width - 1), y >= 3 ? y - 3 : 0);
   const CornerSet a = detect_corners(img, cancel).value();
-  const CornerSet b = detect_corners(make_gray_image(img.width, img.height, shifted).value(), cancel).value();
+  const CornerSet b = detect_corners(make_grey_image(img.width, img.height, shifted).value(), cancel).value();
   const Pair p = match_features(a, b, cancel).value();
   EXPECT_TRUE(p.planar);
   EXPECT_FALSE(p.fundamental);
@@ -79,7 +79,7 @@ TEST(Matching, ShiftedImageIsPlanarAndRefinedToTheShift) {
 }
 
 TEST(Matching, PatchChecksFailOnFlatPatches) {
-  const GrayImage g = make_gray_image(100, 100, std::vector<std::uint8_t>(10000, 90)).value();
+  const GreyImage g = make_grey_image(100, 100, std::vector<std::uint8_t>(10000, 90)).value();
   EXPECT_FALSE(refine_patch_position(g, g, {50.5, 50.5}, {50.5, 50.5}, 0));
   EXPECT_FALSE(patch_correlation(g, g, {50.5, 50.5}, {50.5, 50.5}, 0));
 }
@@ -154,6 +154,100 @@ TEST(TwoViewModel, FitsAgreeWithOpenCv) {
     double dot = 0;
     for (int i = 0; i < 9; ++i) dot += ours[i] * theirs[i];
     EXPECT_NEAR(std::abs(dot), 1.0, 1e-9) << (planar ? "homography" : "fundamental");
+  }
+}
+
+std::vector<std::uint32_t> all_of(const std::vector<Match>& m) {
+  std::vector<std::uint32_t> idx(m.size());
+  for (std::uint32_t i = 0; i < idx.size(); ++i) idx[i] = i;
+  return idx;
+}
+
+TEST(TwoViewModel, DegenerateInputGivesNoModel) {
+  const std::vector<Match> general = correspondences(8, false, 4), flat = correspondences(8, true, 4);
+  EXPECT_FALSE(estimate_two_view_geometry(general, std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6}, false));
+  EXPECT_FALSE(estimate_two_view_geometry(flat, std::vector<std::uint32_t>{0, 1, 2}, true));
+  const std::vector<Match> same(8, general[0]);
+  EXPECT_FALSE(normalize_image_points(same, all_of(same), false));
+  EXPECT_FALSE(estimate_two_view_geometry(same, all_of(same), false));
+  // A flat scene leaves a null space of more than one dimension for the epipolar fit; the homography fits.
+  EXPECT_FALSE(estimate_two_view_geometry(flat, all_of(flat), false));
+  EXPECT_TRUE(estimate_two_view_geometry(flat, all_of(flat), true));
+}
+
+TEST(TwoViewModel, ResidualsIgnoreScaleAndInfinity) {
+  for (const bool planar : {false, true}) {
+    const std::vector<Match> m = correspondences(30, planar, 6);
+    const Model model = estimate_two_view_geometry(m, all_of(m), planar).value();
+    double norm = 0;
+    for (double v : model) norm += v * v;
+    EXPECT_NEAR(norm, 1.0, 1e-12);
+    Model scaled = model;
+    for (double& v : scaled) v *= -7.5;
+    for (const Match& x : m) {
+      EXPECT_LT(two_view_residual(model, x, planar), 1e-6);
+      EXPECT_NEAR(two_view_residual(scaled, x, planar), two_view_residual(model, x, planar), 1e-12);
+    }
+    const Hypothesis h = score_two_view_model(m, model, planar);
+    EXPECT_EQ(h.inliers.size(), m.size());
+  }
+  // A homography sending the point to infinity: the residual is infinite and never an inlier.
+  Model to_infinity{1, 0, 1, 0, 1, 0, 0, 0, -1};  // column by column: third row (1, 0, −1)
+  Match at_one;
+  at_one.a = {1, 5};
+  at_one.b = {1, 5};
+  EXPECT_TRUE(std::isinf(two_view_residual(to_infinity, at_one, true)));
+  EXPECT_TRUE(score_two_view_model(std::vector<Match>{at_one}, to_infinity, true).inliers.empty());
+}
+
+TEST(TwoViewModel, SmallMatrixHelpers) {
+  const Matrix3 a{{{2, 1, 0}, {0, 1, 3}, {1, 0, 1}}}, id{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  EXPECT_EQ(multiply_3x3(a, id), a);
+  EXPECT_EQ(multiply_3x3(id, a), a);
+  const Matrix3 back = multiply_3x3(a, invert_3x3(a).value());
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(back[r][c], id[r][c], 1e-12);
+  EXPECT_FALSE(invert_3x3(Matrix3{{{1, 2, 3}, {2, 4, 6}, {0, 0, 1}}}));
+  EXPECT_DOUBLE_EQ(frobenius_squared(a), 17);
+  EXPECT_NEAR(frobenius_squared(normalize_frobenius(a)), 1, 1e-15);
+  const std::array<std::uint8_t, 9> order{8, 1, 3, 0, 2, 4, 5, 6, 7};
+  EXPECT_EQ(sort_indices_by_magnitude({-3, 1, 3, -2, 5, 6, 7, 8, 0}), order);  // ties keep their order
+}
+
+TEST(TwoViewModel, StoredPairCheck) {
+  const Quality q{{640, 480}, 10, 40, 100, 0.5};
+  Pair p;
+  p.candidates = 50;
+  p.coverage = 0.5;
+  p.motion = 12;
+  for (std::uint32_t i = 0; i < 20; ++i) {
+    Match m;
+    m.a = {10.0 + i * 20, 30};
+    m.b = {12.0 + i * 20, 31};
+    m.ia = m.ib = i;
+    m.distance = 40;
+    m.error = 0.5;
+    p.inliers.push_back(m);
+  }
+  EXPECT_TRUE(check_link_pair(p, q, q));
+  EXPECT_TRUE(check_link_pair(Pair{}, q, q));
+  const std::vector<std::pair<const char*, void (*)(Pair&)>> faults = {
+      {"candidates beyond features", [](Pair& x) { x.candidates = 101; }},
+      {"more inliers than candidates", [](Pair& x) { x.candidates = 19; }},
+      {"coverage above 1", [](Pair& x) { x.coverage = 1.01; }},
+      {"motion beyond 6000", [](Pair& x) { x.motion = 6000.5; }},
+      {"fundamental not finite", [](Pair& x) { x.fundamental = Matrix3{{{NAN, 0, 0}, {0, 0, 0}, {0, 0, 0}}}; }},
+      {"a.x at the width", [](Pair& x) { x.inliers[3].a[0] = 640; }},
+      {"negative b.y", [](Pair& x) { x.inliers[3].b[1] = -0.1; }},
+      {"shared ia", [](Pair& x) { x.inliers[4].ia = 3; }},
+      {"ib beyond features", [](Pair& x) { x.inliers[4].ib = 100; }},
+      {"error 20.5", [](Pair& x) { x.inliers[5].error = 20.5; }},
+      {"distance 257", [](Pair& x) { x.inliers[5].distance = 257; }},
+  };
+  for (const auto& [what, change] : faults) {
+    Pair bad = p;
+    change(bad);
+    EXPECT_FALSE(check_link_pair(bad, q, q)) << what;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -50,7 +51,7 @@ struct Texture {
 struct Scene {
   Lens lens = scene_lens();
   Solution solution;
-  std::vector<GrayImage> images;
+  std::vector<GreyImage> images;
 };
 
 Scene make_scene(std::vector<Vec3> centres, std::size_t tracks = 20) {
@@ -73,7 +74,7 @@ Scene make_scene(std::vector<Vec3> centres, std::size_t tracks = 20) {
           }
         px[v * 200 + u] = static_cast<std::uint8_t>(std::lround(sum / 4));
       }
-    s.images.push_back(*duzurazoruz::bildfolge::make_gray_image(200, 150, std::move(px)));
+    s.images.push_back(*duzurazoruz::bildfolge::make_grey_image(200, 150, std::move(px)));
   }
   for (std::size_t i = 0; i < tracks; ++i) {
     Track t;
@@ -116,14 +117,14 @@ TEST(DepthMap, RecoversAPlaneAndCrossChecksIt) {
   ProgressContext cross_progress{grundlage::new_cancel_flag(), 0, 100, 1, 0};
   auto cross = cross_check_depth_map(*map, s.solution, s.images, cross_progress);
   ASSERT_TRUE(cross) << cross.error().text;
-  EXPECT_LT(cross->views[0], cross->views[1]);
+  EXPECT_LT(cross->others[0], cross->others[1]);
   std::uint64_t both = 0;
   for (std::uint64_t i = 0; i < map->cells.size(); ++i) {
     if (!has_depth(map->cells[i])) {
-      EXPECT_FALSE(cross->checks[i][0] || cross->checks[i][1]);
+      EXPECT_FALSE(cross->proof[i][0] || cross->proof[i][1]);
       continue;
     }
-    both += cross->checks[i][0] && cross->checks[i][1];
+    both += cross->proof[i][0] && cross->proof[i][1];
   }
   EXPECT_GT(both, valid / 2);
   EXPECT_EQ(cross_progress.flag->done.load(), 100u);
@@ -188,7 +189,7 @@ TEST(DepthQueries, CentresStepsAndSmoothCells) {
   for (std::uint64_t r = 0; r < 5; ++r)
     for (std::uint64_t c = 3; c < 6; ++c)
       step.cells[r * 6 + c] = DepthCell{MeasuredCell{4.4, 3, 0.9f, 0, 10}};
-  mark_depth_steps(step);
+  mark_depth_edges(step);
   EXPECT_EQ(std::get<NoDepth>(step.cells[2 * 6 + 2]), NoDepth::edge);
   EXPECT_EQ(std::get<NoDepth>(step.cells[2 * 6 + 3]), NoDepth::edge);
   EXPECT_TRUE(has_depth(step.cells[2 * 6 + 1]));
@@ -224,6 +225,40 @@ TEST(DepthQueries, CentresStepsAndSmoothCells) {
   std::vector<std::uint8_t> rgb = {0, 0, 0, 20, 20, 37, 28, 28, 28};
   EXPECT_EQ(colour_distance(rgb, 0, 3), 2169u);
   EXPECT_EQ(colour_distance(rgb, 0, 6), 2352u);
+}
+
+TEST(DepthQueries, NeighbourhoodRules) {
+  // Two of eight neighbours 7 % deeper: edge. Two equal and three 3 % deeper: edge. One equal only: isolated.
+  auto centre_after = [](std::vector<std::pair<std::uint64_t, double>> neighbours) {
+    DepthMap m = grid_map(3, 3, 8, 4.0);
+    for (std::uint64_t i = 0; i < 9; ++i)
+      if (i != 4) m.cells[i] = DepthCell{NoDepth::match};
+    for (const auto& [i, z] : neighbours) m.cells[i] = DepthCell{MeasuredCell{z, 3, 0.9f, 0, 10}};
+    mark_depth_edges(m);
+    return m.cells[4];
+  };
+  EXPECT_TRUE(has_depth(centre_after({{0, 4}, {1, 4}, {2, 4}, {3, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}})));
+  EXPECT_EQ(std::get<NoDepth>(centre_after({{0, 4.28}, {1, 4.28}, {2, 4}, {3, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}})),
+            NoDepth::edge);
+  EXPECT_EQ(std::get<NoDepth>(centre_after({{0, 4}, {1, 4}, {2, 4.12}, {3, 4.12}, {5, 4.12}})), NoDepth::edge);
+  EXPECT_EQ(std::get<NoDepth>(centre_after({{0, 4}})), NoDepth::isolated);
+  DepthMap thin = grid_map(2, 6, 8, 4.0);
+  thin.cells[3] = DepthCell{MeasuredCell{9, 3, 0.9f, 0, 10}};
+  const auto before = thin.cells;
+  mark_depth_edges(thin);
+  EXPECT_EQ(thin.cells, before);
+
+  // Spread of support views: without chosen views the last of the best scores wins; a view close to a
+  // chosen one loses its bonus.
+  const Mat3 id{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  const std::vector<ViewChoice> views{{0.5, id, {0, 0, 0}}, {0.9, id, {1, 0, 0}}, {0.9, id, {2, 0, 0}}};
+  const PickedView none{0, -std::numeric_limits<double>::infinity()};
+  EXPECT_EQ(pick_next_view(views, 0, none, {}, 10).index, 2u);
+  const std::vector<ViewChoice> chosen{{0, id, {2.05, 0, 0}}};
+  const PickedView spread = pick_next_view(views, 0, none, chosen, 10);
+  EXPECT_EQ(spread.index, 1u);
+  EXPECT_DOUBLE_EQ(spread.total, 1.4);
+  EXPECT_EQ(pick_next_view(views, 2, none, chosen, 10).index, 2u);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 #include "Duzurazoruz/src/optik/projection.hpp"
 #include "Duzurazoruz/tests/support/python_oracle.hpp"
 
 namespace {
 using namespace duzurazoruz::optik;
+namespace raumlage = duzurazoruz::raumlage;
 
 const Lens kLens{{4000, 3000}, 3100, 3090, 2010, 1495, -0.08, 0.02, 0.0007, -0.0004};
 
@@ -108,6 +110,23 @@ TEST(LensModel, AgreesWithOpenCv) {
     EXPECT_NEAR((*n)[0] * kLens.fx, x * kLens.fx, 2e-12 * kLens.fx);
     EXPECT_NEAR((*n)[1] * kLens.fy, y * kLens.fy, 2e-12 * kLens.fy);
   }
+}
+
+TEST(LensModel, CameraFrameAndPolygonHelpers) {
+  raumlage::Pose pose;
+  pose.center = {1, 2, 3};
+  pose.rotation = {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};  // a quarter turn about z
+  const raumlage::Vec3 c = world_to_camera(pose, {1, 3, 8});
+  EXPECT_EQ(c, (raumlage::Vec3{-1, 0, 5}));
+  const raumlage::Mat3 id{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  EXPECT_EQ(mat3_mul(id, pose.rotation), pose.rotation);
+  EXPECT_EQ(mat3_mul(pose.rotation, id), pose.rotation);
+  const std::vector<Point2> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  EXPECT_TRUE(point_in_polygon(square, {0.5, 0.5}));
+  EXPECT_FALSE(point_in_polygon(square, {-0.5, 0.5}));
+  EXPECT_FALSE(point_in_polygon(square, {0.5, 1.0}));  // on the upper edge's y: the strict test leaves it out
+  EXPECT_TRUE(point_in_polygon(square, {0.5, 0.0}));
+  EXPECT_FALSE(point_in_polygon(std::vector<Point2>{}, {0, 0}));
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ inline const std::vector<std::array<float, 2>>& lens_rays(const raumlage::Lens& 
 }
 
 // Pixel (x, y) averages 3 × 3 rays through its area; the camera sits inside the room.
-inline bildfolge::GrayImage render_room(const raumlage::CameraTransform& T, const raumlage::Lens& lens) {
+inline bildfolge::GreyImage render_room(const raumlage::CameraTransform& T, const raumlage::Lens& lens) {
   const std::uint32_t w = lens.size[0], h = lens.size[1];
   const auto& rays = lens_rays(lens);
   std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h);
@@ -91,7 +91,7 @@ inline bildfolge::GrayImage render_room(const raumlage::CameraTransform& T, cons
     }
     px[p] = static_cast<std::uint8_t>(std::clamp(std::lround(sum / 9), 0l, 255l));
   }
-  return bildfolge::make_gray_image(w, h, std::move(px)).value();
+  return bildfolge::make_grey_image(w, h, std::move(px)).value();
 }
 
 }  // namespace duzurazoruz::testing

@@ -29,7 +29,7 @@ using Refinement = raumlage::Refinement;  // one track refinement with the track
 // How the depth map of a reconstruction was computed and what it holds.
 struct Recipe {
   std::uint8_t version{};
-  std::string source;      // reconstruction_fingerprint of the reconstruction
+  std::string source;      // camera_path_fingerprint of the reconstruction
   std::uint64_t pivot{};   // index in the solution's poses
   std::uint64_t step{};    // grid step in pivot-image pixels
   std::uint64_t total{};   // grid cells
@@ -78,6 +78,6 @@ constexpr auto json_record(const Reconstruction*) {
 
 // SHA-256 of "[" source "," compact model "]", which a depth recipe records; refused for a model with a
 // number that is not finite.
-grundlage::Result<std::string> reconstruction_fingerprint(const Reconstruction& reconstruction);
+grundlage::Result<std::string> camera_path_fingerprint(const Reconstruction& reconstruction);
 
 }  // namespace ortval::bildserie

@@ -9,12 +9,14 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Duzurazoruz/src/bildfolge/pair.hpp"
 #include "Duzurazoruz/src/raumlage/lens.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/aufnahme/manifest.hpp"
 #include "ortval-plan/src/bildserie/reconstruction.hpp"
 #include "ortval-plan/src/bildserie/serie.hpp"
 
@@ -98,7 +100,21 @@ using Images = std::vector<std::shared_ptr<const Selection>>;
 grundlage::Result<std::string> selection_fingerprint(const Selection& selection);
 // SHA-256 of "[" frames "," links "," lens-or-null "," profile-or-null "," clip-or-null "]", compact; a
 // reconstruction records it as its source.
-grundlage::Result<std::string> input_fingerprint(const Selection& selection);
+grundlage::Result<std::string> series_source_fingerprint(const Selection& selection);
+
+// The frames without a rejection, ascending.
+std::vector<std::uint64_t> kept_frame_indices(const Selection& selection);
+// Every accepted frame's original size equals the lens size (false without a lens).
+bool lens_fits_kept_frames(const Selection& selection);
+bool is_video_extension(std::string_view extension);
+// The capture whose stored original has this content fingerprint; later capture states win.
+const aufnahme::Capture* find_capture_by_digest(const aufnahme::Media& media, std::string_view digest);
+// Whether a series may be stored, solved or adopted; the first failure's message. With the capture states
+// the originals are looked up as well.
+grundlage::Result<void> check_series_selection(const Selection& selection,
+                                               const aufnahme::Media* media = nullptr);
+// The document section "images" as a JSON array of its series.
+grundlage::Result<std::string> write_series_list(const Images& images, bool pretty);
 
 // Whether a stored depth map belongs to the series' current camera path; else the message the photo series
 // shows.

@@ -224,7 +224,7 @@ Selection sample() {
     r.model.poses.push_back({{{900, 900}, i + 1}, {0.5 * i, 0, 0}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}});
   r.measures = {{{0, 1}, Purpose::scale, true, false, 2500, 1.5, "Band"}};
   s.depth = r;
-  s.depth->source = input_fingerprint(s).value();
+  s.depth->source = series_source_fingerprint(s).value();
   return s;
 }
 
@@ -250,11 +250,11 @@ TEST(SelectionFingerprints, AgreeWithIndependentScriptAndSurviveRoundTrips) {
   }
   EXPECT_EQ(selection_fingerprint(s).value(), python_over(compact, "c(d)"));
   EXPECT_EQ(
-      input_fingerprint(s).value(),
+      series_source_fingerprint(s).value(),
       python_over(compact, "'['+','.join(c(d[k]) for k in ['frames','links','lens','profile','clip'])+']'"));
-  EXPECT_EQ(reconstruction_fingerprint(*s.depth).value(),
+  EXPECT_EQ(camera_path_fingerprint(*s.depth).value(),
             python_over(compact, "'['+c(d['depth']['source'])+','+c(d['depth']['model'])+']'"));
-  EXPECT_EQ(s.depth->source, input_fingerprint(s).value());
+  EXPECT_EQ(s.depth->source, series_source_fingerprint(s).value());
 }
 
 TEST(DepthRecipe, BelongsOnlyToItsCameraPath) {
@@ -262,7 +262,7 @@ TEST(DepthRecipe, BelongsOnlyToItsCameraPath) {
   const Reconstruction& r = *s.depth;
   // The used images are frames 1 to 3; the pivot 0 is frame 1 with 1000 × 750 pixels.
   Recipe good{
-      1, reconstruction_fingerprint(r).value(), 0, 4, 250 * 187, 40000, 30000, 20000, std::string(64, 'F')};
+      1, camera_path_fingerprint(r).value(), 0, 4, 250 * 187, 40000, 30000, 20000, std::string(64, 'F')};
   ASSERT_TRUE(check_depth_recipe(s, r, good));
   struct Case {
     const char* name;
@@ -292,6 +292,177 @@ TEST(DepthRecipe, BelongsOnlyToItsCameraPath) {
   Reconstruction moved = r;
   moved.model.poses[2].center[0] = 1.0000001;
   EXPECT_FALSE(check_depth_recipe(s, moved, good));
+}
+
+// A series that passes every check: frame 0 set aside, frames 1 to 3 chained by two links of 20 inliers
+// spread over the image.
+Selection checked_series() {
+  Selection s;
+  s.version = 1;
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    Observation o;
+    o.file = std::string(64, static_cast<char>('a' + i));
+    o.rgb_sha = std::string(63, '0') + static_cast<char>('0' + i);
+    o.original = {1280, 960};
+    o.quality = {{640, 480}, 12, 40, 400, 0.6};
+    s.frames.push_back(o);
+  }
+  s.frames[0].reason = Rejection::manual;
+  duzurazoruz::bildfolge::Pair pair;
+  pair.candidates = 60;
+  pair.coverage = 0.5;
+  pair.motion = 9;
+  for (std::uint32_t i = 0; i < 20; ++i) {
+    duzurazoruz::bildfolge::Match m;
+    m.a = {15.0 + 31 * i, 20.0 + 22 * i};
+    m.b = {18.0 + 31 * i, 21.0 + 22 * i};
+    m.ia = m.ib = i;
+    m.distance = 30;
+    m.error = 0.4;
+    pair.inliers.push_back(m);
+  }
+  s.links = {{1, 2, pair, {}}, {2, 3, pair, {}}};
+  return s;
+}
+
+TEST(SeriesChecks, FirstFailureDecides) {
+  const std::string invalid = "Ungültiger Stand der Bildfolge.";
+  const std::string chain =
+      "Mindestens zwei verbundene Ansichten werden benötigt. Scharfe, überlappende Aufnahmen mit etwas "
+      "Abstand wählen.";
+  const std::string weak = "Bildpaar unvollständig. Mindestens zwölf verteilte Zuordnungen je Übergang behalten.";
+  const std::string lens = "Kameraprofil und Bildfolge prüfen.";
+  const std::string doubled = "Doppelte oder ungeeignete Aufnahme in der Auswahl.";
+  ASSERT_TRUE(check_series_selection(checked_series()));
+  struct Case {
+    const char* name;
+    void (*apply)(Selection&);
+    std::string message;  // empty: passes
+  };
+  const Case cases[] = {
+      {"version_2", [](Selection& s) { s.version = 2; }, invalid},
+      {"61_frames", [](Selection& s) { s.frames.resize(61, s.frames[0]); }, invalid},
+      {"60_frames_rejected", [](Selection& s) { s.frames.resize(60, s.frames[0]); }, ""},
+      {"more_without_clip", [](Selection& s) { s.more = true; }, invalid},
+      {"clip_fps_3", [](Selection& s) { s.clip = Clip{0, 3}; }, "Startzeit oder Bildrate des Ausschnitts prüfen."},
+      {"clip_start_86401", [](Selection& s) { s.clip = Clip{86'401, 1}; },
+       "Startzeit oder Bildrate des Ausschnitts prüfen."},
+      {"one_link_for_three", [](Selection& s) { s.links.pop_back(); }, chain},
+      {"link_from_rejected", [](Selection& s) { s.links[0].left = 0; }, invalid},
+      {"four_of_fifteen_removed",
+       [](Selection& s) {
+         s.links[0].pair.inliers.resize(15);
+         s.links[0].removed.positions = {0, 1, 2, 3};
+       },
+       weak},
+      {"three_of_fifteen_removed",
+       [](Selection& s) {
+         s.links[0].pair.inliers.resize(15);
+         s.links[0].removed.positions = {0, 1, 2};
+       },
+       ""},
+      {"removed_past_inliers", [](Selection& s) { s.links[0].removed.positions = {20}; }, weak},
+      {"17_of_100_candidates",
+       [](Selection& s) {
+         s.links[0].pair.inliers.resize(17);
+         s.links[0].pair.candidates = 100;
+       },
+       weak},
+      {"18_of_100_candidates",
+       [](Selection& s) {
+         s.links[0].pair.inliers.resize(18);
+         s.links[0].pair.candidates = 100;
+       },
+       ""},
+      {"motion_1_5", [](Selection& s) { s.links[1].pair.motion = 1.5; }, weak},
+      {"pair_check_fails", [](Selection& s) { s.links[1].pair.inliers[2].ia = 1; }, weak},
+      {"inliers_in_one_corner",
+       [](Selection& s) {
+         for (auto& m : s.links[0].pair.inliers) m.a = {10 + 0.1 * m.ia, 10};
+       },
+       "Die verbliebenen Zuordnungen sind räumlich zu eng beieinander."},
+      {"upper_case_file", [](Selection& s) { s.frames[2].file = std::string(64, 'A'); }, invalid},
+      {"implausible_quality", [](Selection& s) { s.frames[0].quality.focus = 1201; }, invalid},
+      {"small_original", [](Selection& s) { s.frames[3].original = {71, 900}; }, invalid},
+      {"time_without_clip", [](Selection& s) { s.frames[3].time_ms = 0; }, invalid},
+      {"same_image_twice", [](Selection& s) { s.frames[3].rgb_sha = s.frames[2].rgb_sha; }, doubled},
+      {"same_image_rejected",
+       [](Selection& s) {
+         s.frames[0].rgb_sha = s.frames[2].rgb_sha;
+       },
+       ""},
+      {"blurred_kept", [](Selection& s) { s.frames[1].quality.focus = 2.0; }, doubled},
+      {"lens_without_profile",
+       [](Selection& s) { s.lens = duzurazoruz::raumlage::Lens{{1280, 960}, 1000, 1000, 640, 480, 0, 0, 0, 0}; },
+       lens},
+      {"profile_without_lens", [](Selection& s) { s.profile = "Tele"; }, lens},
+      {"profile_361_bytes",
+       [](Selection& s) {
+         s.lens = duzurazoruz::raumlage::Lens{{1280, 960}, 1000, 1000, 640, 480, 0, 0, 0, 0};
+         s.profile = std::string(361, 'x');
+       },
+       lens},
+      {"lens_and_profile",
+       [](Selection& s) {
+         s.lens = duzurazoruz::raumlage::Lens{{1280, 960}, 1000, 1000, 640, 480, 0, 0, 0, 0};
+         s.profile = " Weitwinkel ";
+       },
+       ""},
+      {"lens_refused_by_its_own_check",
+       [](Selection& s) {
+         s.lens = duzurazoruz::raumlage::Lens{{1280, 960}, 100, 1000, 640, 480, 0, 0, 0, 0};
+         s.profile = "Tele";
+       },
+       "Brennweite, Hauptpunkt und Verzeichnung für diese Bildgröße prüfen."},
+  };
+  for (const Case& c : cases) {
+    Selection s = checked_series();
+    c.apply(s);
+    auto result = check_series_selection(s);
+    if (c.message.empty()) {
+      EXPECT_TRUE(result) << c.name << ": " << result.error().text;
+    } else {
+      ASSERT_FALSE(result) << c.name;
+      EXPECT_EQ(result.error().text, c.message) << c.name;
+    }
+  }
+}
+
+TEST(SeriesChecks, VideoTimesAndCaptureEvidence) {
+  Selection s = checked_series();
+  s.clip = Clip{12, 5};
+  for (std::size_t i = 0; i < s.frames.size(); ++i) {
+    s.frames[i].file = s.frames[0].file;
+    s.frames[i].time_ms = 12'000 + 200 * i;
+  }
+  ASSERT_TRUE(check_series_selection(s));
+  Selection late = s;
+  late.frames[2].time_ms = 12'401;
+  EXPECT_EQ(check_series_selection(late).error().text, "Ungültiger Stand der Bildfolge.");
+
+  // Capture states: the later one wins, the extension must say video exactly when the series has a clip.
+  auto state = [](std::string ext, std::string digest) {
+    auto st = std::make_shared<ortval::aufnahme::Study>();
+    ortval::aufnahme::Capture c;
+    c.id = "k";
+    c.ext = ext;
+    st->data.captures.push_back(c);
+    st->hashes["k"] = digest;
+    return std::shared_ptr<const ortval::aufnahme::Study>(st);
+  };
+  const std::string video = s.frames[0].file;
+  ortval::aufnahme::Media media{state("mp4", video), state("mov", video)};
+  EXPECT_EQ(find_capture_by_digest(media, video)->ext, "mov");
+  EXPECT_EQ(find_capture_by_digest(media, std::string(64, 'f')), nullptr);
+  EXPECT_TRUE(check_series_selection(s, &media));
+  const ortval::aufnahme::Media none;
+  EXPECT_EQ(check_series_selection(s, &none).error().text, "Beleg einer Bildfolge fehlt.");
+  s.clip.reset();
+  for (auto& f : s.frames) f.time_ms.reset();
+  EXPECT_TRUE(check_series_selection(s));
+  EXPECT_EQ(check_series_selection(s, &media).error().text, "Ungültiger Stand der Bildfolge.");
+  EXPECT_TRUE(is_video_extension("mov"));
+  EXPECT_FALSE(is_video_extension("MP4"));
 }
 
 }  // namespace

@@ -10,12 +10,85 @@ namespace {
 
 using Eigen::Matrix3d;
 
-struct Normalization {
-  Matrix3d T;
-  bool ok{};
-};
+Model to_model(const Matrix3d& M) {
+  Model out;
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) out[c * 3 + r] = M(r, c);
+  return out;
+}
 
-Normalization normalization(std::span<const Match> m, std::span<const std::uint32_t> idx, bool second) {
+Matrix3d from_model(const Model& m) {
+  Matrix3d M;
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) M(r, c) = m[c * 3 + r];
+  return M;
+}
+
+Matrix3d to_eigen(const Matrix3& m) {
+  Matrix3d M;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) M(r, c) = m[r][c];
+  return M;
+}
+
+bool in_range(double v, double lo, double hi) { return v >= lo && v <= hi; }
+
+}  // namespace
+
+std::optional<Matrix3> invert_3x3(const Matrix3& m) {
+  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  if (det == 0) return std::nullopt;
+  Matrix3 out{};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      // cofactor of (c, r), transposed in place
+      const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+      out[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
+    }
+  return out;
+}
+
+Matrix3 multiply_3x3(const Matrix3& l, const Matrix3& r) {
+  Matrix3 out{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) out[i][j] += l[i][k] * r[k][j];
+  return out;
+}
+
+double frobenius_squared(const Matrix3& m) {
+  double s = 0;
+  for (const auto& row : m)
+    for (double v : row) s += v * v;
+  return s;
+}
+
+Matrix3 normalize_frobenius(const Matrix3& m) {
+  const double n = std::sqrt(frobenius_squared(m));
+  Matrix3 out = m;
+  for (auto& row : out)
+    for (double& v : row) v /= n;
+  return out;
+}
+
+std::array<std::uint8_t, 9> sort_indices_by_magnitude(const std::array<double, 9>& v) {
+  std::array<std::uint8_t, 9> idx{};
+  for (std::uint8_t i = 0; i < 9; ++i) {
+    std::uint8_t j = i;
+    while (j > 0 && std::abs(v[idx[j - 1]]) > std::abs(v[i])) {
+      idx[j] = idx[j - 1];
+      --j;
+    }
+    idx[j] = i;
+  }
+  return idx;
+}
+
+std::optional<Matrix3> normalize_image_points(std::span<const Match> m, std::span<const std::uint32_t> idx,
+                                              bool second) {
+  if (idx.empty()) return std::nullopt;
   double cx = 0, cy = 0;
   for (std::uint32_t i : idx) {
     const auto& p = second ? m[i].b : m[i].a;
@@ -31,73 +104,64 @@ Normalization normalization(std::span<const Match> m, std::span<const std::uint3
     d += std::hypot(p[0] - cx, p[1] - cy);
   }
   d /= n;
-  Normalization out;
-  out.ok = d >= 1e-10 && std::isfinite(d);
-  const double s = std::sqrt(2.0) / d;
-  out.T << s, 0, -s * cx, 0, s, -s * cy, 0, 0, 1;
-  return out;
+  if (!(d >= 1e-10) || !std::isfinite(d)) return std::nullopt;
+  const double s = 1.4142135623730951 / d;
+  return Matrix3{{{s, 0, -s * cx}, {0, s, -s * cy}, {0, 0, 1}}};
 }
-
-Model to_model(const Matrix3d& M) {
-  Model out;
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) out[c * 3 + r] = M(r, c);
-  return out;
-}
-
-Matrix3d from_model(const Model& m) {
-  Matrix3d M;
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) M(r, c) = m[c * 3 + r];
-  return M;
-}
-
-}  // namespace
 
 std::optional<Model> estimate_two_view_geometry(std::span<const Match> m, std::span<const std::uint32_t> idx,
                                                 bool planar) {
   if (idx.size() < (planar ? 4u : 8u)) return std::nullopt;
-  const Normalization na = normalization(m, idx, false), nb = normalization(m, idx, true);
-  if (!na.ok || !nb.ok) return std::nullopt;
-  const Eigen::Index rows_used = static_cast<Eigen::Index>(idx.size()) * (planar ? 2 : 1);
-  Eigen::MatrixXd A = Eigen::MatrixXd::Zero(std::max<Eigen::Index>(rows_used, 9), 9);
-  Eigen::Index row = 0;
+  const auto ta = normalize_image_points(m, idx, false), tb = normalize_image_points(m, idx, true);
+  if (!ta || !tb) return std::nullopt;
+  const Matrix3d TA = to_eigen(*ta), TB = to_eigen(*tb);
+  // AᵀA accumulated row by row; no design matrix is kept.
+  Eigen::Matrix<double, 9, 9> AtA = Eigen::Matrix<double, 9, 9>::Zero();
+  auto add = [&AtA](const Eigen::Matrix<double, 9, 1>& row) { AtA.noalias() += row * row.transpose(); };
+  Eigen::Matrix<double, 9, 1> row;
   for (std::uint32_t i : idx) {
-    const Eigen::Vector3d a = na.T * Eigen::Vector3d(m[i].a[0], m[i].a[1], 1);
-    const Eigen::Vector3d b = nb.T * Eigen::Vector3d(m[i].b[0], m[i].b[1], 1);
+    const Eigen::Vector3d a = TA * Eigen::Vector3d(m[i].a[0], m[i].a[1], 1);
+    const Eigen::Vector3d b = TB * Eigen::Vector3d(m[i].b[0], m[i].b[1], 1);
+    const double x1 = a[0] / a[2], y1 = a[1] / a[2], x2 = b[0] / b[2], y2 = b[1] / b[2];
     if (planar) {
-      // h row-major: b × (H·a) = 0, two independent rows
-      A.row(row++) << 0, 0, 0, -a[0], -a[1], -1, b[1] * a[0], b[1] * a[1], b[1];
-      A.row(row++) << a[0], a[1], 1, 0, 0, 0, -b[0] * a[0], -b[0] * a[1], -b[0];
+      row << x1, y1, 1, 0, 0, 0, -x2 * x1, -x2 * y1, -x2;
+      add(row);
+      row << 0, 0, 0, x1, y1, 1, -y2 * x1, -y2 * y1, -y2;
+      add(row);
     } else {
-      A.row(row++) << b[0] * a[0], b[0] * a[1], b[0], b[1] * a[0], b[1] * a[1], b[1], a[0], a[1], 1;
+      row << x2 * x1, x2 * y1, x2, y2 * x1, y2 * y1, y2, x1, y1, 1;
+      add(row);
     }
   }
-  Eigen::JacobiSVD<Eigen::MatrixXd> svd(A, Eigen::ComputeFullV);
-  const auto& sv = svd.singularValues();
-  if (!(sv[7] >= 1e-12 * sv[0])) return std::nullopt;
-  const Eigen::VectorXd h = svd.matrixV().col(8);
+  Eigen::SelfAdjointEigenSolver<Eigen::Matrix<double, 9, 9>> eig(AtA);
+  if (eig.info() != Eigen::Success) return std::nullopt;
+  std::array<double, 9> values{};
+  for (int k = 0; k < 9; ++k) values[k] = eig.eigenvalues()[k];
+  const auto order = sort_indices_by_magnitude(values);
+  // A second near-zero eigenvalue: the null space is not one line, the model not unique.
+  if (std::abs(values[order[8]]) * 1e-12 > std::abs(values[order[1]])) return std::nullopt;
+  const auto h = eig.eigenvectors().col(order[0]);
   Matrix3d M;
   M << h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7], h[8];
   if (planar) {
-    M = nb.T.inverse() * M * na.T;
+    if (!(std::abs(M.determinant()) >= 1e-10)) return std::nullopt;
+    const auto tb_inv = invert_3x3(*tb);
+    if (!tb_inv) return std::nullopt;
+    M = to_eigen(*tb_inv) * M * TA;
   } else {
     Eigen::JacobiSVD<Matrix3d> f(M, Eigen::ComputeFullU | Eigen::ComputeFullV);
     Eigen::Vector3d s = f.singularValues();
-    if (!(s[1] >= 1e-6 * s[0])) return std::nullopt;
+    if (!s.allFinite() || !(s[1] >= 1e-6 * s[0])) return std::nullopt;
     s[2] = 0;
-    M = f.matrixU() * s.asDiagonal() * f.matrixV().transpose();
-    M = nb.T.transpose() * M * na.T;
+    M = TB.transpose() * (f.matrixU() * s.asDiagonal() * f.matrixV().transpose()) * TA;
   }
   const double norm = M.norm();
-  if (!std::isfinite(norm) || norm <= 1e-15) return std::nullopt;
+  if (!M.allFinite() || !(norm > 1e-15)) return std::nullopt;
   M /= norm;
-  if (!M.allFinite()) return std::nullopt;
-  if (planar && !(std::abs(M.determinant()) >= 1e-10)) return std::nullopt;
   return to_model(M);
 }
 
-double two_view_error(const Model& model, const Match& match, bool planar) {
+double two_view_residual(const Model& model, const Match& match, bool planar) {
   const Matrix3d M = from_model(model);
   const Eigen::Vector3d a(match.a[0], match.a[1], 1), b(match.b[0], match.b[1], 1);
   if (planar) {
@@ -111,11 +175,11 @@ double two_view_error(const Model& model, const Match& match, bool planar) {
   return std::abs(b.dot(fa)) / std::sqrt(den);
 }
 
-Hypothesis two_view_inliers(std::span<const Match> matches, const Model& model, bool planar) {
+Hypothesis score_two_view_model(std::span<const Match> matches, const Model& model, bool planar) {
   const double limit = planar ? 1.8 : 1.2;
   Hypothesis h{model, {}, 0.0};
   for (std::size_t i = 0; i < matches.size(); ++i) {
-    const double e = two_view_error(model, matches[i], planar);
+    const double e = two_view_residual(model, matches[i], planar);
     if (e <= limit) {
       h.inliers.push_back(static_cast<std::uint32_t>(i));
       h.cost += e * e;
@@ -159,7 +223,7 @@ grundlage::Result<std::optional<Hypothesis>> fit_two_view_ransac(std::span<const
     }
     const auto model = estimate_two_view_geometry(matches, sample, planar);
     if (!model) continue;
-    Hypothesis h = two_view_inliers(matches, *model, planar);
+    Hypothesis h = score_two_view_model(matches, *model, planar);
     const bool better = (!best && h.inliers.size() >= s) ||
                         (best && (h.inliers.size() > best->inliers.size() ||
                                   (h.inliers.size() == best->inliers.size() && h.cost < best->cost)));
@@ -171,7 +235,7 @@ grundlage::Result<std::optional<Hypothesis>> fit_two_view_ransac(std::span<const
   for (int refit = 0; refit < 3; ++refit) {
     const auto model = estimate_two_view_geometry(matches, best->inliers, planar);
     if (!model) break;
-    Hypothesis h = two_view_inliers(matches, *model, planar);
+    Hypothesis h = score_two_view_model(matches, *model, planar);
     if (h.inliers.size() < s || h.inliers.size() * 10 < best->inliers.size() * 9) break;
     const bool same = h.inliers == best->inliers;
     best = std::move(h);
@@ -180,13 +244,31 @@ grundlage::Result<std::optional<Hypothesis>> fit_two_view_ransac(std::span<const
   return best;
 }
 
+bool check_link_pair(const Pair& p, const Quality& qa, const Quality& qb) {
+  if (p.candidates > std::min(qa.features, qb.features) || p.inliers.size() > p.candidates) return false;
+  if (!in_range(p.coverage, 0, 1) || !in_range(p.motion, 0, 6000)) return false;
+  if (p.fundamental)
+    for (const auto& row : *p.fundamental)
+      for (double v : row)
+        if (!std::isfinite(v)) return false;
+  std::vector<bool> seen_a(qa.features), seen_b(qb.features);
+  for (const Match& m : p.inliers) {
+    if (m.ia >= qa.features || m.ib >= qb.features || seen_a[m.ia] || seen_b[m.ib]) return false;
+    seen_a[m.ia] = seen_b[m.ib] = true;
+    if (!(m.a[0] >= 0 && m.a[0] < qa.size[0] && m.a[1] >= 0 && m.a[1] < qa.size[1])) return false;
+    if (!(m.b[0] >= 0 && m.b[0] < qb.size[0] && m.b[1] >= 0 && m.b[1] < qb.size[1])) return false;
+    if (m.distance > 256 || !in_range(m.error, 0, 20)) return false;
+  }
+  return true;
+}
+
 std::vector<Match> attach_match_errors(std::span<const Match> matches, std::span<const std::uint32_t> indices,
                                        const Model& model, bool planar) {
   std::vector<Match> out;
   out.reserve(indices.size());
   for (std::uint32_t i : indices) {
     Match m = matches[i];
-    m.error = two_view_error(model, m, planar);
+    m.error = two_view_residual(model, m, planar);
     out.push_back(m);
   }
   return out;

@@ -60,7 +60,7 @@ double partner_patch_score(const State& st, std::size_t k, double rho) {
     for (int j = -2; j <= 2; ++j, ++n) {
       const double u = p[0][0] + 2 * j * (p[1][0] - p[0][0]) + 2 * i * (p[2][0] - p[0][0]);
       const double v = p[0][1] + 2 * j * (p[1][1] - p[0][1]) + 2 * i * (p[2][1] - p[0][1]);
-      auto sample = bildfolge::sample_bilinear(slot.partner->image, u, v);
+      auto sample = bildfolge::sample_grey_bilinear(slot.partner->image, u, v);
       if (!sample) return -1;
       q[n] = *sample;
     }
@@ -95,8 +95,8 @@ bool check_partner_consistency(const State& st, std::size_t k, double rho) {
   std::array<double, 25> rs{}, qs{};
   for (int i = -2, n = 0; i <= 2; ++i)
     for (int j = -2; j <= 2; ++j, ++n) {
-      auto r = bildfolge::sample_bilinear(st.s.reference, st.x + j, st.y + i);
-      auto q = bildfolge::sample_bilinear(slot.partner->image,
+      auto r = bildfolge::sample_grey_bilinear(st.s.reference, st.x + j, st.y + i);
+      auto q = bildfolge::sample_grey_bilinear(slot.partner->image,
                                           p[0][0] + j * (p[1][0] - p[0][0]) + i * (p[2][0] - p[0][0]),
                                           p[0][1] + j * (p[1][1] - p[0][1]) + i * (p[2][1] - p[0][1]));
       if (!r || !q) return false;
@@ -124,7 +124,7 @@ DepthCell failed(NoDepth reason) {
 
 DepthCell search_cell_depth(const CellSearch& s, double x, double y) {
   State st{s, x, y};
-  const GrayImage& ref = s.reference;
+  const GreyImage& ref = s.reference;
   const std::uint64_t c = x < 0 ? 0 : static_cast<std::uint64_t>(x),
                       r = y < 0 ? 0 : static_cast<std::uint64_t>(y);
   if (c < 6 || c + 7 >= ref.width || r < 6 || r + 7 >= ref.height) return failed(NoDepth::border);
@@ -175,7 +175,7 @@ DepthCell search_cell_depth(const CellSearch& s, double x, double y) {
       const double u = std::max((*p)[0], 0.0), v = std::max((*p)[1], 0.0);
       if (u >= 1e18 || v >= 1e18) continue;
       const auto col = static_cast<std::uint64_t>(u), row = static_cast<std::uint64_t>(v);
-      const GrayImage& img = slot.partner->image;
+      const GreyImage& img = slot.partner->image;
       if (col < 5 || col + 5 >= img.width || row < 5 || row + 5 >= img.height) continue;
       std::array<double, 25> q{};
       for (int i = -2, m = 0; i <= 2; ++i)

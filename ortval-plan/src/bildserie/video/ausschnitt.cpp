@@ -1,0 +1,318 @@
+#include "ortval-plan/src/bildserie/video/ausschnitt.hpp"
+
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "Grundlage/messages/system_error.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/bildserie/video/kind.hpp"
+
+namespace ortval::bildserie::video {
+namespace {
+
+constexpr const char* kIncomplete =
+    "Video nicht vollständig lesbar. Startzeit, lokale MOV/MP4-Datei und Decoder prüfen.";
+constexpr const char* kBadSize = "Ungültige Bildgröße im Video.";
+
+// Reads through an 8 KiB buffer from a descriptor or from bytes in memory.
+class Buffered {
+ public:
+  explicit Buffered(int fd) : fd_(fd) {}
+  explicit Buffered(std::string_view bytes) : memory_(bytes), in_memory_(true) {}
+
+  // The next byte, nothing at the end; a read error as its text.
+  grundlage::Result<std::optional<std::uint8_t>> next() {
+    if (at_ == end_) {
+      auto n = fill();
+      if (!n) return std::unexpected(n.error());
+      if (*n == 0) return std::optional<std::uint8_t>{};
+    }
+    return std::optional<std::uint8_t>{buffer_[at_++]};
+  }
+  // Exactly n bytes into `out`; false when the stream ends first.
+  grundlage::Result<bool> exact(std::uint8_t* out, std::size_t n) {
+    while (n > 0) {
+      if (at_ == end_) {
+        auto k = fill();
+        if (!k) return std::unexpected(k.error());
+        if (*k == 0) return false;
+      }
+      const std::size_t take = std::min(n, end_ - at_);
+      std::memcpy(out, buffer_ + at_, take);
+      at_ += take, out += take, n -= take;
+    }
+    return true;
+  }
+
+ private:
+  grundlage::Result<std::size_t> fill() {
+    at_ = end_ = 0;
+    if (in_memory_) {
+      const std::size_t k = std::min(sizeof buffer_, memory_.size());
+      std::memcpy(buffer_, memory_.data(), k);
+      memory_.remove_prefix(k);
+      end_ = k;
+      return k;
+    }
+    for (;;) {
+      const ssize_t r = ::read(fd_, buffer_, sizeof buffer_);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return grundlage::fail(grundlage::system_error_text(errno));
+      end_ = static_cast<std::size_t>(r);
+      return end_;
+    }
+  }
+  int fd_ = -1;
+  std::string_view memory_;
+  bool in_memory_ = false;
+  std::uint8_t buffer_[8192];
+  std::size_t at_ = 0, end_ = 0;
+};
+
+// One header line of at most 99 bytes with its line feed; nothing at the end of the stream.
+grundlage::Result<std::optional<std::string>> read_frame_header_line(Buffered& in) {
+  std::string line;
+  for (;;) {
+    auto b = in.next();
+    if (!b) return std::unexpected(b.error());
+    if (!*b) {
+      if (line.empty()) return std::optional<std::string>{};
+      return grundlage::fail("Unerwartetes Einzelbild im Videostrom.");
+    }
+    if (**b == '\n') return std::optional<std::string>{line};
+    line.push_back(static_cast<char>(**b));
+    if (line.size() >= 100) return grundlage::fail("Unerwartetes Einzelbild im Videostrom.");
+  }
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '\v'; }
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::vector<std::string_view> fields(std::string_view s) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && is_blank(s[i])) ++i;
+    const std::size_t j = i;
+    while (i < s.size() && !is_blank(s[i])) ++i;
+    if (i > j) out.push_back(s.substr(j, i - j));
+  }
+  return out;
+}
+
+// Decimal digits only, with an optional leading plus where allowed; nothing on overflow.
+std::optional<std::uint32_t> read_u32(std::string_view s, bool plus) {
+  if (plus && !s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty() || s.size() > 10) return std::nullopt;
+  std::uint64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (v > UINT32_MAX) return std::nullopt;
+  return static_cast<std::uint32_t>(v);
+}
+
+grundlage::Result<std::vector<Picture>> read_frames(Buffered& in) {
+  std::vector<Picture> frames;
+  std::uint64_t pixels = 0;
+  for (;;) {
+    auto magic = read_frame_header_line(in);
+    if (!magic) return std::unexpected(magic.error());
+    if (!*magic) return frames;
+    if (trimmed(**magic) != "P6" || frames.size() > 60)
+      return grundlage::fail("Der Decoder liefert keine lesbare Bildfolge.");
+    auto dims = read_frame_header_line(in);
+    if (!dims) return std::unexpected(dims.error());
+    if (!*dims) return grundlage::fail(kBadSize);
+    const auto f = fields(**dims);
+    const auto w = f.size() == 2 ? read_u32(f[0], false) : std::nullopt;
+    const auto h = f.size() == 2 ? read_u32(f[1], false) : std::nullopt;
+    if (!w || !h || std::max(*w, *h) > 960 || std::min(*w, *h) < 72) return grundlage::fail(kBadSize);
+    auto depth = read_frame_header_line(in);
+    if (!depth) return std::unexpected(depth.error());
+    if (!*depth || trimmed(**depth) != "255") return grundlage::fail(kBadSize);
+    pixels += std::uint64_t{*w} * *h;
+    if (pixels > 64'000'000) return grundlage::fail("Zu viele Videopixel. Einen kürzeren Ausschnitt wählen.");
+    Picture p{*w, *h, std::vector<std::uint8_t>(std::size_t{*w} * *h * 3)};
+    auto complete = in.exact(p.rgb.data(), p.rgb.size());
+    if (!complete) return std::unexpected(complete.error());
+    if (!*complete) return grundlage::fail("Ein Videobild ist unvollständig.");
+    frames.push_back(std::move(p));
+  }
+}
+
+std::vector<std::array<std::uint32_t, 2>> read_sizes(Buffered& in) {
+  std::vector<std::array<std::uint32_t, 2>> sizes;
+  std::string line;
+  auto take = [&] {
+    if (sizes.size() < 65 && line.size() > 16 && line.rfind("[Parsed_showinfo_", 0) == 0 &&
+        line.find("pts_time:") != std::string::npos) {
+      const std::string text = grundlage::text::replace_malformed_utf8(line);
+      for (std::string_view f : fields(text)) {
+        if (f.rfind("s:", 0) != 0) continue;
+        f.remove_prefix(2);
+        const std::size_t x = f.find('x');
+        if (x != std::string_view::npos) {
+          const auto w = read_u32(f.substr(0, x), true), h = read_u32(f.substr(x + 1), true);
+          if (w && h) sizes.push_back({*w, *h});
+        }
+        break;
+      }
+    }
+    line.clear();
+  };
+  for (;;) {
+    auto b = in.next();
+    if (!b || !*b) break;
+    if (**b == '\n') {
+      take();
+    } else if (line.size() < 65536) {
+      line.push_back(static_cast<char>(**b));
+    }
+  }
+  if (!line.empty()) take();
+  return sizes;
+}
+
+bool network_file_system(const std::string& path) {
+  struct statfs fs {};
+  if (::statfs(path.c_str(), &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969:      // NFS
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x517B:      // SMB
+    case 0x564C:      // NCP
+    case 0x65735546:  // FUSE (sshfs and the like)
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+grundlage::Result<std::vector<Picture>> read_video_frame_stream(int fd) {
+  Buffered in(fd);
+  return read_frames(in);
+}
+
+std::vector<std::array<std::uint32_t, 2>> read_frame_sizes(int fd) {
+  Buffered in(fd);
+  return read_sizes(in);
+}
+
+grundlage::Result<std::vector<Picture>> read_video_frame_bytes(std::string_view bytes) {
+  Buffered in(bytes);
+  return read_frames(in);
+}
+
+std::vector<std::array<std::uint32_t, 2>> read_frame_size_bytes(std::string_view bytes) {
+  Buffered in(bytes);
+  return read_sizes(in);
+}
+
+grundlage::Result<std::string> resolve_video_path(const MediaSource& s) {
+  std::string path;
+  if (const auto* local = std::get_if<LocalFile>(&s.kind)) {
+    path = local->path;
+  } else if (const auto* stored = std::get_if<StoredOriginal>(&s.kind)) {
+    auto p = original_path_for_digest(stored->depot, stored->digest);
+    if (!p) return std::unexpected(p.error());
+    path = *p;
+  } else {
+    return grundlage::fail("Für Video eine lokale Datei wählen.");
+  }
+  if (path.empty()) return grundlage::fail("Lokales Mediendepot · " + grundlage::system_error_text(ENOENT));
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return grundlage::fail("Lokales Mediendepot · " + grundlage::system_error_text(errno));
+  std::string canonical(real);
+  std::free(real);
+  if (network_file_system(canonical)) return grundlage::fail("Für Videos ein lokales Laufwerk auswählen.");
+  return canonical;
+}
+
+grundlage::Result<VideoSection> extract_video_frames(const MediaSource& source, std::uint32_t start,
+                                                     std::uint32_t fps, const grundlage::CancelFlag& cancel) {
+  if (start > 86'400 || (fps != 1 && fps != 2 && fps != 5 && fps != 10))
+    return grundlage::fail("Startzeit oder Bildrate des Ausschnitts prüfen.");
+  auto path = resolve_video_path(source);
+  if (!path) return std::unexpected(path.error());
+  auto held = open_regular_local_file(*path);  // kept open until the frames are read
+  if (!held) return std::unexpected(held.error());
+  auto command = prepare_ffmpeg_command();
+  if (!command) return std::unexpected(command.error());
+  const std::string filter = "fps=" + std::to_string(fps) +
+                             ":start_time=0,showinfo=checksum=0,scale=w='min(iw,960)':h='min(ih,960)':"
+                             "force_original_aspect_ratio=decrease,setsar=1,format=rgb24";
+  for (const std::string& a :
+       {std::string("-loglevel"), std::string("info"), std::string("-nostats"), std::string("-xerror"),
+        std::string("-protocol_whitelist"), std::string("file,pipe"), std::string("-f"), std::string("mov"),
+        std::string("-enable_drefs"), std::string("0"), std::string("-use_absolute_path"), std::string("0"),
+        std::string("-ss"), std::to_string(start), std::string("-i"), *path, std::string("-map"),
+        std::string("0:v:0"), std::string("-an"), std::string("-sn"), std::string("-dn"),
+        std::string("-map_metadata"), std::string("-1"), std::string("-vf"), filter, std::string("-frames:v"),
+        std::string("61"), std::string("-threads"), std::string("1"), std::string("-c:v"), std::string("ppm"),
+        std::string("-f"), std::string("image2pipe"), std::string("pipe:1")})
+    command->arguments.push_back(a);
+  if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
+  auto child = start_child(*command, Stream::null, Stream::pipe, Stream::pipe,
+                           "Lokaler Videodecoder konnte nicht starten. ");
+  if (!child) return std::unexpected(child.error());
+  const int out_fd = child->take_output(), err_fd = child->take_error();
+  std::atomic<bool> stop{false};
+  std::optional<grundlage::Result<std::vector<Picture>>> frames;
+  std::vector<std::array<std::uint32_t, 2>> sizes;
+  bool frames_aborted = false, sizes_aborted = false;
+  std::thread frame_thread([&] {
+    try {
+      frames = read_video_frame_stream(out_fd);
+      if (!*frames) stop.store(true);
+    } catch (...) {
+      frames_aborted = true;
+      stop.store(true);
+    }
+    ::close(out_fd);
+  });
+  std::thread size_thread([&] {
+    try {
+      sizes = read_frame_sizes(err_fd);
+    } catch (...) {
+      sizes_aborted = true;
+    }
+    ::close(err_fd);
+  });
+  const Outcome o = watch_child(*child, std::chrono::milliseconds(25), std::chrono::seconds(120), cancel, &stop);
+  size_thread.join();
+  frame_thread.join();
+  if (sizes_aborted) return grundlage::fail("Keine Videoinformation erhalten.");
+  if (frames_aborted || !frames) return grundlage::fail("Videoleser unterbrochen.");
+  if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
+  if (!*frames) return std::unexpected(frames->error());
+  std::vector<Picture>& list = **frames;
+  if (!o.succeeded || list.size() < 2 || sizes.size() < list.size()) return grundlage::fail(kIncomplete);
+  const auto first = sizes.front();
+  bool same = std::uint64_t{first[0]} * first[1] <= 48'000'000 && std::min(first[0], first[1]) >= 72;
+  for (const auto& s : sizes) same = same && s == first;
+  if (!same) return grundlage::fail("Bitte einen Abschnitt mit durchgehend gleicher Bildgröße wählen.");
+  VideoSection section;
+  section.more = list.size() >= 61;
+  if (list.size() > 60) list.resize(60);
+  section.frames = std::move(list);
+  section.size = first;
+  return section;
+}
+
+}  // namespace ortval::bildserie::video

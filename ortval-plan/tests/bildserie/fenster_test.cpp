@@ -1,0 +1,117 @@
+// The photo series window as a user meets it, frames stepped against a headless GUI: photos evaluated and
+// the camera path computed on the worker, a replaced job cancelled, closing asking first, and the series
+// adopted into the project as one undoable change.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/bildserie/dialog/fenster.hpp"
+#include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/studio/editor_state.hpp"
+#include "ortval-plan/tests/bildserie/media_support.hpp"
+
+namespace {
+using namespace ortval::bildserie;
+
+// Draws frames until the running job's outcome is installed.
+void frames_until_done(plattform::gui::HeadlessGui& gui, SeriesWindow& w, ortval::app::EditorState& state) {
+  for (int i = 0; i < 6000 && w.work; ++i) {
+    gui.begin_frame();
+    take_series_outcome(w);
+    show_series_window(w, state);
+    gui.end_frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(w.work) << "the job did not finish";
+}
+
+TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
+  plattform::gui::HeadlessGui gui(1280, 900);
+  auto state = ortval::studio::new_editor_state(gui.context());
+  SeriesWindow w = open_series_window(*state);
+  EXPECT_EQ(w.mode, SeriesPage::fresh);
+  EXPECT_FALSE(w.work);
+
+  const std::string folder = ortval::testing::fresh_folder("bild-fenster");
+  const auto paths = ortval::testing::write_room_photos(folder, 4, "jpg");
+  SeriesJob evaluate = series_job(SeriesJob::Kind::evaluate_images);
+  evaluate.media = video::collect_media_sources(paths).value();
+  request_series_job(w, evaluate);
+  ASSERT_TRUE(w.work);
+  EXPECT_EQ(w.work->label, "Bilder auswerten");
+  request_series_job(w, series_job(SeriesJob::Kind::camera_path));  // dropped while a job runs
+  EXPECT_EQ(w.work->label, "Bilder auswerten");
+  frames_until_done(gui, w, *state);
+  ASSERT_TRUE(w.open_series) << w.series_notice;
+  EXPECT_EQ(w.mode, SeriesPage::images);
+  EXPECT_TRUE(w.draft_changed);
+  EXPECT_EQ(w.open_series->selection.frames.size(), 4u);
+
+  // Without a lens the camera path is refused in the status line; with the rendering lens it is solved.
+  request_series_job(w, series_job(SeriesJob::Kind::camera_path));
+  frames_until_done(gui, w, *state);
+  EXPECT_TRUE(w.notice_failure);
+  EXPECT_EQ(w.series_notice, "Unter Optik zuerst ein passendes Kameraprofil zuweisen.");
+  w.open_series->selection.lens = ortval::testing::kRoomLens;
+  w.open_series->selection.profile = "Testkamera";
+  request_series_job(w, series_job(SeriesJob::Kind::camera_path));
+  EXPECT_EQ(w.work->label, "Kamerabahn berechnen");
+  frames_until_done(gui, w, *state);
+  ASSERT_TRUE(w.open_series->selection.depth) << w.series_notice;
+  EXPECT_FALSE(w.notice_failure);
+
+  // A new job cancels the running one and forgets it.
+  start_series_job(w, depth_job(1, 4, false));
+  const auto first = w.work->cancel;
+  start_series_job(w, depth_job(1, 8, true));
+  EXPECT_TRUE(first->cancelled.load());
+  EXPECT_EQ(w.work->label, "Tiefen und Gegenprobe");
+  frames_until_done(gui, w, *state);
+  ASSERT_TRUE(w.depth_work) << w.series_notice;
+  EXPECT_TRUE(w.depth_work->recipe.verified);
+
+  // Closing a changed draft asks first; a second Escape takes the question back.
+  request_series_close(w, false);
+  EXPECT_TRUE(w.confirm_discard);
+  EXPECT_TRUE(w.open);
+  series_close_gesture(w);
+  EXPECT_FALSE(w.confirm_discard);
+  w.excluded_images.insert(2);
+  EXPECT_TRUE(image_selection_changed(w));
+  request_series_job(w, evaluate);  // would replace the changed draft: waits for the confirmation
+  EXPECT_TRUE(w.pending_job);
+  EXPECT_FALSE(w.work);
+  series_close_gesture(w);
+  EXPECT_FALSE(w.pending_job);
+  w.excluded_images.clear();
+
+  // Adoption needs the originals among the project's capture states; with them it is one journal step,
+  // undone and redone, and a second adoption from the same window is refused.
+  ASSERT_TRUE(state->model.images.empty());
+  EXPECT_EQ(adopt_series(*state, w).error().text, "Beleg einer Bildfolge fehlt.");
+  auto study = std::make_shared<ortval::aufnahme::Study>();
+  study->data.version = 1;
+  study->data.id = "bildfolge";
+  for (const auto& o : w.open_series->originals) {
+    study->data.captures.push_back(o.capture);
+    study->hashes[o.capture.id] = o.fingerprint;
+  }
+  state->model.media.push_back(study);
+  const auto adopted = adopt_series(*state, w);
+  ASSERT_TRUE(adopted) << adopted.error().text;
+  ASSERT_EQ(state->model.images.size(), 1u);
+  EXPECT_EQ(*state->model.images[0], w.open_series->selection);
+  ortval::journal::step_journal(*state, false);
+  EXPECT_TRUE(state->model.images.empty());
+  ortval::journal::step_journal(*state, true);
+  EXPECT_EQ(state->model.images.size(), 1u);
+  EXPECT_EQ(adopt_series(*state, w).error().text, "Bildserien haben sich geändert. Erneut öffnen.");
+  SeriesWindow again = open_series_window(*state);
+  again.open_series = w.open_series;
+  EXPECT_EQ(adopt_series(*state, again).error().text, "Die Bildfolge ist bereits gespeichert.");
+}
+
+}  // namespace
