@@ -51,6 +51,8 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
 // Calls for the running window, UI thread only; they do nothing without one.
 void request_repaint_after(std::chrono::duration<double> delay);
 void request_close();
+// From any thread: the running window draws its next frame soon; nothing without one.
+void wake_from_any_thread();
 void request_inner_size(int width, int height);
 // Key codes of the window layer that the toolkit has no name for.
 inline constexpr int key_f8 = 297;
