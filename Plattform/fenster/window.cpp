@@ -21,6 +21,7 @@ GLFWwindow* current_window = nullptr;
 // Whether GLFW is between init and terminate, for wakes from worker threads.
 std::mutex wake_mutex;
 bool glfw_running = false;
+std::uint64_t serial = 0;
 App* current_app = nullptr;
 double repaint_at = 0;  // glfwGetTime() of the earliest requested repaint, 0 for none
 bool close_refused = false;
@@ -70,6 +71,8 @@ void request_repaint_after(std::chrono::duration<double> delay) {
   double at = glfwGetTime() + std::max(0.0, delay.count());
   if (repaint_at == 0 || at < repaint_at) repaint_at = at;
 }
+
+std::uint64_t window_serial() { return serial; }
 
 void wake_from_any_thread() {
   // The one GLFW call made for any thread; without a window there is nothing to wake.
@@ -147,6 +150,7 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
   current_window = window;
+  ++serial;
   {
     std::lock_guard lock(wake_mutex);
     glfw_running = true;

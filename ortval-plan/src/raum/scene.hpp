@@ -205,6 +205,8 @@ struct SharedGpuState {
 // The GPU objects made from a packed scene; defined by the painter.
 struct SceneGpuSlot {
   virtual ~SceneGpuSlot() = default;
+  // Forgets the GPU names without deleting them, once their context is gone.
+  virtual void abandon() {}
 };
 
 // Shared by the pane, paint callbacks and jobs. The packed scene moves into GPU buffers on the first paint.

@@ -6,11 +6,15 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
+#include <chrono>
 
 #include "Grundlage/jobs/channel.hpp"
+#include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/app/zustand/state.hpp"
 #include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/raum/navigation_scene.hpp"
+#include "ortval-plan/src/raum/preview.hpp"
 
 struct ImGuiContext;
 
@@ -43,9 +47,42 @@ struct BuiltScene {
 };
 
 using BuildMessage = std::pair<std::uint64_t, std::shared_ptr<const BuiltScene>>;
+using ImageMessage = std::pair<ViewKey, RgbImage>;
+
+// A GPU pick on its way: valid only while model, selection, view and pane stay as they were.
+struct PendingPick {
+  grundlage::OneShot<gpu::PickResult> receiver;
+  std::uint32_t selection_kind{}, selected_id{};
+  std::chrono::steady_clock::time_point started;
+  ViewKey key;
+  std::uint64_t frame_stamp{};
+  std::array<float, 4> rect{};
+  int last_frame{};
+  float pixels_per_point{};
+};
+
+struct LastPick {
+  std::string token;  // identity token of the hit item, empty for nothing
+  std::size_t storey{};
+  std::uint32_t id{};
+  std::uint64_t drawn{};
+  std::chrono::steady_clock::time_point started, submitted, completed, taken;
+};
+
+// What a pick hands the host: nothing, a message, or a hit (found false: the background).
+struct PickHit {
+  bool found{};
+  std::size_t storey{};
+  std::uint32_t id{};
+};
+using PickOutcome = std::variant<std::monostate, std::string, PickHit>;
 
 struct SceneWindow {
+  std::optional<PendingPick> pending_pick;
+  std::optional<LastPick> last_pick;
+  std::optional<plattform::gui::Texture> texture;  // the CPU picture shown
   std::optional<grundlage::OneShot<BuildMessage>> full_build;
+  std::optional<grundlage::OneShot<ImageMessage>> detail_image;
   ViewKey requested, shown;
   bool shown_is_preview{};
   std::shared_ptr<gpu::GpuFrameStats> stats = std::make_shared<gpu::GpuFrameStats>();
@@ -61,6 +98,7 @@ struct SceneWindow {
 
 struct PaneStatus {
   bool gpu{};  // paint the scene's callback
+  std::optional<plattform::gui::Texture> texture;
   std::optional<std::string> text;
 };
 
@@ -76,6 +114,22 @@ SceneInputs capture_scene_inputs(const app::EditorState& state, bool keep_select
 bool scene_inputs_are_current(const SceneInputs& inputs, const app::EditorState& state);
 bool is_3d_view_current(const SceneWindow& pane);
 void reset_3d_scene(SceneWindow& pane);
+
+// A click at (x, y) points in the pane's rectangle; pick_in_3d_window polls a pending pick once per frame.
+PickOutcome start_3d_pick(SceneWindow& pane, const app::EditorState& state, const std::array<float, 4>& rect, float x,
+                          float y);
+PickOutcome pick_in_3d_window(SceneWindow& pane, const app::EditorState& state, const std::array<float, 4>& rect);
+void cancel_3d_pick(SceneWindow& pane);
+// The item with that local id: the displayed list of the active storey first, then the other storeys.
+std::optional<PickHit> find_item_by_id(const app::EditorState& state, std::uint32_t id);
+
+inline constexpr std::string_view outside_text = "Auswahlpunkt außerhalb der Ansicht.";
+inline constexpr std::string_view unreadable_text = "Auswahlpuffer nicht lesbar. Bitte erneut wählen.";
+inline constexpr std::string_view gone_text = "Das Bauteil ist in diesem Modellstand nicht mehr sichtbar.";
+inline constexpr std::string_view late_text = "Die Grafikkarte hat nicht rechtzeitig geantwortet. Bitte erneut wählen.";
+
+// Accepts a finished CPU picture for the requested key, or drops it; false when dropped.
+bool take_rendered_image(SceneWindow& pane, const ViewKey& key, const RgbImage& image, bool is_preview);
 
 // The full scene of the inputs; a handle only with a GPU state and when the packed form fits it.
 std::shared_ptr<const BuiltScene> build_full_scene(const SceneInputs& inputs, const std::optional<SharedGpuState>& gpu);

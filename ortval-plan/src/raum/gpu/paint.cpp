@@ -2,7 +2,10 @@
 
 #include <imgui.h>
 
+#include "Plattform/fenster/window.hpp"
+
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -19,14 +22,136 @@ std::map<ImGuiContext*, SharedGpuState>& shared_states() {
   return states;
 }
 
-// Device-wide objects, made on the first paint with the context current; a new GUI context (a new window)
-// makes its own, and the names of the old one, gone with its context, are forgotten.
+// Device-wide objects, made on the first paint with the context current; a new window makes its own, and the names of the old one, gone with its context, are forgotten.
+// A read-back on its way: the id pixel copied into a pixel buffer, a fence behind it.
+struct ReadBack {
+  plattform::gpu::Buffer buffer;  // "ORTVAL · Treffer"
+  GLsync fence{};
+  grundlage::OneShot<PickResult>::Sender reply;
+  std::chrono::steady_clock::time_point submitted;
+  std::uint64_t drawn{};
+};
+
+// The one-pixel target of the id pass, made on the first pick.
+struct IdTarget {
+  plattform::gpu::Texture colour, depth;
+  plattform::gpu::Framebuffer framebuffer;
+};
+
 struct Resources {
-  ImGuiContext* owner = nullptr;
+  std::uint64_t owner = 0;  // the window whose context made them
   bool tried = false;
   std::optional<SceneGpuResources> made;
   std::optional<std::string> failure;
+  std::optional<IdTarget> id_target;
+  std::vector<ReadBack> in_flight;
 };
+
+IdTarget create_id_target() {
+  IdTarget t;
+  GLuint names[2] = {};
+  glGenTextures(2, names);
+  t.colour = plattform::gpu::Texture(names[0]);
+  t.depth = plattform::gpu::Texture(names[1]);
+  glBindTexture(GL_TEXTURE_2D, names[0]);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R32UI, 1, 1, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  plattform::gpu::label(GL_TEXTURE, names[0], "ORTVAL · Ein Bildpunkt");
+  glBindTexture(GL_TEXTURE_2D, names[1]);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  plattform::gpu::label(GL_TEXTURE, names[1], "ORTVAL · Ein Bildpunkt");
+  glBindTexture(GL_TEXTURE_2D, 0);
+  GLuint fb = 0;
+  glGenFramebuffers(1, &fb);
+  t.framebuffer = plattform::gpu::Framebuffer(fb);
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, fb);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, names[0], 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, names[1], 0);
+  plattform::gpu::label(GL_FRAMEBUFFER, fb, "ORTVAL · Kennung mit Tiefe");
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+  return t;
+}
+
+// Answers every read-back whose fence has passed; never waits.
+void poll_read_backs(Resources& res) {
+  for (std::size_t i = 0; i < res.in_flight.size();) {
+    ReadBack& r = res.in_flight[i];
+    if (glClientWaitSync(r.fence, 0, 0) == GL_TIMEOUT_EXPIRED) {
+      ++i;
+      continue;
+    }
+    PickResult result;
+    result.submitted = r.submitted;
+    result.drawn = r.drawn;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer.id());
+    if (const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, 4, GL_MAP_READ_BIT)) {
+      std::memcpy(&result.id, mapped, 4);
+      result.found = true;
+      glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glDeleteSync(r.fence);
+    result.completed = std::chrono::steady_clock::now();
+    r.reply.send(result);
+    res.in_flight.erase(res.in_flight.begin() + std::ptrdiff_t(i));
+    plattform::fenster::request_repaint_after(std::chrono::seconds(0));
+  }
+}
+
+// The id pass of a pending pick, before the picture is drawn.
+void serve_pick(Resources& res, SceneGpuBuffers& buffers, const SceneCallback& cb) {
+  if (!cb.stats) return;
+  std::optional<PickRequest> request;
+  {
+    std::lock_guard lock(cb.stats->pick_mutex);
+    request = std::move(cb.stats->pick);
+    cb.stats->pick.reset();
+  }
+  if (!request) return;
+  if (request->generation != cb.generation || res.in_flight.size() >= 3) {
+    plattform::fenster::request_repaint_after(std::chrono::seconds(0));
+    return;  // dropped: the requester sees its channel closed
+  }
+  if (!res.id_target) res.id_target = create_id_target();
+  const View view = id_pass_view(cb.view, request->u, request->v);
+  glBindBuffer(GL_UNIFORM_BUFFER, buffers.cameras[2].id());
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(View), &view);
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, res.id_target->framebuffer.id());
+  glViewport(0, 0, 1, 1);
+  glDisable(GL_SCISSOR_TEST);
+  const GLuint zero[4] = {0, 0, 0, 0};
+  glClearBufferuiv(GL_COLOR, 0, zero);
+  glDepthMask(GL_TRUE);
+  const GLfloat far_depth = 1.0f;
+  glClearBufferfv(GL_DEPTH, 0, &far_depth);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  const DrawCounts counts = draw_scene_layers(*res.made, buffers, 2, view, Mode::id);
+  ReadBack r{plattform::gpu::make_buffer(GL_PIXEL_PACK_BUFFER, nullptr, 4, GL_STREAM_READ, "ORTVAL · Treffer"), {},
+             std::move(request->reply), std::chrono::steady_clock::now(), counts.visible};
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, 1, 1, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  r.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  res.in_flight.push_back(std::move(r));
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+  glReadBuffer(GL_BACK);
+  glFrontFace(GL_CCW);
+  glDisable(GL_DEPTH_TEST);
+  plattform::fenster::request_repaint_after(std::chrono::seconds(0));
+}
 Resources& resources() {
   static Resources r;
   return r;
@@ -34,6 +159,7 @@ Resources& resources() {
 
 // The callback records of the frames not yet rendered, released once a later frame adds its own.
 struct Pending {
+  std::uint64_t window = 0;
   int frame = -1;
   std::vector<std::unique_ptr<SceneCallback>> records;
 };
@@ -46,7 +172,7 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
   auto* cb = static_cast<SceneCallback*>(cmd->UserCallbackData);
   if (!cb || !cb->scene) return;
   Resources& res = resources();
-  if (res.owner != ImGui::GetCurrentContext()) {
+  if (res.owner != plattform::fenster::window_serial()) {
     if (res.made) {
       res.made->index.release();
       for (auto* set : {&res.made->colour, &res.made->id})
@@ -55,8 +181,14 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
                           &res.made->reference_family})
         p->program.release();
     }
+    if (res.id_target) {
+      res.id_target->colour.release();
+      res.id_target->depth.release();
+      res.id_target->framebuffer.release();
+    }
+    for (ReadBack& r : res.in_flight) r.buffer.release();
     res = Resources{};
-    res.owner = ImGui::GetCurrentContext();
+    res.owner = plattform::fenster::window_serial();
   }
   if (!res.tried) {
     res.tried = true;
@@ -85,6 +217,8 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
   auto* buffers = static_cast<SceneGpuBuffers*>(scene.buffers.get());
   if (!buffers) return;
   const std::size_t slot = std::min<std::uint64_t>(cb->slot, 2);
+  if (!res.in_flight.empty()) poll_read_backs(res);
+  if (slot == 1) serve_pick(res, *buffers, *cb);
   glBindBuffer(GL_UNIFORM_BUFFER, buffers->cameras[slot].id());
   glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(View), &cb->view);
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
@@ -124,6 +258,9 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
     ++s->painted_frames;
     s->last_painted_generation = cb->generation;
   }
+  // The frame is painted: the record no longer keeps the scene alive.
+  cb->scene.reset();
+  cb->stats.reset();
 }
 
 }  // namespace
@@ -143,6 +280,13 @@ std::optional<SharedGpuState> load_shared_gpu_state(ImGuiContext* gui) {
 void new_scene_paint_callback(ImDrawList* list, SceneCallback callback) {
   Pending& p = pending();
   const int frame = ImGui::GetFrameCount();
+  if (p.window != plattform::fenster::window_serial()) {
+    // Records left by an earlier window: their scenes' GPU names died with its context.
+    for (auto& r : p.records)
+      if (r->scene && r->scene->buffers) r->scene->buffers->abandon();
+    p.records.clear();
+    p.window = plattform::fenster::window_serial();
+  }
   if (p.frame != frame) {
     p.records.clear();
     p.frame = frame;
@@ -167,6 +311,39 @@ View make_scene_view(const OrthoView& c, std::uint64_t width, std::uint64_t heig
   v.hi = hi;
   v.keys = keys;
   return v;
+}
+
+std::optional<grundlage::OneShot<PickResult>> request_pick(GpuFrameStats& stats, std::uint64_t generation, float u,
+                                                           float v, float width, float height) {
+  if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1) || !(width >= 1 && height >= 1) || !std::isfinite(width) ||
+      !std::isfinite(height))
+    return std::nullopt;
+  grundlage::OneShot<PickResult> channel;
+  {
+    std::lock_guard lock(stats.pick_mutex);
+    stats.pick.reset();
+    stats.pick.emplace(PickRequest{channel.sender(), generation, u, v, width, height});
+  }
+  plattform::fenster::request_repaint_after(std::chrono::seconds(0));
+  return channel;
+}
+
+void withdraw_pick(GpuFrameStats& stats) {
+  std::lock_guard lock(stats.pick_mutex);
+  stats.pick.reset();
+}
+
+View id_pass_view(const View& view, float u, float v) {
+  const float W = 2 / view.pixels[0], H = 2 / view.pixels[1];
+  View out = view;
+  for (std::size_t k = 0; k < 3; ++k) {
+    out.right[k] = view.right[k] * W;
+    out.up[k] = view.up[k] * H;
+  }
+  out.right[3] = (view.right[3] - (2 * u - 1)) * W;
+  out.up[3] = (view.up[3] - (1 - 2 * v)) * H;
+  out.pixels = {2, 2, view.pixels[2], view.pixels[3]};
+  return out;
 }
 
 std::optional<std::string> scene_gpu_failure() { return resources().failure; }

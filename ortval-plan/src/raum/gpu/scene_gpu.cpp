@@ -194,6 +194,12 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
   return b;
 }
 
+void SceneGpuBuffers::abandon() {
+  for (auto& c : cameras) c.release();
+  for (auto* b : {&boxes, &triangles, &glass, &symbols}) b->release();
+  for (auto* a : {&box_array, &triangle_array, &glass_array, &symbol_array}) a->release();
+}
+
 DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& b, std::size_t slot, const View& v,
                              Mode mode) {
   const auto& set = mode == Mode::colour ? r.colour : r.id;

@@ -54,6 +54,7 @@ struct SceneGpuBuffers : SceneGpuSlot {
   std::vector<DetailLevel> levels;
   std::vector<ClusterBounds> clusters;
   std::vector<std::array<float, 6>> rect_slabs;
+  void abandon() override;
 };
 
 // Consumes the packed scene; the six data buffers are made filled, an empty list makes none.
