@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "ortval-plan/src/raum/gpu/detail.hpp"
+
 #include "Plattform/fenster/window.hpp"
 
 #include <algorithm>
@@ -136,7 +138,9 @@ void serve_pick(Resources& res, SceneGpuBuffers& buffers, const SceneCallback& c
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  const DrawCounts counts = draw_scene_layers(*res.made, buffers, 2, view, Mode::id);
+  const DetailLevels levels =
+      choose_detail_levels(*buffers.level_table, cb.view, request->width, request->height, 1, false);
+  const DrawCounts counts = draw_scene_layers(*res.made, buffers, 2, view, Mode::id, levels.boxes, levels.symbols);
   ReadBack r{plattform::gpu::make_buffer(GL_PIXEL_PACK_BUFFER, nullptr, 4, GL_STREAM_READ, "ORTVAL · Treffer"), {},
              std::move(request->reply), std::chrono::steady_clock::now(), counts.visible};
   glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -246,7 +250,9 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  const DrawCounts counts = draw_scene_layers(*res.made, *buffers, slot, cb->view, Mode::colour);
+  const DetailLevels levels = choose_detail_levels(*buffers->level_table, cb->view, x1 - x0, y1 - y0, slot, false);
+  const DrawCounts counts =
+      draw_scene_layers(*res.made, *buffers, slot, cb->view, Mode::colour, levels.boxes, levels.symbols);
   glFrontFace(GL_CCW);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

@@ -1,5 +1,7 @@
 #include "ortval-plan/src/raum/gpu/scene_gpu.hpp"
 
+#include "ortval-plan/src/raum/gpu/detail.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -149,6 +151,7 @@ grundlage::Result<SceneGpuResources> create_scene_resources() {
 
 SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedScene packed) {
   SceneGpuBuffers b;
+  b.level_table = std::make_shared<LevelTable>();
   for (auto& camera : b.cameras)
     camera = gl::make_buffer(GL_UNIFORM_BUFFER, nullptr, sizeof(View), GL_DYNAMIC_DRAW, "ORTVAL · Kamera");
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
@@ -201,7 +204,7 @@ void SceneGpuBuffers::abandon() {
 }
 
 DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& b, std::size_t slot, const View& v,
-                             Mode mode) {
+                             Mode mode, std::uint64_t box_level, std::uint64_t symbol_level) {
   const auto& set = mode == Mode::colour ? r.colour : r.id;
   DrawCounts counts;
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, b.cameras[std::min<std::size_t>(slot, 2)].id());
@@ -211,8 +214,10 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(b.vertex_count));
     ++counts.draw_calls;
   }
-  if (b.box_count && !b.levels.empty()) {
-    const std::uint32_t count = std::min(b.levels.back().end, b.box_count);
+  const std::size_t levels_used =
+      b.levels.size() < 5 ? std::min<std::size_t>(b.levels.size(), std::size_t(box_level) + 1) : b.levels.size();
+  if (b.box_count && levels_used > 0) {
+    const std::uint32_t count = std::min(b.levels[levels_used - 1].end, b.box_count);
     const Pipeline& p = section_on(v)                              ? set[std::size_t(Layer::cut_body)]
                         : (mode == Mode::colour && v.keys[1] != 0) ? r.clipped_body
                                                                    : set[std::size_t(Layer::body)];
@@ -257,10 +262,11 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(b.pane_count));
     ++counts.draw_calls;
   }
-  if (b.symbol_count) {
+  const std::uint32_t symbols = symbol_level == 0 ? b.s1 : symbol_level == 1 ? b.s2 : b.symbol_count;
+  if (b.symbol_count && symbols > 0) {
     use(set[std::size_t(Layer::symbol)]);
     glBindVertexArray(b.symbol_array.id());
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(b.symbol_count));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(symbols));
     ++counts.draw_calls;
   }
   glBindVertexArray(0);

@@ -3,6 +3,7 @@
 // (once per context), the buffers of one packed scene, and the drawing of its layers.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,10 @@ grundlage::Result<SceneGpuResources> create_scene_resources();
 // The 1,920 indices of the shared index buffer.
 std::vector<std::uint16_t> profile_indices();
 
+struct LevelTable;
+
 struct SceneGpuBuffers : SceneGpuSlot {
+  std::shared_ptr<LevelTable> level_table;  // the hysteresis of the detail levels
   std::array<plattform::gpu::Buffer, 3> cameras;  // "ORTVAL · Kamera", slots 0 … 2
   plattform::gpu::Buffer boxes, triangles, glass, symbols;
   plattform::gpu::VertexArray box_array, triangle_array, glass_array, symbol_array;
@@ -66,7 +70,8 @@ struct DrawCounts {
 
 // Draws into the bound framebuffer with the camera of the slot (0 … 2); viewport, scissor and depth are the
 // caller's.
+// box_level 0 … 3 draws the first box detail levels up to it; symbol_level 0, 1, 2 draws up to s1, s2, all.
 DrawCounts draw_scene_layers(const SceneGpuResources& resources, const SceneGpuBuffers& buffers, std::size_t slot,
-                             const View& view, Mode mode);
+                             const View& view, Mode mode, std::uint64_t box_level = 3, std::uint64_t symbol_level = 2);
 
 }  // namespace ortval::raum::gpu
