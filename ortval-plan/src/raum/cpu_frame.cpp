@@ -1,5 +1,7 @@
 #include "ortval-plan/src/raum/cpu_frame.hpp"
 
+#include "ortval-plan/src/raum/navigation_scene.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,7 +11,8 @@ namespace ortval::raum {
 namespace {
 
 std::uint8_t towards(std::uint8_t c, std::uint8_t t, double k) {
-  return std::uint8_t(std::clamp(double(c) + (double(t) - double(c)) * k + 0.5, 0.0, 255.0));
+  const double v = double(c) + (double(t) - double(c)) * k + 0.5;
+  return std::isnan(v) ? c : std::uint8_t(std::clamp(v, 0.0, 255.0));
 }
 
 void put(CpuFrame& f, std::size_t i, Rgb c) {
@@ -38,9 +41,7 @@ std::uint64_t pixel_index(float b) {
   return std::uint64_t(v);
 }
 
-std::uint8_t orientation_class(float nx, float ny) {
-  return std::uint8_t(std::clamp(std::atan2(double(ny), double(nx)) * 39.0 + 128.0, 0.0, 255.0));
-}
+std::uint8_t orientation_class(float nx, float ny) { return orientation_code(nx, ny); }
 
 void fill_quad(CpuFrame& f, const ScreenQuad& q, Rgb colour, std::uint8_t klass, bool glass) {
   const float x0 = q[0].x, y0 = q[0].y, z0 = q[0].z;
@@ -80,7 +81,7 @@ void draw_line(CpuFrame& f, const LineItem& line, const OrthoView& v) {
   const float dx = e.x - s.x, dy = e.y - s.y, len2 = dx * dx + dy * dy;
   if (!std::isfinite(len2)) return;
   const float r = std::max(float(f.factor) * line.width * 0.5f, 0.55f);
-  auto clip = [](double v, std::uint64_t n) { return std::uint64_t(std::clamp(v, 0.0, double(n))); };
+  auto clip = [](double v, std::uint64_t n) { return v > 0 ? std::uint64_t(std::min(v, double(n))) : 0; };
   const std::uint64_t c0 = clip(std::floor(std::min(s.x, e.x) - r), f.width),
                       c1 = clip(std::ceil(std::max(s.x, e.x) + r), f.width),
                       r0 = clip(std::floor(std::min(s.y, e.y) - r), f.height),
@@ -118,7 +119,7 @@ void draw_symbol(CpuFrame& f, Vec3 position, std::uint8_t kind, bool marked, con
   const Rgb paper = light ? Rgb{255, 240, 185} : Rgb{207, 244, 249};
   const Rgb ink = marked ? colours::mark : light ? colours::light_fixture : colours::air_outlet;
   const ScreenPoint s = project(v, position);
-  auto bound = [](float b, std::uint64_t n) { return std::min<std::uint64_t>(b > 0 ? std::uint64_t(b) : 0, n); };
+  auto bound = [](float b, std::uint64_t n) { return b > 0 ? std::uint64_t(std::min(double(b), double(n))) : 0; };
   const std::uint64_t r0 = bound(s.y - D - 3 * w, f.height), r1 = bound(s.y + D + 3 * w, f.height),
                       c0 = bound(s.x - D - 3 * w, f.width), c1 = bound(s.x + D + 3 * w, f.width);
   const float b = marked ? 2.8f * w : 1.5f * w;

@@ -161,6 +161,7 @@ void widen_block(std::array<float, 6>& box, const BlockItem& b) {
 
 std::uint8_t orientation_code(float nx, float ny) {
   double v = std::atan2(double(ny), double(nx)) * 39.0 + 128.0;
+  if (std::isnan(v)) return 0;  // a degenerate face
   return std::uint8_t(std::clamp(v, 0.0, 255.0));
 }
 

@@ -8,7 +8,10 @@ namespace ortval::raum {
 
 namespace {
 
-std::uint8_t towards(double c, double t, double k) { return std::uint8_t(std::clamp(c + (t - c) * k + 0.5, 0.0, 255.0)); }
+std::uint8_t towards(double c, double t, double k) {
+  const double v = c + (t - c) * k + 0.5;
+  return std::isnan(v) ? std::uint8_t(c) : std::uint8_t(std::clamp(v, 0.0, 255.0));
+}
 Rgb shade(Rgb c, Rgb t, double k) { return {towards(c.r, t.r, k), towards(c.g, t.g, k), towards(c.b, t.b, k)}; }
 
 ScreenQuad ground_quad(const std::array<Vec3, 4>& pts, const OrthoView& v, float g, std::uint64_t factor) {
@@ -176,7 +179,8 @@ GroundMasks build_ground_masks(const OrthoView& v, const SceneSource& scene, std
     }
   }
   if (!scene.blocks.empty() || !scene.slabs.empty()) {
-    const int r = int(std::clamp(std::round(double(v.scale) / double(factor) * 0.06), 1.0, 9.0));
+    const double radius = std::round(double(v.scale) / double(factor) * 0.06);
+    const int r = std::isnan(radius) ? 1 : int(std::clamp(radius, 1.0, 9.0));
     blur_mask(m.shadow, m.width, m.height, r);
     blur_mask(m.shadow, m.width, m.height, r);
     blur_mask(m.contact, m.width, m.height, 3 * r);

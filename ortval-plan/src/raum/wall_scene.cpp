@@ -12,7 +12,7 @@ using gebaeude::Kind;
 Rgb lerp_colour(Rgb a, Rgb b, double t) {
   auto ch = [t](std::uint8_t x, std::uint8_t y) {
     double v = double(x) + (double(y) - double(x)) * t + 0.5;
-    return std::uint8_t(std::clamp(v, 0.0, 255.0));
+    return std::isnan(v) ? x : std::uint8_t(std::clamp(v, 0.0, 255.0));
   };
   return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b)};
 }

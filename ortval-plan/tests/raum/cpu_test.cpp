@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ortval-plan/src/raum/house_scene.hpp"
+#include "ortval-plan/src/raum/navigation_scene.hpp"
 #include "ortval-plan/src/raum/preview.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
@@ -140,6 +141,22 @@ TEST(Preview, SampleHouseShowsWallsGlassAndSlabs) {
     return n;
   };
   EXPECT_LT(ground(zoomed), ground(img));
+}
+
+TEST(Preview, DegenerateGeometryDrawsWithoutHarm) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  SceneSource s;
+  BlockItem b;
+  b.corners = {Vec3{nan, 0, 0}, Vec3{1, nan, 0}, Vec3{1, 1, nan}, Vec3{0, 1, 0}};
+  b.top = nan;
+  s.blocks.push_back(b);
+  s.triangles.push_back({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {10, 20, 30}, 0});
+  s.lines.push_back({1, {nan, 0, 0}, {1e30f, 0, 0}, 2, {}});
+  s.symbols.push_back({{1e30f, -1e30f, 0}, 6, false});
+  const RgbImage img = render_cpu_preview(s, 0.3f, 0.7f, 64, 48, 1, 0, 0);
+  EXPECT_EQ(img.rgb.size(), 64u * 48u * 3u);
+  const NavigationScene nav = derive_navigation_scene(s, true);
+  EXPECT_EQ(nav.triangles.size(), 1u);
 }
 
 }  // namespace
