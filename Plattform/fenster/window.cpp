@@ -6,6 +6,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 #include "Plattform/gui/fonts.hpp"
@@ -17,6 +18,10 @@ static_assert(key_f8 == GLFW_KEY_F8);
 namespace {
 
 GLFWwindow* current_window = nullptr;
+// Whether GLFW is between init and terminate, for wakes from worker threads.
+std::mutex wake_mutex;
+bool glfw_running = false;
+std::uint64_t serial = 0;
 App* current_app = nullptr;
 double repaint_at = 0;  // glfwGetTime() of the earliest requested repaint, 0 for none
 bool close_refused = false;
@@ -65,6 +70,14 @@ void request_repaint_after(std::chrono::duration<double> delay) {
   if (!current_window) return;
   double at = glfwGetTime() + std::max(0.0, delay.count());
   if (repaint_at == 0 || at < repaint_at) repaint_at = at;
+}
+
+std::uint64_t window_serial() { return serial; }
+
+void wake_from_any_thread() {
+  // The one GLFW call made for any thread; without a window there is nothing to wake.
+  std::lock_guard lock(wake_mutex);
+  if (glfw_running) glfwPostEmptyEvent();
 }
 
 void move_pointer(double x, double y) {
@@ -137,6 +150,11 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
   current_window = window;
+  ++serial;
+  {
+    std::lock_guard lock(wake_mutex);
+    glfw_running = true;
+  }
 
   IMGUI_CHECKVERSION();
   ImGuiContext* gui = ImGui::CreateContext();
@@ -149,6 +167,10 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext(gui);
     current_window = nullptr;
+    {
+      std::lock_guard lock(wake_mutex);
+      glfw_running = false;
+    }
     glfwDestroyWindow(window);
     glfwTerminate();
   };

@@ -2,6 +2,7 @@
 // The window shell: one GLFW window with an OpenGL 3.3 core context and Dear ImGui on it, running its
 // event loop on the calling thread until the window closes.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +52,10 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
 // Calls for the running window, UI thread only; they do nothing without one.
 void request_repaint_after(std::chrono::duration<double> delay);
 void request_close();
+// Counts the windows opened in this process; objects of the GPU context belong to one of them.
+std::uint64_t window_serial();
+// From any thread: the running window draws its next frame soon; nothing without one.
+void wake_from_any_thread();
 void request_inner_size(int width, int height);
 // Key codes of the window layer that the toolkit has no name for.
 inline constexpr int key_f8 = 297;

@@ -20,6 +20,7 @@
 #include "ortval-plan/src/fensterprobe/update.hpp"
 #include "ortval-plan/src/main/icon_png.hpp"
 #include "ortval-plan/src/main/self_tests.hpp"
+#include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
@@ -211,6 +212,10 @@ grundlage::Result<void> open_main_window(const FrameHook& hook) {
       w,
       [&](const plattform::fenster::CreationContext& c)
           -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+        // Without the GUI on the GPU (--cpu asks for the plain renderer) no 3D view paints through it.
+        if (c.gpu && !w.opengl_renderer)
+          raum::gpu::store_shared_gpu_state(
+              c.gui, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, c.gpu->software});
         auto state = studio::new_editor_state(c.gui);
         prepare_start(*state);
         return std::make_unique<PlanApp>(std::move(state), hook);

@@ -33,6 +33,10 @@
 #include "ortval-plan/src/raeume/raumdaten/room_data.hpp"
 #include "ortval-plan/src/modellkern/speicher/datei/store.hpp"
 
+namespace ortval::raum::fenster {
+struct SceneWindow;
+}
+
 namespace ortval::app {
 
 using gebaeude::Item;
@@ -468,6 +472,7 @@ struct EditorState {
   bool plan_picture_cached = false;
   ViewFlags views;
   View3d view3d;
+  NotCopied<std::shared_ptr<raum::fenster::SceneWindow>> scene_window;  // the 3D pane, made on first show
   Jobs jobs;
   Dialogs dialogs;
 };

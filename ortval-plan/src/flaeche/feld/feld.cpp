@@ -14,6 +14,7 @@
 #include "ortval-plan/src/flaeche/malen.hpp"
 #include "ortval-plan/src/gruppe/gruppe.hpp"
 #include "ortval-plan/src/modellkern/transaktion/transaction.hpp"
+#include "ortval-plan/src/raum/fenster/pane.hpp"
 #include "ortval-plan/src/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/umformen/folge/folge.hpp"
@@ -222,8 +223,7 @@ void show_floor_plan_canvas(app::EditorState& s) {
 
   if (s.three_d_mode) {
     s.last_field_rect = {false, field, region.x, region.y};
-    // The interactive 3D panel fills the field here once it exists.
-    ImGui::Dummy(size);
+    raum::fenster::show_3d_field(s, field.min_x, field.min_y, size.x, size.y);
     return;
   }
 

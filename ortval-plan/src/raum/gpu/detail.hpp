@@ -1,0 +1,35 @@
+#pragma once
+// The detail level of each frame, from the zoom with hysteresis: a level is entered at 0.56 pixels and kept
+// down to 0.38 pixels; from 38 pixels per metre on, or on request, everything is drawn.
+#include <array>
+#include <cstdint>
+#include <mutex>
+
+#include "ortval-plan/src/raum/gpu/scene_gpu.hpp"
+
+namespace ortval::raum::gpu {
+
+struct DetailLevels {
+  std::array<std::uint8_t, 256> families{};
+  std::uint64_t boxes{3}, symbols{2};
+  float zoom{};
+  friend bool operator==(const DetailLevels&, const DetailLevels&) = default;
+};
+
+// The last levels of the two views that can show a scene at once (callback slots 0 and 1).
+struct LevelTable {
+  struct Slot {
+    std::mutex mutex;
+    DetailLevels last{{}, 0, 0, 0};
+  };
+  std::array<Slot, 2> slots;
+};
+
+// Levels for a view of width × height pixels; slot 0 or 1.
+DetailLevels choose_detail_levels(LevelTable& table, const View& view, float width, float height, std::size_t slot,
+                                  bool full_detail);
+
+// The box-level rule: sizes a, b, c in pixels of the three detail classes against the previous level.
+std::uint64_t box_level(float a, float b, float c, std::uint64_t previous);
+
+}  // namespace ortval::raum::gpu

@@ -1,0 +1,357 @@
+#include "ortval-plan/src/raum/gpu/paint.hpp"
+
+#include <imgui.h>
+
+#include "ortval-plan/src/raum/gpu/detail.hpp"
+
+#include "Plattform/fenster/window.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace ortval::raum::gpu {
+
+namespace {
+
+// The GUI context's value under the program's own key "ORTVAL.plan/3D-Geraet".
+std::mutex shared_mutex;
+std::map<ImGuiContext*, SharedGpuState>& shared_states() {
+  static std::map<ImGuiContext*, SharedGpuState> states;
+  return states;
+}
+
+// Device-wide objects, made on the first paint with the context current; a new window makes its own, and the names of the old one, gone with its context, are forgotten.
+// A read-back on its way: the id pixel copied into a pixel buffer, a fence behind it.
+struct ReadBack {
+  plattform::gpu::Buffer buffer;  // "ORTVAL · Treffer"
+  GLsync fence{};
+  grundlage::OneShot<PickResult>::Sender reply;
+  std::chrono::steady_clock::time_point submitted;
+  std::uint64_t drawn{};
+};
+
+// The one-pixel target of the id pass, made on the first pick.
+struct IdTarget {
+  plattform::gpu::Texture colour, depth;
+  plattform::gpu::Framebuffer framebuffer;
+};
+
+struct Resources {
+  std::uint64_t owner = 0;  // the window whose context made them
+  bool tried = false;
+  std::optional<SceneGpuResources> made;
+  std::optional<std::string> failure;
+  std::optional<IdTarget> id_target;
+  std::vector<ReadBack> in_flight;
+};
+
+IdTarget create_id_target() {
+  IdTarget t;
+  GLuint names[2] = {};
+  glGenTextures(2, names);
+  t.colour = plattform::gpu::Texture(names[0]);
+  t.depth = plattform::gpu::Texture(names[1]);
+  glBindTexture(GL_TEXTURE_2D, names[0]);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R32UI, 1, 1, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  plattform::gpu::label(GL_TEXTURE, names[0], "ORTVAL · Ein Bildpunkt");
+  glBindTexture(GL_TEXTURE_2D, names[1]);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  plattform::gpu::label(GL_TEXTURE, names[1], "ORTVAL · Ein Bildpunkt");
+  glBindTexture(GL_TEXTURE_2D, 0);
+  GLuint fb = 0;
+  glGenFramebuffers(1, &fb);
+  t.framebuffer = plattform::gpu::Framebuffer(fb);
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, fb);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, names[0], 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, names[1], 0);
+  plattform::gpu::label(GL_FRAMEBUFFER, fb, "ORTVAL · Kennung mit Tiefe");
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+  return t;
+}
+
+// Answers every read-back whose fence has passed; never waits.
+void poll_read_backs(Resources& res) {
+  for (std::size_t i = 0; i < res.in_flight.size();) {
+    ReadBack& r = res.in_flight[i];
+    if (glClientWaitSync(r.fence, 0, 0) == GL_TIMEOUT_EXPIRED) {
+      ++i;
+      continue;
+    }
+    PickResult result;
+    result.submitted = r.submitted;
+    result.drawn = r.drawn;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer.id());
+    if (const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, 4, GL_MAP_READ_BIT)) {
+      std::memcpy(&result.id, mapped, 4);
+      result.found = true;
+      glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glDeleteSync(r.fence);
+    result.completed = std::chrono::steady_clock::now();
+    r.reply.send(result);
+    res.in_flight.erase(res.in_flight.begin() + std::ptrdiff_t(i));
+    plattform::fenster::request_repaint_after(std::chrono::seconds(0));
+  }
+}
+
+// The id pass of a pending pick, before the picture is drawn.
+void serve_pick(Resources& res, SceneGpuBuffers& buffers, const SceneCallback& cb) {
+  if (!cb.stats) return;
+  std::optional<PickRequest> request;
+  {
+    std::lock_guard lock(cb.stats->pick_mutex);
+    request = std::move(cb.stats->pick);
+    cb.stats->pick.reset();
+  }
+  if (!request) return;
+  if (request->generation != cb.generation || res.in_flight.size() >= 3) {
+    plattform::fenster::request_repaint_after(std::chrono::seconds(0));
+    return;  // dropped: the requester sees its channel closed
+  }
+  if (!res.id_target) res.id_target = create_id_target();
+  const View view = id_pass_view(cb.view, request->u, request->v);
+  glBindBuffer(GL_UNIFORM_BUFFER, buffers.cameras[2].id());
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(View), &view);
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, res.id_target->framebuffer.id());
+  glViewport(0, 0, 1, 1);
+  glDisable(GL_SCISSOR_TEST);
+  const GLuint zero[4] = {0, 0, 0, 0};
+  glClearBufferuiv(GL_COLOR, 0, zero);
+  glDepthMask(GL_TRUE);
+  const GLfloat far_depth = 1.0f;
+  glClearBufferfv(GL_DEPTH, 0, &far_depth);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  const DetailLevels levels =
+      choose_detail_levels(*buffers.level_table, cb.view, request->width, request->height, 1, false);
+  const DrawCounts counts = draw_scene_layers(*res.made, buffers, 2, view, Mode::id, levels.boxes, levels.symbols);
+  ReadBack r{plattform::gpu::make_buffer(GL_PIXEL_PACK_BUFFER, nullptr, 4, GL_STREAM_READ, "ORTVAL · Treffer"), {},
+             std::move(request->reply), std::chrono::steady_clock::now(), counts.visible};
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, 1, 1, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  r.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  res.in_flight.push_back(std::move(r));
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+  glReadBuffer(GL_BACK);
+  glFrontFace(GL_CCW);
+  glDisable(GL_DEPTH_TEST);
+  plattform::fenster::request_repaint_after(std::chrono::seconds(0));
+}
+Resources& resources() {
+  static Resources r;
+  return r;
+}
+
+// The callback records of the frames not yet rendered, released once a later frame adds its own.
+struct Pending {
+  std::uint64_t window = 0;
+  int frame = -1;
+  std::vector<std::unique_ptr<SceneCallback>> records;
+};
+Pending& pending() {
+  static Pending p;
+  return p;
+}
+
+void paint(const ImDrawList*, const ImDrawCmd* cmd) {
+  auto* cb = static_cast<SceneCallback*>(cmd->UserCallbackData);
+  if (!cb || !cb->scene) return;
+  Resources& res = resources();
+  if (res.owner != plattform::fenster::window_serial()) {
+    if (res.made) {
+      res.made->index.release();
+      for (auto* set : {&res.made->colour, &res.made->id})
+        for (Pipeline& p : *set) p.program.release();
+      for (Pipeline* p : {&res.made->clipped_body, &res.made->clipped_family, &res.made->reference_body,
+                          &res.made->reference_family})
+        p->program.release();
+    }
+    if (res.id_target) {
+      res.id_target->colour.release();
+      res.id_target->depth.release();
+      res.id_target->framebuffer.release();
+    }
+    for (ReadBack& r : res.in_flight) r.buffer.release();
+    res = Resources{};
+    res.owner = plattform::fenster::window_serial();
+  }
+  if (!res.tried) {
+    res.tried = true;
+    auto made = create_scene_resources();
+    if (made)
+      res.made = std::move(*made);
+    else
+      res.failure = made.error().text;
+  }
+  if (!res.made) return;
+  SceneHandle& scene = *cb->scene;
+  std::call_once(scene.buffers_once, [&] {
+    std::optional<PackedScene> packed;
+    {
+      std::lock_guard lock(scene.packed_mutex);
+      packed = std::move(scene.packed);
+      scene.packed.reset();
+    }
+    if (!packed) return;
+    if (cb->stats)
+      cb->stats->scene_bytes = packed->boxes.size() * sizeof(BoxInstance) + packed->vertices.size() * sizeof(TriangleVertex) +
+                               packed->panes.size() * sizeof(PaneInstance) + packed->symbols.size() * sizeof(SymbolInstance);
+    scene.buffers = std::make_unique<SceneGpuBuffers>(create_scene_buffers(*res.made, std::move(*packed)));
+    if (cb->stats) ++cb->stats->buffer_builds;
+  });
+  auto* buffers = static_cast<SceneGpuBuffers*>(scene.buffers.get());
+  if (!buffers) return;
+  const std::size_t slot = std::min<std::uint64_t>(cb->slot, 2);
+  if (!res.in_flight.empty()) poll_read_backs(res);
+  if (slot == 1) serve_pick(res, *buffers, *cb);
+  glBindBuffer(GL_UNIFORM_BUFFER, buffers->cameras[slot].id());
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(View), &cb->view);
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+
+  const ImDrawData* dd = ImGui::GetDrawData();
+  const ImVec2 scale = dd->FramebufferScale, origin = dd->DisplayPos;
+  const float fb_height = dd->DisplaySize.y * scale.y;
+  auto px = [&](float v, float o, float s) { return (v - o) * s; };
+  const float x0 = px(cb->rect[0], origin.x, scale.x), x1 = px(cb->rect[2], origin.x, scale.x);
+  const float y0 = px(cb->rect[1], origin.y, scale.y), y1 = px(cb->rect[3], origin.y, scale.y);
+  const float cx0 = std::max(x0, px(cmd->ClipRect.x, origin.x, scale.x)),
+              cy0 = std::max(y0, px(cmd->ClipRect.y, origin.y, scale.y)),
+              cx1 = std::min(x1, px(cmd->ClipRect.z, origin.x, scale.x)),
+              cy1 = std::min(y1, px(cmd->ClipRect.w, origin.y, scale.y));
+  if (!(cx1 > cx0 && cy1 > cy0 && x1 > x0 && y1 > y0)) return;
+  glViewport(GLint(std::lround(x0)), GLint(std::lround(fb_height - y1)), GLsizei(std::lround(x1 - x0)),
+             GLsizei(std::lround(y1 - y0)));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(GLint(std::lround(cx0)), GLint(std::lround(fb_height - cy1)), GLsizei(std::lround(cx1 - cx0)),
+            GLsizei(std::lround(cy1 - cy0)));
+  glDepthMask(GL_TRUE);
+  glClearDepth(1.0);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  const DetailLevels levels = choose_detail_levels(*buffers->level_table, cb->view, x1 - x0, y1 - y0, slot, false);
+  const DrawCounts counts =
+      draw_scene_layers(*res.made, *buffers, slot, cb->view, Mode::colour, levels.boxes, levels.symbols);
+  glFrontFace(GL_CCW);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glBindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
+  if (GpuFrameStats* s = cb->stats.get()) {
+    s->chosen = counts.chosen;
+    s->visible = counts.visible;
+    s->draw_calls = counts.draw_calls;
+    ++s->painted_frames;
+    s->last_painted_generation = cb->generation;
+  }
+  // The frame is painted: the record no longer keeps the scene alive.
+  cb->scene.reset();
+  cb->stats.reset();
+}
+
+}  // namespace
+
+void store_shared_gpu_state(ImGuiContext* gui, const SharedGpuState& state) {
+  std::lock_guard lock(shared_mutex);
+  shared_states()[gui] = state;
+}
+
+std::optional<SharedGpuState> load_shared_gpu_state(ImGuiContext* gui) {
+  std::lock_guard lock(shared_mutex);
+  auto it = shared_states().find(gui);
+  if (it == shared_states().end()) return std::nullopt;
+  return it->second;
+}
+
+void new_scene_paint_callback(ImDrawList* list, SceneCallback callback) {
+  Pending& p = pending();
+  const int frame = ImGui::GetFrameCount();
+  if (p.window != plattform::fenster::window_serial()) {
+    // Records left by an earlier window: their scenes' GPU names died with its context.
+    for (auto& r : p.records)
+      if (r->scene && r->scene->buffers) r->scene->buffers->abandon();
+    p.records.clear();
+    p.window = plattform::fenster::window_serial();
+  }
+  if (p.frame != frame) {
+    p.records.clear();
+    p.frame = frame;
+  }
+  p.records.push_back(std::make_unique<SceneCallback>(std::move(callback)));
+  list->AddCallback(paint, p.records.back().get());
+  list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
+
+View make_scene_view(const OrthoView& c, std::uint64_t width, std::uint64_t height, float radius, bool srgb,
+                     const std::array<float, 4>& lo, const std::array<float, 4>& hi,
+                     const std::array<std::uint32_t, 4>& keys) {
+  const float W = float(std::max<std::uint64_t>(width, 1)), H = float(std::max<std::uint64_t>(height, 1));
+  const float s = c.scale;
+  View v;
+  v.right = {c.right.x * 2 * s / W, c.right.y * 2 * s / W, c.right.z * 2 * s / W, 2 * c.cx / W - 1};
+  v.up = {c.down.x * -2 * s / H, c.down.y * -2 * s / H, c.down.z * -2 * s / H, 1 - 2 * c.cy / H};
+  const float k = -0.48f / std::max(radius, 1.0f);
+  v.depth = {c.depth.x * k, c.depth.y * k, c.depth.z * k, 0.5f};
+  v.pixels = {2 / W, 2 / H, s, srgb ? 1.0f : 0.0f};
+  v.lo = lo;
+  v.hi = hi;
+  v.keys = keys;
+  return v;
+}
+
+std::optional<grundlage::OneShot<PickResult>> request_pick(GpuFrameStats& stats, std::uint64_t generation, float u,
+                                                           float v, float width, float height) {
+  if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1) || !(width >= 1 && height >= 1) || !std::isfinite(width) ||
+      !std::isfinite(height))
+    return std::nullopt;
+  grundlage::OneShot<PickResult> channel;
+  {
+    std::lock_guard lock(stats.pick_mutex);
+    stats.pick.reset();
+    stats.pick.emplace(PickRequest{channel.sender(), generation, u, v, width, height});
+  }
+  plattform::fenster::request_repaint_after(std::chrono::seconds(0));
+  return channel;
+}
+
+void withdraw_pick(GpuFrameStats& stats) {
+  std::lock_guard lock(stats.pick_mutex);
+  stats.pick.reset();
+}
+
+View id_pass_view(const View& view, float u, float v) {
+  const float W = 2 / view.pixels[0], H = 2 / view.pixels[1];
+  View out = view;
+  for (std::size_t k = 0; k < 3; ++k) {
+    out.right[k] = view.right[k] * W;
+    out.up[k] = view.up[k] * H;
+  }
+  out.right[3] = (view.right[3] - (2 * u - 1)) * W;
+  out.up[3] = (view.up[3] - (1 - 2 * v)) * H;
+  out.pixels = {2, 2, view.pixels[2], view.pixels[3]};
+  return out;
+}
+
+std::optional<std::string> scene_gpu_failure() { return resources().failure; }
+
+}  // namespace ortval::raum::gpu

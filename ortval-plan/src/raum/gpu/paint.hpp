@@ -1,0 +1,90 @@
+#pragma once
+// The 3D scene painted inside the GUI's own frame: a draw-list callback that uploads the scene once, writes the
+// camera and draws the layers into the pane's rectangle with the window's depth buffer, then hands the render
+// state back to the GUI renderer.
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <mutex>
+#include <string>
+
+#include "Grundlage/jobs/channel.hpp"
+
+#include "ortval-plan/src/raum/gpu/scene_gpu.hpp"
+#include "ortval-plan/src/raum/view_fit.hpp"
+
+struct ImGuiContext;
+struct ImDrawList;
+
+namespace ortval::raum::gpu {
+
+// The answer of one id pass: the object id in the pixel under the pointer (0: background, slab or free
+// surface), the time the pass was handed to the GPU, when the answer was read, and the boxes it drew.
+struct PickResult {
+  bool found{};
+  std::uint32_t id{};
+  std::chrono::steady_clock::time_point submitted, completed;
+  std::uint64_t drawn{};
+};
+
+// A pick waiting for the next paint of the interactive view; u, v fractions of the viewport from the top left.
+struct PickRequest {
+  grundlage::OneShot<PickResult>::Sender reply;
+  std::uint64_t generation{};
+  float u{}, v{}, width{}, height{};
+};
+
+// What the paint callbacks of one view leave behind.
+struct GpuFrameStats {
+  std::mutex pick_mutex;
+  std::optional<PickRequest> pick;
+  std::atomic<std::uint64_t> painted_frames{0};
+  std::atomic<std::uint64_t> last_painted_generation{0};
+  std::atomic<std::uint64_t> buffer_builds{0};
+  std::atomic<std::uint64_t> chosen{0}, visible{0}, draw_calls{0};
+  std::atomic<std::uint64_t> scene_bytes{0};
+};
+
+// One frame's paint of one scene. slot 0 or 1: the camera uniform of the scene it writes; 1 is the
+// interactive view.
+struct SceneCallback {
+  std::shared_ptr<SceneHandle> scene;
+  std::shared_ptr<GpuFrameStats> stats;
+  View view;
+  std::uint64_t slot{};
+  std::uint64_t generation{};
+  std::array<float, 4> rect{};  // min x, min y, max x, max y in points
+};
+
+// Stored once when the application is created, read by every 3D view; none without a GPU render state.
+void store_shared_gpu_state(ImGuiContext* gui, const SharedGpuState& state);
+std::optional<SharedGpuState> load_shared_gpu_state(ImGuiContext* gui);
+// The budget where the graphics library names no largest buffer: a software adapter's 256 MiB.
+inline constexpr std::uint64_t default_max_buffer_size = 268435456;
+
+// The callback shape added to the draw list; the record lives until the frame is rendered.
+void new_scene_paint_callback(ImDrawList* list, SceneCallback callback);
+
+// The uniform of a fitted camera for a target of W × H pixels (0 counts as 1): right, up and depth rows from
+// the camera axes, the origin's pixel position and the zoom.
+View make_scene_view(const OrthoView& camera, std::uint64_t width, std::uint64_t height, float radius, bool srgb,
+                     const std::array<float, 4>& lo, const std::array<float, 4>& hi,
+                     const std::array<std::uint32_t, 4>& keys);
+
+// Asks the next paint of generation `generation` for the id under (u, v); none for a point outside 0 … 1 or
+// a viewport below one pixel. A request not yet served is replaced, and its requester sees a closed channel.
+std::optional<grundlage::OneShot<PickResult>> request_pick(GpuFrameStats& stats, std::uint64_t generation, float u,
+                                                           float v, float width, float height);
+// Drops the pending request unanswered.
+void withdraw_pick(GpuFrameStats& stats);
+
+// The uniform of the id pass: the pixel under the pointer spread over the whole one-pixel target.
+View id_pass_view(const View& view, float u, float v);
+
+// The driver's refusal of the architecture shader, once the first paint has tried; none while it works.
+std::optional<std::string> scene_gpu_failure();
+
+}  // namespace ortval::raum::gpu

@@ -1,0 +1,277 @@
+#include "ortval-plan/src/raum/gpu/scene_gpu.hpp"
+
+#include "ortval-plan/src/raum/gpu/detail.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace ortval::raum::gpu {
+
+namespace gl = plattform::gpu;
+
+std::string_view architecture_shader() {
+  static constexpr std::string_view source =
+#include "ortval-plan/src/raum/gpu/architektur.glsl.inc"
+      ;
+  return source;
+}
+
+std::vector<std::uint16_t> profile_indices() {
+  static constexpr std::uint16_t pattern[30] = {4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 1, 2, 6,
+                                                1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+  std::vector<std::uint16_t> out;
+  out.reserve(64 * 30);
+  for (std::uint16_t k = 0; k < 64; ++k)
+    for (std::uint16_t i : pattern) out.push_back(std::uint16_t(i + 8 * k));
+  return out;
+}
+
+namespace {
+
+constexpr std::string_view module_label = "ORTVAL · Architektur";
+
+grundlage::Result<Pipeline> pipeline(std::string_view vertex, std::string_view fragment, bool cull, bool blend,
+                                     bool depth_write = true) {
+  const std::string head = "#version 330 core\n";
+  const std::string vs = head + "#define STAGE_VERTEX\n#define VERTEX_" + std::string(vertex) + "\n";
+  const std::string fs = head + "#define STAGE_FRAGMENT\n#define FRAGMENT_" + std::string(fragment) + "\n";
+  auto program = gl::link_program(vs, fs, architecture_shader(), module_label);
+  if (!program) return std::unexpected(program.error());
+  const GLuint block = glGetUniformBlockIndex(program->id(), "View");
+  if (block != GL_INVALID_INDEX) glUniformBlockBinding(program->id(), block, 0);
+  return Pipeline{std::move(*program), cull, blend, depth_write};
+}
+
+void use(const Pipeline& p) {
+  glUseProgram(p.program.id());
+  if (p.cull)
+    glEnable(GL_CULL_FACE);
+  else
+    glDisable(GL_CULL_FACE);
+  if (p.blend) {
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  glDepthMask(p.depth_write ? GL_TRUE : GL_FALSE);
+}
+
+void float_attribute(GLuint location, GLint size, GLsizei stride, std::size_t offset, bool instanced) {
+  glEnableVertexAttribArray(location);
+  glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+  glVertexAttribDivisor(location, instanced ? 1 : 0);
+}
+void colour_attribute(GLuint location, GLsizei stride, std::size_t offset, bool instanced) {
+  glEnableVertexAttribArray(location);
+  glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offset));
+  glVertexAttribDivisor(location, instanced ? 1 : 0);
+}
+void id_attribute(GLuint location, GLsizei stride, std::size_t offset, bool instanced) {
+  glEnableVertexAttribArray(location);
+  glVertexAttribIPointer(location, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<const void*>(offset));
+  glVertexAttribDivisor(location, instanced ? 1 : 0);
+}
+
+// OpenGL 3.3 has no base instance: a run of boxes starts by moving the instance attributes.
+void box_attributes(std::size_t first) {
+  const std::size_t base = first * sizeof(BoxInstance);
+  float_attribute(0, 4, 56, base, true);
+  float_attribute(1, 4, 56, base + 16, true);
+  float_attribute(2, 4, 56, base + 32, true);
+  colour_attribute(3, 56, base + 48, true);
+  id_attribute(4, 56, base + 52, true);
+}
+
+template <class T>
+gl::Buffer data_buffer(const std::vector<T>& list, std::string_view text) {
+  if (list.empty()) return {};
+  return gl::make_buffer(GL_ARRAY_BUFFER, list.data(), list.size() * sizeof(T), GL_DYNAMIC_DRAW, text);
+}
+
+bool section_on(const View& v) { return v.lo[3] > 0.5f; }
+
+float dot4(const std::array<float, 4>& r, float x, float y, float z) { return r[0] * x + r[1] * y + r[2] * z + r[3]; }
+
+// Whether a cluster lies wholly beside the target or outside the section box.
+bool culled(const ClusterBounds& c, const View& v) {
+  const float cx = (c.box[0] + c.box[3]) / 2, cy = (c.box[1] + c.box[4]) / 2, cz = (c.box[2] + c.box[5]) / 2;
+  const float ex = (c.box[3] - c.box[0]) / 2, ey = (c.box[4] - c.box[1]) / 2, ez = (c.box[5] - c.box[2]) / 2;
+  auto beside = [&](const std::array<float, 4>& row, float pixel) {
+    return std::abs(dot4(row, cx, cy, cz)) >
+           std::abs(row[0]) * ex + std::abs(row[1]) * ey + std::abs(row[2]) * ez + 1 + 2 * pixel;
+  };
+  if (beside(v.right, v.pixels[0]) || beside(v.up, v.pixels[1])) return true;
+  if (section_on(v))
+    for (int k = 0; k < 3; ++k)
+      if (c.box[3 + k] < v.lo[k] || c.box[k] > v.hi[k]) return true;
+  return false;
+}
+
+}  // namespace
+
+grundlage::Result<SceneGpuResources> create_scene_resources() {
+  SceneGpuResources r;
+  const auto indices = profile_indices();
+  r.index = gl::make_buffer(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * 2, GL_STATIC_DRAW,
+                            "ORTVAL · Profil");
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  struct Row {
+    std::string_view vertex, colour, id;
+    bool cull, blend;
+  };
+  static constexpr Row rows[] = {{"CUT_BODY", "SECTION", "SECTION_ID", true, false},
+                                 {"BODY", "SURFACE", "OBJECT_ID", true, false},
+                                 {"FAMILY", "SURFACE", "OBJECT_ID", true, false},
+                                 {"TRIANGLE", "PLAIN", "BLOCK_ID", false, false},
+                                 {"WINDOW", "GLAZING", "PANE_ID", false, true},
+                                 {"SYMBOL", "INK", "SYMBOL_ID", false, true}};
+  for (std::size_t i = 0; i < 6; ++i) {
+    auto c = pipeline(rows[i].vertex, rows[i].colour, rows[i].cull, rows[i].blend);
+    if (!c) return std::unexpected(c.error());
+    r.colour[i] = std::move(*c);
+    auto d = pipeline(rows[i].vertex, rows[i].id, rows[i].cull, false);
+    if (!d) return std::unexpected(d.error());
+    r.id[i] = std::move(*d);
+  }
+  auto clipped_body = pipeline("BODY", "CLIPPED", true, false);
+  auto clipped_family = pipeline("FAMILY", "CLIPPED", true, false);
+  auto reference_body = pipeline("BODY", "REFERENCE", true, true, false);
+  auto reference_family = pipeline("FAMILY", "REFERENCE", true, true, false);
+  for (auto* p : {&clipped_body, &clipped_family, &reference_body, &reference_family})
+    if (!*p) return std::unexpected(p->error());
+  r.clipped_body = std::move(*clipped_body);
+  r.clipped_family = std::move(*clipped_family);
+  r.reference_body = std::move(*reference_body);
+  r.reference_family = std::move(*reference_family);
+  return r;
+}
+
+SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedScene packed) {
+  SceneGpuBuffers b;
+  b.level_table = std::make_shared<LevelTable>();
+  for (auto& camera : b.cameras)
+    camera = gl::make_buffer(GL_UNIFORM_BUFFER, nullptr, sizeof(View), GL_DYNAMIC_DRAW, "ORTVAL · Kamera");
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  b.levels = std::move(packed.levels);
+  b.clusters = std::move(packed.clusters);
+  b.rect_slabs = std::move(packed.rect_slabs);
+  b.s1 = packed.s1;
+  b.s2 = packed.s2;
+
+  if (!packed.boxes.empty()) {
+    b.box_array = gl::make_vertex_array("ORTVAL · Bauteile");
+    b.boxes = data_buffer(packed.boxes, "ORTVAL · Bauteile");
+    b.box_count = std::uint32_t(packed.boxes.size());
+    box_attributes(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, resources.index.id());
+  }
+  if (!packed.vertices.empty()) {
+    b.triangle_array = gl::make_vertex_array("ORTVAL · Platten und Freiform");
+    b.triangles = data_buffer(packed.vertices, "ORTVAL · Platten und Freiform");
+    b.vertex_count = std::uint32_t(packed.vertices.size());
+    float_attribute(0, 3, 16, 0, false);
+    colour_attribute(1, 16, 12, false);
+  }
+  if (!packed.panes.empty()) {
+    b.glass_array = gl::make_vertex_array("ORTVAL · Glas");
+    b.glass = data_buffer(packed.panes, "ORTVAL · Glas");
+    b.pane_count = std::uint32_t(packed.panes.size());
+    float_attribute(0, 4, 36, 0, true);
+    float_attribute(1, 4, 36, 16, true);
+    id_attribute(2, 36, 32, true);
+  }
+  if (!packed.symbols.empty()) {
+    b.symbol_array = gl::make_vertex_array("ORTVAL · Linien und Technik");
+    b.symbols = data_buffer(packed.symbols, "ORTVAL · Linien und Technik");
+    b.symbol_count = std::uint32_t(packed.symbols.size());
+    float_attribute(0, 4, 36, 0, true);
+    float_attribute(1, 3, 36, 16, true);
+    colour_attribute(2, 36, 28, true);
+    id_attribute(3, 36, 32, true);
+  }
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return b;
+}
+
+void SceneGpuBuffers::abandon() {
+  for (auto& c : cameras) c.release();
+  for (auto* b : {&boxes, &triangles, &glass, &symbols}) b->release();
+  for (auto* a : {&box_array, &triangle_array, &glass_array, &symbol_array}) a->release();
+}
+
+DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& b, std::size_t slot, const View& v,
+                             Mode mode, std::uint64_t box_level, std::uint64_t symbol_level) {
+  const auto& set = mode == Mode::colour ? r.colour : r.id;
+  DrawCounts counts;
+  glBindBufferBase(GL_UNIFORM_BUFFER, 0, b.cameras[std::min<std::size_t>(slot, 2)].id());
+  if (b.vertex_count) {
+    use(set[std::size_t(Layer::triangle)]);
+    glBindVertexArray(b.triangle_array.id());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(b.vertex_count));
+    ++counts.draw_calls;
+  }
+  const std::size_t levels_used =
+      b.levels.size() < 5 ? std::min<std::size_t>(b.levels.size(), std::size_t(box_level) + 1) : b.levels.size();
+  if (b.box_count && levels_used > 0) {
+    const std::uint32_t count = std::min(b.levels[levels_used - 1].end, b.box_count);
+    const Pipeline& p = section_on(v)                              ? set[std::size_t(Layer::cut_body)]
+                        : (mode == Mode::colour && v.keys[1] != 0) ? r.clipped_body
+                                                                   : set[std::size_t(Layer::body)];
+    use(p);
+    glBindVertexArray(b.box_array.id());
+    glBindBuffer(GL_ARRAY_BUFFER, b.boxes.id());
+    counts.chosen += count;
+    bool moved = false;
+    auto draw = [&](std::uint32_t first, std::uint32_t end) {
+      if (end <= first) return;
+      box_attributes(first);
+      moved = moved || first != 0;
+      glDrawElementsInstanced(GL_TRIANGLES, 30, GL_UNSIGNED_SHORT, nullptr, GLsizei(end - first));
+      counts.visible += end - first;
+      ++counts.draw_calls;
+    };
+    if (b.clusters.empty()) {
+      draw(0, count);
+    } else {
+      // Runs of visible clusters, one call each.
+      std::uint32_t start = 0, run = 0;
+      bool open = false;
+      for (const ClusterBounds& c : b.clusters) {
+        if (start >= count) break;
+        const std::uint32_t end = std::min(c.end, count);
+        if (culled(c, v)) {
+          if (open) draw(run, start);
+          open = false;
+        } else if (!open) {
+          run = start;
+          open = true;
+        }
+        start = end;
+      }
+      if (open) draw(run, start);
+    }
+    if (moved) box_attributes(0);
+  }
+  if (b.pane_count) {
+    use(set[std::size_t(Layer::window)]);
+    glBindVertexArray(b.glass_array.id());
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(b.pane_count));
+    ++counts.draw_calls;
+  }
+  const std::uint32_t symbols = symbol_level == 0 ? b.s1 : symbol_level == 1 ? b.s2 : b.symbol_count;
+  if (b.symbol_count && symbols > 0) {
+    use(set[std::size_t(Layer::symbol)]);
+    glBindVertexArray(b.symbol_array.id());
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(symbols));
+    ++counts.draw_calls;
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  return counts;
+}
+
+}  // namespace ortval::raum::gpu

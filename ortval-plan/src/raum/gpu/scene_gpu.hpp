@@ -1,0 +1,77 @@
+#pragma once
+// The GPU side of the 3D scene on OpenGL 3.3: the architecture shader's programs with the shared index buffer
+// (once per context), the buffers of one packed scene, and the drawing of its layers.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "Grundlage/messages/message.hpp"
+#include "Plattform/gpu/gl.hpp"
+#include "ortval-plan/src/raum/scene.hpp"
+
+namespace ortval::raum::gpu {
+
+// The shader's uniform: clip x, y, z of a point p are right · (p, 1), up · (p, 1), depth · (p, 1); pixels =
+// (2 / W, 2 / H, pixels per metre, sRGB target); lo, hi the section box (lo.w > 0.5: on); keys = (marked id,
+// ignored id, treatment, style bits).
+struct View {
+  std::array<float, 4> right{}, up{}, depth{}, pixels{}, lo{}, hi{};
+  std::array<std::uint32_t, 4> keys{};
+  friend bool operator==(const View&, const View&) = default;
+};
+static_assert(sizeof(View) == 112);
+
+// The shader module's text: one source, every entry chosen by the preamble's defines.
+std::string_view architecture_shader();
+
+enum class Layer : std::uint8_t { cut_body, body, family, triangle, window, symbol };
+enum class Mode : std::uint8_t { colour, id };
+
+struct Pipeline {
+  plattform::gpu::Program program;
+  bool cull{}, blend{}, depth_write{true};
+};
+
+struct SceneGpuResources {
+  plattform::gpu::Buffer index;  // "ORTVAL · Profil": 64 sub-bodies of 30 indices
+  std::array<Pipeline, 6> colour, id;
+  Pipeline clipped_body, clipped_family, reference_body, reference_family;
+};
+
+// Every program of the module; a driver that refuses one gives its log.
+grundlage::Result<SceneGpuResources> create_scene_resources();
+
+// The 1,920 indices of the shared index buffer.
+std::vector<std::uint16_t> profile_indices();
+
+struct LevelTable;
+
+struct SceneGpuBuffers : SceneGpuSlot {
+  std::shared_ptr<LevelTable> level_table;  // the hysteresis of the detail levels
+  std::array<plattform::gpu::Buffer, 3> cameras;  // "ORTVAL · Kamera", slots 0 … 2
+  plattform::gpu::Buffer boxes, triangles, glass, symbols;
+  plattform::gpu::VertexArray box_array, triangle_array, glass_array, symbol_array;
+  std::uint32_t box_count{}, vertex_count{}, pane_count{}, symbol_count{}, s1{}, s2{};
+  std::vector<DetailLevel> levels;
+  std::vector<ClusterBounds> clusters;
+  std::vector<std::array<float, 6>> rect_slabs;
+  void abandon() override;
+};
+
+// Consumes the packed scene; the six data buffers are made filled, an empty list makes none.
+SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedScene packed);
+
+struct DrawCounts {
+  std::uint64_t chosen{}, visible{}, draw_calls{};
+};
+
+// Draws into the bound framebuffer with the camera of the slot (0 … 2); viewport, scissor and depth are the
+// caller's.
+// box_level 0 … 3 draws the first box detail levels up to it; symbol_level 0, 1, 2 draws up to s1, s2, all.
+DrawCounts draw_scene_layers(const SceneGpuResources& resources, const SceneGpuBuffers& buffers, std::size_t slot,
+                             const View& view, Mode mode, std::uint64_t box_level = 3, std::uint64_t symbol_level = 2);
+
+}  // namespace ortval::raum::gpu

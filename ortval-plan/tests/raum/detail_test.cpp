@@ -1,0 +1,66 @@
+// Detail levels follow the zoom with hysteresis, and a uniform that maps the pixel under the pointer onto
+// the one-pixel id target.
+#include <gtest/gtest.h>
+
+#include "ortval-plan/src/raum/gpu/detail.hpp"
+#include "ortval-plan/src/raum/gpu/paint.hpp"
+
+namespace {
+
+using namespace ortval::raum::gpu;
+
+// A view of 100 × 100 pixels at s pixels per metre.
+View at_zoom(float s) {
+  View v;
+  v.right = {2 * s / 100, 0, 0, 0};
+  v.up = {0, -2 * s / 100, 0, 0};
+  return v;
+}
+
+TEST(DetailLevels, BoxesAndSymbolsWithHysteresis) {
+  LevelTable table;
+  struct Step {
+    float zoom;
+    std::uint64_t boxes, symbols;
+  } steps[] = {
+      {0.3f, 0, 0},  {2.5f, 0, 0},  {2.7f, 1, 1},   // 0.56 / (0.15 × 1.415) ≈ 2.64 px/m; symbols from 2.6
+      {1.9f, 1, 0},  {1.7f, 0, 0},                  // kept down to ≈ 1.79 px/m
+      {9.0f, 2, 2},  {7.3f, 2, 2},  {7.1f, 2, 1},   // symbols all from 9.0, kept to 7.2
+      {40.0f, 3, 2}, {20.0f, 3, 2},                  // full from 38; 3.2 cm at 20 px/m stays above 0.38 px
+  };
+  for (const Step& st : steps) {
+    const DetailLevels l = choose_detail_levels(table, at_zoom(st.zoom), 100, 100, 1, false);
+    EXPECT_EQ(l.boxes, st.boxes) << st.zoom;
+    EXPECT_EQ(l.symbols, st.symbols) << st.zoom;
+    EXPECT_FLOAT_EQ(l.zoom, st.zoom);
+  }
+  // A full-detail request changes nothing of the slot; the other slot keeps its own state.
+  const DetailLevels full = choose_detail_levels(table, at_zoom(0.3f), 100, 100, 1, true);
+  EXPECT_EQ(full.boxes, 3u);
+  // At 10 px/m a 3.2 cm detail is 0.45 px: kept by slot 1, which came from full detail, not entered by slot 0.
+  EXPECT_EQ(choose_detail_levels(table, at_zoom(10.0f), 100, 100, 1, false).boxes, 3u);
+  EXPECT_EQ(choose_detail_levels(table, at_zoom(10.0f), 100, 100, 0, false).boxes, 2u);
+}
+
+TEST(IdPass, PixelUnderThePointerFillsTheTarget) {
+  View v;
+  v.right = {0.02f, 0, 0, -0.5f};
+  v.up = {0, -0.04f, 0, 0.25f};
+  v.pixels = {2.0f / 200, 2.0f / 100, 1, 0};
+  const View id = id_pass_view(v, 0.25f, 0.5f);
+  // The point at clip (2u − 1, 1 − 2v) = (−0.5, 0) lands in the middle of the one-pixel target.
+  const float x = 0, y = 6.25f;  // right · p = −0.5, up · p = 0
+  EXPECT_NEAR(id.right[0] * x + id.right[3], 0, 1e-4);
+  EXPECT_NEAR(id.up[1] * y + id.up[3], 0, 1e-4);
+  EXPECT_EQ(id.pixels[0], 2.0f);
+  EXPECT_FALSE(request_pick(*std::make_shared<GpuFrameStats>(), 1, 1.01f, 0.5f, 10, 10));
+  GpuFrameStats stats;
+  auto first = request_pick(stats, 1, 1.0f, 0.0f, 10, 10);
+  ASSERT_TRUE(first);
+  auto second = request_pick(stats, 1, 0.5f, 0.5f, 10, 10);  // replaces the first, whose channel closes
+  std::optional<PickResult> r;
+  EXPECT_EQ(first->poll(r), grundlage::OneShot<PickResult>::Poll::sender_gone);
+  EXPECT_EQ(second->poll(r), grundlage::OneShot<PickResult>::Poll::waiting);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// Packing a scene into the GPU arrays: small and large models, the byte budget, slabs, lines and symbols.
+#include <gtest/gtest.h>
+
+#include "ortval-plan/src/raum/packing.hpp"
+
+namespace {
+
+using namespace ortval::raum;
+
+BlockItem box(float x, float y, Rgb colour = colours::plaster, float size = 0.5f) {
+  BlockItem b;
+  b.corners = {Vec3{x, y, 0}, Vec3{x + size, y, 0}, Vec3{x + size, y + size, 0}, Vec3{x, y + size, 0}};
+  b.top = size;
+  b.colour = colour;
+  b.plain = colour == colours::plaster;
+  b.name = 7;
+  return b;
+}
+
+SceneSource blocks(std::size_t n) {
+  SceneSource s;
+  for (std::size_t i = 0; i < n; ++i) s.blocks.push_back(box(float(i % 100), float(i / 100)));
+  return s;
+}
+
+std::optional<PackedScene> pack(const SceneSource& s, std::uint64_t budget = 1ull << 28) {
+  return pack_scene(s, derive_navigation_scene(s, false), budget);
+}
+
+SlabItem square_slab(float side, bool accent) {
+  SlabItem s;
+  s.outline = {Vec3{0, 0, 0}, Vec3{side, 0, 0}, Vec3{side, side, 0}, Vec3{0, side, 0}};
+  s.triangles = {{s.outline[0], s.outline[1], s.outline[2]}, {s.outline[0], s.outline[2], s.outline[3]}};
+  s.bottom = -0.3f;
+  s.middle = -0.1f;
+  s.top = 0;
+  s.accent = accent;
+  return s;
+}
+
+TEST(Packing, SmallAndLargeModelDetailLevels) {
+  auto small = pack(blocks(small_model_blocks));
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->levels, (std::vector<DetailLevel>{{0.0f, std::uint32_t(small_model_blocks)}}));
+  EXPECT_TRUE(small->clusters.empty());
+
+  SceneSource big = blocks(small_model_blocks + 1);
+  big.blocks[5] = box(3, 3, colours::window_frame, 0.04f);  // class 2 by its median dimension
+  auto large = pack(big);
+  ASSERT_TRUE(large);
+  ASSERT_EQ(large->levels.size(), 4u);
+  EXPECT_EQ(large->levels[0].end, std::uint32_t(small_model_blocks));
+  EXPECT_EQ(large->levels[1].end, std::uint32_t(small_model_blocks));
+  EXPECT_EQ(large->levels[2].end, std::uint32_t(small_model_blocks + 1));
+  EXPECT_EQ(large->levels[3].end, std::uint32_t(small_model_blocks + 1));
+  EXPECT_EQ(large->levels[3].threshold, 16.0f);
+  EXPECT_EQ(large->clusters.back().end, std::uint32_t(small_model_blocks + 1));
+  for (std::size_t i = 1; i < large->clusters.size(); ++i)
+    EXPECT_LE(large->clusters[i - 1].end, large->clusters[i].end);
+}
+
+TEST(Packing, BudgetRefusedAtTheLimit) {
+  SceneSource s = blocks(10);
+  EXPECT_FALSE(pack(s, 10 * 56 - 1));
+  auto fits = pack(s, 10 * 56);
+  ASSERT_TRUE(fits);
+  const BoxInstance& b = fits->boxes[0];
+  EXPECT_EQ(b.rgb[3], 0);  // plain
+  EXPECT_EQ(b.name, 7u);
+  EXPECT_FLOAT_EQ(b.levels[3], 0.5f);
+}
+
+TEST(Packing, IndexMapsOnlyWithWallSpans) {
+  SceneSource s = blocks(3);
+  s.lines.push_back({1, {0, 0, 0}, {1, 0, 0}, 1.65f, {}});
+  auto without = pack(s);
+  ASSERT_TRUE(without);
+  EXPECT_TRUE(without->block_index.empty());
+  s.wall_spans.push_back({0, 0, 0, 0, 3, 0, 0, 1, 1});
+  auto with = pack(s);
+  ASSERT_TRUE(with);
+  EXPECT_EQ(with->block_index, (std::vector<std::uint32_t>{0, 1, 2}));
+  EXPECT_EQ(with->line_index, (std::vector<std::uint32_t>{0}));
+}
+
+TEST(Packing, SlabsTopsSidesAndAccentOutline) {
+  SceneSource plain;
+  plain.slabs.push_back(square_slab(4, false));
+  auto p = pack(plain);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->vertices.size(), 6u + 4u * 12u);  // two top triangles, two bands per edge
+  EXPECT_TRUE(p->symbols.empty());
+  EXPECT_EQ(p->vertices[0].c, (std::array<std::uint8_t, 4>{232, 231, 222, 255}));
+
+  SceneSource accent;
+  accent.slabs.push_back(square_slab(4, true));
+  auto a = pack(accent);
+  ASSERT_TRUE(a);
+  ASSERT_EQ(a->symbols.size(), 4u);
+  EXPECT_EQ(a->symbols[0].a[3], 1.55f);
+  EXPECT_EQ(a->symbols[0].id, 0u);
+
+  SceneSource degenerate;
+  SlabItem two = square_slab(4, true);
+  two.outline.resize(2);
+  degenerate.slabs.push_back(two);
+  SlabItem no_triangles = square_slab(4, true);
+  no_triangles.triangles.clear();
+  degenerate.slabs.push_back(no_triangles);
+  SlabItem short_edge = square_slab(4, true);
+  short_edge.outline.insert(short_edge.outline.begin() + 1, Vec3{0.000001f, 0, 0});
+  auto d = pack(degenerate);
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(d->vertices.empty());
+  EXPECT_TRUE(d->symbols.empty());
+  SceneSource with_short;
+  with_short.slabs.push_back(short_edge);
+  auto e = pack(with_short);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->symbols.size(), 4u);  // the 0.001 mm edge adds no outline line
+}
+
+TEST(Packing, SymbolOrderAndThinLinesOfLargeModels) {
+  SceneSource s = blocks(2);
+  s.lines.push_back({1, {0, 0, 0}, {1, 0, 0}, 0.5f, {}});
+  s.lines.push_back({2, {0, 1, 0}, {1, 1, 0}, 1.65f, {}});
+  s.symbols.push_back({{1, 1, 1}, 6, false});
+  s.symbols.push_back({{2, 1, 1}, 7, true});
+  s.point_names = {40};
+  auto small = pack(s);
+  ASSERT_TRUE(small);
+  ASSERT_EQ(small->symbols.size(), 4u);
+  EXPECT_EQ(small->symbols[0].id, 1u);  // thin line stays first
+  EXPECT_EQ(small->symbols[2].a[3], -2.0f);  // the marked air outlet before the light
+  EXPECT_EQ(small->symbols[2].id, 0u);       // beyond the point names
+  EXPECT_EQ(small->symbols[3].id, 40u);
+  EXPECT_EQ(small->s1, 4u);
+  EXPECT_EQ(small->s2, 4u);
+
+  SceneSource big = blocks(small_model_blocks + 1);
+  big.lines = s.lines;
+  big.symbols = s.symbols;
+  auto large = pack(big);
+  ASSERT_TRUE(large);
+  EXPECT_EQ(large->symbols[0].id, 2u);
+  EXPECT_EQ(large->s1, 2u);
+  EXPECT_EQ(large->s2, 3u);
+  EXPECT_EQ(large->symbols[3].id, 1u);  // the thin line behind s2
+}
+
+TEST(Packing, HandleCarriesRadiusAndBudget) {
+  SceneSource s = blocks(1);
+  s.blocks[0] = box(30, 40);
+  const NavigationScene nav = derive_navigation_scene(s, false);
+  EXPECT_GT(scene_radius(nav), 50.0f);
+  EXPECT_EQ(scene_radius(derive_navigation_scene(SceneSource{}, false)), 1.0f);
+  SharedGpuState gpu{56, false, true};
+  auto handle = compute_mesh_radius(s, nav, gpu);
+  ASSERT_TRUE(handle);
+  EXPECT_TRUE(handle->packed);
+  EXPECT_EQ(handle->gpu, gpu);
+  EXPECT_FALSE(compute_mesh_radius(s, nav, SharedGpuState{55, false, true}));
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The 3D pane's bookkeeping without a window: which edits make the scene stale, when the picture counts as
+// current, and what a full build gives with and without a GPU.
+#include <gtest/gtest.h>
+
+#include "ortval-plan/src/raum/fenster/pane.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+
+using namespace ortval;
+using namespace ortval::raum::fenster;
+
+app::EditorState house_state() {
+  app::EditorState s;
+  auto f = fixtures::house_of(2);
+  s.model = f.model;
+  s.items = f.working;
+  s.items.push_back(fixtures::window(50, {2, 0}, {3.5, 0}, 1));
+  return s;
+}
+
+TEST(PaneInputs, WhatMakesTheSceneStale) {
+  struct Case {
+    const char* what;
+    void (*edit)(app::EditorState&);
+    bool stale_gpu, stale_cpu;  // inputs without and with the selection
+  } cases[] = {
+      {"nothing", [](app::EditorState&) {}, false, false},
+      {"selection", [](app::EditorState& s) { s.selection.item = 50; }, false, true},
+      {"window moved", [](app::EditorState& s) { s.items.back().a.x += 0.1; }, true, true},
+      {"storey spread", [](app::EditorState& s) { s.view3d.storey_spacing_m = 2; }, true, true},
+      {"roof switch", [](app::EditorState& s) { s.view3d.show_roof = !s.view3d.show_roof; }, true, true},
+      {"storey height", [](app::EditorState& s) { s.model.house->levels[1].clear = 3.1; }, true, true},
+  };
+  for (const Case& c : cases) {
+    app::EditorState s = house_state();
+    const SceneInputs gpu = capture_scene_inputs(s, false), cpu = capture_scene_inputs(s, true);
+    c.edit(s);
+    EXPECT_EQ(!scene_inputs_are_current(gpu, s), c.stale_gpu) << c.what;
+    EXPECT_EQ(!scene_inputs_are_current(cpu, s), c.stale_cpu) << c.what;
+  }
+}
+
+TEST(PaneBuild, HandleOnlyWithAGpuThatHoldsTheScene) {
+  app::EditorState s = house_state();
+  s.selection.item = 50;
+  const SceneInputs marked = capture_scene_inputs(s, true);
+  auto cpu = build_full_scene(marked, std::nullopt);
+  EXPECT_FALSE(cpu->handle);
+  ASSERT_EQ(cpu->source.panes.size(), 1u);
+  EXPECT_TRUE(cpu->source.panes[0].marked);
+
+  const SceneInputs plain = capture_scene_inputs(s, false);
+  auto gpu = build_full_scene(plain, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, true});
+  ASSERT_TRUE(gpu->handle);
+  EXPECT_FALSE(gpu->source.panes[0].marked);
+  EXPECT_TRUE(gpu->handle->packed);
+  EXPECT_FALSE(build_full_scene(plain, raum::SharedGpuState{64, false, true})->handle);
+}
+
+TEST(PaneCurrent, GpuPathNeedsThePaintedStampCpuPathTheShownKey) {
+  SceneWindow p;
+  EXPECT_FALSE(is_3d_view_current(p));
+  auto built = std::make_shared<BuiltScene>();
+  built->handle = std::make_shared<raum::SceneHandle>();
+  p.built = built;
+  p.requested.mode = 1;
+  EXPECT_FALSE(is_3d_view_current(p));  // frame stamp 0: never painted
+  p.frame_stamp = 4;
+  p.stats->last_painted_generation = 3;
+  EXPECT_FALSE(is_3d_view_current(p));
+  p.stats->last_painted_generation = 4;
+  EXPECT_TRUE(is_3d_view_current(p));
+  p.provisional = true;
+  EXPECT_FALSE(is_3d_view_current(p));
+  p.provisional = false;
+
+  p.cpu_mode = true;  // the same scene on the CPU path compares image keys
+  p.shown = p.requested;
+  EXPECT_TRUE(is_3d_view_current(p));
+  p.shown.yaw = std::nextafter(p.shown.yaw, 1.0f);
+  EXPECT_FALSE(is_3d_view_current(p));
+  p.shown = p.requested;
+  p.shown_is_preview = true;
+  EXPECT_FALSE(is_3d_view_current(p));
+
+  const std::uint64_t revision = p.revision;
+  reset_3d_scene(p);
+  EXPECT_EQ(p.revision, revision + 1);
+  EXPECT_FALSE(p.built);
+  EXPECT_EQ(p.requested.mode, 2);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// The 3D pane in the program's window on the software adapter: the sample house switched into the plan
+// field's 3D mode is built on a worker thread and painted on the GPU inside the GUI's frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "Plattform/bild/png.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "Plattform/gpu/adapter.hpp"
+#include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "ortval-plan/src/fensterprobe/options.hpp"
+#include "ortval-plan/src/main/entry.hpp"
+#include "ortval-plan/src/raum/fenster/pane.hpp"
+#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
+
+namespace {
+
+using namespace ortval;
+std::filesystem::path output_folder;
+
+struct Shot {
+  plattform::bild::Image image;
+  app::Rect field;
+};
+
+std::size_t count_pixels(const plattform::bild::Image& img, const app::Rect& r, auto&& pick) {
+  std::size_t n = 0;
+  for (int y = int(r.min_y) + 2; y < int(r.max_y) - 2; ++y)
+    for (int x = int(r.min_x) + 2; x < int(r.max_x) - 2; ++x) {
+      const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
+      n += pick(img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]) ? 1 : 0;
+    }
+  return n;
+}
+
+TEST(Pane3d, SampleHousePaintedOnTheGpu) {
+  fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
+  std::optional<Shot> before, turned;
+  std::string renderer;
+  std::uint64_t builds = 0, painted = 0, visible = 0;
+  int current_since = -1;
+  auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+    if (frame == 1) {
+      renderer = plattform::gpu::read_adapter_info().name;
+      studio::switch_editor_tool(s, studio::pan_tool);
+      s.three_d_mode = true;
+      return;
+    }
+    if (frame > 600) return plattform::fenster::request_close();
+    if (!s.scene_window || !*s.scene_window) return;
+    raum::fenster::SceneWindow& pane = **s.scene_window;
+    if (!raum::fenster::is_3d_view_current(pane)) return;
+    if (!before) {
+      before = Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect};
+      s.view3d.camera.yaw += 1.2f;  // turn the house; the next current frame shows it from the side
+      current_since = frame;
+      return;
+    }
+    if (frame > current_since + 1 && !turned) {
+      turned = Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect};
+      builds = pane.stats->buffer_builds;
+      painted = pane.stats->painted_frames;
+      visible = pane.stats->visible;
+      plattform::fenster::request_close();
+    }
+  });
+  ASSERT_TRUE(ok) << ok.error().text;
+  std::cout << "Renderer: " << renderer << "\n";
+  std::filesystem::create_directories(output_folder);
+  // The driver beside the pictures, as the display reports it.
+  const std::string glxinfo = "glxinfo -B > '" + (output_folder / "glxinfo.txt").string() + "' 2>&1";
+  if (std::system(glxinfo.c_str()) != 0) std::cout << "glxinfo -B failed\n";
+  EXPECT_FALSE(raum::gpu::scene_gpu_failure()) << *raum::gpu::scene_gpu_failure();
+  ASSERT_TRUE(before && turned) << "the 3D view never became current";
+  std::filesystem::create_directories(output_folder);
+  ASSERT_TRUE(plattform::bild::write_png(output_folder / "Haus_GPU.png", before->image));
+  ASSERT_TRUE(plattform::bild::write_png(output_folder / "Haus_GPU_gedreht.png", turned->image));
+  EXPECT_EQ(builds, 1u);  // one upload; turning only writes the camera
+  EXPECT_GT(painted, 1u);
+  EXPECT_GT(visible, 100u);
+
+  const app::Rect field = before->field;
+  ASSERT_FALSE(field.empty());
+  auto background = [](int r, int g, int b) { return r == 244 && g == 246 && b == 247; };
+  auto drawn = [&](int r, int g, int b) { return !background(r, g, b); };
+  // Plaster faces, the grey-blue wall cores, the slab tops and the blue glass all appear.
+  auto plaster = [](int r, int g, int b) { return r > 215 && g > 215 && b > 205 && r - b < 20 && !(r == 244 && g == 246); };
+  auto glass = [](int r, int g, int b) { return b > r + 40 && b > 140; };
+  const std::size_t area = std::size_t(field.width() * field.height());
+  EXPECT_GT(count_pixels(before->image, field, drawn), area / 20);
+  EXPECT_GT(count_pixels(before->image, field, plaster), 2000u);
+  EXPECT_GT(count_pixels(before->image, field, glass), 200u);
+  // Turned by 1.2 rad the picture differs, yet the house still fills a like share of the pane.
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < before->image.rgba.size(); i += 4)
+    differing += before->image.rgba[i] != turned->image.rgba[i] || before->image.rgba[i + 2] != turned->image.rgba[i + 2];
+  EXPECT_GT(differing, area / 50);
+  EXPECT_GT(count_pixels(turned->image, field, drawn), area / 20);
+}
+
+// The bounding box of the plaster-coloured pixels of the field: the house's silhouette on either path.
+std::array<int, 4> plaster_box(const plattform::bild::Image& img, const app::Rect& r) {
+  std::array<int, 4> box{1 << 20, 1 << 20, -1, -1};
+  for (int y = int(r.min_y) + 2; y < int(r.max_y) - 2; ++y)
+    for (int x = int(r.min_x) + 2; x < int(r.max_x) - 2; ++x) {
+      const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
+      const int cr = img.rgba[i], cg = img.rgba[i + 1], cb = img.rgba[i + 2];
+      if (!(cr > 200 && cg > 200 && cb > 190 && cr >= cb && cr - cb < 25 && !(cr == 244 && cg == 246))) continue;
+      box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    }
+  return box;
+}
+
+// The pane's picture once it is current, with the given arguments.
+std::optional<Shot> current_picture(std::vector<std::string> args, bool& gpu_path) {
+  fensterprobe::set_process_arguments(std::move(args));
+  std::optional<Shot> shot;
+  auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+    if (frame == 1) {
+      studio::switch_editor_tool(s, studio::pan_tool);
+      s.three_d_mode = true;
+      return;
+    }
+    if (frame > 900) return plattform::fenster::request_close();
+    if (!s.scene_window || !*s.scene_window) return;
+    raum::fenster::SceneWindow& pane = **s.scene_window;
+    if (frame < 3 || !raum::fenster::is_3d_view_current(pane) || shot) return;
+    gpu_path = pane.built && pane.built->handle && !pane.texture;
+    shot = Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect};
+    plattform::fenster::request_close();
+  });
+  EXPECT_TRUE(ok) << ok.error().text;
+  return shot;
+}
+
+TEST(Pane3d, CpuPictureAgreesWithTheGpuSilhouette) {
+  bool gpu = false, cpu_gpu = true;
+  auto on_gpu = current_picture({"ortval-plan", "--wohnhaus"}, gpu);
+  auto on_cpu = current_picture({"ortval-plan", "--wohnhaus", "--cpu"}, cpu_gpu);
+  ASSERT_TRUE(on_gpu && on_cpu);
+  EXPECT_TRUE(gpu);
+  EXPECT_FALSE(cpu_gpu);
+  std::filesystem::create_directories(output_folder);
+  ASSERT_TRUE(plattform::bild::write_png(output_folder / "Haus_CPU.png", on_cpu->image));
+  const auto a = plaster_box(on_gpu->image, on_gpu->field), b = plaster_box(on_cpu->image, on_cpu->field);
+  ASSERT_GE(a[2], a[0]);
+  ASSERT_GE(b[2], b[0]);
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(a[k], b[k], 6) << "edge " << k;
+}
+
+// A click on the window nearest the viewer selects it through the GPU id pass; a click on open ground clears
+// the selection again.
+TEST(Pane3d, ClickSelectsTheWindowUnderThePointer) {
+  fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
+  std::uint32_t target = 0;
+  std::optional<std::uint32_t> selected_after_click;
+  bool cleared = false;
+  int clicked_at = -1, cleared_at = -1;
+  auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+    if (frame == 1) {
+      studio::switch_editor_tool(s, studio::pan_tool);
+      s.three_d_mode = true;
+      return;
+    }
+    if (frame > 900) return plattform::fenster::request_close();
+    if (!s.scene_window || !*s.scene_window) return;
+    raum::fenster::SceneWindow& pane = **s.scene_window;
+    const app::Rect r = s.last_field_rect.rect;
+    if (target == 0) {
+      if (!raum::fenster::is_3d_view_current(pane)) return;
+      const raum::OrthoView cam = raum::fenster::pane_camera(*pane.built, pane.requested, r.width(), r.height());
+      float best = -1e30f;
+      raum::ScreenPoint at{};
+      for (const raum::GlassPane& g : pane.built->source.panes) {
+        const bool on_active = std::any_of(s.items.begin(), s.items.end(), [&](const gebaeude::Item& it) { return it.id == g.name; });
+        if (!on_active) continue;
+        const raum::Vec3 c{(g.corners[0].x + g.corners[2].x) / 2, (g.corners[0].y + g.corners[2].y) / 2,
+                           (g.corners[0].z + g.corners[2].z) / 2};
+        const raum::ScreenPoint p = raum::project(cam, c);
+        if (p.z > best) best = p.z, at = p, target = g.name;
+      }
+      if (target == 0) return plattform::fenster::request_close();
+      plattform::fenster::move_pointer(r.min_x + at.x, r.min_y + at.y);
+      plattform::fenster::press_primary();
+      clicked_at = frame;
+      return;
+    }
+    if (!selected_after_click) {
+      if (s.selection.item == target) {
+        selected_after_click = s.selection.item;
+        plattform::fenster::move_pointer(r.min_x + 5, r.min_y + 5);  // open ground in the corner
+        plattform::fenster::press_primary();
+        cleared_at = frame;
+      } else if (frame > clicked_at + 200) {
+        if (s.status_notice) std::cout << "Meldung: " << s.status_notice->text << "\n";
+        plattform::fenster::request_close();
+      }
+      return;
+    }
+    if (!s.selection.item && frame > cleared_at) {
+      cleared = true;
+      plattform::fenster::request_close();
+    } else if (frame > cleared_at + 200) {
+      plattform::fenster::request_close();
+    }
+  });
+  ASSERT_TRUE(ok) << ok.error().text;
+  ASSERT_NE(target, 0u);
+  EXPECT_EQ(selected_after_click, target);
+  EXPECT_TRUE(cleared);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plattform::testing::keep_gl_driver_loaded();
+  ::testing::InitGoogleTest(&argc, argv);
+  output_folder = argc > 1 ? argv[1] : "pane_window_test";
+  return RUN_ALL_TESTS();
+}

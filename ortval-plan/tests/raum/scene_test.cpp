@@ -1,0 +1,259 @@
+// The 3D scene of walls, doors and windows, of storeys and of a whole house; the navigation scene and the
+// camera fit read from it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "ortval-plan/src/raum/house_scene.hpp"
+#include "ortval-plan/src/raum/navigation_scene.hpp"
+#include "ortval-plan/src/raum/view_fit.hpp"
+#include "ortval-plan/src/wohnhaus/sample_house.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+
+using namespace ortval;
+using namespace ortval::raum;
+using gebaeude::Item;
+using gebaeude::Kind;
+
+// One layer piece over the whole wall a … b of thickness t, from 0 to height.
+WallLayerBuildUp single_layer(const Item& wall, std::uint8_t kind = 2) {
+  const double L = std::hypot(wall.b.x - wall.a.x, wall.b.y - wall.a.y);
+  const double ux = (wall.b.x - wall.a.x) / L, uy = (wall.b.y - wall.a.y) / L, nx = -uy, ny = ux, h = wall.thick / 2;
+  LayerPiece p;
+  p.corners = {{{wall.a.x - h * nx, wall.a.y - h * ny},
+                {wall.b.x - h * nx, wall.b.y - h * ny},
+                {wall.b.x + h * nx, wall.b.y + h * ny},
+                {wall.a.x + h * nx, wall.a.y + h * ny}}};
+  p.top = wall.height;
+  p.kind = kind;
+  return {{p}, false, {}};
+}
+
+Item opening(Kind kind, double from, double to, double sill, std::uint32_t id = 20) {
+  Item it{.a = {from, 0}, .b = {to, 0}, .thick = 0.24, .height = kind == Kind::door ? 2.1 : 1.4, .sill = sill,
+          .id = id, .host = 1, .kind = kind};
+  return it;
+}
+
+SceneSource wall_with(const std::vector<Item>& openings, Marking marking = {}, double length = 50) {
+  Item wall = fixtures::wall(1, {0, 0}, {length, 0}, 3.0);
+  std::vector<const Item*> hosted;
+  for (const Item& o : openings) hosted.push_back(&o);
+  SceneSource s;
+  add_wall_to_scene(s, wall, hosted, 0, 0, marking, single_layer(wall));
+  return s;
+}
+
+TEST(WallScene, LayersFootprintAndSpanOnlyWithOpenings) {
+  SceneSource bare = wall_with({});
+  ASSERT_EQ(bare.blocks.size(), 1u);
+  EXPECT_TRUE(bare.blocks[0].plain);
+  EXPECT_EQ(bare.blocks[0].colour, (Rgb{164, 180, 189}));
+  EXPECT_EQ(bare.blocks[0].name, 1u);
+  EXPECT_EQ(bare.ground_areas.size(), 1u);
+  EXPECT_TRUE(bare.wall_spans.empty());
+
+  SceneSource with = wall_with({opening(Kind::window, 2, 3.5, 0.9)});
+  ASSERT_EQ(with.wall_spans.size(), 1u);
+  const WallSpan& span = with.wall_spans[0];
+  EXPECT_EQ(span.first_block, 0u);
+  EXPECT_EQ(span.end_block, with.blocks.size());
+  EXPECT_EQ(span.end_pane, 1u);
+  EXPECT_EQ(span.end_opening, 1u);
+  EXPECT_EQ(span.wall, 1u);
+}
+
+TEST(WallScene, WindowPartsBySillAndWidth) {
+  struct Case {
+    double from, to, sill;
+    std::size_t blocks;  // jambs, head, sill bar, board, glazing bars
+  } cases[] = {
+      {2, 3.2, 0.03, 4},      // one pane, no board
+      {2, 3.2, 0.05, 5},      // board
+      {2, 4.7, 0.9, 5 + 2},   // 2.7 m: three panes, two bars
+      {0, 40, 0.9, 5 + 19},   // wider than 26 m still at most 20 panes
+  };
+  for (const Case& c : cases) {
+    SceneSource s = wall_with({opening(Kind::window, c.from, c.to, c.sill)});
+    EXPECT_EQ(s.blocks.size() - 1, c.blocks) << c.from << " … " << c.to << " sill " << c.sill;
+    ASSERT_EQ(s.panes.size(), 1u);
+    EXPECT_EQ(s.panes[0].name, 20u);
+    for (std::size_t i = 1; i < s.blocks.size(); ++i) EXPECT_EQ(s.blocks[i].name, 20u);
+    EXPECT_EQ(s.blocks[1].colour, colours::window_frame);
+  }
+}
+
+TEST(WallScene, DoorLatchAndReversedShapeKey) {
+  SceneSource forward = wall_with({opening(Kind::door, 2, 3, 0)});
+  SceneSource reversed = wall_with({opening(Kind::door, 3, 2, 0)});
+  ASSERT_EQ(forward.openings.size(), 1u);
+  ASSERT_EQ(reversed.openings.size(), 1u);
+  EXPECT_EQ(forward.openings[0].shape - reversed.openings[0].shape, 0x8000000000000000ull);
+  // Leaf lines: four per face.
+  EXPECT_EQ(forward.lines.size(), 8u);
+  EXPECT_EQ(forward.lines[0].colour, lerp_colour(colours::door_leaf, colours::shade_target, 0.17));
+  // The knob is the first handle block; its along position tells the latch side.
+  auto knob_x = [](const SceneSource& s) {
+    for (const auto& b : s.blocks)
+      if (b.colour == colours::handle) return (b.corners[0].x + b.corners[1].x) / 2;
+    return -1.0f;
+  };
+  EXPECT_GT(knob_x(forward), 2.5f);
+  EXPECT_LT(knob_x(reversed), 2.5f);
+}
+
+TEST(WallScene, MarkedWindowStaysOutOfFamilies) {
+  SceneSource s = wall_with({opening(Kind::window, 2, 3.5, 0.9)}, Marking{true, 20});
+  EXPECT_TRUE(s.openings.empty());
+  ASSERT_EQ(s.panes.size(), 1u);
+  EXPECT_TRUE(s.panes[0].marked);
+  EXPECT_EQ(s.blocks[1].colour, colours::mark);
+  SceneSource wall_marked = wall_with({}, Marking{true, 1});
+  EXPECT_EQ(wall_marked.blocks[0].colour, lerp_colour({164, 180, 189}, colours::mark, 0.64));
+}
+
+TEST(WallScene, ShapeKeysOfEqualOpeningsAgree) {
+  Item a = opening(Kind::window, 2, 3.5, 0.9), b = opening(Kind::window, 6, 7.5, 0.9, 21);
+  Item wider = opening(Kind::window, 6, 7.6, 0.9, 22);
+  EXPECT_EQ(opening_shape_key(a, 0.12, std::nullopt), opening_shape_key(b, 0.12, std::nullopt));
+  EXPECT_NE(opening_shape_key(a, 0.12, std::nullopt), opening_shape_key(wider, 0.12, std::nullopt));
+  EXPECT_NE(opening_shape_key(a, 0.12, std::nullopt), opening_shape_key(a, 0.12, OpeningDetail{}));
+}
+
+TEST(WallScene, DegenerateWallAndOpeningAddNothing) {
+  Item wall = fixtures::wall(1, {0, 0}, {0.00005, 0}, 3.0);
+  SceneSource s;
+  add_wall_to_scene(s, wall, {}, 0, 0, {}, {});
+  EXPECT_TRUE(s.ground_areas.empty());
+  SceneSource cut = wall_with({opening(Kind::window, 9.5, 12, 0.9)}, {}, 10);  // cut at the wall end
+  ASSERT_EQ(cut.panes.size(), 1u);
+  EXPECT_LE(cut.panes[0].corners[1].x, 10.0f);
+  SceneSource none = wall_with({opening(Kind::window, 10.5, 12, 0.9)}, {}, 10);
+  EXPECT_TRUE(none.panes.empty());
+}
+
+TEST(HouseScene, SampleHouseStoreysSlabsAndNames) {
+  auto sample = wohnhaus::build_sample_house();
+  ASSERT_TRUE(sample) << sample.error().text;
+  const gebaeude::Model& model = sample->model;
+  ASSERT_TRUE(model.house);
+  SceneOptions options;
+  options.roof = true;
+  SceneSource s = build_scene_source(sample->working, model, options, build_storey_scene_source);
+  std::size_t walls = 0, windows = 0, doors = 0;
+  for (std::size_t n = 0; n < model.house->levels.size(); ++n) {
+    const auto* items = gebaeude::storey_items_of(*model.house, sample->working, n);
+    for (const Item& it : *items) {
+      walls += it.kind == Kind::wall;
+      windows += it.kind == Kind::window;
+      doors += it.kind == Kind::door;
+    }
+  }
+  EXPECT_EQ(s.ground_areas.size(), walls);
+  EXPECT_EQ(s.panes.size(), windows);
+  EXPECT_GE(s.blocks.size(), walls + 4 * windows + 7 * doors);
+  EXPECT_EQ(s.openings.size(), windows + doors);
+  EXPECT_EQ(s.slabs.size(), model.house->levels.size() + (model.house->roof.outline.size() >= 3 ? 1 : 0));
+  EXPECT_EQ(std::count_if(s.slabs.begin(), s.slabs.end(), [](const SlabItem& x) { return x.accent; }), 1);
+  for (const auto& b : s.blocks) EXPECT_NE(b.name, 0u);
+  for (const auto& sl : s.slabs) EXPECT_FALSE(sl.triangles.empty());
+  // Whole-metre origin; every storey above the first stands higher.
+  EXPECT_EQ(s.origin_x, std::round(s.origin_x));
+  EXPECT_EQ(s.origin_y, std::round(s.origin_y));
+  float lowest = s.slabs[0].top;
+  for (std::size_t i = 1; i < model.house->levels.size(); ++i) EXPECT_GT(s.slabs[i].top, lowest);
+}
+
+TEST(HouseScene, StoreyLinesCirclesAndSymbols) {
+  gebaeude::Model model;
+  gebaeude::Items items{
+      fixtures::wall(1, {0, 0}, {4, 0}, 2.8),
+      Item{.a = {0, 1}, .b = {2, 1}, .id = 2, .kind = Kind::line},
+      Item{.a = {1, 1}, .b = {2, 1}, .id = 3, .kind = Kind::circle},
+      Item{.a = {1, 2}, .b = {1, 2}, .id = 4, .kind = Kind::light},
+      Item{.a = {2, 2}, .b = {2, 2}, .id = 5, .kind = Kind::air},
+  };
+  SceneOptions options{.selection_kind = 1, .selected_id = 2};
+  SceneSource s = build_scene_source(items, model, options, build_storey_scene_source);
+  ASSERT_EQ(s.lines.size(), 1u + 192u);
+  EXPECT_EQ(s.lines[0].width, 3.0f);  // marked
+  EXPECT_EQ(s.lines[1].width, 1.65f);
+  EXPECT_FLOAT_EQ(s.lines[0].start.z, 0.008f);
+  ASSERT_EQ(s.symbols.size(), 2u);
+  EXPECT_FLOAT_EQ(s.symbols[0].position.z, 2.72f);
+  EXPECT_EQ(s.point_names, (std::vector<std::uint32_t>{4, 5}));
+  EXPECT_EQ(symbol_name(s, 2), 0u);
+}
+
+TEST(NavigationScene, ExtremePointsLinesAndLayerMerge) {
+  SceneSource s;
+  s.lines.push_back({1, {0, 0, 0}, {1, 0, 0}, 0.99f, {}});
+  s.lines.push_back({2, {0, 1, 0}, {5, 1, 0}, 1.0f, {}});
+  s.lines.push_back({3, {2, 1, 0}, {3, 1, 0}, 1.0f, {}});  // between the ends of line 2
+  NavigationScene gpu = derive_navigation_scene(s, false);
+  EXPECT_TRUE(gpu.lines.empty());
+  NavigationScene nav = derive_navigation_scene(s, true);
+  ASSERT_EQ(nav.lines.size(), 2u);
+  EXPECT_EQ(nav.lines[0].name, 2u);
+  auto has = [&](Vec3 p) {
+    return std::any_of(gpu.preview.symbols.begin(), gpu.preview.symbols.end(),
+                       [&](const SymbolItem& q) { return q.position == p; });
+  };
+  EXPECT_TRUE(has({0, 1, 0}));
+  EXPECT_TRUE(has({5, 1, 0}));
+  EXPECT_FALSE(has({2, 1, 0}));
+  EXPECT_FALSE(has({3, 1, 0}));
+
+  // A layer block behind a plaster block with equal top merges in navigation mode only.
+  SceneSource layers;
+  BlockItem plaster{{Vec3{0, 0, 0}, Vec3{4, 0, 0}, Vec3{4, 0.02f, 0}, Vec3{0, 0.02f, 0}}, 1, 3, 0, colours::plaster, true};
+  BlockItem core{{Vec3{0, 0.02f, 0}, Vec3{4, 0.02f, 0}, Vec3{4, 0.2f, 0}, Vec3{0, 0.2f, 0}}, 1, 3, 0, {230, 199, 139}, true};
+  layers.blocks = {plaster, core};
+  EXPECT_EQ(derive_navigation_scene(layers, false).blocks.size(), 2u);
+  NavigationScene merged = derive_navigation_scene(layers, true);
+  ASSERT_EQ(merged.blocks.size(), 1u);
+  EXPECT_EQ(merged.blocks[0].block.corners[2], core.corners[2]);
+  EXPECT_EQ(merged.blocks[0].block.colour, colours::plaster);
+}
+
+TEST(NavigationScene, GroupsEndAtThirtyTwoBlocks) {
+  SceneSource s;
+  for (int i = 0; i < 33; ++i) {
+    float x = float(i) * 0.1f;
+    s.blocks.push_back({{Vec3{x, 0, 0}, Vec3{x + 0.1f, 0, 0}, Vec3{x + 0.1f, 0.1f, 0}, Vec3{x, 0.1f, 0}}, 1, 1, 0, {}, false});
+  }
+  NavigationScene nav = derive_navigation_scene(s, false);
+  ASSERT_EQ(nav.groups.size(), 2u);
+  EXPECT_EQ(nav.groups[0].end, 32u);
+  EXPECT_EQ(nav.groups[1].end, 33u);
+}
+
+TEST(ViewFit, EmptySceneSinglePointAndPlanView) {
+  OrthoView empty = fit_view_bounds(SceneSource{}, 0.3f, 0.7f, 800, 600);
+  EXPECT_FLOAT_EQ(empty.scale, 68);
+  EXPECT_FLOAT_EQ(empty.cx, 400);
+  EXPECT_FLOAT_EQ(empty.cy, 300);
+
+  SceneSource point;
+  point.symbols.push_back({{2, 3, 1}, 6, false});
+  OrthoView one = fit_view_bounds(point, 0.4f, 0.8f, 400, 300);
+  EXPECT_FLOAT_EQ(one.scale, 850 * 300);
+  const Vec3 p = point.symbols[0].position;
+  EXPECT_NEAR((one.right.x * p.x + one.right.y * p.y + one.right.z * p.z) * one.scale + one.cx, 200, 0.5);
+
+  OrthoView plan = fit_view_bounds(point, 0, 2.0f, 100, 100);
+  EXPECT_FLOAT_EQ(plan.right.x, 1);
+  EXPECT_NEAR(plan.down.y, 1, 1e-6);
+  EXPECT_NEAR(plan.depth.z, 1, 1e-6);
+
+  OrthoView zoomed = empty;
+  apply_view_zoom_pan(zoomed, 800, 600, 2, 0.25f, 0);
+  EXPECT_FLOAT_EQ(zoomed.scale, 136);
+  EXPECT_FLOAT_EQ(zoomed.cx, 600);
+}
+
+}  // namespace
