@@ -15,17 +15,8 @@
 #include "ortval-plan/src/laserscan/modell/gap.hpp"
 #include "ortval-plan/src/planbuch/manifest.hpp"
 
-using fuzzing::require;
+using fuzzing::said;
 using namespace ortval;
-
-namespace {
-
-template <class R>
-void said(const R& r) {
-  if (!r) require(!r.error().text.empty());
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

@@ -1,11 +1,8 @@
 // Drawing orders end to end on loopback: the model-server stand-in is started through the real start path,
 // answers from recorded contents and logs every request, so corrections, questions, cut answers and the
 // opening move road are seen as the model sees them.
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "Grundlage/json/json.hpp"
@@ -13,10 +10,10 @@
 #include "ortval-plan/src/agent/versatz/oeffnung.hpp"
 #include "ortval-plan/src/lokal/dienst.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/standin.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace json = grundlage::json;
 using namespace ortval::agent;
 using ortval::fixtures::wall;
@@ -29,37 +26,14 @@ Item line(std::uint32_t id, double x, double y) {
 
 class DrawingOrder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("ortval-auftrag-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-    std::ofstream(dir / "model.gguf") << "GGUF";
-    ::unsetenv("ORTVAL_LLM_PORT");
-    ::setenv("ORTVAL_LLAMA_SERVER", ORTVAL_LLAMA_STANDIN, 1);
-    ::setenv("ORTVAL_GGUF", (dir / "model.gguf").c_str(), 1);
-    ::setenv("STANDIN_UNHEALTHY", "0", 1);
-    ::setenv("STANDIN_LOG", (dir / "log").c_str(), 1);
-    ::setenv("STANDIN_ANSWERS", (dir / "answers").c_str(), 1);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::uint16_t serve(const std::vector<std::string>& answers) {
-    std::ofstream out(dir / "answers", std::ios::binary);
-    for (std::size_t i = 0; i < answers.size(); ++i) out << (i ? "\n====\n" : "") << answers[i];
-    out.close();
+    standin.answer(answers);
     auto s = ortval::lokal::start_local_model_service();
     EXPECT_TRUE(s.has_value()) << (s ? "" : s.error().text);
     service = std::make_shared<ortval::lokal::LocalModelService>(std::move(*s));
     return service->port;
   }
-
-  std::vector<json::Value> requests() {
-    std::vector<json::Value> out;
-    std::ifstream in(dir / "log");
-    for (std::string l; std::getline(in, l);) out.push_back(json::parse_value(l).value());
-    return out;
-  }
+  std::vector<json::Value> requests() const { return standin.requests(); }
   static const json::Array& messages(const json::Value& request) {
     return *request.get<json::Object>()->at("messages").get<json::Array>();
   }
@@ -67,7 +41,8 @@ class DrawingOrder : public ::testing::Test {
     return *message.get<json::Object>()->at("content").get<std::string>();
   }
 
-  fs::path dir;
+  ortval::fixtures::StandIn standin{
+      std::string("auftrag-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
   ortval::lokal::SharedLocalModelService service;
 };
 

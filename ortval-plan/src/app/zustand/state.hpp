@@ -22,6 +22,7 @@
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/agent/operationen.hpp"
+#include "ortval-plan/src/lokal/dienst.hpp"
 #include "ortval-plan/src/dateien/arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/ebenen/inputs.hpp"
 #include "ortval-plan/src/gebaeude/modell/model.hpp"
@@ -83,6 +84,8 @@ struct PendingOrder {
   std::uint32_t selection_kind{}, selection_id{};
   std::chrono::steady_clock::time_point started_at{};
   bool carry_wall_junctions = false;
+  // A local model service the worker started, handed back so that later orders reuse it.
+  std::optional<grundlage::OneShot<lokal::SharedLocalModelService>> started_service;
 };
 
 // The assistant panel's order that moves or copies the held group.
@@ -376,6 +379,7 @@ struct EditorState {
   bool show_storey_outline = false;
   bool show_wall_layers = true;
   std::optional<PendingOrder> assistant_order;
+  lokal::SharedLocalModelService local_model;  // shared with order workers; the last holder ends the server
   bool storeys_edit_open = false;  // an edit in progress in the storeys panel
   std::optional<ebenen::StoreyInputs> pending_storey_inputs;
   bool canvas_edit_running = false;

@@ -1,0 +1,16 @@
+#pragma once
+// The local drawing order of the editor: a worker thread with a copy of the active storey, the selection
+// and the order text asks the local model and hands back the checked operations or one sentence, which
+// `receive_assistant_reply` turns into the proposal under review.
+#include <string>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/app/zustand/state.hpp"
+
+namespace ortval::app {
+
+// Refuses while an order runs or a proposal is open; the service the editor holds is reused, else the
+// worker starts one and hands it back with its result.
+grundlage::Result<void> start_local_drawing_order(EditorState& state, std::string order_text);
+
+}  // namespace ortval::app
