@@ -13,4 +13,8 @@ namespace ortval::app {
 // worker starts one and hands it back with its result.
 grundlage::Result<void> start_local_drawing_order(EditorState& state, std::string order_text);
 
+// The same for the held group: the model gives one offset and copy or move, which the editor takes as the
+// group's pending move while selection and project are still those of the start.
+grundlage::Result<void> start_group_offset_order(EditorState& state, std::string order_text);
+
 }  // namespace ortval::app

@@ -105,7 +105,6 @@ TEST_F(DrawingOrder, ModelNameIsResolvedAndChecked) {
   const std::uint16_t port = serve({move_line});
   EXPECT_TRUE(request_change_proposal(port, " ", "Verschiebe die Linie", small, 5u).has_value());
   EXPECT_EQ(*requests().at(0).get<json::Object>()->at("model").get<std::string>(), "qwen-local");
-  ::setenv("STANDIN_MODELS", "{\"data\":[]}", 1);
   EXPECT_EQ(request_change_proposal(port, std::string(600, 'm'), "x", small, 5u).error().text,
             "Ungültiger Modellname.");
   EXPECT_EQ(request_change_proposal(port, "a\tb", "x", small, 5u).error().text, "Ungültiger Modellname.");

@@ -66,5 +66,21 @@ TEST(DrawingOrderInTheEditor, TypedOrderBecomesAnAcceptedUndoableChange) {
   EXPECT_EQ(s.status_notice->text, "Rückfrage des Modells – Welche Wand?");
 }
 
+TEST(DrawingOrderInTheEditor, GroupOrderGivesThePendingOffsetOfTheHeldGroup) {
+  fixtures::StandIn standin("gruppenauftrag");
+  standin.answer({"{\"action\":\"copy\",\"x_m\":0,\"y_m\":-0.35}"});
+  app::EditorState s;
+  auto f = fixtures::house_of(1);
+  app::install_project(s, f.working, f.model, "Haus");
+  s.plan_interaction.selected = {1, 2};
+  s.group_move.group_held = true;
+  ASSERT_TRUE(app::start_group_offset_order(s, "Kopiere die Auswahl 35 cm nach oben"));
+  ASSERT_TRUE(wait_for_reply(s));
+  ASSERT_TRUE(s.group_move.pending) << (s.status_notice ? s.status_notice->text : "");
+  EXPECT_EQ(s.group_move.pending->dy, -0.35);
+  EXPECT_TRUE(s.group_move.pending->copy);
+  EXPECT_EQ(s.group_move.last->order, "Kopiere die Auswahl 35 cm nach oben");
+}
+
 }  // namespace
 }  // namespace ortval::studio
