@@ -1,5 +1,6 @@
 #include "ortval-plan/src/lokal/massrolle.hpp"
 
+#include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 
 namespace ortval::lokal {
@@ -16,19 +17,6 @@ const json::Value* member(const json::Value* v, std::string_view key) {
   return it == o->end() ? nullptr : &it->second;
 }
 
-bool plain_text(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    char32_t cp = 0;
-    std::size_t n = grundlage::text::decode_utf8(text, i, cp);
-    if (n == 0) return false;
-    const bool control = cp <= 31 || (cp >= 127 && cp <= 159);
-    if (control && cp != '\t' && cp != '\n' && cp != '\r') return false;
-    i += n;
-  }
-  return true;
-}
-
 }  // namespace
 
 grundlage::Result<std::string> chat_message_json(const json::Array& messages, std::size_t n, std::string_view role) {
@@ -37,7 +25,7 @@ grundlage::Result<std::string> chat_message_json(const json::Array& messages, st
   if (!r || !r->get<std::string>() || *r->get<std::string>() != role) return fail("Rollen der Maßangaben stimmen nicht.");
   const json::Value* c = member(element, "content");
   const std::string* text = c ? c->get<std::string>() : nullptr;
-  if (!text || grundlage::text::trim_white_space(*text).empty() || text->size() > 5000 || !plain_text(*text))
+  if (!text || grundlage::text::trim_white_space(*text).empty() || text->size() > 5000 || !grundlage::text::is_block_text(*text, text->size()))
     return fail("Nur einen kurzen Text mit Maßangaben verwenden.");
   return *text;
 }

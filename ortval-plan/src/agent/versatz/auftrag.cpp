@@ -1,6 +1,7 @@
 #include "ortval-plan/src/agent/versatz/auftrag.hpp"
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/agent/versatz/oeffnung.hpp"
 #include "ortval-plan/src/lokal/chat.hpp"
@@ -69,18 +70,6 @@ const json::Value* first_choice(const json::Value& answer) {
   return list && !list->empty() ? &list->front() : nullptr;
 }
 
-bool has_control(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    char32_t cp = 0;
-    std::size_t n = grundlage::text::decode_utf8(text, i, cp);
-    if (n == 0) return true;
-    if (cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F)) return true;
-    i += n;
-  }
-  return false;
-}
-
 Result<std::string> resolve_model(std::uint16_t port, std::string_view model,
                                   std::chrono::steady_clock::time_point deadline) {
   std::string name(grundlage::text::trim_white_space(model));
@@ -99,7 +88,7 @@ Result<std::string> resolve_model(std::uint16_t port, std::string_view model,
       }
     if (name.empty()) return fail("Kein Modell geladen. Starte ein lokales Sprachmodell oder trage seinen Namen ein.");
   }
-  if (name.size() > 512 || has_control(name)) return fail("Ungültiger Modellname.");
+  if (name.size() > 512 || !grundlage::text::is_plain_text(name, name.size())) return fail("Ungültiger Modellname.");
   return name;
 }
 
