@@ -85,6 +85,17 @@ TEST(Dictation, TranscriberChild) {
   std::string cd = wav_of(44100, 1, 2, 44100);
   for (std::size_t i = 44; i + 1 < cd.size(); i += 2) cd[i + 1] = static_cast<char>(i % 7 ? 0x20 : 0xe0);
   EXPECT_EQ(run_dictation_transcriber(cd).value_or("?"), "de: 16000 Proben Ende");
+  // The self-test reads its voice sample below the base folder and writes the transcript beside it.
+  const fs::path test = fs::path(ORTVAL_BASE_DIR) / "Test";
+  fs::create_directories(test);
+  const std::string voice = wav_bytes(tone(8000, 3000));
+  std::ofstream(test / "Teststimme.wav", std::ios::binary).write(voice.data(), std::streamsize(voice.size()));
+  EXPECT_EQ(run_dictation_selftest(), 0);
+  std::ifstream written(test / "Diktat.txt");
+  std::string line;
+  std::getline(written, line);
+  EXPECT_EQ(line, "de: 8000 Proben Ende");
+  fs::remove(test / "Teststimme.wav");
   fs::remove_all(speech.parent_path());
 }
 
