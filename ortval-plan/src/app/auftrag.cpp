@@ -4,6 +4,7 @@
 
 #include "ortval-plan/src/agent/versatz/auftrag.hpp"
 #include "ortval-plan/src/gruppenauftrag/gruppenauftrag.hpp"
+#include "ortval-plan/src/mikro/diktat.hpp"
 
 namespace ortval::app {
 
@@ -76,6 +77,18 @@ grundlage::Result<void> start_group_offset_order(EditorState& s, std::string ord
   }).detach();
   s.assistant_order = std::move(*order);
   return {};
+}
+
+void run_dictation_job(DictationJob job) {
+  auto text = mikro::dictate_text(job.italian);
+  job.sender.send(std::move(text));
+}
+
+bool start_dictation(EditorState& s, bool italian) {
+  if (s.dictation_channel) return false;
+  s.dictation_channel.emplace();
+  std::thread(run_dictation_job, DictationJob{s.dictation_channel->sender(), italian}).detach();
+  return true;
 }
 
 }  // namespace ortval::app

@@ -17,4 +17,15 @@ grundlage::Result<void> start_local_drawing_order(EditorState& state, std::strin
 // group's pending move while selection and project are still those of the start.
 grundlage::Result<void> start_group_offset_order(EditorState& state, std::string order_text);
 
+// The dictation thread's job: the channel's sending end and the language.
+struct DictationJob {
+  grundlage::OneShot<DictationMessage>::Sender sender;
+  bool italian = false;
+};
+// Records and transcribes, and hands the text or the failure to the channel; touches no editor state.
+void run_dictation_job(DictationJob job);
+
+// Starts one dictation for the assistant's fields unless one runs; the editor takes its text each frame.
+bool start_dictation(EditorState& state, bool italian);
+
 }  // namespace ortval::app

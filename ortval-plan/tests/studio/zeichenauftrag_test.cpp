@@ -82,5 +82,19 @@ TEST(DrawingOrderInTheEditor, GroupOrderGivesThePendingOffsetOfTheHeldGroup) {
   EXPECT_EQ(s.group_move.last->order, "Kopiere die Auswahl 35 cm nach oben");
 }
 
+TEST(DrawingOrderInTheEditor, DictationWithoutARuntimeReachesTheStatusLine) {
+  app::EditorState s;
+  ::setenv("ORTVAL_WHISPER_PYTHON", "/nonexistent/python3", 1);
+  ASSERT_TRUE(app::start_dictation(s, false));
+  EXPECT_FALSE(app::start_dictation(s, false));
+  for (int i = 0; i < 250 && s.dictation_channel; ++i) {
+    std::this_thread::sleep_for(20ms);
+    app::receive_assistant_reply(s);
+  }
+  ::unsetenv("ORTVAL_WHISPER_PYTHON");
+  ASSERT_TRUE(s.status_notice);
+  EXPECT_EQ(s.status_notice->text, "Offline-Diktat nicht verfügbar. Lokales Modell oder Laufzeit fehlt.");
+}
+
 }  // namespace
 }  // namespace ortval::studio
