@@ -1,6 +1,6 @@
 // Answers of the local model service: the HTTP answer as the chat client reads it (delivered in pieces of
 // a size the second byte picks), the opening move reply, and a drawing answer read and checked against a
-// small plan with and without a cut-out. The first byte picks which. A refusal must say something.
+// small plan with and without a cut-out, and a build-up answer. The first byte picks which. A refusal must say something.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -9,6 +9,7 @@
 #include "fuzz/support.hpp"
 #include "ortval-plan/src/agent/versatz/auftrag.hpp"
 #include "ortval-plan/src/agent/versatz/oeffnung.hpp"
+#include "ortval-plan/src/assistenz/baustoff/baustoff.hpp"
 #include "ortval-plan/src/lokal/chat.hpp"
 
 using fuzzing::said;
@@ -32,7 +33,7 @@ agent::Items plan(std::size_t lines) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const auto text = fuzzing::text_of(data + 2, size - 2);
-  switch (data[0] % 4) {
+  switch (data[0] % 5) {
     case 0: {
       const std::size_t piece = 1 + data[1] % 64;
       std::size_t at = 0;
@@ -52,9 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       said(agent::parse_move_reply(order, plan(0), choice));
       break;
     }
+    case 4: {
+      assistenz::DetailOrder order;
+      order.basis = {.id = data[1] % 2 ? 8u : 7u, .wall = 7, .width = 1200, .height = 1400, .wall_height = 2750};
+      order.request = "Verwende Holzfaser und Brettsperrholz";
+      if (data[1] & 2) order.slab_order = std::pair<float, float>{30, 55};
+      said(assistenz::apply_buildup_answer(order, text));
+      break;
+    }
     default: {
       // 3 lines: the whole plan; 60: a cut-out around the window.
-      const agent::Items items = plan(data[0] % 4 == 2 ? 3 : 60);
+      const agent::Items items = plan(data[0] % 5 == 2 ? 3 : 60);
       said(agent::run_drawing_order(items, data[1] % 2 ? std::optional<std::uint32_t>(2u) : 3u,
                                     "Ändere die Zeichnung", text));
     }
