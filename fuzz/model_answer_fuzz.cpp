@@ -55,7 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 4: {
       assistenz::DetailOrder order;
-      order.basis = {.id = data[1] % 2 ? 8u : 7u, .wall = 7, .width = 1200, .height = 1400, .wall_height = 2750};
+      order.basis.id = data[1] % 2 ? 8u : 7u;
+      order.basis.wall = 7;
+      order.basis.width = 1200;
+      order.basis.height = 1400;
+      order.basis.wall_height = 2750;
       order.request = "Verwende Holzfaser und Brettsperrholz";
       if (data[1] & 2) order.slab_order = std::pair<float, float>{30, 55};
       said(assistenz::apply_buildup_answer(order, text));

@@ -15,17 +15,6 @@ namespace {
 namespace json = grundlage::json;
 using grundlage::fail;
 
-const json::Value* member(const json::Value* v, std::string_view key) {
-  const json::Object* o = v ? v->get<json::Object>() : nullptr;
-  if (!o) return nullptr;
-  auto it = o->find(key);
-  return it == o->end() ? nullptr : &it->second;
-}
-
-const json::Value* first(const json::Value* v) {
-  const json::Array* a = v ? v->get<json::Array>() : nullptr;
-  return a && !a->empty() ? &a->front() : nullptr;
-}
 
 }  // namespace
 
@@ -61,17 +50,16 @@ grundlage::Result<GroupOffset> request_group_offset(std::vector<std::uint32_t> s
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
   std::string name(model);
   if (name.empty()) {
-    auto list = lokal::post_local_chat(port, std::nullopt, deadline);
-    if (!list) return std::unexpected(list.error());
-    const json::Value* id = member(first(member(&*list, "data")), "id");
-    if (!id || !id->get<std::string>()) return fail("Kein lokales Modell.");
-    name = *id->get<std::string>();
+    auto listed = lokal::first_listed_model(port, deadline);
+    if (!listed) return std::unexpected(listed.error());
+    if (!*listed) return fail("Kein lokales Modell.");
+    name = std::move(**listed);
   }
   auto answer = lokal::post_local_chat(port, group_offset_request(name, selection.size(), order_text), deadline);
   if (!answer) return std::unexpected(answer.error());
-  const json::Value* content = member(member(first(member(&*answer, "choices")), "message"), "content");
-  if (!content || !content->get<std::string>()) return fail("Keine lokale Antwort.");
-  return check_group_offset_reply(std::move(selection), *content->get<std::string>());
+  const std::string* content = lokal::answer_content(*answer);
+  if (!content) return fail("Keine lokale Antwort.");
+  return check_group_offset_reply(std::move(selection), *content);
 }
 
 }  // namespace ortval::gruppenauftrag

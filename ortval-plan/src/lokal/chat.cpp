@@ -257,4 +257,33 @@ Result<json::Value> post_local_chat(std::uint16_t port, const std::optional<json
   return read_local_answer(read);
 }
 
+const json::Value* json_member(const json::Value* v, std::string_view key) {
+  const json::Object* o = v ? v->get<json::Object>() : nullptr;
+  if (!o) return nullptr;
+  auto it = o->find(key);
+  return it == o->end() ? nullptr : &it->second;
+}
+
+const json::Value* first_choice(const json::Value& answer) {
+  const json::Value* choices = json_member(&answer, "choices");
+  const json::Array* list = choices ? choices->get<json::Array>() : nullptr;
+  return list && !list->empty() ? &list->front() : nullptr;
+}
+
+const std::string* answer_content(const json::Value& answer) {
+  const json::Value* content = json_member(json_member(first_choice(answer), "message"), "content");
+  return content ? content->get<std::string>() : nullptr;
+}
+
+Result<std::optional<std::string>> first_listed_model(std::uint16_t port,
+                                                      std::chrono::steady_clock::time_point deadline) {
+  auto list = post_local_chat(port, std::nullopt, deadline);
+  if (!list) return std::unexpected(list.error());
+  const json::Value* data = json_member(&*list, "data");
+  const json::Array* entries = data ? data->get<json::Array>() : nullptr;
+  const json::Value* id = entries && !entries->empty() ? json_member(&entries->front(), "id") : nullptr;
+  if (!id || !id->get<std::string>()) return std::optional<std::string>{};
+  return std::optional<std::string>{*id->get<std::string>()};
+}
+
 }  // namespace ortval::lokal

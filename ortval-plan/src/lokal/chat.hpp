@@ -37,4 +37,14 @@ using ReadBytes = std::function<plattform::netz::IoResult<std::size_t>(char*, st
 // Reads and checks one whole answer (status, headers, body) and parses its body.
 grundlage::Result<grundlage::json::Value> read_local_answer(const ReadBytes& read);
 
+// Reading answers: the member of an object (nothing for another value or a missing key), the first
+// element under "choices", and choices[0].message.content when it is a text.
+const grundlage::json::Value* json_member(const grundlage::json::Value* value, std::string_view key);
+const grundlage::json::Value* first_choice(const grundlage::json::Value& answer);
+const std::string* answer_content(const grundlage::json::Value& answer);
+
+// The model list's first entry's "id" when it is a text; nothing when there is none.
+grundlage::Result<std::optional<std::string>> first_listed_model(std::uint16_t port,
+                                                                 std::chrono::steady_clock::time_point deadline);
+
 }  // namespace ortval::lokal

@@ -14,8 +14,13 @@ using namespace ortval::assistenz;
 
 DetailOrder order(bool window) {
   DetailOrder o;
-  o.basis = {.id = window ? 8u : 7u, .wall = 7, .width = 1200, .height = 1400, .sill = 900, .wall_height = 2750,
-             .thickness = 360};
+  o.basis.id = window ? 8u : 7u;
+  o.basis.wall = 7;
+  o.basis.width = 1200;
+  o.basis.height = 1400;
+  o.basis.sill = 900;
+  o.basis.wall_height = 2750;
+  o.basis.thickness = 360;
   o.request = "Dämmung 200 mm";
   return o;
 }

@@ -57,18 +57,9 @@ constexpr std::string_view cut_out_prompt =
     "Wandsuche. Neue Objekte mit id 0 anlegen. Nur wenn du eine neue Wand später referenzieren musst, verwende für "
     "sie scope.free_id und lege sie zuerst an. Ändere ausschließlich die verlangten Objekte.";
 
-const json::Value* member(const json::Value* v, std::string_view key) {
-  const json::Object* o = v ? v->get<json::Object>() : nullptr;
-  if (!o) return nullptr;
-  auto it = o->find(key);
-  return it == o->end() ? nullptr : &it->second;
-}
+using lokal::first_choice;
 
-const json::Value* first_choice(const json::Value& answer) {
-  const json::Value* choices = member(&answer, "choices");
-  const json::Array* list = choices ? choices->get<json::Array>() : nullptr;
-  return list && !list->empty() ? &list->front() : nullptr;
-}
+const json::Value* member(const json::Value* v, std::string_view key) { return lokal::json_member(v, key); }
 
 Result<std::string> resolve_model(std::uint16_t port, std::string_view model,
                                   std::chrono::steady_clock::time_point deadline) {

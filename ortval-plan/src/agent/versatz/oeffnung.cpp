@@ -6,6 +6,7 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/agent/antworten.hpp"
+#include "ortval-plan/src/lokal/chat.hpp"
 #include "ortval-plan/src/lokal/massrolle.hpp"
 
 namespace ortval::agent {
@@ -22,12 +23,7 @@ constexpr const char* axis_text =
     "Die Richtung passt nicht zur Wandachse. Welcher Versatz entlang der Wand ist gemeint? / Quale spostamento "
     "intendi lungo la parete?";
 
-const json::Value* member(const json::Value& v, std::string_view key) {
-  const json::Object* o = v.get<json::Object>();
-  if (!o) return nullptr;
-  auto it = o->find(key);
-  return it == o->end() ? nullptr : &it->second;
-}
+const json::Value* member(const json::Value& v, std::string_view key) { return lokal::json_member(&v, key); }
 
 struct Direction {
   MoveDirection dir;

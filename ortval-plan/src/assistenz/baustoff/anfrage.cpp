@@ -45,17 +45,6 @@ constexpr std::string_view floor_system =
 
 json::Value mm(float v) { return json::Value(static_cast<double>(v)); }
 
-const json::Value* member(const json::Value* v, std::string_view key) {
-  const json::Object* o = v ? v->get<json::Object>() : nullptr;
-  if (!o) return nullptr;
-  auto it = o->find(key);
-  return it == o->end() ? nullptr : &it->second;
-}
-const json::Value* first(const json::Value* v) {
-  const json::Array* a = v ? v->get<json::Array>() : nullptr;
-  return a && !a->empty() ? &a->front() : nullptr;
-}
-
 }  // namespace
 
 json::Value buildup_user_object(const DetailOrder& order) {
@@ -131,19 +120,18 @@ grundlage::Result<DetailOrder> request_buildup_proposal(std::uint16_t port, std:
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
   std::string name(model);
   if (name.empty()) {
-    auto list = lokal::post_local_chat(port, std::nullopt, deadline);
-    if (!list) return std::unexpected(list.error());
-    const json::Value* id = member(first(member(&*list, "data")), "id");
-    if (!id || !id->get<std::string>()) return fail("Kein lokales Modell verfügbar.");
-    name = *id->get<std::string>();
+    auto listed = lokal::first_listed_model(port, deadline);
+    if (!listed) return std::unexpected(listed.error());
+    if (!*listed) return fail("Kein lokales Modell verfügbar.");
+    name = std::move(**listed);
   }
   std::string correction;
   for (int attempt = 1;; ++attempt) {
     auto answer = lokal::post_local_chat(port, buildup_request(name, order, correction), deadline);
     if (!answer) return std::unexpected(answer.error());
-    const json::Value* content = member(member(first(member(&*answer, "choices")), "message"), "content");
-    if (!content || !content->get<std::string>()) return fail("Lokale Modellantwort fehlt.");
-    auto checked = apply_buildup_answer(order, *content->get<std::string>());
+    const std::string* content = lokal::answer_content(*answer);
+    if (!content) return fail("Lokale Modellantwort fehlt.");
+    auto checked = apply_buildup_answer(order, *content);
     if (checked) return checked;
     correction = "Korrektur nötig. " + checked.error().text;
     if (attempt == 2) return fail(correction);
