@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       said(baustelle::read_reply_file(text));
       break;
     case 1:
-      said(buero::load_template(text));
+      said(buero::read_office_template(text));
       break;
     case 2:
       said(agent::parse_ops_reply(text));
