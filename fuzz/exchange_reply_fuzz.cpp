@@ -15,17 +15,8 @@
 #include "ortval-plan/src/laserscan/modell/gap.hpp"
 #include "ortval-plan/src/planbuch/manifest.hpp"
 
-using fuzzing::require;
+using fuzzing::said;
 using namespace ortval;
-
-namespace {
-
-template <class R>
-void said(const R& r) {
-  if (!r) require(!r.error().text.empty());
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
@@ -35,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       said(baustelle::read_reply_file(text));
       break;
     case 1:
-      said(buero::load_template(text));
+      said(buero::read_office_template(text));
       break;
     case 2:
       said(agent::parse_ops_reply(text));

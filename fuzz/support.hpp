@@ -49,6 +49,12 @@ inline std::filesystem::path fresh_folder(std::string_view name) {
   return dir;
 }
 
+// A refusal must say something.
+template <class R>
+void said(const R& r) {
+  if (!r) require(!r.error().text.empty());
+}
+
 inline std::string put_file(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), std::streamsize(bytes.size()));

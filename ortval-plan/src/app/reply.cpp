@@ -8,6 +8,7 @@
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/support.hpp"
+#include "ortval-plan/src/agent/kontext/kontext.hpp"
 #include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/umformen/folge/folge.hpp"
 
@@ -113,18 +114,7 @@ void select_plan_element(EditorState& s, const std::optional<Item>& focus) {
 void take_operations(EditorState& s, const PendingOrder& order, const std::vector<agent::Op>& ops,
                      bool plan_changed) {
   // Walls joined to a moved wall follow it when the order was sent with that choice.
-  std::vector<kern::Op> edit;
-  edit.reserve(ops.size());
-  for (const agent::Op& op : ops)
-    std::visit(
-        [&](const auto& o) {
-          using T = std::decay_t<decltype(o)>;
-          if constexpr (std::is_same_v<T, agent::Add>) edit.push_back(kern::AddOp{o.item});
-          if constexpr (std::is_same_v<T, agent::Set>) edit.push_back(kern::SetOp{o.item});
-          if constexpr (std::is_same_v<T, agent::Move>) edit.push_back(kern::MoveOp{o.id, o.dx, o.dy});
-          if constexpr (std::is_same_v<T, agent::Delete>) edit.push_back(kern::DeleteOp{o.id});
-        },
-        static_cast<const std::variant<agent::Add, agent::Set, agent::Move, agent::Delete>&>(op));
+  const std::vector<kern::Op> edit = agent::edit_ops(ops);
   auto applied = umformen::update_dependent_geometry(
       s.items, edit, order.carry_wall_junctions, gebaeude::highest_item_id(s.model.house, s.items));
   if (!applied) return show_status_notice(s, applied.error().text, warning);
@@ -180,8 +170,19 @@ void take_group_move(EditorState& s, const PendingOrder& order, const GroupMoveR
   s.fit_pending = true;
 }
 
+// A service the worker started stays with the editor for the next orders.
+void take_started_service(EditorState& s, PendingOrder& order) {
+  if (!order.started_service) return;
+  using Poll = grundlage::OneShot<lokal::SharedLocalModelService>::Poll;
+  std::optional<lokal::SharedLocalModelService> service;
+  const Poll poll = order.started_service->poll(service);
+  if (poll == Poll::received) s.local_model = std::move(*service);
+  if (poll != Poll::waiting) order.started_service.reset();
+}
+
 void take_floor_plan_order(EditorState& s) {
   if (!s.assistant_order) return;
+  take_started_service(s, *s.assistant_order);
   plattform::fenster::request_repaint_after(150ms);
   std::optional<OrderReply> reply;
   auto poll = s.assistant_order->reply.poll(reply);
@@ -190,6 +191,7 @@ void take_floor_plan_order(EditorState& s) {
     reply = OrderReply{grundlage::Message{"Auftrag wurde unterbrochen."}};
   PendingOrder order = std::move(*s.assistant_order);
   s.assistant_order.reset();
+  take_started_service(s, order);
   // The outside account's approval request and stream belong to the account services; nothing of them
   // is held here yet.
   bool plan_changed = !gebaeude::same_items(s.items, order.items_at_start);
@@ -223,8 +225,6 @@ std::string format_ops_json(const std::vector<agent::Op>& ops) {
 
 void receive_assistant_reply(EditorState& s) {
   take_dictation(s);
-  // The hand-back of a local model service started by an order worker joins here with the model
-  // services.
   take_floor_plan_order(s);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Office settings (the document section "office"), the notes on the rules behind the two minimum values, and
-// the office template file. Reading checks form only; `check_office` and `load_template` judge the values.
+// the office template file. Reading checks form only; `check_office_template` and `read_office_template` judge the values.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -84,24 +84,47 @@ constexpr auto json_record(const Template*) {
                       json::field("sill_mm", &Template::sill_mm));
 }
 
-// The office settings check: country and region texts, the unit, then each source's texts and dates.
-grundlage::Result<void> check_office(const Office& office);
+// Text of at most `max_chars` code points without line breaks or other control characters; may be empty.
+grundlage::Result<void> check_text_limit(std::string_view text, std::size_t max_chars);
 
-// What a template sets: the office part and the output settings.
-struct Settings {
-  Office office;
-  ausgabe::Meta meta;
-  friend bool operator==(const Settings&, const Settings&) = default;
+// One rule-source note: every field within 220 characters, start and end as dates, the end not before the
+// start.
+grundlage::Result<void> check_rule_source(const Source& source);
+
+// The office settings check: country and region texts, the unit, then each source's texts and dates.
+grundlage::Result<void> check_office_template(const Office& office);
+
+// The output settings check: language, format and scale, the two targets, the five texts and the date.
+grundlage::Result<void> validate_project_meta(const ausgabe::Meta& meta);
+
+// No texts (not even blanks), unit mm and two empty sources: the document leaves the section out.
+bool office_is_default(const Office& office);
+
+struct SourceRow {
+  std::string_view german, italian;
+  std::string value;
 };
+std::array<SourceRow, 8> source_field_rows(const Source& source);
+// Fields that are empty after trimming.
+std::size_t count_open_source_fields(const Source& source);
 
 // The template built from the current settings, ready to be saved.
 Template template_of(const Office& office, const ausgabe::Meta& meta);
 
-// The template's values applied to `base`, minimum values included.
-Settings apply_template(const Template& t, Settings base);
+// The template's office part, language, author, format and scale; the two targets only `with_targets`.
+void apply_office_template(ausgabe::Meta& meta, Office& office, const Template& t, bool with_targets);
 
-// The template loader: at most 8 KiB, one template of version 1, whose settings applied to the default
-// settings pass the output and the office checks. Returns the template; the caller decides what to take.
-grundlage::Result<Template> load_template(std::string_view text);
+// 0 "Südtirol · DE", 1 "Alto Adige · IT": country, region, language, unit, 1:50 and A2.
+void apply_region_preset(ausgabe::Meta& meta, Office& office, std::size_t preset);
+
+// At most 8 KiB, one template of version 1, whose settings applied to the default project header and an
+// empty office pass the output and the office checks.
+grundlage::Result<Template> read_office_template(std::string_view text);
+
+// The template file's text: pretty, two-space indentation, keys in declaration order.
+std::string template_file_text(const Template& t);
+
+// The check of written bytes: they read back as exactly `t`.
+grundlage::Result<void> verify_written_template(std::string_view bytes, const Template& t);
 
 }  // namespace ortval::buero

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <string_view>
 
+#include "ortval-plan/src/mikro/diktat.hpp"
+
 namespace ortval::main {
 namespace {
 
@@ -77,7 +79,7 @@ std::optional<int> run_self_test(const std::vector<std::string>& args) {
     return not_built("--messung=");
   }
   for (std::string_view flag : {"--detail-test", "--diktat-test", "--ki-test"})
-    if (given(flag)) return not_built(flag);
+    if (given(flag)) return flag == "--diktat-test" ? mikro::run_dictation_selftest() : not_built(flag);
   return std::nullopt;
 }
 

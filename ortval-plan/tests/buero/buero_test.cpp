@@ -103,7 +103,7 @@ const OfficeCase office_cases[] = {
      },
      ""},
 };
-ORTVAL_CHECK_ROWS(OfficeRules, Office, office_cases, Office{}, check_office);
+ORTVAL_CHECK_ROWS(OfficeRules, Office, office_cases, Office{}, check_office_template);
 
 std::string with(std::string text, const std::string& from, const std::string& to) {
   text.replace(text.find(from), from.size(), to);
@@ -112,7 +112,7 @@ std::string with(std::string text, const std::string& from, const std::string& t
 
 TEST(OfficeTemplate, LoaderMessages) {
   const std::string t = TEMPLATE_TEXT;
-  EXPECT_TRUE(load_template(t));
+  EXPECT_TRUE(read_office_template(t));
   const struct {
     std::string text;
     const char* message;
@@ -129,7 +129,7 @@ TEST(OfficeTemplate, LoaderMessages) {
       {t + std::string(8193 - t.size(), ' '), "Vorlage größer als 8 KiB."},
   };
   for (const auto& c : cases) {
-    auto r = load_template(c.text);
+    auto r = read_office_template(c.text);
     EXPECT_EQ(r ? std::string() : r.error().text, c.message) << c.text;
   }
 }
@@ -142,13 +142,69 @@ TEST(OfficeTemplate, SavedTemplateLoadsToSameSettings) {
   meta.scale = 100;
   meta.format = 2;
   meta.author = "ab";
-  std::string file = json::write_pretty(template_of(office, meta)).value();
-  auto loaded = load_template(file);
+  const Template t = template_of(office, meta);
+  std::string file = template_file_text(t);
+  auto loaded = read_office_template(file);
   ASSERT_TRUE(loaded) << loaded.error().text;
-  Settings back = apply_template(*loaded, Settings{office, meta});
-  EXPECT_EQ(back, (Settings{office, meta}));
+  EXPECT_TRUE(verify_written_template(file, t));
+  Template other = t;
+  other.sill_mm += 1;
+  EXPECT_EQ(verify_written_template(file, other).error().text, "Vorlage stimmt nicht überein.");
+  ortval::ausgabe::Meta meta_back = meta;
+  Office office_back = office;
+  apply_office_template(meta_back, office_back, *loaded, true);
+  EXPECT_EQ(meta_back, meta);
+  EXPECT_EQ(office_back, office);
   EXPECT_EQ(file.substr(0, 16), "{\n  \"schema\": 1,");
   EXPECT_EQ(file.back(), '}');
+}
+
+TEST(OfficeTemplate, TargetsPresetsAndDefaults) {
+  const Template t = *read_office_template(TEMPLATE_TEXT);
+  ortval::ausgabe::Meta meta;
+  Office office;
+  apply_office_template(meta, office, t, false);
+  EXPECT_EQ(meta.door_mm, 950u);  // a template read from a file leaves the targets alone
+  EXPECT_EQ(meta.author, t.author);
+  apply_region_preset(meta, office, 1);
+  EXPECT_EQ(office.unit, 1u);
+  EXPECT_EQ(meta.lang.value, 1u);
+  EXPECT_EQ(office.region, "Südtirol / Alto Adige");
+  EXPECT_EQ(meta.format.value, 1u);
+  EXPECT_EQ(meta.scale, 50u);
+  apply_region_preset(meta, office, 0);
+  EXPECT_EQ(office.unit, 0u);
+  EXPECT_EQ(meta.lang.value, 0u);
+  EXPECT_EQ(meta.door_mm, 950u);
+  EXPECT_TRUE(office_is_default(Office{}));
+  EXPECT_FALSE(office_is_default(Office{" ", "", 0, {}}));
+  Source s;
+  s.source = "  ";
+  s.role = "Prüfer";
+  EXPECT_EQ(count_open_source_fields(s), 7u);
+  EXPECT_EQ(source_field_rows(s)[7].german, "Prüferrolle");
+  EXPECT_EQ(check_text_limit(std::string(41, 'a'), 40).error().text, "Text auf 40 Zeichen ohne Zeilenumbruch begrenzen.");
+  EXPECT_TRUE(check_text_limit("", 40));
+}
+
+TEST(ProjectMeta, ValidationTable) {
+  const std::pair<void (*)(ortval::ausgabe::Meta&), const char*> cases[] = {
+      {[](ortval::ausgabe::Meta&) {}, ""},
+      {[](ortval::ausgabe::Meta& m) { m.scale = 75; }, "Ausgabesprache, Blattformat oder Maßstab ungültig."},
+      {[](ortval::ausgabe::Meta& m) { m.sill_mm = 5001; }, "Projektziele auf 0 bis 5000 mm begrenzen."},
+      {[](ortval::ausgabe::Meta& m) { m.project = std::string(55, 'p'); }, "Projekt hat keinen gültigen Eintrag."},
+      {[](ortval::ausgabe::Meta& m) { m.code = " "; }, "Plannummer hat keinen gültigen Eintrag."},
+      {[](ortval::ausgabe::Meta& m) { m.revision = "A\nB"; }, "Index hat keinen gültigen Eintrag."},
+      {[](ortval::ausgabe::Meta& m) { m.uid = ""; }, "Projekt-ID hat keinen gültigen Eintrag."},
+      {[](ortval::ausgabe::Meta& m) { m.date = "2026-2-1"; }, "Ein gültiges Datum als JJJJ-MM-TT eingeben."},
+      {[](ortval::ausgabe::Meta& m) { m.date = "2026-02-30"; }, "Ein gültiges Datum als JJJJ-MM-TT eingeben."},
+  };
+  for (const auto& [change, expected] : cases) {
+    ortval::ausgabe::Meta m;
+    change(m);
+    auto r = validate_project_meta(m);
+    EXPECT_EQ(r ? std::string() : r.error().text, expected);
+  }
 }
 
 }  // namespace

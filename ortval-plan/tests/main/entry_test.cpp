@@ -92,6 +92,7 @@ TEST(CommandLine, SelfTestFlagsMatchWholeArgumentsInTableOrder) {
       {{"--messung=123"}, 2, ""},
       {{"--messung=+10000"}, 1, "--messung="},
       {{"--messung=abc", "--ki-test"}, 1, "--ki-test"},
+      {{"--detail-test", "--diktat-test"}, 1, "--detail-test"},
       {{"--campus-test="}, 1, "--campus-test="},
       {{"--bp-library-test"}, 2, "--bp-library-test"},
       {{"--fang-test2"}, 1, nullptr},

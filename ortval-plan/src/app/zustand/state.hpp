@@ -23,6 +23,7 @@
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/agent/operationen.hpp"
+#include "ortval-plan/src/lokal/dienst.hpp"
 #include "ortval-plan/src/dateien/arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/detail/basis.hpp"
 #include "ortval-plan/src/ebenen/inputs.hpp"
@@ -90,6 +91,8 @@ struct PendingOrder {
   std::uint32_t selection_kind{}, selection_id{};
   std::chrono::steady_clock::time_point started_at{};
   bool carry_wall_junctions = false;
+  // A local model service the worker started, handed back so that later orders reuse it.
+  std::optional<grundlage::OneShot<lokal::SharedLocalModelService>> started_service;
 };
 
 // The assistant panel's order that moves or copies the held group.
@@ -408,6 +411,7 @@ struct EditorState {
   bool show_storey_outline = false;
   bool show_wall_layers = true;
   std::optional<PendingOrder> assistant_order;
+  lokal::SharedLocalModelService local_model;  // shared with order workers; the last holder ends the server
   bool storeys_edit_open = false;  // an edit in progress in the storeys panel
   std::optional<ebenen::StoreyInputs> pending_storey_inputs;
   bool canvas_edit_running = false;

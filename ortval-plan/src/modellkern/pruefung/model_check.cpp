@@ -55,7 +55,7 @@ constexpr std::array<CheckStep, 32> steps{{
     {2, "constraints", constraints},
     {3, "field", of<baustelle::check_register, &Model::field>},
     {4, "analysis", nullptr},
-    {5, "office", of<buero::check_office, &Model::office>},
+    {5, "office", of<buero::check_office_template, &Model::office>},
     {6, "costs", nullptr},
     {7, "site", of<gelaende::check_site, &Model::site>},
     {8, "sheets", of<planbuch::check_plan_book, &Model::sheets>},

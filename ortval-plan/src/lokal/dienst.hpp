@@ -1,0 +1,77 @@
+#pragma once
+// The local model service: an already running one named by ORTVAL_LLM_PORT, or llama-server started as a
+// child on a free loopback port and waited for until its health check answers. Holders share one service;
+// the last release ends the server.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "Grundlage/messages/message.hpp"
+#include "Plattform/prozess/prozess.hpp"
+
+namespace ortval::lokal {
+
+using Clock = std::chrono::steady_clock;
+
+// The monotonic clock of the health wait; tests advance it themselves.
+struct WaitClock {
+  std::function<Clock::time_point()> now;
+  std::function<void(Clock::duration)> sleep;
+};
+WaitClock system_wait_clock();
+
+class LocalModelService {
+ public:
+  LocalModelService() = default;
+  explicit LocalModelService(std::uint16_t port) : port(port) {}
+  LocalModelService(LocalModelService&&) noexcept = default;
+  LocalModelService& operator=(LocalModelService&&) noexcept = default;
+  LocalModelService(const LocalModelService&) = delete;
+  LocalModelService& operator=(const LocalModelService&) = delete;
+  ~LocalModelService();
+
+  // The started llama-server, in a process group of its own that ends with the program; none for an
+  // external service.
+  std::optional<plattform::prozess::Child> server;
+  std::uint16_t port{};
+};
+using SharedLocalModelService = std::shared_ptr<LocalModelService>;
+
+struct LocalModelEndpoint {
+  std::uint16_t port{};
+  std::string model;  // empty: ask the service for its model list first
+  friend bool operator==(const LocalModelEndpoint&, const LocalModelEndpoint&) = default;
+};
+
+inline constexpr std::string_view local_model_alias = "ortval-local";
+inline constexpr auto health_wait = std::chrono::seconds(110);
+
+// ORTVAL_LLM_PORT as given: decimal 1 … 65535, one leading "+" allowed, nothing trimmed.
+grundlage::Result<std::uint16_t> parse_local_port(std::string_view text);
+
+grundlage::Result<LocalModelService> start_local_model_service();
+grundlage::Result<LocalModelService> start_local_model_service(const WaitClock& clock);
+
+LocalModelEndpoint local_model_name(const LocalModelService& service);
+
+struct LocalModelFiles {
+  std::string server, model;
+  friend bool operator==(const LocalModelFiles&, const LocalModelFiles&) = default;
+};
+// The environment's paths unchanged, else the runtime folder's defaults.
+LocalModelFiles resolve_local_model_paths(const std::string& runtime_folder);
+// Searches the suite folder from the executable's folder upwards; never fails, the paths need not exist.
+LocalModelFiles locate_local_model_files();
+
+// Kills and reaps the server of a service its last holder lets go; an external service is left alone.
+void release_local_model_service(LocalModelService& service);
+
+// The 18 arguments after the server executable.
+std::vector<std::string> server_arguments(std::uint16_t port, const std::string& model_file);
+
+}  // namespace ortval::lokal

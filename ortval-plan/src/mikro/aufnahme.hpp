@@ -1,0 +1,32 @@
+#pragma once
+// One dictated utterance from the default microphone: at most 8 s in 80 periods of 100 ms, ending early
+// once speech was heard and then 1.4 s of quiet followed; returned as WAV bytes for the speech child.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Grundlage/messages/message.hpp"
+#include "Plattform/audio/audio.hpp"
+
+namespace ortval::mikro {
+
+inline constexpr std::size_t max_samples = 128000;
+inline constexpr std::size_t buffer_count = 80;
+
+// The stop rule over the levels of finished buffers.
+struct QuietMeter {
+  unsigned quiet_run = 0, loud_count = 0;
+  // Feeds one buffer; true when speech was heard and quiet has lasted 14 buffers since.
+  bool feed(const std::int16_t* samples, std::size_t count);
+};
+
+std::string describe_audio_error(const plattform::audio::AudioError& error);
+
+grundlage::Result<std::vector<std::int16_t>> record_microphone();
+grundlage::Result<std::string> record_dictation_audio();
+
+// 44-byte header of 16-bit mono PCM at 16 kHz, then the samples.
+std::string wav_bytes(const std::vector<std::int16_t>& samples);
+
+}  // namespace ortval::mikro

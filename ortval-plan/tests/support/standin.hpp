@@ -1,0 +1,51 @@
+#pragma once
+// Points the local model start at the model-server stand-in: a folder of its own with a model file, the
+// recorded answer contents and the request log, set through the variables the start path and the stand-in
+// read. Needs ORTVAL_LLAMA_STANDIN, the stand-in's path, from the test target.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Grundlage/json/value.hpp"
+
+namespace ortval::fixtures {
+
+struct StandIn {
+  std::filesystem::path dir;
+
+  explicit StandIn(const std::string& name, const char* unhealthy = "0") {
+    dir = std::filesystem::temp_directory_path() / ("ortval-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "model.gguf") << "GGUF";
+    ::unsetenv("ORTVAL_LLM_PORT");
+    ::setenv("ORTVAL_LLAMA_SERVER", ORTVAL_LLAMA_STANDIN, 1);
+    ::setenv("ORTVAL_GGUF", (dir / "model.gguf").c_str(), 1);
+    ::setenv("STANDIN_UNHEALTHY", unhealthy, 1);
+    ::setenv("STANDIN_LOG", (dir / "log").c_str(), 1);
+    ::setenv("STANDIN_ANSWERS", (dir / "answers").c_str(), 1);
+  }
+  ~StandIn() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  // The contents the next started stand-in answers its chat requests with, in order.
+  void answer(const std::vector<std::string>& contents) const {
+    std::ofstream out(dir / "answers", std::ios::binary | std::ios::trunc);
+    for (std::size_t i = 0; i < contents.size(); ++i) out << (i ? "\n====\n" : "") << contents[i];
+  }
+
+  // Every chat request body it received.
+  std::vector<grundlage::json::Value> requests() const {
+    std::vector<grundlage::json::Value> out;
+    std::ifstream in(dir / "log");
+    for (std::string l; std::getline(in, l);) out.push_back(grundlage::json::parse_value(l).value());
+    return out;
+  }
+};
+
+}  // namespace ortval::fixtures
