@@ -211,6 +211,15 @@ bool read_members(Reader& r, T& out, std::string_view ignore = {}) {
   std::string_view k;
   std::size_t hint = 0;
   int s = r.first_member();
+  // The usual case, straight through: every key in declaration order, written without escapes, each field
+  // read by its own reader. The first key out of order leaves the rest to the loop below.
+  bool ok = true;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (void)((s > 0 && r.match_key(std::get<I>(d.list).key) &&
+            (seen.set(I), ok = r.colon() && read_field<T, I>(r, out)) && (hint = I + 1, s = r.next_member(), true)) &&
+           ...);
+  }(std::make_index_sequence<n>{});
+  if (!ok) return false;
   while (s > 0) {
     std::size_t i;
     if (hint < n && r.match_key(d.keys[hint])) {
@@ -427,6 +436,15 @@ bool read_names(Reader& r, E& out) {
   r.skip_ws();
   std::string_view name;
   if (r.p < r.end && *r.p == '"') {
+    // The usual case: a declared name written without escapes, matched in place.
+    std::size_t found = n;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (void)((r.match_key(d.names[I]) ? (found = I, false) : true) && ...);
+    }(std::make_index_sequence<n>{});
+    if (found < n) {
+      out = d.values[found];
+      return true;
+    }
     if (!r.key(name)) return false;
     std::size_t i = find_name(d.names.data(), n, name, 0);
     if (i == n) return r.fail_unknown_variant(name, d.names.data(), n);

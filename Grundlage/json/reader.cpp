@@ -249,7 +249,11 @@ int Reader::first_member() {
   return -1;
 }
 
-int Reader::next_member() {
+void Reader::skip_ws_run() {
+  p = whitespace_run_end(scan, p, end);
+}
+
+int Reader::next_member_spaced() {
   skip_ws();
   if (p < end) {
     if (*p == ',') {
@@ -619,39 +623,13 @@ bool skip_escape(Reader& r) {
   }
 }
 
-// True when one of the 8 bytes is a quote, a backslash, below 0x20 or at least 0x80.
-inline bool special8(std::uint64_t x) {
-  constexpr std::uint64_t ones = 0x0101010101010101ull;
-  constexpr std::uint64_t high = 0x8080808080808080ull;
-  std::uint64_t quote = x ^ (ones * '"');
-  std::uint64_t slash = x ^ (ones * '\\');
-  std::uint64_t t = ((quote - ones) & ~quote) | ((slash - ones) & ~slash) | (x - ones * 0x20) | x;
-  return (t & high) != 0;
-}
-
-// Passes the bytes of a string that stand for themselves: up to a quote, a backslash, a control character or
-// a byte of a multi-byte sequence.
-inline void skip_plain(const char*& p, const char* end) {
-  while (end - p >= 8) {
-    std::uint64_t x;
-    std::memcpy(&x, p, 8);
-    if (special8(x)) break;
-    p += 8;
-  }
-  while (p < end) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-    ++p;
-  }
-}
-
 }  // namespace
 
 bool Reader::parse_string(std::string_view& out, std::string& buffer) {
   ++p;  // the opening quote
   const char* s = p;
   for (;;) {
-    skip_plain(p, end);
+    p = string_run_end(scan, p, end);
     if (p >= end) return fail(p, "EOF while parsing a string");
     unsigned char c = static_cast<unsigned char>(*p);
     if (c == '"') {
@@ -687,11 +665,7 @@ bool Reader::parse_string(std::string_view& out, std::string& buffer) {
     } else {
       ++p;
     }
-    while (p < end) {
-      unsigned char d = static_cast<unsigned char>(*p);
-      if (d == '"' || d == '\\' || d < 0x20 || d >= 0x80) break;
-      ++p;
-    }
+    p = string_run_end(scan, p, end);
     buffer.append(run, static_cast<std::size_t>(p - run));
   }
 }
@@ -699,7 +673,7 @@ bool Reader::parse_string(std::string_view& out, std::string& buffer) {
 bool Reader::skip_string() {
   ++p;  // the opening quote
   for (;;) {
-    skip_plain(p, end);
+    p = string_run_end(scan, p, end);
     if (p >= end) return fail(p, "EOF while parsing a string");
     unsigned char c = static_cast<unsigned char>(*p);
     if (c == '"') {
@@ -755,9 +729,39 @@ bool Reader::read_string(std::string& out) {
   return fail_type(Expect::text("a string"));
 }
 
+namespace {
+
+// Eight ASCII digits at q as their value, or false when one of them is no digit.
+inline bool eight_digits(const char* q, std::uint64_t& v) {
+  std::uint64_t x;
+  std::memcpy(&x, q, 8);
+  if (((x & 0xF0F0F0F0F0F0F0F0ull) | (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) !=
+      0x3333333333333333ull)
+    return false;
+  // The first digit is the lowest byte: pairs, then fours, then all eight.
+  x = ((x & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+  x = ((x & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+  v = ((x & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
+  return true;
+}
+
+// An integer token without sign of at most 19 digits at q, the usual case: its end, with its value in m; or
+// nullptr when it needs the full grammar (a leading zero, more digits, a fraction or an exponent after it).
+inline const char* plain_integer(const char* q, const char* end, std::uint64_t& m) {
+  const char* first = q;
+  const char* stop = end - q > 19 ? q + 19 : end;
+  m = 0;
+  while (q < stop && is_digit(*q)) m = m * 10 + static_cast<unsigned>(*q++ - '0');
+  if (q == first || (*first == '0' && q - first > 1)) return nullptr;
+  if (q < end && (is_digit(*q) || *q == '.' || *q == 'e' || *q == 'E')) return nullptr;
+  return q;
+}
+
+}  // namespace
+
 bool Reader::read_f64(double& out) {
   skip_ws();
-  // Plain decimals of up to 15 digits, the usual case, in one pass; everything else by the full grammar.
+  // Plain decimals of up to 19 digits, the usual case, in one pass; everything else by the full grammar.
   {
     const char* q = p;
     bool negative = q < end && *q == '-';
@@ -770,16 +774,28 @@ bool Reader::read_f64(double& out) {
     bool ok = whole > 0 && !(whole > 1 && *first == '0');
     if (ok && q < end && *q == '.') {
       const char* f = ++q;
+      std::uint64_t eight;
+      while (end - q >= 8 && eight_digits(q, eight)) {
+        m = m * 100000000 + eight;  // wraps only beyond 19 digits, which are not taken here
+        q += 8;
+      }
       while (q < end && is_digit(*q)) m = m * 10 + static_cast<unsigned>(*q++ - '0');
       fraction = q - f;
       ok = fraction > 0;
     }
-    if (ok && whole + fraction <= 15 && (q >= end || (*q != 'e' && *q != 'E'))) {
-      double d = static_cast<double>(m);
-      if (fraction) d /= pow10_table[fraction];
-      out = negative ? -d : d;
-      p = q;
-      return true;
+    if (ok && whole + fraction <= 19 && (q >= end || (*q != 'e' && *q != 'E'))) {
+      // Both exact, so the one division rounds correctly; longer mantissas by from_chars, equally exact.
+      if (m <= (std::uint64_t{1} << 53)) {
+        double d = static_cast<double>(m);
+        if (fraction) d /= pow10_table[fraction];
+        out = negative ? -d : d;
+        p = q;
+        return true;
+      }
+      if (std::from_chars(p, q, out).ec == std::errc()) {
+        p = q;
+        return true;
+      }
     }
   }
   if (p < end && (is_digit(*p) || *p == '-')) {
@@ -807,6 +823,12 @@ bool Reader::read_f32(float& out) {
 
 bool Reader::read_unsigned(std::uint64_t& out, std::uint64_t max, std::string_view name) {
   skip_ws();
+  std::uint64_t m;
+  if (const char* q = p < end ? plain_integer(p, end, m) : nullptr; q && m <= max) {
+    out = m;
+    p = q;
+    return true;
+  }
   if (p < end && (is_digit(*p) || *p == '-')) {
     bool negative;
     return read_integer(*this, out, negative, max, 0, name);
@@ -816,6 +838,18 @@ bool Reader::read_unsigned(std::uint64_t& out, std::uint64_t max, std::string_vi
 
 bool Reader::read_signed(std::int64_t& out, std::int64_t min, std::int64_t max, std::string_view name) {
   skip_ws();
+  {
+    // -0 is no integer (the full grammar names it a float), so a minus needs a magnitude above 0.
+    bool negative = p < end && *p == '-';
+    std::uint64_t m;
+    const char* q = p + negative < end ? plain_integer(p + negative, end, m) : nullptr;
+    if (q && (negative ? m != 0 && m - 1 <= static_cast<std::uint64_t>(-(min + 1))
+                       : m <= static_cast<std::uint64_t>(max))) {
+      out = negative ? static_cast<std::int64_t>(0 - m) : static_cast<std::int64_t>(m);
+      p = q;
+      return true;
+    }
+  }
   if (p < end && (is_digit(*p) || *p == '-')) {
     std::uint64_t mag;
     bool negative;

@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 
+#include "Grundlage/json/scan.hpp"
+
 namespace grundlage::json {
 
 // What a value was expected to be, as messages name it; made into text only when reading fails.
@@ -64,11 +66,12 @@ class Reader {
   static constexpr int max_depth = 127;
 
   explicit Reader(std::string_view text)
-      : p(text.data()), end(text.data() + text.size()), begin(text.data()) {}
+      : p(text.data()), end(text.data() + text.size()), begin(text.data()), scan(scan_path()) {}
 
   const char* p;
   const char* end;
   const char* begin;
+  ScanPath scan;
   int depth = 0;
   // Above 0 while the content of an internally tagged variant is read: that content is judged as a
   // whole value, so an over-long array reports its length instead of the first surplus element.
@@ -89,8 +92,8 @@ class Reader {
   }
 
   static bool is_ws(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-  void skip_ws() {
-    while (p < end && static_cast<unsigned char>(*p) <= ' ' && is_ws(*p)) ++p;
+  [[gnu::always_inline]] void skip_ws() {
+    if (p < end && static_cast<unsigned char>(*p) <= ' ') skip_ws_run();
   }
   // After skip_ws: the next byte, or 0 at the end.
   char peek() const { return p < end ? *p : '\0'; }
@@ -116,22 +119,29 @@ class Reader {
   // Object members: 1 with p at the opening quote of the next key, 0 when the closing brace is passed, -1 on
   // error. first_member right after enter(), next_member after each member's value.
   int first_member();
-  int next_member();
+  [[gnu::always_inline]] int next_member() {
+    // The usual case: a comma right after the value and the next key's quote right after it.
+    if (end - p >= 2 && p[0] == ',' && p[1] == '"') {
+      ++p;
+      return 1;
+    }
+    return next_member_spaced();
+  }
   // The same, with the key read (p after its closing quote; the view lives until the next key is read).
   int first_key(std::string_view& k) { return first_member() > 0 ? (key(k) ? 1 : -1) : (failed() ? -1 : 0); }
   int next_key(std::string_view& k) { return next_member() > 0 ? (key(k) ? 1 : -1) : (failed() ? -1 : 0); }
   bool key(std::string_view& out) { return parse_string(out, scratch); }
   // With p at a key's opening quote: passes the key when it is exactly `name` written without escapes (a
   // declared name has no quote, backslash or control character).
-  bool match_key(std::string_view name) {
+  [[gnu::always_inline]] bool match_key(std::string_view name) {
     std::size_t n = name.size();
-    if (static_cast<std::size_t>(end - p) < n + 2 || p[n + 1] != '"' || !same_bytes(p + 1, name.data(), n))
+    if (static_cast<std::size_t>(end - p) < n + 2 || p[n + 1] != '"' || __builtin_memcmp(p + 1, name.data(), n))
       return false;
     p += n + 2;
     return true;
   }
   // The colon after a key, and the whitespace before the value that is then due.
-  bool colon() {
+  [[gnu::always_inline]] bool colon() {
     skip_ws();
     if (p < end && *p == ':') {
       ++p;
@@ -161,7 +171,7 @@ class Reader {
   bool read_signed_key(std::int64_t& out, std::int64_t min, std::int64_t max, std::string_view name);
   // Array elements: 1 when an element follows (p at its first byte), 0 when the closing bracket is passed,
   // -1 on error.
-  int first_element() {
+  [[gnu::always_inline]] int first_element() {
     skip_ws();
     if (p < end && *p == ']') {
       ++p;
@@ -174,7 +184,7 @@ class Reader {
     }
     return 1;
   }
-  int next_element() {
+  [[gnu::always_inline]] int next_element() {
     skip_ws();
     if (p < end) {
       if (*p == ',') {
@@ -205,7 +215,7 @@ class Reader {
   bool read_unsigned(std::uint64_t& out, std::uint64_t max, std::string_view name);
   bool read_signed(std::int64_t& out, std::int64_t min, std::int64_t max, std::string_view name);
   // True when the next value is null, which is then passed.
-  bool take_null() {
+  [[gnu::always_inline]] bool take_null() {
     skip_ws();
     if (p < end && *p == 'n') return take_null_literal();
     return false;
@@ -219,6 +229,8 @@ class Reader {
   bool skip_value(bool buffered);
 
  private:
+  void skip_ws_run();
+  int next_member_spaced();
   bool colon_failed();
   int next_element_failed();
   int element_due_failed();

@@ -226,7 +226,7 @@ void BM_SimdjsonDomWalk(benchmark::State& state) {
   bytes(state, f.text.size());
 }
 
-// On demand into the same records: every key of an object is looked at in turn, as our reader does.
+// On demand into the same records, plainly: every key of an object is looked at in turn.
 namespace od = simdjson::ondemand;
 
 P2 point(od::value v) {
@@ -295,6 +295,72 @@ Doc doc_on_demand(od::parser& parser, const simdjson::padded_string& padded) {
   return d;
 }
 
+// On demand tuned as far as simdjson allows: one parser and one padded buffer for every run, each object's
+// fields looked up in declared order with find_field, and numbers by simdjson's own parser straight into
+// the fields.
+namespace tuned {
+
+P2 point(od::object o) {
+  return {o.find_field("x").get_double(), o.find_field("y").get_double()};
+}
+
+std::uint32_t u32(od::value v) {
+  std::uint64_t n = v.get_uint64();
+  if (n > 0xFFFFFFFFu) throw std::runtime_error("out of range");
+  return static_cast<std::uint32_t>(n);
+}
+
+void item(od::object o, Item& it) {
+  it.id = u32(o.find_field("id"));
+  it.kind = kind_of(o.find_field("kind").get_string());
+  it.a = point(o.find_field("a").get_object());
+  it.b = point(o.find_field("b").get_object());
+  it.thick = o.find_field("thick").get_double();
+  it.height = o.find_field("height").get_double();
+  it.sill = o.find_field("sill").get_double();
+  it.host = u32(o.find_field("host"));
+  it.back_swing = o.find_field("back_swing").get_bool();
+  it.width = o.find_field("width").get_double();
+  it.depth = o.find_field("depth").get_double();
+  it.angle = o.find_field("angle").get_double();
+  it.offset = o.find_field("offset").get_double();
+  it.rise = o.find_field("rise").get_double();
+  it.z = o.find_field("z").get_double();
+  auto l = o.find_field("label");
+  if (l.error() == simdjson::SUCCESS) it.label = std::string_view(l.get_string());
+}
+
+Doc doc(od::parser& parser, const simdjson::padded_string& padded) {
+  Doc d;
+  od::document doc = parser.iterate(padded);
+  for (od::object so : doc.get_object().find_field("storeys").get_array()) {
+    Storey& st = d.storeys.emplace_back();
+    st.name = std::string_view(so.find_field("name").get_string());
+    st.level = so.find_field("level").get_double();
+    for (od::object io : so.find_field("items").get_array()) item(io, st.items.emplace_back());
+  }
+  return d;
+}
+
+}  // namespace tuned
+
+void BM_SimdjsonOnDemandTuned(benchmark::State& state) {
+  const Fixture& f = fixture();
+  od::parser parser;
+  simdjson::padded_string padded(f.text);
+  allocate(state, parser, padded);
+  try {
+    if (!json::equal(tuned::doc(parser, padded), f.doc)) state.SkipWithError("not the same records");
+    for (auto _ : state) {
+      Doc d = tuned::doc(parser, padded);
+      benchmark::DoNotOptimize(d);
+    }
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+  bytes(state, f.text.size());
+}
+
 void BM_SimdjsonOnDemandRecords(benchmark::State& state) {
   const Fixture& f = fixture();
   od::parser parser;
@@ -320,6 +386,7 @@ BENCHMARK(BM_NlohmannDump)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDumpPretty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimdjsonDomWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimdjsonOnDemandRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimdjsonOnDemandTuned)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

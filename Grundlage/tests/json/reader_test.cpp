@@ -1,8 +1,12 @@
 // Reading: every message with its position, the object and array forms with their defaults, maps, nesting.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "Grundlage/json/scan.hpp"
 
 #include "Grundlage/tests/json/fixtures.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
@@ -616,6 +620,58 @@ TEST(JsonValues, EnumerationsReadTheirVariants) {
   EXPECT_EQ(std::get<Add>(json::read<Op>(R"(["add","door"])").value()).item, Kind::door);
   EXPECT_EQ(std::get<Pt>(json::read<Place>("[1,2]").value()), (Pt{1, 2}));
   EXPECT_EQ(std::get<std::string>(json::read<Place>(R"("x")").value()), "x");
+}
+
+// The text read on every scan path, each result beside the plain path's.
+void expect_same_on_every_path(const std::string& text, std::string (*read)(std::string_view)) {
+  json::use_scan_path(json::ScanPath::plain);
+  std::string plain = read(text);
+  for (json::ScanPath path : json::scan_paths()) {
+    json::use_scan_path(path);
+    EXPECT_EQ(read(text), plain) << json::scan_path_name(path) << " on " << text;
+  }
+  json::use_scan_path(json::scan_paths().back());
+}
+
+TEST(JsonScanPaths, EveryPathStopsAtTheSameByteAtEveryOffset) {
+  // A byte that ends a plain run at each offset of a string longer than two vector widths, and the same
+  // after a long run of blanks: values, messages and positions agree.
+  const std::string ends[] = {"\"", "\\n", "\\u00e4", "\x01", "\x1f", "\xC3\xA4", "\xFF", "\xE2\x82", "\\q", "\x7f"};
+  for (const std::string& end : ends) {
+    for (std::size_t at = 0; at < 70; ++at) {
+      std::string padding(at, 'a');
+      expect_same_on_every_path("\"" + padding + end + "tail\"", outcome<std::string>);
+      expect_same_on_every_path("[\"" + padding + end + "\"]", outcome<Strings>);
+      std::string blanks;
+      for (std::size_t i = 0; i < at; ++i) blanks += " \t\r\n"[i % 4];
+      expect_same_on_every_path(blanks + "[1," + blanks + "2" + blanks + "]" + blanks + end, outcome<Ints>);
+    }
+  }
+}
+
+TEST(JsonValues, NumbersOnBothSidesOfTheFastPathReadExactly) {
+  // Up to 22 significant digits with the point anywhere: every double as the C library rounds it.
+  std::mt19937_64 rng(3);
+  for (int i = 0; i < 4000; ++i) {
+    int digits = 1 + static_cast<int>(rng() % 22);
+    std::string t = rng() % 2 ? "-" : "";
+    std::string d = std::to_string(1 + rng() % 9);
+    while (static_cast<int>(d.size()) < digits) d += static_cast<char>('0' + rng() % 10);
+    std::size_t point = rng() % d.size();
+    t += point == 0 ? d : d.substr(0, point) + "." + d.substr(point);
+    if (point == 0 && d.size() > 1) t = (t[0] == '-' ? "-" : "") + d.substr(0, 1) + "." + d.substr(1);
+    EXPECT_EQ(json::read<double>(t).value(), std::strtod(t.c_str(), nullptr)) << t;
+  }
+  EXPECT_EQ(json::read<double>("9007199254740993").value(), 9007199254740992.0);
+  EXPECT_EQ(json::read<double>("0.9007199254740993").value(), 0.9007199254740993);
+  EXPECT_EQ(json::read<std::uint64_t>("9999999999999999999").value(), 9999999999999999999u);
+  EXPECT_EQ(json::read<std::uint64_t>("18446744073709551615").value(), 18446744073709551615u);
+  EXPECT_EQ(outcome<std::uint64_t>("18446744073709551616"),
+            "invalid type: floating point `18446744073709552000.0`, expected u64 at line 1 column 20");
+  EXPECT_EQ(outcome<std::int32_t>("-0"), "invalid type: floating point `-0.0`, expected i32 at line 1 column 2");
+  EXPECT_EQ(json::read<std::int32_t>("-2147483648").value(), -2147483647 - 1);
+  EXPECT_EQ(outcome<std::int32_t>("-2147483649"), "invalid value: integer `-2147483649`, expected i32 at line 1 column 11");
+  EXPECT_EQ(outcome<std::uint8_t>("0256"), "invalid number at line 1 column 2");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <algorithm>
 #include <set>
+#include <unordered_set>
 
 namespace ortval::identitaet {
 namespace {
@@ -182,31 +184,110 @@ ElementKeys list_model_element_keys(const ModelOutline& model) {
   return keys;
 }
 
-grundlage::Result<Identities> build_identity_map(const std::vector<Entry>& entries,
-                                                 const ElementKeys& slots) {
+namespace {
+
+// The entries checked against the slots: `take` finds a slot by its text and marks it taken (false when the
+// slot is unknown, taken before or of another kind label), `first_left` names the first slot in byte order
+// that no entry took.
+template <class Take, class FirstLeft>
+grundlage::Result<Identities> map_from_entries(const std::vector<Entry>& entries, Take take,
+                                               FirstLeft first_left) {
   auto unknown = [](const std::string& slot) {
     return grundlage::fail("Objektverweis " + slot + " ist doppelt, unbekannt oder vom falschen Typ.");
   };
   auto invalid = [](const std::string& slot) {
     return grundlage::fail("Die Objektkennung für " + slot + " ist ungültig oder doppelt.");
   };
-  ElementKeys pending = slots;
-  std::set<std::string, std::less<>> used;
+  std::unordered_set<std::string_view> used;
   Identities map;
   for (const Entry& e : entries) {
-    auto it = pending.find(e.slot);
-    if (it == pending.end() || it->second != e.kind) return unknown(e.slot);
-    pending.erase(it);
+    if (!take(e.slot, e.kind)) return unknown(e.slot);
     if (e.token == e.slot) {
       if (parse_identity_key(e.slot) && !used.insert(e.token).second) return invalid(e.slot);
       continue;
     }
     if (!same_prefix_keys(e.slot, e.token) && !is_generated_token(e.token)) return invalid(e.slot);
     if (!used.insert(e.token).second) return invalid(e.slot);
-    map.emplace(e.slot, e.token);
+    map.emplace_hint(map.end(), e.slot, e.token);
   }
-  if (!pending.empty()) return grundlage::fail("Für " + pending.begin()->first + " fehlt die Objektkennung.");
+  if (std::optional<std::string> left = first_left()) return grundlage::fail("Für " + *left + " fehlt die Objektkennung.");
   return map;
+}
+
+// The number of an item slot "item/<id>" in canonical decimal.
+std::optional<std::uint32_t> item_slot_number(std::string_view slot) {
+  constexpr std::string_view prefix = "item/";
+  if (!slot.starts_with(prefix)) return std::nullopt;
+  std::string_view digits = slot.substr(prefix.size());
+  if (digits.empty() || (digits.size() > 1 && digits[0] == '0')) return std::nullopt;
+  std::uint32_t n = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+grundlage::Result<Identities> build_identity_map(const std::vector<Entry>& entries,
+                                                 const ElementKeys& slots) {
+  std::unordered_set<std::string_view> taken;
+  auto take = [&](const std::string& slot, const std::string& kind) {
+    auto it = slots.find(slot);
+    return it != slots.end() && it->second == kind && taken.insert(it->first).second;
+  };
+  auto first_left = [&]() -> std::optional<std::string> {
+    if (taken.size() == slots.size()) return std::nullopt;
+    for (const auto& [slot, kind] : slots)
+      if (!taken.contains(slot)) return slot;
+    return std::nullopt;
+  };
+  return map_from_entries(entries, take, first_left);
+}
+
+grundlage::Result<Identities> build_identity_map(const std::vector<Entry>& entries,
+                                                 const ModelOutline& model) {
+  // The few slots besides the items as text; the item slots by number, sorted, the later of two equal
+  // numbers with its kind as in list_model_element_keys.
+  ElementKeys others = list_model_element_keys(ModelOutline{model.house, model.floor_finish, model.stairs, {}});
+  std::unordered_set<std::string_view> others_taken;
+  struct ItemSlot {
+    std::uint32_t id;
+    gebaeude::Kind kind;
+    bool taken;
+  };
+  std::vector<ItemSlot> items;
+  items.reserve(model.items.size());
+  for (const ItemKey& k : model.items) items.push_back({k.id, k.kind, false});
+  std::stable_sort(items.begin(), items.end(), [](const ItemSlot& a, const ItemSlot& b) { return a.id < b.id; });
+  auto last = std::unique(items.rbegin(), items.rend(), [](const ItemSlot& a, const ItemSlot& b) { return a.id == b.id; });
+  items.erase(items.begin(), last.base());
+  auto take = [&](const std::string& slot, const std::string& kind) {
+    if (auto id = item_slot_number(slot)) {
+      auto it = std::lower_bound(
+          items.begin(), items.end(), *id, [](const ItemSlot& s, std::uint32_t n) { return s.id < n; });
+      if (it == items.end() || it->id != *id || it->taken || item_kind_label(it->kind) != kind) return false;
+      it->taken = true;
+      return true;
+    }
+    auto it = others.find(slot);
+    return it != others.end() && it->second == kind && others_taken.insert(it->first).second;
+  };
+  auto first_left = [&]() -> std::optional<std::string> {
+    std::optional<std::string> first;
+    if (others_taken.size() < others.size())
+      for (const auto& [slot, kind] : others)
+        if (!others_taken.contains(slot)) {
+          first = slot;
+          break;
+        }
+    for (const ItemSlot& s : items)
+      if (!s.taken) {
+        std::string slot = "item/" + decimal(s.id);
+        if (!first || slot < *first) first = std::move(slot);
+      }
+    return first;
+  };
+  return map_from_entries(entries, take, first_left);
 }
 
 Identities renew_identity_map(const Identities& old_map, const ElementKeys& old_slots,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace ortval::kern {
@@ -33,42 +34,6 @@ std::pair<Pt, double> direction(Pt a, Pt b) {
   if (len < tol) return {Pt{}, len};
   return {Pt{(b.x - a.x) / len, (b.y - a.y) / len}, len};
 }
-
-// Item ids of one list by position: open addressing over a power-of-two table, one allocation per list.
-class IdIndex {
- public:
-  explicit IdIndex(std::size_t n) {
-    std::size_t cap = 16;
-    while (cap < n + n / 2) cap *= 2;  // at most two thirds full
-    keys_.assign(cap, 0);
-    at_.resize(cap);
-    mask_ = cap - 1;
-  }
-  // False when the id is already there; id 0 is never stored.
-  bool insert(std::uint32_t id, std::size_t index) {
-    for (std::size_t h = slot(id);; h = (h + 1) & mask_) {
-      if (keys_[h] == 0) {
-        keys_[h] = id;
-        at_[h] = static_cast<std::uint32_t>(index);
-        return true;
-      }
-      if (keys_[h] == id) return false;
-    }
-  }
-  std::optional<std::uint32_t> find(std::uint32_t id) const {
-    if (id == 0) return std::nullopt;
-    for (std::size_t h = slot(id);; h = (h + 1) & mask_) {
-      if (keys_[h] == 0) return std::nullopt;
-      if (keys_[h] == id) return at_[h];
-    }
-  }
-
- private:
-  std::size_t slot(std::uint32_t id) const { return (std::size_t(id) * 0x9E3779B97F4A7C15ull >> 20) & mask_; }
-  std::vector<std::uint32_t> keys_;
-  std::vector<std::uint32_t> at_;
-  std::size_t mask_ = 0;
-};
 
 std::string limit_text() {
   return "Höchstens " + to_string(max_storey_items) + " Objekte möglich.";
@@ -218,7 +183,11 @@ grundlage::Result<void> place_opening(const Items& items, Item& op, double cx, d
   return {};
 }
 
-grundlage::Result<void> replace_item(Items& items, std::size_t index, Item repl) {
+namespace {
+
+// replace_item, with `hosted(id, carry)` calling carry on every item whose host is wall id.
+template <class Hosted>
+grundlage::Result<void> replace_item_in(Items& items, std::size_t index, Item repl, Hosted hosted) {
   if (auto ok = check_item(repl); !ok) return ok;
   if (is_opening(repl.kind)) {
     Pt mid{(repl.a.x + repl.b.x) / 2, (repl.a.y + repl.b.y) / 2};
@@ -229,8 +198,8 @@ grundlage::Result<void> replace_item(Items& items, std::size_t index, Item repl)
   if (old.kind != Kind::wall || repl.kind != Kind::wall) return {};
   auto [u_old, len_old] = direction(old.a, old.b);
   auto [u_new, len_new] = direction(repl.a, repl.b);
-  for (Item& it : items) {
-    if (it.host != old.id || it.host == 0) continue;
+  if (old.id == 0) return {};
+  hosted(old.id, [&](Item& it) {
     auto carry = [&](Pt& p) {
       double d = (p.x - old.a.x) * u_old.x + (p.y - old.a.y) * u_old.y;
       p = Pt{repl.a.x + u_new.x * d, repl.a.y + u_new.y * d};
@@ -238,8 +207,17 @@ grundlage::Result<void> replace_item(Items& items, std::size_t index, Item repl)
     carry(it.a);
     carry(it.b);
     it.thick = repl.thick;
-  }
+  });
   return {};
+}
+
+}  // namespace
+
+grundlage::Result<void> replace_item(Items& items, std::size_t index, Item repl) {
+  return replace_item_in(items, index, std::move(repl), [&](std::uint32_t host, const auto& carry) {
+    for (Item& it : items)
+      if (it.host == host) carry(it);
+  });
 }
 
 std::optional<std::uint32_t> next_free_id(const Items& working, const Items& given) {
@@ -262,10 +240,42 @@ grundlage::Result<Items> apply_item_ops(const Items& given, const std::vector<Op
     highest = std::max(highest, given[i].id);
     taken.insert(given[i].id, i);
   }
+  // Positions of the working list by id, and the positions of hosted items ordered by host, each made again
+  // only after a step that moved positions or changed a host.
+  std::optional<IdIndex> at_of;
+  std::vector<std::uint32_t> by_host;
+  bool hosts_current = false;
   auto find = [&](std::uint32_t id) -> grundlage::Result<std::size_t> {
-    for (std::size_t i = 0; i < work.size(); ++i)
-      if (work[i].id == id) return i;
+    if (!at_of) {
+      at_of.emplace(work.size());
+      for (std::size_t i = 0; i < work.size(); ++i) at_of->insert(work[i].id, i);  // the first of an id wins
+    }
+    if (auto i = at_of->find(id)) return std::size_t(*i);
     return fail("Objekt " + to_string(id) + " fehlt.");
+  };
+  auto hosted = [&](std::uint32_t host, const auto& carry) {
+    auto host_of = [&](std::uint32_t i) { return work[i].host; };
+    if (!hosts_current) {
+      by_host.clear();
+      for (std::size_t i = 0; i < work.size(); ++i)
+        if (work[i].host != 0) by_host.push_back(static_cast<std::uint32_t>(i));
+      std::stable_sort(by_host.begin(), by_host.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return host_of(a) < host_of(b);
+      });
+      hosts_current = true;
+    }
+    auto lo = std::lower_bound(by_host.begin(), by_host.end(), host, [&](std::uint32_t i, std::uint32_t h) {
+      return host_of(i) < h;
+    });
+    for (; lo != by_host.end() && host_of(*lo) == host; ++lo) carry(work[*lo]);
+  };
+  // A replacement through both indexes; a host that changed makes the host order again.
+  auto replace = [&](std::size_t index, Item repl) {
+    std::uint32_t host_before = work[index].host;
+    if (repl.host != host_before) hosts_current = false;
+    auto r = replace_item_in(work, index, std::move(repl), hosted);
+    if (work[index].host != host_before) hosts_current = false;
+    return r;
   };
   for (const Op& op : ops) {
     grundlage::Result<void> step;
@@ -292,10 +302,12 @@ grundlage::Result<Items> apply_item_ops(const Items& given, const std::vector<Op
           return std::unexpected(ok.error());
       }
       work.push_back(it);
+      at_of.reset();
+      hosts_current = false;
     } else if (auto* set = std::get_if<SetOp>(&op)) {
       auto at = find(set->item.id);
       if (!at) return std::unexpected(at.error());
-      step = replace_item(work, *at, set->item);
+      step = replace(*at, set->item);
     } else if (auto* mv = std::get_if<MoveOp>(&op)) {
       auto at = find(mv->id);
       if (!at) return std::unexpected(at.error());
@@ -308,11 +320,13 @@ grundlage::Result<Items> apply_item_ops(const Items& given, const std::vector<Op
         it.b.x += mv->dx;
         it.b.y += mv->dy;
       }
-      step = replace_item(work, *at, it);
+      step = replace(*at, it);
     } else {
       std::uint32_t id = std::get<DeleteOp>(op).id;
       if (auto at = find(id); !at) return std::unexpected(at.error());
       std::erase_if(work, [&](const Item& it) { return it.id == id || it.host == id; });
+      at_of.reset();
+      hosts_current = false;
     }
     if (!step) return std::unexpected(step.error());
   }

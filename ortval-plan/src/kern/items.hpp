@@ -23,6 +23,42 @@ inline constexpr double drawing_limit_m = 100000.0;
 inline constexpr double min_length_m = 0.00099999;
 inline constexpr double geometric_tolerance_m = 1e-8;
 
+// Item ids of one list by position: open addressing over a power-of-two table, one allocation per list.
+class IdIndex {
+ public:
+  explicit IdIndex(std::size_t n) {
+    std::size_t cap = 16;
+    while (cap < n + n / 2) cap *= 2;  // at most two thirds full
+    keys_.assign(cap, 0);
+    at_.resize(cap);
+    mask_ = cap - 1;
+  }
+  // False when the id is already there; id 0 is never stored.
+  bool insert(std::uint32_t id, std::size_t index) {
+    for (std::size_t h = slot(id);; h = (h + 1) & mask_) {
+      if (keys_[h] == 0) {
+        keys_[h] = id;
+        at_[h] = static_cast<std::uint32_t>(index);
+        return true;
+      }
+      if (keys_[h] == id) return false;
+    }
+  }
+  std::optional<std::uint32_t> find(std::uint32_t id) const {
+    if (id == 0) return std::nullopt;
+    for (std::size_t h = slot(id);; h = (h + 1) & mask_) {
+      if (keys_[h] == 0) return std::nullopt;
+      if (keys_[h] == id) return at_[h];
+    }
+  }
+
+ private:
+  std::size_t slot(std::uint32_t id) const { return (std::size_t(id) * 0x9E3779B97F4A7C15ull >> 20) & mask_; }
+  std::vector<std::uint32_t> keys_;
+  std::vector<std::uint32_t> at_;
+  std::size_t mask_ = 0;
+};
+
 // One item alone: opening direction, drawing area, length, measures, wall and host rules.
 grundlage::Result<void> check_item(const Item& item);
 

@@ -158,10 +158,13 @@ TEST(IdentityKeys, ElementKeysOfAModel) {
                          {"storey/1", "BUILDINGSTOREY"}}));
 }
 
-// A house of six storeys without finishes and stairs, with one wall 17 and one door 18.
+// A house of six storeys without finishes and stairs, with one wall 17 and one door 18 (a line 18 before
+// the door gives way to it, as a later item of the same number does).
+ModelOutline six_storeys_outline() {
+  return ModelOutline{true, std::vector<bool>(6, false), {}, {{18, Kind::line}, {17, Kind::wall}, {18, Kind::door}}};
+}
 ElementKeys six_storeys() {
-  return list_model_element_keys(
-      ModelOutline{true, std::vector<bool>(6, false), {}, {{17, Kind::wall}, {18, Kind::door}}});
+  return list_model_element_keys(six_storeys_outline());
 }
 
 // All entries of six_storeys() as unmapped, with the given changes applied (an empty token drops the entry).
@@ -198,8 +201,10 @@ void PrintTo(const MapRow& r, std::ostream* os) {
 }
 
 class IdentityMap : public ::testing::TestWithParam<MapRow> {};
+// Checked against the slots as text and against the model outline: the same map or the same message.
 TEST_P(IdentityMap, BuiltOrRefused) {
   EXPECT_EQ(map_text(build_identity_map(GetParam().entries, six_storeys())), GetParam().expected);
+  EXPECT_EQ(map_text(build_identity_map(GetParam().entries, six_storeys_outline())), GetParam().expected);
 }
 
 const std::string gen_a = "k" + std::string(39, '0') + "a";
@@ -248,6 +253,23 @@ const MapRow map_rows[] = {
      }(),
      "Objektverweis item/17 ist doppelt, unbekannt oder vom falschen Typ."},
     {"item_missing", entries_with({{"item/18", "", ""}}), "Für item/18 fehlt die Objektkennung."},
+    {"item_number_not_canonical",
+     [] {
+       auto e = entries_with({});
+       e.insert(e.begin(), {"item/017", "WALL", "item/017"});
+       return e;
+     }(),
+     "Objektverweis item/017 ist doppelt, unbekannt oder vom falschen Typ."},
+    {"item_number_beyond_32_bits",
+     [] {
+       auto e = entries_with({});
+       e.insert(e.begin(), {"item/4294967313", "WALL", "item/4294967313"});
+       return e;
+     }(),
+     "Objektverweis item/4294967313 ist doppelt, unbekannt oder vom falschen Typ."},
+    {"item_kind_of_the_earlier_number",
+     entries_with({{"item/18", "LINE", "item/18"}}),
+     "Objektverweis item/18 ist doppelt, unbekannt oder vom falschen Typ."},
     {"smallest_missing_named",
      entries_with({{"storey/4", "", ""}, {"roof", "", ""}}),
      "Für roof fehlt die Objektkennung."},

@@ -230,6 +230,22 @@ Result<StoreImage> encode_store_image(const ModelImage& image) {
   return out;
 }
 
+namespace {
+// Item ids to positions, id 0 included: a damaged file may hold it, and the model checks name it later.
+struct Positions {
+  explicit Positions(std::size_t n) : index(n) {}
+  kern::IdIndex index;
+  std::optional<std::uint32_t> zero;
+  bool insert(std::uint32_t id, std::size_t at) {
+    if (id != 0) return index.insert(id, at);
+    if (zero) return false;
+    zero = static_cast<std::uint32_t>(at);
+    return true;
+  }
+  std::optional<std::uint32_t> find(std::uint32_t id) const { return id != 0 ? index.find(id) : zero; }
+};
+}  // namespace
+
 Result<Decoded> decode_project_store(const StoreImage& store, const grundlage::CancelFlag& cancel) {
   auto header = grundlage::json::read<speicher::Header>(store.body);
   if (!header) return fail(text_invalid + header.error().text);
@@ -253,10 +269,14 @@ Result<Decoded> decode_project_store(const StoreImage& store, const grundlage::C
   struct Held {
     Item item;
     std::uint32_t storey;
+    bool listed = false;
   };
-  std::unordered_map<std::uint32_t, Held> by_id;
-  by_id.reserve(store.rows.size());
-  std::unordered_map<std::uint32_t, std::pair<Frame, const std::string*>> frames;
+  // The items in row order, found by id through flat tables (no allocation per row).
+  std::vector<Held> held;
+  held.reserve(store.rows.size());
+  Positions by_id(store.rows.size());
+  std::vector<std::pair<Frame, const std::string*>> frames;
+  Positions frame_of(store.rows.size());
   std::vector<std::pair<std::uint32_t, Opening>> openings;
   std::vector<identitaet::Entry> entries = std::move(header->other);
   entries.reserve(entries.size() + store.rows.size());
@@ -294,7 +314,8 @@ Result<Decoded> decode_project_store(const StoreImage& store, const grundlage::C
                   std::fabs(f->normal.x - c->normal.x) <= 1e-12 &&
                   std::fabs(f->normal.y - c->normal.y) <= 1e-12 && std::fabs(f->length - c->length) <= 1e-8;
       if (!same) return fail("Die gespeicherte Wandachse ist widersprüchlich.");
-      frames[item.id] = {*f, &token};
+      if (!frame_of.insert(item.id, frames.size())) return fail("Doppelte Kennung in den Objektzeilen.");
+      frames.push_back({*f, &token});
     } else if (auto* o = std::get_if<Opening>(&object->parameters)) {
       if (!is_opening(item.kind) || !row.host || o->host.token != *row.host ||
           o->host.project != model.meta.uid)
@@ -306,16 +327,16 @@ Result<Decoded> decode_project_store(const StoreImage& store, const grundlage::C
     // An unmapped item's token is its number; its entry then names the slot itself.
     std::string slot = "item/" + std::to_string(item.id);
     entries.push_back({slot, row.kind, token == std::to_string(item.id) ? slot : token});
-    if (!by_id.emplace(item.id, Held{item, row.storey}).second)
-      return fail("Doppelte Kennung in den Objektzeilen.");
+    if (!by_id.insert(item.id, held.size())) return fail("Doppelte Kennung in den Objektzeilen.");
+    held.push_back(Held{std::move(object->item), row.storey});
   }
   for (const auto& [id, o] : openings) {
-    const Item& item = by_id.at(id).item;
-    auto w = frames.find(item.host);
-    if (w == frames.end()) return fail("Die Bezugswand einer Öffnung fehlt.");
-    const Frame& f = w->second.first;
+    const Item& item = held[*by_id.find(id)].item;
+    auto w = frame_of.find(item.host);
+    if (!w) return fail("Die Bezugswand einer Öffnung fehlt.");
+    const Frame& f = frames[*w].first;
     double sa = along(f, item.a), sb = along(f, item.b);
-    bool fits = *w->second.second == o.host.token && std::fabs(o.center - (sa + sb) / 2) <= tol_m &&
+    bool fits = *frames[*w].second == o.host.token && std::fabs(o.center - (sa + sb) / 2) <= tol_m &&
                 std::fabs(std::fabs(sa - sb) - o.width) <= tol_m && (sa > sb) == o.reversed &&
                 o.back_swing == item.back_swing && o.sill == item.sill && o.height == item.height;
     if (!fits)
@@ -328,11 +349,12 @@ Result<Decoded> decode_project_store(const StoreImage& store, const grundlage::C
     Items list;
     list.reserve(header->levels[s].size());
     for (std::uint32_t id : header->levels[s]) {
-      auto it = by_id.find(id);
-      if (it == by_id.end()) return fail("Die Zeichenreihenfolge verweist auf ein fehlendes Objekt.");
-      if (it->second.storey != s) return fail("Ein Objekt steht im falschen Geschoss.");
-      list.push_back(it->second.item);
-      by_id.erase(it);
+      auto at = by_id.find(id);
+      if (!at || held[*at].listed) return fail("Die Zeichenreihenfolge verweist auf ein fehlendes Objekt.");
+      Held& h = held[*at];
+      if (h.storey != s) return fail("Ein Objekt steht im falschen Geschoss.");
+      list.push_back(std::move(h.item));
+      h.listed = true;
     }
     if (s == active)
       working = std::move(list);

@@ -75,7 +75,7 @@ Result<void> apply_identities(const gebaeude::Items& items, gebaeude::Model& mod
                               const std::vector<identitaet::Entry>& entries) {
   if (model.meta.uid.empty()) return fail("Die Projektkennung fehlt.");
   if (auto r = check_loaded_model(items, model); !r) return r;
-  auto map = identitaet::build_identity_map(entries, gebaeude::model_element_keys(model, items));
+  auto map = identitaet::build_identity_map(entries, gebaeude::model_outline(model, items));
   if (!map) return std::unexpected(map.error());
   model.identities = std::move(*map);
   return check_derived_parts(items, model);
