@@ -1,6 +1,8 @@
 #include "Grundlage/text/plain_text.hpp"
 
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include "Grundlage/text/typed_name.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -52,6 +54,14 @@ std::string trimmed_lower(std::string_view s) {
   std::string out;
   for (std::size_t i = a; i < b; ++i)
     append_utf8(out, static_cast<char32_t>(u_tolower(static_cast<UChar32>(cps[i]))));
+  return out;
+}
+
+std::string full_lower(std::string_view s) {
+  std::string out;
+  icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())))
+      .toLower(icu::Locale::getRoot())
+      .toUTF8String(out);
   return out;
 }
 

@@ -20,6 +20,10 @@ bool is_block_text(std::string_view text, std::size_t max_code_points);
 // way clash when they differ only in case or surrounding blanks. Malformed bytes become U+FFFD.
 std::string trimmed_lower(std::string_view text);
 
+// Every code point in its full lower-case form (one code point may become several, as U+0130 does);
+// malformed bytes become U+FFFD.
+std::string full_lower(std::string_view text);
+
 // A letter or a numeral of any script.
 bool is_alphanumeric(char32_t cp);
 

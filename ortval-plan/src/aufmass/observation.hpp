@@ -136,8 +136,4 @@ inline constexpr std::size_t max_observations = 50'000;
 // Metres to whole micrometres, halves away from zero, clamped to the signed 64-bit range; 0 for NaN.
 std::int64_t micrometres(double metres);
 
-// The list rules of the field book: at most 50,000 observations, each evidence reference once. The rules on
-// each observation's values belong to the field book's own check.
-grundlage::Result<void> check_field_book_list(const Survey& survey);
-
 }  // namespace ortval::aufmass

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/aufmass/observation_role.hpp"
 
 namespace ortval::aufnahme {
 
@@ -49,16 +50,6 @@ constexpr auto json_enumeration(const CaptureSource*) {
                                                 {CaptureSource::picker, "picker"},
                                                 {CaptureSource::camera, "camera"},
                                                 {CaptureSource::recovered, "recovered"}});
-}
-
-// What a measured distance serves for.
-enum class MeasureRole : std::uint8_t { scale, control, detail, fabrication };
-constexpr auto json_enumeration(const MeasureRole*) {
-  return grundlage::json::names<MeasureRole>("MeasureRole",
-                                             {{MeasureRole::scale, "scale"},
-                                              {MeasureRole::control, "control"},
-                                              {MeasureRole::detail, "detail"},
-                                              {MeasureRole::fabrication, "fabrication"}});
 }
 
 // A place of the capture project. A place of kind link joins its parent and the place named by `to`.
@@ -122,7 +113,7 @@ constexpr auto json_record(const Capture*) {
 struct Measure {
   std::string id;
   std::string area;  // id of the place
-  MeasureRole role{};
+  aufmass::ObservationRole role{};  // the field book's roles
   std::string a, b;  // labels of the end points
   double mm{};
   double sigma{};  // standard uncertainty of mm, millimetres

@@ -1,5 +1,5 @@
 // Field-book records: the optional tail of an observation, enumeration forms, segment variants, integer
-// widths, the micrometre rounding and the field-book rules.
+// widths, and the micrometre rounding.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -174,23 +174,6 @@ TEST(Micrometres, RoundsHalfAwayAndClamps) {
   EXPECT_EQ(micrometres(std::nan("")), 0);
   EXPECT_EQ(micrometres(1e300), std::numeric_limits<std::int64_t>::max());
   EXPECT_EQ(micrometres(-1e300), std::numeric_limits<std::int64_t>::min());
-}
-
-TEST(FieldBook, LimitAndUniqueEvidence) {
-  Survey s;
-  for (std::size_t i = 0; i < max_observations; ++i) s.observations.push_back(observation(std::to_string(i)));
-  EXPECT_TRUE(check_field_book_list(s));
-  s.observations.push_back(observation("last"));
-  auto r = check_field_book_list(s);
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().text, "Das Feldbuch hat mehr als 50.000 Beobachtungen.");
-  // The reader takes any length.
-  EXPECT_TRUE(json::read<Survey>(json::write(s).value()));
-  Survey twice{{observation("B-1"), observation("B-2"), observation("B-1")}};
-  r = check_field_book_list(twice);
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().text,
-            "Dieser Beleg ist bereits im Feldbuch. Jede Beobachtung braucht einen eigenen Nachweis.");
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ const Row rows[] = {
     {"measure_role_german",
      outcome<Measure>,
      R"({"role": "Fertigung"})",
-     "unknown variant `Fertigung`, expected one of `scale`, `control`, `detail`, `fabrication` at line 1 "
+     "unknown variant `Fertigung`, expected one of `scale`, `building`, `detail`, `fabrication` at line 1 "
      "column 20"},
     {"measure_array_nine",
      outcome<Measure>,
@@ -238,7 +238,7 @@ Study filled() {
                {}}},
              {{std::string(32, 'f'),
                place_b,
-               MeasureRole::control,
+               ortval::aufmass::ObservationRole::building,
                "A1",
                "B1",
                2415.5,

@@ -4,7 +4,7 @@
 
 #include "ortval-plan/src/aufmass/belege/entry.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
-#include "ortval-plan/src/aufmass/observation.hpp"
+#include "ortval-plan/src/aufmass/field_book.hpp"
 #include "ortval-plan/src/baustelle/paket.hpp"
 #include "ortval-plan/src/bindungen/auswertung/evaluation.hpp"
 #include "ortval-plan/src/buero/buero.hpp"
@@ -67,7 +67,7 @@ constexpr std::array<CheckStep, 32> steps{{
     {14, "cuts", nullptr},
     {15, "phases", nullptr},
     {16, "structure", of<gliederung::validate_project_structure, &Model::structure>},
-    {17, "survey", of<aufmass::check_field_book_list, &Model::survey>},
+    {17, "survey", of<aufmass::check_field_book, &Model::survey>},
     {18, "sources", of<aufmass::belege::check_evidence_report, &Model::sources>},
     {19, "results", nullptr},
     {20, "inspections", of<aufmass::kontrollstand::check_measurement_control_log, &Model::inspections>},

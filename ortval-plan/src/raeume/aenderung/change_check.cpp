@@ -5,7 +5,7 @@
 #include "ortval-plan/src/analyse/folgen/state.hpp"
 #include "ortval-plan/src/aufmass/belege/entry.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
-#include "ortval-plan/src/aufmass/observation.hpp"
+#include "ortval-plan/src/aufmass/field_book.hpp"
 #include "ortval-plan/src/gliederung/rules.hpp"
 #include "ortval-plan/src/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/raeume/aenderung/sketch_check.hpp"
@@ -26,7 +26,7 @@ grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old
     return std::unexpected(r.error());
   }
   if (auto r = gliederung::validate_project_structure(model.structure); !r) return std::unexpected(r.error());
-  if (auto r = aufmass::check_field_book_list(model.survey); !r) return std::unexpected(r.error());
+  if (auto r = aufmass::check_field_book(model.survey); !r) return std::unexpected(r.error());
   // Unchanged sections passed when they were installed.
   if (!json::equal(old_model.inspections, model.inspections))
     if (auto r = aufmass::kontrollstand::check_measurement_control_log(model.inspections); !r)
