@@ -145,6 +145,8 @@ std::string fold_name(std::string_view text) { return aufmass::normalize_key(tex
 
 bool is_capture_id(std::string_view text) { return is_lower_hex(text, 32); }
 
+bool is_depot_digest(std::string_view text) { return is_lower_hex(text, 64); }
+
 grundlage::Result<void> check_capture_manifest(const Manifest& manifest) {
   if (auto r = check_header(manifest); !r) return r;
   if (auto r = check_ids(manifest); !r) return r;

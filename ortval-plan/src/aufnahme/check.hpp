@@ -14,6 +14,8 @@ std::string fold_name(std::string_view text);
 
 // Exactly 32 lowercase hexadecimal digits: the form of manifest, place, capture and control ids.
 bool is_capture_id(std::string_view text);
+// Exactly 64 lowercase hexadecimal digits: the SHA-256 that names an original in the depot.
+bool is_depot_digest(std::string_view text);
 
 grundlage::Result<void> check_capture_manifest(const Manifest& manifest);
 

@@ -14,6 +14,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "ortval-plan/src/aufnahme/check.hpp"
 #include "ortval-plan/src/aufnahme/depot/reader.hpp"
 #include "ortval-plan/src/aufnahme/lokal/projects.hpp"
 #include "ortval-plan/src/dateien/lokal.hpp"
@@ -33,13 +34,6 @@ std::unexpected<grundlage::Message> io_fail(const std::string& system_text) {
 }
 
 std::string quoted(const Capture& c) { return "„" + c.name + "“"; }
-
-bool is_digest(std::string_view text) {
-  if (text.size() != 64) return false;
-  for (char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
 
 // Piece buffers hold plain originals: zeroed before they are released.
 struct WipedBuffer {
@@ -162,7 +156,7 @@ Result<void> ensure_depot_folder(const std::string& folder, bool create) {
 }
 
 Result<std::string> original_path_for_digest(const std::string& plan_path, const std::string& digest) {
-  if (!is_digest(digest)) return fail("Ungültige Kennung im Mediendepot.");
+  if (!is_depot_digest(digest)) return fail("Ungültige Kennung im Mediendepot.");
   std::string folder = depot_folder_for_plan(plan_path);
   if (auto r = ensure_depot_folder(folder, false); !r) return std::unexpected(r.error());
   return folder + "/" + digest + ".bin";

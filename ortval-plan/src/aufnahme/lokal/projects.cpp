@@ -11,13 +11,6 @@ namespace {
 
 using grundlage::fail;
 
-bool is_digest(std::string_view text) {
-  if (text.size() != 64) return false;
-  for (char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
-
 }  // namespace
 
 grundlage::Result<void> check_local_capture(const Study& study) {
@@ -25,7 +18,7 @@ grundlage::Result<void> check_local_capture(const Study& study) {
   bool ok = study.hashes.size() == study.data.captures.size();
   for (const Capture& c : study.data.captures) {
     auto it = study.hashes.find(c.id);
-    ok = ok && it != study.hashes.end() && is_digest(it->second);
+    ok = ok && it != study.hashes.end() && is_depot_digest(it->second);
   }
   if (!ok) return fail("Mindestens eine Aufnahme hat keinen gültigen Depotverweis.");
   return {};

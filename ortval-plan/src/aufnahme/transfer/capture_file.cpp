@@ -52,11 +52,6 @@ bool acceptable_password(std::string_view pw) {
   return count >= 12 && visible;
 }
 
-struct WipeOnExit {
-  std::string& bytes;
-  ~WipeOnExit() { wipe_bytes(bytes); }
-};
-
 }  // namespace
 
 void wipe_bytes(std::string& bytes) {

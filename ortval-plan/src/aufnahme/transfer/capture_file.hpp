@@ -86,5 +86,10 @@ grundlage::Result<OpenedCapture> open_encrypted_capture(const std::string& path,
 
 // Zeroes a buffer that held key material or plain data.
 void wipe_bytes(std::string& bytes);
+// Wipes the buffer when the scope ends, on every path.
+struct WipeOnExit {
+  std::string& bytes;
+  ~WipeOnExit() { wipe_bytes(bytes); }
+};
 
 }  // namespace ortval::aufnahme

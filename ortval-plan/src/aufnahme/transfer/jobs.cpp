@@ -60,10 +60,7 @@ grundlage::Result<plattform::bild::Image> build_original_preview(const std::stri
   if (cancel) cancel->start(capture.bytes);
   std::string bytes;
   bytes.reserve(capture.bytes);
-  struct Wipe {
-    std::string& b;
-    ~Wipe() { wipe_bytes(b); }
-  } wipe{bytes};
+  WipeOnExit wipe{bytes};
   if (auto r = read_depot_original(plan_path, capture, digest, cancel, bytes); !r) return std::unexpected(r.error());
   if (auto r = grundlage::check_cancelled(cancel); !r) return std::unexpected(r.error());
   if (!decode) return fail("Vorschau derzeit für JPEG, HEIC und PNG.");

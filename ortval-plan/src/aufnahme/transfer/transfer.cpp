@@ -16,11 +16,6 @@ using grundlage::Result;
 
 constexpr const char* changed_text = "Die Aufnahme hat sich seit der Vorschau geändert. Erneut öffnen.";
 
-struct WipeOnExit {
-  std::string& bytes;
-  ~WipeOnExit() { wipe_bytes(bytes); }
-};
-
 Result<void> io(const std::expected<void, std::string>& r) {
   if (!r) return fail(dateien::describe_io_error(r.error()));
   return {};
