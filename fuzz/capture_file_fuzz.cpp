@@ -42,8 +42,11 @@ std::string sealed_file(std::string_view plain) {
   int len = 0;
   require(ctx && EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key, nonce) == 1 &&
           EVP_EncryptUpdate(ctx, nullptr, &len, aad, sizeof aad) == 1 &&
-          EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(cipher.data()), &len,
-                            reinterpret_cast<const unsigned char*>(plain.data()), int(plain.size())) == 1 &&
+          EVP_EncryptUpdate(ctx,
+                            reinterpret_cast<unsigned char*>(cipher.data()),
+                            &len,
+                            reinterpret_cast<const unsigned char*>(plain.data()),
+                            int(plain.size())) == 1 &&
           EVP_EncryptFinal_ex(ctx, nullptr, &len) == 1 &&
           EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, tag) == 1);
   EVP_CIPHER_CTX_free(ctx);

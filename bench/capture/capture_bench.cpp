@@ -37,7 +37,11 @@ struct Fixture {
     {
       std::ofstream out(dir / "Flur.mp4", std::ios::binary);
       std::string chunk(1048576, '\x5a');
-      chunk.replace(0, 8, std::string("\0\0\0\x18" "ftyp", 8));
+      chunk.replace(0,
+                    8,
+                    std::string("\0\0\0\x18"
+                                "ftyp",
+                                8));
       for (std::uint64_t i = 0; i < mib; ++i) {
         out.write(chunk.data(), std::streamsize(chunk.size()));
         chunk[8] = char(i);  // no two pieces alike
@@ -57,8 +61,9 @@ Fixture& fixture() {
 }
 
 void BM_OpenCapture(benchmark::State& state) {
+  const std::string& file = fixture().file;  // written before the clock starts
   for (auto _ : state) {
-    auto opened = open_encrypted_capture(fixture().file, std::string(password), nullptr);
+    auto opened = open_encrypted_capture(file, std::string(password), nullptr);
     if (!opened) state.SkipWithError(opened.error().text.c_str());
     benchmark::DoNotOptimize(opened);
   }

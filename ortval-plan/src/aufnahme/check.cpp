@@ -15,9 +15,9 @@ namespace {
 
 using grundlage::fail;
 
-constexpr std::uint64_t max_revision = 9007199254740991ULL;     // 2^53 - 1
-constexpr std::uint64_t max_time_ms = 8640000000000000ULL;      // the largest JavaScript date
-constexpr std::uint64_t max_total_bytes = 137438953472ULL;      // 128 GiB
+constexpr std::uint64_t max_revision = 9007199254740991ULL;  // 2^53 - 1
+constexpr std::uint64_t max_time_ms = 8640000000000000ULL;   // the largest JavaScript date
+constexpr std::uint64_t max_total_bytes = 137438953472ULL;   // 128 GiB
 
 constexpr const char* header_message = "Ungültige Angaben im Aufnahmeprojekt.";
 constexpr const char* id_message = "Kennungen im Aufnahmeprojekt müssen eindeutig sein.";
@@ -26,7 +26,9 @@ constexpr const char* capture_message = "Datei, Dateityp oder Prüfsumme der Auf
 constexpr const char* motion_message = "Die Zeitfolge der Sensordaten ist ungültig.";
 constexpr const char* control_message = "Messstrecken, Unsicherheit und Zuordnung der Belege prüfen.";
 
-bool plain(std::string_view text, std::size_t max_chars) { return aufmass::is_clean_text(text, max_chars); }
+bool plain(std::string_view text, std::size_t max_chars) {
+  return aufmass::is_clean_text(text, max_chars);
+}
 
 bool is_lower_hex(std::string_view text, std::size_t length) {
   if (text.size() != length) return false;
@@ -35,13 +37,17 @@ bool is_lower_hex(std::string_view text, std::size_t length) {
   return true;
 }
 
-bool in_range(double v, double lo, double hi) { return v >= lo && v <= hi; }  // NaN is outside
+bool in_range(double v, double lo, double hi) {
+  return v >= lo && v <= hi;
+}  // NaN is outside
 
-bool valid_time(std::uint64_t ms) { return ms >= 1 && ms <= max_time_ms; }
+bool valid_time(std::uint64_t ms) {
+  return ms >= 1 && ms <= max_time_ms;
+}
 
 bool known_ext(std::string_view ext) {
-  static constexpr std::string_view types[] = {"jpg", "png", "mp4", "mov", "e57", "las", "laz",
-                                               "ply", "xyz", "jpeg", "heic", "heif", "webm"};
+  static constexpr std::string_view types[] = {
+      "jpg", "png", "mp4", "mov", "e57", "las", "laz", "ply", "xyz", "jpeg", "heic", "heif", "webm"};
   for (auto t : types)
     if (ext == t) return true;
   return false;
@@ -50,8 +56,9 @@ bool known_ext(std::string_view ext) {
 grundlage::Result<void> check_header(const Manifest& m) {
   std::uint64_t total = 0;
   for (const Capture& c : m.captures)
-    total = c.bytes > std::numeric_limits<std::uint64_t>::max() - total ? std::numeric_limits<std::uint64_t>::max()
-                                                                       : total + c.bytes;
+    total = c.bytes > std::numeric_limits<std::uint64_t>::max() - total
+                ? std::numeric_limits<std::uint64_t>::max()
+                : total + c.bytes;
   bool ok = m.version == 1 && m.revision >= 1 && m.revision <= max_revision && valid_time(m.changed) &&
             plain(m.name, 100) && !m.areas.empty() && m.areas.size() <= 2048 && m.captures.size() <= 10000 &&
             m.controls.size() <= 10000 && total <= max_total_bytes;
@@ -80,7 +87,8 @@ grundlage::Result<void> check_places(const Manifest& m) {
     const Place* at = &p;
     for (int visited = 0; at->parent; ++visited) {
       auto up = by_id.find(*at->parent);
-      if (visited == 12 || up == by_id.end() || up->second->kind == PlaceKind::link) return fail(place_message);
+      if (visited == 12 || up == by_id.end() || up->second->kind == PlaceKind::link)
+        return fail(place_message);
       at = up->second;
     }
     if (p.kind == PlaceKind::link) {
@@ -94,7 +102,8 @@ grundlage::Result<void> check_places(const Manifest& m) {
   return {};
 }
 
-grundlage::Result<void> check_captures(const Manifest& m, std::map<std::string_view, std::string_view>& place_of) {
+grundlage::Result<void> check_captures(const Manifest& m,
+                                       std::map<std::string_view, std::string_view>& place_of) {
   std::set<std::string_view> places;
   for (const Place& p : m.areas) places.insert(p.id);
   std::set<std::string_view> checksums;
@@ -118,7 +127,8 @@ grundlage::Result<void> check_captures(const Manifest& m, std::map<std::string_v
   return {};
 }
 
-grundlage::Result<void> check_controls(const Manifest& m, const std::map<std::string_view, std::string_view>& place_of) {
+grundlage::Result<void> check_controls(const Manifest& m,
+                                       const std::map<std::string_view, std::string_view>& place_of) {
   std::set<std::string_view> places;
   for (const Place& p : m.areas) places.insert(p.id);
   std::set<std::tuple<std::string, std::string, std::string>> distances;
@@ -141,11 +151,17 @@ grundlage::Result<void> check_controls(const Manifest& m, const std::map<std::st
 
 }  // namespace
 
-std::string fold_name(std::string_view text) { return aufmass::normalize_key(text); }
+std::string fold_name(std::string_view text) {
+  return aufmass::normalize_key(text);
+}
 
-bool is_capture_id(std::string_view text) { return is_lower_hex(text, 32); }
+bool is_capture_id(std::string_view text) {
+  return is_lower_hex(text, 32);
+}
 
-bool is_depot_digest(std::string_view text) { return is_lower_hex(text, 64); }
+bool is_depot_digest(std::string_view text) {
+  return is_lower_hex(text, 64);
+}
 
 grundlage::Result<void> check_capture_manifest(const Manifest& manifest) {
   if (auto r = check_header(manifest); !r) return r;

@@ -11,12 +11,14 @@ using grundlage::fail;
 
 using MillimetreTriple = std::array<long long, 3>;
 
-MillimetreTriple to_mm(const Triple& t) { return {std::llround(t[0] * 1000), std::llround(t[1] * 1000), std::llround(t[2] * 1000)}; }
+MillimetreTriple to_mm(const Triple& t) {
+  return {std::llround(t[0] * 1000), std::llround(t[1] * 1000), std::llround(t[2] * 1000)};
+}
 
 bool in_range(const Pair& p) {
   auto within = [](double v, double limit) { return std::fabs(v) <= limit; };
-  return within(p.local[0], 1e7) && within(p.local[1], 1e7) && within(p.local[2], 1e5) && within(p.grid[0], 1e8) &&
-         within(p.grid[1], 1e8) && within(p.grid[2], 1e5);
+  return within(p.local[0], 1e7) && within(p.local[1], 1e7) && within(p.local[2], 1e5) &&
+         within(p.grid[0], 1e8) && within(p.grid[1], 1e8) && within(p.grid[2], 1e5);
 }
 
 // The first value plus the mean difference to it, which keeps large grid values exact.
@@ -41,7 +43,9 @@ grundlage::Result<void> check_survey_pairs(const std::vector<Pair>& pairs) {
   std::set<MillimetreTriple> locals, grids;
   for (const Pair& p : pairs)
     if (!locals.insert(to_mm(p.local)).second || !grids.insert(to_mm(p.grid)).second)
-      return fail("„" + p.name + "“ verwendet eine bereits belegte Koordinate. Für die Kontrolle einen eigenen Punkt wählen.");
+      return fail(
+          "„" + p.name +
+          "“ verwendet eine bereits belegte Koordinate. Für die Kontrolle einen eigenen Punkt wählen.");
   return {};
 }
 
@@ -51,7 +55,8 @@ grundlage::Result<Placement> fit_survey_placement(const std::vector<Pair>& pairs
   for (const Pair& p : pairs)
     if (p.role == PairRole::tie) ties.push_back(&p);
   if (ties.size() < 2)
-    return fail("Mindestens zwei getrennte Passpunkte eintragen. Kontrollpunkte bleiben außerhalb der Anpassung.");
+    return fail(
+        "Mindestens zwei getrennte Passpunkte eintragen. Kontrollpunkte bleiben außerhalb der Anpassung.");
   Triple m = centroid(ties, &Pair::local), g = centroid(ties, &Pair::grid);
   double a = 0, b = 0, q = 0, r = 0;
   for (const Pair* p : ties) {
@@ -63,7 +68,8 @@ grundlage::Result<Placement> fit_survey_placement(const std::vector<Pair>& pairs
     double d = std::sqrt(dx * dx + dy * dy);
     if (d > r) r = d;
   }
-  if (r < 0.25 || q <= 1e-10) return fail("Die Passpunkte liegen zu eng beieinander. Eine längere Basis verwenden.");
+  if (r < 0.25 || q <= 1e-10)
+    return fail("Die Passpunkte liegen zu eng beieinander. Eine längere Basis verwenden.");
   Placement placement{m, g, std::atan2(b, a) * 57.29577951308232, std::sqrt(a * a + b * b) / q};
   if (auto c = check_survey_placement(placement); !c) return std::unexpected(c.error());
   return placement;
@@ -77,10 +83,13 @@ grundlage::Result<void> apply_fitted_placement(System& system) {
   return {};
 }
 
-double horizontal_residual_mm(const Triple& d) { return std::sqrt(d[0] * d[0] + d[1] * d[1]); }
+double horizontal_residual_mm(const Triple& d) {
+  return std::sqrt(d[0] * d[0] + d[1] * d[1]);
+}
 
 grundlage::Result<void> normalize_survey_system(const System& s) {
-  if (!check_survey_text(s.crs, 96) || !check_survey_text(s.height, 96) || !check_survey_text(s.evidence, 180))
+  if (!check_survey_text(s.crs, 96) || !check_survey_text(s.height, 96) ||
+      !check_survey_text(s.evidence, 180))
     return fail("Koordinatensystem, Höhenbezug und Quelle der Vermessung angeben.");
   if (auto r = check_survey_crs(s.crs); !r) return r;
   if (s.convergence && !(std::fabs(*s.convergence) <= 180))
@@ -93,9 +102,11 @@ grundlage::Result<void> normalize_survey_system(const System& s) {
   const Placement& p = s.placement;
   bool same = std::fabs(p.scale - fitted->scale) <= 1e-10 && std::fabs(p.angle - fitted->angle) <= 1e-8;
   for (int i = 0; i < 3; ++i)
-    same = same && std::fabs(p.local[i] - fitted->local[i]) <= 1e-7 && std::fabs(p.grid[i] - fitted->grid[i]) <= 1e-7;
+    same = same && std::fabs(p.local[i] - fitted->local[i]) <= 1e-7 &&
+           std::fabs(p.grid[i] - fitted->grid[i]) <= 1e-7;
   if (!same)
-    return fail("Passpunkte oder Transformation geändert. Bezug neu berechnen oder auf manuelle Eingabe wechseln.");
+    return fail(
+        "Passpunkte oder Transformation geändert. Bezug neu berechnen oder auf manuelle Eingabe wechseln.");
   return {};
 }
 

@@ -20,14 +20,18 @@ Triple grid_from_local(const Placement& pl, const Triple& p) {
   double a = pl.angle * 0.017453292519943295;
   double c = std::cos(a), s = std::sin(a), k = pl.scale;
   double dx = p[0] - pl.local[0], dy = p[1] - pl.local[1];
-  return {pl.grid[0] + k * (c * dx + s * dy), pl.grid[1] + k * (s * dx - c * dy), pl.grid[2] + (p[2] - pl.local[2])};
+  return {pl.grid[0] + k * (c * dx + s * dy),
+          pl.grid[1] + k * (s * dx - c * dy),
+          pl.grid[2] + (p[2] - pl.local[2])};
 }
 
 Triple local_from_grid(const Placement& pl, const Triple& g) {
   double a = pl.angle * 0.017453292519943295;
   double c = std::cos(a), s = std::sin(a), k = pl.scale;
   double de = g[0] - pl.grid[0], dn = g[1] - pl.grid[1];
-  return {pl.local[0] + (c * de + s * dn) / k, pl.local[1] + (s * de - c * dn) / k, pl.local[2] + (g[2] - pl.grid[2])};
+  return {pl.local[0] + (c * de + s * dn) / k,
+          pl.local[1] + (s * de - c * dn) / k,
+          pl.local[2] + (g[2] - pl.grid[2])};
 }
 
 bool check_survey_text(std::string_view text, std::size_t max_chars) {
@@ -46,12 +50,13 @@ bool check_survey_text(std::string_view text, std::size_t max_chars) {
 
 grundlage::Result<void> check_survey_placement(const Placement& p) {
   auto within = [](double v, double limit) { return std::fabs(v) <= limit; };  // NaN is outside
-  if (!(within(p.local[0], 1e7) && within(p.local[1], 1e7) && within(p.local[2], 1e5) && within(p.grid[0], 1e8) &&
-        within(p.grid[1], 1e8) && within(p.grid[2], 1e5)))
+  if (!(within(p.local[0], 1e7) && within(p.local[1], 1e7) && within(p.local[2], 1e5) &&
+        within(p.grid[0], 1e8) && within(p.grid[1], 1e8) && within(p.grid[2], 1e5)))
     return grundlage::fail("Lokalen Ursprung und Landeskoordinaten in Metern prüfen.");
   if (!(p.scale >= 0.9 && p.scale <= 1.1 && within(p.angle, 360)))
     return grundlage::fail(
-        "Winkel in Grad und horizontalen Faktor zwischen 0,9 und 1,1 prüfen. Ausschließlich Meter verwenden.");
+        "Winkel in Grad und horizontalen Faktor zwischen 0,9 und 1,1 prüfen. Ausschließlich Meter "
+        "verwenden.");
   return {};
 }
 
@@ -62,7 +67,8 @@ grundlage::Result<void> check_survey_crs(std::string_view crs) {
   if (upper.size() < 4 || !upper.starts_with("EPSG")) return {};
   bool ok = upper.size() >= 9 && upper.size() <= 13 && upper[4] == ':';
   for (std::size_t i = 5; ok && i < upper.size(); ++i) ok = upper[i] >= '0' && upper[i] <= '9';
-  for (const char* geographic : {"EPSG:4326", "EPSG:4258", "EPSG:4978", "EPSG:4979"}) ok = ok && upper != geographic;
+  for (const char* geographic : {"EPSG:4326", "EPSG:4258", "EPSG:4978", "EPSG:4979"})
+    ok = ok && upper != geographic;
   if (!ok)
     return grundlage::fail(
         "Projiziertes, metrisches Koordinatensystem angeben. Breiten- und Längengrade sind keine "

@@ -86,7 +86,8 @@ TEST_F(Adoption, RefusalsLeavePlanAndDepot) {
 
   editor.model.media.clear();
   editor.open_proposal.emplace();
-  EXPECT_EQ(adopt_capture_transfer(editor, transfer()).error().text, "Vor der Übernahme den laufenden Entwurf prüfen.");
+  EXPECT_EQ(adopt_capture_transfer(editor, transfer()).error().text,
+            "Vor der Übernahme den laufenden Entwurf prüfen.");
   EXPECT_EQ(depot_files(), 0u);
   EXPECT_TRUE(editor.model.media.empty());
 }

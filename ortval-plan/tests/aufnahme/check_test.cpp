@@ -34,7 +34,9 @@ void chain(Manifest& m, int depth) {
   }
 }
 
-SensorRow sample(std::optional<double> t) { return SensorRow{t, 1.0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}; }
+SensorRow sample(std::optional<double> t) {
+  return SensorRow{t, 1.0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+}
 
 struct Row {
   const char* name;
@@ -50,7 +52,13 @@ const Row rows[] = {
     {"revision_past_max", [](Manifest& m) { m.revision = 9007199254740992ULL; }, header},
     {"changed_past_max", [](Manifest& m) { m.changed = 8640000000000001ULL; }, header},
     {"name_blank_end", [](Manifest& m) { m.name = "Haus "; }, header},
-    {"no_areas", [](Manifest& m) { m.areas.clear(); m.captures.clear(); m.controls.clear(); }, header},
+    {"no_areas",
+     [](Manifest& m) {
+       m.areas.clear();
+       m.captures.clear();
+       m.controls.clear();
+     },
+     header},
     {"total_128_gib", [](Manifest& m) { m.captures[0].bytes = 137438953472ULL; }, ok},
     {"total_past_128_gib", [](Manifest& m) { m.captures[0].bytes = 137438953473ULL; }, header},
     {"total_saturates",
@@ -61,10 +69,17 @@ const Row rows[] = {
        m.captures[0].bytes = m.captures[1].bytes = UINT64_MAX / 2 + 2;
      },
      header},
-    {"capture_id_equals_place_id", [](Manifest& m) { m.captures[0].id = hex32('c'); m.controls[0].image = hex32('c'); }, ids},
+    {"capture_id_equals_place_id",
+     [](Manifest& m) {
+       m.captures[0].id = hex32('c');
+       m.controls[0].image = hex32('c');
+     },
+     ids},
     {"uppercase_id", [](Manifest& m) { m.id = std::string(32, 'A'); }, ids},
     {"short_id", [](Manifest& m) { m.id = std::string(31, 'a'); }, ids},
-    {"same_name_same_parent", [](Manifest& m) { m.areas.push_back(room(7, "  küche ", hex32('b'))); }, places},
+    {"same_name_same_parent",
+     [](Manifest& m) { m.areas.push_back(room(7, "  küche ", hex32('b'))); },
+     places},
     {"same_name_other_parent", [](Manifest& m) { m.areas.push_back(room(7, "Küche", hex32('c'))); }, ok},
     {"chain_12", [](Manifest& m) { chain(m, 11); }, ok},  // the last place has 12 ancestors
     {"chain_13", [](Manifest& m) { chain(m, 12); }, places},
@@ -76,8 +91,16 @@ const Row rows[] = {
        m.areas.push_back(Place{hex32(8), "Tür", PlaceKind::link, hex32('c'), hex32(7)});
      },
      ok},
-    {"link_to_parent", [](Manifest& m) { m.areas.push_back(Place{hex32(8), "Tür", PlaceKind::link, hex32('c'), hex32('c')}); }, places},
-    {"link_without_parent", [](Manifest& m) { m.areas.push_back(Place{hex32(8), "Tür", PlaceKind::link, std::nullopt, hex32('c')}); }, places},
+    {"link_to_parent",
+     [](Manifest& m) {
+       m.areas.push_back(Place{hex32(8), "Tür", PlaceKind::link, hex32('c'), hex32('c')});
+     },
+     places},
+    {"link_without_parent",
+     [](Manifest& m) {
+       m.areas.push_back(Place{hex32(8), "Tür", PlaceKind::link, std::nullopt, hex32('c')});
+     },
+     places},
     {"below_link",
      [](Manifest& m) {
        m.areas.push_back(room(7, "Flur", hex32('b')));
@@ -98,11 +121,24 @@ const Row rows[] = {
     {"width_past_max", [](Manifest& m) { m.captures[0].width = 250001; }, captures},
     {"sharpness_nan", [](Manifest& m) { m.captures[0].sharpness = std::nan(""); }, captures},
     {"capture_area_unknown", [](Manifest& m) { m.captures[0].area = hex32(9); }, captures},
-    {"motion_0_0_5", [](Manifest& m) { m.captures[0].motion = {sample(0), sample(0), sample(5)}; }, ok},
-    {"motion_5_3", [](Manifest& m) { m.captures[0].motion = {sample(5), sample(3)}; }, motion},
+    {"motion_0_0_5",
+     [](Manifest& m) {
+       m.captures[0].motion = {sample(0), sample(0), sample(5)};
+     },
+     ok},
+    {"motion_5_3",
+     [](Manifest& m) {
+       m.captures[0].motion = {sample(5), sample(3)};
+     },
+     motion},
     {"motion_fraction", [](Manifest& m) { m.captures[0].motion = {sample(2.5)}; }, motion},
     {"motion_negative", [](Manifest& m) { m.captures[0].motion = {sample(-1)}; }, motion},
-    {"motion_value_1e9", [](Manifest& m) { m.captures[0].motion = {sample(0)}; m.captures[0].motion[0][3] = 1e9; }, motion},
+    {"motion_value_1e9",
+     [](Manifest& m) {
+       m.captures[0].motion = {sample(0)};
+       m.captures[0].motion[0][3] = 1e9;
+     },
+     motion},
     {"motion_without_time", [](Manifest& m) { m.captures[0].motion = {sample(std::nullopt)}; }, header},
     {"control_same_point", [](Manifest& m) { m.controls[0].b = "p1"; }, controls},
     {"control_reversed_twice",
@@ -122,8 +158,18 @@ const Row rows[] = {
      },
      ok},
     {"sigma_equals_mm", [](Manifest& m) { m.controls[0].sigma = m.controls[0].mm = 5; }, ok},
-    {"sigma_above_mm", [](Manifest& m) { m.controls[0].mm = 5; m.controls[0].sigma = 5.5; }, controls},
-    {"mm_below_0_1", [](Manifest& m) { m.controls[0].mm = 0.09; m.controls[0].sigma = 0.01; }, controls},
+    {"sigma_above_mm",
+     [](Manifest& m) {
+       m.controls[0].mm = 5;
+       m.controls[0].sigma = 5.5;
+     },
+     controls},
+    {"mm_below_0_1",
+     [](Manifest& m) {
+       m.controls[0].mm = 0.09;
+       m.controls[0].sigma = 0.01;
+     },
+     controls},
     {"image_other_place", [](Manifest& m) { m.controls[0].area = hex32('b'); }, controls},
     {"image_unknown", [](Manifest& m) { m.controls[0].image = hex32(9); }, controls},
 };

@@ -24,11 +24,14 @@ std::string slurp(const fs::path& p) {
   return s.str();
 }
 
-void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void put(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
 
 std::string block_checksum(const std::string& bytes) {
   ortval::dateien::OriginalHashes sums;
-  for (std::size_t i = 0; i < bytes.size(); i += 1048576) ortval::dateien::update_original_hashes(sums, std::string_view(bytes).substr(i, 1048576));
+  for (std::size_t i = 0; i < bytes.size(); i += 1048576)
+    ortval::dateien::update_original_hashes(sums, std::string_view(bytes).substr(i, 1048576));
   return h::to_hex(sums.blocks.finish());
 }
 
@@ -60,7 +63,8 @@ class Depot : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   // Writes, stages and commits one original; the batch's result.
-  grundlage::Result<std::size_t> store(const std::string& plan_path, const std::string& bytes, const Capture& c) {
+  grundlage::Result<std::size_t> store(const std::string& plan_path, const std::string& bytes,
+                                       const Capture& c) {
     DepotBatch batch(plan_path);
     auto work = create_depot_work_file(batch);
     if (!work) return std::unexpected(work.error());
@@ -92,9 +96,10 @@ TEST_F(Depot, OriginalsEnterOnceAndAreNeverReplaced) {
 
   // An altered existing original stops the import and stays as it is.
   put(plan + ".Daten/" + digest + ".bin", "\xFF\xD8\xFF PHOTO");
-  EXPECT_EQ(store(plan, bytes, c).error().text,
-            "Der vorhandene Beleg „IMG_1.jpg“ ist verändert. Die fremde Datei bleibt erhalten. Das Original aus "
-            "einer Sicherung wiederherstellen.");
+  EXPECT_EQ(
+      store(plan, bytes, c).error().text,
+      "Der vorhandene Beleg „IMG_1.jpg“ ist verändert. Die fremde Datei bleibt erhalten. Das Original aus "
+      "einer Sicherung wiederherstellen.");
   EXPECT_EQ(slurp(plan + ".Daten/" + digest + ".bin"), "\xFF\xD8\xFF PHOTO");
   EXPECT_EQ(names_in(plan + ".Daten").size(), 1u);
 }
@@ -106,7 +111,8 @@ TEST_F(Depot, BatchRefusesForeignWorkFilesAndDropsItsOwn) {
   EXPECT_TRUE(fs::path(work->first).filename().string().starts_with(".aufnahme-"));
   EXPECT_EQ(fs::path(work->first).filename().string().size(), 10u + 64 + 5);
   put(dir / "fremd.teil", "x");
-  EXPECT_EQ(stage_depot_original(batch, (dir / "fremd.teil").string(), std::string(64, '0'), capture_of("x"), nullptr)
+  EXPECT_EQ(stage_depot_original(
+                batch, (dir / "fremd.teil").string(), std::string(64, '0'), capture_of("x"), nullptr)
                 .error()
                 .text,
             "Fremde Arbeitsdatei im Mediendepot.");
@@ -140,7 +146,8 @@ TEST_F(Depot, ReadingProvesLengthChecksumAndDigest) {
   // Intact bytes under another digest's name.
   std::string other_digest(64, '0');
   put(plan + ".Daten/" + other_digest + ".bin", bytes);
-  EXPECT_EQ(verify_depot_original(plan, c, other_digest, nullptr).error().text, "Prüfwert von „IMG_1.jpg“ stimmt nicht.");
+  EXPECT_EQ(verify_depot_original(plan, c, other_digest, nullptr).error().text,
+            "Prüfwert von „IMG_1.jpg“ stimmt nicht.");
   EXPECT_EQ(verify_depot_original(plan, c, std::string(64, 'A'), nullptr).error().text,
             "Ungültige Kennung im Mediendepot.");
   auto cancel = grundlage::new_cancel_flag();
@@ -165,9 +172,18 @@ TEST_F(Depot, CheckOfAllOriginalsAndCopyForAPlanCopy) {
   Study s{ortval::aufnahme::testing::sample_manifest(), {}};
   s.data.captures.push_back(s.data.captures[0]);
   s.data.captures[1].id = ortval::aufnahme::testing::hex32('f');
-  s.data.captures[0] = [&] { Capture k = capture_of(a); k.id = s.data.captures[0].id; return k; }();
-  s.data.captures[1] = [&] { Capture k = capture_of(b, "IMG_2.jpg"); k.id = ortval::aufnahme::testing::hex32('f'); return k; }();
-  s.hashes = {{s.data.captures[0].id, h::sha256_hex(a)}, {ortval::aufnahme::testing::hex32('f'), h::sha256_hex(b)}};
+  s.data.captures[0] = [&] {
+    Capture k = capture_of(a);
+    k.id = s.data.captures[0].id;
+    return k;
+  }();
+  s.data.captures[1] = [&] {
+    Capture k = capture_of(b, "IMG_2.jpg");
+    k.id = ortval::aufnahme::testing::hex32('f');
+    return k;
+  }();
+  s.hashes = {{s.data.captures[0].id, h::sha256_hex(a)},
+              {ortval::aufnahme::testing::hex32('f'), h::sha256_hex(b)}};
   Media media{std::make_shared<const Study>(s)};
   ASSERT_TRUE(store(plan, a, s.data.captures[0]));
   ASSERT_TRUE(store(plan, b, s.data.captures[1]));
@@ -204,7 +220,8 @@ TEST_F(Depot, ExportWantsANewNameWithTheCapturesType) {
   EXPECT_EQ(slurp(dir / "Foto.JPG"), bytes);
   EXPECT_EQ(export_original_copy(plan, c, digest, (dir / "Foto.JPG").string(), nullptr).error().text, wrong);
   EXPECT_EQ(export_original_copy(plan, c, digest, (dir / "Foto.png").string(), nullptr).error().text, wrong);
-  EXPECT_EQ(export_original_copy(plan, c, digest, "Foto2.jpg", nullptr).error().text, "Das Ziel hat keinen Ordner.");
+  EXPECT_EQ(export_original_copy(plan, c, digest, "Foto2.jpg", nullptr).error().text,
+            "Das Ziel hat keinen Ordner.");
   for (const auto& n : names_in(dir)) EXPECT_FALSE(n.ends_with(".teil")) << n;
 }
 

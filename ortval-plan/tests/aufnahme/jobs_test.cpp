@@ -21,7 +21,8 @@ TEST(CapturePreview, SizeWithin1200By900) {
   struct Row {
     int w, h, ew, eh;
   } rows[] = {{4000, 3000, 1200, 900}, {1000, 2000, 450, 900}, {800, 600, 800, 600}, {100000, 1, 1200, 1}};
-  for (const auto& r : rows) EXPECT_EQ(preview_size(r.w, r.h), std::make_pair(r.ew, r.eh)) << r.w << "x" << r.h;
+  for (const auto& r : rows)
+    EXPECT_EQ(preview_size(r.w, r.h), std::make_pair(r.ew, r.eh)) << r.w << "x" << r.h;
 }
 
 TEST(CapturePreview, TypesLimitAndScaledImage) {
@@ -45,7 +46,8 @@ TEST(CapturePreview, TypesLimitAndScaledImage) {
   }
   // The decoder stands in for the photo series' one: a grey 4000 × 3000 picture.
   std::string seen;
-  MediaDecoder decode = [&](std::string_view in, const grundlage::CancelFlag&) -> grundlage::Result<DecodedImage> {
+  MediaDecoder decode = [&](std::string_view in,
+                            const grundlage::CancelFlag&) -> grundlage::Result<DecodedImage> {
     seen = in;
     return DecodedImage{4000, 3000, std::vector<std::uint8_t>(4000 * 3000 * 3, 90)};
   };
@@ -72,7 +74,8 @@ TEST(CaptureJobs, ResultArrivesThroughTheSlotWithARepaint) {
   JobSlot slot;
   std::atomic<int> repaints{0};
   start_capture_job([slot, &repaints] {
-    run_capture_open_job("/nicht/da.oaufnahme", "kurz", grundlage::new_cancel_flag(), slot, [&] { ++repaints; });
+    run_capture_open_job(
+        "/nicht/da.oaufnahme", "kurz", grundlage::new_cancel_flag(), slot, [&] { ++repaints; });
   });
   for (int i = 0; i < 500 && !slot.ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   auto result = slot.take();

@@ -56,7 +56,8 @@ class CaptureImport : public ::testing::Test {
   }
 
   // Runs the independent writer with the given options and originals ("path[:ext]").
-  void write(const std::string& options, const std::vector<std::string>& originals, const char* pw = password) {
+  void write(const std::string& options, const std::vector<std::string>& originals,
+             const char* pw = password) {
     std::string cmd = "/usr/bin/python3 '" CAPTURE_WRITER "' " + options + " '" + file + "' '" + pw + "'";
     for (const auto& o : originals) cmd += " '" + o + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -64,10 +65,12 @@ class CaptureImport : public ::testing::Test {
 
   std::uint32_t manifest_block_bytes() {
     std::string head = slurp(file).substr(44, 4);
-    return std::uint8_t(head[0]) | std::uint8_t(head[1]) << 8 | std::uint8_t(head[2]) << 16 | std::uint32_t(std::uint8_t(head[3])) << 24;
+    return std::uint8_t(head[0]) | std::uint8_t(head[1]) << 8 | std::uint8_t(head[2]) << 16 |
+           std::uint32_t(std::uint8_t(head[3])) << 24;
   }
 
-  grundlage::Result<TransferResult> import(std::string pw = password, const grundlage::CancelFlag& cancel = nullptr) {
+  grundlage::Result<TransferResult> import(std::string pw = password,
+                                           const grundlage::CancelFlag& cancel = nullptr) {
     auto opened = open_encrypted_capture(file, std::move(pw), cancel);
     if (!opened) return std::unexpected(opened.error());
     return decrypt_capture_originals(std::move(*opened), plan, cancel);
@@ -105,7 +108,8 @@ TEST_F(CaptureImport, OriginalsArriveByteExactly) {
   ASSERT_TRUE(result) << result.error().text;
   EXPECT_EQ(cancel->done.load(), 1048577u + 1048576u + originals[2].second.size());
   EXPECT_EQ(cancel->total.load(), cancel->done.load());
-  EXPECT_TRUE(depot_empty() || fs::directory_iterator(plan + ".Daten")->path().filename().string().starts_with(".aufnahme-"));
+  EXPECT_TRUE(depot_empty() ||
+              fs::directory_iterator(plan + ".Daten")->path().filename().string().starts_with(".aufnahme-"));
 
   Study study = result->study;
   auto moved = commit_depot_batch(std::move(result->batch));
@@ -131,7 +135,8 @@ TEST_F(CaptureImport, DamageIsRefusedAndNothingIsWritten) {
   std::string other = original("IMG_2.jpg", random_bytes(100, "\xFF\xD8\xFF", 4)).string();
   write("", {photo, other});
   std::uint32_t m = manifest_block_bytes();
-  std::uint64_t first_block = 48 + m, second_block = first_block + 1048592, third_block = second_block + 1048592;
+  std::uint64_t first_block = 48 + m, second_block = first_block + 1048592,
+                third_block = second_block + 1048592;
   struct Case {
     std::string name, options;
     std::string message = capture_invalid_text;
@@ -183,7 +188,13 @@ TEST_F(CaptureImport, PasswordRules) {
 
 TEST_F(CaptureImport, ChangedFileAndCancellationLeaveTheDepotAsItWas) {
   std::string photo = original("IMG_1.jpg", random_bytes(1000, "\xFF\xD8\xFF", 6)).string();
-  std::string video = original("Flur.mp4", random_bytes(32 * 1048576, std::string_view("\0\0\0\x18" "ftyp", 8), 7)).string();
+  std::string video = original("Flur.mp4",
+                               random_bytes(32 * 1048576,
+                                            std::string_view("\0\0\0\x18"
+                                                             "ftyp",
+                                                             8),
+                                            7))
+                          .string();
   write("", {photo, video});
 
   // Written again after the preview: another salt, so another header.
@@ -219,17 +230,38 @@ TEST(CaptureSignatures, FirstBytesFitTheType) {
     std::string bytes;
     bool ok;
   } rows[] = {
-      {"jpg", "\xFF\xD8\xFF", true},      {"jpeg", "\xFF\xD8", false},
-      {"png", std::string("\x89PNG\r\n\x1A\n", 8), true}, {"png", "\x89PNG", false},
-      {"mp4", std::string("\0\0\0\x18" "ftyp", 8), true}, {"heic", std::string("\0\0\0\x18" "moov", 8), false},
-      {"mov", std::string("\0\0\0\x08" "wide", 8), true}, {"webm", "\x1A\x45\xDF\xA3", true},
-      {"ply", "ply\r\nformat", true},      {"ply", "ply format", false},
-      {"las", "LASF", true},               {"laz", "LAS", false},
-      {"e57", "ASTM-E57", true},           {"xyz", "1 2 3", true},
-      {"xyz", std::string("1\0", 2), false}, {"xyz", "a b c", false},
+      {"jpg", "\xFF\xD8\xFF", true},
+      {"jpeg", "\xFF\xD8", false},
+      {"png", std::string("\x89PNG\r\n\x1A\n", 8), true},
+      {"png", "\x89PNG", false},
+      {"mp4",
+       std::string("\0\0\0\x18"
+                   "ftyp",
+                   8),
+       true},
+      {"heic",
+       std::string("\0\0\0\x18"
+                   "moov",
+                   8),
+       false},
+      {"mov",
+       std::string("\0\0\0\x08"
+                   "wide",
+                   8),
+       true},
+      {"webm", "\x1A\x45\xDF\xA3", true},
+      {"ply", "ply\r\nformat", true},
+      {"ply", "ply format", false},
+      {"las", "LASF", true},
+      {"laz", "LAS", false},
+      {"e57", "ASTM-E57", true},
+      {"xyz", "1 2 3", true},
+      {"xyz", std::string("1\0", 2), false},
+      {"xyz", "a b c", false},
       {"gif", "GIF89a", false},
   };
-  for (const auto& r : rows) EXPECT_EQ(check_signature_for_type(r.ext, r.bytes), r.ok) << r.ext << " " << r.bytes;
+  for (const auto& r : rows)
+    EXPECT_EQ(check_signature_for_type(r.ext, r.bytes), r.ok) << r.ext << " " << r.bytes;
 }
 
 }  // namespace

@@ -18,9 +18,12 @@ constexpr const char* origin_text = "Lokalen Ursprung und Landeskoordinaten in M
 constexpr const char* factor_text =
     "Winkel in Grad und horizontalen Faktor zwischen 0,9 und 1,1 prüfen. Ausschließlich Meter verwenden.";
 constexpr const char* crs_text =
-    "Projiziertes, metrisches Koordinatensystem angeben. Breiten- und Längengrade sind keine Gitterkoordinaten.";
+    "Projiziertes, metrisches Koordinatensystem angeben. Breiten- und Längengrade sind keine "
+    "Gitterkoordinaten.";
 
-std::string error_of(const grundlage::Result<void>& r) { return r ? "" : r.error().text; }
+std::string error_of(const grundlage::Result<void>& r) {
+  return r ? "" : r.error().text;
+}
 
 std::vector<Pair> example_pairs() {
   return {{"P1", PairRole::tie, {5, 3, 1}, {670000, 5160000, 262}},
@@ -31,7 +34,13 @@ std::vector<Pair> example_pairs() {
 }
 
 System example_system() {
-  System s{"EPSG:25832", "DHHN2016", "Vermessungsbüro Nord, Lageplan 2024", 0.5, {}, example_pairs(), SystemSource::manual};
+  System s{"EPSG:25832",
+           "DHHN2016",
+           "Vermessungsbüro Nord, Lageplan 2024",
+           0.5,
+           {},
+           example_pairs(),
+           SystemSource::manual};
   EXPECT_TRUE(apply_fitted_placement(s));
   return s;
 }
@@ -42,10 +51,22 @@ TEST(SurveyRules, Texts) {
   struct Row {
     std::string text;
     bool ok;
-  } rows[] = {{"P1", true},      {"", false},        {" P1", false},   {"P1\t", false}, {"P\x01", false},
-              {"a\"b", false},   {"a;b", false},     {"=1", false},    {"-1", false},   {"@a", false},
-              {"+a", false},     {"a-1", true},      {umlauts64, true}, {umlauts64 + "ü", false},
-              {"a\u202Eb", false}, {"a\u0085b", false}};
+  } rows[] = {{"P1", true},
+              {"", false},
+              {" P1", false},
+              {"P1\t", false},
+              {"P\x01", false},
+              {"a\"b", false},
+              {"a;b", false},
+              {"=1", false},
+              {"-1", false},
+              {"@a", false},
+              {"+a", false},
+              {"a-1", true},
+              {umlauts64, true},
+              {umlauts64 + "ü", false},
+              {"a\u202Eb", false},
+              {"a\u0085b", false}};
   for (const auto& r : rows) EXPECT_EQ(check_survey_text(r.text, 64), r.ok) << r.text;
 }
 
@@ -69,9 +90,18 @@ TEST(SurveyRules, EpsgCodesMustBeProjected) {
   struct Row {
     const char* crs;
     bool ok;
-  } rows[] = {{"EPSG:25832", true}, {"epsg:4326", false}, {"EPSG:4258", false}, {"EPSG:4978", false},
-              {"EPSG:4979", false}, {"EPSG:2056", true},  {"EPSG:12345678", true}, {"EPSG:123456789", false},
-              {"EPSG:123", false},  {"EPSG", false},      {"EPSG:25A32", false},   {"ETRS89 / UTM Zone 32N", true},
+  } rows[] = {{"EPSG:25832", true},
+              {"epsg:4326", false},
+              {"EPSG:4258", false},
+              {"EPSG:4978", false},
+              {"EPSG:4979", false},
+              {"EPSG:2056", true},
+              {"EPSG:12345678", true},
+              {"EPSG:123456789", false},
+              {"EPSG:123", false},
+              {"EPSG", false},
+              {"EPSG:25A32", false},
+              {"ETRS89 / UTM Zone 32N", true},
               {"EPS", true}};
   for (const auto& r : rows) EXPECT_EQ(error_of(check_survey_crs(r.crs)), r.ok ? "" : crs_text) << r.crs;
 }
@@ -87,12 +117,15 @@ TEST(SurveyTransforms, MirroredTurnAndRoundTrip) {
   std::mt19937 gen(3);
   std::uniform_real_distribution<double> angle(-360, 360), factor(0.9, 1.1), coord(-500, 500);
   for (int i = 0; i < 200; ++i) {
-    Placement q{{coord(gen), coord(gen), coord(gen)}, {670000 + coord(gen), 5160000 + coord(gen), 260}, angle(gen), factor(gen)};
+    Placement q{{coord(gen), coord(gen), coord(gen)},
+                {670000 + coord(gen), 5160000 + coord(gen), 260},
+                angle(gen),
+                factor(gen)};
     Triple local{coord(gen), coord(gen), coord(gen)};
     Triple back = local_from_grid(q, grid_from_local(q, local));
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(back[k], local[k], 1e-8);
     Triple up = grid_from_local(q, {local[0], local[1], local[2] + 1});
-    EXPECT_EQ(up[2] - grid_from_local(q, local)[2], (local[2] + 1 - q.local[2]) - (local[2] - q.local[2]) );
+    EXPECT_EQ(up[2] - grid_from_local(q, local)[2], (local[2] + 1 - q.local[2]) - (local[2] - q.local[2]));
   }
 }
 
@@ -112,8 +145,9 @@ TEST(SurveyFit, SyntheticExampleAndResiduals) {
 
   // Typed over after the fit: refused while the source says fitted, accepted as manual.
   s.placement.angle += 0.001;
-  EXPECT_EQ(error_of(normalize_survey_system(s)),
-            "Passpunkte oder Transformation geändert. Bezug neu berechnen oder auf manuelle Eingabe wechseln.");
+  EXPECT_EQ(
+      error_of(normalize_survey_system(s)),
+      "Passpunkte oder Transformation geändert. Bezug neu berechnen oder auf manuelle Eingabe wechseln.");
   s.source = SystemSource::manual;
   EXPECT_TRUE(normalize_survey_system(s));
 }
@@ -124,7 +158,8 @@ Placement numpy_fit(const std::vector<Pair>& ties) {
   std::string points;
   for (const Pair& p : ties) {
     char line[200];
-    std::snprintf(line, sizeof line, "%.17g %.17g %.17g %.17g\n", p.local[0], p.local[1], p.grid[0], p.grid[1]);
+    std::snprintf(
+        line, sizeof line, "%.17g %.17g %.17g %.17g\n", p.local[0], p.local[1], p.grid[0], p.grid[1]);
     points += line;
   }
   std::string cmd =
@@ -135,7 +170,8 @@ Placement numpy_fit(const std::vector<Pair>& ties) {
       "A[:len(d), 0] = x; A[:len(d), 1] = y; A[:len(d), 2] = 1\n"
       "A[len(d):, 0] = -y; A[len(d):, 1] = x; A[len(d):, 3] = 1\n"
       "a, b, te, tn = np.linalg.lstsq(A, r, rcond=None)[0]\n"
-      "print(repr(math.degrees(math.atan2(b, a))), repr(math.hypot(a, b)))\" <<'EOF'\n" + points + "EOF\n";
+      "print(repr(math.degrees(math.atan2(b, a))), repr(math.hypot(a, b)))\" <<'EOF'\n" +
+      points + "EOF\n";
   FILE* out = ::popen(cmd.c_str(), "r");
   Placement p{};
   EXPECT_TRUE(out);
@@ -155,7 +191,10 @@ TEST(SurveyFit, AgreesWithAnIndependentLeastSquaresSolution) {
   for (int i = 0; i < 12; ++i) {
     Triple local{coord(gen), coord(gen), coord(gen) / 10};
     Triple grid = grid_from_local(truth, local);
-    pairs.push_back({"P" + std::to_string(i), PairRole::tie, local, {grid[0] + noise(gen), grid[1] + noise(gen), grid[2] + noise(gen)}});
+    pairs.push_back({"P" + std::to_string(i),
+                     PairRole::tie,
+                     local,
+                     {grid[0] + noise(gen), grid[1] + noise(gen), grid[2] + noise(gen)}});
   }
   auto fitted = fit_survey_placement(pairs);
   ASSERT_TRUE(fitted) << fitted.error().text;
@@ -168,21 +207,30 @@ TEST(SurveyFit, AgreesWithAnIndependentLeastSquaresSolution) {
 }
 
 TEST(SurveyFit, PointListRules) {
-  auto tie = [](std::string name, Triple local, Triple grid) { return Pair{std::move(name), PairRole::tie, local, grid}; };
+  auto tie = [](std::string name, Triple local, Triple grid) {
+    return Pair{std::move(name), PairRole::tie, local, grid};
+  };
   const char* close = "Die Passpunkte liegen zu eng beieinander. Eine längere Basis verwenden.";
-  const char* two = "Mindestens zwei getrennte Passpunkte eintragen. Kontrollpunkte bleiben außerhalb der Anpassung.";
+  const char* two =
+      "Mindestens zwei getrennte Passpunkte eintragen. Kontrollpunkte bleiben außerhalb der Anpassung.";
   auto fit_error = [](const std::vector<Pair>& pairs) {
     auto r = fit_survey_placement(pairs);
     return r ? std::string() : r.error().text;
   };
   EXPECT_EQ(fit_error({tie("A", {0, 0, 0}, {100, 100, 0}), tie("B", {0.4, 0, 0}, {100.4, 100, 0})}), close);
   EXPECT_EQ(fit_error({tie("A", {0, 0, 0}, {100, 100, 0}), tie("B", {0.6, 0, 0}, {100.6, 100, 0})}), "");
-  EXPECT_EQ(fit_error({tie("A", {0, 0, 0}, {100, 100, 0}), {"K", PairRole::control, {5, 0, 0}, {105, 100, 0}}}), two);
+  EXPECT_EQ(
+      fit_error({tie("A", {0, 0, 0}, {100, 100, 0}), {"K", PairRole::control, {5, 0, 0}, {105, 100, 0}}}),
+      two);
 
-  EXPECT_EQ(error_of(check_survey_pairs({tie("A", {1.0001, 0, 0}, {1, 0, 0}), tie("B", {1.0004, 0, 0}, {2, 0, 0})})),
+  EXPECT_EQ(error_of(check_survey_pairs(
+                {tie("A", {1.0001, 0, 0}, {1, 0, 0}), tie("B", {1.0004, 0, 0}, {2, 0, 0})})),
             "„B“ verwendet eine bereits belegte Koordinate. Für die Kontrolle einen eigenen Punkt wählen.");
-  EXPECT_EQ(error_of(check_survey_pairs({tie("A", {1.0004, 0, 0}, {1, 0, 0}), tie("B", {1.0006, 0, 0}, {2, 0, 0})})), "");
-  EXPECT_EQ(error_of(check_survey_pairs({tie("A", {0, 0, 0}, {1, 0, 0}), {"K", PairRole::control, {5, 0, 0}, {1, 0, 0.0004}}})),
+  EXPECT_EQ(error_of(check_survey_pairs(
+                {tie("A", {1.0004, 0, 0}, {1, 0, 0}), tie("B", {1.0006, 0, 0}, {2, 0, 0})})),
+            "");
+  EXPECT_EQ(error_of(check_survey_pairs(
+                {tie("A", {0, 0, 0}, {1, 0, 0}), {"K", PairRole::control, {5, 0, 0}, {1, 0, 0.0004}}})),
             "„K“ verwendet eine bereits belegte Koordinate. Für die Kontrolle einen eigenen Punkt wählen.");
   EXPECT_EQ(error_of(check_survey_pairs({tie("A", {0, 0, 0}, {1, 0, 0}), tie("A", {1, 0, 0}, {2, 0, 0})})),
             "Für jeden Punkt eine eigene Nummer oder Bezeichnung verwenden.");
@@ -200,13 +248,23 @@ TEST(SurveySystem, FirstFailingRuleWins) {
     const char* message;
   } rows[] = {
       {"valid", [](System&) {}, ""},
-      {"height_empty", [](System& s) { s.height.clear(); }, "Koordinatensystem, Höhenbezug und Quelle der Vermessung angeben."},
-      {"crs_leading_blank", [](System& s) { s.crs = " EPSG:4326"; }, "Koordinatensystem, Höhenbezug und Quelle der Vermessung angeben."},
+      {"height_empty",
+       [](System& s) { s.height.clear(); },
+       "Koordinatensystem, Höhenbezug und Quelle der Vermessung angeben."},
+      {"crs_leading_blank",
+       [](System& s) { s.crs = " EPSG:4326"; },
+       "Koordinatensystem, Höhenbezug und Quelle der Vermessung angeben."},
       {"crs_geographic", [](System& s) { s.crs = "EPSG:4326"; }, crs_text},
-      {"convergence_181", [](System& s) { s.convergence = 181; }, "Nordabweichung als Winkel zwischen −180° und +180° angeben."},
-      {"convergence_nan", [](System& s) { s.convergence = nan; }, "Nordabweichung als Winkel zwischen −180° und +180° angeben."},
+      {"convergence_181",
+       [](System& s) { s.convergence = 181; },
+       "Nordabweichung als Winkel zwischen −180° und +180° angeben."},
+      {"convergence_nan",
+       [](System& s) { s.convergence = nan; },
+       "Nordabweichung als Winkel zwischen −180° und +180° angeben."},
       {"placement", [](System& s) { s.placement.scale = 2; }, factor_text},
-      {"pairs", [](System& s) { s.pairs[1].name = "P1"; }, "Für jeden Punkt eine eigene Nummer oder Bezeichnung verwenden."},
+      {"pairs",
+       [](System& s) { s.pairs[1].name = "P1"; },
+       "Für jeden Punkt eine eigene Nummer oder Bezeichnung verwenden."},
   };
   for (const auto& r : rows) {
     System s = example_system();

@@ -23,9 +23,9 @@
 namespace ortval::aufnahme {
 namespace {
 
+using dateien::describe_io_error;
 using grundlage::fail;
 using grundlage::Result;
-using dateien::describe_io_error;
 
 constexpr std::size_t piece_bytes = dateien::original_piece_bytes;
 
@@ -33,7 +33,9 @@ std::unexpected<grundlage::Message> io_fail(const std::string& system_text) {
   return fail(describe_io_error(system_text));
 }
 
-std::string quoted(const Capture& c) { return "„" + c.name + "“"; }
+std::string quoted(const Capture& c) {
+  return "„" + c.name + "“";
+}
 
 // Piece buffers hold plain originals: zeroed before they are released.
 struct WipedBuffer {
@@ -57,7 +59,8 @@ Result<void> stream_original(const std::string& plan_path, const Capture& captur
   if (!file) return std::unexpected(file.error());
   struct stat st {};
   if (::fstat(file->fd(), &st) != 0) return io_fail(grundlage::system_error_text(errno));
-  if (std::uint64_t(st.st_size) != capture.bytes) return fail("Dateilänge von " + quoted(capture) + " stimmt nicht.");
+  if (std::uint64_t(st.st_size) != capture.bytes)
+    return fail("Dateilänge von " + quoted(capture) + " stimmt nicht.");
 
   BufferedReader reader(std::move(*file));
   WipedBuffer buffer(std::min<std::uint64_t>(capture.bytes, piece_bytes));
@@ -116,7 +119,9 @@ std::uint64_t total_bytes(const std::map<std::string, const Capture*>& originals
 }  // namespace
 
 DepotBatch::DepotBatch(DepotBatch&& o) noexcept
-    : plan_path_(std::move(o.plan_path_)), work_files_(std::move(o.work_files_)), staged_(std::move(o.staged_)) {
+    : plan_path_(std::move(o.plan_path_)),
+      work_files_(std::move(o.work_files_)),
+      staged_(std::move(o.staged_)) {
   o.work_files_.clear();
   o.staged_.clear();
 }
@@ -133,7 +138,9 @@ DepotBatch& DepotBatch::operator=(DepotBatch&& o) noexcept {
   return *this;
 }
 
-DepotBatch::~DepotBatch() { drop(); }
+DepotBatch::~DepotBatch() {
+  drop();
+}
 
 void DepotBatch::drop() {
   for (const auto& path : work_files_) plattform::remove_file(path);
@@ -141,7 +148,9 @@ void DepotBatch::drop() {
   staged_.clear();
 }
 
-std::string depot_folder_for_plan(const std::string& plan_path) { return plan_path + ".Daten"; }
+std::string depot_folder_for_plan(const std::string& plan_path) {
+  return plan_path + ".Daten";
+}
 
 Result<void> ensure_depot_folder(const std::string& folder, bool create) {
   if (create) {
@@ -206,28 +215,31 @@ Result<std::size_t> commit_depot_batch(DepotBatch batch) {
     auto path = original_path_for_digest(batch.plan_path_, digest);
     if (!path) return std::unexpected(path.error());
     if (auto m = plattform::move_no_replace(work_file, *path); !m)
-      return fail("Der Beleg konnte nicht sicher angelegt werden. Freien Speicher und Zugriffsrechte des lokalen "
-                  "Ordners prüfen. " +
-                  m.error());
+      return fail(
+          "Der Beleg konnte nicht sicher angelegt werden. Freien Speicher und Zugriffsrechte des lokalen "
+          "Ordners prüfen. " +
+          m.error());
     batch.work_files_.erase(work_file);
     ++moved;
   }
   return moved;
 }
 
-Result<void> verify_depot_original(const std::string& plan_path, const Capture& capture, const std::string& digest,
-                                   const grundlage::CancelFlag& cancel) {
+Result<void> verify_depot_original(const std::string& plan_path, const Capture& capture,
+                                   const std::string& digest, const grundlage::CancelFlag& cancel) {
   return stream_original(plan_path, capture, digest, cancel, {});
 }
 
-Result<void> read_depot_original(const std::string& plan_path, const Capture& capture, const std::string& digest,
-                                 const grundlage::CancelFlag& cancel, std::string& out) {
+Result<void> read_depot_original(const std::string& plan_path, const Capture& capture,
+                                 const std::string& digest, const grundlage::CancelFlag& cancel,
+                                 std::string& out) {
   std::string bytes;
   bytes.reserve(capture.bytes);
-  auto r = stream_original(plan_path, capture, digest, cancel, [&bytes](std::string_view piece) -> Result<void> {
-    bytes.append(piece);
-    return {};
-  });
+  auto r =
+      stream_original(plan_path, capture, digest, cancel, [&bytes](std::string_view piece) -> Result<void> {
+        bytes.append(piece);
+        return {};
+      });
   if (r) out.append(bytes);
   if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
   return r;
@@ -287,7 +299,8 @@ Result<void> copy_depot_for_plan_copy(const std::string& old_plan_path, const st
     if (auto r = grundlage::check_cancelled(cancel); !r) return r;
     auto work = create_depot_work_file(batch);
     if (!work) return std::unexpected(work.error());
-    if (auto r = stream_original(old_plan_path, *capture, digest, cancel, write_to(work->second)); !r) return r;
+    if (auto r = stream_original(old_plan_path, *capture, digest, cancel, write_to(work->second)); !r)
+      return r;
     if (auto r = sync_and_close(work->second); !r) return r;
     if (auto r = stage_depot_original(batch, work->first, digest, *capture, cancel); !r) return r;
   }
@@ -297,8 +310,9 @@ Result<void> copy_depot_for_plan_copy(const std::string& old_plan_path, const st
   return {};
 }
 
-Result<void> export_original_copy(const std::string& plan_path, const Capture& capture, const std::string& digest,
-                                  const std::string& target_path, const grundlage::CancelFlag& cancel) {
+Result<void> export_original_copy(const std::string& plan_path, const Capture& capture,
+                                  const std::string& digest, const std::string& target_path,
+                                  const grundlage::CancelFlag& cancel) {
   namespace fs = std::filesystem;
   auto exists = entry_exists(target_path);
   if (!exists) return std::unexpected(exists.error());
@@ -315,7 +329,8 @@ Result<void> export_original_copy(const std::string& plan_path, const Capture& c
   auto now_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                     std::chrono::system_clock::now().time_since_epoch())
                     .count();
-  std::string work_path = folder + "/.aufnahme-" + std::to_string(now_ns) + "-" + std::to_string(::getpid()) + ".teil";
+  std::string work_path =
+      folder + "/.aufnahme-" + std::to_string(now_ns) + "-" + std::to_string(::getpid()) + ".teil";
   auto work = plattform::create_exclusive(work_path);
   if (!work) return io_fail(work.error());
   struct Remove {

@@ -27,14 +27,16 @@ grundlage::Result<void> check_local_capture(const Study& study) {
 grundlage::Result<void> check_capture_projects(const Media& list) {
   if (list.size() > max_capture_projects) return fail("Zu viele Aufnahmestände in diesem Projekt.");
   std::set<std::pair<std::string_view, std::uint64_t>> revisions;
-  std::map<std::string_view, std::pair<std::string_view, std::uint64_t>> originals;  // digest → checksum, bytes
+  std::map<std::string_view, std::pair<std::string_view, std::uint64_t>>
+      originals;  // digest → checksum, bytes
   for (const auto& project : list) {
     if (!project) return fail("Mindestens eine Aufnahme hat keinen gültigen Depotverweis.");
     if (auto r = check_local_capture(*project); !r) return r;
     if (!revisions.emplace(project->data.id, project->data.revision).second)
       return fail("Doppelte Aufnahmerevision.");
     for (const Capture& c : project->data.captures) {
-      auto [it, first] = originals.emplace(project->hashes.at(c.id), std::pair{std::string_view(c.checksum), c.bytes});
+      auto [it, first] =
+          originals.emplace(project->hashes.at(c.id), std::pair{std::string_view(c.checksum), c.bytes});
       if (!first && it->second != std::pair{std::string_view(c.checksum), c.bytes})
         return fail("Widersprüchliche Beleggrößen oder Prüfsummen.");
     }

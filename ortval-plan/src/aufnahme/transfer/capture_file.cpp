@@ -27,7 +27,8 @@ using grundlage::fail;
 using grundlage::Result;
 
 std::uint32_t le32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+         std::uint32_t(p[3]) << 24;
 }
 
 void be32(std::uint8_t* out, std::uint32_t v) {
@@ -61,7 +62,9 @@ void wipe_bytes(std::string& bytes) {
   bytes.shrink_to_fit();
 }
 
-CaptureKey::CaptureKey(CaptureKey&& o) noexcept : bytes_(o.bytes_) { o.wipe(); }
+CaptureKey::CaptureKey(CaptureKey&& o) noexcept : bytes_(o.bytes_) {
+  o.wipe();
+}
 CaptureKey& CaptureKey::operator=(CaptureKey&& o) noexcept {
   if (this != &o) {
     bytes_ = o.bytes_;
@@ -69,8 +72,12 @@ CaptureKey& CaptureKey::operator=(CaptureKey&& o) noexcept {
   }
   return *this;
 }
-CaptureKey::~CaptureKey() { wipe(); }
-void CaptureKey::wipe() { OPENSSL_cleanse(bytes_.data(), bytes_.size()); }
+CaptureKey::~CaptureKey() {
+  wipe();
+}
+void CaptureKey::wipe() {
+  OPENSSL_cleanse(bytes_.data(), bytes_.size());
+}
 
 OpeningKey::OpeningKey(std::unique_ptr<State> state) : state_(std::move(state)) {}
 OpeningKey::OpeningKey(OpeningKey&&) noexcept = default;
@@ -81,8 +88,11 @@ Result<HeaderResult> read_capture_header(const std::string& path) {
   auto file = dateien::open_regular_local_file(path);
   if (!file) return std::unexpected(file.error());
   struct stat st {};
-  if (::fstat(file->fd(), &st) != 0) return fail(dateien::describe_io_error(grundlage::system_error_text(errno)));
-  HeaderResult out{.header = {}, .file_size = std::uint64_t(st.st_size), .manifest_block_bytes = 0,
+  if (::fstat(file->fd(), &st) != 0)
+    return fail(dateien::describe_io_error(grundlage::system_error_text(errno)));
+  HeaderResult out{.header = {},
+                   .file_size = std::uint64_t(st.st_size),
+                   .manifest_block_bytes = 0,
                    .reader = BufferedReader(std::move(*file))};
   auto got = out.reader.read(reinterpret_cast<char*>(out.header.data()), capture_header_bytes);
   if (!got || *got != capture_header_bytes) return fail(capture_invalid_text);
@@ -167,8 +177,14 @@ Result<OpenedCapture> open_encrypted_capture(const std::string& path, std::strin
   OpenedCapture opened;
   opened.path = path;
   opened.header = header->header;
-  if (PKCS5_PBKDF2_HMAC(pw.data(), int(pw.size()), header->header.data() + 20, 16, int(capture_iterations),
-                        EVP_sha256(), 32, opened.key.data()) != 1)
+  if (PKCS5_PBKDF2_HMAC(pw.data(),
+                        int(pw.size()),
+                        header->header.data() + 20,
+                        16,
+                        int(capture_iterations),
+                        EVP_sha256(),
+                        32,
+                        opened.key.data()) != 1)
     return fail(capture_invalid_text);
   wipe_bytes(pw);
   if (auto r = grundlage::check_cancelled(cancel); !r) return std::unexpected(r.error());

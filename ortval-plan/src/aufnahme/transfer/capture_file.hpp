@@ -76,8 +76,8 @@ grundlage::Result<HeaderResult> read_capture_header(const std::string& path);
 grundlage::Result<std::string> read_encrypted_manifest(HeaderResult& header);
 grundlage::Result<OpeningKey> capture_opening_key(const CaptureKey& key);
 // Decrypts and proves the block in place; on success the block holds the plain data without its tag.
-grundlage::Result<void> open_sealed_block(const OpeningKey& key, const CaptureHeader& header, std::uint32_t index,
-                                          std::string& block);
+grundlage::Result<void> open_sealed_block(const OpeningKey& key, const CaptureHeader& header,
+                                          std::uint32_t index, std::string& block);
 grundlage::Result<void> check_capture_size(const HeaderResult& header, const Manifest& manifest);
 
 // The password is moved in and zeroed on every path; it is never kept, logged or written.

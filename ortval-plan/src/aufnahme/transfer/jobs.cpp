@@ -25,9 +25,11 @@ JobResult failure_of(const grundlage::Result<T>& r) {
 plattform::bild::Image scaled_rgba(const DecodedImage& in, int width, int height) {
   plattform::bild::Image out{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
   for (int y = 0; y < height; ++y) {
-    int y0 = int(std::int64_t(y) * in.height / height), y1 = std::max(y0 + 1, int(std::int64_t(y + 1) * in.height / height));
+    int y0 = int(std::int64_t(y) * in.height / height),
+        y1 = std::max(y0 + 1, int(std::int64_t(y + 1) * in.height / height));
     for (int x = 0; x < width; ++x) {
-      int x0 = int(std::int64_t(x) * in.width / width), x1 = std::max(x0 + 1, int(std::int64_t(x + 1) * in.width / width));
+      int x0 = int(std::int64_t(x) * in.width / width),
+          x1 = std::max(x0 + 1, int(std::int64_t(x + 1) * in.width / width));
       std::uint64_t sum[3] = {};
       for (int sy = y0; sy < y1; ++sy)
         for (int sx = x0; sx < x1; ++sx)
@@ -49,19 +51,22 @@ std::pair<int, int> preview_size(int width, int height) {
   return {std::max(1, int(std::lround(width * f))), std::max(1, int(std::lround(height * f)))};
 }
 
-grundlage::Result<plattform::bild::Image> build_original_preview(const std::string& plan_path, const Capture& capture,
+grundlage::Result<plattform::bild::Image> build_original_preview(const std::string& plan_path,
+                                                                 const Capture& capture,
                                                                  const std::string& digest,
                                                                  const grundlage::CancelFlag& cancel,
                                                                  const MediaDecoder& decode) {
   const std::string& e = capture.ext;
-  if (e != "jpeg" && e != "heic" && e != "jpg" && e != "png") return fail("Vorschau derzeit für JPEG, HEIC und PNG.");
+  if (e != "jpeg" && e != "heic" && e != "jpg" && e != "png")
+    return fail("Vorschau derzeit für JPEG, HEIC und PNG.");
   if (capture.bytes > 67108864)
     return fail("Die Einzelbildvorschau ist auf 64 MiB begrenzt. Das Original bleibt im Depot.");
   if (cancel) cancel->start(capture.bytes);
   std::string bytes;
   bytes.reserve(capture.bytes);
   WipeOnExit wipe{bytes};
-  if (auto r = read_depot_original(plan_path, capture, digest, cancel, bytes); !r) return std::unexpected(r.error());
+  if (auto r = read_depot_original(plan_path, capture, digest, cancel, bytes); !r)
+    return std::unexpected(r.error());
   if (auto r = grundlage::check_cancelled(cancel); !r) return std::unexpected(r.error());
   if (!decode) return fail("Vorschau derzeit für JPEG, HEIC und PNG.");
   auto image = decode(bytes, cancel);
@@ -90,7 +95,9 @@ void run_capture_transfer_job(std::unique_ptr<OpenedCapture> opened, std::string
 void run_depot_check_job(std::string plan_path, Media projects, grundlage::CancelFlag cancel, JobSlot slot,
                          Repaint repaint) {
   auto r = verify_depot_originals(plan_path, projects, cancel);
-  hand_over(slot, r ? JobResult(EvidenceCheckReport{std::move(*r), std::move(plan_path), std::move(projects)}) : failure_of(r),
+  hand_over(slot,
+            r ? JobResult(EvidenceCheckReport{std::move(*r), std::move(plan_path), std::move(projects)})
+              : failure_of(r),
             repaint);
 }
 

@@ -33,8 +33,8 @@ struct PreviewResult {
 struct ExportDone {};
 
 // Tags 0 to 4 in this order; a failure carries the operation's message unchanged.
-using JobResult = std::variant<std::unique_ptr<OpenedCapture>, std::unique_ptr<TransferResult>, EvidenceCheckReport,
-                               PreviewResult, ExportDone, grundlage::Message>;
+using JobResult = std::variant<std::unique_ptr<OpenedCapture>, std::unique_ptr<TransferResult>,
+                               EvidenceCheckReport, PreviewResult, ExportDone, grundlage::Message>;
 using JobSlot = grundlage::ResultSlot<JobResult>;
 
 // An image decoded by the media decoder: 8-bit RGB rows from the top.
@@ -43,13 +43,14 @@ struct DecodedImage {
   std::vector<std::uint8_t> rgb;
 };
 // The photo series' media decoder (encoded bytes, cancel flag), handed in by the dialog.
-using MediaDecoder =
-    std::function<grundlage::Result<DecodedImage>(std::string_view bytes, const grundlage::CancelFlag& cancel)>;
+using MediaDecoder = std::function<grundlage::Result<DecodedImage>(std::string_view bytes,
+                                                                   const grundlage::CancelFlag& cancel)>;
 
 // Called after the result is in the slot, so that the dialog takes it at its next frame.
 using Repaint = std::function<void()>;
 
-grundlage::Result<plattform::bild::Image> build_original_preview(const std::string& plan_path, const Capture& capture,
+grundlage::Result<plattform::bild::Image> build_original_preview(const std::string& plan_path,
+                                                                 const Capture& capture,
                                                                  const std::string& digest,
                                                                  const grundlage::CancelFlag& cancel,
                                                                  const MediaDecoder& decode);

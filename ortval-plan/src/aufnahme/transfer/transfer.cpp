@@ -86,7 +86,8 @@ Result<TransferResult> decrypt_capture_originals(OpenedCapture opened, const std
       auto got = header->reader.read(block.data(), n + 16);
       if (!got || *got != n + 16) return fail(capture_invalid_text);
       ++index;
-      if (auto r = open_sealed_block(*key, opened.header, index, block); !r) return std::unexpected(r.error());
+      if (auto r = open_sealed_block(*key, opened.header, index, block); !r)
+        return std::unexpected(r.error());
       if (remaining == capture.bytes && !check_signature_for_type(capture.ext, block))
         return fail("Dateityp von „" + capture.name + "“ stimmt nicht.");
       dateien::update_original_hashes(sums, block);

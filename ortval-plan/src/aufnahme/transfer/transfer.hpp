@@ -22,7 +22,8 @@ struct TransferResult {
 bool check_signature_for_type(std::string_view ext, std::string_view first_bytes);
 
 // Consumes the opened capture; its key is zeroed whatever the outcome.
-grundlage::Result<TransferResult> decrypt_capture_originals(OpenedCapture opened, const std::string& plan_path,
+grundlage::Result<TransferResult> decrypt_capture_originals(OpenedCapture opened,
+                                                            const std::string& plan_path,
                                                             const grundlage::CancelFlag& cancel);
 
 }  // namespace ortval::aufnahme

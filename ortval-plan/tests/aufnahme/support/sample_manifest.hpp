@@ -6,7 +6,9 @@
 
 namespace ortval::aufnahme::testing {
 
-inline std::string hex32(char c) { return std::string(32, c); }
+inline std::string hex32(char c) {
+  return std::string(32, c);
+}
 inline std::string hex32(int n) {
   std::string s = std::to_string(n);
   return std::string(32 - s.size(), '0') + s;
