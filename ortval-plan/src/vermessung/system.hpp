@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/message.hpp"
 
 namespace ortval::vermessung {
 
@@ -91,8 +93,20 @@ constexpr auto json_record(const System*) {
                       json::field("source", &System::source));
 }
 
-// A project point in grid coordinates: turned and scaled about `local` in plan, heights only shifted.
-Triple place_in_grid(const Placement& placement, const Triple& p_in_project);
+// A project point in grid coordinates: turned and scaled about `local` in plan, heights only shifted. The
+// plan's Y axis points down, so the turn is mirrored and the same pattern serves both directions.
+Triple grid_from_local(const Placement& placement, const Triple& p_in_project);
+Triple local_from_grid(const Placement& placement, const Triple& p_in_grid);
+
+// Not empty, no blank at either end, at most max_chars code points, no control or bidirectional character,
+// no '"' or ';', and not beginning with '@', '+', '-' or '=' (so that lists open safely as spreadsheets).
+bool check_survey_text(std::string_view text, std::size_t max_chars);
+
+// Origin within the survey's ranges, then angle and factor; not-a-number is out of range.
+grundlage::Result<void> check_survey_placement(const Placement& placement);
+
+// An "EPSG:" code must name a projected, metric system; other names pass.
+grundlage::Result<void> check_survey_crs(std::string_view crs);
 
 // The mapped local point minus the pair's grid point, millimetres.
 Triple pair_residual_mm(const Placement& placement, const Pair& pair);

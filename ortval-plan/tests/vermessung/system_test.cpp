@@ -30,12 +30,12 @@ TEST(GridPlacement, TurnsScalesAndShiftsHeights) {
     return std::abs(a[0] - b[0]) < 1e-9 && std::abs(a[1] - b[1]) < 1e-9 && std::abs(a[2] - b[2]) < 1e-9;
   };
   Placement turned{{0, 0, 0}, {100, 200, 10}, 90, 1};
-  EXPECT_TRUE(near(place_in_grid(turned, {1, 0, 0}), {100, 201, 10}));
-  EXPECT_TRUE(near(place_in_grid(turned, {0, 1, 5}), {101, 200, 15}));
+  EXPECT_TRUE(near(grid_from_local(turned, {1, 0, 0}), {100, 201, 10}));
+  EXPECT_TRUE(near(grid_from_local(turned, {0, 1, 5}), {101, 200, 15}));
   Placement plain{{0, 0, 0}, {670000, 5160000, 262}, 0, 1};
-  EXPECT_TRUE(near(place_in_grid(plain, {1, 2, 3}), {670001, 5159998, 265}));
+  EXPECT_TRUE(near(grid_from_local(plain, {1, 2, 3}), {670001, 5159998, 265}));
   Placement scaled{{1, 1, 2}, {0, 0, 0}, 0, 2};
-  EXPECT_TRUE(near(place_in_grid(scaled, {2, 1, 3}), {2, 0, 1}));
+  EXPECT_TRUE(near(grid_from_local(scaled, {2, 1, 3}), {2, 0, 1}));
   Triple residual =
       pair_residual_mm(plain, {"K", PairRole::control, {1, 2, 3}, {670001, 5159998.002, 264.5}});
   EXPECT_NEAR(residual[0], 0, 1e-6);
