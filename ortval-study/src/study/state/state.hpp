@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ortval-study/src/records/study.hpp"
 #include "ortval-study/src/study/runs/runs.hpp"
@@ -92,6 +93,7 @@ struct StudyState {
   // Where the last frame drew the navigation rows and the primary action, for pointer input in tests.
   std::array<Rect, page_count> nav_rows{};
   Rect primary_action{};
+  std::vector<std::pair<std::string, Rect>> dialog_buttons;  // by button id
 };
 
 // The state of a window opened on the study; `project_path` only for a study read from its project file.

@@ -51,9 +51,6 @@ void shortcuts(StudyState& s) {
   } else if (ctrl_pressed('O')) {
     consume('O');
     open_dialog(s, DialogKind::load_file);
-  } else if (ctrl_pressed('E')) {
-    consume('E');
-    open_dialog(s, DialogKind::export_report);
   }
 }
 
@@ -73,7 +70,9 @@ void warning_note(std::string_view text) {
   ImGui::PopStyleColor();
 }
 
-bool row_button(const char* id, std::string_view label, float width, bool primary) {
+bool row_button(StudyState& s, const char* id, std::string_view label, float width, bool primary) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  s.dialog_buttons.emplace_back(id, study::Rect{at.x, at.y, width, 37});
   if (primary) {
     ImGui::PushStyleColor(ImGuiCol_Button, ImGui::ColorConvertU32ToFloat4(accent));
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
@@ -150,7 +149,7 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened) 
     ImGui::Dummy(ImVec2(0, 5));
     const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
                        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
-    if (row_button("accept", it ? d->accept_it : d->accept_de, width, true) || enter)
+    if (row_button(s, "accept", it ? d->accept_it : d->accept_de, width, true) || enter)
       result = run_dialog_action(s, kind);
   } else if (kind == DialogKind::close_app || kind == DialogKind::switch_project) {
     if (s.run)
@@ -158,19 +157,20 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened) 
                       : "Ein Rechenlauf ist aktiv. Beim Schließen wird er abgebrochen.");
     if (s.dirty) {
       warning_note(it ? "Ci sono modifiche non salvate." : "Es gibt ungespeicherte Änderungen.");
-      if (row_button("save-first", it ? "Torna al salvataggio" : "Zurück zum Speichern", width, true)) {
+      if (row_button(s, "save-first", it ? "Torna al salvataggio" : "Zurück zum Speichern", width, true)) {
         open_dialog(s, DialogKind::save_project);
         return;
       }
     }
     if (kind == DialogKind::close_app) {
-      if (row_button("discard", it ? "Chiudi senza salvare" : "Ohne Speichern schließen", width, false)) {
+      if (row_button(s, "discard", it ? "Chiudi senza salvare" : "Ohne Speichern schließen", width, false)) {
         if (s.run) s.run->cancel->cancel();
         s.close_confirmed = true;
         s.dialog.reset();
         plattform::fenster::request_close();
       }
-    } else if (row_button("discard",
+    } else if (row_button(s,
+                          "discard",
                           it ? "Scarta modifiche e apri" : "Änderungen verwerfen und öffnen",
                           width,
                           false) &&
@@ -180,7 +180,7 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened) 
       s.dirty = false;
       guard_running_calculation(s, std::move(next), std::move(path));
     }
-    if (s.dialog == kind && row_button("stay", it ? "Annulla" : "Abbrechen", width, false)) {
+    if (s.dialog == kind && row_button(s, "stay", it ? "Annulla" : "Abbrechen", width, false)) {
       s.dialog.reset();
       s.pending_open.reset();
     }
@@ -193,7 +193,7 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened) 
     ImGui::TextUnformatted(s.path_text.c_str());
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0, 5));
-    if (row_button("accept", it ? "Sostituisci file" : "Projektdatei ersetzen", width, true))
+    if (row_button(s, "accept", it ? "Sostituisci file" : "Projektdatei ersetzen", width, true))
       result = run_dialog_action(s, kind);
   }
   if (!result) s.message = result.error().text;
@@ -226,11 +226,12 @@ void show_dialog(StudyState& s, ImVec2 window) {
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", italian(s) ? "Chiudi" : "Schließen");
     ImGui::Dummy(ImVec2(0, 10));
     ImGui::BeginChild("content", ImVec2(width, std::min(height, 420.f)), false);
+    s.dialog_buttons.clear();
     if (s.dialog == kind) show_dialog_body(s, kind, width, opened);
     ImGui::EndChild();
-    backdrop_click =
-        ImGui::IsMouseClicked(0) &&
-        !ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow | ImGuiHoveredFlags_AllowWhenBlockedByPopup);
+    const ImVec2 at = ImGui::GetWindowPos(), extent = ImGui::GetWindowSize();
+    backdrop_click = ImGui::IsMouseClicked(0) &&
+                     !ImGui::IsMouseHoveringRect(at, ImVec2(at.x + extent.x, at.y + extent.y), false);
     const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
     if ((backdrop_click || escape) && s.dialog == kind) s.dialog.reset();
     if (s.dialog != kind) ImGui::CloseCurrentPopup();
