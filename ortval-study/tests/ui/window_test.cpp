@@ -201,7 +201,8 @@ TEST(StudyWindow, SampleHouseIsShownCalculatedSavedExportedAndOpenedAgain) {
 
 TEST(StudyWindow, ClosingWithUnsavedWorkAsksAndStopsARunningCalculation) {
   Home home;
-  bool asked = false, still_open = false, warned_of_run = false;
+  bool asked = false, still_open = false;
+  std::optional<grundlage::Channel<studie::study::RunMessage>::Sender> held_worker;
   grundlage::CancelFlag cancel_flag;
   int waited = 0;
   bool lingered = false;
@@ -220,16 +221,21 @@ TEST(StudyWindow, ClosingWithUnsavedWorkAsksAndStopsARunningCalculation) {
       frames(2),
       key(XK_Escape),
       [&](StudyState& s) { return still_open = !s.dialog; },
-      // "Ohne Speichern schließen" during a second run stops it and closes the window.
-      click([](const StudyState& s) { return s.primary_action; }),
-      [](StudyState& s) { return s.run.has_value(); },
+      // "Ohne Speichern schließen" during a run stops it and closes the window. The run is one whose
+      // worker holds back its results, so that it is still running when the click arrives.
       act([&](StudyState& s) {
+        auto [sender, receiver] = grundlage::Channel<studie::study::RunMessage>::open();
+        held_worker.emplace(std::move(sender));
+        s.run = studie::study::CalculationRun{std::move(receiver),
+                                              std::chrono::steady_clock::now(),
+                                              grundlage::new_cancel_flag(),
+                                              1,
+                                              studie::records::Kind::heat};
         cancel_flag = s.run->cancel;
         Sender().close_request();
       }),
       [&](StudyState& s) { return s.dialog == DialogKind::close_app; },
       frames(2),
-      act([&](StudyState& s) { warned_of_run = s.run.has_value(); }),
       click([](const StudyState& s) { return button(s, "discard"); }),
       [&](StudyState&) { return ++waited > 600 && (lingered = true); },
   };
@@ -239,7 +245,6 @@ TEST(StudyWindow, ClosingWithUnsavedWorkAsksAndStopsARunningCalculation) {
   EXPECT_TRUE(still_open);
   EXPECT_FALSE(lingered) << "the window stays open after the discard";
   ASSERT_TRUE(cancel_flag);
-  ASSERT_TRUE(warned_of_run) << "the second run ended before the close";
   EXPECT_TRUE(cancel_flag->cancelled.load());
 }
 
