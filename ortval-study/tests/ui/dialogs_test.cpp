@@ -2,6 +2,9 @@
 // on a study without a window.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +128,26 @@ TEST_F(FileActions, OpeningAnotherStudyWaitsForTheUnsavedWorkQuestion) {
   ASSERT_FALSE(bad);
   EXPECT_TRUE(bad.error().text.starts_with((dir / "Kaputt.ortvalbp").string() + ": ")) << bad.error().text;
   EXPECT_EQ(state.project_path, (dir / "A.ortvalbp").string());
+}
+
+TEST_F(FileActions, LocalProjectsAreTheProjectFilesNewestFirst) {
+  setenv("ORTVAL_BP_HOME", (dir / "Studien").c_str(), 1);
+  EXPECT_TRUE(list_local_projects().empty());  // no folder yet
+  const fs::path projects = dir / "Studien" / "Projekte";
+  fs::create_directories(projects / "Ordner.ortvalbp");
+  const auto now = fs::file_time_type::clock::now();
+  for (int i = 0; i < 32; ++i) {
+    const fs::path p = projects / ("P" + std::to_string(i) + ".ortvalbp");
+    std::ofstream(p) << i;
+    fs::last_write_time(p, now - std::chrono::hours(i));
+  }
+  std::ofstream(projects / "Notiz.txt") << "";
+  std::ofstream(projects / "Gross.ORTVALBP") << "";
+  const auto list = list_local_projects();
+  unsetenv("ORTVAL_BP_HOME");
+  ASSERT_EQ(list.size(), 30u);
+  for (int i = 0; i < 30; ++i)
+    EXPECT_EQ(list[std::size_t(i)], (projects / ("P" + std::to_string(i) + ".ortvalbp")).string());
 }
 
 }  // namespace

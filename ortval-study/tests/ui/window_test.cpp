@@ -175,7 +175,7 @@ TEST(StudyWindow, SampleHouseIsShownCalculatedSavedExportedAndOpenedAgain) {
   // The saved file opens again with its results current, and Ctrl+S writes the same bytes back without a
   // dialog.
   const std::string bytes = read(saved);
-  bool reopened = false, asked = false;
+  bool reopened = false, asked = false, listed_open = false;
   Script second;
   second.steps = {
       frames(3),
@@ -190,12 +190,20 @@ TEST(StudyWindow, SampleHouseIsShownCalculatedSavedExportedAndOpenedAgain) {
         asked |= s.dialog.has_value();
         return fs::exists(*s.project_path);
       },
+      // The start dialog lists the saved file; a click opens it.
+      act([](StudyState& s) { s.study.project.name = "Anders"; }),
+      ctrl('O'),
+      [](StudyState& s) { return s.dialog == DialogKind::open_project; },
+      frames(2),
+      click([&](const StudyState& s) { return button(s, saved.string()); }),
+      [&](StudyState& s) { return !s.dialog && (listed_open = s.study.project.name == "Haus am Hof"); },
   };
   ok = second.run({saved.string()});
   ASSERT_TRUE(ok) << (ok ? "" : ok.error().text);
   ASSERT_EQ(second.stuck, "");
   EXPECT_TRUE(reopened);
   EXPECT_FALSE(asked);
+  EXPECT_TRUE(listed_open);
   EXPECT_EQ(read(saved), bytes);
 }
 

@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "Plattform/fenster/window.hpp"
+#include "ortval-study/src/entry/calculation.hpp"
+#include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
@@ -50,7 +52,7 @@ void shortcuts(StudyState& s) {
     if (auto ok = save_study_to_path(s, path); !ok) show_error(s, ok.error().text);
   } else if (ctrl_pressed('O')) {
     consume('O');
-    open_dialog(s, DialogKind::load_file);
+    open_dialog(s, DialogKind::open_project);
   }
 }
 
@@ -151,6 +153,35 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened) 
                        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
     if (row_button(s, "accept", it ? d->accept_it : d->accept_de, width, true) || enter)
       result = run_dialog_action(s, kind);
+  } else if (kind == DialogKind::open_project) {
+    if (row_button(s,
+                   "open-project",
+                   it ? "Scegli file di progetto o disegno" : "Projektdatei oder Planexport wählen",
+                   width,
+                   true))
+      open_dialog(s, DialogKind::load_file);
+    if (row_button(s,
+                   "open-hof",
+                   it ? "Haus am Hof · Apri esempio" : "Haus am Hof · Beispiel öffnen",
+                   width,
+                   false)) {
+      records::Study sample = study::new_study_from_project(model::load_sample_study());
+      sample.lang = s.study.lang;
+      result = entry::calculate_all_cases(sample);
+      if (result) guard_running_calculation(s, std::move(sample), std::nullopt);
+    }
+    const auto projects = list_local_projects();
+    if (!projects.empty()) {
+      ImGui::PushFont(semi_font());
+      ImGui::TextUnformatted(it ? "Progetti locali" : "Lokale Projekte");
+      ImGui::PopFont();
+    }
+    for (const auto& path : projects)
+      if (row_button(s, path.c_str(), fs::path(path).filename().string(), width, false)) {
+        s.path_text = path;
+        result = run_dialog_action(s, DialogKind::load_file);
+        break;
+      }
   } else if (kind == DialogKind::close_app || kind == DialogKind::switch_project) {
     if (s.run)
       warning_note(it ? "È in corso un calcolo. Chiudendo verrà interrotto."
@@ -210,7 +241,8 @@ void show_dialog(StudyState& s, ImVec2 window) {
       std::string(study::dialog_title(kind, s.study.lang)) + "##dialog" + std::to_string(int(kind));
   if (!ImGui::IsPopupOpen(id.c_str())) ImGui::OpenPopup(id.c_str());
   ImGui::SetNextWindowPos(ImVec2(window.x / 2, window.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowSize(ImVec2(width + 48, 0));
+  // The body sets the height, up to the computed one; a longer body scrolls.
+  ImGui::SetNextWindowSizeConstraints(ImVec2(width + 48, 0), ImVec2(width + 48, height + 48 + 44));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24, 24));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 17);
   bool backdrop_click = false;
@@ -225,10 +257,8 @@ void show_dialog(StudyState& s, ImVec2 window) {
     if (ImGui::Button("X", ImVec2(34, 34))) s.dialog.reset();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", italian(s) ? "Chiudi" : "Schließen");
     ImGui::Dummy(ImVec2(0, 10));
-    ImGui::BeginChild("content", ImVec2(width, std::min(height, 420.f)), false);
     s.dialog_buttons.clear();
     if (s.dialog == kind) show_dialog_body(s, kind, width, opened);
-    ImGui::EndChild();
     const ImVec2 at = ImGui::GetWindowPos(), extent = ImGui::GetWindowSize();
     backdrop_click = ImGui::IsMouseClicked(0) &&
                      !ImGui::IsMouseHoveringRect(at, ImVec2(at.x + extent.x, at.y + extent.y), false);
@@ -245,6 +275,30 @@ void show_dialog(StudyState& s, ImVec2 window) {
 }
 
 }  // namespace
+
+std::vector<std::string> list_local_projects() {
+  struct Entry {
+    std::optional<fs::file_time_type> written;
+    std::string path;
+  };
+  std::vector<Entry> found;
+  std::error_code ec;
+  fs::directory_iterator it(fs::path(study::study_home_folder()) / "Projekte", ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code e;
+    if (it->path().extension() != ".ortvalbp" || !it->is_regular_file(e) || e) continue;
+    const auto t = it->last_write_time(e);
+    found.push_back({e ? std::nullopt : std::optional(t), it->path().string()});
+  }
+  // Newest first; a file whose time cannot be read goes last.
+  std::ranges::stable_sort(found, [](const Entry& a, const Entry& b) {
+    if (!a.written || !b.written) return a.written.has_value() && !b.written;
+    return *a.written > *b.written;
+  });
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < found.size() && i < 30; ++i) out.push_back(std::move(found[i].path));
+  return out;
+}
 
 grundlage::Result<std::string> parse_local_path(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);

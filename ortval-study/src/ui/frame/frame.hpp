@@ -3,6 +3,7 @@
 // navigation, page, properties column, status bar, notice) and the modal dialog with its action.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Grundlage/messages/message.hpp"
 #include "imgui.h"
@@ -22,6 +23,9 @@ grundlage::Result<void> save_study_to_path(study::StudyState& s, const std::stri
 
 // The action of a path dialog on its path field.
 grundlage::Result<void> run_dialog_action(study::StudyState& s, study::DialogKind kind);
+
+// The project files of the home folder's "Projekte", newest first, at most 30.
+std::vector<std::string> list_local_projects();
 
 // The path field's text as an absolute local path.
 grundlage::Result<std::string> parse_local_path(std::string_view text);

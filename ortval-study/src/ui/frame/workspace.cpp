@@ -67,7 +67,7 @@ void show_top_bar(StudyState& s, float w) {
     right -= 7;
   };
   file_button("save", it ? "Salva" : "Speichern", wide ? 109 : 38, DialogKind::save_project);
-  file_button("file", it ? "Apri" : "Öffnen", wide ? 92 : 38, DialogKind::load_file);
+  file_button("file", it ? "Apri" : "Öffnen", wide ? 92 : 38, DialogKind::open_project);
   // The language switch: two segments.
   right -= 2;
   ImGui::SetCursorScreenPos(ImVec2(right - 94, 11));
