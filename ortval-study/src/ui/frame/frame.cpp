@@ -1,6 +1,7 @@
 #include "ortval-study/src/ui/frame/frame.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <filesystem>
 #include <system_error>
 
@@ -39,9 +40,10 @@ bool ctrl_pressed(int key) {
   return io.KeyCtrl && ImGui::IsKeyPressed(key, false);
 }
 
-// A key press that no widget sees after this frame's shortcut took it.
+// A key press that no widget sees after this frame's shortcut took it: the key counts as held, not as
+// pressed, for the rest of the frame.
 void consume(int key) {
-  ImGui::GetIO().KeysDown[key] = false;
+  ImGui::GetIO().KeysDownDuration[key] = FLT_MIN;
 }
 
 void shortcuts(StudyState& s) {
