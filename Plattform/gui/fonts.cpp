@@ -9,13 +9,18 @@ namespace {
 
 Fonts installed;
 
-// Latin, Latin-1 (· ² ³ ±), general punctuation („ “ …) and arrows (→).
+// Latin, Latin-1 (· ² ³ ±), Greek (ψ χ λ Δ), general punctuation („ “ …), sub- and superscripts (₂ ₃₀)
+// and arrows (→).
 const ImWchar glyph_ranges[] = {0x0020,
                                 0x00FF,
                                 0x0100,
                                 0x017F,
+                                0x0370,
+                                0x03FF,
                                 0x2010,
                                 0x205E,
+                                0x2070,
+                                0x209F,
                                 0x2190,
                                 0x21FF,
                                 0x2212,

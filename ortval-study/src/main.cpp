@@ -1,4 +1,9 @@
 // Entry of the study program.
 #include "ortval-study/src/entry/start.hpp"
+#include "ortval-study/src/software_window/window.hpp"
 
-int main(int argc, char** argv) { return studie::entry::run_physics_app(argc, argv); }
+int main(int argc, char** argv) {
+  return studie::entry::run_physics_app(argc, argv, [](auto study, auto path, const auto& options) {
+    return studie::software_window::open_study_window(std::move(study), std::move(path), options);
+  });
+}

@@ -182,8 +182,8 @@ grundlage::Result<void> run_headless_steps(records::Study& s, const Options& o, 
     if (auto ok = calculate_all_cases(s); !ok) return ok;
   if (o.hygro) {
     const std::string runs = (fs::path(study::study_home_folder()) / "Laeufe").string();
-    auto r = run_calculation(s.project, s.selected, s.zone, records::Kind::hygro, runs,
-                             grundlage::new_cancel_flag());
+    auto r = run_calculation(
+        s.project, s.selected, s.zone, records::Kind::hygro, runs, grundlage::new_cancel_flag());
     if (!r) return std::unexpected(r.error());
     if (!store_calculation_result(s, std::move(*r))) return fail("Vapris");
   }
@@ -196,7 +196,8 @@ grundlage::Result<void> run_headless_steps(records::Study& s, const Options& o, 
   return {};
 }
 
-grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, std::string& out) {
+grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, std::string& out,
+                                          const WindowRunner& window) {
   auto options = parse_command_line(args);
   if (!options) return std::unexpected(options.error());
   const Options& o = *options;
@@ -226,7 +227,17 @@ grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, 
   if (o.lang) s.lang = *o.lang;
   if (!o.save && !o.export_path) {
     if (o.hygro || o.calculate) return fail("--calculate / --hygro + --export / --save");
-    return fail(text_no_window);
+    if (!window || o.software) return fail(text_no_window);
+    std::optional<std::string> project_path;
+    if (o.study_file && !o.plan_bz && fs::path(*o.study_file).extension() == ".ortvalbp")
+      project_path = o.study_file;
+    if (auto ok = window(std::move(s), std::move(project_path), o); !ok) return ok;
+    if (o.native_probe) {
+      std::error_code ec;
+      if (!fs::is_regular_file(fs::symlink_status(*o.native_probe, ec)))
+        return fail("Kein natives Bild / Nessuna immagine nativa");
+    }
+    return {};
   }
   return run_headless_steps(s, o, true);
 }
@@ -241,11 +252,11 @@ void write_startup_error(const std::string& text) {
   std::cerr << text << '\n';
 }
 
-int run_physics_app(int argc, char** argv) {
+int run_physics_app(int argc, char** argv, const WindowRunner& window) {
   install_fault_hook();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out;
-  auto started = start_physics_app(args, out);
+  auto started = start_physics_app(args, out, window);
   std::cout << out << std::flush;
   if (started) {
     remove_fault_hook();

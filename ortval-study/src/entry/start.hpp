@@ -1,6 +1,7 @@
 #pragma once
 // The program entry: the command line, the choice of the study, the headless steps, and the one way every
 // failed start ends (the error file "Fehler.txt" in the home folder, standard error, exit code 1).
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,13 +37,20 @@ grundlage::Result<Options> parse_command_line(const std::vector<std::string>& ar
 // this order; the first failure ends them and what came before it stays.
 grundlage::Result<void> run_headless_steps(records::Study& s, const Options& o, bool from_file);
 
-// Parses, chooses the study and runs the chosen mode to its end; `out` receives the version text.
-grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, std::string& out);
+// The window the start opens when no headless step is asked for, run until it closes; the program passes
+// it down from above the study state. `project_path` is the file the window saves to.
+using WindowRunner = std::function<grundlage::Result<void>(
+    records::Study study, std::optional<std::string> project_path, const Options& options)>;
+
+// Parses, chooses the study and runs the chosen mode to its end; `out` receives the version text. Without a
+// window runner a start that would open the window fails.
+grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, std::string& out,
+                                          const WindowRunner& window = {});
 
 // Writes the text as the whole "Fehler.txt" of the home folder and to standard error; never fails.
 void write_startup_error(const std::string& text);
 
 // The process's main: fault hook, start, failure report; 0 on success, 1 on failure.
-int run_physics_app(int argc, char** argv);
+int run_physics_app(int argc, char** argv, const WindowRunner& window = {});
 
 }  // namespace studie::entry

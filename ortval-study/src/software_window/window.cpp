@@ -1,0 +1,70 @@
+#include "ortval-study/src/software_window/window.hpp"
+
+#include "Plattform/bild/png.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "ortval-study/src/ui/frame/frame.hpp"
+#include "ortval-study/src/ui/style/style.hpp"
+
+namespace studie::software_window {
+
+namespace fenster = plattform::fenster;
+
+namespace {
+
+class StudyApp final : public fenster::App {
+ public:
+  StudyApp(study::StudyState state, std::optional<std::string> probe, const FrameHook& hook)
+      : state_(std::move(state)), probe_(std::move(probe)), hook_(hook) {
+    // The probe closes the window itself; the close guard must not hold it.
+    if (probe_) state_.dirty = false;
+  }
+
+  void update(ImGuiContext* gui) override {
+    ui::show_study_frame(state_, gui);
+    if (hook_) hook_(state_);
+    if (!probe_) return;
+    ++frames_;
+    if (frames_ >= 181 || done_) return fenster::request_close();
+    fenster::request_repaint_after(std::chrono::milliseconds(32));
+  }
+
+  // The picture is the back buffer just rendered: the window's content as the user sees it.
+  void after_render() override {
+    if (!probe_ || done_ || (frames_ != 4 && frames_ != 30)) return;
+    auto image = fenster::capture_framebuffer();
+    if (!image) return;
+    if (auto ok = plattform::bild::write_png(*probe_, *image); !ok)
+      entry::write_startup_error(ok.error().text);
+    done_ = true;
+  }
+
+  bool allow_close() override { return ui::allow_window_close(state_); }
+
+ private:
+  study::StudyState state_;
+  std::optional<std::string> probe_;
+  const FrameHook& hook_;
+  unsigned frames_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace
+
+grundlage::Result<void> open_study_window(records::Study study, std::optional<std::string> project_path,
+                                          const entry::Options& options, const FrameHook& hook) {
+  fenster::WindowOptions window;
+  window.title = entry::app_id;
+  if (options.native_probe) window.width = 1280, window.height = 760;
+  window.min_width = 660;
+  window.min_height = 540;
+  auto state =
+      std::make_shared<study::StudyState>(study::new_study_state(std::move(study), std::move(project_path)));
+  return fenster::run_native_window(
+      window,
+      [&](const fenster::CreationContext& context) -> grundlage::Result<std::unique_ptr<fenster::App>> {
+        ui::apply_study_theme(context.gui);
+        return std::make_unique<StudyApp>(std::move(*state), options.native_probe, hook);
+      });
+}
+
+}  // namespace studie::software_window

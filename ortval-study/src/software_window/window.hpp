@@ -1,0 +1,22 @@
+#pragma once
+// The study window on the window shell (GLFW, OpenGL 3.3 and the GUI toolkit): the study frame every frame,
+// and with a native probe file a picture of the window written as PNG after the first frames, after which
+// the window closes by itself.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-study/src/entry/start.hpp"
+#include "ortval-study/src/study/state/state.hpp"
+
+namespace studie::software_window {
+
+// Called after every frame's UI with the state, for tests that drive the window.
+using FrameHook = std::function<void(study::StudyState&)>;
+
+// Runs the window until it closes; the toolkit's failure to open it is the returned error.
+grundlage::Result<void> open_study_window(records::Study study, std::optional<std::string> project_path,
+                                          const entry::Options& options, const FrameHook& hook = {});
+
+}  // namespace studie::software_window

@@ -1,0 +1,154 @@
+// The number texts of the input fields, the path field, and the file actions of the save and open dialogs
+// on a study without a window.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/study/plan_link.hpp"
+#include "ortval-study/src/ui/frame/frame.hpp"
+#include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/tests/support/temp_path.hpp"
+
+namespace studie::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using study::DialogKind;
+
+TEST(FieldNumbers, DecimalCommaBothWays) {
+  const struct {
+    double v;
+    int lo, hi;
+    const char* text;
+  } shown[] = {{2.5, 0, 2, "2,5"},
+               {3.0, 0, 2, "3"},
+               {100.0, 0, 2, "100"},
+               {1.25, 1, 3, "1,25"},
+               {2.0, 1, 3, "2,0"},
+               {-0.5, 0, 1, "-0,5"},
+               {12.50, 0, 2, "12,5"},
+               {NAN, 0, 2, "NaN"}};
+  for (const auto& c : shown) EXPECT_EQ(format_field_number(c.v, c.lo, c.hi), c.text) << c.v;
+
+  const std::pair<const char*, std::optional<double>> read[] = {{"1,5", 1.5},
+                                                                {" 1.5 ", 1.5},
+                                                                {"12,75", 12.75},
+                                                                {"1e3", 1000.0},
+                                                                {"-2", -2.0},
+                                                                {"1.000,5", std::nullopt},
+                                                                {"inf", std::nullopt},
+                                                                {"-", std::nullopt},
+                                                                {"", std::nullopt},
+                                                                {"2,5 m", std::nullopt}};
+  for (const auto& [text, want] : read) EXPECT_EQ(parse_field_number(text), want) << text;
+}
+
+TEST(PathField, RefusesNetworkAndEmptyPathsAndMakesRelativeOnesAbsolute) {
+  for (const char* bad : {"", "  \"\" ", "//server/share/a.ortvalbp", "\\\\server\\a", "file:///tmp/a"}) {
+    auto p = parse_local_path(bad);
+    ASSERT_FALSE(p) << bad;
+    EXPECT_EQ(p.error().text, "Lokaler Pfad / Percorso locale");
+  }
+  EXPECT_EQ(parse_local_path(" \"/tmp/Haus.ortvalbp\" ").value(), "/tmp/Haus.ortvalbp");
+  EXPECT_EQ(parse_local_path("Haus.ortvalbp").value(), (fs::current_path() / "Haus.ortvalbp").string());
+}
+
+class FileActions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(studie::testing::temp_path("dialoge"));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    state = study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  grundlage::Result<void> act(DialogKind kind, const fs::path& path) {
+    open_dialog(state, kind);
+    state.path_text = path.string();
+    return run_dialog_action(state, kind);
+  }
+  fs::path dir;
+  study::StudyState state;
+};
+
+TEST_F(FileActions, SaveAddsTheExtensionAndAsksBeforeReplacingAnotherFile) {
+  state.dirty = true;
+  ASSERT_TRUE(act(DialogKind::save_project, dir / "Neu" / "Haus"));
+  EXPECT_EQ(state.project_path, (dir / "Neu" / "Haus.ortvalbp").string());
+  EXPECT_FALSE(state.dirty);
+  EXPECT_FALSE(state.dialog);
+  ASSERT_TRUE(state.toast);
+  EXPECT_EQ(state.toast->text, "Projekt gespeichert");
+
+  auto wrong = act(DialogKind::save_project, dir / "Haus.json");
+  ASSERT_FALSE(wrong);
+  EXPECT_EQ(wrong.error().text, ".ortvalbp");
+  EXPECT_FALSE(fs::exists(dir / "Haus.json"));
+
+  // Someone else's file is replaced only after the question.
+  const fs::path other = dir / "Fremd.ortvalbp";
+  std::ofstream(other) << "fremd";
+  ASSERT_TRUE(act(DialogKind::save_project, other));
+  EXPECT_EQ(state.dialog, DialogKind::replace_file);
+  EXPECT_EQ(state.path_text, other.string());
+  std::ifstream in(other);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "fremd");
+  ASSERT_TRUE(run_dialog_action(state, DialogKind::replace_file));
+  EXPECT_EQ(state.project_path, other.string());
+  EXPECT_FALSE(state.dialog);
+
+  // The study's own file is saved over without a question.
+  ASSERT_TRUE(act(DialogKind::save_project, other));
+  EXPECT_FALSE(state.dialog);
+}
+
+TEST_F(FileActions, OpeningAnotherStudyWaitsForTheUnsavedWorkQuestion) {
+  ASSERT_TRUE(act(DialogKind::save_project, dir / "A.ortvalbp"));
+  state.study.project.name = "Geändert";
+  state.dirty = true;
+  ASSERT_TRUE(act(DialogKind::load_file, dir / "A.ortvalbp"));
+  EXPECT_EQ(state.dialog, DialogKind::switch_project);
+  ASSERT_TRUE(state.pending_open);
+  EXPECT_EQ(state.study.project.name, "Geändert");
+
+  state.dirty = false;
+  guard_running_calculation(state, std::move(state.pending_open->first), state.pending_open->second);
+  EXPECT_EQ(state.study.project.name, "Haus am Hof");
+  EXPECT_EQ(state.project_path, (dir / "A.ortvalbp").string());
+
+  // An unreadable file names itself and changes nothing.
+  std::ofstream(dir / "Kaputt.ortvalbp") << "{";
+  auto bad = act(DialogKind::load_file, dir / "Kaputt.ortvalbp");
+  ASSERT_FALSE(bad);
+  EXPECT_TRUE(bad.error().text.starts_with((dir / "Kaputt.ortvalbp").string() + ": ")) << bad.error().text;
+  EXPECT_EQ(state.project_path, (dir / "A.ortvalbp").string());
+}
+
+TEST_F(FileActions, LocalProjectsAreTheProjectFilesNewestFirst) {
+  setenv("ORTVAL_BP_HOME", (dir / "Studien").c_str(), 1);
+  EXPECT_TRUE(list_local_projects().empty());  // no folder yet
+  const fs::path projects = dir / "Studien" / "Projekte";
+  fs::create_directories(projects / "Ordner.ortvalbp");
+  const auto now = fs::file_time_type::clock::now();
+  for (int i = 0; i < 32; ++i) {
+    const fs::path p = projects / ("P" + std::to_string(i) + ".ortvalbp");
+    std::ofstream(p) << i;
+    fs::last_write_time(p, now - std::chrono::hours(i));
+  }
+  std::ofstream(projects / "Notiz.txt") << "";
+  std::ofstream(projects / "Gross.ORTVALBP") << "";
+  const auto list = list_local_projects();
+  unsetenv("ORTVAL_BP_HOME");
+  ASSERT_EQ(list.size(), 30u);
+  for (int i = 0; i < 30; ++i)
+    EXPECT_EQ(list[std::size_t(i)], (projects / ("P" + std::to_string(i) + ".ortvalbp")).string());
+}
+
+}  // namespace
+}  // namespace studie::ui

@@ -1,0 +1,287 @@
+// The study window as a user meets it: started without arguments on an empty home folder, it shows the
+// sample house; the heat-bridge page, a new calculation, saving, the report export, reopening the saved
+// file and the close question are driven with keys, clicks and the window manager's close through the X
+// server.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Plattform/bild/png.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "ortval-study/src/entry/start.hpp"
+#include "ortval-study/src/software_window/window.hpp"
+#include "ortval-study/src/study/results.hpp"
+// Last: it brings Xlib's macros.
+#include "Plattform/tests/support/x_events.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace fenster = plattform::fenster;
+using plattform::testing::Sender;
+using studie::study::DialogKind;
+using studie::study::StudyPage;
+using studie::study::StudyState;
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// An empty HOME and an empty study home folder of their own.
+struct Home {
+  fs::path dir = fs::temp_directory_path() / ("ortval-studienfenster-" + std::to_string(getpid()));
+  Home() {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
+    setenv("HOME", (dir / "home").c_str(), 1);
+    setenv("ORTVAL_BP_HOME", (dir / "Studien").c_str(), 1);
+  }
+  ~Home() { fs::remove_all(dir); }
+};
+
+// Steps of a run: each acts once it is reached and says when the run may go on; a step that never
+// finishes ends the run after a frame budget, so that a fault fails the test instead of hanging it.
+using Step = std::function<bool(StudyState&)>;
+
+struct Script {
+  std::vector<Step> steps;
+  std::size_t at = 0;
+  int idle = 0;
+  std::string stuck;
+  grundlage::Result<void> run(const std::vector<std::string>& args) {
+    std::string out;
+    const studie::software_window::FrameHook hook = [this](StudyState& s) {
+      fenster::request_repaint_after(std::chrono::milliseconds(0));
+      if (at == steps.size()) return fenster::request_close();
+      if (++idle > 1500) {
+        stuck = "Schritt " + std::to_string(at) + " endet nicht";
+        s.close_confirmed = true;
+        return fenster::request_close();
+      }
+      if (steps[at](s)) ++at, idle = 0;
+    };
+    return studie::entry::start_physics_app(args, out, [&](auto study, auto path, const auto& options) {
+      return studie::software_window::open_study_window(std::move(study), std::move(path), options, hook);
+    });
+  }
+};
+
+Step frames(int n) {
+  auto left = std::make_shared<int>(n);
+  return [left](StudyState&) { return --*left <= 0; };
+}
+Step act(std::function<void(StudyState&)> f) {
+  return [f](StudyState& s) {
+    f(s);
+    return true;
+  };
+}
+Step click(std::function<studie::study::Rect(const StudyState&)> where) {
+  return act([where](StudyState& s) {
+    const auto r = where(s);
+    const int x = int(r.x + r.w / 2), y = int(r.y + r.h / 2);
+    Sender x11;
+    x11.motion(x, y);
+    x11.button(true, x, y);
+    x11.button(false, x, y);
+  });
+}
+studie::study::Rect button(const StudyState& s, std::string_view id) {
+  for (const auto& [name, r] : s.dialog_buttons)
+    if (name == id) return r;
+  return {};
+}
+Step ctrl(char letter) {
+  return act([letter](StudyState&) { Sender().tap(KeySym(letter | 0x20), ControlMask); });
+}
+Step key(KeySym k) {
+  return act([k](StudyState&) { Sender().tap(k); });
+}
+
+TEST(StudyWindow, SampleHouseIsShownCalculatedSavedExportedAndOpenedAgain) {
+  Home home;
+  const fs::path saved = home.dir / "Studien" / "Projekte" / "Haus am Hof.ortvalbp";
+  std::string page_before_run, toast, saved_toast, report_folder, export_toast;
+  bool bridge_current = false, dirty_after_run = false, dirty_after_save = true;
+  Script first;
+  first.steps = {
+      frames(3),
+      click([](const StudyState& s) { return s.nav_rows[std::size_t(StudyPage::bridge)]; }),
+      [&](StudyState& s) {
+        bridge_current = studie::study::current_record_for_selection(s.study, studie::records::Kind::bridge);
+        return s.page == StudyPage::bridge;
+      },
+      frames(2),
+      click([](const StudyState& s) { return s.primary_action; }),
+      [](StudyState& s) { return s.run.has_value(); },
+      [&](StudyState& s) {
+        if (s.run) return false;
+        toast = s.toast ? s.toast->text : "";
+        dirty_after_run = s.dirty;
+        return true;
+      },
+      ctrl('S'),
+      [](StudyState& s) { return s.dialog == DialogKind::save_project; },
+      frames(2),
+      key(XK_Return),
+      [&](StudyState& s) {
+        if (s.dialog) return false;
+        saved_toast = s.toast ? s.toast->text : "";
+        dirty_after_save = s.dirty;
+        return true;
+      },
+      click([](const StudyState& s) { return s.nav_rows[std::size_t(StudyPage::report)]; }),
+      [](StudyState& s) { return s.page == StudyPage::report; },
+      frames(2),
+      click([](const StudyState& s) { return s.primary_action; }),
+      [&](StudyState& s) {
+        report_folder = s.path_text;
+        return s.dialog == DialogKind::export_report;
+      },
+      frames(2),
+      key(XK_Return),
+      [&](StudyState& s) {
+        if (s.dialog) return false;
+        export_toast = s.toast ? s.toast->text : "";
+        return true;
+      },
+  };
+  auto ok = first.run({});
+  ASSERT_TRUE(ok) << (ok ? "" : ok.error().text);
+  ASSERT_EQ(first.stuck, "");
+  EXPECT_TRUE(bridge_current);
+  EXPECT_EQ(toast, "Berechnung abgeschlossen · Entwicklungsstand");
+  EXPECT_TRUE(dirty_after_run);
+  EXPECT_EQ(saved_toast, "Projekt gespeichert");
+  EXPECT_FALSE(dirty_after_save);
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_EQ(export_toast, "Bericht gespeichert · " + report_folder);
+  for (const char* ext : {".json", ".csv", ".pdf"}) {
+    bool found = false;
+    for (const auto& e : fs::directory_iterator(report_folder)) found |= e.path().extension() == ext;
+    EXPECT_TRUE(found) << ext;
+  }
+
+  // The saved file opens again with its results current, and Ctrl+S writes the same bytes back without a
+  // dialog.
+  const std::string bytes = read(saved);
+  bool reopened = false, asked = false, listed_open = false;
+  Script second;
+  second.steps = {
+      frames(3),
+      [&](StudyState& s) {
+        reopened = s.project_path == saved.string() &&
+                   studie::study::current_record_for_selection(s.study, studie::records::Kind::bridge);
+        return true;
+      },
+      act([](StudyState& s) { fs::remove(*s.project_path); }),
+      ctrl('S'),
+      [&](StudyState& s) {
+        asked |= s.dialog.has_value();
+        return fs::exists(*s.project_path);
+      },
+      // The start dialog lists the saved file; a click opens it.
+      act([](StudyState& s) { s.study.project.name = "Anders"; }),
+      ctrl('O'),
+      [](StudyState& s) { return s.dialog == DialogKind::open_project; },
+      frames(2),
+      click([&](const StudyState& s) { return button(s, saved.string()); }),
+      [&](StudyState& s) { return !s.dialog && (listed_open = s.study.project.name == "Haus am Hof"); },
+  };
+  ok = second.run({saved.string()});
+  ASSERT_TRUE(ok) << (ok ? "" : ok.error().text);
+  ASSERT_EQ(second.stuck, "");
+  EXPECT_TRUE(reopened);
+  EXPECT_FALSE(asked);
+  EXPECT_TRUE(listed_open);
+  EXPECT_EQ(read(saved), bytes);
+}
+
+TEST(StudyWindow, ClosingWithUnsavedWorkAsksAndStopsARunningCalculation) {
+  Home home;
+  bool asked = false, still_open = false;
+  std::optional<grundlage::Channel<studie::study::RunMessage>::Sender> held_worker;
+  grundlage::CancelFlag cancel_flag;
+  int waited = 0;
+  bool lingered = false;
+  Script run;
+  run.steps = {
+      frames(3),
+      click([](const StudyState& s) { return s.nav_rows[std::size_t(StudyPage::compare)]; }),
+      [](StudyState& s) { return s.page == StudyPage::compare; },
+      frames(2),
+      click([](const StudyState& s) { return s.primary_action; }),
+      [](StudyState& s) { return s.run.has_value(); },
+      [](StudyState& s) { return !s.run && s.dirty; },
+      // New results are unsaved work: the close asks, and Escape keeps the window.
+      act([](StudyState&) { Sender().close_request(); }),
+      [&](StudyState& s) { return asked = s.dialog == DialogKind::close_app; },
+      frames(2),
+      key(XK_Escape),
+      [&](StudyState& s) { return still_open = !s.dialog; },
+      // "Ohne Speichern schließen" during a run stops it and closes the window. The run is one whose
+      // worker holds back its results, so that it is still running when the click arrives.
+      act([&](StudyState& s) {
+        auto [sender, receiver] = grundlage::Channel<studie::study::RunMessage>::open();
+        held_worker.emplace(std::move(sender));
+        s.run = studie::study::CalculationRun{std::move(receiver),
+                                              std::chrono::steady_clock::now(),
+                                              grundlage::new_cancel_flag(),
+                                              1,
+                                              studie::records::Kind::heat};
+        cancel_flag = s.run->cancel;
+        Sender().close_request();
+      }),
+      [&](StudyState& s) { return s.dialog == DialogKind::close_app; },
+      frames(2),
+      click([](const StudyState& s) { return button(s, "discard"); }),
+      [&](StudyState&) { return ++waited > 600 && (lingered = true); },
+  };
+  auto ok = run.run({});
+  ASSERT_TRUE(ok) << (ok ? "" : ok.error().text);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(still_open);
+  EXPECT_FALSE(lingered) << "the window stays open after the discard";
+  ASSERT_TRUE(cancel_flag);
+  EXPECT_TRUE(cancel_flag->cancelled.load());
+}
+
+TEST(StudyWindow, NativeProbeWritesThePictureOfTheWindow) {
+  Home home;
+  const fs::path shot = home.dir / "Bilder" / "Fenster.png";
+  std::string out;
+  auto ok = studie::entry::start_physics_app(
+      {"--native-probe", shot.string()}, out, [](auto study, auto path, const auto& options) {
+        return studie::software_window::open_study_window(std::move(study), std::move(path), options);
+      });
+  ASSERT_TRUE(ok) << (ok ? "" : ok.error().text);
+  const std::string bytes = read(shot);
+  auto image = plattform::bild::decode_png(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(image) << (image ? "" : image.error().text);
+  EXPECT_EQ(image->width, 1280);
+  EXPECT_EQ(image->height, 760);
+  // The navigation column's dark fill at the left, the page's light ground right of it.
+  auto at = [&](int x, int y) { return &image->rgba[(std::size_t(y) * 1280 + std::size_t(x)) * 4]; };
+  EXPECT_EQ(at(5, 400)[0], 16);
+  EXPECT_EQ(at(5, 400)[2], 44);
+  EXPECT_GT(at(600, 500)[0], 200);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plattform::testing::keep_gl_driver_loaded();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
