@@ -13,12 +13,14 @@ namespace ortval::fixtures {
 class FieldFrames {
  public:
   // `draw` submits the field as the window's last item and returns whether it changed.
-  explicit FieldFrames(std::function<bool()> draw) : draw_(std::move(draw)) {}
+  // `window` is the size of the window the field is drawn in; a row of several items needs more width.
+  explicit FieldFrames(std::function<bool()> draw, ImVec2 window = ImVec2(300, 200))
+      : gui_(window.x + 100, window.y + 100), draw_(std::move(draw)), window_(window) {}
 
   bool frame() {
     gui_.begin_frame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(300, 200));
+    ImGui::SetNextWindowSize(window_);
     ImGui::Begin("Feld");
     const bool changed = draw_();
     min_ = ImGui::GetItemRectMin();
@@ -81,8 +83,9 @@ class FieldFrames {
   }
 
  private:
-  plattform::gui::HeadlessGui gui_{400, 300};
+  plattform::gui::HeadlessGui gui_;
   std::function<bool()> draw_;
+  ImVec2 window_;
   ImVec2 min_{}, max_{};
 };
 

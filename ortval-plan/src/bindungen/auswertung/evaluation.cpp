@@ -43,17 +43,6 @@ const Item* resolve(const Anchor& a, const Items& items) {
   return it;
 }
 
-bool feature_offered(Kind kind, AnchorFeature f) {
-  switch (kind) {
-    case Kind::wall:
-      return true;
-    case Kind::door:
-    case Kind::window:
-      return f == AnchorFeature::start || f == AnchorFeature::end;
-    default:
-      return f == AnchorFeature::axis || f == AnchorFeature::start || f == AnchorFeature::end;
-  }
-}
 
 double cross(Pt a, Pt b) {
   return a.x * b.y - a.y * b.x;
@@ -86,6 +75,40 @@ bool same_presence(const Items& old_items, const Items& items, std::uint32_t id)
 }
 
 }  // namespace
+
+bool feature_offered(Kind kind, AnchorFeature f) {
+  switch (kind) {
+    case Kind::wall:
+      return true;
+    case Kind::door:
+    case Kind::window:
+      return f == AnchorFeature::start || f == AnchorFeature::end;
+    default:
+      return f == AnchorFeature::axis || f == AnchorFeature::start || f == AnchorFeature::end;
+  }
+}
+
+std::string_view feature_label(Kind kind, AnchorFeature f) {
+  const bool opening = kind == Kind::door || kind == Kind::window;
+  switch (f) {
+    case AnchorFeature::axis: return "Achse";
+    case AnchorFeature::minus: return "Kante \u2212";
+    case AnchorFeature::plus: return "Kante +";
+    case AnchorFeature::start: return opening ? "Laibung A" : "Anfang A";
+    case AnchorFeature::end: return opening ? "Laibung B" : "Ende B";
+  }
+  return "Achse";
+}
+
+std::string_view mode_label(BindingMode mode) {
+  switch (mode) {
+    case BindingMode::read: return "Mitlaufend";
+    case BindingMode::fixed: return "Fest";
+    case BindingMode::parallel: return "Parallel";
+    case BindingMode::square: return "90°";
+  }
+  return "Mitlaufend";
+}
 
 grundlage::Result<AnchorGeometry> anchor_geometry(const Anchor& anchor, const Items& items) {
   const Item* it = resolve(anchor, items);

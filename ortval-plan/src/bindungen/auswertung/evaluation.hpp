@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,13 @@ struct AnchorGeometry {
 
 // The first item with the anchor's id, of its kind and host, a wall, line, door or window.
 grundlage::Result<AnchorGeometry> anchor_geometry(const Anchor& anchor, const Items& items);
+
+// The features an anchor of a distance binding may take on an item of this kind, and their labels
+// ("Anfang A" on a wall, "Laibung A" on an opening).
+bool feature_offered(gebaeude::Kind kind, AnchorFeature f);
+std::string_view feature_label(gebaeude::Kind kind, AnchorFeature f);
+// "Mitlaufend", "Fest", "Parallel", "90°".
+std::string_view mode_label(BindingMode mode);
 
 // "W-07", "T-12": the kind letter and the id with at least two digits.
 std::string item_short_label(const Item& item);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "ortval-plan/src/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 
 namespace ortval::korrektur {
@@ -63,13 +64,8 @@ CorrectionFrame correction_dialog(CorrectionDialog& d, const gebaeude::Items& wo
                                         : gebaeude::default_storey_name(0, 0, gebaeude::german, false);
   ImGui::TextUnformatted((label + "    /    " + d.hint.text).c_str());
   ImGui::TextWrapped("%s", correction_rule(door));
-  const std::uint32_t lo = 1, hi = 5000;
   const std::uint32_t target = door ? model.meta.door_mm : model.meta.sill_mm;
-  ImGui::SetNextItemWidth(120);
-  ImGui::DragScalar(door ? "Rohbreite" : "Brüstung", ImGuiDataType_U32, &d.value_mm, 1.0f, &lo, &hi, "%u mm",
-                    ImGuiSliderFlags_AlwaysClamp);
-  ImGui::SameLine();
-  if (ImGui::Button("Ziel einsetzen")) d.value_mm = target;
+  eingabezeilen::show_opening_target_row(door, d.value_mm, format_mm_text(target / 1000.0) + " mm", target);
   auto proposal = correct_opening(working, model, d.hint, d.value_mm);
   if (!proposal) {
     ImGui::TextColored(warning_red, "%s", proposal.error().text.c_str());

@@ -1,0 +1,31 @@
+#pragma once
+// Number rows of the opening correction, the window-junction measures of a detail order and the oriented
+// image size of a camera profile. Drawn every frame inside a row their dialog lays out; they change only
+// the values handed to them.
+#include <cstdint>
+#include <string>
+
+#include "Duzurazoruz/src/raumlage/lens.hpp"
+
+namespace ortval::eingabezeilen {
+
+// The toolkit's drag number field with a unit suffix; typed and stored values are clamped into [lo, hi].
+// True when the value changed.
+bool unit_field(const char* id, std::uint32_t& value, std::uint32_t lo, std::uint32_t hi, float speed,
+                const char* suffix);
+bool unit_field(const char* id, float& value, float lo, float hi, float speed, const char* suffix);
+
+inline constexpr std::uint32_t opening_min_mm = 1, opening_max_mm = 5000;
+
+// "Rohbreite" (door) or "Brüstung" (window), the measure, "Projektziel   {target_text}" and the button
+// "Ziel einsetzen", which sets the measure to the target in the same frame.
+void show_opening_target_row(bool door, std::uint32_t& measure_mm, const std::string& target_text,
+                             std::uint32_t target_mm);
+
+// "Fuge" 5–30, "Überdämmung" 0–55 and "Einrückung" 20–600 mm, wrapping, then the frame-position note.
+void show_window_junction_rows(float& joint_mm, float& over_insulation_mm, float& indent_mm);
+
+// "Breite" and "Höhe" of the lens size, 64–20,000 px. True when the size changed.
+bool show_image_size_row(duzurazoruz::raumlage::Lens& lens);
+
+}  // namespace ortval::eingabezeilen

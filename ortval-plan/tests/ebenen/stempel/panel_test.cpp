@@ -1,0 +1,106 @@
+// The storey panel in headless frames on a three-storey house: pending inputs kept, previewed, refused
+// and dropped again, adoption through the preview, and the texts of the slab and junction sections.
+#include "ortval-plan/src/ebenen/stempel/panel.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/ebenen/gebaeude/building.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::ebenen;
+using namespace ortval::ebenen::stempel;
+
+app::EditorState installed(std::size_t active) {
+  app::EditorState s;
+  auto f = fixtures::house_of(3, active);
+  app::install_project(s, f.working, f.model, "Test");
+  return s;
+}
+
+struct Frames {
+  plattform::gui::HeadlessGui gui{500, 900};
+  void operator()(app::EditorState& s) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(420, 880));
+    ImGui::Begin("Geschosse");
+    show_storey_panel(s);
+    ImGui::End();
+    gui.end_frame();
+  }
+};
+
+TEST(StoreyPanel, PendingInputsArePreviewedAndDroppedWhenEqual) {
+  Frames frame;
+  app::EditorState s = installed(1);
+  frame(s);
+  EXPECT_FALSE(s.pending_storey_inputs);
+
+  StoreyInputs higher = inputs_from_house(*s.model.house);
+  higher.clear = 2.8;
+  s.pending_storey_inputs = higher;
+  frame(s);
+  ASSERT_TRUE(s.pending_storey_inputs);
+  EXPECT_TRUE(apply_storey_inputs(s.items, s.model, *s.pending_storey_inputs));
+
+  // Typing back the current height leaves nothing pending.
+  s.pending_storey_inputs->clear = s.model.house->levels[1].clear;
+  frame(s);
+  EXPECT_FALSE(s.pending_storey_inputs);
+
+  // A wall that does not follow the clear height and stands higher than the new one: refused, still
+  // pending, the house unchanged.
+  s.items[0].height = 2.4;
+  StoreyInputs lower = inputs_from_house(*s.model.house);
+  lower.clear = 2.3;
+  s.pending_storey_inputs = lower;
+  frame(s);
+  EXPECT_TRUE(s.pending_storey_inputs);
+  EXPECT_EQ(s.model.house->levels[1].clear, 2.5);
+  auto refused = apply_storey_inputs(s.items, s.model, lower);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Wand " + std::to_string(s.items[0].id) + " ist höher als die neue lichte Höhe.");
+
+  // While inputs are pending the storey cannot be switched.
+  EXPECT_FALSE(app::set_active_storey(s, 0));
+  EXPECT_EQ(s.model.house->active, 1u);
+}
+
+TEST(StoreyPanel, AdoptedChangeIsOneStep) {
+  app::EditorState s = installed(0);
+  StoreyInputs higher = inputs_from_house(*s.model.house);
+  higher.clear = 2.75;
+  auto change = apply_storey_inputs(s.items, s.model, higher);
+  ASSERT_TRUE(change) << change.error().text;
+  s.pending_storey_inputs = higher;
+  apply_storey_change(s, std::move(*change), false);
+  EXPECT_FALSE(s.pending_storey_inputs);
+  EXPECT_EQ(s.model.house->levels[0].clear, 2.75);
+  EXPECT_EQ(s.history.undo.size(), 1u);
+  Frames frame;
+  frame(s);
+  EXPECT_FALSE(s.pending_storey_inputs);
+}
+
+TEST(StoreyPanel, SectionTexts) {
+  app::EditorState s = installed(0);
+  const gebaeude::House& h = *s.model.house;
+  // 2.5 m clear plus the 0.22 m slab and 0.11 m finish of the storey above.
+  EXPECT_EQ(storey_height_line(h), "Geschosshöhe   2,830 m   ·   Decke mit Aufbau   330 mm");
+  SlabColumn c = slab_column(h, inputs_from_house(h));
+  EXPECT_EQ(c.area, "100,00 m²");
+  EXPECT_EQ(c.concrete, "22,00 m³ Beton");
+  EXPECT_EQ(c.finish, "Aufbau   110 mm");
+  EXPECT_EQ(stair_opening_line(h), "");
+  EXPECT_EQ(junction_note(0), "D04   ·   Sockel");
+  EXPECT_EQ(junction_note(2), "D05   ·   Deckenrand");
+  app::EditorState top = installed(2);
+  EXPECT_EQ(storey_height_line(*top.model.house), "");
+}
+
+}  // namespace
