@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Grundlage/hashing/sha256.hpp"
+#include "ortval-plan/src/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/analyse/huelle/huelle.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -161,6 +163,51 @@ TEST(ModelFingerprint, IndependentOfTheOpenStoreyAndChangedByAnyItem) {
   auto built = lower;
   built.model.walls[1] = {};
   EXPECT_NE(analyse::model_fingerprint(built.model, built.working), fp);
+}
+
+TEST(RunRecords, KeepTheLastTwoDistinctRunsAndPassTheirChecks) {
+  auto house = fixtures::house_of(2);
+  auto model = analyse::analyse_building_envelope(house.working, house.model);
+  EXPECT_EQ(model.trace.parts.size(), 8u);
+  for (const auto& [token, part] : model.trace.parts) EXPECT_TRUE(part.outer) << token;
+  analyse::Settings s = analyse::example_analysis_settings();
+  EXPECT_FALSE(analyse::analysis_results_current(s, model));
+  analyse::record_analysis_run(s, model);
+  analyse::record_analysis_run(s, model);
+  ASSERT_EQ(s.history.size(), 1u);
+  EXPECT_TRUE(analyse::analysis_results_current(s, model));
+  EXPECT_FALSE(analyse::validate_analysis_inputs(s)) << *analyse::validate_analysis_inputs(s);
+  const std::string first = s.history[0].id;
+  for (double t : {21.0, 22.0}) {
+    s.groups[1].values[0].number = t;
+    EXPECT_FALSE(analyse::analysis_results_current(s, model));
+    analyse::record_analysis_run(s, model);
+  }
+  ASSERT_EQ(s.history.size(), 2u);
+  EXPECT_NE(s.history[0].id, first);
+  EXPECT_FALSE(analyse::validate_analysis_inputs(s));
+  s.history[0].revision = "geändert";
+  EXPECT_EQ(analyse::validate_analysis_inputs(s),
+            "Eingaben und gespeicherter Rechenlauf stimmen nicht überein.");
+  s.history[0] = s.history[1];
+  s.history[0].trace.site = "x";
+  EXPECT_EQ(analyse::check_run_record(s.history[0]),
+            "Eingaben und gespeicherter Rechenlauf stimmen nicht überein.");
+  EXPECT_EQ(analyse::check_run_trace(s.history[0].trace), "Quellen im Rechenlauf prüfen.");
+}
+
+TEST(TraceFingerprints, SlabsFollowTheDatumAndDetailsTheirBuildUp) {
+  gebaeude::Model plain = projekt::default_book();
+  EXPECT_EQ(analyse::slabs_fingerprint(plain), grundlage::hashing::sha256_hex("null"));
+  auto house = fixtures::house_of(2);
+  const std::string slabs = analyse::slabs_fingerprint(house.model);
+  house.model.house->datum.names[0] = "Keller";
+  EXPECT_NE(analyse::slabs_fingerprint(house.model), slabs);
+  house.model.house->datum.names.clear();
+  EXPECT_EQ(analyse::slabs_fingerprint(house.model), slabs);
+  detail::Spec spec;
+  EXPECT_EQ(analyse::detail_fingerprint(nullptr), grundlage::hashing::sha256_hex("null"));
+  EXPECT_NE(analyse::detail_fingerprint(&spec), analyse::detail_fingerprint(nullptr));
 }
 
 }  // namespace

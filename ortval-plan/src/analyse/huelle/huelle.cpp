@@ -11,6 +11,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/raeume/abgleich/room_sync.hpp"
@@ -25,6 +26,12 @@ using gebaeude::Pt;
 namespace {
 
 constexpr double eps = 1e-6;
+
+std::string hash_json(const auto& value) {
+  auto text = grundlage::json::write(value);
+  if (!text) throw std::logic_error("serialisierbare Modelldaten");
+  return grundlage::hashing::sha256_hex(*text);
+}
 
 struct ElementKey {
   std::string slot;
@@ -323,19 +330,8 @@ std::string model_fingerprint(const gebaeude::Model& model, const Items& working
   std::vector<ElementKey> keys;
   for (const auto& [slot, kind] : gebaeude::model_element_keys(model, working))
     keys.push_back({slot, kind, identitaet::lookup_identity_key(model.identities, slot)});
-  auto text = grundlage::json::write(std::tie(storey0,
-                                              house,
-                                              model.meta.revision,
-                                              model.meta.uid,
-                                              model.walls,
-                                              model.windows,
-                                              model.volumes,
-                                              model.rooms,
-                                              model.site,
-                                              model.network,
-                                              keys));
-  if (!text) throw std::logic_error("serialisierbare Modelldaten");
-  return grundlage::hashing::sha256_hex(*text);
+  return hash_json(std::tie(storey0, house, model.meta.revision, model.meta.uid, model.walls, model.windows,
+                            model.volumes, model.rooms, model.site, model.network, keys));
 }
 
 double overlap_area(const std::vector<platte::Triangle>& a, const std::vector<platte::Triangle>& b,
@@ -369,6 +365,72 @@ std::vector<EnvelopeOpening> segment_openings(const Items& items, const Item& wa
                    (b0 - a0) * i.height});
   }
   return out;
+}
+
+std::string detail_fingerprint(const detail::Spec* spec) {
+  return hash_json(spec ? std::optional<detail::Spec>(*spec) : std::nullopt);
+}
+
+std::string slabs_fingerprint(const gebaeude::Model& model) {
+  if (!model.house) return grundlage::hashing::sha256_hex("null");
+  const auto& h = *model.house;
+  std::vector<std::tuple<const gebaeude::Plate&, double>> storeys;
+  for (const auto& level : h.levels) storeys.emplace_back(level.plate, level.clear);
+  std::string plain = hash_json(std::tie(storeys, h.roof, h.stairs));
+  if (h.datum == gebaeude::Datum{}) return plain;
+  return hash_json(std::tie(plain, h.datum));
+}
+
+Trace build_trace(const Items& working, const gebaeude::Model& model, const std::vector<EnvelopeFace>& faces) {
+  Trace t;
+  std::set<std::uint32_t> outer;
+  for (const auto& f : faces)
+    if (!f.to) outer.insert(f.wall);
+  const std::size_t storeys = model.house ? model.house->levels.size() : 1;
+  for (std::size_t f = 0; f < storeys; ++f) {
+    const Items* listed = gebaeude::model_storey_items(model, working, f);
+    if (!listed) continue;
+    for (const Item& i : *listed) {
+      if (i.kind != Kind::wall && i.kind != Kind::door && i.kind != Kind::window) continue;
+      const auto& specs = i.kind == Kind::wall ? model.walls : model.windows;
+      auto spec = specs.find(i.id);
+      Part part{f, i, detail_fingerprint(spec == specs.end() ? nullptr : &spec->second),
+                outer.contains(i.kind == Kind::wall ? i.id : i.host)};
+      t.parts.emplace(identitaet::lookup_identity_key(model.identities, "item/" + std::to_string(i.id)),
+                      std::move(part));
+    }
+  }
+  t.site = hash_json(model.site);
+  t.volumes = hash_json(model.volumes);
+  t.network = hash_json(model.network);
+  t.rooms = hash_json(model.rooms);
+  t.slabs = slabs_fingerprint(model);
+  return t;
+}
+
+Record build_run_record(const EnvelopeModel& model, const Settings& settings) {
+  Record r;
+  r.fingerprint = model.fingerprint;
+  r.revision = model.revision;
+  r.inputs = compute_inputs_hash(settings);
+  r.groups = settings.groups;
+  r.date = settings.date;
+  r.trace = model.trace;
+  r.id = run_key(r.fingerprint, r.revision, r.inputs, r.trace);
+  return r;
+}
+
+void record_analysis_run(Settings& settings, const EnvelopeModel& model) {
+  settings.model_hash = model.fingerprint;
+  settings.inputs_hash = compute_inputs_hash(settings);
+  Record r = build_run_record(model, settings);
+  if (!settings.history.empty() && settings.history.back() == r) return;
+  settings.history.push_back(std::move(r));
+  if (settings.history.size() > 2) settings.history.erase(settings.history.begin());
+}
+
+bool analysis_results_current(const Settings& settings, const EnvelopeModel& model) {
+  return settings.model_hash == model.fingerprint && settings.inputs_hash == compute_inputs_hash(settings);
 }
 
 EnvelopeModel analyse_building_envelope(const Items& working, const gebaeude::Model& model) {
@@ -430,6 +492,7 @@ EnvelopeModel analyse_building_envelope(const Items& working, const gebaeude::Mo
     for (const Item* w : walls) wall_faces(m, f, items, *w, clear, rooms, first_zone, model.identities);
   }
   derive_decks(m, stair_of_storey);
+  m.trace = build_trace(working, model, m.faces);
   return m;
 }
 

@@ -38,6 +38,25 @@ std::vector<EnvelopeOpening> segment_openings(const gebaeude::Items& items, cons
                                               gebaeude::Pt p, gebaeude::Pt u, double s0, double s1,
                                               const identitaet::Identities& identities);
 
+// What a run depends on: every wall, door and window by identity token with its build-up fingerprint and
+// whether it belongs to an outer wall (a wall with a face to the outside, an opening by its host), and the
+// fingerprints of site, volumes, network, rooms and slabs.
+Trace build_trace(const gebaeude::Items& working, const gebaeude::Model& model,
+                  const std::vector<EnvelopeFace>& faces);
+
+// SHA-256 of a wall's or opening's build-up, or of null without one.
+std::string detail_fingerprint(const detail::Spec* spec);
+// Storey plates with their clear heights, the roof and the stairs; null without a house; with a datum that
+// is not the default, over [that fingerprint, datum].
+std::string slabs_fingerprint(const gebaeude::Model& model);
+
+// A run of `model` with `settings`, its id the run key.
+Record build_run_record(const EnvelopeModel& model, const Settings& settings);
+// Sets both hashes and appends the run unless it equals the last one; keeps the last two runs.
+void record_analysis_run(Settings& settings, const EnvelopeModel& model);
+// The stored hashes still describe the model and the inputs.
+bool analysis_results_current(const Settings& settings, const EnvelopeModel& model);
+
 // Never fails: problems become gaps. `working` is the active storey's item list.
 EnvelopeModel analyse_building_envelope(const gebaeude::Items& working, const gebaeude::Model& model);
 
