@@ -66,4 +66,25 @@ TEST(IdentityOnCommit, UnchangedObjectsKeepTheirTokensThroughEditsUndoAndRedo) {
   EXPECT_EQ(token_of(s, 1), one);
 }
 
+TEST(IdentityOnCommit, ANumberTakenByAnotherKindAndANewStoreyGetFreshTokens) {
+  auto f = fixtures::house_of(2, 0);
+  f.model.identities["storey/0"] = identitaet::generate_identity_token();
+  gebaeude::Items items = f.working;
+  items[3] = fixtures::door(items[3].id, {0, 2}, {0, 3}, items[0].id);  // the wall's number now a door's
+  gebaeude::Model next = f.model;
+  app::update_identity_tokens(f.working, f.model, items, next);
+  const std::string key = "item/" + std::to_string(items[3].id);
+  EXPECT_TRUE(identitaet::is_generated_token(next.identities.at(key)));
+  EXPECT_EQ(next.identities.at("storey/0"), f.model.identities.at("storey/0"));
+  EXPECT_FALSE(next.identities.contains("item/1"));  // had no token, still has none
+
+  auto taller = fixtures::house_of(3, 0);
+  gebaeude::Model grown = taller.model;
+  app::update_identity_tokens(f.working, f.model, taller.working, grown);
+  EXPECT_EQ(grown.identities.at("storey/0"), f.model.identities.at("storey/0"));
+  EXPECT_TRUE(identitaet::is_generated_token(grown.identities.at("storey/2")));
+  EXPECT_TRUE(identitaet::is_generated_token(grown.identities.at("slab/2")));
+  EXPECT_FALSE(grown.identities.contains("storey/1"));
+}
+
 }  // namespace
