@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -75,12 +76,13 @@ double signed_area_from(const std::vector<Pt>& poly, Pt origin) {
   return twice / 2;
 }
 
-double distance_to_segment(Pt p, Pt a, Pt b) {
+// Squared, so that the free-end search over all walls of a storey needs no square root.
+double squared_distance_to_segment(Pt p, Pt a, Pt b) {
   Pt d = sub(b, a);
   double len2 = dot(d, d);
   double t = len2 > 0 ? std::clamp(dot(sub(p, a), d) / len2, 0.0, 1.0) : 0.0;
-  Pt foot = add(a, scale(d, t));
-  return std::hypot(p.x - foot.x, p.y - foot.y);
+  Pt off = sub(p, add(a, scale(d, t)));
+  return dot(off, off);
 }
 
 double clipped_area(const std::vector<Pt>& poly, const std::optional<std::array<Pt, 2>>& box) {
@@ -117,7 +119,7 @@ void wall_faces(EnvelopeModel& m, std::uint64_t f, const Items& items, const Ite
     add_gap(m, f, w.id, p, "Wand reicht nicht exakt bis zur lichten Geschosshöhe.");
   for (Pt end : {p, q}) {
     bool joined = std::any_of(items.begin(), items.end(), [&](const Item& o) {
-      return o.kind == Kind::wall && o.id != w.id && distance_to_segment(end, o.a, o.b) < eps;
+      return o.kind == Kind::wall && o.id != w.id && squared_distance_to_segment(end, o.a, o.b) < eps * eps;
     });
     if (!joined) add_gap(m, f, w.id, end, "Freies Wandende. Hülle oder Teilwand prüfen.");
   }
@@ -225,6 +227,8 @@ void derive_decks(EnvelopeModel& m, const std::vector<std::optional<std::array<P
     tri[i].axes = platte::triangulate_polygon(m.zones[i].axes);
   }
   std::vector<double> ceil_c(n), ceil_a(n), floor_c(n), floor_a(n);
+  std::map<std::uint64_t, std::vector<std::size_t>> on_floor;
+  for (std::size_t i = 0; i < n; ++i) on_floor[m.zones[i].floor].push_back(i);
   std::uint64_t budget = 2000000;
   bool exhausted = false;
   for (std::size_t a = 0; a < n && !exhausted; ++a) {
@@ -233,8 +237,9 @@ void derive_decks(EnvelopeModel& m, const std::vector<std::optional<std::array<P
       add_gap(m, za.floor, std::nullopt, za.center, "Raumkontur nicht aufteilbar.");
       continue;
     }
-    for (std::size_t b = 0; b < n; ++b) {
-      if (m.zones[b].floor != za.floor + 1) continue;
+    auto above = on_floor.find(za.floor + 1);
+    if (above == on_floor.end()) continue;
+    for (std::size_t b : above->second) {
       std::uint64_t cost = tri[a].contour.size() * (tri[b].contour.size() + tri[b].axes.size()) +
                            tri[a].axes.size() * tri[b].contour.size();
       if (cost > budget) {
@@ -330,8 +335,17 @@ std::string model_fingerprint(const gebaeude::Model& model, const Items& working
   std::vector<ElementKey> keys;
   for (const auto& [slot, kind] : gebaeude::model_element_keys(model, working))
     keys.push_back({slot, kind, identitaet::lookup_identity_key(model.identities, slot)});
-  return hash_json(std::tie(storey0, house, model.meta.revision, model.meta.uid, model.walls, model.windows,
-                            model.volumes, model.rooms, model.site, model.network, keys));
+  return hash_json(std::tie(storey0,
+                            house,
+                            model.meta.revision,
+                            model.meta.uid,
+                            model.walls,
+                            model.windows,
+                            model.volumes,
+                            model.rooms,
+                            model.site,
+                            model.network,
+                            keys));
 }
 
 double overlap_area(const std::vector<platte::Triangle>& a, const std::vector<platte::Triangle>& b,
@@ -339,6 +353,12 @@ double overlap_area(const std::vector<platte::Triangle>& a, const std::vector<pl
   double sum = 0;
   for (const auto& t : a)
     for (const auto& r : b) {
+      // Triangles whose boxes are apart share no area.
+      if (std::max({t.a.x, t.b.x, t.c.x}) < std::min({r.a.x, r.b.x, r.c.x}) ||
+          std::max({r.a.x, r.b.x, r.c.x}) < std::min({t.a.x, t.b.x, t.c.x}) ||
+          std::max({t.a.y, t.b.y, t.c.y}) < std::min({r.a.y, r.b.y, r.c.y}) ||
+          std::max({r.a.y, r.b.y, r.c.y}) < std::min({t.a.y, t.b.y, t.c.y}))
+        continue;
       auto poly = clip_by({t.a, t.b, t.c}, r);
       if (poly.size() < 3) continue;
       double area = std::abs(signed_area_from(poly, poly[0]));
@@ -381,7 +401,8 @@ std::string slabs_fingerprint(const gebaeude::Model& model) {
   return hash_json(std::tie(plain, h.datum));
 }
 
-Trace build_trace(const Items& working, const gebaeude::Model& model, const std::vector<EnvelopeFace>& faces) {
+Trace build_trace(const Items& working, const gebaeude::Model& model,
+                  const std::vector<EnvelopeFace>& faces) {
   Trace t;
   std::set<std::uint32_t> outer;
   for (const auto& f : faces)
@@ -394,7 +415,9 @@ Trace build_trace(const Items& working, const gebaeude::Model& model, const std:
       if (i.kind != Kind::wall && i.kind != Kind::door && i.kind != Kind::window) continue;
       const auto& specs = i.kind == Kind::wall ? model.walls : model.windows;
       auto spec = specs.find(i.id);
-      Part part{f, i, detail_fingerprint(spec == specs.end() ? nullptr : &spec->second),
+      Part part{f,
+                i,
+                detail_fingerprint(spec == specs.end() ? nullptr : &spec->second),
                 outer.contains(i.kind == Kind::wall ? i.id : i.host)};
       t.parts.emplace(identitaet::lookup_identity_key(model.identities, "item/" + std::to_string(i.id)),
                       std::move(part));
