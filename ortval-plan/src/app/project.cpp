@@ -162,19 +162,24 @@ void install_model_change(EditorState& s, Items items, Model model, bool queue_d
   after_model_change(s);
 }
 
+void update_identity_tokens(const Items& old_items, const Model& old_model, const Items& new_items,
+                            Model& new_model) {
+  // Unchanged item ids and kinds, storeys and stairs keep the old map as it is.
+  auto before = gebaeude::model_outline(old_model, old_items);
+  auto after = gebaeude::model_outline(new_model, new_items);
+  if (same_outline(before, after)) {
+    new_model.identities = old_model.identities;
+  } else {
+    new_model.identities = identitaet::renew_identity_map(old_model.identities,
+                                                          identitaet::list_model_element_keys(before),
+                                                          identitaet::list_model_element_keys(after));
+  }
+}
+
 grundlage::Result<void> commit_model_change(EditorState& s, Items items, Model model,
                                             bool queue_detail_orders) {
   if (auto ok = bindungen::propagate_dimension_bindings(s.items, s.model, items, model); !ok) return ok;
-  // Unchanged item ids and kinds, storeys and stairs keep the old map as it is.
-  auto before = gebaeude::model_outline(s.model, s.items);
-  auto after = gebaeude::model_outline(model, items);
-  if (same_outline(before, after)) {
-    model.identities = s.model.identities;
-  } else {
-    model.identities = identitaet::renew_identity_map(s.model.identities,
-                                                      identitaet::list_model_element_keys(before),
-                                                      identitaet::list_model_element_keys(after));
-  }
+  update_identity_tokens(s.items, s.model, items, model);
   install_model_change(s, std::move(items), std::move(model), queue_detail_orders, true);
   return {};
 }

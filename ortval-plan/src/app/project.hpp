@@ -26,6 +26,11 @@ void swap_storey_items(gebaeude::House& house, Items& working, std::size_t n);
 bool same_drawing(const Model& a, const Items& items_a, const Model& b, const Items& items_b);
 bool has_unsaved_changes(const EditorState& state);
 
+// The new model's identities after a change from the old pair: unchanged slots keep their tokens, new or
+// reclassified ones get generated tokens, vanished ones lose theirs.
+void update_identity_tokens(const Items& old_items, const Model& old_model, const Items& new_items,
+                            Model& new_model);
+
 // Bindings, identity renewal, then the install as one journal step; on a message the editor's items,
 // model and journal are untouched.
 grundlage::Result<void> commit_model_change(EditorState& state, Items items, Model model,

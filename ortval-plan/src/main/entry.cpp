@@ -1,6 +1,11 @@
 #include "ortval-plan/src/main/entry.hpp"
 
+#include <fcntl.h>
 #include <imgui.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <fstream>
@@ -11,11 +16,11 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/analyse/bauphysik/snapshot.hpp"
 #include "ortval-plan/src/app/example_house.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/work_state.hpp"
 #include "ortval-plan/src/dateien/arbeitsstand/arbeitsstand.hpp"
-#include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/fensterprobe/update.hpp"
 #include "ortval-plan/src/main/icon_png.hpp"
@@ -35,10 +40,16 @@ int snapshot_mode(const std::vector<std::string>& args) {
     std::cerr << "Plan und Ausgabe erforderlich\n";
     return 2;
   }
-  // The snapshot builder belongs to the analyses; until it is part of the build the mode fails without
-  // touching the output.
-  std::cerr << "Gebäudephysik-Auszug ist in diesem Programmstand nicht enthalten.\n";
-  return 2;
+  auto text = analyse::build_bp_plan_snapshot(args[2]);
+  if (!text) {
+    std::cerr << text.error().text << "\n";
+    return 2;
+  }
+  if (auto ok = write_snapshot_file(args[3], *text); !ok) {
+    std::cerr << ok.error().text << "\n";
+    return 2;
+  }
+  return 0;
 }
 
 bool is_plan_file(const std::string& arg) {
@@ -106,7 +117,22 @@ std::filesystem::path work_state_folder() {
 }
 
 grundlage::Result<void> write_snapshot_file(const std::filesystem::path& path, std::string_view text) {
-  return dateien::write_file_atomically(path.string(), text);
+  // Never over an existing file: the caller names a path that does not exist yet.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return grundlage::fail(std::strerror(errno));
+  std::size_t done = 0;
+  int error = 0;
+  while (done < text.size() && !error) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno != EINTR) error = errno;
+    if (n > 0) done += std::size_t(n);
+  }
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error) error = errno;
+  if (!error) return {};
+  // A truncated snapshot must not be read by the study program.
+  ::unlink(path.c_str());
+  return grundlage::fail(std::strerror(error));
 }
 
 void restore_work_state(app::EditorState& s, const std::filesystem::path& folder) {

@@ -16,7 +16,8 @@ inline constexpr std::string_view window_title = "ORTVAL.plan  ·  CAD Vela  · 
 // The exit code; messages go to the error stream.
 int run_program(const std::vector<std::string>& args);
 
-// The snapshot written through the one whole-file writer: never in place, the old file kept on failure.
+// Creates the snapshot file as a new file, writes and flushes it; an existing file is never touched, and a
+// failed write removes the file it created. The error text is the system's.
 grundlage::Result<void> write_snapshot_file(const std::filesystem::path& path, std::string_view text);
 
 // Called after each rendered frame of the main window; the window test captures and closes through it.

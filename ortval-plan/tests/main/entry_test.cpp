@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -130,16 +131,17 @@ TEST(LaunchOptions, FirstFlagDecidesAndMeasuringWindowCarriesItsScale) {
   EXPECT_FALSE(parse_launch_options({"p", "--gpu-Probe", "--wolken-test=1"}).gpu_run_mode);
 }
 
-TEST(SnapshotFile, ReplacesTheOldFileOnlyWhenTheNewOneIsComplete) {
+TEST(SnapshotFile, CreatesOnlyNewFilesAndNeverTouchesAnExistingOne) {
   auto dir = std::filesystem::temp_directory_path() / ("ortval-snap-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   auto file = dir / "auszug.json";
   ASSERT_TRUE(ortval::main::write_snapshot_file(file, "{\"alt\":1}"));
-  ASSERT_TRUE(ortval::main::write_snapshot_file(file, "{\"neu\":2}"));
+  auto again = ortval::main::write_snapshot_file(file, "{\"neu\":2}");
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().text, std::strerror(EEXIST));
   std::ifstream f(file);
   std::string text((std::istreambuf_iterator<char>(f)), {});
-  EXPECT_EQ(text, "{\"neu\":2}");
-  // A folder that cannot take the intermediate file leaves nothing behind.
+  EXPECT_EQ(text, "{\"alt\":1}");
   EXPECT_FALSE(ortval::main::write_snapshot_file(dir / "fehlt" / "auszug.json", "{}"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
   std::filesystem::remove_all(dir);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/analyse/eingaben/settings.hpp"
 #include "ortval-plan/src/gebaeude/grund/kind.hpp"
 #include "ortval-plan/src/gebaeude/grund/point.hpp"
 #include "ortval-plan/src/gebaeude/item.hpp"
@@ -149,6 +150,7 @@ struct EnvelopeModel {
   std::vector<EnvelopeFace> faces;
   std::vector<EnvelopeDeck> horizontal;
   std::vector<EnvelopeGap> gaps;
+  Trace trace;  // not written
   friend bool operator==(const EnvelopeModel&, const EnvelopeModel&) = default;
 };
 constexpr auto json_record(const EnvelopeModel*) {
