@@ -24,7 +24,7 @@ grundlage::Result<void> check_detail_dimensions(const Spec& s) {
   return {};
 }
 
-Spec wall_spec_template(float thickness_mm) {
+Spec template_spec_for_thickness(float thickness_mm) {
   Spec s;
   const float x = std::clamp(thickness_mm - 25.0f, 140.0f, 580.0f);
   s.core = std::max(x - 260.0f, std::clamp(x - 40.0f, 100.0f, 175.0f));

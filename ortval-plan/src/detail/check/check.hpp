@@ -13,7 +13,7 @@ grundlage::Result<void> check_detail_dimensions(const Spec& spec);
 
 // The standard build-up of a wall of this thickness (mm), without catalogue. Its four layers add up to the
 // thickness only from 165 to 605 mm.
-Spec wall_spec_template(float thickness_mm);
+Spec template_spec_for_thickness(float thickness_mm);
 
 // The build-up a component type fixes, laid over the standard detail: its measures, and a window frame
 // that stays 10 mm off the inner face.
