@@ -9,14 +9,10 @@
 
 namespace ortval::detail {
 
-namespace {
-
-void take_window_fields(const Spec& from, Spec& to) {
+void copy_window_junction_values(Spec& spec, const Spec& window) {
   for (std::size_t i = first_window_field; i <= last_window_field; ++i)
-    to.*detail_parameters[i].member = from.*detail_parameters[i].member;
+    spec.*detail_parameters[i].member = window.*detail_parameters[i].member;
 }
-
-}  // namespace
 
 std::optional<std::size_t> detail_storey(const projekt::Book& book, std::uint32_t item) {
   if (!book.house) return std::nullopt;
@@ -34,7 +30,7 @@ Spec lookup_detail_record(const projekt::Book& book, const Basis& basis) {
   Spec out = wall != book.walls.end() ? wall->second : template_spec_for_thickness(basis.thickness);
   if (basis.id != basis.wall)
     if (auto window = book.windows.find(basis.id); window != book.windows.end())
-      take_window_fields(window->second, out);
+      copy_window_junction_values(out, window->second);
   if (auto n = detail_storey(book, basis.wall)) take_plate_values(book.house->levels[*n].plate, out);
   return out;
 }
@@ -61,10 +57,10 @@ void store_detail_spec(projekt::Book& book, const Basis& basis, const Spec& spec
   if (typed && i == w) {
     // a typed wall's own detail keeps the window defaults it was given
   } else if (typed && existing != book.walls.end()) {
-    take_window_fields(existing->second, record);
+    copy_window_junction_values(record, existing->second);
   } else {
-    take_window_fields(template_spec_for_thickness(spec.core + spec.insulation + spec.inside + spec.outside),
-                       record);
+    copy_window_junction_values(
+        record, template_spec_for_thickness(spec.core + spec.insulation + spec.inside + spec.outside));
   }
   book.walls.insert_or_assign(w, std::move(record));
   mark_local_buildups(book.types, book.walls);

@@ -39,6 +39,9 @@ struct DetailDraft {
   bool edited{};
 };
 
+// Copies the seven window measures (frame, recess, gap, overlap, glass, projection, slope) of `window`.
+void copy_window_junction_values(Spec& spec, const Spec& window);
+
 // The first storey whose item list holds `item`, else the active one; none without a building.
 std::optional<std::size_t> detail_storey(const projekt::Book& book, std::uint32_t item);
 
