@@ -54,10 +54,10 @@ inline constexpr std::size_t insulation_material_field = 17, core_material_field
 inline constexpr std::string_view insulation_material_label = "Dämmstoff", core_material_label = "Kern";
 
 // "Mauerwerk", "Stahlbeton", … for the core; "Holzfaser" or "Mineralwolle" for the insulation.
-constexpr std::string_view core_material_name(const Spec& spec) {
+constexpr std::string_view core_material_text(const Spec& spec) {
   return typen::aufbau::core_label(core_system(spec));
 }
-constexpr std::string_view insulation_material_name(const Spec& spec) {
+constexpr std::string_view insulation_material_text(const Spec& spec) {
   return typen::aufbau::insulation_label(spec.wood);
 }
 

@@ -46,8 +46,8 @@ TEST(DetailFields, CoreMaterialFollowsSystemThenConcrete) {
     s.system = c.system;
     s.concrete = c.concrete;
     s.wood = c.wood;
-    EXPECT_EQ(core_material_name(s), c.core);
-    EXPECT_EQ(insulation_material_name(s), c.insulation);
+    EXPECT_EQ(core_material_text(s), c.core);
+    EXPECT_EQ(insulation_material_text(s), c.insulation);
   }
 }
 
