@@ -24,15 +24,11 @@ std::string_view core_material_name(std::uint8_t code) {
   return typen::aufbau::core_label(static_cast<detail::CoreSystem>(code));
 }
 
-std::string_view insulation_material_name(const detail::Spec& spec) {
-  return typen::aufbau::insulation_label(spec.wood);
-}
-
 std::vector<std::string> describe_spec_changes(const detail::Spec& a, const detail::Spec& b) {
   std::vector<std::string> out;
   if (a.wood != b.wood)
-    out.push_back(std::string(insulation_material_name(a)) + " → " +
-                  std::string(insulation_material_name(b)));
+    out.push_back(std::string(detail::insulation_material_text(a)) + " → " +
+                  std::string(detail::insulation_material_text(b)));
   if (core_material_code(a) != core_material_code(b))
     out.push_back(std::string(core_material_name(core_material_code(a))) + " → " +
                   std::string(core_material_name(core_material_code(b))));

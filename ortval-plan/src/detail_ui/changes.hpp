@@ -13,7 +13,6 @@ namespace ortval::detail_ui {
 // `system` when set, else 1 for a concrete core and 0 for masonry.
 std::uint8_t core_material_code(const detail::Spec& spec);
 std::string_view core_material_name(std::uint8_t code);
-std::string_view insulation_material_name(const detail::Spec& spec);
 
 // Material lines first ("Holzfaser → Mineralwolle"), then one line per differing measure in field order
 // ("Außenputz   10 → 15 mm"); a NaN measure always gives its line. Values in their shortest decimal form.

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/gebaeude/item.hpp"
@@ -60,5 +61,19 @@ constexpr auto json_record(const TypeBook*) {
                       json::field("links", &TypeBook::links),
                       json::field("last", &TypeBook::last, json::empty_default, json::omit_if_none));
 }
+
+// The number a new type gets: one past `last` (saturating at the largest u32), without `last` one past the
+// largest defined number, else 1. Numbers of dissolved types are never handed out again.
+std::uint32_t new_type_number(const TypeBook& book);
+
+// Saving type `number` raises `last` to it; an absent `last` counts as the largest defined number (or 0).
+void note_saved_type_number(TypeBook& book, std::uint32_t number);
+
+// "Wand 01", "Tür 02" …: the kind's word and the first number from 1 (two digits at least) whose name no
+// definition uses yet.
+std::string default_type_name(const TypeBook& book, gebaeude::Kind kind);
+
+// A component's value in column 0 to 2: its own where its link keeps that column local, else the type's.
+double effective_dimension(const Definition& definition, const Link& link, int column, double own);
 
 }  // namespace ortval::typen

@@ -51,7 +51,7 @@ TEST(SharedBuildUp, SwitchingOnStartsFromTheFocusedWallElseTheStandardBuildUp) {
   d.total_mm = 365;
   switch_shared_build_up(d, true);
   ASSERT_TRUE(d.build_up);
-  EXPECT_EQ(*d.build_up, assembly_from_spec(wall_spec_template(365)));
+  EXPECT_EQ(*d.build_up, assembly_from_spec(template_spec_for_thickness(365)));
   EXPECT_FALSE(d.build_up->catalogue);
 
   Spec own;

@@ -118,7 +118,7 @@ void switch_shared_build_up(TypeDialog& d, bool on) {
   const TypeDialogRow* source = source_row(d);
   auto own = source ? d.specs.find(source->element) : d.specs.end();
   adopt_assembly_from_spec(
-      d, own != d.specs.end() ? own->second : wall_spec_template(static_cast<float>(d.total_mm)));
+      d, own != d.specs.end() ? own->second : template_spec_for_thickness(static_cast<float>(d.total_mm)));
 }
 
 void remember_loaded_library(std::vector<bibliothek::Entry> library) {

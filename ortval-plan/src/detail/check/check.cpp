@@ -24,7 +24,23 @@ grundlage::Result<void> check_detail_dimensions(const Spec& s) {
   return {};
 }
 
-Spec wall_spec_template(float thickness_mm) {
+grundlage::Result<void> check_detail_fit(const Spec& s, float wall_height,
+                                         std::optional<std::pair<float, float>> opening) {
+  if (auto ok = check_detail_dimensions(s); !ok) return ok;
+  if (opening) {
+    if (s.recess + s.frame + 10 > s.inside + s.outside + s.core + s.insulation)
+      return grundlage::fail("Der Rahmen ragt über die innere Bezugsebene. Einrückung oder Rahmentiefe anpassen.");
+    if (s.glass >= s.frame) return grundlage::fail("Glaspaket und Rahmentiefe passen im Modell nicht zusammen.");
+    const float frame_pair = (s.gap + 65) * 2;
+    if (frame_pair >= opening->first || frame_pair >= opening->second)
+      return grundlage::fail("Öffnung zu klein für die gezeichnete Rahmengeometrie.");
+  }
+  if (s.slab + s.finish + s.impact + s.screed >= wall_height)
+    return grundlage::fail("Bodenaufbau überschreitet die Wandhöhe.");
+  return {};
+}
+
+Spec template_spec_for_thickness(float thickness_mm) {
   Spec s;
   const float x = std::clamp(thickness_mm - 25.0f, 140.0f, 580.0f);
   s.core = std::max(x - 260.0f, std::clamp(x - 40.0f, 100.0f, 175.0f));

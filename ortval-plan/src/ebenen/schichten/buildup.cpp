@@ -16,7 +16,7 @@ std::optional<WallBuildUp> evaluate_wall_build_up(const Item& item, const Model&
   auto stored = model.walls.find(item.id);
   const bool from_map = stored != model.walls.end();
   const float thick_mm = static_cast<float>(item.thick * 1000);
-  w.spec = from_map ? stored->second : detail::wall_spec_template(thick_mm);
+  w.spec = from_map ? stored->second : detail::template_spec_for_thickness(thick_mm);
   const detail::Spec& s = w.spec;
   const bool fits = std::abs(s.outside + s.inside + s.core + s.insulation - thick_mm) < 0.05f;
   if (fits && detail::check_detail_dimensions(s)) {

@@ -92,25 +92,9 @@ TypeEdit begin_type_edit(const Items& working, const Model& model, Kind kind, bo
     e.definition = stored->second;
     e.type_id = type_id;
   } else {
-    constexpr std::uint32_t top = std::numeric_limits<std::uint32_t>::max();
-    if (book.last)
-      e.type_id = *book.last == top ? top : *book.last + 1;
-    else if (!book.definitions.empty())
-      e.type_id = book.definitions.rbegin()->first == top ? top : book.definitions.rbegin()->first + 1;
-    else
-      e.type_id = 1;
+    e.type_id = typen::new_type_number(book);
     e.definition.kind = kind;
-    for (unsigned n = 1;; ++n) {
-      char name[64];
-      std::snprintf(name, sizeof name, "%s %02u", std::string(kind_word(kind)).c_str(), n);
-      bool used = std::any_of(book.definitions.begin(), book.definitions.end(), [&](const auto& d) {
-        return d.second.kind == kind && d.second.name == name;
-      });
-      if (!used) {
-        e.definition.name = name;
-        break;
-      }
-    }
+    e.definition.name = typen::default_type_name(book, kind);
     const TypeCandidate* from = nullptr;
     std::size_t active = model.house ? std::size_t(model.house->active) : 0;
     for (const TypeCandidate& c : e.candidates)
@@ -206,8 +190,7 @@ grundlage::Result<TypeProposal> apply_type_edit(const TypeEdit& e, const Items& 
     if (auto ok = validate_type_definition(e.definition); !ok) return std::unexpected(ok.error());
     book.definitions[e.type_id] = e.definition;
   }
-  std::uint32_t before = book.last.value_or(book.definitions.empty() ? 0 : book.definitions.rbegin()->first);
-  book.last = std::max(before, e.type_id);
+  typen::note_saved_type_number(book, e.type_id);
   const typen::Definition& def = book.definitions.at(e.type_id);
   std::map<std::uint32_t, const TypeCandidate*> chosen;
   for (const TypeCandidate& c : e.candidates)
