@@ -78,8 +78,9 @@ class DecoderReader {
   grundlage::Result<std::vector<VideoFrame>> join();
 
  private:
-  std::thread thread_;
+  // Declared before the thread: the thread writes it and starts in the initialiser list.
   grundlage::Result<std::vector<VideoFrame>> result_ = grundlage::fail("");
+  std::thread thread_;
 };
 
 }  // namespace ortval::videostrom
