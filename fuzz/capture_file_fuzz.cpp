@@ -13,7 +13,7 @@
 #include "fuzz/support.hpp"
 #include "ortval-plan/src/aufnahme/check.hpp"
 #include "ortval-plan/src/aufnahme/lokal/projects.hpp"
-#include "ortval-plan/src/aufnahme/transfer/capture_file.hpp"
+#include "ortval-plan/src/aufnahme_transfer/capture_file.hpp"
 
 using fuzzing::require;
 namespace a = ortval::aufnahme;

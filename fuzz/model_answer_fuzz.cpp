@@ -7,8 +7,8 @@
 
 #include "Grundlage/json/json.hpp"
 #include "fuzz/support.hpp"
-#include "ortval-plan/src/agent/versatz/auftrag.hpp"
-#include "ortval-plan/src/agent/versatz/oeffnung.hpp"
+#include "ortval-plan/src/agent_versatz/auftrag.hpp"
+#include "ortval-plan/src/agent_versatz/oeffnung.hpp"
 #include "ortval-plan/src/assistenz/baustoff/baustoff.hpp"
 #include "ortval-plan/src/lokal/chat.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "fuzz/plan_support.hpp"
-#include "ortval-plan/src/modellkern/abbild/project_model.hpp"
+#include "ortval-plan/src/modellkern_abbild/project_model.hpp"
 #include "ortval-plan/src/projekt/book.hpp"
 #include "ortval-plan/src/projekt/envelope.hpp"
 #include "ortval-plan/src/projekt/file.hpp"

@@ -2,7 +2,7 @@
 // and the identity renewal that a commit of one moved wall runs on that house.
 #include <benchmark/benchmark.h>
 
-#include "ortval-plan/src/analyse/huelle/huelle.hpp"
+#include "ortval-plan/src/analyse_huelle/huelle.hpp"
 #include "ortval-plan/src/app/project.hpp"
 
 namespace {

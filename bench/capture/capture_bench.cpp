@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/aufnahme/transfer/transfer.hpp"
+#include "ortval-plan/src/aufnahme_transfer/transfer.hpp"
 
 namespace {
 namespace fs = std::filesystem;

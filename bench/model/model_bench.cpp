@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
+#include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 #include "ortval-plan/src/kern/items.hpp"
 
 namespace {

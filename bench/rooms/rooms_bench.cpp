@@ -3,8 +3,8 @@
 // model change check with a full room book.
 #include <benchmark/benchmark.h>
 
-#include "ortval-plan/src/raeume/abgleich/room_sync.hpp"
-#include "ortval-plan/src/raeume/aenderung/change_check.hpp"
+#include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
+#include "ortval-plan/src/raeume_aenderung/change_check.hpp"
 #include "ortval-plan/src/raeume/rooms.hpp"
 #ifdef ORTVAL_BENCH_CGAL
 #include "ortval-plan/tests/support/cgal_rooms.hpp"

@@ -11,10 +11,10 @@
 
 #include "bench/support/smoke.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
-#include "ortval-plan/src/modellkern/abbild/image.hpp"
-#include "ortval-plan/src/modellkern/speicher/object_row.hpp"
-#include "ortval-plan/src/modellkern/speicher/project_row.hpp"
-#include "ortval-plan/src/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/modellkern_abbild/image.hpp"
+#include "ortval-plan/src/modellkern_speicher/object_row.hpp"
+#include "ortval-plan/src/modellkern_speicher/project_row.hpp"
+#include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 
 namespace {
 

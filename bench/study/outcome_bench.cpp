@@ -16,7 +16,7 @@
 
 #include "bench/support/smoke.hpp"
 #include "ortval-study/src/records/results.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
+#include "ortval-study/src/store_canonical/canonical.hpp"
 #include "ortval-study/src/store/mapped.hpp"
 
 namespace {

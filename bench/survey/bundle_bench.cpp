@@ -5,7 +5,7 @@
 #include <memory>
 #include <thread>
 
-#include "Duzurazoruz/src/raumlage/ausgleich/ausgleich.hpp"
+#include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/tests/support/solved_scene.hpp"
 #include "bench/support/smoke.hpp"
 #if ORTVAL_HAVE_CERES

@@ -12,7 +12,7 @@ TABLE = """# Layers
 | rank | layer | modules |
 |---|---|---|
 | 0 | low | `c/low`, `c/low2` |
-| 1 | high | `c/high` |
+| 1 | high | `c/high`, `c/low/up` |
 """
 
 
@@ -49,6 +49,10 @@ class LayerCheck(unittest.TestCase):
             ("cycle inside a layer",
              {"c/low/a.hpp": '#pragma once\n#include "c/low2/b.hpp"\n'},
              "module cycle: c/low → c/low2 → c/low"),
+            ("top folders tied by a nested module of a higher layer",
+             {"c/low/up/u.hpp": '#pragma once\n#include "c/high/h.hpp"\n',
+              "c/high/h.hpp": '#pragma once\n#include "c/low/a.hpp"\n'},
+             "folder cycle: c/high → c/low → c/high"),
             ("folder missing from the table",
              {"c/low/extra/x.hpp": "#pragma once\n"},
              "c/low/extra: source folder missing from the layer table"),

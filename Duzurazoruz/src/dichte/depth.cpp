@@ -8,7 +8,7 @@
 #include <set>
 
 #include "Duzurazoruz/src/optik/projection.hpp"
-#include "Duzurazoruz/src/raumlage/abgleich/abgleich.hpp"
+#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 #include "Duzurazoruz/src/raumlage/camera.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 

@@ -2,7 +2,7 @@
 // a final cost that agrees with Ceres' optimum from the same start.
 #include <gtest/gtest.h>
 
-#include "Duzurazoruz/src/raumlage/ausgleich/ausgleich.hpp"
+#include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/tests/support/ceres_problem.hpp"
 #include "Duzurazoruz/tests/support/solved_scene.hpp"
 

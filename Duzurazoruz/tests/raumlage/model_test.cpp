@@ -7,11 +7,11 @@
 #include <numbers>
 #include <sstream>
 
-#include "Duzurazoruz/src/raumlage/abgleich/abgleich.hpp"
-#include "Duzurazoruz/src/raumlage/anschluss/anschluss.hpp"
-#include "Duzurazoruz/src/raumlage/ausgleich/ausgleich.hpp"
-#include "Duzurazoruz/src/raumlage/paar/paar.hpp"
-#include "Duzurazoruz/src/raumlage/spur/spur.hpp"
+#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
+#include "Duzurazoruz/src/raumlage_anschluss/anschluss.hpp"
+#include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
+#include "Duzurazoruz/src/raumlage_paar/paar.hpp"
+#include "Duzurazoruz/src/raumlage_spur/spur.hpp"
 #include "Duzurazoruz/src/raumlage/triangulation.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 #include "Duzurazoruz/tests/support/python_oracle.hpp"

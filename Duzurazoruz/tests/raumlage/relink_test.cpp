@@ -1,7 +1,7 @@
 // Carrying changed observations into the image pairs: the limits and checks of a relink list.
 #include <gtest/gtest.h>
 
-#include "Duzurazoruz/src/raumlage/spur/spur.hpp"
+#include "Duzurazoruz/src/raumlage_spur/spur.hpp"
 #include "Duzurazoruz/tests/support/scene.hpp"
 
 namespace {

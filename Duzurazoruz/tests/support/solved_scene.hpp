@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "Duzurazoruz/src/raumlage/abgleich/abgleich.hpp"
-#include "Duzurazoruz/src/raumlage/ausgleich/ausgleich.hpp"
-#include "Duzurazoruz/src/raumlage/paar/paar.hpp"
+#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
+#include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
+#include "Duzurazoruz/src/raumlage_paar/paar.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 
 namespace duzurazoruz::testing {

@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "Geometriekern/src/fang/fang.hpp"
-#include "Geometriekern/src/konstruktion/wurzeln/polynomial_roots.hpp"
+#include "Geometriekern/src/konstruktion_wurzeln/polynomial_roots.hpp"
 
 namespace geometriekern::fang {
 namespace {

@@ -4,7 +4,7 @@
 // reported points are closer than 1e-8.
 #include <vector>
 
-#include "Geometriekern/src/konstruktion/wurzeln/polynomial_roots.hpp"
+#include "Geometriekern/src/konstruktion_wurzeln/polynomial_roots.hpp"
 #include "Geometriekern/src/kurve/kurve.hpp"
 
 namespace geometriekern::konstruktion {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "Geometriekern/src/konstruktion/wurzeln/polynomial_roots.hpp"
+#include "Geometriekern/src/konstruktion_wurzeln/polynomial_roots.hpp"
 
 namespace geometriekern::konstruktion {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "ortval-plan/src/agent/versatz/auftrag.hpp"
+#include "ortval-plan/src/agent_versatz/auftrag.hpp"
 #include "ortval-plan/src/gruppenauftrag/gruppenauftrag.hpp"
 #include "ortval-plan/src/mikro/diktat.hpp"
 

@@ -4,8 +4,8 @@
 #include <set>
 
 #include "ortval-plan/src/app/project.hpp"
-#include "ortval-plan/src/gebaeude/modell/derived.hpp"
-#include "ortval-plan/src/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/gebaeude_modell/derived.hpp"
+#include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 
 namespace ortval::app {
 namespace {

@@ -2,7 +2,7 @@
 // The accept path of every plan change: checks, derived parts, one journal step and the refresh of
 // whatever caches the old state.
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/app/zustand/state.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
 
 namespace ortval::app {
 

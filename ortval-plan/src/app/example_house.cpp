@@ -5,8 +5,8 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/beispiel/example_plan.hpp"
 #include "ortval-plan/src/ebenen/inputs.hpp"
-#include "ortval-plan/src/gebaeude/modell/house_rules.hpp"
-#include "ortval-plan/src/messung/kopf/project_header.hpp"
+#include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
+#include "ortval-plan/src/messung_kopf/project_header.hpp"
 
 namespace ortval::app {
 

@@ -1,9 +1,9 @@
 #include "ortval-plan/src/app/project.hpp"
 
 #include "ortval-plan/src/app/commit.hpp"
-#include "ortval-plan/src/bindungen/auswertung/evaluation.hpp"
-#include "ortval-plan/src/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/bindungen_auswertung/evaluation.hpp"
+#include "ortval-plan/src/gebaeude_modell/figures.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 
 namespace ortval::app {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/app/zustand/state.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
 
 namespace ortval::app {
 

@@ -8,9 +8,9 @@
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/support.hpp"
-#include "ortval-plan/src/agent/kontext/kontext.hpp"
-#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/umformen/folge/folge.hpp"
+#include "ortval-plan/src/agent_kontext/kontext.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/umformen_folge/folge.hpp"
 
 namespace ortval::app {
 namespace {

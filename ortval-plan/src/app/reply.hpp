@@ -1,7 +1,7 @@
 #pragma once
 // Intake of finished assistant work, once per frame without waiting: a dictated sentence goes to the
 // field that asked for it, and a floor-plan order's reply becomes the open proposal or one notice.
-#include "ortval-plan/src/app/zustand/state.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
 
 namespace ortval::app {
 

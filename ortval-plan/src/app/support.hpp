@@ -3,7 +3,7 @@
 // whether a result prepared on an older plan state may still be applied.
 #include <map>
 
-#include "ortval-plan/src/app/zustand/state.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
 
 namespace ortval::app {
 

@@ -1,6 +1,6 @@
 #include "ortval-plan/src/app/work_state.hpp"
 
-#include "ortval-plan/src/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/dateien_arbeitsstand/arbeitsstand.hpp"
 
 namespace ortval::app {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/app/zustand/state.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
 
 namespace ortval::app {
 

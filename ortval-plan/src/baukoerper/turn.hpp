@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/gebaeude_grund/point.hpp"
 
 namespace ortval::baukoerper {
 

@@ -9,7 +9,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/baukoerper/turn.hpp"
-#include "ortval-plan/src/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/gebaeude_grund/point.hpp"
 
 namespace ortval::baukoerper {
 

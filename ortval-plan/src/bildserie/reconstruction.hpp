@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "Duzurazoruz/src/raumlage/ausgleich/ausgleich.hpp"
+#include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/src/raumlage/solution.hpp"
-#include "Duzurazoruz/src/raumlage/spur/spur.hpp"
+#include "Duzurazoruz/src/raumlage_spur/spur.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/bildserie/reading.hpp"

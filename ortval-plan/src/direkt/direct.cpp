@@ -9,9 +9,9 @@
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/app/reply.hpp"
 #include "ortval-plan/src/detail_ui/length.hpp"
-#include "ortval-plan/src/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/umformen/folge/folge.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/umformen_folge/folge.hpp"
 
 namespace ortval::direkt {
 

@@ -6,10 +6,10 @@
 
 #include "ortval-plan/src/platte/outline.hpp"
 #include "ortval-plan/src/platte/plate.hpp"
-#include "ortval-plan/src/gebaeude/bezug/datum.hpp"
-#include "ortval-plan/src/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/gebaeude/bezug/stair.hpp"
-#include "ortval-plan/src/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/gebaeude_bezug/datum.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
+#include "ortval-plan/src/gebaeude_bezug/stair.hpp"
+#include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 
 namespace ortval::ebenen {

@@ -1,7 +1,7 @@
 #include "ortval-plan/src/ebenen/reference.hpp"
 
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 
 namespace ortval::ebenen {

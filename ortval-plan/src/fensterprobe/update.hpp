@@ -1,6 +1,6 @@
 #pragma once
 // The application's frame function: the steps of unattended runs around the editor frame.
-#include "ortval-plan/src/app/zustand/state.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
 
 namespace ortval::fensterprobe {
 

@@ -14,8 +14,8 @@
 #include "Grundlage/numbers/total_order.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/flaeche/baender.hpp"
-#include "ortval-plan/src/raeume/abgleich/room_sync.hpp"
-#include "ortval-plan/src/raeume/raumstempel/stamps.hpp"
+#include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
+#include "ortval-plan/src/raeume_raumstempel/stamps.hpp"
 
 namespace ortval::flaeche {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ortval-plan/src/app/zustand/state.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/flaeche/screen.hpp"
 
 struct ImDrawList;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/gebaeude_grund/point.hpp"
 #include "ortval-plan/src/gebaeude/item.hpp"
 #include "ortval-plan/src/stufen/stair.hpp"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/gebaeude/grund/kind.hpp"
-#include "ortval-plan/src/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/gebaeude_grund/kind.hpp"
+#include "ortval-plan/src/gebaeude_grund/point.hpp"
 
 namespace ortval::gebaeude {
 

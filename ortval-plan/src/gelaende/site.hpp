@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/gebaeude_grund/point.hpp"
 #include "ortval-plan/src/gelaende/target.hpp"
 #include "ortval-plan/src/gelaende/work.hpp"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "ortval-plan/src/app/project.hpp"
-#include "ortval-plan/src/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/raeume/aenderung/change_check.hpp"
-#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/gebaeude_modell/figures.hpp"
+#include "ortval-plan/src/raeume_aenderung/change_check.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 
 namespace ortval::journal {
 namespace {

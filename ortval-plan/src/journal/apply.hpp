@@ -7,8 +7,8 @@
 #include <variant>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/app/zustand/state.hpp"
-#include "ortval-plan/src/journal/delta/check.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/journal_delta/check.hpp"
 
 namespace ortval::journal {
 

@@ -4,12 +4,12 @@
 #include <charconv>
 #include <cmath>
 
-#include "ortval-plan/src/gebaeude/modell/derived.hpp"
-#include "ortval-plan/src/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/gebaeude_modell/derived.hpp"
+#include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/korrektur/layers.hpp"
 #include "ortval-plan/src/platte/plate.hpp"
-#include "ortval-plan/src/umformen/folge/folge.hpp"
+#include "ortval-plan/src/umformen_folge/folge.hpp"
 
 namespace ortval::korrektur {
 

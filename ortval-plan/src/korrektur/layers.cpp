@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ortval-plan/src/detail/check/check.hpp"
-#include "ortval-plan/src/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/detail_check/check.hpp"
+#include "ortval-plan/src/gebaeude_modell/figures.hpp"
 
 namespace ortval::korrektur {
 

@@ -4,7 +4,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/detail/basis.hpp"
-#include "ortval-plan/src/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
 
 namespace ortval::korrektur {
 

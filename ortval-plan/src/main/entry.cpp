@@ -16,11 +16,11 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/analyse/bauphysik/snapshot.hpp"
+#include "ortval-plan/src/analyse_bauphysik/snapshot.hpp"
 #include "ortval-plan/src/app/example_house.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/work_state.hpp"
-#include "ortval-plan/src/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/dateien_arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/fensterprobe/update.hpp"
 #include "ortval-plan/src/main/icon_png.hpp"
@@ -28,7 +28,7 @@
 #include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
-#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 
 namespace ortval::main {
 namespace {

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "Grundlage/numbers/total_order.hpp"
-#include "ortval-plan/src/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/platte/plate.hpp"

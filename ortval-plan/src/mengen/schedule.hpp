@@ -11,8 +11,8 @@
 
 #include "ortval-plan/src/ausgabe/meta.hpp"
 #include "ortval-plan/src/baukoerper/volumes.hpp"
-#include "ortval-plan/src/gebaeude/bezug/stair.hpp"
-#include "ortval-plan/src/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/gebaeude_bezug/stair.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
 
 namespace ortval::mengen {
 

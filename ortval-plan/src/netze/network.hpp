@@ -12,7 +12,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/gebaeude_grund/point.hpp"
 #include "ortval-plan/src/netze/medium.hpp"
 
 namespace ortval::netze {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ortval-plan/src/detail/check/check.hpp"
+#include "ortval-plan/src/detail_check/check.hpp"
 
 namespace ortval::platte {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/analyse/eingaben/settings.hpp"
-#include "ortval-plan/src/analyse/folgen/state.hpp"
+#include "ortval-plan/src/analyse_eingaben/settings.hpp"
+#include "ortval-plan/src/analyse_folgen/state.hpp"
 #include "ortval-plan/src/aufmass/belege/entry.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
 #include "ortval-plan/src/aufmass/observation.hpp"
@@ -22,7 +22,7 @@
 #include "ortval-plan/src/buero/buero.hpp"
 #include "ortval-plan/src/detail/note.hpp"
 #include "ortval-plan/src/detail/spec.hpp"
-#include "ortval-plan/src/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/gebaeude_grund/point.hpp"
 #include "ortval-plan/src/gebaeude/house.hpp"
 #include "ortval-plan/src/gelaende/site.hpp"
 #include "ortval-plan/src/gliederung/structure.hpp"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ortval-plan/src/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/gebaeude_grund/point.hpp"
 #include "ortval-plan/src/gebaeude/item.hpp"
 
 namespace ortval::raeume {

@@ -6,7 +6,7 @@
 
 #include "Geometriekern/src/koerper/ear_clipping.hpp"
 #include "ortval-plan/src/ebenen/schichten/evaluation.hpp"
-#include "ortval-plan/src/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 
 namespace ortval::raum {
 

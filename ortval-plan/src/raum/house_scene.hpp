@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "ortval-plan/src/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/raum/wall_scene.hpp"
 
 namespace ortval::raum {

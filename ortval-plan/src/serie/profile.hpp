@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/gebaeude/grund/kind.hpp"
+#include "ortval-plan/src/gebaeude_grund/kind.hpp"
 
 namespace ortval::serie {
 

@@ -6,7 +6,7 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app/project.hpp"
-#include "ortval-plan/src/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
 
 namespace ortval::studio {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/app/zustand/state.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
 
 namespace ortval::studio {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ortval-plan/src/beispiel/example_plan.hpp"
-#include "ortval-plan/src/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/studio/look.hpp"
 
 namespace ortval::studio {

@@ -9,16 +9,16 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/reply.hpp"
-#include "ortval-plan/src/flaeche/feld/eingabe.hpp"
-#include "ortval-plan/src/flaeche/feld/feld.hpp"
+#include "ortval-plan/src/flaeche_feld/eingabe.hpp"
+#include "ortval-plan/src/flaeche_feld/feld.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
-#include "ortval-plan/src/raeume/raumdaten/fenster/room_book_window.hpp"
-#include "ortval-plan/src/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/notice.hpp"
 #include "ortval-plan/src/studio/phase_timer.hpp"
 #include "ortval-plan/src/studio/vorschlag.hpp"
-#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 
 namespace ortval::studio {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The editor's frame: background results first, then the header, the typed input of the plan field, the
 // plan field in the working area, and the status notice, every frame on the UI thread.
-#include "ortval-plan/src/app/zustand/state.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
 
 namespace ortval::studio {
 

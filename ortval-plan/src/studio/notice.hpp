@@ -2,7 +2,7 @@
 // The status line's one transient notice, drawn at the lower left of the work area.
 #include <chrono>
 
-#include "ortval-plan/src/app/zustand/state.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
 
 namespace ortval::studio {
 

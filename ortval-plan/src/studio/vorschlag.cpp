@@ -5,7 +5,7 @@
 
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/kern/items.hpp"
-#include "ortval-plan/src/umformen/folge/folge.hpp"
+#include "ortval-plan/src/umformen_folge/folge.hpp"
 
 namespace ortval::studio {
 namespace {

@@ -3,7 +3,7 @@
 // commit of items edited in dialogs and side panels.
 #include <cstddef>
 
-#include "ortval-plan/src/app/zustand/state.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
 
 namespace ortval::studio {
 

@@ -7,11 +7,11 @@
 
 #include "ortval-plan/src/beispiel/example_plan.hpp"
 #include "ortval-plan/src/ebenen/inputs.hpp"
-#include "ortval-plan/src/gebaeude/modell/derived.hpp"
-#include "ortval-plan/src/gebaeude/modell/house_rules.hpp"
-#include "ortval-plan/src/modellkern/abbild/image.hpp"
-#include "ortval-plan/src/raeume/abgleich/room_sync.hpp"
-#include "ortval-plan/src/raeume/raumdaten/room_data.hpp"
+#include "ortval-plan/src/gebaeude_modell/derived.hpp"
+#include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
+#include "ortval-plan/src/modellkern_abbild/image.hpp"
+#include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
+#include "ortval-plan/src/raeume_raumdaten/room_data.hpp"
 
 namespace ortval::wohnhaus {
 namespace {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/agent/versatz/auftrag.hpp"
-#include "ortval-plan/src/agent/versatz/oeffnung.hpp"
+#include "ortval-plan/src/agent_versatz/auftrag.hpp"
+#include "ortval-plan/src/agent_versatz/oeffnung.hpp"
 #include "ortval-plan/src/lokal/dienst.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/agent/kontext/kontext.hpp"
+#include "ortval-plan/src/agent_kontext/kontext.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {

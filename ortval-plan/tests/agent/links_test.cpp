@@ -1,5 +1,5 @@
 // The model-wide rules of Boolean links: their number, their keys and one link per target body.
-#include "ortval-plan/src/agent/verknuepfung/links.hpp"
+#include "ortval-plan/src/agent_verknuepfung/links.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/agent/versatz/oeffnung.hpp"
+#include "ortval-plan/src/agent_versatz/oeffnung.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {

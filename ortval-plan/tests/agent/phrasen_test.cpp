@@ -2,7 +2,7 @@
 // refusal when the order speaks of the other kind of opening.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/agent/kontext/phrasen.hpp"
+#include "ortval-plan/src/agent_kontext/phrasen.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {

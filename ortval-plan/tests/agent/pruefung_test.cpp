@@ -2,7 +2,7 @@
 // ids, deleted walls and effects outside the cut-out, also through walls carried along.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/agent/kontext/kontext.hpp"
+#include "ortval-plan/src/agent_kontext/kontext.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {

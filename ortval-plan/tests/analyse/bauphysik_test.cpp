@@ -12,10 +12,10 @@
 #include <sstream>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/analyse/bauphysik/snapshot.hpp"
-#include "ortval-plan/src/analyse/eingaben/inputs.hpp"
-#include "ortval-plan/src/analyse/huelle/huelle.hpp"
-#include "ortval-plan/src/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/analyse_bauphysik/snapshot.hpp"
+#include "ortval-plan/src/analyse_eingaben/inputs.hpp"
+#include "ortval-plan/src/analyse_huelle/huelle.hpp"
+#include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/study/plan_link.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/analyse/folgen/bericht.hpp"
+#include "ortval-plan/src/analyse_folgen/bericht.hpp"
 
 namespace {
 namespace json = grundlage::json;

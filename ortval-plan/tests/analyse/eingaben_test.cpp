@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Grundlage/tests/support/record_rows.hpp"
-#include "ortval-plan/src/analyse/eingaben/settings.hpp"
+#include "ortval-plan/src/analyse_eingaben/settings.hpp"
 
 namespace {
 namespace json = grundlage::json;

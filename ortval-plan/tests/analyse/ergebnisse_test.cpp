@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/analyse/ergebnisse/ergebnisse.hpp"
+#include "ortval-plan/src/analyse_ergebnisse/ergebnisse.hpp"
 
 namespace {
 namespace json = grundlage::json;

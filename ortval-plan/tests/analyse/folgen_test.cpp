@@ -9,7 +9,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/analyse/folgen/state.hpp"
+#include "ortval-plan/src/analyse_folgen/state.hpp"
 #include "Grundlage/tests/support/command_output.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "Grundlage/hashing/sha256.hpp"
-#include "ortval-plan/src/analyse/eingaben/inputs.hpp"
-#include "ortval-plan/src/analyse/huelle/huelle.hpp"
+#include "ortval-plan/src/analyse_eingaben/inputs.hpp"
+#include "ortval-plan/src/analyse_huelle/huelle.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {

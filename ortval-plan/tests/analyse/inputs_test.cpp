@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Grundlage/hashing/sha256.hpp"
-#include "ortval-plan/src/analyse/eingaben/inputs.hpp"
+#include "ortval-plan/src/analyse_eingaben/inputs.hpp"
 
 namespace {
 

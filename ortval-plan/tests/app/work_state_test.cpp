@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ortval-plan/src/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/dateien_arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/projekt/file.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/aufmass/zuordnung/mobile.hpp"
+#include "ortval-plan/src/aufmass_zuordnung/mobile.hpp"
 #include "ortval-plan/src/aufnahme/lokal/places.hpp"
 
 namespace {

@@ -1,6 +1,6 @@
 // Adopting a transfer: one model change that adds the capture project and moves its originals into place;
 // the same project again changes nothing but restores missing originals; refusals leave plan and depot.
-#include "ortval-plan/src/aufnahme/dialog/adoption.hpp"
+#include "ortval-plan/src/aufnahme_dialog/adoption.hpp"
 
 #include <gtest/gtest.h>
 

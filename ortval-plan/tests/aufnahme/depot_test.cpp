@@ -1,6 +1,6 @@
 // The depot of originals: its layout, how originals enter it (work files, staging, a final move that never
 // replaces), the proofs on reading, the check of all originals, the copy for a plan copy and the export.
-#include "ortval-plan/src/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/aufnahme_depot/depot.hpp"
 
 #include <gtest/gtest.h>
 

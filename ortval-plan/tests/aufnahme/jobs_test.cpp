@@ -1,6 +1,6 @@
 // The capture dialog's jobs: the single-image preview's limits and size, and a job's result handed over
 // through the slot with a repaint.
-#include "ortval-plan/src/aufnahme/transfer/jobs.hpp"
+#include "ortval-plan/src/aufnahme_transfer/jobs.hpp"
 
 #include <gtest/gtest.h>
 

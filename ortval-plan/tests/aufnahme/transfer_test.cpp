@@ -1,7 +1,7 @@
 // Capture files from an independent writer (Python: hashlib PBKDF2, cryptography's AESGCM) opened with
 // their password and transferred into the depot byte for byte; every kind of damage refused with one
 // message and nothing left in the depot.
-#include "ortval-plan/src/aufnahme/transfer/transfer.hpp"
+#include "ortval-plan/src/aufnahme_transfer/transfer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/bildserie/dialog/fenster.hpp"
+#include "ortval-plan/src/bildserie_dialog/fenster.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/tests/bildserie/media_support.hpp"

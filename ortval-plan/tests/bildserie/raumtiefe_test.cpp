@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "Duzurazoruz/src/raumlage/vec.hpp"
-#include "ortval-plan/src/bildserie/dialog/raumtiefe/schritte.hpp"
+#include "ortval-plan/src/bildserie_dialog_raumtiefe/schritte.hpp"
 #include "ortval-plan/src/bildserie/oberflaeche/tiefe.hpp"
 #include "ortval-plan/src/bildserie/spur/spur.hpp"
 #include "ortval-plan/tests/bildserie/media_support.hpp"

@@ -1,6 +1,6 @@
 // Bindings against a storey: validation messages, measuring and checks, chains, cycles, verification of
 // dimension items, and propagation of edits.
-#include "ortval-plan/src/bindungen/auswertung/evaluation.hpp"
+#include "ortval-plan/src/bindungen_auswertung/evaluation.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The pending binding of the bindings window: picks, measuring, chaining, the preview's numbering,
 // dimension items, refusals and the frame cache.
-#include "ortval-plan/src/bindungen/entwurf/pending.hpp"
+#include "ortval-plan/src/bindungen_entwurf/pending.hpp"
 
 #include <gtest/gtest.h>
 

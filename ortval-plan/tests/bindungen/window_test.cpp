@@ -1,6 +1,6 @@
 // The bindings window in headless frames: a binding created, chained and removed through the window's
 // state and accepted as journal steps; the plan-change guard, the sample shortcut and the summaries.
-#include "ortval-plan/src/bindungen/fenster/window.hpp"
+#include "ortval-plan/src/bindungen_fenster/window.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,4 +1,4 @@
-#include "ortval-plan/src/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/dateien_arbeitsstand/arbeitsstand.hpp"
 
 #include <gtest/gtest.h>
 #include <utime.h>

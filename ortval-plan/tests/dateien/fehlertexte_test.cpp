@@ -11,7 +11,7 @@
 
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/app/project.hpp"
-#include "ortval-plan/src/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
 #include "ortval-plan/tests/modellkern/store_support.hpp"
 
 namespace ortval::dateien {

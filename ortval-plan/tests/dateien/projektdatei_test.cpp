@@ -1,6 +1,6 @@
 // Opening projects into the editor state and saving copies: round trips through the store and the JSON
 // document, the file binding after each, and refusals that leave the editor and the files as they were.
-#include "ortval-plan/src/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <map>
 
 #include "ortval-plan/src/app/project.hpp"
-#include "ortval-plan/src/modellkern/abbild/project_model.hpp"
+#include "ortval-plan/src/modellkern_abbild/project_model.hpp"
 #include "ortval-plan/tests/modellkern/store_support.hpp"
 
 namespace ortval::dateien {

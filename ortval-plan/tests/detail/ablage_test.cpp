@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "ortval-plan/src/detail/ablage/ablage.hpp"
-#include "ortval-plan/src/detail/aufbau/wall_build_up.hpp"
-#include "ortval-plan/src/detail/check/check.hpp"
+#include "ortval-plan/src/detail_ablage/ablage.hpp"
+#include "ortval-plan/src/detail_aufbau/wall_build_up.hpp"
+#include "ortval-plan/src/detail_check/check.hpp"
 
 namespace {
 using namespace ortval::detail;

@@ -1,6 +1,6 @@
 // The shared wall build-up section: switching it on, library walls, the rows it marks, the loaded library
 // kept per window, and the typed numbers and drag field of its rows.
-#include "ortval-plan/src/detail/bibliothek/library_panel.hpp"
+#include "ortval-plan/src/detail_bibliothek/library_panel.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -10,9 +10,9 @@
 
 #include "Bibliothek/src/library.hpp"
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/detail/aufbau/wall_build_up.hpp"
-#include "ortval-plan/src/detail/check/check.hpp"
-#include "ortval-plan/src/typen/aufbau/zeilen/zeilen.hpp"
+#include "ortval-plan/src/detail_aufbau/wall_build_up.hpp"
+#include "ortval-plan/src/detail_check/check.hpp"
+#include "ortval-plan/src/typen_aufbau_zeilen/zeilen.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"
 
 namespace ortval::detail {

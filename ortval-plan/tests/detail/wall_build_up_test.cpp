@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Bibliothek/src/library.hpp"
-#include "ortval-plan/src/detail/aufbau/wall_build_up.hpp"
+#include "ortval-plan/src/detail_aufbau/wall_build_up.hpp"
 
 namespace ortval::detail {
 namespace {

@@ -1,6 +1,6 @@
 // Building changes through the editor: the guard, creating the building, copying the top floor plan with
 // its types and build-ups, and adopting storey inputs.
-#include "ortval-plan/src/ebenen/gebaeude/building.hpp"
+#include "ortval-plan/src/ebenen_gebaeude/building.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // storey change.
 #include "ortval-plan/src/ebenen/reference.hpp"
 
-#include "ortval-plan/src/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "ortval-plan/src/flaeche/auswahl/auswahl.hpp"
+#include "ortval-plan/src/flaeche_auswahl/auswahl.hpp"
 #include "ortval-plan/src/kern/snap.hpp"
-#include "ortval-plan/src/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::flaeche {

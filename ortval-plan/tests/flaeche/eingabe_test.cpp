@@ -1,13 +1,13 @@
 // Typed points and widths, the text the field takes, and the label beside the pointer.
-#include "ortval-plan/src/flaeche/feld/eingabe.hpp"
+#include "ortval-plan/src/flaeche_feld/eingabe.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "ortval-plan/src/flaeche/feld/feld.hpp"
-#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/flaeche_feld/feld.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 

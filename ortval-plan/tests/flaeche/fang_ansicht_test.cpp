@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "ortval-plan/src/flaeche/feld/ansicht.hpp"
-#include "ortval-plan/src/flaeche/feld/fang.hpp"
-#include "ortval-plan/src/flaeche/feld/feld.hpp"
-#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/flaeche_feld/ansicht.hpp"
+#include "ortval-plan/src/flaeche_feld/fang.hpp"
+#include "ortval-plan/src/flaeche_feld/feld.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::flaeche {

@@ -1,14 +1,14 @@
 // The plan field driven headless by simulated mouse input: chains, circles, rectangles, openings,
 // refusals, typed points overriding the click, the 3D view, the selection click and panning.
-#include "ortval-plan/src/flaeche/feld/feld.hpp"
+#include "ortval-plan/src/flaeche_feld/feld.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/flaeche/feld/ansicht.hpp"
-#include "ortval-plan/src/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/flaeche_feld/ansicht.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::flaeche {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/app/zustand/state.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
 
 namespace ortval::fixtures {
 

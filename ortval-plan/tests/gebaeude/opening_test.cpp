@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/gebaeude/oeffnung/opening.hpp"
+#include "ortval-plan/src/gebaeude_oeffnung/opening.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // The structure window: opening with its preset pick, adding, renaming, assigning, releasing and removing
 // areas with their refusals, the object filter, both panes in headless frames, and applying as one
 // journal step that undo takes back.
-#include "ortval-plan/src/gliederung/dialog/dialog.hpp"
+#include "ortval-plan/src/gliederung_dialog/dialog.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,7 +1,7 @@
 // The structure rules, their operations, path labels and the structure list.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/gliederung/liste/liste.hpp"
+#include "ortval-plan/src/gliederung_liste/liste.hpp"
 #include "ortval-plan/src/gliederung/rules.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"

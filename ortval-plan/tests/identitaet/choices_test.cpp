@@ -1,6 +1,6 @@
 // The identity choice lists in headless frames: a click on the last entry stores its token, the sketch
 // choice returns to "Neues Profil", and sheet views are appended at their staggered places.
-#include "ortval-plan/src/identitaet/auswahl/choices.hpp"
+#include "ortval-plan/src/identitaet_auswahl/choices.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Labels, token lists, stale picks, sketches of the active storey, choices and sheet views by identity
 // token, on a three-storey house where storey 1 carries the token of storey 2's old slot.
-#include "ortval-plan/src/identitaet/verweise/references.hpp"
+#include "ortval-plan/src/identitaet_verweise/references.hpp"
 
 #include <gtest/gtest.h>
 

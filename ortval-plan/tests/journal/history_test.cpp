@@ -3,7 +3,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/app/project.hpp"
-#include "ortval-plan/src/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 

@@ -1,5 +1,5 @@
 // The Boolean link change check: its guard, its refusals in order, and the record it returns.
-#include "ortval-plan/src/journal/ausstattung/link_check.hpp"
+#include "ortval-plan/src/journal_ausstattung/link_check.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Opening moves over several storeys: rows, bounds, the previewed step and the order texts.
-#include "ortval-plan/src/journal/versatz/moves.hpp"
+#include "ortval-plan/src/journal_versatz/moves.hpp"
 
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
-#include "ortval-plan/src/journal/versatz/sprache/order.hpp"
-#include "ortval-plan/src/modellkern/abbild/image.hpp"
+#include "ortval-plan/src/journal_versatz_sprache/order.hpp"
+#include "ortval-plan/src/modellkern_abbild/image.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"

@@ -1,5 +1,5 @@
 // Recording a step: section, keyed and list changes, the house frame, the stamp and the undo bound.
-#include "ortval-plan/src/journal/delta/step.hpp"
+#include "ortval-plan/src/journal_delta/step.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Storey changes: which items a step keeps per storey, in which rows, with which tokens.
-#include "ortval-plan/src/journal/delta/storey.hpp"
+#include "ortval-plan/src/journal_delta/storey.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Changed-item lines and the change preview of a step.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/journal/dialog/preview.hpp"
-#include "ortval-plan/src/journal/dialog/texts.hpp"
+#include "ortval-plan/src/journal_dialog/preview.hpp"
+#include "ortval-plan/src/journal_dialog/texts.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {

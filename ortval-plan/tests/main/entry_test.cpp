@@ -13,7 +13,7 @@
 
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/main/entry.hpp"
-#include "ortval-plan/src/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 

@@ -17,7 +17,7 @@
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/main/entry.hpp"
-#include "ortval-plan/src/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 // Last: it brings Xlib's macros.
 #include "Plattform/tests/support/x_events.hpp"
 

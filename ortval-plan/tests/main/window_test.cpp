@@ -9,9 +9,9 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
-#include "ortval-plan/src/flaeche/feld/ansicht.hpp"
+#include "ortval-plan/src/flaeche_feld/ansicht.hpp"
 #include "ortval-plan/src/main/entry.hpp"
-#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The project data of a new project: cleaned title, fresh identity, date and the sample defaults.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/messung/kopf/project_header.hpp"
+#include "ortval-plan/src/messung_kopf/project_header.hpp"
 
 namespace {
 using ortval::messung::HeaderClock;

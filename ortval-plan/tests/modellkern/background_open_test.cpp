@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "ortval-plan/src/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/modellkern/speicher/datei/sqlite.hpp"
-#include "ortval-plan/src/modellkern/speicher/projekt/background_open.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/modellkern_speicher_datei/sqlite.hpp"
+#include "ortval-plan/src/modellkern_speicher_projekt/background_open.hpp"
 #include "ortval-plan/tests/modellkern/store_support.hpp"
 #include "ortval-plan/tests/modellkern/view_cache_support.hpp"
 

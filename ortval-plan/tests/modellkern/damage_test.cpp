@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/tests/modellkern/store_support.hpp"
 
 using namespace ortval;

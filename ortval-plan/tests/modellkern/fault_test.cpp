@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "ortval-plan/src/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/tests/modellkern/store_support.hpp"
 
 using namespace ortval;

@@ -1,4 +1,4 @@
-#include "ortval-plan/src/modellkern/abbild/image.hpp"
+#include "ortval-plan/src/modellkern_abbild/image.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 #include "Grundlage/json/value.hpp"
 
-#include "ortval-plan/src/modellkern/speicher/object_row.hpp"
-#include "ortval-plan/src/modellkern/speicher/project_row.hpp"
+#include "ortval-plan/src/modellkern_speicher/object_row.hpp"
+#include "ortval-plan/src/modellkern_speicher/project_row.hpp"
 #include "ortval-plan/tests/modellkern/store_support.hpp"
 
 using namespace ortval;

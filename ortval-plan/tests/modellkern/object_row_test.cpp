@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ortval-plan/src/modellkern/speicher/object_row.hpp"
+#include "ortval-plan/src/modellkern_speicher/object_row.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {

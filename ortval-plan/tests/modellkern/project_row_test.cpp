@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Grundlage/tests/support/record_rows.hpp"
-#include "ortval-plan/src/modellkern/speicher/project_row.hpp"
+#include "ortval-plan/src/modellkern_speicher/project_row.hpp"
 #include "ortval-plan/tests/projekt/book_text.hpp"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <random>
 
-#include "ortval-plan/src/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/modellkern/speicher/datei/store.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/modellkern_speicher_datei/store.hpp"
 #include "ortval-plan/tests/modellkern/store_support.hpp"
 
 using namespace ortval;

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "ortval-plan/src/dateien/atomic.hpp"
-#include "ortval-plan/src/modellkern/speicher/projekt/background_open.hpp"
-#include "ortval-plan/src/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/modellkern_speicher_projekt/background_open.hpp"
+#include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::store_testing {

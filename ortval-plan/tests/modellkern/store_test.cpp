@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "ortval-plan/src/modellkern/speicher/datei/store.hpp"
+#include "ortval-plan/src/modellkern_speicher_datei/store.hpp"
 #include "ortval-plan/tests/modellkern/store_support.hpp"
 
 using namespace ortval::modellkern::speicher;

@@ -1,4 +1,4 @@
-#include "ortval-plan/src/modellkern/transaktion/transaction.hpp"
+#include "ortval-plan/src/modellkern_transaktion/transaction.hpp"
 
 #include <gtest/gtest.h>
 

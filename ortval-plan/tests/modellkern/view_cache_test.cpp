@@ -4,7 +4,7 @@
 #include <fstream>
 #include <functional>
 
-#include "ortval-plan/src/modellkern/speicher/projekt/view_cache.hpp"
+#include "ortval-plan/src/modellkern_speicher_projekt/view_cache.hpp"
 #include "ortval-plan/tests/modellkern/store_support.hpp"
 #include "ortval-plan/tests/modellkern/view_cache_support.hpp"
 

@@ -1,6 +1,6 @@
 // The model change check: sections checked always, and sections checked only when the change touched them.
-#include "ortval-plan/src/raeume/aenderung/change_check.hpp"
-#include "ortval-plan/src/raeume/abgleich/room_sync.hpp"
+#include "ortval-plan/src/raeume_aenderung/change_check.hpp"
+#include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
 
 #include <gtest/gtest.h>
 

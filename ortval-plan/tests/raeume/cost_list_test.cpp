@@ -1,5 +1,5 @@
 // The cost list's two files byte by byte, read back by Python's csv module, and the view's totals.
-#include "ortval-plan/src/raeume/kosten/liste/cost_list.hpp"
+#include "ortval-plan/src/raeume_kosten_liste/cost_list.hpp"
 
 #include <gtest/gtest.h>
 

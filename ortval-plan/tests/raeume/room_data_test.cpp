@@ -1,6 +1,6 @@
 // The room data window's logic as a user meets it: proposals for free rooms, the selection guard, applying,
 // archiving and the refusals.
-#include "ortval-plan/src/raeume/raumdaten/room_data.hpp"
+#include "ortval-plan/src/raeume_raumdaten/room_data.hpp"
 
 #include <gtest/gtest.h>
 

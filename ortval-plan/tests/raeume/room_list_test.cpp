@@ -1,6 +1,6 @@
 // The room list: review records first, rooms grouped by storey, archived records on request, narrowed by
 // search words and the storey filter.
-#include "ortval-plan/src/raeume/raumdaten/room_list.hpp"
+#include "ortval-plan/src/raeume_raumdaten/room_list.hpp"
 
 #include <gtest/gtest.h>
 

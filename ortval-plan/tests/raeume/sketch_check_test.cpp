@@ -1,9 +1,9 @@
 // The profile sketch collection: its count, its edges over all rings and its keys, at and past each limit.
-#include "ortval-plan/src/raeume/aenderung/sketch_check.hpp"
+#include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/modellkern/pruefung/model_check.hpp"
+#include "ortval-plan/src/modellkern_pruefung/model_check.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {

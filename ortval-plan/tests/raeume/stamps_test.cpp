@@ -1,5 +1,5 @@
 // Room stamp placement: the candidate test and the order in which places are tried.
-#include "ortval-plan/src/raeume/raumstempel/stamps.hpp"
+#include "ortval-plan/src/raeume_raumstempel/stamps.hpp"
 
 #include <gtest/gtest.h>
 

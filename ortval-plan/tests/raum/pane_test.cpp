@@ -2,7 +2,7 @@
 // current, and what a full build gives with and without a GPU.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/raum/fenster/pane.hpp"
+#include "ortval-plan/src/raum_fenster/pane.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {

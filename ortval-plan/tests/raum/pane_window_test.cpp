@@ -13,8 +13,8 @@
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/main/entry.hpp"
-#include "ortval-plan/src/raum/fenster/pane.hpp"
-#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/raum_fenster/pane.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 
 namespace {
 

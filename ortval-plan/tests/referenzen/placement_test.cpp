@@ -1,5 +1,5 @@
 // An opening in its host wall: host, height and sill, head, extent and overlap, first finding first.
-#include "ortval-plan/src/referenzen/uebernahme/placement.hpp"
+#include "ortval-plan/src/referenzen_uebernahme/placement.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
-#include "ortval-plan/src/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/gebaeude_grund/point.hpp"
 #include "ortval-plan/src/profil/point.hpp"
 #include "ortval-plan/src/serie/profile.hpp"
 

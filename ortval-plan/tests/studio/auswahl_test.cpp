@@ -6,8 +6,8 @@
 
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
-#include "ortval-plan/src/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio {

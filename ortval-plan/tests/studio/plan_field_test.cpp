@@ -7,14 +7,14 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
-#include "ortval-plan/src/flaeche/feld/ansicht.hpp"
-#include "ortval-plan/src/flaeche/feld/feld.hpp"
+#include "ortval-plan/src/flaeche_feld/ansicht.hpp"
+#include "ortval-plan/src/flaeche_feld/feld.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
 #include "ortval-plan/src/studio/vorschlag.hpp"
-#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio {

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
-#include "ortval-plan/src/raeume/raumdaten/fenster/room_book_window.hpp"
+#include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/frame.hpp"

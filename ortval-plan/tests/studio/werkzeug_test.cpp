@@ -1,7 +1,7 @@
 // Tool switching and the Escape steps: what a switch ends, what it keeps.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio {

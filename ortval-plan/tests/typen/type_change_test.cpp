@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/detail/check/check.hpp"
-#include "ortval-plan/src/typen/vergleich/reveal.hpp"
-#include "ortval-plan/src/typen/vergleich/type_change.hpp"
+#include "ortval-plan/src/detail_check/check.hpp"
+#include "ortval-plan/src/typen_vergleich/reveal.hpp"
+#include "ortval-plan/src/typen_vergleich/type_change.hpp"
 
 namespace {
 using namespace ortval::typen::vergleich;

@@ -1,6 +1,6 @@
 // Edits with joined walls carried along: which wall counts as moved, how joined ends follow, and the
 // wrapped message when a carried wall becomes invalid.
-#include "ortval-plan/src/umformen/folge/folge.hpp"
+#include "ortval-plan/src/umformen_folge/folge.hpp"
 
 #include <gtest/gtest.h>
 

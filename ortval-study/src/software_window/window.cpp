@@ -2,8 +2,8 @@
 
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
-#include "ortval-study/src/ui/frame/frame.hpp"
-#include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui_frame/frame.hpp"
+#include "ortval-study/src/ui_style/style.hpp"
 
 namespace studie::software_window {
 

@@ -8,7 +8,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-study/src/entry/start.hpp"
-#include "ortval-study/src/study/state/state.hpp"
+#include "ortval-study/src/study_state/state.hpp"
 
 namespace studie::software_window {
 

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "ortval-study/src/model/snapshot.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
+#include "ortval-study/src/store_canonical/canonical.hpp"
 
 namespace studie::store {
 

@@ -1,4 +1,4 @@
-#include "ortval-study/src/store/canonical/canonical.hpp"
+#include "ortval-study/src/store_canonical/canonical.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "ortval-study/src/records/results.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
+#include "ortval-study/src/store_canonical/canonical.hpp"
 
 namespace studie::store {
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "Grundlage/tests/support/command_output.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
+#include "ortval-study/src/store_canonical/canonical.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::store {

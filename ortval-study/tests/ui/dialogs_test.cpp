@@ -11,8 +11,8 @@
 
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
-#include "ortval-study/src/ui/frame/frame.hpp"
-#include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui_frame/frame.hpp"
+#include "ortval-study/src/ui_style/style.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
 
 namespace studie::ui {

@@ -4,7 +4,7 @@
 
 #include "Duzurazoruz/src/dichte/karte/compute.hpp"
 #include "Duzurazoruz/src/optik/projection.hpp"
-#include "Duzurazoruz/src/raumlage/abgleich/abgleich.hpp"
+#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 
 namespace duzurazoruz::dichte {

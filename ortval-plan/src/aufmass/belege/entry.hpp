@@ -13,7 +13,7 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/aufmass/observation.hpp"
-#include "ortval-plan/src/gebaeude/grund/kind.hpp"
+#include "ortval-plan/src/gebaeude_grund/kind.hpp"
 
 namespace ortval::aufmass::belege {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Duzurazoruz/src/dichte/karte/compute.hpp"
-#include "Duzurazoruz/src/raumlage/abgleich/abgleich.hpp"
+#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 #include "Grundlage/hashing/sha256.hpp"
 #include "ortval-plan/src/bildserie/spur/spur.hpp"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "Duzurazoruz/src/optik/projection.hpp"
-#include "Duzurazoruz/src/raumlage/abgleich/abgleich.hpp"
-#include "Duzurazoruz/src/raumlage/ausgleich/ausgleich.hpp"
+#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
+#include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 
 namespace ortval::bildserie {
 namespace raumlage = duzurazoruz::raumlage;

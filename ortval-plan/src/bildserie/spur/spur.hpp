@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Duzurazoruz/src/raumlage/camera.hpp"
-#include "Duzurazoruz/src/raumlage/spur/spur.hpp"
+#include "Duzurazoruz/src/raumlage_spur/spur.hpp"
 #include "ortval-plan/src/bildserie/selection.hpp"
 
 namespace ortval::bildserie {

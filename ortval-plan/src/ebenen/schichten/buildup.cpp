@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ortval-plan/src/detail/check/check.hpp"
+#include "ortval-plan/src/detail_check/check.hpp"
 
 namespace ortval::schichten {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ortval-plan/src/detail/spec.hpp"
-#include "ortval-plan/src/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
 
 namespace ortval::schichten {
 

@@ -1,6 +1,6 @@
 #include "ortval-plan/src/ebenen/schichten/evaluation.hpp"
 
-#include "ortval-plan/src/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/gebaeude_modell/figures.hpp"
 
 namespace ortval::schichten {
 namespace {

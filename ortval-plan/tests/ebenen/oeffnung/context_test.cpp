@@ -1,6 +1,6 @@
 // The opening context on a plain house: position along the wall, reversed openings, the default frame
 // fit of an unlayered wall, refusals, and the layer preview for a widened window.
-#include "ortval-plan/src/ebenen/oeffnung/context.hpp"
+#include "ortval-plan/src/ebenen_oeffnung/context.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/ebenen/stempel/choices.hpp"
+#include "ortval-plan/src/ebenen_stempel/choices.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::ebenen::stempel {

@@ -1,13 +1,13 @@
 // The storey panel in headless frames on a three-storey house: pending inputs kept, previewed, refused
 // and dropped again, adoption through the preview, and the texts of the slab and junction sections.
-#include "ortval-plan/src/ebenen/stempel/panel.hpp"
+#include "ortval-plan/src/ebenen_stempel/panel.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
-#include "ortval-plan/src/ebenen/gebaeude/building.hpp"
+#include "ortval-plan/src/ebenen_gebaeude/building.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <imgui.h>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/ebenen/stempel/removal.hpp"
-#include "ortval-plan/src/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/ebenen_stempel/removal.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::ebenen::stempel {

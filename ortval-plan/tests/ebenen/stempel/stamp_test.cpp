@@ -1,5 +1,5 @@
 // The storey stamp's view, stair opening and wall raster, and the slab section's rows and their texts.
-#include "ortval-plan/src/ebenen/stempel/stamp.hpp"
+#include "ortval-plan/src/ebenen_stempel/stamp.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/ebenen/stempel/paint.hpp"
-#include "ortval-plan/src/ebenen/stempel/slab_rows.hpp"
+#include "ortval-plan/src/ebenen_stempel/paint.hpp"
+#include "ortval-plan/src/ebenen_stempel/slab_rows.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"

@@ -1,6 +1,6 @@
 // The detail assistant strip: the running order's label, the floor build-up variant by storey and width,
 // and the three forms drawn in headless frames.
-#include "ortval-plan/src/ebenen/stempel/strip.hpp"
+#include "ortval-plan/src/ebenen_stempel/strip.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

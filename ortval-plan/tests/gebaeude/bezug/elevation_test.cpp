@@ -1,11 +1,11 @@
 // Elevations, level texts, storey names and the datum check.
-#include "ortval-plan/src/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ortval-plan/src/gebaeude/bezug/datum.hpp"
+#include "ortval-plan/src/gebaeude_bezug/datum.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "ortval-plan/src/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/gebaeude/bezug/placement.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
+#include "ortval-plan/src/gebaeude_bezug/placement.hpp"
 
 namespace ortval::bezug {
 namespace {

@@ -1,5 +1,5 @@
 // Stair run geometry and the stair check against a two-storey house.
-#include "ortval-plan/src/gebaeude/bezug/stair.hpp"
+#include "ortval-plan/src/gebaeude_bezug/stair.hpp"
 
 #include <gtest/gtest.h>
 

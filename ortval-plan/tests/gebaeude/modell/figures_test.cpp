@@ -1,10 +1,10 @@
 // Wall figures, the storey context of an item, type deviation marks and the level pick lists.
-#include "ortval-plan/src/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/gebaeude_modell/figures.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/gebaeude/modell/services.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/gebaeude_modell/services.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
 // House validation and the storey stack operations, with their messages and limits.
-#include "ortval-plan/src/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 
 #include <gtest/gtest.h>
 

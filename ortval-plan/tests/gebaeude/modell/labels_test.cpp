@@ -1,8 +1,8 @@
 // The reference labels of storeys, linked rooms, bodies, the asked item and assigned drawing items.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::gebaeude {

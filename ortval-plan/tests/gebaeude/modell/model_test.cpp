@@ -1,5 +1,5 @@
 // Storey lists and snapshots, copies that share storey lists, and model equality.
-#include "ortval-plan/src/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "ortval-plan/src/gebaeude/modell/queries.hpp"
-#include "ortval-plan/src/gebaeude/modell/views.hpp"
+#include "ortval-plan/src/gebaeude_modell/queries.hpp"
+#include "ortval-plan/src/gebaeude_modell/views.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 

@@ -1,6 +1,6 @@
 // Component types: new edits and their names, the definition and type book checks, applying an edit to
 // the plan, and the bulk choices.
-#include "ortval-plan/src/gebaeude/modell/types.hpp"
+#include "ortval-plan/src/gebaeude_modell/types.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The services card: totals per kind, fixtures counted over every storey, number texts, and the export
 // button enabled only for an adopted plan with fixtures.
-#include "ortval-plan/src/gebaeude/technikkarte/summary.hpp"
+#include "ortval-plan/src/gebaeude_technikkarte/summary.hpp"
 
 #include <gtest/gtest.h>
 

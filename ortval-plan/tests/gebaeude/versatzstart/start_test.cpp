@@ -1,5 +1,5 @@
 // Opening the opening-move dialog: refusals, the preselected opening and the dictation parsed at once.
-#include "ortval-plan/src/gebaeude/versatzstart/start.hpp"
+#include "ortval-plan/src/gebaeude_versatzstart/start.hpp"
 
 #include <gtest/gtest.h>
 

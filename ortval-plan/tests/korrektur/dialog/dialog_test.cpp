@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/korrektur/dialog/dialog.hpp"
+#include "ortval-plan/src/korrektur_dialog/dialog.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::korrektur {

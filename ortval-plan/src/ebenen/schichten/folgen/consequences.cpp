@@ -5,8 +5,8 @@
 
 #include "ortval-plan/src/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/ebenen/schichten/folgen/plans.hpp"
-#include "ortval-plan/src/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/gliederung/rules.hpp"
 
 namespace ortval::schichten {

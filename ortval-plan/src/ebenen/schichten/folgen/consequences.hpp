@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/analyse/folgen/state.hpp"
+#include "ortval-plan/src/analyse_folgen/state.hpp"
 #include "ortval-plan/src/ebenen/schichten/folgen/costs.hpp"
 
 namespace ortval::schichten {

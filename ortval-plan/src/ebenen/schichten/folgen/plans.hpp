@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/planbuch/drawing.hpp"
 
 namespace ortval::schichten {

@@ -1,0 +1,346 @@
+#include "ortval-plan/src/bildserie_dialog/fenster.hpp"
+
+#include <imgui.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "Grundlage/messages/system_error.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/bildserie/spur/spur.hpp"
+#include "ortval-plan/src/studio/look.hpp"
+
+namespace ortval::bildserie {
+namespace {
+
+ImVec4 colour(studio::Rgb c) { return ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f); }
+constexpr studio::Rgb kInk{17, 32, 51}, kGrey{80, 101, 123}, kFailure{174, 54, 34};
+
+bool replaces_series(SeriesJob::Kind k) { return k == SeriesJob::Kind::evaluate_images; }
+
+void text_in(studio::Rgb c, const std::string& text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, colour(c));
+  ImGui::TextUnformatted(text.c_str());
+  ImGui::PopStyleColor();
+}
+
+}  // namespace
+
+SeriesWindow open_series_window(const app::EditorState& state) {
+  SeriesWindow w;
+  w.saved_series = state.model.images;
+  return w;
+}
+
+void set_series_notice(SeriesWindow& w, bool failure, std::string text) {
+  w.series_notice = std::move(text);
+  w.notice_failure = failure;
+}
+
+void set_failure_notice(SeriesWindow& w, std::string text) { set_series_notice(w, true, std::move(text)); }
+
+bool image_selection_changed(const SeriesWindow& w) {
+  if (!w.open_series) return false;
+  const auto& frames = w.open_series->selection.frames;
+  for (std::uint64_t i = 0; i < frames.size(); ++i)
+    if (w.excluded_images.contains(i) != (frames[i].reason == Rejection::manual)) return true;
+  return false;
+}
+
+std::string series_job_label(const SeriesJob& j) {
+  switch (j.kind) {
+    case SeriesJob::Kind::evaluate_images: return "Bilder auswerten";
+    case SeriesJob::Kind::rematch: return "Abgleich erneuern";
+    case SeriesJob::Kind::camera_path: return "Kamerabahn berechnen";
+    case SeriesJob::Kind::adjust: return j.restore ? "Ausgangslage wiederherstellen" : "Kameras und Punkte ausgleichen";
+    case SeriesJob::Kind::refine_tracks:
+      return j.restore ? "Frühere Bildpunkte wiederherstellen" : "Bildspuren verfeinern";
+    case SeriesJob::Kind::depth: return j.cross_check ? "Tiefen und Gegenprobe" : "Tiefen berechnen";
+  }
+  return {};
+}
+
+void request_series_job(SeriesWindow& w, SeriesJob job) {
+  if (w.work) return;
+  if (w.open && replaces_series(job.kind) &&
+      (w.pending_job || w.draft_changed || (w.open_series && image_selection_changed(w)))) {
+    w.pending_job = std::move(job);
+    return;
+  }
+  start_series_job(w, std::move(job));
+}
+
+SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> series,
+                             const grundlage::CancelFlag& cancel) {
+  SeriesOutcome out;
+  auto fail = [&](std::string text) {
+    out.failed = true;
+    out.notice = std::move(text);
+    out.series.reset();
+    return out;
+  };
+  switch (job.kind) {
+    case SeriesJob::Kind::evaluate_images: {
+      auto loaded = load_series_images(job.media, job.start, job.fps, false, cancel);
+      if (!loaded) return fail(loaded.error().text);
+      out.series = std::move(*loaded);
+      out.notice = "Bilder ausgewertet.";
+      return out;
+    }
+    case SeriesJob::Kind::rematch:
+    case SeriesJob::Kind::camera_path:
+    case SeriesJob::Kind::adjust:
+    case SeriesJob::Kind::refine_tracks:
+    case SeriesJob::Kind::depth: break;
+  }
+  if (!series) return fail("Zuerst Bilder wählen.");
+  grundlage::Result<void> ok;
+  switch (job.kind) {
+    case SeriesJob::Kind::rematch: {
+      std::set<std::uint64_t> excluded;
+      for (std::uint64_t i = 0; i < series->selection.frames.size(); ++i)
+        if (series->selection.frames[i].reason == Rejection::manual) excluded.insert(i);
+      ok = match_series_frames(*series, excluded, cancel);
+      break;
+    }
+    case SeriesJob::Kind::camera_path: {
+      auto r = compute_camera_path(*series, cancel);
+      if (!r) return fail(r.error().text);
+      series->selection.depth = std::move(*r);
+      break;
+    }
+    case SeriesJob::Kind::adjust: ok = adjust_series(*series, job.restore, cancel); break;
+    case SeriesJob::Kind::refine_tracks: ok = refine_series_tracks(*series, job.restore, cancel); break;
+    case SeriesJob::Kind::depth: {
+      auto work = compute_series_depth(*series, job.pivot, job.step, job.cross_check, nullptr, cancel);
+      if (!work) return fail(work.error().text);
+      out.depth = std::move(*work);
+      series.reset();
+      return out;
+    }
+    case SeriesJob::Kind::evaluate_images: break;
+  }
+  if (!ok) return fail(ok.error().text);
+  out.series = std::move(series);
+  return out;
+}
+
+void start_series_job(SeriesWindow& w, SeriesJob job) {
+  SeriesWork work{{}, grundlage::new_cancel_flag(), series_job_label(job)};
+  auto sender = work.channel.sender();
+  std::optional<SeriesState> copy = w.open_series;
+  if (job.kind == SeriesJob::Kind::rematch && copy)
+    for (std::uint64_t i = 0; i < copy->selection.frames.size(); ++i)
+      copy->selection.frames[i].reason = w.excluded_images.contains(i) ? std::optional{Rejection::manual} : std::nullopt;
+  try {
+    std::thread worker([job = std::move(job), copy = std::move(copy), cancel = work.cancel,
+                        sender = std::move(sender)]() mutable {
+      pthread_setname_np(pthread_self(), "Plan · Bildser");  // "Plan · Bildserie" cut to the 15 bytes Linux keeps
+      sender.send(run_series_job(job, std::move(copy), cancel));
+    });
+    worker.detach();
+  } catch (const std::system_error& e) {
+    set_failure_notice(w, grundlage::system_error_text(e.code()));
+    return;
+  }
+  if (w.work) w.work->cancel->cancel();
+  w.work = std::move(work);
+  w.checking = false;
+  w.series_notice.clear();
+  w.notice_failure = false;
+}
+
+void install_series_state(SeriesWindow& w, SeriesState state) {
+  w.excluded_images.clear();
+  for (std::uint64_t i = 0; i < state.selection.frames.size(); ++i)
+    if (state.selection.frames[i].reason == Rejection::manual) w.excluded_images.insert(i);
+  w.open_series = std::move(state);
+  w.draft_changed = true;
+  w.depth_work.reset();
+}
+
+bool take_series_outcome(SeriesWindow& w) {
+  if (!w.work) return false;
+  std::optional<SeriesOutcome> outcome;
+  const auto poll = w.work->channel.poll(outcome);
+  if (poll == grundlage::OneShot<SeriesOutcome>::Poll::waiting) return false;
+  w.work.reset();
+  if (!outcome) {
+    set_failure_notice(w, "Hintergrundarbeit unterbrochen.");
+    return true;
+  }
+  if (outcome->failed) {
+    set_failure_notice(w, std::move(outcome->notice));
+    return true;
+  }
+  if (outcome->series) {
+    const bool fresh = !w.open_series;
+    install_series_state(w, std::move(*outcome->series));
+    if (fresh) w.mode = SeriesPage::images;
+  }
+  if (outcome->depth) w.depth_work = std::move(outcome->depth);
+  set_series_notice(w, false, std::move(outcome->notice));
+  return true;
+}
+
+void request_series_close(SeriesWindow& w, bool toggle) {
+  const bool ask = w.work || w.draft_changed || w.pending_job ||
+                   (w.open_series && !w.open_series->selection.frames.empty() && image_selection_changed(w));
+  if (ask)
+    w.confirm_discard = toggle ? !w.confirm_discard : true;
+  else
+    w.open = false;
+}
+
+void series_close_gesture(SeriesWindow& w) {
+  if (w.work) return;
+  if (w.pending_job) {
+    w.pending_job.reset();
+    w.confirm_discard = false;
+  } else if (w.checking) {
+    w.checking = false;
+  } else if (w.mode == SeriesPage::media) {
+    w.mode = SeriesPage::fresh;
+  } else {
+    request_series_close(w, true);
+  }
+}
+
+grundlage::Result<void> adopt_series(app::EditorState& state, const SeriesWindow& w) {
+  if (!w.open_series) return grundlage::fail("Zuerst Bilder wählen.");
+  const Images& current = state.model.images;
+  bool same = current.size() == w.saved_series.size();
+  for (std::size_t i = 0; same && i < current.size(); ++i)
+    same = current[i] == w.saved_series[i] || (current[i] && w.saved_series[i] && *current[i] == *w.saved_series[i]);
+  if (!same) return grundlage::fail("Bildserien haben sich geändert. Erneut öffnen.");
+  app::Model copy = state.model;
+  copy.images = replace_series_in_list(w.saved_series, std::make_shared<const Selection>(w.open_series->selection));
+  if (auto ok = check_project_series(copy.images, copy.media); !ok) return ok;
+  bool unchanged = copy.images.size() == current.size();
+  for (std::size_t i = 0; unchanged && i < current.size(); ++i) unchanged = *copy.images[i] == *current[i];
+  if (unchanged) return grundlage::fail("Die Bildfolge ist bereits gespeichert.");
+  return app::commit_model_change(state, state.items, std::move(copy), false);
+}
+
+void show_series_window(SeriesWindow& w, app::EditorState& state) {
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  const float W = std::clamp(screen.x - 72, 530.f, 1250.f), H = std::clamp(screen.y - 212, 225.f, 620.f);
+  ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(W + 16, H + 180), ImVec2(W + 16, 100000));
+  if (!ImGui::IsPopupOpen("Bilder auf der Baustelle")) ImGui::OpenPopup("Bilder auf der Baustelle");
+  if (!ImGui::BeginPopupModal("Bilder auf der Baustelle", nullptr,
+                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize))
+    return;
+  const bool enabled = !w.work && !w.confirm_discard && !w.pending_job;
+  ImGui::BeginDisabled(!enabled);
+  ImGui::BeginChild("Inhalt", ImVec2(W, H + 40), true);
+  ImGui::PushStyleColor(ImGuiCol_Text, colour(kInk));
+  ImGui::SetWindowFontScale(20.f / 16.f);
+  ImGui::TextUnformatted(w.checking ? "Bildfolge prüfen" : "Bildfolge");
+  ImGui::SetWindowFontScale(1.f);
+  ImGui::PopStyleColor();
+  auto tab = [&](const char* label, SeriesPage page, bool selected) {
+    ImGui::SameLine();
+    if (ImGui::Selectable(label, selected, 0, ImGui::CalcTextSize(label))) w.mode = page;
+  };
+  if (w.open_series) {
+    tab("Vergleich", SeriesPage::comparison, w.mode == SeriesPage::comparison);
+    tab("Raumtiefe", SeriesPage::depth,
+        w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment || w.mode == SeriesPage::map);
+    tab("Bilder", SeriesPage::images, w.mode == SeriesPage::images);
+    tab("Optik", SeriesPage::lens, w.mode == SeriesPage::lens);
+    tab("Neu", SeriesPage::fresh, w.mode == SeriesPage::fresh);
+  }
+  if (!w.saved_series.empty()) tab("Gespeichert", SeriesPage::saved, w.mode == SeriesPage::saved);
+  ImGui::Separator();
+  if (w.open_series && w.mode == SeriesPage::images) {
+    const auto& frames = w.open_series->selection.frames;
+    for (std::uint64_t i = 0; i < frames.size(); ++i) {
+      bool used = !w.excluded_images.contains(i);
+      const std::string label = "Bild " + std::to_string(i + 1);
+      if (ImGui::Checkbox(label.c_str(), &used)) {
+        if (used)
+          w.excluded_images.erase(i);
+        else
+          w.excluded_images.insert(i);
+      }
+    }
+  } else if (w.open_series && (w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment)) {
+    const auto& depth = w.open_series->selection.depth;
+    if (studio::semi_choice_button(200, "Kamerabahn berechnen", !depth).clicked)
+      request_series_job(w, series_job(SeriesJob::Kind::camera_path));
+    if (depth) {
+      const bool adjusted = depth->adjustment.has_value();
+      if (studio::semi_choice_button(260, adjusted ? "Ausgangslage wiederherstellen" : "Kameras und Punkte ausgleichen",
+                                     false)
+              .clicked)
+        request_series_job(w, series_job(SeriesJob::Kind::adjust, adjusted));
+      if (studio::semi_choice_button(200, "Tiefen berechnen", false).clicked)
+        request_series_job(w, depth_job(0, 4, false));
+    }
+  }
+  ImGui::EndChild();
+  ImGui::EndDisabled();
+  ImGui::Separator();
+  if (w.work) {
+    text_in(kInk, w.work->label);
+    const std::uint64_t total = w.work->cancel->total.load(), done = w.work->cancel->done.load();
+    if (total != 0) {
+      ImGui::SameLine();
+      ImGui::ProgressBar(std::min(1.f, static_cast<float>(done) / static_cast<float>(total)), ImVec2(140, 0));
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Stoppen")) w.work->cancel->cancel();
+  } else if (w.confirm_discard || w.pending_job) {
+    text_in(kInk, "Bildauswahl verwerfen?");
+    ImGui::SameLine();
+    if (studio::semi_choice_button(127, "Weiter prüfen", false).clicked) {
+      w.confirm_discard = false;
+      w.pending_job.reset();
+    }
+    ImGui::SameLine();
+    if (studio::semi_choice_button(112, "Verwerfen", true).clicked) {
+      w.confirm_discard = false;
+      auto job = std::move(w.pending_job);
+      w.pending_job.reset();
+      if (job)
+        start_series_job(w, std::move(*job));
+      else
+        w.open = false;
+    }
+  } else {
+    const std::string& note = w.series_notice.empty() ? std::string(kSeriesDefaultNote) : w.series_notice;
+    text_in(w.notice_failure ? kFailure : kGrey, note);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", note.c_str());
+    if (w.checking) {
+      if (studio::semi_choice_button(104, "Zur Auswahl", false).clicked) w.checking = false;
+      ImGui::SameLine();
+      if (studio::semi_choice_button(160, "In Projekt übernehmen", true).clicked) {
+        if (auto ok = adopt_series(state, w); !ok)
+          set_failure_notice(w, ok.error().text);
+        else
+          w.open = false;
+      }
+    } else {
+      if (studio::semi_choice_button(112, "Zum Aufmaß", false).clicked) request_series_close(w, false);
+      if (w.open_series) {
+        ImGui::SameLine();
+        if (studio::semi_choice_button(140, "Neu abgleichen", image_selection_changed(w)).clicked)
+          request_series_job(w, series_job(SeriesJob::Kind::rematch));
+        ImGui::SameLine();
+        if (studio::semi_choice_button(140, "Auswahl prüfen", false).clicked) {
+          if (auto ok = check_series_selection(w.open_series->selection); !ok)
+            set_failure_notice(w, ok.error().text);
+          else
+            w.checking = true;
+        }
+      }
+    }
+  }
+  if (enabled && !w.work && ImGui::IsKeyPressed(ImGuiKey_Escape) && ImGui::IsWindowFocused()) series_close_gesture(w);
+  if (!w.open) ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
+}
+
+}  // namespace ortval::bildserie

@@ -1,0 +1,110 @@
+#pragma once
+// The photo series window: its state, the background jobs it runs on one worker thread with progress and
+// cancel, the install of their outcomes, the frame around the pages and the adoption into the project.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/jobs/channel.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/bildserie_dialog_raumtiefe/schritte.hpp"
+#include "ortval-plan/src/bildserie/oberflaeche/tiefe.hpp"
+
+namespace ortval::bildserie {
+
+enum class SeriesPage : std::uint8_t {
+  comparison = 0,
+  images = 1,
+  lens = 2,
+  depth = 3,
+  adjustment = 4,
+  map = 5,
+  saved = 6,
+  fresh = 7,
+  media = 8
+};
+
+struct SeriesJob {
+  enum class Kind : std::uint8_t { evaluate_images, rematch, camera_path, adjust, refine_tracks, depth };
+  Kind kind{};
+  bool restore{};      // adjust and refine_tracks: take the step back
+  bool cross_check{};  // depth
+  std::uint64_t pivot{}, step{4};         // depth
+  std::vector<video::MediaSource> media;  // evaluate_images, with the video section's start and rate
+  std::uint32_t start{}, fps{5};
+};
+
+inline SeriesJob series_job(SeriesJob::Kind kind, bool restore = false) {
+  SeriesJob j;
+  j.kind = kind;
+  j.restore = restore;
+  return j;
+}
+inline SeriesJob depth_job(std::uint64_t pivot, std::uint64_t step, bool cross_check) {
+  SeriesJob j = series_job(SeriesJob::Kind::depth);
+  j.pivot = pivot, j.step = step, j.cross_check = cross_check;
+  return j;
+}
+
+// What a finished job hands back: a new open series, a depth work, or the failure text.
+struct SeriesOutcome {
+  std::optional<SeriesState> series;
+  std::optional<DepthWork> depth;
+  std::string notice;
+  bool failed{};
+};
+
+struct SeriesWork {
+  grundlage::OneShot<SeriesOutcome> channel;
+  grundlage::CancelFlag cancel;
+  std::string label;
+};
+
+struct SeriesWindow {
+  std::optional<SeriesState> open_series;  // the draft
+  std::optional<SeriesWork> work;
+  std::optional<SeriesJob> pending_job;
+  std::vector<std::shared_ptr<const Selection>> saved_series;  // as the project held them at opening
+  std::optional<DepthWork> depth_work;
+  std::string series_notice;
+  bool notice_failure{};
+  std::uint32_t video_start_s{0}, video_fps{5};
+  std::set<std::uint64_t> excluded_images;
+  bool open{true}, draft_changed{}, checking{}, confirm_discard{};
+  SeriesPage mode{SeriesPage::fresh};
+};
+
+inline constexpr const char* kSeriesDefaultNote = "Originale und Bildpunkte bleiben lokal.";
+
+// A fresh window on the project's stored series.
+SeriesWindow open_series_window(const app::EditorState& state);
+void set_series_notice(SeriesWindow& window, bool failure, std::string text);
+void set_failure_notice(SeriesWindow& window, std::string text);
+// The user's ticks differ from the images left out when the series was last matched.
+bool image_selection_changed(const SeriesWindow& window);
+std::string series_job_label(const SeriesJob& job);
+// Runs now, waits for the discard confirmation, or is dropped while a job runs.
+void request_series_job(SeriesWindow& window, SeriesJob job);
+// Starts at once on the worker thread "Plan · Bildserie", cancelling and forgetting a running job.
+void start_series_job(SeriesWindow& window, SeriesJob job);
+// The worker's body: one outcome for one job on its own copy of the series.
+SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> series,
+                             const grundlage::CancelFlag& cancel);
+// Polls the running job without waiting and installs its outcome; true when one was taken.
+bool take_series_outcome(SeriesWindow& window);
+void install_series_state(SeriesWindow& window, SeriesState state);
+// "Zum Aufmaß", the backdrop and Escape: what closing asks first.
+void request_series_close(SeriesWindow& window, bool toggle);
+void series_close_gesture(SeriesWindow& window);
+// Adopts the open series into the project as one undoable change; refused when the project's stored series
+// changed since the window opened.
+grundlage::Result<void> adopt_series(app::EditorState& state, const SeriesWindow& window);
+// Draws the window for one frame inside the current GUI context.
+void show_series_window(SeriesWindow& window, app::EditorState& state);
+
+}  // namespace ortval::bildserie

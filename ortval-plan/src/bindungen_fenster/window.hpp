@@ -1,0 +1,44 @@
+#pragma once
+// The window "Maßbindungen": a small plan of the active storey in which the reference A and the follower
+// B are picked, the side panel for mode, features, target and dimension line, the storey's bindings, and
+// the checked outcome before it is accepted. The editor frame opens it and consumes its requests.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/bindungen_entwurf/pending.hpp"
+
+namespace ortval::bindungen {
+
+struct BindingsWindow {
+  std::optional<BindingSnapshot> snapshot;
+  PreviewCache cache;
+  PendingBinding pending;
+  NextPick next = NextPick::a;
+  std::string status;
+  bool accept_requested = false;
+  bool close_requested = false;  // "Verwerfen" and "Schließen"
+};
+
+// The window on the plan as it is now.
+BindingsWindow open_bindings_window(const Items& working, const Model& model);
+
+// The bindings whose reference item lies on the active storey.
+std::vector<const Link*> active_storey_bindings(const Items& working, const Model& model);
+
+// "Geändert   W-01   W-02", "Bauteile unverändert" or "7 Bauteile geändert".
+std::string change_summary(const BindingPreview& preview);
+
+// The sample shortcut "Flur  1,50 → 1,60 m": offered when walls 7 and 8 of the sample house are in place.
+bool sample_shortcut_offered(const Items& working);
+void take_sample_shortcut(BindingsWindow& w, const Model& model);
+
+// The window's contents for one frame.
+void show_bindings_window(BindingsWindow& w, const Items& working, const Model& model);
+
+// The editor's accept: the plan unchanged since opening, the preview built again, "Noch keine Änderung."
+// when it changes nothing, else committed as one journal step. A message goes to the window's status.
+bool accept_bindings_window(BindingsWindow& w, app::EditorState& state);
+
+}  // namespace ortval::bindungen

@@ -1,0 +1,51 @@
+#pragma once
+// The editor's project files: replacing the open project by a blank sheet, a sample, a project file, a JSON
+// project or a work state, and saving the open project as an `.oplan` file or a JSON copy. The editor stays
+// bound to the file its project came from; every failure leaves the open project and the binding as they
+// were.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
+
+namespace ortval::dateien {
+
+// The largest JSON project file read or written.
+inline constexpr std::uint64_t json_project_limit = 268435456;
+
+// The whole project as the JSON project document that `load_project_model` reads.
+grundlage::Result<std::string> write_project_json(const app::Items& items, const app::Model& model);
+
+// The file name without its last extension, invalid UTF-8 replaced.
+std::string project_title_from_path(const std::string& path);
+app::ImportSource make_import_source(const std::string& path, std::string bytes);
+
+// Detail orders are queued, waiting for review or running.
+bool detail_orders_open(const app::EditorState& state);
+
+// The editor has unsaved work: a restored work state, a drawing other than the saved one, or detail orders
+// under way.
+bool has_unsaved_work(const app::EditorState& state);
+
+// Writes this instance's work state, or removes it when there is nothing to keep ("Kein lokaler
+// Sicherungsordner." without a lease).
+grundlage::Result<void> write_work_state(app::EditorState& state);
+// Removes this instance's own work-state file and the one the project was restored from; errors ignored.
+void discard_work_state(app::EditorState& state);
+
+// Replaces the open project; `keep` keeps the left project's work state on disk for a later restore.
+grundlage::Result<void> open_project_file(app::EditorState& state, const app::OpenRequest& request,
+                                          bool keep);
+
+// The whole-file writer with the check that the copy reads back as the editor's drawing and model.
+grundlage::Result<void> write_json_copy_atomically(const std::string& path, std::string_view bytes,
+                                                   const app::EditorState& state);
+
+// Writes the project in the format word's form ("oplan" or "json") to `target`. The result is a note to
+// show beside the success ("Pfad nicht vorgemerkt. …"), empty when there is none.
+grundlage::Result<std::string> save_project_copy(app::EditorState& state, const std::string& target,
+                                                 std::string_view format);
+
+}  // namespace ortval::dateien

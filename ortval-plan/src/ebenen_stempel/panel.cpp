@@ -1,0 +1,245 @@
+#include "ortval-plan/src/ebenen_stempel/panel.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include "Grundlage/text/decimal.hpp"
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/ebenen_gebaeude/building.hpp"
+#include "ortval-plan/src/ebenen_stempel/paint.hpp"
+#include "ortval-plan/src/ebenen_stempel/slab_rows.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
+#include "ortval-plan/src/gebaeude/names.hpp"
+#include "ortval-plan/src/platte/plate.hpp"
+
+namespace ortval::ebenen::stempel {
+namespace {
+
+using gebaeude::House;
+
+const ImVec4 accent(0, 120 / 255.0f, 140 / 255.0f, 1);
+const ImVec4 text_colour(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1);
+const ImVec4 secondary(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
+const ImVec4 error_red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
+
+std::string comma(double v, int places) { return grundlage::text::decimal_comma(v, places); }
+
+void push_size(ImFont* font, float size) {
+  if (font) ImGui::PushFont(font);
+  ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
+}
+void pop_size(ImFont* font) {
+  ImGui::SetWindowFontScale(1.0f);
+  if (font) ImGui::PopFont();
+}
+
+void secondary_text(const std::string& text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, secondary);
+  ImGui::TextWrapped("%s", text.c_str());
+  ImGui::PopStyleColor();
+}
+
+// A title at 14 points on the left and a note at 12 points in the secondary colour at the right edge.
+void show_heading_with_note(const std::string& title, const std::string& note) {
+  push_size(plattform::gui::fonts().semi, 14);
+  ImGui::TextUnformatted(title.c_str());
+  pop_size(plattform::gui::fonts().semi);
+  ImGui::SameLine();
+  push_size(plattform::gui::fonts().small, 12);
+  const float w = ImGui::CalcTextSize(note.c_str()).x;
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - w));
+  ImGui::TextColored(secondary, "%s", note.c_str());
+  pop_size(plattform::gui::fonts().small);
+}
+
+std::string storey_name(const House& house, std::size_t n) { return gebaeude::storey_name_in(house.datum, n); }
+
+// One 36-point row per storey, top first; returns the clicked storey.
+std::optional<std::size_t> show_storey_rows(const House& house) {
+  std::optional<std::size_t> clicked;
+  const float height = std::min(218.0f, 36.0f * static_cast<float>(house.levels.size()));
+  const std::string id = "geschosse-" + std::to_string(house.active);
+  ImGui::BeginChild(id.c_str(), ImVec2(0, height));
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  ImFont* semi = plattform::gui::fonts().semi;
+  for (std::size_t n = house.levels.size(); n-- > 0;) {
+    const bool active = n == house.active;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float width = ImGui::GetContentRegionAvail().x;
+    ImGui::PushID(static_cast<int>(n));
+    if (ImGui::InvisibleButton("zeile", ImVec2(std::max(width, 1.0f), 36))) clicked = n;
+    const bool hovered = ImGui::IsItemHovered();
+    ImGui::PopID();
+    const ImU32 bg = active    ? IM_COL32(222, 246, 248, 255)
+                     : hovered ? IM_COL32(216, 225, 233, 255)
+                               : IM_COL32(248, 250, 252, 255);
+    draw->AddRectFilled(at, ImVec2(at.x + width, at.y + 36), bg);
+    const ImU32 ink = ImGui::GetColorU32(active ? accent : text_colour);
+    for (int k = 0; k < 3; ++k) {
+      const float y = at.y + 12 + 6.0f * static_cast<float>(k);
+      draw->AddLine(ImVec2(at.x + 12, y), ImVec2(at.x + 26, y), ink, k == 2 ? 2.0f : 1.0f);
+    }
+    const ImU32 label = ImGui::GetColorU32(active ? accent : text_colour);
+    ImFont* font = semi ? semi : ImGui::GetFont();
+    const std::string name = storey_name(house, n);
+    draw->AddText(font, 14, ImVec2(at.x + 39, at.y + 10), label, name.c_str());
+    const std::string level = ortval::bezug::format_level_m(ortval::bezug::storey_elevation(house, n));
+    const float lw = font->CalcTextSizeA(13, FLT_MAX, 0, level.c_str()).x;
+    draw->AddText(font, 13, ImVec2(at.x + width - 11 - lw, at.y + 11), label, level.c_str());
+  }
+  ImGui::EndChild();
+  return clicked;
+}
+
+}  // namespace
+
+std::string storey_height_line(const House& house) {
+  const std::size_t n = house.active;
+  if (n + 1 >= house.levels.size()) return {};
+  const double height =
+      ortval::bezug::storey_elevation(house, n + 1) - ortval::bezug::storey_elevation(house, n);
+  const gebaeude::Plate& above = house.levels[n + 1].plate;
+  char mm[32];
+  std::snprintf(mm, sizeof mm, "%.0f", (above.slab + above.finish) * 1000.0);
+  return "Geschosshöhe   " + format_clear_height(height) + "   ·   Decke mit Aufbau   " + mm + " mm";
+}
+
+SlabColumn slab_column(const House& house, const StoreyInputs& working) {
+  const double area = std::abs(platte::polygon_signed_area(working.outline));
+  const double opening = stair_opening_area(house, house.active);
+  const double finish = house.active < house.levels.size() ? house.levels[house.active].plate.finish : 0.0;
+  char mm[32];
+  std::snprintf(mm, sizeof mm, "%.0f", finish * 1000.0);
+  return {comma(area - opening, 2) + " m²", comma(area * working.slab - opening * working.slab, 2) + " m³ Beton",
+          std::string("Aufbau   ") + mm + " mm"};
+}
+
+std::string stair_opening_line(const House& house) {
+  const double opening = stair_opening_area(house, house.active);
+  if (!(opening > 0)) return {};
+  return "Treppenöffnung   −" + comma(opening, 2) + " m² bereits abgezogen";
+}
+
+std::string junction_note(std::size_t storey) {
+  return storey == 0 ? "D04   ·   Sockel" : "D05   ·   Deckenrand";
+}
+
+void show_storey_panel(app::EditorState& state) {
+  if (!state.model.house) return;
+  const House& house = *state.model.house;
+  const std::size_t active = house.active;
+
+  show_heading_with_note("Geschosse", "OK Fertigfußboden");
+  // The storey arrangement dialog is not part of this program yet; its button is left out.
+
+  push_size(plattform::gui::fonts().semi, 12);
+  {
+    const ImVec2 at = ImGui::GetCursorPos();
+    ImGui::SetCursorPos(ImVec2(at.x + 12, at.y + 5));
+    ImGui::TextColored(secondary, "Dachplatte");
+    const std::string top = ortval::bezug::format_level_m(ortval::bezug::roof_top_level(house));
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - 11 - ImGui::CalcTextSize(top.c_str()).x);
+    ImGui::TextColored(secondary, "%s", top.c_str());
+    ImGui::SetCursorPos(ImVec2(at.x, at.y + 25));
+  }
+  pop_size(plattform::gui::fonts().semi);
+
+  if (auto clicked = show_storey_rows(house); clicked && *clicked != active) {
+    app::set_active_storey(state, *clicked);
+    return;
+  }
+  ImGui::Dummy(ImVec2(0, 4));
+  ImGui::Separator();
+
+  const StoreyInputs baseline = inputs_from_house(house);
+  StoreyInputs working = state.pending_storey_inputs.value_or(baseline);
+  const std::string name = storey_name(house, active);
+
+  show_heading_with_note(name + "   /   Höhen", "Wände bis UK Decke");
+  show_slab_height_rows(working, active);
+  show_clear_height_steps(working, active, house.levels.size());
+
+  if (working == baseline) {
+    state.pending_storey_inputs.reset();
+    if (std::string line = storey_height_line(house); !line.empty()) secondary_text(line);
+  } else {
+    state.pending_storey_inputs = working;
+    auto change = apply_storey_inputs(state.items, state.model, working);
+    if (!change) {
+      push_size(nullptr, 13);
+      ImGui::PushStyleColor(ImGuiCol_Text, error_red);
+      ImGui::TextWrapped("%s", change.error().text.c_str());
+      ImGui::PopStyleColor();
+      pop_size(nullptr);
+    } else {
+      push_size(nullptr, 13);
+      ImGui::TextColored(accent, "Folgeänderungen");
+      pop_size(nullptr);
+      for (const std::string& line : change->lines) secondary_text(line);
+      const SlabRowRequests asked = show_apply_buttons();
+      if (asked.apply_requested || asked.apply_with_variant_requested) {
+        apply_storey_change(state, std::move(*change), asked.apply_with_variant_requested);
+        return;
+      }
+    }
+    if (ImGui::Button("Eingaben zurücksetzen")) {
+      state.pending_storey_inputs.reset();
+      return;
+    }
+  }
+
+  ImGui::Dummy(ImVec2(0, 3));
+  ImGui::Separator();
+  show_heading_with_note(slab_heading(active), corner_count_text(working.outline.size()));
+  {
+    const float stamp_width = std::max(60.0f, ImGui::GetContentRegionAvail().x * 0.45f);
+    ImGui::BeginGroup();
+    ImGui::BeginChild("stempel", ImVec2(stamp_width, 110), false, ImGuiWindowFlags_NoScrollbar);
+    paint_storey_stamp(working.outline, state.items, 104, house);
+    ImGui::EndChild();
+    ImGui::EndGroup();
+    ImGui::SameLine();
+    ImGui::BeginGroup();
+    const SlabColumn column = slab_column(house, working);
+    push_size(nullptr, 16);
+    ImGui::TextUnformatted(column.area.c_str());
+    pop_size(nullptr);
+    ImGui::TextColored(secondary, "%s", column.concrete.c_str());
+    ImGui::TextColored(secondary, "%s", column.finish.c_str());
+    ImGui::EndGroup();
+  }
+  if (std::string line = stair_opening_line(house); !line.empty()) secondary_text(line);
+
+  SlabRowRequests outline;
+  ImGui::PushID(("Kontur" + std::to_string(active)).c_str());
+  if (ImGui::CollapsingHeader("Kontur und Eckpunkte")) outline = show_outline_body(working, active, house.levels.size());
+  ImGui::PopID();
+  if (outline.outline_from_walls_requested) {
+    if (auto built = outline_from_walls(working, state.items); !built)
+      app::show_status_notice(state, built.error().text, 1);
+    else
+      outline.outline_changed = true;
+  }
+  // Pending from now on, so the next frame previews the consequences of the new outline.
+  if (outline.outline_changed) state.pending_storey_inputs = working;
+
+  ImGui::Separator();
+  show_heading_with_note("Anschluss", junction_note(active));
+  const bool has_wall = std::any_of(state.items.begin(), state.items.end(),
+                                    [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::wall; });
+  if (!has_wall) {
+    secondary_text("Zeichne eine Außenwand für die Detailansicht.");
+  } else {
+    secondary_text("Eine Änderung am Bodenaufbau gilt für die ganze Platte.");
+    // Finding the junction wall of the slab edge is not part of this program yet; the hand-editing
+    // button waits for it.
+  }
+}
+
+}  // namespace ortval::ebenen::stempel

@@ -1,0 +1,29 @@
+#pragma once
+// The plan field: the large drawing area of the editor. Each frame it senses clicks and drags, snaps the
+// pointer, applies the active tool and commits finished steps through the one checked commit path.
+#include <cstdint>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
+
+namespace ortval::flaeche {
+
+bool is_draw_tool(std::uint8_t tool);       // 0 … 7
+bool is_opening_tool(std::uint8_t tool);    // door, window
+bool is_two_point_tool(std::uint8_t tool);  // wall, line, circle, dimension, wall rectangle
+bool is_drawing_tool(std::uint8_t tool);    // every tool but the selection and panning
+
+// Runs the field for one frame in the current GUI window, filling the space it has left.
+void show_floor_plan_canvas(app::EditorState& state);
+
+// One click of the active tool at a model point: a first point, or the items of the step committed as one
+// change; a refusal becomes an error notice and leaves the step as it was.
+void place_plan_point(app::EditorState& state, gebaeude::Pt p);
+
+// The items that the next click at p would add, or the reason why none.
+grundlage::Result<app::Items> preview_drawn_items(const app::EditorState& state, gebaeude::Pt p);
+
+// A primary click in the field with the hover hit of this frame.
+void primary_click(app::EditorState& state, const std::optional<std::uint32_t>& hover_hit);
+
+}  // namespace ortval::flaeche

@@ -1,0 +1,37 @@
+#include "ortval-plan/src/gebaeude_modell/derived.hpp"
+
+#include <set>
+
+namespace ortval::gebaeude {
+
+namespace {
+
+std::set<std::uint32_t> present_ids(const Model& model, const Items& items) {
+  std::set<std::uint32_t> present;
+  for (const Item& it : items) present.insert(it.id);
+  if (model.house)
+    for (std::size_t n = 0; n < model.house->levels.size(); ++n) {
+      if (n == model.house->active) continue;
+      for (const Item& it : model.house->levels[n].plan->items) present.insert(it.id);
+    }
+  return present;
+}
+
+}  // namespace
+
+bool derived_parts_current(const Model& model, const Items& items) {
+  if (model.walls.empty() && model.windows.empty()) return true;
+  auto present = present_ids(model, items);
+  for (const auto* map : {&model.walls, &model.windows})
+    for (const auto& entry : *map)
+      if (!present.contains(entry.first)) return false;
+  return true;
+}
+
+void recompute_derived_parts(Model& model, const Items& items) {
+  auto present = present_ids(model, items);
+  for (auto* map : {&model.walls, &model.windows})
+    std::erase_if(*map, [&](const auto& entry) { return !present.contains(entry.first); });
+}
+
+}  // namespace ortval::gebaeude

@@ -1,0 +1,13 @@
+#pragma once
+// The parts of the model that follow from the items: the construction details kept per wall and window.
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
+
+namespace ortval::gebaeude {
+
+// The model side of app::refresh_derived_parts: drops construction details of items that no storey and no
+// list holds any more; never fails.
+void recompute_derived_parts(Model& model, const Items& items);
+// Whether recompute_derived_parts would leave the model as it is, without copying it.
+bool derived_parts_current(const Model& model, const Items& items);
+
+}  // namespace ortval::gebaeude

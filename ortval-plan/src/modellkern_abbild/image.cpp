@@ -1,0 +1,433 @@
+#include "ortval-plan/src/modellkern_abbild/image.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+#include <thread>
+#include <unordered_set>
+
+#include "Grundlage/json/json.hpp"
+#include "Grundlage/json/value.hpp"
+#include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
+#include "ortval-plan/src/kern/items.hpp"
+#include "ortval-plan/src/modellkern_abbild/project_model.hpp"
+#include "ortval-plan/src/modellkern_pruefung/model_check.hpp"
+#include "ortval-plan/src/modellkern_speicher/object_row.hpp"
+#include "ortval-plan/src/modellkern_speicher/project_row.hpp"
+
+namespace ortval::modellkern::abbild {
+namespace {
+
+using gebaeude::Frame;
+using gebaeude::Kind;
+using gebaeude::Opening;
+using grundlage::fail;
+using grundlage::Result;
+
+constexpr double min_axis_m = 9.9999e-4;
+constexpr double tol_m = 1e-8;
+
+const char* const text_axis = "Für den lokalen Bezug ist eine gültige Wandachse nötig.";
+const char* const text_params = "Die Bauteilparameter passen nicht zum Objekttyp.";
+const char* const text_inconsistent = "Objektkennung, Typ oder Geschoss ist widersprüchlich.";
+const char* const text_invalid = "Ungültige Parameter in der Projektdatei. ";
+
+bool is_opening(Kind k) {
+  return k == Kind::door || k == Kind::window;
+}
+
+std::size_t active_storey(const Model& model) {
+  return model.house ? std::size_t(model.house->active) : std::size_t(0);
+}
+
+double along(const Frame& f, gebaeude::Pt p) {
+  return (p.x - f.origin.x) * f.tangent.x + (p.y - f.origin.y) * f.tangent.y;
+}
+
+// The parameters and host token of one item of a storey list whose walls are indexed by id.
+struct Encoded {
+  gebaeude::Parameters parameters;
+  std::optional<std::string> host;
+};
+Result<Encoded> parameters_of(const Item& item, const Items& list,
+                              const std::unordered_map<std::uint32_t, std::size_t>& walls,
+                              const Model& model) {
+  if (item.kind == Kind::wall) {
+    auto f = wall_frame_of(item);
+    if (!f) return std::unexpected(f.error());
+    return Encoded{*f, std::nullopt};
+  }
+  if (!is_opening(item.kind)) return Encoded{gebaeude::NoParameters{}, std::nullopt};
+  auto w = walls.find(item.host);
+  if (w == walls.end()) return fail("Der Wandbezug der Öffnung ist ungültig.");
+  std::string token = item_token(model.identities, item.host);
+  auto o = opening_on_wall(item, list[w->second], {model.meta.uid, token});
+  if (!o) return std::unexpected(o.error());
+  return Encoded{*o, token};
+}
+
+std::unordered_map<std::uint32_t, std::size_t> walls_by_id(const Items& list) {
+  std::unordered_map<std::uint32_t, std::size_t> out;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].kind == Kind::wall) out.emplace(list[i].id, i);
+  return out;
+}
+
+Result<ObjectRow> encode_row(const Item& item, std::uint32_t storey, const Items& list,
+                             const std::unordered_map<std::uint32_t, std::size_t>& walls,
+                             const Model& model) {
+  auto p = parameters_of(item, list, walls, model);
+  if (!p) return std::unexpected(p.error());
+  auto body = gebaeude::encode_object_body(speicher::Object{item, std::move(p->parameters)});
+  if (!body) return std::unexpected(body.error());
+  if (body->size() > speicher::max_object_body) return fail("Die Objektparameter sind zu groß.");
+  return ObjectRow{storey, item.id, std::string(kind_text(item.kind)), std::move(p->host), std::move(*body)};
+}
+
+bool same_values(const Item& a, const Item& b) {
+  auto eq = [](double x, double y) { return !(x < y) && !(x > y) && !std::isnan(x) && !std::isnan(y); };
+  return eq(a.a.x, b.a.x) && eq(a.a.y, b.a.y) && eq(a.b.x, b.b.x) && eq(a.b.y, b.b.y) &&
+         eq(a.thick, b.thick) && eq(a.height, b.height) && eq(a.sill, b.sill) && a.back_swing == b.back_swing;
+}
+
+}  // namespace
+
+std::string_view kind_text(Kind kind) {
+  return identitaet::item_kind_label(kind);
+}
+
+std::string item_token(const identitaet::Identities& identities, std::uint32_t id) {
+  if (auto it = identities.find("item/" + std::to_string(id)); it != identities.end()) return it->second;
+  return std::to_string(id);
+}
+
+Result<Frame> wall_frame_of(const Item& wall) {
+  double dx = wall.b.x - wall.a.x, dy = wall.b.y - wall.a.y;
+  double len = std::hypot(dx, dy);
+  if (!std::isfinite(len) || len < min_axis_m) return fail(text_axis);
+  Frame f;
+  f.origin = wall.a;
+  f.tangent = {dx / len, dy / len};
+  f.normal = {-f.tangent.y, f.tangent.x};
+  f.length = len;
+  return f;
+}
+
+Result<Opening> opening_on_wall(const Item& opening, const Item& wall, identitaet::ObjectRef host) {
+  if (!is_opening(opening.kind)) return fail("Bitte eine Öffnung wählen.");
+  if (wall.kind != Kind::wall || wall.id != opening.host)
+    return fail("Der Wandbezug der Öffnung ist ungültig.");
+  auto f = wall_frame_of(wall);
+  if (!f) return std::unexpected(f.error());
+  auto off = [&](gebaeude::Pt p) {
+    return std::fabs((p.x - f->origin.x) * f->normal.x + (p.y - f->origin.y) * f->normal.y);
+  };
+  if (!(off(opening.a) <= tol_m) || !(off(opening.b) <= tol_m))
+    return fail("Die Öffnung verläuft außerhalb der Achse.");
+  double sa = along(*f, opening.a), sb = along(*f, opening.b);
+  return Opening{std::move(host),
+                 (sa + sb) / 2,
+                 std::fabs(sa - sb),
+                 opening.sill,
+                 opening.height,
+                 sa > sb,
+                 opening.back_swing};
+}
+
+// Runs fn(begin, end) over [0, n) in chunks on threads made for this call and joined before it returns:
+// no pool outlives the call, so a process forked later (a crash test's child) can run it again.
+template <class F>
+void in_parallel(std::size_t n, const F& fn) {
+  std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+  std::size_t parts = std::min(cores, (n + 1023) / 1024);
+  if (parts <= 1) {
+    fn(std::size_t(0), n);
+    return;
+  }
+  std::size_t step = (n + parts - 1) / parts;
+  std::vector<std::thread> threads;
+  for (std::size_t b = step; b < n; b += step) {
+    std::size_t e = std::min(n, b + step);
+    try {
+      threads.emplace_back([&fn, b, e] { fn(b, e); });
+    } catch (const std::system_error&) {
+      fn(b, e);
+    }
+  }
+  fn(std::size_t(0), step);
+  for (auto& t : threads) t.join();
+}
+
+Result<ModelImage> build_model_image(Items items, Model model) {
+  if (auto r = pruefung::check_model(items, model); !r) return std::unexpected(r.error());
+  if (!model.house) {
+    if (auto r = kern::check_storey_items(items); !r) return std::unexpected(r.error());
+  } else if (auto r = gebaeude::validate_house(*model.house, items); !r) {
+    return std::unexpected(r.error());
+  }
+  ModelImage image;
+  image.model = std::move(model);
+  image.working = std::move(items);
+  std::size_t n = gebaeude::storey_count(image.model);
+  for (std::size_t s = 0; s < n; ++s) {
+    const Items* list = gebaeude::model_storey_items(image.model, image.working, s);
+    if (!list) continue;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const Item& it = (*list)[i];
+      if (!image.token_index.emplace(item_token(image.model.identities, it.id), Place{s, i}).second)
+        return fail("Eine Objektkennung ist im Gebäude doppelt belegt.");
+      if (is_opening(it.kind)) image.openings_by_host[it.host].push_back({s, i});
+    }
+  }
+  return image;
+}
+
+Result<StoreImage> encode_store_image(const ModelImage& image) {
+  Model copy = gebaeude::clone_model(image.model);
+  if (copy.house)
+    for (auto& floor : copy.house->levels) gebaeude::store_plan(floor, {});
+  speicher::Header header;
+  for (const auto& [slot, kind] : gebaeude::model_element_keys(copy, {}))
+    if (!slot.starts_with("item/"))
+      header.other.push_back({slot, kind, identitaet::lookup_identity_key(copy.identities, slot)});
+
+  StoreImage out;
+  std::uint64_t sum = 0;
+  std::size_t n = gebaeude::storey_count(image.model);
+  header.levels.resize(n);
+  for (std::size_t s = 0; s < n; ++s) {
+    const Items* list = gebaeude::model_storey_items(image.model, image.working, s);
+    if (!list) continue;
+    auto walls = walls_by_id(*list);
+    header.levels[s].reserve(list->size());
+    // Rows are encoded on all cores and taken in drawing order, so the first failing item still decides.
+    std::vector<Result<ObjectRow>> rows(list->size());
+    in_parallel(list->size(), [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i != end; ++i)
+        rows[i] = encode_row((*list)[i], std::uint32_t(s), *list, walls, image.model);
+    });
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const Item& it = (*list)[i];
+      auto& row = rows[i];
+      if (!row) return std::unexpected(row.error());
+      sum += row->body.size();
+      if (sum > speicher::max_body_total) return fail("Die Objektparameter sind zu groß.");
+      out.rows.insert_or_assign(item_token(image.model.identities, it.id), std::move(*row));
+      header.levels[s].push_back(it.id);
+    }
+  }
+  header.book = std::move(copy);
+  auto text = grundlage::json::write(header);
+  if (!text) return fail("Projektparameter konnten nicht geschrieben werden. " + text.error().text);
+  // Sorted keys and no whitespace, so an unchanged model gives identical bytes.
+  auto value = grundlage::json::parse_value(*text);
+  if (!value) return fail(text_invalid + value.error().text);
+  auto body = gebaeude::encode_json_value(*value);
+  if (!body) return std::unexpected(body.error());
+  out.body = std::move(*body);
+  if (out.body.size() > speicher::max_project_body || out.body.size() + sum > speicher::max_body_total)
+    return fail("Die Projektdaten überschreiten das Formatlimit.");
+  return out;
+}
+
+namespace {
+// Item ids to positions, id 0 included: a damaged file may hold it, and the model checks name it later.
+struct Positions {
+  explicit Positions(std::size_t n) : index(n) {}
+  kern::IdIndex index;
+  std::optional<std::uint32_t> zero;
+  bool insert(std::uint32_t id, std::size_t at) {
+    if (id != 0) return index.insert(id, at);
+    if (zero) return false;
+    zero = static_cast<std::uint32_t>(at);
+    return true;
+  }
+  std::optional<std::uint32_t> find(std::uint32_t id) const { return id != 0 ? index.find(id) : zero; }
+};
+}  // namespace
+
+Result<Decoded> decode_project_store(const StoreImage& store, const grundlage::CancelFlag& cancel) {
+  auto header = grundlage::json::read<speicher::Header>(store.body);
+  if (!header) return fail(text_invalid + header.error().text);
+  Model model = std::move(header->book);
+  std::size_t n = model.house ? model.house->levels.size() : 1;
+  {
+    bool ok = n >= 1 && n <= gebaeude::max_storeys && header->levels.size() == n;
+    std::uint64_t total = 0;
+    for (const auto& l : header->levels) {
+      ok = ok && l.size() <= kern::max_storey_items;
+      total += l.size();
+    }
+    ok = ok && total == store.rows.size();
+    if (ok && model.house) {
+      ok = model.house->active < n;
+      for (const auto& f : model.house->levels) ok = ok && f.plan->items.empty();
+    }
+    if (!ok) return fail("Die Geschossstruktur der Projektdatei ist beschädigt.");
+  }
+
+  struct Held {
+    Item item;
+    std::uint32_t storey;
+    bool listed = false;
+  };
+  // The items in row order, found by id through flat tables (no allocation per row).
+  std::vector<Held> held;
+  held.reserve(store.rows.size());
+  Positions by_id(store.rows.size());
+  std::vector<std::pair<Frame, const std::string*>> frames;
+  Positions frame_of(store.rows.size());
+  std::vector<std::pair<std::uint32_t, Opening>> openings;
+  std::vector<identitaet::Entry> entries = std::move(header->other);
+  entries.reserve(entries.size() + store.rows.size());
+  std::size_t taken = 0;
+  // The row bodies are parsed block by block on all cores and then taken in token order, so the first
+  // failing row still decides the message and at most one block of parsed rows is held at a time.
+  constexpr std::size_t block = 16384;
+  std::vector<const speicher::ObjectRows::value_type*> order;
+  order.reserve(store.rows.size());
+  for (const auto& entry : store.rows) order.push_back(&entry);
+  std::vector<grundlage::Result<speicher::Object>> parsed;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k % block == 0) {
+      std::size_t end = std::min(order.size(), k + block);
+      parsed.assign(end - k, grundlage::Result<speicher::Object>{});
+      in_parallel(end - k, [&](std::size_t begin, std::size_t stop) {
+        for (std::size_t i = begin; i != stop; ++i)
+          parsed[i] = grundlage::json::read<speicher::Object>(order[k + i]->second.body);
+      });
+    }
+    const auto& [token, row] = *order[k];
+    if (taken++ % 1024 == 0)
+      if (auto r = speicher::cancel_requested(cancel); !r) return std::unexpected(r.error());
+    auto& object = parsed[k % block];
+    if (!object) return fail(text_invalid + object.error().text);
+    const Item& item = object->item;
+    if (item.id != row.local_id || kind_text(item.kind) != row.kind || row.storey >= n)
+      return fail(text_inconsistent);
+    if (auto* f = std::get_if<Frame>(&object->parameters)) {
+      if (item.kind != Kind::wall || row.host) return fail(text_params);
+      auto c = wall_frame_of(item);
+      if (!c) return std::unexpected(c.error());
+      bool same = f->origin == c->origin && std::fabs(f->tangent.x - c->tangent.x) <= 1e-12 &&
+                  std::fabs(f->tangent.y - c->tangent.y) <= 1e-12 &&
+                  std::fabs(f->normal.x - c->normal.x) <= 1e-12 &&
+                  std::fabs(f->normal.y - c->normal.y) <= 1e-12 && std::fabs(f->length - c->length) <= 1e-8;
+      if (!same) return fail("Die gespeicherte Wandachse ist widersprüchlich.");
+      if (!frame_of.insert(item.id, frames.size())) return fail("Doppelte Kennung in den Objektzeilen.");
+      frames.push_back({*f, &token});
+    } else if (auto* o = std::get_if<Opening>(&object->parameters)) {
+      if (!is_opening(item.kind) || !row.host || o->host.token != *row.host ||
+          o->host.project != model.meta.uid)
+        return fail(text_params);
+      openings.emplace_back(item.id, *o);
+    } else if (item.kind == Kind::wall || is_opening(item.kind) || row.host) {
+      return fail(text_params);
+    }
+    // An unmapped item's token is its number; its entry then names the slot itself.
+    std::string slot = "item/" + std::to_string(item.id);
+    entries.push_back({slot, row.kind, token == std::to_string(item.id) ? slot : token});
+    if (!by_id.insert(item.id, held.size())) return fail("Doppelte Kennung in den Objektzeilen.");
+    held.push_back(Held{std::move(object->item), row.storey});
+  }
+  for (const auto& [id, o] : openings) {
+    const Item& item = held[*by_id.find(id)].item;
+    auto w = frame_of.find(item.host);
+    if (!w) return fail("Die Bezugswand einer Öffnung fehlt.");
+    const Frame& f = frames[*w].first;
+    double sa = along(f, item.a), sb = along(f, item.b);
+    bool fits = *frames[*w].second == o.host.token && std::fabs(o.center - (sa + sb) / 2) <= tol_m &&
+                std::fabs(std::fabs(sa - sb) - o.width) <= tol_m && (sa > sb) == o.reversed &&
+                o.back_swing == item.back_swing && o.sill == item.sill && o.height == item.height;
+    if (!fits)
+      return fail("Die lokalen Maße der Öffnung " + std::to_string(id) +
+                  " stimmen nicht mit der Wand überein.");
+  }
+  Items working;
+  std::size_t active = active_storey(model);
+  for (std::size_t s = 0; s < n; ++s) {
+    Items list;
+    list.reserve(header->levels[s].size());
+    for (std::uint32_t id : header->levels[s]) {
+      auto at = by_id.find(id);
+      if (!at || held[*at].listed) return fail("Die Zeichenreihenfolge verweist auf ein fehlendes Objekt.");
+      Held& h = held[*at];
+      if (h.storey != s) return fail("Ein Objekt steht im falschen Geschoss.");
+      list.push_back(std::move(h.item));
+      h.listed = true;
+    }
+    if (s == active)
+      working = std::move(list);
+    else
+      gebaeude::store_plan(model.house->levels[s], std::move(list));
+  }
+  if (auto r = speicher::cancel_requested(cancel); !r) return std::unexpected(r.error());
+  if (auto r = apply_identities(working, model, entries); !r) return std::unexpected(r.error());
+  return Decoded{std::move(working), std::move(model)};
+}
+
+Result<void> decode_model_image(const StoreImage& store, const ModelImage& image) {
+  auto d = decode_project_store(store, nullptr);
+  if (!d) return std::unexpected(d.error());
+  if (!gebaeude::same_items(d->items, image.working) || !gebaeude::models_equal(d->model, image.model))
+    return fail(
+        "Die Rückprüfung hat eine Abweichung im Modell gefunden. Der vorherige Stand bleibt erhalten.");
+  return {};
+}
+
+Result<ModelImage> roundtrip_model_image(const Items& items, const Model& model) {
+  auto image = build_model_image(items, gebaeude::clone_model(model));
+  if (!image) return image;
+  auto store = encode_store_image(*image);
+  if (!store) return std::unexpected(store.error());
+  if (auto r = decode_model_image(*store, *image); !r) return std::unexpected(r.error());
+  image->content_digest = speicher::content_digest(*store);
+  return image;
+}
+
+Result<std::variant<FullEncodingNeeded, ChangedRows>> encode_changed_rows(const ObjectRows& stored_rows,
+                                                                          const Items& stored_items,
+                                                                          const Items& items,
+                                                                          const Model& model) {
+  if (stored_items.size() != items.size()) return FullEncodingNeeded{};
+  std::unordered_set<std::uint32_t> changed;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item &a = stored_items[i], &b = items[i];
+    if (a.id != b.id || a.kind != b.kind || a.host != b.host) return FullEncodingNeeded{};
+    if (!same_values(a, b)) changed.insert(b.id);
+  }
+  ChangedRows out;
+  if (changed.empty()) return out;
+  if (auto r = check_loaded_model(items, model); !r) return std::unexpected(r.error());
+  if (auto r = check_derived_parts(items, model); !r) return std::unexpected(r.error());
+
+  auto walls = walls_by_id(items);
+  std::uint32_t active = std::uint32_t(active_storey(model));
+  bool grown = false;  // the stored rows were verified within the limit; only growth can pass it
+  for (const Item& it : items) {
+    if (!changed.contains(it.id) && !(is_opening(it.kind) && changed.contains(it.host))) continue;
+    std::string token = item_token(model.identities, it.id);
+    auto old = stored_rows.find(token);
+    if (old == stored_rows.end() || old->second.storey != active || old->second.local_id != it.id)
+      return fail("Das Ausgangsobjekt ist nicht mehr vorhanden.");
+    if (is_opening(it.kind) && !walls.contains(it.host)) return fail("Die Bezugswand fehlt.");
+    auto row = encode_row(it, active, items, walls, model);
+    if (!row) return std::unexpected(row.error());
+    if (*row == old->second) continue;
+    auto back = grundlage::json::read<speicher::Object>(row->body);
+    auto again = back ? gebaeude::encode_object_body(*back) : grundlage::Result<std::string>{};
+    if (!back || !(back->item == it) || !again || *again != row->body || row->host != old->second.host)
+      return fail("Die Zeilenprüfung für das geänderte Bauteil ist fehlgeschlagen.");
+    grown = grown || row->body.size() > old->second.body.size();
+    out.emplace_back(std::move(token), std::move(*row));
+  }
+  if (grown) {
+    std::uint64_t total = 0;
+    for (const auto& [t, row] : stored_rows) total += row.body.size();
+    for (const auto& [t, row] : out) total = total - stored_rows.at(t).body.size() + row.body.size();
+    if (total > speicher::max_body_total) return fail("Die Projektdaten überschreiten das Formatlimit.");
+  }
+  return out;
+}
+
+}  // namespace ortval::modellkern::abbild

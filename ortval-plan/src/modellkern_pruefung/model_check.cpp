@@ -1,0 +1,101 @@
+#include "ortval-plan/src/modellkern_pruefung/model_check.hpp"
+
+#include <array>
+
+#include "ortval-plan/src/aufmass/belege/entry.hpp"
+#include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
+#include "ortval-plan/src/aufmass/field_book.hpp"
+#include "ortval-plan/src/baustelle/paket.hpp"
+#include "ortval-plan/src/bindungen_auswertung/evaluation.hpp"
+#include "ortval-plan/src/buero/buero.hpp"
+#include "ortval-plan/src/detail_check/check.hpp"
+#include "ortval-plan/src/gelaende/site.hpp"
+#include "ortval-plan/src/gliederung/rules.hpp"
+#include "ortval-plan/src/laserscan/modell/snapshot.hpp"
+#include "ortval-plan/src/netze/network.hpp"
+#include "ortval-plan/src/planbuch/blaetter.hpp"
+#include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
+#include "ortval-plan/src/referenzen/references.hpp"
+
+namespace ortval::modellkern::pruefung {
+namespace {
+
+using gebaeude::Items;
+using gebaeude::Model;
+using grundlage::Result;
+
+Result<void> constraints(const Items& working, const Model& model) {
+  return bindungen::verify_bindings(working, model);
+}
+Result<void> sketches(const Items&, const Model& model) {
+  return raeume::check_profile_sketches(model.sketches, model);
+}
+
+// A step that runs one section's own check on that section.
+template <auto check, auto section>
+Result<void> of(const Items&, const Model& model) {
+  return check(model.*section);
+}
+
+Result<void> details(const Items&, const Model& model) {
+  for (const auto* specs : {&model.walls, &model.windows})
+    for (const auto& [key, spec] : *specs)
+      if (auto r = detail::check_detail_dimensions(spec); !r) return r;
+  return {};
+}
+Result<void> history(const Items&, const Model& model) {
+  if (model.history.size() > max_detail_revisions)
+    return grundlage::fail("Mehr als 300 Detailrevisionen in dieser Datei.");
+  return {};
+}
+
+// One row per step; a subsystem that builds its section's check fills in its row.
+constexpr std::array<CheckStep, 32> steps{{
+    {1, "rooms", nullptr},
+    {2, "constraints", constraints},
+    {3, "field", of<baustelle::check_register, &Model::field>},
+    {4, "analysis", nullptr},
+    {5, "office", of<buero::check_office_template, &Model::office>},
+    {6, "costs", nullptr},
+    {7, "site", of<gelaende::check_site, &Model::site>},
+    {8, "sheets", of<planbuch::check_plan_book, &Model::sheets>},
+    {9, "network", of<netze::check_network, &Model::network>},
+    {10, "volumes", nullptr},
+    {11, "volumes", nullptr},
+    {12, "sketches", sketches},
+    {13, "solids", nullptr},
+    {14, "cuts", nullptr},
+    {15, "phases", nullptr},
+    {16, "structure", of<gliederung::validate_project_structure, &Model::structure>},
+    {17, "survey", of<aufmass::check_field_book, &Model::survey>},
+    {18, "sources", of<aufmass::belege::check_evidence_report, &Model::sources>},
+    {19, "results", nullptr},
+    {20, "inspections", of<aufmass::kontrollstand::check_measurement_control_log, &Model::inspections>},
+    {21, "cameras", nullptr},
+    {22, "coordinates", nullptr},
+    {23, "media", nullptr},
+    {24, "survey+media", nullptr},
+    {25, "scans+media", nullptr},
+    {26, "stock+media", of<laserscan::modell::check_stock, &Model::stock>},
+    {27, "images+media", nullptr},
+    {28, "bridges", nullptr},
+    {29, "images+survey", nullptr},
+    {30, "references", of<referenzen::check_references, &Model::references>},
+    {31, "walls+windows", details},
+    {32, "history", history},
+}};
+
+}  // namespace
+
+std::span<const CheckStep> model_check_steps() {
+  return steps;
+}
+
+Result<void> check_model(const Items& working, const Model& model) {
+  for (const CheckStep& s : steps)
+    if (s.check)
+      if (auto r = s.check(working, model); !r) return r;
+  return {};
+}
+
+}  // namespace ortval::modellkern::pruefung

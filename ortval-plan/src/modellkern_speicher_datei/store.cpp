@@ -1,0 +1,439 @@
+#include <cstring>
+#include <system_error>
+
+#include "Grundlage/hashing/sha256.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/modellkern_speicher_datei/sqlite.hpp"
+
+namespace ortval::modellkern::speicher {
+namespace {
+
+using grundlage::fail;
+using grundlage::Result;
+
+void put_u64(grundlage::hashing::Sha256& h, std::uint64_t v) {
+  char b[8];
+  for (int i = 0; i < 8; ++i) b[i] = char((v >> (8 * i)) & 0xff);
+  h.update(std::string_view(b, 8));
+}
+
+const char* const select_revisions =
+    "SELECT number,parent,content,digest,objects,written,removed FROM revisions ORDER BY number";
+
+}  // namespace
+
+Connection::Connection() = default;
+Connection::Connection(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Connection::Connection(Connection&&) noexcept = default;
+Connection& Connection::operator=(Connection&&) noexcept = default;
+Connection::~Connection() = default;
+
+std::optional<FileStamp> read_file_stamp(const std::string& path) {
+  auto info = plattform::file_info(path);
+  if (!info || !info->regular) return std::nullopt;
+  return FileStamp{info->size, info->write_time_ns, info->birth_time_ns};
+}
+
+ContentHasher::ContentHasher(std::string_view body, std::uint64_t rows) {
+  buf_.reserve(1 << 20);
+  spare_.reserve(1 << 20);
+  buf_.append(std::string_view("ORTVAL.plan/2/content\0", 22));
+  field(body);
+  u64(rows);
+}
+
+void ContentHasher::u64(std::uint64_t v) {
+  char b[8];
+  for (int i = 0; i < 8; ++i) b[i] = char((v >> (8 * i)) & 0xff);
+  buf_.append(b, 8);
+}
+
+void ContentHasher::field(std::string_view bytes) {
+  u64(bytes.size());
+  // Fields go through one buffer: a hash update per field would cost more than the hashing itself.
+  if (bytes.size() >= (1 << 16)) {
+    settle();
+    hash_.update(buf_);
+    buf_.clear();
+    hash_.update(bytes);
+    return;
+  }
+  buf_.append(bytes);
+  if (buf_.size() >= (1 << 20) - (1 << 17)) flush();
+}
+
+// A full buffer is hashed on a second thread while the next one fills; the hash sees the buffers in order
+// because each flush first waits for the one before.
+void ContentHasher::flush() {
+  settle();
+  std::swap(buf_, spare_);
+  buf_.clear();
+  try {
+    pending_ = std::async(std::launch::async, [this] { hash_.update(spare_); });
+  } catch (const std::system_error&) {
+    hash_.update(spare_);
+  }
+}
+
+void ContentHasher::settle() {
+  if (pending_.valid()) pending_.get();
+}
+
+ContentHasher::~ContentHasher() {
+  settle();
+}
+
+void ContentHasher::row(std::string_view token, std::uint32_t storey, std::uint32_t local_id,
+                        std::string_view kind, std::optional<std::string_view> host, std::string_view body) {
+  field(token);
+  char b[8];
+  for (int i = 0; i < 4; ++i) b[i] = char((storey >> (8 * i)) & 0xff);
+  for (int i = 0; i < 4; ++i) b[4 + i] = char((local_id >> (8 * i)) & 0xff);
+  buf_.append(b, 8);
+  field(kind);
+  field(host ? *host : std::string_view());
+  field(body);
+}
+
+void ContentHasher::row(std::string_view token, const ObjectRow& r) {
+  row(token,
+      r.storey,
+      r.local_id,
+      r.kind,
+      r.host ? std::optional<std::string_view>(*r.host) : std::nullopt,
+      r.body);
+}
+
+std::string ContentHasher::finish() {
+  settle();
+  hash_.update(buf_);
+  buf_.clear();
+  return grundlage::hashing::to_hex(hash_.finish());
+}
+
+std::string content_digest(const StoreImage& image) {
+  ContentHasher h(image.body, image.rows.size());
+  for (const auto& [token, row] : image.rows) h.row(token, row);
+  return h.finish();
+}
+
+std::string revision_digest(std::uint64_t number, std::string_view parent, std::string_view content,
+                            std::uint64_t objects, std::uint64_t written, std::uint64_t removed) {
+  grundlage::hashing::Sha256 h;
+  h.update(std::string_view("ORTVAL.plan/2/revision\0", 23));
+  put_u64(h, number);
+  h.update(parent);
+  h.update(content);
+  put_u64(h, objects);
+  put_u64(h, written);
+  put_u64(h, removed);
+  return grundlage::hashing::to_hex(h.finish());
+}
+
+Result<void> cancel_requested(const grundlage::CancelFlag& cancel) {
+  if (cancel && cancel->cancelled.load(std::memory_order_acquire)) return fail(text_cancelled);
+  return {};
+}
+
+Result<std::uint64_t> check_project_file(const std::string& path, bool for_writing) {
+  auto info = plattform::file_info(path);
+  if (!info) return fail(path + " · " + info.error());
+  if (info->directory || info->link || !info->regular || (for_writing && info->read_only))
+    return fail("Die Datei ist schreibgeschützt oder kein reguläres Projekt. Bitte eine Kopie sichern.");
+  if (info->size > max_file_bytes) return fail("Die Projektdatei ist größer als 512 MiB.");
+  return info->size;
+}
+
+namespace {
+
+// A save killed mid-transaction leaves a hot journal that only a writer can roll back; a reader would
+// refuse the file although its last committed revision is intact. Rolls it back when the file allows.
+void recover_hot_journal(const std::string& path, sqlite3* reader) {
+  sqlite3_stmt* probe = nullptr;
+  if (sqlite3_prepare_v2(reader, "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr) == SQLITE_OK)
+    sqlite3_step(probe);
+  int code = sqlite3_extended_errcode(reader);
+  sqlite3_finalize(probe);
+  if (code != SQLITE_READONLY_ROLLBACK && code != SQLITE_READONLY_RECOVERY) return;
+  if (!check_project_file(path, true)) return;
+  sqlite3* writer = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &writer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_busy_timeout(writer, 3000);
+    sqlite3_exec(
+        writer, "PRAGMA synchronous=EXTRA; SELECT count(*) FROM sqlite_schema;", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close_v2(writer);
+}
+
+}  // namespace
+
+Result<Connection> open_project_store(const std::string& path, bool for_writing) {
+  if (auto c = check_project_file(path, for_writing); !c) return std::unexpected(c.error());
+  auto impl = std::make_unique<Connection::Impl>();
+  int flags = (for_writing ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
+    if (!impl->db) return store_error_code(SQLITE_NOMEM);
+    return store_error(impl->db);
+  }
+  if (sqlite3_busy_timeout(impl->db, 3000) != SQLITE_OK) return store_error(impl->db);
+  if (auto e =
+          exec(impl->db, "PRAGMA trusted_schema=OFF; PRAGMA temp_store=MEMORY; PRAGMA cell_size_check=ON;");
+      !e)
+    return std::unexpected(e.error());
+  // The deletion of the rollback journal is the commit. Under EXTRA the folder is synced after it; under FULL
+  // a power cut could bring the journal back, and the next open would roll the reported revision back.
+  if (auto e = exec(impl->db, for_writing ? "PRAGMA synchronous=EXTRA;" : "PRAGMA query_only=ON;"); !e)
+    return std::unexpected(e.error());
+  if (!for_writing) recover_hot_journal(path, impl->db);
+  return Connection(std::move(impl));
+}
+
+Result<void> execute_statement(Connection& c, const char* sql) {
+  return exec(c.impl().db, sql);
+}
+
+namespace {
+
+Result<std::uint32_t> pragma_u32(sqlite3* db, const char* sql) {
+  auto s = Statement::prepare(db, sql);
+  if (!s) return std::unexpected(s.error());
+  int rc = s->step();
+  if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? store_error_code(SQLITE_DONE) : store_error(db);
+  auto v = s->column_u32(0);
+  if (!v) return store_error_code(SQLITE_MISMATCH);
+  return *v;
+}
+
+}  // namespace
+
+Result<void> check_store_schema(Connection& c) {
+  sqlite3* db = c.impl().db;
+  auto app = pragma_u32(db, "PRAGMA application_id");
+  if (!app) return std::unexpected(app.error());
+  if (*app != application_id) return fail("Diese Datei ist kein ORTVAL.plan-Projekt.");
+  auto ver = pragma_u32(db, "PRAGMA user_version");
+  if (!ver) return std::unexpected(ver.error());
+  if (*ver != user_version)
+    return fail("Projektformat " + std::to_string(*ver) + " wird nicht unterstützt. Erwartet wird .oplan " +
+                std::to_string(user_version) + ".");
+  // The schema is read here first; a generic error then means a schema format this library does not know
+  // in a header that claims to be ours: a damaged file.
+  auto unreadable = [db] {
+    int code = sqlite3_extended_errcode(db);
+    return store_error(db, code == SQLITE_ERROR ? SQLITE_CORRUPT : code);
+  };
+  auto s = Statement::prepare(
+      db, "SELECT sql FROM sqlite_schema WHERE name NOT GLOB 'sqlite_*' ORDER BY rowid LIMIT 4");
+  if (!s) return unreadable();
+  for (const char* expected : schema_sql) {
+    int rc = s->step();
+    if (rc == SQLITE_DONE) return fail("Das Projektschema ist unvollständig.");
+    if (rc != SQLITE_ROW) return unreadable();
+    auto sql = s->column_text(0);
+    if (!sql) return store_error_code(SQLITE_MISMATCH);
+    if (*sql != expected) return fail("Das Schema der Projektdatei wurde verändert.");
+  }
+  int rc = s->step();
+  if (rc == SQLITE_ROW) return fail("Das Projekt enthält unerwartete Tabellen oder Regeln.");
+  if (rc != SQLITE_DONE) return store_error(db);
+  return {};
+}
+
+Result<Revision> read_revisions(Connection& c, std::uint64_t rows, std::string_view content) {
+  sqlite3* db = c.impl().db;
+  auto s = Statement::prepare(db, select_revisions);
+  if (!s) return std::unexpected(s.error());
+  std::uint64_t prev_number = 0, prev_objects = 0;
+  std::string prev_digest, prev_content;
+  const char* broken = "Die Revisionsfolge der Datei ist beschädigt.";
+  for (;;) {
+    int rc = s->step();
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) return store_error(db);
+    auto number = s->column_u64(0);
+    auto parent = s->column_text(1);
+    auto cont = s->column_text(2);
+    auto digest = s->column_text(3);
+    auto objects = s->column_u64(4), written = s->column_u64(5), removed = s->column_u64(6);
+    if (!number || !parent || !cont || !digest || !objects || !written || !removed)
+      return store_error_code(SQLITE_MISMATCH);
+    if (*number > max_revision || *number != prev_number + 1) return fail(broken);
+    if (*parent != prev_digest) return fail(broken);
+    if (*removed > prev_objects) return fail(broken);
+    if (*written > *objects || *objects > max_object_rows) return fail(broken);
+    std::uint64_t kept = prev_objects - *removed;
+    if (*objects < kept || *objects - kept > *written) return fail(broken);
+    if (cont->size() != 64) return fail(broken);
+    if (revision_digest(*number, *parent, *cont, *objects, *written, *removed) != *digest)
+      return fail(broken);
+    prev_number = *number;
+    prev_digest = std::move(*digest);
+    prev_objects = *objects;
+    prev_content = std::move(*cont);
+  }
+  if (prev_number == 0 || prev_objects != rows || prev_content != content) return fail(text_digest_mismatch);
+  return Revision{prev_number, prev_digest};
+}
+
+namespace {
+
+// Every object row in token order, checked and sealed into the content digest; kept in `keep` when given.
+Result<std::string> read_object_rows(sqlite3* db, std::string_view body, std::uint64_t count,
+                                     ObjectRows* keep, const grundlage::CancelFlag& cancel) {
+  auto q = Statement::prepare(
+      db,
+      "SELECT token,storey,local_id,kind,host,body FROM objects WHERE length(body) BETWEEN 1 "
+      "AND ?1 AND length(token) BETWEEN 1 AND 64 AND length(kind)<=32 AND (host IS NULL OR "
+      "length(host) BETWEEN 1 AND 64)");
+  if (!q) return std::unexpected(q.error());
+  if (!q->bind_int(1, std::int64_t(max_object_body))) return store_error(db);
+  sqlite3_stmt* st = q->get();
+  auto text_at = [&](int i) -> std::optional<std::string_view> {
+    if (sqlite3_column_type(st, i) != SQLITE_TEXT) return std::nullopt;
+    auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return std::string_view(p, std::size_t(sqlite3_column_bytes(st, i)));
+  };
+  ContentHasher hasher(body, count);
+  std::uint64_t taken = 0, total = body.size();
+  const char* ambiguous = "Die Objektablage ist zu groß oder nicht eindeutig.";
+  std::string previous;
+  bool in_order = true;
+  auto hint = keep ? keep->end() : ObjectRows::iterator{};
+  for (;;) {
+    if (taken % 1024 == 0)
+      if (auto r = cancel_requested(cancel); !r) return std::unexpected(r.error());
+    int rc = q->step();
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) return store_error(db);
+    auto token = text_at(0);
+    auto storey = q->column_u32(1), local_id = q->column_u32(2);
+    auto kind = text_at(3);
+    std::optional<std::string_view> host;
+    if (!q->column_null(4)) {
+      host = text_at(4);
+      if (!host) return store_error_code(SQLITE_MISMATCH);
+    }
+    if (sqlite3_column_type(st, 5) != SQLITE_BLOB) return store_error_code(SQLITE_MISMATCH);
+    auto blob = static_cast<const char*>(sqlite3_column_blob(st, 5));
+    std::string_view row_body(blob ? blob : "", std::size_t(sqlite3_column_bytes(st, 5)));
+    if (!token || !storey || !local_id || !kind) return store_error_code(SQLITE_MISMATCH);
+    total += row_body.size();
+    if (total > max_body_total) return fail(ambiguous);
+    // The primary key scan yields the tokens in ascending byte order, the order of the digest, so rows are
+    // sealed as they come; should a scan ever come out of order, the digest is taken from the sorted rows.
+    if (taken > 0 && in_order) {
+      int order = token->compare(previous);
+      if (order == 0) return fail(ambiguous);
+      if (order < 0) {
+        if (!keep) {
+          ObjectRows sorted;
+          return read_object_rows(db, body, count, &sorted, cancel);
+        }
+        in_order = false;
+      }
+    }
+    if (in_order) {
+      previous.assign(*token);
+      hasher.row(*token, *storey, *local_id, *kind, host, row_body);
+    }
+    if (keep) {
+      auto size_before = keep->size();
+      hint =
+          keep->emplace_hint(hint,
+                             std::string(*token),
+                             ObjectRow{*storey,
+                                       *local_id,
+                                       std::string(*kind),
+                                       host ? std::optional<std::string>(std::string(*host)) : std::nullopt,
+                                       std::string(row_body)});
+      if (keep->size() == size_before) return fail(ambiguous);
+    }
+    ++taken;
+  }
+  if (taken < count) return fail("Eine Objektzeile ist unvollständig oder zu groß.");
+  if (!in_order) {
+    ContentHasher sorted(body, count);
+    for (const auto& [token, row] : *keep) sorted.row(token, row);
+    return sorted.finish();
+  }
+  return hasher.finish();
+}
+
+// Why the project row did not come: missing altogether, or there with an empty or oversized body.
+grundlage::Message project_row_absent(sqlite3* db) {
+  auto q = Statement::prepare(db, "SELECT count(*) FROM project");
+  if (!q) return q.error();
+  if (q->step() != SQLITE_ROW) return store_error(db).error();
+  if (q->column_u64(0) == 0) return grundlage::Message{text_project_row_missing};
+  return store_error_code(SQLITE_DONE).error();
+}
+
+// The checks of verify_project_store before the object rows: schema, structure, project body, row count.
+Result<std::uint64_t> verify_store_head(Connection& c, const grundlage::CancelFlag& cancel,
+                                        std::string& body) {
+  sqlite3* db = c.impl().db;
+  if (auto r = cancel_requested(cancel); !r) return std::unexpected(r.error());
+  if (auto r = check_store_schema(c); !r) return std::unexpected(r.error());
+  {
+    auto q = Statement::prepare(db, "PRAGMA quick_check(1)");
+    if (!q) return std::unexpected(q.error());
+    int rc = q->step();
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? store_error_code(SQLITE_DONE) : store_error(db);
+    auto t = q->column_text(0);
+    if (!t || *t != "ok") return fail("Die Datenbankstruktur ist beschädigt.");
+  }
+  {
+    auto q = Statement::prepare(db, "SELECT body FROM project WHERE id=1 AND length(body) BETWEEN 1 AND ?1");
+    if (!q) return std::unexpected(q.error());
+    if (!q->bind_int(1, std::int64_t(max_project_body))) return store_error(db);
+    int rc = q->step();
+    if (rc == SQLITE_DONE) return std::unexpected(project_row_absent(db));
+    if (rc != SQLITE_ROW) return store_error(db);
+    auto b = q->column_blob(0);
+    if (!b) return store_error_code(SQLITE_MISMATCH);
+    body = std::move(*b);
+  }
+  auto q = Statement::prepare(db, "SELECT count(*) FROM objects");
+  if (!q) return std::unexpected(q.error());
+  if (q->step() != SQLITE_ROW) return store_error(db);
+  std::uint64_t count = q->column_u64(0).value_or(0);
+  if (count > max_object_rows) return fail("Zu viele Objekte in der Projektdatei.");
+  return count;
+}
+
+}  // namespace
+
+Result<Revision> verify_project_store_sealed(Connection& c) {
+  std::string body;
+  auto count = verify_store_head(c, nullptr, body);
+  if (!count) return std::unexpected(count.error());
+  auto digest = read_object_rows(c.impl().db, body, *count, nullptr, nullptr);
+  if (!digest) return std::unexpected(digest.error());
+  return read_revisions(c, *count, *digest);
+}
+
+Result<VerifiedStore> verify_project_store(Connection& c, const grundlage::CancelFlag& cancel) {
+  sqlite3* db = c.impl().db;
+  VerifiedStore out;
+  auto count_read = verify_store_head(c, cancel, out.image.body);
+  if (!count_read) return std::unexpected(count_read.error());
+  std::uint64_t count = *count_read;
+  auto digest = read_object_rows(db, out.image.body, count, &out.image.rows, cancel);
+  if (!digest) return std::unexpected(digest.error());
+  auto rev = read_revisions(c, count, *digest);
+  if (!rev) return std::unexpected(rev.error());
+  out.revision = std::move(*rev);
+  return out;
+}
+
+Result<std::int64_t> read_data_version(Connection& c) {
+  sqlite3* db = c.impl().db;
+  auto q = Statement::prepare(db, "PRAGMA data_version");
+  if (!q) return std::unexpected(q.error());
+  int rc = q->step();
+  if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? store_error_code(SQLITE_DONE) : store_error(db);
+  return sqlite3_column_int64(q->get(), 0);
+}
+
+}  // namespace ortval::modellkern::speicher

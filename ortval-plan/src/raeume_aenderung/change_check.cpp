@@ -1,0 +1,42 @@
+#include "ortval-plan/src/raeume_aenderung/change_check.hpp"
+
+#include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/agent_verknuepfung/links.hpp"
+#include "ortval-plan/src/analyse_folgen/state.hpp"
+#include "ortval-plan/src/aufmass/belege/entry.hpp"
+#include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
+#include "ortval-plan/src/aufmass/field_book.hpp"
+#include "ortval-plan/src/gliederung/rules.hpp"
+#include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
+#include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
+
+namespace ortval::raeume {
+
+grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old_items,
+                                                      const gebaeude::Model& old_model,
+                                                      const gebaeude::Items& new_items,
+                                                      gebaeude::Model model) {
+  namespace json = grundlage::json;
+  // Links are checked whenever there are any: their own sources may have changed.
+  if (!model.cuts.empty())
+    if (auto r = agent::validate_links(model); !r) return std::unexpected(r.error());
+  if (!json::equal(old_model.sketches, model.sketches)) {
+    if (auto r = check_profile_sketches(model.sketches, model); !r) return std::unexpected(r.error());
+  } else if (auto r = check_sketch_storey_refs(model.sketches, model); !r) {
+    return std::unexpected(r.error());
+  }
+  if (auto r = gliederung::validate_project_structure(model.structure); !r) return std::unexpected(r.error());
+  if (auto r = aufmass::check_field_book(model.survey); !r) return std::unexpected(r.error());
+  // Unchanged sections passed when they were installed.
+  if (!json::equal(old_model.inspections, model.inspections))
+    if (auto r = aufmass::kontrollstand::check_measurement_control_log(model.inspections); !r)
+      return std::unexpected(r.error());
+  if (!json::equal(old_model.results, model.results))
+    if (auto r = analyse::folgen::verify_results(model.results); !r) return std::unexpected(r.error());
+  if (!json::equal(old_model.sources, model.sources))
+    if (auto r = aufmass::belege::check_evidence_report(model.sources); !r) return std::unexpected(r.error());
+  sync_room_book(old_items, old_model, new_items, model);
+  return model;
+}
+
+}  // namespace ortval::raeume

@@ -1,0 +1,18 @@
+#pragma once
+// The "Raumbuch" window: the room list on the left, the room data editor on the right; applying commits
+// the changed book as one model change.
+#include "ortval-plan/src/app_zustand/state.hpp"
+
+namespace ortval::raeume {
+
+// Opens the window on the current project (or keeps the given selection when reopening).
+void open_room_book(app::EditorState& state, std::optional<RoomSelection> selection = std::nullopt);
+
+// "Übernehmen" (archive clear) or "Stempel ablegen" (archive set): the window's content as a model change
+// through the commit path; false with the message in the window's status line.
+bool commit_room_data(app::EditorState& state, bool archive);
+
+// Draws the window while it is open.
+void show_room_book_window(app::EditorState& state);
+
+}  // namespace ortval::raeume

@@ -1,0 +1,446 @@
+#include "ortval-plan/src/raum_fenster/pane.hpp"
+
+#include <imgui.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <system_error>
+#include <thread>
+
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/raum/house_scene.hpp"
+#include "ortval-plan/src/raum/packing.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+
+namespace ortval::raum::fenster {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::uint32_t selected_id(const app::EditorState& s) { return s.selection.item.value_or(0); }
+std::uint32_t selection_kind(const app::EditorState& s) { return s.selection.item ? 1 : 0; }
+
+bool level_only(const app::EditorState&) {
+  // The editor has no level-only switch yet; the whole house is shown.
+  return false;
+}
+
+// Starts a detached "CAD-3D" thread that sends once and wakes the window; false when it cannot start.
+template <class T, class Work>
+bool start_job(std::optional<grundlage::OneShot<T>>& slot, Work work) {
+  grundlage::OneShot<T> channel;
+  try {
+    std::thread([sender = channel.sender(), work = std::move(work)]() mutable {
+      pthread_setname_np(pthread_self(), "CAD-3D");
+      sender.send(work());
+      plattform::fenster::wake_from_any_thread();
+    }).detach();
+  } catch (const std::system_error&) {
+    return false;
+  }
+  slot = std::move(channel);
+  return true;
+}
+
+}  // namespace
+
+float storey_spread(const app::EditorState& s) {
+  return s.view3d.spacing_on ? s.view3d.storey_spacing_m : 0.0f;
+}
+
+SceneInputs capture_scene_inputs(const app::EditorState& s, bool keep_selection) {
+  SceneInputs in;
+  in.model = gebaeude::clone_model(s.model);
+  in.items = app::shown_items(s);
+  in.selection_independent = !keep_selection;
+  if (keep_selection) {
+    in.selection_kind = selection_kind(s);
+    in.selected_id = selected_id(s);
+  }
+  in.spread = storey_spread(s);
+  in.roof = s.view3d.show_roof;
+  in.level_only = level_only(s) && s.model.house.has_value();
+  return in;
+}
+
+bool scene_inputs_are_current(const SceneInputs& in, const app::EditorState& s) {
+  if (!in.selection_independent && (in.selection_kind != selection_kind(s) || in.selected_id != selected_id(s)))
+    return false;
+  if (in.level_only != (level_only(s) && s.model.house.has_value())) return false;
+  if (in.roof != s.view3d.show_roof || in.spread != storey_spread(s)) return false;
+  return gebaeude::same_items(in.items, app::shown_items(s)) && gebaeude::models_equal(in.model, s.model);
+}
+
+bool is_3d_view_current(const SceneWindow& p) {
+  if (p.provisional) return false;
+  if (!p.cpu_mode && !p.failed && p.built && p.built->handle) {
+    if (p.requested.mode == 2 || p.frame_stamp == 0) return false;
+    return p.stats->last_painted_generation.load() == p.frame_stamp;
+  }
+  if (p.requested.mode == 2 || p.shown.mode == 2) return false;
+  return p.shown == p.requested && !p.shown_is_preview;
+}
+
+void cancel_3d_pick(SceneWindow& p) {
+  if (p.pending_pick) gpu::withdraw_pick(*p.stats);
+  p.pending_pick.reset();
+}
+
+std::optional<PickHit> find_item_by_id(const app::EditorState& s, std::uint32_t id) {
+  const std::size_t active = s.model.house ? std::size_t(s.model.house->active) : std::size_t(0);
+  for (const gebaeude::Item& it : app::shown_items(s))
+    if (it.id == id) return PickHit{true, active, id};
+  if (!s.model.house || level_only(s)) return std::nullopt;
+  for (std::size_t n = 0; n < s.model.house->levels.size(); ++n) {
+    if (n == active) continue;
+    const gebaeude::Items* items = gebaeude::storey_items_of(*s.model.house, s.items, n);
+    if (!items) continue;
+    for (const gebaeude::Item& it : *items)
+      if (it.id == id) return PickHit{true, n, id};
+  }
+  return std::nullopt;
+}
+
+PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::array<float, 4>& rect, float x,
+                          float y) {
+  cancel_3d_pick(p);
+  p.last_pick.reset();
+  if (!(x >= rect[0] && x <= rect[2] && y >= rect[1] && y <= rect[3])) return {};
+  if (p.requested.mode != 1) return {};
+  const bool gpu_scene = !p.failed && !p.cpu_mode && p.built && p.built->handle && !p.provisional;
+  // The CPU ray through the scene is not built: without a GPU scene a click selects nothing.
+  if (!gpu_scene || !is_3d_view_current(p)) return {};
+  const float ppp = ImGui::GetIO().DisplayFramebufferScale.x;
+  const float w = rect[2] - rect[0], h = rect[3] - rect[1];
+  auto receiver = gpu::request_pick(*p.stats, p.frame_stamp, (x - rect[0]) / w, (y - rect[1]) / h, w * ppp, h * ppp);
+  if (!receiver) return std::string(outside_text);
+  p.pending_pick = PendingPick{std::move(*receiver), selection_kind(s), selected_id(s), std::chrono::steady_clock::now(),
+                               p.requested, p.frame_stamp, rect, ImGui::GetFrameCount(), ppp};
+  return {};
+}
+
+PickOutcome pick_in_3d_window(SceneWindow& p, const app::EditorState& s, const std::array<float, 4>& rect) {
+  if (!p.pending_pick) return {};
+  PendingPick& pick = *p.pending_pick;
+  const bool same_selection =
+      pick.selection_kind == 1 ? selection_kind(s) == 1 && selected_id(s) == pick.selected_id : selection_kind(s) != 1;
+  const bool valid = same_selection && p.frame_stamp == pick.frame_stamp && p.requested.mode != 2 &&
+                     p.requested == pick.key && pick.rect == rect &&
+                     pick.pixels_per_point == ImGui::GetIO().DisplayFramebufferScale.x &&
+                     ImGui::GetFrameCount() <= pick.last_frame + 1 && p.inputs && scene_inputs_are_current(*p.inputs, s);
+  if (!valid || p.cpu_mode || p.provisional) {
+    cancel_3d_pick(p);
+    return {};
+  }
+  pick.last_frame = ImGui::GetFrameCount();
+  std::optional<gpu::PickResult> result;
+  const auto poll = pick.receiver.poll(result);
+  if (poll == grundlage::OneShot<gpu::PickResult>::Poll::received) {
+    const auto started = pick.started;
+    p.pending_pick.reset();
+    if (!result->found) return std::string(unreadable_text);
+    LastPick last{"", s.model.house ? std::size_t(s.model.house->active) : std::size_t(0), result->id, result->drawn, started,
+                  result->submitted, result->completed, std::chrono::steady_clock::now()};
+    if (result->id == 0) {
+      p.last_pick = last;
+      return PickHit{false, last.storey, 0};
+    }
+    auto hit = find_item_by_id(s, result->id);
+    if (!hit) return std::string(gone_text);
+    last.token = identitaet::identity_token_u32(s.model.identities, "item", result->id);
+    last.storey = hit->storey;
+    p.last_pick = last;
+    return *hit;
+  }
+  if (poll == grundlage::OneShot<gpu::PickResult>::Poll::sender_gone ||
+      std::chrono::steady_clock::now() - pick.started >= std::chrono::seconds(2)) {
+    cancel_3d_pick(p);
+    return std::string(late_text);
+  }
+  plattform::fenster::request_repaint_after(0s);
+  return {};
+}
+
+void reset_3d_scene(SceneWindow& p) {
+  cancel_3d_pick(p);
+  p.texture.reset();
+  p.inputs.reset();
+  p.built.reset();
+  p.requested = {};
+  p.shown = {};
+  p.shown_is_preview = false;
+  p.provisional = false;
+  p.failed = false;
+  ++p.revision;
+}
+
+bool take_rendered_image(SceneWindow& p, const ViewKey& k, const RgbImage& image, bool is_preview) {
+  const ViewKey& r = p.requested;
+  if (r.mode == 2 || k.revision != r.revision || k.width != r.width || k.height != r.height || k.mode != r.mode)
+    return false;
+  if (!is_preview && !(k.yaw == r.yaw && k.pitch == r.pitch && k.zoom == r.zoom && k.pan_x == r.pan_x && k.pan_y == r.pan_y))
+    return false;
+  if (is_preview && p.shown == r) return false;
+  if (image.width > 0 && image.height > 0) {
+    std::vector<std::uint8_t> rgba(std::size_t(image.width * image.height * 4), 255);
+    for (std::size_t i = 0, n = std::size_t(image.width * image.height); i < n; ++i)
+      std::copy_n(image.rgb.begin() + std::ptrdiff_t(3 * i), 3, rgba.begin() + std::ptrdiff_t(4 * i));
+    p.texture = plattform::gui::upload_rgba_texture(int(image.width), int(image.height), rgba);
+  }
+  p.shown = k;
+  p.shown_is_preview = is_preview;
+  return true;
+}
+
+std::shared_ptr<const BuiltScene> build_full_scene(const SceneInputs& in, const std::optional<SharedGpuState>& shared) {
+  auto built = std::make_shared<BuiltScene>();
+  SceneOptions options;
+  options.selection_kind = in.selection_kind;
+  options.selected_id = in.selected_id;
+  options.spread = in.spread;
+  options.roof = in.roof && !in.level_only;
+  options.active_only = in.level_only && in.model.house.has_value();
+  built->source = build_scene_source(in.items, in.model, options, build_storey_scene_source);
+  if (shared) {
+    built->navigation = derive_navigation_scene(built->source, false);
+    built->handle = compute_mesh_radius(built->source, built->navigation, *shared);
+    if (!built->handle) built->navigation = derive_navigation_scene(built->source, true);
+  } else {
+    built->navigation = derive_navigation_scene(built->source, true);
+  }
+  return built;
+}
+
+OrthoView pane_camera(const BuiltScene& built, const ViewKey& key, float width, float height) {
+  OrthoView v = fit_view_bounds(built.navigation.preview, key.yaw, key.pitch, std::uint64_t(std::max(width, 1.0f)),
+                                std::uint64_t(std::max(height, 1.0f)));
+  apply_view_zoom_pan(v, std::max(width, 1.0f), std::max(height, 1.0f), key.zoom, key.pan_x, key.pan_y);
+  return v;
+}
+
+PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorState& s, float width, float height,
+                          bool interactive, double t) {
+  const std::optional<SharedGpuState> shared = gpu::load_shared_gpu_state(gui);
+  if (gpu::scene_gpu_failure()) p.failed = true;
+  // Source check.
+  if (!p.inputs || !scene_inputs_are_current(*p.inputs, s)) {
+    reset_3d_scene(p);
+    p.inputs = std::make_shared<const SceneInputs>(capture_scene_inputs(s, p.cpu_mode || !shared));
+  }
+
+  if (!p.failed && p.full_build) {
+    std::optional<BuildMessage> message;
+    switch (p.full_build->poll(message)) {
+      case grundlage::OneShot<BuildMessage>::Poll::received:
+        p.full_build.reset();
+        if (message->first == p.revision) {
+          p.provisional = false;
+          p.frame_stamp = p.frame_stamp + 1 == 0 ? 1 : p.frame_stamp + 1;
+          const std::shared_ptr<const BuiltScene>& scene = message->second;
+          if (scene->handle || !p.inputs || !p.inputs->selection_independent) {
+            p.built = scene;
+          } else {
+            // The GPU form did not fit: the CPU path marks the selection in the scene itself.
+            p.inputs = std::make_shared<const SceneInputs>(capture_scene_inputs(s, true));
+            if (!s.selection.item)
+              p.built = scene;
+            else
+              p.built.reset(), p.shown = {};
+          }
+        }
+        break;
+      case grundlage::OneShot<BuildMessage>::Poll::sender_gone:
+        p.full_build.reset();
+        p.failed = true;
+        break;
+      case grundlage::OneShot<BuildMessage>::Poll::waiting: break;
+    }
+  }
+
+  // The requested key.
+  const float scale = interactive ? std::min({1200 / height, 1280 / width, 1.35f})
+                                  : std::min({1200 / height, 1280 / width, 1.65f});
+  ViewKey key;
+  key.revision = p.revision;
+  key.width = std::uint64_t(std::max(width * scale, 1.0f));
+  key.height = std::uint64_t(std::max(height * scale, 1.0f));
+  const app::Camera3d& cam = s.view3d.camera;
+  key.yaw = cam.yaw;
+  key.pitch = cam.pitch;
+  key.zoom = interactive ? cam.zoom : 1.0f;
+  key.pan_x = interactive ? cam.pan_x : 0.0f;
+  key.pan_y = interactive ? cam.pan_y : 0.0f;
+  key.mode = interactive ? 1 : 0;
+  if (!(p.requested == key)) {
+    if (p.requested.mode != 2 && (p.requested.mode != key.mode || p.requested.width != key.width ||
+                                  p.requested.height != key.height))
+      p.shown = {};
+    p.requested = key;
+    p.frame_stamp = p.frame_stamp + 1 == 0 ? 1 : p.frame_stamp + 1;
+    p.detail_start = interactive ? t + 0.14 : t;
+  }
+
+  // The uniform marks the selection on the GPU path; a change is a new picture.
+  const std::uint32_t marked = selection_kind(s) == 1 ? selected_id(s) : 0;
+  if (p.keys[0] != marked) {
+    p.keys[0] = marked;
+    cancel_3d_pick(p);
+    p.frame_stamp = p.frame_stamp + 1 == 0 ? 1 : p.frame_stamp + 1;
+  }
+
+  const bool gpu_path = !p.failed && !p.cpu_mode && p.built && p.built->handle;
+  if (gpu_path) {
+    if (!is_3d_view_current(p)) plattform::fenster::request_repaint_after(0s);
+  } else if (p.provisional) {
+    plattform::fenster::request_repaint_after(32ms);
+  } else {
+    if (p.detail_image) {
+      std::optional<ImageMessage> image;
+      switch (p.detail_image->poll(image)) {
+        case grundlage::OneShot<ImageMessage>::Poll::received:
+          p.detail_image.reset();
+          take_rendered_image(p, image->first, image->second, false);
+          break;
+        case grundlage::OneShot<ImageMessage>::Poll::sender_gone:
+          p.detail_image.reset();
+          p.failed = true;
+          break;
+        case grundlage::OneShot<ImageMessage>::Poll::waiting: break;
+      }
+    }
+    if (p.failed || is_3d_view_current(p)) {
+      // nothing to start
+    } else if (p.built) {
+      if (!p.detail_image && t >= p.detail_start) {
+        auto scene = p.built;
+        const ViewKey job = p.requested;
+        if (!start_job(p.detail_image, [scene, job] {
+              return ImageMessage{job, render_cpu_preview(scene->source, job.yaw, job.pitch, job.width, job.height,
+                                                          job.zoom, job.pan_x, job.pan_y)};
+            }))
+          p.failed = true;
+      }
+      plattform::fenster::request_repaint_after(40ms);
+    } else if (p.full_build) {
+      plattform::fenster::request_repaint_after(40ms);
+    } else {
+      std::optional<SharedGpuState> job_gpu;
+      if (shared && (p.cpu_mode || p.inputs->selection_independent)) job_gpu = shared;
+      auto inputs = p.inputs;
+      const std::uint64_t revision = p.revision;
+      if (!start_job(p.full_build, [inputs, job_gpu, revision] {
+            return BuildMessage{revision, build_full_scene(*inputs, job_gpu)};
+          }))
+        p.failed = true;
+      else
+        plattform::fenster::request_repaint_after(40ms);
+    }
+  }
+
+  PaneStatus status;
+  if (p.failed) {
+    status.texture = p.texture;
+    status.text = std::string(failed_text);
+  } else if (gpu_path) {
+    status.gpu = true;
+    if (p.provisional) status.text = std::string(provisional_text);
+  } else if (shared && p.built && !p.built->handle && !p.cpu_mode) {
+    status.texture = p.texture;
+    status.text = std::string(over_budget_text);
+  } else {
+    status.texture = p.texture;
+    if (is_3d_view_current(p))
+      ;
+    else if (!p.texture)
+      status.text = std::string(building_text);
+    else
+      status.text = std::string(t < p.detail_start ? "Vorschau" : "Vorschau · Details werden berechnet");
+  }
+  return status;
+}
+
+void show_3d_field(app::EditorState& s, float x, float y, float width, float height) {
+  if (!s.scene_window || !*s.scene_window) s.scene_window = std::make_shared<SceneWindow>();
+  SceneWindow& pane = **s.scene_window;
+  const float w = std::max(width, 1.0f), h = std::max(height, 1.0f);
+  ImGui::SetCursorScreenPos(ImVec2(x, y));
+  ImGui::InvisibleButton("raum_3d_feld", ImVec2(w, h),
+                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                             ImGuiButtonFlags_MouseButtonMiddle);
+  const ImGuiIO& io = ImGui::GetIO();
+  app::Camera3d& cam = s.view3d.camera;
+  const bool focus = cam.focus_target.has_value();
+  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+    cam.focus_target.reset();
+    cam.zoom = 1;
+    cam.pan_x = cam.pan_y = 0;
+    cam.yaw = -0.65f;
+    cam.pitch = 0.69f;
+    if (pane.failed) reset_3d_scene(pane);
+  } else if (ImGui::IsItemActive() && !ImGui::IsItemActivated() && (io.MouseDelta.x != 0 || io.MouseDelta.y != 0)) {
+    if (io.KeyShift || io.MouseDown[ImGuiMouseButton_Middle]) {
+      cam.pan_x += io.MouseDelta.x / w;
+      cam.pan_y += io.MouseDelta.y / h;
+    } else {
+      cam.yaw += 0.009f * io.MouseDelta.x;
+      cam.pitch = std::clamp(cam.pitch + 0.008f * io.MouseDelta.y, 0.08f, 1.52f);
+    }
+  }
+  if (ImGui::IsItemHovered() && io.MouseWheel != 0) {
+    const float old_zoom = cam.zoom;
+    const float zoom = std::clamp(old_zoom * std::pow(1.1f, io.MouseWheel), focus ? 0.1f : 1.0f, focus ? 8.0f : 1024.0f);
+    // The point under the pointer stays in place.
+    const float mx = io.MousePos.x - x, my = io.MousePos.y - y;
+    cam.pan_x = (mx - w / 2 - (mx - w / 2 - w * cam.pan_x) * zoom / old_zoom) / w;
+    cam.pan_y = (my - h / 2 - (my - h / 2 - h * cam.pan_y) * zoom / old_zoom) / h;
+    cam.zoom = zoom;
+  }
+  const float limit = focus ? 6 * std::max(cam.zoom, 1.0f) : 0.48f * cam.zoom;
+  cam.pan_x = std::clamp(cam.pan_x, -limit, limit);
+  cam.pan_y = std::clamp(cam.pan_y, -limit, limit);
+
+  const bool clicked = ImGui::IsItemDeactivated() && io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Left] < 9.0f &&
+                       !ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+  const PaneStatus status = show_3d_window(pane, ImGui::GetCurrentContext(), s, w, h, true, ImGui::GetTime());
+  const std::array<float, 4> rect{x, y, x + w, y + h};
+  const PickOutcome outcome = clicked ? start_3d_pick(pane, s, rect, io.MousePos.x, io.MousePos.y)
+                                      : pick_in_3d_window(pane, s, rect);
+  if (const auto* text = std::get_if<std::string>(&outcome)) {
+    app::show_status_notice(s, *text, 1);
+  } else if (const auto* hit = std::get_if<PickHit>(&outcome)) {
+    const std::size_t active = s.model.house ? std::size_t(s.model.house->active) : std::size_t(0);
+    // Switching storeys is not offered here; an item of another storey stays unselected.
+    if (!hit->found)
+      studio::select_plan_element(s, std::nullopt);
+    else if (hit->storey == active)
+      studio::select_plan_element(s, hit->id);
+  }
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), IM_COL32(244, 246, 247, 255));
+  if (status.gpu) {
+    const ImVec2 fb = io.DisplayFramebufferScale;
+    const float pw = w * fb.x, ph = h * fb.y;
+    const OrthoView camera = pane_camera(*pane.built, pane.requested, pw, ph);
+    gpu::SceneCallback cb;
+    cb.scene = pane.built->handle;
+    cb.stats = pane.stats;
+    cb.view = gpu::make_scene_view(camera, std::uint64_t(pw), std::uint64_t(ph), cb.scene->radius, false, pane.lo,
+                                   pane.hi, pane.keys);
+    cb.slot = 1;
+    cb.generation = pane.frame_stamp;
+    cb.rect = {x, y, x + w, y + h};
+    gpu::new_scene_paint_callback(draw, std::move(cb));
+  }
+  if (status.texture && pane.shown.width > 0) {
+    draw->AddImage(ImTextureID(status.texture->id), ImVec2(x, y), ImVec2(x + w, y + h));
+  }
+  if (status.text) {
+    const ImVec2 size = ImGui::CalcTextSize(status.text->c_str());
+    draw->AddText(ImVec2(x + 12, y + h - size.y - 10), IM_COL32(80, 101, 123, 255), status.text->c_str());
+  }
+}
+
+}  // namespace ortval::raum::fenster

@@ -1,0 +1,147 @@
+#pragma once
+// The editor's 3D pane: it compares a copy of the model inputs with the editor state every frame, builds the
+// scene on "CAD-3D" worker threads and paints it through the GPU paint callback.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <chrono>
+
+#include "Grundlage/jobs/channel.hpp"
+#include "Plattform/gui/texture.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/raum/gpu/paint.hpp"
+#include "ortval-plan/src/raum/navigation_scene.hpp"
+#include "ortval-plan/src/raum/preview.hpp"
+
+struct ImGuiContext;
+
+namespace ortval::raum::fenster {
+
+// The parameters of one picture; mode 1 interactive, 0 static, 2 no key. Floats compare numerically, so NaN
+// never matches.
+struct ViewKey {
+  std::uint64_t revision{};
+  float pan_x{}, pan_y{};
+  std::uint64_t width{}, height{};
+  float yaw{}, pitch{}, zoom{};
+  std::uint8_t mode{2};
+  friend bool operator==(const ViewKey&, const ViewKey&) = default;
+};
+
+// A copy of everything the scene is built from.
+struct SceneInputs {
+  gebaeude::Model model;
+  gebaeude::Items items;  // the displayed list of the active storey
+  std::uint32_t selection_kind{}, selected_id{};
+  float spread{};
+  bool selection_independent{}, roof{}, level_only{};
+};
+
+struct BuiltScene {
+  SceneSource source;
+  NavigationScene navigation;
+  std::shared_ptr<SceneHandle> handle;  // none: the GPU form does not fit
+};
+
+using BuildMessage = std::pair<std::uint64_t, std::shared_ptr<const BuiltScene>>;
+using ImageMessage = std::pair<ViewKey, RgbImage>;
+
+// A GPU pick on its way: valid only while model, selection, view and pane stay as they were.
+struct PendingPick {
+  grundlage::OneShot<gpu::PickResult> receiver;
+  std::uint32_t selection_kind{}, selected_id{};
+  std::chrono::steady_clock::time_point started;
+  ViewKey key;
+  std::uint64_t frame_stamp{};
+  std::array<float, 4> rect{};
+  int last_frame{};
+  float pixels_per_point{};
+};
+
+struct LastPick {
+  std::string token;  // identity token of the hit item, empty for nothing
+  std::size_t storey{};
+  std::uint32_t id{};
+  std::uint64_t drawn{};
+  std::chrono::steady_clock::time_point started, submitted, completed, taken;
+};
+
+// What a pick hands the host: nothing, a message, or a hit (found false: the background).
+struct PickHit {
+  bool found{};
+  std::size_t storey{};
+  std::uint32_t id{};
+};
+using PickOutcome = std::variant<std::monostate, std::string, PickHit>;
+
+struct SceneWindow {
+  std::optional<PendingPick> pending_pick;
+  std::optional<LastPick> last_pick;
+  std::optional<plattform::gui::Texture> texture;  // the CPU picture shown
+  std::optional<grundlage::OneShot<BuildMessage>> full_build;
+  std::optional<grundlage::OneShot<ImageMessage>> detail_image;
+  ViewKey requested, shown;
+  bool shown_is_preview{};
+  std::shared_ptr<gpu::GpuFrameStats> stats = std::make_shared<gpu::GpuFrameStats>();
+  std::shared_ptr<const SceneInputs> inputs;
+  std::uint64_t revision{};
+  std::shared_ptr<const BuiltScene> built;
+  double detail_start{};
+  std::uint64_t frame_stamp{};
+  std::array<float, 4> lo{}, hi{};
+  std::array<std::uint32_t, 4> keys{0, 0, 0, 3};
+  bool provisional{}, failed{}, cpu_mode{};
+};
+
+struct PaneStatus {
+  bool gpu{};  // paint the scene's callback
+  std::optional<plattform::gui::Texture> texture;
+  std::optional<std::string> text;
+};
+
+inline constexpr std::string_view building_text = "3D wird aufgebaut …";
+inline constexpr std::string_view failed_text = "3D nicht verfügbar · Doppelklick zum Wiederholen";
+inline constexpr std::string_view provisional_text = "Modell bedienbar · Details folgen";
+inline constexpr std::string_view over_budget_text = "CPU · Modell überschreitet das GPU-Pufferlimit";
+
+// The 3D view values the pane reads from the editor state.
+float storey_spread(const app::EditorState& state);
+
+SceneInputs capture_scene_inputs(const app::EditorState& state, bool keep_selection);
+bool scene_inputs_are_current(const SceneInputs& inputs, const app::EditorState& state);
+bool is_3d_view_current(const SceneWindow& pane);
+void reset_3d_scene(SceneWindow& pane);
+
+// A click at (x, y) points in the pane's rectangle; pick_in_3d_window polls a pending pick once per frame.
+PickOutcome start_3d_pick(SceneWindow& pane, const app::EditorState& state, const std::array<float, 4>& rect, float x,
+                          float y);
+PickOutcome pick_in_3d_window(SceneWindow& pane, const app::EditorState& state, const std::array<float, 4>& rect);
+void cancel_3d_pick(SceneWindow& pane);
+// The item with that local id: the displayed list of the active storey first, then the other storeys.
+std::optional<PickHit> find_item_by_id(const app::EditorState& state, std::uint32_t id);
+
+inline constexpr std::string_view outside_text = "Auswahlpunkt außerhalb der Ansicht.";
+inline constexpr std::string_view unreadable_text = "Auswahlpuffer nicht lesbar. Bitte erneut wählen.";
+inline constexpr std::string_view gone_text = "Das Bauteil ist in diesem Modellstand nicht mehr sichtbar.";
+inline constexpr std::string_view late_text = "Die Grafikkarte hat nicht rechtzeitig geantwortet. Bitte erneut wählen.";
+
+// Accepts a finished CPU picture for the requested key, or drops it; false when dropped.
+bool take_rendered_image(SceneWindow& pane, const ViewKey& key, const RgbImage& image, bool is_preview);
+
+// The full scene of the inputs; a handle only with a GPU state and when the packed form fits it.
+std::shared_ptr<const BuiltScene> build_full_scene(const SceneInputs& inputs, const std::optional<SharedGpuState>& gpu);
+
+// One frame: width and height are the pane's size in points; t the GUI's input clock in seconds.
+PaneStatus show_3d_window(SceneWindow& pane, ImGuiContext* gui, const app::EditorState& state, float width,
+                          float height, bool interactive, double t);
+
+// The fitted camera of the built scene for a target of W × H pixels with the key's yaw, pitch, zoom and pan.
+OrthoView pane_camera(const BuiltScene& built, const ViewKey& key, float width, float height);
+
+// The plan field in 3D mode: the pane in the rectangle (points), orbit, pan, wheel zoom and double click.
+void show_3d_field(app::EditorState& state, float x, float y, float width, float height);
+
+}  // namespace ortval::raum::fenster

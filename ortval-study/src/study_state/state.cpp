@@ -1,0 +1,150 @@
+#include "ortval-study/src/study_state/state.hpp"
+
+#include <filesystem>
+
+#include "ortval-study/src/store/project_file.hpp"
+#include "ortval-study/src/study/plan_link.hpp"
+
+namespace studie::study {
+
+namespace {
+
+struct Pair {
+  const char* de;
+  const char* it;
+};
+
+constexpr Pair page_titles[page_count] = {
+    {"Gebäude", "Edificio"},
+    {"Bauteile", "Elementi"},
+    {"Materialien", "Materiali"},
+    {"Räume und Zonen", "Locali e zone"},
+    {"Standort und Nutzung", "Sito e utilizzo"},
+    {"Wärmeschutz", "Isolamento termico"},
+    {"Wärmebrücken", "Ponti termici"},
+    {"Wetter und Klima", "Dati climatici"},
+    {"Hygrothermik", "Igrotermia"},
+    {"Energie", "Energia"},
+    {"Raumklima", "Clima interno"},
+    {"Tageslicht", "Luce naturale"},
+    {"Akustik", "Acustica"},
+    {"Varianten", "Varianti"},
+    {"Prüfstand", "Controlli"},
+    {"Nachweise", "Verifiche"},
+    {"Bericht", "Relazione"},
+};
+
+constexpr Pair dialog_titles[] = {
+    {"Suche", "Cerca"},
+    {"Projekt öffnen", "Apri progetto"},
+    {"Neues Projekt", "Nuovo progetto"},
+    {"Öffnung ändern", "Modifica apertura"},
+    {"Projekt speichern", "Salva progetto"},
+    {"Projekt oder Plan laden", "Carica progetto o disegno"},
+    {"Wetterdaten laden", "Carica dati meteo"},
+    {"Akustikdaten laden", "Carica dati acustici"},
+    {"Vapris-Ergebnis öffnen", "Apri risultato Vapris"},
+    {"Arbeitsbericht ausgeben", "Esporta relazione di lavoro"},
+    {"Projekt wechseln", "Cambia progetto"},
+    {"Anwendung schließen", "Chiudi applicazione"},
+    {"Quellen und Hilfe", "Fonti e aiuto"},
+    {"Datei ersetzen", "Sostituisci file"},
+    {"Projektangaben", "Dati di progetto"},
+};
+
+// The project name as one file name: separators, reserved and control characters become "_".
+std::string safe_file_name(const std::string& name) {
+  std::string out;
+  for (unsigned char c : name)
+    out += (c < 0x20 || c == 0x7f || std::string_view("/\\:*?\"<>|").find(char(c)) != std::string_view::npos)
+               ? '_'
+               : char(c);
+  if (out.empty() || out == "." || out == "..") out = "Studie";
+  return out;
+}
+
+}  // namespace
+
+std::string_view page_title(StudyPage page, records::Lang lang) {
+  const Pair& p = page_titles[std::size_t(page) % page_count];
+  return lang == records::Lang::it ? p.it : p.de;
+}
+
+std::optional<records::Kind> page_kind(StudyPage page) {
+  switch (page) {
+    case StudyPage::heat:
+      return records::Kind::heat;
+    case StudyPage::bridge:
+      return records::Kind::bridge;
+    case StudyPage::hygro:
+      return records::Kind::hygro;
+    case StudyPage::energy:
+    case StudyPage::air:
+      return records::Kind::energy;
+    case StudyPage::light:
+      return records::Kind::light;
+    case StudyPage::sound:
+      return records::Kind::sound;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string_view dialog_title(DialogKind kind, records::Lang lang) {
+  const Pair& p = dialog_titles[std::size_t(kind) % std::size(dialog_titles)];
+  return lang == records::Lang::it ? p.it : p.de;
+}
+
+StudyState new_study_state(records::Study study, std::optional<std::string> project_path) {
+  StudyState s;
+  s.study = std::move(study);
+  s.project_path = std::move(project_path);
+  return s;
+}
+
+bool italian(const StudyState& s) {
+  return s.study.lang == records::Lang::it;
+}
+
+std::string_view pick(const StudyState& s, std::string_view de, std::string_view it) {
+  return italian(s) ? it : de;
+}
+
+std::string default_project_path(const StudyState& s) {
+  if (s.project_path) return *s.project_path;
+  return (std::filesystem::path(study_home_folder()) / "Projekte" /
+          (safe_file_name(s.study.project.name) + ".ortvalbp"))
+      .string();
+}
+
+std::string default_report_folder(const StudyState& s) {
+  // The stamp without the process id and counter that make intermediate names unique.
+  std::string stamp = store::utc_timestamp_text();
+  stamp = stamp.substr(0, stamp.find('-'));
+  return (std::filesystem::path(study_home_folder()) / "Berichte" /
+          (safe_file_name(s.study.project.name) + "-" + stamp))
+      .string();
+}
+
+void open_dialog(StudyState& s, DialogKind kind) {
+  s.dialog = kind;
+  s.dialog_opened = true;
+  s.message.clear();
+  if (kind == DialogKind::save_project)
+    s.path_text = default_project_path(s);
+  else if (kind == DialogKind::export_report)
+    s.path_text = default_report_folder(s);
+  else
+    s.path_text.clear();
+}
+
+void show_toast(StudyState& s, std::string text, bool error) {
+  s.toast = Toast{std::move(text), std::chrono::steady_clock::now(), error};
+}
+
+void show_error(StudyState& s, std::string text) {
+  s.message = text;
+  show_toast(s, std::move(text), true);
+}
+
+}  // namespace studie::study

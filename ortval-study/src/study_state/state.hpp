@@ -1,0 +1,119 @@
+#pragma once
+// The study window's one application record: the study with its file, the page and dialog shown, the
+// running calculation, the texts being edited and the notices. Created when the window opens and changed
+// on the UI thread only; the calculation worker reaches it through the run's channel.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ortval-study/src/records/study.hpp"
+#include "ortval-study/src/study_runs/runs.hpp"
+
+namespace studie::study {
+
+// The pages of the navigation, in its order: inputs 0 to 4, calculations 5 to 12, evaluation 13 to 16.
+enum class StudyPage : std::uint8_t {
+  model,
+  parts,
+  materials,
+  rooms,
+  site,
+  heat,
+  bridge,
+  weather,
+  hygro,
+  energy,
+  air,
+  light,
+  sound,
+  compare,
+  review,
+  rules,
+  report
+};
+inline constexpr std::size_t page_count = 17;
+
+std::string_view page_title(StudyPage page, records::Lang lang);
+
+// The calculation a page shows, if it shows one.
+std::optional<records::Kind> page_kind(StudyPage page);
+
+enum class DialogKind : std::uint8_t {
+  search,
+  open_project,
+  new_project,
+  edit_opening,
+  save_project,
+  load_file,
+  load_weather,
+  load_acoustics,
+  open_vapris_result,
+  export_report,
+  switch_project,
+  close_app,
+  help,
+  replace_file,
+  project_data
+};
+
+std::string_view dialog_title(DialogKind kind, records::Lang lang);
+
+struct Toast {
+  std::string text;
+  std::chrono::steady_clock::time_point shown;
+  bool error{};
+};
+
+struct Rect {
+  float x{}, y{}, w{}, h{};
+};
+
+struct StudyState {
+  records::Study study;
+  std::optional<std::string> project_path;  // the file opened or last saved
+  bool dirty{};
+  bool close_confirmed{};
+  // A study waiting for the answer to the unsaved-work question, with its project file.
+  std::optional<std::pair<records::Study, std::optional<std::string>>> pending_open;
+
+  StudyPage page = StudyPage::model;
+  std::optional<DialogKind> dialog;
+  bool dialog_opened{};  // the dialog body sees it for exactly one frame
+
+  std::optional<CalculationRun> run;
+  std::string message;  // the run or dialog error, shown until an action clears it
+  std::optional<Toast> toast;
+  std::string path_text;  // the path field of the file dialogs
+
+  // Where the last frame drew the navigation rows and the primary action, for pointer input in tests.
+  std::array<Rect, page_count> nav_rows{};
+  Rect primary_action{};
+  std::vector<std::pair<std::string, Rect>> dialog_buttons;  // by button id
+};
+
+// The state of a window opened on the study; `project_path` only for a study read from its project file.
+StudyState new_study_state(records::Study study, std::optional<std::string> project_path);
+
+bool italian(const StudyState& s);
+
+// The German or the Italian text, by the study's language.
+std::string_view pick(const StudyState& s, std::string_view de, std::string_view it);
+
+// Opens the dialog: the path dialogs start from their default path; the message goes.
+void open_dialog(StudyState& s, DialogKind kind);
+
+void show_toast(StudyState& s, std::string text, bool error);
+
+// A failed action: its text becomes the message and an error notice.
+void show_error(StudyState& s, std::string text);
+
+// The default paths the dialogs offer: "Projekte" and "Berichte" in the home folder.
+std::string default_project_path(const StudyState& s);
+std::string default_report_folder(const StudyState& s);
+
+}  // namespace studie::study

@@ -1,0 +1,440 @@
+#include "ortval-study/src/ui_frame/frame.hpp"
+
+#include <algorithm>
+#include <cfloat>
+#include <filesystem>
+#include <system_error>
+
+#include "Plattform/fenster/window.hpp"
+#include "ortval-study/src/entry/calculation.hpp"
+#include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/report/report.hpp"
+#include "ortval-study/src/store/project_file.hpp"
+#include "ortval-study/src/study/plan_link.hpp"
+#include "ortval-study/src/study/results.hpp"
+#include "ortval-study/src/ui_style/style.hpp"
+
+namespace studie::ui {
+
+namespace fs = std::filesystem;
+using grundlage::fail;
+using study::DialogKind;
+using study::StudyPage;
+using study::StudyState;
+
+namespace {
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+  });
+}
+
+bool is_project_path(const fs::path& p) {
+  const std::string ext = p.extension().string();
+  return ext.size() > 1 && ascii_iequal(std::string_view(ext).substr(1), "ortvalbp");
+}
+
+bool ctrl_pressed(int key) {
+  const ImGuiIO& io = ImGui::GetIO();
+  return io.KeyCtrl && ImGui::IsKeyPressed(key, false);
+}
+
+// A key press that no widget sees after this frame's shortcut took it: the key counts as held, not as
+// pressed, for the rest of the frame.
+void consume(int key) {
+  ImGui::GetIO().KeysDownDuration[key] = FLT_MIN;
+}
+
+void shortcuts(StudyState& s) {
+  if (ctrl_pressed('S')) {
+    consume('S');
+    if (!s.project_path) return open_dialog(s, DialogKind::save_project);
+    const std::string path = *s.project_path;
+    if (auto ok = save_study_to_path(s, path); !ok) show_error(s, ok.error().text);
+  } else if (ctrl_pressed('O')) {
+    consume('O');
+    open_dialog(s, DialogKind::open_project);
+  }
+}
+
+void receive_messages(StudyState& s) {
+  if (!s.run) return;
+  auto progress = study::receive_run_messages(s.study, s.run, s.message);
+  if (progress.changed) s.dirty = true;
+  if (progress.ended) show_toast(s, progress.ended->text, progress.ended->warning);
+  if (progress.repaint) plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
+}
+
+void warning_note(std::string_view text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(warning_text));
+  ImGui::PushTextWrapPos(0);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+}
+
+bool row_button(StudyState& s, const char* id, std::string_view label, float width, bool primary) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  s.dialog_buttons.emplace_back(id, study::Rect{at.x, at.y, width, 37});
+  if (primary) {
+    ImGui::PushStyleColor(ImGuiCol_Button, ImGui::ColorConvertU32ToFloat4(accent));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
+  }
+  ImGui::PushFont(semi_font());
+  ImGui::PushID(id);
+  bool clicked = ImGui::Button(std::string(label).c_str(), ImVec2(width, 37));
+  ImGui::PopID();
+  ImGui::PopFont();
+  if (primary) ImGui::PopStyleColor(2);
+  return clicked;
+}
+
+struct PathDialog {
+  const char* de;
+  const char* it;
+  const char* accept_de;
+  const char* accept_it;
+};
+
+const PathDialog* path_dialog(DialogKind k) {
+  static const PathDialog save{
+      "Projekt, Wetterreihe, Varianten und Ergebnisse in einer lokalen .ortvalbp-Datei speichern.",
+      "Salvare progetto, serie meteo, varianti e risultati in un file locale .ortvalbp.",
+      "Speichern",
+      "Salva"};
+  static const PathDialog load{
+      "Verknüpft .oplan automatisch. Unterstützt .ortvalbp, ORTVAL.plan Studie 1 und die bisherigen "
+      "Pilotdateien "
+      "als JSON. Importierte Dateien bleiben unverändert.",
+      "Collegamento automatico con .oplan. Sono supportati .ortvalbp, ORTVAL.plan Studie 1 e i file pilota "
+      "JSON. "
+      "I dati originali restano invariati.",
+      "Öffnen",
+      "Apri"};
+  static const PathDialog report{
+      "Neuer lokaler Ordner für PDF, CSV und JSON. Die Dateien enthalten auch die Projektdaten und "
+      "verwendeten "
+      "Quellen.",
+      "Nuova cartella locale per PDF, CSV e JSON. I file includono i dati del progetto e le fonti "
+      "utilizzate.",
+      "Dateien schreiben",
+      "Scrivi file"};
+  switch (k) {
+    case DialogKind::save_project:
+      return &save;
+    case DialogKind::load_file:
+      return &load;
+    case DialogKind::export_report:
+      return &report;
+    default:
+      return nullptr;
+  }
+}
+
+// The body of the open dialog; an error of its action is shown under it.
+void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened) {
+  const bool it = italian(s);
+  grundlage::Result<void> result;
+  if (const PathDialog* d = path_dialog(kind)) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(muted));
+    ImGui::PushTextWrapPos(width);
+    ImGui::TextUnformatted(it ? d->it : d->de);
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    if (opened) ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(width);
+    char buf[4096];
+    const std::size_t n = std::min(s.path_text.size(), sizeof buf - 1);
+    std::copy_n(s.path_text.data(), n, buf);
+    buf[n] = 0;
+    if (ImGui::InputTextWithHint("##path", it ? "Percorso locale" : "Lokaler Pfad", buf, sizeof buf))
+      s.path_text = buf;
+    ImGui::Dummy(ImVec2(0, 5));
+    const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
+    if (row_button(s, "accept", it ? d->accept_it : d->accept_de, width, true) || enter)
+      result = run_dialog_action(s, kind);
+  } else if (kind == DialogKind::open_project) {
+    if (row_button(s,
+                   "open-project",
+                   it ? "Scegli file di progetto o disegno" : "Projektdatei oder Planexport wählen",
+                   width,
+                   true))
+      open_dialog(s, DialogKind::load_file);
+    if (row_button(s,
+                   "open-hof",
+                   it ? "Haus am Hof · Apri esempio" : "Haus am Hof · Beispiel öffnen",
+                   width,
+                   false)) {
+      records::Study sample = study::new_study_from_project(model::load_sample_study());
+      sample.lang = s.study.lang;
+      result = entry::calculate_all_cases(sample);
+      if (result) guard_running_calculation(s, std::move(sample), std::nullopt);
+    }
+    const auto projects = list_local_projects();
+    if (!projects.empty()) {
+      ImGui::PushFont(semi_font());
+      ImGui::TextUnformatted(it ? "Progetti locali" : "Lokale Projekte");
+      ImGui::PopFont();
+    }
+    for (const auto& path : projects)
+      if (row_button(s, path.c_str(), fs::path(path).filename().string(), width, false)) {
+        s.path_text = path;
+        result = run_dialog_action(s, DialogKind::load_file);
+        break;
+      }
+  } else if (kind == DialogKind::close_app || kind == DialogKind::switch_project) {
+    if (s.run)
+      warning_note(it ? "È in corso un calcolo. Chiudendo verrà interrotto."
+                      : "Ein Rechenlauf ist aktiv. Beim Schließen wird er abgebrochen.");
+    if (s.dirty) {
+      warning_note(it ? "Ci sono modifiche non salvate." : "Es gibt ungespeicherte Änderungen.");
+      if (row_button(s, "save-first", it ? "Torna al salvataggio" : "Zurück zum Speichern", width, true)) {
+        open_dialog(s, DialogKind::save_project);
+        return;
+      }
+    }
+    if (kind == DialogKind::close_app) {
+      if (row_button(s, "discard", it ? "Chiudi senza salvare" : "Ohne Speichern schließen", width, false)) {
+        if (s.run) s.run->cancel->cancel();
+        s.close_confirmed = true;
+        s.dialog.reset();
+        plattform::fenster::request_close();
+      }
+    } else if (row_button(s,
+                          "discard",
+                          it ? "Scarta modifiche e apri" : "Änderungen verwerfen und öffnen",
+                          width,
+                          false) &&
+               s.pending_open) {
+      auto [next, path] = std::move(*s.pending_open);
+      s.pending_open.reset();
+      s.dirty = false;
+      guard_running_calculation(s, std::move(next), std::move(path));
+    }
+    if (s.dialog == kind && row_button(s, "stay", it ? "Annulla" : "Abbrechen", width, false)) {
+      s.dialog.reset();
+      s.pending_open.reset();
+    }
+  } else if (kind == DialogKind::replace_file) {
+    warning_note(
+        it ? "Il file selezionato esiste già. La sostituzione sovrascrive i contenuti precedenti."
+           : "Die gewählte Projektdatei ist bereits vorhanden. Ersetzen überschreibt ihren bisherigen "
+             "Inhalt.");
+    ImGui::PushTextWrapPos(width);
+    ImGui::TextUnformatted(s.path_text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0, 5));
+    if (row_button(s, "accept", it ? "Sostituisci file" : "Projektdatei ersetzen", width, true))
+      result = run_dialog_action(s, kind);
+  }
+  if (!result) s.message = result.error().text;
+  if (!s.message.empty() && s.dialog == kind) warning_note(s.message);
+}
+
+void show_dialog(StudyState& s, ImVec2 window) {
+  const DialogKind kind = *s.dialog;
+  const float width = std::clamp(window.x - 110, 320.f, 520.f), height = std::max(window.y - 170, 230.f);
+  const bool opened = s.dialog_opened;
+  s.dialog_opened = false;
+  // One popup id per kind, so that a hand-over to another kind opens a fresh window.
+  const std::string id =
+      std::string(study::dialog_title(kind, s.study.lang)) + "##dialog" + std::to_string(int(kind));
+  if (!ImGui::IsPopupOpen(id.c_str())) ImGui::OpenPopup(id.c_str());
+  ImGui::SetNextWindowPos(ImVec2(window.x / 2, window.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  // The body sets the height, up to the computed one; a longer body scrolls.
+  ImGui::SetNextWindowSizeConstraints(ImVec2(width + 48, 0), ImVec2(width + 48, height + 48 + 44));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24, 24));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 17);
+  bool backdrop_click = false;
+  if (ImGui::BeginPopupModal(id.c_str(),
+                             nullptr,
+                             ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize)) {
+    ImGui::PushFont(title_font());
+    ImGui::TextUnformatted(std::string(study::dialog_title(kind, s.study.lang)).c_str());
+    ImGui::PopFont();
+    ImGui::SameLine(width - 11);
+    if (ImGui::Button("X", ImVec2(34, 34))) s.dialog.reset();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", italian(s) ? "Chiudi" : "Schließen");
+    ImGui::Dummy(ImVec2(0, 10));
+    s.dialog_buttons.clear();
+    if (s.dialog == kind) show_dialog_body(s, kind, width, opened);
+    const ImVec2 at = ImGui::GetWindowPos(), extent = ImGui::GetWindowSize();
+    backdrop_click = ImGui::IsMouseClicked(0) &&
+                     !ImGui::IsMouseHoveringRect(at, ImVec2(at.x + extent.x, at.y + extent.y), false);
+    const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+    if ((backdrop_click || escape) && s.dialog == kind) s.dialog.reset();
+    if (s.dialog != kind) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+  ImGui::PopStyleVar(2);
+  if (!s.dialog) {
+    s.message.clear();
+    s.pending_open.reset();
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> list_local_projects() {
+  struct Entry {
+    std::optional<fs::file_time_type> written;
+    std::string path;
+  };
+  std::vector<Entry> found;
+  std::error_code ec;
+  fs::directory_iterator it(fs::path(study::study_home_folder()) / "Projekte", ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code e;
+    if (it->path().extension() != ".ortvalbp" || !it->is_regular_file(e) || e) continue;
+    const auto t = it->last_write_time(e);
+    found.push_back({e ? std::nullopt : std::optional(t), it->path().string()});
+  }
+  // Newest first; a file whose time cannot be read goes last.
+  std::ranges::stable_sort(found, [](const Entry& a, const Entry& b) {
+    if (!a.written || !b.written) return a.written.has_value() && !b.written;
+    return *a.written > *b.written;
+  });
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < found.size() && i < 30; ++i) out.push_back(std::move(found[i].path));
+  return out;
+}
+
+grundlage::Result<std::string> parse_local_path(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && text.front() == '"') text.remove_prefix(1);
+  while (!text.empty() && text.back() == '"') text.remove_suffix(1);
+  const char* refused = "Lokaler Pfad / Percorso locale";
+  if (text.empty() || text.find("://") != std::string_view::npos) return fail(refused);
+  if (text.size() > 1 && (text.starts_with("//") || text.starts_with("\\\\"))) return fail(refused);
+  fs::path p{std::string(text)};
+  if (p.is_absolute()) return p.string();
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  if (ec) return fail(ec.message());
+  return (here / p).string();
+}
+
+grundlage::Result<void> save_study_to_path(StudyState& s, const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) {
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    if (ec) return fail(parent.string() + ": " + ec.message());
+  }
+  if (auto ok = store::save_study_project(s.study, path); !ok) return ok;
+  s.project_path = path;
+  s.dirty = false;
+  if (s.study.link) s.study.link->changed = false;
+  s.dialog.reset();
+  show_toast(s, std::string(pick(s, "Projekt gespeichert", "Progetto salvato")), false);
+  return {};
+}
+
+void guard_running_calculation(StudyState& s, records::Study next, std::optional<std::string> path) {
+  if (s.run) return show_error(s, std::string(pick(s, "Lauf zuerst beenden", "Terminare il calcolo")));
+  if (s.dirty) {
+    s.pending_open = std::pair{std::move(next), std::move(path)};
+    open_dialog(s, DialogKind::switch_project);
+    return;
+  }
+  next.lang = s.study.lang;
+  s.study = std::move(next);
+  s.project_path = std::move(path);
+  s.dirty = false;
+  s.dialog.reset();
+  s.page = StudyPage::model;
+}
+
+grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
+  auto parsed = parse_local_path(s.path_text);
+  if (!parsed) return std::unexpected(parsed.error());
+  fs::path p = *parsed;
+  switch (kind) {
+    case DialogKind::save_project:
+    case DialogKind::replace_file: {
+      if (!p.has_extension()) p.replace_extension("ortvalbp");
+      if (!is_project_path(p)) return fail(".ortvalbp");
+      std::error_code ec;
+      const bool exists = fs::exists(fs::symlink_status(p, ec));
+      const bool own = s.project_path && fs::path(*s.project_path).lexically_normal() == p.lexically_normal();
+      if (exists && !ec && kind == DialogKind::save_project && !own) {
+        s.path_text = p.string();
+        s.dialog = DialogKind::replace_file;
+        s.dialog_opened = true;
+        return {};
+      }
+      return save_study_to_path(s, p.string());
+    }
+    case DialogKind::load_file: {
+      auto read = study::read_study_project(p.string());
+      if (!read) return grundlage::fail(p.string() + ": " + read.error().text);
+      std::optional<std::string> file;
+      if (is_project_path(p)) file = p.string();
+      guard_running_calculation(s, std::move(*read), std::move(file));
+      return {};
+    }
+    case DialogKind::export_report: {
+      if (auto ok = report::export_study_report(s.study, p.string(), s.study.lang); !ok) return ok;
+      s.dialog.reset();
+      show_toast(
+          s, std::string(pick(s, "Bericht gespeichert", "Relazione salvata")) + " · " + p.string(), false);
+      return {};
+    }
+    default:
+      return {};
+  }
+}
+
+void start_page_calculation(StudyState& s) {
+  const std::string runs = (fs::path(study::study_home_folder()) / "Laeufe").string();
+  std::vector<study::MethodJob> jobs;
+  const std::uint64_t active = s.study.selected;
+  if (const auto kind = study::page_kind(s.page)) {
+    jobs.push_back({active, *kind});
+  } else if (s.page == StudyPage::review) {
+    const std::uint64_t cases[] = {active};
+    jobs = study::collect_method_jobs(cases, {});
+  } else {
+    // A and the draft: the active variant, or B while A is active.
+    const std::uint64_t draft = active == 0 && s.study.project.cases.size() > 1 ? 1 : active;
+    std::vector<std::uint64_t> cases{0};
+    if (draft != 0) cases.push_back(draft);
+    jobs = study::collect_method_jobs(cases, {});
+  }
+  if (auto refused = study::start_calculation_run(s.study, s.run, s.message, jobs, runs))
+    show_toast(s, refused->text, refused->warning);
+}
+
+bool allow_window_close(StudyState& s) {
+  if (s.close_confirmed || (!s.dirty && !s.run)) return true;
+  open_dialog(s, DialogKind::close_app);
+  return false;
+}
+
+void show_study_frame(StudyState& s, ImGuiContext* context) {
+  ImGui::SetCurrentContext(context);
+  if (!s.dialog) shortcuts(s);
+  receive_messages(s);
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(size);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(hover_tint));
+  ImGui::Begin("middle",
+               nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoBringToFrontOnFocus);
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar(3);
+  layout_workspace(s, size);
+  if (s.dialog) show_dialog(s, size);
+  ImGui::End();
+}
+
+}  // namespace studie::ui

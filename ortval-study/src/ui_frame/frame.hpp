@@ -1,0 +1,44 @@
+#pragma once
+// One frame of the study window: shortcuts, the running calculation's messages, the workspace (top bar,
+// navigation, page, properties column, status bar, notice) and the modal dialog with its action.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Grundlage/messages/message.hpp"
+#include "imgui.h"
+#include "ortval-study/src/study_state/state.hpp"
+
+namespace studie::ui {
+
+void show_study_frame(study::StudyState& s, ImGuiContext* context);
+
+// Asked when the window manager closes the window: false while work would be lost, and the close guard
+// opens instead.
+bool allow_window_close(study::StudyState& s);
+
+// Saves the study as its project file; on success the path becomes the study's file and the changes count
+// as saved.
+grundlage::Result<void> save_study_to_path(study::StudyState& s, const std::string& path);
+
+// The action of a path dialog on its path field.
+grundlage::Result<void> run_dialog_action(study::StudyState& s, study::DialogKind kind);
+
+// The project files of the home folder's "Projekte", newest first, at most 30.
+std::vector<std::string> list_local_projects();
+
+// The path field's text as an absolute local path.
+grundlage::Result<std::string> parse_local_path(std::string_view text);
+
+// Installs an opened study, parks it behind the unsaved-work question, or refuses it while a calculation
+// runs.
+void guard_running_calculation(study::StudyState& s, records::Study study, std::optional<std::string> path);
+
+// Starts the page's method for the active variant; on the evaluation pages the five methods of A and the
+// draft.
+void start_page_calculation(study::StudyState& s);
+
+// The workspace of one frame, over the whole window.
+void layout_workspace(study::StudyState& s, ImVec2 size);
+
+}  // namespace studie::ui

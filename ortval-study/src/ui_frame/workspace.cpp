@@ -1,0 +1,287 @@
+// The workspace: top bar, navigation column, page, properties column with the primary action, status bar
+// and notice.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "Plattform/fenster/window.hpp"
+#include "ortval-study/src/study/results.hpp"
+#include "ortval-study/src/ui_frame/frame.hpp"
+#include "ortval-study/src/ui_pages/pages.hpp"
+#include "ortval-study/src/ui_style/style.hpp"
+
+namespace studie::ui {
+
+namespace {
+
+using study::DialogKind;
+using study::StudyPage;
+using study::StudyState;
+
+constexpr ImU32 navigation_fill = rgb(16, 27, 44);
+constexpr ImU32 orange = rgb(203, 109, 33);
+
+void text_at(ImDrawList* painter, ImVec2 at, ImU32 colour, std::string_view text, ImFont* font = nullptr,
+             float size = 0) {
+  if (!font) font = ImGui::GetFont();
+  painter->AddText(
+      font, size > 0 ? size : font->FontSize, at, colour, text.data(), text.data() + text.size());
+}
+
+// A button that reports its place to the state, for pointer input.
+bool framed_button(const char* id, std::string_view label, ImVec2 min, ImVec2 size, bool primary,
+                   study::Rect* where = nullptr) {
+  ImGui::SetCursorScreenPos(min);
+  if (where) *where = {min.x, min.y, size.x, size.y};
+  if (primary) {
+    ImGui::PushStyleColor(ImGuiCol_Button, ImGui::ColorConvertU32ToFloat4(accent));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImGui::ColorConvertU32ToFloat4(rgb(0, 103, 121)));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
+  }
+  ImGui::PushFont(semi_font());
+  ImGui::PushID(id);
+  bool clicked = ImGui::Button(std::string(label).c_str(), size);
+  ImGui::PopID();
+  ImGui::PopFont();
+  if (primary) ImGui::PopStyleColor(3);
+  return clicked;
+}
+
+void show_top_bar(StudyState& s, float w) {
+  ImDrawList* painter = ImGui::GetWindowDrawList();
+  painter->AddRectFilled(ImVec2(0, 0), ImVec2(w, 60), IM_COL32_WHITE);
+  painter->AddLine(ImVec2(0, 59.5f), ImVec2(w, 59.5f), rule);
+  text_at(painter, ImVec2(24, 17), ink, "ORTVAL", title_font());
+  text_at(painter,
+          ImVec2(24 + title_font()->CalcTextSizeA(title_font()->FontSize, 1e9f, 0, "ORTVAL").x, 17),
+          accent,
+          ".kelvora",
+          title_font());
+  const bool it = italian(s);
+  float right = w - 27;
+  const bool wide = w >= 1190;
+  auto file_button = [&](const char* id, std::string_view label, float width, DialogKind kind) {
+    right -= width;
+    if (framed_button(id, wide ? label : label.substr(0, 1), ImVec2(right, 12), ImVec2(width, 36), false))
+      open_dialog(s, kind);
+    right -= 7;
+  };
+  file_button("save", it ? "Salva" : "Speichern", wide ? 109 : 38, DialogKind::save_project);
+  file_button("file", it ? "Apri" : "Öffnen", wide ? 92 : 38, DialogKind::open_project);
+  // The language switch: two segments.
+  right -= 2;
+  ImGui::SetCursorScreenPos(ImVec2(right - 94, 11));
+  ImGui::PushID("lang");
+  int chosen = it ? 1 : 0;
+  for (int i = 0; i < 2; ++i) {
+    if (i) ImGui::SameLine(0, 0);
+    ImGui::PushStyleColor(ImGuiCol_Button,
+                          ImGui::ColorConvertU32ToFloat4(chosen == i ? IM_COL32_WHITE : rgb(235, 241, 245)));
+    if (ImGui::Button(i ? "IT" : "DE", ImVec2(47, 38)) && chosen != i)
+      s.study.lang = i ? records::Lang::it : records::Lang::de;
+    ImGui::PopStyleColor();
+  }
+  ImGui::PopID();
+}
+
+void show_navigation(StudyState& s, float h) {
+  constexpr float n = 224;
+  ImDrawList* painter = ImGui::GetWindowDrawList();
+  painter->AddRectFilled(ImVec2(0, 60), ImVec2(n, h), navigation_fill);
+  const char* groups_de[] = {"Modell", "Berechnung", "Auswertung"};
+  const char* groups_it[] = {"Modello", "Calcolo", "Valutazione"};
+  float y = 72;
+  for (std::size_t i = 0; i < study::page_count; ++i) {
+    if (i == 0 || i == 5 || i == 13) {
+      const std::size_t g = i == 0 ? 0 : i == 5 ? 1 : 2;
+      text_at(painter,
+              ImVec2(22, y + 4),
+              rgb(140, 157, 178),
+              italian(s) ? groups_it[g] : groups_de[g],
+              nullptr,
+              12);
+      y += 24;
+    }
+    const auto page = StudyPage(i);
+    const ImVec2 min(10, y), max(n - 10, y + 30);
+    s.nav_rows[i] = {min.x, min.y, max.x - min.x, max.y - min.y};
+    ImGui::SetCursorScreenPos(min);
+    ImGui::PushID(int(i));
+    const bool clicked = ImGui::InvisibleButton("nav", ImVec2(max.x - min.x, max.y - min.y));
+    ImGui::PopID();
+    const bool current = s.page == page;
+    if (current || ImGui::IsItemHovered())
+      painter->AddRectFilled(min, max, current ? rgb(34, 56, 80) : rgb(26, 42, 64), 8);
+    if (current) painter->AddRectFilled(min, ImVec2(min.x + 3, max.y), accent, 2);
+    text_at(painter,
+            ImVec2(22, y + 7),
+            current ? IM_COL32_WHITE : rgb(200, 211, 224),
+            study::page_title(page, s.study.lang));
+    if (const auto kind = study::page_kind(page); kind && study::current_record_for_selection(s.study, *kind))
+      painter->AddCircleFilled(ImVec2(max.x - 14, y + 15), 3.3f, rgb(8, 121, 83));
+    if (clicked && !current) {
+      s.page = page;
+      s.message.clear();
+    }
+    y += 32;
+  }
+}
+
+// The label of the page's primary action and whether it calculates.
+std::string primary_label(const StudyState& s, bool& calculates) {
+  const bool it = italian(s);
+  calculates = true;
+  if (s.run) return it ? "Interrompi calcolo" : "Lauf abbrechen";
+  if (const auto kind = study::page_kind(s.page)) {
+    if (*kind == records::Kind::hygro) return it ? "Avvia prova" : "Testlauf starten";
+    return study::current_record_for_selection(s.study, *kind) ? (it ? "Ricalcola" : "Neu berechnen")
+                                                               : (it ? "Calcola" : "Berechnen");
+  }
+  switch (s.page) {
+    case StudyPage::compare:
+      return it ? "Calcola A e proposta" : "A und Entwurf berechnen";
+    case StudyPage::review:
+      return it ? "Calcola cinque metodi" : "Fünf Verfahren berechnen";
+    case StudyPage::report:
+      calculates = false;
+      return it ? "Esporta relazione" : "Bericht ausgeben";
+    default:
+      calculates = false;
+      return it ? "Confronta varianti" : "Varianten vergleichen";
+  }
+}
+
+void show_inspector(StudyState& s, ImVec2 min, ImVec2 max) {
+  ImGui::SetCursorScreenPos(min);
+  ImGui::BeginChild("inspector", ImVec2(max.x - min.x, max.y - min.y), false);
+  const auto& cases = s.study.project.cases;
+  const bool it = italian(s);
+  ImGui::PushFont(semi_font());
+  ImGui::TextUnformatted(it ? "Variante" : "Variante");
+  ImGui::PopFont();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    ImGui::PushID(int(i));
+    if (ImGui::Selectable(cases[i].name.c_str(), s.study.selected == i)) s.study.selected = i;
+    ImGui::PopID();
+  }
+  ImGui::Spacing();
+  const auto* c = s.study.selected < cases.size() ? &cases[s.study.selected] : nullptr;
+  if (c && s.study.zone < c->model.zones.size()) {
+    ImGui::PushFont(semi_font());
+    ImGui::TextUnformatted(it ? "Locale" : "Raum");
+    ImGui::PopFont();
+    ImGui::TextUnformatted(c->model.zones[s.study.zone].name.c_str());
+  }
+  if (!s.message.empty()) {
+    ImGui::Spacing();
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(warning_text));
+    ImGui::PushTextWrapPos(0);
+    ImGui::TextUnformatted(s.message.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+  }
+  ImGui::EndChild();
+}
+
+void show_properties(StudyState& s, ImVec2 min, ImVec2 max) {
+  ImDrawList* painter = ImGui::GetWindowDrawList();
+  painter->AddRectFilled(min, max, IM_COL32_WHITE);
+  painter->AddLine(ImVec2(min.x + 0.5f, min.y), ImVec2(min.x + 0.5f, max.y), rule);
+  painter->AddLine(ImVec2(min.x, max.y - 73), ImVec2(max.x, max.y - 73), rule);
+  // The single-column layout keeps only the action.
+  if (max.y - min.y > 160) show_inspector(s, ImVec2(min.x + 21, min.y + 18), ImVec2(max.x - 14, max.y - 81));
+  bool calculates = false;
+  const std::string label = primary_label(s, calculates);
+  if (framed_button("primary",
+                    label,
+                    ImVec2(min.x + 23, max.y - 59),
+                    ImVec2(std::max(max.x - min.x - 46, 1.f), 44),
+                    true,
+                    &s.primary_action)) {
+    if (s.run)
+      s.run->cancel->cancel();
+    else if (calculates)
+      start_page_calculation(s);
+    else if (s.page == StudyPage::report)
+      open_dialog(s, DialogKind::export_report);
+    else
+      s.page = StudyPage::compare;
+  }
+}
+
+void show_status_bar(StudyState& s, ImVec2 min, ImVec2 max) {
+  ImDrawList* painter = ImGui::GetWindowDrawList();
+  painter->AddRectFilled(min, max, IM_COL32_WHITE);
+  painter->AddLine(ImVec2(min.x, min.y + 0.5f), ImVec2(max.x, min.y + 0.5f), rule);
+  const bool it = italian(s);
+  std::string left;
+  ImU32 colour = muted;
+  if (s.run) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - s.run->started).count();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f s", seconds);
+    left = std::string(study::method_label(s.run->last_kind, s.study.lang)) + "   ·   " + buf + "   ·   " +
+           (it ? "Calcolo in corso" : "Rechnung läuft");
+    colour = accent;
+  } else if (s.study.link) {
+    left = "ORTVAL.plan · R" + std::to_string(s.study.link->revision) + " · " +
+           (it ? "collegato · non validato" : "verknüpft · nicht validiert");
+  } else {
+    left = s.study.project.sample ? (it ? "Progetto di esempio" : "Beispielprojekt")
+                                  : (it ? "Bozza di lavoro" : "Arbeitsstand");
+    left += it ? "  ·  non validato" : "  ·  nicht validiert";
+  }
+  text_at(painter, ImVec2(min.x + 22, min.y + 10), colour, left, semi_font(), 11.5f);
+  const float r = max.x;
+  if (!s.run) {
+    painter->AddCircleFilled(ImVec2(r - 103, (min.y + max.y) / 2), 3.3f, s.dirty ? orange : rgb(8, 121, 83));
+    text_at(painter,
+            ImVec2(r - 92, min.y + 10),
+            muted,
+            s.dirty ? (it ? "Modificato" : "Geändert") : (it ? "Locale" : "Lokal"),
+            nullptr,
+            11.5f);
+  }
+}
+
+void show_notice(StudyState& s, ImVec2 size) {
+  if (!s.toast) return;
+  if (std::chrono::steady_clock::now() - s.toast->shown > std::chrono::seconds(5)) return;
+  const float w = std::min(size.x - 110, 530.f);
+  ImFont* font = ImGui::GetFont();
+  const ImVec2 text = font->CalcTextSizeA(13, w - 32, w - 32, s.toast->text.c_str());
+  const float h = text.y + 22;
+  const ImVec2 min((size.x - w) / 2, size.y - 52 - h), max(min.x + w, size.y - 52);
+  ImDrawList* painter = ImGui::GetForegroundDrawList();
+  painter->AddRectFilled(min, max, s.toast->error ? warning_text : ink, 10);
+  painter->AddText(font,
+                   13,
+                   ImVec2(min.x + (w - text.x) / 2, min.y + 11),
+                   IM_COL32_WHITE,
+                   s.toast->text.c_str(),
+                   nullptr,
+                   w - 32);
+  plattform::fenster::request_repaint_after(std::chrono::milliseconds(200));
+}
+
+}  // namespace
+
+void layout_workspace(StudyState& s, ImVec2 size) {
+  const float w = size.x, h = size.y, n = 224;
+  show_top_bar(s, w);
+  show_navigation(s, h);
+  const float frame_w = std::max(w - n, 0.f), frame_bottom = 60 + std::max(h - 94, 0.f);
+  const float p = std::clamp(0.25f * w, 340.f, 440.f);
+  if (frame_w > 527 + p) {
+    show_analysis_page(s, ImVec2(n, 60), ImVec2(frame_w - p, frame_bottom - 60));
+    show_properties(s, ImVec2(n + frame_w - p, 60), ImVec2(w, frame_bottom));
+  } else {
+    show_analysis_page(s, ImVec2(n, 60), ImVec2(frame_w, std::max(frame_bottom - 60 - 80, 0.f)));
+    show_properties(s, ImVec2(n, frame_bottom - 80), ImVec2(w, frame_bottom));
+  }
+  show_status_bar(s, ImVec2(n, h - 34), ImVec2(std::max(w, n), h));
+  show_notice(s, size);
+}
+
+}  // namespace studie::ui

@@ -1,0 +1,348 @@
+#include "ortval-study/src/ui_pages/pages.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <span>
+#include <vector>
+
+#include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/report/report.hpp"
+#include "ortval-study/src/study/results.hpp"
+#include "ortval-study/src/ui_style/style.hpp"
+
+namespace studie::ui {
+
+namespace {
+
+using study::StudyPage;
+using study::StudyState;
+
+records::Lang lang_of(const StudyState& s) {
+  return s.study.lang;
+}
+
+const records::Case* active_case(const StudyState& s) {
+  const auto& cases = s.study.project.cases;
+  return s.study.selected < cases.size() ? &cases[s.study.selected] : nullptr;
+}
+
+void heading(std::string_view text) {
+  ImGui::PushFont(title_font());
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopFont();
+}
+
+void muted_text(std::string_view text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(muted));
+  ImGui::PushTextWrapPos(0);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+}
+
+// The empty state of a page: a centred card with title and text.
+void show_empty_state(ImVec2 min, ImVec2 size, std::string_view title, std::string_view text) {
+  const float w = std::min(size.x - 48, 520.f);
+  const ImVec2 card_min(min.x + (size.x - w) / 2, min.y + std::max(24.f, size.y / 2 - 90));
+  ImDrawList* painter = ImGui::GetWindowDrawList();
+  const ImVec2 card_max(card_min.x + w, card_min.y + 150);
+  painter->AddRectFilled(card_min, card_max, IM_COL32_WHITE, 14);
+  outline_rect(painter, card_min, card_max, 14, rule);
+  ImGui::SetCursorScreenPos(ImVec2(card_min.x + 24, card_min.y + 22));
+  ImGui::PushTextWrapPos(card_max.x - 24);
+  heading(title);
+  muted_text(text);
+  ImGui::PopTextWrapPos();
+}
+
+// Two or more columns with a header row.
+bool begin_table(const char* id, std::initializer_list<const char*> header) {
+  if (!ImGui::BeginTable(
+          id,
+          int(header.size()),
+          ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerH | ImGuiTableFlags_SizingStretchProp))
+    return false;
+  for (const char* h : header) ImGui::TableSetupColumn(h);
+  ImGui::TableHeadersRow();
+  return true;
+}
+
+void cell(std::string_view text) {
+  ImGui::TableNextColumn();
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
+
+// The key values of the active variant whose topic is in the list, beside variant A's where it differs.
+void show_value_rows(const StudyState& s, std::span<const std::uint64_t> topics, const char* id) {
+  const auto lang = lang_of(s);
+  const auto rows = report::report_values(s.study, s.study.selected, lang);
+  const bool compare = s.study.selected != 0 && !s.study.project.cases.empty();
+  const auto base = compare ? report::report_values(s.study, 0, lang) : rows;
+  const bool it = lang == records::Lang::it;
+  if (!begin_table(id, {it ? "Grandezza" : "Größe", it ? "Valore" : "Wert", compare ? "Δ A" : ""})) return;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    bool wanted = topics.empty()
+                      ? r.subject.has_value()
+                      : r.subject && std::find(topics.begin(), topics.end(), *r.subject) != topics.end();
+    if (!wanted) continue;
+    ImGui::TableNextRow();
+    cell(r.name);
+    cell(format_value_unit(r.value, int(r.precision), r.unit));
+    std::optional<double> d =
+        compare && i < base.size() ? report::row_delta(s.study, s.study.selected, r, base[i]) : std::nullopt;
+    cell(d ? format_value_unit(*d, int(r.precision), r.unit) : "");
+  }
+  ImGui::EndTable();
+}
+
+void show_model_page(StudyState& s) {
+  const auto& p = s.study.project;
+  const bool it = italian(s);
+  heading(p.name);
+  muted_text(p.sample ? (it ? "Progetto di esempio" : "Beispielprojekt") : p.sheet);
+  ImGui::Spacing();
+  if (!begin_table("variants",
+                   {it ? "Variante" : "Variante",
+                    it ? "Locali" : "Räume",
+                    it ? "Pareti" : "Wände",
+                    it ? "Aperture" : "Öffnungen"}))
+    return;
+  for (std::size_t i = 0; i < p.cases.size(); ++i) {
+    const auto& c = p.cases[i];
+    std::size_t openings = 0;
+    for (const auto& f : c.model.faces) openings += f.openings.size();
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    // A row click switches the variant and edits nothing.
+    ImGui::PushID(int(i));
+    if (ImGui::Selectable(c.name.c_str(), s.study.selected == i, ImGuiSelectableFlags_SpanAllColumns))
+      s.study.selected = i;
+    ImGui::PopID();
+    cell(std::to_string(c.model.zones.size()));
+    cell(std::to_string(c.model.faces.size()));
+    cell(std::to_string(openings));
+  }
+  ImGui::EndTable();
+}
+
+void show_parts_page(const StudyState& s) {
+  const auto* c = active_case(s);
+  if (!c) return;
+  const bool it = italian(s);
+  if (!begin_table("parts",
+                   {it ? "Elemento" : "Bauteil",
+                    it ? "Lorda" : "Brutto",
+                    it ? "Opaca" : "Opak",
+                    it ? "Spessore" : "Dicke"}))
+    return;
+  for (const auto& f : c->model.faces) {
+    ImGui::TableNextRow();
+    char label[24];
+    std::snprintf(label, sizeof label, "W-%02u", f.wall);
+    cell(label);
+    cell(format_value_unit(f.gross, 2, "m²"));
+    cell(format_value_unit(f.opaque, 2, "m²"));
+    cell(format_value_unit(f.thickness, 2, "m"));
+    for (const auto& o : f.openings) {
+      ImGui::TableNextRow();
+      std::snprintf(label, sizeof label, "    %s-%02u", o.kind == "window" ? "F" : it ? "P" : "T", o.id);
+      cell(label);
+      cell(format_value_unit(o.area, 2, "m²"));
+      cell("");
+      cell("");
+    }
+  }
+  ImGui::EndTable();
+}
+
+void show_materials_page(const StudyState& s) {
+  const auto* c = active_case(s);
+  if (!c) return;
+  const bool it = italian(s);
+  if (!begin_table("layers", {it ? "Strato" : "Schicht", "mm", "λ W/(mK)", "ρ kg/m³", "μ"})) return;
+  for (const auto& l : c->fabric.layers) {
+    ImGui::TableNextRow();
+    cell(l.name);
+    cell(model::format_decimal(l.mm, 0));
+    cell(model::format_decimal(l.conductivity, 3));
+    cell(model::format_decimal(l.density, 0));
+    cell(model::format_decimal(l.mu, 0));
+  }
+  ImGui::EndTable();
+}
+
+void show_rooms_page(StudyState& s) {
+  const auto* c = active_case(s);
+  if (!c) return;
+  const bool it = italian(s);
+  if (!begin_table("zones",
+                   {it ? "Locale" : "Raum",
+                    it ? "Uso" : "Nutzung",
+                    it ? "Piano" : "Geschoss",
+                    it ? "Superficie" : "Fläche",
+                    "Volumen"}))
+    return;
+  for (std::size_t i = 0; i < c->model.zones.size(); ++i) {
+    const auto& z = c->model.zones[i];
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::PushID(int(i));
+    if (ImGui::Selectable(z.name.c_str(), s.study.zone == i, ImGuiSelectableFlags_SpanAllColumns))
+      s.study.zone = i;
+    ImGui::PopID();
+    cell(z.usage);
+    cell(std::to_string(z.floor));
+    cell(format_value_unit(z.area, 2, "m²"));
+    cell(format_value_unit(z.volume, 1, "m³"));
+  }
+  ImGui::EndTable();
+}
+
+void show_site_page(const StudyState& s) {
+  const auto& site = s.study.project.site;
+  const bool it = italian(s);
+  if (!begin_table("site", {it ? "Dato" : "Angabe", it ? "Valore" : "Wert"})) return;
+  auto row = [](std::string_view a, const std::string& b) {
+    ImGui::TableNextRow();
+    cell(a);
+    cell(b);
+  };
+  row(it ? "Paese" : "Land", site.country);
+  row(it ? "Regione" : "Region", site.region);
+  row(it ? "Comune" : "Ort", site.city);
+  row(it ? "Latitudine" : "Breite", model::format_decimal(site.lat, 4) + " °");
+  row(it ? "Longitudine" : "Länge", model::format_decimal(site.lon, 4) + " °");
+  row(it ? "Nord" : "Nord", model::format_decimal(site.north, 1) + " °");
+  row(it ? "Data" : "Datum", site.date);
+  row(it ? "Utilizzo" : "Nutzung", report::use_case_label(s.study.lang, site.use_case));
+  ImGui::EndTable();
+}
+
+void show_weather_page(const StudyState& s) {
+  const auto& w = s.study.project.weather;
+  const bool it = italian(s);
+  if (auto missing = check_weather_ready(s.study)) {
+    muted_text(*missing);
+    return;
+  }
+  muted_text(w.source);
+  ImGui::Text("%zu %s", w.hours.size(), it ? "ore" : "Stunden");
+}
+
+void show_compare_page(const StudyState& s) {
+  show_value_rows(s, {}, "compare");
+  ImGui::Spacing();
+  for (const auto& note : report::compare_variants(s.study, s.study.lang)) muted_text("· " + note);
+}
+
+// The six calculation pages and the thermal-protection page: the result's key figures, or why none is shown.
+void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
+  const auto kind = study::page_kind(s.page);
+  const records::Output* r = kind ? study::current_record_for_selection(s.study, *kind) : nullptr;
+  if (!r) {
+    show_empty_state(min, size, pick(s, "Berechnung ausstehend", "Calcolo in attesa"), pending_reason(s));
+    return;
+  }
+  std::vector<std::uint64_t> topics;
+  switch (s.page) {
+    case StudyPage::heat:
+      topics = {0};
+      break;
+    case StudyPage::bridge:
+      topics = {1};
+      break;
+    case StudyPage::hygro:
+      topics = {2};
+      break;
+    case StudyPage::energy:
+      topics = {3};
+      break;
+    case StudyPage::air:
+      topics = {4, 5};
+      break;
+    case StudyPage::light:
+      topics = {6};
+      break;
+    default:
+      topics = {7, 8, 9, 10, 11, 12};
+      break;
+  }
+  show_value_rows(s, topics, "result");
+}
+
+}  // namespace
+
+std::string format_value_unit(std::optional<double> value, int decimals, std::string_view unit) {
+  std::string t = value ? model::format_decimal(*value, decimals) : "–";
+  if (!unit.empty()) t += " " + std::string(unit);
+  return t;
+}
+
+std::optional<std::string> check_weather_ready(const records::Study& s) {
+  if (s.project.weather.hours.empty()) return "Wetter-CSV fehlt / Dati meteo mancanti";
+  return std::nullopt;
+}
+
+std::string pending_reason(const StudyState& s) {
+  const auto* c = active_case(s);
+  if (c && c->model.stale) return "Planstand veraltet / Revisione superata";
+  if (c && !c->model.gaps.empty()) return "Offene Geometrie / Geometria incompleta";
+  if (!c || c->model.faces.empty()) return "Keine Wand / Nessuna parete";
+  if (s.page == StudyPage::energy || s.page == StudyPage::air)
+    if (auto w = check_weather_ready(s.study)) return *w;
+  return std::string(
+      pick(s,
+           "Eingaben prüfen und die Berechnung starten. Nach einer Änderung bleiben frühere "
+           "Ergebnisse aus der aktuellen Auswertung ausgeschlossen.",
+           "Controllare i dati e avviare il calcolo. Dopo una modifica, i risultati precedenti "
+           "sono esclusi dalla valutazione corrente."));
+}
+
+void show_analysis_page(StudyState& s, ImVec2 min, ImVec2 size) {
+  ImGui::SetCursorScreenPos(min);
+  ImGui::BeginChild("page", size, false);
+  paint_dot_grid(ImGui::GetWindowDrawList(), min, size);
+  ImGui::SetCursorScreenPos(ImVec2(min.x + 24, min.y + 20));
+  ImGui::BeginGroup();
+  ImGui::PushItemWidth(size.x - 48);
+  ImGui::BeginChild("content", ImVec2(size.x - 48, size.y - 40), false);
+  heading(study::page_title(s.page, s.study.lang));
+  ImGui::Spacing();
+  const ImVec2 area = ImGui::GetCursorScreenPos(), rest = ImGui::GetContentRegionAvail();
+  switch (s.page) {
+    case StudyPage::model:
+      show_model_page(s);
+      break;
+    case StudyPage::parts:
+      show_parts_page(s);
+      break;
+    case StudyPage::materials:
+      show_materials_page(s);
+      break;
+    case StudyPage::rooms:
+      show_rooms_page(s);
+      break;
+    case StudyPage::site:
+      show_site_page(s);
+      break;
+    case StudyPage::weather:
+      show_weather_page(s);
+      break;
+    case StudyPage::compare:
+    case StudyPage::review:
+    case StudyPage::rules:
+    case StudyPage::report:
+      show_compare_page(s);
+      break;
+    default:
+      show_run_setup(s, area, rest);
+      break;
+  }
+  ImGui::EndChild();
+  ImGui::PopItemWidth();
+  ImGui::EndGroup();
+  ImGui::EndChild();
+}
+
+}  // namespace studie::ui

@@ -1,0 +1,24 @@
+#pragma once
+// The middle of the study window: the page chosen in the navigation, dispatched by page and project scope,
+// and the run set-up of the calculation pages with the current result or the reason it is pending.
+#include <optional>
+#include <string>
+
+#include "imgui.h"
+#include "ortval-study/src/study_state/state.hpp"
+
+namespace studie::ui {
+
+// Draws the state's page into the rect.
+void show_analysis_page(study::StudyState& s, ImVec2 min, ImVec2 size);
+
+// None when the study has a weather series to calculate with, else the message.
+std::optional<std::string> check_weather_ready(const records::Study& s);
+
+// Why a calculation page has no result for the active variant: the first reason that applies.
+std::string pending_reason(const study::StudyState& s);
+
+// A number with its decimals and unit, "–" without a value.
+std::string format_value_unit(std::optional<double> value, int decimals, std::string_view unit);
+
+}  // namespace studie::ui
