@@ -932,7 +932,7 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
       stair = stair_at_point(s.model, f.pointer->x, f.pointer->y);
     paint_wall_layer_bands(p, s.model, painted, f.origin_x, f.origin_y, f.zoom, s.show_wall_layers);
     const std::size_t storey = house ? std::size_t(house->active) : 0;
-    raeume::paint_room_stamps(p, raeume::rooms_of_storey(painted, house, storey), painted, s.model, f.origin_x,
+    raeume::paint_room_stamps(p, raeume::rooms_of_storey_remembered(painted, house, storey), painted, s.model, f.origin_x,
                               f.origin_y, f.zoom);
   }
   // Stair runs in plan join here once the stair painter exists.

@@ -168,15 +168,40 @@ std::optional<bezug::Box> storey_stair_opening(const gebaeude::House& house, std
   return std::nullopt;
 }
 
-std::vector<DetectedRoom> rooms_of_storey(const Items& items, const gebaeude::House* house, std::uint64_t n) {
+namespace {
+
+std::vector<DetectedRoom> rooms_with_opening(const Items& items, const std::optional<bezug::Box>& box) {
   std::vector<DetectedRoom> rooms = detect_rooms(items);
-  if (!house) return rooms;
-  const auto box = storey_stair_opening(*house, n);
   if (!box) return rooms;
   for (DetectedRoom& r : rooms)
     r.area = std::max(
         0.0, r.area - clipped_polygon_area(r.outline, box->min_x, box->min_y, box->max_x, box->max_y));
   return rooms;
+}
+
+}  // namespace
+
+std::vector<DetectedRoom> rooms_of_storey(const Items& items, const gebaeude::House* house, std::uint64_t n) {
+  return rooms_with_opening(items, house ? storey_stair_opening(*house, n) : std::nullopt);
+}
+
+const std::vector<DetectedRoom>& rooms_of_storey_remembered(const Items& items, const gebaeude::House* house,
+                                                            std::uint64_t n) {
+  struct Remembered {
+    bool filled = false;
+    Items items;
+    std::optional<bezug::Box> opening;
+    std::vector<DetectedRoom> rooms;
+  };
+  thread_local Remembered last;
+  std::optional<bezug::Box> opening = house ? storey_stair_opening(*house, n) : std::nullopt;
+  if (!last.filled || last.opening != opening || last.items != items) {
+    last.rooms = rooms_with_opening(items, opening);
+    last.items = items;
+    last.opening = opening;
+    last.filled = true;
+  }
+  return last.rooms;
 }
 
 std::string format_area(double value) {

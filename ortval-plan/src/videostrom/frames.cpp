@@ -98,9 +98,10 @@ std::optional<std::vector<std::uint32_t>> parse_header_numbers(std::string_view 
   return out;
 }
 
-grundlage::Result<std::vector<VideoFrame>> read_frame_stream(ReadSome read) {
+grundlage::Result<std::vector<VideoFrame>> read_frame_stream(ReadSome read, FrameStreamLimits limits) {
   BufferedReader in(std::move(read));
   std::vector<VideoFrame> frames;
+  std::uint64_t pixels = 0;
   for (;;) {
     auto magic = read_header_line(in);
     if (!magic) return std::unexpected(magic.error());
@@ -120,6 +121,10 @@ grundlage::Result<std::vector<VideoFrame>> read_frame_stream(ReadSome read) {
     auto* depth_text = std::get_if<std::string>(&*depth);
     if (!depth_text || *depth_text != "255") return fail(bad_size);
 
+    pixels += std::uint64_t{w} * h;
+    if (limits.max_total_pixels && pixels > limits.max_total_pixels)
+      return fail("Zu viele Videopixel. Einen kürzeren Ausschnitt wählen.");
+
     VideoFrame frame{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 3)};
     auto whole = in.exact(frame.rgb);
     if (!whole || !*whole) return fail(incomplete);
@@ -127,14 +132,27 @@ grundlage::Result<std::vector<VideoFrame>> read_frame_stream(ReadSome read) {
   }
 }
 
-grundlage::Result<std::vector<VideoFrame>> read_decoder_frames(int fd) {
-  auto result = read_frame_stream([fd](std::span<std::uint8_t> out) -> grundlage::Result<std::size_t> {
+ReadSome descriptor_reads(int fd, std::string otherwise) {
+  return [fd, otherwise = std::move(otherwise)](std::span<std::uint8_t> out) -> grundlage::Result<std::size_t> {
     for (;;) {
       ssize_t n = ::read(fd, out.data(), out.size());
       if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) return fail(grundlage::system_error_text(errno, "Der Videostrom konnte nicht gelesen werden."));
+      if (errno != EINTR) return fail(grundlage::system_error_text(errno, otherwise));
     }
-  });
+  };
+}
+
+ReadSome memory_reads(std::string_view bytes) {
+  return [bytes](std::span<std::uint8_t> out) mutable -> grundlage::Result<std::size_t> {
+    const std::size_t n = std::min(out.size(), bytes.size());
+    std::memcpy(out.data(), bytes.data(), n);
+    bytes.remove_prefix(n);
+    return n;
+  };
+}
+
+grundlage::Result<std::vector<VideoFrame>> read_decoder_frames(int fd) {
+  auto result = read_frame_stream(descriptor_reads(fd));
   ::close(fd);
   return result;
 }

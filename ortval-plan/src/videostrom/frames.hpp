@@ -54,8 +54,18 @@ grundlage::Result<std::variant<std::string, EndOfStream>> read_header_line(Buffe
 // does not parse.
 std::optional<std::vector<std::uint32_t>> parse_header_numbers(std::string_view line);
 
+// What a caller may limit beyond the fixed per-frame limits.
+struct FrameStreamLimits {
+  std::uint64_t max_total_pixels = 0;  // width × height summed over the frames; 0: no limit
+};
+
 // Every frame until the stream ends; on any refusal the frames read so far are dropped.
-grundlage::Result<std::vector<VideoFrame>> read_frame_stream(ReadSome read);
+grundlage::Result<std::vector<VideoFrame>> read_frame_stream(ReadSome read, FrameStreamLimits limits = {});
+
+// The reads of a descriptor (EINTR retried, an error as its system text, `otherwise` where it has none)
+// and of bytes in memory.
+ReadSome descriptor_reads(int fd, std::string otherwise = "Der Videostrom konnte nicht gelesen werden.");
+ReadSome memory_reads(std::string_view bytes);
 
 // The same over the read end of a pipe, which is closed whatever the outcome.
 grundlage::Result<std::vector<VideoFrame>> read_decoder_frames(int fd);

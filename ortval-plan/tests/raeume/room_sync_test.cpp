@@ -42,6 +42,22 @@ Model synced(const Items& before, const Model& old, const Items& after, Model no
   return now;
 }
 
+// The painter asks every frame; an edit of the items, or other items alike, must never show stale rooms.
+TEST(RoomBookSync, RememberedRoomsFollowEveryChange) {
+  Items items = two_rooms();
+  const std::vector<Items> steps = [&] {
+    Items moved = items;
+    moved[5] = wall(6, {12, 0}, {12, 4});
+    moved[4] = wall(5, {5, 0}, {12, 0});
+    moved[6] = wall(7, {12, 4}, {5, 4});
+    Items one_room(items.begin(), items.begin() + 4);
+    return std::vector<Items>{items, items, moved, one_room, {}, items};
+  }();
+  for (std::size_t k = 0; k < steps.size(); ++k)
+    EXPECT_EQ(raeume::rooms_of_storey_remembered(steps[k], nullptr, 0), raeume::rooms_of_storey(steps[k], nullptr, 0))
+        << "step " << k;
+}
+
 TEST(RoomBookSync, FollowsMovedWalls) {
   const Items before = two_rooms();
   const Model old = booked(before);

@@ -13,92 +13,15 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/bildserie/video/kind.hpp"
+#include "ortval-plan/src/videostrom/frames.hpp"
 
 namespace ortval::bildserie::video {
 namespace {
 
 constexpr const char* kIncomplete =
     "Video nicht vollständig lesbar. Startzeit, lokale MOV/MP4-Datei und Decoder prüfen.";
-constexpr const char* kBadSize = "Ungültige Bildgröße im Video.";
-
-// Reads through an 8 KiB buffer from a descriptor or from bytes in memory.
-class Buffered {
- public:
-  explicit Buffered(int fd) : fd_(fd) {}
-  explicit Buffered(std::string_view bytes) : memory_(bytes), in_memory_(true) {}
-
-  // The next byte, nothing at the end; a read error as its text.
-  grundlage::Result<std::optional<std::uint8_t>> next() {
-    if (at_ == end_) {
-      auto n = fill();
-      if (!n) return std::unexpected(n.error());
-      if (*n == 0) return std::optional<std::uint8_t>{};
-    }
-    return std::optional<std::uint8_t>{buffer_[at_++]};
-  }
-  // Exactly n bytes into `out`; false when the stream ends first.
-  grundlage::Result<bool> exact(std::uint8_t* out, std::size_t n) {
-    while (n > 0) {
-      if (at_ == end_) {
-        auto k = fill();
-        if (!k) return std::unexpected(k.error());
-        if (*k == 0) return false;
-      }
-      const std::size_t take = std::min(n, end_ - at_);
-      std::memcpy(out, buffer_ + at_, take);
-      at_ += take, out += take, n -= take;
-    }
-    return true;
-  }
-
- private:
-  grundlage::Result<std::size_t> fill() {
-    at_ = end_ = 0;
-    if (in_memory_) {
-      const std::size_t k = std::min(sizeof buffer_, memory_.size());
-      std::memcpy(buffer_, memory_.data(), k);
-      memory_.remove_prefix(k);
-      end_ = k;
-      return k;
-    }
-    for (;;) {
-      const ssize_t r = ::read(fd_, buffer_, sizeof buffer_);
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) return grundlage::fail(grundlage::system_error_text(errno));
-      end_ = static_cast<std::size_t>(r);
-      return end_;
-    }
-  }
-  int fd_ = -1;
-  std::string_view memory_;
-  bool in_memory_ = false;
-  std::uint8_t buffer_[8192];
-  std::size_t at_ = 0, end_ = 0;
-};
-
-// One header line of at most 99 bytes with its line feed; nothing at the end of the stream.
-grundlage::Result<std::optional<std::string>> read_frame_header_line(Buffered& in) {
-  std::string line;
-  for (;;) {
-    auto b = in.next();
-    if (!b) return std::unexpected(b.error());
-    if (!*b) {
-      if (line.empty()) return std::optional<std::string>{};
-      return grundlage::fail("Unerwartetes Einzelbild im Videostrom.");
-    }
-    if (**b == '\n') return std::optional<std::string>{line};
-    line.push_back(static_cast<char>(**b));
-    if (line.size() >= 100) return grundlage::fail("Unerwartetes Einzelbild im Videostrom.");
-  }
-}
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '\v'; }
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 std::vector<std::string_view> fields(std::string_view s) {
   std::vector<std::string_view> out;
@@ -112,49 +35,25 @@ std::vector<std::string_view> fields(std::string_view s) {
   return out;
 }
 
-// Decimal digits only, with an optional leading plus where allowed; nothing on overflow.
-std::optional<std::uint32_t> read_u32(std::string_view s, bool plus) {
-  if (plus && !s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || s.size() > 10) return std::nullopt;
-  std::uint64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  if (v > UINT32_MAX) return std::nullopt;
-  return static_cast<std::uint32_t>(v);
+// One unsigned 32-bit decimal number with an optional leading plus.
+std::optional<std::uint32_t> read_u32(std::string_view s) {
+  auto n = videostrom::parse_header_numbers(s);
+  if (!n || n->size() != 1) return std::nullopt;
+  return n->front();
 }
 
-grundlage::Result<std::vector<Picture>> read_frames(Buffered& in) {
-  std::vector<Picture> frames;
-  std::uint64_t pixels = 0;
-  for (;;) {
-    auto magic = read_frame_header_line(in);
-    if (!magic) return std::unexpected(magic.error());
-    if (!*magic) return frames;
-    if (trimmed(**magic) != "P6" || frames.size() > 60)
-      return grundlage::fail("Der Decoder liefert keine lesbare Bildfolge.");
-    auto dims = read_frame_header_line(in);
-    if (!dims) return std::unexpected(dims.error());
-    if (!*dims) return grundlage::fail(kBadSize);
-    const auto f = fields(**dims);
-    const auto w = f.size() == 2 ? read_u32(f[0], false) : std::nullopt;
-    const auto h = f.size() == 2 ? read_u32(f[1], false) : std::nullopt;
-    if (!w || !h || std::max(*w, *h) > 960 || std::min(*w, *h) < 72) return grundlage::fail(kBadSize);
-    auto depth = read_frame_header_line(in);
-    if (!depth) return std::unexpected(depth.error());
-    if (!*depth || trimmed(**depth) != "255") return grundlage::fail(kBadSize);
-    pixels += std::uint64_t{*w} * *h;
-    if (pixels > 64'000'000) return grundlage::fail("Zu viele Videopixel. Einen kürzeren Ausschnitt wählen.");
-    Picture p{*w, *h, std::vector<std::uint8_t>(std::size_t{*w} * *h * 3)};
-    auto complete = in.exact(p.rgb.data(), p.rgb.size());
-    if (!complete) return std::unexpected(complete.error());
-    if (!*complete) return grundlage::fail("Ein Videobild ist unvollständig.");
-    frames.push_back(std::move(p));
-  }
+// The decoder's frames within the section's pixel budget.
+grundlage::Result<std::vector<Picture>> read_frames(videostrom::ReadSome read) {
+  auto frames = videostrom::read_frame_stream(std::move(read), {.max_total_pixels = 64'000'000});
+  if (!frames) return std::unexpected(frames.error());
+  std::vector<Picture> out;
+  out.reserve(frames->size());
+  for (auto& f : *frames) out.push_back(Picture{f.width, f.height, std::move(f.rgb)});
+  return out;
 }
 
-std::vector<std::array<std::uint32_t, 2>> read_sizes(Buffered& in) {
+std::vector<std::array<std::uint32_t, 2>> read_sizes(videostrom::ReadSome read) {
+  videostrom::BufferedReader in(std::move(read));
   std::vector<std::array<std::uint32_t, 2>> sizes;
   std::string line;
   auto take = [&] {
@@ -166,7 +65,7 @@ std::vector<std::array<std::uint32_t, 2>> read_sizes(Buffered& in) {
         f.remove_prefix(2);
         const std::size_t x = f.find('x');
         if (x != std::string_view::npos) {
-          const auto w = read_u32(f.substr(0, x), true), h = read_u32(f.substr(x + 1), true);
+          const auto w = read_u32(f.substr(0, x)), h = read_u32(f.substr(x + 1));
           if (w && h) sizes.push_back({*w, *h});
         }
         break;
@@ -175,7 +74,7 @@ std::vector<std::array<std::uint32_t, 2>> read_sizes(Buffered& in) {
     line.clear();
   };
   for (;;) {
-    auto b = in.next();
+    auto b = in.byte();
     if (!b || !*b) break;
     if (**b == '\n') {
       take();
@@ -205,23 +104,19 @@ bool network_file_system(const std::string& path) {
 }  // namespace
 
 grundlage::Result<std::vector<Picture>> read_video_frame_stream(int fd) {
-  Buffered in(fd);
-  return read_frames(in);
+  return read_frames(videostrom::descriptor_reads(fd, {}));
 }
 
 std::vector<std::array<std::uint32_t, 2>> read_frame_sizes(int fd) {
-  Buffered in(fd);
-  return read_sizes(in);
+  return read_sizes(videostrom::descriptor_reads(fd, {}));
 }
 
 grundlage::Result<std::vector<Picture>> read_video_frame_bytes(std::string_view bytes) {
-  Buffered in(bytes);
-  return read_frames(in);
+  return read_frames(videostrom::memory_reads(bytes));
 }
 
 std::vector<std::array<std::uint32_t, 2>> read_frame_size_bytes(std::string_view bytes) {
-  Buffered in(bytes);
-  return read_sizes(in);
+  return read_sizes(videostrom::memory_reads(bytes));
 }
 
 grundlage::Result<std::string> resolve_video_path(const MediaSource& s) {
