@@ -959,7 +959,8 @@ bool write(Writer& w, const T& v) {
         w.boolean(x);
       else if (!detail::write(w, x))
         return false;
-      if (++done == 1 && v.size() > 2) w.expect((w.written() - start) * (v.size() - 1));
+      // A streaming sink may have taken the bytes so far while the first element was written.
+      if (++done == 1 && v.size() > 2 && w.written() > start) w.expect((w.written() - start) * (v.size() - 1));
     }
     w.end_array(first);
     return true;
@@ -987,7 +988,8 @@ bool write(Writer& w, const T& v) {
       write_map_key(w, key, first);
       first = false;
       if (!detail::write(w, value)) return false;
-      if (++done == 1 && v.size() > 2) w.expect((w.written() - start) * (v.size() - 1));
+      // A streaming sink may have taken the bytes so far while the first element was written.
+      if (++done == 1 && v.size() > 2 && w.written() > start) w.expect((w.written() - start) * (v.size() - 1));
     }
     w.end_object(first);
     return true;

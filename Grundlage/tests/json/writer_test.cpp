@@ -13,6 +13,22 @@
 #include "Grundlage/tests/json/fixtures.hpp"
 
 namespace {
+// An element whose writing ends with the text taken away, as a streaming sink drains between elements.
+struct Drained {};
+std::string* drained_into = nullptr;
+}  // namespace
+
+template <>
+struct grundlage::json::codec<Drained> {
+  static bool read(Reader& r, Drained&) { return r.fail(r.p, "written only"); }
+  static bool write(Writer& w, const Drained&) {
+    w.put(std::string_view("12345678"));
+    w.advance(drained_into->data());
+    return true;
+  }
+};
+
+namespace {
 using namespace jt;
 
 std::string f64(double v) {
@@ -413,6 +429,19 @@ TEST(JsonValueTree, OrderedByKeyWidenedAndNullForNonFinite) {
       json::write_pretty(parsed),
       "{\n  \"a\": {},\n  \"z\": [\n    1,\n    -2,\n    0.5,\n    true,\n    null,\n    \"s\"\n  ]\n}");
   EXPECT_EQ(json::to_value(std::int64_t{5}), json::parse_value("5").value());
+}
+
+// The room expected for a list is taken from its first element; a sink that drained meanwhile must not turn
+// that into a request for all memory.
+TEST(JsonLayout, ListsAndMapsWrittenIntoADrainingSink) {
+  std::string out;
+  drained_into = &out;
+  json::Writer w(out, false);
+  EXPECT_NO_THROW(EXPECT_TRUE(json::write_value(w, std::vector<Drained>(4))));
+  EXPECT_NO_THROW(EXPECT_TRUE(json::write_value(w, std::map<std::string, Drained>{{"a", {}}, {"b", {}}, {"c", {}}})));
+  w.finish();
+  EXPECT_LT(out.capacity(), std::size_t{1} << 20);
+  drained_into = nullptr;
 }
 
 }  // namespace
