@@ -269,6 +269,9 @@ grundlage::Result<void> align_from_pairs(Alignment& alignment);
 // |north_deg| <= 360 and every coordinate below 1e9 in magnitude.
 grundlage::Result<void> check_alignment(const Alignment& alignment);
 grundlage::Result<void> check_requirements(const Requirements& requirements);
+inline grundlage::Result<void> validate_requirements(const Requirements& requirements) {
+  return check_requirements(requirements);
+}
 // The adopted walls, each against those before it.
 grundlage::Result<void> check_links(const std::vector<Imported>& links);
 // Requirements, links, tolerance, properties and both source slots, in this order.
