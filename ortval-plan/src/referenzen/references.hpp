@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
@@ -274,7 +275,12 @@ inline grundlage::Result<void> validate_requirements(const Requirements& require
 }
 // The adopted walls, each against those before it.
 grundlage::Result<void> check_links(const std::vector<Imported>& links);
-// Requirements, links, tolerance, properties and both source slots, in this order.
+// The review topics: at most 100 and 12 MiB of snapshots, each topic and note in form and within its limits,
+// topic ids unique. An empty list is valid.
+grundlage::Result<void> validate_issues(const std::vector<Issue>& issues);
+// "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" in hexadecimal digits of either case.
+bool is_guid_form(std::string_view text);
+// Requirements, links, tolerance, properties, both source slots and the review topics, in this order.
 grundlage::Result<void> check_references(const References& references);
 
 // The counter-check form of a trial: readings that count as read, those outside the tolerance, and whether

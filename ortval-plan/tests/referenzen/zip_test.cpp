@@ -34,7 +34,7 @@ std::string slurp(const fs::path& p) {
 void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 int python(const std::string& script) {
-  return std::system(("python3 -c '" + script + "' > /dev/null 2>&1").c_str());
+  return std::system(("/usr/bin/python3 -c '" + script + "' > /dev/null 2>&1").c_str());
 }
 
 TEST(ZipLayer, RoundTripAndPythonOracle) {

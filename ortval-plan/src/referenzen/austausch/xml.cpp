@@ -92,7 +92,42 @@ void on_text(void* data, const XML_Char* s, int len) {
   if (b->stack.size() > 1) b->stack.back().text.append(s, static_cast<std::size_t>(len));
 }
 
+// Length of a Unicode white-space character at `at`, 0 when there is none.
+std::size_t space_at(std::string_view s, std::size_t at) {
+  auto b = static_cast<unsigned char>(s[at]);
+  if (b == ' ' || (b >= 0x09 && b <= 0x0D)) return 1;
+  auto is = [&](std::string_view seq) { return s.substr(at, seq.size()) == seq; };
+  if (is("\xC2\x85") || is("\xC2\xA0")) return 2;
+  if (is("\xE1\x9A\x80") || is("\xE2\x80\xA8") || is("\xE2\x80\xA9") || is("\xE2\x80\xAF") || is("\xE2\x81\x9F") ||
+      is("\xE3\x80\x80"))
+    return 3;
+  if (s.size() >= at + 3 && b == 0xE2 && static_cast<unsigned char>(s[at + 1]) == 0x80 &&
+      static_cast<unsigned char>(s[at + 2]) >= 0x80 && static_cast<unsigned char>(s[at + 2]) <= 0x8A)
+    return 3;
+  return 0;
+}
+
 }  // namespace
+
+std::string trim_unicode_space(std::string_view s) {
+  std::size_t b = 0;
+  while (b < s.size()) {
+    std::size_t n = space_at(s, b);
+    if (!n) break;
+    b += n;
+  }
+  std::size_t e = s.size();
+  while (e > b) {
+    // Step back over one character and test it.
+    std::size_t c = e - 1;
+    while (c > b && (static_cast<unsigned char>(s[c]) & 0xC0) == 0x80) --c;
+    std::size_t n = space_at(s, c);
+    if (n == 0 || c + n != e) break;
+    e = c;
+  }
+  return std::string(s.substr(b, e - b));
+}
+
 
 grundlage::Result<XmlElement> read_xml_document(std::string_view bytes) {
   if (bytes.size() > max_bytes) return fail("XML-Datei größer als 2 MiB.");

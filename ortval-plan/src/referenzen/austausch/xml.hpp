@@ -26,6 +26,9 @@ grundlage::Result<const XmlElement*> xml_child(const XmlElement& element, std::s
 // The attribute's value; empty when the element has none.
 std::string xml_attribute(const XmlElement& element, std::string_view name);
 
+// The text without Unicode white space at either end.
+std::string trim_unicode_space(std::string_view text);
+
 // & < > " ' as the five predefined references, the ampersand first.
 std::string escape_xml_markup(std::string_view text);
 

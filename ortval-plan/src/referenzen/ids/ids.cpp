@@ -5,40 +5,6 @@ namespace {
 
 using grundlage::fail;
 
-// Length of a Unicode white-space character at `at`, 0 when there is none.
-std::size_t space_at(std::string_view s, std::size_t at) {
-  auto b = static_cast<unsigned char>(s[at]);
-  if (b == ' ' || (b >= 0x09 && b <= 0x0D)) return 1;
-  auto is = [&](std::string_view seq) { return s.substr(at, seq.size()) == seq; };
-  if (is("\xC2\x85") || is("\xC2\xA0")) return 2;
-  if (is("\xE1\x9A\x80") || is("\xE2\x80\xA8") || is("\xE2\x80\xA9") || is("\xE2\x80\xAF") || is("\xE2\x81\x9F") ||
-      is("\xE3\x80\x80"))
-    return 3;
-  if (s.size() >= at + 3 && b == 0xE2 && static_cast<unsigned char>(s[at + 1]) == 0x80 &&
-      static_cast<unsigned char>(s[at + 2]) >= 0x80 && static_cast<unsigned char>(s[at + 2]) <= 0x8A)
-    return 3;
-  return 0;
-}
-
-std::string trim_unicode(std::string_view s) {
-  std::size_t b = 0;
-  while (b < s.size()) {
-    std::size_t n = space_at(s, b);
-    if (!n) break;
-    b += n;
-  }
-  std::size_t e = s.size();
-  while (e > b) {
-    // Step back over one character and test it.
-    std::size_t c = e - 1;
-    while (c > b && (static_cast<unsigned char>(s[c]) & 0xC0) == 0x80) --c;
-    std::size_t n = space_at(s, c);
-    if (n == 0 || c + n != e) break;
-    e = c;
-  }
-  return std::string(s.substr(b, e - b));
-}
-
 std::string simple(std::string_view tag, std::string_view text) {
   return "<ids:" + std::string(tag) + "><ids:simpleValue>" + escape_xml_markup(text) + "</ids:simpleValue></ids:" +
          std::string(tag) + ">";
@@ -50,7 +16,7 @@ grundlage::Result<std::string> simple_value_text(const XmlElement& element) {
   if (element.children.size() != 1 || element.children[0].name != "simpleValue" ||
       !element.children[0].children.empty())
     return fail("Nur einzelne IDS-simpleValue-Angaben unterstützt.");
-  return trim_unicode(element.children[0].text);
+  return trim_unicode_space(element.children[0].text);
 }
 
 grundlage::Result<std::vector<Rule>> read_ids_xml(std::string_view bytes) {
