@@ -12,6 +12,8 @@
 #include "ifcpp/model/BuildingModel.h"
 #include "ifcpp/reader/ReaderSTEP.h"
 #include "ortval-plan/src/ifc_check/check.hpp"
+#include "ortval-plan/src/ifc_export/job.hpp"
+#include "ortval-plan/src/wohnhaus/sample_house.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -195,6 +197,43 @@ TEST(IfcExport, FileNameAndTimeStamp) {
                          {951782400, "2000-02-29T00:00:00"}, {4107542399, "2100-02-28T23:59:59"},
                          {4107542400, "2100-03-01T00:00:00"}})
     EXPECT_EQ(ifc::step_time_stamp(t), text) << t;
+}
+
+TEST(IfcExport, WorkerJobReadsTheTextBack) {
+  gebaeude::Model model;
+  model.meta = ausgabe::Meta{};
+  auto handle = ifc::start_ifc_export_job(room(), model);
+  handle.thread.join();
+  std::optional<ifc::IfcExportOutcome> got;
+  ASSERT_EQ(handle.channel.poll(got), grundlage::OneShot<ifc::IfcExportOutcome>::Poll::received);
+  ASSERT_TRUE(*got) << got->error().text;
+  EXPECT_EQ((*got)->inventory.class_counts.at("IFCWALL"), 4u);
+  EXPECT_TRUE((*got)->text.starts_with("ISO-10303-21;"));
+
+  auto refused = ifc::start_ifc_export_job({}, model);
+  refused.thread.join();
+  ASSERT_EQ(refused.channel.poll(got), grundlage::OneShot<ifc::IfcExportOutcome>::Poll::received);
+  EXPECT_EQ(got->error().text, "Für den IFC-Export fehlt ein Bauteil.");
+}
+
+TEST(IfcExport, SampleHouse) {
+  auto sample = wohnhaus::build_sample_house();
+  ASSERT_TRUE(sample) << sample.error().text;
+  auto text = ifc::export_ifc4_step(sample->working, sample->model, sample->model.meta, noon);
+  ASSERT_TRUE(text) << text.error().text;
+  expect_dense_and_ordered(*text);
+  auto inv = ifc::check_ifc_file(*text);
+  ASSERT_TRUE(inv) << inv.error().text;
+  EXPECT_TRUE(inv->warnings.empty()) << inv->warnings.front();
+  EXPECT_EQ(inv->length_unit->label, "m");
+  std::size_t storeys = sample->model.house ? sample->model.house->levels.size() : 1;
+  EXPECT_EQ(inv->class_counts.at("IFCBUILDINGSTOREY"), storeys);
+  auto classes = ifcpp_classes(*text);
+  EXPECT_EQ(classes["IfcWall"], inv->class_counts.at("IFCWALL"));
+  EXPECT_EQ(classes["IfcBuildingStorey"], storeys);
+  auto again = ifc::export_ifc4_step(sample->working, sample->model, sample->model.meta, noon);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*again, *text);
 }
 
 }  // namespace
