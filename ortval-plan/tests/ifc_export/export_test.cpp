@@ -9,9 +9,13 @@
 #include <sstream>
 #include <string>
 
+#include "ifcpp/IFC4/include/IfcGloballyUniqueId.h"
+#include "ifcpp/IFC4/include/IfcWall.h"
+#include "ifcpp/geometry/Carve/GeometryConverter.h"
 #include "ifcpp/model/BuildingModel.h"
 #include "ifcpp/reader/ReaderSTEP.h"
 #include "ortval-plan/src/ifc_check/check.hpp"
+#include "ortval-plan/src/ifc/guid.hpp"
 #include "ortval-plan/src/ifc_export/job.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -234,6 +238,46 @@ TEST(IfcExport, SampleHouse) {
   auto again = ifc::export_ifc4_step(sample->working, sample->model, sample->model.meta, noon);
   ASSERT_TRUE(again);
   EXPECT_EQ(*again, *text);
+}
+
+// Wall volumes from IFC++'s evaluated meshes (openings cut by Carve) against the NetVolume we write.
+TEST(IfcExport, WallVolumesOfTheEvaluatedMeshes) {
+  gebaeude::Model model;
+  Items items = room();
+  auto text = ifc::export_ifc4_step(items, model, ausgabe::Meta{}, noon);
+  ASSERT_TRUE(text);
+  std::map<std::string, double> ours;  // wall GlobalId → NetVolume
+  const std::regex wall_line("IFCWALL\\('([^']+)'");
+  for (const Item& it : items) {
+    if (it.kind != gebaeude::Kind::wall) continue;
+    double area = std::hypot(it.b.x - it.a.x, it.b.y - it.a.y) * it.height;
+    for (const Item& o : items)
+      if (o.host == it.id) area -= std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) * o.height;
+    ours[ifc::derive_ifc_global_id(ausgabe::Meta{}.uid, "WALL", "item/" + std::to_string(it.id))] = area * it.thick;
+  }
+  std::string copy = *text;
+  auto ifc_model = std::make_shared<BuildingModel>();
+  ReaderSTEP reader;
+  reader.loadModelFromString(copy, ifc_model);
+  auto converter = std::make_shared<GeometryConverter>(ifc_model);
+  converter->convertGeometry();
+  std::size_t walls = 0;
+  for (auto& [id, shape] : converter->getShapeInputData()) {
+    auto object = shape->m_ifc_object_definition.lock();
+    auto* wall = dynamic_cast<IfcWall*>(object.get());
+    if (!wall) continue;
+    double volume = 0;
+    for (auto& rep : shape->m_vec_representations)
+      for (auto& item : rep->m_vec_item_data)
+        for (auto& meshset : item->m_meshsets)
+          for (auto* mesh : meshset->meshes) volume += std::fabs(mesh->volume());
+    std::string gid(wall->m_GlobalId->m_value.begin(), wall->m_GlobalId->m_value.end());
+    ASSERT_TRUE(ours.contains(gid)) << gid;
+    EXPECT_NEAR(volume, ours[gid], 1e-6) << gid;
+    ++walls;
+  }
+  EXPECT_EQ(walls, 4u);
+  EXPECT_NE(text->find("'NetVolume',$,IFCVOLUMEMEASURE(" + ifc::step_real(ours.begin()->second)), std::string::npos);
 }
 
 }  // namespace
