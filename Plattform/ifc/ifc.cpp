@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "ifcpp/IFC4/EntityFactory.h"
 #include "ifcpp/IFC4/include/IfcElement.h"
@@ -249,9 +250,16 @@ Scanner::Step Scanner::next(Record& out) {
   return Step::record;
 }
 
-std::optional<ClassInfo> lookup_class(Schema schema, std::string_view upper_name) {
-  for (const auto& c : own_classes)
-    if (c.schema == schema && upper_name == c.upper) return ClassInfo{c.name, c.attributes, c.product, c.root, c.element};
+const ClassInfo* lookup_class(Schema schema, std::string_view upper_name) {
+  if (schema == Schema::ifc2x3 || schema == Schema::ifc4x3) {
+    static const std::vector<std::pair<const OwnClass*, ClassInfo>> own = [] {
+      std::vector<std::pair<const OwnClass*, ClassInfo>> out;
+      for (const auto& c : own_classes) out.push_back({&c, ClassInfo{c.name, c.attributes, c.product, c.root, c.element}});
+      return out;
+    }();
+    for (const auto& [c, info] : own)
+      if (c->schema == schema && upper_name == c->upper) return &info;
+  }
   static std::mutex mutex;
   static std::map<std::string, std::optional<ClassInfo>, std::less<>> cache;
   std::lock_guard lock(mutex);
@@ -260,7 +268,7 @@ std::optional<ClassInfo> lookup_class(Schema schema, std::string_view upper_name
     std::string key(upper_name);
     it = cache.emplace(key, from_ifc4(key)).first;
   }
-  return it->second;
+  return it->second ? &*it->second : nullptr;
 }
 
 std::string decode_step_string(std::string_view s) {

@@ -47,8 +47,9 @@ struct ClassInfo {
   bool product{}, root{}, element{};  // subtype of IfcProduct, IfcRoot, IfcElement
 };
 
-// The class of an upper-case name in a schema; none when the schema does not know it. Thread-safe.
-std::optional<ClassInfo> lookup_class(Schema schema, std::string_view upper_name);
+// The class of an upper-case name in a schema, held for the life of the process; null when the schema does
+// not know it. Thread-safe.
+const ClassInfo* lookup_class(Schema schema, std::string_view upper_name);
 
 // The raw text between the quotes of a STEP string, doubled quotes already folded, decoded as UTF-8: the
 // directives \X\hh, \X2\…\X0\, \X4\…\X0\, \S\c and the \P…\ code pages; "\\" is one backslash. Invalid

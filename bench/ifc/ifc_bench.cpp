@@ -176,6 +176,18 @@ void BM_BcfWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_BcfWrite)->Unit(benchmark::kMillisecond);
 
+// Our ZIP layer alone on the entries libzip stores below.
+void BM_ZipStoredSameEntries(benchmark::State& state) {
+  auto package = *referenzen::write_bcf_zip(topics());
+  auto map = *referenzen::read_zip_entries(package);
+  referenzen::ZipEntries entries(map.begin(), map.end());
+  for (auto _ : state) {
+    auto bytes = referenzen::write_zip_stored(entries);
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(BM_ZipStoredSameEntries)->Unit(benchmark::kMillisecond);
+
 void BM_LibzipStoreSameEntries(benchmark::State& state) {
   auto package = *referenzen::write_bcf_zip(topics());
   auto entries = *referenzen::read_zip_entries(package);

@@ -204,6 +204,11 @@ grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes) {
   UnitScan scan;
   std::unordered_set<std::uint64_t> defined, referenced;
   std::unordered_map<std::string, std::uint64_t> global_ids;
+  // Sized for the file up front: a record takes at least a few dozen bytes.
+  defined.reserve(std::min<std::size_t>(bytes.size() / 32, max_numbers + 1));
+  referenced.reserve(std::min<std::size_t>(bytes.size() / 32, max_numbers + 1));
+  global_ids.reserve(std::min<std::size_t>(bytes.size() / 128, max_numbers + 1));
+  std::string upper;
   std::uint64_t projects = 0;
   std::string error;
   plattform::ifc::Scanner scanner(bytes);
@@ -213,20 +218,21 @@ grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes) {
     if (step == plattform::ifc::Scanner::Step::end) break;
     if (step == plattform::ifc::Scanner::Step::malformed)
       return fail("STEP-Eintrag nach #" + std::to_string(scanner.last_number()) + " konnte nicht gelesen werden.");
-    std::string num = std::to_string(rec.number);
-    if (!defined.insert(rec.number).second) return fail("Doppelte STEP-Kennung #" + num + ".");
+    auto num_text = [&] { return std::to_string(rec.number); };
+    if (!defined.insert(rec.number).second) return fail("Doppelte STEP-Kennung #" + num_text() + ".");
     if (rec.text.size() > max_entity_bytes || defined.size() > max_numbers)
       return fail("Modell für die lokale Inventur zu groß.");
-    if (int b = bracket_scan(rec.text); b != 0)
+    if (int b = bracket_scan(rec.text); b != 0) {
+      std::string num = num_text();
       return fail(b == 2 ? "STEP-Eintrag #" + num + " ist zu tief verschachtelt. Maximal 32 Ebenen sind möglich."
                          : "STEP-Eintrag #" + num + " ist unvollständig oder fehlerhaft geklammert.");
+    }
     auto entity = parse_step_entity(rec.text);
-    if (!entity) return fail("STEP-Eintrag #" + num + " konnte nicht gelesen werden.");
+    if (!entity) return fail("STEP-Eintrag #" + num_text() + " konnte nicht gelesen werden.");
     if (entity->number != rec.number) return fail("STEP-Kennung widersprüchlich.");
     if (!walk(entity->attributes, referenced, error)) return fail(error);
 
-    std::string upper;
-    upper.reserve(entity->name.size());
+    upper.clear();
     for (char c : entity->name) upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
     auto info = plattform::ifc::lookup_class(*schema, upper);
     bool product = info && info->product;
@@ -234,9 +240,9 @@ grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes) {
       collect_unit_and_structure(scan, *schema, rec.number, upper, entity->attributes);
     if (inv.warnings.size() <= 9) {
       if (!info)
-        inv.warnings.push_back("#" + num + " · " + upper + " ist in " + schema_label(*schema) + " unbekannt.");
+        inv.warnings.push_back("#" + num_text() + " · " + upper + " ist in " + schema_label(*schema) + " unbekannt.");
       else if (entity->attributes.size() != info->attributes)
-        inv.warnings.push_back("#" + num + " " + info->name + " · " + std::to_string(entity->attributes.size()) +
+        inv.warnings.push_back("#" + num_text() + " " + info->name + " · " + std::to_string(entity->attributes.size()) +
                                " statt " + std::to_string(info->attributes) + " Attribute");
     }
     if (upper == "IFCPROJECT") {
@@ -246,12 +252,12 @@ grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes) {
     if (info && info->root) {
       std::string gid = attribute_text(attr(entity->attributes, 1));
       if (!valid_global_id(gid))
-        return fail("STEP-Eintrag #" + num + " (" + info->name +
+        return fail("STEP-Eintrag #" + num_text() + " (" + info->name +
                     ") hat keine gültige GlobalId. Erwartet werden 22 IFC-Zeichen mit 0 bis 3 am Anfang.");
       auto [it, fresh] = global_ids.emplace(gid, rec.number);
       if (!fresh)
         return fail("Doppelte GlobalId " + gid + " in den STEP-Einträgen #" + std::to_string(it->second) + " und #" +
-                    num + ". Der Vergleich wäre mehrdeutig.");
+                    num_text() + ". Der Vergleich wäre mehrdeutig.");
       if (product) {
         inv.products[gid] = info->name;
         ++inv.class_counts[upper];

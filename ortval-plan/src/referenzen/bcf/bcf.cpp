@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <charconv>
@@ -99,10 +100,17 @@ std::string viewpoint_of(const Issue& i) {
 }
 
 std::string bytes_of_hex(std::string_view hex) {
-  std::string out;
-  out.reserve(hex.size() / 2);
-  auto val = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10; };
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>((val(hex[i]) << 4) | val(hex[i + 1])));
+  static const auto table = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<std::uint8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) t[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) t[c] = static_cast<std::uint8_t>(c - 'A' + 10);
+    return t;
+  }();
+  std::string out(hex.size() / 2, '\0');
+  for (std::size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<char>((table[static_cast<unsigned char>(hex[2 * i])] << 4) |
+                               table[static_cast<unsigned char>(hex[2 * i + 1])]);
   return out;
 }
 
