@@ -1,4 +1,5 @@
 #include "ortval-plan/src/referenzen/references.hpp"
+#include "ortval-plan/src/referenzen/topics.hpp"
 
 #include <cctype>
 #include <charconv>

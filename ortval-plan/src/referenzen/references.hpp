@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
@@ -270,17 +269,9 @@ grundlage::Result<void> align_from_pairs(Alignment& alignment);
 // |north_deg| <= 360 and every coordinate below 1e9 in magnitude.
 grundlage::Result<void> check_alignment(const Alignment& alignment);
 grundlage::Result<void> check_requirements(const Requirements& requirements);
-inline grundlage::Result<void> validate_requirements(const Requirements& requirements) {
-  return check_requirements(requirements);
-}
 // The adopted walls, each against those before it.
 grundlage::Result<void> check_links(const std::vector<Imported>& links);
-// The review topics: at most 100 and 12 MiB of snapshots, each topic and note in form and within its limits,
-// topic ids unique. An empty list is valid.
-grundlage::Result<void> validate_issues(const std::vector<Issue>& issues);
-// "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" in hexadecimal digits of either case.
-bool is_guid_form(std::string_view text);
-// Requirements, links, tolerance, properties, both source slots and the review topics, in this order.
+// Requirements, links, tolerance, properties and both source slots, in this order.
 grundlage::Result<void> check_references(const References& references);
 
 // The counter-check form of a trial: readings that count as read, those outside the tolerance, and whether

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/referenzen/references.hpp"
+#include "ortval-plan/src/referenzen/topics.hpp"
 
 namespace ortval::referenzen {
 

@@ -8,7 +8,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/referenzen/austausch/xml.hpp"
-#include "ortval-plan/src/referenzen/references.hpp"
+#include "ortval-plan/src/referenzen/topics.hpp"
 
 namespace ortval::referenzen {
 
