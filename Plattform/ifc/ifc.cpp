@@ -11,6 +11,7 @@
 
 #include "ifcpp/IFC4/EntityFactory.h"
 #include "ifcpp/IFC4/include/IfcElement.h"
+#include "ifcpp/IFC4/include/IfcFeatureElementSubtraction.h"
 #include "ifcpp/IFC4/include/IfcProduct.h"
 #include "ifcpp/IFC4/include/IfcRoot.h"
 
@@ -150,6 +151,7 @@ std::optional<ClassInfo> from_ifc4(const std::string& upper) {
   info.product = dynamic_cast<IfcProduct*>(e.get()) != nullptr;
   info.root = dynamic_cast<IfcRoot*>(e.get()) != nullptr;
   info.element = dynamic_cast<IfcElement*>(e.get()) != nullptr;
+  info.subtraction = dynamic_cast<IfcFeatureElementSubtraction*>(e.get()) != nullptr;
   return info;
 }
 
@@ -254,7 +256,9 @@ const ClassInfo* lookup_class(Schema schema, std::string_view upper_name) {
   if (schema == Schema::ifc2x3 || schema == Schema::ifc4x3) {
     static const std::vector<std::pair<const OwnClass*, ClassInfo>> own = [] {
       std::vector<std::pair<const OwnClass*, ClassInfo>> out;
-      for (const auto& c : own_classes) out.push_back({&c, ClassInfo{c.name, c.attributes, c.product, c.root, c.element}});
+      for (const auto& c : own_classes)
+        out.push_back({&c, ClassInfo{c.name, c.attributes, c.product, c.root, c.element,
+                                     std::string_view(c.upper) == "IFCOPENINGELEMENT"}});
       return out;
     }();
     for (const auto& [c, info] : own)

@@ -45,6 +45,7 @@ struct ClassInfo {
   std::string name;  // the schema's spelling, "IfcWall"
   std::size_t attributes{};
   bool product{}, root{}, element{};  // subtype of IfcProduct, IfcRoot, IfcElement
+  bool subtraction{};                 // subtype of IfcFeatureElementSubtraction
 };
 
 // The class of an upper-case name in a schema, held for the life of the process; null when the schema does
