@@ -1,4 +1,5 @@
 #include "ortval-plan/src/referenzen/references.hpp"
+#include "ortval-plan/src/referenzen/lage.hpp"
 #include "ortval-plan/src/referenzen/topics.hpp"
 
 #include <cctype>
@@ -247,5 +248,26 @@ TrialState evaluate_trial(const Trial& t, double tolerance_mm) {
   state.complete = state.read == 10 && !blank(t.version) && !blank(t.notes);
   return state;
 }
+
+}  // namespace ortval::referenzen
+
+namespace ortval::referenzen {
+
+Alignment source_alignment(const References& references, std::size_t slot) {
+  const auto& source = references.sources.at(slot);
+  return source ? source->alignment : reset_alignment();
+}
+
+std::array<Point, 3> place_triangle(const Alignment& alignment, const std::array<Point, 3>& triangle) {
+  return {place_point(alignment, triangle[0]), place_point(alignment, triangle[1]), place_point(alignment, triangle[2])};
+}
+
+double placement_residual(const Alignment& alignment, std::size_t index) {
+  Point placed = place_point(alignment, alignment.local.at(index));
+  const Point& target = alignment.project.at(index);
+  return std::hypot(std::hypot(placed[0] - target[0], placed[1] - target[1]), placed[2] - target[2]);
+}
+
+std::vector<Rule> preset_exchange_rules(bool walls) { return {walls ? wall_handover_rule() : window_list_rule()}; }
 
 }  // namespace ortval::referenzen

@@ -1,5 +1,6 @@
 // IDS 1.0 files of the supported profile: hand-written files read, written files read back, refusals.
 #include "ortval-plan/src/referenzen/ids/ids.hpp"
+#include "ortval-plan/src/referenzen/lage.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,10 @@ TEST(IdsFiles, HandWrittenFileOfTheProfile) {
 }
 
 TEST(IdsFiles, WriteReadBack) {
+  for (bool walls : {true, false}) {
+    auto preset = preset_exchange_rules(walls);
+    EXPECT_TRUE(verify_ids_roundtrip(write_ids_xml(preset), preset)) << walls;
+  }
   std::vector<Rule> rules{wall_handover_rule(), window_list_rule()};
   rules[0].name = "A & <B> \"C\" 'D'";
   rules[1].required = false;
