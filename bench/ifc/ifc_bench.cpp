@@ -122,12 +122,18 @@ const std::string& large_file() {
 void BM_CheckIfcFile(benchmark::State& state) {
   const std::string& file = large_file();
   benchmark::DoNotOptimize(ifc::check_ifc_file(file));
+  std::uint64_t entities = 0;
   for (auto _ : state) {
     auto inv = ifc::check_ifc_file(file);
-    if (!inv) state.SkipWithError(inv.error().text.c_str());
+    if (!inv) {
+      state.SkipWithError(inv.error().text.c_str());
+      break;
+    }
+    entities = inv->entity_count;
     benchmark::DoNotOptimize(inv);
   }
   state.counters["MiB"] = static_cast<double>(file.size()) / (1 << 20);
+  state.counters["entities"] = static_cast<double>(entities);
 }
 BENCHMARK(BM_CheckIfcFile)->Unit(benchmark::kMillisecond);
 
