@@ -1,5 +1,8 @@
 #include "ortval-plan/src/referenzen/references.hpp"
+#include "ortval-plan/src/referenzen/lage.hpp"
+#include "ortval-plan/src/referenzen/topics.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -162,6 +165,50 @@ grundlage::Result<void> check_links(const std::vector<Imported>& links) {
   return {};
 }
 
+bool is_guid_form(std::string_view g) {
+  if (g.size() != 36) return false;
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    char c = g[i];
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (c != '-') return false;
+    } else if (!std::isxdigit(static_cast<unsigned char>(c))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+grundlage::Result<void> validate_issues(const std::vector<Issue>& issues) {
+  std::size_t digits = 0;
+  for (const Issue& i : issues) digits += i.png.size();
+  if (issues.size() > 100 || digits > 25165824) return grundlage::fail("Höchstens 100 Prüfpunkte und 12 MiB Bilder.");
+  std::set<std::string_view> seen;
+  auto ifc_id = [](std::string_view g) {
+    if (g.size() != 22) return false;
+    for (char c : g)
+      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$')) return false;
+    return true;
+  };
+  for (const Issue& i : issues) {
+    bool sound = is_guid_form(i.id) && is_guid_form(i.view) && seen.insert(i.id).second && !blank(i.title) &&
+                 i.title.size() <= 1024 && i.description.size() <= 32768 && i.author.size() <= 1024 &&
+                 i.status.size() <= 256 && i.date.size() <= 128 && i.ids.size() <= 256 && i.notes.size() <= 256 &&
+                 i.png.size() <= 2097152 && i.png.size() % 2 == 0;
+    for (const std::string& g : i.ids) sound = sound && ifc_id(g);
+    for (char c : i.png) sound = sound && std::isxdigit(static_cast<unsigned char>(c));
+    if (sound && i.camera) {
+      const Camera& c = *i.camera;
+      sound = c.scale >= 0.00001 && c.scale <= 1e10;
+      for (const Point* p : {&c.pos, &c.direction, &c.up})
+        for (double v : *p) sound = sound && std::isfinite(v);
+    }
+    for (const Note& n : i.notes)
+      sound = sound && is_guid_form(n.id) && n.text.size() <= 32768 && n.author.size() <= 1024 && n.date.size() <= 128;
+    if (!sound) return grundlage::fail("Ungültiges oder zu umfangreiches BCF-Thema.");
+  }
+  return {};
+}
+
 grundlage::Result<void> check_references(const References& r) {
   if (auto ok = check_requirements(r.requirements); !ok) return ok;
   if (auto ok = check_links(r.links); !ok) return ok;
@@ -179,7 +226,7 @@ grundlage::Result<void> check_references(const References& r) {
     if (!sound) return grundlage::fail("Ungültiger IFC-Dateiverweis.");
     if (auto ok = check_alignment(s->alignment); !ok) return ok;
   }
-  return {};
+  return validate_issues(r.issues);
 }
 
 TrialState evaluate_trial(const Trial& t, double tolerance_mm) {
@@ -201,5 +248,26 @@ TrialState evaluate_trial(const Trial& t, double tolerance_mm) {
   state.complete = state.read == 10 && !blank(t.version) && !blank(t.notes);
   return state;
 }
+
+}  // namespace ortval::referenzen
+
+namespace ortval::referenzen {
+
+Alignment source_alignment(const References& references, std::size_t slot) {
+  const auto& source = references.sources.at(slot);
+  return source ? source->alignment : reset_alignment();
+}
+
+std::array<Point, 3> place_triangle(const Alignment& alignment, const std::array<Point, 3>& triangle) {
+  return {place_point(alignment, triangle[0]), place_point(alignment, triangle[1]), place_point(alignment, triangle[2])};
+}
+
+double placement_residual(const Alignment& alignment, std::size_t index) {
+  Point placed = place_point(alignment, alignment.local.at(index));
+  const Point& target = alignment.project.at(index);
+  return std::hypot(std::hypot(placed[0] - target[0], placed[1] - target[1]), placed[2] - target[2]);
+}
+
+std::vector<Rule> preset_exchange_rules(bool walls) { return {walls ? wall_handover_rule() : window_list_rule()}; }
 
 }  // namespace ortval::referenzen

@@ -74,4 +74,24 @@ TEST(CompressedGuid, EdgesAndRanges) {
   EXPECT_EQ(encode_compressed_guid({~0ull, ~0ull}, 21, 24), "003");
 }
 
+// Version-5 UUIDs against Python's uuid.uuid5(NAMESPACE_URL, name), and the derived GlobalIds.
+TEST(StableGlobalId, NameBasedAndUnambiguous) {
+  EXPECT_EQ(name_uuid_v5("urn:ortval:17:ORTVAL-MUSTER-HOF/WALL/item/3"),
+            (Guid128{0x840b173167825b20ull, 0x88dc67e2a794bc66ull}));
+  EXPECT_EQ(name_uuid_v5("https://example.org/x"), (Guid128{0xfdb420bac7a05bc0ull, 0xb34839fd508cc82cull}));
+  std::string id = stable_global_id("ORTVAL-MUSTER-HOF", "WALL", "item/3");
+  EXPECT_EQ(id, encode_compressed_guid({0x840b173167825b20ull, 0x88dc67e2a794bc66ull}, 0, 22));
+  EXPECT_EQ(id, stable_global_id("ORTVAL-MUSTER-HOF", "WALL", "item/3"));
+  EXPECT_NE(id, stable_global_id("ORTVAL-MUSTER-HOF", "WALL", "item/4"));
+  EXPECT_NE(id, stable_global_id("ORTVAL-MUSTER-HOF", "DOOR", "item/3"));
+  EXPECT_NE(id, stable_global_id("ORTVAL-MUSTER-HOG", "WALL", "item/3"));
+  // "a/b" + "c" and "a" + "b/c" name the same bytes but for the length prefix.
+  EXPECT_NE(stable_global_id("a/b", "c", "d"), stable_global_id("a", "b/c", "d"));
+  for (const char* token : {"", "x", "item/1", "storey/511", "k0123456789abcdef0123456789abcdef01234567"}) {
+    std::string g = stable_global_id("P", "WALL", token);
+    ASSERT_EQ(g.size(), 22u);
+    EXPECT_NE(std::string("0123").find(g[0]), std::string::npos) << g;
+  }
+}
+
 }  // namespace

@@ -161,15 +161,15 @@ TEST(DefaultReferences, WrittenWithThreeKeysAndReadBack) {
   References full = d;
   Source s{"C:/Modelle/A.ifc", hex('A'), "mm", reset_alignment()};
   full.sources[1] = s;
-  full.issues = {{"i",
-                  "v",
+  full.issues = {{"0a1b2c3d-0000-4000-8000-000000000001",
+                  "0a1b2c3d-0000-4000-8000-000000000002",
                   "T",
                   "D",
                   "Open",
                   "a",
                   "d",
                   {"2O2Fr$t4X7Zf8NOew3FLOH"},
-                  {{"n", "d", "a", "x"}},
+                  {{"0a1b2c3d-0000-4000-8000-000000000003", "d", "a", "x"}},
                   Camera{{1, 2, 3}, {0, 0, -1}, {0, 1, 0}, 12.5},
                   "89504e47"}};
   full.requirements.rules = {
@@ -178,6 +178,9 @@ TEST(DefaultReferences, WrittenWithThreeKeysAndReadBack) {
   full.links = {
       {std::string(22, 'w'), "EG", 1, hex('b'), true, {{std::string(22, 'w'), std::nullopt, wall, "k1"}}}};
   EXPECT_TRUE(check_references(full));
+  References bad_topic = full;
+  bad_topic.issues[0].view = "v";
+  EXPECT_EQ(check_references(bad_topic).error().text, "Ungültiges oder zu umfangreiches BCF-Thema.");
   for (bool pretty : {false, true}) {
     std::string text;
     ASSERT_TRUE(json::write_into(text, full, pretty));

@@ -1,0 +1,39 @@
+#pragma once
+// Geometry evaluation of the IFC reader: a whole STEP text set up once, then products evaluated by STEP
+// number into triangle meshes in world coordinates with their openings cut, through IFC++ and Carve
+// behind an opaque handle.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace plattform::ifc {
+
+// Corners are positions + origin; indices three at a time.
+struct Mesh {
+  std::vector<std::array<float, 3>> positions;
+  std::array<double, 3> origin{};
+  std::vector<std::uint32_t> indices;
+};
+
+class GeometryModel {
+ public:
+  // Reads and evaluates the whole text; a text IFC++ cannot read gives a model without products.
+  explicit GeometryModel(std::string_view text);
+  ~GeometryModel();
+  GeometryModel(const GeometryModel&) = delete;
+  GeometryModel& operator=(const GeometryModel&) = delete;
+
+  double length_factor() const;  // metres per file length unit, as the evaluation applies it
+  bool factor_uncertain() const;  // no unit assignment found: the factor is IFC++'s default
+  // None when the number names no product of the text or its shape could not be evaluated.
+  std::optional<Mesh> evaluate(std::uint64_t step_number) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace plattform::ifc

@@ -1,0 +1,355 @@
+#include "Plattform/ifc/ifc.hpp"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "ifcpp/IFC4/EntityFactory.h"
+#include "ifcpp/IFC4/include/IfcElement.h"
+#include "ifcpp/IFC4/include/IfcFeatureElementSubtraction.h"
+#include "ifcpp/IFC4/include/IfcProduct.h"
+#include "ifcpp/IFC4/include/IfcRoot.h"
+
+namespace plattform::ifc {
+namespace {
+
+bool equal_nocase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+std::size_t find_nocase(std::string_view hay, std::string_view needle, std::size_t from = 0) {
+  for (std::size_t i = from; i + needle.size() <= hay.size(); ++i)
+    if (equal_nocase(hay.substr(i, needle.size()), needle)) return i;
+  return std::string_view::npos;
+}
+
+void skip_space_and_comments(std::string_view s, std::size_t& pos) {
+  while (pos < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[pos]);
+    if (std::isspace(c)) {
+      ++pos;
+    } else if (c == '/' && pos + 1 < s.size() && s[pos + 1] == '*') {
+      auto end = s.find("*/", pos + 2);
+      pos = end == std::string_view::npos ? s.size() : end + 2;
+    } else {
+      break;
+    }
+  }
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::optional<std::uint32_t> hex_run(std::string_view s, std::size_t pos, std::size_t digits) {
+  if (pos + digits > s.size()) return std::nullopt;
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < digits; ++i) {
+    int h = hex_value(s[pos + i]);
+    if (h < 0) return std::nullopt;
+    v = (v << 4) | static_cast<std::uint32_t>(h);
+  }
+  return v;
+}
+
+// A high byte of ISO 8859-part as a scalar; part 1 maps directly.
+std::uint32_t code_page_scalar(int part, unsigned char byte) {
+  if (part <= 1) return byte;
+  std::string charset = "ISO-8859-" + std::to_string(part);
+  iconv_t cd = iconv_open("UTF-32BE", charset.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return 0xFFFD;
+  char in[1] = {static_cast<char>(byte)};
+  unsigned char out[4] = {};
+  char* ip = in;
+  char* op = reinterpret_cast<char*>(out);
+  std::size_t il = 1, ol = 4;
+  std::size_t r = iconv(cd, &ip, &il, &op, &ol);
+  iconv_close(cd);
+  if (r == static_cast<std::size_t>(-1) || ol != 0) return 0xFFFD;
+  return (std::uint32_t{out[0]} << 24) | (std::uint32_t{out[1]} << 16) | (std::uint32_t{out[2]} << 8) | out[3];
+}
+
+// IFC2X3 and IFC4X3 where IFC4's tables do not answer for them.
+struct OwnClass {
+  Schema schema;
+  const char* upper;
+  const char* name;
+  std::size_t attributes;
+  bool product, root, element;
+};
+constexpr OwnClass own_classes[] = {
+    // IFC2X3: the building elements before PredefinedType was added, and classes IFC4 dropped.
+    {Schema::ifc2x3, "IFCWALL", "IfcWall", 8, true, true, true},
+    {Schema::ifc2x3, "IFCWALLSTANDARDCASE", "IfcWallStandardCase", 8, true, true, true},
+    {Schema::ifc2x3, "IFCDOOR", "IfcDoor", 10, true, true, true},
+    {Schema::ifc2x3, "IFCWINDOW", "IfcWindow", 10, true, true, true},
+    {Schema::ifc2x3, "IFCBEAM", "IfcBeam", 8, true, true, true},
+    {Schema::ifc2x3, "IFCCOLUMN", "IfcColumn", 8, true, true, true},
+    {Schema::ifc2x3, "IFCMEMBER", "IfcMember", 8, true, true, true},
+    {Schema::ifc2x3, "IFCPLATE", "IfcPlate", 8, true, true, true},
+    {Schema::ifc2x3, "IFCFURNISHINGELEMENT", "IfcFurnishingElement", 8, true, true, true},
+    {Schema::ifc2x3, "IFCBUILDINGELEMENTPROXY", "IfcBuildingElementProxy", 9, true, true, true},
+    {Schema::ifc2x3, "IFCOPENINGELEMENT", "IfcOpeningElement", 8, true, true, true},
+    {Schema::ifc2x3, "IFCSPACE", "IfcSpace", 11, true, true, false},
+    {Schema::ifc2x3, "IFCELECTRICALELEMENT", "IfcElectricalElement", 8, true, true, true},
+    {Schema::ifc2x3, "IFCEQUIPMENTELEMENT", "IfcEquipmentElement", 8, true, true, true},
+    {Schema::ifc2x3, "IFCFLOWTERMINAL", "IfcFlowTerminal", 8, true, true, true},
+    {Schema::ifc2x3, "IFCFLOWSEGMENT", "IfcFlowSegment", 8, true, true, true},
+    {Schema::ifc2x3, "IFCFLOWFITTING", "IfcFlowFitting", 8, true, true, true},
+    // IFC4X3: the infrastructure facilities and elements IFC4 does not know.
+    {Schema::ifc4x3, "IFCFACILITY", "IfcFacility", 9, true, true, false},
+    {Schema::ifc4x3, "IFCFACILITYPART", "IfcFacilityPart", 11, true, true, false},
+    {Schema::ifc4x3, "IFCBRIDGE", "IfcBridge", 10, true, true, false},
+    {Schema::ifc4x3, "IFCROAD", "IfcRoad", 10, true, true, false},
+    {Schema::ifc4x3, "IFCRAILWAY", "IfcRailway", 10, true, true, false},
+    {Schema::ifc4x3, "IFCMARINEFACILITY", "IfcMarineFacility", 10, true, true, false},
+    {Schema::ifc4x3, "IFCALIGNMENT", "IfcAlignment", 8, true, true, false},
+    {Schema::ifc4x3, "IFCBUILTELEMENT", "IfcBuiltElement", 9, true, true, true},
+    {Schema::ifc4x3, "IFCCOURSE", "IfcCourse", 9, true, true, true},
+    {Schema::ifc4x3, "IFCPAVEMENT", "IfcPavement", 9, true, true, true},
+    {Schema::ifc4x3, "IFCKERB", "IfcKerb", 9, true, true, true},
+    {Schema::ifc4x3, "IFCEARTHWORKSFILL", "IfcEarthworksFill", 9, true, true, true},
+    {Schema::ifc4x3, "IFCSIGN", "IfcSign", 9, true, true, true},
+    {Schema::ifc4x3, "IFCSIGNAL", "IfcSignal", 9, true, true, true},
+};
+
+std::optional<ClassInfo> from_ifc4(const std::string& upper) {
+  std::unique_ptr<BuildingEntity> e(EntityFactory::createEntityObject(upper));
+  if (!e) return std::nullopt;
+  ClassInfo info;
+  info.name = e->className();
+  info.attributes = e->getNumAttributes();
+  info.product = dynamic_cast<IfcProduct*>(e.get()) != nullptr;
+  info.root = dynamic_cast<IfcRoot*>(e.get()) != nullptr;
+  info.element = dynamic_cast<IfcElement*>(e.get()) != nullptr;
+  info.subtraction = dynamic_cast<IfcFeatureElementSubtraction*>(e.get()) != nullptr;
+  return info;
+}
+
+}  // namespace
+
+std::optional<std::string> header_schema(std::string_view file) {
+  std::string_view head = file.substr(0, std::min<std::size_t>(file.size(), 262144));
+  std::size_t at = find_nocase(head, "FILE_SCHEMA");
+  if (at == std::string_view::npos) return std::nullopt;
+  std::size_t q = head.find('\'', at);
+  if (q == std::string_view::npos) return std::nullopt;
+  std::size_t e = head.find('\'', q + 1);
+  if (e == std::string_view::npos || e == q + 1) return std::nullopt;
+  return std::string(head.substr(q + 1, e - q - 1));
+}
+
+std::optional<Schema> recognise_schema(std::string_view name) {
+  static constexpr std::pair<const char*, Schema> known[] = {{"IFC4X3", Schema::ifc4x3},
+                                                             {"IFC4X2", Schema::ifc4x2},
+                                                             {"IFC4X1", Schema::ifc4x1},
+                                                             {"IFC4", Schema::ifc4},
+                                                             {"IFC2X3", Schema::ifc2x3}};
+  for (auto [text, schema] : known) {
+    std::string_view t = text;
+    if (name.size() < t.size() || !equal_nocase(name.substr(0, t.size()), t)) continue;
+    if (name.size() == t.size() || (name[t.size()] == '_' && name.size() > t.size() + 1)) return schema;
+  }
+  return std::nullopt;
+}
+
+Scanner::Scanner(std::string_view file) : file_(file) {
+  // The data section starts after the first "DATA;" that follows the header's "ENDSEC;".
+  std::size_t header_end = find_nocase(file, "ENDSEC");
+  std::size_t data = header_end == std::string_view::npos ? header_end : find_nocase(file, "DATA", header_end);
+  if (data == std::string_view::npos) {
+    pos_ = file.size();
+    return;
+  }
+  pos_ = data + 4;
+  skip_space_and_comments(file_, pos_);
+  if (pos_ < file_.size() && file_[pos_] == ';') ++pos_;
+}
+
+Scanner::Step Scanner::next(Record& out) {
+  skip_space_and_comments(file_, pos_);
+  if (pos_ >= file_.size()) return Step::end;
+  if (file_.substr(pos_, 6).size() == 6 && equal_nocase(file_.substr(pos_, 6), "ENDSEC")) return Step::end;
+  if (file_[pos_] != '#') return Step::malformed;
+  std::size_t start = pos_;
+  std::size_t p = pos_ + 1;
+  std::uint64_t number = 0;
+  std::size_t digits = 0;
+  while (p < file_.size() && std::isdigit(static_cast<unsigned char>(file_[p]))) {
+    if (number > (UINT64_MAX - 9) / 10) return Step::malformed;
+    number = number * 10 + static_cast<std::uint64_t>(file_[p] - '0');
+    ++p;
+    ++digits;
+  }
+  if (digits == 0) return Step::malformed;
+  skip_space_and_comments(file_, p);
+  if (p >= file_.size() || file_[p] != '=') return Step::malformed;
+  ++p;
+  skip_space_and_comments(file_, p);
+  std::size_t name_start = p;
+  while (p < file_.size() && (std::isalnum(static_cast<unsigned char>(file_[p])) || file_[p] == '_')) ++p;
+  if (p == name_start) return Step::malformed;
+  std::string_view name = file_.substr(name_start, p - name_start);
+  // The record ends at the first ";" outside strings and comments.
+  while (p < file_.size()) {
+    char c = file_[p];
+    if (c == '\'' || c == '"') {
+      std::size_t q = p + 1;
+      while (q < file_.size()) {
+        if (file_[q] == c) {
+          if (c == '\'' && q + 1 < file_.size() && file_[q + 1] == '\'') {
+            q += 2;
+            continue;
+          }
+          break;
+        }
+        ++q;
+      }
+      p = q < file_.size() ? q + 1 : file_.size();
+    } else if (c == '/' && p + 1 < file_.size() && file_[p + 1] == '*') {
+      auto end = file_.find("*/", p + 2);
+      p = end == std::string_view::npos ? file_.size() : end + 2;
+    } else if (c == ';') {
+      break;
+    } else {
+      ++p;
+    }
+  }
+  out.number = number;
+  out.name = name;
+  out.text = file_.substr(start, p - start);
+  last_ = number;
+  pos_ = p < file_.size() ? p + 1 : file_.size();
+  return Step::record;
+}
+
+const ClassInfo* lookup_class(Schema schema, std::string_view upper_name) {
+  if (schema == Schema::ifc2x3 || schema == Schema::ifc4x3) {
+    static const std::vector<std::pair<const OwnClass*, ClassInfo>> own = [] {
+      std::vector<std::pair<const OwnClass*, ClassInfo>> out;
+      for (const auto& c : own_classes)
+        out.push_back({&c, ClassInfo{c.name, c.attributes, c.product, c.root, c.element,
+                                     std::string_view(c.upper) == "IFCOPENINGELEMENT"}});
+      return out;
+    }();
+    for (const auto& [c, info] : own)
+      if (c->schema == schema && upper_name == c->upper) return &info;
+  }
+  static std::mutex mutex;
+  static std::map<std::string, std::optional<ClassInfo>, std::less<>> cache;
+  std::lock_guard lock(mutex);
+  auto it = cache.find(upper_name);
+  if (it == cache.end()) {
+    std::string key(upper_name);
+    it = cache.emplace(key, from_ifc4(key)).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
+std::string decode_step_string(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  int page = 1;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    char c = s[i];
+    if (c != '\\') {
+      auto b = static_cast<unsigned char>(c);
+      if (b < 0x80) {
+        out.push_back(c);
+        ++i;
+        continue;
+      }
+      // Pass valid UTF-8 through; a stray byte becomes U+FFFD.
+      int len = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+      bool ok = len > 0 && i + len <= s.size();
+      for (int k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+      if (ok && len == 3) {
+        std::uint32_t cp = ((b & 0x0F) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3F) << 6);
+        ok = cp >= 0x800 && !(cp >= 0xD800 && cp <= 0xDFFF);
+      }
+      if (ok && len == 4) {
+        std::uint32_t cp = ((b & 0x07) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3F) << 12);
+        ok = cp >= 0x10000 && cp <= 0x10FFFF;
+      }
+      if (ok) {
+        out.append(s.substr(i, len));
+        i += len;
+      } else {
+        append_utf8(out, 0xFFFD);
+        ++i;
+      }
+      continue;
+    }
+    std::string_view rest = s.substr(i);
+    if (rest.starts_with("\\\\")) {
+      out.push_back('\\');
+      i += 2;
+    } else if (rest.starts_with("\\X2\\") || rest.starts_with("\\X4\\")) {
+      std::size_t digits = rest[2] == '2' ? 4 : 8;
+      std::size_t p = i + 4;
+      while (true) {
+        if (s.substr(p, 4) == "\\X0\\") {
+          p += 4;
+          break;
+        }
+        auto v = hex_run(s, p, digits);
+        if (!v) {
+          // A broken group spoils the whole directive up to its end marker.
+          append_utf8(out, 0xFFFD);
+          auto end = s.find("\\X0\\", p);
+          p = end == std::string_view::npos ? s.size() : end + 4;
+          break;
+        }
+        append_utf8(out, *v);
+        p += digits;
+      }
+      i = p;
+    } else if (rest.starts_with("\\X\\")) {
+      auto v = hex_run(s, i + 3, 2);
+      append_utf8(out, v ? *v : 0xFFFD);
+      i += v ? 5 : 3;
+    } else if (rest.starts_with("\\S\\") && rest.size() >= 4) {
+      append_utf8(out, code_page_scalar(page, static_cast<unsigned char>(rest[3]) | 0x80));
+      i += 4;
+    } else if (rest.size() >= 4 && rest[1] == 'P' && rest[2] >= 'A' && rest[2] <= 'I' && rest[3] == '\\') {
+      page = rest[2] - 'A' + 1;
+      i += 4;
+    } else {
+      out.push_back('\\');
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace plattform::ifc

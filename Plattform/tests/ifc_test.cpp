@@ -1,0 +1,82 @@
+// The IFC reader interface: header schema, schema names, the record scanner, class tables and string decoding.
+#include "Plattform/ifc/ifc.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+using namespace plattform::ifc;
+
+TEST(IfcReader, HeaderAndSchemaNames) {
+  EXPECT_EQ(header_schema("ISO-10303-21;\nHEADER;\nFILE_SCHEMA(('IFC4X3_ADD2'));\nENDSEC;"), "IFC4X3_ADD2");
+  EXPECT_EQ(header_schema("ISO-10303-21;\nHEADER;\nfile_schema (( 'ifc2x3' ));"), "ifc2x3");
+  EXPECT_FALSE(header_schema("ISO-10303-21;\nHEADER;\nENDSEC;"));
+  // Only the first 256 KiB are read.
+  EXPECT_FALSE(header_schema(std::string(262144, ' ') + "FILE_SCHEMA(('IFC4'));"));
+
+  struct Case {
+    const char* name;
+    std::optional<Schema> schema;
+  };
+  for (auto [name, schema] : {Case{"IFC4", Schema::ifc4}, {"ifc4", Schema::ifc4}, {"IFC2X3", Schema::ifc2x3},
+                              {"IFC4X3_ADD2", Schema::ifc4x3}, {"IFC4X1", Schema::ifc4x1}, {"IFC4X2", Schema::ifc4x2},
+                              {"IFC4_ADD2_TC1", Schema::ifc4}, {"IFC5", std::nullopt}, {"IFC4_", std::nullopt},
+                              {"IFC4X", std::nullopt}, {"IFC2X2", std::nullopt}, {"", std::nullopt}})
+    EXPECT_EQ(recognise_schema(name), schema) << name;
+}
+
+TEST(IfcReader, ScannerSkipsStringsAndComments) {
+  std::string file =
+      "ISO-10303-21;\nHEADER;\nFILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+      "#1=IFCWALL('a;b',$,'it''s;');\n/* #9=IFCNOTHING(); */\n#2 = IFCDOOR(\"0A;\");#3=IFCX('open);\nENDSEC;";
+  Scanner s(file);
+  Record r;
+  std::vector<std::string> texts;
+  while (s.next(r) == Scanner::Step::record) texts.push_back(std::string(r.name) + "|" + std::string(r.text));
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "IFCWALL|#1=IFCWALL('a;b',$,'it''s;')");
+  EXPECT_EQ(texts[1], "IFCDOOR|#2 = IFCDOOR(\"0A;\")");
+  // An unclosed string runs to the end of the file; the check judges it.
+  EXPECT_EQ(texts[2].substr(0, 18), "IFCX|#3=IFCX('open");
+
+  Scanner bad("HEADER;ENDSEC;DATA;\n#1=IFCWALL();\nWALL();");
+  ASSERT_EQ(bad.next(r), Scanner::Step::record);
+  EXPECT_EQ(bad.next(r), Scanner::Step::malformed);
+  EXPECT_EQ(bad.last_number(), 1u);
+}
+
+TEST(IfcReader, ClassTables) {
+  auto wall = lookup_class(Schema::ifc4, "IFCWALL");
+  ASSERT_TRUE(wall);
+  EXPECT_EQ(wall->name, "IfcWall");
+  EXPECT_EQ(wall->attributes, 9u);
+  EXPECT_TRUE(wall->product && wall->root && wall->element);
+  auto project = lookup_class(Schema::ifc4, "IFCPROJECT");
+  ASSERT_TRUE(project);
+  EXPECT_TRUE(project->root && !project->product);
+  auto storey = lookup_class(Schema::ifc4, "IFCBUILDINGSTOREY");
+  ASSERT_TRUE(storey);
+  EXPECT_TRUE(storey->product && !storey->element);
+  EXPECT_FALSE(lookup_class(Schema::ifc4, "IFCFOO"));
+  // Where the schemas differ from IFC4.
+  EXPECT_EQ(lookup_class(Schema::ifc2x3, "IFCWALL")->attributes, 8u);
+  EXPECT_EQ(lookup_class(Schema::ifc2x3, "IFCDOOR")->attributes, 10u);
+  EXPECT_FALSE(lookup_class(Schema::ifc4, "IFCBRIDGE"));
+  EXPECT_TRUE(lookup_class(Schema::ifc4x3, "IFCBRIDGE")->product);
+}
+
+TEST(IfcReader, StringDecoding) {
+  struct Case {
+    const char* raw;
+    const char* text;
+  };
+  for (auto [raw, text] : {Case{"T\\X2\\00FC\\X0\\r", "Tür"}, {"\\X2\\00E400F6\\X0\\", "äö"},
+                           {"\\X4\\0001F600\\X0\\", "\xF0\x9F\x98\x80"}, {"\\X\\E4", "ä"}, {"\\S\\d", "ä"},
+                           {"\\PB\\\\S\\1", "ą"}, {"a\\\\b", "a\\b"}, {"Tür", "Tür"}, {"\xFF", "\xEF\xBF\xBD"},
+                           {"\\X2\\00ZZ\\X0\\", "\xEF\xBF\xBD"}})
+    EXPECT_EQ(decode_step_string(raw), text) << raw;
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// The IFC4 export: the whole project as one STEP text, built after the model checks an export needs, and
+// the element writers of its project frame, storeys, walls with openings, slabs and roof.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/ausgabe/meta.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/ifc/writer.hpp"
+#include "ortval-plan/src/vermessung/system.hpp"
+
+namespace ortval::ifc {
+
+// Units, contexts, project with its property set, site and building; stores the Z direction and the two
+// subcontexts in the writer. Returns the building and its local placement.
+struct BuildingFrame {
+  Id building{};
+  Id placement{};
+};
+BuildingFrame write_ifc_context_and_site(IfcWriter& writer, const ausgabe::Meta& meta,
+                                         const vermessung::System* system);
+
+// One wall with its openings, windows and doors; the wall and the fills join `contained`.
+Id write_ifc_walls_and_openings(IfcWriter& writer, Id storey_placement, std::size_t lang,
+                                const gebaeude::Item& wall, const std::vector<const gebaeude::Item*>& openings,
+                                const gebaeude::Model& model, std::vector<Id>& contained);
+
+// Storey n's floor slab and floor build-up, or with `roof` the roof and its slab.
+void write_ifc_slabs_and_roofs(IfcWriter& writer, std::size_t lang, const gebaeude::House& house, std::size_t n,
+                               Id storey_placement, bool roof, std::vector<Id>& contained);
+
+// Storey n with its placement, property set, elements and containment. Returns the storey entity.
+Id write_ifc_storeys_and_elements(IfcWriter& writer, const gebaeude::Items& items, const gebaeude::Model& model,
+                                  const ausgabe::Meta& meta, Id building_placement, std::size_t n);
+
+// The first typed wall whose build-up differs from its type without a local exception.
+std::optional<std::string> find_wall_type_deviation(const typen::TypeBook& types,
+                                                    const std::map<std::uint32_t, detail::Spec>& walls);
+
+// "Plan-A-101-A-DE".
+std::string output_file_stem(const ausgabe::Meta& meta);
+// "2026-12-12T09:30:05" of the seconds since 1970 in UTC; before 1970 midnight of 1 January 1970.
+std::string step_time_stamp(std::int64_t unix_seconds);
+
+// The whole project as one IFC4 STEP text (lines ending in "\n", ASCII only), or the first failing check's
+// message. `items` is the active storey's list. Pure; `now` is the UTC time of the file header.
+grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, const gebaeude::Model& model,
+                                                const ausgabe::Meta& meta, std::int64_t now);
+grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, const gebaeude::Model& model,
+                                                const ausgabe::Meta& meta);
+
+}  // namespace ortval::ifc

@@ -1,0 +1,59 @@
+#pragma once
+// Outside IFC files read into triangulated bodies: one per product with a 3D representation, with the
+// project's length unit, a scale warning and an account of what could not be shown.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/jobs/result_slot.hpp"
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/ifc_check/step_entity.hpp"
+
+namespace ortval::ifc {
+
+using Corner = std::array<double, 3>;
+using Triangle = std::array<Corner, 3>;
+
+struct IfcBody {
+  std::string class_;  // upper case, "IFCWALLSTANDARDCASE"
+  std::string global_id;
+  std::string name;
+  std::uint32_t step_id{};
+  std::vector<Triangle> triangles;  // metres, world coordinates
+  Corner min{}, max{};
+  std::uint64_t opening_count{};
+};
+
+struct IfcModel {
+  std::vector<IfcBody> bodies;
+  std::vector<std::string> problems;  // at most 8
+  std::optional<std::string> scale_warning;
+  std::string unit_label;
+  double unit_scale{};
+  std::uint64_t triangle_count{};
+  std::uint64_t skipped_count{};
+};
+
+grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, const grundlage::CancelFlag& cancel);
+
+// The worker thread "IFC-Geometrie" with a 12 MiB stack: reads a copy of the bytes and puts the result into
+// the slot. The caller keeps the flag to cancel; the thread is detached.
+using IfcModelOutcome = grundlage::Result<IfcModel>;
+grundlage::Result<void> start_reference_load_thread(std::string bytes, grundlage::CancelFlag cancel,
+                                                    grundlage::ResultSlot<IfcModelOutcome> slot);
+void run_reference_load_thread(std::string_view bytes, const grundlage::CancelFlag& cancel,
+                               const grundlage::ResultSlot<IfcModelOutcome>& slot);
+
+// A string attribute for display: quotes folded, escapes decoded, control characters dropped, at most 96
+// characters. Anything else gives the empty text.
+std::string short_attribute_text(const StepValue* value);
+
+void note_missing_geometry(IfcModel& model, std::uint64_t step_id, std::string_view class_name,
+                           std::string_view reason);
+std::optional<std::string> skipped_summary(const IfcModel& model);
+
+}  // namespace ortval::ifc
