@@ -34,6 +34,12 @@
 #include "ortval-plan/src/raeume_raumdaten/room_data.hpp"
 #include "ortval-plan/src/modellkern_speicher_datei/store.hpp"
 
+namespace ortval::bindungen {
+struct BindingsWindow;
+}
+namespace ortval::gliederung {
+struct StructureDialog;
+}
 namespace ortval::raum::fenster {
 struct SceneWindow;
 }
@@ -375,6 +381,9 @@ struct Jobs {
 struct Dialogs {
   bool storey_arrangement_open = false;
   bool bindings_open = false;
+  bool storey_panel_open = false;
+  NotCopied<std::shared_ptr<bindungen::BindingsWindow>> bindings_window;     // "Maßbindungen" while open
+  NotCopied<std::shared_ptr<gliederung::StructureDialog>> structure_dialog;  // "Projektstruktur" while open
   bool types_open = false;
   bool transform_open = false;
   bool opening_open = false;
