@@ -253,7 +253,9 @@ struct DetailOrderState {
   std::deque<std::uint32_t> queue;  // the pending queue, first in, first out
   std::set<std::uint32_t> ordered, pending, finished;
   std::optional<std::uint32_t> in_progress;
-  bool enabled = true;
+  bool enabled = false;  // automatic detailing ("KI parallel"), off when the editor starts
+  std::uint8_t template_mode{};      // 1: a project window is the window orders' template
+  std::uint32_t template_window{};
   bool busy = false;
   std::chrono::system_clock::time_point last_change{};
   std::set<std::uint32_t> in_work;              // jobs taken into work

@@ -7,6 +7,7 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/app/detail_orders.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/reply.hpp"
 #include "ortval-plan/src/bindungen_fenster/window.hpp"
@@ -34,6 +35,15 @@ void take_background_results(app::EditorState& s) {
   app::receive_assistant_reply(s);
 }
 
+// The switch of automatic detailing.
+void auto_detailing_panel(app::EditorState& s) {
+  bool on = s.detail_orders.enabled;
+  if (ImGui::Checkbox("KI parallel", &on)) app::switch_auto_detailing(s, on);
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("Neue und geänderte Fenster und Wände automatisch zur Ausarbeitung vormerken. Vor dem "
+                      "Übernehmen prüfst du jeden Entwurf.");
+}
+
 void draw_header(app::EditorState& s) {
   ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -57,6 +67,8 @@ void draw_header(app::EditorState& s) {
       ImGui::SameLine();
       if (ImGui::SmallButton("Geschosse")) s.dialogs.storey_panel_open = !s.dialogs.storey_panel_open;
     }
+    ImGui::SameLine();
+    auto_detailing_panel(s);
     ImGui::SameLine();
     if (ImGui::SmallButton("Maßbindungen")) open_bindings(s);
     ImGui::SameLine();
