@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/app/detail_jobs.hpp"
 #include "ortval-plan/src/detail_ablage/ablage.hpp"
 #include "ortval-plan/src/detail_check/check.hpp"
+#include "ortval-plan/src/gebaeude/names.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 
@@ -186,6 +189,55 @@ void compose_detail_order(EditorState& s, const Items& items, const Model& model
     collected.push_back(id);
   }
   enqueue_detail_jobs(d, collected, 1);
+}
+
+std::optional<std::uint32_t> find_slab_edge_wall(const EditorState& s, std::size_t n) {
+  if (!s.model.house || n >= s.model.house->levels.size()) return std::nullopt;
+  // The walls crossed by a section line would be asked first; the section cut is not built, so the
+  // storey's walls are asked in list order.
+  const Items& items = *gebaeude::storey_items_of(*s.model.house, s.items, n);
+  for (const Item& w : items) {
+    if (w.kind != Kind::wall) continue;
+    auto basis = gebaeude::wall_figures(items, w.id);
+    if (!basis) continue;
+    const detail::Spec spec = detail::lookup_detail_record(s.model, *basis);
+    if (!detail::check_detail_dimensions(spec)) continue;
+    if (std::abs(spec.outside + spec.insulation + spec.core + spec.inside - basis->thickness) <= 0.05f) return w.id;
+  }
+  return std::nullopt;
+}
+
+std::string slab_edge_order_text(const EditorState& s, std::uint32_t w, float impact, float screed) {
+  if (!s.model.house) return {};
+  const gebaeude::House& h = *s.model.house;
+  const std::size_t i = gebaeude::storey_of(h, w);
+  char clear[32];
+  std::snprintf(clear, sizeof clear, "%.0f", h.levels[i].clear * 1000);
+  return gebaeude::storey_name_in(h.datum, i) + " · " + (i == 0 ? "Bodenplatte" : "Geschossdecke") + " an Wand " +
+         std::to_string(w) + ". OK FFB " + bezug::format_level_m(bezug::storey_elevation(h, i)) +
+         ". Lichte Höhe " + clear + " mm. Plane die Variante mit " + number(impact) +
+         " mm Trittschalldämmung und " + number(screed) +
+         " mm Estrich. Nur diese beiden Werte ändern. Frage nach der Höhenabstimmung am Anschluss.";
+}
+
+grundlage::Result<std::uint32_t> queue_slab_edge_order(EditorState& s, std::size_t n) {
+  if (!s.model.house) return grundlage::fail("Geschossbezug fehlt.");
+  if (n >= s.model.house->levels.size()) return grundlage::fail("Geschoss fehlt.");
+  const auto w = find_slab_edge_wall(s, n);
+  if (!w) return grundlage::fail("In dieser Ebene fehlt eine Wand mit passendem Aufbau.");
+  DetailOrderState& d = s.detail_orders;
+  if (d.under_review == *w || d.jobs.contains(*w) || std::find(d.queue.begin(), d.queue.end(), *w) != d.queue.end())
+    return grundlage::fail("Wand " + std::to_string(*w) + " hat bereits einen Auftrag.");
+  const Items& items = *gebaeude::storey_items_of(*s.model.house, s.items, n);
+  detail::Basis basis = *gebaeude::wall_figures(items, *w);
+  basis.ff = 0;
+  const detail::Spec floor = detail::lookup_detail_record(s.model, basis);
+  auto variant = [](float v) { return v + 5 > 100 ? v - 5 : v + 5; };
+  DetailJob job{basis, slab_edge_order_text(s, *w, variant(floor.impact), variant(floor.screed)), 0};
+  d.jobs[*w] = std::move(job);
+  d.queue.push_back(*w);
+  enqueue_detail_jobs(d, {*w}, 0);
+  return *w;
 }
 
 }  // namespace ortval::app

@@ -4,9 +4,11 @@
 // compare the window with a template window.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/detail/spec.hpp"
 
@@ -44,6 +46,22 @@ std::vector<WindowEntry> list_windows(const Items& working, const Model& model);
 // and, while automatic detailing is on, makes a job for each noted id that has none and hands the new
 // jobs to the schedule.
 void compose_detail_order(EditorState& state, const Items& items, const Model& model);
+
+// The wall of storey n whose stored or template build-up passes the detail check and adds up to its
+// thickness within 0.05 mm, in list order; none without a house or for another index.
+std::optional<std::uint32_t> find_slab_edge_wall(const EditorState& state, std::size_t n);
+
+// "EG · Bodenplatte an Wand 3. OK FFB ±0,00. Lichte Höhe 2500 mm. Plane die Variante …"; empty without a
+// house.
+std::string slab_edge_order_text(const EditorState& state, std::uint32_t wall, float impact, float screed);
+
+// Queues the slab-edge variant of storey n's floor build-up: 5 mm more impact-sound insulation and screed
+// (5 mm less where that would pass 100 mm). The wall's id, or a refusal that changes nothing.
+grundlage::Result<std::uint32_t> queue_slab_edge_order(EditorState& state, std::size_t n);
+// What "Mit KI-Variante" asks for after adopting storey changes.
+inline grundlage::Result<std::uint32_t> request_slab_edge_detail(EditorState& state, std::size_t n) {
+  return queue_slab_edge_order(state, n);
+}
 
 // The base order texts of a wall base, a slab edge and a window.
 extern const char* const wall_base_order;

@@ -5,6 +5,7 @@
 #include "ortval-plan/src/app/detail_orders.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/detail_check/check.hpp"
+#include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -117,6 +118,45 @@ TEST(AutoDetailing, WindowTemplateAndLongOrders) {
   const auto windows = list_windows(h.s.items, h.s.model);
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_EQ(windows[0], (WindowEntry{0, 1.2000000000000002, 10, 1, 0.9}));
+}
+
+TEST(SlabEdgeOrders, WallTextVariantAndRefusals) {
+  EditorState none;
+  EXPECT_EQ(queue_slab_edge_order(none, 0).error().text, "Geschossbezug fehlt.");
+  House h(false);
+  EXPECT_EQ(queue_slab_edge_order(h.s, 2).error().text, "Geschoss fehlt.");
+  EXPECT_EQ(find_slab_edge_wall(h.s, 1), 101u);
+
+  // The stored build-up of wall 101 adds up to 240.04 mm: it fits; at 239.94 mm it does not.
+  detail::Spec spec = detail::template_spec_for_thickness(240);
+  spec.inside -= 0.04f;
+  h.s.model.walls[101] = spec;
+  EXPECT_EQ(find_slab_edge_wall(h.s, 1), 101u);
+  spec.inside -= 0.02f;
+  h.s.model.walls[101] = spec;
+  EXPECT_EQ(find_slab_edge_wall(h.s, 1), 102u);
+  h.s.model.walls.erase(101);
+
+  h.s.model.house->levels[1].plate.screed = 0.04;
+  h.s.model.house->levels[1].plate.finish = 0.153;  // impact sound insulation 98 mm
+  auto w = queue_slab_edge_order(h.s, 1);
+  ASSERT_TRUE(w) << w.error().text;
+  EXPECT_EQ(*w, 101u);
+  const std::string& text = h.s.detail_orders.jobs.at(101).text;
+  EXPECT_TRUE(text.starts_with(gebaeude::storey_name_in(h.s.model.house->datum, 1) + " · Geschossdecke an Wand 101. OK FFB "))
+      << text;
+  EXPECT_NE(text.find("Lichte Höhe 2500 mm. Plane die Variante mit 93 mm Trittschalldämmung und 45 mm Estrich."),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(queue_slab_edge_order(h.s, 1).error().text, "Wand 101 hat bereits einen Auftrag.");
+  EXPECT_NE(slab_edge_order_text(h.s, 1, 35, 32.5).find(" · Bodenplatte an Wand 1. "), std::string::npos);
+  EXPECT_NE(slab_edge_order_text(h.s, 1, 35, 32.5).find("mit 35 mm Trittschalldämmung und 32.5 mm Estrich"),
+            std::string::npos);
+
+  // No wall of the storey has a fitting build-up.
+  House bare(false);
+  for (Item& i : bare.s.items) i.thick = 0.05;
+  EXPECT_EQ(queue_slab_edge_order(bare.s, 0).error().text, "In dieser Ebene fehlt eine Wand mit passendem Aufbau.");
 }
 
 }  // namespace
