@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "ortval-plan/src/app/detail_orders.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/gebaeude_modell/derived.hpp"
 #include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
@@ -76,12 +77,17 @@ void refresh_derived_parts(Model& model, const Items& items) {
 }
 
 void queue_detail_orders(DetailOrderState& d, const Items& before, const Items& after) {
-  std::map<std::uint32_t, const Item*> old_by_id, new_by_id;
-  for (const Item& it : before) old_by_id.emplace(it.id, &it);
-  for (const Item& it : after) new_by_id.emplace(it.id, &it);
+  std::set<std::uint32_t> alive;
+  for (const Item& it : after) alive.insert(it.id);
   // Orders of items that are gone are dropped.
-  std::erase_if(d.queue, [&](std::uint32_t id) { return !new_by_id.contains(id); });
-  std::erase_if(d.ordered, [&](std::uint32_t id) { return !new_by_id.contains(id); });
+  std::erase_if(d.queue, [&](std::uint32_t id) { return !alive.contains(id); });
+  std::erase_if(d.ordered, [&](std::uint32_t id) { return !alive.contains(id); });
+  note_detail_changes(d, before, after);
+}
+
+void note_detail_changes(DetailOrderState& d, const Items& before, const Items& after) {
+  std::map<std::uint32_t, const Item*> old_by_id;
+  for (const Item& it : before) old_by_id.emplace(it.id, &it);
   if (d.enabled) {
     std::set<std::uint32_t> hosts_of_windows;
     for (const Item& it : after)
@@ -139,7 +145,7 @@ grundlage::Result<void> apply_checked_change(EditorState& s, Items items) {
   if (is_single_opening_edit(s, items)) {
     if (auto ok = kern::check_storey_items(items); !ok) return ok;
     if (!s.compose_details_directly) {
-      queue_detail_orders(s.detail_orders, s.items, items);
+      compose_detail_order(s, items, s.model);
       if (s.detail_orders.queue.empty()) s.detail_orders.busy = false;
     }
     push_step(s, items, s.model);
@@ -151,7 +157,6 @@ grundlage::Result<void> apply_checked_change(EditorState& s, Items items) {
   if (!checked) return std::unexpected(checked.error());
   Model copy = gebaeude::clone_model(s.model);
   refresh_derived_parts(copy, *checked);
-  queue_detail_orders(s.detail_orders, s.items, *checked);
   return commit_model_change(s, std::move(*checked), std::move(copy), true);
 }
 

@@ -21,6 +21,9 @@ void refresh_derived_parts(Model& model, const Items& items);
 
 // Feeds the automatic detail orders with the walls and windows that changed.
 void queue_detail_orders(DetailOrderState& orders, const Items& before, const Items& after);
+// The noting half alone: the walls and windows of one storey list that are new or changed, while
+// automatic detailing is on.
+void note_detail_changes(DetailOrderState& orders, const Items& before, const Items& after);
 
 // The refresh after every installation: redo history, caches, 3D scene, derived queue, canvas, inspector.
 void after_model_change(EditorState& state);

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/app/project.hpp"
 
 #include "ortval-plan/src/app/commit.hpp"
+#include "ortval-plan/src/app/detail_orders.hpp"
 #include "ortval-plan/src/bindungen_auswertung/evaluation.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
@@ -150,10 +151,10 @@ bool has_unsaved_changes(const EditorState& s) {
 }
 
 void install_model_change(EditorState& s, Items items, Model model, bool queue_detail_orders, bool record) {
-  (void)queue_detail_orders;  // composing the detail orders belongs to the detail subsystem
   refresh_derived_parts(model, items);
   gebaeude::mark_type_deviations(model.types, items, model.house);
   if (gebaeude::same_items(items, s.items) && gebaeude::models_equal(model, s.model)) return;
+  if (queue_detail_orders) compose_detail_order(s, items, model);
   if (record)
     journal::push_undo(s.history,
                        journal::record_step(s.items, s.model, items, model, s.project_title, s.stamp));

@@ -34,6 +34,12 @@
 #include "ortval-plan/src/raeume_raumdaten/room_data.hpp"
 #include "ortval-plan/src/modellkern_speicher_datei/store.hpp"
 
+namespace ortval::bindungen {
+struct BindingsWindow;
+}
+namespace ortval::gliederung {
+struct StructureDialog;
+}
 namespace ortval::raum::fenster {
 struct SceneWindow;
 }
@@ -247,7 +253,9 @@ struct DetailOrderState {
   std::deque<std::uint32_t> queue;  // the pending queue, first in, first out
   std::set<std::uint32_t> ordered, pending, finished;
   std::optional<std::uint32_t> in_progress;
-  bool enabled = true;
+  bool enabled = false;  // automatic detailing ("KI parallel"), off when the editor starts
+  std::uint8_t template_mode{};      // 1: a project window is the window orders' template
+  std::uint32_t template_window{};
   bool busy = false;
   std::chrono::system_clock::time_point last_change{};
   std::set<std::uint32_t> in_work;              // jobs taken into work
@@ -375,6 +383,9 @@ struct Jobs {
 struct Dialogs {
   bool storey_arrangement_open = false;
   bool bindings_open = false;
+  bool storey_panel_open = false;
+  NotCopied<std::shared_ptr<bindungen::BindingsWindow>> bindings_window;     // "Maßbindungen" while open
+  NotCopied<std::shared_ptr<gliederung::StructureDialog>> structure_dialog;  // "Projektstruktur" while open
   bool types_open = false;
   bool transform_open = false;
   bool opening_open = false;

@@ -9,7 +9,7 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/bildserie/spur/spur.hpp"
-#include "ortval-plan/src/studio/look.hpp"
+#include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::bildserie {
 namespace {

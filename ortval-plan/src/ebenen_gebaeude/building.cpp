@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/app/detail_orders.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 
@@ -21,6 +23,9 @@ grundlage::Result<void> check_building_change_allowed(const app::EditorState& s)
 
 void apply_storey_change(app::EditorState& s, StoreyChange change, bool with_detail_order) {
   if (!s.model.house) return;
+  const std::size_t storeys = change.model.house ? change.model.house->levels.size() : 0;
+  std::size_t order_storey = s.model.house->active;
+  if (change.adjusted_walls > 0 && storeys > 0) order_storey = std::min<std::size_t>(order_storey + 1, storeys - 1);
   auto ok = app::commit_model_change(s, std::move(change.items), std::move(change.model), false);
   if (!ok) {
     app::show_status_notice(s, ok.error().text, 1);
@@ -29,10 +34,14 @@ void apply_storey_change(app::EditorState& s, StoreyChange change, bool with_det
   const gebaeude::House& h = *s.model.house;
   s.default_wall_height = h.levels[h.active].clear;
   s.pending_storey_inputs.reset();
-  // The slab-edge order of with_detail_order is the detail assistant's; until it exists the adopted change
-  // is reported as adopted.
-  (void)with_detail_order;
-  app::show_status_notice(s, "Gebäudestand übernommen. Strg+Z nimmt die Änderung zurück.", 0);
+  if (!with_detail_order)
+    return app::show_status_notice(s, "Gebäudestand übernommen. Strg+Z nimmt die Änderung zurück.", 0);
+  auto wall = app::request_slab_edge_detail(s, order_storey);
+  if (!wall) return app::show_status_notice(s, "Änderung übernommen. KI-Auftrag offen. " + wall.error().text, 1);
+  app::show_status_notice(s,
+                          "Geändert. Die KI bearbeitet den Anschluss an Wand " + std::to_string(*wall) + " im " +
+                              gebaeude::storey_label(s.model, order_storey) + ".",
+                          0);
 }
 
 grundlage::Result<void> extend_building(app::EditorState& s, BuildingExtension mode) {

@@ -10,7 +10,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/inspektor/field.hpp"
 #include "ortval-plan/src/platte/outline.hpp"
-#include "ortval-plan/src/studio/look.hpp"
+#include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::ebenen::stempel {
 

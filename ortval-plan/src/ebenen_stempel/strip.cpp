@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "ortval-plan/src/gebaeude/names.hpp"
-#include "ortval-plan/src/studio/look.hpp"
+#include "ortval-plan/src/studio_look/look.hpp"
 #include "ortval-plan/src/symbole/icons.hpp"
 
 namespace ortval::ebenen::stempel {

@@ -1,5 +1,6 @@
 #include "ortval-plan/src/gebaeude_bezug/placement.hpp"
 
+#include "Geometriekern/src/verschneiden/prisma.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 
@@ -21,6 +22,32 @@ grundlage::Result<BodyPlacement> resolve_body_placement(const projekt::Book& mod
   if (!storey) return std::unexpected(storey.error());
   return BodyPlacement{storey->storey, body->second.form.motion, storey->elevation + body->second.form.base,
                        sketch->second.shape};
+}
+
+PlacementResult<StoreySolid> place_body_solid(const projekt::Book& model, const profil::Body& body) {
+  auto sketch = model.sketches.find(body.sketch);
+  if (sketch == model.sketches.end())
+    return std::unexpected(PlacementFailure{grundlage::Message{"Das Quellprofil fehlt."}});
+  auto solid = geometriekern::verschneiden::build_solid_from_form({body.form, sketch->second.shape});
+  if (!solid) return std::unexpected(PlacementFailure{solid.error()});
+  auto storey = resolve_sketch_storey(model, sketch->second);
+  if (!storey) return std::unexpected(PlacementFailure{storey.error()});
+  return StoreySolid{storey->storey, storey->elevation, std::move(*solid)};
+}
+
+PlacementResult<std::vector<PlacedSolid>> build_placed_solids(const projekt::Book& model,
+                                                              const std::vector<std::string>& names) {
+  std::vector<PlacedSolid> out;
+  out.reserve(names.size());
+  for (const std::string& name : names) {
+    auto placement = resolve_body_placement(model, name);
+    if (!placement) return std::unexpected(PlacementFailure{placement.error()});
+    auto solid = geometriekern::verschneiden::build_solid_from_form(
+        {geometriekern::Form{placement->base, placement->motion}, placement->shape});
+    if (!solid) return std::unexpected(PlacementFailure{solid.error()});
+    out.push_back({name, std::move(*placement), std::move(*solid)});
+  }
+  return out;
 }
 
 bool body_placement_changed(const projekt::Book& a, const projekt::Book& b, const std::string& name) {

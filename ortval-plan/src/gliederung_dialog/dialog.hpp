@@ -22,6 +22,8 @@ struct StructureDialog {
   std::string filter;
   std::string message;
   std::map<std::string, std::string> labels;  // assignable objects: reference → label
+  bool apply_requested = false;  // set by the window's buttons, consumed by the editor frame
+  bool close_requested = false;
 };
 
 inline constexpr std::size_t max_title_field = 48;

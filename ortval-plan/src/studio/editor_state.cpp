@@ -4,7 +4,7 @@
 
 #include "ortval-plan/src/beispiel/example_plan.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
-#include "ortval-plan/src/studio/look.hpp"
+#include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::studio {
 

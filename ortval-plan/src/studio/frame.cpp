@@ -7,10 +7,14 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/app/detail_orders.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/reply.hpp"
+#include "ortval-plan/src/bindungen_fenster/window.hpp"
+#include "ortval-plan/src/ebenen_stempel/panel.hpp"
 #include "ortval-plan/src/flaeche_feld/eingabe.hpp"
 #include "ortval-plan/src/flaeche_feld/feld.hpp"
+#include "ortval-plan/src/gliederung_dialog/dialog.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
@@ -29,6 +33,15 @@ void take_background_results(app::EditorState& s) {
   // Plan output, stair variants, detail orders and the background open of large project files hand back
   // their results here once their workers exist; the assistant's replies already do.
   app::receive_assistant_reply(s);
+}
+
+// The switch of automatic detailing.
+void auto_detailing_panel(app::EditorState& s) {
+  bool on = s.detail_orders.enabled;
+  if (ImGui::Checkbox("KI parallel", &on)) app::switch_auto_detailing(s, on);
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("Neue und geänderte Fenster und Wände automatisch zur Ausarbeitung vormerken. Vor dem "
+                      "Übernehmen prüfst du jeden Entwurf.");
 }
 
 void draw_header(app::EditorState& s) {
@@ -50,8 +63,79 @@ void draw_header(app::EditorState& s) {
     }
     ImGui::SameLine();
     if (ImGui::SmallButton("Raumbuch")) raeume::open_room_book(s);
+    if (s.model.house) {
+      ImGui::SameLine();
+      if (ImGui::SmallButton("Geschosse")) s.dialogs.storey_panel_open = !s.dialogs.storey_panel_open;
+    }
+    ImGui::SameLine();
+    auto_detailing_panel(s);
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Maßbindungen")) open_bindings(s);
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Projektstruktur …")) open_project_structure(s);
   }
   ImGui::End();
+}
+
+constexpr float side_panel_width = 380;
+
+// The storey panel at the right edge, scrolled per active storey so that each storey keeps its place.
+void draw_storey_panel(app::EditorState& s) {
+  if (!s.dialogs.storey_panel_open || !s.model.house) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width), header_height));
+  ImGui::SetNextWindowSize(ImVec2(side_panel_width, std::max(1.0f, size.y - header_height)));
+  const ImGuiWindowFlags flags =
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  if (ImGui::Begin("##geschosse", nullptr, flags)) {
+    const std::string scroll_id = "##geschoss-" + std::to_string(s.model.house->active);
+    if (ImGui::BeginChild(scroll_id.c_str())) ebenen::stempel::show_storey_panel(s);
+    ImGui::EndChild();
+  }
+  ImGui::End();
+}
+
+void draw_bindings_window(app::EditorState& s) {
+  auto& slot = s.dialogs.bindings_window;
+  if (!slot || !*slot) return;
+  bindungen::BindingsWindow& w = **slot;
+  ImGui::SetNextWindowSize(ImVec2(980, 640), ImGuiCond_FirstUseEver);
+  bool open = true;
+  if (ImGui::Begin("Maßbindungen##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    bindungen::show_bindings_window(w, s.items, s.model);
+  ImGui::End();
+  if (w.accept_requested && bindungen::accept_bindings_window(w, s)) open = false;
+  if (!open || w.close_requested) slot.reset();
+}
+
+void draw_structure_window(app::EditorState& s) {
+  auto& slot = s.dialogs.structure_dialog;
+  if (!slot || !*slot) return;
+  gliederung::StructureDialog& d = **slot;
+  ImGui::SetNextWindowSize(ImVec2(820, 560), ImGuiCond_FirstUseEver);
+  bool open = true;
+  if (ImGui::Begin("Projektstruktur##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+    const float bottom = 64;
+    if (ImGui::BeginChild("baum", ImVec2(280, -bottom), true)) gliederung::show_structure_tree(d);
+    ImGui::EndChild();
+    ImGui::SameLine();
+    if (ImGui::BeginChild("bereich", ImVec2(0, -bottom), true)) gliederung::show_structure_details(d);
+    ImGui::EndChild();
+    if (!d.message.empty()) ImGui::TextColored(ImVec4(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1), "%s", d.message.c_str());
+    if (ImGui::Button("Übernehmen")) d.apply_requested = true;
+    ImGui::SameLine();
+    if (ImGui::Button("Schließen")) d.close_requested = true;
+  }
+  ImGui::End();
+  if (d.close_requested) open = false;
+  if (d.apply_requested && open) {
+    d.apply_requested = false;
+    if (auto ok = gliederung::apply_structure_dialog(d, s); ok)
+      open = false;
+    else
+      d.message = ok.error().text;
+  }
+  if (!open) slot.reset();
 }
 
 // Typed lengths reach the plan field while a drawing tool is active and no text field takes the keyboard;
@@ -148,6 +232,19 @@ void draw_plan(app::EditorState& s) {
 
 }  // namespace
 
+void open_bindings(app::EditorState& s) {
+  if (s.dialogs.bindings_window && *s.dialogs.bindings_window) return;
+  s.dialogs.bindings_window =
+      std::make_shared<bindungen::BindingsWindow>(bindungen::open_bindings_window(s.items, s.model));
+}
+
+void open_project_structure(app::EditorState& s) {
+  if (s.dialogs.structure_dialog && *s.dialogs.structure_dialog) return;
+  auto d = gliederung::open_structure_dialog(s);
+  if (!d) return app::show_status_notice(s, d.error().text, 1);
+  s.dialogs.structure_dialog = std::make_shared<gliederung::StructureDialog>(std::move(*d));
+}
+
 void run_editor_frame(app::EditorState& s) {
   take_background_results(s);
   end_frame_phase("Ereignisse");
@@ -163,7 +260,10 @@ void run_editor_frame(app::EditorState& s) {
     route_editor_keys(s);
   }
   draw_plan(s);
+  draw_storey_panel(s);
   raeume::show_room_book_window(s);
+  draw_bindings_window(s);
+  draw_structure_window(s);
   handle_file_keys(s);
   draw_file_dialogs(s);
   draw_status_notice(s);

@@ -91,6 +91,7 @@ TEST(Commit, OnlyWallsFromSixteenAndAHalfCentimetresAreQueuedForDetails) {
     w.thick = thick;
     after.push_back(w);
     DetailOrderState d;
+    d.enabled = true;
     queue_detail_orders(d, before, after);
     EXPECT_EQ(std::count(d.queue.begin(), d.queue.end(), 9u), queued ? 1 : 0) << thick;
   }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
+
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
@@ -89,6 +91,31 @@ TEST(Building, AdoptStoreyInputs) {
   EXPECT_FALSE(s.pending_storey_inputs);
   EXPECT_EQ(s.default_wall_height, 2.7);
   EXPECT_EQ(s.items[0].height, 2.7);
+}
+
+TEST(Building, AdoptWithTheSlabEdgeVariantOrdersTheStoreyAbove) {
+  app::EditorState s;
+  auto f = fixtures::house_of(2, 0);
+  app::install_project(s, f.working, f.model, "Haus");
+  StoreyInputs in = inputs_from_house(*s.model.house);
+  in.clear = 2.7;
+  auto change = apply_storey_inputs(s.items, s.model, in);
+  ASSERT_TRUE(change);
+  ASSERT_GT(change->adjusted_walls, 0u);
+  apply_storey_change(s, std::move(*change), true);
+  EXPECT_EQ(s.status_notice->text, "Geändert. Die KI bearbeitet den Anschluss an Wand 101 im " +
+                                       gebaeude::storey_label(s.model, 1) + ".");
+  EXPECT_TRUE(s.detail_orders.jobs.contains(101));
+
+  // Asked again while that order waits: the change is adopted, the order refused.
+  in = inputs_from_house(*s.model.house);
+  in.clear = 2.8;
+  change = apply_storey_inputs(s.items, s.model, in);
+  ASSERT_TRUE(change);
+  apply_storey_change(s, std::move(*change), true);
+  EXPECT_EQ(s.status_notice->text, "Änderung übernommen. KI-Auftrag offen. Wand 101 hat bereits einen Auftrag.");
+  EXPECT_EQ(s.status_notice->kind, 1);
+  EXPECT_EQ(s.items[0].height, 2.8);
 }
 
 }  // namespace

@@ -266,3 +266,92 @@ TEST(WallConsequences, OverflowBeyondSixteenThousandWalls) {
 
 }  // namespace
 }  // namespace ortval::schichten
+
+namespace ortval::schichten {
+namespace {
+
+// A two-storey house whose walls are all confirmed as they are.
+fixtures::HouseFixture confirmed_house() {
+  auto f = fixtures::house_of(2);
+  f.working.push_back(fixtures::door(9, {2, 0}, {3, 0}, 1));
+  f.working.push_back(Item{.a = {1, 1}, .b = {2, 2}, .id = 50, .kind = gebaeude::Kind::line});
+  auto recs = collect_wall_consequences(f.model, f.working, {});
+  std::vector<State> states;
+  for (auto& r : *recs) states.push_back(*r.state);
+  analyse::folgen::seal_wall_states(f.model.results, std::move(states));
+  return f;
+}
+
+std::string storey_token(const Model& m, std::size_t n) {
+  return identitaet::identity_token_u64(m.identities, "storey", n);
+}
+
+std::vector<std::uint32_t> ids(const WallStateSet& set) {
+  std::vector<std::uint32_t> out;
+  for (const auto& e : set.entries) out.push_back(e.current ? e.current->shape.wall.id : e.confirmed->data.shape.wall.id);
+  return out;
+}
+
+TEST(WallStates, ChangedFirstRemovedAndMovedWalls) {
+  auto f = confirmed_house();
+  ASSERT_EQ(f.model.results.size(), 8u);
+  auto same = collect_wall_states(f.working, f.model, {});
+  ASSERT_TRUE(same);
+  EXPECT_EQ(ids(*same), (std::vector<std::uint32_t>{1, 2, 3, 4, 101, 102, 103, 104}));
+  for (const auto& e : same->entries) EXPECT_FALSE(e.changed()) << e.token;
+
+  // Wall 3 gets taller, wall 102 is gone from storey 1, so its neighbours 101 and 103 lose a joint.
+  f.working[2].height = 2.7;
+  Items upper = *gebaeude::storey_items_of(*f.model.house, f.working, 1);
+  upper.erase(upper.begin() + 1);
+  gebaeude::store_plan(f.model.house->levels[1], upper);
+  auto set = collect_wall_states(f.working, f.model, {});
+  ASSERT_TRUE(set);
+  EXPECT_EQ(ids(*set), (std::vector<std::uint32_t>{3, 101, 102, 103, 1, 2, 4, 104}));
+  EXPECT_TRUE(set->entries[0].current && set->entries[0].confirmed);
+  EXPECT_FALSE(set->entries[0].differences.empty());
+  EXPECT_FALSE(set->entries[2].current);
+  EXPECT_TRUE(set->entries[2].differences.empty());
+  EXPECT_TRUE(set->entries[2].changed());
+
+  // Wall 4 moves up a storey: not gone from storey 0, reported on storey 1.
+  Items moved_up = upper;
+  moved_up.push_back(f.working[3]);
+  gebaeude::store_plan(f.model.house->levels[1], moved_up);
+  f.working.erase(f.working.begin() + 3);
+  auto lower = collect_wall_states(f.working, f.model, {ConsequenceScope::Kind::storey, storey_token(f.model, 0)});
+  ASSERT_TRUE(lower);
+  EXPECT_EQ(ids(*lower), (std::vector<std::uint32_t>{1, 3, 2}));  // 1 and 3 lost their joint with 4
+  auto top = collect_wall_states(f.working, f.model, {ConsequenceScope::Kind::storey, storey_token(f.model, 1)});
+  ASSERT_TRUE(top);
+  const auto four = std::find_if(top->entries.begin(), top->entries.end(),
+                                 [](const WallStateEntry& e) { return e.current && e.current->shape.wall.id == 4; });
+  ASSERT_NE(four, top->entries.end());
+  EXPECT_TRUE(four->confirmed);
+  EXPECT_TRUE(four->changed());
+
+  // Confirmed states without a building part never match a part scope.
+  auto part = collect_wall_states(f.working, f.model, {ConsequenceScope::Kind::part, "haus"});
+  ASSERT_TRUE(part);
+  EXPECT_TRUE(part->entries.empty());
+}
+
+TEST(WallStates, ConsequenceCaptionFollowsTheHostWall) {
+  auto f = confirmed_house();
+  ConsequenceMemo memo;
+  EXPECT_STREQ(consequence_label(f.model, f.working, memo, 9), "Änderungsfolgen");
+  EXPECT_EQ(memo.state, 0);
+  f.working[0].height = 2.8;  // the door's host
+  EXPECT_STREQ(consequence_label(f.model, f.working, memo, 9), "Änderungsfolgen") << "the memo stands until emptied";
+  memo = {};
+  EXPECT_STREQ(consequence_label(f.model, f.working, memo, 9), "Änderungsfolgen prüfen");
+  EXPECT_STREQ(consequence_label(f.model, f.working, memo, 1), "Änderungsfolgen prüfen");
+  ConsequenceMemo fresh;
+  EXPECT_STREQ(consequence_label(f.model, f.working, fresh, 50), "Änderungsfolgen");  // a line
+  EXPECT_STREQ(consequence_label(f.model, f.working, fresh, 2), "Änderungsfolgen");
+  Model empty;
+  EXPECT_STREQ(consequence_label(empty, f.working, fresh, 1), "Änderungsfolgen");
+}
+
+}  // namespace
+}  // namespace ortval::schichten

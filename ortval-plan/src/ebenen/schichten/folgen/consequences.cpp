@@ -1,6 +1,8 @@
 #include "ortval-plan/src/ebenen/schichten/folgen/consequences.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <map>
 
 #include "ortval-plan/src/ebenen/schichten/evaluation.hpp"
@@ -178,16 +180,28 @@ void wall_consequence_records(const ConsequenceContext& ctx) {
   }
 }
 
-grundlage::Result<std::vector<WallConsequenceRecord>> collect_wall_consequences(
-    const Model& model, const Items& working, const ConsequenceScope& scope) {
+namespace {
+
+grundlage::Result<std::vector<WallConsequenceRecord>> walk_wall_consequences(const Model& model,
+                                                                             const Items& working,
+                                                                             const ConsequenceScope& scope,
+                                                                             std::set<std::string>* seen_out) {
   std::vector<WallConsequenceRecord> out;
-  std::set<std::string> seen;
+  std::set<std::string> own;
+  std::set<std::string>& seen = seen_out ? *seen_out : own;
   bool overflow = false;
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {
     const Items* items = gebaeude::model_storey_items(model, working, n);
     if (!items) break;
     const std::string token = identitaet::identity_token_u64(model.identities, "storey", n);
-    if (scope.kind == ConsequenceScope::Kind::storey && token != scope.text) continue;
+    if (scope.kind == ConsequenceScope::Kind::storey && token != scope.text) {
+      // A confirmed wall standing here now is not gone from the scope's storey: it moved.
+      if (seen_out)
+        for (const Item& it : *items)
+          if (it.kind == gebaeude::Kind::wall)
+            if (std::string t = lookup_identity_i32(model, it.id); model.results.contains(t)) seen_out->insert(t);
+      continue;
+    }
     if (scope.kind == ConsequenceScope::Kind::wall) {
       bool holds = false;
       for (const Item& it : *items)
@@ -201,6 +215,99 @@ grundlage::Result<std::vector<WallConsequenceRecord>> collect_wall_consequences(
       return grundlage::fail("Über 16.000 Wände. Bitte ein Geschoss oder einen Gebäudeteil prüfen.");
   }
   return out;
+}
+
+std::vector<std::string> record_differences(const WallConsequenceRecord& r) {
+  std::vector<std::string> out;
+  const std::pair<std::uint8_t, const char*> flags[] = {
+      {r.geometry, "Geometrie"}, {r.openings, "Öffnungen"}, {r.area, "Fläche"}, {r.quantity, "Menge"},
+      {r.price, "Preis"},        {r.cost, "Kosten"},        {r.plan, "Pläne"},  {r.context, "Umfeld"}};
+  for (const auto& [set, name] : flags)
+    if (set) out.emplace_back(name);
+  if (!r.changed_openings.empty() && !r.openings) out.emplace_back("Öffnungen");
+  return out;
+}
+
+bool confirmed_in_scope(const std::string& token, const State& s, const ConsequenceScope& scope) {
+  switch (scope.kind) {
+    case ConsequenceScope::Kind::wall: return token == scope.text;
+    case ConsequenceScope::Kind::part: return s.at.group && s.at.group->first == scope.text;
+    case ConsequenceScope::Kind::storey: return s.at.storey == scope.text;
+    case ConsequenceScope::Kind::all: return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+grundlage::Result<std::vector<WallConsequenceRecord>> collect_wall_consequences(
+    const Model& model, const Items& working, const ConsequenceScope& scope) {
+  return walk_wall_consequences(model, working, scope, nullptr);
+}
+
+bool WallStateEntry::changed() const {
+  if (!current && !confirmed) return false;
+  return !(current && confirmed && *current == confirmed->data);
+}
+
+grundlage::Result<WallStateSet> collect_wall_states(const Items& working, const Model& model,
+                                                    const ConsequenceScope& scope) {
+  std::set<std::string> seen;
+  auto records = walk_wall_consequences(model, working, scope, &seen);
+  if (!records) return grundlage::fail(records.error().text);
+  WallStateSet set{scope, {}};
+  set.entries.reserve(records->size());
+  for (WallConsequenceRecord& r : *records) {
+    WallStateEntry e{r.key, {}, std::move(r.state), r.baseline};
+    if (e.current && e.confirmed && !(*e.current == e.confirmed->data)) e.differences = record_differences(r);
+    set.entries.push_back(std::move(e));
+  }
+  for (const auto& [token, signed_state] : model.results)
+    if (signed_state && !seen.contains(token) && confirmed_in_scope(token, signed_state->data, scope))
+      set.entries.push_back({token, {}, std::nullopt, signed_state});
+  auto id_of = [](const WallStateEntry& e) {
+    return e.current ? e.current->shape.wall.id : e.confirmed->data.shape.wall.id;
+  };
+  std::stable_sort(set.entries.begin(), set.entries.end(), [&](const WallStateEntry& a, const WallStateEntry& b) {
+    return std::tuple(!a.changed(), id_of(a), !a.current) < std::tuple(!b.changed(), id_of(b), !b.current);
+  });
+  return set;
+}
+
+const char* consequence_label(const Model& model, const Items& working, ConsequenceMemo& memo, std::int32_t id) {
+  static constexpr const char* none = "Änderungsfolgen";
+  static constexpr const char* check = "Änderungsfolgen prüfen";
+  if (model.results.empty()) return none;
+  if (memo.state != 2 && memo.id == id) return memo.state == 1 ? check : none;
+  const Items* list = &working;
+  bool found = false;
+  if (model.house)
+    for (std::size_t n = 0; n < model.house->levels.size() && !found; ++n) {
+      const Items* items = gebaeude::storey_items_of(*model.house, working, n);
+      for (const Item& it : *items)
+        if (static_cast<std::int32_t>(it.id) == id) {
+          found = true;
+          list = items;
+          break;
+        }
+    }
+  bool to_check = false;
+  const auto item = std::find_if(list->begin(), list->end(),
+                                 [&](const Item& it) { return static_cast<std::int32_t>(it.id) == id; });
+  if (item != list->end()) {
+    std::optional<std::uint32_t> wall;
+    if (item->kind == gebaeude::Kind::wall) wall = item->id;
+    if (item->kind == gebaeude::Kind::door || item->kind == gebaeude::Kind::window) wall = item->host;
+    if (wall) {
+      const std::string token = lookup_identity_i32(model, *wall);
+      if (model.results.contains(token))
+        if (auto set = collect_wall_states(working, model, {ConsequenceScope::Kind::wall, token}))
+          to_check = std::any_of(set->entries.begin(), set->entries.end(),
+                                 [](const WallStateEntry& e) { return e.changed(); });
+    }
+  }
+  memo = {id, std::uint8_t(to_check ? 1 : 0)};
+  return to_check ? check : none;
 }
 
 void compute_wall_change_flags(WallConsequenceRecord& r) {

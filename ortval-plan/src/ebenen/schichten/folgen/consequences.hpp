@@ -58,6 +58,33 @@ void wall_consequence_records(const ConsequenceContext& context);
 grundlage::Result<std::vector<WallConsequenceRecord>> collect_wall_consequences(
     const Model& model, const Items& working, const ConsequenceScope& scope);
 
+// One wall of a scope with its state now and its confirmed state. Unchanged: both absent, or both present
+// and equal field by field.
+struct WallStateEntry {
+  std::string token;
+  std::vector<std::string> differences;  // what changed, when both states are present and differ
+  std::optional<State> current;          // none for a removed wall
+  std::shared_ptr<const Signed> confirmed;
+  bool changed() const;
+};
+struct WallStateSet {
+  ConsequenceScope scope;
+  std::vector<WallStateEntry> entries;  // changed first, then by wall id, a current state before none
+};
+
+// The walls of the scope as they are now, then the confirmed walls that are gone; a confirmed wall that
+// now stands on another storey is not reported as removed. Refused beyond 16,000 existing walls.
+grundlage::Result<WallStateSet> collect_wall_states(const Items& working, const Model& model,
+                                                    const ConsequenceScope& scope);
+
+// The inspector's consequences caption for the selected item, remembered per item until the caller empties
+// the memo on a model change, undo, redo or a newly installed project.
+struct ConsequenceMemo {
+  std::int32_t id{};
+  std::uint8_t state{2};  // 2 empty, 0 no consequences, 1 consequences to check
+};
+const char* consequence_label(const Model& model, const Items& working, ConsequenceMemo& memo, std::int32_t id);
+
 Opening opening_record(const Model& model, const WallBuildUp& wall, const Item& opening);
 
 // Each partner id with the stored-form token of its item slot, in order.

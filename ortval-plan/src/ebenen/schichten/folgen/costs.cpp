@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ortval-plan/src/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 
 namespace ortval::schichten {
@@ -34,6 +35,14 @@ std::vector<LayerRow> layer_rows(const WallLayerSolids& solids, std::uint32_t wa
                     l.kind > LayerKind::unlayered});
   }
   return rows;
+}
+
+std::vector<LayerRow> wall_layer_pieces(const Items& items, const Model& model, bool confirmed_only) {
+  std::vector<LayerRow> out;
+  for (const auto& [id, solids] : layer_solids_list(items, model))
+    for (LayerRow& row : layer_rows(solids, id))
+      if (!confirmed_only || layer_row_closed(row)) out.push_back(row);
+  return out;
 }
 
 std::string lookup_identity_i32(const Model& model, std::uint32_t id) {

@@ -31,6 +31,13 @@ struct LayerRow {
 // One row per layer of the solids, in their order.
 std::vector<LayerRow> layer_rows(const WallLayerSolids& solids, std::uint32_t wall_id);
 
+// Whether the piece's slab edge is closed (or the wall stands on none).
+inline bool layer_row_closed(const LayerRow& row) { return row.slab_edge != SlabEdgeState::open; }
+
+// The layer rows of every wall of one storey's list, wall by wall in list order, each wall's layers from
+// the outside in. The flag is reserved for callers that want unconfirmed edges left out; false keeps all.
+std::vector<LayerRow> wall_layer_pieces(const Items& items, const Model& model, bool confirmed_only);
+
 // The stored-form token of item/<id>.
 std::string lookup_identity_i32(const Model& model, std::uint32_t id);
 

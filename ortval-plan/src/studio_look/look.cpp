@@ -1,4 +1,4 @@
-#include "ortval-plan/src/studio/look.hpp"
+#include "ortval-plan/src/studio_look/look.hpp"
 
 #include <imgui.h>
 
