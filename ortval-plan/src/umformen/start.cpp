@@ -1,6 +1,7 @@
 #include "ortval-plan/src/umformen/start.hpp"
 
 #include "ortval-plan/src/identitaet/identity.hpp"
+#include "ortval-plan/src/kern/items.hpp"
 
 namespace ortval::umformen {
 namespace {
@@ -86,14 +87,12 @@ grundlage::Result<void> check_transform_still_valid(const TransformSnapshot& s, 
     return fail(changed_plan);
   for (const auto& [id, token] : s.tokens)
     if (item_token(editor, id) != token) return fail(changed_plan);
-  std::size_t seen = 0;
-  for (const Item& it : editor.items) {
-    auto at = s.items.find(it.id);
-    if (at == s.items.end()) continue;
-    if (!(at->second == it)) return fail(changed_plan);
-    ++seen;
+  kern::IdIndex index(editor.items.size());
+  for (std::size_t i = 0; i < editor.items.size(); ++i) index.insert(editor.items[i].id, i);
+  for (const auto& [id, item] : s.items) {
+    auto at = index.find(id);
+    if (!at || !(editor.items[*at] == item)) return fail(changed_plan);
   }
-  if (seen != s.items.size()) return fail(changed_plan);
   return {};
 }
 

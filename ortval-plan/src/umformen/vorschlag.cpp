@@ -100,22 +100,74 @@ grundlage::Result<void> check_split_bindings(const std::vector<bindungen::Link>&
 }
 
 grundlage::Result<void> check_overlaps(const Items& items, const std::set<std::uint32_t>& changed) {
-  std::vector<std::pair<Box, const Item*>> sorted;
-  sorted.reserve(items.size());
-  for (const Item& it : items) sorted.emplace_back(box_of(it), &it);
-  std::sort(sorted.begin(), sorted.end(), [](const auto& l, const auto& r) { return l.first.x0 < r.first.x0; });
+  // A uniform grid over all boxes; each changed item is tested against the items sharing one of its cells,
+  // in list order, every pair once.
+  std::vector<Box> boxes;
+  boxes.reserve(items.size());
+  std::vector<char> is_changed(items.size(), 0);
+  double extent = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    boxes.push_back(box_of(items[i]));
+    is_changed[i] = changed.contains(items[i].id);
+    extent += std::max(boxes[i].x1 - boxes[i].x0, boxes[i].y1 - boxes[i].y0);
+  }
+  if (items.empty()) return {};
+  const double cell = std::max(extent / static_cast<double>(items.size()), 0.05);
+  auto cell_of = [&](double v) { return static_cast<std::int64_t>(std::floor(v / cell)); };
+  auto key = [](std::int64_t x, std::int64_t y) {
+    return (static_cast<std::uint64_t>(x) << 32) ^ (static_cast<std::uint64_t>(y) & 0xffffffffu);
+  };
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> grid;  // (cell, item index), sorted by cell
+  grid.reserve(items.size() * 2);
+  std::vector<std::uint32_t> wide;  // boxes spanning too many cells are tested against every changed item
+  auto spans = [&](const Box& b) {
+    return (cell_of(b.x1) - cell_of(b.x0) + 1) * (cell_of(b.y1) - cell_of(b.y0) + 1);
+  };
+  for (std::uint32_t i = 0; i < items.size(); ++i) {
+    const Box& b = boxes[i];
+    if (is_opening(items[i])) continue;  // an opening overlaps nothing of its own kind that counts
+    if (!std::isfinite(b.x0) || !std::isfinite(b.y0) || !std::isfinite(b.x1) || !std::isfinite(b.y1) ||
+        spans(b) > 1024) {
+      wide.push_back(i);
+      continue;
+    }
+    for (std::int64_t x = cell_of(b.x0); x <= cell_of(b.x1); ++x)
+      for (std::int64_t y = cell_of(b.y0); y <= cell_of(b.y1); ++y) grid.emplace_back(key(x, y), i);
+  }
+  std::sort(grid.begin(), grid.end());
   std::uint64_t tests = 0;
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    const auto& [bi, pi] = sorted[i];
-    for (std::size_t j = i + 1; j < sorted.size() && sorted[j].first.x0 <= bi.x1; ++j) {
-      const auto& [bj, pj] = sorted[j];
-      if (!changed.contains(pi->id) && !changed.contains(pj->id)) continue;
-      if (bj.y0 > bi.y1 || bi.y0 > bj.y1) continue;
-      if (is_opening(*pi) && is_opening(*pj)) continue;
+  std::vector<std::uint32_t> candidates;
+  std::vector<std::uint32_t> seen(items.size(), 0);  // the changed item that last took a candidate, plus one
+  for (std::uint32_t i = 0; i < items.size(); ++i) {
+    if (!is_changed[i] || is_opening(items[i])) continue;
+    const Box& bi = boxes[i];
+    candidates = wide;
+    if (spans(bi) <= 1024 && std::isfinite(bi.x0) && std::isfinite(bi.x1) && std::isfinite(bi.y0) &&
+        std::isfinite(bi.y1)) {
+      for (std::int64_t x = cell_of(bi.x0); x <= cell_of(bi.x1); ++x)
+        for (std::int64_t y = cell_of(bi.y0); y <= cell_of(bi.y1); ++y)
+          for (auto at = std::lower_bound(grid.begin(), grid.end(), std::pair{key(x, y), std::uint32_t{0}});
+               at != grid.end() && at->first == key(x, y); ++at)
+            if (seen[at->second] != i + 1) {
+              seen[at->second] = i + 1;
+              candidates.push_back(at->second);
+            }
+    } else {
+      candidates.resize(items.size());
+      for (std::uint32_t j = 0; j < items.size(); ++j) candidates[j] = j;
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (std::uint32_t j : candidates) {
+      if (j == i || (is_changed[j] && j < i)) continue;  // a pair of two changed items is tested once
+      const Box& bj = boxes[j];
+      if (bj.x0 > bi.x1 || bi.x0 > bj.x1 || bj.y0 > bi.y1 || bi.y0 > bj.y1) continue;
+      const Item& p = items[i];
+      const Item& q = items[j];
+      if (is_opening(p) && is_opening(q)) continue;
       if (++tests > pair_budget) return fail("Sehr viele überlagerte Bauteile. Die Auswahl im Geschoss eingrenzen.");
-      if (overlap(*pi, *pj)) {
-        const Item& first = pi->id < pj->id ? *pi : *pj;
-        const Item& second = pi->id < pj->id ? *pj : *pi;
+      if (overlap(p, q)) {
+        const Item& first = p.id < q.id ? p : q;
+        const Item& second = p.id < q.id ? q : p;
         return fail(item_label(first) + " überlagert " + item_label(second) +
                     ". Die Geometrie oder die Anschlüsse prüfen.");
       }
@@ -143,13 +195,23 @@ grundlage::Result<BuiltProposal> build_transform_proposal(const app::EditorState
 
   std::set<std::uint32_t> new_ids;
   for (const auto& [old_id, new_id] : result.copies) new_ids.insert(new_id);
+  // The result's items by id through one open-addressing table; std::map nodes keep their addresses.
+  std::vector<const Item*> next_items;
+  kern::IdIndex next_index(result.next.size() + items.size() / 8);
+  for (const auto& [id, it] : result.next) {
+    next_index.insert(id, next_items.size());
+    next_items.push_back(&it);
+  }
+  auto in_next = [&](std::uint32_t id) -> const Item* {
+    auto at = next_index.find(id);
+    return at ? next_items[*at] : nullptr;
+  };
   std::set<std::uint32_t> placed;
   for (Item& it : items) {
-    auto entry = result.next.find(it.id);
-    if (entry == result.next.end()) continue;
-    if (entry->second.kind != it.kind || new_ids.contains(it.id))
-      return fail("Kennung des neuen Bauteils bereits vorhanden.");
-    it = entry->second;
+    const Item* entry = in_next(it.id);
+    if (!entry) continue;
+    if (entry->kind != it.kind || new_ids.contains(it.id)) return fail("Kennung des neuen Bauteils bereits vorhanden.");
+    it = *entry;
     placed.insert(it.id);
   }
   std::vector<const Item*> fresh;
@@ -177,26 +239,27 @@ grundlage::Result<BuiltProposal> build_transform_proposal(const app::EditorState
   if (!other_storeys_equal(before_bindings, model, items))
     return fail("Eine Bindung würde ein weiteres Geschoss ändern. Zuerst die Maßbezüge prüfen.");
 
-  std::unordered_map<std::uint32_t, const Item*> current;
-  for (const Item& it : editor.items) current.emplace(it.id, &it);
+  kern::IdIndex current(editor.items.size());
+  for (std::size_t i = 0; i < editor.items.size(); ++i) current.insert(editor.items[i].id, i);
   bool changed_existing = false;
   for (const Item& it : items) {
-    auto entry = result.next.find(it.id);
-    if (entry != result.next.end() && !(entry->second == it))
+    const Item* entry = in_next(it.id);
+    if (entry && !(*entry == it))
       return fail("Eine Bindung würde die gewünschte Lage von " + item_label(it) +
                   " verändern. Zuerst die Bindung anpassen.");
     auto old = current.find(it.id);
-    if (old == current.end()) {
+    if (!old) {
       if (!new_ids.contains(it.id))
         return fail("Eine Bindung erfordert ein zusätzliches Maß. Zuerst die Bindungen prüfen.");
       continue;
     }
-    if (*old->second == it) continue;
+    const Item& was = editor.items[*old];
+    if (was == it) continue;
     changed_existing = true;
-    built.summary.before.emplace(it.id, *old->second);
+    built.summary.before.emplace(it.id, was);
     built.summary.keys.emplace(
         it.id, identitaet::lookup_identity_key(editor.model.identities, "item/" + std::to_string(it.id)));
-    if (entry == result.next.end()) {
+    if (!entry) {
       result.next.emplace(it.id, it);
       result.following.insert(it.id);
     }
