@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ortval-plan/src/mikro/diktat.hpp"
+#include "ortval-plan/src/greifen_probe/probe.hpp"
 #include "ortval-plan/src/umformen_probe/probe.hpp"
 
 namespace ortval::main {
@@ -68,6 +69,8 @@ int run_row(std::string_view flag) {
   const std::filesystem::path tests = std::filesystem::path(ORTVAL_BASE_DIR) / "Test";
   if (flag == "--umformen-test")
     return umformen::run_self_test_in_folder(tests / "CAD-07", "Anbau", umformen::run_transform_test, true);
+  if (flag == "--griff-test")
+    return umformen::run_self_test_in_folder(tests / "CAD-10", "Fenster", greifen::run_grip_test, false);
   return not_built(flag);
 }
 
