@@ -19,6 +19,8 @@
 #include "ortval-plan/src/studio/phase_timer.hpp"
 #include "ortval-plan/src/studio/vorschlag.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/greifen_dialog/dialog.hpp"
+#include "ortval-plan/src/umformen_dialog/fenster.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -50,6 +52,13 @@ void draw_header(app::EditorState& s) {
     }
     ImGui::SameLine();
     if (ImGui::SmallButton("Raumbuch")) raeume::open_room_book(s);
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Umformen")) umformen::start_transform_order(s, "");
+    if (s.selection.copy && (s.selection.copy->kind == gebaeude::Kind::door ||
+                             s.selection.copy->kind == gebaeude::Kind::window)) {
+      ImGui::SameLine();
+      if (ImGui::SmallButton("Am Bauteil ändern")) greifen::start_opening_order(s, s.selection.copy->id);
+    }
   }
   ImGui::End();
 }
@@ -164,6 +173,8 @@ void run_editor_frame(app::EditorState& s) {
   }
   draw_plan(s);
   raeume::show_room_book_window(s);
+  umformen::show_transform_window(s);
+  greifen::show_opening_dialog(s);
   handle_file_keys(s);
   draw_file_dialogs(s);
   draw_status_notice(s);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/commit.hpp"
+#include "ortval-plan/src/greifen_dialog/dialog.hpp"
 #include "ortval-plan/src/greifen_dialog/pruefen.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -154,6 +156,38 @@ TEST(OpeningEdit, StaleWhenThePlanChanges) {
   step_back_opening_edit(e, ed.s);
   EXPECT_EQ(e.mode, EditMode::normal);
   EXPECT_FALSE(e.close_requested);
+}
+
+TEST(OpeningDialog, OpensDrawsAndClosesOnAdoption) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  Editor ed;
+  auto step = [&] {
+    gui.begin_frame();
+    show_opening_dialog(ed.s);
+    gui.end_frame();
+  };
+  start_opening_order(ed.s, 77);
+  EXPECT_EQ(ed.s.status_notice->text, "Im aktiven Geschoss ein Fenster oder eine Tür wählen.");
+  start_opening_order(ed.s, 10);
+  ASSERT_TRUE(ed.s.opening_edit && *ed.s.opening_edit);
+  OpeningEdit& e = **ed.s.opening_edit;
+  step();
+  start_measure_entry(e, MeasureKind::width, true);
+  step();
+  e.entry_text = "1,26 m";
+  ASSERT_TRUE(apply_measure_entry(e));
+  enter_order_mode(e);
+  step();
+  e.order_text = "Brüstung 90 cm";
+  ASSERT_TRUE(check_order_directly(e));
+  step();
+  ASSERT_TRUE(take_proposal_into_draft(e));
+  ASSERT_TRUE(check_opening_edit(e, ed.s));
+  step();
+  ASSERT_TRUE(adopt_opening_edit(e, ed.s));
+  step();
+  EXPECT_FALSE(*ed.s.opening_edit);
+  EXPECT_DOUBLE_EQ(item(ed.s.items, 10).sill, 0.9);
 }
 
 }  // namespace
