@@ -1,6 +1,7 @@
 #include "ortval-plan/src/umformen/vorschlag.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
@@ -123,9 +124,14 @@ grundlage::Result<void> check_overlaps(const Items& items, const std::set<std::u
   auto spans = [&](const Box& b) {
     return (cell_of(b.x1) - cell_of(b.x0) + 1) * (cell_of(b.y1) - cell_of(b.y0) + 1);
   };
+  // Only items of one kind overlap: the grid holds the kinds that some changed item has.
+  std::array<bool, 8> changed_kind{};
+  for (std::uint32_t i = 0; i < items.size(); ++i)
+    if (is_changed[i]) changed_kind[static_cast<std::size_t>(items[i].kind) & 7] = true;
   for (std::uint32_t i = 0; i < items.size(); ++i) {
     const Box& b = boxes[i];
     if (is_opening(items[i])) continue;  // an opening overlaps nothing of its own kind that counts
+    if (!changed_kind[static_cast<std::size_t>(items[i].kind) & 7]) continue;
     if (!std::isfinite(b.x0) || !std::isfinite(b.y0) || !std::isfinite(b.x1) || !std::isfinite(b.y1) ||
         spans(b) > 1024) {
       wide.push_back(i);
