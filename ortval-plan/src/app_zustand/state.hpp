@@ -43,6 +43,12 @@ struct StructureDialog;
 namespace ortval::raum::fenster {
 struct SceneWindow;
 }
+namespace ortval::umformen {
+struct TransformWindowState;
+}
+namespace ortval::greifen {
+struct OpeningEdit;
+}
 
 namespace ortval::app {
 
@@ -488,6 +494,8 @@ struct EditorState {
   ViewFlags views;
   View3d view3d;
   NotCopied<std::shared_ptr<raum::fenster::SceneWindow>> scene_window;  // the 3D pane, made on first show
+  NotCopied<std::shared_ptr<umformen::TransformWindowState>> transform_window;  // while "Umformen" is open
+  NotCopied<std::shared_ptr<greifen::OpeningEdit>> opening_edit;  // while the opening dialog is open
   Jobs jobs;
   Dialogs dialogs;
 };

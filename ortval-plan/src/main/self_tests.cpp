@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 
 #include "ortval-plan/src/mikro/diktat.hpp"
+#include "ortval-plan/src/greifen_probe/probe.hpp"
+#include "ortval-plan/src/umformen_probe/probe.hpp"
 
 namespace ortval::main {
 namespace {
@@ -62,13 +65,22 @@ std::optional<unsigned long long> unsigned_count(std::string_view text) {
   return v;
 }
 
+int run_row(std::string_view flag) {
+  const std::filesystem::path tests = std::filesystem::path(ORTVAL_BASE_DIR) / "Test";
+  if (flag == "--umformen-test")
+    return umformen::run_self_test_in_folder(tests / "CAD-07", "Anbau", umformen::run_transform_test, true);
+  if (flag == "--griff-test")
+    return umformen::run_self_test_in_folder(tests / "CAD-10", "Fenster", greifen::run_grip_test, false);
+  return not_built(flag);
+}
+
 }  // namespace
 
 std::optional<int> run_self_test(const std::vector<std::string>& args) {
   auto given = [&](std::string_view flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };
   for (const Row& row : plain_rows)
     for (std::string_view flag : row.flags)
-      if (given(flag)) return not_built(flag);
+      if (given(flag)) return run_row(flag);
   for (std::size_t i = 1; i < args.size(); ++i)
     if (args[i].starts_with("--campus-test=")) return not_built("--campus-test=");
   for (std::size_t i = 1; i < args.size(); ++i) {

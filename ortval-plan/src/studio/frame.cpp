@@ -23,6 +23,8 @@
 #include "ortval-plan/src/studio/phase_timer.hpp"
 #include "ortval-plan/src/studio/vorschlag.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/greifen_dialog/dialog.hpp"
+#include "ortval-plan/src/umformen_dialog/fenster.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -73,6 +75,13 @@ void draw_header(app::EditorState& s) {
     if (ImGui::SmallButton("Maßbindungen")) open_bindings(s);
     ImGui::SameLine();
     if (ImGui::SmallButton("Projektstruktur …")) open_project_structure(s);
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Umformen")) umformen::start_transform_order(s, "");
+    if (s.selection.copy && (s.selection.copy->kind == gebaeude::Kind::door ||
+                             s.selection.copy->kind == gebaeude::Kind::window)) {
+      ImGui::SameLine();
+      if (ImGui::SmallButton("Am Bauteil ändern")) greifen::start_opening_order(s, s.selection.copy->id);
+    }
   }
   ImGui::End();
 }
@@ -264,6 +273,8 @@ void run_editor_frame(app::EditorState& s) {
   raeume::show_room_book_window(s);
   draw_bindings_window(s);
   draw_structure_window(s);
+  umformen::show_transform_window(s);
+  greifen::show_opening_dialog(s);
   handle_file_keys(s);
   draw_file_dialogs(s);
   draw_status_notice(s);

@@ -1,0 +1,65 @@
+#pragma once
+// One open opening edit: its values, modes and slots, and every action of the opening dialog with its
+// guard, effect and message. Nothing reaches the plan before the adoption.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/greifen/pruefung.hpp"
+
+namespace ortval::greifen {
+
+enum class MeasureKind : std::uint8_t { width, position, sill, head };
+enum class EditMode : std::uint8_t { normal, discard_question, switch_question };
+
+struct OpeningEdit {
+  WallContext context;
+  std::string order_text, entry_text;
+  std::string info, error;
+  std::optional<OpeningCheck> check;
+  std::vector<std::pair<std::uint32_t, std::string>> storey_openings;
+  std::string chooser_text;
+  std::optional<OpeningOrder> proposal, taken;
+  EditMode mode{EditMode::normal};
+  std::uint32_t switch_to{};  // the opening chosen next, with the switch question
+  Size values;
+  Anchor anchor{Anchor::center};
+  Hold hold{Hold::height};
+  bool order_mode{}, show_before{}, panel_shown{}, entry_active{}, entry_focus{}, close_requested{},
+      dictation{}, stale{}, compact{}, scroll_to_top{};
+  MeasureKind active{MeasureKind::width};
+};
+
+// "Fenster #12 · Wand #3", the storey's doors and windows in list order.
+std::vector<std::pair<std::uint32_t, std::string>> list_storey_openings(const gebaeude::Items& items);
+double measure_value(const Size& size, Anchor anchor, MeasureKind kind);
+
+grundlage::Result<OpeningEdit> open_opening_edit(const app::EditorState& editor, std::uint32_t opening_id);
+// Discard question: closes; switch question or direct switch: opens `opening_id` in place of the edit.
+void switch_opening_edit(OpeningEdit& edit, app::EditorState& editor, EditMode mode, std::uint32_t opening_id);
+// The chooser: switches at once when nothing is pending, else asks.
+void choose_opening(OpeningEdit& edit, app::EditorState& editor, std::uint32_t opening_id);
+
+void start_measure_entry(OpeningEdit& edit, MeasureKind kind, bool start);
+grundlage::Result<void> apply_measure_entry(OpeningEdit& edit);
+void set_anchor(OpeningEdit& edit, Anchor anchor);
+void set_hold(OpeningEdit& edit, Hold hold);
+void reset_to_starting_measures(OpeningEdit& edit);
+
+void enter_order_mode(OpeningEdit& edit);
+void fill_example_order(OpeningEdit& edit);
+grundlage::Result<void> check_order_directly(OpeningEdit& edit);
+grundlage::Result<void> accept_opening_order(OpeningEdit& edit, OpeningOrder order);
+grundlage::Result<void> take_proposal_into_draft(OpeningEdit& edit);
+
+grundlage::Result<void> check_opening_edit(OpeningEdit& edit, const app::EditorState& editor);
+grundlage::Result<void> adopt_opening_edit(OpeningEdit& edit, app::EditorState& editor);
+void step_back_opening_edit(OpeningEdit& edit, app::EditorState& editor);
+void request_close_opening_edit(OpeningEdit& edit);
+bool opening_still_current(const OpeningEdit& edit, const app::EditorState& editor);
+
+}  // namespace ortval::greifen

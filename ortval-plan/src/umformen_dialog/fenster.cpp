@@ -1,0 +1,341 @@
+#include "ortval-plan/src/umformen_dialog/fenster.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/umformen/start.hpp"
+
+namespace ortval::umformen {
+namespace {
+
+using grundlage::fail;
+
+const ImVec4 accent{0 / 255.f, 120 / 255.f, 140 / 255.f, 1};
+const ImVec4 muted{80 / 255.f, 101 / 255.f, 123 / 255.f, 1};
+const ImVec4 error_colour{174 / 255.f, 54 / 255.f, 34 / 255.f, 1};
+
+std::string trimmed(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return std::string(s);
+}
+
+bool single_line_item(const TransformSnapshot& s) {
+  return static_cast<bool>(single_wall_or_line(s));
+}
+
+bool text_field(const char* label, std::string& text) {
+  char buf[256];
+  const std::size_t n = std::min(text.size(), sizeof buf - 1);
+  std::copy_n(text.data(), n, buf);
+  buf[n] = 0;
+  if (!ImGui::InputText(label, buf, sizeof buf)) return false;
+  text = buf;
+  return true;
+}
+
+void value_field(TransformWindowState& w, std::size_t index, const char* caption) {
+  const bool bad = !read_form_value(w.form.texts, index);
+  if (bad) ImGui::PushStyleColor(ImGuiCol_Text, error_colour);
+  ImGui::SetNextItemWidth(160);
+  text_field(caption, w.form.texts[index]);
+  if (bad) ImGui::PopStyleColor();
+}
+
+void draw_values(TransformWindowState& w) {
+  static constexpr const char* names[] = {"Drehen", "Spiegeln", "Strecken", "Teilen", "Verlängern"};
+  const bool one = single_line_item(w.selection);
+  for (int k = 0; k < 5; ++k) {
+    if (k) ImGui::SameLine();
+    const auto kind = static_cast<OperationKind>(k);
+    const bool disabled = k >= 3 && !one;
+    if (disabled) ImGui::BeginDisabled();
+    const bool current = w.form.operation == kind;
+    if (current) ImGui::PushStyleColor(ImGuiCol_Text, accent);
+    if (ImGui::Button(names[k]) && !current) {
+      const TransformForm fresh = default_transform_form(w.selection, w.form.carry_connections, kind);
+      w.form = fresh;
+    }
+    if (current) ImGui::PopStyleColor();
+    if (disabled) {
+      ImGui::EndDisabled();
+      if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("Eine einzelne Wand oder Linie wählen.");
+    }
+  }
+  switch (w.form.operation) {
+    case OperationKind::rotate:
+    case OperationKind::mirror:
+      ImGui::TextUnformatted(w.form.operation == OperationKind::rotate ? "Drehpunkt" : "Punkt auf der Spiegelachse");
+      value_field(w, 1, "X · mm");
+      value_field(w, 2, "Y · mm");
+      value_field(w, 0, w.form.operation == OperationKind::rotate ? "Drehwinkel · °" : "Richtung der Achse · °");
+      ImGui::Checkbox("Als Kopie anlegen", &w.form.as_copy);
+      break;
+    case OperationKind::stretch:
+      ImGui::TextUnformatted("Streckrahmen");
+      value_field(w, 1, "X1 · mm");
+      value_field(w, 2, "Y1 · mm");
+      value_field(w, 3, "X2 · mm");
+      value_field(w, 4, "Y2 · mm");
+      ImGui::TextUnformatted("Versatz");
+      value_field(w, 5, "ΔX · mm");
+      value_field(w, 6, "ΔY · mm");
+      ImGui::TextColored(muted, "Öffnungen vollständig einschließen oder freilassen. Ihre Breiten bleiben erhalten.");
+      break;
+    case OperationKind::split:
+      value_field(w, 7, "Teilpunkt ab A · mm");
+      break;
+    case OperationKind::extend:
+      if (ImGui::RadioButton("Ende A", w.form.at_end_a)) w.form.at_end_a = true;
+      ImGui::SameLine();
+      if (ImGui::RadioButton("Ende B", !w.form.at_end_a)) w.form.at_end_a = false;
+      value_field(w, 7, "Mehrlänge · mm");
+      ImGui::TextColored(muted, "Negative Werte kürzen. Öffnungen bleiben am Ort.");
+      break;
+  }
+  const bool any_wall = std::any_of(w.selection.items.begin(), w.selection.items.end(),
+                                    [](const auto& e) { return e.second.kind == Kind::wall; });
+  if (!w.form.as_copy && w.form.operation != OperationKind::split && any_wall)
+    ImGui::Checkbox("Direkte Anschlüsse mitführen", &w.form.carry_connections);
+  if (w.taken_order) {
+    ImGui::Separator();
+    ImGui::TextColored(muted, "Auftrag · %s", describe_transform(w.taken_order->operation).c_str());
+    if (ImGui::Button("Werte des Auftrags einsetzen")) fill_form_from_operation(w.form, w.taken_order->operation);
+  }
+}
+
+void draw_order(TransformWindowState& w) {
+  ImGui::TextUnformatted("Was soll sich ändern?");
+  ImGui::SetNextItemWidth(-1);
+  if (text_field("##auftrag", w.order_text)) w.message.clear();
+  if (ImGui::Button("Beispieltext")) {
+    w.order_text = "Spiegeln als Kopie · X 18 m · Y 4,25 m · Winkel 87°";
+    w.message.clear();
+  }
+  ImGui::TextColored(muted, "Drehen, Spiegeln, Strecken, Teilen oder Verlängern. Werte mit Einheit eingeben. Die Auswahl bleibt fest.");
+  if (w.order_proposal) {
+    ImGui::TextUnformatted("Auftrag und Maßzuordnung");
+    for (std::size_t slot = 0; slot < form_fields; ++slot) {
+      const std::uint8_t n = w.order_proposal->positions[slot];
+      if (n == 0 || n > w.order_proposal->measures.size()) continue;
+      static constexpr const char* captions[] = {"Winkel", "X", "Y", "X2", "Y2", "ΔX", "ΔY", "Abstand"};
+      ImGui::Text("%s · Angabe %u → %s", captions[slot], unsigned{n}, w.order_proposal->measures[n - 1].c_str());
+    }
+  }
+}
+
+void draw_review(TransformWindowState& w) {
+  if (w.proposal) {
+    if (ImGui::RadioButton("Vorschlag", !w.show_before)) w.show_before = false;
+    ImGui::SameLine();
+    if (ImGui::RadioButton("Bisher", w.show_before)) w.show_before = true;
+    const TransformResult& r = w.proposal->preview;
+    ImGui::TextColored(accent, "%s", describe_transform(w.proposal->request).c_str());
+    ImGui::Text("%zu Objekte · %zu mitgeführt", r.next.size(), r.following.size());
+    if (w.proposal->rooms) ImGui::TextColored(muted, "Raumdaten ändern sich.");
+    if (w.proposal->network) ImGui::TextColored(muted, "Das Leitungsnetz ändert sich.");
+    if (w.proposal->references) ImGui::TextColored(muted, "Modellbezüge ändern sich.");
+  } else if (w.preview) {
+    ImGui::TextColored(muted, "%zu Objekte ändern sich · %zu Anschlüsse folgen", w.preview->next.size(),
+                       w.preview->following.size());
+    if (!w.preview->interrupted.empty())
+      ImGui::TextColored(muted, "%zu Anschlüsse bleiben stehen", w.preview->interrupted.size());
+  } else {
+    ImGui::TextColored(muted, "%s", w.preview.error().text.c_str());
+  }
+}
+
+void draw_footer(TransformWindowState& w, app::EditorState& editor) {
+  ImGui::Separator();
+  if (w.plan_changed)
+    ImGui::TextColored(error_colour, "Der Plan hat sich geändert. Umformen neu starten.");
+  else if (!w.message.empty())
+    ImGui::TextColored(error_colour, "%s", w.message.c_str());
+  if (ImGui::Button(window_has_changes(w) ? "Abbrechen" : "Schließen", ImVec2(130, 0))) transform_back_action(w);
+  ImGui::SameLine();
+  if (ImGui::Button(w.order_tab ? "Werte eingeben" : "Auftrag eingeben", ImVec2(155, 0))) {
+    w.order_tab = !w.order_tab;
+    w.message.clear();
+  }
+  ImGui::SameLine();
+  const bool enabled = !w.plan_changed;
+  if (!enabled) ImGui::BeginDisabled();
+  grundlage::Result<void> done;
+  if (w.proposal) {
+    if (ImGui::Button("Änderung übernehmen", ImVec2(206, 0))) done = adopt_change(w, editor);
+  } else if (w.order_proposal) {
+    if (ImGui::Button("In den Entwurf", ImVec2(174, 0))) done = take_order_into_form(w);
+  } else if (w.order_tab) {
+    if (ImGui::Button("Auftrag prüfen", ImVec2(157, 0))) done = evaluate_order(w);
+  } else {
+    const bool ready = static_cast<bool>(w.preview);
+    if (!ready) ImGui::BeginDisabled();
+    if (ImGui::Button("Änderung prüfen", ImVec2(167, 0))) done = check_change(w, editor);
+    if (!ready) ImGui::EndDisabled();
+  }
+  if (!enabled) ImGui::EndDisabled();
+  if (!done) w.message = done.error().text;
+  if (w.confirm_discard) {
+    ImGui::TextUnformatted("Eingaben verwerfen?");
+    ImGui::SameLine();
+    if (ImGui::Button("Weiterarbeiten", ImVec2(155, 0))) w.confirm_discard = false;
+    ImGui::SameLine();
+    if (ImGui::Button("Entwurf verwerfen", ImVec2(190, 0))) w.close_requested = true;
+  }
+}
+
+}  // namespace
+
+TransformWindowState new_transform_window(const app::EditorState& editor, TransformSnapshot snapshot) {
+  TransformWindowState w;
+  const OperationKind kind = single_line_item(snapshot) ? OperationKind::split : OperationKind::rotate;
+  w.form = default_transform_form(snapshot, editor.keep_wall_joints, kind);
+  w.form_snapshot = w.form;
+  w.selection = std::move(snapshot);
+  return w;
+}
+
+grundlage::Result<void> evaluate_order(TransformWindowState& w) {
+  const std::string text = w.order_text;
+  auto order = direct_transform_order(text);
+  if (!order) return std::unexpected(order.error());
+  if (order->text != w.order_text) return fail("Der Auftrag hat sich geändert. Nochmals auswerten.");
+  w.order_proposal = std::move(*order);
+  w.show_before = false;
+  w.message.clear();
+  return {};
+}
+
+grundlage::Result<void> take_order_into_form(TransformWindowState& w) {
+  if (!w.order_proposal) return fail("Bitte den Auftrag zuerst auswerten.");
+  TransformOrder order = std::move(*w.order_proposal);
+  w.order_proposal.reset();
+  if (order.text != w.order_text) return fail("Der Auftrag wurde geändert.");
+  fill_form_from_operation(w.form, order.operation);
+  w.taken_order = std::move(order);
+  w.order_tab = false;
+  w.show_before = false;
+  w.message.clear();
+  return {};
+}
+
+grundlage::Result<void> check_change(TransformWindowState& w, const app::EditorState& editor) {
+  if (w.order_tab || w.order_proposal) return fail("Zuerst den Vorschlag prüfen oder verwerfen.");
+  auto op = read_transform_form(w.form);
+  if (!op) return std::unexpected(op.error());
+  auto proposal = transform_proposal_summary(editor, w.selection, *op);
+  if (!proposal) return std::unexpected(proposal.error());
+  w.proposal = std::move(*proposal);
+  w.proposal_operation = *op;
+  w.show_before = false;
+  w.message.clear();
+  return {};
+}
+
+grundlage::Result<void> adopt_change(TransformWindowState& w, app::EditorState& editor) {
+  if (!w.proposal) return fail("Bitte zuerst die Änderung prüfen.");
+  auto op = read_transform_form(w.form);
+  if (!op) return std::unexpected(op.error());
+  auto created = adopt_transform_proposal(*w.proposal, editor, w.selection, *op);
+  if (!created) return std::unexpected(created.error());
+  if (created->size() == 1)
+    studio::select_plan_element(editor, created->front());
+  else if (!created->empty())
+    studio::select_plan_elements(editor, *created);
+  if (w.taken_order && trimmed(w.taken_order->text) == trimmed(editor.assistant_fields.floor_plan_order))
+    editor.assistant_fields.floor_plan_order.clear();
+  w.adopted = true;
+  w.close_requested = true;
+  return {};
+}
+
+void refresh_transform_preview(TransformWindowState& w, const app::EditorState& editor) {
+  auto op = read_transform_form(w.form);
+  if (!op) {
+    w.preview = std::unexpected(op.error());
+    w.preview_operation.reset();
+    return;
+  }
+  if (w.preview_operation == *op) return;
+  w.preview = compute_transform_result(editor.items, w.selection, *op);
+  w.preview_operation = *op;
+}
+
+bool window_has_changes(const TransformWindowState& w) {
+  return !(w.form == w.form_snapshot) || w.proposal || w.order_proposal || w.taken_order;
+}
+
+void transform_back_action(TransformWindowState& w) {
+  w.message.clear();
+  if (w.confirm_discard) {
+    w.confirm_discard = false;
+  } else if (w.proposal) {
+    w.proposal.reset();
+    w.proposal_operation.reset();
+    w.show_before = false;
+  } else if (w.order_proposal) {
+    w.order_proposal.reset();
+  } else if (w.order_tab) {
+    w.order_tab = false;
+  } else if (window_has_changes(w)) {
+    w.confirm_discard = true;
+  } else {
+    w.close_requested = true;
+  }
+}
+
+void start_transform_order(app::EditorState& editor, const std::string& order_text) {
+  if (editor.items.empty()) {
+    app::show_status_notice(editor, "Zuerst eine Wand oder Linie zeichnen.", 0);
+    return;
+  }
+  auto snapshot = start_transform(editor);
+  if (!snapshot) {
+    app::show_status_notice(editor, snapshot.error().text, 2);
+    return;
+  }
+  auto window = std::make_shared<TransformWindowState>(new_transform_window(editor, std::move(*snapshot)));
+  if (!order_text.empty()) {
+    window->order_text = order_text;
+    window->order_tab = true;
+    if (auto ok = evaluate_order(*window); !ok) window->message = ok.error().text;
+  }
+  editor.transform_window = std::move(window);
+  editor.dialogs.transform_open = true;
+}
+
+void show_transform_window(app::EditorState& editor) {
+  if (!editor.transform_window || !*editor.transform_window) return;
+  TransformWindowState& w = **editor.transform_window;
+  w.plan_changed = !check_transform_still_valid(w.selection, editor);
+  if (!w.plan_changed) refresh_transform_preview(w, editor);
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  const float width = std::clamp(screen.x - 60, 551.f, 1510.f);
+  const float body = std::clamp(screen.y - 212, 170.f, 930.f);
+  ImGui::SetNextWindowSize(ImVec2(width, body + 120), ImGuiCond_Appearing);
+  bool open = true;
+  if (ImGui::Begin("Umformen", &open, ImGuiWindowFlags_NoCollapse)) {
+    if (w.order_tab)
+      draw_order(w);
+    else
+      draw_values(w);
+    ImGui::Separator();
+    draw_review(w);
+    draw_footer(w, editor);
+    if (ImGui::IsWindowFocused() && !ImGui::GetIO().WantTextInput &&
+        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+      transform_back_action(w);
+  }
+  ImGui::End();
+  if (!open) transform_back_action(w);
+  if (w.close_requested) {
+    editor.transform_window->reset();
+    editor.dialogs.transform_open = false;
+  }
+}
+
+}  // namespace ortval::umformen

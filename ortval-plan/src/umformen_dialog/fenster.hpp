@@ -1,0 +1,42 @@
+#pragma once
+// The transform window: its state around one capture of the selection, the actions behind its buttons,
+// the editor's entry to it, and the window drawn each frame while it is open.
+#include <optional>
+#include <string>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/umformen/auftrag.hpp"
+#include "ortval-plan/src/umformen/ergebnis.hpp"
+#include "ortval-plan/src/umformen/vorschlag.hpp"
+
+namespace ortval::umformen {
+
+struct TransformWindowState {
+  TransformSnapshot selection;
+  TransformForm form, form_snapshot;
+  std::string order_text, message;
+  std::optional<TransformOrder> order_proposal, taken_order;
+  std::optional<TransformProposal> proposal;
+  std::optional<TransformOperation> proposal_operation, preview_operation;
+  grundlage::Result<TransformResult> preview = grundlage::fail("Maße eingeben.");
+  bool show_before{}, order_tab{}, adopted{}, plan_changed{}, confirm_discard{}, close_requested{};
+};
+
+TransformWindowState new_transform_window(const app::EditorState& editor, TransformSnapshot snapshot);
+grundlage::Result<void> evaluate_order(TransformWindowState& w);
+grundlage::Result<void> take_order_into_form(TransformWindowState& w);
+grundlage::Result<void> check_change(TransformWindowState& w, const app::EditorState& editor);
+grundlage::Result<void> adopt_change(TransformWindowState& w, app::EditorState& editor);
+// The preview of the form's current operation, recomputed when the operation changed.
+void refresh_transform_preview(TransformWindowState& w, const app::EditorState& editor);
+bool window_has_changes(const TransformWindowState& w);
+// The footer's left button, the close control and Escape.
+void transform_back_action(TransformWindowState& w);
+
+// Opens the window on the plan selection (with an order text, if given) or reports in the status line.
+void start_transform_order(app::EditorState& editor, const std::string& order_text);
+// Every frame: the staleness check, then the window while it is open; closes it on request.
+void show_transform_window(app::EditorState& editor);
+
+}  // namespace ortval::umformen

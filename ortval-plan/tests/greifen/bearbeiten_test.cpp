@@ -1,0 +1,193 @@
+// The opening edit from opening to adoption: typed values with anchor and hold, a direct order taken into
+// the draft, the check and its adoption as one undoable step, and the refusals of a stale or unfitting edit.
+#include "ortval-plan/src/greifen_dialog/bearbeiten.hpp"
+
+#include <gtest/gtest.h>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/app/commit.hpp"
+#include "ortval-plan/src/greifen_dialog/dialog.hpp"
+#include "ortval-plan/src/greifen_dialog/pruefen.hpp"
+#include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/outcome.hpp"
+
+namespace {
+
+using namespace ortval;
+using namespace ortval::greifen;
+using fixtures::message;
+
+// A 6 m wall, 2.5 m high, with window 10 at 1 … 2.2 m, sill 1 m, height 1.4 m, and door 11 at 4 … 5 m.
+struct Editor {
+  app::EditorState s;
+  Editor() {
+    gebaeude::Item window = fixtures::window(10, {1, 0}, {2.2, 0}, 1);
+    window.sill = 1.0;
+    s.items = {fixtures::wall(1, {0, 0}, {6, 0}), window, fixtures::door(11, {4, 0}, {5, 0}, 1)};
+    s.saved_items = s.items;
+    s.selection.item = 10;
+  }
+  OpeningEdit open() {
+    auto e = open_opening_edit(s, 10);
+    EXPECT_TRUE(e) << e.error().text;
+    return *e;
+  }
+};
+
+const gebaeude::Item& item(const gebaeude::Items& items, std::uint32_t id) {
+  for (const auto& it : items)
+    if (it.id == id) return it;
+  throw std::runtime_error("missing");
+}
+
+TEST(OpeningEdit, TypedValueOrderCheckAndAdoption) {
+  Editor ed;
+  OpeningEdit e = ed.open();
+  EXPECT_DOUBLE_EQ(e.context.prior.left, 1);
+  EXPECT_DOUBLE_EQ(e.context.prior.width, 1.2);
+  EXPECT_DOUBLE_EQ(e.context.prior.sill, 1.0);
+  EXPECT_EQ(e.entry_text, "1200");
+  EXPECT_EQ(e.storey_openings.front().second, "Fenster #10 · Wand #1");
+
+  start_measure_entry(e, MeasureKind::width, true);
+  e.entry_text = "1,26 m";
+  ASSERT_TRUE(apply_measure_entry(e));
+  EXPECT_DOUBLE_EQ(e.values.width, 1.26);
+  EXPECT_DOUBLE_EQ(e.values.left, 0.97);  // the centre stays
+  EXPECT_FALSE(e.entry_active);
+
+  enter_order_mode(e);
+  e.order_text = "Brüstung 90 cm";
+  ASSERT_TRUE(check_order_directly(e));
+  ASSERT_TRUE(e.proposal);
+  EXPECT_EQ(message(check_opening_edit(e, ed.s)), "Die Eingabe zuerst abschließen.");  // order mode is on
+  ASSERT_TRUE(take_proposal_into_draft(e));
+  EXPECT_EQ(e.info, "Entwurf übernommen. Griffe und Maße bleiben bearbeitbar.");
+  EXPECT_DOUBLE_EQ(e.values.sill, 0.9);
+  EXPECT_DOUBLE_EQ(e.values.height, 1.4);  // hold height
+
+  EXPECT_EQ(message(adopt_opening_edit(e, ed.s)), "Maße zuerst prüfen.");
+  auto checked = check_opening_edit(e, ed.s);
+  ASSERT_TRUE(checked) << checked.error().text;
+  EXPECT_NEAR(e.check->change.area, 1.26 * 1.4, 1e-12);
+  EXPECT_NEAR(e.check->change.difference, 1.26 * 1.4 - 1.2 * 1.4, 1e-12);
+
+  const gebaeude::Items before = ed.s.items;
+  auto adopted = adopt_opening_edit(e, ed.s);
+  ASSERT_TRUE(adopted) << adopted.error().text;
+  EXPECT_TRUE(e.close_requested);
+  const gebaeude::Item& w = item(ed.s.items, 10);
+  EXPECT_DOUBLE_EQ(w.a.x, 0.97);
+  EXPECT_DOUBLE_EQ(w.b.x, 0.97 + 1.26);
+  EXPECT_DOUBLE_EQ(w.sill, 0.9);
+  EXPECT_EQ(ed.s.status_notice->text,
+            "Fenster #10 · 1260 mm × 1400 mm · Strg+Z macht beide Maße und die Lage rückgängig.");
+  journal::undo_redo_command(ed.s, false);
+  EXPECT_EQ(ed.s.items, before);  // one step takes back position and both measures
+}
+
+TEST(OpeningEdit, AnchorsHoldsAndUnfittingValues) {
+  Editor ed;
+  struct Case {
+    Anchor anchor;
+    double left;
+  };
+  for (auto [anchor, left] : {Case{Anchor::start, 1.0}, Case{Anchor::center, 0.9}, Case{Anchor::end, 0.8}}) {
+    OpeningEdit e = ed.open();
+    set_anchor(e, anchor);
+    start_measure_entry(e, MeasureKind::width, true);
+    e.entry_text = "1400";
+    ASSERT_TRUE(apply_measure_entry(e));
+    EXPECT_NEAR(e.values.left, left, 1e-12);
+  }
+  OpeningEdit e = ed.open();
+  set_hold(e, Hold::head);
+  start_measure_entry(e, MeasureKind::sill, true);
+  e.entry_text = "105 cm";
+  ASSERT_TRUE(apply_measure_entry(e));
+  EXPECT_NEAR(e.values.height, 1.35, 1e-12);  // the head stays at 2.4 m
+
+  e.entry_text = "viel";
+  start_measure_entry(e, MeasureKind::width, true);
+  e.entry_text = "viel";
+  EXPECT_EQ(message(apply_measure_entry(e)), "Maß in mm, cm oder m angeben.");
+  e.entry_text = "7 m";
+  EXPECT_EQ(message(apply_measure_entry(e)), "Öffnung reicht über das Wandende. Wandlänge 6000 mm.");
+  EXPECT_DOUBLE_EQ(e.values.width, 7);  // applied, but the check refuses it
+  EXPECT_EQ(message(check_opening_edit(e, ed.s)), "Öffnung reicht über das Wandende. Wandlänge 6000 mm.");
+  start_measure_entry(e, MeasureKind::width, true);
+  e.entry_text = "1200";
+  ASSERT_TRUE(apply_measure_entry(e));
+  start_measure_entry(e, MeasureKind::position, true);  // the centre, anchor center
+  e.entry_text = "4000";
+  EXPECT_EQ(message(apply_measure_entry(e)), "Überlappt Tür #11 auf Wand #1 um 600 mm. Lage oder Breite ändern.");
+
+  reset_to_starting_measures(e);
+  EXPECT_EQ(message(check_opening_edit(e, ed.s)), "Die Öffnung ist unverändert.");
+  request_close_opening_edit(e);
+  EXPECT_TRUE(e.close_requested);
+}
+
+TEST(OpeningEdit, StaleWhenThePlanChanges) {
+  Editor ed;
+  OpeningEdit e = ed.open();
+  start_measure_entry(e, MeasureKind::width, true);
+  e.entry_text = "1000";
+  ASSERT_TRUE(apply_measure_entry(e));
+  ASSERT_TRUE(check_opening_edit(e, ed.s));
+  EXPECT_TRUE(opening_still_current(e, ed.s));
+
+  gebaeude::Items moved = ed.s.items;
+  moved[0].b.x = 6.5;  // the host wall grows
+  ASSERT_TRUE(app::apply_checked_change(ed.s, moved));
+  ed.s.selection.item = 10;
+  EXPECT_FALSE(opening_still_current(e, ed.s));
+  EXPECT_EQ(message(adopt_opening_edit(e, ed.s)), "Auswahl, Wand oder Stand geändert. Öffnung erneut aufrufen.");
+  EXPECT_EQ(ed.s.items, moved);
+
+  e.stale = true;
+  step_back_opening_edit(e, ed.s);  // drops the check, keeps the values
+  EXPECT_FALSE(e.check);
+  EXPECT_DOUBLE_EQ(e.values.width, 1.0);
+  EXPECT_EQ(message(check_opening_edit(e, ed.s)), "Die Eingabe zuerst abschließen.");
+  step_back_opening_edit(e, ed.s);
+  EXPECT_EQ(e.mode, EditMode::discard_question);
+  step_back_opening_edit(e, ed.s);
+  EXPECT_EQ(e.mode, EditMode::normal);
+  EXPECT_FALSE(e.close_requested);
+}
+
+TEST(OpeningDialog, OpensDrawsAndClosesOnAdoption) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  Editor ed;
+  auto step = [&] {
+    gui.begin_frame();
+    show_opening_dialog(ed.s);
+    gui.end_frame();
+  };
+  start_opening_order(ed.s, 77);
+  EXPECT_EQ(ed.s.status_notice->text, "Im aktiven Geschoss ein Fenster oder eine Tür wählen.");
+  start_opening_order(ed.s, 10);
+  ASSERT_TRUE(ed.s.opening_edit && *ed.s.opening_edit);
+  OpeningEdit& e = **ed.s.opening_edit;
+  step();
+  start_measure_entry(e, MeasureKind::width, true);
+  step();
+  e.entry_text = "1,26 m";
+  ASSERT_TRUE(apply_measure_entry(e));
+  enter_order_mode(e);
+  step();
+  e.order_text = "Brüstung 90 cm";
+  ASSERT_TRUE(check_order_directly(e));
+  step();
+  ASSERT_TRUE(take_proposal_into_draft(e));
+  ASSERT_TRUE(check_opening_edit(e, ed.s));
+  step();
+  ASSERT_TRUE(adopt_opening_edit(e, ed.s));
+  step();
+  EXPECT_FALSE(*ed.s.opening_edit);
+  EXPECT_DOUBLE_EQ(item(ed.s.items, 10).sill, 0.9);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// The opening grip self-test end to end in a temporary test folder, its record read by an independent
+// parser.
+#include "ortval-plan/src/greifen_probe/probe.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "ortval-plan/src/umformen_probe/probe.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(GripSelfTest, RunsTheScriptAndWritesItsRecord) {
+  const fs::path folder = fs::temp_directory_path() / ("ortval-griff-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  ASSERT_EQ(ortval::umformen::run_self_test_in_folder(folder, "Fenster", ortval::greifen::run_grip_test, false), 0);
+  const fs::path run = folder / "0.9.9-Fenster-01";
+  EXPECT_TRUE(fs::exists(run / "Wand-122.oplan"));
+  std::ifstream in(run / "Schritte.json");
+  const auto record = nlohmann::json::parse(in);
+  EXPECT_EQ(record["version"], "0.9.9");
+  EXPECT_EQ(record["blocked"], nlohmann::json::parse(R"([
+    "Auswahl, Wand oder Stand geändert. Öffnung erneut aufrufen.",
+    "Eingaben seit der Prüfung geändert. Erneut prüfen.",
+    "Auswahl, Wand oder Stand geändert. Öffnung erneut aufrufen.",
+    "Oberkante 3420 mm · Wand endet bei 3000 mm. Um 420 mm reduzieren."])"));
+  EXPECT_NEAR(record["manual"]["left"].get<double>(), 0.9, 1e-9);
+  EXPECT_EQ(record["order"]["station"], "center");
+  EXPECT_EQ(record["order"]["hold"], "head");
+  EXPECT_EQ(record["order"]["source"], nullptr);
+  fs::remove_all(folder);
+}
+
+}  // namespace
