@@ -24,4 +24,9 @@ std::array<double, 3> place_in_project(const Frame& frame, const std::array<doub
   return p;
 }
 
+std::optional<std::array<double, 3>> frame_to_plan_point(const Frame& frame, const std::array<double, 3>& p) {
+  if (std::holds_alternative<Station>(frame)) return std::nullopt;
+  return place_in_project(frame, p);
+}
+
 }  // namespace ortval::laserscan
