@@ -1,5 +1,7 @@
 #include "ortval-plan/src/laserscan/frame.hpp"
 
+#include "ortval-plan/src/laserscan/links.hpp"
+
 #include <cmath>
 #include <numbers>
 

@@ -2,7 +2,6 @@
 // Where a scan's own coordinates sit in the project: nowhere (its station), at a local position and angle,
 // or in a grid coordinate system tied to the project by a placement.
 #include <array>
-#include <optional>
 #include <string>
 #include <variant>
 
@@ -52,7 +51,5 @@ constexpr auto json_enumeration(const Frame*) {
 // A scan point (x, y, z) in project coordinates (plan X right, plan Y down, Z up); the station frame leaves
 // it as the scan gives it.
 std::array<double, 3> place_in_project(const Frame& frame, const std::array<double, 3>& p_in_scan);
-// The same for a placed scan; a scan in its station frame has no plan point.
-std::optional<std::array<double, 3>> frame_to_plan_point(const Frame& frame, const std::array<double, 3>& p);
 
 }  // namespace ortval::laserscan

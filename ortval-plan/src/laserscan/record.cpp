@@ -1,5 +1,7 @@
 #include "ortval-plan/src/laserscan/record.hpp"
 
+#include "ortval-plan/src/laserscan/links.hpp"
+
 #include <cmath>
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
@@ -35,7 +37,34 @@ bool same_connection(const Record& a, const Record& b) {
   return a.pair && b.pair && a.pair->source.hash == b.pair->source.hash;
 }
 
+// The pair's names, sources, sample counts and digest.
+Result<void> check_pair_evidence(const Record& link) {
+  const Pair& p = *link.pair;
+  bool sound = true;
+  for (const auto& mark : p.fit.marks) sound = sound && is_valid_point_name(mark.id);
+  sound = sound && p.source.hash != link.reference.hash && p.fit.source <= p.source.info.points &&
+          p.fit.target <= link.reference.info.points;
+  if (!sound) return fail("Die zwei Stationen oder ihre Einpassung sind nicht eindeutig belegt.");
+  auto digest = duzurazoruz::passung::report_fingerprint(p.fit);
+  if (!digest) return std::unexpected(digest.error());
+  if (*digest != p.digest) return fail("Die zwei Stationen oder ihre Einpassung sind nicht eindeutig belegt.");
+  return {};
+}
+
 }  // namespace
+
+bool is_point_name(std::string_view name) { return is_valid_point_name(name); }
+
+Result<void> check_scan_records(const Records& records) {
+  if (records.size() > max_scan_records) return fail("Zu viele Scanvergleiche in einem Modell.");
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j)
+      if (same_connection(records[i], records[j])) return fail("Doppelte Scanverbindung.");
+    if (records[i].pair)
+      if (auto ok = check_pair_evidence(records[i]); !ok) return ok;
+  }
+  return {};
+}
 
 std::optional<ScanOriginal> find_scan_original(const aufnahme::Media& directory, const std::string& hash) {
   for (auto it = directory.rbegin(); it != directory.rend(); ++it) {
@@ -75,15 +104,7 @@ Result<void> check_scan_link(const Record& link, const aufnahme::Media& director
   if (!link.pair) return {};
   const Pair& p = *link.pair;
   if (auto ok = check_scan_original_present(p.source, directory); !ok) return ok;
-  bool sound = true;
-  for (const auto& mark : p.fit.marks) sound = sound && is_valid_point_name(mark.id);
-  sound = sound && p.source.hash != link.reference.hash && p.fit.source <= p.source.info.points &&
-          p.fit.target <= link.reference.info.points;
-  if (!sound) return fail("Die zwei Stationen oder ihre Einpassung sind nicht eindeutig belegt.");
-  auto digest = duzurazoruz::passung::report_fingerprint(p.fit);
-  if (!digest) return std::unexpected(digest.error());
-  if (*digest != p.digest) return fail("Die zwei Stationen oder ihre Einpassung sind nicht eindeutig belegt.");
-  return {};
+  return check_pair_evidence(link);
 }
 
 Result<void> validate_scan_links(const Records& links, const aufnahme::Media& directory) {

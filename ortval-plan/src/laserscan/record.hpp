@@ -1,8 +1,7 @@
 #pragma once
 // The project's laser scans (document section "scans"): a reference scan, optionally a second scan
-// registered onto it with the registration report, and the frame the scan is placed in; and the rules every
-// save and model check runs over the list.
-#include <memory>
+// registered onto it with the registration report, and the frame the scan is placed in. The list rules
+// (count, pairs, digests, sources) are the point-cloud checks' work.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +10,6 @@
 #include "Duzurazoruz/src/passung/report.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/aufnahme/manifest.hpp"
 #include "ortval-plan/src/laserscan/frame.hpp"
 #include "ortval-plan/src/laserscan/scan.hpp"
 
@@ -51,27 +49,14 @@ using Records = std::vector<Record>;
 
 inline constexpr std::size_t max_scan_records = 128;
 
-// A scan's original as the capture directory registers it: the package and its capture record.
-struct ScanOriginal {
-  std::shared_ptr<const aufnahme::Study> study;
-  const aufnahme::Capture* capture{};
-};
+// A mark name that may stand in a point list: at most 96 bytes, no white space at either end, not starting
+// with "-", "=", "+" or "@", no control or reordering characters, no ";" and no double quote.
+bool is_point_name(std::string_view name);
 
-// Packages from the newest to the oldest, records in their order: the first whose stored original has the
-// hash.
-std::optional<ScanOriginal> find_scan_original(const aufnahme::Media& directory, const std::string& hash);
-// The summary is sound and the directory registers the original with the summary's size and the extension
-// of its format.
-grundlage::Result<void> check_scan_original_present(const Scan& scan, const aufnahme::Media& directory);
-
-grundlage::Result<void> check_scan_frame(const Frame& frame);
-// Both originals present, a usable frame, and per pair two different sources, marks with point names,
-// sample counts within both scans and the digest of the report.
-grundlage::Result<void> check_scan_link(const Record& link, const aufnahme::Media& directory);
-// At most 128 links, each sound, no connection twice (same reference, and both without pair or with pairs
-// of the same source).
-grundlage::Result<void> validate_scan_links(const Records& links, const aufnahme::Media& directory);
-// A first, then B when the link has a pair.
-std::vector<const Scan*> scan_link_scans(const Record& link);
+// The list rules: at most 128 records, no two alike (same reference and both without pair or with pairs of
+// the same source), and per pair a source other than the reference, marks with point names, sample counts
+// within both scans and the digest of the report. Testing each scan against the stored sources and its
+// frame is the point-cloud store's part.
+grundlage::Result<void> check_scan_records(const Records& records);
 
 }  // namespace ortval::laserscan

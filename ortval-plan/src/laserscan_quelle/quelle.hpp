@@ -14,7 +14,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/aufnahme/manifest.hpp"
-#include "ortval-plan/src/laserscan/record.hpp"
+#include "ortval-plan/src/laserscan/links.hpp"
 
 namespace ortval::laserscan {
 
@@ -75,6 +75,9 @@ struct LoadedScan {
 // Fingerprints the source, then reads it with its format's reader in the given unit. Runs on a worker.
 grundlage::Result<LoadedScan> open_scan_source(ScanSourceDescriptor descriptor, duzurazoruz::wolke::Unit unit,
                                                const grundlage::CancelFlag& flag);
+
+// Every field equal, numbers compared numerically (a NaN is never equal).
+bool same_scan_info(const duzurazoruz::wolke::Info& a, const duzurazoruz::wolke::Info& b);
 
 struct OpenedScanLink {
   LoadedScan a;

@@ -12,7 +12,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
-#include "ortval-plan/src/laserscan/record.hpp"
+#include "ortval-plan/src/laserscan/links.hpp"
 #include "ortval-plan/src/laserscan_quelle/quelle.hpp"
 
 namespace ortval::laserscan {

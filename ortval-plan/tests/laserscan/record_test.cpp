@@ -9,7 +9,7 @@
 #include "Grundlage/tests/support/command_output.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
-#include "ortval-plan/src/laserscan/record.hpp"
+#include "ortval-plan/src/laserscan/links.hpp"
 
 namespace {
 namespace json = grundlage::json;
