@@ -98,3 +98,43 @@ TEST(RoomContours, WithoutFloorAndRefusals) {
 }
 
 }  // namespace
+
+#include "Duzurazoruz/src/bestand/kontur/as_built.hpp"
+#include "Duzurazoruz/tests/flaechen/support/room.hpp"
+
+namespace {
+
+// The whole way on the synthetic scan: surfaces searched in the points, then the room against the
+// generating box 4 × 3 × 2.5 m.
+TEST(AsBuiltRooms, SyntheticScanGivesItsGeneratingRoom) {
+  const auto scan = duzurazoruz::flaechen::testing::room();
+  const auto surfaces = duzurazoruz::flaechen::find_measuring_surfaces(scan.points, 0.01, 24, nullptr).value();
+  auto r = derive_as_built_rooms(scan.points, surfaces, {});
+  ASSERT_TRUE(r) << r.error().text;
+  ASSERT_EQ(r->rooms.size(), 1u);
+  const Room& room = r->rooms[0];
+  EXPECT_TRUE(room.closed);
+  ASSERT_EQ(room.walls.size(), 4u);
+  for (const Wall& w : room.walls) {
+    EXPECT_LT(std::min(std::fabs(w.a[0]), std::fabs(w.a[0] - 4)), 0.005);
+    EXPECT_LT(std::min(std::fabs(w.a[1]), std::fabs(w.a[1] - 3)), 0.005);
+  }
+  EXPECT_NEAR(*room_area(room), 12, 0.05);
+  EXPECT_NEAR(room.floor, 0, 0.005);
+  EXPECT_NEAR(room.height, 2.5, 0.01);
+  EXPECT_TRUE(r->leftover.empty());
+  // Excluding the floor leaves the walls' median low as the floor level.
+  std::size_t floor = 0;
+  for (std::size_t i = 0; i < surfaces.size(); ++i)
+    if (surfaces[i].normal[2] > 0.9 && surfaces[i].origin[2] < 1) floor = i;
+  auto without = derive_as_built_rooms(scan.points, surfaces, {floor});
+  ASSERT_TRUE(without);
+  EXPECT_FALSE(without->rooms[0].base && without->rooms[0].base->face == floor + 1);
+  auto missing = scan.points;
+  missing.erase(std::find_if(missing.begin(), missing.end(),
+                             [&](const auto& p) { return p.record == surfaces[0].support[0]; }));
+  EXPECT_EQ(derive_as_built_rooms(missing, surfaces, {}).error().text, "Messpunkt fehlt im Ausgangsscan.");
+  EXPECT_EQ(derive_as_built_rooms(scan.points, {}, {}).error().text, "Messflächen oder Punkte prüfen.");
+}
+
+}  // namespace
