@@ -1,13 +1,15 @@
-// LAS point records (formats 0 to 10) are decoded here; LAZ files get the same layout checks, but no
-// decompressor is available to this build, so their points are refused with the facility's text.
+// LAS point records (formats 0 to 10) are decoded here; LAZ files get the same layout checks, then the LAZ
+// decoder turns their points back into LAS records, which go the same way.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Duzurazoruz/src/wolke/cloud.hpp"
+#include "Duzurazoruz/src/wolke/laz/laz.hpp"
 
 namespace duzurazoruz::wolke {
 namespace {
@@ -87,6 +89,122 @@ std::optional<Layout> point_layout(unsigned format) {
   return layouts[format];
 }
 
+Result<void> check_layout(unsigned format, std::size_t record_length) {
+  const auto layout = point_layout(format);
+  if (!layout) return std::unexpected(read_failure("unbekanntes LAS-Punktformat " + std::to_string(format)));
+  if (record_length < layout->minimum)
+    return std::unexpected(read_failure("LAS-Punktformat " + std::to_string(format) + " braucht " +
+                                        std::to_string(layout->minimum) + " Byte je Punkt, die Datei gibt " +
+                                        std::to_string(record_length) + " an"));
+  return {};
+}
+
+// Many writers store 8-bit colours in the 16-bit fields; a file whose colour values all stay within 0..255
+// is read as such, where the upper bytes would turn every point black.
+template <class Fetch>
+Result<bool> colours_are_eight_bit(unsigned format, std::size_t length, std::uint64_t n, Fetch& fetch) {
+  const int rgb = point_layout(format)->rgb;
+  std::vector<std::uint8_t> block(16'384 * length);
+  bool eight_bit = true;
+  for (std::uint64_t records = 0; records < n && eight_bit;) {
+    const std::uint64_t want = std::min<std::uint64_t>(n - records, 16'384);
+    auto got = fetch(block.data(), want, length);
+    if (!got) return std::unexpected(got.error());
+    const std::size_t whole = *got / length;
+    if (whole == 0) return fail("Unvollständige LAS-Punktdaten.");
+    for (std::size_t i = 0; i < whole && eight_bit; ++i) {
+      const std::uint8_t* colour = block.data() + i * length + rgb;
+      eight_bit = colour[1] == 0 && colour[3] == 0 && colour[5] == 0;
+    }
+    records += whole;
+  }
+  return eight_bit;
+}
+
+// Blocks of at most 16,384 records up to the declared count.
+template <class Fetch>
+Result<void> decode_records(CloudReadContext& c, unsigned format, std::size_t length,
+                            const std::array<double, 3>& scale, const std::array<double, 3>& offset,
+                            bool eight_bit, Fetch& fetch) {
+  std::vector<std::uint8_t> block(16'384 * length);
+  const unsigned withheld_byte = 15;
+  const std::uint8_t withheld_bit = format >= 6 ? 0x04 : 0x80;
+  const int rgb = point_layout(format)->rgb;
+  const auto [sx, sy, sz] = scale;
+  const auto [ox, oy, oz] = offset;
+  PointBatch batch(c);
+  std::vector<StagedRecord> staged(1024);
+  for (std::uint64_t records = c.info.records; records < c.declared;) {
+    const std::uint64_t want = std::min<std::uint64_t>(c.declared - records, 16'384);
+    auto got = fetch(block.data(), want, length);
+    if (!got) return std::unexpected(got.error());
+    const std::size_t whole = *got / length;
+    if (whole == 0) return fail("Unvollständige LAS-Punktdaten.");
+    const std::uint8_t* r = block.data();
+    for (std::size_t first = 0; first < whole; first += staged.size()) {
+      const std::size_t k = std::min(staged.size(), whole - first);
+      for (std::size_t i = 0; i < k; ++i, r += length) {
+        StagedRecord& out = staged[i];
+        out.point = (r[withheld_byte] & withheld_bit) == 0;
+        out.x = le<std::int32_t>(r) * sx + ox;
+        out.y = le<std::int32_t>(r + 4) * sy + oy;
+        out.z = le<std::int32_t>(r + 8) * sz + oz;
+        const int byte = eight_bit ? 0 : 1;
+        out.colour =
+            rgb >= 0 ? 1u + 256u * r[rgb + byte] + 65536u * r[rgb + 2 + byte] + 16777216u * r[rgb + 4 + byte]
+                     : 0u;
+      }
+      if (auto ok = batch.records(staged.data(), k); !ok) return ok;
+    }
+    records += whole;
+    if (whole * length != *got) return fail("Unvollständige LAS-Punktdaten.");
+  }
+  batch.store();
+  return {};
+}
+
+// The decoder holds the whole file in its 32-bit memory beside its own heap.
+constexpr std::uint64_t kLazLimit = (std::uint64_t{1} << 31) - (std::uint64_t{64} << 20);
+
+Result<LazDecoder> open_laz(BufferedSource& s, std::uint64_t size) {
+  if (size > kLazLimit) return std::unexpected(read_failure("LAZ-Dateien über 2 GiB werden nicht gelesen"));
+  std::string bytes(size, '\0');
+  if (auto ok = s.seek(0); !ok) return std::unexpected(ok.error());
+  if (auto ok = s.read_exact(reinterpret_cast<std::uint8_t*>(bytes.data()), size); !ok)
+    return std::unexpected(ok.error());
+  auto decoder = LazDecoder::open(bytes);
+  if (!decoder) return std::unexpected(read_failure(decoder.error().text));
+  return decoder;
+}
+
+Result<void> read_laz_records(BufferedSource& s, CloudReadContext& c, const Header& h) {
+  std::optional<LazDecoder> decoder;
+  if (auto d = open_laz(s, c.info.bytes); d) decoder.emplace(std::move(*d));
+  else return std::unexpected(d.error());
+  const LazHeader head = decoder->header();
+  c.info.las = LasScale{h.scale, h.offset};
+  if (head.count < 1 || head.count > kMaxRecords) return fail("Unbekannte oder nicht lesbare Punktdatei.");
+  c.declared = head.count;
+  const unsigned format = head.format & 0x3F;
+  if (auto ok = check_layout(format, head.length); !ok) return ok;
+  auto fetch = [&decoder](std::uint8_t* out, std::uint64_t records, std::size_t length) -> Result<std::size_t> {
+    if (auto ok = decoder->read(out, static_cast<std::uint32_t>(records)); !ok)
+      return std::unexpected(read_failure(ok.error().text));
+    return records * length;
+  };
+  bool eight_bit = false;
+  if (point_layout(format)->rgb >= 0) {
+    auto found = colours_are_eight_bit(format, head.length, c.declared, fetch);
+    if (!found) return std::unexpected(found.error());
+    eight_bit = *found;
+    // The decoder reads forward only: the first one goes before a fresh one reads the points.
+    decoder.reset();
+    if (auto d = open_laz(s, c.info.bytes); d) decoder.emplace(std::move(*d));
+    else return std::unexpected(d.error());
+  }
+  return decode_records(c, format, head.length, h.scale, h.offset, eight_bit, fetch);
+}
+
 }  // namespace
 
 Result<void> read_las_points(BufferedSource& s, CloudReadContext& c) {
@@ -147,75 +265,26 @@ Result<void> read_las_points(BufferedSource& s, CloudReadContext& c) {
       if (!chunks) return std::unexpected(chunks.error());
       if (*chunks > 4'000'000) return fail("LAZ-Blocktabelle zu groß.");
     }
-    return std::unexpected(read_failure("LAZ-Dekompression ist in dieser Ausgabe nicht verfügbar"));
   }
+  if (laz) return read_laz_records(s, c, h);
 
   // The point reader: layout of the record format, then blocks of at most 16,384 records.
-  const unsigned format = h.format_byte & 0x3F;
-  const auto layout = point_layout(format);
-  if (!layout) return std::unexpected(read_failure("unbekanntes LAS-Punktformat " + std::to_string(format)));
-  if (h.record_length < layout->minimum)
-    return std::unexpected(read_failure("LAS-Punktformat " + std::to_string(format) + " braucht " +
-                                        std::to_string(layout->minimum) + " Byte je Punkt, die Datei gibt " +
-                                        std::to_string(h.record_length) + " an"));
-  c.info.las = LasScale{h.scale, h.offset};
+  auto fetch = [&s](std::uint8_t* out, std::uint64_t records, std::size_t length) -> Result<std::size_t> {
+    return s.read(out, records * length);
+  };
   c.declared = n;
-  const std::size_t length = h.record_length;
-  std::vector<std::uint8_t> block(16'384 * length);
-  // Many writers store 8-bit colours in the 16-bit fields; a file whose colour values all stay within
-  // 0..255 is read as such, where the upper bytes would turn every point black.
+  if (auto ok = check_layout(h.format_byte & 0x3F, h.record_length); !ok) return ok;
+  c.info.las = LasScale{h.scale, h.offset};
   bool eight_bit = false;
-  if (layout->rgb >= 0) {
+  if (point_layout(h.format_byte & 0x3F)->rgb >= 0) {
     if (auto ok = s.seek(h.point_offset); !ok) return ok;
-    eight_bit = true;
-    for (std::uint64_t records = 0; records < n && eight_bit;) {
-      const std::uint64_t want = std::min<std::uint64_t>(n - records, 16'384);
-      auto got = s.read(block.data(), want * length);
-      if (!got) return std::unexpected(got.error());
-      const std::size_t whole = *got / length;
-      if (whole == 0) return fail("Unvollständige LAS-Punktdaten.");
-      for (std::size_t i = 0; i < whole && eight_bit; ++i) {
-        const std::uint8_t* colour = block.data() + i * length + layout->rgb;
-        eight_bit = colour[1] == 0 && colour[3] == 0 && colour[5] == 0;
-      }
-      records += whole;
-    }
+    auto found = colours_are_eight_bit(h.format_byte & 0x3F, h.record_length, n, fetch);
+    if (!found) return std::unexpected(found.error());
+    eight_bit = *found;
   }
   if (auto ok = s.seek(h.point_offset); !ok) return ok;
-  const unsigned withheld_byte = 15;
-  const std::uint8_t withheld_bit = (h.format_byte & 0x3F) >= 6 ? 0x04 : 0x80;
-  const int rgb = layout->rgb;
-  const auto [sx, sy, sz] = h.scale;
-  const auto [ox, oy, oz] = h.offset;
-  PointBatch batch(c);
-  std::vector<StagedRecord> staged(1024);
-  for (std::uint64_t records = c.info.records; records < c.declared;) {
-    const std::uint64_t want = std::min<std::uint64_t>(c.declared - records, 16'384);
-    auto got = s.read(block.data(), want * length);
-    if (!got) return std::unexpected(got.error());
-    const std::size_t whole = *got / length;
-    if (whole == 0) return fail("Unvollständige LAS-Punktdaten.");
-    const std::uint8_t* r = block.data();
-    for (std::size_t first = 0; first < whole; first += staged.size()) {
-      const std::size_t k = std::min(staged.size(), whole - first);
-      for (std::size_t i = 0; i < k; ++i, r += length) {
-        StagedRecord& out = staged[i];
-        out.point = (r[withheld_byte] & withheld_bit) == 0;
-        out.x = le<std::int32_t>(r) * sx + ox;
-        out.y = le<std::int32_t>(r + 4) * sy + oy;
-        out.z = le<std::int32_t>(r + 8) * sz + oz;
-        const int byte = eight_bit ? 0 : 1;
-        out.colour =
-            rgb >= 0 ? 1u + 256u * r[rgb + byte] + 65536u * r[rgb + 2 + byte] + 16777216u * r[rgb + 4 + byte]
-                     : 0u;
-      }
-      if (auto ok = batch.records(staged.data(), k); !ok) return ok;
-    }
-    records += whole;
-    if (whole * length != *got) return fail("Unvollständige LAS-Punktdaten.");
-  }
-  batch.store();
-  return {};
+  return decode_records(c, h.format_byte & 0x3F, h.record_length, h.scale, h.offset, eight_bit, fetch);
 }
+
 
 }  // namespace duzurazoruz::wolke

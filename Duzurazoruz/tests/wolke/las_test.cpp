@@ -235,7 +235,7 @@ TEST(LasRead, LayoutChecks) {
       {"laz_chunk_table_unset",
        with([](LasFile& f) { f.laz = true; }),
        Format::laz,
-       "Punktdatei · LAZ-Dekompression ist in dieser Ausgabe nicht verfügbar"},
+       "Punktdatei · Couldn't find LASZIP VLR"},  // the decoder needs its record
       {"laz_chunk_table_before_points",
        with([](LasFile& f) { f.laz = true, f.chunk_table = 380; }),
        Format::laz,

@@ -1,5 +1,7 @@
 #include "ortval-plan/src/laserscan/frame.hpp"
 
+#include "ortval-plan/src/laserscan/links.hpp"
+
 #include <cmath>
 #include <numbers>
 
@@ -22,6 +24,11 @@ std::array<double, 3> place_in_project(const Frame& frame, const std::array<doub
             pl.local[2] + (p[2] - pl.grid[2])};
   }
   return p;
+}
+
+std::optional<std::array<double, 3>> frame_to_plan_point(const Frame& frame, const std::array<double, 3>& p) {
+  if (std::holds_alternative<Station>(frame)) return std::nullopt;
+  return place_in_project(frame, p);
 }
 
 }  // namespace ortval::laserscan

@@ -8,7 +8,8 @@
 
 #include "Grundlage/tests/support/command_output.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
-#include "ortval-plan/src/laserscan/record.hpp"
+#include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+#include "ortval-plan/src/laserscan/links.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -103,18 +104,60 @@ const Row rows[] = {
 };
 ORTVAL_RECORD_ROWS(RecordForms, rows);
 
+// A registration report the fit code accepts: the example stations on a lattice room, no refinement.
+duzurazoruz::passung::Report example_fit() {
+  using duzurazoruz::passung::Mark;
+  using duzurazoruz::passung::Role;
+  auto b_of = [](std::array<double, 3> a) {
+    return std::array<double, 3>{0.8 * (a[0] - 2.4) + 0.6 * (a[1] + 1.8), 0.8 * (a[1] + 1.8) - 0.6 * (a[0] - 2.4),
+                                 a[2] - 0.65};
+  };
+  std::vector<Mark> marks;
+  const std::array<double, 3> at[] = {{0, 0, 0}, {6, 0, 0}, {0, 4, 0}, {6, 4, 3},
+                                      {0, 0, 3}, {1.2, 0, 2.2}, {2.4, 0, 2.2}, {6, 1, 1.5}};
+  const char* names[] = {"P1", "P2", "P3", "P4", "P5", "K1", "K2", "K3"};
+  for (int i = 0; i < 8; ++i) marks.push_back({names[i], i < 5 ? Role::anchor : Role::check, b_of(at[i]), at[i]});
+  std::vector<std::array<double, 3>> a_points, b_points;
+  for (int i = 0; i < 30; ++i)
+    for (int j = 0; j < 20; ++j) {
+      for (std::array<double, 3> p : {std::array<double, 3>{i * 0.2, j * 0.2, 0}, {i * 0.2, 0, j * 0.15}}) {
+        a_points.push_back(p);
+        b_points.push_back(b_of(p));
+      }
+    }
+  duzurazoruz::passung::RegistrationProgress progress{0, grundlage::new_cancel_flag()};
+  return duzurazoruz::passung::register_scan(b_points, a_points, marks, false, progress).value();
+}
+
+ortval::aufnahme::Media directory_for(const std::vector<const Scan*>& scans) {
+  auto study = std::make_shared<ortval::aufnahme::Study>();
+  int n = 0;
+  for (const Scan* s : scans) {
+    ortval::aufnahme::Capture c;
+    c.id = "c" + std::to_string(n++);
+    c.ext = "xyz";
+    c.bytes = s->info.bytes;
+    study->data.captures.push_back(c);
+    study->hashes[c.id] = s->hash;
+  }
+  return {study};
+}
+
+Scan scan_with(char digit, std::uint64_t points) {
+  Scan s;
+  s.hash = std::string(64, digit);
+  s.info.bytes = 100;
+  s.info.points = s.info.records = points;
+  return s;
+}
+
 Record sample() {
   Record r;
-  r.reference.hash = std::string(64, 'a');
-  r.reference.info.points = 9;
+  r.reference = scan_with('a', 1200);
   Pair p;
-  p.source.hash = std::string(64, 'b');
-  p.fit.version = 1;
-  p.fit.source = 7;
-  p.fit.target = 9;
-  p.fit.marks = {{"M1", duzurazoruz::passung::Role::anchor, {1, 2, 3}, {0.1, 0.2, 0.30000000000000004}}};
-  p.fit.refine = true;
-  p.digest = duzurazoruz::passung::report_digest(p.fit).value();
+  p.source = scan_with('b', 1200);
+  p.fit = example_fit();
+  p.digest = duzurazoruz::passung::report_fingerprint(p.fit).value();
   r.pair = p;
   r.frame = Grid{"EPSG:25832", "DHHN2016", {{1, 2, 0}, {500000, 5e6, 100}, 0.25, 0.9996}};
   return r;
@@ -153,11 +196,9 @@ TEST(FramePlacement, LocalAndGridFramesMirrorTheScanYAxis) {
 
 namespace {
 
-TEST(ScanRecords, ListRules) {
+TEST(ScanLinks, ListRulesInOrder) {
   const std::string duplicate = "Doppelte Scanverbindung.";
   const std::string unclear = "Die zwei Stationen oder ihre Einpassung sind nicht eindeutig belegt.";
-  Record plain = sample();
-  plain.pair.reset();
   struct Case {
     const char* name;
     void (*apply)(Records&);
@@ -170,34 +211,61 @@ TEST(ScanRecords, ListRules) {
       {"same_reference_other_source",
        [](Records& l) {
          l.push_back(l[0]);
-         l[2].pair->source.hash = std::string(64, 'f');
+         l[2].pair->source.hash = std::string(64, 'c');
        },
        ""},
       {"source_is_reference", [](Records& l) { l[0].pair->source.hash = l[0].reference.hash; }, unclear},
-      {"source_count_above_points", [](Records& l) { l[0].pair->source.info.points = 6; }, unclear},
-      {"target_count_above_points", [](Records& l) { l[0].reference.info.points = 8; }, unclear},
-      {"digest_other",
-       [](Records& l) { l[0].pair->digest[0] = l[0].pair->digest[0] == 'a' ? 'b' : 'a'; },
+      {"target_count_one_above_points", [](Records& l) { l[0].reference.info.points = l[0].pair->fit.target - 1; },
        unclear},
+      {"target_count_equal_points", [](Records& l) { l[0].reference.info.points = l[0].pair->fit.target; }, ""},
+      {"digest_other", [](Records& l) { l[0].pair->digest[0] = l[0].pair->digest[0] == 'a' ? 'b' : 'a'; }, unclear},
+      {"fit_changed_after_adoption", [](Records& l) { l[0].pair->fit.sweeps[0].rms_mm += 0.001; }, unclear},
       {"mark_not_a_point_name",
        [](Records& l) {
-         l[0].pair->fit.marks[0].id = "=M1";
+         l[0].pair->fit.marks[5].id = "=K1";
          l[0].pair->digest = duzurazoruz::passung::report_digest(l[0].pair->fit).value();
        },
        unclear},
+      {"original_missing", [](Records& l) { l[1].reference.hash = std::string(64, 'e'); },
+       "Das Original des Laserscans fehlt im Verzeichnis."},
+      {"original_other_size", [](Records& l) { l[1].reference.info.bytes = 99; },
+       "Datei und Aufnahmeverzeichnis stimmen nicht überein."},
+      {"local_angle_360", [](Records& l) { l[1].frame = Local{{1, 2, 3}, 360}; }, ""},
+      {"local_angle_above", [](Records& l) { l[1].frame = Local{{1, 2, 3}, 360.5}; }, "Bezug des Scans prüfen."},
+      {"grid_blank_code",
+       [](Records& l) { std::get<Grid>(l[0].frame).code = "  "; }, "Bezug des Scans prüfen."},
       {"too_many", [](Records& l) { l.resize(129, l[1]); }, "Zu viele Scanvergleiche in einem Modell."},
   };
   for (const Case& c : cases) {
-    Records list{sample(), plain};
-    list[0].pair->source.info.points = 7;
+    Records list{sample(), sample()};
+    list[1].pair.reset();
+    list[1].reference.info.bytes = 100;
     c.apply(list);
-    auto r = check_scan_records(list);
+    Scan extra = scan_with('c', 1200);
+    auto directory = directory_for({&list[0].reference, &list[0].pair->source, &extra});
+    auto r = validate_scan_links(list, directory);
     EXPECT_EQ(r ? std::string() : r.error().text, c.expected) << c.name;
   }
-  for (const char* bad : {" M", "M ", "-1", "+1", "@a", "a;b", "a\"b", "a\tb", "a\u202Eb"})
-    EXPECT_FALSE(is_point_name(bad)) << bad;
-  EXPECT_TRUE(is_point_name("Passpunkt 7 · Süd"));
-  EXPECT_FALSE(is_point_name(std::string(97, 'x')));
+  EXPECT_TRUE(validate_scan_links({}, {}));
+  // The newer package's record of the same original decides.
+  Record one = sample();
+  one.pair.reset();
+  auto older = directory_for({&one.reference});
+  Scan resized = one.reference;
+  resized.info.bytes = 7;
+  auto newer = directory_for({&resized});
+  EXPECT_EQ(check_scan_link(one, {older[0], newer[0]}).error().text,
+            "Datei und Aufnahmeverzeichnis stimmen nicht überein.");
+  EXPECT_TRUE(check_scan_link(one, {newer[0], older[0]}));
+  EXPECT_EQ(scan_link_scans(sample()).size(), 2u);
+  EXPECT_EQ(scan_link_scans(one).size(), 1u);
+}
+
+TEST(FramePlanPoint, StationHasNoneAndLocalMirrorsY) {
+  EXPECT_FALSE(frame_to_plan_point(Frame{Station{}}, {1, 2, 3}));
+  auto p = frame_to_plan_point(Frame{Local{{0, 0, 0}, 0}}, {1, 2, 3});
+  ASSERT_TRUE(p);
+  EXPECT_EQ(*p, (std::array<double, 3>{1, -2, 3}));
 }
 
 }  // namespace

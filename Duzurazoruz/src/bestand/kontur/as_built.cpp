@@ -1,0 +1,50 @@
+#include "Duzurazoruz/src/bestand/kontur/as_built.hpp"
+
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace duzurazoruz::bestand {
+
+grundlage::Result<RoomContours> derive_as_built_rooms(const std::vector<wolke::CloudPoint>& points,
+                                                      const std::vector<flaechen::SurfaceFit>& surfaces,
+                                                      const std::set<std::size_t>& excluded) {
+  if (points.size() > flaechen::kMaxSurfacePoints || surfaces.empty() || surfaces.size() > 24)
+    return grundlage::fail("Messflächen oder Punkte prüfen.");
+  std::unordered_map<std::uint64_t, const wolke::CloudPoint*> by_record;
+  for (const auto& p : points) {
+    bool ok = p.record != 0;
+    for (double v : {p.x, p.y, p.z}) ok = ok && std::fabs(v) <= 1e8;
+    if (!ok || !by_record.emplace(p.record, &p).second) return grundlage::fail("Unklare oder doppelte Quellnummer.");
+  }
+  std::unordered_set<std::uint64_t> used;
+  std::vector<SurfaceEntry> walls, horizontal;
+  for (std::size_t i = 0; i < surfaces.size(); ++i) {
+    if (excluded.count(i)) continue;
+    const flaechen::SurfaceFit& f = surfaces[i];
+    if (auto ok = flaechen::validate_surface_fit(f); !ok) return std::unexpected(ok.error());
+    SurfaceEntry e;
+    const wolke::CloudPoint* nearest = nullptr;
+    double best = std::numeric_limits<double>::infinity();
+    for (std::uint64_t r : f.support) {
+      auto it = by_record.find(r);
+      if (it == by_record.end() || !used.insert(r).second) return grundlage::fail("Messpunkt fehlt im Ausgangsscan.");
+      const auto& p = *it->second;
+      const double d[3] = {p.x - f.origin[0], p.y - f.origin[1], p.z - f.origin[2]};
+      if (std::fabs(d[0] * f.normal[0] + d[1] * f.normal[1] + d[2] * f.normal[2]) > f.tolerance + 1e-6)
+        return grundlage::fail("Die Fläche passt nicht zu den zugeordneten Originalpunkten.");
+      const double distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      if (distance < best) best = distance, nearest = &p;
+      e.points.push_back(&p);
+    }
+    e.surface = Surface{i + 1, f.normal, f.origin, f.support.size(), f.p95,
+                        Witness{nearest->record, nearest->station, {nearest->x, nearest->y, nearest->z}}};
+    const double angle = std::acos(std::min(std::fabs(f.normal[2]), 1.0)) * 180 / 3.141592653589793;
+    if (angle >= 80) walls.push_back(std::move(e));
+    else if (angle <= 5) horizontal.push_back(std::move(e));
+  }
+  return derive_room_contours(walls, horizontal, surfaces.size(), excluded);
+}
+
+}  // namespace duzurazoruz::bestand

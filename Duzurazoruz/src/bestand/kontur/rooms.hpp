@@ -1,0 +1,44 @@
+#pragma once
+// As-built rooms from the measuring surfaces of a scanned room: walls from the wall surfaces, chained at
+// their junctions, with floor and ceiling from the horizontal surfaces, corners from the wall planes and the
+// walls' heights and gaps.
+#include <cstdint>
+#include <optional>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "Duzurazoruz/src/bestand/elements.hpp"
+#include "Duzurazoruz/src/bestand/kontur/chains.hpp"
+#include "Duzurazoruz/src/wolke/cloud.hpp"
+#include "Grundlage/messages/message.hpp"
+
+namespace duzurazoruz::bestand {
+
+// One measuring surface with the points that support it.
+struct SurfaceEntry {
+  Surface surface;
+  std::vector<const wolke::CloudPoint*> points;
+};
+
+// The element at q·(n − 1), rounded half away from zero, of the sorted values (at least one).
+double quantile(std::vector<double> values, double q);
+std::optional<Wall> wall_from_surface(const SurfaceEntry& entry);
+bool point_in_polygon(const std::vector<Vec2>& polygon, const Vec2& p);
+// The shoelace area of a closed room's corners; none for an open one.
+std::optional<double> room_area(const Room& room);
+std::optional<Surface> pick_level_surface(const std::vector<SurfaceEntry>& horizontal, const std::vector<Wall>& walls,
+                                          bool closed, double level);
+
+struct RoomContours {
+  std::vector<Room> rooms;         // closed rooms first, largest first
+  std::vector<std::uint64_t> leftover;  // surface numbers no room uses, ascending
+};
+
+// In a `Room`, `floor` holds the floor level and `base` the floor surface.
+grundlage::Result<RoomContours> derive_room_contours(const std::vector<SurfaceEntry>& walls,
+                                                     const std::vector<SurfaceEntry>& horizontal,
+                                                     std::size_t surface_count, const std::set<std::size_t>& excluded);
+
+}  // namespace duzurazoruz::bestand

@@ -1,0 +1,200 @@
+#include "ortval-plan/src/laserscan_station/station.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+#include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/aufnahme_depot/depot.hpp"
+#include "ortval-plan/src/laserscan/punktliste/punktliste.hpp"
+
+namespace ortval::laserscan {
+namespace {
+
+using duzurazoruz::passung::Mark;
+using duzurazoruz::passung::Report;
+using duzurazoruz::passung::Rigid;
+using duzurazoruz::passung::Role;
+using grundlage::fail;
+using grundlage::Result;
+
+Rigid final_transform(const Report& r) {
+  if (!r.sweeps.empty()) return r.sweeps.back().pose;
+  Rigid id;
+  for (int i = 0; i < 3; ++i) id.rotation[i][i] = 1;
+  return id;
+}
+
+void append_fixed(std::string& out, double v, int places) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", places, v);
+  out += buffer;
+}
+
+bool same_marks(const std::vector<Mark>& a, const std::vector<Mark>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].id != b[i].id || a[i].role != b[i].role || a[i].source != b[i].source || a[i].target != b[i].target)
+      return false;
+  return true;
+}
+
+Scan scan_of(const LoadedScan& s) { return Scan{s.hash, s.info}; }
+
+Result<void> store_originals(const std::string& plan_path, const aufnahme::Media& media,
+                             const std::vector<AdoptedOriginal>& originals) {
+  if (originals.empty()) return {};
+  aufnahme::DepotBatch batch(plan_path);
+  auto cancel = grundlage::new_cancel_flag();
+  for (const AdoptedOriginal& o : originals) {
+    auto original = find_scan_original(media, o.sha256);
+    if (!original) return fail("Das Original des Laserscans fehlt im Verzeichnis.");
+    auto work = aufnahme::create_depot_work_file(batch);
+    if (!work) return std::unexpected(work.error());
+    auto& [path, file] = *work;
+    if (auto w = plattform::write_all(file, o.bytes ? *o.bytes : std::string()); !w)
+      return fail("Lokales Mediendepot · " + w.error());
+    if (auto w = plattform::sync_file(file); !w) return fail("Lokales Mediendepot · " + w.error());
+    if (auto w = file.close(); !w) return fail("Lokales Mediendepot · " + w.error());
+    if (auto ok = aufnahme::stage_depot_original(batch, path, o.sha256, *original->capture, cancel); !ok)
+      return ok;
+  }
+  auto moved = aufnahme::commit_depot_batch(std::move(batch));
+  if (!moved) return std::unexpected(moved.error());
+  return {};
+}
+
+}  // namespace
+
+Result<void> register_scan_pair(ScanWorkspace& ws, const grundlage::CancelFlag& flag) {
+  if (!ws.b) return fail("Zweiten Scan öffnen.");
+  if (!ws.a) return fail("Zuerst einen Bezugsscan öffnen.");
+  if (ws.a->hash == ws.b->hash) return fail("Zwei unterschiedliche Scanpositionen auswählen.");
+  for (const Mark& m : ws.marks)
+    if (!is_valid_point_name(m.id)) return fail("Kurzen, eindeutigen Punktnamen eingeben.");
+  if (flag) flag->start(25);
+  auto coordinates = [](const LoadedScan& s) {
+    std::vector<duzurazoruz::passung::Point3> out;
+    out.reserve(s.preview ? s.preview->size() : 0);
+    if (s.preview)
+      for (const auto& p : *s.preview) out.push_back({p.x, p.y, p.z});
+    return out;
+  };
+  const auto source = coordinates(*ws.b);
+  const auto target = coordinates(*ws.a);
+  const auto marks = ws.marks;
+  duzurazoruz::passung::RegistrationProgress progress{0, flag ? flag : grundlage::new_cancel_flag()};
+  auto report = duzurazoruz::passung::register_scan(source, target, marks, ws.refine, progress);
+  if (!report) return std::unexpected(report.error());
+  ws.fit = std::move(*report);
+  return {};
+}
+
+std::vector<const LoadedScan*> workspace_scans(const ScanWorkspace& ws) {
+  std::vector<const LoadedScan*> out;
+  if (ws.a) out.push_back(&*ws.a);
+  if (ws.b) out.push_back(&*ws.b);
+  return out;
+}
+
+Result<Record> scan_link_from_workspace(const ScanWorkspace& ws) {
+  if (!ws.a) return fail("Bezugsscan öffnen.");
+  if (ws.b && !ws.fit) return fail("Zwei Stationen zuerst einpassen.");
+  if (ws.b && (!same_marks(ws.fit->marks, ws.marks) || ws.fit->refine != ws.refine))
+    return fail("Nach der Änderung erneut einpassen.");
+  if (auto ok = check_scan_frame(ws.frame); !ok) return std::unexpected(ok.error());
+  Record link{scan_of(*ws.a), std::nullopt, ws.frame};
+  if (ws.b) {
+    auto digest = duzurazoruz::passung::report_fingerprint(*ws.fit);
+    if (!digest) return std::unexpected(digest.error());
+    link.pair = Pair{scan_of(*ws.b), *ws.fit, std::move(*digest)};
+  }
+  return link;
+}
+
+std::string write_mark_deviation_csv(const Report& report) {
+  const Rigid pose = final_transform(report);
+  std::string out = "Name;Art;dX_mm;dY_mm;dZ_mm;Abstand_mm;bis_20_mm\r\n";
+  for (const Mark& m : report.marks) {
+    const auto d = duzurazoruz::passung::mark_offset(m, pose);
+    out += m.id;
+    out += m.role == Role::check ? ";Kontrolle" : ";Pass";
+    double sum = 0;
+    for (double v : d) {
+      out += ';';
+      append_fixed(out, v * 1000, 6);
+      sum += v * 1000 * v * 1000;
+    }
+    const double length = std::sqrt(sum);
+    out += ';';
+    append_fixed(out, length, 6);
+    out += length <= 20.000001 ? ";ja\r\n" : ";nein\r\n";  // NaN reads "nein"
+  }
+  return out;
+}
+
+Result<std::vector<ReportFile>> write_station_report_files(const Record& link) {
+  auto json = grundlage::json::write_pretty(link);
+  if (!json) return std::unexpected(json.error());
+  std::vector<ReportFile> files{{"Stationen.json", std::move(*json)}};
+  if (!link.pair) return files;
+  for (const Mark& m : link.pair->fit.marks)
+    if (!is_valid_point_name(m.id)) return fail("Geeignete Bezeichnungen für den Bericht wählen.");
+  std::string list;
+  write_mark_list_csv(list, link.pair->fit.marks);
+  files.emplace_back("Punktliste.csv", std::move(list));
+  files.emplace_back("Abweichungen.csv", write_mark_deviation_csv(link.pair->fit));
+  return files;
+}
+
+bool scan_frame_is_current(const Frame& frame, const gebaeude::Model& model) {
+  const auto* grid = std::get_if<Grid>(&frame);
+  if (!grid) return true;
+  if (!model.coordinates) return false;
+  const auto& system = *model.coordinates;
+  const auto& a = grid->placement;
+  const auto& b = system.placement;
+  return grid->code == system.crs && grid->height == system.height && a.angle == b.angle &&
+         a.scale == b.scale && a.local == b.local && a.grid == b.grid;
+}
+
+ScanAdoption prepare_scan_adoption(const app::EditorState& state, Record link,
+                                   std::vector<AdoptedOriginal> originals) {
+  return ScanAdoption{state.model.scans, std::move(link), std::move(originals), state.last_project_path,
+                      state.model.media};
+}
+
+Records replace_scan_link(const Records& links, const Record& link) {
+  Records out;
+  for (const Record& r : links) {
+    bool same_b = (!r.pair && !link.pair) || (r.pair && link.pair && r.pair->source.hash == link.pair->source.hash);
+    if (r.reference.hash == link.reference.hash && same_b) continue;
+    out.push_back(r);
+  }
+  out.push_back(link);
+  return out;
+}
+
+Result<void> apply_scan_adoption(app::EditorState& state, const ScanAdoption& adoption) {
+  bool same_media = state.model.media.size() == adoption.media.size();
+  for (std::size_t i = 0; same_media && i < adoption.media.size(); ++i)
+    same_media = state.model.media[i] == adoption.media[i] ||
+                 (state.model.media[i] && adoption.media[i] && *state.model.media[i] == *adoption.media[i]);
+  if (state.last_project_path != adoption.project_path || !same_media || state.assistant_order ||
+      state.open_proposal)
+    return fail("Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.");
+  if (state.model.scans != adoption.links_before || !scan_frame_is_current(adoption.link.frame, state.model))
+    return fail("Der Scanstand oder Vermessungsbezug hat sich geändert. Erneut prüfen.");
+  gebaeude::Model changed = state.model;
+  changed.scans = replace_scan_link(adoption.links_before, adoption.link);
+  if (auto ok = validate_scan_links(changed.scans, changed.media); !ok) return ok;
+  if (changed.scans == state.model.scans) return fail("Dieser Scanstand ist bereits vorhanden.");
+  if (!adoption.originals.empty()) {
+    if (!adoption.project_path) return fail("Das Projekt zuerst speichern. Die Originale gehören neben die Projektdatei.");
+    if (auto ok = store_originals(*adoption.project_path, changed.media, adoption.originals); !ok) return ok;
+  }
+  return app::commit_model_change(state, state.items, std::move(changed), false);
+}
+
+}  // namespace ortval::laserscan
