@@ -99,20 +99,29 @@ bool ring_is_counter_clockwise(const std::vector<Pt>& ring) {
   return sum > 0;
 }
 
-std::vector<std::vector<Pt>> subtract_rectangle(const std::vector<std::vector<Pt>>& polygons, const Cut& cut) {
+namespace {
+
+// Untouched polygons are moved, not copied: a body's plan goes through this once per cut.
+std::vector<std::vector<Pt>> subtract_moving(std::vector<std::vector<Pt>>&& polygons, const Cut& cut) {
   std::vector<std::vector<Pt>> out;
-  for (const auto& poly : polygons) {
-    auto all = [&](auto pred) { return std::all_of(poly.begin(), poly.end(), pred); };
-    if (all([&](Pt p) { return p.x <= cut.lo.x; }) || all([&](Pt p) { return p.x >= cut.hi.x; }) ||
-        all([&](Pt p) { return p.y <= cut.lo.y; }) || all([&](Pt p) { return p.y >= cut.hi.y; })) {
-      out.push_back(poly);
+  out.reserve(polygons.size() + 8);
+  for (auto& poly : polygons) {
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (Pt p : poly) {
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+    if (x1 <= cut.lo.x || x0 >= cut.hi.x || y1 <= cut.lo.y || y0 >= cut.hi.y) {
+      out.push_back(std::move(poly));
       continue;
     }
     // Each value is negative outside the rectangle's side.
     const auto lines = {
         +[](Pt p, const Cut& c) { return p.x - c.lo.x; }, +[](Pt p, const Cut& c) { return c.hi.x - p.x; },
         +[](Pt p, const Cut& c) { return p.y - c.lo.y; }, +[](Pt p, const Cut& c) { return c.hi.y - p.y; }};
-    std::vector<Pt> rest = poly;
+    std::vector<Pt> rest = std::move(poly);
     for (auto line : lines) {
       auto [outside, inside] = clip(rest, [&](Pt p) { return line(p, cut); });
       if (outside.size() >= 3) out.push_back(std::move(outside));
@@ -121,6 +130,12 @@ std::vector<std::vector<Pt>> subtract_rectangle(const std::vector<std::vector<Pt
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<std::vector<Pt>> subtract_rectangle(const std::vector<std::vector<Pt>>& polygons, const Cut& cut) {
+  return subtract_moving(std::vector<std::vector<Pt>>(polygons), cut);
 }
 
 grundlage::Result<std::vector<Pt>> basement_inner_outline(const Body& body) {
@@ -187,7 +202,7 @@ std::vector<PlanTriangle> body_plan_triangles(const Body& body) {
   std::vector<PlanTriangle> out;
   std::vector<std::vector<Pt>> polys;
   for (const platte::Triangle& t : platte::triangulate_polygon(body.ring)) polys.push_back({t.a, t.b, t.c});
-  for (const Cut& c : body.cuts) polys = subtract_rectangle(polys, c);
+  for (const Cut& c : body.cuts) polys = subtract_moving(std::move(polys), c);
   if (body.kind == BodyKind::roof && !body.ring.empty()) {
     const RoofPlane plane = roof_plane(body);
     std::vector<std::vector<Pt>> split;
