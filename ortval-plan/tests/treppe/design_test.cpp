@@ -1,0 +1,144 @@
+// A new stair design laid into its plate, the unchanged test, and stairs and their log carried into a
+// rebuilt storey stack: moved, dropped, refused when split, with height notes and a thinned log.
+#include <gtest/gtest.h>
+
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
+#include "ortval-plan/src/treppe/design.hpp"
+#include "ortval-plan/tests/support/outcome.hpp"
+
+namespace {
+using namespace ortval;
+using fixtures::message;
+using gebaeude::House;
+using stufen::Stair;
+
+// Storey heights: clear + 0.3 of the plate above.
+House storeys(std::size_t n, double clear = 2.5, double width = 10) {
+  House h;
+  h.levels.resize(n);
+  for (auto& f : h.levels) {
+    f.clear = clear;
+    f.plate = {{{0, -5}, {width, -5}, {width, 5}, {0, 5}}, 0.2, 0.1, 0.015, 0.06};
+  }
+  h.roof = h.levels[0].plate;
+  return h;
+}
+
+TEST(NewStairDesign, FirstRunInThePlate) {
+  const gebaeude::Items none;
+  struct Case {
+    double width, clear;
+    double start_x, length;
+    std::uint64_t rises;
+  };
+  const Case cases[] = {
+      {10, 2.58, 2, 4.5, 16},   // storey height 2.88
+      {10, 2.7, 2, 4.5, 17},    // 3.00: 16.67
+      {1.2, 0.1, 0.24, 1, 3},   // 0.4
+      {10, 8.7, 2, 4.5, 48},    // 9.0
+  };
+  for (const Case& c : cases) {
+    const House h = storeys(2, c.clear, c.width);
+    const treppe::StairDesign d = treppe::new_stair_design(h, none, 0);
+    EXPECT_FALSE(d.reference.stair);
+    EXPECT_NEAR(d.current.start.x, c.start_x, 1e-12) << c.width;
+    EXPECT_NEAR(d.current.end.x - d.current.start.x, c.length, 1e-12) << c.width;
+    EXPECT_EQ(d.current.start.y, 0);
+    EXPECT_EQ(d.current.rises, c.rises) << c.clear;
+    EXPECT_EQ(d.clear_target, 2.1);
+    EXPECT_FALSE(treppe::stair_design_unchanged(d));
+  }
+  // A design of a storey with a stair takes it and counts as unchanged until edited.
+  House h = storeys(2);
+  h.stairs = {Stair{0, {1, 0}, {4, 0}, 1.0, 16, 2, 0.05}};
+  treppe::StairDesign d = treppe::new_stair_design(h, none, 0);
+  EXPECT_TRUE(treppe::stair_design_unchanged(d));
+  d.remove = true;
+  EXPECT_FALSE(treppe::stair_design_unchanged(d));
+  d.remove = false;
+  d.current.width = 1.1;
+  EXPECT_FALSE(treppe::stair_design_unchanged(d));
+}
+
+TEST(NewStairDesign, CoveredTreadsFitTheTarget) {
+  const House h = storeys(2);  // height 2.8, 16 rises of 0.175: two covered treads leave 2.15
+  const treppe::StairDesign d = treppe::new_stair_design(h, {}, 0);
+  EXPECT_EQ(d.current.covered, 2u);
+}
+
+stufen::Log entry(std::size_t lower) {
+  stufen::Log l;
+  l.original = Stair{lower, {1, 0}, {4, 0}, 1.0, 16, 4, 0.05};
+  l.applied = l.original;
+  return l;
+}
+
+TEST(RemapStairsToStoreys, MovesDropsAndRefuses) {
+  House old = storeys(3);
+  old.stairs = {Stair{1, {1, 0}, {4, 0}, 1.0, 16, 4, 0.05}};
+  old.stair_log = {entry(1), entry(1), entry(1)};
+  {  // storey 0 deleted: the stair moves down, no note at equal heights
+    House fresh = storeys(2);
+    fresh.stair_log = old.stair_log;
+    std::vector<std::string> notes;
+    ASSERT_EQ(message(treppe::remap_stairs_to_storeys(old, fresh, {std::nullopt, 0, 1}, notes)), "ok");
+    ASSERT_EQ(fresh.stairs.size(), 1u);
+    EXPECT_EQ(fresh.stairs[0].lower, 0u);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(fresh.stair_log.size(), 3u);
+    EXPECT_EQ(fresh.stair_log[0].applied->lower, 0u);
+  }
+  {  // storey 1 deleted: the stair and its log go
+    House fresh = storeys(2);
+    fresh.stair_log = old.stair_log;
+    std::vector<std::string> notes;
+    ASSERT_EQ(message(treppe::remap_stairs_to_storeys(old, fresh, {0, std::nullopt, 1}, notes)), "ok");
+    EXPECT_TRUE(fresh.stairs.empty());
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0], "Treppe 1. OG → 2. OG und zugehörige Deckenöffnung entfallen.");
+    EXPECT_EQ(notes[1], "Entfallende Treppenprotokolle im neuen Stand · 3");
+    EXPECT_TRUE(fresh.stair_log.empty());
+  }
+  const std::string split =
+      "Treppe 1. OG → 2. OG würde getrennt oder umgekehrt. Den Lauf zuerst im Treppenwerkzeug anpassen oder "
+      "entfernen.";
+  for (const treppe::StoreyMap& map : {treppe::StoreyMap{0, 1, 3}, treppe::StoreyMap{0, 2, 1}}) {
+    House fresh = storeys(4);
+    std::vector<std::string> notes;
+    EXPECT_EQ(message(treppe::remap_stairs_to_storeys(old, fresh, map, notes)), split);
+  }
+  {  // a map past the new stack is refused, not read out of range
+    House fresh = storeys(2);
+    std::vector<std::string> notes;
+    EXPECT_EQ(message(treppe::remap_stairs_to_storeys(old, fresh, {0, 5, 6}, notes)), split);
+  }
+  {
+    House broken = old;
+    broken.stairs[0].lower = 2;
+    House fresh = storeys(3);
+    std::vector<std::string> notes;
+    EXPECT_EQ(message(treppe::remap_stairs_to_storeys(broken, fresh, {0, 1, 2}, notes)), "Ungültiger Treppenbezug.");
+  }
+}
+
+TEST(RemapStairsToStoreys, HeightNote) {
+  House old = storeys(2);
+  old.stairs = {Stair{0, {1, 0}, {4, 0}, 1.0, 16, 4, 0.05}};
+  House fresh = storeys(2);
+  fresh.levels[1].plate.slab += 0.16;  // the storey grows by 0.16 m, its clear height stays
+  std::vector<std::string> notes;
+  ASSERT_EQ(message(treppe::remap_stairs_to_storeys(old, fresh, {0, 1}, notes)), "ok");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0], "Treppe EG → 1. OG · Steigung +10 mm · Durchgang -40 mm");
+}
+
+TEST(RetainStairLog, WholeEntriesOnly) {
+  std::vector<stufen::Log> log{entry(0), entry(0)};
+  log[1].applied->lower = 1;  // original stays valid, applied lies on the dropped pair
+  const std::size_t dropped = treppe::retain_stair_log(log, {0, 1, std::nullopt});
+  EXPECT_EQ(dropped, 1u);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].original->lower, 0u);
+}
+
+}  // namespace
