@@ -4,6 +4,7 @@
 
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/treppe/design.hpp"
+#include "ortval-plan/src/treppe/handles.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {
@@ -139,6 +140,47 @@ TEST(RetainStairLog, WholeEntriesOnly) {
   EXPECT_EQ(dropped, 1u);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].original->lower, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StairHandles, SnapDragAndRedraw) {
+  using gebaeude::Pt;
+  // Origin 100 px, 50 px per metre: plan 1.024 m snaps to 1.00, 1.026 m to 1.05.
+  EXPECT_EQ(treppe::snap_plan_point({100 + 1.024 * 50, 100}, {100, 100}, 50).x, 1.0);
+  EXPECT_EQ(treppe::snap_plan_point({100 + 1.026 * 50, 100}, {100, 100}, 50).x, 1.05);
+
+  treppe::StairDesign d;
+  d.current = Stair{0, {0, 0}, {3, 0}, 1.0, 16, 2, 0.05};
+  // The end follows the larger pointer offset: the run turns from X to Y.
+  EXPECT_TRUE(treppe::drag_stair_handle(d, treppe::StairHandle::end, {2.0, 2.5}));
+  EXPECT_EQ(d.current.end.x, 0);
+  EXPECT_EQ(d.current.end.y, 2.5);
+  // The start stops at the last run at least 0.5 m long.
+  EXPECT_TRUE(treppe::drag_stair_handle(d, treppe::StairHandle::start, {0, 1.9}));
+  EXPECT_FALSE(treppe::drag_stair_handle(d, treppe::StairHandle::start, {0, 2.05}));
+  EXPECT_EQ(d.current.start.y, 1.9);
+  // The middle handle moves both ends by the same vector; nothing else changes.
+  const Stair before = d.current;
+  EXPECT_TRUE(treppe::drag_stair_handle(d, treppe::StairHandle::middle, {1, 3.2}));
+  EXPECT_NEAR(d.current.start.x - before.start.x, d.current.end.x - before.end.x, 1e-12);
+  EXPECT_NEAR(d.current.start.y - before.start.y, 1.0, 1e-12);
+  EXPECT_EQ(d.current.rises, before.rises);
+  EXPECT_EQ(d.current.width, before.width);
+
+  d.redraw = true;
+  EXPECT_TRUE(treppe::redraw_click(d, {2, 3}));
+  EXPECT_FALSE(treppe::redraw_click(d, {2.2, 3.3}));  // 0.3 m: the pane keeps waiting
+  EXPECT_TRUE(d.redraw);
+  EXPECT_TRUE(treppe::redraw_click(d, {2.3, 6.1}));
+  EXPECT_EQ(d.current.start.x, 2);
+  EXPECT_EQ(d.current.start.y, 3);
+  EXPECT_EQ(d.current.end.x, 2);
+  EXPECT_EQ(d.current.end.y, 6.1);
+  EXPECT_FALSE(d.redraw);
+  EXPECT_FALSE(d.redraw_step);
 }
 
 }  // namespace
