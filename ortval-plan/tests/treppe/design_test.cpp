@@ -5,6 +5,7 @@
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/treppe/design.hpp"
 #include "ortval-plan/src/treppe/handles.hpp"
+#include "ortval-plan/src/treppe/texts.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {
@@ -181,6 +182,41 @@ TEST(StairHandles, SnapDragAndRedraw) {
   EXPECT_EQ(d.current.end.y, 6.1);
   EXPECT_FALSE(d.redraw);
   EXPECT_FALSE(d.redraw_step);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StairTexts, FormattersHandleAndStrip) {
+  EXPECT_EQ(treppe::format_stair_metres(2.15), "2,150 m");
+  EXPECT_EQ(treppe::format_stair_millimetres(0.175), "175,0 mm");
+  EXPECT_EQ(treppe::format_comma_decimal(-0.5, 3), "-0,500");
+  // Run start at x 100, 20 px per going, 16 rises.
+  EXPECT_EQ(treppe::slab_edge_covered(80, 100, 20, 16), 0u);
+  EXPECT_EQ(treppe::slab_edge_covered(100 + 3.5 * 20, 100, 20, 16), 4u);  // half a going past tread 3
+  EXPECT_EQ(treppe::slab_edge_covered(900, 100, 20, 16), 14u);
+  EXPECT_FALSE(treppe::free_height_short(2.1, 2.1));
+  EXPECT_TRUE(treppe::free_height_short(2.1, 2.0999));
+
+  House h = storeys(2);  // storey height 2.8; upper plate 15 × 10, slab 0.2
+  treppe::StairDesign d = treppe::new_stair_design(h, {}, 0);
+  d.current = Stair{0, {1, 0}, {4, 0}, 1.0, 16, 2, 0.0};
+  auto strip = treppe::stair_strip_figures(h, d);
+  EXPECT_EQ(strip[0].value, "175,0 mm");
+  EXPECT_EQ(strip[1].value, "200,0 mm");
+  EXPECT_EQ(strip[2].value, "2,150 m");
+  EXPECT_EQ(strip[2].tone, treppe::StripFigure::Tone::ink);
+  EXPECT_EQ(strip[3].value, "2,600 m²");  // 2.6 m from the second tread to the exit, 1 m wide
+  EXPECT_EQ(strip[4].value, "19,480 m³");
+  d.clear_target = 2.2;
+  EXPECT_EQ(treppe::stair_strip_figures(h, d)[2].tone, treppe::StripFigure::Tone::alarm);
+  d.remove = true;
+  strip = treppe::stair_strip_figures(h, d);
+  EXPECT_EQ(strip[0].value, "—");
+  EXPECT_EQ(strip[2].value, "—");
+  EXPECT_EQ(strip[3].value, "0,000 m²");
+  EXPECT_EQ(strip[4].value, "20,000 m³");
 }
 
 }  // namespace
