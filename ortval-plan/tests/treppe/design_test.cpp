@@ -5,6 +5,7 @@
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/treppe/design.hpp"
 #include "ortval-plan/src/treppe/handles.hpp"
+#include "ortval-plan/src/treppe/proposal_diff.hpp"
 #include "ortval-plan/src/treppe/texts.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
@@ -217,6 +218,35 @@ TEST(StairTexts, FormattersHandleAndStrip) {
   EXPECT_EQ(strip[2].value, "—");
   EXPECT_EQ(strip[3].value, "0,000 m²");
   EXPECT_EQ(strip[4].value, "20,000 m³");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DiffItemLists, AddedChangedThenDeleted) {
+  gebaeude::Items current(3);
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    current[i].id = i + 1;
+    current[i].a = {0, double(i)};
+    current[i].b = {4, double(i)};
+    current[i].thick = 0.24;
+  }
+  current[2].kind = gebaeude::Kind::door;
+  EXPECT_TRUE(treppe::diff_item_lists(current, current).empty());
+  gebaeude::Items proposed = {current[1], current[0]};
+  proposed[1].b.x += 0.001;  // wall 1 moved by a millimetre
+  gebaeude::Item added = current[0];
+  added.id = 9;
+  proposed.push_back(added);
+  const auto changes = treppe::diff_item_lists(current, proposed);
+  ASSERT_EQ(changes.size(), 3u);
+  EXPECT_EQ(treppe::change_line(changes[0]), "Wand 1   ·   Geändert");
+  EXPECT_TRUE(changes[0].before && changes[0].after);
+  EXPECT_EQ(treppe::change_line(changes[1]), "Wand 9   ·   Neu");
+  EXPECT_EQ(treppe::change_line(changes[2]), "Tür 3   ·   Gelöscht");
+  EXPECT_TRUE(treppe::change_is_deletion(changes[2]));
+  EXPECT_FALSE(changes[2].after);
 }
 
 }  // namespace
