@@ -9,6 +9,8 @@
 #include "ortval-plan/src/detail_ui/wall_drawing.hpp"
 #include "ortval-plan/src/detail_ui_bild/cards.hpp"
 #include "ortval-plan/src/detail_ui_bild/painter.hpp"
+#include "ortval-plan/src/detail_ui_bild/rows.hpp"
+#include <cmath>
 
 namespace {
 using namespace ortval;
@@ -145,6 +147,44 @@ TEST(JunctionPreviewCards, LabelsAndTheClickedCard) {
   frame({450, 100}, true);
   frame({450, 100}, false);
   EXPECT_EQ(selected, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BuildupValueRows, LabelsHintsAndLines) {
+  EXPECT_FALSE(buildup_value_changed(160, 160));
+  EXPECT_TRUE(buildup_value_changed(160, 160.5f));
+  EXPECT_TRUE(buildup_value_changed(std::nanf(""), std::nanf("")));
+  EXPECT_EQ(buildup_value_hint(1, 160), "Modellwert 160 mm  ·  Ziehen oder klicken und tippen");
+  EXPECT_EQ(buildup_value_hint(10, 7.5f), "Modellwert 7.5°  ·  Ziehen oder klicken und tippen");
+  const std::size_t three[] = {0, 1, 2};
+  const auto lines = buildup_row_lines(three);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].size(), 2u);
+  EXPECT_EQ(lines[1], std::vector<std::size_t>{2});
+
+  // A frame of rows leaves the working build-up alone while nobody drags.
+  plattform::gui::HeadlessGui gui(900, 700);
+  detail::Spec model, working;
+  working.overlap = 0;
+  gui.begin_frame();
+  ImGui::SetNextWindowPos({0, 0});
+  ImGui::SetNextWindowSize({900, 700});
+  ImGui::Begin("Aufbau", nullptr, ImGuiWindowFlags_NoDecoration);
+  for (const auto& line : buildup_row_lines(three)) {
+    if (ImGui::BeginTable("zeile", 2)) {
+      ImGui::TableNextRow();
+      buildup_value_rows(line, model, working);
+      ImGui::EndTable();
+    }
+  }
+  key_value_row("Quelle", "Bibliothek");
+  ImGui::End();
+  gui.end_frame();
+  EXPECT_EQ(working.overlap, 0);
+  EXPECT_EQ(working.core, model.core);
 }
 
 }  // namespace
