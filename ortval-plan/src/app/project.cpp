@@ -67,6 +67,7 @@ void install_project(EditorState& s, Items items, Model model, std::string title
   s.dialogs.reference_cancel = grundlage::new_cancel_flag();
   s.storeys_edit_open = false;
   s.pending_storey_inputs.reset();
+  s.stair_design.reset();  // a design belongs to the house it was made on
   install_model_change(s, std::move(items), std::move(model), false, false);
   s.history = {};
   s.stamp = {};

@@ -28,6 +28,7 @@
 #include "ortval-plan/src/detail/basis.hpp"
 #include "ortval-plan/src/ebenen/inputs.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/treppe/design.hpp"
 #include "ortval-plan/src/journal_delta/step.hpp"
 #include "ortval-plan/src/kern/items.hpp"
 #include "ortval-plan/src/kern/snap.hpp"
@@ -424,6 +425,7 @@ struct EditorState {
 
   Inspector inspected;
   std::optional<OpenProposal> open_proposal;
+  std::optional<treppe::StairDesign> stair_design;  // the open stair step's working copy
   bool show_before = false;  // the plan field shows the model instead of the open proposal
   bool show_storey_outline = false;
   bool show_wall_layers = true;

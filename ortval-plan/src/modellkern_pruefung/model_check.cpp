@@ -5,6 +5,7 @@
 #include "ortval-plan/src/aufmass/belege/entry.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
 #include "ortval-plan/src/aufmass/field_book.hpp"
+#include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
 #include "ortval-plan/src/baustelle/paket.hpp"
 #include "ortval-plan/src/bindungen_auswertung/evaluation.hpp"
 #include "ortval-plan/src/buero/buero.hpp"
@@ -37,6 +38,13 @@ Result<void> of(const Items&, const Model& model) {
   return check(model.*section);
 }
 
+Result<void> volumes(const Items&, const Model& model) {
+  return baukoerper::check_volumes(model.volumes);
+}
+Result<void> bodies(const Items&, const Model& model) {
+  return baukoerper::resolve_building_bodies(model.volumes, model);
+}
+
 Result<void> details(const Items&, const Model& model) {
   for (const auto* specs : {&model.walls, &model.windows})
     for (const auto& [key, spec] : *specs)
@@ -60,8 +68,8 @@ constexpr std::array<CheckStep, 32> steps{{
     {7, "site", of<gelaende::check_site, &Model::site>},
     {8, "sheets", of<planbuch::check_plan_book, &Model::sheets>},
     {9, "network", of<netze::check_network, &Model::network>},
-    {10, "volumes", nullptr},
-    {11, "volumes", nullptr},
+    {10, "volumes", volumes},
+    {11, "volumes", bodies},
     {12, "sketches", sketches},
     {13, "solids", nullptr},
     {14, "cuts", nullptr},

@@ -4,6 +4,7 @@
 #include "ortval-plan/src/agent_verknuepfung/links.hpp"
 #include "ortval-plan/src/analyse_folgen/state.hpp"
 #include "ortval-plan/src/aufmass/belege/entry.hpp"
+#include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
 #include "ortval-plan/src/aufmass/field_book.hpp"
 #include "ortval-plan/src/gliederung/rules.hpp"
@@ -20,6 +21,8 @@ grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old
   // Links are checked whenever there are any: their own sources may have changed.
   if (!model.cuts.empty())
     if (auto r = agent::validate_links(model); !r) return std::unexpected(r.error());
+  // Bodies measured from storeys and landing stairs on slabs depend on the storey stack and on each other.
+  if (auto r = baukoerper::resolve_building_bodies(model.volumes, model); !r) return std::unexpected(r.error());
   if (!json::equal(old_model.sketches, model.sketches)) {
     if (auto r = check_profile_sketches(model.sketches, model); !r) return std::unexpected(r.error());
   } else if (auto r = check_sketch_storey_refs(model.sketches, model); !r) {

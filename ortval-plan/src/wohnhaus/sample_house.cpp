@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <chrono>
 
+#include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
+#include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
 #include "ortval-plan/src/beispiel/example_plan.hpp"
 #include "ortval-plan/src/ebenen/inputs.hpp"
 #include "ortval-plan/src/gebaeude_modell/derived.hpp"
 #include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
+#include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/modellkern_abbild/image.hpp"
 #include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
 #include "ortval-plan/src/raeume_raumdaten/room_data.hpp"
@@ -83,6 +86,29 @@ void change_ground_floor(Items& items) {
   items.insert(items.end(), std::begin(extension), std::end(extension));
 }
 
+// The extension's floor slab and flat roof on the ground floor, and the main house's gable roof measured
+// from the upper floor.
+grundlage::Result<void> add_sample_bodies(gebaeude::Model& model) {
+  using baukoerper::BodyKind;
+  baukoerper::Body floor = baukoerper::new_body(BodyKind::slab, {{12, 2}, {16, 2}, {16, 8}, {12, 8}}, model);
+  floor.label = "Bodenplatte Anbau";
+  baukoerper::Body flat =
+      baukoerper::new_body(BodyKind::slab, {{12, 2}, {16.24, 2}, {16.24, 8.24}, {12, 8.24}}, model);
+  flat.label = "Flachdach Anbau";
+  flat.z = flat.depth + 3;
+  baukoerper::Body roof = baukoerper::new_body(
+      BodyKind::roof, {{-0.3, -0.3}, {8.3, -0.3}, {8.3, 1.7}, {12.3, 1.7}, {12.3, 8.3}, {-0.3, 8.3}}, model);
+  roof.label = "Satteldach Haupthaus";
+  roof.level = identitaet::identity_token_u64(model.identities, "storey", 2);
+  roof.pitch = 27;
+  roof.angle = 90;
+  const gebaeude::House& h = *model.house;
+  roof.z = h.roof.slab + h.roof.finish + h.levels[2].clear + 0.32;
+  model.volumes.bodies = {std::move(floor), std::move(flat), std::move(roof)};
+  if (auto ok = baukoerper::check_volumes(model.volumes); !ok) return ok;
+  return baukoerper::resolve_building_bodies(model.volumes, model);
+}
+
 }  // namespace
 
 grundlage::Result<SampleHouse> build_sample_house() {
@@ -101,6 +127,8 @@ grundlage::Result<SampleHouse> build_sample_house() {
                          {"Fensterbank Anbau", 1, 0.72}};
   change_storey(house->levels[0], 2.55, 1.6, 0.68, true);
   change_storey(house->levels[2], 2.75, 0.9, 1.35, false);
+  house->stairs = {stufen::Stair{0, {8.76, 3.1}, {8.76, 6.83}, 1.04, 16, 4, 0.04},
+                   stufen::Stair{1, {10.16, 6.83}, {10.16, 3.02}, 1.04, 18, 4, 0.04}};
   if (auto ok = gebaeude::validate_house(*house, out.working); !ok) return std::unexpected(ok.error());
 
   out.model.meta = ausgabe::Meta{};  // the default project data, its project id included
@@ -109,6 +137,8 @@ grundlage::Result<SampleHouse> build_sample_house() {
   change_ground_floor(out.working);
   if (auto ok = gebaeude::validate_house(*house, out.working); !ok) return std::unexpected(ok.error());
   out.model.house = std::move(*house);
+  if (auto ok = add_sample_bodies(out.model); !ok) return std::unexpected(ok.error());
+  if (auto ok = gebaeude::validate_house(*out.model.house, out.working); !ok) return std::unexpected(ok.error());
   gebaeude::recompute_derived_parts(out.model, out.working);
   if (auto ok = build_sample_structure(out.model); !ok) return std::unexpected(ok.error());
   auto book = build_sample_room_book(out.working, out.model);

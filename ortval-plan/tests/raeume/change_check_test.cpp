@@ -17,6 +17,12 @@ TEST(ModelChangeCheck, AlwaysAndWhenChanged) {
   damaged_log.inspections.push_back({});  // seq 0 where 1 belongs
   gebaeude::Model bad_structure = f.model;
   bad_structure.structure.assignments["item/1"] = "missing";
+  gebaeude::Model lost_storey = f.model;
+  baukoerper::Body wing;
+  wing.id = "K-wing";
+  wing.label = "Flügel";
+  wing.level = "9";  // no such storey
+  lost_storey.volumes.bodies.push_back(wing);
 
   struct Case {
     const char* name;
@@ -35,6 +41,10 @@ TEST(ModelChangeCheck, AlwaysAndWhenChanged) {
        bad_structure,
        bad_structure,
        "Ungültige Zuordnung in der Projektstruktur."},
+      {"bodies resolved against the storeys",
+       f.model,
+       lost_storey,
+       "Flügel verweist auf ein fehlendes Geschoss. In Baukörper den Höhenbezug wechseln."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(

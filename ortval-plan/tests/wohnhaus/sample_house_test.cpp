@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
 namespace ortval::wohnhaus {
@@ -13,6 +14,26 @@ using gebaeude::Kind;
 const gebaeude::Item* find(const gebaeude::Items& items, std::uint32_t id) {
   auto it = std::find_if(items.begin(), items.end(), [&](const gebaeude::Item& i) { return i.id == id; });
   return it == items.end() ? nullptr : &*it;
+}
+
+// The two stairs, the extension's slabs and the main house's roof, measured from the upper floor.
+TEST(SampleHouse, StairsBodiesAndRoof) {
+  auto house = build_sample_house();
+  ASSERT_TRUE(house) << house.error().text;
+  const auto& h = *house->model.house;
+  ASSERT_EQ(h.stairs.size(), 2u);
+  EXPECT_EQ(h.stairs[0].lower, 0u);
+  EXPECT_EQ(h.stairs[1].rises, 18u);
+  const auto& bodies = house->model.volumes.bodies;
+  ASSERT_EQ(bodies.size(), 3u);
+  EXPECT_EQ(bodies[0].label, "Bodenplatte Anbau");
+  EXPECT_EQ(bodies[1].z, 3.24);
+  EXPECT_EQ(bodies[2].kind, baukoerper::BodyKind::roof);
+  EXPECT_EQ(bodies[2].pitch, 27);
+  EXPECT_EQ(bodies[2].angle, 90);
+  EXPECT_DOUBLE_EQ(bodies[2].z, h.roof.slab + h.roof.finish + h.levels[2].clear + 0.32);
+  EXPECT_EQ(gebaeude::body_storey(bodies[2], house->model), std::optional<std::size_t>(2));
+  EXPECT_EQ(gebaeude::body_storey(bodies[0], house->model), std::optional<std::size_t>(1));
 }
 
 TEST(SampleHouse, ThreeStoreysWithTheExtensionOnTheGroundFloor) {

@@ -1,0 +1,95 @@
+#pragma once
+// The drawing list the detail drawings fill and the editor pane, the preview cards, the section output and
+// the check runs read: lines, polygons, circles and texts in canvas units (y downwards), with links from
+// text items to the build-up value they show.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace ortval::detail_ui {
+
+// 0xRRGGBB; all bits set is no colour.
+inline constexpr std::uint32_t no_colour = 0xFFFFFFFFu;
+
+struct CanvasPt {
+  float x{}, y{};
+  friend bool operator==(const CanvasPt&, const CanvasPt&) = default;
+};
+
+struct Line {
+  CanvasPt a, b;
+  float width{};
+  std::uint32_t colour{};
+  friend bool operator==(const Line&, const Line&) = default;
+};
+struct Polygon {
+  std::vector<CanvasPt> points;
+  std::uint32_t fill{}, stroke{};
+  float width{};
+  friend bool operator==(const Polygon&, const Polygon&) = default;
+};
+struct Circle {
+  CanvasPt centre;
+  float radius{};
+  std::uint32_t fill{}, stroke{};
+  float width{};
+  friend bool operator==(const Circle&, const Circle&) = default;
+};
+// align: −1 start, 0 middle, 1 end; texts are centred vertically on y.
+struct Text {
+  std::string text;
+  float x{}, y{}, size{};
+  std::uint32_t colour{};
+  bool semibold{};
+  std::int8_t align{};
+  friend bool operator==(const Text&, const Text&) = default;
+};
+using PictureItem = std::variant<Line, Polygon, Circle, Text>;
+
+// The build-up values in their fixed numbering; a link ties a text item to one of them.
+enum BuildupField : std::uint8_t {
+  field_outside = 0,
+  field_insulation = 1,
+  field_core = 2,
+  field_inside = 3,
+  field_frame = 4,
+  field_recess = 5,
+  field_gap = 6,
+  field_overlap = 7,
+  field_glass = 8,
+  field_projection = 9,
+  field_slope = 10,
+};
+
+struct DetailPicture {
+  std::vector<PictureItem> items;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> links;  // item index, BuildupField
+  float scale{};                                               // canvas units per millimetre
+  friend bool operator==(const DetailPicture&, const DetailPicture&) = default;
+};
+
+void add_picture_polygon(DetailPicture& picture, const CanvasPt* points, std::size_t count, std::uint32_t fill,
+                         std::uint32_t stroke, float width);
+void add_picture_text(DetailPicture& picture, float x, float y, std::string_view text, float size,
+                      std::uint32_t colour, bool semibold, std::int8_t align);
+
+// Millimetres: no decimals within 0.005 of a whole number, else one; a decimal comma (48, 7,5).
+std::string format_mm(double value);
+
+// Ticks and slashes at each point (canvas x, value in mm), then per segment its line and the difference of
+// its values, above or below the line, pushed right so that no two texts overlap; links for fields ≤ 16.
+struct ChainPoint {
+  double x{}, value{};
+};
+inline constexpr std::int32_t no_link = -1;
+void draw_dimension_chain(DetailPicture& picture, const std::vector<ChainPoint>& points, double y, bool above,
+                          const std::vector<std::int32_t>& links);
+
+// A teal triangle and line, the label and the level (mm) as "+0,900 m" or "±0,000 m".
+void draw_level_marker(DetailPicture& picture, double x, double y, std::string_view label, double value);
+
+}  // namespace ortval::detail_ui
