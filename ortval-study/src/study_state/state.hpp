@@ -89,6 +89,7 @@ struct StudyState {
   std::string message;  // the run or dialog error, shown until an action clears it
   std::optional<Toast> toast;
   std::string path_text;  // the path field of the file dialogs
+  double plan_check_time = -1e9;  // GUI clock of the last look at the linked plan file
 
   // Where the last frame drew the navigation rows and the primary action, for pointer input in tests.
   std::array<Rect, page_count> nav_rows{};

@@ -10,13 +10,16 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/store/project_file.hpp"
+#include "ortval-study/src/study/plan_check.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
+#include "ortval-study/src/study/plan_refresh.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 
 namespace studie::ui {
 
 namespace fs = std::filesystem;
+namespace fenster = plattform::fenster;
 using grundlage::fail;
 using study::DialogKind;
 using study::StudyPage;
@@ -64,6 +67,23 @@ void receive_messages(StudyState& s) {
   if (progress.changed) s.dirty = true;
   if (progress.ended) show_toast(s, progress.ended->text, progress.ended->warning);
   if (progress.repaint) plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
+}
+
+// A linked plan file is looked at every 2 s, never while a button is held, a dialog is open or a calculation
+// runs; a change is merged into the study at once. A failed merge stays as the link's message.
+void watch_plan(StudyState& s) {
+  if (!s.study.link) return;
+  fenster::request_repaint_after(std::chrono::seconds(2));
+  if (s.dialog || s.run) return;
+  const double now = ImGui::GetTime();
+  if (now - s.plan_check_time < 2 || ImGui::IsAnyMouseDown()) return;
+  s.plan_check_time = now;
+  if (study::plan_file_stamp(s.study.link->path.text) == s.study.link->stamp) return;
+  auto updated = study::compare_plan_with_study(s.study);
+  if (!updated || !*updated) return;
+  s.dirty = true;
+  show_toast(s, std::string(pick(s, "Plan aktualisiert · Rechenstände geprüft", "Piano aggiornato · Risultati verificati")),
+             false);
 }
 
 void warning_note(std::string_view text) {
@@ -419,6 +439,7 @@ void show_study_frame(StudyState& s, ImGuiContext* context) {
   ImGui::SetCurrentContext(context);
   if (!s.dialog) shortcuts(s);
   receive_messages(s);
+  watch_plan(s);
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(size);
