@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Plattform/gui/headless.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/tests/support/plan_snapshot.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
 
 namespace studie::ui {
@@ -148,6 +150,41 @@ TEST_F(FileActions, LocalProjectsAreTheProjectFilesNewestFirst) {
   ASSERT_EQ(list.size(), 30u);
   for (int i = 0; i < 30; ++i)
     EXPECT_EQ(list[std::size_t(i)], (projects / ("P" + std::to_string(i) + ".ortvalbp")).string());
+}
+
+// The window looks at a linked plan file every 2 s and takes a change over with a notice.
+TEST(PlanWatch, TheFrameTakesAChangedPlanOverAfterTwoSeconds) {
+  const fs::path dir = studie::testing::temp_path("planwache");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  setenv("ORTVAL_BP_HOME", (dir / "Studien").c_str(), 1);
+  const std::string plan = (dir / "Haus.bp-plan.json").string();
+  using namespace studie::testing;
+  auto snapshot = [](const std::string& uw, int revision) {
+    std::string text = plan_snapshot(plan_inputs(u_group(uw), site_group()));
+    const std::string commit = R"("number":4)";
+    return text.replace(text.find(commit), commit.size(), R"("number":)" + std::to_string(revision));
+  };
+  std::ofstream(plan, std::ios::binary) << snapshot("1.1", 4);
+  auto opened = study::open_plan_study(plan);
+  ASSERT_TRUE(opened) << opened.error().text;
+  study::StudyState s = study::new_study_state(std::move(*opened), std::nullopt);
+  plattform::gui::HeadlessGui gui(1440, 900);
+  auto frame = [&] {
+    gui.begin_frame(std::chrono::milliseconds(500));
+    show_study_frame(s, gui.context());
+    gui.end_frame();
+  };
+  frame();
+  std::ofstream(plan, std::ios::binary | std::ios::trunc) << snapshot("1.35", 5);
+  int frames = 0;
+  while (s.study.project.cases[0].fabric.uw != 1.35 && frames < 10) frame(), ++frames;
+  EXPECT_EQ(frames, 4);  // the first look after the change comes 2 s after the last one
+  EXPECT_TRUE(s.dirty);
+  ASSERT_TRUE(s.toast);
+  EXPECT_EQ(s.toast->text, "Plan aktualisiert · Rechenstände geprüft");
+  unsetenv("ORTVAL_BP_HOME");
+  fs::remove_all(dir);
 }
 
 }  // namespace
