@@ -14,6 +14,7 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/checks.hpp"
+#include "ortval-study/src/model/pilot.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/study/plan_check.hpp"
@@ -181,6 +182,11 @@ grundlage::Result<records::Study> read_study_project(const std::string& path) {
     if (schema != o->end() && schema->second.get<std::string>() &&
         *schema->second.get<std::string>() == model::snapshot_schema) {
       auto project = model::build_project_from_snapshot(text);
+      if (!project) return std::unexpected(project.error());
+      return new_study_from_project(std::move(*project));
+    }
+    if (o->contains("format")) {
+      auto project = model::read_pilot_plan(*value);
       if (!project) return std::unexpected(project.error());
       return new_study_from_project(std::move(*project));
     }
