@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "Plattform/fenster/window.hpp"
+#include "ortval-study/src/catalog/acoustic_products.hpp"
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
@@ -140,9 +141,19 @@ const PathDialog* path_dialog(DialogKind k) {
       "utilizzate.",
       "Dateien schreiben",
       "Scrivi file"};
+  static const PathDialog acoustics{
+      "Prüfdaten-Akustik.csv als Vorlage nutzen. Vollständige Oktavbänder von 63 bis 4000 Hz mit gemeinsamer "
+      "Quelle. Leere Messreihen sperren den jeweiligen Weg. Vorhandene Bandwerte und Verbesserungsmaße im Entwurf "
+      "werden ersetzt.",
+      "Usare il modello Prüfdaten-Akustik.csv. Inserire le ottave da 63 a 4000 Hz con fonte comune. Le serie vuote "
+      "escludono il percorso corrispondente. I dati e le correzioni della variante saranno sostituiti.",
+      "In Entwurf übernehmen",
+      "Applica alla variante"};
   switch (k) {
     case DialogKind::save_project:
       return &save;
+    case DialogKind::load_acoustics:
+      return &acoustics;
     case DialogKind::load_file:
       return &load;
     case DialogKind::export_report:
@@ -395,6 +406,22 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
       std::optional<std::string> file;
       if (is_project_path(p)) file = p.string();
       guard_running_calculation(s, std::move(*read), std::move(file));
+      return {};
+    }
+    case DialogKind::load_acoustics: {
+      auto bytes = store::read_file_limited(p.string(), 1);
+      if (!bytes) return std::unexpected(bytes.error());
+      // The draft: the active variant, or B while the reference A is active.
+      auto& cases = s.study.project.cases;
+      const std::uint64_t target = s.study.selected == 0 && cases.size() > 1 ? 1 : s.study.selected;
+      if (target >= cases.size()) return fail("Variante / Variante");
+      if (auto ok = catalog::import_acoustic_products_csv(cases[target].sound, *bytes); !ok) return ok;
+      s.study.selected = target;
+      s.dirty = true;
+      s.page = StudyPage::sound;
+      s.dialog.reset();
+      show_toast(s, std::string(pick(s, "Prüfdaten in Entwurf eingelesen", "Dati di prova importati nella variante")),
+                 false);
       return {};
     }
     case DialogKind::export_report: {

@@ -110,6 +110,31 @@ TEST_F(FileActions, SaveAddsTheExtensionAndAsksBeforeReplacingAnotherFile) {
   EXPECT_FALSE(state.dialog);
 }
 
+// Product test data go into the draft (B while the reference A is active); a bad file changes nothing.
+TEST_F(FileActions, AcousticTestDataFillTheDraftVariant) {
+  std::string csv = "hz,wall_alpha,ceiling_alpha,floor_alpha,source\n";
+  for (int hz : {63, 125, 250, 500, 1000, 2000, 4000}) csv += std::to_string(hz) + ",0.2,0.6,0.1,Prüfbericht 4\n";
+  std::ofstream(dir / "Akustik.csv") << csv;
+  std::ofstream(dir / "Kaputt.csv") << "hz,wall_alpha,ceiling_alpha,floor_alpha,source\n63,0.2,0.6,0.1,x\n";
+  const records::Acoustics reference = state.study.project.cases[0].sound;
+  const records::Acoustics draft = state.study.project.cases[1].sound;
+  auto bad = act(DialogKind::load_acoustics, dir / "Kaputt.csv");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().text, "63, 125, 250, 500, 1000, 2000, 4000 Hz");
+  EXPECT_EQ(state.study.project.cases[1].sound, draft);
+
+  ASSERT_TRUE(act(DialogKind::load_acoustics, dir / "Akustik.csv"));
+  EXPECT_EQ(state.study.project.cases[0].sound, reference);
+  EXPECT_EQ(state.study.project.cases[1].sound.provenance, "Prüfbericht 4");
+  EXPECT_DOUBLE_EQ(state.study.project.cases[1].sound.ceiling[3], 0.6);
+  EXPECT_EQ(state.study.selected, 1u);
+  EXPECT_EQ(state.page, study::StudyPage::sound);
+  EXPECT_TRUE(state.dirty);
+  EXPECT_FALSE(state.dialog);
+  ASSERT_TRUE(state.toast);
+  EXPECT_EQ(state.toast->text, "Prüfdaten in Entwurf eingelesen");
+}
+
 TEST_F(FileActions, OpeningAnotherStudyWaitsForTheUnsavedWorkQuestion) {
   ASSERT_TRUE(act(DialogKind::save_project, dir / "A.ortvalbp"));
   state.study.project.name = "Geändert";
