@@ -172,6 +172,10 @@ void show_inspector(StudyState& s, ImVec2 min, ImVec2 max) {
     ImGui::PopFont();
     ImGui::TextUnformatted(c->model.zones[s.study.zone].name.c_str());
   }
+  if (s.page == StudyPage::sound) {
+    ImGui::Spacing();
+    if (ImGui::Button(it ? "Carica dati acustici" : "Akustikdaten laden")) open_dialog(s, DialogKind::load_acoustics);
+  }
   if (!s.message.empty()) {
     ImGui::Spacing();
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(warning_text));
