@@ -5,9 +5,12 @@
 #include <cstdio>
 
 #include "Plattform/fenster/window.hpp"
+#include "ortval-study/src/catalog/wall_types.hpp"
+#include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui_pages/pages.hpp"
+#include "ortval-study/src/ui_pages/wall_bands.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 
 namespace studie::ui {
@@ -151,6 +154,39 @@ std::string primary_label(const StudyState& s, bool& calculates) {
   }
 }
 
+// The case's library wall while it still describes the case, with its façade sound reduction; a wall
+// changed since it was taken has none.
+void show_library_wall(const records::Case& c, bool it) {
+  ImGui::Spacing();
+  if (const records::Entry* e = catalog::case_wall_type_applies(c)) {
+    float mm = 0;
+    for (float t : e->wall.mm) mm += t;
+    const std::string caption = e->wall.name + " · v" + std::to_string(e->wall.revision) + " · " +
+                                model::format_decimal(mm, 0) + " mm";
+    ImGui::PushFont(semi_font());
+    ImGui::PushTextWrapPos(0);
+    ImGui::TextUnformatted(caption.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::PopFont();
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(muted));
+    ImGui::PushTextWrapPos(0);
+    ImGui::TextUnformatted(e->wall.source.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    if (ImGui::CollapsingHeader(it ? "Acustica della parete" : "Akustik des Aufbaus")) show_wall_band_table(*e, it);
+    return;
+  }
+  const bool from_library = c.catalogue || std::any_of(c.fabric.layers.begin(), c.fabric.layers.end(),
+                                                       [](const records::Layer& l) { return l.origin.has_value(); });
+  if (!from_library) return;
+  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(warning_text));
+  ImGui::PushTextWrapPos(0);
+  ImGui::TextUnformatted(it ? "Stratigrafia modificata · R di facciata assente"
+                            : "Geänderter Aufbau · kein R für die Fassade");
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+}
+
 void show_inspector(StudyState& s, ImVec2 min, ImVec2 max) {
   ImGui::SetCursorScreenPos(min);
   ImGui::BeginChild("inspector", ImVec2(max.x - min.x, max.y - min.y), false);
@@ -172,6 +208,7 @@ void show_inspector(StudyState& s, ImVec2 min, ImVec2 max) {
     ImGui::PopFont();
     ImGui::TextUnformatted(c->model.zones[s.study.zone].name.c_str());
   }
+  if (s.page == StudyPage::materials && c) show_library_wall(*c, it);
   if (s.page == StudyPage::sound) {
     ImGui::Spacing();
     if (ImGui::Button(it ? "Carica dati acustici" : "Akustikdaten laden")) open_dialog(s, DialogKind::load_acoustics);
