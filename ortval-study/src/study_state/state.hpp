@@ -90,6 +90,12 @@ struct StudyState {
   std::optional<Toast> toast;
   std::string path_text;  // the path field of the file dialogs
   double plan_check_time = -1e9;  // GUI clock of the last look at the linked plan file
+  // The heat-bridge section: quantity (0 temperature, 1 conductivity, 2 heat flux), plane (0 XY, 1 XZ,
+  // 2 YZ), slice and the picked in-plane cell.
+  std::uint8_t bridge_field{};
+  std::uint8_t view_plane{};
+  std::uint64_t slice_index = ~std::uint64_t(0);
+  std::uint64_t picked_cell = ~std::uint64_t(0);
 
   // Where the last frame drew the navigation rows and the primary action, for pointer input in tests.
   std::array<Rect, page_count> nav_rows{};

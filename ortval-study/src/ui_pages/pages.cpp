@@ -8,6 +8,7 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/study/results.hpp"
+#include "ortval-study/src/ui_plots/field_map.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 
 namespace studie::ui {
@@ -237,6 +238,41 @@ void show_compare_page(const StudyState& s) {
 }
 
 // The six calculation pages and the thermal-protection page: the result's key figures, or why none is shown.
+// The heat-bridge field cut along a plane: what it shows, the plane and the slice, then the map below.
+void show_bridge_section(StudyState& s, const records::Bridge& bridge, ImVec2 min, ImVec2 size) {
+  const records::Case* c = active_case(s);
+  if (!c) return;
+  const bool it = italian(s);
+  ImGui::Spacing();
+  const char* quantities[] = {it ? "Temperatura" : "Temperatur", it ? "Conducibilità" : "Wärmeleitfähigkeit",
+                              it ? "Flusso termico" : "Wärmestrom"};
+  const char* units[] = {"°C", "W/(mK)", "W/m²"};
+  const int decimals[] = {1, 3, 1};
+  for (int q = 0; q < 3; ++q) {
+    if (q) ImGui::SameLine();
+    if (ImGui::RadioButton(quantities[q], s.bridge_field == q)) s.bridge_field = std::uint8_t(q);
+  }
+  const char* planes[] = {"XY", "XZ", "YZ"};
+  for (int p = 0; p < 3; ++p) {
+    ImGui::SameLine(0, p ? -1.f : 24.f);
+    if (ImGui::RadioButton(planes[p], s.view_plane == p)) s.view_plane = std::uint8_t(p), s.slice_index = ~std::uint64_t(0);
+  }
+  const std::size_t q = std::min<std::size_t>(s.bridge_field, 2);
+  // Puts the slice into range before the slider shows it.
+  const FieldSlice cut = bridge_field_slice(bridge.field, c->fabric, BridgeQuantity(q), s.view_plane, s.slice_index,
+                                              s.picked_cell);
+  if (cut.slices > 1) {
+    int slice = int(s.slice_index) + 1;
+    ImGui::SetNextItemWidth(220);
+    if (ImGui::SliderInt(it ? "Sezione" : "Schnitt", &slice, 1, int(cut.slices))) s.slice_index = std::uint64_t(slice - 1);
+  }
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float bottom = min.y + size.y;
+  if (bottom - at.y < 160) return;
+  show_field_section(at, ImVec2(at.x + std::min(size.x, 900.f), bottom - 4), it, bridge.field, c->fabric,
+                     BridgeQuantity(q), s.view_plane, s.slice_index, s.picked_cell, quantities[q], units[q], decimals[q]);
+}
+
 void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
   const auto kind = study::page_kind(s.page);
   const records::Output* r = kind ? study::current_record_for_selection(s.study, *kind) : nullptr;
@@ -269,6 +305,7 @@ void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
       break;
   }
   show_value_rows(s, topics, "result");
+  if (const auto* bridge = std::get_if<records::Bridge>(r)) show_bridge_section(s, *bridge, min, size);
 }
 
 }  // namespace
