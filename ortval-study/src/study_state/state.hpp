@@ -92,6 +92,7 @@ struct StudyState {
   double plan_check_time = -1e9;  // GUI clock of the last look at the linked plan file
   // The heat-bridge section: quantity (0 temperature, 1 conductivity, 2 heat flux), plane (0 XY, 1 XZ,
   // 2 YZ), slice and the picked in-plane cell.
+  std::uint64_t selected_layer{};  // the layer the build-up views and the inspector show
   std::uint8_t bridge_field{};
   std::uint8_t view_plane{};
   std::uint64_t slice_index = ~std::uint64_t(0);

@@ -8,6 +8,7 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/study/results.hpp"
+#include "ortval-study/src/ui_pages/layer_profile.hpp"
 #include "ortval-study/src/ui_plots/field_map.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 
@@ -306,6 +307,15 @@ void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
   }
   show_value_rows(s, topics, "result");
   if (const auto* bridge = std::get_if<records::Bridge>(r)) show_bridge_section(s, *bridge, min, size);
+  if (const auto* heat = std::get_if<records::Heat>(r))
+    if (const records::Case* c = active_case(s)) {
+      ImGui::Spacing();
+      const ImVec2 at = ImGui::GetCursorScreenPos();
+      const float bottom = std::min(min.y + size.y, at.y + 340);
+      if (bottom - at.y >= 160)
+        show_layer_profile(at, ImVec2(at.x + std::min(size.x, 900.f), bottom - 4), c->fabric, italian(s),
+                           s.selected_layer, &heat->interfaces);
+    }
 }
 
 }  // namespace
