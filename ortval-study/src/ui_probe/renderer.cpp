@@ -69,37 +69,77 @@ void paint_triangle(std::uint8_t* image, int width, const Clip& clip, const Text
   const bool one_texel = white || (v0->uv.x == v1->uv.x && v1->uv.x == v2->uv.x && v0->uv.y == v1->uv.y &&
                                    v1->uv.y == v2->uv.y);
   const Texel fixed = white ? Texel{255, 255, 255, 255} : sample(texture, v0->uv.x, v0->uv.y);
-  // Edge a→b: E(p) = (b − a) × (p − a), not negative inside.
+  // Edge a→b: E(p) = (b − a) × (p − a), not negative inside; stepped along each row in doubles, exact for
+  // the half-point coordinates the toolkit mostly gives.
   struct Edge {
-    float ax, ay, dx, dy;
+    double ax, ay, dx, dy;
     bool tie;
   };
-  const Edge e12{p1.x, p1.y, p2.x - p1.x, p2.y - p1.y, top_left(p2.x - p1.x, p2.y - p1.y)};
-  const Edge e20{p2.x, p2.y, p0.x - p2.x, p0.y - p2.y, top_left(p0.x - p2.x, p0.y - p2.y)};
-  const Edge e01{p0.x, p0.y, p1.x - p0.x, p1.y - p0.y, top_left(p1.x - p0.x, p1.y - p0.y)};
-  auto value = [](const Edge& e, float x, float y) { return e.dx * (y - e.ay) - e.dy * (x - e.ax); };
-  auto inside = [](const Edge& e, float v) { return v > 0 || (v == 0 && e.tie); };
+  auto edge = [](ImVec2 a, ImVec2 b) {
+    return Edge{a.x, a.y, double(b.x) - a.x, double(b.y) - a.y, top_left(b.x - a.x, b.y - a.y)};
+  };
+  const Edge e12 = edge(p1, p2), e20 = edge(p2, p0), e01 = edge(p0, p1);
+  auto value = [](const Edge& e, double x, double y) { return e.dx * (y - e.ay) - e.dy * (x - e.ax); };
+  auto inside = [](const Edge& e, double v) { return v > 0 || (v == 0 && e.tie); };
+  const double dd = (double(p1.x) - p0.x) * (double(p2.y) - p0.y) - (double(p1.y) - p0.y) * (double(p2.x) - p0.x);
+  // An opaque fill of one colour and one texel writes its colour without blending.
+  const bool flat = one_colour && one_texel;
+  const float flat_a = c0.a * fixed.a / (255.0f * 255.0f);
+  const float flat_k = c0.a / (255.0f * 255.0f);
+  const float flat_src[3] = {c0.r * flat_k * fixed.r, c0.g * flat_k * fixed.g, c0.b * flat_k * fixed.b};
+  if (flat && flat_a <= 0) return;
+  const bool opaque = flat && flat_a >= 1.0f;
+  const std::uint8_t solid[3] = {std::uint8_t(std::clamp(flat_src[0] + 0.5f, 0.0f, 255.0f)),
+                                 std::uint8_t(std::clamp(flat_src[1] + 0.5f, 0.0f, 255.0f)),
+                                 std::uint8_t(std::clamp(flat_src[2] + 0.5f, 0.0f, 255.0f))};
 
   for (int py = y_begin; py < y_end; ++py) {
-    const float y = float(py) + 0.5f;
+    const double y = py + 0.5, x0 = x_begin + 0.5;
+    // The row's span from where each edge crosses it, one pixel wider for safety; the exact test below
+    // decides.
+    int from = x_begin, to = x_end;
+    bool empty = false;
+    for (const Edge* e : {&e12, &e20, &e01}) {
+      const double v = value(*e, x0, y);
+      if (e->dy == 0) {
+        empty = empty || !inside(*e, v);
+      } else {
+        const double cross = x_begin + v / e->dy;  // pixel index where E reaches 0
+        if (e->dy > 0)
+          to = std::min(to, int(std::min(std::floor(cross) + 2, double(x_end))));
+        else
+          from = std::max(from, int(std::max(std::floor(cross) - 1, double(x_begin))));
+      }
+    }
+    if (empty || from >= to) continue;
+    const double xf = from + 0.5;
+    double a0 = value(e12, xf, y), a1 = value(e20, xf, y), a2 = value(e01, xf, y);
     std::uint8_t* row = image + std::size_t(py) * std::size_t(width) * 4;
-    for (int px = x_begin; px < x_end; ++px) {
-      const float x = float(px) + 0.5f;
-      const float a0 = value(e12, x, y), a1 = value(e20, x, y), a2 = value(e01, x, y);
+    for (int px = from; px < to; ++px, a0 -= e12.dy, a1 -= e20.dy, a2 -= e01.dy) {
       if (!inside(e12, a0) || !inside(e20, a1) || !inside(e01, a2)) continue;
-      const float w0 = a0 / d, w1 = a1 / d, w2 = 1.0f - w0 - w1;
-      const Colour c = one_colour ? c0
-                                  : Colour{c0.r * w0 + c1.r * w1 + c2.r * w2, c0.g * w0 + c1.g * w1 + c2.g * w2,
-                                           c0.b * w0 + c1.b * w1 + c2.b * w2, c0.a * w0 + c1.a * w1 + c2.a * w2};
-      const Texel t = one_texel ? fixed
-                                : sample(texture, v0->uv.x * w0 + v1->uv.x * w1 + v2->uv.x * w2,
-                                         v0->uv.y * w0 + v1->uv.y * w1 + v2->uv.y * w2);
-      const float a = c.a * t.a / (255.0f * 255.0f);
-      if (a <= 0) continue;
-      // The vertex colour is straight, the texel premultiplied: their product is the premultiplied source.
-      const float k = c.a / (255.0f * 255.0f);
       std::uint8_t* p = row + std::size_t(px) * 4;
-      const float src[3] = {c.r * k * t.r, c.g * k * t.g, c.b * k * t.b};
+      if (opaque) {
+        p[0] = solid[0], p[1] = solid[1], p[2] = solid[2];
+        continue;
+      }
+      float a = flat_a;
+      const float* src = flat_src;
+      float blended[3];
+      if (!flat) {
+        const float w0 = float(a0 / dd), w1 = float(a1 / dd), w2 = 1.0f - w0 - w1;
+        const Colour c = one_colour ? c0
+                                    : Colour{c0.r * w0 + c1.r * w1 + c2.r * w2, c0.g * w0 + c1.g * w1 + c2.g * w2,
+                                             c0.b * w0 + c1.b * w1 + c2.b * w2, c0.a * w0 + c1.a * w1 + c2.a * w2};
+        const Texel t = one_texel ? fixed
+                                  : sample(texture, v0->uv.x * w0 + v1->uv.x * w1 + v2->uv.x * w2,
+                                           v0->uv.y * w0 + v1->uv.y * w1 + v2->uv.y * w2);
+        a = c.a * t.a / (255.0f * 255.0f);
+        if (a <= 0) continue;
+        // The vertex colour is straight, the texel premultiplied: their product is the premultiplied source.
+        const float k = c.a / (255.0f * 255.0f);
+        blended[0] = c.r * k * t.r, blended[1] = c.g * k * t.g, blended[2] = c.b * k * t.b;
+        src = blended;
+      }
       for (int ch = 0; ch < 3; ++ch)
         p[ch] = std::uint8_t(std::clamp(float(p[ch]) * (1.0f - a) + src[ch] + 0.5f, 0.0f, 255.0f));
     }
