@@ -93,6 +93,7 @@ struct StudyState {
   // The heat-bridge section: quantity (0 temperature, 1 conductivity, 2 heat flux), plane (0 XY, 1 XZ,
   // 2 YZ), slice and the picked in-plane cell.
   std::uint64_t selected_layer{};  // the layer the build-up views and the inspector show
+  std::optional<std::size_t> chart_index;  // the month or band picked in the result charts
   std::uint8_t bridge_field{};
   std::uint8_t view_plane{};
   std::uint64_t slice_index = ~std::uint64_t(0);

@@ -9,7 +9,9 @@
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_pages/layer_profile.hpp"
+#include "ortval-study/src/ui_pages/wall_bands.hpp"
 #include "ortval-study/src/ui_plots/field_map.hpp"
+#include "ortval-study/src/ui_plots/series_chart.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 
 namespace studie::ui {
@@ -239,6 +241,43 @@ void show_compare_page(const StudyState& s) {
 }
 
 // The six calculation pages and the thermal-protection page: the result's key figures, or why none is shown.
+// A chart below the value rows, up to 320 points high, when there is room for it.
+template <class Draw>
+void chart_below(ImVec2 min, ImVec2 size, Draw draw) {
+  ImGui::Spacing();
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float bottom = std::min(min.y + size.y, at.y + 320);
+  if (bottom - at.y < 160) return;
+  draw(at, ImVec2(at.x + std::min(size.x, 900.f), bottom - 4));
+}
+
+void show_energy_chart(StudyState& s, const records::Energy& e, ImVec2 min, ImVec2 size) {
+  const bool it = italian(s);
+  static const char* de[] = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+  static const char* itm[] = {"Gen", "Feb", "Mar", "Apr", "Mag", "Giu", "Lug", "Ago", "Set", "Ott", "Nov", "Dic"};
+  std::vector<std::string> labels;
+  for (const auto& m : e.monthly) labels.emplace_back(m.month >= 1 && m.month <= 12 ? (it ? itm : de)[m.month - 1] : "");
+  const std::vector<Series> series = {{it ? "Riscaldamento" : "Heizen", monthly_heat(e.monthly), rgb(231, 140, 69)},
+                                      {it ? "Raffrescamento" : "Kühlen", monthly_cooling(e.monthly), rgb(18, 126, 153)}};
+  chart_below(min, size, [&](ImVec2 a, ImVec2 b) {
+    if (auto picked = show_series_chart(a, b, it, it ? "Bilancio mensile" : "Monatsbilanz", "kWh", series, labels,
+                                        s.chart_index, true, "energy-months"))
+      s.chart_index = picked;
+  });
+}
+
+void show_sound_chart(StudyState& s, const records::Sound& sound, ImVec2 min, ImVec2 size) {
+  const bool it = italian(s);
+  const auto& bands = octave_band_labels();
+  const std::vector<std::string> labels(bands.begin(), bands.end());
+  const std::vector<Series> series = {{"T Sabine", band_sabine(sound.bands), accent}};
+  chart_below(min, size, [&](ImVec2 a, ImVec2 b) {
+    if (auto picked = show_series_chart(a, b, it, it ? "Riverberazione per banda" : "Nachhall je Oktavband", "s",
+                                        series, labels, s.chart_index, false, "sound-bands"))
+      s.chart_index = picked;
+  });
+}
+
 // The heat-bridge field cut along a plane: what it shows, the plane and the slice, then the map below.
 void show_bridge_section(StudyState& s, const records::Bridge& bridge, ImVec2 min, ImVec2 size) {
   const records::Case* c = active_case(s);
@@ -307,6 +346,8 @@ void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
   }
   show_value_rows(s, topics, "result");
   if (const auto* bridge = std::get_if<records::Bridge>(r)) show_bridge_section(s, *bridge, min, size);
+  if (const auto* energy = std::get_if<records::Energy>(r)) show_energy_chart(s, *energy, min, size);
+  if (const auto* sound = std::get_if<records::Sound>(r)) show_sound_chart(s, *sound, min, size);
   if (const auto* heat = std::get_if<records::Heat>(r))
     if (const records::Case* c = active_case(s)) {
       ImGui::Spacing();
