@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -156,6 +157,14 @@ grundlage::Result<void> write_via_temp(const std::string& path, const Fill& fill
 }
 
 }  // namespace
+
+bool newer_file_first(const std::string& a, const std::string& b) {
+  std::error_code ea, eb;
+  const auto ta = std::filesystem::last_write_time(a, ea);
+  if (ea) return false;
+  const auto tb = std::filesystem::last_write_time(b, eb);
+  return eb || tb < ta;
+}
 
 grundlage::Result<void> write_file_through_temp(const std::string& path, std::string_view bytes) {
   return write_via_temp(path, [&](int fd) { return write_all(fd, bytes); });

@@ -310,27 +310,17 @@ void show_dialog(StudyState& s, ImVec2 window) {
 }  // namespace
 
 std::vector<std::string> list_local_projects() {
-  struct Entry {
-    std::optional<fs::file_time_type> written;
-    std::string path;
-  };
-  std::vector<Entry> found;
+  std::vector<std::string> found;
   std::error_code ec;
   fs::directory_iterator it(fs::path(study::study_home_folder()) / "Projekte", ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     std::error_code e;
     if (it->path().extension() != ".ortvalbp" || !it->is_regular_file(e) || e) continue;
-    const auto t = it->last_write_time(e);
-    found.push_back({e ? std::nullopt : std::optional(t), it->path().string()});
+    found.push_back(it->path().string());
   }
-  // Newest first; a file whose time cannot be read goes last.
-  std::ranges::stable_sort(found, [](const Entry& a, const Entry& b) {
-    if (!a.written || !b.written) return a.written.has_value() && !b.written;
-    return *a.written > *b.written;
-  });
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < found.size() && i < 30; ++i) out.push_back(std::move(found[i].path));
-  return out;
+  std::ranges::stable_sort(found, store::newer_file_first);
+  if (found.size() > 30) found.resize(30);
+  return found;
 }
 
 grundlage::Result<std::string> parse_local_path(std::string_view text) {
