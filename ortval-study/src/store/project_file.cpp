@@ -170,7 +170,7 @@ grundlage::Result<void> write_file_through_temp(const std::string& path, std::st
   return write_via_temp(path, [&](int fd) { return write_all(fd, bytes); });
 }
 
-grundlage::Result<void> write_project_file(const std::string& path, const FileView& envelope) {
+grundlage::Result<void> write_project_atomically(const std::string& path, const FileView& envelope) {
   return write_via_temp(path, [&](int fd) {
     std::size_t size = 0;
     return write_canonical(envelope, project_file_buffer, [&](std::string_view b) -> grundlage::Result<void> {
@@ -185,7 +185,7 @@ grundlage::Result<void> save_study_project(const records::Study& study, const st
   if (auto ok = model::validate_study(study); !ok) return ok;
   if (!has_extension(path, "ortvalbp")) return grundlage::fail(".ortvalbp");
   FileView envelope{records::project_format, hash_canonical_json(study), {&study}};
-  return write_project_file(path, envelope);
+  return write_project_atomically(path, envelope);
 }
 
 grundlage::Result<records::Study> read_project_file(const std::string& path) {
