@@ -8,6 +8,7 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/study/results.hpp"
+#include "ortval-study/src/ui_pages/layer_page.hpp"
 #include "ortval-study/src/ui_pages/layer_profile.hpp"
 #include "ortval-study/src/ui_pages/wall_bands.hpp"
 #include "ortval-study/src/ui_plots/field_map.hpp"
@@ -160,22 +161,6 @@ void show_parts_page(const StudyState& s) {
   ImGui::EndTable();
 }
 
-void show_materials_page(const StudyState& s) {
-  const auto* c = active_case(s);
-  if (!c) return;
-  const bool it = italian(s);
-  if (!begin_table("layers", {it ? "Strato" : "Schicht", "mm", "λ W/(mK)", "ρ kg/m³", "μ"})) return;
-  for (const auto& l : c->fabric.layers) {
-    ImGui::TableNextRow();
-    cell(l.name);
-    cell(model::format_decimal(l.mm, 0));
-    cell(model::format_decimal(l.conductivity, 3));
-    cell(model::format_decimal(l.density, 0));
-    cell(model::format_decimal(l.mu, 0));
-  }
-  ImGui::EndTable();
-}
-
 void show_rooms_page(StudyState& s) {
   const auto* c = active_case(s);
   if (!c) return;
@@ -201,6 +186,21 @@ void show_rooms_page(StudyState& s) {
     cell(format_value_unit(z.volume, 1, "m³"));
   }
   ImGui::EndTable();
+  // The usage of each zone: its own profile where the case has one.
+  ImGui::Spacing();
+  const std::vector<std::pair<std::string, float>> columns = {{it ? "Locale" : "Raum", 0.32f},
+                                                              {it ? "Orario" : "Nutzungszeit", 0.17f},
+                                                              {it ? "Riscaldamento" : "Heizen", 0.17f},
+                                                              {it ? "Raffrescamento" : "Kühlen", 0.17f},
+                                                              {it ? "Ricambio" : "Luftwechsel", 0.17f}};
+  const auto rows = zone_usage_rows(c->model.zones, *c);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float height = std::min(60.f + 26.f * float(rows.size()), 360.f);
+  const float width = ImGui::GetContentRegionAvail().x;
+  if (auto row = data_table(at, ImVec2(at.x + std::min(width, 900.f), at.y + height), "usage", columns, rows, true,
+                            s.study.zone))
+    s.study.zone = *row;
+  ImGui::Dummy(ImVec2(0, height));
 }
 
 void show_site_page(const StudyState& s) {
@@ -406,7 +406,7 @@ void show_analysis_page(StudyState& s, ImVec2 min, ImVec2 size) {
       show_parts_page(s);
       break;
     case StudyPage::materials:
-      show_materials_page(s);
+      show_layer_page(s, area, rest);
       break;
     case StudyPage::rooms:
       show_rooms_page(s);
