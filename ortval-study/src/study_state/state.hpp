@@ -3,6 +3,7 @@
 // running calculation, the texts being edited and the notices. Created when the window opens and changed
 // on the UI thread only; the calculation worker reaches it through the run's channel.
 #include <array>
+#include <map>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -73,6 +74,17 @@ struct Rect {
   float x{}, y{}, w{}, h{};
 };
 
+// The view selectors of a result page, kept per variant and page; "none" is the largest value.
+inline constexpr std::uint64_t no_index = ~std::uint64_t(0);
+struct PageView {
+  std::uint8_t quantity_tab{};  // the plotted quantity
+  std::uint8_t plane{};         // the section plane
+  std::uint64_t slice = no_index;
+  std::uint64_t selected_cell = no_index;
+  std::optional<std::size_t> selected_index;  // month or octave band of the charts
+  friend bool operator==(const PageView&, const PageView&) = default;
+};
+
 struct StudyState {
   records::Study study;
   std::optional<std::string> project_path;  // the file opened or last saved
@@ -96,8 +108,10 @@ struct StudyState {
   std::optional<std::size_t> chart_index;  // the month or band picked in the result charts
   std::uint8_t bridge_field{};
   std::uint8_t view_plane{};
-  std::uint64_t slice_index = ~std::uint64_t(0);
-  std::uint64_t picked_cell = ~std::uint64_t(0);
+  std::uint64_t slice_index = no_index;
+  std::uint64_t picked_cell = no_index;
+  // The selectors of each page as it was left, by variant and page; emptied when a changed plan comes in.
+  std::map<std::pair<std::uint64_t, StudyPage>, PageView> page_view_memory;
 
   // Where the last frame drew the navigation rows and the primary action, for pointer input in tests.
   std::array<Rect, page_count> nav_rows{};
@@ -107,6 +121,12 @@ struct StudyState {
 
 // The state of a window opened on the study; `project_path` only for a study read from its project file.
 StudyState new_study_state(records::Study study, std::optional<std::string> project_path);
+
+// Switches the page or the variant, keeping the selectors of the page left and restoring those of the one
+// entered (or its defaults).
+void go_to_page(StudyState& s, StudyPage page);
+void select_variant(StudyState& s, std::uint64_t variant);
+void restore_page_view(StudyState& s);
 
 bool italian(const StudyState& s);
 

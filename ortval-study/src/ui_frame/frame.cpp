@@ -83,6 +83,8 @@ void watch_plan(StudyState& s) {
   auto updated = study::compare_plan_with_study(s.study);
   if (!updated || !*updated) return;
   s.dirty = true;
+  s.page_view_memory.clear();
+  restore_page_view(s);
   show_toast(s, std::string(pick(s, "Plan aktualisiert · Rechenstände geprüft", "Piano aggiornato · Risultati verificati")),
              false);
 }
@@ -367,7 +369,9 @@ void guard_running_calculation(StudyState& s, records::Study next, std::optional
   s.project_path = std::move(path);
   s.dirty = false;
   s.dialog.reset();
+  s.page_view_memory.clear();
   s.page = StudyPage::model;
+  restore_page_view(s);
 }
 
 grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
@@ -406,9 +410,9 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
       const std::uint64_t target = s.study.selected == 0 && cases.size() > 1 ? 1 : s.study.selected;
       if (target >= cases.size()) return fail("Variante / Variante");
       if (auto ok = catalog::import_acoustic_products_csv(cases[target].sound, *bytes); !ok) return ok;
-      s.study.selected = target;
+      select_variant(s, target);
       s.dirty = true;
-      s.page = StudyPage::sound;
+      go_to_page(s, StudyPage::sound);
       s.dialog.reset();
       show_toast(s, std::string(pick(s, "Prüfdaten in Entwurf eingelesen", "Dati di prova importati nella variante")),
                  false);

@@ -123,7 +123,7 @@ void show_navigation(StudyState& s, float h) {
     if (const auto kind = study::page_kind(page); kind && study::current_record_for_selection(s.study, *kind))
       painter->AddCircleFilled(ImVec2(max.x - 14, y + 15), 3.3f, rgb(8, 121, 83));
     if (clicked && !current) {
-      s.page = page;
+      go_to_page(s, page);
       s.message.clear();
     }
     y += 32;
@@ -197,7 +197,7 @@ void show_inspector(StudyState& s, ImVec2 min, ImVec2 max) {
   ImGui::PopFont();
   for (std::size_t i = 0; i < cases.size(); ++i) {
     ImGui::PushID(int(i));
-    if (ImGui::Selectable(cases[i].name.c_str(), s.study.selected == i)) s.study.selected = i;
+    if (ImGui::Selectable(cases[i].name.c_str(), s.study.selected == i)) select_variant(s, i);
     ImGui::PopID();
   }
   ImGui::Spacing();
@@ -246,7 +246,7 @@ void show_properties(StudyState& s, ImVec2 min, ImVec2 max) {
     else if (s.page == StudyPage::report)
       open_dialog(s, DialogKind::export_report);
     else
-      s.page = StudyPage::compare;
+      go_to_page(s, StudyPage::compare);
   }
 }
 

@@ -122,7 +122,7 @@ void show_model_page(StudyState& s) {
     // A row click switches the variant and edits nothing.
     ImGui::PushID(int(i));
     if (ImGui::Selectable(c.name.c_str(), s.study.selected == i, ImGuiSelectableFlags_SpanAllColumns))
-      s.study.selected = i;
+      select_variant(s, i);
     ImGui::PopID();
     cell(std::to_string(c.model.zones.size()));
     cell(std::to_string(c.model.faces.size()));

@@ -177,6 +177,29 @@ TEST_F(FileActions, LocalProjectsAreTheProjectFilesNewestFirst) {
     EXPECT_EQ(list[std::size_t(i)], (projects / ("P" + std::to_string(i) + ".ortvalbp")).string());
 }
 
+// Each page keeps its selectors per variant; a page first seen in a variant starts from the defaults.
+TEST(PageViews, KeptPerVariantAndPage) {
+  study::StudyState s = study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  go_to_page(s, study::StudyPage::bridge);
+  s.slice_index = 3;
+  s.view_plane = 1;
+  go_to_page(s, study::StudyPage::energy);
+  EXPECT_EQ(s.slice_index, study::no_index);
+  EXPECT_EQ(s.view_plane, 0);
+  s.chart_index = 5;
+  go_to_page(s, study::StudyPage::bridge);
+  EXPECT_EQ(s.slice_index, 3u);
+  EXPECT_EQ(s.view_plane, 1);
+  EXPECT_FALSE(s.chart_index);
+  select_variant(s, 1);
+  EXPECT_EQ(s.study.selected, 1u);
+  EXPECT_EQ(s.slice_index, study::no_index);
+  select_variant(s, 0);
+  EXPECT_EQ(s.slice_index, 3u);
+  go_to_page(s, study::StudyPage::energy);
+  EXPECT_EQ(s.chart_index, 5u);
+}
+
 // The window looks at a linked plan file every 2 s and takes a change over with a notice.
 TEST(PlanWatch, TheFrameTakesAChangedPlanOverAfterTwoSeconds) {
   const fs::path dir = studie::testing::temp_path("planwache");
