@@ -110,6 +110,9 @@ struct StudyState {
   std::uint8_t view_plane{};
   std::uint64_t slice_index = no_index;
   std::uint64_t picked_cell = no_index;
+  // The library section: the typed library path and what its last load gave.
+  std::string library_path;
+  std::optional<grundlage::Result<std::vector<records::Entry>>> library_load;
   // The selectors of each page as it was left, by variant and page; emptied when a changed plan comes in.
   std::map<std::pair<std::uint64_t, StudyPage>, PageView> page_view_memory;
 
