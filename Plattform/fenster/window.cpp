@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/input_queue.hpp"
@@ -27,6 +28,7 @@ App* current_app = nullptr;
 double repaint_at = 0;  // glfwGetTime() of the earliest requested repaint, 0 for none
 bool close_refused = false;
 gui::InputQueue input;
+std::vector<std::string> dropped_files;
 // The software window's last painted frame, as copied to the window (BGRA) or as painted (RGBA).
 bool software_mode = false;
 bild::Image software_image;
@@ -58,6 +60,10 @@ void install_callbacks(GLFWwindow* window) {
     ImGui_ImplGlfw_CursorEnterCallback(w, entered);
     if (!entered) input.pointer_left();
   });
+  glfwSetDropCallback(window, [](GLFWwindow*, int count, const char** paths) {
+    for (int i = 0; i < count; ++i)
+      if (paths[i]) dropped_files.emplace_back(paths[i]);
+  });
   glfwSetMonitorCallback(ImGui_ImplGlfw_MonitorCallback);
   // The window manager's close asks the application; request_close() sets the flag without coming here.
   glfwSetWindowCloseCallback(window, [](GLFWwindow* w) {
@@ -82,6 +88,8 @@ void request_repaint_after(std::chrono::duration<double> delay) {
 }
 
 std::uint64_t window_serial() { return serial; }
+
+std::vector<std::string> take_dropped_files() { return std::exchange(dropped_files, {}); }
 
 void wake_from_any_thread() {
   // The one GLFW call made for any thread; without a window there is nothing to wake.
@@ -187,6 +195,7 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
   auto finish = [&] {
     glfwSetMonitorCallback(nullptr);
     input = {};
+    dropped_files.clear();
     close_refused = false;
     if (!software) ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();

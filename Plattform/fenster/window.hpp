@@ -72,6 +72,8 @@ inline constexpr int key_f8 = 297;
 void move_pointer(double x, double y);
 void press_primary();
 void tap_key(int key, int mods = 0);
+// The paths of files dropped on the window since the last call, in order.
+std::vector<std::string> take_dropped_files();
 // The frame just rendered, read back from the back buffer (the software window's painted frame).
 std::optional<bild::Image> capture_framebuffer();
 

@@ -1,10 +1,12 @@
 #include "ortval-study/src/ui_frame/frame.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <filesystem>
 #include <system_error>
 
+#include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-study/src/catalog/acoustic_products.hpp"
 #include "ortval-study/src/entry/calculation.hpp"
@@ -16,6 +18,7 @@
 #include "ortval-study/src/study/plan_refresh.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/weather/weather_csv.hpp"
 
 namespace studie::ui {
 
@@ -151,9 +154,18 @@ const PathDialog* path_dialog(DialogKind k) {
       "escludono il percorso corrispondente. I dati e le correzioni della variante saranno sostituiti.",
       "In Entwurf übernehmen",
       "Applica alla variante"};
+  static const PathDialog weather{
+      "CSV mit stündlichen Daten in UTC. Pflichtfelder sind Zeit, Temperatur, relative Feuchte, Niederschlag, "
+      "Windgeschwindigkeit und Windrichtung.",
+      "CSV con dati orari UTC. Sono richiesti ora, temperatura, umidità relativa, precipitazioni, velocità e "
+      "direzione del vento.",
+      "Wetter übernehmen",
+      "Carica meteo"};
   switch (k) {
     case DialogKind::save_project:
       return &save;
+    case DialogKind::load_weather:
+      return &weather;
     case DialogKind::load_acoustics:
       return &acoustics;
     case DialogKind::load_file:
@@ -402,6 +414,30 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
       guard_running_calculation(s, std::move(*read), std::move(file));
       return {};
     }
+    case DialogKind::load_weather: {
+      auto bytes = store::read_file_limited(p.string(), 256);
+      if (!bytes) return std::unexpected(bytes.error());
+      auto series = weather::read_weather_csv(grundlage::text::replace_malformed_utf8(p.filename().string()), *bytes);
+      if (!series) return std::unexpected(series.error());
+      s.study.project.weather = std::move(*series);
+      // Every variant's hygrothermal period is fitted into the new series.
+      const std::uint64_t hours = s.study.project.weather.hours.size();
+      for (records::Case& c : s.study.project.cases) {
+        records::Moisture& m = c.moisture;
+        m.period_start = 0;
+        m.hours = m.hours == 0 ? 1 : std::min(m.hours, hours);
+        m.output_hours = m.output_hours == 0 ? 1 : std::min(m.output_hours, m.hours);
+      }
+      s.dirty = true;
+      go_to_page(s, StudyPage::weather);
+      s.dialog.reset();
+      show_toast(s, std::string(pick(s, "Wetter eingelesen · Ort bestätigen", "Dati letti · Confermare la località")),
+                 false);
+      return {};
+    }
+    case DialogKind::open_vapris_result:
+      // External hygrothermal results come with the hygrothermal engine.
+      return fail("Verfahren nicht verfügbar / Metodo non disponibile");
     case DialogKind::load_acoustics: {
       auto bytes = store::read_file_limited(p.string(), 1);
       if (!bytes) return std::unexpected(bytes.error());
@@ -428,6 +464,23 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
     default:
       return {};
   }
+}
+
+void open_study_file(StudyState& s, const std::string& path) {
+  if (s.dialog && *s.dialog != DialogKind::load_file && *s.dialog != DialogKind::load_weather &&
+      *s.dialog != DialogKind::load_acoustics && *s.dialog != DialogKind::open_vapris_result)
+    return;
+  const fs::path p(path);
+  std::string name = p.filename().string();
+  std::ranges::transform(name, name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  DialogKind kind = DialogKind::load_file;
+  if (name.ends_with(".csv"))
+    kind = s.page == StudyPage::sound ? DialogKind::load_acoustics : DialogKind::load_weather;
+  else if (name.find("result") != std::string::npos)
+    kind = DialogKind::open_vapris_result;
+  open_dialog(s, kind);
+  s.path_text = path;
+  if (auto ok = run_dialog_action(s, kind); !ok) s.message = ok.error().text;
 }
 
 void start_page_calculation(StudyState& s) {
@@ -461,6 +514,8 @@ void show_study_frame(StudyState& s, ImGuiContext* context) {
   if (!s.dialog) shortcuts(s);
   receive_messages(s);
   watch_plan(s);
+  // The first file dropped in this frame is opened.
+  if (auto dropped = fenster::take_dropped_files(); !dropped.empty()) open_study_file(s, dropped.front());
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(size);

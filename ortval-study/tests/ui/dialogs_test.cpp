@@ -14,6 +14,7 @@
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/weather/weather_csv.hpp"
 #include "ortval-study/tests/support/plan_snapshot.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
 
@@ -133,6 +134,31 @@ TEST_F(FileActions, AcousticTestDataFillTheDraftVariant) {
   EXPECT_FALSE(state.dialog);
   ASSERT_TRUE(state.toast);
   EXPECT_EQ(state.toast->text, "Prüfdaten in Entwurf eingelesen");
+}
+
+// A dropped or named file goes to the dialog its kind belongs to and loads at once.
+TEST_F(FileActions, DroppedFilesOpenTheirDialogAndLoad) {
+  const fs::path csv = dir / "Wetter.csv";
+  std::ofstream(csv) << weather::sample_weather_csv();
+  state.study.project.cases[1].moisture.hours = 1000000;
+  open_study_file(state, csv.string());
+  EXPECT_EQ(state.page, study::StudyPage::weather);
+  EXPECT_EQ(state.study.project.weather.source, "Wetter.csv");
+  EXPECT_EQ(state.study.project.cases[1].moisture.hours, state.study.project.weather.hours.size());
+  EXPECT_TRUE(state.dirty);
+  ASSERT_TRUE(state.toast);
+  EXPECT_EQ(state.toast->text, "Wetter eingelesen · Ort bestätigen");
+
+  // On the sound page a CSV file is acoustic test data: this one is not, and the dialog shows why.
+  go_to_page(state, study::StudyPage::sound);
+  open_study_file(state, csv.string());
+  EXPECT_EQ(state.dialog, DialogKind::load_acoustics);
+  EXPECT_NE(state.message.find("hz"), std::string::npos) << state.message;
+
+  // Another kind of dialog keeps the drop out.
+  open_dialog(state, DialogKind::save_project);
+  open_study_file(state, (dir / "Haus.ortvalbp").string());
+  EXPECT_EQ(state.dialog, DialogKind::save_project);
 }
 
 TEST_F(FileActions, OpeningAnotherStudyWaitsForTheUnsavedWorkQuestion) {
