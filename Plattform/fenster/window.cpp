@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/input_queue.hpp"
+#include "Plattform/fenster/x11_frame.hpp"
 
 namespace plattform::fenster {
 
@@ -26,6 +28,15 @@ App* current_app = nullptr;
 double repaint_at = 0;  // glfwGetTime() of the earliest requested repaint, 0 for none
 bool close_refused = false;
 gui::InputQueue input;
+std::vector<std::string> dropped_files;
+// The software window's last painted frame, as copied to the window (BGRA) or as painted (RGBA).
+bool software_mode = false;
+bild::Image software_image;
+bool software_image_bgra = false;
+
+void swap_red_blue(std::vector<std::uint8_t>& pixels) {
+  for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
+}
 
 std::string glfw_error_text() {
   const char* text = nullptr;
@@ -48,6 +59,10 @@ void install_callbacks(GLFWwindow* window) {
   glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int entered) {
     ImGui_ImplGlfw_CursorEnterCallback(w, entered);
     if (!entered) input.pointer_left();
+  });
+  glfwSetDropCallback(window, [](GLFWwindow*, int count, const char** paths) {
+    for (int i = 0; i < count; ++i)
+      if (paths[i]) dropped_files.emplace_back(paths[i]);
   });
   glfwSetMonitorCallback(ImGui_ImplGlfw_MonitorCallback);
   // The window manager's close asks the application; request_close() sets the flag without coming here.
@@ -73,6 +88,8 @@ void request_repaint_after(std::chrono::duration<double> delay) {
 }
 
 std::uint64_t window_serial() { return serial; }
+
+std::vector<std::string> take_dropped_files() { return std::exchange(dropped_files, {}); }
 
 void wake_from_any_thread() {
   // The one GLFW call made for any thread; without a window there is nothing to wake.
@@ -106,6 +123,12 @@ void request_inner_size(int width, int height) {
 
 std::optional<bild::Image> capture_framebuffer() {
   if (!current_window) return std::nullopt;
+  if (software_mode) {
+    if (software_image.rgba.empty()) return std::nullopt;
+    bild::Image copy = software_image;
+    if (software_image_bgra) swap_red_blue(copy.rgba);
+    return copy;
+  }
   int w = 0, h = 0;
   glfwGetFramebufferSize(current_window, &w, &h);
   if (w <= 0 || h <= 0) return std::nullopt;
@@ -124,10 +147,15 @@ std::optional<bild::Image> capture_framebuffer() {
 
 grundlage::Result<void> run_native_window(const WindowOptions& options, const Creator& create) {
   if (!glfwInit()) return grundlage::fail(glfw_error_text());
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  const bool software = bool(options.software_frame);
+  if (software) {
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
+  } else {
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  }
   if (options.unattended) {
     glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_FALSE);
     glfwWindowHint(GLFW_FOCUSED, GLFW_FALSE);
@@ -147,9 +175,14 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
         options.icon->width, options.icon->height, const_cast<unsigned char*>(options.icon->rgba.data())};
     glfwSetWindowIcon(window, 1, &icon);
   }
-  glfwMakeContextCurrent(window);
-  glfwSwapInterval(1);
+  if (!software) {
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+  }
   current_window = window;
+  software_mode = software;
+  software_image = {};
+  software_image_bgra = false;
   ++serial;
   {
     std::lock_guard lock(wake_mutex);
@@ -162,9 +195,12 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
   auto finish = [&] {
     glfwSetMonitorCallback(nullptr);
     input = {};
+    dropped_files.clear();
     close_refused = false;
-    ImGui_ImplOpenGL3_Shutdown();
+    if (!software) ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
+    software_mode = false;
+    software_image = {};
     ImGui::DestroyContext(gui);
     current_window = nullptr;
     {
@@ -174,23 +210,37 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
     glfwDestroyWindow(window);
     glfwTerminate();
   };
-  ImGui_ImplGlfw_InitForOpenGL(window, false);
+  if (software) {
+    ImGui_ImplGlfw_InitForOther(window, false);
+  } else {
+    ImGui_ImplGlfw_InitForOpenGL(window, false);
+  }
   install_callbacks(window);
-  ImGui_ImplOpenGL3_Init("#version 330");
+  if (!software) ImGui_ImplOpenGL3_Init("#version 330");
   if (auto f = gui::load_fonts(); !f) {
     finish();
     return std::unexpected(f.error());
   }
+  if (software) {
+    ImGuiIO& io = ImGui::GetIO();
+    unsigned char* pixels = nullptr;
+    int tw = 0, th = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &tw, &th);
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(std::intptr_t(1)));
+  }
 
-  CreationContext context{gui, gpu::read_adapter_info()};
+  CreationContext context{gui, {}};
+  if (!software) context.gpu = gpu::read_adapter_info();
   auto app = create(context);
   if (!app) {
     finish();
     return std::unexpected(app.error());
   }
   current_app = app->get();
+  std::optional<std::string> software_error;
+  unsigned software_frames = 0;
   while (!glfwWindowShouldClose(window)) {
-    ImGui_ImplOpenGL3_NewFrame();
+    if (!software) ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     // After the backend, which polls pointer and buttons: the queue's state replaces what it read.
     bool took_input = input.deliver(ImGui::GetIO());
@@ -200,17 +250,49 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
     ImGui::Render();
     int w = 0, h = 0;
     glfwGetFramebufferSize(window, &w, &h);
-    glViewport(0, 0, w, h);
-    glClearColor(0.45f, 0.55f, 0.60f, 1.0f);  // the toolkit's default clear colour
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    (*app)->after_render();
-    glfwSwapBuffers(window);
+    if (software) {
+      // A minimised or empty window draws nothing.
+      if (w > 0 && h > 0 && !glfwGetWindowAttrib(window, GLFW_ICONIFIED)) {
+        if (double(w) * double(h) > 48'000'000.0) {
+          software_error = "X11 · Fenstergröße / Dimensione finestra";
+          break;
+        }
+        software_image = {w, h, options.software_frame(w, h)};
+        software_image_bgra = false;
+        if (software_image.rgba.size() != std::size_t(w) * std::size_t(h) * 4) {
+          software_error = "X11 · Abmessungen / Dimensioni";
+          break;
+        }
+        (*app)->after_render();
+        swap_red_blue(software_image.rgba);
+        software_image_bgra = true;
+        if (auto failed = put_x11_frame(window, w, h, software_image.rgba)) {
+          software_error = std::move(failed);
+          break;
+        }
+        ++software_frames;
+      }
+    } else {
+      glViewport(0, 0, w, h);
+      glClearColor(0.45f, 0.55f, 0.60f, 1.0f);  // the toolkit's default clear colour
+      glClear(GL_COLOR_BUFFER_BIT);
+      ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+      (*app)->after_render();
+      glfwSwapBuffers(window);
+    }
     // Immediate mode: draw at once while input is queued, once more after input and after a refused
     // close so that hover and the changed state settle; otherwise on events or a requested repaint.
+    if (glfwWindowShouldClose(window)) break;
     if (took_input || !input.empty() || close_refused) {
       close_refused = false;
       glfwPollEvents();
+    } else if (software) {
+      // Painting costs the processor: 32 ms apart for the first frames, otherwise as asked, between 10 ms
+      // and 8 s; an idle window repaints every 8 s.
+      double wait = software_frames < 5 ? 0.032
+                    : repaint_at > 0    ? std::clamp(repaint_at - glfwGetTime(), 0.010, 8.0)
+                                        : 8.0;
+      glfwWaitEventsTimeout(wait);
     } else {
       double wait = repaint_at > 0 ? std::max(0.0, repaint_at - glfwGetTime()) : 0.5;
       glfwWaitEventsTimeout(wait);
@@ -219,6 +301,7 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
   current_app = nullptr;
   app->reset();
   finish();
+  if (software_error) return grundlage::fail(*software_error);
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/bild/png.hpp"
@@ -24,6 +25,10 @@ struct WindowOptions {
   bool unattended = false;       // placed off screen at (-8192, 0), neither focused on show nor raised
   bool auto_iconify = true;      // the further attribute set explicitly
   bool opengl_renderer = false;  // asked for with --cpu; both renderers are OpenGL here
+  // Set: a window without a GL context whose frames this function paints on the processor, from the
+  // toolkit's draw data at the given framebuffer size into RGBA rows from the top; each frame is copied to
+  // the X11 window. The font atlas then has the texture id 1.
+  std::function<std::vector<std::uint8_t>(int width, int height)> software_frame;
 };
 
 // What the application object sees when it is created.
@@ -46,7 +51,7 @@ class App {
 using Creator = std::function<grundlage::Result<std::unique_ptr<App>>(const CreationContext&)>;
 
 // Returns when the window has closed; a message when the window or its context could not be started or
-// the creator refused.
+// the creator refused, or when a software frame could not be shown.
 grundlage::Result<void> run_native_window(const WindowOptions& options, const Creator& create);
 
 // Calls for the running window, UI thread only; they do nothing without one.
@@ -67,7 +72,9 @@ inline constexpr int key_f8 = 297;
 void move_pointer(double x, double y);
 void press_primary();
 void tap_key(int key, int mods = 0);
-// The frame just rendered, read back from the back buffer.
+// The paths of files dropped on the window since the last call, in order.
+std::vector<std::string> take_dropped_files();
+// The frame just rendered, read back from the back buffer (the software window's painted frame).
 std::optional<bild::Image> capture_framebuffer();
 
 }  // namespace plattform::fenster

@@ -171,7 +171,7 @@ Paths direct_and_first_reflections(const Room& room, const Vec3& s, const Vec3& 
   return out;
 }
 
-records::Acoustics effective_acoustics(const records::Case& c) {
+records::Acoustics acoustic_inputs(const records::Case& c) {
   records::Acoustics a = c.sound;
   if (const records::Entry* e = catalog::case_wall_type_applies(c))
     if (e->materials[3].alpha) a.absorption = *e->materials[3].alpha;
@@ -204,7 +204,7 @@ grundlage::Result<records::Sound> compute_acoustics(const records::Case& c, std:
   auto geometry = room_geometry(c, zone);
   if (!geometry) return std::unexpected(geometry.error());
   const Room& room = *geometry;
-  const records::Acoustics a = effective_acoustics(c);
+  const records::Acoustics a = acoustic_inputs(c);
   const auto& layers = c.fabric.layers;
   if (!layers.empty() && layers.back().finish && blank(layers.back().finish->source))
     return fail("Quelle der Oberfläche fehlt / Manca la fonte della finitura");

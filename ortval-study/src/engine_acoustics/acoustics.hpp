@@ -67,7 +67,7 @@ Paths direct_and_first_reflections(const Room& room, const Vec3& s, const Vec3& 
                                    std::size_t band);
 
 // The case's acoustic inputs with the wall absorption of its library wall or its inner finish.
-records::Acoustics effective_acoustics(const records::Case& c);
+records::Acoustics acoustic_inputs(const records::Case& c);
 
 bool facade_r_unavailable(const records::Case& c);
 

@@ -227,7 +227,7 @@ grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, 
   if (o.lang) s.lang = *o.lang;
   if (!o.save && !o.export_path) {
     if (o.hygro || o.calculate) return fail("--calculate / --hygro + --export / --save");
-    if (!window || o.software) return fail(text_no_window);
+    if (!window) return fail(text_no_window);
     std::optional<std::string> project_path;
     if (o.study_file && !o.plan_bz && fs::path(*o.study_file).extension() == ".ortvalbp")
       project_path = o.study_file;

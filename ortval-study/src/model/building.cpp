@@ -106,19 +106,18 @@ std::pair<records::Pt, records::Pt> start_and_direction(const records::Face& f) 
   return {s, {(e.x - s.x) / l, (e.y - s.y) / l}};
 }
 
-// The placement of an opening already on its face.
-Placement placement_of(const records::Face& f, const records::Opening& o) {
-  const auto [s, u] = start_and_direction(f);
-  const double ea = (o.a.x - s.x) * u.x + (o.a.y - s.y) * u.y, eb = (o.b.x - s.x) * u.x + (o.b.y - s.y) * u.y;
-  return {std::min(ea, eb), std::abs(eb - ea), o.height, o.sill};
-}
-
 extern "C" {
 extern const char ortval_sample_house[];
 extern const char ortval_sample_house_end[];
 }
 
 }  // namespace
+
+Placement placement_of(const records::Face& f, const records::Opening& o) {
+  const auto [s, u] = start_and_direction(f);
+  const double ea = (o.a.x - s.x) * u.x + (o.a.y - s.y) * u.y, eb = (o.b.x - s.x) * u.x + (o.b.y - s.y) * u.y;
+  return {std::min(ea, eb), std::abs(eb - ea), o.height, o.sill};
+}
 
 grundlage::Result<void> place_opening(records::Face& face, std::size_t position, records::Opening opening,
                                       const Placement& at) {

@@ -37,6 +37,10 @@ struct Placement {
   double along{}, width{}, height{}, sill{};
 };
 
+// The placement of an opening already on its face, measured from the face's end point that is smaller by x,
+// then by y.
+Placement placement_of(const records::Face& f, const records::Opening& o);
+
 // Puts the opening onto the face at list position `position`, refused outside the face or over another one.
 grundlage::Result<void> place_opening(records::Face& face, std::size_t position, records::Opening opening,
                                       const Placement& at);

@@ -2,7 +2,9 @@
 
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "imgui.h"
 #include "ortval-study/src/ui_frame/frame.hpp"
+#include "ortval-study/src/ui_probe/renderer.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 
 namespace studie::software_window {
@@ -33,7 +35,7 @@ class StudyApp final : public fenster::App {
     if (!probe_ || done_ || (frames_ != 4 && frames_ != 30)) return;
     auto image = fenster::capture_framebuffer();
     if (!image) return;
-    if (auto ok = plattform::bild::write_png(*probe_, *image); !ok)
+    if (auto ok = ui::probe::capture_probe_screenshot(*image, *probe_); !ok)
       entry::write_startup_error(ok.error().text);
     done_ = true;
   }
@@ -57,6 +59,15 @@ grundlage::Result<void> open_study_window(records::Study study, std::optional<st
   if (options.native_probe) window.width = 1280, window.height = 760;
   window.min_width = 660;
   window.min_height = 540;
+  // The software window paints each frame on the processor; the font atlas is its one texture.
+  auto textures = std::make_shared<ui::probe::TextureStore>();
+  if (options.software)
+    window.software_frame = [textures](int width, int height) {
+      ui::probe::update_font_texture(*textures, *ImGui::GetIO().Fonts);
+      const ImDrawData* frame = ImGui::GetDrawData();
+      if (!frame) return std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height) * 4, 255);
+      return ui::probe::render_frame_pixels(*textures, *frame, width, height);
+    };
   auto state =
       std::make_shared<study::StudyState>(study::new_study_state(std::move(study), std::move(project_path)));
   return fenster::run_native_window(

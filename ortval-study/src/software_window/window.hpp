@@ -1,6 +1,7 @@
 #pragma once
-// The study window on the window shell (GLFW, OpenGL 3.3 and the GUI toolkit): the study frame every frame,
-// and with a native probe file a picture of the window written as PNG after the first frames, after which
+// The study window on the window shell (GLFW, OpenGL 3.3 and the GUI toolkit, or with `--software` a window
+// without a GL context whose frames are painted on the processor): the study frame every frame, and with a
+// native probe file a picture of the window written as PNG after the first frames, after which
 // the window closes by itself.
 #include <functional>
 #include <optional>

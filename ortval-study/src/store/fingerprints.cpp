@@ -1,8 +1,11 @@
 #include "ortval-study/src/store/fingerprints.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
+#include "ortval-study/src/catalog/wall_types.hpp"
+#include "ortval-study/src/engine_acoustics/acoustics.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/store_canonical/canonical.hpp"
 
@@ -97,8 +100,17 @@ std::string inputs_hash(Kind kind, const records::Project& p, const records::Cas
                                   p.weather_site,
                                   model::weather_site_fingerprint(p),
                                   std::string(*solver));
-    case Kind::sound:
-      break;
+    case Kind::sound: {
+      // The façade's sound reduction comes from the library wall while it describes the case; a wall once
+      // taken from a library and since edited has none.
+      const records::Acoustics inputs = engine::acoustic_inputs(c);
+      if (const records::Entry* entry = catalog::case_wall_type_applies(c))
+        return hash_canonical_tuple(c.model, zone, inputs, *entry);
+      const bool from_library = c.catalogue || std::any_of(c.fabric.layers.begin(), c.fabric.layers.end(),
+                                                           [](const records::Layer& l) { return l.origin.has_value(); });
+      if (from_library) return hash_canonical_tuple(c.model, zone, inputs, std::string("no facade R"));
+      return hash_canonical_tuple(c.model, zone, inputs, finish_source());
+    }
   }
   return {};
 }
@@ -107,7 +119,7 @@ std::string inputs_hash(Kind kind, const records::Project& p, const records::Cas
 
 std::string calculation_input_fingerprint(Kind kind, const records::Project& p, std::uint64_t case_index,
                                           std::uint64_t zone, std::optional<std::string_view> solver) {
-  if (case_index >= p.cases.size() || kind == Kind::sound || (kind == Kind::hygro && !solver)) return {};
+  if (case_index >= p.cases.size() || (kind == Kind::hygro && !solver)) return {};
   const records::Case& c = p.cases[case_index];
   // Surface finishes do not enter the heat transfer of the build-up.
   std::optional<records::Fabric> bare;

@@ -26,8 +26,8 @@ double envelope_u(const records::Fabric& f);
 double psi_edge_length(const records::Case& c);
 
 // The empty text for a case index outside the case list. The zone counts only for Light and Sound, the solver
-// digest only for Hygro. Sound (which takes the acoustic inputs of its engine) and Hygro without a given
-// solver digest have no fingerprint yet and give the empty text, which no stored result matches.
+// digest only for Hygro. Hygro without a given solver digest has no fingerprint yet and gives the empty
+// text, which no stored result matches.
 std::string calculation_input_fingerprint(records::Kind kind, const records::Project& p,
                                           std::uint64_t case_index, std::uint64_t zone,
                                           std::optional<std::string_view> solver = {});

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -157,11 +158,19 @@ grundlage::Result<void> write_via_temp(const std::string& path, const Fill& fill
 
 }  // namespace
 
+bool newer_file_first(const std::string& a, const std::string& b) {
+  std::error_code ea, eb;
+  const auto ta = std::filesystem::last_write_time(a, ea);
+  if (ea) return false;
+  const auto tb = std::filesystem::last_write_time(b, eb);
+  return eb || tb < ta;
+}
+
 grundlage::Result<void> write_file_through_temp(const std::string& path, std::string_view bytes) {
   return write_via_temp(path, [&](int fd) { return write_all(fd, bytes); });
 }
 
-grundlage::Result<void> write_project_file(const std::string& path, const FileView& envelope) {
+grundlage::Result<void> write_project_atomically(const std::string& path, const FileView& envelope) {
   return write_via_temp(path, [&](int fd) {
     std::size_t size = 0;
     return write_canonical(envelope, project_file_buffer, [&](std::string_view b) -> grundlage::Result<void> {
@@ -176,7 +185,7 @@ grundlage::Result<void> save_study_project(const records::Study& study, const st
   if (auto ok = model::validate_study(study); !ok) return ok;
   if (!has_extension(path, "ortvalbp")) return grundlage::fail(".ortvalbp");
   FileView envelope{records::project_format, hash_canonical_json(study), {&study}};
-  return write_project_file(path, envelope);
+  return write_project_atomically(path, envelope);
 }
 
 grundlage::Result<records::Study> read_project_file(const std::string& path) {

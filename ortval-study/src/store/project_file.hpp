@@ -31,10 +31,14 @@ struct FileView {
 // over the target; a failure removes the intermediate file and leaves the target as it was.
 grundlage::Result<void> write_file_through_temp(const std::string& path, std::string_view bytes);
 
+// Whether a comes before b in newest-first order: a later last-write time first, a file whose time cannot
+// be read last; equal times are no order (sort stably).
+bool newer_file_first(const std::string& a, const std::string& b);
+
 // Writes the envelope into ".bp-<timestamp>.tmp" beside the target through the 64 KiB sink, refuses more than
 // 512 MiB, syncs and moves it over the target; on a failure the intermediate file is removed and the target
 // stays as it was.
-grundlage::Result<void> write_project_file(const std::string& path, const FileView& envelope);
+grundlage::Result<void> write_project_atomically(const std::string& path, const FileView& envelope);
 
 // Checks the study (the check names a non-finite number), requires the extension .ortvalbp and writes it.
 grundlage::Result<void> save_study_project(const records::Study& study, const std::string& path);

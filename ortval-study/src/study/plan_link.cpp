@@ -14,9 +14,11 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/checks.hpp"
+#include "ortval-study/src/model/pilot.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/study/plan_check.hpp"
+#include "ortval-study/src/study/plan_refresh.hpp"
 
 extern char** environ;
 
@@ -166,7 +168,13 @@ grundlage::Result<records::Study> read_study_project(const std::string& path) {
   if (!bytes) return std::unexpected(bytes.error());
   std::string_view text = *bytes;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  if (lower_extension(path) == ".ortvalbp") return store::parse_project_file(text);
+  if (lower_extension(path) == ".ortvalbp") {
+    auto study = store::parse_project_file(text);
+    // A plan changed since the save is taken over now; a failed refresh stays as the link's message and
+    // the study still opens.
+    if (study && study->link) (void)compare_plan_with_study(*study);
+    return study;
+  }
   auto value = grundlage::json::parse_value(text);
   if (!value) return std::unexpected(value.error());
   if (const auto* o = value->get<grundlage::json::Object>()) {
@@ -174,6 +182,11 @@ grundlage::Result<records::Study> read_study_project(const std::string& path) {
     if (schema != o->end() && schema->second.get<std::string>() &&
         *schema->second.get<std::string>() == model::snapshot_schema) {
       auto project = model::build_project_from_snapshot(text);
+      if (!project) return std::unexpected(project.error());
+      return new_study_from_project(std::move(*project));
+    }
+    if (o->contains("format")) {
+      auto project = model::read_pilot_plan(*value);
       if (!project) return std::unexpected(project.error());
       return new_study_from_project(std::move(*project));
     }

@@ -36,8 +36,8 @@ grundlage::Result<records::Study> open_plan_study(const std::string& path);
 // exterior window) and its zone selected.
 records::Study new_study_from_project(records::Project p);
 
-// Any study source by name and content: a plan path, a project file (.ortvalbp in any case), a plan
-// snapshot JSON file.
+// Any study source by name and content: a plan path, a project file (.ortvalbp in any case; a linked one
+// takes its plan's changes over at once), a plan snapshot JSON file.
 grundlage::Result<records::Study> read_study_project(const std::string& path);
 
 }  // namespace studie::study

@@ -102,6 +102,37 @@ StudyState new_study_state(records::Study study, std::optional<std::string> proj
   return s;
 }
 
+namespace {
+
+void remember_page_view(StudyState& s) {
+  s.page_view_memory[{s.study.selected, s.page}] =
+      PageView{s.bridge_field, s.view_plane, s.slice_index, s.picked_cell, s.chart_index};
+}
+
+}  // namespace
+
+void restore_page_view(StudyState& s) {
+  const auto found = s.page_view_memory.find({s.study.selected, s.page});
+  const PageView v = found != s.page_view_memory.end() ? found->second : PageView{};
+  s.bridge_field = v.quantity_tab;
+  s.view_plane = v.plane;
+  s.slice_index = v.slice;
+  s.picked_cell = v.selected_cell;
+  s.chart_index = v.selected_index;
+}
+
+void go_to_page(StudyState& s, StudyPage page) {
+  remember_page_view(s);
+  s.page = page;
+  restore_page_view(s);
+}
+
+void select_variant(StudyState& s, std::uint64_t variant) {
+  remember_page_view(s);
+  s.study.selected = variant;
+  restore_page_view(s);
+}
+
 bool italian(const StudyState& s) {
   return s.study.lang == records::Lang::it;
 }

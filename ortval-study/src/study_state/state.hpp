@@ -3,6 +3,7 @@
 // running calculation, the texts being edited and the notices. Created when the window opens and changed
 // on the UI thread only; the calculation worker reaches it through the run's channel.
 #include <array>
+#include <map>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -73,6 +74,17 @@ struct Rect {
   float x{}, y{}, w{}, h{};
 };
 
+// The view selectors of a result page, kept per variant and page; "none" is the largest value.
+inline constexpr std::uint64_t no_index = ~std::uint64_t(0);
+struct PageView {
+  std::uint8_t quantity_tab{};  // the plotted quantity
+  std::uint8_t plane{};         // the section plane
+  std::uint64_t slice = no_index;
+  std::uint64_t selected_cell = no_index;
+  std::optional<std::size_t> selected_index;  // month or octave band of the charts
+  friend bool operator==(const PageView&, const PageView&) = default;
+};
+
 struct StudyState {
   records::Study study;
   std::optional<std::string> project_path;  // the file opened or last saved
@@ -89,6 +101,20 @@ struct StudyState {
   std::string message;  // the run or dialog error, shown until an action clears it
   std::optional<Toast> toast;
   std::string path_text;  // the path field of the file dialogs
+  double plan_check_time = -1e9;  // GUI clock of the last look at the linked plan file
+  // The heat-bridge section: quantity (0 temperature, 1 conductivity, 2 heat flux), plane (0 XY, 1 XZ,
+  // 2 YZ), slice and the picked in-plane cell.
+  std::uint64_t selected_layer{};  // the layer the build-up views and the inspector show
+  std::optional<std::size_t> chart_index;  // the month or band picked in the result charts
+  std::uint8_t bridge_field{};
+  std::uint8_t view_plane{};
+  std::uint64_t slice_index = no_index;
+  std::uint64_t picked_cell = no_index;
+  // The library section: the typed library path and what its last load gave.
+  std::string library_path;
+  std::optional<grundlage::Result<std::vector<records::Entry>>> library_load;
+  // The selectors of each page as it was left, by variant and page; emptied when a changed plan comes in.
+  std::map<std::pair<std::uint64_t, StudyPage>, PageView> page_view_memory;
 
   // Where the last frame drew the navigation rows and the primary action, for pointer input in tests.
   std::array<Rect, page_count> nav_rows{};
@@ -98,6 +124,12 @@ struct StudyState {
 
 // The state of a window opened on the study; `project_path` only for a study read from its project file.
 StudyState new_study_state(records::Study study, std::optional<std::string> project_path);
+
+// Switches the page or the variant, keeping the selectors of the page left and restoring those of the one
+// entered (or its defaults).
+void go_to_page(StudyState& s, StudyPage page);
+void select_variant(StudyState& s, std::uint64_t variant);
+void restore_page_view(StudyState& s);
 
 bool italian(const StudyState& s);
 

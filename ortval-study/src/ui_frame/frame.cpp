@@ -1,22 +1,29 @@
 #include "ortval-study/src/ui_frame/frame.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <filesystem>
 #include <system_error>
 
+#include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "ortval-study/src/catalog/acoustic_products.hpp"
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/store/project_file.hpp"
+#include "ortval-study/src/study/plan_check.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
+#include "ortval-study/src/study/plan_refresh.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/weather/weather_csv.hpp"
 
 namespace studie::ui {
 
 namespace fs = std::filesystem;
+namespace fenster = plattform::fenster;
 using grundlage::fail;
 using study::DialogKind;
 using study::StudyPage;
@@ -64,6 +71,25 @@ void receive_messages(StudyState& s) {
   if (progress.changed) s.dirty = true;
   if (progress.ended) show_toast(s, progress.ended->text, progress.ended->warning);
   if (progress.repaint) plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
+}
+
+// A linked plan file is looked at every 2 s, never while a button is held, a dialog is open or a calculation
+// runs; a change is merged into the study at once. A failed merge stays as the link's message.
+void watch_plan(StudyState& s) {
+  if (!s.study.link) return;
+  fenster::request_repaint_after(std::chrono::seconds(2));
+  if (s.dialog || s.run) return;
+  const double now = ImGui::GetTime();
+  if (now - s.plan_check_time < 2 || ImGui::IsAnyMouseDown()) return;
+  s.plan_check_time = now;
+  if (study::plan_file_stamp(s.study.link->path.text) == s.study.link->stamp) return;
+  auto updated = study::compare_plan_with_study(s.study);
+  if (!updated || !*updated) return;
+  s.dirty = true;
+  s.page_view_memory.clear();
+  restore_page_view(s);
+  show_toast(s, std::string(pick(s, "Plan aktualisiert · Rechenstände geprüft", "Piano aggiornato · Risultati verificati")),
+             false);
 }
 
 void warning_note(std::string_view text) {
@@ -120,9 +146,28 @@ const PathDialog* path_dialog(DialogKind k) {
       "utilizzate.",
       "Dateien schreiben",
       "Scrivi file"};
+  static const PathDialog acoustics{
+      "Prüfdaten-Akustik.csv als Vorlage nutzen. Vollständige Oktavbänder von 63 bis 4000 Hz mit gemeinsamer "
+      "Quelle. Leere Messreihen sperren den jeweiligen Weg. Vorhandene Bandwerte und Verbesserungsmaße im Entwurf "
+      "werden ersetzt.",
+      "Usare il modello Prüfdaten-Akustik.csv. Inserire le ottave da 63 a 4000 Hz con fonte comune. Le serie vuote "
+      "escludono il percorso corrispondente. I dati e le correzioni della variante saranno sostituiti.",
+      "In Entwurf übernehmen",
+      "Applica alla variante"};
+  static const PathDialog weather{
+      "CSV mit stündlichen Daten in UTC. Pflichtfelder sind Zeit, Temperatur, relative Feuchte, Niederschlag, "
+      "Windgeschwindigkeit und Windrichtung.",
+      "CSV con dati orari UTC. Sono richiesti ora, temperatura, umidità relativa, precipitazioni, velocità e "
+      "direzione del vento.",
+      "Wetter übernehmen",
+      "Carica meteo"};
   switch (k) {
     case DialogKind::save_project:
       return &save;
+    case DialogKind::load_weather:
+      return &weather;
+    case DialogKind::load_acoustics:
+      return &acoustics;
     case DialogKind::load_file:
       return &load;
     case DialogKind::export_report:
@@ -279,27 +324,17 @@ void show_dialog(StudyState& s, ImVec2 window) {
 }  // namespace
 
 std::vector<std::string> list_local_projects() {
-  struct Entry {
-    std::optional<fs::file_time_type> written;
-    std::string path;
-  };
-  std::vector<Entry> found;
+  std::vector<std::string> found;
   std::error_code ec;
   fs::directory_iterator it(fs::path(study::study_home_folder()) / "Projekte", ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     std::error_code e;
     if (it->path().extension() != ".ortvalbp" || !it->is_regular_file(e) || e) continue;
-    const auto t = it->last_write_time(e);
-    found.push_back({e ? std::nullopt : std::optional(t), it->path().string()});
+    found.push_back(it->path().string());
   }
-  // Newest first; a file whose time cannot be read goes last.
-  std::ranges::stable_sort(found, [](const Entry& a, const Entry& b) {
-    if (!a.written || !b.written) return a.written.has_value() && !b.written;
-    return *a.written > *b.written;
-  });
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < found.size() && i < 30; ++i) out.push_back(std::move(found[i].path));
-  return out;
+  std::ranges::stable_sort(found, store::newer_file_first);
+  if (found.size() > 30) found.resize(30);
+  return found;
 }
 
 grundlage::Result<std::string> parse_local_path(std::string_view text) {
@@ -346,7 +381,9 @@ void guard_running_calculation(StudyState& s, records::Study next, std::optional
   s.project_path = std::move(path);
   s.dirty = false;
   s.dialog.reset();
+  s.page_view_memory.clear();
   s.page = StudyPage::model;
+  restore_page_view(s);
 }
 
 grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
@@ -377,6 +414,46 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
       guard_running_calculation(s, std::move(*read), std::move(file));
       return {};
     }
+    case DialogKind::load_weather: {
+      auto bytes = store::read_file_limited(p.string(), 256);
+      if (!bytes) return std::unexpected(bytes.error());
+      auto series = weather::read_weather_csv(grundlage::text::replace_malformed_utf8(p.filename().string()), *bytes);
+      if (!series) return std::unexpected(series.error());
+      s.study.project.weather = std::move(*series);
+      // Every variant's hygrothermal period is fitted into the new series.
+      const std::uint64_t hours = s.study.project.weather.hours.size();
+      for (records::Case& c : s.study.project.cases) {
+        records::Moisture& m = c.moisture;
+        m.period_start = 0;
+        m.hours = m.hours == 0 ? 1 : std::min(m.hours, hours);
+        m.output_hours = m.output_hours == 0 ? 1 : std::min(m.output_hours, m.hours);
+      }
+      s.dirty = true;
+      go_to_page(s, StudyPage::weather);
+      s.dialog.reset();
+      show_toast(s, std::string(pick(s, "Wetter eingelesen · Ort bestätigen", "Dati letti · Confermare la località")),
+                 false);
+      return {};
+    }
+    case DialogKind::open_vapris_result:
+      // External hygrothermal results come with the hygrothermal engine.
+      return fail("Verfahren nicht verfügbar / Metodo non disponibile");
+    case DialogKind::load_acoustics: {
+      auto bytes = store::read_file_limited(p.string(), 1);
+      if (!bytes) return std::unexpected(bytes.error());
+      // The draft: the active variant, or B while the reference A is active.
+      auto& cases = s.study.project.cases;
+      const std::uint64_t target = s.study.selected == 0 && cases.size() > 1 ? 1 : s.study.selected;
+      if (target >= cases.size()) return fail("Variante / Variante");
+      if (auto ok = catalog::import_acoustic_products_csv(cases[target].sound, *bytes); !ok) return ok;
+      select_variant(s, target);
+      s.dirty = true;
+      go_to_page(s, StudyPage::sound);
+      s.dialog.reset();
+      show_toast(s, std::string(pick(s, "Prüfdaten in Entwurf eingelesen", "Dati di prova importati nella variante")),
+                 false);
+      return {};
+    }
     case DialogKind::export_report: {
       if (auto ok = report::export_study_report(s.study, p.string(), s.study.lang); !ok) return ok;
       s.dialog.reset();
@@ -387,6 +464,23 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
     default:
       return {};
   }
+}
+
+void open_study_file(StudyState& s, const std::string& path) {
+  if (s.dialog && *s.dialog != DialogKind::load_file && *s.dialog != DialogKind::load_weather &&
+      *s.dialog != DialogKind::load_acoustics && *s.dialog != DialogKind::open_vapris_result)
+    return;
+  const fs::path p(path);
+  std::string name = p.filename().string();
+  std::ranges::transform(name, name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  DialogKind kind = DialogKind::load_file;
+  if (name.ends_with(".csv"))
+    kind = s.page == StudyPage::sound ? DialogKind::load_acoustics : DialogKind::load_weather;
+  else if (name.find("result") != std::string::npos)
+    kind = DialogKind::open_vapris_result;
+  open_dialog(s, kind);
+  s.path_text = path;
+  if (auto ok = run_dialog_action(s, kind); !ok) s.message = ok.error().text;
 }
 
 void start_page_calculation(StudyState& s) {
@@ -419,6 +513,9 @@ void show_study_frame(StudyState& s, ImGuiContext* context) {
   ImGui::SetCurrentContext(context);
   if (!s.dialog) shortcuts(s);
   receive_messages(s);
+  watch_plan(s);
+  // The first file dropped in this frame is opened.
+  if (auto dropped = fenster::take_dropped_files(); !dropped.empty()) open_study_file(s, dropped.front());
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(size);

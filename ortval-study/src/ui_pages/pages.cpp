@@ -8,6 +8,11 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/study/results.hpp"
+#include "ortval-study/src/ui_pages/layer_page.hpp"
+#include "ortval-study/src/ui_pages/layer_profile.hpp"
+#include "ortval-study/src/ui_pages/wall_bands.hpp"
+#include "ortval-study/src/ui_plots/field_map.hpp"
+#include "ortval-study/src/ui_plots/series_chart.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 
 namespace studie::ui {
@@ -117,7 +122,7 @@ void show_model_page(StudyState& s) {
     // A row click switches the variant and edits nothing.
     ImGui::PushID(int(i));
     if (ImGui::Selectable(c.name.c_str(), s.study.selected == i, ImGuiSelectableFlags_SpanAllColumns))
-      s.study.selected = i;
+      select_variant(s, i);
     ImGui::PopID();
     cell(std::to_string(c.model.zones.size()));
     cell(std::to_string(c.model.faces.size()));
@@ -156,22 +161,6 @@ void show_parts_page(const StudyState& s) {
   ImGui::EndTable();
 }
 
-void show_materials_page(const StudyState& s) {
-  const auto* c = active_case(s);
-  if (!c) return;
-  const bool it = italian(s);
-  if (!begin_table("layers", {it ? "Strato" : "Schicht", "mm", "λ W/(mK)", "ρ kg/m³", "μ"})) return;
-  for (const auto& l : c->fabric.layers) {
-    ImGui::TableNextRow();
-    cell(l.name);
-    cell(model::format_decimal(l.mm, 0));
-    cell(model::format_decimal(l.conductivity, 3));
-    cell(model::format_decimal(l.density, 0));
-    cell(model::format_decimal(l.mu, 0));
-  }
-  ImGui::EndTable();
-}
-
 void show_rooms_page(StudyState& s) {
   const auto* c = active_case(s);
   if (!c) return;
@@ -197,6 +186,21 @@ void show_rooms_page(StudyState& s) {
     cell(format_value_unit(z.volume, 1, "m³"));
   }
   ImGui::EndTable();
+  // The usage of each zone: its own profile where the case has one.
+  ImGui::Spacing();
+  const std::vector<std::pair<std::string, float>> columns = {{it ? "Locale" : "Raum", 0.32f},
+                                                              {it ? "Orario" : "Nutzungszeit", 0.17f},
+                                                              {it ? "Riscaldamento" : "Heizen", 0.17f},
+                                                              {it ? "Raffrescamento" : "Kühlen", 0.17f},
+                                                              {it ? "Ricambio" : "Luftwechsel", 0.17f}};
+  const auto rows = zone_usage_rows(c->model.zones, *c);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float height = std::min(60.f + 26.f * float(rows.size()), 360.f);
+  const float width = ImGui::GetContentRegionAvail().x;
+  if (auto row = data_table(at, ImVec2(at.x + std::min(width, 900.f), at.y + height), "usage", columns, rows, true,
+                            s.study.zone))
+    s.study.zone = *row;
+  ImGui::Dummy(ImVec2(0, height));
 }
 
 void show_site_page(const StudyState& s) {
@@ -237,6 +241,78 @@ void show_compare_page(const StudyState& s) {
 }
 
 // The six calculation pages and the thermal-protection page: the result's key figures, or why none is shown.
+// A chart below the value rows, up to 320 points high, when there is room for it.
+template <class Draw>
+void chart_below(ImVec2 min, ImVec2 size, Draw draw) {
+  ImGui::Spacing();
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float bottom = std::min(min.y + size.y, at.y + 320);
+  if (bottom - at.y < 160) return;
+  draw(at, ImVec2(at.x + std::min(size.x, 900.f), bottom - 4));
+}
+
+void show_energy_chart(StudyState& s, const records::Energy& e, ImVec2 min, ImVec2 size) {
+  const bool it = italian(s);
+  static const char* de[] = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+  static const char* itm[] = {"Gen", "Feb", "Mar", "Apr", "Mag", "Giu", "Lug", "Ago", "Set", "Ott", "Nov", "Dic"};
+  std::vector<std::string> labels;
+  for (const auto& m : e.monthly) labels.emplace_back(m.month >= 1 && m.month <= 12 ? (it ? itm : de)[m.month - 1] : "");
+  const std::vector<Series> series = {{it ? "Riscaldamento" : "Heizen", monthly_heat(e.monthly), rgb(231, 140, 69)},
+                                      {it ? "Raffrescamento" : "Kühlen", monthly_cooling(e.monthly), rgb(18, 126, 153)}};
+  chart_below(min, size, [&](ImVec2 a, ImVec2 b) {
+    if (auto picked = show_series_chart(a, b, it, it ? "Bilancio mensile" : "Monatsbilanz", "kWh", series, labels,
+                                        s.chart_index, true, "energy-months"))
+      s.chart_index = picked;
+  });
+}
+
+void show_sound_chart(StudyState& s, const records::Sound& sound, ImVec2 min, ImVec2 size) {
+  const bool it = italian(s);
+  const auto& bands = octave_band_labels();
+  const std::vector<std::string> labels(bands.begin(), bands.end());
+  const std::vector<Series> series = {{"T Sabine", band_sabine(sound.bands), accent}};
+  chart_below(min, size, [&](ImVec2 a, ImVec2 b) {
+    if (auto picked = show_series_chart(a, b, it, it ? "Riverberazione per banda" : "Nachhall je Oktavband", "s",
+                                        series, labels, s.chart_index, false, "sound-bands"))
+      s.chart_index = picked;
+  });
+}
+
+// The heat-bridge field cut along a plane: what it shows, the plane and the slice, then the map below.
+void show_bridge_section(StudyState& s, const records::Bridge& bridge, ImVec2 min, ImVec2 size) {
+  const records::Case* c = active_case(s);
+  if (!c) return;
+  const bool it = italian(s);
+  ImGui::Spacing();
+  const char* quantities[] = {it ? "Temperatura" : "Temperatur", it ? "Conducibilità" : "Wärmeleitfähigkeit",
+                              it ? "Flusso termico" : "Wärmestrom"};
+  const char* units[] = {"°C", "W/(mK)", "W/m²"};
+  const int decimals[] = {1, 3, 1};
+  for (int q = 0; q < 3; ++q) {
+    if (q) ImGui::SameLine();
+    if (ImGui::RadioButton(quantities[q], s.bridge_field == q)) s.bridge_field = std::uint8_t(q);
+  }
+  const char* planes[] = {"XY", "XZ", "YZ"};
+  for (int p = 0; p < 3; ++p) {
+    ImGui::SameLine(0, p ? -1.f : 24.f);
+    if (ImGui::RadioButton(planes[p], s.view_plane == p)) s.view_plane = std::uint8_t(p), s.slice_index = ~std::uint64_t(0);
+  }
+  const std::size_t q = std::min<std::size_t>(s.bridge_field, 2);
+  // Puts the slice into range before the slider shows it.
+  const FieldSlice cut = bridge_field_slice(bridge.field, c->fabric, BridgeQuantity(q), s.view_plane, s.slice_index,
+                                              s.picked_cell);
+  if (cut.slices > 1) {
+    int slice = int(s.slice_index) + 1;
+    ImGui::SetNextItemWidth(220);
+    if (ImGui::SliderInt(it ? "Sezione" : "Schnitt", &slice, 1, int(cut.slices))) s.slice_index = std::uint64_t(slice - 1);
+  }
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float bottom = min.y + size.y;
+  if (bottom - at.y < 160) return;
+  show_field_section(at, ImVec2(at.x + std::min(size.x, 900.f), bottom - 4), it, bridge.field, c->fabric,
+                     BridgeQuantity(q), s.view_plane, s.slice_index, s.picked_cell, quantities[q], units[q], decimals[q]);
+}
+
 void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
   const auto kind = study::page_kind(s.page);
   const records::Output* r = kind ? study::current_record_for_selection(s.study, *kind) : nullptr;
@@ -269,6 +345,18 @@ void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
       break;
   }
   show_value_rows(s, topics, "result");
+  if (const auto* bridge = std::get_if<records::Bridge>(r)) show_bridge_section(s, *bridge, min, size);
+  if (const auto* energy = std::get_if<records::Energy>(r)) show_energy_chart(s, *energy, min, size);
+  if (const auto* sound = std::get_if<records::Sound>(r)) show_sound_chart(s, *sound, min, size);
+  if (const auto* heat = std::get_if<records::Heat>(r))
+    if (const records::Case* c = active_case(s)) {
+      ImGui::Spacing();
+      const ImVec2 at = ImGui::GetCursorScreenPos();
+      const float bottom = std::min(min.y + size.y, at.y + 340);
+      if (bottom - at.y >= 160)
+        show_layer_profile(at, ImVec2(at.x + std::min(size.x, 900.f), bottom - 4), c->fabric, italian(s),
+                           s.selected_layer, &heat->interfaces);
+    }
 }
 
 }  // namespace
@@ -318,7 +406,7 @@ void show_analysis_page(StudyState& s, ImVec2 min, ImVec2 size) {
       show_parts_page(s);
       break;
     case StudyPage::materials:
-      show_materials_page(s);
+      show_layer_page(s, area, rest);
       break;
     case StudyPage::rooms:
       show_rooms_page(s);

@@ -3,6 +3,7 @@
 // sample series, and the time helpers the engines evaluate every row with.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ namespace studie::weather {
 inline constexpr std::size_t max_csv_bytes = 134217728;
 inline constexpr std::size_t max_hours = 263520;
 inline constexpr const char* sample_source = "Dadoruv · 05.12.2020 · ERA5";
+
+// A CSV number cell: decimal with an optional sign and exponent, or inf, infinity, nan in any case.
+std::optional<double> parse_csv_number(std::string_view s);
 
 // One data row as an `Hour`, columns found by the header's names; the error names the field.
 grundlage::Result<records::Hour> hour_from_csv(const std::vector<std::string>& header,

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "Bibliothek/src/library.hpp"
+#include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::store {
@@ -11,8 +13,8 @@ namespace {
 
 using records::Kind;
 
-// The kinds with a fingerprint; Hygro with a given solver digest.
-constexpr Kind kinds[] = {Kind::heat, Kind::bridge, Kind::energy, Kind::light, Kind::hygro};
+// Hygro with a given solver digest.
+constexpr Kind kinds[] = {Kind::heat, Kind::bridge, Kind::energy, Kind::light, Kind::sound, Kind::hygro};
 
 std::string fingerprint(Kind k, const records::Project& p, std::uint64_t zone = 0) {
   return calculation_input_fingerprint(
@@ -50,7 +52,13 @@ TEST(InputFingerprint, EachKindCoversItsOwnInputs) {
       {"finish reflectance",
        [](auto& p) { p.cases[1].fabric.layers.back().finish->reflectance = 0.7; },
        {Kind::light}},
-      {"finish absorption", [](auto& p) { p.cases[1].fabric.layers.back().finish->alpha[3] = 0.4; }, {}},
+      {"finish absorption", [](auto& p) { p.cases[1].fabric.layers.back().finish->alpha[3] = 0.4; }, {Kind::sound}},
+      {"finish source", [](auto& p) { p.cases[1].fabric.layers.back().finish->source = "Prüfbericht"; },
+       {Kind::light, Kind::sound}},
+      {"rays", [](auto& p) { p.cases[1].sound.rays = 128; }, {Kind::sound}},
+      {"zone height",
+       [](auto& p) { p.cases[1].model.zones[0].height += 0.5; },
+       {Kind::heat, Kind::energy, Kind::light, Kind::sound}},
       {"finish on an outer layer",
        [](auto& p) { p.cases[1].fabric.layers[0].finish = p.cases[1].fabric.layers.back().finish; },
        {}},
@@ -86,6 +94,25 @@ TEST(InputFingerprint, ZonesCaseRangeAndStrip) {
   strip_only.strip.reset();
   strip_only.layers[0].conductivity = 0.13;
   EXPECT_EQ(envelope_u(p.cases[1].fabric), envelope_u(strip_only));
+}
+
+// While the case's layers are those of its library wall, the wall enters the Sound fingerprint; once a layer
+// is edited the façade has no sound reduction, whatever the kept wall says.
+TEST(InputFingerprint, SoundTakesTheLibraryWallOnlyWhileItDescribesTheCase) {
+  records::Project p = testing::box_project();
+  const records::Entry wall = bibliothek::builtin_library().front();
+  auto applied_ok = catalog::apply_wall_type_to_case(p.cases[1], wall);
+  ASSERT_TRUE(applied_ok) << applied_ok.error().text;
+  const std::string applied = fingerprint(Kind::sound, p);
+  records::Project revised = p;
+  revised.cases[1].catalogue->wall.revision = 3;
+  EXPECT_NE(fingerprint(Kind::sound, revised), applied);
+
+  p.cases[1].fabric.layers[1].mm += 40;
+  revised.cases[1].fabric.layers[1].mm += 40;
+  const std::string edited = fingerprint(Kind::sound, p);
+  EXPECT_NE(edited, applied);
+  EXPECT_EQ(fingerprint(Kind::sound, revised), edited);
 }
 
 TEST(InputFingerprint, EdgeLengthCountsExteriorWindowsOnly) {

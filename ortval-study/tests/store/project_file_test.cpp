@@ -1,6 +1,7 @@
 #include "ortval-study/src/store/project_file.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -161,6 +162,23 @@ TEST(FileLimits, FoldersLinksAndSizes) {
   EXPECT_EQ(message(read_file_limited(dir + "/two", 2)), "Dateigröße / Dimensione file · 2 MiB");
   EXPECT_EQ(read_file_limited(dir + "/two", 3)->size(), (2u << 20) + 1);
   EXPECT_NE(utc_timestamp_text(), utc_timestamp_text());
+}
+
+TEST(NewestFirst, LaterWriteFirstAndUnreadableLast) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / ("neueste-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string old_file = (dir / "alt.ortvalbp").string(), new_file = (dir / "neu.ortvalbp").string();
+  std::ofstream(old_file) << "a";
+  std::ofstream(new_file) << "b";
+  fs::last_write_time(old_file, fs::last_write_time(new_file) - std::chrono::hours(1));
+  const std::string missing = (dir / "fehlt.ortvalbp").string();
+  EXPECT_TRUE(newer_file_first(new_file, old_file));
+  EXPECT_FALSE(newer_file_first(old_file, new_file));
+  EXPECT_FALSE(newer_file_first(new_file, new_file));  // equal times keep their order
+  EXPECT_TRUE(newer_file_first(old_file, missing));
+  EXPECT_FALSE(newer_file_first(missing, old_file));
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Plattform/gui/headless.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/weather/weather_csv.hpp"
+#include "ortval-study/tests/support/plan_snapshot.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
 
 namespace studie::ui {
@@ -108,6 +111,56 @@ TEST_F(FileActions, SaveAddsTheExtensionAndAsksBeforeReplacingAnotherFile) {
   EXPECT_FALSE(state.dialog);
 }
 
+// Product test data go into the draft (B while the reference A is active); a bad file changes nothing.
+TEST_F(FileActions, AcousticTestDataFillTheDraftVariant) {
+  std::string csv = "hz,wall_alpha,ceiling_alpha,floor_alpha,source\n";
+  for (int hz : {63, 125, 250, 500, 1000, 2000, 4000}) csv += std::to_string(hz) + ",0.2,0.6,0.1,Prüfbericht 4\n";
+  std::ofstream(dir / "Akustik.csv") << csv;
+  std::ofstream(dir / "Kaputt.csv") << "hz,wall_alpha,ceiling_alpha,floor_alpha,source\n63,0.2,0.6,0.1,x\n";
+  const records::Acoustics reference = state.study.project.cases[0].sound;
+  const records::Acoustics draft = state.study.project.cases[1].sound;
+  auto bad = act(DialogKind::load_acoustics, dir / "Kaputt.csv");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().text, "63, 125, 250, 500, 1000, 2000, 4000 Hz");
+  EXPECT_EQ(state.study.project.cases[1].sound, draft);
+
+  ASSERT_TRUE(act(DialogKind::load_acoustics, dir / "Akustik.csv"));
+  EXPECT_EQ(state.study.project.cases[0].sound, reference);
+  EXPECT_EQ(state.study.project.cases[1].sound.provenance, "Prüfbericht 4");
+  EXPECT_DOUBLE_EQ(state.study.project.cases[1].sound.ceiling[3], 0.6);
+  EXPECT_EQ(state.study.selected, 1u);
+  EXPECT_EQ(state.page, study::StudyPage::sound);
+  EXPECT_TRUE(state.dirty);
+  EXPECT_FALSE(state.dialog);
+  ASSERT_TRUE(state.toast);
+  EXPECT_EQ(state.toast->text, "Prüfdaten in Entwurf eingelesen");
+}
+
+// A dropped or named file goes to the dialog its kind belongs to and loads at once.
+TEST_F(FileActions, DroppedFilesOpenTheirDialogAndLoad) {
+  const fs::path csv = dir / "Wetter.csv";
+  std::ofstream(csv) << weather::sample_weather_csv();
+  state.study.project.cases[1].moisture.hours = 1000000;
+  open_study_file(state, csv.string());
+  EXPECT_EQ(state.page, study::StudyPage::weather);
+  EXPECT_EQ(state.study.project.weather.source, "Wetter.csv");
+  EXPECT_EQ(state.study.project.cases[1].moisture.hours, state.study.project.weather.hours.size());
+  EXPECT_TRUE(state.dirty);
+  ASSERT_TRUE(state.toast);
+  EXPECT_EQ(state.toast->text, "Wetter eingelesen · Ort bestätigen");
+
+  // On the sound page a CSV file is acoustic test data: this one is not, and the dialog shows why.
+  go_to_page(state, study::StudyPage::sound);
+  open_study_file(state, csv.string());
+  EXPECT_EQ(state.dialog, DialogKind::load_acoustics);
+  EXPECT_NE(state.message.find("hz"), std::string::npos) << state.message;
+
+  // Another kind of dialog keeps the drop out.
+  open_dialog(state, DialogKind::save_project);
+  open_study_file(state, (dir / "Haus.ortvalbp").string());
+  EXPECT_EQ(state.dialog, DialogKind::save_project);
+}
+
 TEST_F(FileActions, OpeningAnotherStudyWaitsForTheUnsavedWorkQuestion) {
   ASSERT_TRUE(act(DialogKind::save_project, dir / "A.ortvalbp"));
   state.study.project.name = "Geändert";
@@ -148,6 +201,64 @@ TEST_F(FileActions, LocalProjectsAreTheProjectFilesNewestFirst) {
   ASSERT_EQ(list.size(), 30u);
   for (int i = 0; i < 30; ++i)
     EXPECT_EQ(list[std::size_t(i)], (projects / ("P" + std::to_string(i) + ".ortvalbp")).string());
+}
+
+// Each page keeps its selectors per variant; a page first seen in a variant starts from the defaults.
+TEST(PageViews, KeptPerVariantAndPage) {
+  study::StudyState s = study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  go_to_page(s, study::StudyPage::bridge);
+  s.slice_index = 3;
+  s.view_plane = 1;
+  go_to_page(s, study::StudyPage::energy);
+  EXPECT_EQ(s.slice_index, study::no_index);
+  EXPECT_EQ(s.view_plane, 0);
+  s.chart_index = 5;
+  go_to_page(s, study::StudyPage::bridge);
+  EXPECT_EQ(s.slice_index, 3u);
+  EXPECT_EQ(s.view_plane, 1);
+  EXPECT_FALSE(s.chart_index);
+  select_variant(s, 1);
+  EXPECT_EQ(s.study.selected, 1u);
+  EXPECT_EQ(s.slice_index, study::no_index);
+  select_variant(s, 0);
+  EXPECT_EQ(s.slice_index, 3u);
+  go_to_page(s, study::StudyPage::energy);
+  EXPECT_EQ(s.chart_index, 5u);
+}
+
+// The window looks at a linked plan file every 2 s and takes a change over with a notice.
+TEST(PlanWatch, TheFrameTakesAChangedPlanOverAfterTwoSeconds) {
+  const fs::path dir = studie::testing::temp_path("planwache");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  setenv("ORTVAL_BP_HOME", (dir / "Studien").c_str(), 1);
+  const std::string plan = (dir / "Haus.bp-plan.json").string();
+  using namespace studie::testing;
+  auto snapshot = [](const std::string& uw, int revision) {
+    std::string text = plan_snapshot(plan_inputs(u_group(uw), site_group()));
+    const std::string commit = R"("number":4)";
+    return text.replace(text.find(commit), commit.size(), R"("number":)" + std::to_string(revision));
+  };
+  std::ofstream(plan, std::ios::binary) << snapshot("1.1", 4);
+  auto opened = study::open_plan_study(plan);
+  ASSERT_TRUE(opened) << opened.error().text;
+  study::StudyState s = study::new_study_state(std::move(*opened), std::nullopt);
+  plattform::gui::HeadlessGui gui(1440, 900);
+  auto frame = [&] {
+    gui.begin_frame(std::chrono::milliseconds(500));
+    show_study_frame(s, gui.context());
+    gui.end_frame();
+  };
+  frame();
+  std::ofstream(plan, std::ios::binary | std::ios::trunc) << snapshot("1.35", 5);
+  int frames = 0;
+  while (s.study.project.cases[0].fabric.uw != 1.35 && frames < 10) frame(), ++frames;
+  EXPECT_EQ(frames, 4);  // the first look after the change comes 2 s after the last one
+  EXPECT_TRUE(s.dirty);
+  ASSERT_TRUE(s.toast);
+  EXPECT_EQ(s.toast->text, "Plan aktualisiert · Rechenstände geprüft");
+  unsetenv("ORTVAL_BP_HOME");
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -256,26 +256,46 @@ TEST(StudyWindow, ClosingWithUnsavedWorkAsksAndStopsARunningCalculation) {
   EXPECT_TRUE(cancel_flag->cancelled.load());
 }
 
-TEST(StudyWindow, NativeProbeWritesThePictureOfTheWindow) {
-  Home home;
-  const fs::path shot = home.dir / "Bilder" / "Fenster.png";
+plattform::bild::Image probe_picture(const std::vector<std::string>& args, const fs::path& shot) {
   std::string out;
-  auto ok = studie::entry::start_physics_app(
-      {"--native-probe", shot.string()}, out, [](auto study, auto path, const auto& options) {
-        return studie::software_window::open_study_window(std::move(study), std::move(path), options);
-      });
-  ASSERT_TRUE(ok) << (ok ? "" : ok.error().text);
+  auto ok = studie::entry::start_physics_app(args, out, [](auto study, auto path, const auto& options) {
+    return studie::software_window::open_study_window(std::move(study), std::move(path), options);
+  });
+  EXPECT_TRUE(ok) << (ok ? "" : ok.error().text);
   const std::string bytes = read(shot);
   auto image = plattform::bild::decode_png(
       std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  ASSERT_TRUE(image) << (image ? "" : image.error().text);
-  EXPECT_EQ(image->width, 1280);
-  EXPECT_EQ(image->height, 760);
-  // The navigation column's dark fill at the left, the page's light ground right of it.
-  auto at = [&](int x, int y) { return &image->rgba[(std::size_t(y) * 1280 + std::size_t(x)) * 4]; };
-  EXPECT_EQ(at(5, 400)[0], 16);
-  EXPECT_EQ(at(5, 400)[2], 44);
-  EXPECT_GT(at(600, 500)[0], 200);
+  EXPECT_TRUE(image) << (image ? "" : image.error().text);
+  return image ? *image : plattform::bild::Image{};
+}
+
+// The OpenGL window (Mesa's rendering) is the oracle of the software window painted on the processor.
+TEST(StudyWindow, NativeProbeWritesThePictureOfTheWindowAlikeWithAndWithoutGl) {
+  Home home;
+  const fs::path gl_shot = home.dir / "Bilder" / "Fenster.png";
+  const fs::path software_shot = home.dir / "Bilder" / "Software.png";
+  const auto gl = probe_picture({"--native-probe", gl_shot.string()}, gl_shot);
+  const auto software = probe_picture({"--software", "--native-probe", software_shot.string()}, software_shot);
+  for (const auto* image : {&gl, &software}) {
+    ASSERT_EQ(image->width, 1280);
+    ASSERT_EQ(image->height, 760);
+    // The navigation column's dark fill at the left, the page's light ground right of it.
+    auto at = [&](int x, int y) { return &image->rgba[(std::size_t(y) * 1280 + std::size_t(x)) * 4]; };
+    EXPECT_EQ(at(5, 400)[0], 16);
+    EXPECT_EQ(at(5, 400)[2], 44);
+    EXPECT_GT(at(600, 500)[0], 200);
+  }
+  double difference = 0;
+  std::size_t different = 0;
+  for (std::size_t i = 0; i < gl.rgba.size(); ++i) {
+    if (i % 4 == 3) continue;
+    const int d = std::abs(int(gl.rgba[i]) - int(software.rgba[i]));
+    difference += d;
+    different += d > 24;
+  }
+  const double channels = double(gl.rgba.size()) * 3 / 4;
+  EXPECT_LT(difference / channels, 0.25);
+  EXPECT_LT(double(different) / channels, 0.001);
 }
 
 }  // namespace

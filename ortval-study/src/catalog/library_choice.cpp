@@ -1,0 +1,41 @@
+#include "ortval-study/src/catalog/library_choice.hpp"
+
+#include <set>
+
+#include "Bibliothek/src/library.hpp"
+#include "ortval-study/src/catalog/wall_types.hpp"
+#include "ortval-study/src/store_canonical/canonical.hpp"
+
+namespace studie::catalog {
+
+std::vector<ListedWall> library_wall_list(const std::map<std::uint32_t, records::Entry>& catalog,
+                                          const std::vector<records::Entry>* file_entries) {
+  std::vector<ListedWall> out;
+  for (const auto& [number, entry] : catalog) {
+    const bool listed = std::any_of(out.begin(), out.end(), [&](const ListedWall& w) { return w.entry == entry; });
+    if (!listed) out.push_back({"W-" + std::to_string(number), entry});
+  }
+  if (file_entries)
+    for (const auto& e : *file_entries) out.push_back({"", e});
+  for (const auto& e : bibliothek::builtin_library()) out.push_back({"", e});
+  return out;
+}
+
+std::vector<records::Layer> distinct_library_materials(const std::vector<ListedWall>& walls) {
+  std::vector<records::Layer> out;
+  std::set<std::string> seen;
+  for (const ListedWall& w : walls) {
+    const auto layers = wall_type_layers(w.entry);
+    for (std::size_t i = 0; i < 4; ++i)
+      if (seen.insert(store::hash_canonical_json(w.entry.materials[i])).second) out.push_back(layers[i]);
+  }
+  return out;
+}
+
+grundlage::Result<std::string> write_library(const bibliothek::Library& library) {
+  std::string out;
+  if (auto ok = grundlage::json::write_into(out, library, true); !ok) return std::unexpected(ok.error());
+  return out;
+}
+
+}  // namespace studie::catalog

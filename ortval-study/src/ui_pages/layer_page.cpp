@@ -1,0 +1,128 @@
+#include "ortval-study/src/ui_pages/layer_page.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/store/fingerprints.hpp"
+#include "ortval-study/src/study/results.hpp"
+#include "ortval-study/src/ui_pages/layer_profile.hpp"
+#include "ortval-study/src/ui_style/style.hpp"
+
+namespace studie::ui {
+
+namespace {
+
+std::string quantity(double v, int decimals, const char* unit) { return model::format_decimal(v, decimals) + " " + unit; }
+
+void value_card(ImVec2 min, ImVec2 max, const std::string& label, const std::string& value) {
+  ImDrawList* painter = ImGui::GetWindowDrawList();
+  painter->AddRectFilled(min, max, IM_COL32_WHITE, 8);
+  outline_rect(painter, min, max, 8, rule);
+  painter->AddText(ImVec2(min.x + 16, min.y + 12), muted, label.c_str());
+  ImGui::PushFont(title_font());
+  painter->AddText(ImVec2(min.x + 16, min.y + 32), ink, value.c_str());
+  ImGui::PopFont();
+}
+
+}  // namespace
+
+std::vector<TableRow> layer_table_rows(const records::Fabric& fabric, bool italian) {
+  std::vector<TableRow> rows;
+  for (std::size_t i = 0; i < fabric.layers.size(); ++i) {
+    const records::Layer& l = fabric.layers[i];
+    char number[8];
+    std::snprintf(number, sizeof number, "%2zu", i + 1);
+    rows.push_back({std::string(number) + "   " + pick_language_part(l.name, italian), model::format_decimal(l.mm, 1),
+                    model::format_decimal(l.conductivity, 4), model::format_decimal(l.mm / 1000 / l.conductivity, 3),
+                    model::format_decimal(l.mu, 1)});
+  }
+  return rows;
+}
+
+std::vector<TableRow> zone_usage_rows(const std::vector<records::Zone>& zones, const records::Case& c) {
+  std::vector<TableRow> rows;
+  for (const records::Zone& z : zones) {
+    const auto own = c.per_zone.find(z.id);
+    const records::Usage& u = own == c.per_zone.end() ? c.usage : own->second;
+    rows.push_back({z.name, std::to_string(u.start_hour) + "–" + std::to_string(u.end_hour) + " h",
+                    quantity(u.heat, 1, "°C"), quantity(u.cool, 1, "°C"), quantity(u.air_change, 2, "1/h")});
+  }
+  return rows;
+}
+
+std::optional<std::size_t> data_table(ImVec2 min, ImVec2 max, const char* id,
+                                      const std::vector<std::pair<std::string, float>>& columns,
+                                      const std::vector<TableRow>& rows, bool selectable,
+                                      std::optional<std::size_t> selected) {
+  ImDrawList* painter = ImGui::GetWindowDrawList();
+  painter->AddRectFilled(min, max, IM_COL32_WHITE, 14);
+  outline_rect(painter, min, max, 14, rule);
+  const float inner = max.x - min.x - 28;
+  std::vector<float> lefts;
+  float x = min.x + 14;
+  ImGui::PushFont(semi_font());
+  for (const auto& [title, share] : columns) {
+    lefts.push_back(x);
+    painter->PushClipRect(ImVec2(x + 5, min.y + 5), ImVec2(x + 5 + std::max(share * inner - 8, 0.f), min.y + 40), true);
+    painter->AddText(ImVec2(x + 5, min.y + 22.5f - ImGui::GetTextLineHeight() / 2), muted, title.c_str());
+    painter->PopClipRect();
+    x += share * inner;
+  }
+  ImGui::PopFont();
+  painter->AddLine(ImVec2(min.x, min.y + 43.5f), ImVec2(max.x, min.y + 43.5f), rule);
+  std::optional<std::size_t> clicked;
+  if (max.y - 5 <= min.y + 44) return clicked;
+  ImGui::SetCursorScreenPos(ImVec2(min.x + 4, min.y + 44));
+  ImGui::BeginChild((std::string(id) + "-rows").c_str(), ImVec2(max.x - min.x - 8, max.y - 5 - (min.y + 44)), false);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    ImGui::PushID(int(r));
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    if (ImGui::Selectable("##row", selectable && selected == r, selectable ? 0 : ImGuiSelectableFlags_Disabled,
+                          ImVec2(0, 26)) &&
+        selectable)
+      clicked = r;
+    ImDrawList* rows_painter = ImGui::GetWindowDrawList();
+    for (std::size_t c = 0; c < rows[r].size() && c < lefts.size(); ++c)
+      rows_painter->AddText(ImVec2(lefts[c] + 5, at.y + 13 - ImGui::GetTextLineHeight() / 2), ink, rows[r][c].c_str());
+    ImGui::PopID();
+  }
+  ImGui::EndChild();
+  return clicked;
+}
+
+void show_layer_page(study::StudyState& s, ImVec2 min, ImVec2 size) {
+  if (s.study.selected >= s.study.project.cases.size()) return;
+  const records::Case& c = s.study.project.cases[s.study.selected];
+  const bool it = s.study.lang == records::Lang::it;
+  if (!c.fabric.layers.empty()) s.selected_layer = std::min<std::uint64_t>(s.selected_layer, c.fabric.layers.size() - 1);
+  const auto* heat_record = study::current_record_for_selection(s.study, records::Kind::heat);
+  const records::Heat* heat = heat_record ? std::get_if<records::Heat>(heat_record) : nullptr;
+
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float width = std::min(size.x, 900.f), gap = 12, card = (width - 2 * gap) / 3;
+  const std::string cards[3][2] = {
+      {it ? "U · Parete" : "U · Außenwand", quantity(store::envelope_u(c.fabric), 3, "W/(m²K)")},
+      {it ? "Flusso termico" : "Wärmestromdichte", heat ? quantity(heat->flux, 2, "W/m²") : "–"},
+      {it ? "Involucro H" : "Hülle H", heat ? quantity(heat->envelope, 1, "W/K") : "–"}};
+  for (int k = 0; k < 3; ++k) {
+    const float x = at.x + float(k) * (card + gap);
+    value_card(ImVec2(x, at.y), ImVec2(x + card, at.y + 72), cards[k][0], cards[k][1]);
+  }
+  const float top = at.y + 72 + gap, bottom = min.y + size.y;
+  const float rest = bottom - top;
+  if (rest < 200) return;
+  const float profile = rest * 0.59f;
+  show_layer_profile(ImVec2(at.x, top), ImVec2(at.x + width, top + profile - gap), c.fabric, it, s.selected_layer,
+                     heat ? &heat->interfaces : nullptr);
+  const std::vector<std::pair<std::string, float>> columns = {{it ? "Esterno → interno" : "Außen → innen", 0.34f},
+                                                              {"d · mm", 0.14f},
+                                                              {"λ · W/(mK)", 0.20f},
+                                                              {"R · m²K/W", 0.20f},
+                                                              {"μ", 0.12f}};
+  if (auto row = data_table(ImVec2(at.x, top + profile), ImVec2(at.x + width, bottom - 4), "layers", columns,
+                            layer_table_rows(c.fabric, it), true, s.selected_layer))
+    s.selected_layer = *row;
+}
+
+}  // namespace studie::ui

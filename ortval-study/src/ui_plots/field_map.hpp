@@ -1,0 +1,53 @@
+#pragma once
+// Grid results as colour maps of cells: the six-colour scale, the map with its selected cell, read-out,
+// tooltip, value labels and legend, and sections through a 3D heat-bridge field along a coordinate plane.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "imgui.h"
+#include "ortval-study/src/records/study.hpp"
+
+namespace studie::ui {
+
+// t clamped to [0, 1] on the scale from deep blue to brick red; opaque.
+ImU32 field_map_colour(double t);
+
+// The linear cell index of in-plane cell m of slice `slice` in a grid of nx × ny × nz cells. Plane 0 is XY
+// (slices along z), 1 XZ (slices along y), 2 YZ (slices along x); any other plane counts as 0.
+std::size_t section_cell_index(std::size_t nx, std::size_t ny, std::size_t nz, int plane, std::size_t slice,
+                               std::size_t m);
+
+// Node coordinates of the two in-plane axes, for cells of their true proportions.
+struct MapGeometry {
+  std::vector<double> x, y;
+};
+
+// Draws the map into the rect; a click or drag over a cell selects it. Cells run row by row, row 0 at the
+// bottom.
+void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<double>>& cells, std::size_t columns,
+                    std::size_t rows, std::uint64_t& selected, bool italian, std::string_view title,
+                    std::string_view unit, int decimals, const char* id, const MapGeometry* geometry = nullptr);
+
+// What a heat-bridge section shows of its field.
+enum class BridgeQuantity : std::uint8_t { temperature, conductivity, heat_flux };
+
+struct FieldSlice {
+  std::vector<std::optional<double>> cells;
+  std::size_t columns{}, rows{}, slices{};
+  MapGeometry geometry;
+  char axis{};  // the slicing axis: 'X', 'Y' or 'Z'
+};
+
+// The slice of the field; a slice or in-plane cell beyond the grid is moved to the middle and written back.
+FieldSlice bridge_field_slice(const records::Field3& field, const records::Fabric& fabric, BridgeQuantity quantity,
+                              int plane, std::uint64_t& slice, std::uint64_t& selected);
+
+// The section of the field as a map titled "<title> · <axis> <slice> / <slices>".
+void show_field_section(ImVec2 min, ImVec2 max, bool italian, const records::Field3& field,
+                        const records::Fabric& fabric, BridgeQuantity quantity, int plane, std::uint64_t& slice,
+                        std::uint64_t& selected, std::string_view title, std::string_view unit, int decimals);
+
+}  // namespace studie::ui

@@ -1,0 +1,52 @@
+#pragma once
+// The software frame renderer: the GUI toolkit's draw lists painted into an RGBA buffer on the processor,
+// for the software window and for screenshots taken without a graphics device.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Grundlage/messages/message.hpp"
+#include "Plattform/bild/png.hpp"
+
+struct ImDrawData;
+struct ImFontAtlas;
+
+namespace studie::ui::probe {
+
+// Premultiplied RGBA, rows from the top.
+struct Texture {
+  int width{}, height{};
+  std::vector<std::uint8_t> rgba;
+};
+
+// The toolkit's texture ids to their pixels.
+using TextureStore = std::unordered_map<std::uintptr_t, Texture>;
+
+// A new texture (no position) or a change of rows and columns of an existing one at (x, y). A font image
+// has one coverage byte a pixel, a colour image four bytes of premultiplied RGBA.
+struct TextureUpdate {
+  std::uintptr_t id{};
+  std::optional<std::pair<int, int>> position;
+  int width{}, height{};
+  bool font{};
+  std::vector<std::uint8_t> pixels;
+};
+
+// Parts of a positioned update outside its texture, and positioned updates of unknown textures, are dropped.
+void apply_texture_update(TextureStore& store, const TextureUpdate& update);
+
+// The font atlas as the update of its texture id, when the store does not hold it yet.
+void update_font_texture(TextureStore& store, ImFontAtlas& atlas);
+
+// Paints the frame's draw lists over white at width × height pixels, the draw data's framebuffer scale
+// being pixels per point; four bytes a pixel, every pixel opaque. Meshes of textures missing from the store
+// and paint callbacks are skipped.
+std::vector<std::uint8_t> render_frame_pixels(const TextureStore& store, const ImDrawData& frame, int width,
+                                              int height);
+
+// Writes a screenshot as PNG at the path (its folder "." when it has none), through a file of its own.
+grundlage::Result<void> capture_probe_screenshot(const plattform::bild::Image& image, const std::string& path);
+
+}  // namespace studie::ui::probe
