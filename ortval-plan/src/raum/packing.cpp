@@ -85,15 +85,6 @@ void add_slab(PackedScene& out, const SlabItem& s) {
   if (s.opening_present) ring(s.opening.data(), 4, false);
 }
 
-SymbolInstance line_instance(const LineItem& l) {
-  SymbolInstance s;
-  s.a = {l.start.x, l.start.y, l.start.z, l.width};
-  s.b = {l.end.x, l.end.y, l.end.z};
-  s.rgb = rgba(l.colour, 255);
-  s.id = l.name;
-  return s;
-}
-
 SymbolInstance symbol_instance(const SymbolItem& sym, std::uint32_t name) {
   SymbolInstance s;
   const bool light = sym.kind == 6;
@@ -178,6 +169,23 @@ void pack_large_blocks(PackedScene& out, const SceneSource& source, bool have_fa
 
 }  // namespace
 
+SymbolInstance line_instance(const LineItem& l) {
+  SymbolInstance s;
+  s.a = {l.start.x, l.start.y, l.start.z, l.width};
+  s.b = {l.end.x, l.end.y, l.end.z};
+  s.rgb = rgba(l.colour, 255);
+  s.id = l.name;
+  return s;
+}
+
+PaneInstance pane_instance(const GlassPane& g) {
+  PaneInstance p;
+  p.a = {g.corners[0].x, g.corners[0].y, g.corners[0].z, g.marked ? 1.0f : 0.0f};
+  p.b = {g.corners[2].x, g.corners[2].y, g.corners[2].z, 0.0f};
+  p.id = g.name;
+  return p;
+}
+
 BoxInstance box_instance(const BlockItem& b) {
   BoxInstance i;
   i.a = {b.corners[0].x, b.corners[0].y, b.corners[1].x, b.corners[1].y};
@@ -238,13 +246,7 @@ std::optional<PackedScene> pack_scene(const SceneSource& source, const Navigatio
     if (slab_drawn(source.slabs[i])) add_slab(out, source.slabs[i]);
   for (const TriangleItem& t : nav.triangles)
     for (const Vec3& p : {t.a, t.b, t.c}) out.vertices.push_back({{p.x, p.y, p.z}, rgba(t.colour, 255)});
-  for (const GlassPane& g : source.panes) {
-    PaneInstance p;
-    p.a = {g.corners[0].x, g.corners[0].y, g.corners[0].z, g.marked ? 1.0f : 0.0f};
-    p.b = {g.corners[2].x, g.corners[2].y, g.corners[2].z, 0.0f};
-    p.id = g.name;
-    out.panes.push_back(p);
-  }
+  for (const GlassPane& g : source.panes) out.panes.push_back(pane_instance(g));
   auto add_lines = [&](bool wide) {
     for (std::size_t i = 0; i < source.lines.size(); ++i) {
       const LineItem& l = source.lines[i];

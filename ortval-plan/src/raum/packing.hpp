@@ -28,5 +28,7 @@ std::shared_ptr<SceneHandle> compute_mesh_radius(const SceneSource& source, cons
 std::uint8_t detail_class(const BlockItem& block);
 
 BoxInstance box_instance(const BlockItem& block);
+PaneInstance pane_instance(const GlassPane& pane);
+SymbolInstance line_instance(const LineItem& line);
 
 }  // namespace ortval::raum

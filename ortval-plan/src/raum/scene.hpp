@@ -209,6 +209,18 @@ struct SceneGpuSlot {
   virtual void abandon() {}
 };
 
+// One byte-exact write into a scene buffer: 0 boxes "ORTVAL · Bauteile", 1 family instances "ORTVAL ·
+// Einbauten", 2 glass "ORTVAL · Glas", 3 symbols "ORTVAL · Linien und Technik".
+struct PatchWrite {
+  std::vector<std::uint8_t> bytes;
+  std::uint64_t offset{};
+  std::uint8_t target{};
+  friend bool operator==(const PatchWrite&, const PatchWrite&) = default;
+};
+
+// No more patch bytes wait for one frame's upload than this.
+inline constexpr std::uint64_t patch_byte_limit = 65536;
+
 // Shared by the pane, paint callbacks and jobs. The packed scene moves into GPU buffers on the first paint.
 struct SceneHandle {
   SharedGpuState gpu;
@@ -217,6 +229,10 @@ struct SceneHandle {
   std::optional<PackedScene> packed;
   std::once_flag buffers_once;
   std::unique_ptr<SceneGpuSlot> buffers;
+  // Writes queued by in-place edits, uploaded by the next prepare.
+  std::mutex patch_mutex;
+  std::vector<PatchWrite> pending_patches;
+  std::uint64_t pending_patch_bytes{};
 };
 
 }  // namespace ortval::raum

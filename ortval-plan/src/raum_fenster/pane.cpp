@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/raum/house_scene.hpp"
 #include "ortval-plan/src/raum/packing.hpp"
+#include "ortval-plan/src/raum_fenster/section_box.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 
 namespace ortval::raum::fenster {
@@ -221,14 +223,85 @@ OrthoView pane_camera(const BuiltScene& built, const ViewKey& key, float width, 
   return v;
 }
 
+void apply_pending_edit(SceneWindow& p, const app::EditorState& s) {
+  const PendingEdit edit = *p.pending_edit;
+  p.pending_edit.reset();
+  auto rebuild = [&] { reset_3d_scene(p); };
+  if (p.provisional || p.cpu_mode || p.failed || !p.built || !p.built->handle || p.full_build || !p.inputs ||
+      p.inputs.use_count() != 1)
+    return rebuild();
+  const gebaeude::Items& shown = app::shown_items(s);
+  if (edit.item >= p.inputs->items.size() || edit.item >= shown.size() || !(p.inputs->items[edit.item] == edit.before) ||
+      !(shown[edit.item] == edit.after))
+    return rebuild();
+  // The inputs follow the model; nothing else may have changed.
+  auto inputs = std::const_pointer_cast<SceneInputs>(p.inputs);
+  inputs->items[edit.item] = edit.after;
+  if (!scene_inputs_are_current(*inputs, s) || p.built.use_count() != 1) return rebuild();
+  auto built = std::const_pointer_cast<BuiltScene>(p.built);
+  const auto patch = apply_model_change_to_scene(built->source, shown, s.model, inputs->selection_kind,
+                                                 inputs->selected_id, storey_spread(s), edit);
+  if (!patch || !gpu::queue_part_patch(*built->handle, built->source, *patch)) return rebuild();
+  write_scene_patch(*patch, built->source);
+  ++p.revision;
+  p.requested = {};
+  p.shown = {};
+  p.texture.reset();
+  cancel_3d_pick(p);
+}
+
+bool queue_pending_edit(SceneWindow& p, const std::optional<PendingEdit>& edit) {
+  const bool ready = !p.failed && !p.cpu_mode && p.built && p.built->handle && !p.provisional;
+  if (ready && edit && !p.pending_edit) {
+    p.pending_edit = *edit;
+    return true;
+  }
+  reset_3d_scene(p);
+  return false;
+}
+
+std::optional<PendingEdit> pending_edit_from_change(const SceneWindow& p, const app::EditorState& s, std::uint32_t id) {
+  if (!p.inputs) return std::nullopt;
+  const gebaeude::Items& before = p.inputs->items;
+  const gebaeude::Items& after = app::shown_items(s);
+  for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+    if (before[i].id != id) continue;
+    const gebaeude::Item &a = before[i], &b = after[i];
+    const bool opening = a.kind == gebaeude::Kind::door || a.kind == gebaeude::Kind::window;
+    if (!opening || b.id != id || b.kind != a.kind || b.host != a.host) return std::nullopt;
+    return PendingEdit{s.model.house ? std::uint64_t(s.model.house->active) : 0, i, a, b, a.host};
+  }
+  return std::nullopt;
+}
+
+void refresh_3d_after_change(SceneWindow& p, app::EditorState& s) {
+  std::optional<std::uint32_t> id;
+  if (s.scene_update) {
+    id = s.scene_update->after.id;
+    s.scene_update.reset();
+  } else if (s.view3d.pending_updates.size() == 1) {
+    std::uint32_t v = 0;
+    const std::string& text = s.view3d.pending_updates.front();
+    if (std::from_chars(text.data(), text.data() + text.size(), v).ec == std::errc{}) id = v;
+  }
+  const bool had = !s.view3d.pending_updates.empty();
+  s.view3d.pending_updates.clear();
+  if (!id) {
+    if (had) reset_3d_scene(p);
+    return;
+  }
+  queue_pending_edit(p, pending_edit_from_change(p, s, *id));
+}
+
 PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorState& s, float width, float height,
                           bool interactive, double t) {
   const std::optional<SharedGpuState> shared = gpu::load_shared_gpu_state(gui);
   if (gpu::scene_gpu_failure()) p.failed = true;
+  if (p.pending_edit) apply_pending_edit(p, s);
   // Source check.
   if (!p.inputs || !scene_inputs_are_current(*p.inputs, s)) {
     reset_3d_scene(p);
-    p.inputs = std::make_shared<const SceneInputs>(capture_scene_inputs(s, p.cpu_mode || !shared));
+    p.inputs = std::make_shared<SceneInputs>(capture_scene_inputs(s, p.cpu_mode || !shared));
   }
 
   if (!p.failed && p.full_build) {
@@ -244,7 +317,7 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
             p.built = scene;
           } else {
             // The GPU form did not fit: the CPU path marks the selection in the scene itself.
-            p.inputs = std::make_shared<const SceneInputs>(capture_scene_inputs(s, true));
+            p.inputs = std::make_shared<SceneInputs>(capture_scene_inputs(s, true));
             if (!s.selection.item)
               p.built = scene;
             else
@@ -283,13 +356,8 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
     p.detail_start = interactive ? t + 0.14 : t;
   }
 
-  // The uniform marks the selection on the GPU path; a change is a new picture.
-  const std::uint32_t marked = selection_kind(s) == 1 ? selected_id(s) : 0;
-  if (p.keys[0] != marked) {
-    p.keys[0] = marked;
-    cancel_3d_pick(p);
-    p.frame_stamp = p.frame_stamp + 1 == 0 ? 1 : p.frame_stamp + 1;
-  }
+  // The uniform marks the selection, the section box and the treated part on the GPU path.
+  update_scene_uniform(p, s, interactive);
 
   const bool gpu_path = !p.failed && !p.cpu_mode && p.built && p.built->handle;
   if (gpu_path) {
@@ -404,7 +472,11 @@ void show_3d_field(app::EditorState& s, float x, float y, float width, float hei
 
   const bool clicked = ImGui::IsItemDeactivated() && io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Left] < 9.0f &&
                        !ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+  refresh_3d_after_change(pane, s);
   const PaneStatus status = show_3d_window(pane, ImGui::GetCurrentContext(), s, w, h, true, ImGui::GetTime());
+  // The commit path and undo and redo ask for an in-place edit only while a GPU scene is shown.
+  s.view3d.scene_built = status.gpu && !pane.provisional;
+  s.view3d.build_waiting = pane.full_build.has_value();
   const std::array<float, 4> rect{x, y, x + w, y + h};
   const PickOutcome outcome = clicked ? start_3d_pick(pane, s, rect, io.MousePos.x, io.MousePos.y)
                                       : pick_in_3d_window(pane, s, rect);
@@ -427,8 +499,8 @@ void show_3d_field(app::EditorState& s, float x, float y, float width, float hei
     gpu::SceneCallback cb;
     cb.scene = pane.built->handle;
     cb.stats = pane.stats;
-    cb.view = gpu::make_scene_view(camera, std::uint64_t(pw), std::uint64_t(ph), cb.scene->radius, false, pane.lo,
-                                   pane.hi, pane.keys);
+    cb.view = gpu::make_scene_view(camera, std::uint64_t(pw), std::uint64_t(ph), cb.scene->radius, false,
+                                   pane.uniform.lo, pane.uniform.hi, pane.uniform.keys);
     cb.slot = 1;
     cb.generation = pane.frame_stamp;
     cb.rect = {x, y, x + w, y + h};
@@ -437,6 +509,7 @@ void show_3d_field(app::EditorState& s, float x, float y, float width, float hei
   if (status.texture && pane.shown.width > 0) {
     draw->AddImage(ImTextureID(status.texture->id), ImVec2(x, y), ImVec2(x + w, y + h));
   }
+  show_section_box_panel(pane, s, rect);
   if (status.text) {
     const ImVec2 size = ImGui::CalcTextSize(status.text->c_str());
     draw->AddText(ImVec2(x + 12, y + h - size.y - 10), IM_COL32(80, 101, 123, 255), status.text->c_str());

@@ -221,6 +221,13 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
   auto* buffers = static_cast<SceneGpuBuffers*>(scene.buffers.get());
   if (!buffers) return;
   const std::size_t slot = std::min<std::uint64_t>(cb->slot, 2);
+  // Patches reach the buffers before this frame's id pass and draws.
+  const PatchCounts patched = upload_part_patches(scene, *buffers);
+  if (patched.writes && cb->stats) {
+    cb->stats->patch_writes += patched.writes;
+    cb->stats->patch_bytes += patched.bytes;
+    ++cb->stats->patch_batches;
+  }
   if (!res.in_flight.empty()) poll_read_backs(res);
   if (slot == 1) serve_pick(res, *buffers, *cb);
   glBindBuffer(GL_UNIFORM_BUFFER, buffers->cameras[slot].id());

@@ -44,6 +44,7 @@ struct GpuFrameStats {
   std::atomic<std::uint64_t> painted_frames{0};
   std::atomic<std::uint64_t> last_painted_generation{0};
   std::atomic<std::uint64_t> buffer_builds{0};
+  std::atomic<std::uint64_t> patch_batches{0}, patch_bytes{0}, patch_writes{0};
   std::atomic<std::uint64_t> chosen{0}, visible{0}, draw_calls{0};
   std::atomic<std::uint64_t> scene_bytes{0};
 };

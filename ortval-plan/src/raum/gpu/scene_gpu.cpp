@@ -1,5 +1,8 @@
 #include "ortval-plan/src/raum/gpu/scene_gpu.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "ortval-plan/src/raum/gpu/detail.hpp"
 
 #include <algorithm>
@@ -155,6 +158,7 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
   for (auto& camera : b.cameras)
     camera = gl::make_buffer(GL_UNIFORM_BUFFER, nullptr, sizeof(View), GL_DYNAMIC_DRAW, "ORTVAL · Kamera");
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  b.patch_index = make_patch_index(packed);
   b.levels = std::move(packed.levels);
   b.clusters = std::move(packed.clusters);
   b.rect_slabs = std::move(packed.rect_slabs);
@@ -195,6 +199,62 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return b;
+}
+
+namespace {
+
+const gl::Buffer* patch_target(const SceneGpuBuffers& b, std::uint8_t target, std::uint64_t& size) {
+  switch (target) {
+    case 0: size = std::uint64_t(b.box_count) * sizeof(BoxInstance); return b.box_count ? &b.boxes : nullptr;
+    case 2: size = std::uint64_t(b.pane_count) * sizeof(PaneInstance); return b.pane_count ? &b.glass : nullptr;
+    case 3: size = std::uint64_t(b.symbol_count) * sizeof(SymbolInstance); return b.symbol_count ? &b.symbols : nullptr;
+    default: size = 0; return nullptr;  // no opening families are drawn
+  }
+}
+
+}  // namespace
+
+bool queue_part_patch(SceneHandle& scene, const SceneSource& before, const ScenePatch& patch) {
+  auto* buffers = dynamic_cast<SceneGpuBuffers*>(scene.buffers.get());
+  if (!buffers) return false;
+  auto plan = plan_part_patch(buffers->patch_index, before, patch);
+  if (!plan) return false;
+  std::lock_guard lock(scene.patch_mutex);
+  if (scene.pending_patch_bytes + plan->bytes > patch_byte_limit) return false;
+  for (const PatchWrite& w : plan->writes) {
+    std::uint64_t size = 0;
+    if (!patch_target(*buffers, w.target, size) || w.offset + w.bytes.size() > size) return false;
+  }
+  for (const BoundsPatch& bp : plan->bounds)
+    if (bp.layer == 0) grow_cluster_bounds(buffers->clusters, bp.position, patch.blocks, bp.first, bp.end);
+  scene.pending_patch_bytes += plan->bytes;
+  for (PatchWrite& w : plan->writes) scene.pending_patches.push_back(std::move(w));
+  return true;
+}
+
+PatchCounts upload_part_patches(SceneHandle& scene, SceneGpuBuffers& buffers) {
+  std::vector<PatchWrite> writes;
+  {
+    std::lock_guard lock(scene.patch_mutex);
+    writes.swap(scene.pending_patches);
+    scene.pending_patch_bytes = 0;
+  }
+  PatchCounts counts;
+  for (const PatchWrite& w : writes) {
+    std::uint64_t size = 0;
+    const gl::Buffer* target = patch_target(buffers, w.target, size);
+    if (!target) {
+      // Queueing checked every target: a missing one is a broken invariant.
+      std::fputs("Geprüfter Zielpuffer\n", stderr);
+      std::abort();
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, target->id());
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(w.offset), GLsizeiptr(w.bytes.size()), w.bytes.data());
+    ++counts.writes;
+    counts.bytes += w.bytes.size();
+  }
+  if (!writes.empty()) glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return counts;
 }
 
 void SceneGpuBuffers::abandon() {
@@ -253,6 +313,14 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
         start = end;
       }
       if (open) draw(run, start);
+    }
+    if (mode == Mode::colour && v.keys[1] != 0 && v.keys[2] == 2) {
+      // The see-through part as a tinted glaze over what lies behind it.
+      use(r.reference_body);
+      box_attributes(0);
+      glDrawElementsInstanced(GL_TRIANGLES, 30, GL_UNSIGNED_SHORT, nullptr, GLsizei(count));
+      ++counts.draw_calls;
+      moved = false;
     }
     if (moved) box_attributes(0);
   }

@@ -10,6 +10,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/gpu/gl.hpp"
+#include "ortval-plan/src/raum/patch.hpp"
 #include "ortval-plan/src/raum/scene.hpp"
 
 namespace ortval::raum::gpu {
@@ -58,11 +59,22 @@ struct SceneGpuBuffers : SceneGpuSlot {
   std::vector<DetailLevel> levels;
   std::vector<ClusterBounds> clusters;
   std::vector<std::array<float, 6>> rect_slabs;
+  PatchIndex patch_index;
   void abandon() override;
 };
 
 // Consumes the packed scene; the six data buffers are made filled, an empty list makes none.
 SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedScene packed);
+
+// Queues the writes of an in-place edit for the next prepare; false when the buffers are not made yet, the
+// plan is refused, a write misses its buffer or the pending bytes would pass 64 KiB. The caller rebuilds.
+bool queue_part_patch(SceneHandle& scene, const SceneSource& before, const ScenePatch& patch);
+
+struct PatchCounts {
+  std::uint64_t writes{}, bytes{};
+};
+// Writes the pending patches into the buffers; called by every prepare before the id pass.
+PatchCounts upload_part_patches(SceneHandle& scene, SceneGpuBuffers& buffers);
 
 struct DrawCounts {
   std::uint64_t chosen{}, visible{}, draw_calls{};
