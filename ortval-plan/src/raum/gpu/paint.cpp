@@ -259,7 +259,9 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
   glCullFace(GL_BACK);
   const DetailLevels levels = choose_detail_levels(*buffers->level_table, cb->view, x1 - x0, y1 - y0, slot, false);
   const DrawCounts counts =
-      draw_scene_layers(*res.made, *buffers, slot, cb->view, Mode::colour, levels.boxes, levels.symbols);
+      cb->item_by_item
+          ? draw_scene_item_by_item(*res.made, *buffers, slot, cb->view)
+          : draw_scene_layers(*res.made, *buffers, slot, cb->view, Mode::colour, levels.boxes, levels.symbols);
   glFrontFace(GL_CCW);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

@@ -58,6 +58,7 @@ struct SceneCallback {
   std::uint64_t slot{};
   std::uint64_t generation{};
   std::array<float, 4> rect{};  // min x, min y, max x, max y in points
+  bool item_by_item{};          // the benchmarks' reference draw: one call per box, no culling
 };
 
 // Stored once when the application is created, read by every 3D view; none without a GPU render state.

@@ -342,4 +342,44 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
   return counts;
 }
 
+DrawCounts draw_scene_item_by_item(const SceneGpuResources& r, const SceneGpuBuffers& b, std::size_t slot,
+                                   const View& v) {
+  const auto& set = r.colour;
+  DrawCounts counts;
+  glBindBufferBase(GL_UNIFORM_BUFFER, 0, b.cameras[std::min<std::size_t>(slot, 2)].id());
+  if (b.vertex_count) {
+    use(set[std::size_t(Layer::triangle)]);
+    glBindVertexArray(b.triangle_array.id());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(b.vertex_count));
+    ++counts.draw_calls;
+  }
+  if (b.box_count) {
+    use(set[std::size_t(section_on(v) ? Layer::cut_body : Layer::body)]);
+    glBindVertexArray(b.box_array.id());
+    glBindBuffer(GL_ARRAY_BUFFER, b.boxes.id());
+    for (std::uint32_t k = 0; k < b.box_count; ++k) {
+      box_attributes(k);
+      glDrawElementsInstanced(GL_TRIANGLES, 30, GL_UNSIGNED_SHORT, nullptr, 1);
+      ++counts.draw_calls;
+    }
+    box_attributes(0);
+    counts.chosen = counts.visible = b.box_count;
+  }
+  if (b.pane_count) {
+    use(set[std::size_t(Layer::window)]);
+    glBindVertexArray(b.glass_array.id());
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(b.pane_count));
+    ++counts.draw_calls;
+  }
+  if (b.symbol_count) {
+    use(set[std::size_t(Layer::symbol)]);
+    glBindVertexArray(b.symbol_array.id());
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(b.symbol_count));
+    ++counts.draw_calls;
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  return counts;
+}
+
 }  // namespace ortval::raum::gpu

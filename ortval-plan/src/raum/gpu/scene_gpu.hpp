@@ -86,4 +86,9 @@ struct DrawCounts {
 DrawCounts draw_scene_layers(const SceneGpuResources& resources, const SceneGpuBuffers& buffers, std::size_t slot,
                              const View& view, Mode mode, std::uint64_t box_level = 3, std::uint64_t symbol_level = 2);
 
+// The same layers with every component box drawn by a call of its own and no culling or detail levels: the
+// reference the benchmarks measure the instanced draw against.
+DrawCounts draw_scene_item_by_item(const SceneGpuResources& resources, const SceneGpuBuffers& buffers,
+                                   std::size_t slot, const View& view);
+
 }  // namespace ortval::raum::gpu
