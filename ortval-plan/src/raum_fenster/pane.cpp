@@ -194,6 +194,7 @@ bool take_rendered_image(SceneWindow& p, const ViewKey& k, const RgbImage& image
   }
   p.shown = k;
   p.shown_is_preview = is_preview;
+  gpu::record_frame_time(*p.stats);
   return true;
 }
 

@@ -43,6 +43,7 @@ TEST(Pane3d, SampleHousePaintedOnTheGpu) {
   std::optional<Shot> before, turned;
   std::string renderer;
   std::uint64_t builds = 0, painted = 0, visible = 0;
+  std::array<std::uint64_t, 13> record{};
   int current_since = -1;
   auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
@@ -67,6 +68,10 @@ TEST(Pane3d, SampleHousePaintedOnTheGpu) {
       builds = pane.stats->buffer_builds;
       painted = pane.stats->painted_frames;
       visible = pane.stats->visible;
+      {
+        std::lock_guard lock(pane.stats->record_mutex);
+        record = pane.stats->frame_record;
+      }
       plattform::fenster::request_close();
     }
   });
@@ -84,6 +89,9 @@ TEST(Pane3d, SampleHousePaintedOnTheGpu) {
   EXPECT_EQ(builds, 1u);  // one upload; turning only writes the camera
   EXPECT_GT(painted, 1u);
   EXPECT_GT(visible, 100u);
+  EXPECT_EQ(record[3], visible);  // the interactive view's frame record
+  EXPECT_GE(record[1], record[2]);
+  EXPECT_GT(record[4], 0u);  // glass panes
 
   const app::Rect field = before->field;
   ASSERT_FALSE(field.empty());

@@ -212,9 +212,7 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
       scene.packed.reset();
     }
     if (!packed) return;
-    if (cb->stats)
-      cb->stats->scene_bytes = packed->boxes.size() * sizeof(BoxInstance) + packed->vertices.size() * sizeof(TriangleVertex) +
-                               packed->panes.size() * sizeof(PaneInstance) + packed->symbols.size() * sizeof(SymbolInstance);
+    if (cb->stats) record_scene_bytes(*cb->stats, *packed);
     scene.buffers = std::make_unique<SceneGpuBuffers>(create_scene_buffers(*res.made, std::move(*packed)));
     if (cb->stats) ++cb->stats->buffer_builds;
   });
@@ -257,7 +255,8 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  const DetailLevels levels = choose_detail_levels(*buffers->level_table, cb->view, x1 - x0, y1 - y0, slot, false);
+  const bool full = cb->stats && cb->stats->full_detail.load() != 0;
+  const DetailLevels levels = choose_detail_levels(*buffers->level_table, cb->view, x1 - x0, y1 - y0, slot, full);
   const DrawCounts counts =
       cb->item_by_item
           ? draw_scene_item_by_item(*res.made, *buffers, slot, cb->view)
@@ -271,7 +270,23 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
     s->visible = counts.visible;
     s->draw_calls = counts.draw_calls;
     ++s->painted_frames;
+    record_frame_time(*s);
     s->last_painted_generation = cb->generation;
+    if (slot == 1) {
+      const double zoom = double(levels.zoom) * 1000;
+      const std::uint64_t z = !(zoom > 0) ? 0 : zoom >= 1.8446744073709552e19 ? ~std::uint64_t(0) : std::uint64_t(std::llround(zoom));
+      const bool has_levels = buffers->levels.size() > 1;
+      {
+        std::lock_guard lock(s->record_mutex);
+        s->frame_record = {z, buffers->box_count, counts.chosen, counts.visible, buffers->pane_count, levels.boxes,
+                           levels.symbols, 0, 0, 0, 0, full ? 1u : 0u, has_levels ? 1u : 0u};
+      }
+      std::lock_guard lock(s->marked_mutex);
+      if (s->marked && s->marked->state == MarkedTiming::State::waiting && s->marked->awaited == cb->view.keys[0]) {
+        s->marked->state = MarkedTiming::State::seen;
+        s->marked->seen_at = std::chrono::steady_clock::now();
+      }
+    }
   }
   // The frame is painted: the record no longer keeps the scene alive.
   cb->scene.reset();
@@ -279,6 +294,40 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
 }
 
 }  // namespace
+
+void record_scene_bytes(GpuFrameStats& stats, const PackedScene& p) {
+  // No opening families are packed yet: every box is drawn as a plain box.
+  const std::uint64_t plain = p.vertices.size() * sizeof(TriangleVertex) +
+                              (p.panes.size() + p.symbols.size()) * sizeof(PaneInstance) +
+                              p.boxes.size() * sizeof(BoxInstance);
+  stats.scene_bytes = plain;
+  std::lock_guard lock(stats.figures_mutex);
+  stats.scene_figures = {plain, plain, 0, 0, 0, 0, 0};
+}
+
+void start_frame_times(GpuFrameStats& stats) {
+  std::lock_guard lock(stats.times_mutex);
+  stats.frame_times.emplace();
+  stats.frame_times->reserve(640);
+}
+
+void record_frame_time(GpuFrameStats& stats) {
+  std::lock_guard lock(stats.times_mutex);
+  if (stats.frame_times) stats.frame_times->push_back(std::chrono::steady_clock::now());
+}
+
+std::vector<std::chrono::steady_clock::time_point> take_frame_times(GpuFrameStats& stats) {
+  std::lock_guard lock(stats.times_mutex);
+  std::vector<std::chrono::steady_clock::time_point> out;
+  if (stats.frame_times) out = std::move(*stats.frame_times);
+  stats.frame_times.reset();
+  return out;
+}
+
+void await_marked_frame(GpuFrameStats& stats, std::uint32_t id) {
+  std::lock_guard lock(stats.marked_mutex);
+  stats.marked = MarkedTiming{id, MarkedTiming::State::waiting, {}};
+}
 
 void store_shared_gpu_state(ImGuiContext* gui, const SharedGpuState& state) {
   std::lock_guard lock(shared_mutex);
