@@ -13,6 +13,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/raum/house_scene.hpp"
 #include "ortval-plan/src/raum/packing.hpp"
+#include "ortval-plan/src/raum/pick_ray.hpp"
 #include "ortval-plan/src/raum_fenster/section_box.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 
@@ -113,8 +114,13 @@ PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::
   if (!(x >= rect[0] && x <= rect[2] && y >= rect[1] && y <= rect[3])) return {};
   if (p.requested.mode != 1) return {};
   const bool gpu_scene = !p.failed && !p.cpu_mode && p.built && p.built->handle && !p.provisional;
-  // The CPU ray through the scene is not built: without a GPU scene a click selects nothing.
-  if (!gpu_scene || !is_3d_view_current(p)) return {};
+  if (!gpu_scene) {
+    // Without a GPU scene the CPU ray answers at once.
+    if (!p.built || p.failed) return {};
+    if (auto hit = pick_at_pane_point(p, s, rect, x, y)) return *hit;
+    return PickHit{false, s.model.house ? std::size_t(s.model.house->active) : std::size_t(0), 0};
+  }
+  if (!is_3d_view_current(p)) return {};
   const float ppp = ImGui::GetIO().DisplayFramebufferScale.x;
   const float w = rect[2] - rect[0], h = rect[3] - rect[1];
   auto receiver = gpu::request_pick(*p.stats, p.frame_stamp, (x - rect[0]) / w, (y - rect[1]) / h, w * ppp, h * ppp);
@@ -122,6 +128,33 @@ PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::
   p.pending_pick = PendingPick{std::move(*receiver), selection_kind(s), selected_id(s), std::chrono::steady_clock::now(),
                                p.requested, p.frame_stamp, rect, ImGui::GetFrameCount(), ppp};
   return {};
+}
+
+std::optional<PickHit> pick_at_pane_point(const SceneWindow& p, const app::EditorState& s,
+                                          const std::array<float, 4>& rect, float x, float y) {
+  if (!p.built || !p.inputs || !scene_inputs_are_current(*p.inputs, s)) return std::nullopt;
+  if (!(x >= rect[0] && x <= rect[2] && y >= rect[1] && y <= rect[3]) || p.requested.mode != 1) return std::nullopt;
+  const ViewKey& k = p.requested;
+  const bool gpu_scene = !p.cpu_mode && !p.failed && p.built->handle;
+  OrthoView view = fit_view_bounds(gpu_scene ? p.built->navigation.preview : p.built->source, k.yaw, k.pitch, k.width,
+                                   k.height);
+  apply_view_zoom_pan(view, float(k.width), float(k.height), k.zoom, k.pan_x, k.pan_y);
+  const float u = (x - rect[0]) / (rect[2] - rect[0]) * float(k.width);
+  const float v = (y - rect[1]) / (rect[3] - rect[1]) * float(k.height);
+  RayCut cut{p.uniform.lo, p.uniform.hi, p.uniform.keys[1]};
+  const auto name = pick_scene_ray(p.built->source, view, u, v, cut);
+  if (!name) return std::nullopt;
+  return find_item_by_id(s, *name);
+}
+
+std::array<std::uint64_t, 7> read_scene_figures(gpu::GpuFrameStats& stats) {
+  std::lock_guard lock(stats.figures_mutex);
+  return stats.scene_figures;
+}
+
+std::array<std::uint64_t, 13> read_frame_record(const SceneWindow& p) {
+  std::lock_guard lock(p.stats->record_mutex);
+  return p.stats->frame_record;
 }
 
 PickOutcome pick_in_3d_window(SceneWindow& p, const app::EditorState& s, const std::array<float, 4>& rect) {

@@ -160,6 +160,15 @@ void cancel_3d_pick(SceneWindow& pane);
 // The item with that local id: the displayed list of the active storey first, then the other storeys.
 std::optional<PickHit> find_item_by_id(const app::EditorState& state, std::uint32_t id);
 
+// What the pane shows at (x, y) points in its rectangle, by the CPU ray through the built scene; none for
+// the background, outside the rectangle, without a current scene or for a static view.
+std::optional<PickHit> pick_at_pane_point(const SceneWindow& pane, const app::EditorState& state,
+                                          const std::array<float, 4>& rect, float x, float y);
+
+// Copies of the scene figures and of the interactive view's last frame record.
+std::array<std::uint64_t, 7> read_scene_figures(gpu::GpuFrameStats& stats);
+std::array<std::uint64_t, 13> read_frame_record(const SceneWindow& pane);
+
 inline constexpr std::string_view outside_text = "Auswahlpunkt außerhalb der Ansicht.";
 inline constexpr std::string_view unreadable_text = "Auswahlpuffer nicht lesbar. Bitte erneut wählen.";
 inline constexpr std::string_view gone_text = "Das Bauteil ist in diesem Modellstand nicht mehr sichtbar.";

@@ -168,7 +168,7 @@ TEST(Pane3d, CpuPictureAgreesWithTheGpuSilhouette) {
 // the selection again.
 TEST(Pane3d, ClickSelectsTheWindowUnderThePointer) {
   fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
-  std::uint32_t target = 0;
+  std::uint32_t target = 0, cpu_ray = 0;
   std::optional<std::uint32_t> selected_after_click;
   bool cleared = false;
   int clicked_at = -1, cleared_at = -1;
@@ -197,6 +197,10 @@ TEST(Pane3d, ClickSelectsTheWindowUnderThePointer) {
         if (p.z > best) best = p.z, at = p, target = g.name;
       }
       if (target == 0) return plattform::fenster::request_close();
+      // The CPU ray is the check of the GPU id pass.
+      const std::array<float, 4> rect{r.min_x, r.min_y, r.max_x, r.max_y};
+      const auto ray = raum::fenster::pick_at_pane_point(pane, s, rect, r.min_x + at.x, r.min_y + at.y);
+      cpu_ray = ray ? ray->id : 0;
       plattform::fenster::move_pointer(r.min_x + at.x, r.min_y + at.y);
       plattform::fenster::press_primary();
       clicked_at = frame;
@@ -224,6 +228,7 @@ TEST(Pane3d, ClickSelectsTheWindowUnderThePointer) {
   ASSERT_TRUE(ok) << ok.error().text;
   ASSERT_NE(target, 0u);
   EXPECT_EQ(selected_after_click, target);
+  EXPECT_EQ(cpu_ray, target);
   EXPECT_TRUE(cleared);
 }
 

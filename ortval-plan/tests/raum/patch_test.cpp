@@ -7,6 +7,7 @@
 #include "ortval-plan/src/raum/aenderung.hpp"
 #include "ortval-plan/src/raum/house_scene.hpp"
 #include "ortval-plan/src/raum/packing.hpp"
+#include "ortval-plan/src/raum/pick_ray.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -166,6 +167,50 @@ TEST(ScenePatch, MovedBoxGrowsItsCluster) {
   grow_cluster_bounds(clusters, 4, {b}, 0, 1);
   EXPECT_EQ(clusters[0].box, (std::array<float, 6>{0, 0, 0, 1, 1, 1}));
   EXPECT_EQ(clusters[1].box, (std::array<float, 6>{5, 5, 0, 8, 6, 2.5f}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ortval::raum;
+
+BlockItem prism(float x0, float x1, float top, std::uint32_t name) {
+  BlockItem b;
+  b.corners = {Vec3{x0, -1, 0}, Vec3{x1, -1, 0}, Vec3{x1, 0, 0}, Vec3{x0, 0, 0}};
+  b.top = top;
+  b.name = name;
+  return b;
+}
+
+// Looking straight down: 10 pixels per metre, image x along scene x, image y against scene y.
+TEST(PickRay, NearestNamedPieceInsideTheBox) {
+  SceneSource scene;
+  scene.blocks = {prism(0, 2, 0.5f, 5), prism(0, 1, 1, 6), prism(3, 4, 9, 0)};
+  GlassPane pane;
+  pane.name = 9;
+  pane.corners = {Vec3{0, -1, 3}, Vec3{0.5f, -1, 3}, Vec3{0.5f, 0, 3}, Vec3{0, 0, 3}};
+  scene.panes = {pane};
+  OrthoView view{{1, 0, 0}, {0, -1, 0}, {0, 0, 1}, 0, 0, 10};
+  const RayCut none;
+  RayCut low{{-10, -10, -10, 1}, {10, 10, 0.8f, 0}, 0};
+  RayCut beside{{20, 20, 0, 1}, {30, 30, 1, 0}, 0};
+  RayCut hidden{{}, {}, 6};
+  struct Case {
+    float u, v;
+    const RayCut* cut;
+    std::optional<std::uint32_t> name;
+  } cases[] = {
+      {2, 5, &none, 9},        // the pane lies above both blocks
+      {8, 5, &none, 6},        // the taller block
+      {15, 5, &none, 5},       // only the low block
+      {35, 5, &none, {}},      // an unnamed piece is never picked
+      {15, 15, &none, {}},     // beside everything
+      {8, 5, &low, 6},         // the cut face of the taller block
+      {8, 5, &beside, {}},     // the box holds nothing
+      {8, 5, &hidden, 5},      // the click passes the hidden part
+  };
+  for (const Case& c : cases) EXPECT_EQ(pick_scene_ray(scene, view, c.u, c.v, *c.cut), c.name) << c.u << ", " << c.v;
 }
 
 }  // namespace
