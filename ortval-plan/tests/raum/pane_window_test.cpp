@@ -275,13 +275,13 @@ TEST(Pane3d, SectionBoxHidesWhatLiesOutside) {
 }
 
 // A window moved along its wall through the commit path changes the next frame in place, with the picture
-// a full rebuild gives.
+// a full rebuild gives; undoing the move takes the same road back.
 TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
   fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
   std::optional<Shot> patched, rebuilt;
   std::uint64_t builds_before = 0, builds_patched = 0, builds_rebuilt = 0, writes = 0;
   std::uint64_t revision = 0;
-  bool moved = false, in_place = false;
+  bool moved = false, in_place = false, undone_in_place = false;
   int phase = 0, moved_at = 0;
   auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
@@ -320,10 +320,22 @@ TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
       phase = 2;
       return;
     }
-    if (!raum::fenster::is_3d_view_current(pane) || !s.view3d.scene_built) return;
-    rebuilt = Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect};
-    builds_rebuilt = pane.stats->buffer_builds;
-    plattform::fenster::request_close();
+    if (phase == 2) {
+      if (!raum::fenster::is_3d_view_current(pane) || !s.view3d.scene_built) return;
+      rebuilt = Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect};
+      builds_rebuilt = pane.stats->buffer_builds;
+      // Undo takes the same road back.
+      revision = pane.revision;
+      journal::undo_redo_command(s, false);
+      phase = 3;
+      moved_at = frame;
+      return;
+    }
+    if (frame == moved_at + 1) {
+      undone_in_place = pane.built && pane.revision == revision + 1 && !pane.full_build &&
+                        pane.stats->buffer_builds == builds_rebuilt;
+      plattform::fenster::request_close();
+    }
   });
   ASSERT_TRUE(ok) << ok.error().text;
   ASSERT_TRUE(moved);
@@ -332,6 +344,7 @@ TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
   EXPECT_EQ(builds_patched, builds_before);
   EXPECT_GT(writes, 0u);
   EXPECT_EQ(builds_rebuilt, builds_patched + 1);
+  EXPECT_TRUE(undone_in_place);
   std::filesystem::create_directories(output_folder);
   ASSERT_TRUE(plattform::bild::write_png(output_folder / "Haus_Fenster_verschoben.png", patched->image));
   std::size_t differing = 0;
