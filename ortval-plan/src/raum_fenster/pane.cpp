@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/raum/house_scene.hpp"
 #include "ortval-plan/src/raum/packing.hpp"
 #include "ortval-plan/src/raum/pick_ray.hpp"
@@ -145,6 +146,30 @@ std::optional<PickHit> pick_at_pane_point(const SceneWindow& p, const app::Edito
   const auto name = pick_scene_ray(p.built->source, view, u, v, cut);
   if (!name) return std::nullopt;
   return find_item_by_id(s, *name);
+}
+
+Vec3 focus_target_point(const std::array<double, 3>& t, const app::EditorState& s) {
+  const auto origin = scene_origin(app::shown_items(s), s.model.house);
+  double base = 0;
+  if (s.model.house) {
+    const std::size_t n = s.model.house->active;
+    base = bezug::storey_elevation(*s.model.house, n) + std::max(double(storey_spread(s)), 0.0) * double(n);
+  }
+  return {float(t[0] - origin[0]), float(t[1] - origin[1]), float(t[2] + base)};
+}
+
+std::optional<FocusMeasure> measure_focus_target(const SceneWindow& p, const app::EditorState& s, float w, float h,
+                                                 float ppp) {
+  if (!p.built || p.requested.mode == 2 || !s.view3d.camera.focus_target) return std::nullopt;
+  const ViewKey& k = p.requested;
+  const float W = float(k.width), H = float(k.height);
+  OrthoView view = fit_view_bounds(p.built->navigation.preview, k.yaw, k.pitch, k.width, k.height);
+  apply_view_zoom_pan(view, W, H, k.zoom, k.pan_x, k.pan_y);
+  const Vec3 q = focus_target_point(*s.view3d.camera.focus_target, s);
+  const float sx = (view.right.x * q.x + view.right.y * q.y + view.right.z * q.z) * view.scale + view.cx;
+  const float sy = (view.down.x * q.x + view.down.y * q.y + view.down.z * q.z) * view.scale + view.cy;
+  return FocusMeasure{std::hypot((sx / W - 0.5f) * w * ppp, (sy / H - 0.5f) * h * ppp), view.scale * w * ppp / W,
+                      k.zoom};
 }
 
 std::array<std::uint64_t, 7> read_scene_figures(gpu::GpuFrameStats& stats) {

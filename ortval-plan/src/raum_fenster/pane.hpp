@@ -165,6 +165,18 @@ std::optional<PickHit> find_item_by_id(const app::EditorState& state, std::uint3
 std::optional<PickHit> pick_at_pane_point(const SceneWindow& pane, const app::EditorState& state,
                                           const std::array<float, 4>& rect, float x, float y);
 
+// The focus target in scene coordinates: minus the scene origin, lifted by the active storey's base.
+Vec3 focus_target_point(const std::array<double, 3>& target, const app::EditorState& state);
+
+// Where the focus target lands in the pane: its distance from the pane centre and the scale, both in
+// physical pixels, and the requested zoom.
+struct FocusMeasure {
+  float offset_px{}, px_per_m{}, zoom{};
+};
+// None without a built scene, a requested view or a focus target; w × h the pane in points.
+std::optional<FocusMeasure> measure_focus_target(const SceneWindow& pane, const app::EditorState& state, float w,
+                                                 float h, float pixels_per_point);
+
 // Copies of the scene figures and of the interactive view's last frame record.
 std::array<std::uint64_t, 7> read_scene_figures(gpu::GpuFrameStats& stats);
 std::array<std::uint64_t, 13> read_frame_record(const SceneWindow& pane);
