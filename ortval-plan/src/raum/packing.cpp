@@ -103,9 +103,7 @@ struct BlockKey {
 };
 
 void pack_large_blocks(PackedScene& out, const SceneSource& source, bool have_families) {
-  for (const SlabItem& s : source.slabs)
-    if (auto r = axis_rectangle(s)) out.rect_slabs.push_back(*r);
-  std::stable_sort(out.rect_slabs.begin(), out.rect_slabs.end(), [](const auto& a, const auto& b) { return a[2] < b[2]; });
+  out.rect_slabs = rectangular_slabs(source);
   const bool rings = have_families && !out.rect_slabs.empty();
   std::int64_t fx0 = 0, fy0 = 0, fx1 = 0, fy1 = 0;
   if (rings) {
@@ -184,6 +182,14 @@ PaneInstance pane_instance(const GlassPane& g) {
   p.b = {g.corners[2].x, g.corners[2].y, g.corners[2].z, 0.0f};
   p.id = g.name;
   return p;
+}
+
+std::vector<std::array<float, 6>> rectangular_slabs(const SceneSource& source) {
+  std::vector<std::array<float, 6>> out;
+  for (const SlabItem& s : source.slabs)
+    if (auto r = axis_rectangle(s)) out.push_back(*r);
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a[2] < b[2]; });
+  return out;
 }
 
 BoxInstance box_instance(const BlockItem& b) {

@@ -27,6 +27,10 @@ std::shared_ptr<SceneHandle> compute_mesh_radius(const SceneSource& source, cons
 // The detail class of a block: 0 … 3 by the median of its dimensions for frame and line colours.
 std::uint8_t detail_class(const BlockItem& block);
 
+// The scene's slabs that are axis-aligned rectangles without an opening, as (min x, min y, z, max x, max y,
+// z), by top ascending.
+std::vector<std::array<float, 6>> rectangular_slabs(const SceneSource& source);
+
 BoxInstance box_instance(const BlockItem& block);
 PaneInstance pane_instance(const GlassPane& pane);
 SymbolInstance line_instance(const LineItem& line);
