@@ -1,5 +1,9 @@
 #include "ortval-plan/src/raum/packing.hpp"
 
+#include <atomic>
+
+#include "ortval-plan/src/raum/families.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -102,7 +106,10 @@ struct BlockKey {
   auto tie() const { return std::tie(klass, band, ring, position, index); }
 };
 
-void pack_large_blocks(PackedScene& out, const SceneSource& source, bool have_families) {
+std::atomic<bool> families_on{true};
+
+void pack_large_blocks(PackedScene& out, const SceneSource& source, bool have_families,
+                       const std::vector<std::uint8_t>& covered) {
   out.rect_slabs = rectangular_slabs(source);
   const bool rings = have_families && !out.rect_slabs.empty();
   std::int64_t fx0 = 0, fy0 = 0, fx1 = 0, fy1 = 0;
@@ -113,6 +120,7 @@ void pack_large_blocks(PackedScene& out, const SceneSource& source, bool have_fa
   std::vector<BlockKey> keys;
   keys.reserve(source.blocks.size());
   for (std::size_t i = 0; i < source.blocks.size(); ++i) {
+    if (!covered.empty() && covered[i]) continue;
     const BlockItem& b = source.blocks[i];
     const auto& c = b.corners;
     BlockKey k;
@@ -238,14 +246,20 @@ std::optional<PackedScene> pack_scene(const SceneSource& source, const Navigatio
   out.vertices.reserve(V);
   out.symbols.reserve(S);
 
+  auto families = std::make_shared<FamilySet>(build_opening_families(source, large, opening_families_enabled()));
+  std::uint64_t family_blocks = 0;
+  for (const OpeningFamily& f : families->families) family_blocks += std::uint64_t(f.header.parts) * f.header.instances;
+  if (family_blocks > B || !check_opening_families(*families, budget)) return std::nullopt;
+  const std::vector<std::uint8_t> covered = families->empty() ? std::vector<std::uint8_t>{} : families->covered;
   if (!large) {
     for (std::size_t i = 0; i < source.blocks.size(); ++i) {
+      if (!covered.empty() && covered[i]) continue;
       if (!out.block_index.empty()) out.block_index[i] = std::uint32_t(out.boxes.size());
       out.boxes.push_back(box_instance(source.blocks[i]));
     }
     out.levels.push_back({0.0f, std::uint32_t(out.boxes.size())});
   } else {
-    pack_large_blocks(out, source, false);
+    pack_large_blocks(out, source, !families->empty(), covered);
   }
 
   for (std::size_t i = source.slabs.size(); i-- > 0;)
@@ -272,8 +286,12 @@ std::optional<PackedScene> pack_scene(const SceneSource& source, const Navigatio
     out.s1 = out.s2 = std::uint32_t(out.symbols.size());
   else
     add_lines(false);
+  if (!families->empty()) out.families = std::move(families);
   return out;
 }
+
+void set_opening_families_enabled(bool on) { families_on = on; }
+bool opening_families_enabled() { return families_on; }
 
 float scene_radius(const NavigationScene& nav) {
   double m = 1;

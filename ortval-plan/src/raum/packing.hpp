@@ -14,6 +14,10 @@ inline constexpr std::size_t small_model_blocks = 12000;
 // No scene takes more than this in all its layers together.
 inline constexpr std::uint64_t total_scene_bytes = 335544320;
 
+// The process-wide families switch: on unless the program was started with "--gpu-einzelteile".
+void set_opening_families_enabled(bool on);
+bool opening_families_enabled();
+
 // None when a count or the budget is exceeded.
 std::optional<PackedScene> pack_scene(const SceneSource& source, const NavigationScene& nav, std::uint64_t budget);
 

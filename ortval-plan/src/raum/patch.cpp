@@ -35,6 +35,13 @@ PatchIndex make_patch_index(const PackedScene& packed) {
   PatchIndex index;
   index.block_index = packed.block_index;
   index.line_index = packed.line_index;
+  if (packed.families && !index.empty()) {
+    const FamilySet& f = *packed.families;
+    for (std::size_t i = 0; i < f.instances.size(); ++i) index.family_lookup.push_back({f.instances[i].number, std::uint32_t(i)});
+    std::sort(index.family_lookup.begin(), index.family_lookup.end());
+    for (const OpeningFamily& family : f.families) index.family_headers.push_back(family.header);
+    index.family_vertices = f.vertices;
+  }
   return index;
 }
 
@@ -59,12 +66,41 @@ std::optional<PatchPlan> plan_part_patch(const PatchIndex& index, const SceneSou
 
   // Openings drawn through a family; without a family an opening is drawn as plain boxes.
   std::uint64_t family_boxes = 0;
-  for (const OpeningRef& o : patch.openings) {
+  for (std::size_t n = 0; n < patch.openings.size(); ++n) {
+    const OpeningRef& o = patch.openings[n];
     const auto it = std::lower_bound(index.family_lookup.begin(), index.family_lookup.end(),
                                      std::pair<std::uint32_t, std::uint32_t>{o.name, 0});
     if (it == index.family_lookup.end() || it->first != o.name) continue;
-    // The family meshes are not kept beside the scene buffers: such an opening cannot be checked in place.
-    return std::nullopt;
+    const std::uint32_t position = it->second;
+    const auto family = std::find_if(index.family_headers.begin(), index.family_headers.end(), [&](const FamilyHeader& h) {
+      return std::uint64_t(h.first_instance) + h.instances > position;
+    });
+    if (family == index.family_headers.end() || position < family->first_instance) return std::nullopt;
+    const std::uint32_t count = o.end - o.first;
+    if (!inside(o.first, o.end, span.first_block, span.end_block) || o.end - span.first_block > patch.blocks.size() ||
+        o.end > before.blocks.size() || count < 1 || count > 64 || count != family->parts)
+      return std::nullopt;
+    // The new opening's mesh, counted in the patch's block list, must still be the family's.
+    OpeningRef local = o;
+    local.first -= span.first_block;
+    local.end -= span.first_block;
+    const FamilyMesh mesh = build_family_mesh(local, patch.blocks, large);
+    if (mesh.ends != std::array<std::uint32_t, 3>{family->end0, family->end1, family->end2}) return std::nullopt;
+    FamilyMesh stored = mesh;
+    if (std::uint64_t(family->first_vertex) + 8 * std::uint64_t(family->parts) > index.family_vertices.size())
+      return std::nullopt;
+    stored.vertices.assign(index.family_vertices.begin() + family->first_vertex,
+                           index.family_vertices.begin() + family->first_vertex + 8 * family->parts);
+    if (!opening_matches_family(stored, local, patch.blocks, large)) return std::nullopt;
+    family_boxes += count;
+    const Vec3 now = patch.blocks[local.first].corners[0];
+    const Vec3 was = before.blocks[o.first].corners[0];
+    if (!(now.x == was.x && now.y == was.y && now.z == was.z)) {
+      const FamilyInstance record{{now.x, now.y, now.z}, {o.axis_x, o.axis_y}, o.name};
+      if (!add(bytes_of(record), std::uint64_t(position) * sizeof(FamilyInstance), 1)) return std::nullopt;
+      plan.bounds.push_back({1, std::uint32_t(family - index.family_headers.begin()), position - family->first_instance,
+                             local.first, local.end});
+    }
   }
 
   std::uint64_t mapped_to_family = 0;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "ortval-plan/src/raum/families.hpp"
 #include "ortval-plan/src/raum/scene.hpp"
 
 namespace ortval::raum {
@@ -23,6 +24,8 @@ struct ScenePatch {
 struct PatchIndex {
   std::vector<std::uint32_t> block_index, line_index;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> family_lookup;  // (name, instance position) by name
+  std::vector<FamilyHeader> family_headers;
+  std::vector<FamilyVertex> family_vertices;
   bool empty() const { return block_index.empty() && line_index.empty(); }
 };
 

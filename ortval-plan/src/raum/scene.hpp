@@ -181,6 +181,8 @@ struct DetailLevel {
 
 inline constexpr std::uint32_t no_instance = 0xFFFFFFFFu;
 
+struct FamilySet;
+
 struct PackedScene {
   std::vector<std::uint32_t> block_index;  // only with wall spans
   std::vector<std::uint32_t> line_index;
@@ -192,6 +194,7 @@ struct PackedScene {
   std::vector<PaneInstance> panes;
   std::vector<SymbolInstance> symbols;
   std::uint32_t s1{}, s2{};
+  std::shared_ptr<const FamilySet> families;  // none or empty: every block is a box
 };
 
 // What the GUI's GPU renderer offers the 3D views; stored once when the application is created.

@@ -2,6 +2,7 @@
 // old packed arrays into those of a full rebuild, and everything else is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "ortval-plan/src/raum/aenderung.hpp"
@@ -97,6 +98,42 @@ TEST(ScenePatch, OpeningEditsWriteWhatAFullRebuildPacks) {
     write_scene_patch(*patch, old.source);
     EXPECT_EQ(old.source, fresh.source) << c.what;
   }
+}
+
+// Eight equal windows form a family: moving one rewrites its instance, and the arrays equal a rebuild's.
+TEST(ScenePatch, FamilyWindowMovesByItsInstance) {
+  auto f = fixtures::house_of(1, 0);
+  House h{f.model, f.working};
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    h.items.push_back(fixtures::window(150 + k, {1.0 + 2.2 * k, 0}, {2.2 + 2.2 * k, 0}, 1));
+    h.items.push_back(fixtures::window(160 + k, {1.0 + 2.2 * k, 10}, {2.2 + 2.2 * k, 10}, 3));
+  }
+  Built old = build(h.items, h.model);
+  ASSERT_TRUE(old.packed.families);
+  ASSERT_EQ(old.packed.families->families.size(), 1u);
+  EXPECT_EQ(old.packed.families->families[0].header.instances, 8u);
+  gebaeude::Items after = h.items;
+  const std::size_t k = 4;  // window 150 on wall 1
+  after[k].a.x += 0.3, after[k].b.x += 0.3;
+  const auto patch = apply_model_change_to_scene(old.source, after, h.model, 0, 0, 0, {0, k, h.items[k], after[k], 1});
+  ASSERT_TRUE(patch);
+  const auto plan = plan_part_patch(make_patch_index(old.packed), old.source, *patch);
+  ASSERT_TRUE(plan);
+  ASSERT_TRUE(std::any_of(plan->writes.begin(), plan->writes.end(), [](const PatchWrite& w) { return w.target == 1; }));
+  Built fresh = build(after, h.model);
+  std::vector<FamilyInstance> instances = old.packed.families->instances;
+  apply_writes(instances, *plan, 1);
+  apply_writes(old.packed.boxes, *plan, 0);
+  apply_writes(old.packed.panes, *plan, 2);
+  EXPECT_TRUE(same_bytes(instances, fresh.packed.families->instances));
+  EXPECT_TRUE(same_bytes(old.packed.boxes, fresh.packed.boxes));
+  EXPECT_TRUE(same_bytes(old.packed.panes, fresh.packed.panes));
+
+  // Widened, the window no longer matches its family.
+  gebaeude::Items wide = h.items;
+  wide[k].b.x += 0.4;
+  const auto widened = apply_model_change_to_scene(old.source, wide, h.model, 0, 0, 0, {0, k, h.items[k], wide[k], 1});
+  if (widened) EXPECT_FALSE(plan_part_patch(make_patch_index(old.packed), old.source, *widened));
 }
 
 TEST(ScenePatch, EditsThatCannotBePatchedInPlace) {

@@ -278,7 +278,9 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
       const bool has_levels = buffers->levels.size() > 1;
       {
         std::lock_guard lock(s->record_mutex);
-        s->frame_record = {z, buffers->box_count, counts.chosen, counts.visible, buffers->pane_count, levels.boxes,
+        std::uint64_t total = buffers->box_count;
+        for (const FamilyHeader& h : buffers->family_headers) total += std::uint64_t(h.parts) * h.instances;
+        s->frame_record = {z, total, counts.chosen, counts.visible, buffers->pane_count, levels.boxes,
                            levels.symbols, 0, 0, 0, 0, full ? 1u : 0u, has_levels ? 1u : 0u};
       }
       std::lock_guard lock(s->marked_mutex);
@@ -296,13 +298,20 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
 }  // namespace
 
 void record_scene_bytes(GpuFrameStats& stats, const PackedScene& p) {
-  // No opening families are packed yet: every box is drawn as a plain box.
   const std::uint64_t plain = p.vertices.size() * sizeof(TriangleVertex) +
                               (p.panes.size() + p.symbols.size()) * sizeof(PaneInstance) +
                               p.boxes.size() * sizeof(BoxInstance);
-  stats.scene_bytes = plain;
+  std::uint64_t families = 0, instances = 0, covered = 0, family_bytes = 0;
+  if (p.families) {
+    families = p.families->families.size();
+    instances = p.families->instances.size();
+    for (const OpeningFamily& f : p.families->families) covered += std::uint64_t(f.header.parts) * f.header.instances;
+    family_bytes = p.families->vertices.size() * sizeof(FamilyVertex) + instances * sizeof(FamilyInstance);
+  }
+  stats.scene_bytes = plain + family_bytes;
   std::lock_guard lock(stats.figures_mutex);
-  stats.scene_figures = {plain, plain, 0, 0, 0, 0, 0};
+  stats.scene_figures = {plain + covered * sizeof(BoxInstance), plain + family_bytes, families, instances, covered,
+                         covered * sizeof(BoxInstance), family_bytes};
 }
 
 void start_frame_times(GpuFrameStats& stats) {

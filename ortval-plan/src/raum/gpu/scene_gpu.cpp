@@ -88,6 +88,24 @@ void box_attributes(std::size_t first) {
   id_attribute(4, 56, base + 52, true);
 }
 
+// A family's mesh and instances start at its first vertex and first instance.
+void family_attributes(const SceneGpuBuffers& b, const FamilyHeader& h, std::uint32_t instance_offset = 0) {
+  glBindBuffer(GL_ARRAY_BUFFER, b.family_vertices.id());
+  const std::size_t v = std::size_t(h.first_vertex) * sizeof(FamilyVertex);
+  float_attribute(0, 3, 16, v, false);
+  colour_attribute(1, 16, v + 12, false);
+  glBindBuffer(GL_ARRAY_BUFFER, b.family_instances.id());
+  const std::size_t i = (std::size_t(h.first_instance) + instance_offset) * sizeof(FamilyInstance);
+  float_attribute(2, 3, 24, i, true);
+  float_attribute(3, 2, 24, i + 12, true);
+  id_attribute(4, 24, i + 20, true);
+}
+
+// The parts a family draws at a box detail level: its class ends, all parts from level 3 on.
+std::uint32_t family_parts(const FamilyHeader& h, std::uint64_t level) {
+  return level == 0 ? h.end0 : level == 1 ? h.end1 : level == 2 ? h.end2 : h.parts;
+}
+
 template <class T>
 gl::Buffer data_buffer(const std::vector<T>& list, std::string_view text) {
   if (list.empty()) return {};
@@ -196,6 +214,16 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
     colour_attribute(2, 36, 28, true);
     id_attribute(3, 36, 32, true);
   }
+  if (packed.families && !packed.families->empty()) {
+    const FamilySet& f = *packed.families;
+    b.family_array = gl::make_vertex_array("ORTVAL · Bauteilnetze");
+    b.family_vertices = data_buffer(f.vertices, "ORTVAL · Bauteilnetze");
+    b.family_instances = data_buffer(f.instances, "ORTVAL · Einbauten");
+    b.family_instance_count = std::uint32_t(f.instances.size());
+    for (const OpeningFamily& family : f.families) b.family_headers.push_back(family.header);
+    family_attributes(b, b.family_headers.front());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, resources.index.id());
+  }
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return b;
@@ -208,7 +236,10 @@ const gl::Buffer* patch_target(const SceneGpuBuffers& b, std::uint8_t target, st
     case 0: size = std::uint64_t(b.box_count) * sizeof(BoxInstance); return b.box_count ? &b.boxes : nullptr;
     case 2: size = std::uint64_t(b.pane_count) * sizeof(PaneInstance); return b.pane_count ? &b.glass : nullptr;
     case 3: size = std::uint64_t(b.symbol_count) * sizeof(SymbolInstance); return b.symbol_count ? &b.symbols : nullptr;
-    default: size = 0; return nullptr;  // no opening families are drawn
+    case 1:
+      size = std::uint64_t(b.family_instance_count) * sizeof(FamilyInstance);
+      return b.family_instance_count ? &b.family_instances : nullptr;
+    default: size = 0; return nullptr;
   }
 }
 
@@ -225,6 +256,7 @@ bool queue_part_patch(SceneHandle& scene, const SceneSource& before, const Scene
     std::uint64_t size = 0;
     if (!patch_target(*buffers, w.target, size) || w.offset + w.bytes.size() > size) return false;
   }
+  // Families are drawn without culling, so only the box clusters need to grow.
   for (const BoundsPatch& bp : plan->bounds)
     if (bp.layer == 0) grow_cluster_bounds(buffers->clusters, bp.position, patch.blocks, bp.first, bp.end);
   scene.pending_patch_bytes += plan->bytes;
@@ -259,8 +291,8 @@ PatchCounts upload_part_patches(SceneHandle& scene, SceneGpuBuffers& buffers) {
 
 void SceneGpuBuffers::abandon() {
   for (auto& c : cameras) c.release();
-  for (auto* b : {&boxes, &triangles, &glass, &symbols}) b->release();
-  for (auto* a : {&box_array, &triangle_array, &glass_array, &symbol_array}) a->release();
+  for (auto* b : {&boxes, &triangles, &glass, &symbols, &family_vertices, &family_instances}) b->release();
+  for (auto* a : {&box_array, &triangle_array, &glass_array, &symbol_array, &family_array}) a->release();
 }
 
 DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& b, std::size_t slot, const View& v,
@@ -324,6 +356,29 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     }
     if (moved) box_attributes(0);
   }
+  if (!b.family_headers.empty()) {
+    const bool treated = mode == Mode::colour && v.keys[1] != 0;
+    // The plain surface entry knows no box: a cut or a treated part takes the clipped entry.
+    use(mode == Mode::colour && (treated || section_on(v)) ? r.clipped_family : set[std::size_t(Layer::family)]);
+    glBindVertexArray(b.family_array.id());
+    for (const FamilyHeader& h : b.family_headers) {
+      const std::uint32_t parts = family_parts(h, box_level);
+      if (parts == 0) continue;
+      family_attributes(b, h);
+      glDrawElementsInstanced(GL_TRIANGLES, GLsizei(30 * parts), GL_UNSIGNED_SHORT, nullptr, GLsizei(h.instances));
+      counts.chosen += std::uint64_t(parts) * h.instances;
+      counts.visible += std::uint64_t(parts) * h.instances;
+      ++counts.draw_calls;
+    }
+    if (treated && v.keys[2] == 2) {
+      use(r.reference_family);
+      for (const FamilyHeader& h : b.family_headers) {
+        family_attributes(b, h);
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(30 * h.parts), GL_UNSIGNED_SHORT, nullptr, GLsizei(h.instances));
+        ++counts.draw_calls;
+      }
+    }
+  }
   if (b.pane_count) {
     use(set[std::size_t(Layer::window)]);
     glBindVertexArray(b.glass_array.id());
@@ -364,6 +419,16 @@ DrawCounts draw_scene_item_by_item(const SceneGpuResources& r, const SceneGpuBuf
     }
     box_attributes(0);
     counts.chosen = counts.visible = b.box_count;
+  }
+  if (!b.family_headers.empty()) {
+    use(set[std::size_t(Layer::family)]);
+    glBindVertexArray(b.family_array.id());
+    for (const FamilyHeader& h : b.family_headers)
+      for (std::uint32_t k = 0; k < h.instances; ++k) {
+        family_attributes(b, h, k);
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(30 * h.parts), GL_UNSIGNED_SHORT, nullptr, 1);
+        ++counts.draw_calls;
+      }
   }
   if (b.pane_count) {
     use(set[std::size_t(Layer::window)]);

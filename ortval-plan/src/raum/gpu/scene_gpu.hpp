@@ -10,6 +10,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/gpu/gl.hpp"
+#include "ortval-plan/src/raum/families.hpp"
 #include "ortval-plan/src/raum/patch.hpp"
 #include "ortval-plan/src/raum/scene.hpp"
 
@@ -55,6 +56,11 @@ struct SceneGpuBuffers : SceneGpuSlot {
   std::array<plattform::gpu::Buffer, 3> cameras;  // "ORTVAL · Kamera", slots 0 … 2
   plattform::gpu::Buffer boxes, triangles, glass, symbols;
   plattform::gpu::VertexArray box_array, triangle_array, glass_array, symbol_array;
+  // Opening families: "ORTVAL · Bauteilnetze" (mesh vertices) and "ORTVAL · Einbauten" (instances).
+  plattform::gpu::Buffer family_vertices, family_instances;
+  plattform::gpu::VertexArray family_array;
+  std::vector<FamilyHeader> family_headers;
+  std::uint32_t family_instance_count{};
   std::uint32_t box_count{}, vertex_count{}, pane_count{}, symbol_count{}, s1{}, s2{};
   std::vector<DetailLevel> levels;
   std::vector<ClusterBounds> clusters;
