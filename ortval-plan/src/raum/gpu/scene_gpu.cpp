@@ -220,7 +220,10 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
     b.family_vertices = data_buffer(f.vertices, "ORTVAL · Bauteilnetze");
     b.family_instances = data_buffer(f.instances, "ORTVAL · Einbauten");
     b.family_instance_count = std::uint32_t(f.instances.size());
-    for (const OpeningFamily& family : f.families) b.family_headers.push_back(family.header);
+    for (const OpeningFamily& family : f.families) {
+      b.family_headers.push_back(family.header);
+      b.family_clusters.push_back(family.clusters);
+    }
     family_attributes(b, b.family_headers.front());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, resources.index.id());
   }
@@ -256,9 +259,12 @@ bool queue_part_patch(SceneHandle& scene, const SceneSource& before, const Scene
     std::uint64_t size = 0;
     if (!patch_target(*buffers, w.target, size) || w.offset + w.bytes.size() > size) return false;
   }
-  // Families are drawn without culling, so only the box clusters need to grow.
-  for (const BoundsPatch& bp : plan->bounds)
-    if (bp.layer == 0) grow_cluster_bounds(buffers->clusters, bp.position, patch.blocks, bp.first, bp.end);
+  for (const BoundsPatch& bp : plan->bounds) {
+    if (bp.layer == 0)
+      grow_cluster_bounds(buffers->clusters, bp.position, patch.blocks, bp.first, bp.end);
+    else if (bp.family < buffers->family_clusters.size())
+      grow_cluster_bounds(buffers->family_clusters[bp.family], bp.position, patch.blocks, bp.first, bp.end);
+  }
   scene.pending_patch_bytes += plan->bytes;
   for (PatchWrite& w : plan->writes) scene.pending_patches.push_back(std::move(w));
   return true;
@@ -361,14 +367,38 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     // The plain surface entry knows no box: a cut or a treated part takes the clipped entry.
     use(mode == Mode::colour && (treated || section_on(v)) ? r.clipped_family : set[std::size_t(Layer::family)]);
     glBindVertexArray(b.family_array.id());
-    for (const FamilyHeader& h : b.family_headers) {
+    for (std::size_t f = 0; f < b.family_headers.size(); ++f) {
+      const FamilyHeader& h = b.family_headers[f];
       const std::uint32_t parts = family_parts(h, box_level);
       if (parts == 0) continue;
-      family_attributes(b, h);
-      glDrawElementsInstanced(GL_TRIANGLES, GLsizei(30 * parts), GL_UNSIGNED_SHORT, nullptr, GLsizei(h.instances));
       counts.chosen += std::uint64_t(parts) * h.instances;
-      counts.visible += std::uint64_t(parts) * h.instances;
-      ++counts.draw_calls;
+      auto draw = [&](std::uint32_t first, std::uint32_t end) {
+        if (end <= first) return;
+        family_attributes(b, h, first);
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(30 * parts), GL_UNSIGNED_SHORT, nullptr, GLsizei(end - first));
+        counts.visible += std::uint64_t(parts) * (end - first);
+        ++counts.draw_calls;
+      };
+      const auto& clusters = b.family_clusters[f];
+      if (clusters.empty()) {
+        draw(0, h.instances);
+        continue;
+      }
+      // Runs of visible clusters, one call each.
+      std::uint32_t start = 0, run = 0;
+      bool open = false;
+      for (const ClusterBounds& c : clusters) {
+        const std::uint32_t end = std::min(c.end, h.instances);
+        if (culled(c, v)) {
+          if (open) draw(run, start);
+          open = false;
+        } else if (!open) {
+          run = start;
+          open = true;
+        }
+        start = end;
+      }
+      if (open) draw(run, start);
     }
     if (treated && v.keys[2] == 2) {
       use(r.reference_family);

@@ -60,6 +60,7 @@ struct SceneGpuBuffers : SceneGpuSlot {
   plattform::gpu::Buffer family_vertices, family_instances;
   plattform::gpu::VertexArray family_array;
   std::vector<FamilyHeader> family_headers;
+  std::vector<std::vector<ClusterBounds>> family_clusters;  // per family, ends count its instances
   std::uint32_t family_instance_count{};
   std::uint32_t box_count{}, vertex_count{}, pane_count{}, symbol_count{}, s1{}, s2{};
   std::vector<DetailLevel> levels;
