@@ -275,13 +275,15 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
     if (slot == 1) {
       const double zoom = double(levels.zoom) * 1000;
       const std::uint64_t z = !(zoom > 0) ? 0 : zoom >= 1.8446744073709552e19 ? ~std::uint64_t(0) : std::uint64_t(std::llround(zoom));
-      const bool has_levels = buffers->levels.size() > 1;
+      bool has_levels = buffers->levels.size() > 1;
+      for (const FamilyHeader& h : buffers->family_headers) has_levels = has_levels || h.end0 != h.parts;
       {
         std::lock_guard lock(s->record_mutex);
         std::uint64_t total = buffers->box_count;
         for (const FamilyHeader& h : buffers->family_headers) total += std::uint64_t(h.parts) * h.instances;
         s->frame_record = {z, total, counts.chosen, counts.visible, buffers->pane_count, levels.boxes,
                            levels.symbols, 0, 0, 0, 0, full ? 1u : 0u, has_levels ? 1u : 0u};
+        s->frame_record[7 + std::min<std::uint64_t>(levels.boxes, 3)] = counts.family_instances;
       }
       std::lock_guard lock(s->marked_mutex);
       if (s->marked && s->marked->state == MarkedTiming::State::waiting && s->marked->awaited == cb->view.keys[0]) {

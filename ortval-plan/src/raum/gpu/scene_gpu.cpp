@@ -377,6 +377,7 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
         family_attributes(b, h, first);
         glDrawElementsInstanced(GL_TRIANGLES, GLsizei(30 * parts), GL_UNSIGNED_SHORT, nullptr, GLsizei(end - first));
         counts.visible += std::uint64_t(parts) * (end - first);
+        counts.family_instances += end - first;
         ++counts.draw_calls;
       };
       const auto& clusters = b.family_clusters[f];

@@ -85,6 +85,7 @@ PatchCounts upload_part_patches(SceneHandle& scene, SceneGpuBuffers& buffers);
 
 struct DrawCounts {
   std::uint64_t chosen{}, visible{}, draw_calls{};
+  std::uint64_t family_instances{};  // drawn, all at the box level
 };
 
 // Draws into the bound framebuffer with the camera of the slot (0 … 2); viewport, scissor and depth are the
