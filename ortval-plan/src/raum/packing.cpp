@@ -1,5 +1,9 @@
 #include "ortval-plan/src/raum/packing.hpp"
 
+#include <atomic>
+
+#include "ortval-plan/src/raum/families.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -85,15 +89,6 @@ void add_slab(PackedScene& out, const SlabItem& s) {
   if (s.opening_present) ring(s.opening.data(), 4, false);
 }
 
-SymbolInstance line_instance(const LineItem& l) {
-  SymbolInstance s;
-  s.a = {l.start.x, l.start.y, l.start.z, l.width};
-  s.b = {l.end.x, l.end.y, l.end.z};
-  s.rgb = rgba(l.colour, 255);
-  s.id = l.name;
-  return s;
-}
-
 SymbolInstance symbol_instance(const SymbolItem& sym, std::uint32_t name) {
   SymbolInstance s;
   const bool light = sym.kind == 6;
@@ -111,10 +106,11 @@ struct BlockKey {
   auto tie() const { return std::tie(klass, band, ring, position, index); }
 };
 
-void pack_large_blocks(PackedScene& out, const SceneSource& source, bool have_families) {
-  for (const SlabItem& s : source.slabs)
-    if (auto r = axis_rectangle(s)) out.rect_slabs.push_back(*r);
-  std::stable_sort(out.rect_slabs.begin(), out.rect_slabs.end(), [](const auto& a, const auto& b) { return a[2] < b[2]; });
+std::atomic<bool> families_on{true};
+
+void pack_large_blocks(PackedScene& out, const SceneSource& source, bool have_families,
+                       const std::vector<std::uint8_t>& covered) {
+  out.rect_slabs = rectangular_slabs(source);
   const bool rings = have_families && !out.rect_slabs.empty();
   std::int64_t fx0 = 0, fy0 = 0, fx1 = 0, fy1 = 0;
   if (rings) {
@@ -124,6 +120,7 @@ void pack_large_blocks(PackedScene& out, const SceneSource& source, bool have_fa
   std::vector<BlockKey> keys;
   keys.reserve(source.blocks.size());
   for (std::size_t i = 0; i < source.blocks.size(); ++i) {
+    if (!covered.empty() && covered[i]) continue;
     const BlockItem& b = source.blocks[i];
     const auto& c = b.corners;
     BlockKey k;
@@ -178,6 +175,31 @@ void pack_large_blocks(PackedScene& out, const SceneSource& source, bool have_fa
 
 }  // namespace
 
+SymbolInstance line_instance(const LineItem& l) {
+  SymbolInstance s;
+  s.a = {l.start.x, l.start.y, l.start.z, l.width};
+  s.b = {l.end.x, l.end.y, l.end.z};
+  s.rgb = rgba(l.colour, 255);
+  s.id = l.name;
+  return s;
+}
+
+PaneInstance pane_instance(const GlassPane& g) {
+  PaneInstance p;
+  p.a = {g.corners[0].x, g.corners[0].y, g.corners[0].z, g.marked ? 1.0f : 0.0f};
+  p.b = {g.corners[2].x, g.corners[2].y, g.corners[2].z, 0.0f};
+  p.id = g.name;
+  return p;
+}
+
+std::vector<std::array<float, 6>> rectangular_slabs(const SceneSource& source) {
+  std::vector<std::array<float, 6>> out;
+  for (const SlabItem& s : source.slabs)
+    if (auto r = axis_rectangle(s)) out.push_back(*r);
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a[2] < b[2]; });
+  return out;
+}
+
 BoxInstance box_instance(const BlockItem& b) {
   BoxInstance i;
   i.a = {b.corners[0].x, b.corners[0].y, b.corners[1].x, b.corners[1].y};
@@ -224,27 +246,27 @@ std::optional<PackedScene> pack_scene(const SceneSource& source, const Navigatio
   out.vertices.reserve(V);
   out.symbols.reserve(S);
 
+  auto families = std::make_shared<FamilySet>(build_opening_families(source, large, opening_families_enabled()));
+  std::uint64_t family_blocks = 0;
+  for (const OpeningFamily& f : families->families) family_blocks += std::uint64_t(f.header.parts) * f.header.instances;
+  if (family_blocks > B || !check_opening_families(*families, budget)) return std::nullopt;
+  const std::vector<std::uint8_t> covered = families->empty() ? std::vector<std::uint8_t>{} : families->covered;
   if (!large) {
     for (std::size_t i = 0; i < source.blocks.size(); ++i) {
+      if (!covered.empty() && covered[i]) continue;
       if (!out.block_index.empty()) out.block_index[i] = std::uint32_t(out.boxes.size());
       out.boxes.push_back(box_instance(source.blocks[i]));
     }
     out.levels.push_back({0.0f, std::uint32_t(out.boxes.size())});
   } else {
-    pack_large_blocks(out, source, false);
+    pack_large_blocks(out, source, !families->empty(), covered);
   }
 
   for (std::size_t i = source.slabs.size(); i-- > 0;)
     if (slab_drawn(source.slabs[i])) add_slab(out, source.slabs[i]);
   for (const TriangleItem& t : nav.triangles)
     for (const Vec3& p : {t.a, t.b, t.c}) out.vertices.push_back({{p.x, p.y, p.z}, rgba(t.colour, 255)});
-  for (const GlassPane& g : source.panes) {
-    PaneInstance p;
-    p.a = {g.corners[0].x, g.corners[0].y, g.corners[0].z, g.marked ? 1.0f : 0.0f};
-    p.b = {g.corners[2].x, g.corners[2].y, g.corners[2].z, 0.0f};
-    p.id = g.name;
-    out.panes.push_back(p);
-  }
+  for (const GlassPane& g : source.panes) out.panes.push_back(pane_instance(g));
   auto add_lines = [&](bool wide) {
     for (std::size_t i = 0; i < source.lines.size(); ++i) {
       const LineItem& l = source.lines[i];
@@ -264,8 +286,12 @@ std::optional<PackedScene> pack_scene(const SceneSource& source, const Navigatio
     out.s1 = out.s2 = std::uint32_t(out.symbols.size());
   else
     add_lines(false);
+  if (!families->empty()) out.families = std::move(families);
   return out;
 }
+
+void set_opening_families_enabled(bool on) { families_on = on; }
+bool opening_families_enabled() { return families_on; }
 
 float scene_radius(const NavigationScene& nav) {
   double m = 1;

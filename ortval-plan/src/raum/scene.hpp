@@ -181,6 +181,8 @@ struct DetailLevel {
 
 inline constexpr std::uint32_t no_instance = 0xFFFFFFFFu;
 
+struct FamilySet;
+
 struct PackedScene {
   std::vector<std::uint32_t> block_index;  // only with wall spans
   std::vector<std::uint32_t> line_index;
@@ -192,6 +194,7 @@ struct PackedScene {
   std::vector<PaneInstance> panes;
   std::vector<SymbolInstance> symbols;
   std::uint32_t s1{}, s2{};
+  std::shared_ptr<const FamilySet> families;  // none or empty: every block is a box
 };
 
 // What the GUI's GPU renderer offers the 3D views; stored once when the application is created.
@@ -209,6 +212,18 @@ struct SceneGpuSlot {
   virtual void abandon() {}
 };
 
+// One byte-exact write into a scene buffer: 0 boxes "ORTVAL · Bauteile", 1 family instances "ORTVAL ·
+// Einbauten", 2 glass "ORTVAL · Glas", 3 symbols "ORTVAL · Linien und Technik".
+struct PatchWrite {
+  std::vector<std::uint8_t> bytes;
+  std::uint64_t offset{};
+  std::uint8_t target{};
+  friend bool operator==(const PatchWrite&, const PatchWrite&) = default;
+};
+
+// No more patch bytes wait for one frame's upload than this.
+inline constexpr std::uint64_t patch_byte_limit = 65536;
+
 // Shared by the pane, paint callbacks and jobs. The packed scene moves into GPU buffers on the first paint.
 struct SceneHandle {
   SharedGpuState gpu;
@@ -217,6 +232,10 @@ struct SceneHandle {
   std::optional<PackedScene> packed;
   std::once_flag buffers_once;
   std::unique_ptr<SceneGpuSlot> buffers;
+  // Writes queued by in-place edits, uploaded by the next prepare.
+  std::mutex patch_mutex;
+  std::vector<PatchWrite> pending_patches;
+  std::uint64_t pending_patch_bytes{};
 };
 
 }  // namespace ortval::raum

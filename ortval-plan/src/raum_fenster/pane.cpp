@@ -4,14 +4,18 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <system_error>
 #include <thread>
 
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/raum/house_scene.hpp"
 #include "ortval-plan/src/raum/packing.hpp"
+#include "ortval-plan/src/raum/pick_ray.hpp"
+#include "ortval-plan/src/raum_fenster/section_box.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 
 namespace ortval::raum::fenster {
@@ -111,8 +115,13 @@ PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::
   if (!(x >= rect[0] && x <= rect[2] && y >= rect[1] && y <= rect[3])) return {};
   if (p.requested.mode != 1) return {};
   const bool gpu_scene = !p.failed && !p.cpu_mode && p.built && p.built->handle && !p.provisional;
-  // The CPU ray through the scene is not built: without a GPU scene a click selects nothing.
-  if (!gpu_scene || !is_3d_view_current(p)) return {};
+  if (!gpu_scene) {
+    // Without a GPU scene the CPU ray answers at once.
+    if (!p.built || p.failed) return {};
+    if (auto hit = pick_at_pane_point(p, s, rect, x, y)) return *hit;
+    return PickHit{false, s.model.house ? std::size_t(s.model.house->active) : std::size_t(0), 0};
+  }
+  if (!is_3d_view_current(p)) return {};
   const float ppp = ImGui::GetIO().DisplayFramebufferScale.x;
   const float w = rect[2] - rect[0], h = rect[3] - rect[1];
   auto receiver = gpu::request_pick(*p.stats, p.frame_stamp, (x - rect[0]) / w, (y - rect[1]) / h, w * ppp, h * ppp);
@@ -120,6 +129,57 @@ PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::
   p.pending_pick = PendingPick{std::move(*receiver), selection_kind(s), selected_id(s), std::chrono::steady_clock::now(),
                                p.requested, p.frame_stamp, rect, ImGui::GetFrameCount(), ppp};
   return {};
+}
+
+std::optional<PickHit> pick_at_pane_point(const SceneWindow& p, const app::EditorState& s,
+                                          const std::array<float, 4>& rect, float x, float y) {
+  if (!p.built || !p.inputs || !scene_inputs_are_current(*p.inputs, s)) return std::nullopt;
+  if (!(x >= rect[0] && x <= rect[2] && y >= rect[1] && y <= rect[3]) || p.requested.mode != 1) return std::nullopt;
+  const ViewKey& k = p.requested;
+  const bool gpu_scene = !p.cpu_mode && !p.failed && p.built->handle;
+  OrthoView view = fit_view_bounds(gpu_scene ? p.built->navigation.preview : p.built->source, k.yaw, k.pitch, k.width,
+                                   k.height);
+  apply_view_zoom_pan(view, float(k.width), float(k.height), k.zoom, k.pan_x, k.pan_y);
+  const float u = (x - rect[0]) / (rect[2] - rect[0]) * float(k.width);
+  const float v = (y - rect[1]) / (rect[3] - rect[1]) * float(k.height);
+  RayCut cut{p.uniform.lo, p.uniform.hi, p.uniform.keys[1]};
+  const auto name = pick_scene_ray(p.built->source, view, u, v, cut);
+  if (!name) return std::nullopt;
+  return find_item_by_id(s, *name);
+}
+
+Vec3 focus_target_point(const std::array<double, 3>& t, const app::EditorState& s) {
+  const auto origin = scene_origin(app::shown_items(s), s.model.house);
+  double base = 0;
+  if (s.model.house) {
+    const std::size_t n = s.model.house->active;
+    base = bezug::storey_elevation(*s.model.house, n) + std::max(double(storey_spread(s)), 0.0) * double(n);
+  }
+  return {float(t[0] - origin[0]), float(t[1] - origin[1]), float(t[2] + base)};
+}
+
+std::optional<FocusMeasure> measure_focus_target(const SceneWindow& p, const app::EditorState& s, float w, float h,
+                                                 float ppp) {
+  if (!p.built || p.requested.mode == 2 || !s.view3d.camera.focus_target) return std::nullopt;
+  const ViewKey& k = p.requested;
+  const float W = float(k.width), H = float(k.height);
+  OrthoView view = fit_view_bounds(p.built->navigation.preview, k.yaw, k.pitch, k.width, k.height);
+  apply_view_zoom_pan(view, W, H, k.zoom, k.pan_x, k.pan_y);
+  const Vec3 q = focus_target_point(*s.view3d.camera.focus_target, s);
+  const float sx = (view.right.x * q.x + view.right.y * q.y + view.right.z * q.z) * view.scale + view.cx;
+  const float sy = (view.down.x * q.x + view.down.y * q.y + view.down.z * q.z) * view.scale + view.cy;
+  return FocusMeasure{std::hypot((sx / W - 0.5f) * w * ppp, (sy / H - 0.5f) * h * ppp), view.scale * w * ppp / W,
+                      k.zoom};
+}
+
+std::array<std::uint64_t, 7> read_scene_figures(gpu::GpuFrameStats& stats) {
+  std::lock_guard lock(stats.figures_mutex);
+  return stats.scene_figures;
+}
+
+std::array<std::uint64_t, 13> read_frame_record(const SceneWindow& p) {
+  std::lock_guard lock(p.stats->record_mutex);
+  return p.stats->frame_record;
 }
 
 PickOutcome pick_in_3d_window(SceneWindow& p, const app::EditorState& s, const std::array<float, 4>& rect) {
@@ -192,6 +252,7 @@ bool take_rendered_image(SceneWindow& p, const ViewKey& k, const RgbImage& image
   }
   p.shown = k;
   p.shown_is_preview = is_preview;
+  gpu::record_frame_time(*p.stats);
   return true;
 }
 
@@ -221,14 +282,85 @@ OrthoView pane_camera(const BuiltScene& built, const ViewKey& key, float width, 
   return v;
 }
 
+void apply_pending_edit(SceneWindow& p, const app::EditorState& s) {
+  const PendingEdit edit = *p.pending_edit;
+  p.pending_edit.reset();
+  auto rebuild = [&] { reset_3d_scene(p); };
+  if (p.provisional || p.cpu_mode || p.failed || !p.built || !p.built->handle || p.full_build || !p.inputs ||
+      p.inputs.use_count() != 1)
+    return rebuild();
+  const gebaeude::Items& shown = app::shown_items(s);
+  if (edit.item >= p.inputs->items.size() || edit.item >= shown.size() || !(p.inputs->items[edit.item] == edit.before) ||
+      !(shown[edit.item] == edit.after))
+    return rebuild();
+  // The inputs follow the model; nothing else may have changed.
+  auto inputs = std::const_pointer_cast<SceneInputs>(p.inputs);
+  inputs->items[edit.item] = edit.after;
+  if (!scene_inputs_are_current(*inputs, s) || p.built.use_count() != 1) return rebuild();
+  auto built = std::const_pointer_cast<BuiltScene>(p.built);
+  const auto patch = apply_model_change_to_scene(built->source, shown, s.model, inputs->selection_kind,
+                                                 inputs->selected_id, storey_spread(s), edit);
+  if (!patch || !gpu::queue_part_patch(*built->handle, built->source, *patch)) return rebuild();
+  write_scene_patch(*patch, built->source);
+  ++p.revision;
+  p.requested = {};
+  p.shown = {};
+  p.texture.reset();
+  cancel_3d_pick(p);
+}
+
+bool queue_pending_edit(SceneWindow& p, const std::optional<PendingEdit>& edit) {
+  const bool ready = !p.failed && !p.cpu_mode && p.built && p.built->handle && !p.provisional;
+  if (ready && edit && !p.pending_edit) {
+    p.pending_edit = *edit;
+    return true;
+  }
+  reset_3d_scene(p);
+  return false;
+}
+
+std::optional<PendingEdit> pending_edit_from_change(const SceneWindow& p, const app::EditorState& s, std::uint32_t id) {
+  if (!p.inputs) return std::nullopt;
+  const gebaeude::Items& before = p.inputs->items;
+  const gebaeude::Items& after = app::shown_items(s);
+  for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+    if (before[i].id != id) continue;
+    const gebaeude::Item &a = before[i], &b = after[i];
+    const bool opening = a.kind == gebaeude::Kind::door || a.kind == gebaeude::Kind::window;
+    if (!opening || b.id != id || b.kind != a.kind || b.host != a.host) return std::nullopt;
+    return PendingEdit{s.model.house ? std::uint64_t(s.model.house->active) : 0, i, a, b, a.host};
+  }
+  return std::nullopt;
+}
+
+void refresh_3d_after_change(SceneWindow& p, app::EditorState& s) {
+  std::optional<std::uint32_t> id;
+  if (s.scene_update) {
+    id = s.scene_update->after.id;
+    s.scene_update.reset();
+  } else if (s.view3d.pending_updates.size() == 1) {
+    std::uint32_t v = 0;
+    const std::string& text = s.view3d.pending_updates.front();
+    if (std::from_chars(text.data(), text.data() + text.size(), v).ec == std::errc{}) id = v;
+  }
+  const bool had = !s.view3d.pending_updates.empty();
+  s.view3d.pending_updates.clear();
+  if (!id) {
+    if (had) reset_3d_scene(p);
+    return;
+  }
+  queue_pending_edit(p, pending_edit_from_change(p, s, *id));
+}
+
 PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorState& s, float width, float height,
                           bool interactive, double t) {
   const std::optional<SharedGpuState> shared = gpu::load_shared_gpu_state(gui);
   if (gpu::scene_gpu_failure()) p.failed = true;
+  if (p.pending_edit) apply_pending_edit(p, s);
   // Source check.
   if (!p.inputs || !scene_inputs_are_current(*p.inputs, s)) {
     reset_3d_scene(p);
-    p.inputs = std::make_shared<const SceneInputs>(capture_scene_inputs(s, p.cpu_mode || !shared));
+    p.inputs = std::make_shared<SceneInputs>(capture_scene_inputs(s, p.cpu_mode || !shared));
   }
 
   if (!p.failed && p.full_build) {
@@ -244,7 +376,7 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
             p.built = scene;
           } else {
             // The GPU form did not fit: the CPU path marks the selection in the scene itself.
-            p.inputs = std::make_shared<const SceneInputs>(capture_scene_inputs(s, true));
+            p.inputs = std::make_shared<SceneInputs>(capture_scene_inputs(s, true));
             if (!s.selection.item)
               p.built = scene;
             else
@@ -283,13 +415,8 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
     p.detail_start = interactive ? t + 0.14 : t;
   }
 
-  // The uniform marks the selection on the GPU path; a change is a new picture.
-  const std::uint32_t marked = selection_kind(s) == 1 ? selected_id(s) : 0;
-  if (p.keys[0] != marked) {
-    p.keys[0] = marked;
-    cancel_3d_pick(p);
-    p.frame_stamp = p.frame_stamp + 1 == 0 ? 1 : p.frame_stamp + 1;
-  }
+  // The uniform marks the selection, the section box and the treated part on the GPU path.
+  update_scene_uniform(p, s, interactive);
 
   const bool gpu_path = !p.failed && !p.cpu_mode && p.built && p.built->handle;
   if (gpu_path) {
@@ -404,7 +531,11 @@ void show_3d_field(app::EditorState& s, float x, float y, float width, float hei
 
   const bool clicked = ImGui::IsItemDeactivated() && io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Left] < 9.0f &&
                        !ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+  refresh_3d_after_change(pane, s);
   const PaneStatus status = show_3d_window(pane, ImGui::GetCurrentContext(), s, w, h, true, ImGui::GetTime());
+  // The commit path and undo and redo ask for an in-place edit only while a GPU scene is shown.
+  s.view3d.scene_built = status.gpu && !pane.provisional;
+  s.view3d.build_waiting = pane.full_build.has_value();
   const std::array<float, 4> rect{x, y, x + w, y + h};
   const PickOutcome outcome = clicked ? start_3d_pick(pane, s, rect, io.MousePos.x, io.MousePos.y)
                                       : pick_in_3d_window(pane, s, rect);
@@ -427,8 +558,8 @@ void show_3d_field(app::EditorState& s, float x, float y, float width, float hei
     gpu::SceneCallback cb;
     cb.scene = pane.built->handle;
     cb.stats = pane.stats;
-    cb.view = gpu::make_scene_view(camera, std::uint64_t(pw), std::uint64_t(ph), cb.scene->radius, false, pane.lo,
-                                   pane.hi, pane.keys);
+    cb.view = gpu::make_scene_view(camera, std::uint64_t(pw), std::uint64_t(ph), cb.scene->radius, false,
+                                   pane.uniform.lo, pane.uniform.hi, pane.uniform.keys);
     cb.slot = 1;
     cb.generation = pane.frame_stamp;
     cb.rect = {x, y, x + w, y + h};
@@ -437,6 +568,7 @@ void show_3d_field(app::EditorState& s, float x, float y, float width, float hei
   if (status.texture && pane.shown.width > 0) {
     draw->AddImage(ImTextureID(status.texture->id), ImVec2(x, y), ImVec2(x + w, y + h));
   }
+  show_section_box_panel(pane, s, rect);
   if (status.text) {
     const ImVec2 size = ImGui::CalcTextSize(status.text->c_str());
     draw->AddText(ImVec2(x + 12, y + h - size.y - 10), IM_COL32(80, 101, 123, 255), status.text->c_str());

@@ -13,6 +13,7 @@
 #include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/raum/gpu/paint.hpp"
+#include "ortval-plan/src/raum/aenderung.hpp"
 #include "ortval-plan/src/raum/navigation_scene.hpp"
 #include "ortval-plan/src/raum/preview.hpp"
 
@@ -77,6 +78,40 @@ struct PickHit {
 };
 using PickOutcome = std::variant<std::monostate, std::string, PickHit>;
 
+// The model's extent in model coordinates, computed lazily for the section box at a model revision.
+struct ModelBox {
+  bool valid{};
+  std::array<double, 3> lo{}, hi{};
+  std::uint64_t revision{};
+};
+
+// The section box and the view style switches of the pane; the box stays in model coordinates so that it
+// keeps its place when the scene origin moves. Not written to the project.
+struct SectionBox {
+  ModelBox model;
+  std::array<double, 3> lo{0, 0, 0}, hi{1, 1, 1};
+  bool panel_open{};
+  std::uint8_t tab{};  // 0 "Grenzen", 1 "Sichtbarkeit"
+  bool active{};
+  bool edges{true}, shading{true};
+};
+
+// One selected component taken out of the way: hidden, or seen through and skipped by the click.
+struct PartTreatment {
+  std::string label, token;
+  std::uint32_t id{};
+  std::uint8_t kind{};  // 0 hidden, 1 see-through
+  friend bool operator==(const PartTreatment&, const PartTreatment&) = default;
+};
+
+// What the pane hands its paint callback: the box in scene coordinates (lo.w 1 while active) and the keys
+// (marked id, treated id, treatment 0 none / 1 hidden / 2 see-through, style bits 1 edges / 2 shading).
+struct SceneUniform {
+  std::array<float, 4> lo{}, hi{};
+  std::array<std::uint32_t, 4> keys{0, 0, 0, 3};
+  friend bool operator==(const SceneUniform&, const SceneUniform&) = default;
+};
+
 struct SceneWindow {
   std::optional<PendingPick> pending_pick;
   std::optional<LastPick> last_pick;
@@ -91,8 +126,10 @@ struct SceneWindow {
   std::shared_ptr<const BuiltScene> built;
   double detail_start{};
   std::uint64_t frame_stamp{};
-  std::array<float, 4> lo{}, hi{};
-  std::array<std::uint32_t, 4> keys{0, 0, 0, 3};
+  SceneUniform uniform;
+  SectionBox section;
+  std::optional<PartTreatment> treatment;
+  std::optional<PendingEdit> pending_edit;
   bool provisional{}, failed{}, cpu_mode{};
 };
 
@@ -123,6 +160,27 @@ void cancel_3d_pick(SceneWindow& pane);
 // The item with that local id: the displayed list of the active storey first, then the other storeys.
 std::optional<PickHit> find_item_by_id(const app::EditorState& state, std::uint32_t id);
 
+// What the pane shows at (x, y) points in its rectangle, by the CPU ray through the built scene; none for
+// the background, outside the rectangle, without a current scene or for a static view.
+std::optional<PickHit> pick_at_pane_point(const SceneWindow& pane, const app::EditorState& state,
+                                          const std::array<float, 4>& rect, float x, float y);
+
+// The focus target in scene coordinates: minus the scene origin, lifted by the active storey's base.
+Vec3 focus_target_point(const std::array<double, 3>& target, const app::EditorState& state);
+
+// Where the focus target lands in the pane: its distance from the pane centre and the scale, both in
+// physical pixels, and the requested zoom.
+struct FocusMeasure {
+  float offset_px{}, px_per_m{}, zoom{};
+};
+// None without a built scene, a requested view or a focus target; w × h the pane in points.
+std::optional<FocusMeasure> measure_focus_target(const SceneWindow& pane, const app::EditorState& state, float w,
+                                                 float h, float pixels_per_point);
+
+// Copies of the scene figures and of the interactive view's last frame record.
+std::array<std::uint64_t, 7> read_scene_figures(gpu::GpuFrameStats& stats);
+std::array<std::uint64_t, 13> read_frame_record(const SceneWindow& pane);
+
 inline constexpr std::string_view outside_text = "Auswahlpunkt außerhalb der Ansicht.";
 inline constexpr std::string_view unreadable_text = "Auswahlpuffer nicht lesbar. Bitte erneut wählen.";
 inline constexpr std::string_view gone_text = "Das Bauteil ist in diesem Modellstand nicht mehr sichtbar.";
@@ -133,6 +191,17 @@ bool take_rendered_image(SceneWindow& pane, const ViewKey& key, const RgbImage& 
 
 // The full scene of the inputs; a handle only with a GPU state and when the packed form fits it.
 std::shared_ptr<const BuiltScene> build_full_scene(const SceneInputs& inputs, const std::optional<SharedGpuState>& gpu);
+
+// A door or window changed in place: queued for the next frame when the pane shows a GPU scene and no
+// other edit waits; otherwise, and without an edit, the scene is reset. True when queued.
+bool queue_pending_edit(SceneWindow& pane, const std::optional<PendingEdit>& edit);
+// The edit of the opening `id` between the pane's inputs and the editor state, when it stayed in place.
+std::optional<PendingEdit> pending_edit_from_change(const SceneWindow& pane, const app::EditorState& state,
+                                                    std::uint32_t id);
+// Turns the change the commit path or undo and redo left in the editor state into a queued edit, or a reset.
+void refresh_3d_after_change(SceneWindow& pane, app::EditorState& state);
+// Takes the queued edit: patches the shown scene in place, or resets it when that is not possible.
+void apply_pending_edit(SceneWindow& pane, const app::EditorState& state);
 
 // One frame: width and height are the pane's size in points; t the GUI's input clock in seconds.
 PaneStatus show_3d_window(SceneWindow& pane, ImGuiContext* gui, const app::EditorState& state, float width,

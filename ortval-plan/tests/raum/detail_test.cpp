@@ -64,3 +64,37 @@ TEST(IdPass, PixelUnderThePointerFillsTheTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ortval::raum;
+
+TEST(FrameStats, FrameTimesMarkedTimingAndSceneFigures) {
+  gpu::GpuFrameStats stats;
+  EXPECT_TRUE(gpu::take_frame_times(stats).empty());  // never started
+  gpu::record_frame_time(stats);
+  gpu::start_frame_times(stats);
+  gpu::record_frame_time(stats);
+  gpu::record_frame_time(stats);
+  gpu::start_frame_times(stats);  // a second start drops what was gathered
+  gpu::record_frame_time(stats);
+  EXPECT_EQ(gpu::take_frame_times(stats).size(), 1u);
+  gpu::record_frame_time(stats);  // recording stopped with the take
+  EXPECT_TRUE(gpu::take_frame_times(stats).empty());
+
+  gpu::await_marked_frame(stats, 42);
+  ASSERT_TRUE(stats.marked);
+  EXPECT_EQ(stats.marked->state, gpu::MarkedTiming::State::waiting);
+  EXPECT_EQ(stats.marked->awaited, 42u);
+
+  PackedScene packed;
+  packed.boxes.resize(3);
+  packed.vertices.resize(6);
+  packed.panes.resize(2);
+  packed.symbols.resize(1);
+  gpu::record_scene_bytes(stats, packed);
+  const std::uint64_t plain = 6 * 16 + 3 * 36 + 3 * 56;
+  EXPECT_EQ(stats.scene_figures, (std::array<std::uint64_t, 7>{plain, plain, 0, 0, 0, 0, 0}));
+}
+
+}  // namespace

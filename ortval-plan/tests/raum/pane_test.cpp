@@ -2,6 +2,7 @@
 // current, and what a full build gives with and without a GPU.
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/raum_fenster/pane.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -89,6 +90,40 @@ TEST(PaneCurrent, GpuPathNeedsThePaintedStampCpuPathTheShownKey) {
   EXPECT_EQ(p.revision, revision + 1);
   EXPECT_FALSE(p.built);
   EXPECT_EQ(p.requested.mode, 2);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ortval;
+using namespace ortval::raum::fenster;
+
+TEST(PaneFocus, TargetAtTheCentreAndNoneWithoutTheSwitch) {
+  app::EditorState s;
+  auto f = fixtures::house_of(2, 1);
+  s.model = f.model;
+  s.items = f.working;
+  SceneWindow p;
+  auto built = std::make_shared<BuiltScene>();
+  for (raum::Vec3 v : {raum::Vec3{0, 0, 0}, raum::Vec3{10, 10, 6}}) built->navigation.preview.symbols.push_back({v, 0, false});
+  p.built = built;
+  p.requested = ViewKey{1, 0, 0, 800, 600, -0.65f, 0.69f, 1, 1};
+  EXPECT_FALSE(measure_focus_target(p, s, 400, 300, 2));  // the focus switch is off
+  // The target in scene coordinates: the origin is the plate's first point, the height lifted by the storey.
+  const raum::Vec3 q = focus_target_point({5, 5, 1}, s);
+  EXPECT_FLOAT_EQ(q.x, 5);
+  EXPECT_FLOAT_EQ(q.z, float(1 + bezug::storey_elevation(*s.model.house, 1)));
+  // The middle of the fitted extent lands in the middle of the pane; 50 metres off it lands far off.
+  const double base = bezug::storey_elevation(*s.model.house, 1);
+  s.view3d.camera.focus_target = std::array<double, 3>{5, 5, 3 - base};
+  const auto m = measure_focus_target(p, s, 400, 300, 2);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->zoom, 1.0f);
+  EXPECT_NEAR(m->offset_px, 0, 1);
+  EXPECT_GT(m->px_per_m, 0);
+  s.view3d.camera.focus_target = std::array<double, 3>{55, 5, 3 - base};
+  EXPECT_GT(measure_focus_target(p, s, 400, 300, 2)->offset_px, 0.5f * 50 * m->px_per_m);
 }
 
 }  // namespace

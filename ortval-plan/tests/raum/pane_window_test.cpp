@@ -13,7 +13,9 @@
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/main/entry.hpp"
+#include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/raum_fenster/pane.hpp"
+#include "ortval-plan/src/raum_fenster/section_box.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 
 namespace {
@@ -41,6 +43,7 @@ TEST(Pane3d, SampleHousePaintedOnTheGpu) {
   std::optional<Shot> before, turned;
   std::string renderer;
   std::uint64_t builds = 0, painted = 0, visible = 0;
+  std::array<std::uint64_t, 13> record{};
   int current_since = -1;
   auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
@@ -65,6 +68,10 @@ TEST(Pane3d, SampleHousePaintedOnTheGpu) {
       builds = pane.stats->buffer_builds;
       painted = pane.stats->painted_frames;
       visible = pane.stats->visible;
+      {
+        std::lock_guard lock(pane.stats->record_mutex);
+        record = pane.stats->frame_record;
+      }
       plattform::fenster::request_close();
     }
   });
@@ -82,6 +89,9 @@ TEST(Pane3d, SampleHousePaintedOnTheGpu) {
   EXPECT_EQ(builds, 1u);  // one upload; turning only writes the camera
   EXPECT_GT(painted, 1u);
   EXPECT_GT(visible, 100u);
+  EXPECT_EQ(record[3], visible);  // the interactive view's frame record
+  EXPECT_GE(record[1], record[2]);
+  EXPECT_GT(record[4], 0u);  // glass panes
 
   const app::Rect field = before->field;
   ASSERT_FALSE(field.empty());
@@ -110,6 +120,7 @@ std::array<int, 4> plaster_box(const plattform::bild::Image& img, const app::Rec
       const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
       const int cr = img.rgba[i], cg = img.rgba[i + 1], cb = img.rgba[i + 2];
       if (!(cr > 200 && cg > 200 && cb > 190 && cr >= cb && cr - cb < 25 && !(cr == 244 && cg == 246))) continue;
+      if (x > r.max_x - 14 - 147 && y > r.max_y - 48) continue;  // the section box button of the GPU path
       box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
     }
   return box;
@@ -157,7 +168,7 @@ TEST(Pane3d, CpuPictureAgreesWithTheGpuSilhouette) {
 // the selection again.
 TEST(Pane3d, ClickSelectsTheWindowUnderThePointer) {
   fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
-  std::uint32_t target = 0;
+  std::uint32_t target = 0, cpu_ray = 0;
   std::optional<std::uint32_t> selected_after_click;
   bool cleared = false;
   int clicked_at = -1, cleared_at = -1;
@@ -186,6 +197,10 @@ TEST(Pane3d, ClickSelectsTheWindowUnderThePointer) {
         if (p.z > best) best = p.z, at = p, target = g.name;
       }
       if (target == 0) return plattform::fenster::request_close();
+      // The CPU ray is the check of the GPU id pass.
+      const std::array<float, 4> rect{r.min_x, r.min_y, r.max_x, r.max_y};
+      const auto ray = raum::fenster::pick_at_pane_point(pane, s, rect, r.min_x + at.x, r.min_y + at.y);
+      cpu_ray = ray ? ray->id : 0;
       plattform::fenster::move_pointer(r.min_x + at.x, r.min_y + at.y);
       plattform::fenster::press_primary();
       clicked_at = frame;
@@ -213,7 +228,129 @@ TEST(Pane3d, ClickSelectsTheWindowUnderThePointer) {
   ASSERT_TRUE(ok) << ok.error().text;
   ASSERT_NE(target, 0u);
   EXPECT_EQ(selected_after_click, target);
+  EXPECT_EQ(cpu_ray, target);
   EXPECT_TRUE(cleared);
+}
+
+// The section box cuts the house on the GPU path: a box around the lower storey keeps part of it, a box
+// beside the model leaves only the background.
+TEST(Pane3d, SectionBoxHidesWhatLiesOutside) {
+  fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
+  std::vector<Shot> shots;
+  auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+    if (frame == 1) {
+      studio::switch_editor_tool(s, studio::pan_tool);
+      s.three_d_mode = true;
+      return;
+    }
+    if (frame > 900 || shots.size() == 3) return plattform::fenster::request_close();
+    if (!s.scene_window || !*s.scene_window) return;
+    raum::fenster::SceneWindow& pane = **s.scene_window;
+    if (!raum::fenster::is_3d_view_current(pane)) return;
+    shots.push_back(Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect});
+    const raum::fenster::ModelBox model = raum::fenster::model_box_from_scene(pane);
+    if (!model.valid) return plattform::fenster::request_close();
+    if (shots.size() == 1) {
+      raum::fenster::place_box_on_model(pane.section, model);
+      pane.section.hi[2] = model.lo[2] + 0.2 * (model.hi[2] - model.lo[2]);
+    } else {
+      pane.section.lo = {model.hi[0] + 5, model.hi[1] + 5, 0};
+      pane.section.hi = {model.hi[0] + 6, model.hi[1] + 6, 1};
+    }
+  });
+  ASSERT_TRUE(ok) << ok.error().text;
+  ASSERT_EQ(shots.size(), 3u) << "the cut view never became current";
+  std::filesystem::create_directories(output_folder);
+  ASSERT_TRUE(plattform::bild::write_png(output_folder / "Haus_Schnittbox.png", shots[1].image));
+  auto background = [](int r, int g, int b) { return r == 244 && g == 246 && b == 247; };
+  auto drawn = [&](int r, int g, int b) { return !background(r, g, b); };
+  const std::size_t whole = count_pixels(shots[0].image, shots[0].field, drawn);
+  const std::size_t cut = count_pixels(shots[1].image, shots[1].field, drawn);
+  const std::size_t beside = count_pixels(shots[2].image, shots[2].field, drawn);
+  EXPECT_LT(cut, whole * 9 / 10);
+  EXPECT_GT(cut, whole / 20);
+  // Only the pane's own labels and the section box button remain.
+  EXPECT_LT(beside, whole / 20);
+}
+
+// A window moved along its wall through the commit path changes the next frame in place, with the picture
+// a full rebuild gives; undoing the move takes the same road back.
+TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
+  fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
+  std::optional<Shot> patched, rebuilt;
+  std::uint64_t builds_before = 0, builds_patched = 0, builds_rebuilt = 0, writes = 0;
+  std::uint64_t revision = 0;
+  bool moved = false, in_place = false, undone_in_place = false;
+  int phase = 0, moved_at = 0;
+  auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+    if (frame == 1) {
+      studio::switch_editor_tool(s, studio::pan_tool);
+      s.three_d_mode = true;
+      return;
+    }
+    if (frame > 1200) return plattform::fenster::request_close();
+    if (!s.scene_window || !*s.scene_window) return;
+    raum::fenster::SceneWindow& pane = **s.scene_window;
+    if (phase == 0) {
+      if (!raum::fenster::is_3d_view_current(pane) || !s.view3d.scene_built) return;
+      gebaeude::Items items = s.items;
+      const auto w = std::find_if(items.begin(), items.end(),
+                                  [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::window; });
+      if (w == items.end()) return plattform::fenster::request_close();
+      const double dx = w->b.x - w->a.x, dy = w->b.y - w->a.y, len = std::hypot(dx, dy);
+      w->a.x += 0.15 * dx / len, w->b.x += 0.15 * dx / len;
+      w->a.y += 0.15 * dy / len, w->b.y += 0.15 * dy / len;
+      builds_before = pane.stats->buffer_builds;
+      revision = pane.revision;
+      moved = journal::apply_model_change(s, std::move(items), gebaeude::clone_model(s.model), false).has_value();
+      if (!moved) return plattform::fenster::request_close();
+      phase = 1;
+      moved_at = frame;
+      return;
+    }
+    if (phase == 1) {
+      if (frame == moved_at + 1) in_place = pane.built && pane.revision == revision + 1 && !pane.full_build;
+      if (!raum::fenster::is_3d_view_current(pane) || frame < moved_at + 2) return;
+      patched = Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect};
+      builds_patched = pane.stats->buffer_builds;
+      writes = pane.stats->patch_writes;
+      raum::fenster::reset_3d_scene(pane);
+      phase = 2;
+      return;
+    }
+    if (phase == 2) {
+      if (!raum::fenster::is_3d_view_current(pane) || !s.view3d.scene_built) return;
+      rebuilt = Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect};
+      builds_rebuilt = pane.stats->buffer_builds;
+      // Undo takes the same road back.
+      revision = pane.revision;
+      journal::undo_redo_command(s, false);
+      phase = 3;
+      moved_at = frame;
+      return;
+    }
+    if (frame == moved_at + 1) {
+      undone_in_place = pane.built && pane.revision == revision + 1 && !pane.full_build &&
+                        pane.stats->buffer_builds == builds_rebuilt;
+      plattform::fenster::request_close();
+    }
+  });
+  ASSERT_TRUE(ok) << ok.error().text;
+  ASSERT_TRUE(moved);
+  ASSERT_TRUE(patched && rebuilt) << "phase " << phase;
+  EXPECT_TRUE(in_place);
+  EXPECT_EQ(builds_patched, builds_before);
+  EXPECT_GT(writes, 0u);
+  EXPECT_EQ(builds_rebuilt, builds_patched + 1);
+  EXPECT_TRUE(undone_in_place);
+  std::filesystem::create_directories(output_folder);
+  ASSERT_TRUE(plattform::bild::write_png(output_folder / "Haus_Fenster_verschoben.png", patched->image));
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < patched->image.rgba.size(); ++i)
+    differing += patched->image.rgba[i] != rebuilt->image.rgba[i];
+  EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

@@ -212,15 +212,20 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
       scene.packed.reset();
     }
     if (!packed) return;
-    if (cb->stats)
-      cb->stats->scene_bytes = packed->boxes.size() * sizeof(BoxInstance) + packed->vertices.size() * sizeof(TriangleVertex) +
-                               packed->panes.size() * sizeof(PaneInstance) + packed->symbols.size() * sizeof(SymbolInstance);
+    if (cb->stats) record_scene_bytes(*cb->stats, *packed);
     scene.buffers = std::make_unique<SceneGpuBuffers>(create_scene_buffers(*res.made, std::move(*packed)));
     if (cb->stats) ++cb->stats->buffer_builds;
   });
   auto* buffers = static_cast<SceneGpuBuffers*>(scene.buffers.get());
   if (!buffers) return;
   const std::size_t slot = std::min<std::uint64_t>(cb->slot, 2);
+  // Patches reach the buffers before this frame's id pass and draws.
+  const PatchCounts patched = upload_part_patches(scene, *buffers);
+  if (patched.writes && cb->stats) {
+    cb->stats->patch_writes += patched.writes;
+    cb->stats->patch_bytes += patched.bytes;
+    ++cb->stats->patch_batches;
+  }
   if (!res.in_flight.empty()) poll_read_backs(res);
   if (slot == 1) serve_pick(res, *buffers, *cb);
   glBindBuffer(GL_UNIFORM_BUFFER, buffers->cameras[slot].id());
@@ -250,9 +255,12 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  const DetailLevels levels = choose_detail_levels(*buffers->level_table, cb->view, x1 - x0, y1 - y0, slot, false);
+  const bool full = cb->stats && cb->stats->full_detail.load() != 0;
+  const DetailLevels levels = choose_detail_levels(*buffers->level_table, cb->view, x1 - x0, y1 - y0, slot, full);
   const DrawCounts counts =
-      draw_scene_layers(*res.made, *buffers, slot, cb->view, Mode::colour, levels.boxes, levels.symbols);
+      cb->item_by_item
+          ? draw_scene_item_by_item(*res.made, *buffers, slot, cb->view)
+          : draw_scene_layers(*res.made, *buffers, slot, cb->view, Mode::colour, levels.boxes, levels.symbols);
   glFrontFace(GL_CCW);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -262,7 +270,27 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
     s->visible = counts.visible;
     s->draw_calls = counts.draw_calls;
     ++s->painted_frames;
+    record_frame_time(*s);
     s->last_painted_generation = cb->generation;
+    if (slot == 1) {
+      const double zoom = double(levels.zoom) * 1000;
+      const std::uint64_t z = !(zoom > 0) ? 0 : zoom >= 1.8446744073709552e19 ? ~std::uint64_t(0) : std::uint64_t(std::llround(zoom));
+      bool has_levels = buffers->levels.size() > 1;
+      for (const FamilyHeader& h : buffers->family_headers) has_levels = has_levels || h.end0 != h.parts;
+      {
+        std::lock_guard lock(s->record_mutex);
+        std::uint64_t total = buffers->box_count;
+        for (const FamilyHeader& h : buffers->family_headers) total += std::uint64_t(h.parts) * h.instances;
+        s->frame_record = {z, total, counts.chosen, counts.visible, buffers->pane_count, levels.boxes,
+                           levels.symbols, 0, 0, 0, 0, full ? 1u : 0u, has_levels ? 1u : 0u};
+        s->frame_record[7 + std::min<std::uint64_t>(levels.boxes, 3)] = counts.family_instances;
+      }
+      std::lock_guard lock(s->marked_mutex);
+      if (s->marked && s->marked->state == MarkedTiming::State::waiting && s->marked->awaited == cb->view.keys[0]) {
+        s->marked->state = MarkedTiming::State::seen;
+        s->marked->seen_at = std::chrono::steady_clock::now();
+      }
+    }
   }
   // The frame is painted: the record no longer keeps the scene alive.
   cb->scene.reset();
@@ -270,6 +298,47 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
 }
 
 }  // namespace
+
+void record_scene_bytes(GpuFrameStats& stats, const PackedScene& p) {
+  const std::uint64_t plain = p.vertices.size() * sizeof(TriangleVertex) +
+                              (p.panes.size() + p.symbols.size()) * sizeof(PaneInstance) +
+                              p.boxes.size() * sizeof(BoxInstance);
+  std::uint64_t families = 0, instances = 0, covered = 0, family_bytes = 0;
+  if (p.families) {
+    families = p.families->families.size();
+    instances = p.families->instances.size();
+    for (const OpeningFamily& f : p.families->families) covered += std::uint64_t(f.header.parts) * f.header.instances;
+    family_bytes = p.families->vertices.size() * sizeof(FamilyVertex) + instances * sizeof(FamilyInstance);
+  }
+  stats.scene_bytes = plain + family_bytes;
+  std::lock_guard lock(stats.figures_mutex);
+  stats.scene_figures = {plain + covered * sizeof(BoxInstance), plain + family_bytes, families, instances, covered,
+                         covered * sizeof(BoxInstance), family_bytes};
+}
+
+void start_frame_times(GpuFrameStats& stats) {
+  std::lock_guard lock(stats.times_mutex);
+  stats.frame_times.emplace();
+  stats.frame_times->reserve(640);
+}
+
+void record_frame_time(GpuFrameStats& stats) {
+  std::lock_guard lock(stats.times_mutex);
+  if (stats.frame_times) stats.frame_times->push_back(std::chrono::steady_clock::now());
+}
+
+std::vector<std::chrono::steady_clock::time_point> take_frame_times(GpuFrameStats& stats) {
+  std::lock_guard lock(stats.times_mutex);
+  std::vector<std::chrono::steady_clock::time_point> out;
+  if (stats.frame_times) out = std::move(*stats.frame_times);
+  stats.frame_times.reset();
+  return out;
+}
+
+void await_marked_frame(GpuFrameStats& stats, std::uint32_t id) {
+  std::lock_guard lock(stats.marked_mutex);
+  stats.marked = MarkedTiming{id, MarkedTiming::State::waiting, {}};
+}
 
 void store_shared_gpu_state(ImGuiContext* gui, const SharedGpuState& state) {
   std::lock_guard lock(shared_mutex);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "Grundlage/jobs/channel.hpp"
 
@@ -37,6 +38,13 @@ struct PickRequest {
   float u{}, v{}, width{}, height{};
 };
 
+// When the awaited id was first painted as marked; `off` once a run has taken it.
+struct MarkedTiming {
+  std::uint32_t awaited{};
+  enum class State : std::uint8_t { waiting, seen, off } state{State::off};
+  std::chrono::steady_clock::time_point seen_at;
+};
+
 // What the paint callbacks of one view leave behind.
 struct GpuFrameStats {
   std::mutex pick_mutex;
@@ -44,9 +52,32 @@ struct GpuFrameStats {
   std::atomic<std::uint64_t> painted_frames{0};
   std::atomic<std::uint64_t> last_painted_generation{0};
   std::atomic<std::uint64_t> buffer_builds{0};
+  std::atomic<std::uint64_t> patch_batches{0}, patch_bytes{0}, patch_writes{0};
   std::atomic<std::uint64_t> chosen{0}, visible{0}, draw_calls{0};
   std::atomic<std::uint64_t> scene_bytes{0};
+  // Recorded when a scene's buffers are made: bytes without families, model bytes, families, family
+  // instances, boxes drawn through families, their bytes as plain boxes, family bytes.
+  std::mutex figures_mutex;
+  std::array<std::uint64_t, 7> scene_figures{};
+  // Written by every paint of slot 1: zoom × 1000, total, chosen, visible, panes, box level, symbol level,
+  // family instances at levels 0 … 3, full detail requested, the scene has detail levels.
+  std::mutex record_mutex;
+  std::array<std::uint64_t, 13> frame_record{};
+  std::mutex times_mutex;
+  std::optional<std::vector<std::chrono::steady_clock::time_point>> frame_times;
+  std::mutex marked_mutex;
+  std::optional<MarkedTiming> marked;
+  std::atomic<std::uint8_t> full_detail{0};  // the measuring runs ask every view for full detail
 };
+
+void record_scene_bytes(GpuFrameStats& stats, const PackedScene& packed);
+// Starts a new list of paint times (room for 640), dropping one being recorded.
+void start_frame_times(GpuFrameStats& stats);
+void record_frame_time(GpuFrameStats& stats);
+// Takes the list, which stops recording; empty when none was started.
+std::vector<std::chrono::steady_clock::time_point> take_frame_times(GpuFrameStats& stats);
+// The next paint of slot 1 that marks `id` notes its time once.
+void await_marked_frame(GpuFrameStats& stats, std::uint32_t id);
 
 // One frame's paint of one scene. slot 0 or 1: the camera uniform of the scene it writes; 1 is the
 // interactive view.
@@ -57,6 +88,7 @@ struct SceneCallback {
   std::uint64_t slot{};
   std::uint64_t generation{};
   std::array<float, 4> rect{};  // min x, min y, max x, max y in points
+  bool item_by_item{};          // the benchmarks' reference draw: one call per box, no culling
 };
 
 // Stored once when the application is created, read by every 3D view; none without a GPU render state.

@@ -1,5 +1,8 @@
 #include "ortval-plan/src/raum/gpu/scene_gpu.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "ortval-plan/src/raum/gpu/detail.hpp"
 
 #include <algorithm>
@@ -85,6 +88,24 @@ void box_attributes(std::size_t first) {
   id_attribute(4, 56, base + 52, true);
 }
 
+// A family's mesh and instances start at its first vertex and first instance.
+void family_attributes(const SceneGpuBuffers& b, const FamilyHeader& h, std::uint32_t instance_offset = 0) {
+  glBindBuffer(GL_ARRAY_BUFFER, b.family_vertices.id());
+  const std::size_t v = std::size_t(h.first_vertex) * sizeof(FamilyVertex);
+  float_attribute(0, 3, 16, v, false);
+  colour_attribute(1, 16, v + 12, false);
+  glBindBuffer(GL_ARRAY_BUFFER, b.family_instances.id());
+  const std::size_t i = (std::size_t(h.first_instance) + instance_offset) * sizeof(FamilyInstance);
+  float_attribute(2, 3, 24, i, true);
+  float_attribute(3, 2, 24, i + 12, true);
+  id_attribute(4, 24, i + 20, true);
+}
+
+// The parts a family draws at a box detail level: its class ends, all parts from level 3 on.
+std::uint32_t family_parts(const FamilyHeader& h, std::uint64_t level) {
+  return level == 0 ? h.end0 : level == 1 ? h.end1 : level == 2 ? h.end2 : h.parts;
+}
+
 template <class T>
 gl::Buffer data_buffer(const std::vector<T>& list, std::string_view text) {
   if (list.empty()) return {};
@@ -155,6 +176,7 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
   for (auto& camera : b.cameras)
     camera = gl::make_buffer(GL_UNIFORM_BUFFER, nullptr, sizeof(View), GL_DYNAMIC_DRAW, "ORTVAL · Kamera");
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  b.patch_index = make_patch_index(packed);
   b.levels = std::move(packed.levels);
   b.clusters = std::move(packed.clusters);
   b.rect_slabs = std::move(packed.rect_slabs);
@@ -192,15 +214,91 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
     colour_attribute(2, 36, 28, true);
     id_attribute(3, 36, 32, true);
   }
+  if (packed.families && !packed.families->empty()) {
+    const FamilySet& f = *packed.families;
+    b.family_array = gl::make_vertex_array("ORTVAL · Bauteilnetze");
+    b.family_vertices = data_buffer(f.vertices, "ORTVAL · Bauteilnetze");
+    b.family_instances = data_buffer(f.instances, "ORTVAL · Einbauten");
+    b.family_instance_count = std::uint32_t(f.instances.size());
+    for (const OpeningFamily& family : f.families) {
+      b.family_headers.push_back(family.header);
+      b.family_clusters.push_back(family.clusters);
+    }
+    family_attributes(b, b.family_headers.front());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, resources.index.id());
+  }
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return b;
 }
 
+namespace {
+
+const gl::Buffer* patch_target(const SceneGpuBuffers& b, std::uint8_t target, std::uint64_t& size) {
+  switch (target) {
+    case 0: size = std::uint64_t(b.box_count) * sizeof(BoxInstance); return b.box_count ? &b.boxes : nullptr;
+    case 2: size = std::uint64_t(b.pane_count) * sizeof(PaneInstance); return b.pane_count ? &b.glass : nullptr;
+    case 3: size = std::uint64_t(b.symbol_count) * sizeof(SymbolInstance); return b.symbol_count ? &b.symbols : nullptr;
+    case 1:
+      size = std::uint64_t(b.family_instance_count) * sizeof(FamilyInstance);
+      return b.family_instance_count ? &b.family_instances : nullptr;
+    default: size = 0; return nullptr;
+  }
+}
+
+}  // namespace
+
+bool queue_part_patch(SceneHandle& scene, const SceneSource& before, const ScenePatch& patch) {
+  auto* buffers = dynamic_cast<SceneGpuBuffers*>(scene.buffers.get());
+  if (!buffers) return false;
+  auto plan = plan_part_patch(buffers->patch_index, before, patch);
+  if (!plan) return false;
+  std::lock_guard lock(scene.patch_mutex);
+  if (scene.pending_patch_bytes + plan->bytes > patch_byte_limit) return false;
+  for (const PatchWrite& w : plan->writes) {
+    std::uint64_t size = 0;
+    if (!patch_target(*buffers, w.target, size) || w.offset + w.bytes.size() > size) return false;
+  }
+  for (const BoundsPatch& bp : plan->bounds) {
+    if (bp.layer == 0)
+      grow_cluster_bounds(buffers->clusters, bp.position, patch.blocks, bp.first, bp.end);
+    else if (bp.family < buffers->family_clusters.size())
+      grow_cluster_bounds(buffers->family_clusters[bp.family], bp.position, patch.blocks, bp.first, bp.end);
+  }
+  scene.pending_patch_bytes += plan->bytes;
+  for (PatchWrite& w : plan->writes) scene.pending_patches.push_back(std::move(w));
+  return true;
+}
+
+PatchCounts upload_part_patches(SceneHandle& scene, SceneGpuBuffers& buffers) {
+  std::vector<PatchWrite> writes;
+  {
+    std::lock_guard lock(scene.patch_mutex);
+    writes.swap(scene.pending_patches);
+    scene.pending_patch_bytes = 0;
+  }
+  PatchCounts counts;
+  for (const PatchWrite& w : writes) {
+    std::uint64_t size = 0;
+    const gl::Buffer* target = patch_target(buffers, w.target, size);
+    if (!target) {
+      // Queueing checked every target: a missing one is a broken invariant.
+      std::fputs("Geprüfter Zielpuffer\n", stderr);
+      std::abort();
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, target->id());
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(w.offset), GLsizeiptr(w.bytes.size()), w.bytes.data());
+    ++counts.writes;
+    counts.bytes += w.bytes.size();
+  }
+  if (!writes.empty()) glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return counts;
+}
+
 void SceneGpuBuffers::abandon() {
   for (auto& c : cameras) c.release();
-  for (auto* b : {&boxes, &triangles, &glass, &symbols}) b->release();
-  for (auto* a : {&box_array, &triangle_array, &glass_array, &symbol_array}) a->release();
+  for (auto* b : {&boxes, &triangles, &glass, &symbols, &family_vertices, &family_instances}) b->release();
+  for (auto* a : {&box_array, &triangle_array, &glass_array, &symbol_array, &family_array}) a->release();
 }
 
 DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& b, std::size_t slot, const View& v,
@@ -254,7 +352,63 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
       }
       if (open) draw(run, start);
     }
+    if (mode == Mode::colour && v.keys[1] != 0 && v.keys[2] == 2) {
+      // The see-through part as a tinted glaze over what lies behind it.
+      use(r.reference_body);
+      box_attributes(0);
+      glDrawElementsInstanced(GL_TRIANGLES, 30, GL_UNSIGNED_SHORT, nullptr, GLsizei(count));
+      ++counts.draw_calls;
+      moved = false;
+    }
     if (moved) box_attributes(0);
+  }
+  if (!b.family_headers.empty()) {
+    const bool treated = mode == Mode::colour && v.keys[1] != 0;
+    // The plain surface entry knows no box: a cut or a treated part takes the clipped entry.
+    use(mode == Mode::colour && (treated || section_on(v)) ? r.clipped_family : set[std::size_t(Layer::family)]);
+    glBindVertexArray(b.family_array.id());
+    for (std::size_t f = 0; f < b.family_headers.size(); ++f) {
+      const FamilyHeader& h = b.family_headers[f];
+      const std::uint32_t parts = family_parts(h, box_level);
+      if (parts == 0) continue;
+      counts.chosen += std::uint64_t(parts) * h.instances;
+      auto draw = [&](std::uint32_t first, std::uint32_t end) {
+        if (end <= first) return;
+        family_attributes(b, h, first);
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(30 * parts), GL_UNSIGNED_SHORT, nullptr, GLsizei(end - first));
+        counts.visible += std::uint64_t(parts) * (end - first);
+        counts.family_instances += end - first;
+        ++counts.draw_calls;
+      };
+      const auto& clusters = b.family_clusters[f];
+      if (clusters.empty()) {
+        draw(0, h.instances);
+        continue;
+      }
+      // Runs of visible clusters, one call each.
+      std::uint32_t start = 0, run = 0;
+      bool open = false;
+      for (const ClusterBounds& c : clusters) {
+        const std::uint32_t end = std::min(c.end, h.instances);
+        if (culled(c, v)) {
+          if (open) draw(run, start);
+          open = false;
+        } else if (!open) {
+          run = start;
+          open = true;
+        }
+        start = end;
+      }
+      if (open) draw(run, start);
+    }
+    if (treated && v.keys[2] == 2) {
+      use(r.reference_family);
+      for (const FamilyHeader& h : b.family_headers) {
+        family_attributes(b, h);
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(30 * h.parts), GL_UNSIGNED_SHORT, nullptr, GLsizei(h.instances));
+        ++counts.draw_calls;
+      }
+    }
   }
   if (b.pane_count) {
     use(set[std::size_t(Layer::window)]);
@@ -267,6 +421,56 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     use(set[std::size_t(Layer::symbol)]);
     glBindVertexArray(b.symbol_array.id());
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(symbols));
+    ++counts.draw_calls;
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  return counts;
+}
+
+DrawCounts draw_scene_item_by_item(const SceneGpuResources& r, const SceneGpuBuffers& b, std::size_t slot,
+                                   const View& v) {
+  const auto& set = r.colour;
+  DrawCounts counts;
+  glBindBufferBase(GL_UNIFORM_BUFFER, 0, b.cameras[std::min<std::size_t>(slot, 2)].id());
+  if (b.vertex_count) {
+    use(set[std::size_t(Layer::triangle)]);
+    glBindVertexArray(b.triangle_array.id());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(b.vertex_count));
+    ++counts.draw_calls;
+  }
+  if (b.box_count) {
+    use(set[std::size_t(section_on(v) ? Layer::cut_body : Layer::body)]);
+    glBindVertexArray(b.box_array.id());
+    glBindBuffer(GL_ARRAY_BUFFER, b.boxes.id());
+    for (std::uint32_t k = 0; k < b.box_count; ++k) {
+      box_attributes(k);
+      glDrawElementsInstanced(GL_TRIANGLES, 30, GL_UNSIGNED_SHORT, nullptr, 1);
+      ++counts.draw_calls;
+    }
+    box_attributes(0);
+    counts.chosen = counts.visible = b.box_count;
+  }
+  if (!b.family_headers.empty()) {
+    use(set[std::size_t(Layer::family)]);
+    glBindVertexArray(b.family_array.id());
+    for (const FamilyHeader& h : b.family_headers)
+      for (std::uint32_t k = 0; k < h.instances; ++k) {
+        family_attributes(b, h, k);
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(30 * h.parts), GL_UNSIGNED_SHORT, nullptr, 1);
+        ++counts.draw_calls;
+      }
+  }
+  if (b.pane_count) {
+    use(set[std::size_t(Layer::window)]);
+    glBindVertexArray(b.glass_array.id());
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(b.pane_count));
+    ++counts.draw_calls;
+  }
+  if (b.symbol_count) {
+    use(set[std::size_t(Layer::symbol)]);
+    glBindVertexArray(b.symbol_array.id());
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(b.symbol_count));
     ++counts.draw_calls;
   }
   glBindVertexArray(0);

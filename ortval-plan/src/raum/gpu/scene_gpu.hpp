@@ -10,6 +10,8 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/gpu/gl.hpp"
+#include "ortval-plan/src/raum/families.hpp"
+#include "ortval-plan/src/raum/patch.hpp"
 #include "ortval-plan/src/raum/scene.hpp"
 
 namespace ortval::raum::gpu {
@@ -54,18 +56,36 @@ struct SceneGpuBuffers : SceneGpuSlot {
   std::array<plattform::gpu::Buffer, 3> cameras;  // "ORTVAL · Kamera", slots 0 … 2
   plattform::gpu::Buffer boxes, triangles, glass, symbols;
   plattform::gpu::VertexArray box_array, triangle_array, glass_array, symbol_array;
+  // Opening families: "ORTVAL · Bauteilnetze" (mesh vertices) and "ORTVAL · Einbauten" (instances).
+  plattform::gpu::Buffer family_vertices, family_instances;
+  plattform::gpu::VertexArray family_array;
+  std::vector<FamilyHeader> family_headers;
+  std::vector<std::vector<ClusterBounds>> family_clusters;  // per family, ends count its instances
+  std::uint32_t family_instance_count{};
   std::uint32_t box_count{}, vertex_count{}, pane_count{}, symbol_count{}, s1{}, s2{};
   std::vector<DetailLevel> levels;
   std::vector<ClusterBounds> clusters;
   std::vector<std::array<float, 6>> rect_slabs;
+  PatchIndex patch_index;
   void abandon() override;
 };
 
 // Consumes the packed scene; the six data buffers are made filled, an empty list makes none.
 SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedScene packed);
 
+// Queues the writes of an in-place edit for the next prepare; false when the buffers are not made yet, the
+// plan is refused, a write misses its buffer or the pending bytes would pass 64 KiB. The caller rebuilds.
+bool queue_part_patch(SceneHandle& scene, const SceneSource& before, const ScenePatch& patch);
+
+struct PatchCounts {
+  std::uint64_t writes{}, bytes{};
+};
+// Writes the pending patches into the buffers; called by every prepare before the id pass.
+PatchCounts upload_part_patches(SceneHandle& scene, SceneGpuBuffers& buffers);
+
 struct DrawCounts {
   std::uint64_t chosen{}, visible{}, draw_calls{};
+  std::uint64_t family_instances{};  // drawn, all at the box level
 };
 
 // Draws into the bound framebuffer with the camera of the slot (0 … 2); viewport, scissor and depth are the
@@ -73,5 +93,10 @@ struct DrawCounts {
 // box_level 0 … 3 draws the first box detail levels up to it; symbol_level 0, 1, 2 draws up to s1, s2, all.
 DrawCounts draw_scene_layers(const SceneGpuResources& resources, const SceneGpuBuffers& buffers, std::size_t slot,
                              const View& view, Mode mode, std::uint64_t box_level = 3, std::uint64_t symbol_level = 2);
+
+// The same layers with every component box drawn by a call of its own and no culling or detail levels: the
+// reference the benchmarks measure the instanced draw against.
+DrawCounts draw_scene_item_by_item(const SceneGpuResources& resources, const SceneGpuBuffers& buffers,
+                                   std::size_t slot, const View& view);
 
 }  // namespace ortval::raum::gpu
