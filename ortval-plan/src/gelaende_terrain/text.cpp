@@ -1,0 +1,144 @@
+// The terrain text and the source and export file helpers of the terrain and earthworks windows.
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <unistd.h>
+
+#include "Grundlage/text/decimal.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/gelaende_terrain/terrain.hpp"
+
+namespace ortval::gelaende {
+namespace {
+using grundlage::fail;
+
+constexpr std::size_t kMaxSourceBytes = 8u << 20;
+
+std::vector<std::string_view> split_fields(std::string_view line) {
+  std::vector<std::string_view> out;
+  for (;;) {
+    const auto at = line.find(';');
+    out.push_back(line.substr(0, at));
+    if (at == std::string_view::npos) return out;
+    line.remove_prefix(at + 1);
+  }
+}
+
+}  // namespace
+
+grundlage::Result<double> parse_terrain_number(std::string_view field) {
+  const auto v = grundlage::text::parse_decimal_text(field);
+  if (!v || !std::isfinite(*v) || std::fabs(*v) > 100000)
+    return fail("Ungültige Koordinate " + std::string(field) + ". Lokale Meter bis ±100 km verwenden.");
+  return *v;
+}
+
+grundlage::Result<Terrain> parse_terrain_csv(std::string_view text, std::string_view source) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  while (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+  Terrain t;
+  t.source = std::string(source);
+  std::map<std::string, std::size_t, std::less<>> index;
+  std::vector<std::array<std::string, 2>> break_codes;
+  std::vector<std::string> limit_codes;
+  bool have_limits = false;
+  std::size_t number = 0;
+  while (!text.empty() || number == 0) {
+    ++number;
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    line = grundlage::text::trim_white_space(line);
+    if (line.empty() || line.starts_with('#')) {
+      if (text.empty()) break;
+      continue;
+    }
+    const auto fields = split_fields(line);
+    if (fields.size() == 5 && fields[0] == "P") {
+      const std::string code(fields[1]);
+      if (index.contains(code)) return fail("Doppelte Punktkennung " + code + ".");
+      Node node{code, {}, 0};
+      auto x = parse_terrain_number(fields[2]);
+      if (!x) return std::unexpected(x.error());
+      auto y = parse_terrain_number(fields[3]);
+      if (!y) return std::unexpected(y.error());
+      auto z = parse_terrain_number(fields[4]);
+      if (!z) return std::unexpected(z.error());
+      node.p = {*x, *y};
+      node.z = *z;
+      index.emplace(code, t.points.size());
+      t.points.push_back(std::move(node));
+    } else if (fields.size() == 3 && fields[0] == "B") {
+      break_codes.push_back({std::string(fields[1]), std::string(fields[2])});
+    } else if (fields[0] == "G" && fields.size() >= 4 && !have_limits) {
+      have_limits = true;
+      for (std::size_t k = 1; k < fields.size(); ++k) limit_codes.emplace_back(fields[k]);
+    } else {
+      return fail("Zeile " + std::to_string(number) +
+                  " prüfen. Erlaubt sind P;ID;X;Y;Z, B;ID;ID oder G;ID;ID;ID;…");
+    }
+    if (t.points.size() > 128 || break_codes.size() > 384 || limit_codes.size() > 128)
+      return fail("Maximal 128 Punkte und 384 Bruchlinien je Gelände.");
+    if (text.empty()) break;
+  }
+  auto resolve = [&](const std::string& code) -> grundlage::Result<std::size_t> {
+    const auto it = index.find(code);
+    if (it == index.end()) return fail("Unbekannter Punkt " + code + ".");
+    return it->second;
+  };
+  for (const auto& [a, b] : break_codes) {
+    auto ia = resolve(a);
+    if (!ia) return std::unexpected(ia.error());
+    auto ib = resolve(b);
+    if (!ib) return std::unexpected(ib.error());
+    t.breaks.push_back({*ia, *ib});
+  }
+  for (const auto& code : limit_codes) {
+    auto k = resolve(code);
+    if (!k) return std::unexpected(k.error());
+    t.limits.push_back(*k);
+  }
+  if (auto tri = terrain_triangles(t); !tri) return std::unexpected(tri.error());
+  return t;
+}
+
+grundlage::Result<std::string> read_source_text(const std::string& path) {
+  auto file = plattform::open_for_reading(path);
+  if (!file) return fail(file.error());
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(file->fd(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return fail(std::strerror(errno));
+    }
+    if (got == 0) break;
+    bytes.append(buffer, std::size_t(got));
+    if (bytes.size() > kMaxSourceBytes) return fail("Bis zu 8 MiB je Quelldatei.");
+  }
+  if (!grundlage::text::valid_utf8(bytes)) return fail("Bitte UTF-8 verwenden.");
+  return bytes;
+}
+
+grundlage::Result<void> write_new_file(const std::string& path, std::string_view bytes) {
+  auto file = plattform::create_exclusive(path);
+  if (!file) {
+    if (plattform::file_info(path)) return fail("Datei ist bereits vorhanden. Einen neuen Namen wählen.");
+    return fail(file.error());
+  }
+  auto written = plattform::write_all(*file, bytes);
+  if (written) written = plattform::sync_file(*file);
+  if (written) written = file->close();
+  if (!written) {
+    // A half-written export is worse than none: the name we just created goes again.
+    plattform::remove_file(path);
+    return fail(written.error());
+  }
+  return {};
+}
+
+}  // namespace ortval::gelaende
