@@ -87,6 +87,27 @@ grundlage::Result<Grade> solve_formation_level(const Terrain& existing, const Gr
   return shifted;
 }
 
+grundlage::Result<Trace> evaluate_earthworks_order(const Terrain& existing, const Grade& current,
+                                                   std::string_view order) {
+  if (auto ok = check_grade(current); !ok) return std::unexpected(ok.error());
+  auto parsed = parse_earthworks_order(order, current);
+  if (!parsed) return std::unexpected(parsed.error());
+  auto solved = solve_formation_level(existing, parsed->plane, parsed->balance);
+  if (!solved) return std::unexpected(solved.error());
+  return Trace{parsed->task, *solved, parsed->balance, current};
+}
+
+grundlage::Result<void> verify_order_proposal(const Trace& trace, const Terrain& existing) {
+  auto again = evaluate_earthworks_order(existing, trace.initial, trace.task);
+  if (!again) return std::unexpected(again.error());
+  const Grade& a = again->request;
+  const Grade& r = trace.request;
+  if (again->balance != trace.balance || a.x != r.x || a.y != r.y || a.sx != r.sx || a.sy != r.sy ||
+      !std::isfinite(r.z) || !(std::fabs(a.z - r.z) <= 1e-8))
+    return fail("Die Auftragshöhe lässt sich nicht nachvollziehen.");
+  return {};
+}
+
 PointHeights heights_at_point(const EarthworksResult& r, double x, double y) {
   return {ea::surface_height_at(r.before, x, y), ea::surface_height_at(r.after, x, y)};
 }
@@ -118,7 +139,10 @@ grundlage::Result<EarthworksResult> evaluate_site_earthworks(const Work& work, c
   if (!totals_match(work.totals, result->earthwork.totals))
     return fail("Die gespeicherte Massenbilanz weicht von der Neuberechnung ab.");
   if (!(work.interval >= 0.005 && work.interval <= 250)) return fail("Abstand der Höhenlinien ungültig.");
-  if (work.origin && !std::holds_alternative<Grade>(work.design)) return fail("Auftrag gehört zu einem Planum.");
+  if (work.origin) {
+    if (auto ok = verify_order_proposal(*work.origin, existing); !ok) return std::unexpected(ok.error());
+    if (!std::holds_alternative<Grade>(work.design)) return fail("Auftrag gehört zu einem Planum.");
+  }
   if (work.lines) {
     auto lines = compute_contour_lines(*result, work.display == WorkDisplay::design, work.interval);
     if (!lines) return std::unexpected(lines.error());

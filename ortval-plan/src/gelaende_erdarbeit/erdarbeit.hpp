@@ -8,6 +8,7 @@
 
 #include "Geometriekern/src/erdarbeit/erdarbeit.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/gelaende/order.hpp"
 #include "ortval-plan/src/gelaende/site.hpp"
 #include "ortval-plan/src/gelaende_terrain/terrain.hpp"
 
@@ -37,6 +38,11 @@ grundlage::Result<EarthworksResult> compute_site_earthworks(const Terrain& exist
 // With `balance` the plane shifted by surplus / common so that cut equals fill; else the grade as given,
 // once proved computable.
 grundlage::Result<Grade> solve_formation_level(const Terrain& existing, const Grade& grade, bool balance);
+// A typed order read and evaluated on the existing terrain: the trace the workflow proposes.
+grundlage::Result<Trace> evaluate_earthworks_order(const Terrain& existing, const Grade& current,
+                                                   std::string_view order);
+// The trace's order replayed from its starting plane gives the same kind and plane again.
+grundlage::Result<void> verify_order_proposal(const Trace& trace, const Terrain& existing);
 PointHeights heights_at_point(const EarthworksResult& result, double x, double y);
 // Contours of the design (`design`) or the existing surface at multiples of `interval`, by height.
 grundlage::Result<std::vector<geometriekern::erdarbeit::Isoline>> compute_contour_lines(

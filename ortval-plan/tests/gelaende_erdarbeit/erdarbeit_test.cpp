@@ -121,3 +121,49 @@ TEST(SiteCheck, StoredEarthworksAndVariants) {
 }
 
 }  // namespace
+
+namespace {
+using namespace ortval::gelaende;
+
+TEST(EarthworksOrders, EvaluatedAndReplayedOnTheTerrain) {
+  auto yard = parse_terrain_csv(fixtures::hofwiese_text(), "Hofwiese.csv");
+  ASSERT_TRUE(yard);
+  const Grade start{6, 6, 0, 0, 0};
+  auto height = evaluate_earthworks_order(*yard, start, "  Planum auf 129,15 m mit X 1,5 % und Y 0 %. ");
+  ASSERT_TRUE(height) << height.error().text;
+  EXPECT_EQ(height->task, "Planum auf 129,15 m mit X 1,5 % und Y 0 %.");
+  EXPECT_EQ(height->request, (Grade{6, 6, 129.15, 1.5, 0}));
+  EXPECT_FALSE(height->balance);
+  auto even = evaluate_earthworks_order(*yard, start, "Pianifica terreno in pareggio, X 2 %, Y −1 %");
+  ASSERT_TRUE(even) << even.error().text;
+  EXPECT_TRUE(even->balance);
+  auto check = compute_site_earthworks(*yard, Target{even->request});
+  ASSERT_TRUE(check);
+  EXPECT_NEAR(check->earthwork.totals.cut, check->earthwork.totals.fill, 1e-8 * 480);
+  EXPECT_TRUE(verify_order_proposal(*even, *yard));
+  Trace moved = *even;
+  moved.request.z += 1e-6;
+  EXPECT_EQ(verify_order_proposal(moved, *yard).error().text, "Die Auftragshöhe lässt sich nicht nachvollziehen.");
+  EXPECT_EQ(evaluate_earthworks_order(*yard, start, "Planum auf 129,15 m mit X 600 % und Y 0 %").error().text,
+            "Bezugspunkt, Bezugshöhe und Neigung in Prozent prüfen.");
+
+  // A stored work whose order no longer replays is refused by the site check.
+  auto r = compute_site_earthworks(*yard, Target{even->request});
+  Site site;
+  site.land = *yard;
+  site.work = Work{1, terrain_fingerprint(*yard), Target{even->request}, *even, 0.5, false, WorkDisplay::earth,
+                   false, r->earthwork.totals};
+  EXPECT_TRUE(validate_site(site));
+  site.work->origin->task = "Planum auf 1 m mit X 2 % und Y -1 %";
+  EXPECT_EQ(validate_site(site).error().text, "Die Auftragshöhe lässt sich nicht nachvollziehen.");
+
+  EXPECT_EQ(*parse_decimal_value(" -0,5 "), -0.5);
+  EXPECT_EQ(parse_decimal_value("1.234,5").error().text, "Wert und Einheit prüfen.");
+  EXPECT_EQ(parse_decimal_value("12 5").error().text, "Dezimalzahl ohne Tausendertrennzeichen eingeben.");
+  EXPECT_EQ(parse_decimal_value("").error().text, "Dezimalzahl ohne Tausendertrennzeichen eingeben.");
+  for (const char* yes : {"Planum", " PLANUM auf 3 m", "gleiche Erdmengen x 1 % y 1 %", "compensa sterri e riporti"})
+    EXPECT_TRUE(is_earthworks_order(yes)) << yes;
+  for (const char* no : {"Planumauf", "Wand verschieben", "pianifica"}) EXPECT_FALSE(is_earthworks_order(no)) << no;
+}
+
+}  // namespace
