@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "ortval-plan/src/gelaende/code.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 

@@ -99,9 +99,6 @@ constexpr auto json_record(const Site*) {
                       json::field("show_free", &Site::show_free));
 }
 
-// A terrain point code: letters and numerals of any script, "-", "." and "_"; 1 to 28 bytes.
-bool is_point_code(std::string_view code);
-
 // The stored-site check, first failing rule wins: datum and variant choice, terrain, earthworks plan,
 // mesh, generated variant, variants with distinct names.
 grundlage::Result<void> check_site(const Site& site);

@@ -6,6 +6,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/folgen/folgen.hpp"
 
 namespace ortval::gelaende {
 namespace {
@@ -127,8 +128,7 @@ grundlage::Result<std::vector<ea::Isoline>> compute_contour_lines(const Earthwor
 }
 
 std::string format_decimal_comma(double value, unsigned places) {
-  if (std::fabs(value) < 0.5 * std::pow(10.0, -double(places))) value = 0;
-  return grundlage::text::decimal_comma(value, int(places));
+  return folgen::format_decimal_comma(value, places);
 }
 
 grundlage::Result<EarthworksResult> evaluate_site_earthworks(const Work& work, const Terrain& existing) {

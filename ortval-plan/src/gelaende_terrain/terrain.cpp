@@ -8,6 +8,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/plain_text.hpp"
+#include "ortval-plan/src/gelaende/code.hpp"
 #include "ortval-plan/src/gelaende/site.hpp"
 #include "ortval-plan/src/platte/plate.hpp"
 
