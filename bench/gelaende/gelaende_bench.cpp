@@ -114,6 +114,21 @@ void BM_earthworks_two_terrains(benchmark::State& state) {
 }
 BENCHMARK(BM_earthworks_two_terrains)->Unit(benchmark::kMillisecond);
 
+// The overlay alone, from the two triangulations, as the CGAL reference starts from them too.
+void BM_earthwork_overlay_only(benchmark::State& state) {
+  const Pair& p = pair();
+  const auto before = *triangulate_site_terrain(p.before);
+  const auto after = *triangulate_site_terrain(p.after);
+  for (auto _ : state) benchmark::DoNotOptimize(geometriekern::erdarbeit::compute_earthwork(before, after));
+}
+BENCHMARK(BM_earthwork_overlay_only)->Unit(benchmark::kMillisecond);
+
+void BM_terrain_triangles_128_points(benchmark::State& state) {
+  const Pair& p = pair();
+  for (auto _ : state) benchmark::DoNotOptimize(terrain_triangles(p.before));
+}
+BENCHMARK(BM_terrain_triangles_128_points)->Unit(benchmark::kMillisecond);
+
 void BM_formation_level_equal_volumes(benchmark::State& state) {
   const Pair& p = pair();
   for (auto _ : state) benchmark::DoNotOptimize(solve_formation_level(p.before, Grade{30, 20, 0, 1.5, -2}, true));

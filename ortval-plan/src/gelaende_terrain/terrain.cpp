@@ -51,13 +51,24 @@ class Builder {
 
   Pt at(std::size_t i) const { return t_.points[i].p; }
 
-  // An edge already in the set that p-q crosses; edges sharing an end with p-q are not tested.
+  // An edge already in the set that p-q crosses; edges sharing an end with p-q are not tested. Segments
+  // whose boxes are apart cannot cross, which spares most of the sign tests.
   bool crosses_set(std::size_t p, std::size_t q) const {
-    for (const Edge& e : edges) {
-      if (e.first == p || e.first == q || e.second == p || e.second == q) continue;
-      if (cross_properly(at(p), at(q), at(e.first), at(e.second))) return true;
+    const Pt a = at(p), b = at(q);
+    const double lo_x = std::min(a.x, b.x), hi_x = std::max(a.x, b.x);
+    const double lo_y = std::min(a.y, b.y), hi_y = std::max(a.y, b.y);
+    for (const Segment& e : segments_) {
+      if (e.hi_x < lo_x || e.lo_x > hi_x || e.hi_y < lo_y || e.lo_y > hi_y) continue;
+      if (e.i == p || e.i == q || e.j == p || e.j == q) continue;
+      if (cross_properly(a, b, at(e.i), at(e.j))) return true;
     }
     return false;
+  }
+
+  void add(std::size_t a, std::size_t b) {
+    if (!edges.insert(ordered(a, b)).second) return;
+    const Pt u = at(a), v = at(b);
+    segments_.push_back({a, b, std::min(u.x, v.x), std::max(u.x, v.x), std::min(u.y, v.y), std::max(u.y, v.y)});
   }
 
   // The points on segment a-b (its ends included), by distance from a.
@@ -76,7 +87,12 @@ class Builder {
   std::set<Edge> edges;
 
  private:
+  struct Segment {
+    std::size_t i, j;
+    double lo_x, hi_x, lo_y, hi_y;
+  };
   const Terrain& t_;
+  std::vector<Segment> segments_;
 };
 
 }  // namespace
@@ -188,7 +204,7 @@ grundlage::Result<std::vector<Triangle>> terrain_triangles(const Terrain& t) {
       if (g.crosses_set(on[k], on[k + 1]))
         return fail("Bruchlinie " + t.points[a].code + "–" + t.points[b].code +
                     " kreuzt eine Kante ohne gemeinsamen Höhenpunkt.");
-      g.edges.insert(ordered(on[k], on[k + 1]));
+      g.add(on[k], on[k + 1]);
     }
   }
 
@@ -209,7 +225,7 @@ grundlage::Result<std::vector<Triangle>> terrain_triangles(const Terrain& t) {
     bool blocked = false;
     for (std::size_t k = 0; k < n && !blocked; ++k)
       blocked = k != c.i && k != c.j && on_segment(g.at(k), g.at(c.i), g.at(c.j));
-    if (!blocked) g.edges.insert({c.i, c.j});
+    if (!blocked) g.add(c.i, c.j);
   }
 
   std::vector<std::vector<std::size_t>> around(n);
