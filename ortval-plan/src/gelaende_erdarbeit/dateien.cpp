@@ -204,6 +204,11 @@ std::string escape_earthworks_xml_text(std::string_view text) {
   return out;
 }
 
+std::string earthworks_summary_line(const Work& work) {
+  return std::string("3D · ") + (work.design_3d ? "Planung" : "Bestand") + "   |   Abtrag " +
+         format_cubic_metres(work.totals.cut) + " · Auftrag " + format_cubic_metres(work.totals.fill);
+}
+
 grundlage::Result<std::string> write_earthworks_svg(std::string_view file_name, const Terrain& existing,
                                                     const Work& work, const EarthworksResult& result) {
   const std::string ext = lower_extension(file_name);

@@ -47,21 +47,29 @@ Edge ordered(std::size_t a, std::size_t b) {
 
 class Builder {
  public:
-  explicit Builder(const Terrain& t) : t_(t) {}
+  explicit Builder(const Terrain& t) : t_(t), blocker_(t.points.size(), SIZE_MAX) {}
 
   Pt at(std::size_t i) const { return t_.points[i].p; }
 
   // An edge already in the set that p-q crosses; edges sharing an end with p-q are not tested. Segments
-  // whose boxes are apart cannot cross, which spares most of the sign tests.
-  bool crosses_set(std::size_t p, std::size_t q) const {
+  // whose boxes are apart cannot cross, which spares most of the sign tests; and the edge that last blocked
+  // a line from p is tried first, as neighbouring candidates tend to hit the same edge.
+  bool crosses_set(std::size_t p, std::size_t q) {
     const Pt a = at(p), b = at(q);
     const double lo_x = std::min(a.x, b.x), hi_x = std::max(a.x, b.x);
     const double lo_y = std::min(a.y, b.y), hi_y = std::max(a.y, b.y);
-    for (const Segment& e : segments_) {
-      if (e.hi_x < lo_x || e.lo_x > hi_x || e.hi_y < lo_y || e.lo_y > hi_y) continue;
-      if (e.i == p || e.i == q || e.j == p || e.j == q) continue;
-      if (cross_properly(a, b, at(e.i), at(e.j))) return true;
-    }
+    auto hits = [&](const Segment& e) {
+      if (e.hi_x < lo_x || e.lo_x > hi_x || e.hi_y < lo_y || e.lo_y > hi_y) return false;
+      if (e.i == p || e.i == q || e.j == p || e.j == q) return false;
+      return cross_properly(a, b, at(e.i), at(e.j));
+    };
+    std::size_t& last = blocker_[p];
+    if (last < segments_.size() && hits(segments_[last])) return true;
+    for (std::size_t k = 0; k < segments_.size(); ++k)
+      if (hits(segments_[k])) {
+        last = k;
+        return true;
+      }
     return false;
   }
 
@@ -93,6 +101,7 @@ class Builder {
   };
   const Terrain& t_;
   std::vector<Segment> segments_;
+  std::vector<std::size_t> blocker_;  // per point: the segment that last blocked a line from it
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/gelaende/site.hpp"
 #include "ortval-plan/src/gelaende/target.hpp"
 
 namespace ortval::gelaende {
@@ -50,6 +51,11 @@ grundlage::Result<double> parse_terrain_number(std::string_view field);
 // The terrain text ("P;ID;X;Y;Z", "B;ID;ID", "G;ID;ID;ID;…"), all or nothing; the terrain passes
 // `terrain_triangles` before it is returned.
 grundlage::Result<Terrain> parse_terrain_csv(std::string_view text, std::string_view source);
+
+// The example courtyard: a 4 × 4 grid over a 24 m × 20 m plot with its raised row y = 3 and three break
+// lines, as terrain text; and the site built from it through the reader, with three building variants.
+std::string courtyard_terrain_text();
+Site build_courtyard_terrain_examples();
 
 // A source file of at most 8 MiB of UTF-8.
 grundlage::Result<std::string> read_source_text(const std::string& path);

@@ -1,5 +1,8 @@
 // The terrain text and the source and export file helpers of the terrain and earthworks windows.
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <stdexcept>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -103,6 +106,36 @@ grundlage::Result<Terrain> parse_terrain_csv(std::string_view text, std::string_
   }
   if (auto tri = terrain_triangles(t); !tri) return std::unexpected(tri.error());
   return t;
+}
+
+std::string courtyard_terrain_text() {
+  const double xs[] = {-6, 0, 8, 18};
+  const double ys[] = {-4, 3, 11, 16};
+  auto shortest = [](double v) {
+    char buf[64];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+  };
+  std::string out;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      const double z = -0.045 * ys[r] - 0.04 * xs[c] + (r == 1 ? 0.33 : 0);
+      char head[16], height[64];
+      std::snprintf(head, sizeof head, "P;P%02d;", 4 * r + c + 1);
+      std::snprintf(height, sizeof height, "%.3f", z);
+      out += std::string(head) + shortest(xs[c]) + ";" + shortest(ys[r]) + ";" + height + "\n";
+    }
+  return out + "B;P05;P08\nB;P03;P07\nB;P07;P15\nG;P01;P04;P16;P13\n";
+}
+
+Site build_courtyard_terrain_examples() {
+  auto terrain = parse_terrain_csv(courtyard_terrain_text(), "Hofwiese.csv");
+  if (!terrain) throw std::logic_error("synthetische Punkte");
+  Site site;
+  site.land = std::move(*terrain);
+  site.variants = {Variant{"A · Hofhaus", {0, 0}, 12, 8, 2, 3.15, 0},
+                   Variant{"B · Kompakt", {1.5, 0.5}, 9, 7, 3, 3.1, 0},
+                   Variant{"C · Pavillon", {-1, -1}, 14, 11, 1, 3.4, 0}};
+  return site;
 }
 
 grundlage::Result<std::string> read_source_text(const std::string& path) {

@@ -90,6 +90,12 @@ TEST(EarthworksFiles, SvgHeadingContoursAndBalance) {
   EXPECT_EQ(format_value_text(2.50), "2,5");
   EXPECT_EQ(format_value_text(-0.0), "0");
   EXPECT_EQ(format_value_text(129.15), "129,15");
+  Work w = f.work;
+  w.totals.cut = 12.3456;
+  w.totals.fill = 0;
+  EXPECT_EQ(earthworks_summary_line(w), "3D · Bestand   |   Abtrag 12,346 m³ · Auftrag 0,000 m³");
+  w.design_3d = true;
+  EXPECT_TRUE(earthworks_summary_line(w).starts_with("3D · Planung   |"));
 }
 
 TEST(EarthworksFiles, JsonRecordAndTestFolder) {

@@ -107,6 +107,23 @@ TEST(TerrainTriangles, CoversTheCourtyardAndSplitsItsBreakLine) {
   // The sloped area exceeds the plan area; shading follows the mean height.
   EXPECT_GT(terrain_surface_area(*t, *tris), 480);
   EXPECT_EQ(shade_terrain_triangles(*t, *tris).size(), tris->size());
+  EXPECT_EQ(t->points[5].code, "P06");
+  EXPECT_EQ(t->points[5].z, 0.195);  // the raised row, written with three decimals
+  EXPECT_NE(fixtures::hofwiese_text().find("P;P06;0;3;0.195\n"), std::string::npos);
+}
+
+TEST(TerrainTriangles, CourtyardExampleSiteHasItsVariantsOnThePlot) {
+  const Site site = build_courtyard_terrain_examples();
+  ASSERT_TRUE(site.land);
+  EXPECT_EQ(site.land->source, "Hofwiese.csv");
+  ASSERT_EQ(site.variants.size(), 3u);
+  EXPECT_EQ(site.variants[2].name, "C · Pavillon");
+  const auto plot = boundary_points(*site.land);
+  for (const Variant& v : site.variants) {
+    const std::vector<Pt> box{{v.p.x, v.p.y}, {v.p.x + v.width, v.p.y}, {v.p.x + v.width, v.p.y + v.depth},
+                              {v.p.x, v.p.y + v.depth}};
+    EXPECT_TRUE(polygon_inside_polygon(box, plot)) << v.name;
+  }
 }
 
 TEST(TerrainQueries, HeightsPolygonsAndColours) {
