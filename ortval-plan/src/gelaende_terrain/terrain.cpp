@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "Grundlage/text/decimal.hpp"
@@ -53,7 +54,7 @@ class Builder {
 
   // An edge already in the set that p-q crosses; edges sharing an end with p-q are not tested. Segments
   // whose boxes are apart cannot cross, which spares most of the sign tests; and the edge that last blocked
-  // a line from p is tried first, as neighbouring candidates tend to hit the same edge.
+  // a line from either end is tried first, as neighbouring candidates tend to hit the same edge.
   bool crosses_set(std::size_t p, std::size_t q) {
     const Pt a = at(p), b = at(q);
     const double lo_x = std::min(a.x, b.x), hi_x = std::max(a.x, b.x);
@@ -63,11 +64,11 @@ class Builder {
       if (e.i == p || e.i == q || e.j == p || e.j == q) return false;
       return cross_properly(a, b, at(e.i), at(e.j));
     };
-    std::size_t& last = blocker_[p];
-    if (last < segments_.size() && hits(segments_[last])) return true;
+    for (std::size_t end : {p, q})
+      if (blocker_[end] < segments_.size() && hits(segments_[blocker_[end]])) return true;
     for (std::size_t k = 0; k < segments_.size(); ++k)
       if (hits(segments_[k])) {
-        last = k;
+        blocker_[p] = blocker_[q] = k;
         return true;
       }
     return false;
@@ -226,8 +227,9 @@ grundlage::Result<std::vector<Triangle>> terrain_triangles(const Terrain& t) {
     for (std::size_t j = i + 1; j < n; ++j)
       if (!g.edges.contains({i, j}))
         candidates.push_back({std::hypot(g.at(j).x - g.at(i).x, g.at(j).y - g.at(i).y), i, j});
-  std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& l, const Candidate& r) {
-    return std::strong_order(l.length, r.length) < 0;
+  // Lengths are finite and not negative; equal lengths keep the order of i, then j.
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& l, const Candidate& r) {
+    return std::tie(l.length, l.i, l.j) < std::tie(r.length, r.i, r.j);
   });
   for (const Candidate& c : candidates) {
     if (g.crosses_set(c.i, c.j)) continue;
