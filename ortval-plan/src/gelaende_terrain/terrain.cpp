@@ -46,38 +46,63 @@ Edge ordered(std::size_t a, std::size_t b) {
   return a < b ? Edge{a, b} : Edge{b, a};
 }
 
+// The edges are also filed in a coarse grid by the cells their line passes through (widened by a margin far
+// above rounding), so that a candidate meets only the edges near its own path: two segments that cross
+// share the cell of their crossing point.
 class Builder {
  public:
-  explicit Builder(const Terrain& t) : t_(t), blocker_(t.points.size(), SIZE_MAX) {}
+  explicit Builder(const Terrain& t) : t_(t), blocker_(t.points.size(), SIZE_MAX) {
+    double lo_x = t.points[0].p.x, hi_x = lo_x, lo_y = t.points[0].p.y, hi_y = lo_y;
+    for (const Node& n : t.points) {
+      lo_x = std::min(lo_x, n.p.x), hi_x = std::max(hi_x, n.p.x);
+      lo_y = std::min(lo_y, n.p.y), hi_y = std::max(hi_y, n.p.y);
+    }
+    origin_ = {lo_x, lo_y};
+    cell_x_ = std::max(hi_x - lo_x, 1e-3) / kCells;
+    cell_y_ = std::max(hi_y - lo_y, 1e-3) / kCells;
+    margin_ = 1e-6 * std::max({hi_x - lo_x, hi_y - lo_y, 1.0});
+    cells_.resize(kCells * kCells);
+  }
 
   Pt at(std::size_t i) const { return t_.points[i].p; }
 
-  // An edge already in the set that p-q crosses; edges sharing an end with p-q are not tested. Segments
-  // whose boxes are apart cannot cross, which spares most of the sign tests; and the edge that last blocked
-  // a line from either end is tried first, as neighbouring candidates tend to hit the same edge.
+  // An edge already in the set that p-q crosses; edges sharing an end with p-q are not tested. The edge that
+  // last blocked a line from either end is tried first, as neighbouring candidates tend to hit the same one.
   bool crosses_set(std::size_t p, std::size_t q) {
     const Pt a = at(p), b = at(q);
-    const double lo_x = std::min(a.x, b.x), hi_x = std::max(a.x, b.x);
-    const double lo_y = std::min(a.y, b.y), hi_y = std::max(a.y, b.y);
-    auto hits = [&](const Segment& e) {
-      if (e.hi_x < lo_x || e.lo_x > hi_x || e.hi_y < lo_y || e.lo_y > hi_y) return false;
+    auto hits = [&](std::size_t k) {
+      const Segment& e = segments_[k];
       if (e.i == p || e.i == q || e.j == p || e.j == q) return false;
       return cross_properly(a, b, at(e.i), at(e.j));
     };
     for (std::size_t end : {p, q})
-      if (blocker_[end] < segments_.size() && hits(segments_[blocker_[end]])) return true;
-    for (std::size_t k = 0; k < segments_.size(); ++k)
-      if (hits(segments_[k])) {
-        blocker_[p] = blocker_[q] = k;
-        return true;
+      if (blocker_[end] < segments_.size() && hits(blocker_[end])) return true;
+    ++stamp_;
+    bool found = false;
+    cover(a, b, [&](std::size_t cell) {
+      for (std::size_t k : cells_[cell]) {
+        if (seen_[k] == stamp_) continue;
+        seen_[k] = stamp_;
+        if (hits(k)) {
+          blocker_[p] = blocker_[q] = k;
+          found = true;
+          return true;
+        }
       }
-    return false;
+      return false;
+    });
+    return found;
   }
 
   void add(std::size_t a, std::size_t b) {
     if (!edges.insert(ordered(a, b)).second) return;
-    const Pt u = at(a), v = at(b);
-    segments_.push_back({a, b, std::min(u.x, v.x), std::max(u.x, v.x), std::min(u.y, v.y), std::max(u.y, v.y)});
+    const std::size_t k = segments_.size();
+    segments_.push_back({a, b});
+    seen_.push_back(0);
+    cover(at(a), at(b), [&](std::size_t cell) {
+      cells_[cell].push_back(k);
+      return false;
+    });
   }
 
   // The points on segment a-b (its ends included), by distance from a.
@@ -96,13 +121,48 @@ class Builder {
   std::set<Edge> edges;
 
  private:
+  static constexpr std::size_t kCells = 16;
   struct Segment {
     std::size_t i, j;
-    double lo_x, hi_x, lo_y, hi_y;
   };
+
+  std::size_t column(double x) const {
+    return std::size_t(std::clamp(std::floor((x - origin_.x) / cell_x_), 0.0, double(kCells - 1)));
+  }
+  std::size_t row(double y) const {
+    return std::size_t(std::clamp(std::floor((y - origin_.y) / cell_y_), 0.0, double(kCells - 1)));
+  }
+
+  // Calls `visit` with every cell the segment a-b passes through (and its margin), column by column, until
+  // it returns true.
+  template <class Visit>
+  void cover(Pt a, Pt b, Visit visit) const {
+    if (a.x > b.x) std::swap(a, b);
+    const std::size_t c0 = column(a.x - margin_), c1 = column(b.x + margin_);
+    for (std::size_t c = c0; c <= c1; ++c) {
+      double y0 = a.y, y1 = b.y;
+      // A steep segment takes its whole height in every column: its rounding there could pass the margin.
+      if (std::fabs(b.y - a.y) <= 1e3 * (b.x - a.x)) {
+        const double x0 = std::max(a.x, origin_.x + double(c) * cell_x_ - margin_);
+        const double x1 = std::min(b.x, origin_.x + double(c + 1) * cell_x_ + margin_);
+        const double slope = (b.y - a.y) / (b.x - a.x);
+        y0 = a.y + (x0 - a.x) * slope;
+        y1 = a.y + (x1 - a.x) * slope;
+      }
+      const std::size_t r0 = row(std::min(y0, y1) - margin_), r1 = row(std::max(y0, y1) + margin_);
+      for (std::size_t r = r0; r <= r1; ++r)
+        if (visit(c * kCells + r)) return;
+    }
+  }
+
   const Terrain& t_;
   std::vector<Segment> segments_;
   std::vector<std::size_t> blocker_;  // per point: the segment that last blocked a line from it
+  std::vector<std::vector<std::size_t>> cells_;
+  std::vector<std::uint64_t> seen_;
+  std::uint64_t stamp_ = 0;
+  Pt origin_;
+  double cell_x_{}, cell_y_{}, margin_{};
 };
 
 }  // namespace

@@ -37,7 +37,8 @@ Oracle cgal_of(const Terrain& t, const std::vector<std::array<std::size_t, 2>>& 
   return out;
 }
 
-// A random star-shaped plot around (50, 50), points inside it, and break lines that CGAL finds crossing
+// A random star-shaped plot around (50, 50), points inside it (half of them in rows and columns, so that
+// many lie on one line), and break lines that CGAL finds crossing
 // none of the lines before them.
 Terrain random_terrain(std::mt19937& rng, std::vector<std::array<std::size_t, 2>>& lines) {
   std::uniform_real_distribution<double> unit(0, 1);
@@ -52,8 +53,12 @@ Terrain random_terrain(std::mt19937& rng, std::vector<std::array<std::size_t, 2>
   }
   const auto plot = boundary_points(t);
   while (t.points.size() < 40) {
-    const double x = 100 * unit(rng), y = 100 * unit(rng);
+    double x = 100 * unit(rng), y = 100 * unit(rng);
+    if (rng() % 2) x = std::round(x / 7) * 7, y = std::round(y / 5) * 5;  // rows and columns of points
     if (!point_in_polygon(x, y, plot)) continue;
+    bool taken = false;
+    for (const auto& q : t.points) taken = taken || std::hypot(q.p.x - x, q.p.y - y) < 1e-3;
+    if (taken) continue;
     t.points.push_back({"I" + std::to_string(t.points.size()), {x, y}, 10 * unit(rng)});
   }
   for (std::size_t k = 0; k < t.limits.size(); ++k) lines.push_back({t.limits[k], t.limits[(k + 1) % t.limits.size()]});
@@ -80,7 +85,7 @@ Terrain random_terrain(std::mt19937& rng, std::vector<std::array<std::size_t, 2>
 
 TEST(TerrainTrianglesOracle, AgreesWithConstrainedTriangulation) {
   std::mt19937 rng(4126);
-  for (int run = 0; run < 60; ++run) {
+  for (int run = 0; run < 200; ++run) {
     std::vector<std::array<std::size_t, 2>> lines;
     const Terrain t = random_terrain(rng, lines);
     auto ours = terrain_triangles(t);
