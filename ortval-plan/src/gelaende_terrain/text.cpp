@@ -1,4 +1,5 @@
 // The terrain text and the source and export file helpers of the terrain and earthworks windows.
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "Grundlage/text/decimal.hpp"
@@ -139,12 +141,16 @@ Site build_courtyard_terrain_examples() {
 }
 
 grundlage::Result<std::string> read_source_text(const std::string& path) {
-  auto file = plattform::open_for_reading(path);
-  if (!file) return fail(file.error());
+  // A source the user picked may well be a link; it is only read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(std::strerror(errno));
+  const plattform::OpenFile file(fd);
   std::string bytes;
   char buffer[65536];
   for (;;) {
-    const ssize_t got = ::read(file->fd(), buffer, sizeof buffer);
+    // Never more than one byte past the limit is read.
+    const std::size_t want = std::min(sizeof buffer, kMaxSourceBytes + 1 - bytes.size());
+    const ssize_t got = ::read(file.fd(), buffer, want);
     if (got < 0) {
       if (errno == EINTR) continue;
       return fail(std::strerror(errno));
