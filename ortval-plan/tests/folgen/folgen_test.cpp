@@ -23,7 +23,7 @@ WallConsequence row(std::optional<State> prior, std::optional<State> current) {
   return e;
 }
 
-TEST(WallConsequences, StatusFollowsTheFirstRuleThatApplies) {
+TEST(ConsequenceRows, StatusFollowsTheFirstRuleThatApplies) {
   const State s = wall_state(10);
   State moved = s;
   moved.at.adjoining[0].push_back({4, "item/4"});
@@ -56,7 +56,7 @@ TEST(WallConsequences, StatusFollowsTheFirstRuleThatApplies) {
   EXPECT_EQ(consequence_state(row(s, wall_state(3))).net, 3);
 }
 
-TEST(WallConsequences, CountsOverAList) {
+TEST(ConsequenceRows, CountsOverAList) {
   const State s = wall_state(10);
   std::vector<WallConsequence> rows{row(s, std::nullopt), row(std::nullopt, s), row(s, s), row(s, wall_state(9))};
   rows[1].calculated = true;
@@ -64,7 +64,7 @@ TEST(WallConsequences, CountsOverAList) {
   EXPECT_EQ(count_consequences(rows), (ConsequenceCounts{3, 2, 1}));  // the removed wall is neither
 }
 
-TEST(WallConsequences, NumberTexts) {
+TEST(ConsequenceRows, NumberTexts) {
   EXPECT_EQ(format_millimetres(1.25), "1250");
   EXPECT_EQ(format_millimetres(1.2505), "1250,5");
   EXPECT_EQ(format_millimetres(0.0125), "12,5");
