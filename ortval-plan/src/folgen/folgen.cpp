@@ -1,5 +1,6 @@
 #include "ortval-plan/src/folgen/folgen.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -27,6 +28,16 @@ bool consequence_differs(const WallConsequence& e) {
 const State& consequence_state(const WallConsequence& e) {
   assert(e.current || e.prior);
   return e.current ? *e.current : e.prior->data;
+}
+
+void order_wall_consequences(std::vector<WallConsequence>& entries) {
+  std::stable_sort(entries.begin(), entries.end(), [](const WallConsequence& x, const WallConsequence& y) {
+    const bool cx = consequence_differs(x), cy = consequence_differs(y);
+    if (cx != cy) return cx;
+    const auto ix = consequence_state(x).shape.wall.id, iy = consequence_state(y).shape.wall.id;
+    if (ix != iy) return ix < iy;
+    return x.current.has_value() && !y.current.has_value();
+  });
 }
 
 ConsequenceCounts count_consequences(std::span<const WallConsequence> entries) {

@@ -35,6 +35,9 @@ bool consequence_differs(const WallConsequence& entry);
 // `current` when present, else the confirmed state.
 const State& consequence_state(const WallConsequence& entry);
 
+// Changed entries first, then by wall id, an existing wall before a removed one; stable otherwise.
+void order_wall_consequences(std::vector<WallConsequence>& entries);
+
 struct ConsequenceCounts {
   std::size_t to_check{};
   std::size_t recomputed{};

@@ -50,6 +50,7 @@ grundlage::Result<std::vector<WallConsequence>> compute_wall_consequences(const 
                           (scope.kind == ScopeKind::Level && at.storey == scope.token);
     if (in_scope) rows.push_back(WallConsequence{key, signed_state, std::nullopt, false, false, {}});
   }
+  order_wall_consequences(rows);
   return rows;
 }
 

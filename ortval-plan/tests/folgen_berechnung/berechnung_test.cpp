@@ -40,12 +40,15 @@ TEST(WallConsequenceRows, StatusThroughConfirmationAndEdits) {
   moved[1].a.y += 0.5;  // the other wall shifted parallel: same figures, new place
   moved[1].b.y += 0.5;
   EXPECT_EQ(statuses(moved, model), (std::vector<std::string>{"item/1 Menge geändert", "item/5 Geometrie geändert"}));
+  moved[2] = items[2];
+  EXPECT_EQ(statuses(moved, model), (std::vector<std::string>{"item/5 Geometrie geändert", "item/1 Unverändert"}));
   auto repriced = model;
   repriced.costs.rates["layer/item/1/Mauerwerk/175.000/1"].unit = 90;
   EXPECT_EQ(statuses(items, repriced)[0], "item/1 Preis geändert");
 
   const gebaeude::Items without_five{items[0], items[2]};
-  EXPECT_EQ(statuses(without_five, model), (std::vector<std::string>{"item/1 Unverändert", "item/5 Entfernt"}));
+  // Changed entries come first.
+  EXPECT_EQ(statuses(without_five, model), (std::vector<std::string>{"item/5 Entfernt", "item/1 Unverändert"}));
   EXPECT_EQ(statuses(without_five, model, {folgen::ScopeKind::Wall, "item/5"}),
             (std::vector<std::string>{"item/5 Entfernt"}));
   EXPECT_EQ(folgen::scope_name(folgen::ScopeKind::Wing), "Gebäudeteil");
