@@ -4,21 +4,10 @@
 #include "ortval-plan/src/app/detail_orders.hpp"
 #include "ortval-plan/src/bindungen_auswertung/evaluation.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
+#include "ortval-plan/src/identitaet_erneuerung/renewal.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 
 namespace ortval::app {
-namespace {
-
-bool same_outline(const identitaet::ModelOutline& a, const identitaet::ModelOutline& b) {
-  if (a.house != b.house || a.floor_finish != b.floor_finish || a.stairs != b.stairs ||
-      a.items.size() != b.items.size())
-    return false;
-  for (std::size_t i = 0; i < a.items.size(); ++i)
-    if (a.items[i].id != b.items[i].id || a.items[i].kind != b.items[i].kind) return false;
-  return true;
-}
-
-}  // namespace
 
 const Items& shown_items(const EditorState& state) {
   if (state.open_proposal && !state.show_before) return state.open_proposal->items;
@@ -166,16 +155,7 @@ void install_model_change(EditorState& s, Items items, Model model, bool queue_d
 
 void update_identity_tokens(const Items& old_items, const Model& old_model, const Items& new_items,
                             Model& new_model) {
-  // Unchanged item ids and kinds, storeys and stairs keep the old map as it is.
-  auto before = gebaeude::model_outline(old_model, old_items);
-  auto after = gebaeude::model_outline(new_model, new_items);
-  if (same_outline(before, after)) {
-    new_model.identities = old_model.identities;
-  } else {
-    new_model.identities = identitaet::renew_identity_map(old_model.identities,
-                                                          identitaet::list_model_element_keys(before),
-                                                          identitaet::list_model_element_keys(after));
-  }
+  identitaet::update_identity_tokens(old_items, old_model, new_items, new_model);
 }
 
 grundlage::Result<void> commit_model_change(EditorState& s, Items items, Model model,

@@ -188,4 +188,27 @@ grundlage::Result<OrderPlane> parse_earthworks_order(std::string_view order, con
   return out;
 }
 
+grundlage::Result<double> parse_decimal_value(std::string_view value) {
+  const std::string_view t = trimmed(value);
+  if (t.empty()) return fail("Dezimalzahl ohne Tausendertrennzeichen eingeben.");
+  return number_of(std::string(t));
+}
+
+std::array<grundlage::Result<double>, 5> parse_grade_fields(const std::array<std::string_view, 5>& fields) {
+  return {parse_decimal_value(fields[0]), parse_decimal_value(fields[1]), parse_decimal_value(fields[2]),
+          parse_decimal_value(fields[3]), parse_decimal_value(fields[4])};
+}
+
+bool is_earthworks_order(std::string_view order) {
+  const std::string lower = text::full_lower(trimmed(order));
+  for (std::string_view head : {"plane gelände", "planum", "gleiche erdmengen", "pianifica terreno", "compensa sterri"}) {
+    if (lower == head) return true;
+    if (lower.starts_with(head) && lower.size() > head.size()) {
+      char32_t cp;
+      if (text::decode_utf8(lower, head.size(), cp) != 0 && text::is_white_space(cp)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace ortval::gelaende

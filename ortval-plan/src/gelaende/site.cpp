@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "ortval-plan/src/gelaende/code.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 
@@ -21,19 +22,6 @@ bool within(double v, double lo, double hi) {
 }
 bool small(double v, double limit) {
   return within(v, -limit, limit);
-}
-
-// Letters and numerals of any script, "-", "." and "_"; 1 to 28 bytes.
-bool is_point_code(std::string_view code) {
-  if (code.empty() || code.size() > 28) return false;
-  for (std::size_t pos = 0; pos < code.size();) {
-    char32_t cp;
-    std::size_t n = text::decode_utf8(code, pos, cp);
-    if (n == 0) return false;
-    if (!text::is_alphanumeric(cp) && cp != '-' && cp != '.' && cp != '_') return false;
-    pos += n;
-  }
-  return true;
 }
 
 // Shortest digits that read back to the same value, never with an exponent; whole values without fraction.
@@ -56,6 +44,18 @@ double unit_scale(std::string_view unit) {
 }
 
 }  // namespace
+
+bool is_point_code(std::string_view code) {
+  if (code.empty() || code.size() > 28) return false;
+  for (std::size_t pos = 0; pos < code.size();) {
+    char32_t cp;
+    std::size_t n = text::decode_utf8(code, pos, cp);
+    if (n == 0) return false;
+    if (!text::is_alphanumeric(cp) && cp != '-' && cp != '.' && cp != '_') return false;
+    pos += n;
+  }
+  return true;
+}
 
 grundlage::Result<void> check_grade(const Grade& g) {
   if (!small(g.x, 100000) || !small(g.y, 100000) || !small(g.z, 100000) || !small(g.sx, 500) ||

@@ -10,7 +10,8 @@
 #include "ortval-plan/src/bindungen_auswertung/evaluation.hpp"
 #include "ortval-plan/src/buero/buero.hpp"
 #include "ortval-plan/src/detail_check/check.hpp"
-#include "ortval-plan/src/gelaende/site.hpp"
+#include "ortval-plan/src/analyse_eingaben/inputs.hpp"
+#include "ortval-plan/src/gelaende_erdarbeit/erdarbeit.hpp"
 #include "ortval-plan/src/gliederung/rules.hpp"
 #include "ortval-plan/src/laserscan/modell/snapshot.hpp"
 #include "ortval-plan/src/netze/network.hpp"
@@ -44,6 +45,10 @@ Result<void> volumes(const Items&, const Model& model) {
 Result<void> bodies(const Items&, const Model& model) {
   return baukoerper::resolve_building_bodies(model.volumes, model);
 }
+Result<void> analysis(const Items&, const Model& model) {
+  if (auto m = analyse::validate_analysis_inputs(model.analysis)) return grundlage::fail(*m);
+  return {};
+}
 
 Result<void> details(const Items&, const Model& model) {
   for (const auto* specs : {&model.walls, &model.windows})
@@ -62,10 +67,10 @@ constexpr std::array<CheckStep, 32> steps{{
     {1, "rooms", nullptr},
     {2, "constraints", constraints},
     {3, "field", of<baustelle::check_register, &Model::field>},
-    {4, "analysis", nullptr},
+    {4, "analysis", analysis},
     {5, "office", of<buero::check_office_template, &Model::office>},
     {6, "costs", nullptr},
-    {7, "site", of<gelaende::check_site, &Model::site>},
+    {7, "site", of<gelaende::validate_site, &Model::site>},
     {8, "sheets", of<planbuch::check_plan_book, &Model::sheets>},
     {9, "network", of<netze::check_network, &Model::network>},
     {10, "volumes", volumes},

@@ -8,6 +8,7 @@
 #include "ortval-plan/src/bindungen_auswertung/evaluation.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_modell/derived.hpp"
+#include "ortval-plan/src/identitaet_erneuerung/renewal.hpp"
 #include "ortval-plan/src/kern/items.hpp"
 #include "ortval-plan/src/platte/outline.hpp"
 #include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
@@ -237,6 +238,7 @@ Result<Revision> run_model_transaction(ModelImage& d, ChangeList list) {
     return std::unexpected(r.error());
   gebaeude::recompute_derived_parts(model, working);
   raeume::sync_room_book(d.working, d.model, working, model);
+  identitaet::update_identity_tokens(d.working, d.model, working, model);
   auto image = abbild::roundtrip_model_image(working, model);
   if (!image) return std::unexpected(image.error());
   for (const Update& u : updates) {

@@ -171,9 +171,15 @@ TEST_F(Snapshot, FailuresExitWithTwoAndLeaveNoFile) {
   auto house = wohnhaus::build_sample_house();
   ASSERT_TRUE(house);
   auto good = save(house->model, house->working, "gut.oplan");
+  // Analysis inputs that fail their check never reach a file: the whole-model check refuses the save.
   gebaeude::Model bad_inputs = gebaeude::clone_model(house->model);
   bad_inputs.analysis.date = "2026-13-01";
-  auto bad = save(bad_inputs, house->working, "datum.oplan");
+  auto refused = modellkern::speicher::save_without_loaded_store((dir_ / "datum.oplan").string(), house->working,
+                                                                 bad_inputs, std::nullopt);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().text.find("Sonnendatum als JJJJ-MM-TT eingeben."), std::string::npos)
+      << refused.error().text;
+  EXPECT_FALSE(fs::exists(dir_ / "datum.oplan"));
   auto out = dir_ / "auszug.json";
   struct Case {
     std::vector<std::string> args;
@@ -182,7 +188,6 @@ TEST_F(Snapshot, FailuresExitWithTwoAndLeaveNoFile) {
   const Case cases[] = {
       {{"--bp-snapshot", good.string()}, "Plan und Ausgabe erforderlich\n"},
       {{"--bp-snapshot", good.string(), out.string(), "mehr"}, "Plan und Ausgabe erforderlich\n"},
-      {{"--bp-snapshot", bad.string(), out.string()}, "Sonnendatum als JJJJ-MM-TT eingeben.\n"},
       {{"--bp-snapshot", (dir_ / "fehlt.oplan").string(), out.string()}, ""},
       {{"--bp-snapshot", good.string(), (dir_ / "fehlt" / "auszug.json").string()},
        std::string(std::strerror(ENOENT)) + "\n"},
