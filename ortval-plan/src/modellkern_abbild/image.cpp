@@ -235,17 +235,40 @@ Result<StoreImage> encode_store_image(const ModelImage& image) {
 
 namespace {
 // Item ids to positions, id 0 included: a damaged file may hold it, and the model checks name it later.
-struct Positions {
-  explicit Positions(std::size_t n) : index(n) {}
-  kern::IdIndex index;
-  std::optional<std::uint32_t> zero;
+// Ids below `dense` sit in a table indexed by id, which rows in token order and storey lists in drawing
+// order walk nearly in sequence; other ids go to a hash index made when the first of them comes.
+class Positions {
+ public:
+  Positions(std::size_t n, std::size_t dense) : n_(n), table_(dense, none) {}
   bool insert(std::uint32_t id, std::size_t at) {
-    if (id != 0) return index.insert(id, at);
-    if (zero) return false;
-    zero = static_cast<std::uint32_t>(at);
-    return true;
+    if (id < table_.size()) {
+      if (table_[id] != none) return false;
+      table_[id] = static_cast<std::uint32_t>(at);
+      return true;
+    }
+    if (id == 0) {
+      if (zero_) return false;
+      zero_ = static_cast<std::uint32_t>(at);
+      return true;
+    }
+    if (!index_) index_.emplace(n_);
+    return index_->insert(id, at);
   }
-  std::optional<std::uint32_t> find(std::uint32_t id) const { return id != 0 ? index.find(id) : zero; }
+  std::optional<std::uint32_t> find(std::uint32_t id) const {
+    if (id < table_.size()) {
+      if (table_[id] == none) return std::nullopt;
+      return table_[id];
+    }
+    if (id == 0) return zero_;
+    return index_ ? index_->find(id) : std::nullopt;
+  }
+
+ private:
+  static constexpr std::uint32_t none = 0xffffffff;  // positions count rows, at most max_object_rows
+  std::size_t n_;
+  std::vector<std::uint32_t> table_;
+  std::optional<kern::IdIndex> index_;
+  std::optional<std::uint32_t> zero_;
 };
 
 // Parses the row bodies block by block on one team of threads made for the load and joined before it
@@ -370,9 +393,14 @@ Result<Decoded> decode_project_store(const StoreImage& store, const grundlage::C
   // The items in row order, found by id through flat tables (no allocation per row).
   std::vector<Held> held;
   held.reserve(store.rows.size());
-  Positions by_id(store.rows.size());
+  // The table covers the ids of the storey lists while they are dense enough (four slots a row at most).
+  std::size_t dense = 0;
+  for (const auto& l : header->levels)
+    for (std::uint32_t id : l) dense = std::max(dense, std::size_t(id) + 1);
+  if (dense > 4 * store.rows.size() + 1024) dense = 0;
+  Positions by_id(store.rows.size(), dense);
   std::vector<std::pair<Frame, const std::string*>> frames;
-  Positions frame_of(store.rows.size());
+  Positions frame_of(store.rows.size(), dense);
   std::vector<std::pair<std::uint32_t, Opening>> openings;
   std::vector<identitaet::Entry> entries = std::move(header->other);
   entries.reserve(entries.size() + store.rows.size());
