@@ -409,7 +409,14 @@ Result<Decoded> decode_project_store(const StoreImage& store, const grundlage::C
   // failing row still decides the message; the next block is parsed while this one is taken.
   std::vector<const speicher::ObjectRows::value_type*> order;
   order.reserve(store.rows.size());
-  for (const auto& entry : store.rows) order.push_back(&entry);
+  std::size_t walls = 0, hosted = 0;
+  for (const auto& entry : store.rows) {
+    order.push_back(&entry);
+    walls += entry.second.kind == "WALL";
+    hosted += entry.second.host.has_value();
+  }
+  frames.reserve(walls);
+  openings.reserve(hosted);
   BlockParser parser(order);
   if (!order.empty()) parser.start(0);
   std::vector<grundlage::Result<speicher::Object>>* block_rows = nullptr;
