@@ -258,7 +258,9 @@ grundlage::Result<Identities> build_identity_map(const std::vector<Entry>& entri
   std::vector<ItemSlot> items;
   items.reserve(model.items.size());
   for (const ItemKey& k : model.items) items.push_back({k.id, k.kind, false});
-  std::stable_sort(items.begin(), items.end(), [](const ItemSlot& a, const ItemSlot& b) { return a.id < b.id; });
+  auto by_id = [](const ItemSlot& a, const ItemSlot& b) { return a.id < b.id; };
+  // A loaded model usually lists its items in ascending ids already; the sort would only move them.
+  if (!std::is_sorted(items.begin(), items.end(), by_id)) std::stable_sort(items.begin(), items.end(), by_id);
   auto last = std::unique(items.rbegin(), items.rend(), [](const ItemSlot& a, const ItemSlot& b) { return a.id == b.id; });
   items.erase(items.begin(), last.base());
   auto take = [&](const std::string& slot, const std::string& kind) {

@@ -1,7 +1,10 @@
 #include "ortval-plan/src/modellkern_abbild/image.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <unordered_set>
@@ -232,17 +235,133 @@ Result<StoreImage> encode_store_image(const ModelImage& image) {
 
 namespace {
 // Item ids to positions, id 0 included: a damaged file may hold it, and the model checks name it later.
-struct Positions {
-  explicit Positions(std::size_t n) : index(n) {}
-  kern::IdIndex index;
-  std::optional<std::uint32_t> zero;
+// Ids below `dense` sit in a table indexed by id, which rows in token order and storey lists in drawing
+// order walk nearly in sequence; other ids go to a hash index made when the first of them comes.
+class Positions {
+ public:
+  Positions(std::size_t n, std::size_t dense) : n_(n), table_(dense, none) {}
   bool insert(std::uint32_t id, std::size_t at) {
-    if (id != 0) return index.insert(id, at);
-    if (zero) return false;
-    zero = static_cast<std::uint32_t>(at);
-    return true;
+    if (id < table_.size()) {
+      if (table_[id] != none) return false;
+      table_[id] = static_cast<std::uint32_t>(at);
+      return true;
+    }
+    if (id == 0) {
+      if (zero_) return false;
+      zero_ = static_cast<std::uint32_t>(at);
+      return true;
+    }
+    if (!index_) index_.emplace(n_);
+    return index_->insert(id, at);
   }
-  std::optional<std::uint32_t> find(std::uint32_t id) const { return id != 0 ? index.find(id) : zero; }
+  std::optional<std::uint32_t> find(std::uint32_t id) const {
+    if (id < table_.size()) {
+      if (table_[id] == none) return std::nullopt;
+      return table_[id];
+    }
+    if (id == 0) return zero_;
+    return index_ ? index_->find(id) : std::nullopt;
+  }
+
+ private:
+  static constexpr std::uint32_t none = 0xffffffff;  // positions count rows, at most max_object_rows
+  std::size_t n_;
+  std::vector<std::uint32_t> table_;
+  std::optional<kern::IdIndex> index_;
+  std::optional<std::uint32_t> zero_;
+};
+
+// Parses the row bodies block by block on one team of threads made for the load and joined before it
+// returns: a block is started, parsed while the caller takes the block before, and taken once done, so at
+// most two blocks of parsed rows are held. Without threads the caller parses each block as it starts it.
+class BlockParser {
+ public:
+  static constexpr std::size_t block = 16384;
+  using Rows = std::vector<const speicher::ObjectRows::value_type*>;
+  using Parsed = std::vector<Result<speicher::Object>>;
+  explicit BlockParser(const Rows& order) : order_(order) {
+    std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+    std::size_t wanted = std::min({cores, block / 1024, (order.size() + 1023) / 1024});
+    if (wanted <= 1) return;
+    team_.reserve(wanted);
+    for (std::size_t w = 0; w < wanted; ++w) {
+      try {
+        team_.emplace_back([this, w] { work(w); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+  }
+  BlockParser(const BlockParser&) = delete;
+  BlockParser& operator=(const BlockParser&) = delete;
+  ~BlockParser() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : team_) t.join();
+  }
+  // The block begins at row `first`; the block taken before stays untouched.
+  void start(std::size_t first) {
+    std::size_t n = std::min(order_.size(), first + block) - first;
+    next_.assign(n, Result<speicher::Object>{});
+    if (team_.empty()) {
+      parse(first, 0, n);
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      first_ = first;
+      pending_ = team_.size();
+      ++generation_;
+    }
+    wake_.notify_all();
+  }
+  // The rows of the block started last, parsed.
+  Parsed& take() {
+    {
+      std::unique_lock lock(mutex_);
+      done_.wait(lock, [this] { return pending_ == 0; });
+    }
+    std::swap(current_, next_);
+    return current_;
+  }
+
+ private:
+  void parse(std::size_t first, std::size_t begin, std::size_t stop) {
+    for (std::size_t i = begin; i < stop; ++i)
+      next_[i] = grundlage::json::read<speicher::Object>(order_[first + i]->second.body);
+  }
+  void work(std::size_t w) {
+    std::uint64_t seen = 0;
+    for (;;) {
+      std::size_t first = 0;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+        if (stop_) return;
+        seen = generation_;
+        first = first_;
+      }
+      std::size_t n = next_.size(), step = (n + team_.size() - 1) / team_.size();
+      parse(first, std::min(n, w * step), std::min(n, (w + 1) * step));
+      bool last = false;
+      {
+        std::lock_guard lock(mutex_);
+        last = --pending_ == 0;
+      }
+      if (last) done_.notify_one();
+    }
+  }
+  const Rows& order_;
+  Parsed current_, next_;
+  std::vector<std::thread> team_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::size_t first_ = 0, pending_ = 0;
+  std::uint64_t generation_ = 0;
+  bool stop_ = false;
 };
 }  // namespace
 
@@ -274,33 +393,43 @@ Result<Decoded> decode_project_store(const StoreImage& store, const grundlage::C
   // The items in row order, found by id through flat tables (no allocation per row).
   std::vector<Held> held;
   held.reserve(store.rows.size());
-  Positions by_id(store.rows.size());
+  // The table covers the ids of the storey lists while they are dense enough (four slots a row at most).
+  std::size_t dense = 0;
+  for (const auto& l : header->levels)
+    for (std::uint32_t id : l) dense = std::max(dense, std::size_t(id) + 1);
+  if (dense > 4 * store.rows.size() + 1024) dense = 0;
+  Positions by_id(store.rows.size(), dense);
   std::vector<std::pair<Frame, const std::string*>> frames;
-  Positions frame_of(store.rows.size());
+  Positions frame_of(store.rows.size(), dense);
   std::vector<std::pair<std::uint32_t, Opening>> openings;
   std::vector<identitaet::Entry> entries = std::move(header->other);
   entries.reserve(entries.size() + store.rows.size());
   std::size_t taken = 0;
   // The row bodies are parsed block by block on all cores and then taken in token order, so the first
-  // failing row still decides the message and at most one block of parsed rows is held at a time.
-  constexpr std::size_t block = 16384;
+  // failing row still decides the message; the next block is parsed while this one is taken.
   std::vector<const speicher::ObjectRows::value_type*> order;
   order.reserve(store.rows.size());
-  for (const auto& entry : store.rows) order.push_back(&entry);
-  std::vector<grundlage::Result<speicher::Object>> parsed;
+  std::size_t walls = 0, hosted = 0;
+  for (const auto& entry : store.rows) {
+    order.push_back(&entry);
+    walls += entry.second.kind == "WALL";
+    hosted += entry.second.host.has_value();
+  }
+  frames.reserve(walls);
+  openings.reserve(hosted);
+  BlockParser parser(order);
+  if (!order.empty()) parser.start(0);
+  std::vector<grundlage::Result<speicher::Object>>* block_rows = nullptr;
   for (std::size_t k = 0; k < order.size(); ++k) {
-    if (k % block == 0) {
-      std::size_t end = std::min(order.size(), k + block);
-      parsed.assign(end - k, grundlage::Result<speicher::Object>{});
-      in_parallel(end - k, [&](std::size_t begin, std::size_t stop) {
-        for (std::size_t i = begin; i != stop; ++i)
-          parsed[i] = grundlage::json::read<speicher::Object>(order[k + i]->second.body);
-      });
+    if (k % BlockParser::block == 0) {
+      block_rows = &parser.take();
+      if (k + BlockParser::block < order.size()) parser.start(k + BlockParser::block);
     }
+    auto& parsed = *block_rows;
     const auto& [token, row] = *order[k];
     if (taken++ % 1024 == 0)
       if (auto r = speicher::cancel_requested(cancel); !r) return std::unexpected(r.error());
-    auto& object = parsed[k % block];
+    auto& object = parsed[k % BlockParser::block];
     if (!object) return fail(text_invalid + object.error().text);
     const Item& item = object->item;
     if (item.id != row.local_id || kind_text(item.kind) != row.kind || row.storey >= n)
@@ -325,8 +454,13 @@ Result<Decoded> decode_project_store(const StoreImage& store, const grundlage::C
       return fail(text_params);
     }
     // An unmapped item's token is its number; its entry then names the slot itself.
-    std::string slot = "item/" + std::to_string(item.id);
-    entries.push_back({slot, row.kind, token == std::to_string(item.id) ? slot : token});
+    char digits[16];
+    std::string_view number(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, item.id).ptr - digits));
+    identitaet::Entry& entry = entries.emplace_back();
+    entry.slot.reserve(5 + number.size());
+    entry.slot.append("item/").append(number);
+    entry.kind = row.kind;
+    entry.token = token == number ? entry.slot : token;
     if (!by_id.insert(item.id, held.size())) return fail("Doppelte Kennung in den Objektzeilen.");
     held.push_back(Held{std::move(object->item), row.storey});
   }

@@ -173,6 +173,48 @@ TEST(ModelImage, DecodeRefusesInconsistentRows) {
   }
 }
 
+// More rows than one parse block go to a team of threads: the project comes back whole, and of two broken
+// rows the first in token order decides, in one block or in the next.
+TEST(ModelImage, DecodeAcrossParseBlocks) {
+  auto h = store_testing::large_project(19000);
+  const auto clean = encoded(h);
+  ASSERT_GT(clean.rows.size(), 16384u);
+  auto d = decode_project_store(clean, nullptr);
+  ASSERT_TRUE(d) << d.error().text;
+  EXPECT_TRUE(gebaeude::same_items(d->items, h.working));
+  EXPECT_TRUE(gebaeude::models_equal(d->model, h.model));
+  auto token_at = [&](std::size_t k) { return std::next(clean.rows.begin(), std::ptrdiff_t(k))->first; };
+  auto bad_body = [](StoreImage& s, const std::string& t) { s.rows.at(t).body = "{"; };
+  auto bad_kind = [](StoreImage& s, const std::string& t) { s.rows.at(t).kind = "DIM"; };
+  const std::string body_text = "Ungültige Parameter in der Projektdatei. ";
+  const std::string kind_text = "Objektkennung, Typ oder Geschoss ist widersprüchlich.";
+  using Break = void (*)(StoreImage&, const std::string&);
+  struct Case {
+    std::size_t first;
+    Break first_break;
+    std::size_t second;
+    Break second_break;
+    std::string message;
+  };
+  const std::size_t last = clean.rows.size() - 1;
+  const Case cases[] = {
+      {100, bad_kind, 17000, bad_body, kind_text},
+      {16383, bad_body, 16384, bad_kind, body_text},
+      {16500, bad_kind, 18000, bad_body, kind_text},
+      {17000, bad_body, last, bad_kind, body_text},
+      {last, bad_body, last, bad_body, body_text},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    auto s = clean;
+    c.first_break(s, token_at(c.first));
+    c.second_break(s, token_at(c.second));
+    auto r = decode_project_store(s, nullptr);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().text.starts_with(c.message)) << r.error().text;
+  }
+}
+
 TEST(ModelImage, ChangedRowsAreTheWallAndItsOpenings) {
   auto h = store_testing::project(2);
   auto s = encoded(h);
