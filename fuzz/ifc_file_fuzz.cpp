@@ -43,7 +43,7 @@ void check_inventory(std::string_view file) {
   auto inv = oi::check_ifc_file(file);
   sound(inv);
   if (!inv) return;
-  require(pi::recognise_schema(inv->schema).has_value());
+  require(pi::recognise_schema(inv->schema).has_value() && grundlage::text::valid_utf8(inv->schema));
   require(inv->entity_count > 0 && inv->warnings.size() <= 12);
   std::uint64_t counted = 0;
   for (const auto& [name, n] : inv->class_counts) counted += n;

@@ -40,6 +40,13 @@ bool valid_utf8(std::string_view s) {
   return true;
 }
 
+// The subtypes of IfcSimpleProperty, whose name IFC++ reads without checking it.
+bool simple_property(std::string_view upper) {
+  return upper == "IFCPROPERTYSINGLEVALUE" || upper == "IFCPROPERTYENUMERATEDVALUE" ||
+         upper == "IFCPROPERTYBOUNDEDVALUE" || upper == "IFCPROPERTYLISTVALUE" ||
+         upper == "IFCPROPERTYREFERENCEVALUE" || upper == "IFCPROPERTYTABLEVALUE";
+}
+
 struct ProductEntry {
   std::string class_, global_id, name;
   std::uint64_t step_id{};
@@ -105,6 +112,12 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, c
   if (!schema_name) return fail("Kein IFC-STEP-Dateikopf.");
   auto schema = plattform::ifc::recognise_schema(*schema_name);
   auto cancelled = [&] { return cancel && cancel->cancelled.load(std::memory_order_acquire); };
+  // IFC++ evaluates every record, also those skipped below, and trusts their form: a record it cannot
+  // parse or a property without its name crashes the evaluation, so the whole file passes the inventory
+  // first.
+  if (schema) {
+    if (auto inventory = check_ifc_file(bytes); !inventory) return std::unexpected(inventory.error());
+  }
 
   IfcModel model;
   UnitScan scan;
@@ -120,6 +133,12 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, c
     for (char c : rec.name) upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
     const auto* info = plattform::ifc::lookup_class(*schema, upper);
     if (!info) continue;
+    if (simple_property(upper)) {
+      auto entity = parse_step_entity(rec.text);
+      if (!entity || entity->attributes.empty() || entity->attributes[0].kind != StepValue::Kind::text)
+        return fail("IFC-Eigenschaft #" + std::to_string(rec.number) + " hat keinen Namen.");
+      continue;
+    }
     bool voids = upper == "IFCRELVOIDSELEMENT";
     bool unit = is_unit_or_structure_entity(upper);
     if (!voids && !unit && !info->product) continue;
