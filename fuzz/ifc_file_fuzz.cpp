@@ -104,6 +104,10 @@ void check_bodies(std::string_view file) {
 
 }  // namespace
 
+// Carve's Boolean operations leave their collector behind when an opening cannot be cut: Debian's code,
+// not the reader's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcarve.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size > (1u << 20)) return 0;
   const std::string_view bytes = fuzzing::text_of(data + 1, size - 1);

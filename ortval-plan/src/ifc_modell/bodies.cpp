@@ -40,11 +40,19 @@ bool valid_utf8(std::string_view s) {
   return true;
 }
 
-// The subtypes of IfcSimpleProperty, whose name IFC++ reads without checking it.
+// The subtypes of IfcSimpleProperty.
 bool simple_property(std::string_view upper) {
   return upper == "IFCPROPERTYSINGLEVALUE" || upper == "IFCPROPERTYENUMERATEDVALUE" ||
          upper == "IFCPROPERTYBOUNDEDVALUE" || upper == "IFCPROPERTYLISTVALUE" ||
          upper == "IFCPROPERTYREFERENCEVALUE" || upper == "IFCPROPERTYTABLEVALUE";
+}
+
+// IFC++ drops every attribute of a record it cannot read whole, and then reads the property's name
+// unchecked: a name, a text or no description and no more attributes than IFC4 knows (IFC2X3 has fewer)
+// keep it readable.
+bool readable_property(const plattform::ifc::ClassInfo& info, const std::vector<StepValue>& a) {
+  return a.size() >= 2 && a.size() <= info.attributes && a[0].kind == StepValue::Kind::text &&
+         (a[1].kind == StepValue::Kind::text || a[1].kind == StepValue::Kind::null);
 }
 
 struct ProductEntry {
@@ -135,8 +143,8 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, c
     if (!info) continue;
     if (simple_property(upper)) {
       auto entity = parse_step_entity(rec.text);
-      if (!entity || entity->attributes.empty() || entity->attributes[0].kind != StepValue::Kind::text)
-        return fail("IFC-Eigenschaft #" + std::to_string(rec.number) + " hat keinen Namen.");
+      if (!entity || !readable_property(*info, entity->attributes))
+        return fail("IFC-Eigenschaft #" + std::to_string(rec.number) + " ist unlesbar.");
       continue;
     }
     bool voids = upper == "IFCRELVOIDSELEMENT";

@@ -77,6 +77,8 @@ TEST(IfcBodies, RefusalsAndWarnings) {
   std::string unnamed = broken;
   unnamed.replace(host, 29, "IFCPROPERTYSINGLEVALUE($");
   broken.insert(broken.find(')', broken.find(')', host) + 1), "$");
+  std::string typed_description = file;
+  typed_description.replace(host, 32, "IFCPROPERTYSINGLEVALUE('Host',");
   const Case cases[] = {
       {"too large", std::string(ifc::max_inventory_bytes + 1, ' '), "Die Referenz ist größer als 64 MiB."},
       {"not UTF-8", file + "\xFF", "3D benötigt IFC-STEP in ASCII oder UTF-8."},
@@ -84,7 +86,9 @@ TEST(IfcBodies, RefusalsAndWarnings) {
       {"no length unit", no_unit, "Längeneinheit im IFC-Projekt fehlt. Der Maßstab lässt sich nicht prüfen."},
       {"void with five attributes", short_void, "Öffnungsbezug #" + void_number + " ist unvollständig."},
       {"broken record", broken, "STEP-Eintrag #" + host_number + " konnte nicht gelesen werden."},
-      {"property without name", unnamed, "IFC-Eigenschaft #" + host_number + " hat keinen Namen."},
+      {"property without name", unnamed, "IFC-Eigenschaft #" + host_number + " ist unlesbar."},
+      {"property with a value as description", typed_description,
+       "IFC-Eigenschaft #" + host_number + " ist unlesbar."},
   };
   for (const auto& c : cases) {
     auto r = ifc::build_ifc_reference_bodies(c.bytes, flag);
