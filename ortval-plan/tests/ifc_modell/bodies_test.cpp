@@ -77,6 +77,11 @@ TEST(IfcBodies, RefusalsAndWarnings) {
   std::string unnamed = broken;
   unnamed.replace(host, 29, "IFCPROPERTYSINGLEVALUE($");
   broken.insert(broken.find(')', broken.find(')', host) + 1), "$");
+  std::string unplaced = file;
+  std::size_t op = unplaced.find("IFCOPENINGELEMENT(");
+  std::size_t place = unplaced.find(",#", op) + 1;
+  unplaced.replace(place, unplaced.find(',', place) - place, "$");
+  std::string op_number = unplaced.substr(unplaced.rfind('#', op) + 1, op - unplaced.rfind('#', op) - 2);
   std::string typed_description = file;
   typed_description.replace(host, 32, "IFCPROPERTYSINGLEVALUE('Host',");
   const Case cases[] = {
@@ -87,6 +92,7 @@ TEST(IfcBodies, RefusalsAndWarnings) {
       {"void with five attributes", short_void, "Öffnungsbezug #" + void_number + " ist unvollständig."},
       {"broken record", broken, "STEP-Eintrag #" + host_number + " konnte nicht gelesen werden."},
       {"property without name", unnamed, "IFC-Eigenschaft #" + host_number + " ist unlesbar."},
+      {"opening without placement", unplaced, "Öffnung #" + op_number + " ist unvollständig."},
       {"property with a value as description", typed_description,
        "IFC-Eigenschaft #" + host_number + " ist unlesbar."},
   };
