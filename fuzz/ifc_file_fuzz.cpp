@@ -104,9 +104,9 @@ void check_bodies(std::string_view file) {
 
 }  // namespace
 
-// Carve's Boolean operations leave their collector behind when an opening cannot be cut: Debian's code,
-// not the reader's.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libcarve.so\n"; }
+// Carve and IFC++ leave blocks behind on some broken files (Carve's Boolean collector, IFC++'s measure
+// values): Debian's code, not the reader's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcarve.so\nleak:libIfcPlusPlus.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size > (1u << 20)) return 0;
