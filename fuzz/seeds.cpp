@@ -25,10 +25,15 @@
 #include "ortval-plan/src/dateien_arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/detail/auftraege.hpp"
 #include "ortval-plan/src/gelaende/site.hpp"
+#include "ortval-plan/src/ifc_export/export.hpp"
 #include "ortval-plan/src/modellkern_abbild/image.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 #include "ortval-plan/src/planbuch/manifest.hpp"
 #include "ortval-plan/src/projekt/file.hpp"
+#include "ortval-plan/src/referenzen/austausch/zip.hpp"
+#include "ortval-plan/src/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/referenzen/ids/ids.hpp"
+#include "ortval-plan/src/referenzen/lage.hpp"
 #include "ortval-plan/tests/modellkern/view_cache_support.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
@@ -254,6 +259,68 @@ void tile_seeds(const fs::path& scratch) {
   seed("tile_page", "page", std::string(reinterpret_cast<const char*>(&count), 2) + page);
 }
 
+
+// One wall with a window exported as IFC4, its data section alone, and two small files of the other schemas.
+void ifc_seeds() {
+  gebaeude::Items items{fixtures::wall(1, {0, 0}, {4, 0})};
+  items.push_back(fixtures::window(2, {1.5, 0}, {2.5, 0}, 1));
+  const std::string step = must(ifc::export_ifc4_step(items, gebaeude::Model{}, ausgabe::Meta{}, 0));
+  seed("ifc_file", "wall_window.ifc", mode(0, step));
+  seed("ifc_file", "wall_window_layer.ifc", mode(2, step));
+  seed("ifc_file", "wall_window_bodies.ifc", mode(3, step));
+  const std::size_t from = step.find("DATA;\n") + 6, to = step.rfind("ENDSEC;");
+  seed("ifc_file", "wall_window_records", mode(1, step.substr(from, to - from)));
+  seed("ifc_file", "wall_window_records_bodies", mode(4, step.substr(from, to - from)));
+  const std::string units =
+      "#1=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n#2=IFCUNITASSIGNMENT((#1));\n";
+  seed("ifc_file", "ifc2x3.ifc",
+       mode(0, "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('a.ifc','',(''),(''),'','','');\n"
+               "FILE_SCHEMA(('IFC2X3'));\nENDSEC;\nDATA;\n" + units +
+               "#3=IFCPROJECT('0YvctVUKr0kugbFTf53O9L',$,'M\\X2\\00FC\\X0\\hle \\S\\d',$,$,$,$,$,#2);\n"
+               "#4=IFCWALL('1YvctVUKr0kugbFTf53O9$',$,'W''1',$,$,$,$,$);\nENDSEC;\nEND-ISO-10303-21;\n"));
+  seed("ifc_file", "ifc4x3_add2.ifc",
+       mode(0, "ISO-10303-21;\nHEADER;\nFILE_SCHEMA(('IFC4X3_ADD2'));\nENDSEC;\nDATA;\n" + units +
+               "#3=IFCPROJECT('2YvctVUKr0kugbFTf53O9L',$,'\\PB\\\\S\\a',$,$,$,$,$,#2);\n"
+               "/* a road */ #4=IFCROAD('3YvctVUKr0kugbFTf53O9L',$,$,$,$,$,$,$,$,$);\nENDSEC;\nEND-ISO-10303-21;\n"));
+}
+
+// A package of one topic with viewpoint and snapshot and one without; its entries and XML documents alone.
+void bcf_seeds() {
+  referenzen::Issue seen;
+  seen.id = "b0000000-0000-4000-8000-000000000002";
+  seen.view = "c0000000-0000-4000-8000-000000000003";
+  seen.title = "Tür & <Wand>";
+  seen.status = "Open";
+  seen.author = "Planung";
+  seen.date = "2026-12-12T09:30:05Z";
+  seen.ids = {"0YvctVUKr0kugbFTf53O9L"};
+  seen.notes = {referenzen::Note{"d0000000-0000-4000-8000-000000000004", "2026-12-13T10:00:00Z", "Bau", "Bitte prüfen"}};
+  seen.camera = referenzen::Camera{{1.5, -2.25, 0.1}, {0, 0, -1}, {0, 1, -0.0}, 12.5};
+  seen.png = "89504e470d0a1a0a0000";
+  referenzen::Issue plain;
+  plain.id = "A0000000-0000-4000-8000-00000000000F";
+  plain.view = "e0000000-0000-4000-8000-000000000005";
+  plain.title = "Brüstung";
+  plain.description = "Höhe prüfen";
+  const std::string package = must(referenzen::write_bcf_zip({seen, plain}));
+  seed("bcf_package", "two_topics.bcfzip", mode(0, package));
+  seed("bcf_package", "two_topics_resealed.bcfzip", mode(1, package));
+  const auto entries = must(referenzen::read_zip_entries(package));
+  std::string list;
+  for (const auto& [name, content] : entries) list += (list.empty() ? "" : "\x1e") + name + "\x1f" + content;
+  seed("bcf_package", "entries_stored", mode(2, list));
+  seed("bcf_package", "entries_deflated", mode(3, list));
+  seed("bcf_package", "version.xml", mode(4, entries.at("bcf.version")));
+  seed("bcf_package", "markup.xml", mode(4, entries.at(seen.id + "/markup.bcf")));
+  seed("bcf_package", "viewpoint.xml", mode(4, entries.at(seen.id + "/viewpoint.bcfv")));
+}
+
+void ids_seeds() {
+  seed("ids_file", "walls.ids", referenzen::write_ids_xml(referenzen::preset_exchange_rules(true)));
+  seed("ids_file", "handover.ids",
+       referenzen::write_ids_xml({referenzen::wall_handover_rule(), referenzen::window_list_rule()}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -270,6 +337,9 @@ int main(int argc, char** argv) {
   library_seeds();
   study_seeds(scratch);
   tile_seeds(scratch);
+  ifc_seeds();
+  bcf_seeds();
+  ids_seeds();
   fs::remove_all(scratch);
   return 0;
 }

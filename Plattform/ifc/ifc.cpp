@@ -177,7 +177,14 @@ std::optional<Schema> recognise_schema(std::string_view name) {
   for (auto [text, schema] : known) {
     std::string_view t = text;
     if (name.size() < t.size() || !equal_nocase(name.substr(0, t.size()), t)) continue;
-    if (name.size() == t.size() || (name[t.size()] == '_' && name.size() > t.size() + 1)) return schema;
+    if (name.size() == t.size()) return schema;
+    // An addendum suffix is letters, digits and underscores: "_ADD2", "_TC1".
+    std::string_view suffix = name.substr(t.size());
+    if (suffix.size() > 1 && suffix[0] == '_' &&
+        std::all_of(suffix.begin(), suffix.end(), [](char c) {
+          return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        }))
+      return schema;
   }
   return std::nullopt;
 }

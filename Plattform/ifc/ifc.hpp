@@ -15,8 +15,8 @@ enum class Schema : std::uint8_t { ifc2x3, ifc4, ifc4x1, ifc4x2, ifc4x3 };
 // The first schema name of FILE_SCHEMA within the first 256 KiB, as written; none without one.
 std::optional<std::string> header_schema(std::string_view file);
 
-// "IFC4X3", "IFC4X2", "IFC4X1", "IFC4", "IFC2X3", each optionally followed by "_" and an addendum suffix,
-// in any letter case.
+// "IFC4X3", "IFC4X2", "IFC4X1", "IFC4", "IFC2X3", each optionally followed by "_" and an addendum suffix of
+// ASCII letters, digits and underscores, in any letter case.
 std::optional<Schema> recognise_schema(std::string_view name);
 
 // One data record: "#" number "=" entity ";"; text holds its bytes from "#" to before ";".

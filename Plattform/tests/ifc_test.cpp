@@ -23,6 +23,7 @@ TEST(IfcReader, HeaderAndSchemaNames) {
   for (auto [name, schema] : {Case{"IFC4", Schema::ifc4}, {"ifc4", Schema::ifc4}, {"IFC2X3", Schema::ifc2x3},
                               {"IFC4X3_ADD2", Schema::ifc4x3}, {"IFC4X1", Schema::ifc4x1}, {"IFC4X2", Schema::ifc4x2},
                               {"IFC4_ADD2_TC1", Schema::ifc4}, {"IFC5", std::nullopt}, {"IFC4_", std::nullopt},
+                              {"IFC4_\xFF", std::nullopt}, {"IFC4_ADD 2", std::nullopt},
                               {"IFC4X", std::nullopt}, {"IFC2X2", std::nullopt}, {"", std::nullopt}})
     EXPECT_EQ(recognise_schema(name), schema) << name;
 }

@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "Grundlage/text/utf8.hpp"
+
 namespace ortval::ifc {
 namespace {
 
@@ -107,6 +109,16 @@ bool has_end_marker(std::string_view bytes) {
   return false;
 }
 
+// An outside name as a message shows it: malformed bytes as U+FFFD, control characters as blanks, at most
+// 40 code points.
+std::string shown_name(std::string_view raw) {
+  std::string text = grundlage::text::replace_malformed_utf8(raw);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  std::string_view cut = grundlage::text::prefix_code_points(text, 40);
+  return cut.size() < text.size() ? std::string(cut) + "…" : text;
+}
+
 }  // namespace
 
 bool is_unit_or_structure_entity(std::string_view n) {
@@ -196,7 +208,7 @@ grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes) {
   auto schema_name = plattform::ifc::header_schema(bytes);
   if (!schema_name) return fail("Kein IFC-STEP-Dateikopf gefunden.");
   auto schema = plattform::ifc::recognise_schema(*schema_name);
-  if (!schema) return fail("Schema " + *schema_name + " wird nicht unterstützt.");
+  if (!schema) return fail("Schema " + shown_name(*schema_name) + " wird nicht unterstützt.");
   if (!has_end_marker(bytes)) return fail("IFC-Dateiende fehlt.");
 
   IfcInventory inv;

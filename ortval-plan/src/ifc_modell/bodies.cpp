@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Plattform/ifc/geometry.hpp"
 #include "Plattform/ifc/ifc.hpp"
@@ -38,6 +39,21 @@ bool valid_utf8(std::string_view s) {
     i += len;
   }
   return true;
+}
+
+// The subtypes of IfcSimpleProperty.
+bool simple_property(std::string_view upper) {
+  return upper == "IFCPROPERTYSINGLEVALUE" || upper == "IFCPROPERTYENUMERATEDVALUE" ||
+         upper == "IFCPROPERTYBOUNDEDVALUE" || upper == "IFCPROPERTYLISTVALUE" ||
+         upper == "IFCPROPERTYREFERENCEVALUE" || upper == "IFCPROPERTYTABLEVALUE";
+}
+
+// IFC++ drops every attribute of a record it cannot read whole, and then reads the property's name
+// unchecked: a name, a text or no description and no more attributes than IFC4 knows (IFC2X3 has fewer)
+// keep it readable.
+bool readable_property(const plattform::ifc::ClassInfo& info, const std::vector<StepValue>& a) {
+  return a.size() >= 2 && a.size() <= info.attributes && a[0].kind == StepValue::Kind::text &&
+         (a[1].kind == StepValue::Kind::text || a[1].kind == StepValue::Kind::null);
 }
 
 struct ProductEntry {
@@ -105,10 +121,21 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, c
   if (!schema_name) return fail("Kein IFC-STEP-Dateikopf.");
   auto schema = plattform::ifc::recognise_schema(*schema_name);
   auto cancelled = [&] { return cancel && cancel->cancelled.load(std::memory_order_acquire); };
+  // IFC++ evaluates every record, also those skipped below, and trusts their form: a record it cannot
+  // parse or a property without its name crashes the evaluation, so the whole file passes the inventory
+  // first.
+  if (schema) {
+    if (auto inventory = check_ifc_file(bytes); !inventory) return std::unexpected(inventory.error());
+  }
 
   IfcModel model;
   UnitScan scan;
   std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> openings;
+  // What IFC++ dereferences unchecked when it cuts an opening: its placement and the representations of
+  // its shape, which must be records of those classes.
+  std::unordered_map<std::uint64_t, std::pair<std::uint64_t, std::uint64_t>> opening_forms;  // placement, shape
+  std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> shapes;
+  std::unordered_set<std::uint64_t> placements, representations;
   std::vector<ProductEntry> entries;
   plattform::ifc::Scanner scanner(bytes);
   plattform::ifc::Record rec;
@@ -120,6 +147,24 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, c
     for (char c : rec.name) upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
     const auto* info = plattform::ifc::lookup_class(*schema, upper);
     if (!info) continue;
+    if (upper == "IFCLOCALPLACEMENT" || upper == "IFCGRIDPLACEMENT") placements.insert(rec.number);
+    if (upper == "IFCSHAPEREPRESENTATION" || upper == "IFCTOPOLOGYREPRESENTATION" ||
+        upper == "IFCSTYLEDREPRESENTATION")
+      representations.insert(rec.number);
+    if (upper == "IFCPRODUCTDEFINITIONSHAPE") {
+      auto entity = parse_step_entity(rec.text);
+      if (!entity) return fail("STEP-Eintrag #" + std::to_string(rec.number) + " ist unlesbar.");
+      auto& list = shapes[rec.number];
+      if (entity->attributes.size() >= 3 && entity->attributes[2].kind == StepValue::Kind::list)
+        for (const auto& v : entity->attributes[2].items) list.push_back(v.kind == StepValue::Kind::reference ? v.reference : 0);
+      continue;
+    }
+    if (simple_property(upper)) {
+      auto entity = parse_step_entity(rec.text);
+      if (!entity || !readable_property(*info, entity->attributes))
+        return fail("IFC-Eigenschaft #" + std::to_string(rec.number) + " ist unlesbar.");
+      continue;
+    }
     bool voids = upper == "IFCRELVOIDSELEMENT";
     bool unit = is_unit_or_structure_entity(upper);
     if (!voids && !unit && !info->product) continue;
@@ -134,7 +179,12 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, c
       openings[a[4].reference].push_back(a[5].reference);
       continue;
     }
-    if (info->subtraction) continue;  // openings only count for the element they void
+    if (info->subtraction) {  // openings only count for the element they void
+      const auto& a = entity->attributes;
+      auto ref = [&](std::size_t k) { return a.size() > k && a[k].kind == StepValue::Kind::reference ? a[k].reference : 0; };
+      opening_forms[rec.number] = {ref(5), ref(6)};
+      continue;
+    }
     const auto& a = entity->attributes;
     if (a.size() <= 6 || a[6].kind != StepValue::Kind::reference) continue;
     if (entries.size() >= max_products)
@@ -143,6 +193,16 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, c
     for (char c : info->name) cls.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     entries.push_back({cls, short_attribute_text(&a[0]), short_attribute_text(a.size() > 2 ? &a[2] : nullptr), rec.number});
   }
+
+  for (const auto& [element, list] : openings)
+    for (std::uint64_t o : list) {
+      auto form = opening_forms.find(o);
+      if (form == opening_forms.end()) continue;  // IFC++ skips a void without opening
+      bool sound = placements.contains(form->second.first);
+      if (auto shape = shapes.find(form->second.second); sound && shape != shapes.end())
+        for (std::uint64_t r : shape->second) sound = sound && representations.contains(r);
+      if (!sound) return fail("Öffnung #" + std::to_string(o) + " ist unvollständig.");
+    }
 
   auto unit = resolve_length_unit(scan);
   if (!unit) return std::unexpected(unit.error());

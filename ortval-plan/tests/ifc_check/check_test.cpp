@@ -52,6 +52,8 @@ TEST(IfcInventory, RefusesMalformedAndAmbiguousFiles) {
   const Case cases[] = {
       {"no header", "DATA;\nENDSEC;\nEND-ISO-10303-21;\n", "Kein IFC-STEP-Dateikopf gefunden."},
       {"unknown schema", file_of(ok, "IFC5"), "Schema IFC5 wird nicht unterstützt."},
+      {"unreadable schema name", file_of(ok, "IFC2X\xFF\n" + std::string(60, 'X')),
+       "Schema IFC2X\uFFFD " + std::string(33, 'X') + "… wird nicht unterstützt."},
       {"no end", file_of(ok).substr(0, file_of(ok).size() - 20), "IFC-Dateiende fehlt."},
       {"end beyond the window", file_of(ok) + std::string(4096, ' '), "IFC-Dateiende fehlt."},
       {"same number twice", file_of(ok + "#10=IFCWALL('" + gid_wall + "',$,$,$,$,$,#9,$,$);\n"),

@@ -70,12 +70,31 @@ TEST(IfcBodies, RefusalsAndWarnings) {
   std::size_t number = short_void.rfind('#', v);
   short_void.erase(comma, short_void.find(')', v) - comma);
   std::string void_number = short_void.substr(number + 1, short_void.find('=', number) - number - 1);
+  // Records IFC++ would evaluate although the reader skips them: a broken one and a property without name.
+  std::string broken = file;
+  std::size_t host = broken.find("IFCPROPERTYSINGLEVALUE('Host'");
+  std::string host_number = broken.substr(broken.rfind('#', host) + 1, host - broken.rfind('#', host) - 2);
+  std::string unnamed = broken;
+  unnamed.replace(host, 29, "IFCPROPERTYSINGLEVALUE($");
+  broken.insert(broken.find(')', broken.find(')', host) + 1), "$");
+  std::string unplaced = file;
+  std::size_t op = unplaced.find("IFCOPENINGELEMENT(");
+  std::size_t place = unplaced.find(",#", op) + 1;
+  unplaced.replace(place, unplaced.find(',', place) - place, "$");
+  std::string op_number = unplaced.substr(unplaced.rfind('#', op) + 1, op - unplaced.rfind('#', op) - 2);
+  std::string typed_description = file;
+  typed_description.replace(host, 32, "IFCPROPERTYSINGLEVALUE('Host',");
   const Case cases[] = {
       {"too large", std::string(ifc::max_inventory_bytes + 1, ' '), "Die Referenz ist größer als 64 MiB."},
       {"not UTF-8", file + "\xFF", "3D benötigt IFC-STEP in ASCII oder UTF-8."},
       {"no header", "DATA;\nENDSEC;\n", "Kein IFC-STEP-Dateikopf."},
       {"no length unit", no_unit, "Längeneinheit im IFC-Projekt fehlt. Der Maßstab lässt sich nicht prüfen."},
       {"void with five attributes", short_void, "Öffnungsbezug #" + void_number + " ist unvollständig."},
+      {"broken record", broken, "STEP-Eintrag #" + host_number + " konnte nicht gelesen werden."},
+      {"property without name", unnamed, "IFC-Eigenschaft #" + host_number + " ist unlesbar."},
+      {"opening without placement", unplaced, "Öffnung #" + op_number + " ist unvollständig."},
+      {"property with a value as description", typed_description,
+       "IFC-Eigenschaft #" + host_number + " ist unlesbar."},
   };
   for (const auto& c : cases) {
     auto r = ifc::build_ifc_reference_bodies(c.bytes, flag);
