@@ -26,3 +26,15 @@ function(ortval_add_test)
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
+
+# ortval_keep_gl_driver(<targets...>): programs that open GL windows keep Mesa's software driver loaded
+# under the sanitizers (Plattform/tests/support/resident_gl_driver.hpp), so that its own blocks are not
+# reported as leaks once it is unloaded.
+function(ortval_keep_gl_driver)
+  if(ORTVAL_SANITIZE)
+    find_file(ORTVAL_GL_DRIVER swrast_dri.so PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri NO_DEFAULT_PATH REQUIRED)
+    foreach(t IN LISTS ARGN)
+      target_compile_definitions(${t} PRIVATE ORTVAL_GL_DRIVER="${ORTVAL_GL_DRIVER}")
+    endforeach()
+  endif()
+endfunction()

@@ -1,6 +1,7 @@
 // The window shell under a virtual display, driven by events sent through the X server as a window manager
 // and input devices would send them.
 #include "Plattform/fenster/window.hpp"
+#include "Plattform/tests/support/resident_gl_driver.hpp"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@
 
 namespace plattform::fenster {
 namespace {
+
+// Created before any test opens a window.
+[[maybe_unused]] const bool gl_driver_kept = (plattform::testing::keep_gl_driver_loaded(), true);
 
 using plattform::testing::Sender;
 

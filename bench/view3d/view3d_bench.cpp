@@ -21,6 +21,7 @@
 #include "ortval-plan/src/raum/packing.hpp"
 #include "ortval-plan/src/raum/preview.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
+#include "Plattform/tests/support/resident_gl_driver.hpp"
 
 namespace {
 
@@ -294,6 +295,7 @@ BENCHMARK(BM_View3d_GpuPicture_20000Items_960x600)->UseManualTime()->Unit(benchm
 }  // namespace
 
 int main(int argc, char** argv) {
+  plattform::testing::keep_gl_driver_loaded();
   // llvmpipe on the six threads the aims are stated for, unless the caller chose otherwise.
   setenv("LP_NUM_THREADS", "6", 0);
   benchmark::Initialize(&argc, argv);

@@ -70,7 +70,7 @@ struct Reader {
     std::uint32_t n = 0;
     if (!get(n) || n > limit || (bytes.size() - at) / sizeof(T) < n) return false;
     list.resize(n);
-    std::memcpy(list.data(), bytes.data() + at, std::size_t(n) * sizeof(T));
+    if (n) std::memcpy(list.data(), bytes.data() + at, std::size_t(n) * sizeof(T));
     at += std::size_t(n) * sizeof(T);
     return true;
   }
