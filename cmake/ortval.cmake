@@ -38,3 +38,14 @@ function(ortval_keep_gl_driver)
     endforeach()
   endif()
 endfunction()
+
+# ortval_cgal_arrangement(<targets...>): CGAL's arrangement hands out its records through handles of a derived
+# type it never constructs, so every member call through them, CGAL's own and its callers', is a vptr finding;
+# the vptr check is off in the programs that use the arrangement as an oracle or a peer, and only there.
+function(ortval_cgal_arrangement)
+  if(ORTVAL_SANITIZE)
+    foreach(t IN LISTS ARGN)
+      target_compile_options(${t} PRIVATE -fno-sanitize=vptr)
+    endforeach()
+  endif()
+endfunction()
