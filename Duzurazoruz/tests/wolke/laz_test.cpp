@@ -16,7 +16,7 @@ namespace {
 using namespace duzurazoruz::wolke;
 namespace fs = std::filesystem;
 
-const std::string data = std::string(ORTVAL_SOURCE_DIR) + "/../shared/data/pointclouds/";
+const std::string data = std::string(ORTVAL_SOURCE_DIR) + "/Duzurazoruz/tests/data/pointclouds/";
 
 std::string file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

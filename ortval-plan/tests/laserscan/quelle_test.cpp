@@ -14,7 +14,7 @@ using namespace ortval::laserscan;
 namespace wolke = duzurazoruz::wolke;
 namespace fs = std::filesystem;
 
-const std::string data = std::string(ORTVAL_SOURCE_DIR) + "/../shared/data/pointclouds/";
+const std::string data = std::string(ORTVAL_SOURCE_DIR) + "/Duzurazoruz/tests/data/pointclouds/";
 
 std::string xyz_points(int n) {
   std::ostringstream s;
