@@ -49,10 +49,10 @@ bool simple_property(std::string_view upper) {
 }
 
 // IFC++ drops every attribute of a record it cannot read whole, and then reads the property's name
-// unchecked: a name, a text or no description and no more attributes than IFC4 knows (IFC2X3 has fewer)
-// keep it readable.
+// unchecked: a name, a text or no description, at least the four attributes every simple property has in
+// each schema and no more than IFC4 knows (IFC2X3 has fewer) keep it readable.
 bool readable_property(const plattform::ifc::ClassInfo& info, const std::vector<StepValue>& a) {
-  return a.size() >= 2 && a.size() <= info.attributes && a[0].kind == StepValue::Kind::text &&
+  return a.size() >= 4 && a.size() <= info.attributes && a[0].kind == StepValue::Kind::text &&
          (a[1].kind == StepValue::Kind::text || a[1].kind == StepValue::Kind::null);
 }
 

@@ -84,6 +84,10 @@ TEST(IfcBodies, RefusalsAndWarnings) {
   std::string op_number = unplaced.substr(unplaced.rfind('#', op) + 1, op - unplaced.rfind('#', op) - 2);
   std::string typed_description = file;
   typed_description.replace(host, 32, "IFCPROPERTYSINGLEVALUE('Host',");
+  // IFC++ also drops the attributes of a property that lacks its last one (the unit).
+  std::string short_property = file;
+  std::size_t close = short_property.find(");", host);
+  short_property.erase(short_property.rfind(',', close), close - short_property.rfind(',', close));
   const Case cases[] = {
       {"too large", std::string(ifc::max_inventory_bytes + 1, ' '), "Die Referenz ist größer als 64 MiB."},
       {"not UTF-8", file + "\xFF", "3D benötigt IFC-STEP in ASCII oder UTF-8."},
@@ -95,6 +99,7 @@ TEST(IfcBodies, RefusalsAndWarnings) {
       {"opening without placement", unplaced, "Öffnung #" + op_number + " ist unvollständig."},
       {"property with a value as description", typed_description,
        "IFC-Eigenschaft #" + host_number + " ist unlesbar."},
+      {"property without its unit", short_property, "IFC-Eigenschaft #" + host_number + " ist unlesbar."},
   };
   for (const auto& c : cases) {
     auto r = ifc::build_ifc_reference_bodies(c.bytes, flag);
