@@ -18,31 +18,17 @@ namespace {
 
 namespace json = grundlage::json;
 using gebaeude::Item;
+using umformen::capture;
+using umformen::Capture;
 using umformen::require;
+using umformen::same_item;
+using umformen::unchanged_against;
 using umformen::save_and_verify_revision;
 
 #define TRY(expr)                                   \
   if (auto ok_ = (expr); !ok_) {                    \
     return std::unexpected(std::move(ok_.error())); \
   }
-
-bool same_item(const Item& a, const Item& b) {
-  return a.id == b.id && a.thick == b.thick && a.height == b.height && a.sill == b.sill && a.host == b.host &&
-         a.back_swing == b.back_swing && a.kind == b.kind && a.a.x == b.a.x && a.a.y == b.a.y && a.b.x == b.b.x &&
-         a.b.y == b.b.y;
-}
-
-struct Capture {
-  gebaeude::Items items;
-  gebaeude::Model model;
-};
-Capture capture(const app::EditorState& s) {
-  return {s.items, gebaeude::clone_model(s.model)};
-}
-bool unchanged_against(const app::EditorState& s, const Capture& c) {
-  return s.items.size() == c.items.size() && std::equal(s.items.begin(), s.items.end(), c.items.begin(), same_item) &&
-         gebaeude::models_equal(s.model, c.model);
-}
 
 grundlage::Result<void> enter(OpeningEdit& e, MeasureKind kind, const std::string& text) {
   start_measure_entry(e, kind, true);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "Grundlage/text/utf8.hpp"
 #include "Plattform/ifc/geometry.hpp"
 #include "Plattform/ifc/ifc.hpp"
 #include "ortval-plan/src/ifc_check/check.hpp"
@@ -21,25 +22,6 @@ using grundlage::fail;
 constexpr std::size_t max_products = 15000;
 constexpr std::size_t max_indices = 1050000;
 constexpr std::uint64_t max_triangles = 350000;
-
-bool valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : b >= 0xC2 && b < 0xE0 ? 2 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xF0 && b < 0xF5 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    std::uint32_t cp = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
-    for (int k = 1; k < len; ++k) {
-      auto c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-      return false;
-    i += len;
-  }
-  return true;
-}
 
 // The subtypes of IfcSimpleProperty.
 bool simple_property(std::string_view upper) {
@@ -116,7 +98,7 @@ std::optional<std::string> skipped_summary(const IfcModel& model) {
 
 grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, const grundlage::CancelFlag& cancel) {
   if (bytes.size() > max_inventory_bytes) return fail("Die Referenz ist größer als 64 MiB.");
-  if (!valid_utf8(bytes)) return fail("3D benötigt IFC-STEP in ASCII oder UTF-8.");
+  if (!grundlage::text::valid_utf8(bytes)) return fail("3D benötigt IFC-STEP in ASCII oder UTF-8.");
   auto schema_name = plattform::ifc::header_schema(bytes);
   if (!schema_name) return fail("Kein IFC-STEP-Dateikopf.");
   auto schema = plattform::ifc::recognise_schema(*schema_name);

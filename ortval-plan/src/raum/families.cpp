@@ -134,39 +134,37 @@ bool opening_matches_family(const FamilyMesh& mesh, const OpeningRef& o, const s
   return true;
 }
 
+MemberKey block_place(const std::array<Vec3, 4>& c, const std::array<float, 6>* frame) {
+  MemberKey k;
+  k.band = cell(((double(c[0].z) + c[2].z) / 2) / 3);
+  const std::int64_t row = cell(((double(c[0].y) + c[2].y) / 2) / 14), col = cell(((double(c[0].x) + c[2].x) / 2) / 14);
+  if (!frame) {
+    k.ring = row;
+    k.position = col;
+    return k;
+  }
+  const auto& f = *frame;
+  const std::int64_t fx0 = cell(f[0] / 14.0), fy0 = cell(f[1] / 14.0), fx1 = cell(f[3] / 14.0), fy1 = cell(f[4] / 14.0);
+  const std::int64_t dyp = fy1 - row, dym = row - fy0, dxp = fx1 - col, dxm = col - fx0;
+  int side = 0;
+  if (dyp < dym && dyp < dxp && dyp < dxm)
+    side = 3;
+  else if (dym < dxp && dym < dxm)
+    side = 2;
+  else if (dxp < dxm)
+    side = 1;
+  k.ring = std::min({dyp, dym, dxp, dxm}) * 4 + side;
+  k.position = side < 2 ? row : col;
+  return k;
+}
+
 std::vector<MemberKey> order_family_members(const std::vector<const OpeningRef*>& members,
                                             const std::vector<BlockItem>& blocks,
                                             const std::vector<std::array<float, 6>>& rect_slabs) {
   std::vector<MemberKey> keys;
   keys.reserve(members.size());
-  const bool rings = !rect_slabs.empty();
-  std::int64_t fx0 = 0, fy0 = 0, fx1 = 0, fy1 = 0;
-  if (rings) {
-    const auto& f = rect_slabs.front();
-    fx0 = cell(f[0] / 14.0), fy0 = cell(f[1] / 14.0), fx1 = cell(f[3] / 14.0), fy1 = cell(f[4] / 14.0);
-  }
-  for (const OpeningRef* o : members) {
-    const auto& c = blocks[o->first].corners;
-    MemberKey k;
-    k.band = cell(((double(c[0].z) + c[2].z) / 2) / 3);
-    const std::int64_t row = cell(((double(c[0].y) + c[2].y) / 2) / 14), col = cell(((double(c[0].x) + c[2].x) / 2) / 14);
-    if (rings) {
-      const std::int64_t dyp = fy1 - row, dym = row - fy0, dxp = fx1 - col, dxm = col - fx0;
-      int side = 0;
-      if (dyp < dym && dyp < dxp && dyp < dxm)
-        side = 3;
-      else if (dym < dxp && dym < dxm)
-        side = 2;
-      else if (dxp < dxm)
-        side = 1;
-      k.ring = std::min({dyp, dym, dxp, dxm}) * 4 + side;
-      k.position = side < 2 ? row : col;
-    } else {
-      k.ring = row;
-      k.position = col;
-    }
-    keys.push_back(k);
-  }
+  const std::array<float, 6>* frame = rect_slabs.empty() ? nullptr : &rect_slabs.front();
+  for (const OpeningRef* o : members) keys.push_back(block_place(blocks[o->first].corners, frame));
   return keys;
 }
 

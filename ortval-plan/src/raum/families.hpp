@@ -67,6 +67,10 @@ struct MemberKey {
   std::int64_t band{}, ring{}, position{};
   auto tie() const { return std::tie(band, ring, position); }
 };
+// The draw-order place of a block from its corners: its 3 m height band, then, framed by a rectangular slab's
+// outline, its ring inwards from the nearest side (with that side) and its place along it; without a frame
+// its 14 m row and column.
+MemberKey block_place(const std::array<Vec3, 4>& corners, const std::array<float, 6>* frame);
 // One key per opening from its first block, rings around the lowest rectangular slab when there is one.
 std::vector<MemberKey> order_family_members(const std::vector<const OpeningRef*>& members,
                                             const std::vector<BlockItem>& blocks,

@@ -16,15 +16,6 @@ constexpr std::uint64_t count_limit = std::uint64_t(1) << 32;
 
 float dist(Vec3 a, Vec3 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z)); }
 
-// Saturating float to integer, NaN as 0.
-std::int64_t cell(double v) {
-  if (std::isnan(v)) return 0;
-  v = std::floor(v);
-  if (v >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
-  if (v <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
-  return std::int64_t(v);
-}
-
 std::array<std::uint8_t, 4> rgba(Rgb c, std::uint8_t a) { return {c.r, c.g, c.b, a}; }
 
 std::uint64_t ring_edges(const SlabItem& s) { return s.outline.size() + (s.opening_present ? 4 : 0); }
@@ -101,9 +92,9 @@ SymbolInstance symbol_instance(const SymbolItem& sym, std::uint32_t name) {
 
 struct BlockKey {
   std::uint8_t klass{};
-  std::int64_t band{}, ring{}, position{};
+  MemberKey place;
   std::uint32_t index{};
-  auto tie() const { return std::tie(klass, band, ring, position, index); }
+  auto tie() const { return std::tie(klass, place.band, place.ring, place.position, index); }
 };
 
 std::atomic<bool> families_on{true};
@@ -111,37 +102,15 @@ std::atomic<bool> families_on{true};
 void pack_large_blocks(PackedScene& out, const SceneSource& source, bool have_families,
                        const std::vector<std::uint8_t>& covered) {
   out.rect_slabs = rectangular_slabs(source);
-  const bool rings = have_families && !out.rect_slabs.empty();
-  std::int64_t fx0 = 0, fy0 = 0, fx1 = 0, fy1 = 0;
-  if (rings) {
-    const auto& f = out.rect_slabs.front();
-    fx0 = cell(f[0] / 14.0), fy0 = cell(f[1] / 14.0), fx1 = cell(f[3] / 14.0), fy1 = cell(f[4] / 14.0);
-  }
+  const std::array<float, 6>* frame = have_families && !out.rect_slabs.empty() ? &out.rect_slabs.front() : nullptr;
   std::vector<BlockKey> keys;
   keys.reserve(source.blocks.size());
   for (std::size_t i = 0; i < source.blocks.size(); ++i) {
     if (!covered.empty() && covered[i]) continue;
     const BlockItem& b = source.blocks[i];
-    const auto& c = b.corners;
     BlockKey k;
     k.klass = detail_class(b);
-    k.band = cell(((double(c[0].z) + c[2].z) / 2) / 3);
-    const std::int64_t row = cell(((double(c[0].y) + c[2].y) / 2) / 14), col = cell(((double(c[0].x) + c[2].x) / 2) / 14);
-    if (rings) {
-      const std::int64_t dyp = fy1 - row, dym = row - fy0, dxp = fx1 - col, dxm = col - fx0;
-      int side = 0;
-      if (dyp < dym && dyp < dxp && dyp < dxm)
-        side = 3;
-      else if (dym < dxp && dym < dxm)
-        side = 2;
-      else if (dxp < dxm)
-        side = 1;
-      k.ring = std::min({dyp, dym, dxp, dxm}) * 4 + side;
-      k.position = side < 2 ? row : col;
-    } else {
-      k.ring = row;
-      k.position = col;
-    }
+    k.place = block_place(b.corners, frame);
     k.index = std::uint32_t(i);
     keys.push_back(k);
   }
@@ -155,9 +124,7 @@ void pack_large_blocks(PackedScene& out, const SceneSource& source, bool have_fa
       constexpr float inf = std::numeric_limits<float>::infinity();
       ClusterBounds cb{{inf, inf, inf, -inf, -inf, -inf}, 0};
       const BlockKey& head = keys[k];
-      for (; k < keys.size() && keys[k].klass == head.klass && keys[k].band == head.band && keys[k].ring == head.ring &&
-             keys[k].position == head.position;
-           ++k) {
+      for (; k < keys.size() && keys[k].klass == head.klass && keys[k].place.tie() == head.place.tie(); ++k) {
         const BlockItem& b = source.blocks[keys[k].index];
         for (const Vec3& p : b.corners)
           for (float z : {p.z, b.top, b.top - b.drop}) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/umformen_folge/folge.hpp"
 
 namespace ortval::umformen {
@@ -88,7 +89,7 @@ grundlage::Result<void> map_items(const TransformSnapshot& snapshot, const MapAc
     if (frame && is_opening(old)) {
       const bool in_a = frame->contains(old.a), in_b = frame->contains(old.b);
       if (in_a != in_b)
-        return fail("Der Rahmen schneidet " + kind_name(old.kind) + " #" + std::to_string(id) +
+        return fail("Der Rahmen schneidet " + std::string(gebaeude::kind_word(old.kind)) + " #" + std::to_string(id) +
                     ". Beide Enden einschließen oder freilassen.");
       auto host = snapshot.items.find(old.host);
       if (host != snapshot.items.end()) {
@@ -222,22 +223,8 @@ class MoverGrid {
 
 }  // namespace
 
-std::string kind_name(Kind kind) {
-  switch (kind) {
-    case Kind::wall: return "Wand";
-    case Kind::line: return "Linie";
-    case Kind::circle: return "Kreis";
-    case Kind::door: return "Tür";
-    case Kind::window: return "Fenster";
-    case Kind::dim: return "Maß";
-    case Kind::light: return "Leuchte";
-    case Kind::air: return "Luftauslass";
-  }
-  return "Objekt";
-}
-
 std::string item_label(const Item& item) {
-  return kind_name(item.kind) + " #" + std::to_string(item.id);
+  return std::string(gebaeude::kind_word(item.kind)) + " #" + std::to_string(item.id);
 }
 
 Pt unit_direction(const Item& item) {

@@ -32,7 +32,6 @@ struct TransformResult {
 
 // "Wand #12", "Fenster #7", …
 std::string item_label(const Item& item);
-std::string kind_name(Kind kind);
 Pt unit_direction(const Item& item);
 grundlage::Result<const Item*> single_wall_or_line(const TransformSnapshot& snapshot);
 

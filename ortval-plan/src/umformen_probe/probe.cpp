@@ -33,27 +33,6 @@ using geometriekern::Stretch;
     return std::unexpected(std::move(ok_.error())); \
   }
 
-// Every stored field; a number that is not a number never equals.
-bool same_item(const Item& a, const Item& b) {
-  return a.id == b.id && a.thick == b.thick && a.height == b.height && a.sill == b.sill && a.host == b.host &&
-         a.back_swing == b.back_swing && a.kind == b.kind && a.a.x == b.a.x && a.a.y == b.a.y && a.b.x == b.b.x &&
-         a.b.y == b.b.y;
-}
-bool same_list(const Items& a, const Items& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same_item);
-}
-
-struct Capture {
-  Items items;
-  app::Model model;
-};
-Capture capture(const app::EditorState& s) {
-  return {s.items, gebaeude::clone_model(s.model)};
-}
-bool unchanged_against(const app::EditorState& s, const Capture& c) {
-  return same_list(s.items, c.items) && gebaeude::models_equal(s.model, c.model);
-}
-
 const Item* find(const Items& items, std::uint32_t id) {
   for (const Item& it : items)
     if (it.id == id) return &it;
@@ -87,6 +66,23 @@ grundlage::Result<void> copy_bytes(const std::filesystem::path& from, const std:
 }
 
 }  // namespace
+
+// Every stored field; a number that is not a number never equals.
+bool same_item(const Item& a, const Item& b) {
+  return a.id == b.id && a.thick == b.thick && a.height == b.height && a.sill == b.sill && a.host == b.host &&
+         a.back_swing == b.back_swing && a.kind == b.kind && a.a.x == b.a.x && a.a.y == b.a.y && a.b.x == b.b.x &&
+         a.b.y == b.b.y;
+}
+bool same_list(const Items& a, const Items& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same_item);
+}
+
+Capture capture(const app::EditorState& s) {
+  return {s.items, gebaeude::clone_model(s.model)};
+}
+bool unchanged_against(const app::EditorState& s, const Capture& c) {
+  return same_list(s.items, c.items) && gebaeude::models_equal(s.model, c.model);
+}
 
 grundlage::Result<void> require(bool condition, const std::string& message) {
   if (!condition) return fail(message);

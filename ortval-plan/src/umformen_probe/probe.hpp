@@ -14,6 +14,16 @@
 namespace ortval::umformen {
 
 grundlage::Result<void> require(bool condition, const std::string& message);
+// Every stored field of two items, and of two lists; a number that is not a number never equals.
+bool same_item(const gebaeude::Item& a, const gebaeude::Item& b);
+bool same_list(const gebaeude::Items& a, const gebaeude::Items& b);
+// The editor's list and model before a step, and whether the editor still holds exactly them.
+struct Capture {
+  gebaeude::Items items;
+  gebaeude::Model model;
+};
+Capture capture(const app::EditorState& s);
+bool unchanged_against(const app::EditorState& s, const Capture& c);
 // Saves the project into `path` and proves that the file reads back as the editor's list and model with
 // the expected revision; "Dateirevision weicht ab." otherwise.
 grundlage::Result<void> save_and_verify_revision(app::EditorState& editor, const std::string& path,

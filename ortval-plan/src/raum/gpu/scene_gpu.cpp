@@ -131,6 +131,31 @@ bool culled(const ClusterBounds& c, const View& v) {
   return false;
 }
 
+// The first `count` items in runs of the clusters the view does not cull, one call each; all of them when
+// there are no clusters. Empty runs are the caller's to skip.
+template <class Draw>
+void draw_visible_runs(const std::vector<ClusterBounds>& clusters, std::uint32_t count, const View& v, Draw&& draw) {
+  if (clusters.empty()) {
+    draw(0, count);
+    return;
+  }
+  std::uint32_t start = 0, run = 0;
+  bool open = false;
+  for (const ClusterBounds& c : clusters) {
+    if (start >= count) break;
+    const std::uint32_t end = std::min(c.end, count);
+    if (culled(c, v)) {
+      if (open) draw(run, start);
+      open = false;
+    } else if (!open) {
+      run = start;
+      open = true;
+    }
+    start = end;
+  }
+  if (open) draw(run, start);
+}
+
 }  // namespace
 
 grundlage::Result<SceneGpuResources> create_scene_resources() {
@@ -332,26 +357,7 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
       counts.visible += end - first;
       ++counts.draw_calls;
     };
-    if (b.clusters.empty()) {
-      draw(0, count);
-    } else {
-      // Runs of visible clusters, one call each.
-      std::uint32_t start = 0, run = 0;
-      bool open = false;
-      for (const ClusterBounds& c : b.clusters) {
-        if (start >= count) break;
-        const std::uint32_t end = std::min(c.end, count);
-        if (culled(c, v)) {
-          if (open) draw(run, start);
-          open = false;
-        } else if (!open) {
-          run = start;
-          open = true;
-        }
-        start = end;
-      }
-      if (open) draw(run, start);
-    }
+    draw_visible_runs(b.clusters, count, v, draw);
     if (mode == Mode::colour && v.keys[1] != 0 && v.keys[2] == 2) {
       // The see-through part as a tinted glaze over what lies behind it.
       use(r.reference_body);
@@ -380,26 +386,7 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
         counts.family_instances += end - first;
         ++counts.draw_calls;
       };
-      const auto& clusters = b.family_clusters[f];
-      if (clusters.empty()) {
-        draw(0, h.instances);
-        continue;
-      }
-      // Runs of visible clusters, one call each.
-      std::uint32_t start = 0, run = 0;
-      bool open = false;
-      for (const ClusterBounds& c : clusters) {
-        const std::uint32_t end = std::min(c.end, h.instances);
-        if (culled(c, v)) {
-          if (open) draw(run, start);
-          open = false;
-        } else if (!open) {
-          run = start;
-          open = true;
-        }
-        start = end;
-      }
-      if (open) draw(run, start);
+      draw_visible_runs(b.family_clusters[f], h.instances, v, draw);
     }
     if (treated && v.keys[2] == 2) {
       use(r.reference_family);

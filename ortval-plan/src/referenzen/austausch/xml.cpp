@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "Grundlage/text/utf8.hpp"
+
 namespace ortval::referenzen {
 namespace {
 
@@ -17,25 +19,6 @@ constexpr std::size_t max_text_run = 131072;
 constexpr std::size_t max_elements = 30000;
 constexpr std::size_t max_stack = 48;
 constexpr char separator = '\x1F';
-
-bool valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : b >= 0xC2 && b < 0xE0 ? 2 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xF0 && b < 0xF5 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    std::uint32_t cp = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
-    for (int k = 1; k < len; ++k) {
-      auto c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-      return false;
-    i += len;
-  }
-  return true;
-}
 
 std::string local_name(const char* qualified) {
   std::string_view q = qualified;
@@ -131,7 +114,7 @@ std::string trim_unicode_space(std::string_view s) {
 
 grundlage::Result<XmlElement> read_xml_document(std::string_view bytes) {
   if (bytes.size() > max_bytes) return fail("XML-Datei größer als 2 MiB.");
-  if (!valid_utf8(bytes)) return fail("UTF-8-XML erforderlich.");
+  if (!grundlage::text::valid_utf8(bytes)) return fail("UTF-8-XML erforderlich.");
   if (bytes.find("<!DOCTYPE") != std::string_view::npos || bytes.find("<!ENTITY") != std::string_view::npos ||
       bytes.find('\0') != std::string_view::npos)
     return fail("XML-Deklarationen für externe Inhalte nicht unterstützt.");

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "Grundlage/text/utf8.hpp"
+
 namespace ortval::referenzen {
 namespace {
 
@@ -35,25 +37,6 @@ std::uint32_t crc_of(std::string_view data) {
     done += chunk;
   }
   return static_cast<std::uint32_t>(crc);
-}
-
-bool valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : b >= 0xC2 && b < 0xE0 ? 2 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xF0 && b < 0xF5 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    std::uint32_t cp = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
-    for (int k = 1; k < len; ++k) {
-      auto c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-      return false;
-    i += len;
-  }
-  return true;
 }
 
 bool safe_name(std::string_view n) {
@@ -166,7 +149,7 @@ grundlage::Result<std::map<std::string, std::string>> read_zip_entries(std::stri
                   comment_len = get16(s, p + 32), local = get32(s, p + 42);
     if (p + 46 + name_len > n) return fail("Unvollständiges ZIP-Paket.");
     std::string_view name = s.substr(p + 46, name_len);
-    if (!valid_utf8(name)) return fail("Dateiname nicht lesbar.");
+    if (!grundlage::text::valid_utf8(name)) return fail("Dateiname nicht lesbar.");
     if (!safe_name(name)) return fail("Ungültiger lokaler ZIP-Eintrag.");
     if (std::uint64_t{local} + 30 > n) return fail("Unvollständiges ZIP-Paket.");
     if (get32(s, local) != local_signature || get16(s, local + 8) != method || get16(s, local + 26) != name_len)
