@@ -25,7 +25,9 @@
 #include "ortval-plan/src/dateien_arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/detail/auftraege.hpp"
 #include "ortval-plan/src/gelaende/site.hpp"
+#include "ortval-plan/src/gelaende_terrain/terrain.hpp"
 #include "ortval-plan/src/ifc_export/export.hpp"
+#include "ortval-plan/src/laserscan/punktliste/punktliste.hpp"
 #include "ortval-plan/src/modellkern_abbild/image.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 #include "ortval-plan/src/planbuch/manifest.hpp"
@@ -36,6 +38,7 @@
 #include "ortval-plan/src/referenzen/lage.hpp"
 #include "ortval-plan/tests/modellkern/view_cache_support.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/records/results.hpp"
 #include "ortval-study/src/store_canonical/canonical.hpp"
@@ -323,6 +326,30 @@ void ids_seeds() {
 
 }  // namespace
 
+// The small text readers: a control-point pair list, a terrain text, an acoustic product sheet and a pilot
+// plan fitted to the built-in sample study.
+void reader_seeds() {
+  std::string marks;
+  ortval::laserscan::write_mark_list_csv(
+      marks, {{"P1", duzurazoruz::passung::Role::anchor, {1.5, -2, 0.003}, {4, 5, 6}},
+              {"K 7", duzurazoruz::passung::Role::check, {10.25, 3, 1}, {12.5, 8.75, 1.25}}});
+  seed("control_points", "two_marks.csv", marks);
+  seed("control_points", "comma_decimals.csv",
+       std::string(ortval::laserscan::kMarkListHeader) + "\nA;Kontrolle;1,5;-2;3e-3;4;5;6\n");
+  seed("terrain_text", "courtyard.csv", ortval::gelaende::courtyard_terrain_text());
+  std::string sheet = "hz,wall_alpha,ceiling_alpha,floor_alpha,glass_r_db,source\n";
+  for (int hz : {63, 125, 250, 500, 1000, 2000, 4000})
+    sheet += std::to_string(hz) + ",0.1,0.2,0.3," + std::to_string(20 + hz / 100) + ",Prüfbericht 12\n";
+  seed("acoustic_products", "seven_bands.csv", sheet);
+  const auto sample = studie::model::load_sample_study();
+  seed("pilot_plan", "window_and_target.json",
+       R"({"format":"ORTVAL.kelvora/BZ-Pilot/1","context":{"plan":")" + sample.uid + R"(","revision":"A","sha256":")" +
+           sample.cases[0].model.fingerprint +
+           R"(","opening":"item/21","host":"item/5","room":"room/0/5-6-8-11/1","region":"Südtirol / Alto Adige",)"
+           R"("country":"IT","town":"Dadoruv-Bozen","asOf":"2027-01-15"},"widthMm":1200,"sillMm":900,)"
+           R"("targetMs":30000,"notes":{"+3":"früher","RT":"Prüfbericht 7"}})");
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <fuzz/corpus folder>\n", argv[0]);
@@ -340,6 +367,7 @@ int main(int argc, char** argv) {
   ifc_seeds();
   bcf_seeds();
   ids_seeds();
+  reader_seeds();
   fs::remove_all(scratch);
   return 0;
 }
