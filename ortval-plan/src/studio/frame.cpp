@@ -20,6 +20,7 @@
 #include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
+#include "ortval-plan/src/studio/kopfwerkzeuge.hpp"
 #include "ortval-plan/src/studio/notice.hpp"
 #include "ortval-plan/src/studio/phase_timer.hpp"
 #include "ortval-plan/src/studio/vorschlag.hpp"
@@ -37,15 +38,6 @@ void take_background_results(app::EditorState& s) {
   // Plan output, stair variants, detail orders and the background open of large project files hand back
   // their results here once their workers exist; the assistant's replies already do.
   app::receive_assistant_reply(s);
-}
-
-// The switch of automatic detailing.
-void auto_detailing_panel(app::EditorState& s) {
-  bool on = s.detail_orders.enabled;
-  if (ImGui::Checkbox("KI parallel", &on)) app::switch_auto_detailing(s, on);
-  if (ImGui::IsItemHovered())
-    ImGui::SetTooltip("Neue und geänderte Fenster und Wände automatisch zur Ausarbeitung vormerken. Vor dem "
-                      "Übernehmen prüfst du jeden Entwurf.");
 }
 
 void draw_header(app::EditorState& s) {
