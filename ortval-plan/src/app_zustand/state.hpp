@@ -386,11 +386,22 @@ struct Jobs {
   bool assistant_reply = false;
 };
 
+// The top storey's removal dialog while open: the storey it removes, the model and working list without it
+// once computed, and the message of the last refused attempt.
+struct StoreyRemovalDialog {
+  std::size_t storey{};
+  std::optional<Model> plan;
+  Items plan_items;
+  std::optional<std::string> message;
+  float width{};
+};
+
 // Per-project dialog and tool states; each starts closed and empty.
 struct Dialogs {
   bool storey_arrangement_open = false;
   bool bindings_open = false;
   bool storey_panel_open = false;
+  std::optional<StoreyRemovalDialog> storey_removal;
   NotCopied<std::shared_ptr<bindungen::BindingsWindow>> bindings_window;     // "Maßbindungen" while open
   NotCopied<std::shared_ptr<gliederung::StructureDialog>> structure_dialog;  // "Projektstruktur" while open
   bool types_open = false;

@@ -3,10 +3,15 @@
 #include <algorithm>
 
 #include "ortval-plan/src/app/detail_orders.hpp"
+#include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/bindungen_auswertung/evaluation.hpp"
+#include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
+#include "ortval-plan/src/raeume_aenderung/change_check.hpp"
 
 namespace ortval::ebenen {
 
@@ -105,6 +110,85 @@ void storey_picker_create_building(app::EditorState& s) {
 
 void storey_picker_choose(app::EditorState& s, std::size_t storey) {
   if (s.model.house && storey != s.model.house->active) app::set_active_storey(s, storey);
+}
+
+namespace {
+
+// The removal with the room book reconciled, as the commit would install it.
+grundlage::Result<gebaeude::StoreyRemoval> planned_removal(const Items& items, const gebaeude::Model& model) {
+  auto removal = gebaeude::remove_top_storey(items, model);
+  if (!removal) return removal;
+  auto reconciled = raeume::check_model_change(items, model, removal->items, std::move(removal->model));
+  if (!reconciled) return std::unexpected(reconciled.error());
+  removal->model = std::move(*reconciled);
+  return removal;
+}
+
+}  // namespace
+
+void open_storey_removal(app::EditorState& s) {
+  if (!s.model.house) return;
+  if (auto ok = check_building_change_allowed(s); !ok) return app::show_status_notice(s, ok.error().text, 1);
+  app::StoreyRemovalDialog d;
+  d.storey = s.model.house->levels.size() - 1;
+  if (auto plan = planned_removal(s.items, s.model)) {
+    d.plan = std::move(plan->model);
+    d.plan_items = std::move(plan->items);
+  } else {
+    d.message = plan.error().text;
+  }
+  s.dialogs.storey_removal = std::move(d);
+}
+
+grundlage::Result<void> confirm_storey_removal(app::EditorState& s) {
+  auto& slot = s.dialogs.storey_removal;
+  auto refuse = [&](std::string text) -> grundlage::Result<void> {
+    if (slot) slot->message = text;
+    return grundlage::fail(std::move(text));
+  };
+  if (!s.model.house) return refuse("Es gibt noch kein Gebäude.");
+  if (auto ok = check_building_change_allowed(s); !ok) return refuse(ok.error().text);
+  const std::string name =
+      gebaeude::storey_label_for_messages(*s.model.house, s.model.house->levels.size() - 1);
+  const std::size_t active_before = s.model.house->active;
+  // Computed afresh: the plan shown may stem from an older state.
+  auto removal = planned_removal(s.items, s.model);
+  if (!removal) return refuse(removal.error().text);
+  if (auto ok = app::commit_model_change(s, std::move(removal->items), std::move(removal->model), false); !ok)
+    return refuse(ok.error().text);
+  slot.reset();
+  const gebaeude::House& h = *s.model.house;
+  if (h.active != active_before) {
+    s.selection = {};
+    s.inspected = {};
+    s.fit_pending = true;
+  }
+  s.plan_picture_cached = false;
+  s.pending_storey_inputs.reset();
+  s.default_wall_height = h.levels[h.active].clear;
+  app::show_status_notice(s, name + " gelöscht. Strg+Z stellt alle entfernten Elemente gemeinsam wieder her.", 0);
+  return {};
+}
+
+std::optional<std::string> last_removed_storey_label(const app::EditorState& s) {
+  if (s.history.undo.empty() || !s.model.house) return std::nullopt;
+  auto rebuilt = journal::preview_storey_removal_undo(s.history.undo.back(), s);
+  if (!rebuilt || !rebuilt->model.house) return std::nullopt;
+  auto removal = planned_removal(rebuilt->items, rebuilt->model);
+  if (!removal) return std::nullopt;
+  // The consequences the commit brings up to date: bindings, identities, derived parts and type marks.
+  if (!bindungen::propagate_dimension_bindings(rebuilt->items, rebuilt->model, removal->items, removal->model))
+    return std::nullopt;
+  app::update_identity_tokens(rebuilt->items, rebuilt->model, removal->items, removal->model);
+  app::refresh_derived_parts(removal->model, removal->items);
+  gebaeude::mark_type_deviations(removal->model.types, removal->items, removal->model.house);
+  if (!app::same_drawing(removal->model, removal->items, s.model, s.items)) return std::nullopt;
+  return gebaeude::storey_label(rebuilt->model, s.model.house->levels.size());
+}
+
+void restore_removed_storey(app::EditorState& s) {
+  if (auto ok = check_building_change_allowed(s); !ok) return app::show_status_notice(s, ok.error().text, 1);
+  journal::undo_redo_command(s, false);
 }
 
 }  // namespace ortval::ebenen

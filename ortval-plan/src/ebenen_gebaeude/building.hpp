@@ -3,6 +3,7 @@
 // inputs, creating the building from the floor plan and adding a storey on top.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
@@ -30,5 +31,16 @@ grundlage::Result<void> extend_building(app::EditorState& state, BuildingExtensi
 std::string storey_picker_caption(const app::EditorState& state);
 void storey_picker_create_building(app::EditorState& state);
 void storey_picker_choose(app::EditorState& state, std::size_t storey);
+
+// Opens the top storey's removal dialog with its removal plan, or with the refusal as its message; the
+// guard's refusal becomes a warning notice instead.
+void open_storey_removal(app::EditorState& state);
+// Removes the top storey as one journal step and closes the dialog; a refusal stays in the dialog.
+grundlage::Result<void> confirm_storey_removal(app::EditorState& state);
+
+// The label of the storey that the newest undo step removed from the top, when that step did nothing else.
+std::optional<std::string> last_removed_storey_label(const app::EditorState& state);
+// "… wiederherstellen": the building guard, then undo.
+void restore_removed_storey(app::EditorState& state);
 
 }  // namespace ortval::ebenen

@@ -12,8 +12,10 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/ebenen_gebaeude/building.hpp"
 #include "ortval-plan/src/ebenen_stempel/paint.hpp"
+#include "ortval-plan/src/ebenen_stempel/removal.hpp"
 #include "ortval-plan/src/ebenen_stempel/slab_rows.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/platte/plate.hpp"
 
@@ -135,6 +137,8 @@ void show_storey_panel(app::EditorState& state) {
   const std::size_t active = house.active;
 
   show_heading_with_note("Geschosse", "OK Fertigfußboden");
+  show_storey_picker(state);
+  if (!state.model.house || state.model.house->active != active) return;
   // The storey arrangement dialog is not part of this program yet; its button is left out.
 
   push_size(plattform::gui::fonts().semi, 12);
@@ -153,6 +157,17 @@ void show_storey_panel(app::EditorState& state) {
   if (auto clicked = show_storey_rows(house); clicked && *clicked != active) {
     app::set_active_storey(state, *clicked);
     return;
+  }
+  if (house.levels.size() > 1 && ImGui::SmallButton("Oberstes Geschoss löschen …")) {
+    open_storey_removal(state);
+    return;
+  }
+  if (auto removed = last_removed_storey_label(state)) {
+    if (house.levels.size() > 1) ImGui::SameLine();
+    if (ImGui::SmallButton((*removed + " wiederherstellen").c_str())) {
+      restore_removed_storey(state);
+      return;
+    }
   }
   ImGui::Dummy(ImVec2(0, 4));
   ImGui::Separator();
@@ -240,6 +255,47 @@ void show_storey_panel(app::EditorState& state) {
     // Finding the junction wall of the slab edge is not part of this program yet; the hand-editing
     // button waits for it.
   }
+}
+
+void show_storey_picker(app::EditorState& state) {
+  if (!state.model.house) {
+    if (ImGui::Button("Gebäude anlegen")) storey_picker_create_building(state);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Platten aus geschlossenen Außenwandachsen ableiten");
+    return;
+  }
+  std::optional<std::size_t> chosen;
+  ImGui::SetNextItemWidth(82);
+  if (ImGui::BeginCombo("##geschosswahl", storey_picker_caption(state).c_str())) {
+    for (const auto& entry : gebaeude::storey_pick_list(*state.model.house)) {
+      ImGui::PushID(static_cast<int>(entry.value));
+      if (ImGui::Selectable(entry.text.c_str(), entry.value == state.model.house->active)) chosen = entry.value;
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+  if (chosen) storey_picker_choose(state, *chosen);
+}
+
+void show_storey_removal_window(app::EditorState& state) {
+  auto& slot = state.dialogs.storey_removal;
+  if (!slot || !state.model.house) return;
+  const char* title = "Geschoss löschen##entfernen";
+  if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSize(ImVec2(slot->width > 0 ? slot->width + 32 : removal_dialog_width(display.x) + 32, 0));
+  RemovalButton clicked = RemovalButton::none;
+  if (ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar)) {
+    ImGui::PushID(static_cast<int>(slot->storey));
+    clicked = show_storey_removal_dialog(state.model, state.items, slot->storey, slot->plan, slot->message,
+                                         slot->width);
+    ImGui::PopID();
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) clicked = RemovalButton::cancel;
+    if (clicked != RemovalButton::none) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+  if (clicked == RemovalButton::cancel) slot.reset();
+  if (clicked == RemovalButton::remove) (void)confirm_storey_removal(state);
 }
 
 }  // namespace ortval::ebenen::stempel

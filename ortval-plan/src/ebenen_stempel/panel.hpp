@@ -24,4 +24,12 @@ std::string junction_note(std::size_t storey);
 // Draws the panel for one frame; needs a house.
 void show_storey_panel(app::EditorState& state);
 
+// The storey picker: "Gebäude anlegen" without a house, else the combo "geschosswahl" (82 points wide)
+// captioned with the active storey, switching to the storey chosen from the pick list.
+void show_storey_picker(app::EditorState& state);
+
+// The top storey's removal dialog as a modal window while it is open: Escape or "Abbrechen" closes it, the
+// delete button removes the storey.
+void show_storey_removal_window(app::EditorState& state);
+
 }  // namespace ortval::ebenen::stempel

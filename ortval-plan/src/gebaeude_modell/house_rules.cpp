@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/platte/plate.hpp"
 #include "ortval-plan/src/gebaeude_bezug/datum.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_bezug/stair.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/kern/items.hpp"
@@ -138,6 +139,48 @@ grundlage::Result<std::size_t> set_storey_clear_height(House& house, Items& work
     store_plan(house.levels[n], std::move(list));
   house.levels[n].clear = h;
   return changed;
+}
+
+grundlage::Result<StoreyRemoval> remove_top_storey(const Items& working, const Model& model) {
+  if (!model.house) return fail("Es gibt noch kein Gebäude.");
+  const House& before = *model.house;
+  if (before.levels.size() < 2) return fail("Das einzige Geschoss bleibt stehen.");
+  const std::size_t top = before.levels.size() - 1;
+  if (before.datum.ground == top)
+    return fail("Das Erdgeschoss bleibt stehen. Zuerst ein anderes Geschoss als Erdgeschoss festlegen.");
+  const Items* removed_items = storey_items_of(before, working, top);
+  std::unordered_set<std::uint32_t> removed;
+  for (const Item& it : *removed_items) removed.insert(it.id);
+
+  StoreyRemoval out{clone_model(model), {}};
+  House& h = *out.model.house;
+  for (Plane& p : h.datum.planes)
+    if (p.anchor && *p.anchor == top) {
+      p.offset += bezug::storey_elevation(before, top);
+      p.anchor.reset();
+    }
+  h.datum.names.erase(top);
+  auto arrives_on_top = [&](const stufen::Stair& s) { return std::size_t(s.lower) + 1 >= top; };
+  std::erase_if(h.stairs, arrives_on_top);
+  std::erase_if(h.stair_log, [&](const stufen::Log& log) {
+    const auto& last = log.applied ? log.applied : log.proposed ? log.proposed : log.original;
+    return last && arrives_on_top(*last);
+  });
+  if (h.active == top) {
+    const std::size_t below = top - 1;
+    if (const auto& plan = h.levels[below].plan) out.items = plan->items;
+    store_plan(h.levels[below], {});
+    h.active = below;
+  } else {
+    out.items = working;
+  }
+  h.levels.pop_back();
+  for (auto* specs : {&out.model.walls, &out.model.windows})
+    std::erase_if(*specs, [&](const auto& entry) { return removed.contains(entry.first); });
+  std::erase_if(out.model.history,
+                [&](const detail::Note& n) { return removed.contains(n.id) || removed.contains(n.wall); });
+  if (auto ok = validate_house(h, out.items); !ok) return std::unexpected(ok.error());
+  return out;
 }
 
 }  // namespace ortval::gebaeude

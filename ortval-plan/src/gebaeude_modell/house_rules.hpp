@@ -27,4 +27,14 @@ grundlage::Result<std::size_t> set_storey_clear_height(House& house, Items& work
 grundlage::Result<void> edit_storey(Model& model, Items& working, std::size_t n,
                                     const std::vector<kern::Op>& ops);
 
+// The model and working list without the top storey: its drawing, name, the stairs that arrive at it with
+// their log entries, and the construction details and detail history of its items go; the roof stays.
+// Reference planes anchored at it keep their level, measured from project zero. When the top storey was
+// active the one below becomes active. Refused for a single storey and for the ground storey.
+struct StoreyRemoval {
+  Model model;
+  Items items;
+};
+grundlage::Result<StoreyRemoval> remove_top_storey(const Items& working, const Model& model);
+
 }  // namespace ortval::gebaeude

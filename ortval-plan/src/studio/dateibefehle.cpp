@@ -218,6 +218,10 @@ void handle_file_keys(app::EditorState& s) {
   if (ctrl_key('S', true)) save_project_as_dialog(s, "oplan");
 }
 
+bool other_previews_open(const app::EditorState& s) {
+  return s.open_proposal || s.stair_design || s.pending_storey_inputs || s.services_preview_open;
+}
+
 void draw_file_dialogs(app::EditorState& s) {
   if (s.file_chooser.open) {
     if (auto path = draw_file_chooser(s.file_chooser)) take_chosen_file(s, *path);
@@ -246,6 +250,14 @@ void draw_file_dialogs(app::EditorState& s) {
           "Der lokale Arbeitsstand bewahrt offene Detailaufträge. Die Projektdatei enthält nur das "
           "übernommene "
           "Modell.");
+    if (other_previews_open(s)) {
+      ImGui::SetWindowFontScale(12.0f / ImGui::GetFontSize());
+      ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1));
+      ImGui::TextWrapped("Andere offene Vorschauen werden beim Wechsel verworfen. Um sie zuerst zu prüfen, wähle "
+                         "Weiterarbeiten.");
+      ImGui::PopStyleColor();
+      ImGui::SetWindowFontScale(1.0f);
+    }
     if (s.work_state_store && (app::has_unsaved_changes(s) || details) &&
         ImGui::Button("Arbeitsstand lokal behalten und fortfahren", ImVec2(492, 34)))
       answer = OpenAnswer::keep_work_state;

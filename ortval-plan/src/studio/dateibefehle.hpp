@@ -41,6 +41,10 @@ void take_chosen_file(app::EditorState& state, const std::string& path);
 // Strg+N, Strg+O, Strg+S and Strg+Umschalt+S of the frame's keyboard.
 void handle_file_keys(app::EditorState& state);
 
+// Previews that replacing the project drops unseen: an open floor-plan proposal, the stair step's working
+// copy, pending storey inputs and the services preview.
+bool other_previews_open(const app::EditorState& state);
+
 // The chooser and the question about unsaved work, while either is open.
 void draw_file_dialogs(app::EditorState& state);
 

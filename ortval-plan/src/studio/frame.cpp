@@ -11,6 +11,7 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/reply.hpp"
 #include "ortval-plan/src/bindungen_fenster/window.hpp"
+#include "ortval-plan/src/direkt/order_bar.hpp"
 #include "ortval-plan/src/ebenen_stempel/panel.hpp"
 #include "ortval-plan/src/flaeche_feld/eingabe.hpp"
 #include "ortval-plan/src/flaeche_feld/feld.hpp"
@@ -19,6 +20,7 @@
 #include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
+#include "ortval-plan/src/studio/kopfwerkzeuge.hpp"
 #include "ortval-plan/src/studio/notice.hpp"
 #include "ortval-plan/src/studio/phase_timer.hpp"
 #include "ortval-plan/src/studio/vorschlag.hpp"
@@ -30,20 +32,12 @@ namespace ortval::studio {
 namespace {
 
 constexpr float header_height = 44;
+constexpr float order_bar_height = 56;
 
 void take_background_results(app::EditorState& s) {
   // Plan output, stair variants, detail orders and the background open of large project files hand back
   // their results here once their workers exist; the assistant's replies already do.
   app::receive_assistant_reply(s);
-}
-
-// The switch of automatic detailing.
-void auto_detailing_panel(app::EditorState& s) {
-  bool on = s.detail_orders.enabled;
-  if (ImGui::Checkbox("KI parallel", &on)) app::switch_auto_detailing(s, on);
-  if (ImGui::IsItemHovered())
-    ImGui::SetTooltip("Neue und geänderte Fenster und Wände automatisch zur Ausarbeitung vormerken. Vor dem "
-                      "Übernehmen prüfst du jeden Entwurf.");
 }
 
 void draw_header(app::EditorState& s) {
@@ -63,6 +57,8 @@ void draw_header(app::EditorState& s) {
       ImGui::TextDisabled(
           "·  Geschoss %zu von %zu", std::size_t(s.model.house->active) + 1, s.model.house->levels.size());
     }
+    ImGui::SameLine();
+    ebenen::stempel::show_storey_picker(s);
     ImGui::SameLine();
     if (ImGui::SmallButton("Raumbuch")) raeume::open_room_book(s);
     if (s.model.house) {
@@ -102,6 +98,7 @@ void draw_storey_panel(app::EditorState& s) {
     ImGui::EndChild();
   }
   ImGui::End();
+  ebenen::stempel::show_storey_removal_window(s);
 }
 
 void draw_bindings_window(app::EditorState& s) {
@@ -229,7 +226,7 @@ bool route_plan_keys(app::EditorState& s) {
 void draw_plan(app::EditorState& s) {
   ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, header_height));
-  ImGui::SetNextWindowSize(ImVec2(size.x, std::max(1.0f, size.y - header_height)));
+  ImGui::SetNextWindowSize(ImVec2(size.x, std::max(1.0f, size.y - header_height - order_bar_height)));
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                            ImGuiWindowFlags_NoScrollWithMouse;
@@ -237,6 +234,17 @@ void draw_plan(app::EditorState& s) {
   if (ImGui::Begin("##grundriss", nullptr, flags)) flaeche::show_floor_plan_canvas(s);
   ImGui::End();
   ImGui::PopStyleColor();
+}
+
+// The assistant's order bar along the bottom edge, below the plan field.
+void draw_order_bar(app::EditorState& s) {
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - order_bar_height)));
+  ImGui::SetNextWindowSize(ImVec2(size.x, order_bar_height));
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+  if (ImGui::Begin("##auftragsleiste", nullptr, flags)) direkt::show_order_bar(s);
+  ImGui::End();
 }
 
 }  // namespace
@@ -269,6 +277,7 @@ void run_editor_frame(app::EditorState& s) {
     route_editor_keys(s);
   }
   draw_plan(s);
+  draw_order_bar(s);
   draw_storey_panel(s);
   raeume::show_room_book_window(s);
   draw_bindings_window(s);

@@ -4,11 +4,14 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/bindungen_fenster/window.hpp"
+#include "ortval-plan/src/direkt/order_bar.hpp"
+#include "ortval-plan/src/ebenen_gebaeude/building.hpp"
 #include "ortval-plan/src/gliederung_dialog/dialog.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
+#include "ortval-plan/src/studio/vorschlag.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -81,6 +84,67 @@ TEST(EditorWindows, StoreyPanelBindingsAndStructureOnTheSampleHouse) {
   f.step();
   EXPECT_FALSE(s.dialogs.structure_dialog.has_value());
   EXPECT_EQ(s.model.structure.nodes.size(), nodes);
+}
+
+TEST(EditorWindows, OrderBarMoveAndTopStoreyRemovalOnTheSampleHouse) {
+  Frames f;
+  app::EditorState& s = *f.state;
+  request_project_open(s, app::OpenRequest{app::OpenRequest::Kind::sample_house, {}});
+  f.step(2);
+  ASSERT_TRUE(s.model.house);
+
+  // The direct command through the order bar: a proposal, accepted as one step and undone.
+  auto door = std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.kind == gebaeude::Kind::door; });
+  ASSERT_NE(door, s.items.end());
+  const app::Item before = *door;
+  s.selection.item = before.id;
+  s.selection.copy = before;
+  s.assistant_fields.floor_plan_order = "Verschiebe das ausgewählte Objekt 40 cm nach rechts.";
+  f.step();
+  EXPECT_EQ(direkt::send_button(s, true).label, "Direkte Vorschau");
+  direkt::submit_order(s);
+  ASSERT_TRUE(s.open_proposal);
+  f.step();
+  const std::size_t steps = s.history.undo.size();
+  finish_proposal_review(s, true);
+  f.step();
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  auto moved = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == before.id; });
+  ASSERT_NE(moved, s.items.end());
+  EXPECT_NEAR(moved->a.x - before.a.x, 0.4, 1e-9);
+  journal::undo_redo_command(s, false);
+  moved = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == before.id; });
+  EXPECT_EQ(moved->a.x, before.a.x);
+
+  // The top storey removed through its dialog in the frame, undone and redone.
+  s.selection = {};
+  s.dialogs.storey_panel_open = true;
+  f.step();
+  const std::size_t storeys = s.model.house->levels.size();
+  if (storeys < 2) GTEST_SKIP() << "the sample house has one storey";
+  // The roof body stands on the top storey: the dialog says so and removes nothing.
+  ebenen::open_storey_removal(s);
+  ASSERT_TRUE(s.dialogs.storey_removal);
+  ASSERT_TRUE(s.dialogs.storey_removal->message);
+  EXPECT_NE(s.dialogs.storey_removal->message->find("verweist auf ein fehlendes Geschoss"), std::string::npos);
+  f.step(2);
+  EXPECT_FALSE(ebenen::confirm_storey_removal(s));
+  EXPECT_EQ(s.model.house->levels.size(), storeys);
+  s.dialogs.storey_removal.reset();
+  // Without the bodies the storey goes.
+  s.model.volumes = {};
+  ebenen::open_storey_removal(s);
+  ASSERT_TRUE(s.dialogs.storey_removal);
+  ASSERT_FALSE(s.dialogs.storey_removal->message) << *s.dialogs.storey_removal->message;
+  f.step(2);
+  ASSERT_TRUE(ebenen::confirm_storey_removal(s));
+  f.step();
+  EXPECT_EQ(s.model.house->levels.size(), storeys - 1);
+  journal::undo_redo_command(s, false);
+  EXPECT_EQ(s.model.house->levels.size(), storeys);
+  journal::undo_redo_command(s, true);
+  EXPECT_EQ(s.model.house->levels.size(), storeys - 1);
+  f.step();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/ebenen_gebaeude/building.hpp"
+#include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -31,6 +32,7 @@ struct Frames {
     ImGui::Begin("Geschosse");
     show_storey_panel(s);
     ImGui::End();
+    show_storey_removal_window(s);
     gui.end_frame();
   }
 };
@@ -101,6 +103,75 @@ TEST(StoreyPanel, SectionTexts) {
   EXPECT_EQ(junction_note(2), "D05   ·   Deckenrand");
   app::EditorState top = installed(2);
   EXPECT_EQ(storey_height_line(*top.model.house), "");
+}
+
+TEST(StoreyPanel, TopStoreyRemovedThroughItsDialogUndoneAndRedone) {
+  Frames frame;
+  app::EditorState s = installed(2);  // the top storey is active
+  s.model.house->datum.names[2] = "Studio";
+  frame(s);
+  EXPECT_FALSE(last_removed_storey_label(s));
+
+  open_storey_removal(s);
+  ASSERT_TRUE(s.dialogs.storey_removal);
+  ASSERT_TRUE(s.dialogs.storey_removal->plan);
+  EXPECT_FALSE(s.dialogs.storey_removal->message);
+  EXPECT_EQ(s.dialogs.storey_removal->plan->house->levels.size(), 2u);
+  frame(s);
+  frame(s);
+  EXPECT_GE(s.dialogs.storey_removal->width, 340.0f);
+  EXPECT_EQ(s.model.house->levels.size(), 3u);  // nothing removed before the confirmation
+
+  ASSERT_TRUE(confirm_storey_removal(s));
+  EXPECT_FALSE(s.dialogs.storey_removal);
+  ASSERT_EQ(s.model.house->levels.size(), 2u);
+  EXPECT_EQ(s.model.house->active, 1u);
+  EXPECT_EQ(s.items.front().id, 101u);
+  EXPECT_EQ(s.history.undo.size(), 1u);
+  EXPECT_EQ(s.status_notice->text, "Studio gelöscht. Strg+Z stellt alle entfernten Elemente gemeinsam wieder her.");
+  EXPECT_EQ(last_removed_storey_label(s), "Studio");
+  frame(s);
+
+  restore_removed_storey(s);
+  ASSERT_EQ(s.model.house->levels.size(), 3u);
+  EXPECT_EQ(s.model.house->active, 2u);
+  EXPECT_EQ(s.items.front().id, 201u);
+  EXPECT_EQ(s.model.house->datum.names.at(2), "Studio");
+  EXPECT_FALSE(last_removed_storey_label(s));
+
+  journal::undo_redo_command(s, true);
+  EXPECT_EQ(s.model.house->levels.size(), 2u);
+  EXPECT_EQ(last_removed_storey_label(s), "Studio");
+  // Any further change ends the offer.
+  ASSERT_TRUE(app::set_active_storey(s, 0));
+  StoreyInputs higher = inputs_from_house(*s.model.house);
+  higher.clear = 2.75;
+  auto change = apply_storey_inputs(s.items, s.model, higher);
+  ASSERT_TRUE(change);
+  apply_storey_change(s, std::move(*change), false);
+  EXPECT_FALSE(last_removed_storey_label(s));
+}
+
+TEST(StoreyPanel, RemovalRefusalsStayInTheDialog) {
+  app::EditorState s = installed(0);
+  s.model.house->datum.ground = 2;
+  open_storey_removal(s);
+  ASSERT_TRUE(s.dialogs.storey_removal);
+  EXPECT_FALSE(s.dialogs.storey_removal->plan);
+  EXPECT_EQ(s.dialogs.storey_removal->message,
+            "Das Erdgeschoss bleibt stehen. Zuerst ein anderes Geschoss als Erdgeschoss festlegen.");
+  Frames frame;
+  frame(s);
+  EXPECT_FALSE(confirm_storey_removal(s));
+  EXPECT_TRUE(s.dialogs.storey_removal);
+  EXPECT_EQ(s.model.house->levels.size(), 3u);
+
+  // The building guard refuses before the dialog opens.
+  app::EditorState pending = installed(0);
+  pending.pending_storey_inputs = inputs_from_house(*pending.model.house);
+  open_storey_removal(pending);
+  EXPECT_FALSE(pending.dialogs.storey_removal);
+  EXPECT_EQ(pending.status_notice->text, "Zuerst die Eingaben zu Höhe und Platte übernehmen oder zurücksetzen.");
 }
 
 }  // namespace

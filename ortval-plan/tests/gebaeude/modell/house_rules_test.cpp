@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
@@ -167,6 +168,66 @@ TEST(ClearHeight, WallsFollowAndRefusalsChangeNothing) {
   EXPECT_EQ(set_storey_clear_height(h, f.working, 1, 120).error().text,
             "Lichte Höhe im Zeichenbereich von 0,50 bis 100 m wählen.");
   EXPECT_EQ(set_storey_clear_height(h, f.working, 2, 2.5).error().text, "Geschoss fehlt.");
+}
+
+
+TEST(RemoveTopStorey, TakesTheStoreyItsStairNameAndDetailsAndKeepsTheRest) {
+  auto f = fixtures::house_of(3, 2);  // the top storey is active
+  House& h = *f.model.house;
+  h.datum.names[2] = "Dach";
+  h.datum.names[1] = "OG";
+  h.datum.planes.push_back({"Traufe", 2, 1.0});
+  h.datum.planes.push_back({"Brüstung", 0, 0.9});
+  h.stairs.push_back(stufen::Stair{.lower = 0, .start = {1, 1}, .end = {4, 1}, .width = 1, .rises = 16});
+  h.stairs.push_back(stufen::Stair{.lower = 1, .start = {1, 5}, .end = {4, 5}, .width = 1, .rises = 16});
+  h.stair_log.push_back({.applied = h.stairs[0]});
+  h.stair_log.push_back({.applied = h.stairs[1]});
+  f.model.walls[201] = {};
+  f.model.walls[101] = {};
+  f.model.history.push_back({.id = 202, .wall = 202});
+  f.model.history.push_back({.id = 102, .wall = 102});
+  const double eaves = bezug::storey_elevation(h, 2) + 1.0;
+  const gebaeude::Model before = gebaeude::clone_model(f.model);
+
+  auto r = remove_top_storey(f.working, f.model);
+  ASSERT_TRUE(r) << r.error().text;
+  const House& after = *r->model.house;
+  ASSERT_EQ(after.levels.size(), 2u);
+  EXPECT_EQ(after.active, 1u);
+  ASSERT_EQ(r->items.size(), 4u);
+  EXPECT_EQ(r->items[0].id, 101u);  // storey 1's drawing is the working list now
+  EXPECT_TRUE(after.levels[1].plan->items.empty());
+  EXPECT_EQ(after.datum.names, (std::map<grundlage::json::usize, std::string>{{1, "OG"}}));
+  ASSERT_EQ(after.datum.planes.size(), 2u);
+  EXPECT_FALSE(after.datum.planes[0].anchor);
+  EXPECT_DOUBLE_EQ(after.datum.planes[0].offset, eaves);
+  EXPECT_EQ(after.datum.planes[1], before.house->datum.planes[1]);
+  ASSERT_EQ(after.stairs.size(), 1u);
+  EXPECT_EQ(after.stairs[0].lower, 0u);
+  EXPECT_EQ(after.stair_log.size(), 1u);
+  EXPECT_EQ(after.roof, h.roof);
+  EXPECT_EQ(r->model.walls.size(), 1u);
+  EXPECT_TRUE(r->model.walls.contains(101));
+  ASSERT_EQ(r->model.history.size(), 1u);
+  EXPECT_EQ(r->model.history[0].id, 102u);
+  EXPECT_TRUE(models_equal(f.model, before));  // the inputs stay as they were
+}
+
+TEST(RemoveTopStorey, ALowerActiveStoreyKeepsItsWorkingListAndRefusals) {
+  auto f = fixtures::house_of(2, 0);
+  auto r = remove_top_storey(f.working, f.model);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->model.house->active, 0u);
+  EXPECT_TRUE(same_items(r->items, f.working));
+
+  auto one = fixtures::house_of(1, 0);
+  EXPECT_EQ(message(remove_top_storey(one.working, one.model)), "Das einzige Geschoss bleibt stehen.");
+  auto basement = fixtures::house_of(2, 0);
+  basement.model.house->datum.ground = 1;
+  EXPECT_EQ(message(remove_top_storey(basement.working, basement.model)),
+            "Das Erdgeschoss bleibt stehen. Zuerst ein anderes Geschoss als Erdgeschoss festlegen.");
+  gebaeude::Model none;
+  EXPECT_EQ(message(remove_top_storey({}, none)), "Es gibt noch kein Gebäude.");
 }
 
 }  // namespace

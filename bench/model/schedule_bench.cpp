@@ -1,0 +1,140 @@
+// Schedules, cost quantities and the phase comparison on a house of 25 storeys × 20,000 items, each beside
+// validate_house and models_equal of the same run (the comparisons the limits are stated against), and 64
+// parallel copies of a wall on a 20,000-item storey. ORTVAL_BENCH_SMOKE=1 shrinks the house to 3 storeys of
+// 200 items.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "bench/support/smoke.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
+#include "ortval-plan/src/mengen/layers.hpp"
+#include "ortval-plan/src/mengen/schedule.hpp"
+#include "ortval-plan/src/phasen/compare.hpp"
+#include "ortval-plan/src/versatz/offset.hpp"
+
+namespace {
+
+using namespace ortval;
+using namespace ortval::gebaeude;
+
+std::size_t storeys() { return ortval_bench::smoke() ? 3 : 25; }
+std::size_t per_storey() { return ortval_bench::smoke() ? 200 : 20000; }
+
+// Rooms of 4 × 4 m in rows: four walls each, a door in one and a window in another, lines for the rest.
+Items storey_items(std::uint32_t& id, std::size_t count) {
+  Items items;
+  items.reserve(count);
+  for (std::size_t r = 0; items.size() + 6 <= count / 2; ++r) {
+    const double x = double(r % 40) * 4.0, y = double(r / 40) * 4.0;
+    const Pt c[4] = {{x, y}, {x + 4, y}, {x + 4, y + 4}, {x, y + 4}};
+    std::uint32_t first = id;
+    for (int k = 0; k < 4; ++k)
+      items.push_back({.a = c[k], .b = c[(k + 1) % 4], .thick = 0.2, .height = 2.5, .id = id++, .kind = Kind::wall});
+    items.push_back({.a = {x + 1, y}, .b = {x + 2, y}, .thick = 0.2, .height = 2.1, .id = id++, .host = first,
+                     .kind = Kind::door});
+    items.push_back({.a = {x + 4, y + 1}, .b = {x + 4, y + 2.5}, .thick = 0.2, .height = 1.4, .sill = 0.9,
+                     .id = id++, .host = first + 1, .kind = Kind::window});
+  }
+  while (items.size() < count) {
+    const double k = double(items.size());
+    items.push_back({.a = {k * 0.01, -1}, .b = {k * 0.01, -2}, .id = id++, .kind = Kind::line});
+  }
+  return items;
+}
+
+struct House {
+  Model model;
+  Items working;
+};
+
+const House& house() {
+  static const House h = [] {
+    House f;
+    gebaeude::House g;
+    const std::vector<Pt> outline{{-1, -1}, {170, -1}, {170, 600}, {-1, 600}};
+    std::uint32_t id = 1;
+    for (std::size_t k = 0; k < storeys(); ++k) {
+      Floor fl;
+      fl.clear = 2.75;
+      fl.plate = Plate{outline, 0.22, 0.11, 0.015, 0.06};
+      Items items = storey_items(id, per_storey());
+      if (k == 0)
+        f.working = std::move(items);
+      else
+        store_plan(fl, std::move(items));
+      g.levels.push_back(std::move(fl));
+    }
+    g.roof = Plate{outline, 0.2, 0, 0, 0};
+    f.model.house = std::move(g);
+    return f;
+  }();
+  return h;
+}
+
+void BM_validate_house_25(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(validate_house(*house().model.house, house().working));
+}
+BENCHMARK(BM_validate_house_25)->Unit(benchmark::kMillisecond);
+
+void BM_area_schedule(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(mengen::build_area_schedule(house().model, house().working, house().model.meta));
+}
+BENCHMARK(BM_area_schedule)->Unit(benchmark::kMillisecond);
+
+void BM_layer_schedule(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(mengen::build_layer_schedule(house().model, house().working, house().model.meta));
+}
+BENCHMARK(BM_layer_schedule)->Unit(benchmark::kMillisecond);
+
+void BM_cost_quantities(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(mengen::cost_quantity_items(house().working, house().model));
+}
+BENCHMARK(BM_cost_quantities)->Unit(benchmark::kMillisecond);
+
+// Item-wise equality of two models that share nothing.
+void BM_models_equal(benchmark::State& state) {
+  Model a = clone_model(house().model), b = clone_model(house().model);
+  for (Floor& f : b.house->levels) store_plan(f, f.plan->items);
+  for (auto _ : state) benchmark::DoNotOptimize(models_equal(a, b));
+}
+BENCHMARK(BM_models_equal)->Unit(benchmark::kMillisecond);
+
+// Every item with a token; one item in a hundred moved in the planned state.
+phasen::State tokened(bool changed) {
+  phasen::State out = storey_snapshots(house().model, house().working, 0, storeys());
+  for (std::size_t n = 0; n < out.size(); ++n) {
+    out[n].token = "storey/" + std::to_string(n);
+    std::size_t k = 0;
+    for (Item& it : out[n].items) {
+      out[n].tokens[it.id] = "item/" + std::to_string(it.id);
+      if (changed && ++k % 100 == 0) it.a.x += 0.01;
+    }
+  }
+  return out;
+}
+
+void BM_compare_phases_1pc(benchmark::State& state) {
+  const phasen::State existing = tokened(false), planned = tokened(true);
+  for (auto _ : state) benchmark::DoNotOptimize(phasen::compare_phases(existing, planned));
+}
+BENCHMARK(BM_compare_phases_1pc)->Unit(benchmark::kMillisecond);
+
+void BM_offset_copies_64(benchmark::State& state) {
+  app::EditorState s;
+  s.items = house().working;
+  s.model = clone_model(house().model);
+  versatz::OffsetRequest r;
+  r.source = s.items.front().id;
+  r.count = 64;
+  r.distance = 500;
+  r.right = false;  // away from the room grid, into free space
+  for (auto _ : state) benchmark::DoNotOptimize(versatz::offset_copies(r, s));
+}
+BENCHMARK(BM_offset_copies_64)->Unit(benchmark::kMillisecond);
+
+}  // namespace
