@@ -84,6 +84,14 @@ const char* display_name(WorkDisplay d) {
   return "";
 }
 
+// A button that acts only while enabled: the toolkit's keyboard activation reaches disabled items too.
+bool button(const char* label, bool enabled) {
+  ImGui::BeginDisabled(!enabled);
+  const bool pressed = ImGui::Button(label);
+  ImGui::EndDisabled();
+  return pressed && enabled;
+}
+
 void report(EarthworksWindow& w, const grundlage::Result<void>& r) {
   if (!r) w.error_text = r.error().text;
 }
@@ -146,14 +154,12 @@ void show_balance_figures(const Totals& t) {
 void start_row(EarthworksWindow& w, app::EditorState& state) {
   if (ImGui::Button("Bestand öffnen …")) choose_terrain_file(w, state, false);
   ImGui::SameLine();
-  ImGui::BeginDisabled(!w.form.existing || w.form.target);
-  if (ImGui::Button("Auftrag eingeben")) {
+  if (button("Auftrag eingeben", w.form.existing && !w.form.target)) {
     w.order_open = true;
     w.check_shown = true;
     w.error_text.clear();
     w.notice_text.clear();
   }
-  ImGui::EndDisabled();
 }
 
 void start_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
@@ -203,9 +209,9 @@ void editing_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
   if (w.form.lines) unit_text_field("Linienabstand", w.form.interval_text, "m");
   ImGui::Checkbox("In 3D", &w.form.show_land);
   ImGui::BeginDisabled(!w.form.show_land);
-  if (ImGui::RadioButton("Bestand in 3D", !w.form.design_3d)) w.form.design_3d = false;
+  if (ImGui::RadioButton("Bestand in 3D", !w.form.design_3d) && w.form.show_land) w.form.design_3d = false;
   ImGui::SameLine();
-  if (ImGui::RadioButton("Ziel in 3D", w.form.design_3d)) w.form.design_3d = true;
+  if (ImGui::RadioButton("Ziel in 3D", w.form.design_3d) && w.form.show_land) w.form.design_3d = true;
   ImGui::EndDisabled();
   if (!(w.form == before)) {
     const std::string error = w.error_text;  // a failed command of this frame stays visible
@@ -233,7 +239,7 @@ void order_face(EarthworksWindow& w) {
               "eingestellten Bezugskoordinaten.");
     ImGui::BeginDisabled(w.listening);
     text_field("##auftrag", w.order_text, 480, true);
-    if (ImGui::Button("Beispieltext")) w.order_text = sample;
+    if (ImGui::Button("Beispieltext") && !w.listening) w.order_text = sample;
     ImGui::EndDisabled();
     ImGui::Dummy(ImVec2(0, 6));
     hint_text("Beispiele");
@@ -583,28 +589,25 @@ void show_area_header(EarthworksWindow& w, app::EditorState& state, const AreaLa
     ImGui::TextColored(teal, "Geländeauftrag");
   } else {
     const bool can_order = w.form.existing && !w.form.target;
-    ImGui::BeginDisabled(!can_order);
-    if (ImGui::Button("Auftrag eingeben")) {
+    if (button("Auftrag eingeben", can_order)) {
       w.check_shown = true;
       w.order_open = true;
       w.error_text.clear();
       w.notice_text.clear();
     }
-    ImGui::EndDisabled();
     if (!can_order && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("Zuerst Bestand und Planum wählen.");
     ImGui::SameLine();
-    ImGui::BeginDisabled(w.listening);
-    if (ImGui::Button("Bestand öffnen …")) choose_terrain_file(w, state, false);
-    ImGui::EndDisabled();
+    if (button("Bestand öffnen …", !w.listening)) choose_terrain_file(w, state, false);
   }
 
   if (!w.proposal) {
     const WorkDisplay before_display = w.form.display;
     const bool before_lines = w.form.lines;
-    ImGui::BeginDisabled(w.checked_site || !w.form.existing || w.order_open);
+    const bool choosable = !w.checked_site && w.form.existing && !w.order_open;
+    ImGui::BeginDisabled(!choosable);
     for (WorkDisplay d : {WorkDisplay::stock, WorkDisplay::design, WorkDisplay::earth}) {
-      if (ImGui::RadioButton(display_name(d), w.form.display == d)) w.form.display = d;
+      if (ImGui::RadioButton(display_name(d), w.form.display == d) && choosable) w.form.display = d;
       ImGui::SameLine();
     }
     ImGui::EndDisabled();
@@ -656,26 +659,21 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
       ImGui::Checkbox(layout.width < 800 ? "Rand geprüft" : "Fehlende Flächen geprüft", &w.edges_confirmed);
     }
     ImGui::SameLine(right);
-    ImGui::BeginDisabled(w.stale || (needs && !w.edges_confirmed));
-    if (ImGui::Button(w.checked_site->work ? "Gelände übernehmen" : "Bilanz entfernen"))
+    if (button(w.checked_site->work ? "Gelände übernehmen" : "Bilanz entfernen",
+               !w.stale && (!needs || w.edges_confirmed)))
       report(w, adopt_earthworks(w, state));
-    ImGui::EndDisabled();
   } else if (w.order_open) {
-    ImGui::BeginDisabled(w.listening);
-    if (ImGui::Button("Abbrechen")) cancel_earthworks_step(w);
-    ImGui::EndDisabled();
+    if (button("Abbrechen", !w.listening)) cancel_earthworks_step(w);
     ImGui::SameLine(right);
     if (w.proposal) {
       if (ImGui::Button("Als Planum")) report(w, accept_order_proposal(w));
       ImGui::SameLine();
       if (ImGui::Button("Verwerfen")) discard_order_proposal(w);
     } else {
-      ImGui::BeginDisabled(w.listening);
-      if (ImGui::Button("Auftrag prüfen")) {
+      if (button("Auftrag prüfen", !w.listening)) {
         const std::string order = w.order_text;
         report(w, submit_earthworks_order(w, order));
       }
-      ImGui::EndDisabled();
     }
   } else {
     if (ImGui::Button(earthworks_unedited(w) ? "Schließen" : "Abbrechen")) cancel_earthworks_step(w);
@@ -684,9 +682,7 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
       removal_check = ImGui::Button("Bilanz löschen …");
     }
     ImGui::SameLine(right);
-    ImGui::BeginDisabled(!w.result || !w.result_error.empty() || w.stale);
-    new_check = ImGui::Button("Bilanz prüfen");
-    ImGui::EndDisabled();
+    new_check = button("Bilanz prüfen", w.result && w.result_error.empty() && !w.stale);
   }
   if (removal_check || new_check) report(w, start_balance_check(w, state, removal_check));
 }

@@ -109,6 +109,14 @@ EarthworksWindow open_earthworks_window(const app::EditorState& state) {
   return w;
 }
 
+void open_earthworks_command(std::optional<EarthworksWindow>& open, const app::EditorState& state,
+                             std::string_view order) {
+  if (open) return;
+  open = open_earthworks_window(state);
+  if (!blank(order))
+    if (auto ok = submit_earthworks_order(*open, order); !ok) open->error_text = ok.error().text;
+}
+
 void refresh_earthworks(EarthworksWindow& w) {
   w.error_text.clear();
   w.notice_text.clear();

@@ -72,6 +72,10 @@ grundlage::Result<double> interval_from_text(const EarthworksForm& form);
 grundlage::Result<Target> design_from_form(const EarthworksForm& form);
 
 EarthworksWindow open_earthworks_window(const app::EditorState& state);
+// The editor's command: nothing while a window is open; else a new one, with a handed order submitted at
+// once (its failure in the window's error line).
+void open_earthworks_command(std::optional<EarthworksWindow>& open, const app::EditorState& state,
+                             std::string_view order = {});
 void refresh_earthworks(EarthworksWindow& w);
 
 grundlage::Result<void> read_terrain_file(EarthworksWindow& w, bool target, const std::string& path);

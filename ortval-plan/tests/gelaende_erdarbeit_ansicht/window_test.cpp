@@ -79,6 +79,7 @@ TEST(EarthworksWindowFrames, WedgeCheckedAndAdopted) {
   EXPECT_TRUE(check_needs_edge_confirmation(v));
   frame.click(v, s, "Gelände übernehmen");
   EXPECT_FALSE(v.close_requested) << "the adoption button stays disabled";
+  EXPECT_EQ(v.error_text, "") << "and is not even tried";
   frame.click(v, s, "Fehlende Flächen geprüft");
   EXPECT_TRUE(v.edges_confirmed);
   frame.click(v, s, "Gelände übernehmen");

@@ -241,6 +241,16 @@ TEST(EarthworksWindow, CancellingAndStatusLine) {
   w.listening = true;
   cancel_earthworks_step(w);
   EXPECT_EQ(w.error_text, "Bitte das Diktat abschließen.");
+
+  // From the editor's order input: the order is submitted at once; a second command keeps the window.
+  std::optional<EarthworksWindow> open;
+  open_earthworks_command(open, s, "Planum auf 129,15 m mit X 1,5 % und Y 0 %");
+  ASSERT_TRUE(open);
+  EXPECT_TRUE(open->order_open);
+  EXPECT_EQ(open->error_text, "Zuerst den Bestand einlesen oder den Geländekeil laden.");
+  open->order_text = "kept";
+  open_earthworks_command(open, s, "Planum auf 130 m");
+  EXPECT_EQ(open->order_text, "kept");
 }
 
 }  // namespace

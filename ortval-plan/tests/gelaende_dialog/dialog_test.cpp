@@ -1,0 +1,157 @@
+// The terrain dialog: its preview projection and picking, the file commands on the working site, and
+// headless frames of the tool bar, preview and free-form panel as a user meets them.
+#include "ortval-plan/src/gelaende_dialog/dialog.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/gelaende/freiform.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::gelaende;
+
+TEST(TerrainPreview, ProjectionFitDragAndPick) {
+  EXPECT_EQ(format_two_decimals(3.14159), "3,14");
+  EXPECT_EQ(format_two_decimals(2.005), "2,00") << "the stored value lies below 2.005";
+
+  // Top view at yaw 0 shows the plan as drawn, fitted with a margin of 41 on the tighter side.
+  const std::vector<Corner> square{{0, 0, 5}, {10, 0, 5}, {10, 10, 5}, {0, 10, 5}};
+  PreviewView top = fit_preview_view(0, 0, 182, 282, square, 0, std::numbers::pi_v<float> / 2);
+  EXPECT_NEAR(top.s, 10.0f, 1e-4);
+  const ScreenPoint a = project_preview_point(top, {0, 0, 5}), c = project_preview_point(top, {10, 10, 5});
+  EXPECT_NEAR(a.x, 41, 1e-3);
+  EXPECT_NEAR(c.x, 141, 1e-3);
+  EXPECT_LT(a.y, c.y) << "y grows downwards";
+  // Edge-on: a flat terrain seen from the side is scaled as if 0.05 m high.
+  PreviewView side = fit_preview_view(0, 0, 100000, 182, {{0, 0, 0}, {1, 0, 0}}, 0, 0.0f);
+  EXPECT_NEAR(side.s, 100 / 0.05f, 1) << "the 0.05 m floor, not the 1 m width, decides";
+
+  TerrainDialogState s = new_terrain_dialog_state({});
+  EXPECT_FLOAT_EQ(s.yaw, -0.39f);
+  EXPECT_FLOAT_EQ(s.pitch, 0.66f);
+  apply_preview_drag(s, 0, -1000);
+  EXPECT_FLOAT_EQ(s.pitch, 0.1f);
+  apply_preview_drag(s, 0, 1000);
+  EXPECT_FLOAT_EQ(s.pitch, std::numbers::pi_v<float> / 2);
+
+  Terrain close;
+  close.points = {{"A", {0, 0}, 0}, {"B", {0.5, 0}, 0}, {"C", {20, 0}, 0}};
+  const ScreenPoint between{(project_preview_point(top, {0, 0, 0}).x + project_preview_point(top, {0.5, 0, 0}).x) / 2,
+                            project_preview_point(top, {0, 0, 0}).y};
+  EXPECT_EQ(pick_preview_point(top, close, between), std::optional<std::size_t>{1}) << "the later point wins";
+  EXPECT_FALSE(pick_preview_point(top, close, {-500, -500}));
+}
+
+TEST(TerrainDialogFiles, ReadIntoTheWorkingSite) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gelaende-dialog-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto file = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).string();
+  };
+  Site site = build_courtyard_terrain_examples();
+  ASSERT_TRUE(site.land);
+  site.work.reset();
+  TerrainDialogState s = new_terrain_dialog_state(site);
+  EXPECT_EQ(s.triangles.size(), 18u);
+  const Terrain before = *s.site.land;
+
+  read_site_file(s, false, file("kaputt.csv", "P;A;0;0;1\n"));
+  EXPECT_NE(s.error, "");
+  EXPECT_EQ(*s.site.land, before) << "a failed read leaves the terrain";
+  EXPECT_EQ(s.triangles.size(), 18u);
+  read_site_file(s, false, file("keil.txt", "P;A;0;0;127.5\n"));
+  EXPECT_EQ(s.error, "Eine Gelände-CSV auswählen.");
+  EXPECT_FALSE(has_unreviewed_terrain_change(s));
+  read_site_file(s, false, file("Keil.CSV", "P;A;0;0;127.5\nP;B;12;0;130.5\nP;C;12;8;130.5\nP;D;0;8;127.5\nG;A;B;C;D\n"));
+  EXPECT_EQ(s.error, "");
+  EXPECT_EQ(s.notice, "Keil.CSV eingelesen. Bitte die Vorschau prüfen.");
+  EXPECT_EQ(s.site.land->points.size(), 4u);
+  EXPECT_EQ(s.triangles.size(), 2u);
+  EXPECT_TRUE(has_unreviewed_terrain_change(s));
+
+  s.free_mode = true;
+  read_site_file(s, true, file("dach.OBJ", "v 0 0 0\n"));
+  EXPECT_EQ(s.error, "Zuerst eine Referenz auswählen.");
+  auto obj = write_reference_obj(sample_roof_free());
+  ASSERT_TRUE(obj) << obj.error().text;
+  read_site_file(s, false, file("dach", *obj));
+  EXPECT_EQ(s.error, "Eine OBJ-Datei auswählen.");
+  read_site_file(s, false, file("dach.OBJ", *obj));
+  ASSERT_EQ(s.error, "");
+  EXPECT_FALSE(s.previous_free);
+  read_site_file(s, true, file("dach2.obj", *obj));
+  ASSERT_EQ(s.error, "");
+  ASSERT_TRUE(s.previous_free) << "an update keeps the mesh it replaced";
+  EXPECT_EQ(s.site.free->meta.version, s.previous_free->meta.version + 1);
+  std::filesystem::remove_all(dir);
+}
+
+struct Frames {
+  plattform::gui::HeadlessGui gui{1200, 800};
+  bool earthworks = false;
+  void operator()(TerrainDialogState& s, app::EditorState& editor) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1150, 760));
+    ImGui::Begin("Gelände", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    draw_terrain_toolbar(s, editor, earthworks);
+    ImGui::BeginChild("Vorschau", ImVec2(780, 0));
+    draw_terrain_preview(s, 600);
+    ImGui::EndChild();
+    ImGui::SameLine();
+    draw_terrain_side_panel(s);
+    ImGui::End();
+    gui.end_frame();
+  }
+  void click(TerrainDialogState& s, app::EditorState& editor, const char* label) {
+    ImGuiWindow* win = ImGui::FindWindowByName("Gelände");
+    ASSERT_NE(win, nullptr);
+    gui.begin_frame();
+    ImGui::ActivateItem(ImHashStr(label, 0, win->ID));
+    gui.end_frame();
+    (*this)(s, editor);
+    (*this)(s, editor);
+  }
+};
+
+TEST(TerrainDialogFrames, ExamplesViewsAndEarthworks) {
+  Frames frame;
+  app::EditorState editor;
+  TerrainDialogState s = new_terrain_dialog_state({});
+  frame(s, editor);
+  frame.click(s, editor, "Abtrag und Auftrag");
+  EXPECT_TRUE(frame.earthworks) << "an untouched site may go on to the earthworks";
+  frame.earthworks = false;
+  frame.click(s, editor, "Beispiel laden");
+  ASSERT_TRUE(s.site.land);
+  EXPECT_EQ(s.site.variants.size(), 3u);
+  EXPECT_EQ(s.triangles.size(), 18u);
+  frame.click(s, editor, "Abtrag und Auftrag");
+  EXPECT_FALSE(frame.earthworks) << "a terrain not yet adopted blocks the earthworks";
+  frame.click(s, editor, "Draufsicht");
+  EXPECT_FLOAT_EQ(s.pitch, std::numbers::pi_v<float> / 2);
+  EXPECT_FLOAT_EQ(s.yaw, 0.0f);
+  frame.click(s, editor, "Perspektive");
+  EXPECT_FLOAT_EQ(s.yaw, -0.39f);
+
+  s.free_mode = true;
+  frame(s, editor);
+  frame.click(s, editor, "Beispiel laden");
+  ASSERT_TRUE(s.site.free);
+  EXPECT_TRUE(s.site.show_free);
+  EXPECT_TRUE(s.site.land) << "the free-form example keeps the terrain";
+  frame.click(s, editor, "OBJ öffnen");
+  EXPECT_TRUE(editor.file_chooser.open);
+  EXPECT_EQ(editor.file_chooser.title, "OBJ öffnen");
+}
+
+}  // namespace
