@@ -1,6 +1,7 @@
 // The terrain dialog: its preview projection and picking, the file commands on the working site, and
 // headless frames of the tool bar, preview and free-form panel as a user meets them.
 #include "ortval-plan/src/gelaende_dialog/dialog.hpp"
+#include "ortval-plan/src/gelaende_dialog/auswahl.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -152,6 +153,50 @@ TEST(TerrainDialogFrames, ExamplesViewsAndEarthworks) {
   frame.click(s, editor, "OBJ öffnen");
   EXPECT_TRUE(editor.file_chooser.open);
   EXPECT_EQ(editor.file_chooser.title, "OBJ öffnen");
+}
+
+}  // namespace
+
+namespace {
+using namespace ortval;
+using namespace ortval::gelaende;
+
+TEST(ChoiceWidgets, RasterChipsAndSeriesFooter) {
+  std::vector<std::string> labels;
+  for (double x : {0.0, 0.01, 0.05, 0.1, 0.25, 0.5, 1.0}) labels.push_back(raster_choice_label(x));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Aus", "1 cm", "5 cm", "10 cm", "25 cm", "50 cm", "100 cm"}));
+  const std::vector<std::uint8_t> rows{1, 4, 8 | 32, 2, 0};
+  EXPECT_EQ(filter_chip_count(0, rows), 5u);
+  EXPECT_EQ(filter_chip_count(60, rows), 2u) << "a row flagged only new is not changed";
+  EXPECT_EQ(filter_chip_count(1, rows), 1u);
+
+  plattform::gui::HeadlessGui gui{800, 600};
+  double raster = 0.02;  // stored by other means: no entry selected, a click stores the entry
+  std::uint8_t filter = 0;
+  bool close = false, all = true;
+  app::EditorState editor;
+  auto frame = [&](const char* click) {
+    for (int pass = 0; pass < 3; ++pass) {
+      gui.begin_frame();
+      if (pass == 1 && click) ImGui::ActivateItem(ImHashStr(click, 0, ImGui::FindWindowByName("Wahl")->ID));
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(700, 500));
+      ImGui::Begin("Wahl", nullptr, ImGuiWindowFlags_NoSavedSettings);
+      raster_choice_list(raster);
+      comparison_filter_chips(filter, rows);
+      series_dialog_footer(close, editor, all);
+      ImGui::End();
+      gui.end_frame();
+    }
+  };
+  frame(nullptr);
+  frame("10 cm");
+  EXPECT_DOUBLE_EQ(raster, 0.1);
+  frame("Geändert 2");
+  EXPECT_EQ(filter, 60);
+  frame("Schließen");
+  EXPECT_TRUE(close);
+  EXPECT_TRUE(all) << "without storeys no scope choice";
 }
 
 }  // namespace
