@@ -12,6 +12,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/gelaende/freiform.hpp"
+#include "ortval-plan/src/gelaende_dialog/variante.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
 
 namespace ortval::gelaende {
@@ -403,7 +404,10 @@ void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, b
 
 void draw_terrain_side_panel(TerrainDialogState& state) {
   ImGui::BeginChild("Seitenleiste", ImVec2(333, 0));
-  if (state.free_mode) draw_free_reference_panel(state);
+  if (state.free_mode)
+    draw_free_reference_panel(state);
+  else
+    show_variant_panel(state);
   ImGui::EndChild();
 }
 

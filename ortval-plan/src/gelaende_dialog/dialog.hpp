@@ -67,7 +67,7 @@ void load_terrain_example(TerrainDialogState& state);
 void draw_terrain_preview(TerrainDialogState& state, float height);
 // The tool bar; `earthworks_requested` is set by "Abtrag und Auftrag".
 void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested);
-// The side column: the free-form panel in free-form mode.
+// The side column: the free-form panel in free-form mode, the variant panel in terrain mode.
 void draw_terrain_side_panel(TerrainDialogState& state);
 void draw_free_reference_panel(TerrainDialogState& state);
 

@@ -6,19 +6,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "Bibliothek/src/library.hpp"
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/analyse_bauphysik/snapshot.hpp"
 #include "ortval-plan/src/analyse_eingaben/inputs.hpp"
 #include "ortval-plan/src/analyse_huelle/huelle.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
-#include "Bibliothek/src/library.hpp"
-#include <algorithm>
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 

@@ -1,7 +1,9 @@
-// The terrain dialog: its preview projection and picking, the file commands on the working site, and
+// The terrain dialog: its preview projection and picking, the file commands on the working site, the
+// variant panel and the choice widgets, and
 // headless frames of the tool bar, preview and free-form panel as a user meets them.
 #include "ortval-plan/src/gelaende_dialog/dialog.hpp"
 #include "ortval-plan/src/gelaende_dialog/auswahl.hpp"
+#include "ortval-plan/src/gelaende_dialog/variante.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -197,6 +199,63 @@ TEST(ChoiceWidgets, RasterChipsAndSeriesFooter) {
   frame("Schließen");
   EXPECT_TRUE(close);
   EXPECT_TRUE(all) << "without storeys no scope choice";
+}
+
+}  // namespace
+
+namespace {
+using namespace ortval;
+using namespace ortval::gelaende;
+
+TEST(VariantPanel, AddNameFiguresAndPlot) {
+  TerrainDialogState none = new_terrain_dialog_state({});
+  add_variant(none);
+  EXPECT_TRUE(none.site.variants.empty()) << "no variant without terrain";
+
+  Site site = build_courtyard_terrain_examples();
+  site.variants.clear();
+  TerrainDialogState s = new_terrain_dialog_state(site);
+  add_variant(s);
+  ASSERT_EQ(s.site.variants.size(), 1u);
+  const Variant& v = s.site.variants[0];
+  EXPECT_EQ(v.name, "Variante 1");
+  EXPECT_NEAR(v.p.x, 1.8, 1e-5);
+  EXPECT_NEAR(v.p.y, 2.5, 1e-5);
+  EXPECT_NEAR(v.width, 8.4, 1e-5);
+  EXPECT_NEAR(v.depth, 7.0, 1e-5);
+  EXPECT_EQ(v.count, 2u);
+  EXPECT_DOUBLE_EQ(v.base, *terrain_height_at(*s.site.land, s.triangles, 6, 6));
+  EXPECT_EQ(s.site.selected, 0u);
+  s.site.variants[0].name = "Hof";
+  add_variant(s);
+  EXPECT_EQ(s.site.variants[1].name, "Variante 1");
+  s.site.variants[0].name = "Variante 3";
+  add_variant(s);
+  EXPECT_EQ(s.site.variants[2].name, "Variante 2");
+  EXPECT_EQ(s.site.selected, 2u);
+
+  Variant house{"A", {0, 0}, 12, 8, 2, 3.15, 0};
+  EXPECT_EQ(variant_row_figures(house), "2 × 96,00 = 192,00 m²");
+  const auto ring = boundary_points(*s.site.land);
+  EXPECT_TRUE(variant_inside_plot(house, ring));
+  house.p = {-6, -4};  // touching the boundary from inside
+  EXPECT_TRUE(variant_inside_plot(house, ring));
+  house.p = {10, 10};
+  EXPECT_FALSE(variant_inside_plot(house, ring));
+
+  // Drawn in a frame with the example's three variants.
+  plattform::gui::HeadlessGui gui{800, 800};
+  TerrainDialogState example = new_terrain_dialog_state(build_courtyard_terrain_examples());
+  example.picked_point = 3;
+  for (int i = 0; i < 2; ++i) {
+    gui.begin_frame();
+    ImGui::SetNextWindowSize(ImVec2(400, 760));
+    ImGui::Begin("Varianten", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    show_variant_panel(example);
+    ImGui::End();
+    gui.end_frame();
+  }
+  EXPECT_EQ(example.site.variants.size(), 3u);
 }
 
 }  // namespace
