@@ -1,6 +1,6 @@
 // The terrain dialog: its preview projection and picking, the file commands on the working site, the
-// variant panel and the choice widgets, and
-// headless frames of the tool bar, preview and free-form panel as a user meets them.
+// variant panel and the choice widgets, and headless frames of tool bar, preview and panels as a user
+// meets them.
 #include "ortval-plan/src/gelaende_dialog/dialog.hpp"
 #include "ortval-plan/src/gelaende_dialog/auswahl.hpp"
 #include "ortval-plan/src/gelaende_dialog/variante.hpp"
