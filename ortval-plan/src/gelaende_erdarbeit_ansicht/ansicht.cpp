@@ -456,15 +456,42 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
     outline_triangles(dl, v, surface);
     if (earth) outline_triangles(dl, v, r->after);
   }
+  struct Box {
+    float x0, y0, x1, y1;
+    bool meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  };
+  auto box_at = [](ImVec2 c, float hx, float hy) { return Box{c.x - hx, c.y - hy, c.x + hx, c.y + hy}; };
+  struct Candidate {
+    ImVec2 at;
+    std::string text;
+  };
+  std::vector<Candidate> candidates;
   if (w.form.lines && lines) {
     auto interval = parse_decimal_value(w.form.interval_text);
     const double d = interval && *interval >= 0.005 && *interval <= 250 ? *interval : 1.0;
+    std::vector<long> labelled;
     for (const auto& seg : *lines) {
+      const ImVec2 a = v.at(seg.start.x, seg.start.y), b = v.at(seg.end.x, seg.end.y);
+      if (std::max(a.x, b.x) < origin.x || std::min(a.x, b.x) > end.x || std::max(a.y, b.y) < origin.y ||
+          std::min(a.y, b.y) > end.y)
+        continue;
       const long level = std::lround(seg.level / d);
-      dl->AddLine(v.at(seg.start.x, seg.start.y), v.at(seg.end.x, seg.end.y), rgb(38, 52, 64, 125),
-                  level % 5 == 0 ? 1.35f : 0.95f);
+      dl->AddLine(a, b, rgb(38, 52, 64, 125), level % 5 == 0 ? 1.35f : 0.95f);
+      const ImVec2 at(a.x + 0.28f * (b.x - a.x), a.y + 0.28f * (b.y - a.y));
+      if (candidates.size() >= 38 || std::hypot(b.x - a.x, b.y - a.y) <= 86 ||
+          std::find(labelled.begin(), labelled.end(), level) != labelled.end() ||
+          !(seg.level > surface.min_z + 1e-8 && seg.level < surface.max_z - 1e-8) || at.x < origin.x + 27 ||
+          at.x > end.x - 27 || at.y < origin.y + 27 || at.y > end.y - 27)
+        continue;
+      const Box mine = box_at(at, 33.5f, 12.5f);
+      if (std::any_of(candidates.begin(), candidates.end(),
+                      [&](const Candidate& c) { return mine.meets(box_at(c.at, 33.5f, 12.5f)); }))
+        continue;
+      labelled.push_back(level);
+      candidates.push_back({at, format_value_text(seg.level)});
     }
   }
+  std::vector<Box> reserved;
   std::vector<ImVec2> boundary;
   for (const Pt& p : boundary_points(terrain)) boundary.push_back(v.at(p.x, p.y));
   if (boundary.size() >= 2) dl->AddPolyline(boundary.data(), int(boundary.size()), rgb(16, 27, 44), ImDrawFlags_Closed, 1.7f);
@@ -498,9 +525,46 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
                       });
     if (!free) continue;
     labels.push_back(s);
+    reserved.push_back({s.x - 51, s.y - 29, s.x + 51, s.y - 1});
     const std::string text = p.code + " · " + format_value_text(p.z);
     const ImVec2 ts = ImGui::CalcTextSize(text.c_str());
     dl->AddText(ImVec2(s.x - ts.x / 2, s.y - 13 - ts.y), rgb(17, 32, 51), text.c_str());
+  }
+  const ImU32 label_box = rgb(249, 249, 249, 242);
+  if (earth) {
+    using geometriekern::erdarbeit::Kind;
+    struct KindLabel {
+      Kind kind;
+      const char* text;
+      ImU32 colour;
+    };
+    for (const KindLabel& k : {KindLabel{Kind::cut, "−  Abtrag", rgb(154, 69, 21)},
+                               KindLabel{Kind::fill, "+  Auftrag", rgb(0, 120, 140)},
+                               KindLabel{Kind::same, "±  Gleich", rgb(17, 32, 51)}}) {
+      const geometriekern::erdarbeit::Piece* largest = nullptr;
+      for (const auto& piece : r->earthwork.pieces)
+        if (piece.kind == k.kind && (!largest || piece.area >= largest->area)) largest = &piece;
+      if (!largest || largest->rim.empty()) continue;
+      double mx = 0, my = 0;
+      for (const auto& q : largest->rim) mx += q.x, my += q.y;
+      const ImVec2 c = v.at(mx / double(largest->rim.size()), my / double(largest->rim.size()));
+      if (c.x < origin.x + 52 || c.x > end.x - 52 || c.y < origin.y + 24 || c.y > end.y - 24 ||
+          !(largest->area * v.scale * v.scale > 11900))
+        continue;
+      dl->AddRectFilled(ImVec2(c.x - 47, c.y - 13), ImVec2(c.x + 47, c.y + 13), label_box, 5.0f);
+      const ImVec2 ts = ImGui::CalcTextSize(k.text);
+      dl->AddText(ImVec2(c.x - ts.x / 2, c.y - ts.y / 2), k.colour, k.text);
+      reserved.push_back(box_at(c, 53, 16.5f));
+    }
+  }
+  for (const Candidate& c : candidates) {
+    const Box mine = box_at(c.at, 32, 12.5f);
+    if (std::any_of(reserved.begin(), reserved.end(), [&](const Box& b) { return mine.meets(b); })) continue;
+    dl->AddRectFilled(ImVec2(c.at.x - 25, c.at.y - 11.75f), ImVec2(c.at.x + 25, c.at.y + 11.75f), label_box, 5.0f);
+    ImFont* semi = plattform::gui::fonts().semi;
+    ImFont* font = semi ? semi : ImGui::GetFont();
+    const ImVec2 ts = font->CalcTextSizeA(10.5f, FLT_MAX, 0, c.text.c_str());
+    dl->AddText(font, 10.5f, ImVec2(c.at.x - ts.x / 2, c.at.y - ts.y / 2), rgb(80, 101, 123), c.text.c_str());
   }
   if (w.held_point.set) {
     const ImVec2 s = v.at(w.held_point.x, w.held_point.y);
