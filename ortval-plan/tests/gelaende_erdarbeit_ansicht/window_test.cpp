@@ -33,7 +33,10 @@ struct Frames {
     for (ImGuiWindow* win : ImGui::GetCurrentContext()->Windows) {
       const std::string name = win->Name;
       if (!name.starts_with("Abtrag und Auftrag")) continue;
-      if (pane ? name.find(pane) != std::string::npos : name == "Abtrag und Auftrag") target = win;
+      // The pane itself, not a child inside it (a multi-line text field is a window of its own).
+      if (pane ? name.find(pane) != std::string::npos && (!target || name.size() < std::string(target->Name).size())
+               : name == "Abtrag und Auftrag")
+        target = win;
     }
     ASSERT_NE(target, nullptr) << label;
     const ImGuiID id = ImHashStr(label, 0, target->ID);
@@ -92,6 +95,37 @@ TEST(EarthworksWindowFrames, WedgeCheckedAndAdopted) {
   frame(n, s);
   EXPECT_FALSE(n.check_shown);
   EXPECT_TRUE(n.result) << n.result_error;
+}
+
+TEST(EarthworksWindowFrames, TypedOrderFromTheFooter) {
+  Frames frame;
+  app::EditorState s = sample_state();
+  EarthworksWindow w = open_earthworks_window(s);
+  ASSERT_TRUE(load_wedge_sample(w));
+  frame(w, s);
+  EXPECT_EQ(earthworks_status_line(w).text, "Beispiel · 12 × 8 m mit 3 m Höhenunterschied.");
+  frame.click(w, s, "Auftrag eingeben");
+  ASSERT_TRUE(w.order_open);
+  frame.click(w, s, "Beispieltext", "Planum vorschlagen");
+  EXPECT_EQ(w.order_text, "Plane Gelände mit gleicher Erdmenge, X 2 Prozent, Y -1 Prozent");
+  frame.click(w, s, "Auftrag prüfen");
+  ASSERT_TRUE(w.proposal) << w.error_text;
+  frame.click(w, s, "Bisher");
+  EXPECT_TRUE(w.show_previous);
+  frame.click(w, s, "Als Planum");
+  EXPECT_FALSE(w.order_open) << w.error_text;
+  EXPECT_EQ(w.form.value_texts[2], "128,92");
+  EXPECT_EQ(earthworks_status_line(w).text, "Höhe und Neigung im Entwurf. Die Werte lassen sich weiter anpassen.");
+
+  // Closing after edits asks first; "Weiterarbeiten" returns.
+  frame.click(w, s, "Abbrechen");
+  EXPECT_TRUE(w.leave_notice);
+  frame.click(w, s, "Weiterarbeiten");
+  EXPECT_FALSE(w.leave_notice);
+  frame.click(w, s, "Abbrechen");
+  frame.click(w, s, "Entwurf verwerfen");
+  EXPECT_TRUE(w.close_requested);
+  EXPECT_FALSE(s.model.site.work) << "nothing adopted";
 }
 
 TEST(EarthworksWindowFrames, LayoutAndMapSteps) {
