@@ -305,14 +305,18 @@ void draw_terrain_preview(TerrainDialogState& state, float height) {
       }
     const PreviewView view = fit_preview_view(origin.x, origin.y, size.x, size.y, points, state.yaw, state.pitch);
     paint_preview_triangles(dl, view, shade_terrain_triangles(land, state.triangles));
-    const std::vector<Pt> boundary = boundary_points(land);
+    std::vector<Pt> boundary;  // the working terrain may not have passed its check
+    for (auto k : land.limits)
+      if (k < land.points.size()) boundary.push_back(land.points[k].p);
     std::vector<ImVec2> ring;
     for (std::size_t i = 0; i < land.limits.size(); ++i) {
+      if (land.limits[i] >= land.points.size()) continue;
       const Node& n = land.points[land.limits[i]];
       ring.push_back(im(project_preview_point(view, {n.p.x, n.p.y, n.z})));
     }
     if (ring.size() >= 2) dl->AddPolyline(ring.data(), int(ring.size()), slate, ImDrawFlags_Closed, 2.0f);
     for (const auto& b : land.breaks) {
+      if (b[0] >= land.points.size() || b[1] >= land.points.size()) continue;
       const Node& a = land.points[b[0]];
       const Node& c = land.points[b[1]];
       dl->AddLine(im(project_preview_point(view, {a.p.x, a.p.y, a.z})), im(project_preview_point(view, {c.p.x, c.p.y, c.z})),

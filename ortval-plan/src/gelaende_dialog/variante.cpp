@@ -41,7 +41,9 @@ bool metric_row(const char* label, double& value, double lo, double hi, double s
 
 void add_variant(TerrainDialogState& state) {
   if (!state.site.land) return;
-  const std::vector<Pt> ring = boundary_points(*state.site.land);
+  std::vector<Pt> ring;
+  for (auto k : state.site.land->limits)
+    if (k < state.site.land->points.size()) ring.push_back(state.site.land->points[k].p);
   if (ring.empty()) return;
   float xmin = float(ring[0].x), xmax = xmin, ymin = float(ring[0].y), ymax = ymin;
   for (const Pt& p : ring) {
@@ -94,7 +96,9 @@ void show_variant_panel(TerrainDialogState& state) {
       ImGui::TextUnformatted(line);
     return;
   }
-  const std::vector<Pt> boundary = boundary_points(*site.land);
+  std::vector<Pt> boundary;
+  for (auto k : site.land->limits)
+    if (k < site.land->points.size()) boundary.push_back(site.land->points[k].p);
   heading("Varianten");
   ImGui::SameLine(std::max(ImGui::GetContentRegionAvail().x - 90, 100.0f));
   const bool room = site.variants.size() < 12;
