@@ -5,6 +5,7 @@
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/analyse_eingaben/inputs.hpp"
 #include "ortval-plan/src/analyse_huelle/huelle.hpp"
+#include "ortval-plan/src/detail_aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 
 namespace ortval::analyse {
@@ -56,7 +57,12 @@ grundlage::Result<std::string> build_bp_plan_snapshot(const std::string& plan) {
 
   json::Object doc;
   doc["approved"] = false;
-  // The build-ups of the material library join here once the library can name a wall's entry.
+  // The walls built from the material library that still match their entry, by id as decimal text.
+  json::Object catalog;
+  for (const auto& [id, spec] : project.walls)
+    if (const bibliothek::Entry* entry = detail::match_library_entry(spec))
+      catalog.emplace(std::to_string(id), json::to_value(*entry));
+  if (!catalog.empty()) doc["catalog"] = std::move(catalog);
   doc["commit"] = json::to_value(loaded->revision);
   doc["face_azimuth_deg"] = json::to_value(face_azimuths(model, inputs));
   doc["inputs"] = json::to_value(inputs);

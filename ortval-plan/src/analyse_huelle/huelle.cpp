@@ -9,6 +9,7 @@
 #include <set>
 #include <stdexcept>
 #include <tuple>
+#include <unordered_map>
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
@@ -111,26 +112,100 @@ void add_gap(EnvelopeModel& m, std::uint64_t floor, std::optional<std::uint32_t>
   m.gaps.push_back({floor, wall, at, why});
 }
 
-void wall_faces(EnvelopeModel& m, std::uint64_t f, const Items& items, const Item& w, double clear,
+// The walls of one storey filed by the 1 m cells their boxes (grown by eps) cover, so that the end of a
+// wall finds the walls it touches without a pass over the whole storey; walls too long for the grid are
+// asked every time, and the doors and windows by their host in list order.
+struct StoreyIndex {
+  static constexpr double cell = 1.0;
+  static constexpr std::int64_t max_cells = 4096;
+  std::unordered_map<std::uint64_t, std::vector<const Item*>> cells;
+  std::vector<const Item*> everywhere;
+  std::unordered_map<std::uint32_t, std::vector<const Item*>> openings;
+  std::unordered_map<std::uint32_t, std::vector<std::size_t>> rooms_of_wall;  // room positions, ascending
+
+  static std::int64_t at(double v) { return static_cast<std::int64_t>(std::floor(v / cell)); }
+  static std::uint64_t key(std::int64_t x, std::int64_t y) {
+    return (static_cast<std::uint64_t>(x) << 32) ^ static_cast<std::uint32_t>(y);
+  }
+  static bool usable(double v) { return std::isfinite(v) && std::abs(v) < 1e9; }
+
+  StoreyIndex(const Items& items, const std::vector<raeume::DetectedRoom>& rooms) {
+    for (std::size_t r = 0; r < rooms.size(); ++r) {
+      const auto& walls = rooms[r].walls;
+      for (std::size_t k = 0; k < walls.size(); ++k)
+        if (k == 0 || walls[k] != walls[k - 1]) rooms_of_wall[walls[k]].push_back(r);
+    }
+    for (const Item& i : items) {
+      if ((i.kind == Kind::door || i.kind == Kind::window)) openings[i.host].push_back(&i);
+      if (i.kind != Kind::wall) continue;
+      if (!usable(i.a.x) || !usable(i.a.y) || !usable(i.b.x) || !usable(i.b.y)) {
+        everywhere.push_back(&i);
+        continue;
+      }
+      const std::int64_t x0 = at(std::min(i.a.x, i.b.x) - eps), x1 = at(std::max(i.a.x, i.b.x) + eps);
+      const std::int64_t y0 = at(std::min(i.a.y, i.b.y) - eps), y1 = at(std::max(i.a.y, i.b.y) + eps);
+      if ((x1 - x0 + 1) * (y1 - y0 + 1) > max_cells) {
+        everywhere.push_back(&i);
+        continue;
+      }
+      for (std::int64_t x = x0; x <= x1; ++x)
+        for (std::int64_t y = y0; y <= y1; ++y) cells[key(x, y)].push_back(&i);
+    }
+  }
+
+  // Another wall passes within eps of the point.
+  bool joined(Pt end, const Item& w) const {
+    auto touches = [&](const Item* o) {
+      return o->id != w.id && squared_distance_to_segment(end, o->a, o->b) < eps * eps;
+    };
+    if (std::any_of(everywhere.begin(), everywhere.end(), touches)) return true;
+    if (!usable(end.x) || !usable(end.y)) return false;
+    auto it = cells.find(key(at(end.x), at(end.y)));
+    return it != cells.end() && std::any_of(it->second.begin(), it->second.end(), touches);
+  }
+
+  const std::vector<const Item*>& openings_of(std::uint32_t wall) const {
+    static const std::vector<const Item*> none;
+    auto it = openings.find(wall);
+    return it == openings.end() ? none : it->second;
+  }
+};
+
+std::vector<EnvelopeOpening> openings_between(const std::vector<const Item*>& hosted, Pt p, Pt u, double s0,
+                                              double s1, const identitaet::Identities& identities) {
+  std::vector<EnvelopeOpening> out;
+  for (const Item* i : hosted) {
+    double p0 = dot(sub(i->a, p), u), p1 = dot(sub(i->b, p), u);
+    double a0 = std::max(s0, std::min(p0, p1)), b0 = std::min(s1, std::max(p0, p1));
+    if (!(b0 - a0 > eps)) continue;
+    out.push_back({i->id,
+                   identitaet::identity_token_u32(identities, "item", i->id),
+                   i->kind,
+                   add(p, scale(u, a0)),
+                   add(p, scale(u, b0)),
+                   i->sill,
+                   i->height,
+                   (b0 - a0) * i->height});
+  }
+  return out;
+}
+
+void wall_faces(EnvelopeModel& m, std::uint64_t f, const StoreyIndex& index, const Item& w, double clear,
                 const std::vector<raeume::DetectedRoom>& rooms, std::size_t first_zone,
                 const identitaet::Identities& identities) {
   const Pt p = w.a, q = w.b;
   if (std::abs(w.height - clear) > eps)
     add_gap(m, f, w.id, p, "Wand reicht nicht exakt bis zur lichten Geschosshöhe.");
-  for (Pt end : {p, q}) {
-    bool joined = std::any_of(items.begin(), items.end(), [&](const Item& o) {
-      return o.kind == Kind::wall && o.id != w.id && squared_distance_to_segment(end, o.a, o.b) < eps * eps;
-    });
-    if (!joined) add_gap(m, f, w.id, end, "Freies Wandende. Hülle oder Teilwand prüfen.");
-  }
+  for (Pt end : {p, q})
+    if (!index.joined(end, w)) add_gap(m, f, w.id, end, "Freies Wandende. Hülle oder Teilwand prüfen.");
   const double len = std::hypot(q.x - p.x, q.y - p.y);
   if (!(len >= eps)) return;
   const Pt u = scale(sub(q, p), 1 / len);
   std::vector<Contact> contacts;
   std::vector<double> breaks{0, len};
-  for (std::size_t r = 0; r < rooms.size(); ++r) {
+  const auto touching = index.rooms_of_wall.find(w.id);
+  for (std::size_t r : touching == index.rooms_of_wall.end() ? std::vector<std::size_t>{} : touching->second) {
     const auto& room = rooms[r];
-    if (!std::binary_search(room.walls.begin(), room.walls.end(), w.id)) continue;
     const auto& axis = room.axis;
     double s = sign(signed_area_from(axis, p));
     for (std::size_t i = 0; i < axis.size(); ++i) {
@@ -179,7 +254,7 @@ void wall_faces(EnvelopeModel& m, std::uint64_t f, const Items& items, const Ite
       face.plan_angle_deg = plan_angle(face.outward);
       face.thickness = w.thick;
       face.gross = (s1 - s0) * w.height;
-      face.openings = segment_openings(items, w, p, u, s0, s1, identities);
+      face.openings = openings_between(index.openings_of(w.id), p, u, s0, s1, identities);
       double sum = 0;
       for (const auto& o : face.openings) sum += o.area;
       if (face.gross - sum < -eps) add_gap(m, f, w.id, at, "Öffnungen übersteigen Wandfläche.");
@@ -369,22 +444,10 @@ double overlap_area(const std::vector<platte::Triangle>& a, const std::vector<pl
 
 std::vector<EnvelopeOpening> segment_openings(const Items& items, const Item& wall, Pt p, Pt u, double s0,
                                               double s1, const identitaet::Identities& identities) {
-  std::vector<EnvelopeOpening> out;
-  for (const Item& i : items) {
-    if ((i.kind != Kind::door && i.kind != Kind::window) || i.host != wall.id) continue;
-    double p0 = dot(sub(i.a, p), u), p1 = dot(sub(i.b, p), u);
-    double a0 = std::max(s0, std::min(p0, p1)), b0 = std::min(s1, std::max(p0, p1));
-    if (!(b0 - a0 > eps)) continue;
-    out.push_back({i.id,
-                   identitaet::identity_token_u32(identities, "item", i.id),
-                   i.kind,
-                   add(p, scale(u, a0)),
-                   add(p, scale(u, b0)),
-                   i.sill,
-                   i.height,
-                   (b0 - a0) * i.height});
-  }
-  return out;
+  std::vector<const Item*> hosted;
+  for (const Item& i : items)
+    if ((i.kind == Kind::door || i.kind == Kind::window) && i.host == wall.id) hosted.push_back(&i);
+  return openings_between(hosted, p, u, s0, s1, identities);
 }
 
 std::string detail_fingerprint(const detail::Spec* spec) {
@@ -512,7 +575,8 @@ EnvelopeModel analyse_building_envelope(const Items& working, const gebaeude::Mo
       add_gap(m, f, std::nullopt, {}, "Mehr als 1 000 Wände in einer Ebene. Analyse ausgesetzt.");
       continue;
     }
-    for (const Item* w : walls) wall_faces(m, f, items, *w, clear, rooms, first_zone, model.identities);
+    const StoreyIndex index(items, rooms);
+    for (const Item* w : walls) wall_faces(m, f, index, *w, clear, rooms, first_zone, model.identities);
   }
   derive_decks(m, stair_of_storey);
   m.trace = build_trace(working, model, m.faces);

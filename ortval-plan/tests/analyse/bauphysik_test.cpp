@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "Bibliothek/src/library.hpp"
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/analyse_bauphysik/snapshot.hpp"
 #include "ortval-plan/src/analyse_eingaben/inputs.hpp"
@@ -148,6 +150,44 @@ TEST_F(Snapshot, SampleHouseThroughTheCommandLineReadsIntoTheEnvelopeModel) {
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.err, std::string(std::strerror(EEXIST)) + "\n");
   EXPECT_EQ(read_file(out), text);
+}
+
+// Walls built from the material library carry their entry while their layers still match it.
+TEST_F(Snapshot, CatalogOfLibraryWalls) {
+  auto house = wohnhaus::build_sample_house();
+  ASSERT_TRUE(house) << house.error().text;
+  const auto library = bibliothek::builtin_library();
+  const auto entry = std::find_if(library.begin(), library.end(), [](const bibliothek::Entry& e) {
+    return e.materials[2].role == "MASONRY";
+  });
+  ASSERT_NE(entry, library.end());
+  detail::Spec spec;
+  spec.outside = entry->wall.mm[0];
+  spec.insulation = entry->wall.mm[1];
+  spec.core = entry->wall.mm[2];
+  spec.inside = entry->wall.mm[3];
+  spec.wood = entry->materials[1].role == "WOOD_FIBRE";
+  spec.catalogue = *entry;
+  std::vector<std::uint32_t> walls;
+  for (const auto& it : house->working)
+    if (it.kind == gebaeude::Kind::wall) walls.push_back(it.id);
+  ASSERT_GE(walls.size(), 3u);
+  house->model.walls[walls[0]] = spec;
+  house->model.walls[walls[1]] = spec;
+  detail::Spec changed = spec;
+  changed.core += 10;  // no longer the library wall
+  house->model.walls[walls[2]] = changed;
+  auto plan = save(house->model, house->working, "Bibliothek.oplan");
+  auto text = analyse::build_bp_plan_snapshot(plan.string());
+  ASSERT_TRUE(text) << text.error().text;
+  auto tree = grundlage::json::parse_value(*text);
+  ASSERT_TRUE(tree);
+  const auto& catalog = *tree->get<grundlage::json::Object>()->at("catalog").get<grundlage::json::Object>();
+  ASSERT_EQ(catalog.size(), 2u);
+  EXPECT_EQ(catalog.at(std::to_string(walls[0])), grundlage::json::to_value(*entry));
+  EXPECT_TRUE(catalog.contains(std::to_string(walls[1])));
+  EXPECT_FALSE(catalog.contains(std::to_string(walls[2])));
+  EXPECT_TRUE(catalog.at(std::to_string(walls[0])).get<grundlage::json::Object>()->contains("materials"));
 }
 
 TEST_F(Snapshot, TheStudyProgramFetchesThePlanThroughThePlanReader) {

@@ -167,3 +167,53 @@ TEST(EarthworksOrders, EvaluatedAndReplayedOnTheTerrain) {
 }
 
 }  // namespace
+
+namespace {
+using namespace ortval;
+using namespace ortval::gelaende;
+
+// A stored earthworks record is recomputed before use: version, fingerprint, each total within its
+// tolerance, the contour interval's bounds, and an order only on a plane.
+TEST(EarthworkRecord, RecomputedBeforeUse) {
+  auto yard = parse_terrain_csv(fixtures::hofwiese_text(), "Hofwiese.csv");
+  ASSERT_TRUE(yard);
+  const Grade plane{0, 0, 0.1, 1, 0};
+  auto r = compute_site_earthworks(*yard, Target{plane});
+  ASSERT_TRUE(r);
+  const Work base{1, terrain_fingerprint(*yard), Target{plane}, {}, 0.5, true, WorkDisplay::earth, false,
+                  r->earthwork.totals};
+  ASSERT_TRUE(evaluate_site_earthworks(base, *yard));
+  struct Case {
+    const char* what;
+    void (*change)(Work&);
+    const char* text;  // empty: passes
+  } cases[] = {
+      {"version 0", [](Work& w) { w.version = 0; }, "Der Höhenbezug der Erdarbeiten passt nicht zum Bestand."},
+      {"5e-10", [](Work& w) { w.totals.max_rise += 5e-10; }, ""},
+      {"2e-9 on a small value", [](Work& w) { w.totals.max_rise += 2e-9; }, "Die gespeicherte Massenbilanz weicht von der Neuberechnung ab."},
+      {"NaN", [](Work& w) { w.totals.max_rise = std::nan(""); }, "Die gespeicherte Massenbilanz weicht von der Neuberechnung ab."},
+      {"0.005", [](Work& w) { w.interval = 0.005; w.lines = false; }, ""},
+      {"250", [](Work& w) { w.interval = 250; }, ""},
+      {"0.004", [](Work& w) { w.interval = 0.004; }, "Abstand der Höhenlinien ungültig."},
+      {"250.1", [](Work& w) { w.interval = 250.1; }, "Abstand der Höhenlinien ungültig."},
+  };
+  for (const Case& c : cases) {
+    Work w = base;
+    c.change(w);
+    auto got = evaluate_site_earthworks(w, *yard);
+    EXPECT_EQ(got ? std::string() : got.error().text, c.text) << c.what;
+  }
+
+  // An order belongs to a plane: on a design from points it is refused, without it never.
+  auto order = evaluate_earthworks_order(*yard, Grade{}, "Planum auf 0,1 m mit X 1 % und Y 0 %");
+  ASSERT_TRUE(order) << order.error().text;
+  auto points = compute_site_earthworks(*yard, Target{*yard});
+  ASSERT_TRUE(points);
+  Work on_points{1, terrain_fingerprint(*yard), Target{*yard}, {}, 0.5, false, WorkDisplay::earth, false,
+                 points->earthwork.totals};
+  EXPECT_TRUE(evaluate_site_earthworks(on_points, *yard));
+  on_points.origin = *order;
+  EXPECT_EQ(evaluate_site_earthworks(on_points, *yard).error().text, "Auftrag gehört zu einem Planum.");
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// The window "Änderungsfolgen": the walls of the scope with their status, a figure of the selected wall,
+// its details under three tabs, and the footer that confirms wall states after a question.
+#include "ortval-plan/src/folgen_ansicht/ansicht.hpp"
+
+namespace ortval::folgen {
+
+// One comparison row's shown text: "–", the current value, "{} → entfällt" or "{} → {}"; highlighted
+// when the confirmed value exists and the current one is absent or differs.
+struct CompareText {
+  std::string text;
+  bool highlighted{};
+};
+CompareText compare_text(const std::optional<std::string>& confirmed, const std::optional<std::string>& current);
+
+// The storey name of a row, cut to 8 characters and "…" from 10 characters on.
+std::string short_storey_name(const std::string& name);
+
+// The "Planbezüge" status line of one drawing of the shown state.
+std::string drawing_status_text(const WallConsequence& entry, const planbuch::Drawing& drawing);
+
+// The figure's grid step in points for a scale in points per metre.
+double elevation_grid_step(double scale);
+
+void paint_wall_elevation(float width, float height, const WallConsequence& entry, FocusedOpening& selection);
+void show_wall_consequence_details(const WallConsequence& entry, std::uint8_t tab, FocusedOpening& focused,
+                                   std::optional<planbuch::Drawing>& plan_target);
+// The dialog's contents for one frame; `close` is set when the dialog is to close.
+void show_consequences_window(ConsequencesView& view, app::EditorState& state, bool& close);
+
+}  // namespace ortval::folgen

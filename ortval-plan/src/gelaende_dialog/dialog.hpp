@@ -1,0 +1,74 @@
+#pragma once
+// The terrain dialog: its state on a copy of the project's site, the rotatable 3D preview of the terrain
+// or the free-form reference mesh, the tool bar with its file commands, and the free-form side panel.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/gelaende_terrain/terrain.hpp"
+
+struct ImDrawList;
+
+namespace ortval::gelaende {
+
+struct TerrainDialogState {
+  Site site;          // the working copy the dialog edits
+  Site site_at_open;  // the project's site when the dialog opened
+  std::vector<Triangle> triangles;
+  bool free_mode{};
+  std::optional<Free> previous_free;  // the mesh before the last "OBJ aktualisieren"
+  std::string notice, error;
+  std::size_t picked_point{};
+  float yaw = -0.39f;
+  float pitch = 0.66f;
+  bool adopt_variant{};
+};
+
+TerrainDialogState new_terrain_dialog_state(const Site& site);
+// The working terrain triangulated again (empty when it fails its check); pick, notice and error cleared.
+void refresh_terrain_view(TerrainDialogState& state);
+// The working terrain differs from the project's: the earthworks wait until it is adopted or dropped.
+bool has_unreviewed_terrain_change(const TerrainDialogState& state);
+
+// Two decimals with a decimal comma, rounding the stored value.
+std::string format_two_decimals(double value);
+
+struct PreviewView {
+  float ox{}, oy{}, cx{}, cy{}, yaw{}, pitch{}, s{1};
+};
+struct ScreenPoint {
+  float x{}, y{};
+};
+PreviewView fit_preview_view(float left, float top, float width, float height,
+                             const std::vector<Corner>& points, float yaw, float pitch);
+ScreenPoint project_preview_point(const PreviewView& view, const Corner& p);
+double preview_depth(const PreviewView& view, const Corner& p);
+// A drag of the preview: yaw follows x, the pitch y within 0.1 .. π/2.
+void apply_preview_drag(TerrainDialogState& state, float dx, float dy);
+
+// One lit colour per mesh triangle in model coordinates.
+std::vector<ShadedTriangle> shade_free_triangles(const Free& mesh);
+// Far triangles first, each filled in its colour with a thin edge.
+void paint_preview_triangles(ImDrawList* painter, const PreviewView& view, std::vector<ShadedTriangle> triangles);
+void draw_preview_badge(ImDrawList* painter, ScreenPoint at, const std::string& text, std::uint32_t fill);
+
+// The terrain point nearest the click within 10 pixels, the last in list order on a tie.
+std::optional<std::size_t> pick_preview_point(const PreviewView& view, const Terrain& terrain, ScreenPoint click);
+
+// The file read into the working site: terrain text in terrain mode, OBJ in free-form mode; `update`
+// keeps the mesh's placement ("OBJ aktualisieren"). Every outcome goes to notice or error.
+void read_site_file(TerrainDialogState& state, bool update, const std::string& path);
+void load_terrain_example(TerrainDialogState& state);
+
+// The preview area, the full width and `height` points high.
+void draw_terrain_preview(TerrainDialogState& state, float height);
+// The tool bar; `earthworks_requested` is set by "Abtrag und Auftrag".
+void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested);
+// The side column: the free-form panel in free-form mode, the variant panel in terrain mode.
+void draw_terrain_side_panel(TerrainDialogState& state);
+void draw_free_reference_panel(TerrainDialogState& state);
+
+}  // namespace ortval::gelaende

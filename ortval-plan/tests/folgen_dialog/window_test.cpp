@@ -1,0 +1,99 @@
+// The window "Änderungsfolgen" in headless frames: a wall checked and confirmed from the footer, the
+// question cancelled, the scope confirmed; and the texts of its comparison rows and list.
+#include "ortval-plan/src/folgen_dialog/dialog.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::folgen;
+
+struct Frames {
+  plattform::gui::HeadlessGui gui{1300, 800};
+  ImVec2 size{1200, 700};
+  bool close = false;
+  void operator()(ConsequencesView& v, app::EditorState& s) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(size);
+    ImGui::Begin("Änderungsfolgen", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    show_consequences_window(v, s, close);
+    ImGui::End();
+    gui.end_frame();
+  }
+  void click(ConsequencesView& v, app::EditorState& s, const char* label) {
+    ImGuiWindow* win = ImGui::FindWindowByName("Änderungsfolgen");
+    ASSERT_NE(win, nullptr);
+    gui.begin_frame();
+    ImGui::ActivateItem(ImHashStr(label, 0, win->ID));
+    gui.end_frame();
+    (*this)(v, s);
+    (*this)(v, s);
+  }
+};
+
+TEST(ConsequencesWindow, CheckCancelConfirm) {
+  app::EditorState s;
+  app::install_project(s,
+                       {fixtures::wall(1, {0, 0}, {4, 0}), fixtures::wall(5, {0, 3}, {4, 3}),
+                        fixtures::window(2, {1.4, 0}, {2.6, 0}, 1)},
+                       gebaeude::Model{}, "Test");
+  std::optional<ConsequencesView> open;
+  open_consequences_dialog(open, s);
+  ASSERT_TRUE(open);
+  Frames frame;
+  frame(*open, s);
+  frame.click(*open, s, "Wand prüfen");
+  EXPECT_EQ(open->confirmation, confirm_wall);
+  frame.click(*open, s, "Abbrechen");
+  EXPECT_EQ(open->confirmation, confirm_none);
+  EXPECT_TRUE(s.model.results.empty());
+  frame.click(*open, s, "Bereich prüfen");
+  ASSERT_EQ(open->confirmation, confirm_scope);
+  frame.click(*open, s, "Stand bestätigen");
+  EXPECT_EQ(s.model.results.size(), 2u) << open->message;
+  EXPECT_EQ(open->message, "Bestätigte Wandstände    2   ·   Strg+Z im Plan nimmt den Schritt zurück.");
+  frame(*open, s);
+  EXPECT_FALSE(offers_wall_check(*open));
+  EXPECT_FALSE(offers_scope_check(*open)) << "nothing left to check";
+
+  // Narrow: one column and the page switch.
+  frame.size = ImVec2(860, 600);
+  open->narrow_page = 1;
+  frame(*open, s);
+  open->tab = 2;
+  frame(*open, s);
+  frame.click(*open, s, "Zum Plan");
+  EXPECT_TRUE(frame.close);
+  journal::undo_redo_command(s, false);
+  EXPECT_TRUE(s.model.results.empty());
+}
+
+TEST(ConsequencesWindow, RowTexts) {
+  struct Case {
+    std::optional<std::string> before, now;
+    const char* text;
+    bool lit;
+  };
+  for (const Case& c : {Case{std::nullopt, std::nullopt, "–", false}, Case{std::nullopt, "5 mm", "5 mm", false},
+                        Case{"5 mm", "5 mm", "5 mm", false}, Case{"5 mm", std::nullopt, "5 mm → entfällt", true},
+                        Case{"5 mm", "6 mm", "5 mm → 6 mm", true}}) {
+    const CompareText t = compare_text(c.before, c.now);
+    EXPECT_EQ(t.text, c.text);
+    EXPECT_EQ(t.highlighted, c.lit) << c.text;
+  }
+  EXPECT_EQ(short_storey_name("Erdgescho"), "Erdgescho");
+  EXPECT_EQ(short_storey_name("Erdgeschoß"), "Erdgesch…");
+  EXPECT_DOUBLE_EQ(elevation_grid_step(100), 72) << "1 m at 100 points per metre is capped at 72";
+  EXPECT_DOUBLE_EQ(elevation_grid_step(400), 40) << "0.1 m";
+  EXPECT_DOUBLE_EQ(elevation_grid_step(1500), 20) << "1 cm at 15 points is raised to 20";
+}
+
+}  // namespace
