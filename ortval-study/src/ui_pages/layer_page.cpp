@@ -8,6 +8,7 @@
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_pages/layer_profile.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui_style/widgets.hpp"
 
 namespace studie::ui {
 
@@ -33,7 +34,7 @@ std::vector<TableRow> layer_table_rows(const records::Fabric& fabric, bool itali
     const records::Layer& l = fabric.layers[i];
     char number[8];
     std::snprintf(number, sizeof number, "%2zu", i + 1);
-    rows.push_back({std::string(number) + "   " + pick_language_part(l.name, italian), model::format_decimal(l.mm, 1),
+    rows.push_back({std::string(number) + "   " + pick_language(l.name, italian), model::format_decimal(l.mm, 1),
                     model::format_decimal(l.conductivity, 4), model::format_decimal(l.mm / 1000 / l.conductivity, 3),
                     model::format_decimal(l.mu, 1)});
   }

@@ -310,7 +310,8 @@ void show_bridge_section(StudyState& s, const records::Bridge& bridge, ImVec2 mi
   const float bottom = min.y + size.y;
   if (bottom - at.y < 160) return;
   show_field_section(at, ImVec2(at.x + std::min(size.x, 900.f), bottom - 4), it, bridge.field, c->fabric,
-                     BridgeQuantity(q), s.view_plane, s.slice_index, s.picked_cell, quantities[q], units[q], decimals[q]);
+                     BridgeQuantity(q), s.view_plane, s.slice_index, s.picked_cell, quantities[q], units[q], decimals[q],
+                     s.show_isolines && q == 0);
 }
 
 void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
