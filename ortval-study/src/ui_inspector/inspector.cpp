@@ -13,6 +13,7 @@
 #include "ortval-study/src/ui_inspector/bridge_panels.hpp"
 #include "ortval-study/src/ui_inspector/library_editor.hpp"
 #include "ortval-study/src/ui_inspector/panels.hpp"
+#include "ortval-study/src/ui_pages/pages.hpp"
 #include "ortval-study/src/ui_pages/wall_bands.hpp"
 #include "ortval-study/src/ui_plots/field_map.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
@@ -251,14 +252,6 @@ bool sound_section(StudyState& s) {
 }
 
 }  // namespace
-
-std::string_view page_icon(StudyPage page) {
-  static constexpr const char* icons[] = {"Folder", "Layers", "book", "room", "globe", "insulation",
-                                          "thermometer", "ChartSpline", "FlaskConical", "bolt", "wind", "sun",
-                                          "LayoutGrid", "compare", "ClipboardList", "FileSpreadsheet", "FileText"};
-  const auto i = std::size_t(page);
-  return i < std::size(icons) ? icons[i] : "";
-}
 
 void nav_link_row(StudyState& s, StudyPage page, std::string_view text) {
   const std::string id(study::page_title(page, s.study.lang));

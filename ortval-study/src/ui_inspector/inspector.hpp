@@ -19,9 +19,6 @@ bool show_inspector(study::StudyState& s);
 // A link row to another page, with that page's icon.
 void nav_link_row(study::StudyState& s, study::StudyPage page, std::string_view text);
 
-// The page's icon name.
-std::string_view page_icon(study::StudyPage page);
-
 // Σ 2 × (width + height) over the windows (kind exactly "window") of the case's exterior faces, in m.
 double window_perimeter(const records::Case& c);
 

@@ -14,6 +14,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui_style/views.hpp"
 
 namespace studie::ui {
 
@@ -60,10 +61,14 @@ int resize_text(ImGuiInputTextCallbackData* data) {
 std::vector<ItemPlace> placed;
 
 void note_place(std::string_view id) {
-  if (placed.size() < 4096) placed.push_back({std::string(id), ImGui::GetItemRectMin(), ImGui::GetItemRectMax()});
+  note_item_place(id);
 }
 
 }  // namespace
+
+void note_item_place(std::string_view id) {
+  if (placed.size() < 4096) placed.push_back({std::string(id), ImGui::GetItemRectMin(), ImGui::GetItemRectMax()});
+}
 
 std::vector<ItemPlace> take_item_places() {
   return std::exchange(placed, {});
@@ -214,44 +219,11 @@ bool link_row(std::string_view id, std::string_view icon, std::string_view text)
 
 bool segmented_choice(const std::vector<std::string>& options, std::size_t& selected, std::string_view id) {
   const float w = std::max(ImGui::GetContentRegionAvail().x, 1.f);
-  const ImVec2 min = ImGui::GetCursorScreenPos(), max(min.x + w, min.y + 36);
-  ImDrawList* painter = ImGui::GetWindowDrawList();
-  painter->AddRectFilled(min, max, faded(track), 9);
-  outline_rect(painter, min, max, 9, faded(rule));
-  if (options.empty()) {
-    ImGui::Dummy(ImVec2(w, 36));
-    return false;
-  }
-  const std::size_t before = selected;
-  const float seg = (w - 6) / float(options.size());
-  ImGui::PushID(id.data(), id.data() + id.size());
-  for (std::size_t i = 0; i < options.size(); ++i) {
-    const ImVec2 a(min.x + 3 + seg * float(i), min.y + 3), b(a.x + seg, max.y - 3);
-    ImGui::SetCursorScreenPos(a);
-    ImGui::PushID(int(i));
-    if (ImGui::InvisibleButton("segment", ImVec2(std::max(seg, 1.f), 30))) selected = i;
-    ImGui::PopID();
-    note_place(std::string(id) + ":" + options[i]);
-    const bool on = i == before;
-    if (on) {
-      painter->AddRectFilled(ImVec2(a.x, a.y + 1), ImVec2(b.x, b.y + 1), faded(IM_COL32(17, 32, 51, 24)), 7);
-      painter->AddRectFilled(a, b, faded(IM_COL32_WHITE), 7);
-    } else if (ImGui::IsItemHovered()) {
-      painter->AddRectFilled(a, b, faded(track_hover), 7);
-    }
-    const std::string& t = options[i];
-    float size = 12.5f;
-    while (size > 10 && text_size(body_font(), size, t).x > seg - 8) size -= 0.5f;
-    const float tw = text_size(body_font(), size, t).x;
-    painter->PushClipRect(a, b, true);
-    painter->AddText(body_font(), size, ImVec2(a.x + (seg - tw) / 2, a.y + (30 - size) / 2 - 1),
-                     faded(on ? ink : muted), t.c_str());
-    painter->PopClipRect();
-  }
-  ImGui::PopID();
+  const ImVec2 min = ImGui::GetCursorScreenPos();
+  const bool changed = segmented_control(min, ImVec2(min.x + w, min.y + 36), id, options, selected);
   ImGui::SetCursorScreenPos(min);
   ImGui::Dummy(ImVec2(w, 36));
-  return selected != before;
+  return changed;
 }
 
 void note_card(std::string_view text, bool warning) {

@@ -87,6 +87,8 @@ struct ItemPlace {
   ImVec2 min, max;
 };
 std::vector<ItemPlace> take_item_places();
+// Notes the last item's rect under the id.
+void note_item_place(std::string_view id);
 
 // Paints the named icon of the set centred at `centre`; an unknown name paints nothing.
 void paint_icon(ImDrawList* painter, ImVec2 centre, std::string_view name, float size, ImU32 colour);

@@ -15,6 +15,7 @@
 #include "ortval-study/src/ui_inspector/library_editor.hpp"
 #include "ortval-study/src/ui_inspector/panels.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui_style/views.hpp"
 #include "ortval-study/src/ui_style/widgets.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
@@ -102,6 +103,23 @@ TEST(InspectorWidgets, BoxWidthsNumberAndQuantityTextsAndIconNames) {
 
   ASSERT_NE(icon_strokes("X"), nullptr);
   EXPECT_EQ(icon_strokes("x"), nullptr);
+}
+
+TEST(ResultViews, KeyFigureStripNeedsItsHeightAndTextsAreCutToFit) {
+  float top_low = 0, top_high = 0;
+  Panel p([&] {
+    top_low = show_key_figure_strip(ImVec2(0, 100), ImVec2(400, 423), {{"ψ", "0,0710 W/(mK)"}});
+    top_high = show_key_figure_strip(ImVec2(0, 100), ImVec2(400, 424), {});
+  });
+  EXPECT_EQ(top_low, 100);
+  EXPECT_EQ(top_high, 178);
+  EXPECT_EQ(format_value_unit(std::nullopt, 2, "W/K"), "– W/K");
+  EXPECT_EQ(format_value_unit(0.07104, 4, "W/(mK)"), "0,0710 W/(mK)");
+  ImFont* font = ImGui::GetFont();
+  EXPECT_EQ(fit_text(font, 13, "kurz", 500), "kurz");
+  const std::string cut = fit_text(font, 13, "Wärmestromdichte nach außen", 60);
+  EXPECT_TRUE(cut.ends_with("…")) << cut;
+  EXPECT_LE(font->CalcTextSizeA(13, 1e9f, 0, cut.c_str()).x, 60);
 }
 
 TEST(InspectorWidgets, TypedNumbersTakeACommaKeepTheRangeAndIgnoreLetters) {
@@ -397,7 +415,7 @@ TEST(LibraryEditor, RefusesPathsAndOtherBuildUpsAndNeverOverwrites) {
   s.layers_source = "Messung 2026";
   s.r_report = "kein R";
   s.absorption = records::Bands{0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1};
-  for (const std::string bad : {std::string("Wand.json"), (dir.path / "w.JSON").string(), std::string("\\\\server\\share\\w.json"),
+  for (const std::string& bad : {std::string("Wand.json"), (dir.path / "w.JSON").string(), std::string("\\\\server\\share\\w.json"),
                                 std::string("//server/share/w.json")}) {
     s.path = bad;
     save_library_editor(c, s);
