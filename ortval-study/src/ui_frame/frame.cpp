@@ -473,8 +473,12 @@ void open_study_file(StudyState& s, const std::string& path) {
   const fs::path p(path);
   std::string name = p.filename().string();
   std::ranges::transform(name, name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  // An open weather, acoustics or result dialog takes the file as its own kind; otherwise the extension
+  // (exactly "csv") or a name with "result" in any case tells it.
   DialogKind kind = DialogKind::load_file;
-  if (name.ends_with(".csv"))
+  if (s.dialog && *s.dialog != DialogKind::load_file)
+    kind = *s.dialog;
+  else if (p.extension() == ".csv")
     kind = s.page == StudyPage::sound ? DialogKind::load_acoustics : DialogKind::load_weather;
   else if (name.find("result") != std::string::npos)
     kind = DialogKind::open_vapris_result;

@@ -155,6 +155,21 @@ TEST_F(FileActions, DroppedFilesOpenTheirDialogAndLoad) {
   EXPECT_EQ(state.dialog, DialogKind::load_acoustics);
   EXPECT_NE(state.message.find("hz"), std::string::npos) << state.message;
 
+  // The open dialog keeps its kind on any page; without one, only a lower-case "csv" is a series, while
+  // "result" counts in any case.
+  go_to_page(state, study::StudyPage::weather);
+  open_study_file(state, csv.string());
+  EXPECT_EQ(state.dialog, DialogKind::load_acoustics);
+  state.dialog.reset();
+  const fs::path upper = dir / "WETTER.CSV";
+  fs::copy_file(csv, upper);
+  open_study_file(state, upper.string());
+  EXPECT_EQ(state.dialog, DialogKind::load_file);
+  state.dialog.reset();
+  std::ofstream(dir / "Lauf-Result.json") << "{}";
+  open_study_file(state, (dir / "Lauf-Result.json").string());
+  EXPECT_EQ(state.dialog, DialogKind::open_vapris_result);
+
   // Another kind of dialog keeps the drop out.
   open_dialog(state, DialogKind::save_project);
   open_study_file(state, (dir / "Haus.ortvalbp").string());
