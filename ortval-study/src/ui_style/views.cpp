@@ -143,6 +143,55 @@ bool segmented_control(ImVec2 min, ImVec2 max, std::string_view id, const std::v
   return selected != before;
 }
 
+bool paint_table_row(std::string_view table, std::size_t row, const std::vector<std::string>& cells,
+                     const std::vector<float>& shares, float left, float width, bool selected) {
+  const float spacing = ImGui::GetStyle().ItemSpacing.y;
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float w = std::max(ImGui::GetContentRegionAvail().x - 1, 1.f);
+  ImGui::Dummy(ImVec2(w, std::max(39 - spacing, 1.f)));
+  const ImVec2 min(at.x, at.y - spacing / 2), max(at.x + w, at.y + 39 - spacing / 2);
+  std::string label;
+  for (std::size_t c = 0; c < cells.size(); ++c) label += (c ? "  " : "") + cells[c];
+  ImGui::PushID(table.data(), table.data() + table.size());
+  ImGui::PushID(int(row));
+  ImGui::SetCursorScreenPos(min);
+  const bool clicked = ImGui::InvisibleButton(label.empty() ? "row" : label.c_str(), ImVec2(w, max.y - min.y));
+  ImGui::PopID();
+  ImGui::PopID();
+  note_item_place(std::string(table) + ":" + std::to_string(row));
+  ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 39 - spacing));
+  ImGui::Dummy(ImVec2(0, 0));
+  const bool hovered = ImGui::IsItemHovered();
+  ImDrawList* painter = ImGui::GetWindowDrawList();
+  if (selected) {
+    painter->AddRectFilled(min, max, selection_tint, 6);
+    painter->AddRectFilled(ImVec2(min.x, min.y + 4), ImVec2(min.x + 3, min.y + 4 + std::max(max.y - min.y - 8, 0.f)),
+                           accent, 3);
+  } else if (hovered) {
+    painter->AddRectFilled(min, max, hover_tint, 6);
+  }
+  ImFont* body = ImGui::GetFont();
+  ImFont* semi = semi_font() ? semi_font() : body;
+  float x = left;
+  for (std::size_t c = 0; c < cells.size() && c < shares.size(); ++c) {
+    const float cw = std::max(shares[c] * width - 8, 0.f);
+    ImFont* font = c == 0 || selected ? semi : body;
+    const ImU32 colour = c == 0 && selected ? accent : ink;
+    const std::string t = fit_text(font, 14, cells[c], cw);
+    const float tw = font->CalcTextSizeA(14, FLT_MAX, 0, t.c_str()).x;
+    const float tx = table == "compare" && c >= 2 ? x + 5 + cw - tw : x + 5;
+    if (cw > 0) painter->AddText(font, 14, ImVec2(tx, min.y + 2 + (35 - 14) / 2.f), colour, t.c_str());
+    x += shares[c] * width;
+  }
+  if (hovered) {
+    std::string tip;
+    for (std::size_t c = 0; c < cells.size(); ++c) tip += (c ? "   ·   " : "") + cells[c];
+    ImGui::SetTooltip("%s", tip.c_str());
+  }
+  painter->AddLine(ImVec2(min.x + 8, max.y - 0.5f), ImVec2(max.x - 8, max.y - 0.5f), rule);
+  return clicked;
+}
+
 bool show_segment_tabs(ImVec2 min, ImVec2 max, std::string_view id, const std::vector<std::string>& labels,
                        std::size_t& current) {
   return segmented_control(min, max, id, labels, current);

@@ -43,6 +43,12 @@ bool segmented_control(ImVec2 min, ImVec2 max, std::string_view id, const std::v
 bool show_segment_tabs(ImVec2 min, ImVec2 max, std::string_view id, const std::vector<std::string>& labels,
                        std::size_t& current);
 
+// One row band of a data table at the cursor, 39 points a row: tinted when selected (with an accent bar) or
+// hovered, the cells from the columns' shares of `width` starting at `left`, one line each and cut with "…";
+// in the table "compare" the cells from the third on are right-aligned. True when clicked (or activated).
+bool paint_table_row(std::string_view table, std::size_t row, const std::vector<std::string>& cells,
+                     const std::vector<float>& shares, float left, float width, bool selected);
+
 // `text` cut with "…" to fit `width` at the font and size.
 std::string fit_text(ImFont* font, float size, std::string_view text, float width);
 

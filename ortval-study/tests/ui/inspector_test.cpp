@@ -115,6 +115,16 @@ TEST(ResultViews, KeyFigureStripNeedsItsHeightAndTextsAreCutToFit) {
   EXPECT_EQ(top_high, 178);
   EXPECT_EQ(format_value_unit(std::nullopt, 2, "W/K"), "– W/K");
   EXPECT_EQ(format_value_unit(0.07104, 4, "W/(mK)"), "0,0710 W/(mK)");
+  std::optional<std::size_t> picked;
+  Panel rows([&] {
+    for (std::size_t r = 0; r < 3; ++r)
+      if (paint_table_row("t", r, {"Zeile " + std::to_string(r), "1,0"}, {0.5f, 0.5f}, 0, 400, picked == r)) picked = r;
+  });
+  rows.click("t:1");
+  EXPECT_EQ(picked, 1u);
+  ASSERT_TRUE(rows.find("t:2"));
+  EXPECT_NEAR(rows.find("t:2")->min.y - rows.find("t:1")->min.y, 39, 0.01);  // the pitch of the bands
+
   ImFont* font = ImGui::GetFont();
   EXPECT_EQ(fit_text(font, 13, "kurz", 500), "kurz");
   const std::string cut = fit_text(font, 13, "Wärmestromdichte nach außen", 60);
