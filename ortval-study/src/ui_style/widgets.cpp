@@ -150,6 +150,7 @@ void value_row(std::string_view text, std::string_view value) {
   const float w = std::max(ImGui::GetContentRegionAvail().x, 1.f);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(w, 27));
+  note_place(text);
   ImDrawList* painter = ImGui::GetWindowDrawList();
   ImFont* semi = semi_font() ? semi_font() : body_font();
   const float vw = text_size(semi, 13, value).x;

@@ -10,6 +10,7 @@
 #include "Bibliothek/src/library.hpp"
 #include "Plattform/gui/headless.hpp"
 #include "imgui.h"
+#include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/ui_inspector/bridge_panels.hpp"
 #include "ortval-study/src/ui_inspector/inspector.hpp"
 #include "ortval-study/src/ui_inspector/library_editor.hpp"
@@ -383,6 +384,31 @@ TEST(Inspector, ReferenceIsReadOnlyUntilTheDraftIsChosenAndComponentsShowTheirNo
   p.frame();
   p.click("Materialien");
   EXPECT_EQ(s.page, study::StudyPage::materials);
+}
+
+TEST(Inspector, HeatBridgeSectionShowsThePickedCellAndTakesPsiAndChiIntoTheDraft) {
+  study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.study.selected = 1;
+  s.page = study::StudyPage::bridge;
+  auto record = entry::run_calculation(s.study.project, 1, 0, records::Kind::bridge, "", {});
+  ASSERT_TRUE(record) << record.error().text;
+  const records::Bridge bridge = std::get<records::Bridge>(record->result);
+  ASSERT_TRUE(entry::store_calculation_result(s.study, *record));
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  EXPECT_TRUE(p.shows("Netz"));
+  EXPECT_TRUE(p.shows("Messpunkt"));
+  EXPECT_TRUE(p.shows("fRsi"));
+  EXPECT_TRUE(p.shows("Isothermen"));
+  p.click("bridge-var:λ");
+  EXPECT_EQ(s.bridge_field, 1u);
+  EXPECT_FALSE(p.shows("Isothermen"));  // only over temperatures
+  p.click("Bilanz und Bezug");
+  p.click("take-bridge");
+  EXPECT_EQ(s.study.project.cases[1].fabric.psi, bridge.psi);
+  EXPECT_EQ(s.study.project.cases[1].fabric.chi, bridge.chi.value_or(0.0));
+  EXPECT_TRUE(s.dirty);
 }
 
 TEST(Inspector, WindowPerimeterCountsExteriorWindowsOnly) {
