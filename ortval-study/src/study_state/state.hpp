@@ -111,6 +111,7 @@ struct StudyState {
   std::uint64_t slice_index = no_index;
   std::uint64_t picked_cell = no_index;
   bool show_isolines{};  // isotherms over the temperature field
+  std::uint64_t selected_hour{};  // the hour of the weather series or of the zone-energy result
   // The library section: the typed library path and what its last load gave.
   std::string library_path;
   std::optional<grundlage::Result<std::vector<records::Entry>>> library_load;

@@ -12,6 +12,7 @@
 #include "ortval-study/src/ui_pages/layer_profile.hpp"
 #include "ortval-study/src/ui_pages/wall_bands.hpp"
 #include "ortval-study/src/ui_plots/field_map.hpp"
+#include "ortval-study/src/ui_plots/time_strip.hpp"
 #include "ortval-study/src/ui_plots/series_chart.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 #include "ortval-study/src/ui_style/views.hpp"
@@ -209,7 +210,7 @@ void show_site_page(const StudyState& s) {
   ImGui::EndTable();
 }
 
-void show_weather_page(const StudyState& s) {
+void show_weather_page(StudyState& s) {
   const auto& w = s.study.project.weather;
   const bool it = italian(s);
   if (auto missing = check_weather_ready(s.study)) {
@@ -218,6 +219,10 @@ void show_weather_page(const StudyState& s) {
   }
   muted_text(w.source);
   ImGui::Text("%zu %s", w.hours.size(), it ? "ore" : "Stunden");
+  ImGui::Spacing();
+  ImGui::PushID("weather-time");
+  show_hour_strip(s.selected_hour, w.hours);
+  ImGui::PopID();
 }
 
 void show_compare_page(const StudyState& s) {
@@ -334,7 +339,14 @@ void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
   }
   show_value_rows(s, topics, "result");
   if (const auto* bridge = std::get_if<records::Bridge>(r)) show_bridge_section(s, *bridge, min, size);
-  if (const auto* energy = std::get_if<records::Energy>(r)) show_energy_chart(s, *energy, min, size);
+  if (const auto* energy = std::get_if<records::Energy>(r)) {
+    show_energy_chart(s, *energy, min, ImVec2(size.x, std::max(size.y - 40, 0.f)));
+    // The hour of the result at the foot of the page.
+    ImGui::SetCursorScreenPos(ImVec2(min.x, min.y + size.y - 36));
+    ImGui::BeginChild("time-energy", ImVec2(std::min(size.x, 900.f), 36), false, ImGuiWindowFlags_NoScrollbar);
+    show_result_hour_strip(s.selected_hour, energy->hours, energy->start);
+    ImGui::EndChild();
+  }
   if (const auto* sound = std::get_if<records::Sound>(r)) show_sound_chart(s, *sound, min, size);
   if (const auto* heat = std::get_if<records::Heat>(r))
     if (const records::Case* c = active_case(s)) {
