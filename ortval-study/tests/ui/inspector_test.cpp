@@ -199,6 +199,11 @@ TEST(BoundaryConditions, PerimeterRowReplacesTheLengthInTheSameFrameAndTheLength
   p.click("Alle Fensterumfänge verwenden");
   EXPECT_EQ(f, before);
   EXPECT_FALSE(changed);
+
+  Panel italian([&] { show_boundary_conditions(true, true, changed, f, 7.25); });
+  EXPECT_TRUE(italian.shows("Esterno"));
+  EXPECT_TRUE(italian.shows("Perimetro"));
+  EXPECT_FALSE(italian.shows("Außen"));
 }
 
 TEST(LayerTable, ListOperationsCarryTheParallelPathAndKeepTheirLimits) {
