@@ -31,7 +31,8 @@ bool pressed(ImGuiKey key) {
 }  // namespace
 
 bool decimal_drag_field(const char* str_id, double& value, double lo, double hi, double speed,
-                        std::string_view shown, float width, float height, bool apply_while_typing) {
+                        std::string_view shown, float width, float height, bool apply_while_typing,
+                        int typed_decimals) {
   const ImVec2 size(width, height);
   ImGui::PushID(str_id);
   const ImGuiID id = ImGui::GetID("feld");
@@ -89,7 +90,7 @@ bool decimal_drag_field(const char* str_id, double& value, double lo, double hi,
       typed.id = id;
       typed.focus = true;
       typed.active = false;
-      typed.start = grundlage::text::decimal_comma(value, 3, grundlage::text::Zeros::trim);
+      typed.start = grundlage::text::decimal_comma(value, typed_decimals, grundlage::text::Zeros::trim);
       typed.last = typed.start;
       typed.text.fill('\0');
       std::copy_n(

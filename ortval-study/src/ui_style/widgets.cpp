@@ -123,7 +123,7 @@ bool number_field(std::string_view text, double& value, double lo, double hi, do
   const float box = number_box_width(unit, value);
   return labelled_box(text, box, [&] {
     const std::string shown = format_field_number(value, step_decimals(step), 5) + " " + std::string(unit);
-    const bool changed = plattform::gui::decimal_drag_field("value", value, lo, hi, step, shown, box, 29, true);
+    const bool changed = plattform::gui::decimal_drag_field("value", value, lo, hi, step, shown, box, 29, true, 5);
     note_place(text);
     return changed;
   });
