@@ -501,5 +501,44 @@ TEST(LibraryEditor, RefusesPathsAndOtherBuildUpsAndNeverOverwrites) {
   EXPECT_EQ(kinds.insulation, 1u);
 }
 
+TEST(LibraryEditor, TheSectionIsFilledInAndSavedByPointerAndKeyboard) {
+  struct Dir {
+    fs::path path = testing::temp_path("bibliothek-fenster");
+    Dir() { fs::create_directories(path); }
+    ~Dir() { fs::remove_all(path); }
+  } dir;
+  records::Case c = testing::box_case("B");
+  const records::Entry wall = bibliothek::builtin_library().front();
+  c.fabric.layers.clear();
+  for (std::size_t k = 0; k < 4; ++k) {
+    const auto& m = wall.materials[k];
+    c.fabric.layers.push_back(testing::layer(m.name, wall.wall.mm[k], m.lambda, m.rho, m.cp, m.mu, std::nullopt));
+  }
+  Panel p([&] { show_library_editor_section(c, false); });
+  p.click("Eigenen Aufbau speichern");
+  const fs::path file = dir.path / "eigene.json";
+  const std::pair<const char*, std::string> typed[] = {{"ID", "W7"},
+                                                       {"Name", "Eigene Wand"},
+                                                       {"Quelle der Schichten", "Messung"},
+                                                       {"Neue Datei (.json)", file.string()}};
+  for (const auto& [field, text] : typed) {
+    p.click(field);
+    ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
+    p.frame();
+  }
+  p.click("save-lib");
+  auto back = bibliothek::read_library_file(file);
+  ASSERT_TRUE(back) << back.error().text;
+  EXPECT_EQ(back->front().wall.id, "W7");
+  EXPECT_EQ(back->front().wall.name, "Eigene Wand");
+  EXPECT_EQ(back->front().materials[0].source, "Messung");
+
+  // A thickness changed in the table: a fresh editor whose empty path saves nothing.
+  c.fabric.layers[0].mm += 1;
+  p.frame();
+  p.click("save-lib");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
 }  // namespace
 }  // namespace studie::ui
