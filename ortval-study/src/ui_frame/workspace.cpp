@@ -5,17 +5,10 @@
 #include <cstdio>
 
 #include "Plattform/fenster/window.hpp"
-#include "Bibliothek/src/library.hpp"
-#include "Grundlage/text/utf8.hpp"
-#include "ortval-study/src/catalog/library_choice.hpp"
-#include "ortval-study/src/catalog/wall_types.hpp"
-#include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui_inspector/inspector.hpp"
-#include "ortval-study/src/ui_pages/layer_profile.hpp"
 #include "ortval-study/src/ui_pages/pages.hpp"
-#include "ortval-study/src/ui_pages/wall_bands.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 
 namespace studie::ui {
