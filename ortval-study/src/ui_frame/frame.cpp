@@ -466,7 +466,7 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
   }
 }
 
-void open_study_file(StudyState& s, const std::string& path) {
+void open_dropped_file(StudyState& s, const std::string& path) {
   if (s.dialog && *s.dialog != DialogKind::load_file && *s.dialog != DialogKind::load_weather &&
       *s.dialog != DialogKind::load_acoustics && *s.dialog != DialogKind::open_vapris_result)
     return;
@@ -519,7 +519,7 @@ void show_study_frame(StudyState& s, ImGuiContext* context) {
   receive_messages(s);
   watch_plan(s);
   // The first file dropped in this frame is opened.
-  if (auto dropped = fenster::take_dropped_files(); !dropped.empty()) open_study_file(s, dropped.front());
+  if (auto dropped = fenster::take_dropped_files(); !dropped.empty()) open_dropped_file(s, dropped.front());
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(size);

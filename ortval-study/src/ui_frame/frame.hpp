@@ -39,7 +39,7 @@ void guard_running_calculation(study::StudyState& s, records::Study study, std::
 // elsewhere, a file whose name has "result" in it (in any case) an external result, anything else a study.
 // Its dialog opens with the path and loads at once, a failure staying as the dialog's message. Ignored while
 // another kind of dialog is open.
-void open_study_file(study::StudyState& s, const std::string& path);
+void open_dropped_file(study::StudyState& s, const std::string& path);
 
 // Starts the page's method for the active variant; on the evaluation pages the five methods of A and the
 // draft.
