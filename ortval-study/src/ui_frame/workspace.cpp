@@ -10,6 +10,7 @@
 #include "ortval-study/src/ui_inspector/inspector.hpp"
 #include "ortval-study/src/ui_pages/pages.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui_style/widgets.hpp"
 
 namespace studie::ui {
 
@@ -114,10 +115,13 @@ void show_navigation(StudyState& s, float h) {
     if (current || ImGui::IsItemHovered())
       painter->AddRectFilled(min, max, current ? rgb(34, 56, 80) : rgb(26, 42, 64), 8);
     if (current) painter->AddRectFilled(min, ImVec2(min.x + 3, max.y), accent, 2);
+    paint_icon(painter, ImVec2(34, y + 15), page_icon(page), 18, current ? rgb(67, 213, 230) : rgb(171, 191, 211));
     text_at(painter,
-            ImVec2(22, y + 7),
-            current ? IM_COL32_WHITE : rgb(200, 211, 224),
-            study::page_title(page, s.study.lang));
+            ImVec2(55, y + 7),
+            current ? IM_COL32_WHITE : rgb(228, 235, 244),
+            study::page_title(page, s.study.lang),
+            current ? semi_font() : nullptr,
+            13.5f);
     if (const auto kind = study::page_kind(page); kind && study::current_record_for_selection(s.study, *kind))
       painter->AddCircleFilled(ImVec2(max.x - 14, y + 15), 3.3f, rgb(8, 121, 83));
     if (clicked && !current) {
