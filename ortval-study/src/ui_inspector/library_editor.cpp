@@ -32,13 +32,6 @@ std::string two_digits(std::size_t n) {
   return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
 }
 
-// Per band; the range is [0, 1] for absorption and [-20, 150] dB for sound reduction.
-void band_values(records::Bands& values, double hi) {
-  const auto& labels = octave_band_labels();
-  for (std::size_t b = 0; b < 7; ++b)
-    number_field(labels[b], values[b], hi > 1 ? -20 : 0, hi, hi > 1 ? 0.1 : 0.005, hi > 1 ? "dB" : "");
-}
-
 }  // namespace
 
 LibraryEditorState new_library_editor_state(const records::Case& c) {
@@ -157,7 +150,7 @@ void show_library_editor_section(const records::Case& c, bool it) {
     if (check_box("α · 63–4000 Hz", alpha)) s.absorption = alpha ? std::optional<records::Bands>(records::Bands{}) : std::nullopt;
     if (s.absorption) {
       ImGui::PushID("α · 63–4000 Hz");
-      band_values(*s.absorption, 1);
+      show_band_values(*s.absorption, 1);
       ImGui::PopID();
     }
     bool reduction = s.reduction.has_value();
@@ -165,7 +158,7 @@ void show_library_editor_section(const records::Case& c, bool it) {
       s.reduction = reduction ? std::optional<records::Bands>(records::Bands{}) : std::nullopt;
     if (s.reduction) {
       ImGui::PushID("R · 63–4000 Hz");
-      band_values(*s.reduction, 150);
+      show_band_values(*s.reduction, 150);
       ImGui::PopID();
       labelled_text_field(tr(it, "Prüfbericht R", "Rapporto R"), s.r_report);
     }

@@ -15,6 +15,7 @@
 #include "ortval-study/src/ui_inspector/inspector.hpp"
 #include "ortval-study/src/ui_inspector/library_editor.hpp"
 #include "ortval-study/src/ui_inspector/panels.hpp"
+#include "ortval-study/src/ui_pages/wall_bands.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 #include "ortval-study/src/ui_style/views.hpp"
 #include "ortval-study/src/ui_style/widgets.hpp"
@@ -433,6 +434,24 @@ TEST(Inspector, WindowPerimeterCountsExteriorWindowsOnly) {
   c.model.faces[1].to = 0;  // an interior face
   c.model.faces[1].openings = {w};
   EXPECT_DOUBLE_EQ(window_perimeter(c), 2 * (1.2 + 1.5));
+}
+
+TEST(LibraryEditor, BandValuesAreAbsorptionUpToOneOrDecibelsFromMinusTwenty) {
+  records::Bands alpha{}, r{};
+  Panel p([&] {
+    ImGui::PushID("alpha");
+    show_band_values(alpha, 1);
+    ImGui::PopID();
+  });
+  p.type("63 Hz", "2");
+  EXPECT_EQ(alpha[0], 1);
+  p.type("4000 Hz", "-1");
+  EXPECT_EQ(alpha[6], 0);
+  Panel q([&] { show_band_values(r, 150); });
+  q.type("63 Hz", "-30");
+  EXPECT_EQ(r[0], -20);
+  q.type("500 Hz", "52,5");
+  EXPECT_EQ(r[3], 52.5);
 }
 
 TEST(LibraryEditor, RefusesPathsAndOtherBuildUpsAndNeverOverwrites) {
