@@ -18,6 +18,7 @@ struct TypedInput {
   ImGuiID id = 0;
   std::array<char, 64> text{};
   std::string start;
+  std::string last;  // the text as last read while typing
   bool focus = false;
   bool active = false;  // the text field had the keyboard last frame
 };
@@ -30,7 +31,8 @@ bool pressed(ImGuiKey key) {
 }  // namespace
 
 bool decimal_drag_field(const char* str_id, double& value, double lo, double hi, double speed,
-                        std::string_view shown, float width, float height) {
+                        std::string_view shown, float width, float height, bool apply_while_typing,
+                        int typed_decimals) {
   const ImVec2 size(width, height);
   ImGui::PushID(str_id);
   const ImGuiID id = ImGui::GetID("feld");
@@ -59,6 +61,10 @@ bool decimal_drag_field(const char* str_id, double& value, double lo, double hi,
                          ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
     ImGui::PopStyleVar();
     const bool active = typed.active = ImGui::IsItemActive();
+    if (apply_while_typing && typed.last != typed.text.data()) {
+      typed.last = typed.text.data();
+      if (auto v = grundlage::text::parse_decimal_text(typed.text.data())) take(*v);
+    }
     if (enter || tab) {
       if (typed.start != typed.text.data())
         if (auto v = grundlage::text::parse_decimal_text(typed.text.data())) take(*v);
@@ -84,7 +90,8 @@ bool decimal_drag_field(const char* str_id, double& value, double lo, double hi,
       typed.id = id;
       typed.focus = true;
       typed.active = false;
-      typed.start = grundlage::text::decimal_comma(value, 3, grundlage::text::Zeros::trim);
+      typed.start = grundlage::text::decimal_comma(value, typed_decimals, grundlage::text::Zeros::trim);
+      typed.last = typed.start;
       typed.text.fill('\0');
       std::copy_n(
           typed.start.begin(), std::min(typed.start.size(), typed.text.size() - 1), typed.text.begin());

@@ -7,10 +7,13 @@ namespace plattform::gui {
 
 // A framed field of width × height points that shows `shown`, centred. Dragging sideways changes the
 // value by `speed` per point; a click without dragging, or tabbing into the field, opens typed input
-// starting from the value with three decimals at most and a decimal comma. Enter or Tab takes the text
-// (comma or point), Escape or a click elsewhere drops it; an unreadable or unchanged text changes
-// nothing. The value stays within [lo, hi]. True when the value changed this frame.
+// starting from the value with `typed_decimals` decimals at most and a decimal comma. Enter or Tab takes
+// the text (comma or point), Escape or a click elsewhere drops it; an unreadable or unchanged text changes
+// nothing. The value stays within [lo, hi]. True when the value changed this frame. With
+// `apply_while_typing` every edit that reads as a number is taken at once, so leaving the field by a click
+// elsewhere keeps what was typed.
 bool decimal_drag_field(const char* id, double& value, double lo, double hi, double speed,
-                        std::string_view shown, float width, float height);
+                        std::string_view shown, float width, float height, bool apply_while_typing = false,
+                        int typed_decimals = 3);
 
 }  // namespace plattform::gui

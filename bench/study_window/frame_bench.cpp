@@ -1,7 +1,14 @@
 // One frame of the study window at 1440 × 900 points on the calculated sample house's heat-bridge page: the
-// UI pass alone, and the software window's painting of that frame on the processor.
+// UI pass alone, the software window's painting of that frame on the processor, and as its peer the same draw
+// data drawn by OpenGL (Mesa's llvmpipe under LIBGL_ALWAYS_SOFTWARE=1) in a hidden window and read back. The
+// peer needs an X display; without one it reports that and is skipped.
+#include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 #include <imgui.h>
+#include <imgui_impl_opengl3.h>
+
+#include <cstdlib>
+#include <vector>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-study/src/entry/calculation.hpp"
@@ -52,9 +59,50 @@ void BM_SoftwareRasterFrame(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ui::probe::render_frame_pixels(textures, data, 1440, 900));
 }
 
+// The hidden window is made before the study window's context records its frame, so the font texture the
+// draw data names is the GL one.
+void BM_MesaGlFrame(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") || !glfwInit()) {
+    state.SkipWithError("kein X-Display");
+    return;
+  }
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  GLFWwindow* gl = glfwCreateWindow(1440, 900, "bench", nullptr, nullptr);
+  if (!gl) {
+    glfwTerminate();
+    state.SkipWithError("kein GL-Kontext");
+    return;
+  }
+  glfwMakeContextCurrent(gl);
+  Window& w = window();
+  ImGui_ImplOpenGL3_Init("#version 330");
+  ImGui_ImplOpenGL3_NewFrame();  // makes the font texture
+  w.frame();
+  ImDrawData& data = *ImGui::GetDrawData();
+  int fw = 0, fh = 0;
+  glfwGetFramebufferSize(gl, &fw, &fh);
+  std::vector<unsigned char> pixels(std::size_t(fw) * std::size_t(fh) * 4);
+  for (auto _ : state) {
+    glViewport(0, 0, fw, fh);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(&data);
+    glReadPixels(0, 0, fw, fh, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  ImGui_ImplOpenGL3_Shutdown();
+  glfwDestroyWindow(gl);
+  glfwTerminate();
+}
+
 }  // namespace
 
 BENCHMARK(BM_StudyUiPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SoftwareRasterFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MesaGlFrame)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

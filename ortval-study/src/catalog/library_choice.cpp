@@ -21,13 +21,13 @@ std::vector<ListedWall> library_wall_list(const std::map<std::uint32_t, records:
   return out;
 }
 
-std::vector<records::Layer> distinct_library_materials(const std::vector<ListedWall>& walls) {
-  std::vector<records::Layer> out;
+std::vector<LibraryMaterial> distinct_library_materials(const std::vector<ListedWall>& walls) {
+  std::vector<LibraryMaterial> out;
   std::set<std::string> seen;
   for (const ListedWall& w : walls) {
     const auto layers = wall_type_layers(w.entry);
     for (std::size_t i = 0; i < 4; ++i)
-      if (seen.insert(store::hash_canonical_json(w.entry.materials[i])).second) out.push_back(layers[i]);
+      if (seen.insert(store::hash_canonical_json(w.entry.materials[i])).second) out.push_back({layers[i], w.entry.materials[i]});
   }
   return out;
 }

@@ -23,7 +23,11 @@ std::vector<ListedWall> library_wall_list(const std::map<std::uint32_t, records:
                                           const std::vector<records::Entry>* file_entries);
 
 // Each distinct material of the listed walls once, as the layer row of its first occurrence.
-std::vector<records::Layer> distinct_library_materials(const std::vector<ListedWall>& walls);
+struct LibraryMaterial {
+  records::Layer layer;
+  bibliothek::Material material;
+};
+std::vector<LibraryMaterial> distinct_library_materials(const std::vector<ListedWall>& walls);
 
 // The library as indented JSON text, members in the order of the format.
 grundlage::Result<std::string> write_library(const bibliothek::Library& library);

@@ -242,11 +242,8 @@ records::Acoustics default_acoustics() {
   return a;
 }
 
-records::Case new_case(std::string name, records::Model model) {
-  records::Case c;
-  c.name = std::move(name);
-  c.model = std::move(model);
-  auto& f = c.fabric;
+records::Fabric default_build_up() {
+  records::Fabric f;
   records::Layer brick;
   brick.name = "Ziegel / Laterizio";
   brick.mm = 300;
@@ -273,6 +270,14 @@ records::Case new_case(std::string name, records::Model model) {
   f.door_u = 1.5;
   f.inside = 20.0;
   f.outside = -5.0;
+  return f;
+}
+
+records::Case new_case(std::string name, records::Model model) {
+  records::Case c;
+  c.name = std::move(name);
+  c.model = std::move(model);
+  c.fabric = default_build_up();
   auto& d = c.detail;
   d.width = 0.6;
   d.height = 0.48;

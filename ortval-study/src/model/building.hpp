@@ -21,6 +21,9 @@ records::Acoustics default_acoustics();
 // The weather series belongs to the site: hours exist and their assignment was confirmed for this site.
 grundlage::Result<void> check_weather_assignment(const records::Project& p);
 
+// The build-up of a new case: brick and a calcium-silicate board with the default boundary values.
+records::Fabric default_build_up();
+
 // A case with the given name and model and the default inputs.
 records::Case new_case(std::string name, records::Model model);
 

@@ -1,5 +1,8 @@
 #include "ortval-study/src/software_window/window.hpp"
 
+#include <cstdlib>
+#include <span>
+
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "imgui.h"
@@ -52,10 +55,18 @@ class StudyApp final : public fenster::App {
 
 }  // namespace
 
+extern "C" const std::uint8_t ortval_study_sign[];
+extern "C" const std::uint8_t ortval_study_sign_end[];
+
 grundlage::Result<void> open_study_window(records::Study study, std::optional<std::string> project_path,
                                           const entry::Options& options, const FrameHook& hook) {
   fenster::WindowOptions window;
   window.title = entry::app_id;
+  // The sign is part of the program; a sign that does not decode is a defect of the build.
+  auto sign = plattform::bild::decode_png(
+      std::span(ortval_study_sign, std::size_t(ortval_study_sign_end - ortval_study_sign)));
+  if (!sign) std::abort();
+  window.icon = std::move(*sign);
   if (options.native_probe) window.width = 1280, window.height = 760;
   window.min_width = 660;
   window.min_height = 540;

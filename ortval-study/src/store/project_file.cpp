@@ -132,7 +132,7 @@ grundlage::Result<void> write_all(int fd, std::string_view b) {
 // ".bp-<timestamp>.tmp" beside the target, filled, synced and moved over it; on a failure the intermediate
 // file is removed and the target stays as it was.
 template <class Fill>
-grundlage::Result<void> write_via_temp(const std::string& path, const Fill& fill) {
+grundlage::Result<void> write_via_temp(const std::string& path, const Fill& fill, bool replace = true) {
   std::string folder = folder_of(path);
   if (folder.empty()) return grundlage::fail("Pfad / percorso");
   std::string temp = folder + (folder == "/" ? "" : "/") + ".bp-" + utc_timestamp_text() + ".tmp";
@@ -141,12 +141,11 @@ grundlage::Result<void> write_via_temp(const std::string& path, const Fill& fill
   grundlage::Result<void> written = fill(fd);
   if (written && ::fsync(fd) != 0) written = grundlage::fail(system_error());
   if (::close(fd) != 0 && written) written = grundlage::fail(system_error());
-  if (written && ::rename(temp.c_str(), path.c_str()) != 0)
+  // A new file is linked in place, which fails on an existing one instead of replacing it.
+  if (written && (replace ? ::rename(temp.c_str(), path.c_str()) : ::link(temp.c_str(), path.c_str())) != 0)
     written = grundlage::fail(system_error() + ": " + path);
-  if (!written) {
-    ::unlink(temp.c_str());
-    return written;
-  }
+  if (!written || !replace) ::unlink(temp.c_str());
+  if (!written) return written;
   // The move itself is made durable with the folder.
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
@@ -168,6 +167,10 @@ bool newer_file_first(const std::string& a, const std::string& b) {
 
 grundlage::Result<void> write_file_through_temp(const std::string& path, std::string_view bytes) {
   return write_via_temp(path, [&](int fd) { return write_all(fd, bytes); });
+}
+
+grundlage::Result<void> write_new_file_through_temp(const std::string& path, std::string_view bytes) {
+  return write_via_temp(path, [&](int fd) { return write_all(fd, bytes); }, false);
 }
 
 grundlage::Result<void> write_project_atomically(const std::string& path, const FileView& envelope) {

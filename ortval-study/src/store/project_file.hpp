@@ -30,6 +30,8 @@ struct FileView {
 // Replaces the file at `path` with `bytes` through ".bp-<timestamp>.tmp" in its folder: synced, then moved
 // over the target; a failure removes the intermediate file and leaves the target as it was.
 grundlage::Result<void> write_file_through_temp(const std::string& path, std::string_view bytes);
+// The same for a file that must not exist yet: an existing one is never replaced (the system's error text).
+grundlage::Result<void> write_new_file_through_temp(const std::string& path, std::string_view bytes);
 
 // Whether a comes before b in newest-first order: a later last-write time first, a file whose time cannot
 // be read last; equal times are no order (sort stably).

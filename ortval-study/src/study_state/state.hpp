@@ -110,6 +110,8 @@ struct StudyState {
   std::uint8_t view_plane{};
   std::uint64_t slice_index = no_index;
   std::uint64_t picked_cell = no_index;
+  bool show_isolines{};  // isotherms over the temperature field
+  std::uint64_t selected_hour{};  // the hour of the weather series or of the zone-energy result
   // The library section: the typed library path and what its last load gave.
   std::string library_path;
   std::optional<grundlage::Result<std::vector<records::Entry>>> library_load;
@@ -120,6 +122,7 @@ struct StudyState {
   std::array<Rect, page_count> nav_rows{};
   Rect primary_action{};
   std::vector<std::pair<std::string, Rect>> dialog_buttons;  // by button id
+  std::vector<std::pair<std::string, Rect>> inspector_items;  // inspector widgets by label or identity
 };
 
 // The state of a window opened on the study; `project_path` only for a study read from its project file.

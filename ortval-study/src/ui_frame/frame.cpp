@@ -466,15 +466,19 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
   }
 }
 
-void open_study_file(StudyState& s, const std::string& path) {
+void open_dropped_file(StudyState& s, const std::string& path) {
   if (s.dialog && *s.dialog != DialogKind::load_file && *s.dialog != DialogKind::load_weather &&
       *s.dialog != DialogKind::load_acoustics && *s.dialog != DialogKind::open_vapris_result)
     return;
   const fs::path p(path);
   std::string name = p.filename().string();
   std::ranges::transform(name, name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  // An open weather, acoustics or result dialog takes the file as its own kind; otherwise the extension
+  // (exactly "csv") or a name with "result" in any case tells it.
   DialogKind kind = DialogKind::load_file;
-  if (name.ends_with(".csv"))
+  if (s.dialog && *s.dialog != DialogKind::load_file)
+    kind = *s.dialog;
+  else if (p.extension() == ".csv")
     kind = s.page == StudyPage::sound ? DialogKind::load_acoustics : DialogKind::load_weather;
   else if (name.find("result") != std::string::npos)
     kind = DialogKind::open_vapris_result;
@@ -515,7 +519,7 @@ void show_study_frame(StudyState& s, ImGuiContext* context) {
   receive_messages(s);
   watch_plan(s);
   // The first file dropped in this frame is opened.
-  if (auto dropped = fenster::take_dropped_files(); !dropped.empty()) open_study_file(s, dropped.front());
+  if (auto dropped = fenster::take_dropped_files(); !dropped.empty()) open_dropped_file(s, dropped.front());
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(size);

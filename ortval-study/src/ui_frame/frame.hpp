@@ -34,11 +34,12 @@ grundlage::Result<std::string> parse_local_path(std::string_view text);
 // runs.
 void guard_running_calculation(study::StudyState& s, records::Study study, std::optional<std::string> path);
 
-// A file dropped on the window or named to open: a CSV file is acoustic test data on the sound page and a
-// weather series elsewhere, a file whose name has "result" in it an external result, anything else a study;
-// its dialog opens with the path and loads at once, a failure staying as the dialog's message. Ignored while
+// A file dropped on the window or named to open: an open weather, acoustics or result dialog takes it as its
+// kind; otherwise a file ending exactly in ".csv" is acoustic test data on the sound page and a weather series
+// elsewhere, a file whose name has "result" in it (in any case) an external result, anything else a study.
+// Its dialog opens with the path and loads at once, a failure staying as the dialog's message. Ignored while
 // another kind of dialog is open.
-void open_study_file(study::StudyState& s, const std::string& path);
+void open_dropped_file(study::StudyState& s, const std::string& path);
 
 // Starts the page's method for the active variant; on the evaluation pages the five methods of A and the
 // draft.

@@ -5,17 +5,12 @@
 #include <cstdio>
 
 #include "Plattform/fenster/window.hpp"
-#include "Bibliothek/src/library.hpp"
-#include "Grundlage/text/utf8.hpp"
-#include "ortval-study/src/catalog/library_choice.hpp"
-#include "ortval-study/src/catalog/wall_types.hpp"
-#include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
-#include "ortval-study/src/ui_pages/layer_profile.hpp"
+#include "ortval-study/src/ui_inspector/inspector.hpp"
 #include "ortval-study/src/ui_pages/pages.hpp"
-#include "ortval-study/src/ui_pages/wall_bands.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui_style/widgets.hpp"
 
 namespace studie::ui {
 
@@ -120,10 +115,13 @@ void show_navigation(StudyState& s, float h) {
     if (current || ImGui::IsItemHovered())
       painter->AddRectFilled(min, max, current ? rgb(34, 56, 80) : rgb(26, 42, 64), 8);
     if (current) painter->AddRectFilled(min, ImVec2(min.x + 3, max.y), accent, 2);
+    paint_icon(painter, ImVec2(34, y + 15), page_icon(page), 18, current ? rgb(67, 213, 230) : rgb(171, 191, 211));
     text_at(painter,
-            ImVec2(22, y + 7),
-            current ? IM_COL32_WHITE : rgb(200, 211, 224),
-            study::page_title(page, s.study.lang));
+            ImVec2(55, y + 7),
+            current ? IM_COL32_WHITE : rgb(228, 235, 244),
+            study::page_title(page, s.study.lang),
+            current ? semi_font() : nullptr,
+            13.5f);
     if (const auto kind = study::page_kind(page); kind && study::current_record_for_selection(s.study, *kind))
       painter->AddCircleFilled(ImVec2(max.x - 14, y + 15), 3.3f, rgb(8, 121, 83));
     if (clicked && !current) {
@@ -158,121 +156,7 @@ std::string primary_label(const StudyState& s, bool& calculates) {
   }
 }
 
-// The case's library wall while it still describes the case, with its façade sound reduction; a wall
-// changed since it was taken has none.
-void show_library_wall(const records::Case& c, bool it) {
-  ImGui::Spacing();
-  if (const records::Entry* e = catalog::case_wall_type_applies(c)) {
-    float mm = 0;
-    for (float t : e->wall.mm) mm += t;
-    const std::string caption = e->wall.name + " · v" + std::to_string(e->wall.revision) + " · " +
-                                model::format_decimal(mm, 0) + " mm";
-    ImGui::PushFont(semi_font());
-    ImGui::PushTextWrapPos(0);
-    ImGui::TextUnformatted(caption.c_str());
-    ImGui::PopTextWrapPos();
-    ImGui::PopFont();
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(muted));
-    ImGui::PushTextWrapPos(0);
-    ImGui::TextUnformatted(e->wall.source.c_str());
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-    if (ImGui::CollapsingHeader(it ? "Acustica della parete" : "Akustik des Aufbaus")) show_wall_band_table(*e, it);
-    return;
-  }
-  const bool from_library = c.catalogue || std::any_of(c.fabric.layers.begin(), c.fabric.layers.end(),
-                                                       [](const records::Layer& l) { return l.origin.has_value(); });
-  if (!from_library) return;
-  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(warning_text));
-  ImGui::PushTextWrapPos(0);
-  ImGui::TextUnformatted(it ? "Stratigrafia modificata · R di facciata assente"
-                            : "Geänderter Aufbau · kein R für die Fassade");
-  ImGui::PopTextWrapPos();
-  ImGui::PopStyleColor();
-}
-
-// Wall types and single materials of the library for the draft variant; the reference A only shows them.
-void show_library_section(StudyState& s, bool it) {
-  ImGui::Spacing();
-  if (!ImGui::CollapsingHeader(it ? "ORTVAL · Libreria elementi" : "ORTVAL · Bauteilbibliothek")) return;
-  const bool baseline = s.study.selected == 0;
-  if (baseline) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(muted));
-    ImGui::PushTextWrapPos(0);
-    ImGui::TextUnformatted(it ? "A resta il riferimento: scegliere B per modificare."
-                              : "A bleibt die Referenz: zum Ändern B wählen.");
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-  }
-  ImGui::TextUnformatted(it ? "Libreria (.json)" : "Bibliothek (.json)");
-  ImGui::SetNextItemWidth(-1);
-  char path[1024];
-  std::snprintf(path, sizeof path, "%s", s.library_path.c_str());
-  if (ImGui::InputText("##library-path", path, sizeof path)) s.library_path = path;
-  if (ImGui::Button(it ? "Apri libreria" : "Bibliothek öffnen")) {
-    const std::string trimmed = std::string(grundlage::text::trim_white_space(s.library_path));
-    if (!trimmed.empty()) s.library_load = bibliothek::read_library_file(trimmed);
-  }
-  const std::vector<records::Entry>* file_entries = nullptr;
-  if (s.library_load && *s.library_load) file_entries = &**s.library_load;
-  if (s.library_load && !*s.library_load) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(warning_text));
-    ImGui::PushTextWrapPos(0);
-    ImGui::TextUnformatted(s.library_load->error().text.c_str());
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-  }
-  const auto walls = catalog::library_wall_list(s.study.project.catalog, file_entries);
-  ImGui::PushTextWrapPos(0);
-  ImGui::TextUnformatted(it ? "Sostituisce tutti gli strati della variante. R vale per la facciata."
-                            : "Ersetzt alle Schichten der Variante. Die Akustik gilt für die Fassade.");
-  ImGui::PopTextWrapPos();
-  if (baseline) ImGui::BeginDisabled();
-  auto& c = s.study.project.cases[s.study.selected];
-  if (ImGui::TreeNode(it ? "Applica un materiale" : "Einzelmaterial übernehmen")) {
-    ImGui::PushTextWrapPos(0);
-    ImGui::TextUnformatted(it ? "Sostituisce lo strato selezionato mantenendo lo spessore. I dati della parete decadono."
-                              : "Ersetzt die gewählte Schicht bei gleicher Dicke. Bauteilwerte entfallen.");
-    ImGui::PopTextWrapPos();
-    const auto materials = catalog::distinct_library_materials(walls);
-    for (std::size_t m = 0; m < materials.size(); ++m) {
-      ImGui::PushID(int(m));
-      const records::Layer& layer = materials[m];
-      if (ImGui::Selectable(pick_language_part(layer.name, it).c_str()) && !c.fabric.layers.empty()) {
-        const std::size_t at = std::min<std::size_t>(s.selected_layer, c.fabric.layers.size() - 1);
-        records::Layer next = layer;
-        next.mm = c.fabric.layers[at].mm;
-        c.fabric.layers[at] = std::move(next);
-        c.catalogue.reset();
-        s.dirty = true;
-      }
-      if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("%s · λ %s W/(mK) · ρ %s kg/m³", layer.origin ? layer.origin->c_str() : "",
-                          model::format_decimal(layer.conductivity, 3).c_str(),
-                          model::format_decimal(layer.density, 0).c_str());
-      ImGui::PopID();
-    }
-    ImGui::TreePop();
-  }
-  for (std::size_t w = 0; w < walls.size(); ++w) {
-    const records::Entry& e = walls[w].entry;
-    float mm = 0;
-    for (float t : e.wall.mm) mm += t;
-    const std::string label = (walls[w].label.empty() ? "" : walls[w].label + " · ") + e.wall.name + "\n" +
-                              e.wall.id + " · v" + std::to_string(e.wall.revision) + " · " +
-                              model::format_decimal(mm, 0) + " mm";
-    ImGui::PushID(int(w) + 100000);
-    if (ImGui::Selectable(label.c_str()) && catalog::apply_wall_type_to_case(c, e)) {
-      s.selected_layer = 0;
-      s.dirty = true;
-    }
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", e.wall.source.c_str());
-    ImGui::PopID();
-  }
-  if (baseline) ImGui::EndDisabled();
-}
-
-void show_inspector(StudyState& s, ImVec2 min, ImVec2 max) {
+void show_properties_body(StudyState& s, ImVec2 min, ImVec2 max) {
   ImGui::SetCursorScreenPos(min);
   ImGui::BeginChild("inspector", ImVec2(max.x - min.x, max.y - min.y), false);
   const auto& cases = s.study.project.cases;
@@ -293,22 +177,8 @@ void show_inspector(StudyState& s, ImVec2 min, ImVec2 max) {
     ImGui::PopFont();
     ImGui::TextUnformatted(c->model.zones[s.study.zone].name.c_str());
   }
-  if (s.page == StudyPage::materials && c) {
-    show_library_wall(*c, it);
-    show_library_section(s, it);
-  }
-  if (s.page == StudyPage::sound) {
-    ImGui::Spacing();
-    if (ImGui::Button(it ? "Carica dati acustici" : "Akustikdaten laden")) open_dialog(s, DialogKind::load_acoustics);
-  }
-  if (!s.message.empty()) {
-    ImGui::Spacing();
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(warning_text));
-    ImGui::PushTextWrapPos(0);
-    ImGui::TextUnformatted(s.message.c_str());
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-  }
+  ImGui::Spacing();
+  show_inspector_panel(s);
   ImGui::EndChild();
 }
 
@@ -318,7 +188,7 @@ void show_properties(StudyState& s, ImVec2 min, ImVec2 max) {
   painter->AddLine(ImVec2(min.x + 0.5f, min.y), ImVec2(min.x + 0.5f, max.y), rule);
   painter->AddLine(ImVec2(min.x, max.y - 73), ImVec2(max.x, max.y - 73), rule);
   // The single-column layout keeps only the action.
-  if (max.y - min.y > 160) show_inspector(s, ImVec2(min.x + 21, min.y + 18), ImVec2(max.x - 14, max.y - 81));
+  if (max.y - min.y > 160) show_properties_body(s, ImVec2(min.x + 21, min.y + 18), ImVec2(max.x - 14, max.y - 81));
   bool calculates = false;
   const std::string label = primary_label(s, calculates);
   if (framed_button("primary",

@@ -8,6 +8,8 @@
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_pages/layer_profile.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui_style/views.hpp"
+#include "ortval-study/src/ui_style/widgets.hpp"
 
 namespace studie::ui {
 
@@ -31,9 +33,9 @@ std::vector<TableRow> layer_table_rows(const records::Fabric& fabric, bool itali
   std::vector<TableRow> rows;
   for (std::size_t i = 0; i < fabric.layers.size(); ++i) {
     const records::Layer& l = fabric.layers[i];
-    char number[8];
+    char number[24];
     std::snprintf(number, sizeof number, "%2zu", i + 1);
-    rows.push_back({std::string(number) + "   " + pick_language_part(l.name, italian), model::format_decimal(l.mm, 1),
+    rows.push_back({std::string(number) + "   " + pick_language(l.name, italian), model::format_decimal(l.mm, 1),
                     model::format_decimal(l.conductivity, 4), model::format_decimal(l.mm / 1000 / l.conductivity, 3),
                     model::format_decimal(l.mu, 1)});
   }
@@ -59,11 +61,9 @@ std::optional<std::size_t> data_table(ImVec2 min, ImVec2 max, const char* id,
   painter->AddRectFilled(min, max, IM_COL32_WHITE, 14);
   outline_rect(painter, min, max, 14, rule);
   const float inner = max.x - min.x - 28;
-  std::vector<float> lefts;
   float x = min.x + 14;
   ImGui::PushFont(semi_font());
   for (const auto& [title, share] : columns) {
-    lefts.push_back(x);
     painter->PushClipRect(ImVec2(x + 5, min.y + 5), ImVec2(x + 5 + std::max(share * inner - 8, 0.f), min.y + 40), true);
     painter->AddText(ImVec2(x + 5, min.y + 22.5f - ImGui::GetTextLineHeight() / 2), muted, title.c_str());
     painter->PopClipRect();
@@ -75,17 +75,13 @@ std::optional<std::size_t> data_table(ImVec2 min, ImVec2 max, const char* id,
   if (max.y - 5 <= min.y + 44) return clicked;
   ImGui::SetCursorScreenPos(ImVec2(min.x + 4, min.y + 44));
   ImGui::BeginChild((std::string(id) + "-rows").c_str(), ImVec2(max.x - min.x - 8, max.y - 5 - (min.y + 44)), false);
+  std::vector<float> shares;
+  for (const auto& column : columns) shares.push_back(column.second);
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    ImGui::PushID(int(r));
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    if (ImGui::Selectable("##row", selectable && selected == r, selectable ? 0 : ImGuiSelectableFlags_Disabled,
-                          ImVec2(0, 26)) &&
-        selectable)
+    if (!selectable) ImGui::BeginDisabled();
+    if (paint_table_row(id, r, rows[r], shares, min.x + 14, inner, selectable && selected == r) && selectable)
       clicked = r;
-    ImDrawList* rows_painter = ImGui::GetWindowDrawList();
-    for (std::size_t c = 0; c < rows[r].size() && c < lefts.size(); ++c)
-      rows_painter->AddText(ImVec2(lefts[c] + 5, at.y + 13 - ImGui::GetTextLineHeight() / 2), ink, rows[r][c].c_str());
-    ImGui::PopID();
+    if (!selectable) ImGui::EndDisabled();
   }
   ImGui::EndChild();
   return clicked;

@@ -5,6 +5,7 @@
 
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui_style/widgets.hpp"
 
 namespace studie::ui {
 
@@ -39,12 +40,6 @@ std::vector<float> layer_edges(const records::Fabric& fabric, float left, float 
     out.push_back(x);
   }
   return out;
-}
-
-std::string pick_language_part(const std::string& name, bool italian) {
-  const auto at = name.find(" / ");
-  if (at == std::string::npos) return name;
-  return italian ? name.substr(at + 3) : name.substr(0, at);
 }
 
 void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, bool italian, std::uint64_t& selected,
@@ -91,7 +86,7 @@ void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, b
     }
     painter->PopClipRect();
 
-    const std::string name = pick_language_part(layer.name, italian);
+    const std::string name = pick_language(layer.name, italian);
     ImGui::SetCursorScreenPos(a);
     ImGui::PushID(int(j));
     const bool clicked = w > 0 && ImGui::InvisibleButton("layer", ImVec2(w, hp));

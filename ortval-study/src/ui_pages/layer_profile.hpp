@@ -14,9 +14,6 @@ namespace studie::ui {
 // The right edge of each layer block in a plot from `left` to `right`, outside first.
 std::vector<float> layer_edges(const records::Fabric& fabric, float left, float right);
 
-// The part of a "Deutsch / Italiano" name for the language; a name without the separator whole.
-std::string pick_language_part(const std::string& name, bool italian);
-
 // Draws the cut into the rect; a click on a layer selects it. `temperatures` are the boundary temperatures,
 // outside face first.
 void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, bool italian, std::uint64_t& selected,

@@ -12,8 +12,10 @@
 #include "ortval-study/src/ui_pages/layer_profile.hpp"
 #include "ortval-study/src/ui_pages/wall_bands.hpp"
 #include "ortval-study/src/ui_plots/field_map.hpp"
+#include "ortval-study/src/ui_plots/time_strip.hpp"
 #include "ortval-study/src/ui_plots/series_chart.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui_style/views.hpp"
 
 namespace studie::ui {
 
@@ -43,21 +45,6 @@ void muted_text(std::string_view text) {
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
   ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
-}
-
-// The empty state of a page: a centred card with title and text.
-void show_empty_state(ImVec2 min, ImVec2 size, std::string_view title, std::string_view text) {
-  const float w = std::min(size.x - 48, 520.f);
-  const ImVec2 card_min(min.x + (size.x - w) / 2, min.y + std::max(24.f, size.y / 2 - 90));
-  ImDrawList* painter = ImGui::GetWindowDrawList();
-  const ImVec2 card_max(card_min.x + w, card_min.y + 150);
-  painter->AddRectFilled(card_min, card_max, IM_COL32_WHITE, 14);
-  outline_rect(painter, card_min, card_max, 14, rule);
-  ImGui::SetCursorScreenPos(ImVec2(card_min.x + 24, card_min.y + 22));
-  ImGui::PushTextWrapPos(card_max.x - 24);
-  heading(title);
-  muted_text(text);
-  ImGui::PopTextWrapPos();
 }
 
 // Two or more columns with a header row.
@@ -223,7 +210,7 @@ void show_site_page(const StudyState& s) {
   ImGui::EndTable();
 }
 
-void show_weather_page(const StudyState& s) {
+void show_weather_page(StudyState& s) {
   const auto& w = s.study.project.weather;
   const bool it = italian(s);
   if (auto missing = check_weather_ready(s.study)) {
@@ -232,6 +219,10 @@ void show_weather_page(const StudyState& s) {
   }
   muted_text(w.source);
   ImGui::Text("%zu %s", w.hours.size(), it ? "ore" : "Stunden");
+  ImGui::Spacing();
+  ImGui::PushID("weather-time");
+  show_hour_strip(s.selected_hour, w.hours);
+  ImGui::PopID();
 }
 
 void show_compare_page(const StudyState& s) {
@@ -278,46 +269,48 @@ void show_sound_chart(StudyState& s, const records::Sound& sound, ImVec2 min, Im
   });
 }
 
-// The heat-bridge field cut along a plane: what it shows, the plane and the slice, then the map below.
+// The heat-bridge view: ψ, χ and the lowest inner surface temperature, the plane tabs and the field cut
+// along the plane; the inspector picks the quantity and the slice.
 void show_bridge_section(StudyState& s, const records::Bridge& bridge, ImVec2 min, ImVec2 size) {
   const records::Case* c = active_case(s);
   if (!c) return;
   const bool it = italian(s);
   ImGui::Spacing();
-  const char* quantities[] = {it ? "Temperatura" : "Temperatur", it ? "Conducibilità" : "Wärmeleitfähigkeit",
-                              it ? "Flusso termico" : "Wärmestrom"};
+  ImVec2 at = ImGui::GetCursorScreenPos();
+  const float right = at.x + std::min(size.x, 900.f), bottom = min.y + size.y;
+  at.y = show_key_figure_strip(at, ImVec2(right, bottom),
+                               {{"ψ", format_value_unit(bridge.psi, 4, "W/(mK)")},
+                                {"χ", bridge.chi ? format_value_unit(*bridge.chi, 4, "W/K") : "–"},
+                                {it ? "Interno · Minimo" : "Innen · Minimum",
+                                 format_value_unit(bridge.field.surface_min, 2, "°C")}});
+  // The 3D volume view is not built: the tabs offer the three planes.
+  std::size_t plane = std::min<std::size_t>(s.view_plane, 2);
+  if (show_segment_tabs(at, ImVec2(at.x + std::clamp(right - at.x, 0.f, 740.f), at.y + 37), "plane",
+                        {"XY", "XZ", "YZ"}, plane)) {
+    s.view_plane = std::uint8_t(plane);
+    s.slice_index = study::no_index;
+  }
+  at.y += 50;
+  const std::size_t q = std::min<std::size_t>(s.bridge_field, 2);
+  const char* titles[] = {it ? "Temperatura nel nodo" : "Temperatur im Anschluss",
+                          it ? "Conduttività termica" : "Wärmeleitfähigkeit",
+                          it ? "Flusso termico verso l’esterno" : "Wärmestromdichte nach außen"};
   const char* units[] = {"°C", "W/(mK)", "W/m²"};
   const int decimals[] = {1, 3, 1};
-  for (int q = 0; q < 3; ++q) {
-    if (q) ImGui::SameLine();
-    if (ImGui::RadioButton(quantities[q], s.bridge_field == q)) s.bridge_field = std::uint8_t(q);
-  }
-  const char* planes[] = {"XY", "XZ", "YZ"};
-  for (int p = 0; p < 3; ++p) {
-    ImGui::SameLine(0, p ? -1.f : 24.f);
-    if (ImGui::RadioButton(planes[p], s.view_plane == p)) s.view_plane = std::uint8_t(p), s.slice_index = ~std::uint64_t(0);
-  }
-  const std::size_t q = std::min<std::size_t>(s.bridge_field, 2);
-  // Puts the slice into range before the slider shows it.
-  const FieldSlice cut = bridge_field_slice(bridge.field, c->fabric, BridgeQuantity(q), s.view_plane, s.slice_index,
-                                              s.picked_cell);
-  if (cut.slices > 1) {
-    int slice = int(s.slice_index) + 1;
-    ImGui::SetNextItemWidth(220);
-    if (ImGui::SliderInt(it ? "Sezione" : "Schnitt", &slice, 1, int(cut.slices))) s.slice_index = std::uint64_t(slice - 1);
-  }
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  const float bottom = min.y + size.y;
   if (bottom - at.y < 160) return;
-  show_field_section(at, ImVec2(at.x + std::min(size.x, 900.f), bottom - 4), it, bridge.field, c->fabric,
-                     BridgeQuantity(q), s.view_plane, s.slice_index, s.picked_cell, quantities[q], units[q], decimals[q]);
+  show_field_section(at, ImVec2(right, bottom - 4), it, bridge.field, c->fabric, BridgeQuantity(q),
+                     std::min<int>(s.view_plane, 2), s.slice_index, s.picked_cell, titles[q], units[q], decimals[q],
+                     s.show_isolines && q == 0);
 }
 
 void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
   const auto kind = study::page_kind(s.page);
   const records::Output* r = kind ? study::current_record_for_selection(s.study, *kind) : nullptr;
   if (!r) {
-    show_empty_state(min, size, pick(s, "Berechnung ausstehend", "Calcolo in attesa"), pending_reason(s));
+    const float w = std::min(size.x - 48, 520.f);
+    const ImVec2 card(min.x + (size.x - w) / 2, min.y + std::max(24.f, size.y / 2 - 130));
+    show_empty_state(card, ImVec2(card.x + w, card.y + 260), page_icon(s.page),
+                     pick(s, "Berechnung ausstehend", "Calcolo in attesa"), pending_reason(s));
     return;
   }
   std::vector<std::uint64_t> topics;
@@ -346,7 +339,14 @@ void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
   }
   show_value_rows(s, topics, "result");
   if (const auto* bridge = std::get_if<records::Bridge>(r)) show_bridge_section(s, *bridge, min, size);
-  if (const auto* energy = std::get_if<records::Energy>(r)) show_energy_chart(s, *energy, min, size);
+  if (const auto* energy = std::get_if<records::Energy>(r)) {
+    show_energy_chart(s, *energy, min, ImVec2(size.x, std::max(size.y - 40, 0.f)));
+    // The hour of the result at the foot of the page.
+    ImGui::SetCursorScreenPos(ImVec2(min.x, min.y + size.y - 36));
+    ImGui::BeginChild("time-energy", ImVec2(std::min(size.x, 900.f), 36), false, ImGuiWindowFlags_NoScrollbar);
+    show_result_hour_strip(s.selected_hour, energy->hours, energy->start);
+    ImGui::EndChild();
+  }
   if (const auto* sound = std::get_if<records::Sound>(r)) show_sound_chart(s, *sound, min, size);
   if (const auto* heat = std::get_if<records::Heat>(r))
     if (const records::Case* c = active_case(s)) {
@@ -361,10 +361,12 @@ void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
 
 }  // namespace
 
-std::string format_value_unit(std::optional<double> value, int decimals, std::string_view unit) {
-  std::string t = value ? model::format_decimal(*value, decimals) : "–";
-  if (!unit.empty()) t += " " + std::string(unit);
-  return t;
+std::string_view page_icon(StudyPage page) {
+  static constexpr const char* icons[] = {"Folder", "Layers", "book", "room", "globe", "insulation",
+                                          "thermometer", "ChartSpline", "FlaskConical", "bolt", "wind", "sun",
+                                          "LayoutGrid", "compare", "ClipboardList", "FileSpreadsheet", "FileText"};
+  const auto i = std::size_t(page);
+  return i < std::size(icons) ? icons[i] : "";
 }
 
 std::optional<std::string> check_weather_ready(const records::Study& s) {

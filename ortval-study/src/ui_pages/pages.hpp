@@ -6,6 +6,7 @@
 
 #include "imgui.h"
 #include "ortval-study/src/study_state/state.hpp"
+#include "ortval-study/src/ui_style/views.hpp"
 
 namespace studie::ui {
 
@@ -18,7 +19,7 @@ std::optional<std::string> check_weather_ready(const records::Study& s);
 // Why a calculation page has no result for the active variant: the first reason that applies.
 std::string pending_reason(const study::StudyState& s);
 
-// A number with its decimals and unit, "–" without a value.
-std::string format_value_unit(std::optional<double> value, int decimals, std::string_view unit);
+// The page's icon name.
+std::string_view page_icon(study::StudyPage page);
 
 }  // namespace studie::ui

@@ -3,6 +3,7 @@
 #include "imgui.h"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui_style/widgets.hpp"
 
 namespace studie::ui {
 
@@ -30,22 +31,15 @@ WallBandTable wall_band_table(const records::Entry& wall, bool italian) {
 
 void show_wall_band_table(const records::Entry& wall, bool italian) {
   const WallBandTable t = wall_band_table(wall, italian);
-  if (t.note) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(muted));
-    ImGui::PushTextWrapPos(0);
-    ImGui::TextUnformatted(t.note->c_str());
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-  }
-  if (!ImGui::BeginTable("wall-bands", 2, ImGuiTableFlags_SizingStretchProp)) return;
-  for (std::size_t b = 0; b < 7; ++b) {
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    ImGui::TextUnformatted(octave_band_labels()[b].c_str());
-    ImGui::TableNextColumn();
-    ImGui::TextUnformatted(t.values[b].c_str());
-  }
-  ImGui::EndTable();
+  if (t.note) secondary_label(*t.note);
+  for (std::size_t b = 0; b < 7; ++b) value_row(octave_band_labels()[b], t.values[b]);
+}
+
+void show_band_values(records::Bands& values, double maximum) {
+  const auto& labels = octave_band_labels();
+  const bool decibel = maximum > 1;
+  for (std::size_t b = 0; b < 7; ++b)
+    number_field(labels[b], values[b], decibel ? -20 : 0, maximum, 0.01, decibel ? "dB" : "");
 }
 
 }  // namespace studie::ui

@@ -19,6 +19,10 @@ struct WallBandTable {
 
 WallBandTable wall_band_table(const records::Entry& wall, bool italian);
 
+// Seven number fields by band, step 0.01: 0 … maximum without unit, or −20 … maximum dB for a maximum above
+// 1. The caller sets the identity of the region.
+void show_band_values(records::Bands& values, double maximum);
+
 // The table as the materials section shows it.
 void show_wall_band_table(const records::Entry& wall, bool italian);
 

@@ -40,6 +40,63 @@ std::vector<float> edges(std::size_t n, float from, float to, const std::vector<
 
 }  // namespace
 
+std::vector<IsoSegment> field_isoline_segments(const std::vector<std::optional<double>>& cells, std::size_t columns,
+                                               std::size_t rows) {
+  std::vector<IsoSegment> out;
+  if (columns < 2 || rows < 2 || cells.size() < columns * rows) return out;
+  double lo = 0, hi = 0;
+  bool any = false;
+  for (std::size_t j = 0; j < columns * rows; ++j)
+    if (cells[j] && std::isfinite(*cells[j])) {
+      lo = any ? std::min(lo, *cells[j]) : *cells[j];
+      hi = any ? std::max(hi, *cells[j]) : *cells[j];
+      any = true;
+    }
+  if (!any || hi - lo <= 1e-12) return out;
+  for (int k = 1; k <= 8; ++k) {
+    const double level = lo + (hi - lo) * k / 9;
+    for (std::size_t r = 0; r + 1 < rows; ++r)
+      for (std::size_t c = 0; c + 1 < columns; ++c) {
+        // Corners counter-clockwise from the lower left.
+        const std::size_t idx[4] = {r * columns + c, r * columns + c + 1, (r + 1) * columns + c + 1,
+                                    (r + 1) * columns + c};
+        const ImVec2 at[4] = {{float(c) + 0.5f, float(r) + 0.5f}, {float(c) + 1.5f, float(r) + 0.5f},
+                              {float(c) + 1.5f, float(r) + 1.5f}, {float(c) + 0.5f, float(r) + 1.5f}};
+        double v[4];
+        bool complete = true;
+        for (int q = 0; q < 4; ++q) {
+          complete &= cells[idx[q]].has_value() && std::isfinite(*cells[idx[q]]);
+          if (complete) v[q] = *cells[idx[q]];
+        }
+        if (!complete) continue;
+        // The crossings on the four edges, in edge order.
+        std::vector<ImVec2> cross;
+        for (int q = 0; q < 4; ++q) {
+          const double a = v[q], b = v[(q + 1) % 4];
+          if ((a < level) == (b < level)) continue;
+          const float f = float((level - a) / (b - a));
+          const ImVec2 p = at[q], n = at[(q + 1) % 4];
+          cross.push_back(ImVec2(p.x + (n.x - p.x) * f, p.y + (n.y - p.y) * f));
+        }
+        if (cross.size() == 2) {
+          out.push_back({cross[0], cross[1], k});
+        } else if (cross.size() == 4) {
+          // A saddle: the mean decides which corners the lines keep apart.
+          const bool centre_high = (v[0] + v[1] + v[2] + v[3]) / 4 >= level;
+          const bool first_high = v[0] >= level;
+          if (centre_high == first_high) {
+            out.push_back({cross[0], cross[3], k});
+            out.push_back({cross[1], cross[2], k});
+          } else {
+            out.push_back({cross[0], cross[1], k});
+            out.push_back({cross[2], cross[3], k});
+          }
+        }
+      }
+  }
+  return out;
+}
+
 ImU32 field_map_colour(double t) {
   if (!(t >= 0)) t = 0;  // also not-a-number
   const double s = std::min(t, 1.0) * 5 > 4.999999 ? 4.999999 : std::min(t, 1.0) * 5;
@@ -114,6 +171,7 @@ void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<doub
     ImVec2 at;
     std::string text;
     bool light;
+    ImU32 fill;
   };
   std::vector<Label> labels;
   const ImVec2 mouse = ImGui::GetIO().MousePos;
@@ -132,11 +190,30 @@ void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<doub
                            w > 12 ? 2.f : 0.f);
     if (columns <= 12 && w > 51 && h > 24)
       labels.push_back({ImVec2((a.x + b.x) / 2, (a.y + b.y) / 2), model::format_decimal(*cells[j], decimals),
-                        t > 0.85 || t < 0.24});
+                        t > 0.85 || t < 0.24, field_map_colour(t)});
     if (hovered && mouse.x >= a.x && mouse.x < b.x && mouse.y >= a.y && mouse.y < b.y) under = j;
+  }
+  const bool isolines = geometry && geometry->isolines;
+  if (isolines) {
+    // Cell units to the plot: between the centres of neighbouring cells.
+    auto place = [&](ImVec2 p) {
+      auto along = [](const std::vector<float>& e, float u) {
+        const std::size_t i = std::min<std::size_t>(std::size_t(std::max(u - 0.5f, 0.f)), e.size() - 3);
+        const float c0 = (e[i] + e[i + 1]) / 2, c1 = (e[i + 1] + e[i + 2]) / 2;
+        return c0 + (c1 - c0) * (u - 0.5f - float(i));
+      };
+      return ImVec2(along(xs, p.x), along(ys, p.y));
+    };
+    painter->PushClipRect(p0, p1, true);
+    for (const IsoSegment& seg : field_isoline_segments(cells, columns, rows))
+      painter->AddLine(place(seg.a), place(seg.b), IM_COL32(255, 255, 255, 210), 1.25f);
+    painter->PopClipRect();
   }
   for (const Label& l : labels) {
     const ImVec2 size = ImGui::CalcTextSize(l.text.c_str());
+    if (isolines)
+      painter->AddRectFilled(ImVec2(l.at.x - size.x / 2 - 4, l.at.y - size.y / 2 - 2),
+                             ImVec2(l.at.x + size.x / 2 + 4, l.at.y + size.y / 2 + 2), l.fill, 2);
     painter->AddText(ImVec2(l.at.x - size.x / 2, l.at.y - size.y / 2), l.light ? IM_COL32_WHITE : ink, l.text.c_str());
   }
   if (cells[shown]) {
@@ -206,8 +283,10 @@ FieldSlice bridge_field_slice(const records::Field3& field, const records::Fabri
 
 void show_field_section(ImVec2 min, ImVec2 max, bool italian, const records::Field3& field,
                         const records::Fabric& fabric, BridgeQuantity quantity, int plane, std::uint64_t& slice,
-                        std::uint64_t& selected, std::string_view title, std::string_view unit, int decimals) {
-  const FieldSlice s = bridge_field_slice(field, fabric, quantity, plane, slice, selected);
+                        std::uint64_t& selected, std::string_view title, std::string_view unit, int decimals,
+                        bool isolines) {
+  FieldSlice s = bridge_field_slice(field, fabric, quantity, plane, slice, selected);
+  s.geometry.isolines = isolines;
   const std::string heading = std::string(title) + " · " + s.axis + " " + std::to_string(slice + 1) + " / " +
                               std::to_string(s.slices);
   show_field_map(min, max, s.cells, s.columns, s.rows, selected, italian, heading, unit, decimals, "section",

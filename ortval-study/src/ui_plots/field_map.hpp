@@ -23,7 +23,18 @@ std::size_t section_cell_index(std::size_t nx, std::size_t ny, std::size_t nz, i
 // Node coordinates of the two in-plane axes, for cells of their true proportions.
 struct MapGeometry {
   std::vector<double> x, y;
+  bool isolines{};  // iso-lines over the cells, boxes behind the value labels
 };
+
+// Iso-lines of the cell values at eight levels evenly between the smallest and the largest, by marching
+// squares over the cell centres; a square with an empty cell has none. Points in cell units: the centre of
+// cell (c, r) is (c + 0.5, r + 0.5).
+struct IsoSegment {
+  ImVec2 a, b;
+  int level{};
+};
+std::vector<IsoSegment> field_isoline_segments(const std::vector<std::optional<double>>& cells, std::size_t columns,
+                                               std::size_t rows);
 
 // Draws the map into the rect; a click or drag over a cell selects it. Cells run row by row, row 0 at the
 // bottom.
@@ -48,6 +59,7 @@ FieldSlice bridge_field_slice(const records::Field3& field, const records::Fabri
 // The section of the field as a map titled "<title> · <axis> <slice> / <slices>".
 void show_field_section(ImVec2 min, ImVec2 max, bool italian, const records::Field3& field,
                         const records::Fabric& fabric, BridgeQuantity quantity, int plane, std::uint64_t& slice,
-                        std::uint64_t& selected, std::string_view title, std::string_view unit, int decimals);
+                        std::uint64_t& selected, std::string_view title, std::string_view unit, int decimals,
+                        bool isolines = false);
 
 }  // namespace studie::ui

@@ -25,8 +25,9 @@ TEST(LibraryChoice, CatalogOnceThenFileThenBuiltIn) {
   // Every material once, as the layer of its first wall.
   const auto materials = distinct_library_materials(walls);
   std::set<std::string> names;
-  for (const auto& m : materials) EXPECT_TRUE(names.insert(m.name).second) << m.name;
-  EXPECT_EQ(materials.front().name, walls[0].entry.materials[0].name);
+  for (const auto& m : materials) EXPECT_TRUE(names.insert(m.layer.name).second) << m.layer.name;
+  EXPECT_EQ(materials.front().layer.name, walls[0].entry.materials[0].name);
+  EXPECT_EQ(materials.front().material, walls[0].entry.materials[0]);
 }
 
 TEST(LibraryChoice, WrittenLibraryReadsBackTheSameWall) {

@@ -141,7 +141,7 @@ TEST_F(FileActions, DroppedFilesOpenTheirDialogAndLoad) {
   const fs::path csv = dir / "Wetter.csv";
   std::ofstream(csv) << weather::sample_weather_csv();
   state.study.project.cases[1].moisture.hours = 1000000;
-  open_study_file(state, csv.string());
+  open_dropped_file(state, csv.string());
   EXPECT_EQ(state.page, study::StudyPage::weather);
   EXPECT_EQ(state.study.project.weather.source, "Wetter.csv");
   EXPECT_EQ(state.study.project.cases[1].moisture.hours, state.study.project.weather.hours.size());
@@ -151,13 +151,28 @@ TEST_F(FileActions, DroppedFilesOpenTheirDialogAndLoad) {
 
   // On the sound page a CSV file is acoustic test data: this one is not, and the dialog shows why.
   go_to_page(state, study::StudyPage::sound);
-  open_study_file(state, csv.string());
+  open_dropped_file(state, csv.string());
   EXPECT_EQ(state.dialog, DialogKind::load_acoustics);
   EXPECT_NE(state.message.find("hz"), std::string::npos) << state.message;
 
+  // The open dialog keeps its kind on any page; without one, only a lower-case "csv" is a series, while
+  // "result" counts in any case.
+  go_to_page(state, study::StudyPage::weather);
+  open_dropped_file(state, csv.string());
+  EXPECT_EQ(state.dialog, DialogKind::load_acoustics);
+  state.dialog.reset();
+  const fs::path upper = dir / "WETTER.CSV";
+  fs::copy_file(csv, upper);
+  open_dropped_file(state, upper.string());
+  EXPECT_EQ(state.dialog, DialogKind::load_file);
+  state.dialog.reset();
+  std::ofstream(dir / "Lauf-Result.json") << "{}";
+  open_dropped_file(state, (dir / "Lauf-Result.json").string());
+  EXPECT_EQ(state.dialog, DialogKind::open_vapris_result);
+
   // Another kind of dialog keeps the drop out.
   open_dialog(state, DialogKind::save_project);
-  open_study_file(state, (dir / "Haus.ortvalbp").string());
+  open_dropped_file(state, (dir / "Haus.ortvalbp").string());
   EXPECT_EQ(state.dialog, DialogKind::save_project);
 }
 

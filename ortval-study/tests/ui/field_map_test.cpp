@@ -62,5 +62,23 @@ TEST(FieldMap, SectionsCutAlongEachPlaneAndMoveOutOfRangeIndicesToTheMiddle) {
   EXPECT_EQ(middle.geometry.x, f.axes[0]);
 }
 
+TEST(FieldIsolines, LevelsCrossAGradientWhereItHasTheirValueAndSkipEmptyCells) {
+  // Values rise by 9 per column: level k lies at 9k/9 = k, a ninth of the way per unit between centres.
+  std::vector<std::optional<double>> cells;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 2; ++c) cells.push_back(9.0 * c);
+  const auto segments = field_isoline_segments(cells, 2, 3);
+  ASSERT_EQ(segments.size(), 16u);  // eight levels, two squares each
+  for (const auto& seg : segments) {
+    const float x = 0.5f + float(seg.level) / 9;
+    EXPECT_NEAR(seg.a.x, x, 1e-5);
+    EXPECT_NEAR(seg.b.x, x, 1e-5);
+    EXPECT_NE(seg.a.y, seg.b.y);
+  }
+  cells[0].reset();  // the lower square loses a corner
+  EXPECT_EQ(field_isoline_segments(cells, 2, 3).size(), 8u);
+  EXPECT_TRUE(field_isoline_segments(std::vector<std::optional<double>>(6, 1.0), 2, 3).empty());  // flat
+}
+
 }  // namespace
 }  // namespace studie::ui

@@ -1,5 +1,6 @@
 // The layer blocks of a build-up cut and the language halves of layer names.
 #include "ortval-study/src/ui_pages/layer_profile.hpp"
+#include "ortval-study/src/ui_style/widgets.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,9 @@ TEST(LayerProfile, BlocksAsWideAsTheirShareAndNamesByLanguage) {
   f.layers[0].mm = f.layers[2].mm = 0;
   for (float e : layer_edges(f, 100, 400)) EXPECT_FLOAT_EQ(e, 100);  // no thickness: no width, no division by zero
 
-  EXPECT_EQ(pick_language_part("Ziegel / Laterizio", false), "Ziegel");
-  EXPECT_EQ(pick_language_part("Ziegel / Laterizio", true), "Laterizio");
-  EXPECT_EQ(pick_language_part("Lehmputz", true), "Lehmputz");
+  EXPECT_EQ(pick_language("Ziegel / Laterizio", false), "Ziegel");
+  EXPECT_EQ(pick_language("Ziegel / Laterizio", true), "Laterizio");
+  EXPECT_EQ(pick_language("Lehmputz", true), "Lehmputz");
 }
 
 }  // namespace

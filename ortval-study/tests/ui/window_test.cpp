@@ -207,6 +207,64 @@ TEST(StudyWindow, SampleHouseIsShownCalculatedSavedExportedAndOpenedAgain) {
   EXPECT_EQ(read(saved), bytes);
 }
 
+studie::study::Rect item(const StudyState& s, std::string_view id) {
+  for (const auto& [name, r] : s.inspector_items)
+    if (name == id) return r;
+  return {};
+}
+
+// The inspector as the user meets it: the reference A is read-only, the link switches to the draft, a typed
+// outdoor temperature with a decimal comma is taken into B and its heat result goes stale; the saved file
+// holds it.
+TEST(StudyWindow, AnInputIsTypedIntoTheDraftInTheInspectorAndSaved) {
+  Home home;
+  const fs::path saved = home.dir / "Studien" / "Projekte" / "Haus am Hof.ortvalbp";
+  bool current_before = false, current_after = true, dirty = false;
+  double outside_a = 0, outside_b = 0;
+  Script script;
+  script.steps = {
+      frames(3),
+      click([](const StudyState& s) { return s.nav_rows[std::size_t(StudyPage::heat)]; }),
+      [](StudyState& s) { return s.page == StudyPage::heat && item(s, "edit-b").w > 0; },
+      act([](StudyState& s) { s.study.selected = 0; }),
+      frames(2),
+      click([](const StudyState& s) { return item(s, "edit-b"); }),
+      [&](StudyState& s) {
+        current_before = studie::study::current_record_for_selection(s.study, studie::records::Kind::heat);
+        return s.study.selected == 1;
+      },
+      frames(2),
+      click([](const StudyState& s) { return item(s, "Außen"); }),
+      frames(3),
+      act([](StudyState&) { Sender().type("-12,5"); }),
+      frames(3),
+      key(XK_Return),
+      [&](StudyState& s) {
+        const auto& cases = s.study.project.cases;
+        if (cases[1].fabric.outside != -12.5) return false;
+        outside_a = cases[0].fabric.outside;
+        outside_b = cases[1].fabric.outside;
+        dirty = s.dirty;
+        current_after = studie::study::current_record_for_selection(s.study, studie::records::Kind::heat);
+        return true;
+      },
+      ctrl('S'),
+      [](StudyState& s) { return s.dialog == DialogKind::save_project; },
+      frames(2),
+      key(XK_Return),
+      [](StudyState& s) { return !s.dialog; },
+  };
+  auto ok = script.run({});
+  ASSERT_TRUE(ok) << (ok ? "" : ok.error().text);
+  ASSERT_EQ(script.stuck, "");
+  EXPECT_TRUE(current_before);
+  EXPECT_EQ(outside_b, -12.5);
+  EXPECT_NE(outside_a, -12.5);
+  EXPECT_TRUE(dirty);
+  EXPECT_FALSE(current_after);
+  EXPECT_NE(read(saved).find("-12.5"), std::string::npos);
+}
+
 TEST(StudyWindow, ClosingWithUnsavedWorkAsksAndStopsARunningCalculation) {
   Home home;
   bool asked = false, still_open = false;

@@ -1,0 +1,347 @@
+#include "ortval-study/src/ui_inspector/inspector.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "Bibliothek/src/library.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "imgui.h"
+#include "ortval-study/src/catalog/library_choice.hpp"
+#include "ortval-study/src/catalog/wall_types.hpp"
+#include "ortval-study/src/study/results.hpp"
+#include "ortval-study/src/ui_inspector/bridge_panels.hpp"
+#include "ortval-study/src/ui_inspector/library_editor.hpp"
+#include "ortval-study/src/ui_inspector/panels.hpp"
+#include "ortval-study/src/ui_pages/pages.hpp"
+#include "ortval-study/src/ui_pages/wall_bands.hpp"
+#include "ortval-study/src/ui_plots/field_map.hpp"
+#include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui_style/widgets.hpp"
+
+namespace studie::ui {
+
+namespace {
+
+using study::StudyPage;
+using study::StudyState;
+
+const char* tr(bool it, const char* de, const char* itv) {
+  return it ? itv : de;
+}
+
+std::string shortest(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string two_digits(std::uint64_t n) {
+  return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
+}
+
+void separator_block() {
+  ImGui::Dummy(ImVec2(0, 5 - ImGui::GetStyle().ItemSpacing.y));
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
+  ImGui::Separator();
+  ImGui::PopStyleVar();
+  ImGui::Dummy(ImVec2(0, 4 - ImGui::GetStyle().ItemSpacing.y));
+}
+
+// The reference A is read-only: the link switches to the draft B, whose panels the same frame draws
+// enabled. Without a case 1 the click changes nothing.
+bool edit_b(StudyState& s) {
+  if (s.study.selected == 0) {
+    if (link_row("edit-b", "Pencil", tr(study::italian(s), "In Entwurf B bearbeiten", "Modifica nella proposta B")) &&
+        s.study.project.cases.size() > 1)
+      study::select_variant(s, 1);
+  }
+  return s.study.selected != 0 && s.study.selected < s.study.project.cases.size();
+}
+
+void component_notice(StudyState& s) {
+  const bool it = study::italian(s);
+  caption_label(tr(it, "Einzelbauteil · 1 m²", "Elemento singolo · 1 m²"));
+  nav_link_row(s, StudyPage::materials, tr(it, "Aufbau bearbeiten", "Modifica stratigrafia"));
+  nav_link_row(s, StudyPage::heat, tr(it, "Wärmeschutz", "Isolamento termico"));
+  // The new-project button waits for the new-project dialog.
+}
+
+// The case's library wall while it still describes the layers, or the warning that the build-up left it.
+void library_wall_notice(StudyState& s, const records::Case& c) {
+  const bool it = study::italian(s);
+  if (const records::Entry* e = catalog::case_wall_type_applies(c)) {
+    double mm = 0;
+    for (float t : e->wall.mm) mm += t;
+    caption_label(e->wall.name + " · v" + std::to_string(e->wall.revision) + " · " + shortest(mm) + " mm");
+    secondary_label(e->wall.source);
+    const std::size_t at = std::min<std::uint64_t>(s.selected_layer, 3);
+    const std::string& note = e->materials[at].source;
+    if (note != e->wall.source) secondary_label(note);
+    collapsible_section(tr(it, "Akustik des Aufbaus", "Acustica della parete"), [&] { show_wall_band_table(*e, it); });
+    return;
+  }
+  const bool any_origin = std::any_of(c.fabric.layers.begin(), c.fabric.layers.end(),
+                                      [](const records::Layer& l) { return l.origin.has_value(); });
+  if (!c.catalogue && !any_origin) return;
+  note_card(tr(it, "Geänderter Aufbau · kein R für die Fassade", "Stratigrafia modificata · R di facciata assente"), true);
+  if (!c.fabric.layers.empty()) {
+    const auto& l = c.fabric.layers[std::min<std::uint64_t>(s.selected_layer, c.fabric.layers.size() - 1)];
+    if (l.origin) secondary_label(*l.origin);
+  }
+}
+
+// Walls of the project's catalog, of an opened library file and of the built-in library; single materials
+// once each. A picked material replaces the selected layer, a picked wall the whole build-up.
+void library_picker(StudyState& s, records::Case& c, bool editable) {
+  const bool it = study::italian(s);
+  secondary_label(tr(it, "Libreria (.json)", "Bibliothek (.json)"));
+  text_field("library-path", s.library_path);
+  if (link_row("open-library", "BookOpen", tr(it, "Bibliothek öffnen", "Apri libreria"))) {
+    const std::string trimmed = std::string(grundlage::text::trim_white_space(s.library_path));
+    if (!trimmed.empty()) s.library_load = bibliothek::read_library_file(trimmed);
+  }
+  const std::vector<records::Entry>* file_entries = nullptr;
+  if (s.library_load && *s.library_load) file_entries = &**s.library_load;
+  if (s.library_load && !*s.library_load) note_card(s.library_load->error().text, true);
+  const auto walls = catalog::library_wall_list(s.study.project.catalog, file_entries);
+  std::optional<records::Layer> picked_layer;
+  std::optional<records::Entry> picked_wall;
+  section_heading(tr(it, "Einzelmaterial übernehmen", "Applica un materiale"));
+  const auto materials = catalog::distinct_library_materials(walls);
+  for (std::size_t m = 0; m < materials.size(); ++m) {
+    ImGui::PushID(int(m));
+    show_material_pick_button({materials[m].layer, &materials[m].material, !editable}, it, picked_layer);
+    ImGui::PopID();
+  }
+  for (std::size_t w = 0; w < walls.size(); ++w) {
+    ImGui::PushID(int(w) + 100000);
+    show_wall_pick_button(walls[w].entry, walls[w].label, !editable, picked_wall);
+    ImGui::PopID();
+  }
+  if (picked_layer && !c.fabric.layers.empty()) {
+    const std::size_t at = std::min<std::uint64_t>(s.selected_layer, c.fabric.layers.size() - 1);
+    records::Layer next = std::move(*picked_layer);
+    next.mm = c.fabric.layers[at].mm;
+    c.fabric.layers[at] = std::move(next);
+    c.catalogue.reset();
+    s.dirty = true;
+  }
+  if (picked_wall && catalog::apply_wall_type_to_case(c, *picked_wall)) {
+    s.selected_layer = 0;
+    s.dirty = true;
+  }
+}
+
+bool build_up_section(StudyState& s) {
+  const bool it = study::italian(s);
+  const bool editable = edit_b(s);
+  auto& cases = s.study.project.cases;
+  if (s.study.selected >= cases.size()) return false;
+  records::Case& c = cases[s.study.selected];
+  if (catalog::has_different_exterior_walls(s.study.project))
+    note_card(tr(it, "Mehrere Außenwände · In B einen repräsentativen Aufbau wählen.",
+                 "Pareti diverse · Scegli una parete rappresentativa in B."),
+              true);
+  library_wall_notice(s, c);
+  collapsible_section(tr(it, "ORTVAL · Bauteilbibliothek", "ORTVAL · Libreria elementi"),
+                      [&] { library_picker(s, c, editable); });
+  if (editable && c.fabric.layers.size() == 4 && !c.fabric.strip) show_library_editor_section(c, it);
+  separator_block();
+  if (c.fabric.layers.empty()) return false;
+  s.selected_layer = std::min<std::uint64_t>(s.selected_layer, c.fabric.layers.size() - 1);
+  caption_label(std::string(tr(it, "Schicht", "Strato")) + " " + two_digits(s.selected_layer + 1) + " / " +
+                two_digits(c.fabric.layers.size()));
+  section_title(pick_language(c.fabric.layers[s.selected_layer].name, it));
+  bool changed = false;
+  show_layer_editor(editable, s.selected_layer, c.fabric, it, changed, c.optics.wall, c.sound.absorption);
+  if (changed && c.catalogue && !catalog::case_wall_type_applies(c)) c.catalogue.reset();
+  s.dirty |= changed;
+  return changed;
+}
+
+bool thermal_section(StudyState& s) {
+  const bool it = study::italian(s);
+  caption_label(tr(it, "Außenwand · stationär", "Parete esterna · stazionario"));
+  section_title(tr(it, "Wärmedurchgang", "Trasmittanza"));
+  if (const auto* r = study::current_record_for_selection(s.study, records::Kind::heat))
+    if (const auto* h = std::get_if<records::Heat>(r)) {
+      value_row("R", format_quantity(h->resistance, 3, "m²K/W"));
+      value_row(tr(it, "Flächenmasse", "Massa superficiale"), format_quantity(h->mass, 1, "kg/m²"));
+      value_row(tr(it, "Wärmekapazität", "Capacità"), format_quantity(h->capacity, 1, "kJ/(m²K)"));
+      value_row(tr(it, "Restwandfläche", "Parete opaca"), format_quantity(h->opaque, 2, "m²"));
+      value_row(tr(it, "Öffnungen", "Aperture"), format_quantity(h->openings, 2, "m²"));
+    }
+  nav_link_row(s, StudyPage::materials, tr(it, "Schichten bearbeiten", "Modifica strati"));
+  const bool editable = edit_b(s);
+  auto& cases = s.study.project.cases;
+  if (s.study.selected >= cases.size()) return false;
+  records::Case& c = cases[s.study.selected];
+  bool changed = false;
+  show_boundary_conditions(editable, it, changed, c.fabric, window_perimeter(c));
+  s.dirty |= changed;
+  return changed;
+}
+
+bool bridge_section(StudyState& s) {
+  const bool it = study::italian(s);
+  caption_label(tr(it, "Anschlussdetail · FVM", "Nodo costruttivo · Volumi finiti"));
+  section_title(tr(it, "Fuge und Anker", "Giunto e ancoraggio"));
+  std::optional<std::pair<double, double>> take;
+  if (const auto* r = study::current_record_for_selection(s.study, records::Kind::bridge))
+    if (const auto* b = std::get_if<records::Bridge>(r)) {
+      std::array<std::size_t, 3> cells{};
+      for (std::size_t a = 0; a < 3; ++a)
+        cells[a] = b->field.axes[a].size() > 1 ? b->field.axes[a].size() - 1 : 0;
+      const int plane = s.view_plane <= 2 ? s.view_plane : 0;
+      const std::size_t first = plane == 2 ? 1 : 0, second = plane == 0 ? 1 : 2, normal = plane == 0 ? 2 : plane == 1 ? 1 : 0;
+      std::size_t field = std::min<std::size_t>(s.bridge_field, 2);
+      if (segmented_choice({tr(it, "Temperatur", "Temperatura"), "λ", "qₓ"}, field, "bridge-var"))
+        s.bridge_field = std::uint8_t(field);
+      if (s.bridge_field == 0 && s.view_plane != 3) check_box(tr(it, "Isothermen", "Isoterme"), s.show_isolines);
+      if (cells[normal] >= 2) show_section_plane(it, s.slice_index, cells[normal], int(normal));
+      value_row(tr(it, "Netz", "Griglia"),
+                std::to_string(cells[0]) + " × " + std::to_string(cells[1]) + " × " + std::to_string(cells[2]));
+      const std::size_t in_plane = cells[first] * cells[second];
+      if (cells[first] > 0 && in_plane > 0) {
+        const std::size_t m = std::min<std::uint64_t>(s.picked_cell, in_plane - 1);
+        const std::size_t slice = cells[normal] ? std::min<std::uint64_t>(s.slice_index, cells[normal] - 1) : 0;
+        const std::size_t index = section_cell_index(cells[0], cells[1], cells[2], plane, slice, m);
+        if (index < b->field.t.size() && index < b->field.conductivity.size()) {
+          value_row(tr(it, "Messpunkt", "Punto"), format_quantity(b->field.t[index], 2, "°C"));
+          value_row("λ", format_quantity(b->field.conductivity[index], 4, "W/(mK)"));
+        }
+        value_row("fRsi", format_quantity(b->factor, 4, ""));
+      }
+      if (b->change)
+        collapsible_section(tr(it, "Netzvergleich", "Confronto delle griglie"),
+                            [&] { show_grid_comparison(it, *b->change, b->field); });
+      const bool allow = s.study.selected != 0;
+      collapsible_section(tr(it, "Bilanz und Bezug", "Bilancio e riferimento"),
+                          [&] { show_bridge_balance(it, *b, allow, take); });
+    }
+  const bool editable = edit_b(s);
+  auto& cases = s.study.project.cases;
+  if (s.study.selected >= cases.size()) return false;
+  records::Case& c = cases[s.study.selected];
+  bool changed = false;
+  if (take && s.study.selected != 0) {
+    c.fabric.psi = take->first;
+    c.fabric.chi = take->second;
+    changed = true;
+  }
+  double wall_mm = 0;
+  for (const auto& l : c.fabric.layers) wall_mm += l.mm;
+  show_bridge_geometry(editable, it, changed, c.detail, wall_mm);
+  note_card(tr(it,
+               "Modellierter Wandanschluss mit mittiger Fuge. Netz verfeinern und ψ, χ und die niedrigste "
+               "Oberflächentemperatur vergleichen.",
+               "Nodo modellato con giunto centrale. Raffinare la griglia e confrontare ψ, χ e la temperatura "
+               "minima superficiale."),
+            false);
+  nav_link_row(s, StudyPage::heat, tr(it, "Randbedingungen ändern", "Modifica condizioni"));
+  s.dirty |= changed;
+  return changed;
+}
+
+bool sound_section(StudyState& s) {
+  const bool it = study::italian(s);
+  if (link_row("load-acoustics", "Download", tr(it, "Akustikdaten laden", "Carica dati acustici")))
+    study::open_dialog(s, study::DialogKind::load_acoustics);
+  return false;
+}
+
+}  // namespace
+
+void nav_link_row(StudyState& s, StudyPage page, std::string_view text) {
+  const std::string id(study::page_title(page, s.study.lang));
+  if (link_row(id, page_icon(page), text)) {
+    study::go_to_page(s, page);
+    s.message.clear();
+  }
+}
+
+double window_perimeter(const records::Case& c) {
+  double sum = -0.0;
+  for (const auto& f : c.model.faces) {
+    if (f.to) continue;
+    for (const auto& o : f.openings)
+      if (o.kind == "window") sum += 2 * (std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) + o.height);
+  }
+  return sum;
+}
+
+std::string material_hover_text(const bibliothek::Material& m) {
+  return m.source + " · λ " + shortest(m.lambda) + " W/(mK) · ρ " + shortest(m.rho) + " kg/m³";
+}
+
+void show_material_pick_button(const MaterialItem& item, bool it, std::optional<records::Layer>& picked) {
+  const std::string name = item.material ? pick_language(item.material->name, it) : pick_language(item.layer.name, it);
+  if (item.disabled) ImGui::BeginDisabled();
+  const bool clicked = ImGui::Button(name.c_str());
+  if (item.disabled) ImGui::EndDisabled();
+  if (item.material && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("%s", material_hover_text(*item.material).c_str());
+  if (clicked && !item.disabled) picked = item.layer;
+}
+
+void show_wall_pick_button(const records::Entry& e, std::string_view key, bool disabled,
+                           std::optional<records::Entry>& picked) {
+  separator_block();
+  secondary_label((key.empty() ? std::string() : std::string(key) + " ") + e.wall.name + " · " + e.wall.source);
+  double mm = 0;
+  for (float t : e.wall.mm) mm += t;
+  const std::string text = e.wall.id + " · v" + std::to_string(e.wall.revision) + " · " + shortest(mm) + " mm";
+  if (disabled) ImGui::BeginDisabled();
+  const bool clicked = ImGui::Button(text.c_str());
+  if (disabled) ImGui::EndDisabled();
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+    std::string hover;
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (k) hover += "\n";
+      hover += e.materials[k].name + " · " + shortest(e.wall.mm[k]) + " mm";
+    }
+    ImGui::SetTooltip("%s", hover.c_str());
+  }
+  if (clicked && !disabled) picked = e;
+}
+
+bool show_inspector(StudyState& s) {
+  const bool component = s.study.project.component;
+  switch (s.page) {
+    case StudyPage::model:
+    case StudyPage::parts:
+    case StudyPage::rooms:
+    case StudyPage::energy:
+    case StudyPage::air:
+    case StudyPage::light:
+      if (component) component_notice(s);
+      return false;
+    case StudyPage::sound:
+      if (component) {
+        component_notice(s);
+        return false;
+      }
+      return sound_section(s);
+    case StudyPage::materials:
+      return build_up_section(s);
+    case StudyPage::heat:
+      return thermal_section(s);
+    case StudyPage::bridge:
+      return bridge_section(s);
+    default:
+      return false;
+  }
+}
+
+void show_inspector_panel(StudyState& s) {
+  take_item_places();
+  show_inspector(s);
+  if (!s.message.empty()) note_card(s.message, true);
+  ImGui::Dummy(ImVec2(0, 12));
+  s.inspector_items.clear();
+  for (auto& p : take_item_places())
+    s.inspector_items.push_back({std::move(p.id), {p.min.x, p.min.y, p.max.x - p.min.x, p.max.y - p.min.y}});
+}
+
+}  // namespace studie::ui

@@ -1,0 +1,171 @@
+#include "ortval-study/src/ui_inspector/library_editor.hpp"
+
+#include <charconv>
+#include <map>
+
+#include "Bibliothek/src/library.hpp"
+#include "imgui.h"
+#include "ortval-study/src/catalog/library_choice.hpp"
+#include "ortval-study/src/store/project_file.hpp"
+#include "ortval-study/src/store_canonical/canonical.hpp"
+#include "ortval-study/src/ui_pages/wall_bands.hpp"
+#include "ortval-study/src/ui_style/widgets.hpp"
+
+namespace studie::ui {
+
+namespace {
+
+const char* tr(bool it, const char* de, const char* itv) {
+  return it ? itv : de;
+}
+
+constexpr const char* structure_roles[] = {"MASONRY", "REINFORCED_CONCRETE", "CLT"};
+constexpr const char* insulation_roles[] = {"MINERAL_WOOL", "WOOD_FIBRE"};
+
+std::string shortest(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string two_digits(std::size_t n) {
+  return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
+}
+
+}  // namespace
+
+LibraryEditorState new_library_editor_state(const records::Case& c) {
+  LibraryEditorState s;
+  if (c.catalogue) {
+    const std::string& core = c.catalogue->materials[2].role;
+    s.structure = core == "REINFORCED_CONCRETE" ? 1 : core == "CLT" ? 2 : 0;
+    s.insulation = c.catalogue->materials[1].role == "WOOD_FIBRE" ? 1 : 0;
+  }
+  return s;
+}
+
+std::array<std::pair<std::string, bibliothek::Material>, 4> library_materials_from_layers(
+    const std::vector<records::Layer>& layers, const std::array<std::string, 4>& keys,
+    const std::array<std::string, 4>& roles, const LibraryEditorState& state) {
+  std::array<std::pair<std::string, bibliothek::Material>, 4> out;
+  for (std::size_t k = 0; k < 4 && k < layers.size(); ++k) {
+    const records::Layer& l = layers[k];
+    bibliothek::Material m;
+    m.name = l.name;
+    m.role = roles[k];
+    m.lambda = l.conductivity;
+    m.rho = l.density;
+    m.cp = l.capacity;
+    m.mu = l.mu;
+    m.source = state.layers_source;
+    if (k == 3) m.alpha = state.absorption;
+    out[k] = {keys[k], std::move(m)};
+  }
+  return out;
+}
+
+void save_library_editor(const records::Case& c, LibraryEditorState& state) {
+  const std::string& path = state.path;
+  const bool network = path.starts_with("\\\\") || path.starts_with("//");
+  if (path.empty() || path.front() != '/' || network || !path.ends_with(".json") || path.size() <= 5) {
+    state.message = "Lokale .json / File locale";
+    return;
+  }
+  if (c.fabric.layers.size() != 4 || c.fabric.strip) {
+    state.message = "4";
+    return;
+  }
+  std::array<std::string, 4> keys;
+  for (std::size_t k = 0; k < 4; ++k) keys[k] = state.id + "-" + std::to_string(k + 1);
+  const std::array<std::string, 4> roles = {"EXTERIOR_RENDER", insulation_roles[std::min<std::size_t>(state.insulation, 1)],
+                                            structure_roles[std::min<std::size_t>(state.structure, 2)],
+                                            "INTERIOR_PLASTER"};
+  bibliothek::Library library;
+  library.schema = "ORTVAL.library/1";
+  library.hz = {63, 125, 250, 500, 1000, 2000, 4000};
+  for (auto& [key, material] : library_materials_from_layers(c.fabric.layers, keys, roles, state))
+    library.materials[key] = std::move(material);
+  bibliothek::Wall wall;
+  wall.id = state.id;
+  wall.name = state.name;
+  wall.revision = state.revision;
+  wall.source = state.layers_source;
+  wall.layers = keys;
+  for (std::size_t k = 0; k < 4; ++k) wall.mm[k] = float(c.fabric.layers[k].mm);
+  if (state.reduction) {
+    wall.r_db = *state.reduction;
+    wall.r_source = state.r_report;
+  }
+  library.walls.push_back(std::move(wall));
+  auto text = catalog::write_library(library);
+  if (!text) {
+    state.message = text.error().text;
+    return;
+  }
+  // What the library reader refuses is never written.
+  if (auto back = bibliothek::parse_library(*text); !back) {
+    state.message = back.error().text;
+    return;
+  }
+  if (auto written = store::write_new_file_through_temp(path, *text); !written) {
+    state.message = written.error().text;
+    return;
+  }
+  state.message = "Gespeichert · Bibliothek öffnen / Salvato · Apri libreria";
+}
+
+void show_library_editor_section(const records::Case& c, bool it) {
+  // One editor state per layer list: a changed build-up starts afresh.
+  static std::map<std::string, LibraryEditorState> states;
+  const std::string identity = "library-editor" + store::hash_canonical_json(c.fabric.layers);
+  collapsible_section(tr(it, "Eigenen Aufbau speichern", "Salva parete personalizzata"), [&] {
+    auto found = states.find(identity);
+    if (found == states.end()) found = states.emplace(identity, new_library_editor_state(c)).first;
+    LibraryEditorState& s = found->second;
+    secondary_label(tr(it,
+                       "Aktuelle vier Schichten von außen nach innen. Prüfwerte nur für genau diesen Aufbau eingeben.",
+                       "Quattro strati attuali dall’esterno. Inserire solo dati riferiti a questa parete."));
+    for (std::size_t k = 0; k < c.fabric.layers.size(); ++k) {
+      const auto& l = c.fabric.layers[k];
+      plain_label(two_digits(k + 1) + " · " + pick_language(l.name, it) + " · " + shortest(l.mm) + " mm");
+    }
+    labelled_text_field("ID", s.id);
+    int revision = int(s.revision);
+    ImGui::TextUnformatted(tr(it, "Version", "Versione"));
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1);
+    if (ImGui::DragInt("##revision", &revision, 0.25f, 1, 99999, "%d", ImGuiSliderFlags_AlwaysClamp))
+      s.revision = std::uint32_t(std::clamp(revision, 1, 99999));
+    labelled_text_field(tr(it, "Name", "Nome"), s.name);
+    labelled_text_field(tr(it, "Quelle der Schichten", "Fonte degli strati"), s.layers_source);
+    choice_field("structure", "",
+                 {tr(it, "Mauerwerk", "Muratura"), tr(it, "Stahlbeton", "Calcestruzzo armato"), "X-Lam"},
+                 s.structure);
+    int insulation = int(s.insulation);
+    ImGui::RadioButton(tr(it, "Mineralwolle", "Lana minerale"), &insulation, 0);
+    ImGui::SameLine();
+    ImGui::RadioButton(tr(it, "Holzfaser", "Fibra di legno"), &insulation, 1);
+    s.insulation = std::size_t(insulation);
+    bool alpha = s.absorption.has_value();
+    if (check_box("α · 63–4000 Hz", alpha)) s.absorption = alpha ? std::optional<records::Bands>(records::Bands{}) : std::nullopt;
+    if (s.absorption) {
+      ImGui::PushID("α · 63–4000 Hz");
+      show_band_values(*s.absorption, 1);
+      ImGui::PopID();
+    }
+    bool reduction = s.reduction.has_value();
+    if (check_box("R · 63–4000 Hz", reduction))
+      s.reduction = reduction ? std::optional<records::Bands>(records::Bands{}) : std::nullopt;
+    if (s.reduction) {
+      ImGui::PushID("R · 63–4000 Hz");
+      show_band_values(*s.reduction, 150);
+      ImGui::PopID();
+      labelled_text_field(tr(it, "Prüfbericht R", "Rapporto R"), s.r_report);
+    }
+    labelled_text_field(tr(it, "Neue Datei (.json)", "Nuovo file (.json)"), s.path);
+    if (link_row("save-lib", "book", tr(it, "Als Bibliothek speichern", "Salva come libreria"))) save_library_editor(c, s);
+    if (!s.message.empty()) secondary_label(pick_language(s.message, it));
+  });
+}
+
+}  // namespace studie::ui

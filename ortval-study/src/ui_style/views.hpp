@@ -1,0 +1,55 @@
+#pragma once
+// What the result views share: the view card they draw on, the strip of key figures above a result page,
+// the empty-state panel, the clickable regions of the views and the segment tabs. They keep no state.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "imgui.h"
+
+namespace studie::ui {
+
+struct KeyFigure {
+  std::string label;
+  std::string value;  // formatted with its unit
+};
+
+// Clips to the rect, fills it white with corner radius 14 and strokes its edge; end_view_card pops the clip.
+void begin_view_card(ImDrawList* painter, ImVec2 min, ImVec2 max);
+void end_view_card(ImDrawList* painter);
+
+// A number with its decimals, a blank and the unit; "–" for an absent or non-finite value, the unit after it
+// all the same.
+std::string format_value_unit(std::optional<double> value, int decimals, std::string_view unit);
+
+// One key figure: the muted label over the value (accent when highlighted), each cut with "…".
+void paint_key_figure(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view label, std::string_view value,
+                      bool highlighted);
+// The strip at the top of the page area, which moves down by 78 points; an area lower than 324 points
+// gets none. Returns the new top.
+float show_key_figure_strip(ImVec2 min, ImVec2 max, const std::vector<KeyFigure>& figures);
+
+// The panel instead of a view: icon on a tinted disc, title and wrapped explanation, centred.
+void show_empty_state(ImVec2 min, ImVec2 max, std::string_view icon, std::string_view title, std::string_view text);
+
+// A clickable, focusable rect with the pointing hand and a focus ring; true when clicked.
+bool interact_region(ImVec2 min, ImVec2 max, std::string_view id);
+
+// Equal segments on a track in the rect; a click stores its index. True when another segment was chosen.
+bool segmented_control(ImVec2 min, ImVec2 max, std::string_view id, const std::vector<std::string>& options,
+                       std::size_t& selected);
+// The same as the tab strip of a result page.
+bool show_segment_tabs(ImVec2 min, ImVec2 max, std::string_view id, const std::vector<std::string>& labels,
+                       std::size_t& current);
+
+// One row band of a data table at the cursor, 39 points a row: tinted when selected (with an accent bar) or
+// hovered, the cells from the columns' shares of `width` starting at `left`, one line each and cut with "…";
+// in the table "compare" the cells from the third on are right-aligned. True when clicked (or activated).
+bool paint_table_row(std::string_view table, std::size_t row, const std::vector<std::string>& cells,
+                     const std::vector<float>& shares, float left, float width, bool selected);
+
+// `text` cut with "…" to fit `width` at the font and size.
+std::string fit_text(ImFont* font, float size, std::string_view text, float width);
+
+}  // namespace studie::ui

@@ -1,0 +1,563 @@
+// The inspector's widgets and input panels driven by pointer and keyboard in a GUI context without a
+// window: typed numbers with comma, ranges, the layer list, the heat-bridge geometry and its boxes, the
+// section plane, the section dispatch with the reference protection, and the library editor's save.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "Bibliothek/src/library.hpp"
+#include "Plattform/gui/headless.hpp"
+#include "imgui.h"
+#include "ortval-study/src/entry/calculation.hpp"
+#include "ortval-study/src/ui_inspector/bridge_panels.hpp"
+#include "ortval-study/src/ui_inspector/inspector.hpp"
+#include "ortval-study/src/ui_inspector/library_editor.hpp"
+#include "ortval-study/src/ui_inspector/panels.hpp"
+#include "ortval-study/src/ui_pages/wall_bands.hpp"
+#include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui_style/views.hpp"
+#include "ortval-study/src/ui_style/widgets.hpp"
+#include "ortval-study/tests/support/fixtures.hpp"
+#include "ortval-study/tests/support/temp_path.hpp"
+
+namespace studie::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One panel in a window, frame by frame, with the places of its widgets from the last frame.
+struct Panel {
+  plattform::gui::HeadlessGui gui{520, 3000};
+  std::function<void()> draw;
+  std::vector<ItemPlace> places;
+  const study::StudyState* state = nullptr;  // the inspector keeps its places there
+  explicit Panel(std::function<void()> d) : draw(std::move(d)) {
+    ImGui::GetIO().KeyMap[ImGuiKey_Enter] = 400;
+    frame();
+  }
+  void frame() {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(420, 2980));
+    ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration);
+    take_item_places();
+    draw();
+    places = take_item_places();
+    if (state)
+      for (const auto& [id, r] : state->inspector_items)
+        places.push_back({id, ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h)});
+    ImGui::End();
+    gui.end_frame();
+  }
+  const ItemPlace* find(std::string_view id) const {
+    for (const auto& p : places)
+      if (p.id == id) return &p;
+    return nullptr;
+  }
+  bool shows(std::string_view id) const { return find(id) != nullptr; }
+  void click(std::string_view id) {
+    const ItemPlace* p = find(id);
+    ASSERT_NE(p, nullptr) << id;
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2((p->min.x + p->max.x) / 2, (p->min.y + p->max.y) / 2);
+    frame();
+    io.MouseDown[0] = true;
+    frame();
+    io.MouseDown[0] = false;
+    frame();
+    io.MouseClickedTime[0] = -10;  // the next click is no double click
+    frame();
+  }
+  // A click into the number field, the text typed over its value, then Enter.
+  void type(std::string_view id, const char* text) {
+    click(id);
+    frame();
+    frame();
+    ImGui::GetIO().AddInputCharactersUTF8(text);
+    frame();
+    ImGui::GetIO().KeysDown[400] = true;
+    frame();
+    ImGui::GetIO().KeysDown[400] = false;
+    frame();
+  }
+};
+
+TEST(InspectorWidgets, BoxWidthsNumberAndQuantityTextsAndIconNames) {
+  EXPECT_EQ(number_box_width("m²K/W", 0.13), 150);
+  EXPECT_EQ(number_box_width("°C", 1500), 128);
+  EXPECT_EQ(number_box_width("°C", 20), 110);
+  EXPECT_EQ(number_box_width("mm", 20), 110);
+  EXPECT_EQ(number_box_width("kg/m³", 20), 150);
+  EXPECT_EQ(step_decimals(0.01), 2);
+  EXPECT_EQ(step_decimals(0.2), 1);
+  EXPECT_EQ(step_decimals(1), 0);
+  EXPECT_EQ(format_field_number(1.3, 2, 5), "1,30");
+  EXPECT_EQ(format_field_number(1.3, 0, 5), "1,3");
+
+  EXPECT_EQ(optional_quantity(false, std::nullopt, 1, "lx"), "–");
+  EXPECT_EQ(optional_quantity(false, 12.34, 1, "lx"), "12,3 lx");
+  EXPECT_EQ(optional_quantity(false, NAN, 1, "lx"), "– lx");
+  EXPECT_EQ(format_quantity(-0.00004, 4, "K"), "0,0000 K");
+  EXPECT_EQ(exponent_text(0.000002), "2.000e-6");
+  EXPECT_EQ(exponent_text(1.234e-7), "1.234e-7");
+
+  ASSERT_NE(icon_strokes("X"), nullptr);
+  EXPECT_EQ(icon_strokes("x"), nullptr);
+}
+
+TEST(ResultViews, KeyFigureStripNeedsItsHeightAndTextsAreCutToFit) {
+  float top_low = 0, top_high = 0;
+  Panel p([&] {
+    top_low = show_key_figure_strip(ImVec2(0, 100), ImVec2(400, 423), {{"ψ", "0,0710 W/(mK)"}});
+    top_high = show_key_figure_strip(ImVec2(0, 100), ImVec2(400, 424), {});
+  });
+  EXPECT_EQ(top_low, 100);
+  EXPECT_EQ(top_high, 178);
+  EXPECT_EQ(format_value_unit(std::nullopt, 2, "W/K"), "– W/K");
+  EXPECT_EQ(format_value_unit(0.07104, 4, "W/(mK)"), "0,0710 W/(mK)");
+  std::optional<std::size_t> picked;
+  Panel rows([&] {
+    for (std::size_t r = 0; r < 3; ++r)
+      if (paint_table_row("t", r, {"Zeile " + std::to_string(r), "1,0"}, {0.5f, 0.5f}, 0, 400, picked == r)) picked = r;
+  });
+  rows.click("t:1");
+  EXPECT_EQ(picked, 1u);
+  ASSERT_TRUE(rows.find("t:2"));
+  EXPECT_NEAR(rows.find("t:2")->min.y - rows.find("t:1")->min.y, 39, 0.01);  // the pitch of the bands
+
+  ImFont* font = ImGui::GetFont();
+  EXPECT_EQ(fit_text(font, 13, "kurz", 500), "kurz");
+  const std::string cut = fit_text(font, 13, "Wärmestromdichte nach außen", 60);
+  EXPECT_TRUE(cut.ends_with("…")) << cut;
+  EXPECT_LE(font->CalcTextSizeA(13, 1e9f, 0, cut.c_str()).x, 60);
+}
+
+TEST(InspectorWidgets, TypedNumbersTakeACommaKeepTheRangeAndIgnoreLetters) {
+  const struct {
+    const char* typed;
+    double start, lo, hi, want;
+  } cases[] = {{"0,25", 1, 0, 1, 0.25},   {"0.5", 1, 0, 1, 0.5},   {"abc", 0.7, 0, 1, 0.7},
+               {"-120", -5, -90, 80, -90}, {"2000", 10, 0, 500, 500}, {" 12,5 ", 0, 0, 100, 12.5}};
+  for (const auto& c : cases) {
+    double v = c.start;
+    bool changed = false;
+    Panel p([&] { changed |= number_field("Wert", v, c.lo, c.hi, 0.01, "m"); });
+    p.type("Wert", c.typed);
+    EXPECT_EQ(v, c.want) << c.typed;
+    EXPECT_EQ(changed, c.want != c.start) << c.typed;
+  }
+  // Disabled: no edit goes through.
+  double v = 3;
+  Panel p([&] {
+    ImGui::BeginDisabled();
+    number_field("Wert", v, 0, 10, 0.1, "");
+    ImGui::EndDisabled();
+  });
+  p.type("Wert", "7");
+  EXPECT_EQ(v, 3);
+}
+
+TEST(InspectorWidgets, SegmentedChoiceChangesOnlyForAnotherSegmentAndChoiceFieldClamps) {
+  std::size_t chosen = 0;
+  bool changed = false;
+  Panel p([&] { changed |= segmented_choice({"A", "B"}, chosen, "seg"); });
+  p.click("seg:A");
+  EXPECT_FALSE(changed);
+  p.click("seg:B");
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(chosen, 1u);
+
+  std::size_t index = 7;
+  bool first = false;
+  Panel q([&] { first = choice_field("c", "", {"x", "y"}, index); });
+  EXPECT_EQ(index, 1u);
+  EXPECT_TRUE(first);  // the clamp counts as a change in that frame
+}
+
+TEST(BoundaryConditions, PerimeterRowReplacesTheLengthInTheSameFrameAndTheLengthStays) {
+  records::Fabric f = testing::box_case("B").fabric;
+  f.psi_length = 12.5;
+  f.edge_auto = false;
+  bool changed = false;
+  bool enabled = true;
+  Panel p([&] { show_boundary_conditions(enabled, false, changed, f, 0.0); });
+  EXPECT_TRUE(p.shows("Länge der Brücke"));
+  p.click("Alle Fensterumfänge verwenden");
+  EXPECT_TRUE(f.edge_auto);
+  EXPECT_TRUE(changed);
+  EXPECT_FALSE(p.shows("Länge der Brücke"));
+  EXPECT_EQ(f.psi_length, 12.5);
+  p.type("Außen", "-120");
+  EXPECT_EQ(f.outside, -90);
+  p.type("ψ", "-4,5");
+  EXPECT_EQ(f.psi, -4.5);
+  changed = false;
+  enabled = false;
+  const records::Fabric before = f;
+  p.type("Innen", "30");
+  p.click("Alle Fensterumfänge verwenden");
+  EXPECT_EQ(f, before);
+  EXPECT_FALSE(changed);
+
+  Panel italian([&] { show_boundary_conditions(true, true, changed, f, 7.25); });
+  EXPECT_TRUE(italian.shows("Esterno"));
+  EXPECT_TRUE(italian.shows("Perimetro"));
+  EXPECT_FALSE(italian.shows("Außen"));
+}
+
+TEST(LayerTable, ListOperationsCarryTheParallelPathAndKeepTheirLimits) {
+  records::Fabric f;
+  for (int i = 0; i < 4; ++i) f.layers.push_back(testing::layer("L" + std::to_string(i), 10.0 + i, 1, 1, 1, 1, std::nullopt));
+  f.strip = records::Strip{2, 0.1, 0.1, 1, 1};
+  std::uint64_t sel = 1;
+  EXPECT_TRUE(duplicate_layer(f, sel));  // copy after 1: the strip on 2 moves to 3
+  EXPECT_EQ(sel, 2u);
+  EXPECT_EQ(f.strip->layer, 3u);
+  EXPECT_EQ(f.layers[2].name, "L1");
+  EXPECT_TRUE(move_layer(f, sel, false));  // 2 ↔ 3: the strip follows its layer
+  EXPECT_EQ(sel, 3u);
+  EXPECT_EQ(f.strip->layer, 2u);
+  EXPECT_TRUE(remove_layer(f, sel));  // a layer inside the strip's: it stays
+  EXPECT_EQ(f.strip->layer, 2u);
+  sel = 0;
+  EXPECT_FALSE(move_layer(f, sel, true));
+  EXPECT_TRUE(remove_layer(f, sel));  // outside the strip's layer: its index moves down
+  EXPECT_EQ(f.strip->layer, 1u);
+  sel = 1;
+  EXPECT_TRUE(remove_layer(f, sel));  // the strip's own layer: it goes with it
+  EXPECT_FALSE(f.strip);
+  while (f.layers.size() > 1) remove_layer(f, sel);
+  EXPECT_FALSE(remove_layer(f, sel));
+  while (f.layers.size() < max_layers) duplicate_layer(f, sel);
+  EXPECT_FALSE(duplicate_layer(f, sel));
+}
+
+TEST(LayerTable, EditedMaterialValuesDropTheMoistureCurveAndTheLibraryKeepsTheThickness) {
+  records::Fabric f;
+  f.layers = {layer_library()[0], layer_library()[1]};
+  f.layers[1].mm = 120;
+  std::uint64_t sel = 1;
+  bool changed = false;
+  Panel p([&] { show_layer_editor(true, sel, f, false, changed, 0.5, records::Bands{}); });
+  EXPECT_FALSE(p.shows("up") && p.shows("down"));  // the last layer moves outward only
+  EXPECT_TRUE(p.shows("up"));
+  p.type("Dicke", "150");
+  EXPECT_EQ(f.layers[1].mm, 150);
+  EXPECT_TRUE(f.layers[1].material);
+  p.type("λ", "0,05");
+  EXPECT_EQ(f.layers[1].conductivity, 0.05);
+  EXPECT_FALSE(f.layers[1].material);
+  p.click("mat2");
+  EXPECT_EQ(f.layers[1].name, "Wärmedämmputz / Intonaco termoisolante");
+  EXPECT_EQ(f.layers[1].mm, 150);
+  EXPECT_EQ(f.layers[1].conductivity, 0.1);
+  EXPECT_EQ(f.layers[1].material, 2u);
+  p.click("up");
+  EXPECT_EQ(sel, 0u);
+  EXPECT_EQ(f.layers[0].material, 2u);
+  EXPECT_TRUE(changed);
+}
+
+TEST(LayerTable, ParallelPathAndSurfaceFinishStartFromTheirDefaults) {
+  std::optional<records::Strip> strip = records::Strip{1, 0.5, 2, 3, 4};
+  bool changed = false;
+  Panel p([&] { show_parallel_path(strip, 2, false, changed); });
+  p.click("Paralleler Wärmeweg in dieser Schicht");
+  ASSERT_TRUE(strip);
+  EXPECT_EQ(*strip, (records::Strip{2, 0.15, 0.13, 500, 1600}));
+  p.click("Paralleler Wärmeweg in dieser Schicht");
+  EXPECT_FALSE(strip);
+
+  std::optional<records::Finish> finish;
+  records::Bands alpha{0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7};
+  double reflectance = 0.6;
+  Panel q([&] { show_surface_finish(finish, false, reflectance, alpha, false, changed); });
+  EXPECT_FALSE(q.shows("Lichtreflexion"));
+  q.click("Oberflächenwerte hinterlegen");
+  ASSERT_TRUE(finish);
+  EXPECT_EQ(*finish, (records::Finish{0.6, alpha, "Modellannahme / Ipotesi"}));
+  q.type("α · 500 Hz", "0,9");
+  EXPECT_EQ(finish->alpha[3], 0.9);
+  q.click("Oberflächenwerte hinterlegen");
+  reflectance = 0.3;
+  q.click("Oberflächenwerte hinterlegen");
+  EXPECT_EQ(finish->reflectance, 0.3);  // a new finish starts from the present default
+  EXPECT_EQ(finish->alpha, alpha);
+}
+
+TEST(BridgeGeometry, LimitsFollowTheSizeAndBoxesAreAddedAndRemovedInPlace) {
+  records::Detail d = testing::box_case("B").detail;
+  d.width = 1;
+  d.height = 2.5;
+  d.end_insulation_mm = 40;
+  d.three_d = false;
+  d.strip_mm = 300;
+  const records::Insert e = new_insert(d, 360, false);
+  EXPECT_EQ(e.label, "Einsatz 1");
+  EXPECT_EQ(e.from_mm, (std::array<double, 3>{60, 150, 375}));
+  EXPECT_EQ(e.to_mm, (std::array<double, 3>{160, 400, 1000}));
+
+  bool changed = false;
+  Panel p([&] { show_bridge_geometry(true, false, changed, d, 360); });
+  EXPECT_FALSE(p.shows("Ankerkante"));
+  p.click("bridge3d:2D · Schnitt");
+  EXPECT_FALSE(changed);
+  p.type("Breite", "0,2");
+  EXPECT_EQ(d.strip_mm, 300);  // kept until edited
+  p.type("Fugenbreite", "250");
+  EXPECT_EQ(d.strip_mm, 200);
+  p.type("Grundauflösung", "80");
+  EXPECT_EQ(d.resolution, 72u);
+  p.click("bridge3d:3D · Volumen");
+  EXPECT_TRUE(d.three_d);
+  EXPECT_TRUE(p.shows("Ankerkante"));
+
+  p.click("Eigene Materialbereiche");
+  for (int i = 0; i < 3; ++i) p.click("insert");
+  ASSERT_EQ(d.inserts.size(), 3u);
+  EXPECT_EQ(d.inserts[2].label, "Einsatz 3");
+  EXPECT_TRUE(d.inserts[0].local_3d);
+  EXPECT_TRUE(p.shows("Z · min"));
+  p.click("remove");  // the first row's
+  ASSERT_EQ(d.inserts.size(), 2u);
+  EXPECT_EQ(d.inserts[0].label, "Einsatz 2");
+  d.inserts.resize(max_inserts, d.inserts[0]);
+  p.frame();
+  EXPECT_FALSE(p.shows("insert"));
+}
+
+TEST(SectionPlane, StoredIndexBeyondTheLastPlaneBecomesTheLast) {
+  for (std::uint64_t start : {std::uint64_t{9}, ~std::uint64_t{0}}) {
+    std::uint64_t index = start;
+    Panel p([&] { show_section_plane(false, index, 4, 2); });
+    EXPECT_EQ(index, 3u);
+  }
+}
+
+TEST(BridgeBalance, TakesPsiAndChiOverWithChiZeroWhenAbsent) {
+  records::Bridge b;
+  b.psi = 0.071;
+  b.field.axes = {std::vector<double>{0, 1}, std::vector<double>{0, 1}, std::vector<double>{0, 1}};
+  std::optional<std::pair<double, double>> take;
+  bool allow = true;
+  Panel p([&] { show_bridge_balance(false, b, allow, take); });
+  p.click("take-bridge");
+  ASSERT_TRUE(take);
+  EXPECT_EQ(*take, (std::pair<double, double>{0.071, 0.0}));
+  allow = false;
+  p.frame();
+  EXPECT_FALSE(p.shows("take-bridge"));
+}
+
+TEST(Inspector, ReferenceIsReadOnlyUntilTheDraftIsChosenAndComponentsShowTheirNotice) {
+  study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.study.selected = 0;
+  s.page = study::StudyPage::heat;
+  const double outside = s.study.project.cases[0].fabric.outside;
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  p.type("Außen", "-12");
+  EXPECT_EQ(s.study.project.cases[0].fabric.outside, outside);
+  EXPECT_FALSE(s.dirty);
+  p.click("edit-b");
+  EXPECT_EQ(s.study.selected, 1u);
+  EXPECT_FALSE(p.shows("edit-b"));
+  p.type("Außen", "-12");
+  EXPECT_EQ(s.study.project.cases[1].fabric.outside, -12);
+  EXPECT_TRUE(s.dirty);
+
+  // A single case: the link is there, its click changes nothing.
+  s.study.project.cases.resize(1);
+  s.study.selected = 0;
+  p.frame();
+  p.click("edit-b");
+  EXPECT_EQ(s.study.selected, 0u);
+
+  s.study.project.component = true;
+  s.page = study::StudyPage::rooms;
+  p.frame();
+  EXPECT_TRUE(p.shows("Materialien"));
+  EXPECT_FALSE(p.shows("Außen"));
+  s.page = study::StudyPage::materials;
+  p.frame();
+  EXPECT_FALSE(p.shows("Materialien"));  // the build-up of a component is edited as usual
+  EXPECT_TRUE(p.shows("Dicke"));
+  // The notice's link opens the build-up.
+  s.page = study::StudyPage::rooms;
+  p.frame();
+  p.click("Materialien");
+  EXPECT_EQ(s.page, study::StudyPage::materials);
+}
+
+TEST(Inspector, HeatBridgeSectionShowsThePickedCellAndTakesPsiAndChiIntoTheDraft) {
+  study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.study.selected = 1;
+  s.page = study::StudyPage::bridge;
+  auto record = entry::run_calculation(s.study.project, 1, 0, records::Kind::bridge, "", {});
+  ASSERT_TRUE(record) << record.error().text;
+  const records::Bridge bridge = std::get<records::Bridge>(record->result);
+  ASSERT_TRUE(entry::store_calculation_result(s.study, *record));
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  EXPECT_TRUE(p.shows("Netz"));
+  EXPECT_TRUE(p.shows("Messpunkt"));
+  EXPECT_TRUE(p.shows("fRsi"));
+  EXPECT_TRUE(p.shows("Isothermen"));
+  p.click("bridge-var:λ");
+  EXPECT_EQ(s.bridge_field, 1u);
+  EXPECT_FALSE(p.shows("Isothermen"));  // only over temperatures
+  p.click("Bilanz und Bezug");
+  p.click("take-bridge");
+  EXPECT_EQ(s.study.project.cases[1].fabric.psi, bridge.psi);
+  EXPECT_EQ(s.study.project.cases[1].fabric.chi, bridge.chi.value_or(0.0));
+  EXPECT_TRUE(s.dirty);
+}
+
+TEST(Inspector, WindowPerimeterCountsExteriorWindowsOnly) {
+  records::Case c = testing::box_case("B");
+  for (auto& f : c.model.faces) f.openings.clear();
+  EXPECT_EQ(window_perimeter(c), 0.0);
+  ASSERT_GE(c.model.faces.size(), 1u);
+  c.model.faces.push_back(c.model.faces[0]);
+  records::Opening w;
+  w.kind = "window";
+  w.a = {0, 0};
+  w.b = {1.2, 0};
+  w.height = 1.5;
+  c.model.faces[0].to.reset();
+  c.model.faces[0].openings = {w, w};
+  c.model.faces[0].openings[1].kind = "Window";
+  c.model.faces[1].to = 0;  // an interior face
+  c.model.faces[1].openings = {w};
+  EXPECT_DOUBLE_EQ(window_perimeter(c), 2 * (1.2 + 1.5));
+}
+
+TEST(LibraryEditor, BandValuesAreAbsorptionUpToOneOrDecibelsFromMinusTwenty) {
+  records::Bands alpha{}, r{};
+  Panel p([&] {
+    ImGui::PushID("alpha");
+    show_band_values(alpha, 1);
+    ImGui::PopID();
+  });
+  p.type("63 Hz", "2");
+  EXPECT_EQ(alpha[0], 1);
+  p.type("4000 Hz", "-1");
+  EXPECT_EQ(alpha[6], 0);
+  Panel q([&] { show_band_values(r, 150); });
+  q.type("63 Hz", "-30");
+  EXPECT_EQ(r[0], -20);
+  q.type("500 Hz", "52,5");
+  EXPECT_EQ(r[3], 52.5);
+}
+
+TEST(LibraryEditor, RefusesPathsAndOtherBuildUpsAndNeverOverwrites) {
+  struct Dir {
+    fs::path path = testing::temp_path("bibliothek-editor");
+    Dir() { fs::create_directories(path); }
+    ~Dir() { fs::remove_all(path); }
+  } dir;
+  records::Case c = testing::box_case("B");
+  const records::Entry wall = bibliothek::builtin_library().front();
+  c.fabric.layers.clear();
+  for (std::size_t k = 0; k < 4; ++k) {
+    const auto& m = wall.materials[k];
+    c.fabric.layers.push_back(testing::layer(m.name, wall.wall.mm[k], m.lambda, m.rho, m.cp, m.mu, std::nullopt));
+  }
+  c.fabric.strip.reset();
+
+  LibraryEditorState s = new_library_editor_state(c);
+  s.id = "W1";
+  s.name = "Eigene Wand";
+  s.layers_source = "Messung 2026";
+  s.r_report = "kein R";
+  s.absorption = records::Bands{0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1};
+  for (const std::string& bad : {std::string("Wand.json"), (dir.path / "w.JSON").string(), std::string("\\\\server\\share\\w.json"),
+                                std::string("//server/share/w.json")}) {
+    s.path = bad;
+    save_library_editor(c, s);
+    EXPECT_EQ(s.message, "Lokale .json / File locale") << bad;
+  }
+  s.path = (dir.path / "w.json").string();
+  records::Case three = c;
+  three.fabric.layers.pop_back();
+  save_library_editor(three, s);
+  EXPECT_EQ(s.message, "4");
+  EXPECT_FALSE(fs::exists(s.path));
+
+  save_library_editor(c, s);
+  EXPECT_EQ(s.message, "Gespeichert · Bibliothek öffnen / Salvato · Apri libreria");
+  auto back = bibliothek::read_library_file(s.path);
+  ASSERT_TRUE(back) << back.error().text;
+  ASSERT_EQ(back->size(), 1u);
+  const records::Entry& e = back->front();
+  EXPECT_EQ(e.wall.layers, (std::array<std::string, 4>{"W1-1", "W1-2", "W1-3", "W1-4"}));
+  EXPECT_EQ(e.materials[1].role, "MINERAL_WOOL");
+  EXPECT_EQ(e.materials[2].role, "MASONRY");
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_FALSE(e.materials[k].alpha) << k;
+  EXPECT_TRUE(e.materials[3].alpha);
+  EXPECT_FALSE(e.wall.r_db);
+  EXPECT_FALSE(e.wall.r_source);
+
+  std::ifstream in(s.path);
+  const std::string first{std::istreambuf_iterator<char>(in), {}};
+  s.name = "Zweite";
+  save_library_editor(c, s);
+  EXPECT_NE(s.message.find(s.path), std::string::npos) << s.message;
+  std::ifstream again(s.path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), first);
+  for (const auto& f : fs::directory_iterator(dir.path)) EXPECT_EQ(f.path().filename(), "w.json");
+
+  records::Case clt = c;
+  clt.catalogue = wall;
+  clt.catalogue->materials[2].role = "CLT";
+  clt.catalogue->materials[1].role = "WOOD_FIBRE";
+  const LibraryEditorState kinds = new_library_editor_state(clt);
+  EXPECT_EQ(kinds.structure, 2u);
+  EXPECT_EQ(kinds.insulation, 1u);
+}
+
+TEST(LibraryEditor, TheSectionIsFilledInAndSavedByPointerAndKeyboard) {
+  struct Dir {
+    fs::path path = testing::temp_path("bibliothek-fenster");
+    Dir() { fs::create_directories(path); }
+    ~Dir() { fs::remove_all(path); }
+  } dir;
+  records::Case c = testing::box_case("B");
+  const records::Entry wall = bibliothek::builtin_library().front();
+  c.fabric.layers.clear();
+  for (std::size_t k = 0; k < 4; ++k) {
+    const auto& m = wall.materials[k];
+    c.fabric.layers.push_back(testing::layer(m.name, wall.wall.mm[k], m.lambda, m.rho, m.cp, m.mu, std::nullopt));
+  }
+  Panel p([&] { show_library_editor_section(c, false); });
+  p.click("Eigenen Aufbau speichern");
+  const fs::path file = dir.path / "eigene.json";
+  const std::pair<const char*, std::string> typed[] = {{"ID", "W7"},
+                                                       {"Name", "Eigene Wand"},
+                                                       {"Quelle der Schichten", "Messung"},
+                                                       {"Neue Datei (.json)", file.string()}};
+  for (const auto& [field, text] : typed) {
+    p.click(field);
+    ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
+    p.frame();
+  }
+  p.click("save-lib");
+  auto back = bibliothek::read_library_file(file);
+  ASSERT_TRUE(back) << back.error().text;
+  EXPECT_EQ(back->front().wall.id, "W7");
+  EXPECT_EQ(back->front().wall.name, "Eigene Wand");
+  EXPECT_EQ(back->front().materials[0].source, "Messung");
+
+  // A thickness changed in the table: a fresh editor whose empty path saves nothing.
+  c.fabric.layers[0].mm += 1;
+  p.frame();
+  p.click("save-lib");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace studie::ui
