@@ -113,6 +113,9 @@ TEST(ReferenceReading, HandWrittenWallInMetresAndMillimetres) {
     ASSERT_EQ(m.elements.size(), 3u);  // building, storey, wall
     const auto& wall = m.elements.at(gid(46));
     EXPECT_EQ(wall.ifc_class, "IFCWALL");
+    EXPECT_EQ(referenzen::is_wall_class(&wall), &wall);
+    EXPECT_EQ(referenzen::is_wall_class(&m.elements.at(gid(25))), nullptr);
+    EXPECT_EQ(referenzen::is_wall_class(nullptr), nullptr);
     EXPECT_EQ(wall.name, "Wand 'A'");
     EXPECT_EQ(wall.predefined_type, "SOLIDWALL · IFCWALLTYPE " + gid(73) + " STANDARD");
     EXPECT_EQ(wall.containers, std::vector<std::string>{gid(25)});

@@ -346,6 +346,12 @@ std::vector<std::string> product_ids(const Tables& t, const std::vector<Number>&
 
 }  // namespace
 
+const ReferenceElement* is_wall_class(const ReferenceElement* element) {
+  if (!element) return nullptr;
+  const std::string& c = element->ifc_class;
+  return c == "IFCWALL" || c == "IFCWALLSTANDARDCASE" || c == "IFCWALLELEMENTEDCASE" ? element : nullptr;
+}
+
 grundlage::Result<ReferenceModel> read_reference_ifc(std::string_view bytes, const grundlage::CancelFlag& cancel) {
   auto inventory = ifc::check_ifc_file(bytes);
   if (!inventory) return std::unexpected(inventory.error());

@@ -66,6 +66,10 @@ struct ReferenceModel {
   std::map<std::string, ReferenceElement> elements;
 };
 
+// The element when its class is exactly one of the three wall classes ("IFCWALL", "IFCWALLSTANDARDCASE",
+// "IFCWALLELEMENTEDCASE"); null otherwise and for null.
+const ReferenceElement* is_wall_class(const ReferenceElement* element);
+
 grundlage::Result<ReferenceModel> read_reference_ifc(std::string_view bytes, const grundlage::CancelFlag& cancel);
 
 // A local, plain STEP file (".ifc") read whole, at most 64 MiB + 1 byte, and then as above.
