@@ -1,0 +1,330 @@
+#include "ortval-plan/src/referenzen_fenster/window.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/referenzen/beispiel/self_check.hpp"
+#include "ortval-plan/src/referenzen/lage.hpp"
+
+namespace ortval::referenzen {
+namespace {
+
+const ImVec4 grey{80 / 255.f, 101 / 255.f, 123 / 255.f, 1}, dark{17 / 255.f, 32 / 255.f, 51 / 255.f, 1},
+    teal{0, 120 / 255.f, 140 / 255.f, 1}, orange{182 / 255.f, 90 / 255.f, 20 / 255.f, 1},
+    red{174 / 255.f, 54 / 255.f, 34 / 255.f, 1};
+
+struct Snapshot {
+  std::array<std::optional<Source>, 2> sources;
+  double tolerance_mm{};
+  std::vector<std::string> properties;
+  bool operator==(const Snapshot&) const = default;
+};
+Snapshot snapshot_of(const References& r) { return {r.sources, r.tolerance_mm, r.properties}; }
+
+void refresh(ReferenceWindowState& w) {
+  refresh_comparison(w.references, w.models, w.rows, w.selected_key, w.isolate);
+  w.pending_adoption.reset();
+}
+
+std::string source_button_text(const ReferenceWindowState& w, std::size_t side) {
+  std::string text = side == 0 ? "A   " : "B   ";
+  const auto& source = w.references.sources[side];
+  if (!source) text += side == 0 ? "Eigenes Modell" : "IFC wählen";
+  else text += std::filesystem::path(source->path).filename().string();
+  const auto& model = w.models[side];
+  if (!model) return text + " · nicht geladen";
+  return text + " · " + model->length_unit + " · " + std::to_string(model->elements.size());
+}
+
+bool blank(const std::string& s) { return grundlage::text::trim_white_space(s).empty(); }
+
+std::string comma_mm(double metres) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", metres * 1000);
+  std::string s = buf;
+  std::replace(s.begin(), s.end(), '.', ',');
+  return s + " mm";
+}
+
+void show_placement_page(ReferenceWindowState& w) {
+  const auto& source = w.references.sources[w.side];
+  ImGui::TextUnformatted(w.side == 0 ? "Quelle A" : "Quelle B");
+  if (!source) {
+    ImGui::TextColored(grey, "%s", w.side == 0 ? "Eigenes Modell" : "IFC wählen");
+    return;
+  }
+  ImGui::TextColored(grey, "%s", source->path.c_str());
+  if (!source->alignment.registered) {
+    ImGui::TextColored(grey, "Punktabgleich offen");
+    return;
+  }
+  const char* names[] = {"P2", "Kontrollpunkt"};
+  for (std::size_t i = 1; i <= 2; ++i) {
+    double r = placement_residual(source->alignment, i);
+    ImGui::TextColored(r * 1000 > w.references.tolerance_mm ? orange : teal, "%s   %s", names[i - 1],
+                       comma_mm(r).c_str());
+  }
+}
+
+void show_comparison_page(ReferenceWindowState& w) {
+  for (const ComparisonRow& row : w.rows) {
+    if (w.change_filter && !(row.changes & w.change_filter)) continue;
+    if (!w.search_text.empty() && row.label.find(w.search_text) == std::string::npos &&
+        row.key.find(w.search_text) == std::string::npos)
+      continue;
+    std::string text = row.label + "   " + change_label(row.changes) + "##" + row.key;
+    if (ImGui::Selectable(text.c_str(), row.key == w.selected_key)) w.selected_key = row.key;
+  }
+}
+
+void show_wall_page(ReferenceWindowState& w) {
+  const ReferenceModel* model = w.models[w.side] ? &*w.models[w.side] : nullptr;
+  const ReferenceElement* wall = nullptr;
+  if (model)
+    if (auto it = model->elements.find(w.selected_key); it != model->elements.end()) wall = is_wall_class(&it->second);
+  if (!wall) {
+    ImGui::TextColored(grey, "Eine IFC-Wand auswählen.");
+    return;
+  }
+  ImGui::TextUnformatted(wall->name.empty() ? wall->ifc_class.c_str() : wall->name.c_str());
+  bool replacement = std::any_of(w.references.links.begin(), w.references.links.end(),
+                                 [&](const Imported& l) { return l.wall == w.selected_key; });
+  if (ImGui::Button(replacement ? "Durch Quelle ersetzen …" : "Wand mit Öffnungen vormerken"))
+    w.pending_adoption = AdoptionMark{w.selected_key, w.side, false};
+  if (replacement && ImGui::Button("Lokale Variante behalten …"))
+    w.pending_adoption = AdoptionMark{w.selected_key, w.side, true};
+}
+
+void show_step_page(ReferenceWindowState& w) {
+  switch (w.step) {
+    case 0: show_placement_page(w); break;
+    case 1: show_comparison_page(w); break;
+    case 3: show_wall_page(w); break;
+    case 4: ImGui::Text("%zu Prüfpunkte", w.references.issues.size()); break;
+    case 5: ImGui::Text("%zu Anforderungen", w.references.requirements.rules.size()); break;
+    default: {
+      std::size_t n = 0;
+      for (const auto& m : w.models)
+        if (m) n += m->notes.size();
+      for (const auto& m : w.models)
+        if (m)
+          for (const auto& note : m->notes) ImGui::TextColored(orange, "%s", note.c_str());
+      if (n == 0) ImGui::TextColored(grey, "Keine Hinweise");
+    }
+  }
+}
+
+}  // namespace
+
+bool references_changed(const ReferenceWindowState& w) { return !(w.references == w.project_references); }
+
+ReferenceWindowState open_reference_window(const gebaeude::Model& model, const gebaeude::Items& items) {
+  ReferenceWindowState w;
+  w.references = w.project_references = model.references;
+  refresh(w);
+  if (!w.references.sources[0]) start_own_model_reference(w.reference_job, w.texts, model, items);
+  return w;
+}
+
+void finish_reference_load(ReferenceWindowState& w) {
+  if (!w.reference_job) return;
+  auto result = w.reference_job->slot.take();
+  if (!result) return;
+  ReferenceJob job = std::move(*w.reference_job);
+  w.reference_job.reset();
+  if (!*result) {
+    w.texts.notice = result->error().text;
+    return;
+  }
+  ReferenceModel model = std::move(**result);
+  std::size_t side = job.side;
+  auto& stored = w.references.sources[side];
+  // The own project (no path) leaves source A empty.
+  if (job.path) {
+    Source next;
+    next.path = *job.path;
+    next.fingerprint = model.fingerprint;
+    next.unit = model.length_unit;
+    next.alignment = source_alignment(References{}, side);
+    if (stored && (stored->path == next.path || stored->fingerprint == next.fingerprint)) {
+      next.alignment = stored->alignment;
+      if (stored->fingerprint != next.fingerprint)
+        w.texts.notice = "Dateistand geändert. Lage und Prüfpunkt erneut kontrollieren.";
+    }
+    stored = next;
+  }
+  w.models[side] = std::move(model);
+  w.yaw = -0.65, w.pitch = 0.68, w.zoom = 1.0, w.pan_x = w.pan_y = 0;
+  w.side = side == 1 || !w.references.sources[0] ? 1 : 0;
+  refresh(w);
+  if (w.models[0] && w.models[1]) w.step = 1;
+}
+
+void reset_reference_dialog(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
+  w.references = w.project_references;
+  w.models = {};
+  w.example_mode = false;
+  w.texts = {};
+  w.step = 0;
+  refresh(w);
+  if (!w.references.sources[0]) start_own_model_reference(w.reference_job, w.texts, model, items);
+}
+
+void load_reference_example(ReferenceWindowState& w) {
+  auto check = run_ifc_geometry_self_check();
+  if (!check) {
+    w.texts.notice = check.error().text;
+    return;
+  }
+  if (w.reference_job) {
+    w.reference_job->cancel->cancel();
+    w.reference_job.reset();
+  }
+  w.references.sources = check->references.sources;
+  w.references.sources[0]->path = check->names[0];
+  w.references.sources[1]->path = check->names[1];
+  w.models = {std::move(check->models[0]), std::move(check->models[1])};
+  w.example_mode = true;
+  w.side = 1;
+  w.step = 1;
+  refresh(w);
+  w.selected_key = check->selected_key;
+}
+
+std::string reference_status_line(const ReferenceWindowState& w) {
+  if (w.discard_pending) return "Änderungen an den Referenzen verwerfen?";
+  if (!w.texts.notice.empty()) return w.texts.notice;
+  if (w.pending_adoption)
+    return std::string(w.pending_adoption->keep_local ? "Lokale Ausnahme vorgemerkt" : "Wand mit Öffnungen vorgemerkt") +
+           " · Die Übernahme ändert den Grundriss und ist als Gruppe rückgängig zu machen.";
+  if (!w.texts.info.empty()) return w.texts.info;
+  std::size_t n = 0;
+  for (const auto& m : w.models)
+    if (m) n += m->notes.size();
+  if (n > 0) return std::to_string(n) + " Hinweise unter Prüfumfang";
+  if (w.example_mode) return "Zwei Ursprünge · m und mm · unabhängiger Kontrollpunkt";
+  return "Dateien bleiben lokal. Das Projekt speichert Verweise und Prüfdaten.";
+}
+
+void show_reference_window(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items,
+                           float width, float height) {
+  Snapshot before = snapshot_of(w.references);
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 5));
+  ImGui::TextUnformatted("IFC-Referenzen");
+  ImGui::TextColored(grey, "%s", w.example_mode ? "Synthetisches Beispiel" : "Abgleich und Übernahme");
+  ImGui::SameLine(std::max(0.f, width - 330));
+  if (ImGui::Button("Schließen")) w.close_requested = true;
+  ImGui::SameLine();
+  if (w.example_mode) {
+    if (ImGui::Button("Zum Projekt")) reset_reference_dialog(w, model, items);
+  } else {
+    ImGui::BeginDisabled(references_changed(w));
+    if (ImGui::Button("Beispiel")) load_reference_example(w);
+    ImGui::EndDisabled();
+  }
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(120);
+  ImGui::DragScalar("Toleranz", ImGuiDataType_Double, &w.references.tolerance_mm, 0.05f, nullptr, nullptr, "%.2f mm");
+  w.references.tolerance_mm = std::clamp(w.references.tolerance_mm, 0.01, 500.0);
+  ImGui::Separator();
+
+  float left = std::max(100.f, width - 334 - 16);
+  ImGui::BeginChild("##referenz-ansicht", ImVec2(left, std::max(50.f, height - 120)));
+  float half = (left - 9) / 2;
+  for (std::size_t side = 0; side < 2; ++side) {
+    if (side) ImGui::SameLine();
+    bool active = w.side == side && w.step == 0;
+    ImGui::PushStyleColor(ImGuiCol_Text, active ? teal : dark);
+    std::string label = source_button_text(w, side) + "##quelle" + std::to_string(side);
+    if (ImGui::Button(label.c_str(), ImVec2(half, 0))) {
+      w.side = side;
+      w.step = 0;
+    }
+    ImGui::PopStyleColor();
+  }
+  if (ImGui::RadioButton("Plan", w.plan_view)) w.plan_view = true;
+  ImGui::SameLine();
+  if (ImGui::RadioButton("3D", !w.plan_view)) w.plan_view = false;
+  ImGui::SameLine(0, 12);
+  const char* filters[] = {"Überlagern", "A", "B"};
+  for (std::uint8_t f = 0; f < 3; ++f) {
+    ImGui::SameLine();
+    if (ImGui::RadioButton(filters[f], w.source_filter == f)) w.source_filter = f;
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Einpassen")) w.zoom = 1, w.pan_x = w.pan_y = 0;
+  ImGui::TextColored(grey, "%zu Zeilen im Vergleich", w.rows.size());
+  ImGui::EndChild();
+
+  ImGui::SameLine(0, 16);
+  ImGui::BeginChild("##referenz-schritte", ImVec2(334, std::max(50.f, height - 120)));
+  for (std::size_t s = 0; s < 6; ++s) {
+    if (s) ImGui::SameLine();
+    if (ImGui::Selectable(step_names[s], w.step == s, 0, ImVec2(48, 0))) w.step = s;
+  }
+  ImGui::BeginChild(static_cast<ImGuiID>(0x5245460 + w.step), ImVec2(0, std::max(20.f, height - 149)));
+  show_step_page(w);
+  ImGui::EndChild();
+  ImGui::EndChild();
+
+  if (!(snapshot_of(w.references) == before)) refresh(w);
+  if (w.pending_adoption &&
+      (w.pending_adoption->key != w.selected_key || w.pending_adoption->side != w.side || w.step != 3))
+    w.pending_adoption.reset();
+
+  if (w.reference_job) ImGui::TextColored(grey, "IFC wird gelesen …");
+  else ImGui::TextColored(w.discard_pending || !w.texts.notice.empty() ? red : grey, "%s", reference_status_line(w).c_str());
+  ImGui::SameLine(std::max(0.f, width - 315));
+  if (w.discard_pending) {
+    if (ImGui::Button("Verwerfen")) w.close_requested = true;
+    ImGui::SameLine();
+    if (ImGui::Button("Weiter prüfen")) w.discard_pending = false;
+  } else {
+    bool enabled = (references_changed(w) || w.pending_adoption) && !w.reference_job && blank(w.title_input) &&
+                   blank(w.description_input) && blank(w.comment_input);
+    ImGui::BeginDisabled(!enabled);
+    if (ImGui::Button(w.pending_adoption ? "Gruppe bestätigen" : "Übernehmen")) w.apply_requested = true;
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    if (ImGui::Button(references_changed(w) ? "Verwerfen" : "Fertig")) w.close_requested = true;
+  }
+  ImGui::PopStyleVar();
+}
+
+bool apply_reference_window(ReferenceWindowState& w, app::EditorState& state) {
+  w.apply_requested = false;
+  gebaeude::Model next = gebaeude::clone_model(state.model);
+  gebaeude::Items items = state.items;
+  References references = w.references;
+  if (w.pending_adoption) {
+    AdoptionInput input;
+    input.own_model = &state.model;
+    input.items = state.items;
+    input.references = w.references;
+    input.models = {w.models[0] ? &*w.models[0] : nullptr, w.models[1] ? &*w.models[1] : nullptr};
+    auto adopted = adopt_marked_wall(input, WallMark{w.pending_adoption->key, w.pending_adoption->side,
+                                                     w.pending_adoption->keep_local});
+    if (!adopted) {
+      w.texts.notice = adopted.error().text;
+      return false;
+    }
+    items = std::move(adopted->items);
+    references.links = std::move(adopted->links);
+  }
+  next.references = references;
+  if (auto ok = app::commit_model_change(state, std::move(items), std::move(next), false); !ok) {
+    w.texts.notice = ok.error().text;
+    return false;
+  }
+  w.references = w.project_references = references;
+  w.pending_adoption.reset();
+  w.texts.notice.clear();
+  return true;
+}
+
+}  // namespace ortval::referenzen

@@ -1,0 +1,134 @@
+// The reference window in headless frames: the own project loaded as A, an outside file as B, the wall
+// marked and adopted with its door as one journal step that undo takes back; the example pair and the way
+// back to the project.
+#include "ortval-plan/src/referenzen_fenster/window.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/ifc_export/export.hpp"
+#include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::referenzen;
+namespace fs = std::filesystem;
+
+struct Frames {
+  plattform::gui::HeadlessGui gui{1300, 850};
+  void operator()(ReferenceWindowState& w, const app::EditorState& s) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1200, 800));
+    ImGui::Begin("IFC-Referenzen");
+    finish_reference_load(w);
+    show_reference_window(w, s.model, s.items, 1180, 760);
+    ImGui::End();
+    gui.end_frame();
+  }
+  void until_loaded(ReferenceWindowState& w, const app::EditorState& s) {
+    while (w.reference_job) {
+      (*this)(w, s);
+      std::this_thread::yield();
+    }
+  }
+};
+
+app::EditorState house_state() {
+  auto house = fixtures::house_of(1);
+  house.model.meta = ausgabe::Meta{};
+  app::EditorState s;
+  app::install_project(s, std::move(house.working), std::move(house.model), "Test");
+  return s;
+}
+
+TEST(ReferenceWindow, LoadCompareAdoptUndo) {
+  fs::path dir = fs::temp_directory_path() / ("ortval-refwin-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  gebaeude::Items room = fixtures::four_walls(1);
+  room.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
+  std::ofstream(dir / "Bestand.ifc", std::ios::binary)
+      << *ifc::export_ifc4_step(room, gebaeude::Model{}, ausgabe::Meta{}, 0);
+
+  Frames frame;
+  app::EditorState s = house_state();
+  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  ASSERT_TRUE(w.reference_job);  // the own project as A
+  frame.until_loaded(w, s);
+  ASSERT_TRUE(w.models[0]) << w.texts.notice;
+  EXPECT_FALSE(w.references.sources[0]);
+  EXPECT_FALSE(references_changed(w));
+
+  start_reference_load(w.reference_job, w.texts, 1, (dir / "Bestand.ifc").string());
+  frame.until_loaded(w, s);
+  ASSERT_TRUE(w.models[1]) << w.texts.notice;
+  ASSERT_TRUE(w.references.sources[1]);
+  EXPECT_EQ(w.references.sources[1]->fingerprint, w.models[1]->fingerprint);
+  EXPECT_EQ(w.step, 1u);  // both loaded: the comparison
+  EXPECT_EQ(w.side, 1u);
+  EXPECT_FALSE(w.rows.empty());
+  EXPECT_TRUE(references_changed(w));
+
+  // Placed beside the local room, the wall with the door marked on the wall page.
+  w.references.sources[1]->alignment.origin = {20, 0, 0};
+  for (const auto& [key, e] : w.models[1]->elements)
+    if (e.name == "Wand 01") w.selected_key = key;
+  w.step = 3;
+  frame(w, s);
+  w.pending_adoption = AdoptionMark{w.selected_key, 1, false};
+  frame(w, s);
+  ASSERT_TRUE(w.pending_adoption);
+  EXPECT_EQ(reference_status_line(w),
+            "Wand mit Öffnungen vorgemerkt · Die Übernahme ändert den Grundriss und ist als Gruppe rückgängig zu machen.");
+
+  std::size_t before = s.items.size();
+  ASSERT_TRUE(apply_reference_window(w, s)) << w.texts.notice;
+  EXPECT_EQ(s.items.size(), before + 2);
+  EXPECT_EQ(s.model.references.links.size(), 1u);
+  EXPECT_EQ(s.history.undo.size(), 1u);
+  EXPECT_FALSE(references_changed(w));
+  journal::undo_redo_command(s, false);
+  EXPECT_EQ(s.items.size(), before);
+  EXPECT_TRUE(s.model.references.links.empty());
+
+  // Leaving the mark's step drops it.
+  w.pending_adoption = AdoptionMark{w.selected_key, 1, false};
+  w.step = 1;
+  frame(w, s);
+  EXPECT_FALSE(w.pending_adoption);
+  fs::remove_all(dir);
+}
+
+TEST(ReferenceWindow, ExampleAndBackToProject) {
+  Frames frame;
+  app::EditorState s = house_state();
+  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  frame.until_loaded(w, s);
+  load_reference_example(w);
+  EXPECT_TRUE(w.example_mode);
+  EXPECT_EQ(w.step, 1u);
+  EXPECT_EQ(w.side, 1u);
+  EXPECT_EQ(w.selected_key, "0000000000000000000037");
+  EXPECT_EQ(w.rows.size(), 11u);
+  frame(w, s);
+  EXPECT_EQ(reference_status_line(w), "Zwei Ursprünge · m und mm · unabhängiger Kontrollpunkt");
+
+  reset_reference_dialog(w, s.model, s.items);
+  EXPECT_FALSE(w.example_mode);
+  EXPECT_EQ(w.step, 0u);
+  EXPECT_FALSE(w.models[1]);
+  EXPECT_TRUE(w.reference_job);  // the own project again, as A has no file
+  frame.until_loaded(w, s);
+  EXPECT_TRUE(w.models[0]);
+  EXPECT_EQ(reference_status_line(w), "Dateien bleiben lokal. Das Projekt speichert Verweise und Prüfdaten.");
+}
+
+}  // namespace
