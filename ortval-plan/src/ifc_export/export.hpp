@@ -29,6 +29,10 @@ Id write_ifc_walls_and_openings(IfcWriter& writer, Id storey_placement, std::siz
                                 const gebaeude::Model& model, std::vector<Id>& contained);
 
 // Storey n's floor slab and floor build-up, or with `roof` the roof and its slab.
+// The first straight stair of the house that starts on storey n, with its flight; nothing without one or
+// when it starts on the top storey.
+void write_ifc_straight_stair(IfcWriter& writer, std::size_t lang, const gebaeude::House& house, std::size_t n,
+                              Id storey_placement, std::vector<Id>& contained);
 void write_ifc_slabs_and_roofs(IfcWriter& writer, std::size_t lang, const gebaeude::House& house, std::size_t n,
                                Id storey_placement, bool roof, std::vector<Id>& contained);
 

@@ -165,6 +165,7 @@ Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, co
   if (house) {
     write_ifc_slabs_and_roofs(w, lang, *house, n, placement, false, contained);
     if (n + 1 == house->levels.size()) write_ifc_slabs_and_roofs(w, lang, *house, n, placement, true, contained);
+    write_ifc_straight_stair(w, lang, *house, n, placement, contained);
   }
   if (!contained.empty())
     write_rooted_entity(w, "RELCONTAINEDINSPATIALSTRUCTURE", key, "",
