@@ -100,13 +100,45 @@ void show_wall_page(ReferenceWindowState& w) {
     w.pending_adoption = AdoptionMark{w.selected_key, w.side, true};
 }
 
+void show_ids_page(ReferenceWindowState& w) {
+  auto& rules = w.references.requirements.rules;
+  if (ImGui::Button("Wandübergabe")) rules = preset_exchange_rules(true);
+  ImGui::SameLine();
+  if (ImGui::Button("Fensterliste")) rules = preset_exchange_rules(false);
+  ImGui::Text("%zu Anforderungen", rules.size());
+  const auto& model = w.models[w.side];
+  if (!model) {
+    ImGui::TextColored(grey, "Eine lokale IFC-Datei laden.");
+    return;
+  }
+  IdsCheckResult result = check_rules_against_model(*model, rules);
+  ImGui::Text("%zu Prüfungen · %zu Befunde", result.checks, result.findings.size());
+  ImGuiListClipper clipper;
+  clipper.Begin(static_cast<int>(result.findings.size()), 38);
+  while (clipper.Step())
+    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+      const IdsFinding& f = result.findings[static_cast<std::size_t>(i)];
+      auto e = model->elements.find(f.element);
+      std::string label = f.element.empty() || e == model->elements.end() ? "Projekt" : e->second.name;
+      std::string row = label + "    " + f.text + "##befund" + std::to_string(i);
+      ImGui::PushStyleColor(ImGuiCol_Text, grey);
+      bool clicked = ImGui::Selectable(row.c_str(), false, 0, ImVec2(ImGui::GetContentRegionAvail().x - 5, 38));
+      ImGui::PopStyleColor();
+      if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s   %s", f.element.c_str(), f.text.c_str());
+      if (clicked && !f.element.empty()) {
+        w.selected_key = f.element;
+        w.yaw = -0.65, w.pitch = 0.68, w.zoom = 1.0, w.pan_x = w.pan_y = 0;
+      }
+    }
+}
+
 void show_step_page(ReferenceWindowState& w) {
   switch (w.step) {
     case 0: show_placement_page(w); break;
     case 1: show_comparison_page(w); break;
     case 3: show_wall_page(w); break;
     case 4: ImGui::Text("%zu Prüfpunkte", w.references.issues.size()); break;
-    case 5: ImGui::Text("%zu Anforderungen", w.references.requirements.rules.size()); break;
+    case 5: show_ids_page(w); break;
     default: {
       std::size_t n = 0;
       for (const auto& m : w.models)

@@ -120,6 +120,10 @@ TEST(ReferenceWindow, ExampleAndBackToProject) {
   EXPECT_EQ(w.rows.size(), 11u);
   frame(w, s);
   EXPECT_EQ(reference_status_line(w), "Zwei Ursprünge · m und mm · unabhängiger Kontrollpunkt");
+  for (std::size_t step = 0; step < 6; ++step) {  // every page draws on the example
+    w.step = step;
+    frame(w, s);
+  }
 
   reset_reference_dialog(w, s.model, s.items);
   EXPECT_FALSE(w.example_mode);

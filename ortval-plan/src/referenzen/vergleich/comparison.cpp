@@ -35,7 +35,7 @@ std::string size_text(const Vec3& s) {
   return fixed(s[0] * 1000, 1) + " × " + fixed(s[1] * 1000, 1) + " × " + fixed(s[2] * 1000, 1) + " mm";
 }
 
-std::string value_text(const PropertyValue* v) {
+std::string value_text_of(const PropertyValue* v) {
   if (!v) return "–";
   switch (v->kind) {
     case PropertyValue::Kind::length: return fixed(v->number * 1000, 2) + " mm";
@@ -162,6 +162,8 @@ int rank(ChangeFlags c) {
 
 }  // namespace
 
+std::string property_value_text(const PropertyValue* value) { return value_text_of(value); }
+
 std::string change_label(ChangeFlags changes) {
   static constexpr const char* labels[] = {"Neu", "Entfallen", "Lage", "Form", "Typ", "Werte", "Ohne Netz"};
   std::string out;
@@ -265,7 +267,7 @@ std::vector<ComparisonRow> compare_reference_models(const ReferenceModel& ma, co
       if (!va && !vb) continue;
       if (va && vb && values_equal(*va, *vb, t)) continue;
       row.changes |= change::revalued;
-      row.notes.push_back(name + "   " + value_text(va) + " → " + value_text(vb));
+      row.notes.push_back(name + "   " + value_text_of(va) + " → " + value_text_of(vb));
     }
     rows.push_back(std::move(row));
   }

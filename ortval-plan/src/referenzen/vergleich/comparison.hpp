@@ -44,6 +44,24 @@ std::vector<ComparisonRow> compare_reference_models(const ReferenceModel& a, con
 void refresh_comparison(const References& references, const std::array<std::optional<ReferenceModel>, 2>& models,
                         std::vector<ComparisonRow>& rows, std::string& selected_key, bool& isolate);
 
+// A value as the notes show it: a length in millimetres with two decimals and " mm", another number with
+// five decimals, both with a decimal comma, a text unchanged; "–" for none.
+std::string property_value_text(const PropertyValue* value);
+
+struct IdsFinding {
+  std::string element;  // empty: about the rule as a whole
+  std::string text;
+  friend bool operator==(const IdsFinding&, const IdsFinding&) = default;
+};
+struct IdsCheckResult {
+  std::size_t checks{};
+  std::vector<IdsFinding> findings;  // at most 5,000
+};
+
+// The rules tested against one loaded model: version, presence of the class, and every need of every
+// element of the class. Never fails.
+IdsCheckResult check_rules_against_model(const ReferenceModel& model, const std::vector<Rule>& rules);
+
 // One direction of the vertex test: every point of p within t of a point of q (hash grid of cell t).
 bool points_covered(const std::vector<Vec3>& p, const std::vector<Vec3>& q, double t);
 
