@@ -3,6 +3,7 @@
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/ifc_export/export.hpp"
 #include "ortval-plan/src/ifc_modell/bodies.hpp"
+#include "ortval-plan/src/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/src/referenzen/ids/ids.hpp"
 
 namespace ortval::referenzen {
@@ -63,6 +64,11 @@ grundlage::Result<std::vector<Rule>> load_ids_file(const std::string& path) {
 grundlage::Result<void> save_ids_file(const std::string& target, const std::string& bytes, const std::vector<Rule>& rules) {
   return dateien::write_file_atomically(target, bytes,
                                         [&](std::string_view back) { return verify_ids_roundtrip(back, rules); });
+}
+
+grundlage::Result<void> save_bcf_file(const std::string& target, const std::string& bytes, const std::vector<Issue>& topics) {
+  return dateien::write_file_atomically(target, bytes,
+                                        [&](std::string_view back) { return verify_bcf_roundtrip(back, topics); });
 }
 
 grundlage::Result<std::string> save_ids_rules(const std::string& path, const std::vector<Rule>& rules) {

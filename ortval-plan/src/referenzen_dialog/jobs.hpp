@@ -46,6 +46,10 @@ grundlage::Result<std::vector<Rule>> load_ids_file(const std::string& path);
 // The checked save: intermediate file, read back, compared and round-trip checked before the target is
 // replaced; the target stays as it was on every failure.
 grundlage::Result<void> save_ids_file(const std::string& target, const std::string& bytes, const std::vector<Rule>& rules);
+// The checked save of a BCF package: written beside the target, read back, compared and its topics checked
+// before the target is replaced.
+grundlage::Result<void> save_bcf_file(const std::string& target, const std::string& bytes, const std::vector<Issue>& topics);
+
 // "IDS sichern …" on a chosen path: the info text on success, else the notice text.
 grundlage::Result<std::string> save_ids_rules(const std::string& path, const std::vector<Rule>& rules);
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ortval-plan/src/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/src/referenzen/ids/ids.hpp"
 #include "ortval-plan/src/referenzen/lage.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -112,6 +113,37 @@ TEST(ReferenceJobs, IdsFilesLoadedAndSaved) {
   fs::path big = dir.path / "gross.ids";
   std::ofstream(big, std::ios::binary) << std::string(ids_read_bound + 10, ' ');
   EXPECT_FALSE(load_ids_file(big.string()));
+}
+
+TEST(ReferenceJobs, CheckedBcfSave) {
+  TempDir dir;
+  Issue topic;
+  topic.id = new_bcf_guid();
+  topic.view = new_bcf_guid();
+  topic.title = "Tür prüfen";
+  topic.status = " Open ";  // read back untrimmed
+  topic.author = "Planung";
+  topic.date = "2026-12-12T09:30:05Z";
+  topic.ids = {"0YvctVUKr0kugbFTf53O9L"};
+  topic.camera = Camera{{1.5, -2.25, 0.1}, {0, 0, -1}, {0, 1, 0}, 12.5};
+  fs::path target = dir.path / "Pruefpunkte.bcfzip";
+  auto bytes = write_bcf_zip({topic});
+  ASSERT_TRUE(bytes) << bytes.error().text;
+  ASSERT_TRUE(save_bcf_file(target.string(), *bytes, {topic}));
+  EXPECT_EQ(slurp(target), *bytes);
+
+  // IFC ids travel only in the viewpoint: without a camera they do not come back, and the old file stays.
+  Issue blind = topic;
+  blind.camera.reset();
+  auto blind_bytes = write_bcf_zip({blind});
+  ASSERT_TRUE(blind_bytes) << blind_bytes.error().text;
+  EXPECT_EQ(save_bcf_file(target.string(), *blind_bytes, {blind}).error().text, "BCF-Rückprüfung fehlgeschlagen.");
+  EXPECT_EQ(slurp(target), *bytes);
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(dir.path)) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);
+  EXPECT_EQ(save_bcf_file(dir.path.string(), *bytes, {topic}).error().text,
+            "Das Ziel ist schreibgeschützt oder keine reguläre Datei. Bitte unter einem neuen Namen sichern.");
 }
 
 }  // namespace
