@@ -31,7 +31,9 @@ void refresh(ReferenceWindowState& w) {
   w.pending_adoption.reset();
 }
 
-std::string source_button_text(const ReferenceWindowState& w, std::size_t side) {
+}  // namespace
+
+std::string comparison_side_caption(const ReferenceWindowState& w, std::size_t side) {
   std::string text = side == 0 ? "A   " : "B   ";
   const auto& source = w.references.sources[side];
   if (!source) text += side == 0 ? "Eigenes Modell" : "IFC wählen";
@@ -40,6 +42,8 @@ std::string source_button_text(const ReferenceWindowState& w, std::size_t side) 
   if (!model) return text + " · nicht geladen";
   return text + " · " + model->length_unit + " · " + std::to_string(model->elements.size());
 }
+
+namespace {
 
 bool blank(const std::string& s) { return grundlage::text::trim_white_space(s).empty(); }
 
@@ -130,6 +134,61 @@ void show_ids_page(ReferenceWindowState& w) {
         w.yaw = -0.65, w.pitch = 0.68, w.zoom = 1.0, w.pan_x = w.pan_y = 0;
       }
     }
+}
+
+// The "A" / "B" buttons: the active side is marked while the placement step is open.
+void comparison_side_picker(ReferenceWindowState& w, float width) {
+  float half = (width - 9) / 2;
+  for (std::size_t side = 0; side < 2; ++side) {
+    if (side) ImGui::SameLine();
+    bool active = w.side == side && w.step == 0;
+    ImGui::PushStyleColor(ImGuiCol_Text, active ? teal : dark);
+    ImGui::PushStyleColor(ImGuiCol_Button, active ? ImVec4(222 / 255.f, 246 / 255.f, 248 / 255.f, 1)
+                                                  : ImVec4(248 / 255.f, 250 / 255.f, 252 / 255.f, 1));
+    ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(216 / 255.f, 225 / 255.f, 233 / 255.f, 1));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
+    std::string label = comparison_side_caption(w, side) + "##quelle" + std::to_string(side);
+    if (ImGui::Button(label.c_str(), ImVec2(half, 30))) {
+      w.side = side;
+      w.step = 0;
+    }
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor(3);
+  }
+}
+
+void comparison_legend() {
+  const std::pair<const char*, ImVec4> labels[] = {{"Bestand A", {91 / 255.f, 113 / 255.f, 159 / 255.f, 1}},
+                                                   {"Geändert", orange},
+                                                   {"Neu", {0, 128 / 255.f, 114 / 255.f, 1}},
+                                                   {"Entfallen", {179 / 255.f, 60 / 255.f, 78 / 255.f, 1}}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (i) ImGui::SameLine();
+    ImGui::TextColored(labels[i].second, "● %s", labels[i].first);
+  }
+}
+
+// A running load shows its progress with "Abbrechen"; otherwise the first message that applies.
+void show_status_line(ReferenceWindowState& w, float width) {
+  ImGui::BeginChild("##referenz-status", ImVec2(std::max(50.f, width - 315), 38));
+  if (w.reference_job) {
+    ImGui::TextColored(grey, "Lokale Prüfung …");
+    ImGui::SameLine();
+    if (ImGui::Button("Abbrechen")) {
+      w.reference_job->cancel->cancel();
+      w.reference_job.reset();
+    }
+  } else {
+    std::string line = reference_status_line(w);
+    ImVec4 colour = w.discard_pending || !w.texts.notice.empty() ? red
+                    : w.pending_adoption                         ? teal
+                    : w.example_mode && line.starts_with("Zwei") ? teal
+                    : line.starts_with("Dateien")                ? grey
+                                                                 : orange;
+    ImGui::TextColored(colour, "%s", line.c_str());
+    if (ImGui::IsItemHovered() && !w.texts.notice.empty()) ImGui::SetTooltip("%s", w.texts.notice.c_str());
+  }
+  ImGui::EndChild();
 }
 
 void show_step_page(ReferenceWindowState& w) {
@@ -267,18 +326,7 @@ void show_reference_window(ReferenceWindowState& w, const gebaeude::Model& model
 
   float left = std::max(100.f, width - 334 - 16);
   ImGui::BeginChild("##referenz-ansicht", ImVec2(left, std::max(50.f, height - 120)));
-  float half = (left - 9) / 2;
-  for (std::size_t side = 0; side < 2; ++side) {
-    if (side) ImGui::SameLine();
-    bool active = w.side == side && w.step == 0;
-    ImGui::PushStyleColor(ImGuiCol_Text, active ? teal : dark);
-    std::string label = source_button_text(w, side) + "##quelle" + std::to_string(side);
-    if (ImGui::Button(label.c_str(), ImVec2(half, 0))) {
-      w.side = side;
-      w.step = 0;
-    }
-    ImGui::PopStyleColor();
-  }
+  comparison_side_picker(w, left);
   if (ImGui::RadioButton("Plan", w.plan_view)) w.plan_view = true;
   ImGui::SameLine();
   if (ImGui::RadioButton("3D", !w.plan_view)) w.plan_view = false;
@@ -291,6 +339,7 @@ void show_reference_window(ReferenceWindowState& w, const gebaeude::Model& model
   ImGui::SameLine();
   if (ImGui::Button("Einpassen")) w.zoom = 1, w.pan_x = w.pan_y = 0;
   ImGui::TextColored(grey, "%zu Zeilen im Vergleich", w.rows.size());
+  comparison_legend();
   ImGui::EndChild();
 
   ImGui::SameLine(0, 16);
@@ -309,8 +358,7 @@ void show_reference_window(ReferenceWindowState& w, const gebaeude::Model& model
       (w.pending_adoption->key != w.selected_key || w.pending_adoption->side != w.side || w.step != 3))
     w.pending_adoption.reset();
 
-  if (w.reference_job) ImGui::TextColored(grey, "IFC wird gelesen …");
-  else ImGui::TextColored(w.discard_pending || !w.texts.notice.empty() ? red : grey, "%s", reference_status_line(w).c_str());
+  show_status_line(w, width);
   ImGui::SameLine(std::max(0.f, width - 315));
   if (w.discard_pending) {
     if (ImGui::Button("Verwerfen")) w.close_requested = true;

@@ -65,6 +65,9 @@ void reset_reference_dialog(ReferenceWindowState& w, const gebaeude::Model& mode
 // "Beispiel": the built-in room pair as A and B.
 void load_reference_example(ReferenceWindowState& w);
 
+// "A   Eigenes Modell · nicht geladen", "B   Raum B.ifc · mm · 10".
+std::string comparison_side_caption(const ReferenceWindowState& w, std::size_t side);
+
 // The status line as the footer shows it while no load runs.
 std::string reference_status_line(const ReferenceWindowState& w);
 

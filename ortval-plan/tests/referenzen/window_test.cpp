@@ -111,8 +111,11 @@ TEST(ReferenceWindow, ExampleAndBackToProject) {
   Frames frame;
   app::EditorState s = house_state();
   ReferenceWindowState w = open_reference_window(s.model, s.items);
+  EXPECT_EQ(comparison_side_caption(w, 0), "A   Eigenes Modell · nicht geladen");
+  EXPECT_EQ(comparison_side_caption(w, 1), "B   IFC wählen · nicht geladen");
   frame.until_loaded(w, s);
   load_reference_example(w);
+  EXPECT_EQ(comparison_side_caption(w, 1), "B   Raum B.ifc · mm · 10");
   EXPECT_TRUE(w.example_mode);
   EXPECT_EQ(w.step, 1u);
   EXPECT_EQ(w.side, 1u);
