@@ -8,7 +8,9 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/src/referenzen/beispiel/self_check.hpp"
+#include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/referenzen/lage.hpp"
 
 namespace ortval::referenzen {
@@ -46,6 +48,17 @@ std::string comparison_side_caption(const ReferenceWindowState& w, std::size_t s
 namespace {
 
 bool blank(const std::string& s) { return grundlage::text::trim_white_space(s).empty(); }
+
+// A text field over at most `limit` characters; what is typed past them is cut off.
+void text_field(const char* id, const char* hint, std::string& text, std::size_t limit, float rows = 0) {
+  std::vector<char> buf(limit * 4 + 1, '\0');
+  std::string_view shown = grundlage::text::prefix_code_points(text, limit);
+  std::copy(shown.begin(), shown.end(), buf.begin());
+  bool changed = rows > 0 ? ImGui::InputTextMultiline(id, buf.data(), buf.size(),
+                                                      ImVec2(-1, ImGui::GetTextLineHeight() * rows + 8))
+                          : ImGui::InputTextWithHint(id, hint, buf.data(), buf.size());
+  if (changed) text = std::string(grundlage::text::prefix_code_points(buf.data(), limit));
+}
 
 std::string comma_mm(double metres) {
   char buf[64];
@@ -196,7 +209,7 @@ void show_step_page(ReferenceWindowState& w) {
     case 0: show_placement_page(w); break;
     case 1: show_comparison_page(w); break;
     case 3: show_wall_page(w); break;
-    case 4: ImGui::Text("%zu Prüfpunkte", w.references.issues.size()); break;
+    case 4: show_review_topics_panel(w); break;
     case 5: show_ids_page(w); break;
     default: {
       std::size_t n = 0;
@@ -211,6 +224,145 @@ void show_step_page(ReferenceWindowState& w) {
 }
 
 }  // namespace
+
+std::string default_topic_author(const ReferenceWindowState& w) {
+  auto trimmed = grundlage::text::trim_white_space(w.author);
+  return trimmed.empty() ? std::string("ORTVAL CAD") : std::string(trimmed);
+}
+
+void show_topic_object(ReferenceWindowState& w, const Issue& topic, const std::string& id) {
+  w.selected_key = id;
+  w.yaw = -0.65, w.pitch = 0.68, w.zoom = 1, w.pan_x = w.pan_y = 0;
+  w.source_filter = 0;
+  w.change_filter = 0;
+  w.plan_view = false;
+  w.isolate = true;
+  if (topic.camera) {
+    const Point& d = topic.camera->direction;
+    w.pitch = std::asin(std::min(std::max(-d[2], 0.0), 1.0));
+    w.yaw = std::atan2(-d[0], d[1]);
+    w.plan_view = w.pitch > 1.56;
+  }
+}
+
+void import_bcf_file(ReferenceWindowState& w, const std::string& path) {
+  if (path.size() > 1 && path.starts_with("\\\\")) {
+    w.texts.notice = "Eine lokale BCF-Datei wählen.";
+    return;
+  }
+  auto bytes = dateien::read_file_limited(path, 33554433);
+  if (!bytes) {
+    w.texts.notice = bytes.error().text;
+    return;
+  }
+  auto read = read_bcf_zip(*bytes);
+  if (!read) {
+    w.texts.notice = read.error().text;
+    return;
+  }
+  std::vector<Issue> merged = w.references.issues;
+  if (auto ok = merge_issues(merged, *read); !ok) {
+    w.texts.notice = ok.error().text;
+    return;
+  }
+  w.references.issues = std::move(merged);
+  w.topic_index = 0;
+  if (!read->empty()) {
+    auto first = std::min_element(read->begin(), read->end(), [](const Issue& a, const Issue& b) { return a.id < b.id; });
+    for (std::size_t i = 0; i < w.references.issues.size(); ++i)
+      if (w.references.issues[i].id == first->id) w.topic_index = i;
+  }
+  w.texts.notice.clear();
+  w.texts.info = "BCF-Themen zugeordnet. Änderungen zur Übernahme bereit.";
+}
+
+void save_bcf_topics(ReferenceWindowState& w, const std::string& path) {
+  if (path.size() > 1 && path.starts_with("\\\\")) {
+    w.texts.notice = "Einen lokalen Zielordner wählen.";
+    return;
+  }
+  auto bytes = write_bcf_zip(w.references.issues);
+  if (!bytes) {
+    w.texts.notice = bytes.error().text;
+    return;
+  }
+  if (auto ok = save_bcf_file(path, *bytes, w.references.issues); !ok) {
+    w.texts.notice = ok.error().text;
+    return;
+  }
+  w.texts.notice.clear();
+  w.texts.info = "BCF lokal gespeichert und zurückgelesen.";
+}
+
+void show_review_topics_panel(ReferenceWindowState& w) {
+  ImGui::TextColored(dark, "Prüfpunkte · BCF 2.1");
+  // The native file dialogs are not part of this platform layer: the caller passes chosen paths to
+  // import_bcf_file and save_bcf_topics.
+  ImGui::BeginDisabled();
+  ImGui::Button("Rückmeldung …");
+  ImGui::SameLine();
+  ImGui::Button("BCF sichern …");
+  ImGui::EndDisabled();
+  if (!w.selected_key.empty()) {
+    ImGui::TextColored(grey, "%s", w.selected_key.c_str());
+    ImGui::SameLine();
+    ImGui::Checkbox("Isolieren", &w.isolate);
+  }
+  text_field("##titel", "Titel des Prüfpunkts", w.title_input, 180);
+  if (w.description_input.empty()) ImGui::TextColored(grey, "Was soll geprüft werden?");
+  text_field("##beschreibung", "Was soll geprüft werden?", w.description_input, 4096, 2);
+  if (!blank(w.title_input) || !blank(w.description_input) || !blank(w.comment_input)) {
+    if (ImGui::Button("Texteingabe verwerfen")) w.title_input.clear(), w.description_input.clear(), w.comment_input.clear();
+  }
+  auto& topics = w.references.issues;
+  if (topics.empty()) {
+    ImGui::TextColored(grey, "Pro Thema ein orthogonaler Blickpunkt, IFC-Objektbezug und PNG-Bild.");
+    return;
+  }
+  ImGui::Separator();
+  w.topic_index = std::min(w.topic_index, topics.size() - 1);
+  Issue& topic = topics[w.topic_index];
+  ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 4);
+  if (ImGui::BeginCombo("##thema", topic.title.c_str())) {
+    for (std::size_t i = 0; i < topics.size(); ++i) {
+      std::string label = topics[i].title + "##thema" + std::to_string(i);
+      if (ImGui::Selectable(label.c_str(), i == w.topic_index)) w.topic_index = i;
+    }
+    ImGui::EndCombo();
+  }
+  ImGui::TextColored(grey, "%s   ·   %s", topic.author.c_str(), topic.date.c_str());
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", topic.id.c_str());
+  const std::pair<const char*, const char*> states[] = {{"Open", "Offen"}, {"In Progress", "In Arbeit"}, {"Closed", "Erledigt"}};
+  bool known = false;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i) ImGui::SameLine();
+    bool on = topic.status == states[i].first;
+    known = known || on;
+    if (ImGui::Selectable(states[i].second, on, 0, ImVec2(80, 0)) && !on) topic.status = states[i].first;
+  }
+  if (!known) ImGui::TextColored(grey, "Status  %s", topic.status.c_str());
+  if (topic.ids.empty()) ImGui::TextColored(red, "Kein Objektbezug angegeben.");
+  for (const std::string& id : topic.ids) {
+    bool present = std::any_of(w.models.begin(), w.models.end(), [&](const auto& m) { return m && m->elements.contains(id); });
+    if (present) {
+      std::string label = "Im Modell zeigen   " + id;
+      if (ImGui::Button(label.c_str())) show_topic_object(w, topic, id);
+    } else {
+      ImGui::TextColored(red, "Objekt fehlt   %s", id.c_str());
+    }
+  }
+  for (const Note& note : topic.notes) {
+    ImGui::TextColored(grey, "%s   ·   %s", note.author.c_str(), note.date.c_str());
+    ImGui::TextWrapped("%s", note.text.c_str());
+  }
+  text_field("##rueckmeldung", "Rückmeldung", w.comment_input, 4096);
+  ImGui::BeginDisabled(blank(w.comment_input));
+  if (ImGui::Button("Kommentar hinzufügen")) {
+    topic.notes.push_back(Note{new_bcf_guid(), utc_timestamp_text(), default_topic_author(w), w.comment_input});
+    w.comment_input.clear();
+  }
+  ImGui::EndDisabled();
+}
 
 bool references_changed(const ReferenceWindowState& w) { return !(w.references == w.project_references); }
 

@@ -46,7 +46,9 @@ struct ReferenceWindowState {
   float pan_x{}, pan_y{};
   bool plan_view{};
   std::uint8_t source_filter{};
+  std::size_t topic_index{};
   std::string title_input, description_input, comment_input;
+  std::string author;  // the editor's author text; blank: "ORTVAL CAD"
   bool close_requested{};
   bool apply_requested{};
 };
@@ -70,6 +72,17 @@ std::string comparison_side_caption(const ReferenceWindowState& w, std::size_t s
 
 // The status line as the footer shows it while no load runs.
 std::string reference_status_line(const ReferenceWindowState& w);
+
+// The review topics page: heading, import and save, inputs, the selected topic with status, references
+// and comments.
+void show_review_topics_panel(ReferenceWindowState& w);
+// "Rückmeldung …" on a chosen path: read, merged, the first read topic selected.
+void import_bcf_file(ReferenceWindowState& w, const std::string& path);
+// "BCF sichern …" on a chosen path through the checked save.
+void save_bcf_topics(ReferenceWindowState& w, const std::string& path);
+// "Im Modell zeigen": the element selected, isolated and seen from the topic's camera.
+void show_topic_object(ReferenceWindowState& w, const Issue& topic, const std::string& id);
+std::string default_topic_author(const ReferenceWindowState& w);
 
 // One frame inside the caller's window.
 void show_reference_window(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items,

@@ -9,12 +9,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <thread>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/ifc_export/export.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -136,6 +138,54 @@ TEST(ReferenceWindow, ExampleAndBackToProject) {
   frame.until_loaded(w, s);
   EXPECT_TRUE(w.models[0]);
   EXPECT_EQ(reference_status_line(w), "Dateien bleiben lokal. Das Projekt speichert Verweise und Prüfdaten.");
+}
+
+TEST(ReferenceWindow, ReviewTopicsImportedShownAndSaved) {
+  fs::path dir = fs::temp_directory_path() / ("ortval-refbcf-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  Frames frame;
+  app::EditorState s = house_state();
+  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  frame.until_loaded(w, s);
+  load_reference_example(w);
+  EXPECT_EQ(default_topic_author(w), "ORTVAL CAD");
+
+  Issue topic;
+  topic.id = new_bcf_guid();
+  topic.view = new_bcf_guid();
+  topic.title = "Nordwand prüfen";
+  topic.status = "Active";  // another tool's status is kept
+  topic.author = "Baustelle";
+  topic.date = "2026-12-12T09:30:05Z";
+  topic.ids = {"0000000000000000000037", "0000000000000000000999"};
+  topic.camera = Camera{{0, 0, 10}, {0, 0, -1}, {0, 1, 0}, 8};
+  fs::path package = dir / "Rueckmeldung.bcfzip";
+  std::ofstream(package, std::ios::binary) << *write_bcf_zip({topic});
+  import_bcf_file(w, package.string());
+  ASSERT_EQ(w.references.issues.size(), 1u) << w.texts.notice;
+  EXPECT_EQ(w.texts.info, "BCF-Themen zugeordnet. Änderungen zur Übernahme bereit.");
+  EXPECT_EQ(w.references.issues[0].status, "Active");
+  w.step = 4;
+  w.topic_index = 7;  // beyond the list: the last topic is shown
+  frame(w, s);
+  EXPECT_EQ(w.topic_index, 0u);
+
+  // Seen from the topic's camera straight down: plan view on the selected, isolated wall.
+  show_topic_object(w, w.references.issues[0], "0000000000000000000037");
+  EXPECT_EQ(w.selected_key, "0000000000000000000037");
+  EXPECT_TRUE(w.isolate);
+  EXPECT_TRUE(w.plan_view);
+  EXPECT_NEAR(w.pitch, std::numbers::pi / 2, 1e-9);
+
+  fs::path target = dir / "Pruefpunkte.bcfzip";
+  save_bcf_topics(w, target.string());
+  EXPECT_EQ(w.texts.info, "BCF lokal gespeichert und zurückgelesen.") << w.texts.notice;
+  EXPECT_TRUE(fs::exists(target));
+  import_bcf_file(w, "\\\\server\\a.bcfzip");
+  EXPECT_EQ(w.texts.notice, "Eine lokale BCF-Datei wählen.");
+  save_bcf_topics(w, "\\\\server\\a.bcfzip");
+  EXPECT_EQ(w.texts.notice, "Einen lokalen Zielordner wählen.");
+  fs::remove_all(dir);
 }
 
 }  // namespace
