@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/app/project.hpp"
@@ -68,53 +69,257 @@ std::string comma_mm(double metres) {
   return s + " mm";
 }
 
-void show_placement_page(ReferenceWindowState& w) {
-  const auto& source = w.references.sources[w.side];
-  ImGui::TextUnformatted(w.side == 0 ? "Quelle A" : "Quelle B");
+void xyz_row(const char* id, Point& p) {
+  float width = (ImGui::GetContentRegionAvail().x - 18) / 3;
+  const char* prefixes[] = {"X ", "Y ", "Z "};
+  const double lo = -999999999, hi = 999999999;
+  for (int k = 0; k < 3; ++k) {
+    if (k) ImGui::SameLine();
+    ImGui::SetNextItemWidth(width);
+    std::string label = std::string("##") + id + std::to_string(k);
+    std::string format = std::string(prefixes[k]) + "%.5g";
+    ImGui::DragScalar(label.c_str(), ImGuiDataType_Double, &p[static_cast<std::size_t>(k)], 0.005f, &lo, &hi,
+                      format.c_str());
+  }
+}
+
+void source_selector(ReferenceWindowState& w) {
+  if (ImGui::Selectable("Quelle A", w.side == 0, 0, ImVec2(80, 0))) w.side = 0;
+  ImGui::SameLine();
+  if (ImGui::Selectable("Quelle B", w.side == 1, 0, ImVec2(80, 0))) w.side = 1;
+}
+
+void show_placement_page(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
+  source_selector(w);
+  auto& source = w.references.sources[w.side];
+  if (!w.example_mode) {
+    ImGui::BeginDisabled(w.reference_job.has_value());
+    if (w.side == 0 && ImGui::Button("Eigenes Modell")) start_own_model_reference(w.reference_job, w.texts, model, items);
+    if (source) {
+      if (w.side == 0) ImGui::SameLine();
+      if (ImGui::Button("Lösen")) {
+        source.reset();
+        w.models[w.side].reset();
+        refresh(w);
+        if (w.side == 0) start_own_model_reference(w.reference_job, w.texts, model, items);
+      }
+    }
+    ImGui::EndDisabled();
+  }
   if (!source) {
-    ImGui::TextColored(grey, "%s", w.side == 0 ? "Eigenes Modell" : "IFC wählen");
+    ImGui::TextColored(grey, "%s", w.side == 0 ? "Das eigene Projekt ist der feste Bezug. Alternativ eine lokale IFC-Datei wählen."
+                                               : "Eine zweite IFC-Datei auswählen. Ihre Lage kann mit zwei Punktpaaren bestimmt werden.");
     return;
   }
   ImGui::TextColored(grey, "%s", source->path.c_str());
-  if (!source->alignment.registered) {
-    ImGui::TextColored(grey, "Punktabgleich offen");
+  ImGui::TextColored(grey, "%s    ·    SHA-256   %s…", source->unit.c_str(), source->fingerprint.substr(0, 12).c_str());
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", source->fingerprint.c_str());
+  if (!w.models[w.side]) {
+    ImGui::TextColored(orange, "Verweis gespeichert. Für den Vergleich die lokale Datei erneut auswählen.");
+    if (ImGui::Button("Gespeicherte Datei laden")) start_reference_load(w.reference_job, w.texts, w.side, source->path);
     return;
   }
-  const char* names[] = {"P2", "Kontrollpunkt"};
-  for (std::size_t i = 1; i <= 2; ++i) {
-    double r = placement_residual(source->alignment, i);
-    ImGui::TextColored(r * 1000 > w.references.tolerance_mm ? orange : teal, "%s   %s", names[i - 1],
-                       comma_mm(r).c_str());
+  Alignment& al = source->alignment;
+  ImGui::Separator();
+  ImGui::TextUnformatted("Projektnullpunkt · m");
+  xyz_row("ursprung", al.origin);
+  ImGui::TextColored(grey, "Drehung zu Nord");
+  ImGui::SameLine();
+  const double lo = -360, hi = 360;
+  ImGui::DragScalar("##nord", ImGuiDataType_Double, &al.north_deg, 0.05f, &lo, &hi, "%.3f°");
+  ImGui::TextWrapped("X nach Osten, Y nach Norden, Z als Höhenversatz. Positive Winkel drehen gegen den Uhrzeigersinn.");
+  if (!al.registered) {
+    ImGui::TextColored(grey, "Punktabgleich offen");
+  } else {
+    const char* names[] = {"P2", "Kontrollpunkt"};
+    for (std::size_t i = 1; i <= 2; ++i) {
+      double r = placement_residual(al, i);
+      ImGui::TextColored(r * 1000 > w.references.tolerance_mm ? orange : teal, "%s   %s", names[i - 1], comma_mm(r).c_str());
+    }
   }
+  ImGui::Separator();
+  if (ImGui::Button("P1 + P2 ausrichten")) {
+    auto ok = align_from_pairs(al);
+    w.texts.notice = ok ? std::string() : ok.error().text;
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Zurücksetzen")) al = source_alignment(References{}, w.side);
+  ImGui::TextWrapped("Alle Punkte in Metern. P1 bestimmt die Höhe, P2 die Richtung. Der Kontrollpunkt bleibt unabhängig.");
+  const char* points[] = {"P1", "P2", "Kontrolle"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    ImGui::TextColored(grey, "%s   ·   Datei", points[i]);
+    xyz_row(("lokal" + std::to_string(i)).c_str(), al.local[i]);
+    ImGui::TextColored(grey, "%s   ·   Projekt", points[i]);
+    xyz_row(("projekt" + std::to_string(i)).c_str(), al.project[i]);
+  }
+}
+
+std::string lower_text(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp{};
+    std::size_t n = grundlage::text::decode_utf8(text, i, cp);
+    if (n == 0) {
+      ++i;
+      continue;
+    }
+    if (cp < 0x80 && cp >= 'A' && cp <= 'Z') cp += 32;
+    else if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) cp += 32;
+    grundlage::text::append_utf8(out, cp);
+    i += n;
+  }
+  return out;
 }
 
 void show_comparison_page(ReferenceWindowState& w) {
+  if (w.rows.empty()) {
+    ImGui::TextColored(grey, "Für einen Vergleich beide Quellen laden.");
+    if (ImGui::Button("Quellen wählen")) w.step = 0;
+    return;
+  }
+  const std::pair<const char*, ChangeFlags> filters[] = {{"Alle", 0},  {"Geändert", 0x3C}, {"Neu", 0x01},  {"Entfallen", 0x02},
+                                                         {"Lage", 0x04}, {"Form", 0x08},     {"Typ", 0x10}, {"Werte", 0x20}};
+  for (std::size_t i = 0; i < 8; ++i) {
+    if (i % 4) ImGui::SameLine();
+    std::string label = std::string(filters[i].first) + " " + std::to_string(rows_passing(w.rows, filters[i].second));
+    if (ImGui::Selectable(label.c_str(), w.change_filter == filters[i].second, 0, ImVec2(76, 0)) &&
+        w.change_filter != filters[i].second) {
+      w.change_filter = filters[i].second;
+      w.isolate = false;
+      w.selected_key.clear();
+      for (const auto& row : w.rows)
+        if (!w.change_filter || (row.changes & w.change_filter)) {
+          w.selected_key = row.key;
+          break;
+        }
+    }
+  }
+  text_field("##suche", "Name oder GlobalId suchen", w.search_text, 256);
+  std::string needle = lower_text(grundlage::text::trim_white_space(w.search_text));
+  std::vector<const ComparisonRow*> visible;
   for (const ComparisonRow& row : w.rows) {
     if (w.change_filter && !(row.changes & w.change_filter)) continue;
-    if (!w.search_text.empty() && row.label.find(w.search_text) == std::string::npos &&
-        row.key.find(w.search_text) == std::string::npos)
+    if (!needle.empty() && lower_text(row.label).find(needle) == std::string::npos &&
+        lower_text(row.key).find(needle) == std::string::npos)
       continue;
-    std::string text = row.label + "   " + change_label(row.changes) + "##" + row.key;
-    if (ImGui::Selectable(text.c_str(), row.key == w.selected_key)) w.selected_key = row.key;
+    visible.push_back(&row);
+  }
+  float column = ImGui::GetContentRegionAvail().x;
+  ImGui::BeginChild("##zeilen", ImVec2(0, 200));
+  ImGuiListClipper clipper;
+  clipper.Begin(static_cast<int>(visible.size()), 23 + 5);
+  while (clipper.Step())
+    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+      const ComparisonRow& row = *visible[static_cast<std::size_t>(i)];
+      std::string label = row.label + "##zeile" + row.key;
+      if (ImGui::Selectable(label.c_str(), row.key == w.selected_key, 0, ImVec2(column * 0.47f, 23))) w.selected_key = row.key;
+      ImGui::SameLine();
+      ImVec4 colour = row.changes & change::added     ? ImVec4(0, 128 / 255.f, 114 / 255.f, 1)
+                      : row.changes & change::removed ? ImVec4(179 / 255.f, 60 / 255.f, 78 / 255.f, 1)
+                      : row.changes & 0x3C            ? orange
+                                                      : grey;
+      std::string summary = change_label(row.changes);
+      ImGui::TextColored(colour, "%s", summary.c_str());
+      if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", summary.c_str());
+    }
+  ImGui::EndChild();
+  ImGui::Separator();
+  auto selected = std::find_if(w.rows.begin(), w.rows.end(), [&](const ComparisonRow& r) { return r.key == w.selected_key; });
+  if (selected == w.rows.end()) return;
+  ImGui::Checkbox("Isolieren", &w.isolate);
+  ImGui::SameLine();
+  ImGui::TextUnformatted(selected->label.c_str());
+  ImGui::TextColored(grey, "%s", selected->key.c_str());
+  if (selected->changes & change::moved) {
+    const Vec3& d = selected->offset;
+    ImGui::TextColored(orange, "Versatz   %s", comma_mm(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])).c_str());
+  }
+  for (const auto& note : selected->notes) ImGui::TextColored(grey, "%s", note.c_str());
+  if (selected->changes == 0) ImGui::TextUnformatted("Keine Änderung innerhalb der gewählten Prüfung.");
+  else if (selected->changes & change::added) ImGui::TextUnformatted("Nur in Quelle B.");
+  else if (selected->changes & change::removed) ImGui::TextUnformatted("Nur in Quelle A.");
+}
+
+void show_scope_page(ReferenceWindowState& w) {
+  ImGui::TextUnformatted("Vereinbarte Einzelwerte");
+  ImGui::TextWrapped("Direkte Eigenschaften und Typzuordnungen. Längen folgen der Toleranz. Produktnamen werden nicht als Geometrie verglichen.");
+  auto& names = w.references.properties;
+  for (const std::string& name : property_candidates(w)) {
+    bool on = std::find(names.begin(), names.end(), name) != names.end();
+    bool was = on;
+    std::string label = name + "##eigenschaft";
+    if (ImGui::Checkbox(label.c_str(), &on) && on != was) toggle_property(names, name, on);
+  }
+  ImGui::Separator();
+  for (std::size_t side = 0; side < 2; ++side) {
+    if (!w.models[side]) continue;
+    ImGui::Text("Quelle %s · %zu Hinweise", side == 0 ? "A" : "B", w.models[side]->notes.size());
+    for (const auto& note : w.models[side]->notes) ImGui::TextColored(orange, "%s", note.c_str());
   }
 }
 
-void show_wall_page(ReferenceWindowState& w) {
+void show_wall_page(ReferenceWindowState& w, const gebaeude::Model& own, const gebaeude::Items& items) {
+  std::size_t before = w.side;
+  source_selector(w);
+  if (w.side != before) w.pending_adoption.reset();
   const ReferenceModel* model = w.models[w.side] ? &*w.models[w.side] : nullptr;
-  const ReferenceElement* wall = nullptr;
-  if (model)
-    if (auto it = model->elements.find(w.selected_key); it != model->elements.end()) wall = is_wall_class(&it->second);
-  if (!wall) {
-    ImGui::TextColored(grey, "Eine IFC-Wand auswählen.");
+  if (!w.references.sources[w.side] || !model) {
+    ImGui::TextColored(grey, "Eine externe IFC-Quelle unter Verorten laden.");
     return;
   }
-  ImGui::TextUnformatted(wall->name.empty() ? wall->ifc_class.c_str() : wall->name.c_str());
-  bool replacement = std::any_of(w.references.links.begin(), w.references.links.end(),
-                                 [&](const Imported& l) { return l.wall == w.selected_key; });
-  if (ImGui::Button(replacement ? "Durch Quelle ersetzen …" : "Wand mit Öffnungen vormerken"))
-    w.pending_adoption = AdoptionMark{w.selected_key, w.side, false};
-  if (replacement && ImGui::Button("Lokale Variante behalten …"))
-    w.pending_adoption = AdoptionMark{w.selected_key, w.side, true};
+  force_wall_selection(w);
+  auto selected = model->elements.find(w.selected_key);
+  ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 5);
+  if (ImGui::BeginCombo("##wand", selected != model->elements.end() ? selected->second.name.c_str() : "Wand wählen")) {
+    for (const auto& [key, e] : model->elements) {
+      if (!is_wall_class(&e)) continue;
+      std::string label = e.name + "##wand" + key;
+      if (ImGui::Selectable(label.c_str(), key == w.selected_key) && key != w.selected_key) {
+        w.selected_key = key;
+        w.pending_adoption.reset();
+      }
+    }
+    ImGui::EndCombo();
+  }
+  ImGui::TextColored(grey, "%s", w.selected_key.c_str());
+  auto link = std::find_if(w.references.links.begin(), w.references.links.end(),
+                           [&](const Imported& l) { return l.wall == w.selected_key; });
+  if (link != w.references.links.end()) {
+    std::uint32_t local = link->members.empty() ? 0 : link->members.front().initial.id;
+    ImGui::TextColored(teal, "Lokale Wand #%u%s", local, link->keep ? " · Ausnahme" : "");
+    if (!w.example_mode && ImGui::Button("Zuordnung lösen, Bauteile behalten")) {
+      drop_links_of_wall(w.references.links, w.selected_key);
+      w.pending_adoption.reset();
+      return;
+    }
+  }
+  AdoptionInput input;
+  input.own_model = &own;
+  input.items = items;
+  input.references = w.references;
+  input.models = {w.models[0] ? &*w.models[0] : nullptr, w.models[1] ? &*w.models[1] : nullptr};
+  auto preview = adopt_marked_wall(input, WallMark{w.selected_key, w.side, false});
+  bool replacement = false;
+  if (!preview) {
+    ImGui::TextColored(red, "%s", preview.error().text.c_str());
+  } else {
+    for (const auto& note : preview->notes) ImGui::TextColored(grey, "%s", note.c_str());
+    replacement = preview->changed;
+    bool linked = link != w.references.links.end();
+    if (linked && !replacement) {
+      ImGui::TextColored(teal, "Bereits übernommen · keine Duplikate");
+      return;
+    }
+    if (w.example_mode) {
+      ImGui::TextWrapped("Beispiel bleibt im Vergleich. Für Änderungen am Projekt eine lokale Datei wählen.");
+      return;
+    }
+    if (ImGui::Button(replacement ? "Durch Quelle ersetzen …" : "Wand mit Öffnungen vormerken"))
+      w.pending_adoption = AdoptionMark{w.selected_key, w.side, false};
+    if (replacement && ImGui::Button("Lokale Variante behalten …"))
+      w.pending_adoption = AdoptionMark{w.selected_key, w.side, true};
+  }
+  if (w.pending_adoption && ImGui::Button("Vormerkung entfernen")) w.pending_adoption.reset();
 }
 
 void show_ids_page(ReferenceWindowState& w) {
@@ -204,26 +409,51 @@ void show_status_line(ReferenceWindowState& w, float width) {
   ImGui::EndChild();
 }
 
-void show_step_page(ReferenceWindowState& w) {
+void show_step_page(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
   switch (w.step) {
-    case 0: show_placement_page(w); break;
+    case 0: show_placement_page(w, model, items); break;
     case 1: show_comparison_page(w); break;
-    case 3: show_wall_page(w); break;
+    case 3: show_wall_page(w, model, items); break;
     case 4: show_review_topics_panel(w); break;
     case 5: show_ids_page(w); break;
-    default: {
-      std::size_t n = 0;
-      for (const auto& m : w.models)
-        if (m) n += m->notes.size();
-      for (const auto& m : w.models)
-        if (m)
-          for (const auto& note : m->notes) ImGui::TextColored(orange, "%s", note.c_str());
-      if (n == 0) ImGui::TextColored(grey, "Keine Hinweise");
-    }
+    default: show_scope_page(w);
   }
 }
 
 }  // namespace
+
+std::size_t rows_passing(const std::vector<ComparisonRow>& rows, ChangeFlags mask) {
+  std::size_t n = 0;
+  for (const auto& r : rows) n += !mask || (r.changes & mask);
+  return n;
+}
+
+std::vector<std::string> property_candidates(const ReferenceWindowState& w) {
+  std::set<std::string> names(w.references.properties.begin(), w.references.properties.end());
+  for (const auto& m : w.models)
+    if (m)
+      for (const auto& [key, e] : m->elements)
+        for (const auto& [name, v] : e.properties) names.insert(name);
+  return {names.begin(), names.end()};
+}
+
+void toggle_property(std::vector<std::string>& names, const std::string& name, bool on) {
+  if (on && names.size() <= 31) names.push_back(name);
+  else std::erase(names, name);
+}
+
+void force_wall_selection(ReferenceWindowState& w) {
+  const auto& model = w.models[w.side];
+  if (!model) return;
+  auto it = model->elements.find(w.selected_key);
+  if (it != model->elements.end() && is_wall_class(&it->second)) return;
+  w.selected_key.clear();
+  for (const auto& [key, e] : model->elements)
+    if (is_wall_class(&e)) {
+      w.selected_key = key;
+      return;
+    }
+}
 
 std::string default_topic_author(const ReferenceWindowState& w) {
   auto trimmed = grundlage::text::trim_white_space(w.author);
@@ -501,7 +731,7 @@ void show_reference_window(ReferenceWindowState& w, const gebaeude::Model& model
     if (ImGui::Selectable(step_names[s], w.step == s, 0, ImVec2(48, 0))) w.step = s;
   }
   ImGui::BeginChild(static_cast<ImGuiID>(0x5245460 + w.step), ImVec2(0, std::max(20.f, height - 149)));
-  show_step_page(w);
+  show_step_page(w, model, items);
   ImGui::EndChild();
   ImGui::EndChild();
 

@@ -67,6 +67,15 @@ void reset_reference_dialog(ReferenceWindowState& w, const gebaeude::Model& mode
 // "Beispiel": the built-in room pair as A and B.
 void load_reference_example(ReferenceWindowState& w);
 
+// Rows that pass a filter mask (0: all; else rows sharing a bit with it).
+std::size_t rows_passing(const std::vector<ComparisonRow>& rows, ChangeFlags mask);
+// Every property name of both loaded models and of the compared list, sorted, once each.
+std::vector<std::string> property_candidates(const ReferenceWindowState& w);
+// A tick appends while the list holds at most 31 names; any other toggle removes every occurrence.
+void toggle_property(std::vector<std::string>& names, const std::string& name, bool on);
+// The wall page keeps a selected wall of the side's model, else selects its first wall.
+void force_wall_selection(ReferenceWindowState& w);
+
 // "A   Eigenes Modell · nicht geladen", "B   Raum B.ifc · mm · 10".
 std::string comparison_side_caption(const ReferenceWindowState& w, std::size_t side);
 

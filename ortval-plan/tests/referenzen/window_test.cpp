@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <numbers>
 #include <thread>
 
@@ -125,6 +126,22 @@ TEST(ReferenceWindow, ExampleAndBackToProject) {
   EXPECT_EQ(w.rows.size(), 11u);
   frame(w, s);
   EXPECT_EQ(reference_status_line(w), "Zwei Ursprünge · m und mm · unabhängiger Kontrollpunkt");
+  EXPECT_EQ(rows_passing(w.rows, 0), 11u);
+  EXPECT_EQ(rows_passing(w.rows, 0x3C), 2u);  // the moved Nordwand and the changed Westwand
+  EXPECT_EQ(rows_passing(w.rows, change::added), 1u);
+  auto candidates = property_candidates(w);
+  EXPECT_TRUE(std::find(candidates.begin(), candidates.end(), "Pset_WallCommon.FireRating") != candidates.end());
+  std::vector<std::string> names(31, "X.Y");
+  toggle_property(names, "A.B", true);
+  EXPECT_EQ(names.size(), 32u);
+  toggle_property(names, "C.D", true);  // the 33rd does not stick
+  EXPECT_EQ(names.size(), 32u);
+  toggle_property(names, "X.Y", false);
+  EXPECT_EQ(names, std::vector<std::string>{"A.B"});
+  w.selected_key = "0000000000000000000067";  // the slab: the wall page takes the first wall instead
+  w.side = 1;
+  force_wall_selection(w);
+  EXPECT_EQ(w.selected_key, "0000000000000000000027");
   for (std::size_t step = 0; step < 6; ++step) {  // every page draws on the example
     w.step = step;
     frame(w, s);
