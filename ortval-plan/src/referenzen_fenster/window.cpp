@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -322,19 +323,81 @@ void show_wall_page(ReferenceWindowState& w, const gebaeude::Model& own, const g
   if (w.pending_adoption && ImGui::Button("Vormerkung entfernen")) w.pending_adoption.reset();
 }
 
+void show_ids_findings(ReferenceWindowState& w, const ReferenceModel& model, const std::vector<Rule>& rules);
+
+void show_counter_check(Trial& trial, double tolerance_mm) {
+  static constexpr std::pair<const char*, double> rows[10] = {
+      {"Süd · Länge", 6000},     {"Süd · Stärke", 200},    {"Süd · Höhe", 2800},      {"West · Länge", 3600},
+      {"Platte · Tiefe", 4000},  {"Platte · Stärke", 180}, {"Fenster · Breite", 1600}, {"Fenster · Höhe", 1300},
+      {"Brüstung", 900},         {"Raum · Lichtmaß X", 5600}};
+  ImGui::TextColored(grey, "Prüfkörper 01-Raum-m.ifc aus Test/IFC-02. Werte aus der Gegenanwendung hier erfassen.");
+  text_field("##version", "Programmversion", trial.version, 64);
+  ImGui::TextColored(grey, "Abgelesen in");
+  ImGui::SameLine();
+  if (ImGui::RadioButton("mm", trial.unit == 0)) trial.unit = 0;
+  ImGui::SameLine();
+  if (ImGui::RadioButton("m", trial.unit != 0)) trial.unit = 1;
+  for (std::size_t i = 0; i < 10; ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    ImGui::TextUnformatted(rows[i].first);
+    ImGui::SameLine(124);
+    ImGui::Text("%.0f mm", rows[i].second);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(57);
+    text_field("##wert", "offen", trial.values[i], 16);
+    Trial one;
+    one.unit = trial.unit;
+    one.values[i] = trial.values[i];
+    if (evaluate_trial(one, tolerance_mm).read == 1) {
+      std::string text = trial.values[i];
+      std::replace(text.begin(), text.end(), ',', '.');
+      double read = 0;
+      std::from_chars(text.data(), text.data() + text.size(), read);
+      double v = read * (trial.unit != 0 ? 1000 : 1) - rows[i].second;
+      ImGui::SameLine();
+      ImGui::TextColored(std::fabs(v) > tolerance_mm ? red : teal, "%+.1f", v);
+    }
+    ImGui::PopID();
+  }
+  text_field("##notizen", "Importeinstellungen und lokaler Nachweis", trial.notes, 1000, 3);
+  TrialState state = evaluate_trial(trial, tolerance_mm);
+  ImGui::TextColored(state.deviations > 0 || !state.complete ? red : teal, "%s · %d/10 · %d Abweichungen",
+                     state.complete ? "Manuell erfasst" : "Gegenprobe offen", state.read, state.deviations);
+}
+
 void show_ids_page(ReferenceWindowState& w) {
+  ImGui::TextUnformatted("IDS 1.0 · Teilumfang");
+  ImGui::TextWrapped("Eine Klasse je Regel, Pflichtwerte aus IfcPropertySingleValue, Datentyp und einfacher Sollwert. Längen in Metern.");
   auto& rules = w.references.requirements.rules;
   if (ImGui::Button("Wandübergabe")) rules = preset_exchange_rules(true);
   ImGui::SameLine();
   if (ImGui::Button("Fensterliste")) rules = preset_exchange_rules(false);
-  ImGui::Text("%zu Anforderungen", rules.size());
+  source_selector(w);
   const auto& model = w.models[w.side];
   if (!model) {
-    ImGui::TextColored(grey, "Eine lokale IFC-Datei laden.");
-    return;
+    ImGui::TextColored(grey, "Zum Prüfen eine Quelle laden.");
+  } else {
+    ImGui::TextColored(grey, "%s   ·   Länge in %s", model->schema.c_str(), model->length_unit.c_str());
+    if (!rules.empty()) show_ids_findings(w, *model, rules);
   }
+  ImGui::Separator();
+  ImGui::TextUnformatted("Fremdimport · manuelle Gegenprobe");
+  const char* names[] = {"Revit", "Allplan"};
+  for (std::size_t i = 0; i < 2; ++i)
+    if (ImGui::CollapsingHeader(names[i])) {
+      ImGui::PushID(names[i]);
+      show_counter_check(w.references.requirements.trials[i], w.references.tolerance_mm);
+      ImGui::PopID();
+    }
+}
+
+void show_ids_findings(ReferenceWindowState& w, const ReferenceModel& model_ref, const std::vector<Rule>& rules) {
+  const ReferenceModel* model = &model_ref;
   IdsCheckResult result = check_rules_against_model(*model, rules);
-  ImGui::Text("%zu Prüfungen · %zu Befunde", result.checks, result.findings.size());
+  ImGui::TextColored(result.findings.empty() ? teal : red, "%zu Prüfungen · %zu Hinweise", result.checks,
+                     result.findings.size());
+  if (result.findings.size() >= 5000) ImGui::TextColored(red, "Teilprüfung. Nach 5000 Hinweisen angehalten.");
+  ImGui::BeginChild("##befunde", ImVec2(0, 200));
   ImGuiListClipper clipper;
   clipper.Begin(static_cast<int>(result.findings.size()), 38);
   while (clipper.Step())
@@ -352,6 +415,7 @@ void show_ids_page(ReferenceWindowState& w) {
         w.yaw = -0.65, w.pitch = 0.68, w.zoom = 1.0, w.pan_x = w.pan_y = 0;
       }
     }
+  ImGui::EndChild();
 }
 
 // The "A" / "B" buttons: the active side is marked while the placement step is open.

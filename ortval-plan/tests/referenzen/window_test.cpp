@@ -18,6 +18,7 @@
 #include "ortval-plan/src/ifc_export/export.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/referenzen/lage.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -142,6 +143,7 @@ TEST(ReferenceWindow, ExampleAndBackToProject) {
   w.side = 1;
   force_wall_selection(w);
   EXPECT_EQ(w.selected_key, "0000000000000000000027");
+  w.references.requirements.rules = preset_exchange_rules(false);
   for (std::size_t step = 0; step < 6; ++step) {  // every page draws on the example
     w.step = step;
     frame(w, s);
