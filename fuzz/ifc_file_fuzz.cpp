@@ -4,9 +4,11 @@
 //      so mutations land in the records rather than in the header
 //   2  the reader's own STEP layer: header schema, the record scanner, each record parsed and its strings
 //      decoded, and the whole bytes decoded as one STEP string
-//   3  the bytes read into reference bodies (`build_ifc_reference_bodies`), geometry evaluated by IFC++
+//   3  the bytes read into reference bodies (`build_ifc_reference_bodies`), geometry evaluated by IFC++, and
+//      when they read, into reference elements (`read_reference_ifc`)
 //   4  the same with the bytes as the data section, as in mode 1
 // A refusal is one sound German message; what is read must lie within the bounds the readers promise.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -18,6 +20,7 @@
 #include "ortval-plan/src/ifc_check/check.hpp"
 #include "ortval-plan/src/ifc_check/step_entity.hpp"
 #include "ortval-plan/src/ifc_modell/bodies.hpp"
+#include "ortval-plan/src/referenzen/modell/reference_model.hpp"
 
 using fuzzing::require;
 namespace pi = plattform::ifc;
@@ -100,6 +103,19 @@ void check_bodies(std::string_view file) {
         for (int d = 0; d < 3; ++d) require(c[d] >= b.min[d] && c[d] <= b.max[d]);
   }
   require(triangles == model->triangle_count && triangles <= 350000);
+
+  auto reference = ortval::referenzen::read_reference_ifc(file, grundlage::new_cancel_flag());
+  sound(reference);
+  if (!reference) return;
+  require(reference->fingerprint.size() == 64 && reference->length_unit == model->unit_label);
+  for (const auto& n : reference->notes) require(grundlage::text::valid_utf8(n));
+  for (const auto& [gid, e] : reference->elements) {
+    require(gid.size() == 22 && grundlage::text::valid_utf8(e.name) && grundlage::text::valid_utf8(e.predefined_type));
+    require(std::isfinite(e.area) && e.area >= 0 && e.volume >= 0);
+    require(std::is_sorted(e.related.begin(), e.related.end()));
+    for (const auto& [key, v] : e.properties) require(grundlage::text::valid_utf8(key) && grundlage::text::valid_utf8(v.text));
+    if (e.box) require(e.box->size_x >= 0.001 && e.box->size_x <= 500 && e.box->height <= 500);
+  }
 }
 
 }  // namespace

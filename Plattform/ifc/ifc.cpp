@@ -93,6 +93,7 @@ struct OwnClass {
   const char* name;
   std::size_t attributes;
   bool product, root, element;
+  int predefined = -1;  // position of PredefinedType, -1 without
 };
 constexpr OwnClass own_classes[] = {
     // IFC2X3: the building elements before PredefinedType was added, and classes IFC4 dropped.
@@ -115,19 +116,19 @@ constexpr OwnClass own_classes[] = {
     {Schema::ifc2x3, "IFCFLOWFITTING", "IfcFlowFitting", 8, true, true, true},
     // IFC4X3: the infrastructure facilities and elements IFC4 does not know.
     {Schema::ifc4x3, "IFCFACILITY", "IfcFacility", 9, true, true, false},
-    {Schema::ifc4x3, "IFCFACILITYPART", "IfcFacilityPart", 11, true, true, false},
-    {Schema::ifc4x3, "IFCBRIDGE", "IfcBridge", 10, true, true, false},
-    {Schema::ifc4x3, "IFCROAD", "IfcRoad", 10, true, true, false},
-    {Schema::ifc4x3, "IFCRAILWAY", "IfcRailway", 10, true, true, false},
-    {Schema::ifc4x3, "IFCMARINEFACILITY", "IfcMarineFacility", 10, true, true, false},
-    {Schema::ifc4x3, "IFCALIGNMENT", "IfcAlignment", 8, true, true, false},
+    {Schema::ifc4x3, "IFCFACILITYPART", "IfcFacilityPart", 11, true, true, false, 9},
+    {Schema::ifc4x3, "IFCBRIDGE", "IfcBridge", 10, true, true, false, 9},
+    {Schema::ifc4x3, "IFCROAD", "IfcRoad", 10, true, true, false, 9},
+    {Schema::ifc4x3, "IFCRAILWAY", "IfcRailway", 10, true, true, false, 9},
+    {Schema::ifc4x3, "IFCMARINEFACILITY", "IfcMarineFacility", 10, true, true, false, 9},
+    {Schema::ifc4x3, "IFCALIGNMENT", "IfcAlignment", 8, true, true, false, 7},
     {Schema::ifc4x3, "IFCBUILTELEMENT", "IfcBuiltElement", 9, true, true, true},
-    {Schema::ifc4x3, "IFCCOURSE", "IfcCourse", 9, true, true, true},
-    {Schema::ifc4x3, "IFCPAVEMENT", "IfcPavement", 9, true, true, true},
-    {Schema::ifc4x3, "IFCKERB", "IfcKerb", 9, true, true, true},
-    {Schema::ifc4x3, "IFCEARTHWORKSFILL", "IfcEarthworksFill", 9, true, true, true},
-    {Schema::ifc4x3, "IFCSIGN", "IfcSign", 9, true, true, true},
-    {Schema::ifc4x3, "IFCSIGNAL", "IfcSignal", 9, true, true, true},
+    {Schema::ifc4x3, "IFCCOURSE", "IfcCourse", 9, true, true, true, 8},
+    {Schema::ifc4x3, "IFCPAVEMENT", "IfcPavement", 9, true, true, true, 8},
+    {Schema::ifc4x3, "IFCKERB", "IfcKerb", 9, true, true, true, 8},
+    {Schema::ifc4x3, "IFCEARTHWORKSFILL", "IfcEarthworksFill", 9, true, true, true, 8},
+    {Schema::ifc4x3, "IFCSIGN", "IfcSign", 9, true, true, true, 8},
+    {Schema::ifc4x3, "IFCSIGNAL", "IfcSignal", 9, true, true, true, 8},
 };
 
 std::optional<ClassInfo> from_ifc4(const std::string& upper) {
@@ -140,6 +141,15 @@ std::optional<ClassInfo> from_ifc4(const std::string& upper) {
   info.root = dynamic_cast<IfcRoot*>(e.get()) != nullptr;
   info.element = dynamic_cast<IfcElement*>(e.get()) != nullptr;
   info.subtraction = dynamic_cast<IfcFeatureElementSubtraction*>(e.get()) != nullptr;
+  std::vector<std::pair<std::string, shared_ptr<BuildingObject>>> names;
+  e->getAttributes(names);
+  // IFC++ leaves empty list attributes out of the names; none follows PredefinedType, so its position
+  // counts from the end.
+  for (std::size_t k = 0; k < names.size(); ++k)
+    if (equal_nocase(names[k].first, "PredefinedType") && info.attributes >= names.size() - k) {
+      info.predefined_type = info.attributes - (names.size() - k);
+      break;
+    }
   return info;
 }
 
@@ -253,7 +263,9 @@ const ClassInfo* lookup_class(Schema schema, std::string_view upper_name) {
       std::vector<std::pair<const OwnClass*, ClassInfo>> out;
       for (const auto& c : own_classes)
         out.push_back({&c, ClassInfo{c.name, c.attributes, c.product, c.root, c.element,
-                                     std::string_view(c.upper) == "IFCOPENINGELEMENT"}});
+                                     std::string_view(c.upper) == "IFCOPENINGELEMENT",
+                                     c.predefined < 0 ? std::nullopt
+                                                      : std::optional<std::size_t>(static_cast<std::size_t>(c.predefined))}});
       return out;
     }();
     for (const auto& [c, info] : own)

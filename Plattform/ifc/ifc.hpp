@@ -46,6 +46,7 @@ struct ClassInfo {
   std::size_t attributes{};
   bool product{}, root{}, element{};  // subtype of IfcProduct, IfcRoot, IfcElement
   bool subtraction{};                 // subtype of IfcFeatureElementSubtraction
+  std::optional<std::size_t> predefined_type;  // position of the attribute "PredefinedType", if any
 };
 
 // The class of an upper-case name in a schema, held for the life of the process; null when the schema does

@@ -2,6 +2,7 @@
 // The IFC4 export: the whole project as one STEP text, built after the model checks an export needs, and
 // the element writers of its project frame, storeys, walls with openings, slabs and roof.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,8 +30,18 @@ Id write_ifc_walls_and_openings(IfcWriter& writer, Id storey_placement, std::siz
                                 const gebaeude::Model& model, std::vector<Id>& contained);
 
 // Storey n's floor slab and floor build-up, or with `roof` the roof and its slab.
+// The first straight stair of the house that starts on storey n, with its flight; nothing without one or
+// when it starts on the top storey.
+void write_ifc_straight_stair(IfcWriter& writer, std::size_t lang, const gebaeude::House& house, std::size_t n,
+                              Id storey_placement, std::vector<Id>& contained);
 void write_ifc_slabs_and_roofs(IfcWriter& writer, std::size_t lang, const gebaeude::House& house, std::size_t n,
                                Id storey_placement, bool roof, std::vector<Id>& contained);
+
+// The rooms of storey n with a net outline as spaces with their room-book data and wall boundaries, all
+// aggregated under the storey. `walls` maps wall item ids to the wall entities of this storey.
+void write_ifc_spaces(IfcWriter& writer, std::size_t lang, const gebaeude::Items& items, const gebaeude::Model& model,
+                      std::size_t n, Id storey, Id storey_placement, double clear, double elevation,
+                      const std::map<std::uint32_t, Id>& walls);
 
 // Storey n with its placement, property set, elements and containment. Returns the storey entity.
 Id write_ifc_storeys_and_elements(IfcWriter& writer, const gebaeude::Items& items, const gebaeude::Model& model,

@@ -152,12 +152,13 @@ Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, co
     if (it.kind == Kind::door || it.kind == Kind::window) by_host[it.host].push_back(&it);
 
   std::vector<Id> contained;
+  std::map<std::uint32_t, Id> walls;
   static const std::vector<const Item*> none;
   for (const Item& it : items) {
     if (it.kind == Kind::wall) {
       auto hosted = by_host.find(it.id);
-      write_ifc_walls_and_openings(w, placement, lang, it, hosted != by_host.end() ? hosted->second : none, model,
-                                   contained);
+      walls[it.id] = write_ifc_walls_and_openings(w, placement, lang, it,
+                                                  hosted != by_host.end() ? hosted->second : none, model, contained);
     } else if (it.kind == Kind::light || it.kind == Kind::air) {
       write_fixture(w, it, lang, placement, clear, contained);
     }
@@ -165,7 +166,9 @@ Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, co
   if (house) {
     write_ifc_slabs_and_roofs(w, lang, *house, n, placement, false, contained);
     if (n + 1 == house->levels.size()) write_ifc_slabs_and_roofs(w, lang, *house, n, placement, true, contained);
+    write_ifc_straight_stair(w, lang, *house, n, placement, contained);
   }
+  write_ifc_spaces(w, lang, items, model, n, storey, placement, clear, elevation, walls);
   if (!contained.empty())
     write_rooted_entity(w, "RELCONTAINEDINSPATIALSTRUCTURE", key, "",
                         "(" + step_id_list(contained) + ")," + ref(storey));

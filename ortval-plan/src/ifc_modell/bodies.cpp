@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -65,11 +66,13 @@ std::optional<std::string> implausible(const IfcBody& b) {
 
 }  // namespace
 
-std::string short_attribute_text(const StepValue* value) {
+std::string short_attribute_text(const StepValue* value) { return clipped_attribute_text(value, 96); }
+
+std::string clipped_attribute_text(const StepValue* value, std::size_t limit) {
   std::string text = attribute_text(value);
   std::string out;
   std::size_t kept = 0, i = 0;
-  while (i < text.size() && kept < 96) {
+  while (i < text.size() && kept < limit) {
     auto b = static_cast<unsigned char>(text[i]);
     std::size_t len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
     std::uint32_t cp = b;
@@ -258,28 +261,29 @@ void run_reference_load_thread(std::string_view bytes, const grundlage::CancelFl
 }
 
 namespace {
-struct LoadJob {
-  std::string bytes;
-  grundlage::CancelFlag cancel;
-  grundlage::ResultSlot<IfcModelOutcome> slot;
-};
-void* load_entry(void* arg) {
-  std::unique_ptr<LoadJob> job(static_cast<LoadJob*>(arg));
+void* worker_entry(void* arg) {
+  std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(arg));
   ::pthread_setname_np(::pthread_self(), "IFC-Geometrie");
-  run_reference_load_thread(job->bytes, job->cancel, job->slot);
+  (*body)();
   return nullptr;
 }
 }  // namespace
 
 grundlage::Result<void> start_reference_load_thread(std::string bytes, grundlage::CancelFlag cancel,
                                                     grundlage::ResultSlot<IfcModelOutcome> slot) {
-  auto job = std::make_unique<LoadJob>(LoadJob{std::move(bytes), std::move(cancel), std::move(slot)});
+  return start_ifc_worker([bytes = std::move(bytes), cancel = std::move(cancel), slot = std::move(slot)] {
+    run_reference_load_thread(bytes, cancel, slot);
+  });
+}
+
+grundlage::Result<void> start_ifc_worker(std::function<void()> body) {
+  auto job = std::make_unique<std::function<void()>>(std::move(body));
   pthread_attr_t attr;
   if (::pthread_attr_init(&attr) != 0) return fail("Der IFC-Lesevorgang konnte nicht starten.");
   ::pthread_attr_setstacksize(&attr, 12u << 20);
   ::pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
-  int rc = ::pthread_create(&thread, &attr, load_entry, job.get());
+  int rc = ::pthread_create(&thread, &attr, worker_entry, job.get());
   ::pthread_attr_destroy(&attr);
   if (rc != 0) return fail("Der IFC-Lesevorgang konnte nicht starten.");
   job.release();

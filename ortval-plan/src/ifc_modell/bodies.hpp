@@ -3,6 +3,7 @@
 // project's length unit, a scale warning and an account of what could not be shown.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,12 +46,16 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, c
 using IfcModelOutcome = grundlage::Result<IfcModel>;
 grundlage::Result<void> start_reference_load_thread(std::string bytes, grundlage::CancelFlag cancel,
                                                     grundlage::ResultSlot<IfcModelOutcome> slot);
+// The same kind of thread for any reading of IFC text: detached, the body owns what it needs.
+grundlage::Result<void> start_ifc_worker(std::function<void()> body);
 void run_reference_load_thread(std::string_view bytes, const grundlage::CancelFlag& cancel,
                                const grundlage::ResultSlot<IfcModelOutcome>& slot);
 
 // A string attribute for display: quotes folded, escapes decoded, control characters dropped, at most 96
 // characters. Anything else gives the empty text.
 std::string short_attribute_text(const StepValue* value);
+// The same for at most limit characters.
+std::string clipped_attribute_text(const StepValue* value, std::size_t limit);
 
 void note_missing_geometry(IfcModel& model, std::uint64_t step_id, std::string_view class_name,
                            std::string_view reason);

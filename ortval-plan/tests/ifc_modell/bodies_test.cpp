@@ -140,7 +140,7 @@ TEST(IfcBodies, WorkerThread) {
   std::optional<ifc::IfcModelOutcome> got;
   while (!(got = slot.take())) std::this_thread::yield();
   ASSERT_TRUE(*got) << got->error().text;
-  EXPECT_EQ((*got)->bodies.size(), 6u);
+  EXPECT_EQ((*got)->bodies.size(), 7u);  // four walls, door, window and the room
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cctype>
@@ -301,6 +302,19 @@ std::string utc_timestamp_text(std::int64_t t) {
 std::string utc_timestamp_text() {
   auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
   return utc_timestamp_text(now.count());
+}
+
+grundlage::Result<void> verify_bcf_roundtrip(std::string_view package, const std::vector<Issue>& expected) {
+  auto read = read_bcf_zip(package);
+  if (!read) return std::unexpected(read.error());
+  bool same = read->size() == expected.size();
+  for (const Issue& e : expected) {
+    if (!same) break;
+    same = std::any_of(read->begin(), read->end(),
+                       [&](const Issue& r) { return r.id == e.id && r.ids == e.ids && r.status == e.status; });
+  }
+  if (!same) return grundlage::fail("BCF-Rückprüfung fehlgeschlagen.");
+  return {};
 }
 
 }  // namespace ortval::referenzen

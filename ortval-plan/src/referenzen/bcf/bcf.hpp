@@ -15,6 +15,8 @@ inline constexpr std::string_view bcf_file_name = "Pruefpunkte.bcfzip";
 
 grundlage::Result<std::string> write_bcf_zip(const std::vector<Issue>& issues);
 grundlage::Result<std::vector<Issue>> read_bcf_zip(std::string_view package);
+// The package read again holds the expected topics (any order) with the same id, IFC ids and status.
+grundlage::Result<void> verify_bcf_roundtrip(std::string_view package, const std::vector<Issue>& expected);
 // On a message the project's list stays as it was.
 grundlage::Result<void> merge_issues(std::vector<Issue>& project, const std::vector<Issue>& incoming);
 

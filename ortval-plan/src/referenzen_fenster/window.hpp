@@ -1,0 +1,104 @@
+#pragma once
+// The reference window "IFC-Referenzen": sources A and B with their loads, the step pages, the comparison
+// list, the wall marked for adoption and the footer with its requests. The editor opens it, draws it every
+// frame, installs finished loads and acts on its close and apply requests.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/referenzen/modell/reference_model.hpp"
+#include "ortval-plan/src/referenzen/references.hpp"
+#include "ortval-plan/src/referenzen/vergleich/comparison.hpp"
+#include "ortval-plan/src/referenzen_dialog/jobs.hpp"
+#include "ortval-plan/src/referenzen_uebernahme/adoption.hpp"
+
+namespace ortval::referenzen {
+
+struct AdoptionMark {
+  std::string key;
+  std::size_t side{};
+  bool keep_local{};
+  friend bool operator==(const AdoptionMark&, const AdoptionMark&) = default;
+};
+
+inline constexpr const char* step_names[] = {"Verorten", "Vergleich", "Prüfumfang", "Wand", "BCF", "IDS"};
+
+struct ReferenceWindowState {
+  std::size_t step{};
+  std::size_t side{};
+  References references;          // working copy
+  References project_references;  // as the project holds them
+  std::array<std::optional<ReferenceModel>, 2> models;
+  std::vector<ComparisonRow> rows;
+  std::string selected_key;
+  ChangeFlags change_filter{};
+  bool isolate{};
+  std::string search_text;
+  std::optional<AdoptionMark> pending_adoption;
+  ReferenceTexts texts;  // notice (errors) and info
+  std::optional<ReferenceJob> reference_job;
+  bool example_mode{};
+  bool discard_pending{};
+  double yaw{-0.65}, pitch{0.68}, zoom{1.0};
+  float pan_x{}, pan_y{};
+  bool plan_view{};
+  std::uint8_t source_filter{};
+  std::size_t topic_index{};
+  std::string title_input, description_input, comment_input;
+  std::string author;  // the editor's author text; blank: "ORTVAL CAD"
+  bool close_requested{};
+  bool apply_requested{};
+};
+
+// The window on the open project; starts loading the own project as source A when A has no file.
+ReferenceWindowState open_reference_window(const gebaeude::Model& model, const gebaeude::Items& items);
+
+bool references_changed(const ReferenceWindowState& w);
+
+// Called every frame: installs a finished load into its side and decides its placement.
+void finish_reference_load(ReferenceWindowState& w);
+
+// Back to the project's references ("Zum Projekt").
+void reset_reference_dialog(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items);
+
+// "Beispiel": the built-in room pair as A and B.
+void load_reference_example(ReferenceWindowState& w);
+
+// Rows that pass a filter mask (0: all; else rows sharing a bit with it).
+std::size_t rows_passing(const std::vector<ComparisonRow>& rows, ChangeFlags mask);
+// Every property name of both loaded models and of the compared list, sorted, once each.
+std::vector<std::string> property_candidates(const ReferenceWindowState& w);
+// A tick appends while the list holds at most 31 names; any other toggle removes every occurrence.
+void toggle_property(std::vector<std::string>& names, const std::string& name, bool on);
+// The wall page keeps a selected wall of the side's model, else selects its first wall.
+void force_wall_selection(ReferenceWindowState& w);
+
+// "A   Eigenes Modell · nicht geladen", "B   Raum B.ifc · mm · 10".
+std::string comparison_side_caption(const ReferenceWindowState& w, std::size_t side);
+
+// The status line as the footer shows it while no load runs.
+std::string reference_status_line(const ReferenceWindowState& w);
+
+// The review topics page: heading, import and save, inputs, the selected topic with status, references
+// and comments.
+void show_review_topics_panel(ReferenceWindowState& w);
+// "Rückmeldung …" on a chosen path: read, merged, the first read topic selected.
+void import_bcf_file(ReferenceWindowState& w, const std::string& path);
+// "BCF sichern …" on a chosen path through the checked save.
+void save_bcf_topics(ReferenceWindowState& w, const std::string& path);
+// "Im Modell zeigen": the element selected, isolated and seen from the topic's camera.
+void show_topic_object(ReferenceWindowState& w, const Issue& topic, const std::string& id);
+std::string default_topic_author(const ReferenceWindowState& w);
+
+// One frame inside the caller's window.
+void show_reference_window(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items,
+                           float width, float height);
+
+// The apply request: the marked wall adopted and the references written, committed as one journal step.
+// A message goes to the window's notice and nothing changes.
+bool apply_reference_window(ReferenceWindowState& w, app::EditorState& state);
+
+}  // namespace ortval::referenzen

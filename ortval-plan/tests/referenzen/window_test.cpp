@@ -1,0 +1,210 @@
+// The reference window in headless frames: the own project loaded as A, an outside file as B, the wall
+// marked and adopted with its door as one journal step that undo takes back; the example pair and the way
+// back to the project.
+#include "ortval-plan/src/referenzen_fenster/window.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <numbers>
+#include <thread>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/ifc_export/export.hpp"
+#include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/referenzen/lage.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::referenzen;
+namespace fs = std::filesystem;
+
+struct Frames {
+  plattform::gui::HeadlessGui gui{1300, 850};
+  void operator()(ReferenceWindowState& w, const app::EditorState& s) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1200, 800));
+    ImGui::Begin("IFC-Referenzen");
+    finish_reference_load(w);
+    show_reference_window(w, s.model, s.items, 1180, 760);
+    ImGui::End();
+    gui.end_frame();
+  }
+  void until_loaded(ReferenceWindowState& w, const app::EditorState& s) {
+    while (w.reference_job) {
+      (*this)(w, s);
+      std::this_thread::yield();
+    }
+  }
+};
+
+app::EditorState house_state() {
+  auto house = fixtures::house_of(1);
+  house.model.meta = ausgabe::Meta{};
+  app::EditorState s;
+  app::install_project(s, std::move(house.working), std::move(house.model), "Test");
+  return s;
+}
+
+TEST(ReferenceWindow, LoadCompareAdoptUndo) {
+  fs::path dir = fs::temp_directory_path() / ("ortval-refwin-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  gebaeude::Items room = fixtures::four_walls(1);
+  room.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
+  std::ofstream(dir / "Bestand.ifc", std::ios::binary)
+      << *ifc::export_ifc4_step(room, gebaeude::Model{}, ausgabe::Meta{}, 0);
+
+  Frames frame;
+  app::EditorState s = house_state();
+  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  ASSERT_TRUE(w.reference_job);  // the own project as A
+  frame.until_loaded(w, s);
+  ASSERT_TRUE(w.models[0]) << w.texts.notice;
+  EXPECT_FALSE(w.references.sources[0]);
+  EXPECT_FALSE(references_changed(w));
+
+  start_reference_load(w.reference_job, w.texts, 1, (dir / "Bestand.ifc").string());
+  frame.until_loaded(w, s);
+  ASSERT_TRUE(w.models[1]) << w.texts.notice;
+  ASSERT_TRUE(w.references.sources[1]);
+  EXPECT_EQ(w.references.sources[1]->fingerprint, w.models[1]->fingerprint);
+  EXPECT_EQ(w.step, 1u);  // both loaded: the comparison
+  EXPECT_EQ(w.side, 1u);
+  EXPECT_FALSE(w.rows.empty());
+  EXPECT_TRUE(references_changed(w));
+
+  // Placed beside the local room, the wall with the door marked on the wall page.
+  w.references.sources[1]->alignment.origin = {20, 0, 0};
+  for (const auto& [key, e] : w.models[1]->elements)
+    if (e.name == "Wand 01") w.selected_key = key;
+  w.step = 3;
+  frame(w, s);
+  w.pending_adoption = AdoptionMark{w.selected_key, 1, false};
+  frame(w, s);
+  ASSERT_TRUE(w.pending_adoption);
+  EXPECT_EQ(reference_status_line(w),
+            "Wand mit Öffnungen vorgemerkt · Die Übernahme ändert den Grundriss und ist als Gruppe rückgängig zu machen.");
+
+  std::size_t before = s.items.size();
+  ASSERT_TRUE(apply_reference_window(w, s)) << w.texts.notice;
+  EXPECT_EQ(s.items.size(), before + 2);
+  EXPECT_EQ(s.model.references.links.size(), 1u);
+  EXPECT_EQ(s.history.undo.size(), 1u);
+  EXPECT_FALSE(references_changed(w));
+  journal::undo_redo_command(s, false);
+  EXPECT_EQ(s.items.size(), before);
+  EXPECT_TRUE(s.model.references.links.empty());
+
+  // Leaving the mark's step drops it.
+  w.pending_adoption = AdoptionMark{w.selected_key, 1, false};
+  w.step = 1;
+  frame(w, s);
+  EXPECT_FALSE(w.pending_adoption);
+  fs::remove_all(dir);
+}
+
+TEST(ReferenceWindow, ExampleAndBackToProject) {
+  Frames frame;
+  app::EditorState s = house_state();
+  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  EXPECT_EQ(comparison_side_caption(w, 0), "A   Eigenes Modell · nicht geladen");
+  EXPECT_EQ(comparison_side_caption(w, 1), "B   IFC wählen · nicht geladen");
+  frame.until_loaded(w, s);
+  load_reference_example(w);
+  EXPECT_EQ(comparison_side_caption(w, 1), "B   Raum B.ifc · mm · 10");
+  EXPECT_TRUE(w.example_mode);
+  EXPECT_EQ(w.step, 1u);
+  EXPECT_EQ(w.side, 1u);
+  EXPECT_EQ(w.selected_key, "0000000000000000000037");
+  EXPECT_EQ(w.rows.size(), 11u);
+  frame(w, s);
+  EXPECT_EQ(reference_status_line(w), "Zwei Ursprünge · m und mm · unabhängiger Kontrollpunkt");
+  EXPECT_EQ(rows_passing(w.rows, 0), 11u);
+  EXPECT_EQ(rows_passing(w.rows, 0x3C), 2u);  // the moved Nordwand and the changed Westwand
+  EXPECT_EQ(rows_passing(w.rows, change::added), 1u);
+  auto candidates = property_candidates(w);
+  EXPECT_TRUE(std::find(candidates.begin(), candidates.end(), "Pset_WallCommon.FireRating") != candidates.end());
+  std::vector<std::string> names(31, "X.Y");
+  toggle_property(names, "A.B", true);
+  EXPECT_EQ(names.size(), 32u);
+  toggle_property(names, "C.D", true);  // the 33rd does not stick
+  EXPECT_EQ(names.size(), 32u);
+  toggle_property(names, "X.Y", false);
+  EXPECT_EQ(names, std::vector<std::string>{"A.B"});
+  w.selected_key = "0000000000000000000067";  // the slab: the wall page takes the first wall instead
+  w.side = 1;
+  force_wall_selection(w);
+  EXPECT_EQ(w.selected_key, "0000000000000000000027");
+  w.references.requirements.rules = preset_exchange_rules(false);
+  for (std::size_t step = 0; step < 6; ++step) {  // every page draws on the example
+    w.step = step;
+    frame(w, s);
+  }
+
+  reset_reference_dialog(w, s.model, s.items);
+  EXPECT_FALSE(w.example_mode);
+  EXPECT_EQ(w.step, 0u);
+  EXPECT_FALSE(w.models[1]);
+  EXPECT_TRUE(w.reference_job);  // the own project again, as A has no file
+  frame.until_loaded(w, s);
+  EXPECT_TRUE(w.models[0]);
+  EXPECT_EQ(reference_status_line(w), "Dateien bleiben lokal. Das Projekt speichert Verweise und Prüfdaten.");
+}
+
+TEST(ReferenceWindow, ReviewTopicsImportedShownAndSaved) {
+  fs::path dir = fs::temp_directory_path() / ("ortval-refbcf-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  Frames frame;
+  app::EditorState s = house_state();
+  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  frame.until_loaded(w, s);
+  load_reference_example(w);
+  EXPECT_EQ(default_topic_author(w), "ORTVAL CAD");
+
+  Issue topic;
+  topic.id = new_bcf_guid();
+  topic.view = new_bcf_guid();
+  topic.title = "Nordwand prüfen";
+  topic.status = "Active";  // another tool's status is kept
+  topic.author = "Baustelle";
+  topic.date = "2026-12-12T09:30:05Z";
+  topic.ids = {"0000000000000000000037", "0000000000000000000999"};
+  topic.camera = Camera{{0, 0, 10}, {0, 0, -1}, {0, 1, 0}, 8};
+  fs::path package = dir / "Rueckmeldung.bcfzip";
+  std::ofstream(package, std::ios::binary) << *write_bcf_zip({topic});
+  import_bcf_file(w, package.string());
+  ASSERT_EQ(w.references.issues.size(), 1u) << w.texts.notice;
+  EXPECT_EQ(w.texts.info, "BCF-Themen zugeordnet. Änderungen zur Übernahme bereit.");
+  EXPECT_EQ(w.references.issues[0].status, "Active");
+  w.step = 4;
+  w.topic_index = 7;  // beyond the list: the last topic is shown
+  frame(w, s);
+  EXPECT_EQ(w.topic_index, 0u);
+
+  // Seen from the topic's camera straight down: plan view on the selected, isolated wall.
+  show_topic_object(w, w.references.issues[0], "0000000000000000000037");
+  EXPECT_EQ(w.selected_key, "0000000000000000000037");
+  EXPECT_TRUE(w.isolate);
+  EXPECT_TRUE(w.plan_view);
+  EXPECT_NEAR(w.pitch, std::numbers::pi / 2, 1e-9);
+
+  fs::path target = dir / "Pruefpunkte.bcfzip";
+  save_bcf_topics(w, target.string());
+  EXPECT_EQ(w.texts.info, "BCF lokal gespeichert und zurückgelesen.") << w.texts.notice;
+  EXPECT_TRUE(fs::exists(target));
+  import_bcf_file(w, "\\\\server\\a.bcfzip");
+  EXPECT_EQ(w.texts.notice, "Eine lokale BCF-Datei wählen.");
+  save_bcf_topics(w, "\\\\server\\a.bcfzip");
+  EXPECT_EQ(w.texts.notice, "Einen lokalen Zielordner wählen.");
+  fs::remove_all(dir);
+}
+
+}  // namespace
