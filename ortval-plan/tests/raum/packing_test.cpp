@@ -1,7 +1,10 @@
 // Packing a scene into the GPU arrays: small and large models, the byte budget, slabs, lines and symbols.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ortval-plan/src/raum/packing.hpp"
+#include "ortval-plan/src/raum/prepared.hpp"
 
 namespace {
 
@@ -160,6 +163,49 @@ TEST(Packing, HandleCarriesRadiusAndBudget) {
   EXPECT_TRUE(handle->packed);
   EXPECT_EQ(handle->gpu, gpu);
   EXPECT_FALSE(compute_mesh_radius(s, nav, SharedGpuState{55, false, true}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PreparedScene, StoredSceneAndTheDeviceCheck) {
+  EXPECT_FALSE(prepare_stored_scene(SceneSource{}, View{}));  // no extreme point
+  const View view{1, 0.5f, 2, {0, 0}, 0, false, false, 3};
+  auto prepared = prepare_stored_scene(blocks(20), view);
+  ASSERT_TRUE(prepared);
+  EXPECT_EQ(prepared->view, view);
+  EXPECT_FALSE(prepared->preview.symbols.empty());
+  const PackedScene good = prepared->packed;
+  EXPECT_TRUE(check_packed_scene(good, 20 * 56));
+
+  struct Case {
+    const char* name;
+    void (*damage)(PackedScene&);
+    std::uint64_t budget;
+  };
+  const Case cases[] = {
+      {"boxes one byte over the budget", [](PackedScene&) {}, 20 * 56 - 1},
+      {"levels end before the last box", [](PackedScene& p) { p.levels.back().end -= 1; }, 1 << 20},
+      {"thresholds decrease", [](PackedScene& p) { p.levels = {{4, 10}, {0, 20}}; }, 1 << 20},
+      {"a threshold over 1,000,000", [](PackedScene& p) { p.levels.back().threshold = 2e6f; }, 1 << 20},
+      {"a partial triangle", [](PackedScene& p) { p.vertices.resize(4); }, 1 << 20},
+      {"s1 above s2", [](PackedScene& p) { p.s1 = p.s2 + 1; }, 1 << 20},
+      {"s2 above the symbols", [](PackedScene& p) { p.s2 = std::uint32_t(p.symbols.size()) + 1; }, 1 << 20},
+      {"a NaN corner", [](PackedScene& p) { p.boxes[3].b[1] = std::numeric_limits<float>::quiet_NaN(); }, 1 << 20},
+      {"a box beyond 2e7 m", [](PackedScene& p) { p.boxes[0].a[0] = 3e7f; }, 1 << 20},
+  };
+  for (const Case& c : cases) {
+    PackedScene p = good;
+    c.damage(p);
+    EXPECT_FALSE(check_packed_scene(p, c.budget)) << c.name;
+  }
+
+  auto finished = finish_prepared_scene(std::move(*prepared), SharedGpuState{1 << 20, false, true});
+  ASSERT_TRUE(finished);
+  EXPECT_FALSE(finished->first.symbols.empty());
+  EXPECT_EQ(finished->second->radius, scene_radius(derive_navigation_scene(blocks(20), false)));
+  EXPECT_EQ(finished->second->packed->boxes.size(), 20u);
 }
 
 }  // namespace
