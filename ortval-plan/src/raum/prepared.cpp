@@ -52,8 +52,10 @@ bool check_packed_scene(const PackedScene& p, std::uint64_t budget) {
       !within(p.vertices.size(), sizeof(TriangleVertex), budget) ||
       !within(p.symbols.size(), sizeof(SymbolInstance), budget) || !within(p.panes.size(), sizeof(PaneInstance), budget))
     return false;
-  for (const BoxInstance& b : p.boxes)
-    if (!coordinates(b.a) || !coordinates(b.b) || !coordinates(b.levels)) return false;
+  if (!within(p.coarse_boxes.size(), sizeof(BoxInstance), budget)) return false;
+  for (const auto* list : {&p.boxes, &p.coarse_boxes})
+    for (const BoxInstance& b : *list)
+      if (!coordinates(b.a) || !coordinates(b.b) || !coordinates(b.levels)) return false;
   for (const TriangleVertex& v : p.vertices)
     if (!coordinates(v.xyz)) return false;
   for (const PaneInstance& g : p.panes)
