@@ -1,6 +1,11 @@
 #include "ortval-plan/src/raum/prepared.hpp"
 
 #include <cmath>
+#include <system_error>
+
+#include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/json/json.hpp"
+#include "Grundlage/text/utf8.hpp"
 
 #include "ortval-plan/src/raum/families.hpp"
 
@@ -75,6 +80,18 @@ std::optional<std::pair<SceneSource, std::shared_ptr<SceneHandle>>> finish_prepa
   handle->radius = scene_radius(extent);
   handle->packed = std::move(prepared.packed);
   return std::pair{std::move(prepared.preview), std::move(handle)};
+}
+
+std::optional<WorkStatePaths> work_state_paths(const std::filesystem::path& work_state,
+                                               const std::filesystem::path& plan) {
+  std::error_code error;
+  const std::filesystem::path canonical = std::filesystem::canonical(plan, error);
+  if (error || !grundlage::text::valid_utf8(canonical.native())) return std::nullopt;
+  const auto quoted = grundlage::json::write(canonical.native());
+  if (!quoted) return std::nullopt;
+  const std::string hash = grundlage::hashing::sha256_hex(*quoted);
+  const std::filesystem::path folder = work_state / "3D";
+  return WorkStatePaths{folder / (hash + ".oview"), folder / (hash + ".blick")};
 }
 
 }  // namespace ortval::raum

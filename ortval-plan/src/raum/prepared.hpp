@@ -3,6 +3,7 @@
 // extreme points it is fitted by and the camera it was saved with. The UI thread checks it against the
 // device's budget before it becomes a scene handle.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -34,5 +35,14 @@ bool check_packed_scene(const PackedScene& packed, std::uint64_t budget);
 // The preview part and a new handle (radius from the extreme points); none when the check fails.
 std::optional<std::pair<SceneSource, std::shared_ptr<SceneHandle>>> finish_prepared_scene(PreparedScene prepared,
                                                                                           const SharedGpuState& gpu);
+
+// The work-state files of a plan's CAD view: "3D/<hash>.oview" (the view with its prepared scene) and
+// "3D/<hash>.blick" (the view direction) in the work-state folder, hash the SHA-256 of the plan's canonical
+// path written as a JSON string. None when the path cannot be made canonical or is not UTF-8.
+struct WorkStatePaths {
+  std::filesystem::path view, direction;
+};
+std::optional<WorkStatePaths> work_state_paths(const std::filesystem::path& work_state,
+                                               const std::filesystem::path& plan);
 
 }  // namespace ortval::raum

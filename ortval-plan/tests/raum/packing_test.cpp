@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "ortval-plan/src/raum/packing.hpp"
+#include "Grundlage/hashing/sha256.hpp"
 #include "ortval-plan/src/raum/prepared.hpp"
 
 namespace {
@@ -273,6 +278,30 @@ TEST(Packing, CoarseLevelMergesTheLayersOfEachWallPiece) {
   EXPECT_NEAR(reversed->b[3], 20000.0f, 1e-2);
 
   EXPECT_TRUE(pack(blocks(small_model_blocks))->coarse_boxes.empty());  // a small model has no coarse level
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PreparedScene, WorkStateFilesAreNamedByTheCanonicalPlanPath) {
+  const auto folder = std::filesystem::temp_directory_path() / ("ortval-raum-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "sub");
+  const auto plan = folder / "Haus.oplan";
+  std::ofstream(plan) << "x";
+  std::filesystem::create_symlink(plan, folder / "sub" / "Verweis.oplan");
+  const auto canonical = std::filesystem::canonical(plan).string();
+  const std::string hash = grundlage::hashing::sha256_hex("\"" + canonical + "\"");
+
+  auto paths = work_state_paths("/ws", folder / "sub" / ".." / "Haus.oplan");
+  ASSERT_TRUE(paths);
+  EXPECT_EQ(paths->view, std::filesystem::path("/ws/3D") / (hash + ".oview"));
+  EXPECT_EQ(paths->direction, std::filesystem::path("/ws/3D") / (hash + ".blick"));
+  auto linked = work_state_paths("/ws", folder / "sub" / "Verweis.oplan");  // the same plan through a link
+  ASSERT_TRUE(linked);
+  EXPECT_EQ(linked->view, paths->view);
+  EXPECT_FALSE(work_state_paths("/ws", folder / "fehlt.oplan"));  // cannot be made canonical
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
