@@ -102,10 +102,8 @@ OpenRequest make_open_request(std::string path, grundlage::CancelFlag cancel, bo
 
 std::optional<PreviewScene> build_preview(const gebaeude::Items& active, const gebaeude::Model& model) {
   if (!model.house) return std::nullopt;
-  // The scene description of the building core and its preparation by the 3D view turn the model into a
-  // preview scene; neither exists in this program yet, so there is no store preview.
-  (void)active;
-  return std::nullopt;
+  raum::View view{-0.65f, 0.69f, 1, {0, 0}, 0, false, false, model.house->active};
+  return prepare_preview_scene(raum::describe_house_scene(active, model), view);
 }
 
 std::optional<PreviewModel> preview_from_store(Connection& c, const grundlage::CancelFlag& cancel) {

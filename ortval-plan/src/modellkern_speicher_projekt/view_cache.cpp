@@ -6,12 +6,14 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <type_traits>
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/raum/families.hpp"
 
 namespace ortval::modellkern::speicher {
 namespace {
@@ -220,9 +222,7 @@ std::optional<PreviewScene> read_view_cache(std::string_view bytes, const identi
   s.ranges = std::move(header->ranges);
   s.strokes = header->strokes;
   if (!ranges_valid(s)) return std::nullopt;
-  // The fittings set is checked by the 3D view, which this program does not have yet: a cache that carries
-  // fittings is not used rather than shown unchecked.
-  if (!s.fittings.empty()) return std::nullopt;
+  if (!check_fittings_set(s.fittings, scene_budget_bytes)) return std::nullopt;
   if (s.triangles.size() % 3 != 0) return std::nullopt;
   if (s.strokes.first > s.strokes.second || s.strokes.second > s.lines.size()) return std::nullopt;
   if (!within_budget(s.instances.size(), 56) || !within_budget(s.triangles.size(), 16) ||
@@ -238,6 +238,86 @@ std::optional<PreviewScene> read_view_cache(std::string_view bytes, const identi
     if (!strip_coordinates(l, 7)) return std::nullopt;
   s.view = header->view;
   return s;
+}
+
+namespace {
+
+// The stored element forms are the packed scene's records byte for byte (both little-endian, same sizes).
+template <class To, class From>
+std::vector<To> copy_records(const std::vector<From>& from) {
+  static_assert(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>);
+  std::vector<To> out(from.size());
+  if (!from.empty()) std::memcpy(static_cast<void*>(out.data()), from.data(), from.size() * sizeof(From));
+  return out;
+}
+
+raum::FamilySet families_of(const SceneFittings& f) {
+  raum::FamilySet set;
+  set.vertices = copy_records<raum::FamilyVertex>(f.mesh_vertices);
+  set.instances = copy_records<raum::FamilyInstance>(f.instances);
+  for (const auto& header : copy_records<raum::FamilyHeader>(f.entries)) set.families.push_back({header, {}, {}});
+  return set;
+}
+
+}  // namespace
+
+bool check_fittings_set(const SceneFittings& fittings, std::uint64_t budget) {
+  return fittings.empty() || raum::check_opening_families(families_of(fittings), budget);
+}
+
+std::optional<PreviewScene> prepare_preview_scene(const raum::SceneSource& scene, const raum::View& view) {
+  auto prepared = raum::prepare_stored_scene(scene, view);
+  if (!prepared) return std::nullopt;
+  const raum::PackedScene& p = prepared->packed;
+  if (p.rect_slabs.size() > 1024 || p.levels.size() > 16 || prepared->preview.symbols.size() > 64000 ||
+      p.boxes.size() > 1900000 || p.vertices.size() > 3000000 || p.panes.size() > 1000000 ||
+      p.symbols.size() > 1000000)
+    return std::nullopt;
+  PreviewScene s;
+  for (const raum::SymbolItem& point : prepared->preview.symbols)
+    s.points.push_back({point.position.x, point.position.y, point.position.z});
+  s.instances = copy_records<SceneInstance>(p.boxes);
+  s.triangles = copy_records<SceneVertex>(p.vertices);
+  s.glass = copy_records<SceneStrip>(p.panes);
+  s.lines = copy_records<SceneStrip>(p.symbols);
+  for (const auto& r : p.rect_slabs) s.boxes.push_back({{r[0], r[1], r[2]}, {r[3], r[4], r[5]}});
+  for (const raum::ClusterBounds& c : p.clusters)
+    s.groups.push_back({{{c.box[0], c.box[1], c.box[2]}, {c.box[3], c.box[4], c.box[5]}}, c.end});
+  if (p.families && !p.families->empty()) {
+    s.fittings.mesh_vertices = copy_records<std::array<std::uint32_t, 4>>(p.families->vertices);
+    s.fittings.instances = copy_records<std::array<std::uint32_t, 6>>(p.families->instances);
+    std::vector<raum::FamilyHeader> headers;
+    for (const raum::OpeningFamily& f : p.families->families) headers.push_back(f.header);
+    s.fittings.entries = copy_records<std::array<std::uint32_t, 7>>(headers);
+  }
+  for (const raum::DetailLevel& l : p.levels) s.ranges.emplace_back(l.threshold, l.end);
+  s.strokes = {p.s1, p.s2};
+  s.view = prepared->view;
+  return s;
+}
+
+std::optional<raum::PreparedScene> prepared_from_preview(const PreviewScene& s) {
+  raum::PreparedScene out;
+  for (const auto& point : s.points) out.preview.symbols.push_back({{point[0], point[1], point[2]}, 0, false});
+  raum::PackedScene& p = out.packed;
+  p.boxes = copy_records<raum::BoxInstance>(s.instances);
+  p.vertices = copy_records<raum::TriangleVertex>(s.triangles);
+  p.panes = copy_records<raum::PaneInstance>(s.glass);
+  p.symbols = copy_records<raum::SymbolInstance>(s.lines);
+  for (const SceneBox& b : s.boxes) p.rect_slabs.push_back({b.min[0], b.min[1], b.min[2], b.max[0], b.max[1], b.max[2]});
+  for (const SceneGroup& g : s.groups)
+    p.clusters.push_back({{g.box.min[0], g.box.min[1], g.box.min[2], g.box.max[0], g.box.max[1], g.box.max[2]}, g.end});
+  for (const auto& [threshold, end] : s.ranges) p.levels.push_back({threshold, end});
+  p.s1 = s.strokes.first;
+  p.s2 = s.strokes.second;
+  if (!s.fittings.empty()) {
+    auto families = std::make_shared<raum::FamilySet>(families_of(s.fittings));
+    if (!raum::check_opening_families(*families, scene_budget_bytes)) return std::nullopt;
+    // Without cluster lists of their own the families are drawn whole.
+    p.families = std::move(families);
+  }
+  out.view = s.view;
+  return out;
 }
 
 std::optional<raum::View> read_view_state(const std::string& path, const identitaet::Revision& current) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ortval-plan/src/identitaet/entry.hpp"
+#include "ortval-plan/src/raum/prepared.hpp"
 #include "ortval-plan/src/raum/view.hpp"
 
 namespace ortval::modellkern::speicher {
@@ -73,6 +74,16 @@ bool view_within_bounds(const raum::View& view);
 std::optional<std::string> read_cache_file(const std::string& path, std::uint64_t limit);
 // The scene of a cache file written for the current revision.
 std::optional<PreviewScene> read_view_cache(std::string_view bytes, const identitaet::Revision& current);
+// The fittings set as the 3D view takes it: entries covering the instances and mesh vertices in order,
+// counts and byte sizes within their limits, coordinates finite.
+bool check_fittings_set(const SceneFittings& fittings, std::uint64_t budget);
+
+// The preview scene the store keeps of a scene: prepared by the 3D view within the 96 MiB budget; none when
+// it cannot be.
+std::optional<PreviewScene> prepare_preview_scene(const raum::SceneSource& scene, const raum::View& view);
+// A preview scene back in the 3D view's prepared form; none when its fittings do not form opening families.
+std::optional<raum::PreparedScene> prepared_from_preview(const PreviewScene& preview);
+
 // The camera saved for the current revision.
 std::optional<raum::View> read_view_state(const std::string& path, const identitaet::Revision& current);
 

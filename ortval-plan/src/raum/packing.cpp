@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace ortval::raum {
 
@@ -90,6 +91,15 @@ SymbolInstance symbol_instance(const SymbolItem& sym, std::uint32_t name) {
   return s;
 }
 
+// The median of a block's height, thickness and length.
+float median_size(const BlockItem& b) {
+  const auto& c = b.corners;
+  const float height = b.top - c[0].z;
+  const float thickness = std::max(dist(c[2], c[1]), dist(c[3], c[0]));
+  const float length = std::max(dist(c[1], c[0]), dist(c[2], c[3]));
+  return std::max(std::min(height, thickness), std::min(std::max(height, thickness), length));
+}
+
 struct BlockKey {
   std::uint8_t klass{};
   MemberKey place;
@@ -98,6 +108,111 @@ struct BlockKey {
 };
 
 std::atomic<bool> families_on{true};
+
+// The wall pieces of the coarsest level. Seen at under 2.7 pixels per metre the layers of a wall piece are
+// below a pixel each: the layer blocks of one wall with the same flat bottom, top and along-wall extent
+// (to 5 cm) become one box over all their across extents, in the colour of the first. Blocks whose median
+// size is under 15 cm, below half a pixel there whatever their colour (reveals, soffits), are left out;
+// other blocks stay, and everything keeps the fine draw order.
+class CoarseWalls {
+ public:
+  void add(const BlockItem& b, const MemberKey& place) {
+    if (!(median_size(b) >= 0.15f)) return;
+    const auto& c = b.corners;
+    const double ux = double(c[1].x) - c[0].x, uy = double(c[1].y) - c[0].y, length = std::hypot(ux, uy);
+    if (b.name == 0 || b.drop != 0 || c[0].z != c[1].z || c[0].z != c[2].z || c[0].z != c[3].z ||
+        !(length > 0.0001) || !std::isfinite(length)) {
+      Entry e;
+      e.block = b;
+      e.place = place;
+      entries_.push_back(e);
+      return;
+    }
+    const double dx = ux / length, dy = uy / length;
+    auto along = [&](const Vec3& p) { return p.x * dx + p.y * dy; };
+    auto across = [&](const Vec3& p) { return p.y * dx - p.x * dy; };
+    const double t0 = along(c[0]), t1 = along(c[1]);
+    double n0 = across(c[0]), n1 = n0;
+    for (const Vec3& p : c) n0 = std::min(n0, across(p)), n1 = std::max(n1, across(p));
+    auto q = [](double v, double step) { return std::int64_t(std::llround(v / step)); };
+    const Key key{b.name, q(std::atan2(dy, dx), 0.001), q(t0, 0.05), q(t1, 0.05), q(c[0].z, 0.05), q(b.top, 0.05)};
+    auto [it, fresh] = pieces_.try_emplace(key, entries_.size());
+    if (fresh) {
+      Entry e;
+      e.block = b;
+      e.dx = dx, e.dy = dy, e.t0 = t0, e.t1 = t1, e.n0 = n0, e.n1 = n1;
+      e.flip = across(c[3]) < across(c[0]);
+      e.place = place;
+      entries_.push_back(e);
+      return;
+    }
+    Entry& e = entries_[it->second];
+    e.t0 = std::min(e.t0, t0), e.t1 = std::max(e.t1, t1), e.n0 = std::min(e.n0, n0), e.n1 = std::max(e.n1, n1);
+    e.merged = true;
+  }
+
+  void finish(PackedScene& out) {
+    out.coarse_boxes.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      const Entry& e = entries_[i];
+      if (i > 0 && e.place.tie() != entries_[i - 1].place.tie()) cut(out);
+      BlockItem b = e.block;
+      if (e.merged) {
+        const double start = e.flip ? e.n1 : e.n0, end = e.flip ? e.n0 : e.n1;
+        auto at = [&](double t, double n) {
+          return Vec3{float(t * e.dx - n * e.dy), float(t * e.dy + n * e.dx), e.block.corners[0].z};
+        };
+        b.corners = {at(e.t0, start), at(e.t1, start), at(e.t1, end), at(e.t0, end)};
+      }
+      add_bounds(b);
+      out.coarse_boxes.push_back(box_instance(b));
+    }
+    cut(out);
+  }
+
+ private:
+  struct Key {
+    std::uint32_t name;
+    std::int64_t angle, t0, t1, bottom, top;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      std::uint64_t h = k.name;
+      for (std::int64_t v : {k.angle, k.t0, k.t1, k.bottom, k.top}) h = h * 0x9E3779B97F4A7C15ull ^ std::uint64_t(v);
+      return std::size_t(h ^ (h >> 29));
+    }
+  };
+  struct Entry {
+    BlockItem block;
+    double dx{}, dy{}, t0{}, t1{}, n0{}, n1{};
+    bool flip{}, merged{};
+    MemberKey place;
+  };
+
+  void add_bounds(const BlockItem& b) {
+    for (const Vec3& p : b.corners)
+      for (float z : {p.z, b.top, b.top - b.drop}) {
+        bounds_.box[0] = std::min(bounds_.box[0], p.x), bounds_.box[1] = std::min(bounds_.box[1], p.y);
+        bounds_.box[2] = std::min(bounds_.box[2], z), bounds_.box[3] = std::max(bounds_.box[3], p.x);
+        bounds_.box[4] = std::max(bounds_.box[4], p.y), bounds_.box[5] = std::max(bounds_.box[5], z);
+      }
+  }
+  void cut(PackedScene& out) {
+    if (out.coarse_boxes.size() == (out.coarse_clusters.empty() ? 0 : out.coarse_clusters.back().end)) return;
+    bounds_.end = std::uint32_t(out.coarse_boxes.size());
+    out.coarse_clusters.push_back(bounds_);
+    bounds_ = empty_bounds();
+  }
+  static ClusterBounds empty_bounds() {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    return {{inf, inf, inf, -inf, -inf, -inf}, 0};
+  }
+
+  std::unordered_map<Key, std::size_t, KeyHash> pieces_;
+  std::vector<Entry> entries_;
+  ClusterBounds bounds_ = empty_bounds();
+};
 
 void pack_large_blocks(PackedScene& out, const SceneSource& source, bool have_families,
                        const std::vector<std::uint8_t>& covered) {
@@ -117,6 +232,12 @@ void pack_large_blocks(PackedScene& out, const SceneSource& source, bool have_fa
   std::sort(keys.begin(), keys.end(), [](const BlockKey& a, const BlockKey& b) { return a.tie() < b.tie(); });
   if (!out.block_index.empty())
     for (std::size_t r = 0; r < keys.size(); ++r) out.block_index[keys[r].index] = std::uint32_t(r);
+  CoarseWalls coarse;
+  for (const BlockKey& key : keys) {
+    if (key.klass != 0) break;
+    coarse.add(source.blocks[key.index], key.place);
+  }
+  coarse.finish(out);
   constexpr std::array<float, 4> thresholds{0.0f, 4.0f, 8.0f, 16.0f};
   std::size_t k = 0;
   for (std::uint8_t klass = 0; klass < 4; ++klass) {
@@ -179,11 +300,7 @@ BoxInstance box_instance(const BlockItem& b) {
 
 std::uint8_t detail_class(const BlockItem& b) {
   if (!(b.colour == colours::plan_line || b.colour == colours::window_frame)) return 0;
-  const auto& c = b.corners;
-  const float height = b.top - c[0].z;
-  const float thickness = std::max(dist(c[2], c[1]), dist(c[3], c[0]));
-  const float length = std::max(dist(c[1], c[0]), dist(c[2], c[3]));
-  const float m = std::max(std::min(height, thickness), std::min(std::max(height, thickness), length));
+  const float m = median_size(b);
   if (m >= 0.15f) return 0;
   if (m >= 0.063f) return 1;
   if (m >= 0.032f) return 2;

@@ -195,6 +195,10 @@ struct PackedScene {
   std::vector<SymbolInstance> symbols;
   std::uint32_t s1{}, s2{};
   std::shared_ptr<const FamilySet> families;  // none or empty: every block is a box
+  // Large models only: the boxes of the coarsest level with the layers of each wall piece merged into one
+  // box, drawn in place of the first detail level while the scene is unedited; with their clusters.
+  std::vector<BoxInstance> coarse_boxes;
+  std::vector<ClusterBounds> coarse_clusters;
 };
 
 // What the GUI's GPU renderer offers the 3D views; stored once when the application is created.

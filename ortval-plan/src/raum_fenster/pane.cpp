@@ -575,4 +575,11 @@ void show_3d_field(app::EditorState& s, float x, float y, float width, float hei
   }
 }
 
+std::optional<std::string> adapter_label(const SceneWindow* pane, ImGuiContext* gui) {
+  const auto gpu = gpu::load_shared_gpu_state(gui);
+  if (!gpu) return std::nullopt;
+  if (pane && !(pane->built && pane->built->handle)) return std::nullopt;
+  return gpu->software ? "OpenGL · Software" : "GPU";
+}
+
 }  // namespace ortval::raum::fenster

@@ -200,6 +200,10 @@ std::optional<PendingEdit> pending_edit_from_change(const SceneWindow& pane, con
                                                     std::uint32_t id);
 // Turns the change the commit path or undo and redo left in the editor state into a queued edit, or a reset.
 void refresh_3d_after_change(SceneWindow& pane, app::EditorState& state);
+
+// The 3D badge's adapter name: "OpenGL · Software" or "GPU"; none without a GPU state or while a pane
+// (none: no pane is open) holds no GPU scene.
+std::optional<std::string> adapter_label(const SceneWindow* pane, ImGuiContext* gui);
 // Takes the queued edit: patches the shown scene in place, or resets it when that is not possible.
 void apply_pending_edit(SceneWindow& pane, const app::EditorState& state);
 

@@ -30,6 +30,22 @@ TEST(BackgroundOpen, HandsOnePreviewThenTheLoadedProject) {
   EXPECT_EQ(seen.preview->objects, 9u);
   EXPECT_FALSE(seen.preview->from_cache);
   EXPECT_GE(seen.preview->elapsed_ms, 0.0);
+  // The store preview: the walls and the window packed by the 3D view, seen from the default camera.
+  ASSERT_TRUE(seen.preview->preview);
+  const PreviewScene& scene = *seen.preview->preview;
+  EXPECT_FALSE(scene.points.empty());
+  EXPECT_FALSE(scene.instances.empty());
+  EXPECT_FALSE(scene.glass.empty());
+  EXPECT_EQ(scene.view, (raum::View{-0.65f, 0.69f, 1, {0, 0}, 0, false, false, h.model.house->active}));
+  auto prepared = prepared_from_preview(scene);
+  ASSERT_TRUE(prepared);
+  auto finished = raum::finish_prepared_scene(std::move(*prepared), {raum::stored_scene_budget, false, true});
+  ASSERT_TRUE(finished && finished->second->packed);
+  EXPECT_EQ(finished->second->packed->boxes.size(), scene.instances.size());
+  EXPECT_GE(finished->second->radius, 1.0f);
+  // A device whose buffers are too small for the boxes refuses the prepared scene.
+  auto again = prepared_from_preview(scene);
+  EXPECT_FALSE(raum::finish_prepared_scene(std::move(*again), {56 * scene.instances.size() - 1, false, true}));
 
   // The kept state lets the next save trust it.
   std::optional<LoadedStore> slot = std::move(seen.result->value().store);

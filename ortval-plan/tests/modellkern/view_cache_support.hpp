@@ -41,7 +41,26 @@ struct CacheSpec {
   float point_x = 1.0f;
   std::vector<std::pair<float, std::uint32_t>> ranges{{0.0f, 2}};
   std::string after_stream;  // bytes between the zlib stream and the digest
+  std::string fittings;      // section 8 of formats 3 and 4; empty: three zero counts
 };
+
+// Section 8 with one mesh entry of `parts` parts (classes ending at 0, 0, 0) drawn `instances` times.
+inline std::string fittings_section(std::uint32_t parts, std::uint32_t instances) {
+  std::string s;
+  put_u32(s, 8 * parts);
+  for (std::uint32_t v = 0; v < 8 * parts; ++v) {
+    for (float x : {float(v & 1), float((v >> 1) & 1), float((v >> 2) & 1)}) put_f32(s, x);
+    put_u32(s, 0xff808080u);
+  }
+  put_u32(s, instances);
+  for (std::uint32_t i = 0; i < instances; ++i) {
+    for (float v : {float(i) * 2, 0.0f, 0.0f, 1.0f, 0.0f}) put_f32(s, v);
+    put_u32(s, 100 + i);
+  }
+  put_u32(s, 1);
+  for (std::uint32_t v : {0u, 0u, 0u, parts, 0u, 0u, instances}) put_u32(s, v);
+  return s;
+}
 
 inline CacheSpec spec_for(identitaet::Revision revision) {
   CacheSpec c;
@@ -78,7 +97,9 @@ inline std::string payload_of(const CacheSpec& c) {
   put_u32(p, 1);
   for (float v : {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f}) put_f32(p, v);
   put_u32(p, 2);
-  if (c.format >= 3)
+  if (c.format >= 3 && !c.fittings.empty())
+    p += c.fittings;
+  else if (c.format >= 3)
     for (int k = 0; k < 3; ++k) put_u32(p, 0);
   return p;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ortval-plan/src/modellkern_speicher_projekt/view_cache.hpp"
+#include "ortval-plan/src/raum/families.hpp"
 #include "ortval-plan/tests/modellkern/store_support.hpp"
 #include "ortval-plan/tests/modellkern/view_cache_support.hpp"
 
@@ -40,6 +41,20 @@ TEST(ViewCache, ReadsTheSceneOfTheCurrentRevision) {
     EXPECT_EQ(scene->strokes, (std::pair<std::uint32_t, std::uint32_t>{1, 2}));
     EXPECT_EQ(scene->view, camera());
   }
+}
+
+TEST(ViewCache, FittingsTheViewAcceptsAreKept) {
+  CacheSpec spec = spec_for(current);
+  spec.fittings = fittings_section(2, 8);
+  auto scene = read_view_cache(cache_file(spec), current);
+  ASSERT_TRUE(scene);
+  EXPECT_EQ(scene->fittings.mesh_vertices.size(), 16u);
+  EXPECT_EQ(scene->fittings.instances.size(), 8u);
+  ASSERT_EQ(scene->fittings.entries.size(), 1u);
+  auto prepared = prepared_from_preview(*scene);
+  ASSERT_TRUE(prepared && prepared->packed.families);
+  EXPECT_EQ(prepared->packed.families->families[0].header.instances, 8u);
+  EXPECT_EQ(prepared->packed.families->instances[3].number, 103u);
 }
 
 TEST(ViewCache, ColoursTheViewDrawsItselfAreNormalised) {
@@ -86,6 +101,14 @@ TEST(ViewCache, EveryDefectGivesNoScene) {
        nullptr},
       {"a partial triangle", [](CacheSpec& c) { c.triangle_vertices = 4; }, nullptr},
       {"a point out of range", [](CacheSpec& c) { c.point_x = 3e7f; }, nullptr},
+      {"a fitting drawn 7 times", [](CacheSpec& c) { c.fittings = fittings_section(2, 7); }, nullptr},
+      {"a fitting of 65 parts", [](CacheSpec& c) { c.fittings = fittings_section(65, 8); }, nullptr},
+      {"a fitting entry short of its instances",
+       [](CacheSpec& c) {
+         c.fittings = fittings_section(2, 9);
+         c.fittings[c.fittings.size() - 4] = 8;  // the entry says 8 of the 9 instances
+       },
+       nullptr},
   };
   for (const auto& c : cases) {
     CacheSpec spec = spec_for(current);

@@ -127,3 +127,32 @@ TEST(PaneFocus, TargetAtTheCentreAndNoneWithoutTheSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PaneBadge, AdapterLabelNeedsAGpuStateAndTheScene) {
+  int gui_a = 0, gui_b = 0, none = 0;
+  auto* software = reinterpret_cast<ImGuiContext*>(&gui_a);
+  auto* hardware = reinterpret_cast<ImGuiContext*>(&gui_b);
+  raum::gpu::store_shared_gpu_state(software, {1 << 20, false, true});
+  raum::gpu::store_shared_gpu_state(hardware, {1 << 20, false, false});
+  SceneWindow without_scene, with_scene;
+  auto built = std::make_shared<BuiltScene>();
+  built->handle = std::make_shared<raum::SceneHandle>();
+  with_scene.built = built;
+  struct Case {
+    const SceneWindow* pane;
+    ImGuiContext* gui;
+    std::optional<std::string> label;
+  };
+  const Case cases[] = {
+      {nullptr, reinterpret_cast<ImGuiContext*>(&none), std::nullopt},  // no GPU state
+      {nullptr, software, "OpenGL · Software"},                        // no pane
+      {&without_scene, software, std::nullopt},
+      {&with_scene, software, "OpenGL · Software"},
+      {&with_scene, hardware, "GPU"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(adapter_label(c.pane, c.gui), c.label);
+}
+
+}  // namespace

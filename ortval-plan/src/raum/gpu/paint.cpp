@@ -182,7 +182,7 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
       for (auto* set : {&res.made->colour, &res.made->id})
         for (Pipeline& p : *set) p.program.release();
       for (Pipeline* p : {&res.made->clipped_body, &res.made->clipped_family, &res.made->reference_body,
-                          &res.made->reference_family})
+                          &res.made->reference_family, &res.made->merged_body, &res.made->merged_body_id})
         p->program.release();
     }
     if (res.id_target) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace ortval::raum::gpu {
@@ -192,8 +193,102 @@ grundlage::Result<SceneGpuResources> create_scene_resources() {
   r.clipped_family = std::move(*clipped_family);
   r.reference_body = std::move(*reference_body);
   r.reference_family = std::move(*reference_family);
+  auto merged = pipeline("MERGED_BODY", "SURFACE", true, false);
+  auto merged_id = pipeline("MERGED_BODY", "OBJECT_ID", true, false);
+  if (!merged) return std::unexpected(merged.error());
+  if (!merged_id) return std::unexpected(merged_id.error());
+  r.merged_body = std::move(*merged);
+  r.merged_body_id = std::move(*merged_id);
   return r;
 }
+
+namespace {
+
+// Beyond this many merged pieces the instanced fine boxes are drawn instead.
+constexpr std::size_t coarse_limit = 1000000;
+
+struct MergedVertex {
+  std::array<float, 3> xyz;
+  std::array<std::uint8_t, 4> uvw, rgb;
+  std::uint32_t name;
+};
+static_assert(sizeof(MergedVertex) == 24);
+
+float median_of(float a, float b, float c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
+
+// The corners of every box as the body entry makes them from its instance, then those of the family parts of
+// the first class that reach 15 cm, placed as the family entry places them, one opening's parts after
+// another; the box pattern per box. Every family cluster adds a cluster, its end counting boxes.
+std::pair<std::vector<MergedVertex>, std::vector<std::uint32_t>> merged_body_mesh(
+    const std::vector<BoxInstance>& boxes, std::vector<ClusterBounds>& clusters, const FamilySet* families) {
+  std::vector<MergedVertex> vertices;
+  std::vector<std::uint32_t> indices;
+  vertices.reserve(boxes.size() * 8);
+  indices.reserve(boxes.size() * 30);
+  const auto pattern = profile_indices();
+  auto corner_uvw = [](int ix) {
+    const int i = ix & 3;
+    return std::array<std::uint8_t, 4>{std::uint8_t((i == 1 || i == 2) ? 255 : 0), std::uint8_t(i > 1 ? 255 : 0),
+                                       std::uint8_t(ix >= 4 ? 255 : 0), 0};
+  };
+  auto close_box = [&] {
+    const std::uint32_t first = std::uint32_t(vertices.size() - 8);
+    for (std::size_t j = 0; j < 30; ++j) indices.push_back(std::uint32_t(pattern[j]) + first);
+  };
+  for (const BoxInstance& box : boxes) {
+    for (int ix = 0; ix < 8; ++ix) {
+      const int i = ix & 3;
+      const bool far_end = i == 1 || i == 2;
+      const float x = i == 0 ? box.a[0] : i == 1 ? box.a[2] : i == 2 ? box.b[0] : box.b[2];
+      const float y = i == 0 ? box.a[1] : i == 1 ? box.a[3] : i == 2 ? box.b[1] : box.b[3];
+      const float z = ix < 4 ? (far_end ? box.levels[1] : box.levels[0]) : (far_end ? box.levels[3] : box.levels[2]);
+      vertices.push_back({{x, y, z}, corner_uvw(ix), box.rgb, box.name});
+    }
+    close_box();
+  }
+  if (!families) return {std::move(vertices), std::move(indices)};
+  for (const OpeningFamily& family : families->families) {
+    const FamilyHeader& h = family.header;
+    std::vector<const FamilyVertex*> parts;
+    for (std::uint32_t k = 0; k < h.end0; ++k) {
+      const FamilyVertex* q = &families->vertices[std::size_t(h.first_vertex) + 8 * std::size_t(k)];
+      auto span = [&](int i) {
+        const float dx = q[i].local[0] - q[0].local[0], dy = q[i].local[1] - q[0].local[1],
+                    dz = q[i].local[2] - q[0].local[2];
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+      };
+      if (median_of(span(1), span(3), span(4)) >= 0.15f) parts.push_back(q);
+    }
+    if (parts.empty()) continue;
+    std::size_t cluster = 0;
+    for (std::uint32_t n = 0; n < h.instances; ++n) {
+      const FamilyInstance& at = families->instances[std::size_t(h.first_instance) + n];
+      for (const FamilyVertex* q : parts) {
+        for (int ix = 0; ix < 8; ++ix) {
+          const auto& l = q[ix].local;
+          const float x = at.origin[0] + l[0] * at.axis[0] - l[1] * at.axis[1];
+          const float y = at.origin[1] + l[0] * at.axis[1] + l[1] * at.axis[0];
+          vertices.push_back({{x, y, at.origin[2] + l[2]}, corner_uvw(ix), q[ix].tint, at.number});
+        }
+        close_box();
+      }
+      // The family's clusters end at instance counts; the merged clusters end at box counts.
+      while (cluster < family.clusters.size() && family.clusters[cluster].end == n + 1) {
+        ClusterBounds c = family.clusters[cluster++];
+        c.end = std::uint32_t(vertices.size() / 8);
+        clusters.push_back(c);
+      }
+    }
+    if (family.clusters.empty() || clusters.back().end != vertices.size() / 8) {
+      constexpr float inf = std::numeric_limits<float>::infinity();
+      ClusterBounds whole{{-inf, -inf, -inf, inf, inf, inf}, std::uint32_t(vertices.size() / 8)};
+      clusters.push_back(whole);
+    }
+  }
+  return {std::move(vertices), std::move(indices)};
+}
+
+}  // namespace
 
 SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedScene packed) {
   SceneGpuBuffers b;
@@ -251,6 +346,20 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
     }
     family_attributes(b, b.family_headers.front());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, resources.index.id());
+  }
+  if (!packed.coarse_boxes.empty() && packed.coarse_boxes.size() <= coarse_limit) {
+    const auto [vertices, indices] = merged_body_mesh(packed.coarse_boxes, packed.coarse_clusters, packed.families.get());
+    b.coarse_array = gl::make_vertex_array("ORTVAL · Grobe Bauteile");
+    b.coarse_vertices = data_buffer(vertices, "ORTVAL · Grobe Bauteile");
+    float_attribute(0, 3, 24, 0, false);
+    colour_attribute(1, 24, 12, false);
+    colour_attribute(2, 24, 16, false);
+    id_attribute(3, 24, 20, false);
+    b.coarse_indices = gl::make_buffer(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * 4, GL_STATIC_DRAW,
+                                       "ORTVAL · Grobe Bauteile");
+    b.coarse_count = std::uint32_t(vertices.size() / 8);
+    b.coarse_clusters = std::move(packed.coarse_clusters);
+    glBindVertexArray(0);
   }
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -316,14 +425,20 @@ PatchCounts upload_part_patches(SceneHandle& scene, SceneGpuBuffers& buffers) {
     ++counts.writes;
     counts.bytes += w.bytes.size();
   }
-  if (!writes.empty()) glBindBuffer(GL_ARRAY_BUFFER, 0);
+  if (!writes.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    buffers.coarse_stale = true;
+  }
   return counts;
 }
 
 void SceneGpuBuffers::abandon() {
   for (auto& c : cameras) c.release();
-  for (auto* b : {&boxes, &triangles, &glass, &symbols, &family_vertices, &family_instances}) b->release();
-  for (auto* a : {&box_array, &triangle_array, &glass_array, &symbol_array, &family_array}) a->release();
+  for (auto* b : {&boxes, &triangles, &glass, &symbols, &family_vertices, &family_instances, &coarse_vertices,
+                  &coarse_indices})
+    b->release();
+  for (auto* a : {&box_array, &triangle_array, &glass_array, &symbol_array, &family_array, &coarse_array})
+    a->release();
 }
 
 DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& b, std::size_t slot, const View& v,
@@ -337,6 +452,7 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(b.vertex_count));
     ++counts.draw_calls;
   }
+  bool coarse = false;
   const std::size_t levels_used =
       b.levels.size() < 5 ? std::min<std::size_t>(b.levels.size(), std::size_t(box_level) + 1) : b.levels.size();
   if (b.box_count && levels_used > 0) {
@@ -357,7 +473,27 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
       counts.visible += end - first;
       ++counts.draw_calls;
     };
-    draw_visible_runs(b.clusters, count, v, draw);
+    // The plain body entry only: a cut or a treated part needs the instance's prism, so takes the fine boxes.
+    coarse = box_level == 0 && levels_used == 1 && b.coarse_count && !b.coarse_stale &&
+             &p == &set[std::size_t(Layer::body)];
+    if (coarse) {
+      counts.chosen += std::uint64_t(b.coarse_count) - count;
+      use(mode == Mode::colour ? r.merged_body : r.merged_body_id);
+      glBindVertexArray(b.coarse_array.id());
+      draw_visible_runs(b.coarse_clusters, b.coarse_count, v, [&](std::uint32_t first, std::uint32_t end) {
+        // Runs of at most 2,048 pieces keep each call's vertex range within what the driver shades at once.
+        for (std::uint32_t from = first; from < end; from += 2048) {
+          const std::uint32_t to = std::min(end, from + 2048);
+          glDrawRangeElements(GL_TRIANGLES, 8 * from, 8 * to - 1, GLsizei(30 * (to - from)), GL_UNSIGNED_INT,
+                              reinterpret_cast<const void*>(std::size_t(from) * 30 * 4));
+          ++counts.draw_calls;
+        }
+        counts.visible += end - first;
+      });
+      glBindVertexArray(b.box_array.id());
+    } else {
+      draw_visible_runs(b.clusters, count, v, draw);
+    }
     if (mode == Mode::colour && v.keys[1] != 0 && v.keys[2] == 2) {
       // The see-through part as a tinted glaze over what lies behind it.
       use(r.reference_body);
@@ -376,7 +512,8 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     for (std::size_t f = 0; f < b.family_headers.size(); ++f) {
       const FamilyHeader& h = b.family_headers[f];
       const std::uint32_t parts = family_parts(h, box_level);
-      if (parts == 0) continue;
+      // The coarse mesh holds the first class of every family.
+      if (parts == 0 || coarse) continue;
       counts.chosen += std::uint64_t(parts) * h.instances;
       auto draw = [&](std::uint32_t first, std::uint32_t end) {
         if (end <= first) return;

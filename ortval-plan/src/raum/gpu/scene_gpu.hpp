@@ -41,6 +41,7 @@ struct SceneGpuResources {
   plattform::gpu::Buffer index;  // "ORTVAL · Profil": 64 sub-bodies of 30 indices
   std::array<Pipeline, 6> colour, id;
   Pipeline clipped_body, clipped_family, reference_body, reference_family;
+  Pipeline merged_body, merged_body_id;  // the coarse wall pieces, colour and id
 };
 
 // Every program of the module; a driver that refuses one gives its log.
@@ -65,6 +66,15 @@ struct SceneGpuBuffers : SceneGpuSlot {
   std::uint32_t box_count{}, vertex_count{}, pane_count{}, symbol_count{}, s1{}, s2{};
   std::vector<DetailLevel> levels;
   std::vector<ClusterBounds> clusters;
+  // The merged wall pieces drawn at the first box level, "ORTVAL · Grobe Bauteile": eight vertices and 30
+  // indices each; unused once an in-place patch changed the fine boxes they were merged from.
+  plattform::gpu::Buffer coarse_vertices, coarse_indices;
+  plattform::gpu::VertexArray coarse_array;
+  std::uint32_t coarse_count{};
+  std::vector<ClusterBounds> coarse_clusters;
+  bool coarse_stale{};
+  // Per family: every part of its first class is under 15 cm, so the coarse level leaves it out too.
+  std::vector<std::uint8_t> family_below_coarse;
   std::vector<std::array<float, 6>> rect_slabs;
   PatchIndex patch_index;
   void abandon() override;
