@@ -14,6 +14,8 @@
 #include "ortval-plan/src/ebenen_stempel/panel.hpp"
 #include "ortval-plan/src/flaeche_feld/eingabe.hpp"
 #include "ortval-plan/src/flaeche_feld/feld.hpp"
+#include "ortval-plan/src/flaeche_leiste/auswahl.hpp"
+#include "ortval-plan/src/flaeche_leiste/palette.hpp"
 #include "ortval-plan/src/gliederung_dialog/dialog.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
@@ -87,6 +89,49 @@ void draw_header(app::EditorState& s) {
 }
 
 constexpr float side_panel_width = 380;
+constexpr float status_bar_height = 34;
+
+constexpr ImGuiWindowFlags fixed_panel =
+    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+
+// The side panel beside the plan: the building block of a project without a building, then the tool
+// palette, whose choices are carried out here. The storey panel takes its place while it is open.
+void draw_side_panel(app::EditorState& s) {
+  if (s.dialogs.storey_panel_open && s.model.house) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width), header_height));
+  ImGui::SetNextWindowSize(ImVec2(side_panel_width, std::max(1.0f, size.y - header_height)));
+  flaeche::PaletteAction action = flaeche::PaletteAction::none;
+  if (ImGui::Begin("##seitenleiste", nullptr, fixed_panel)) {
+    if (!s.open_proposal && !s.model.house) {
+      flaeche::show_building_block(s);
+      ImGui::Separator();
+    }
+    if (flaeche::selection_panel_shown(s))
+      flaeche::show_plan_selection_panel(s);
+    else
+      action = flaeche::show_drawing_tool_palette(s);
+  }
+  ImGui::End();
+  switch (action) {
+    case flaeche::PaletteAction::discard_proposal: finish_proposal_review(s, false); break;
+    case flaeche::PaletteAction::accept_proposal: finish_proposal_review(s, true); break;
+    case flaeche::PaletteAction::open_join_tool:  // the trim-and-join tool opens here once it exists
+    case flaeche::PaletteAction::none: break;
+  }
+}
+
+// The status line under the plan field.
+void draw_status_bar(app::EditorState& s) {
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - status_bar_height)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width), status_bar_height));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 4));
+  if (ImGui::Begin("##statuszeile", nullptr, fixed_panel | ImGuiWindowFlags_NoScrollWithMouse))
+    flaeche::show_plan_status_bar(s);
+  ImGui::End();
+  ImGui::PopStyleVar();
+}
 
 // The storey panel at the right edge, scrolled per active storey so that each storey keeps its place.
 void draw_storey_panel(app::EditorState& s) {
@@ -229,7 +274,8 @@ bool route_plan_keys(app::EditorState& s) {
 void draw_plan(app::EditorState& s) {
   ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, header_height));
-  ImGui::SetNextWindowSize(ImVec2(size.x, std::max(1.0f, size.y - header_height)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width),
+                                  std::max(1.0f, size.y - header_height - status_bar_height)));
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                            ImGuiWindowFlags_NoScrollWithMouse;
@@ -269,6 +315,8 @@ void run_editor_frame(app::EditorState& s) {
     route_editor_keys(s);
   }
   draw_plan(s);
+  draw_status_bar(s);
+  draw_side_panel(s);
   draw_storey_panel(s);
   raeume::show_room_book_window(s);
   draw_bindings_window(s);
