@@ -50,7 +50,7 @@ TEST(WallJoin, RefusalsAndTheirMessages) {
   std::vector<Item> parallel{wall(1, {0, 0}, {5, 0}), wall(2, {0, 2}, {5, 2})};
   std::vector<Item> nearly{wall(1, {0, 0}, {5, 0}), wall(2, {0, 2}, {5, 2 + 5e-6})};
   std::vector<Item> with_line = preview;
-  with_line[1].kind = Kind::line;
+  with_line[0].kind = Kind::line;
   Command kept_wrong = command(1, 2, JoinShape::corner);
   kept_wrong.keep_second = KeptEnd::b;  // wall 2's end b lies before the crossing: the wall would turn
   Command zero_run = command(1, 2, JoinShape::corner);
@@ -76,7 +76,7 @@ TEST(WallJoin, RefusalsAndTheirMessages) {
       {"run 100001", big_run, preview, "Überstand zwischen 1 und 100 000 mm wählen."},
       {"face with a corner", command(1, 2, JoinShape::corner, JoinFace::near), preview,
        "Eine Wandfläche lässt sich für einen T-Anschluss wählen."},
-      {"face on a line", command(1, 2, JoinShape::tee, JoinFace::far), with_line, "Eine Linie hat nur eine Achse."},
+      {"face on a line", choose_kept_ends(command(2, 1, JoinShape::tee, JoinFace::far), with_line), with_line, "Eine Linie hat nur eine Achse."},
       {"unclear", command(1, 2, JoinShape::unclear), preview, "Bitte die gewünschte Verbindung präzisieren."},
   };
   for (const Case& k : cases) {
