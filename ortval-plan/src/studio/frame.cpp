@@ -27,6 +27,7 @@
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/greifen_dialog/dialog.hpp"
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
+#include "ortval-plan/src/verbinden_dialog/dialog.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -116,9 +117,29 @@ void draw_side_panel(app::EditorState& s) {
   switch (action) {
     case flaeche::PaletteAction::discard_proposal: finish_proposal_review(s, false); break;
     case flaeche::PaletteAction::accept_proposal: finish_proposal_review(s, true); break;
-    case flaeche::PaletteAction::open_join_tool:  // the trim-and-join tool opens here once it exists
+    case flaeche::PaletteAction::open_join_tool: verbinden::open_wall_join_tool(s); break;
     case flaeche::PaletteAction::none: break;
   }
+}
+
+// The trim-and-join window over the editor while the tool is open; its flags are acted on after it.
+void draw_wall_join_window(app::EditorState& s) {
+  verbinden::WallJoinState* tool = verbinden::wall_join_tool(s);
+  if (!tool) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const float w = std::clamp(size.x - 110, 700.0f, 1150.0f), h = std::clamp(size.y - 100, 380.0f, 690.0f);
+  ImGui::SetNextWindowSize(ImVec2(w, h));
+  ImGui::SetNextWindowPos(ImVec2(size.x / 2, size.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  bool close = false, adopt = false;
+  const app::Items items = verbinden::current_join_items(s);
+  if (ImGui::Begin("Trimmen und verbinden##fenster", nullptr,
+                   ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings))
+    verbinden::show_wall_join_window(s, *tool, items, close, adopt);
+  ImGui::End();
+  if (adopt)
+    verbinden::adopt_wall_join(s);
+  else if (close)
+    verbinden::close_wall_join_tool(s);
 }
 
 // The status line under the plan field.
@@ -247,6 +268,7 @@ void route_editor_keys(app::EditorState& s) {
       {'A', std::uint8_t(gebaeude::Kind::air)},
       {'H', pan_tool},
   };
+  if (pressed('Z')) return verbinden::open_wall_join_tool(s);
   for (const auto& [key, tool] : tools)
     if (pressed(key)) return switch_editor_tool(s, tool);  // the first tool key of the frame wins
 }
@@ -305,9 +327,9 @@ void run_editor_frame(app::EditorState& s) {
   end_frame_phase("Ereignisse");
   draw_header(s);
   end_frame_phase("Kopfzeile");
-  // The file chooser and the unsaved-work question take the keys while they are open; an open proposal
-  // answers only Escape, which discards it.
-  const bool modal = s.file_chooser.open || s.unsaved_changes_dialog;
+  // The file chooser, the unsaved-work question and trim and join take the keys while they are open; an
+  // open proposal answers only Escape, which discards it.
+  const bool modal = s.file_chooser.open || s.unsaved_changes_dialog || verbinden::wall_join_tool(s);
   if (!modal && s.open_proposal) {
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ImGui::GetIO().WantTextInput)
       finish_proposal_review(s, false);
@@ -323,6 +345,7 @@ void run_editor_frame(app::EditorState& s) {
   draw_structure_window(s);
   umformen::show_transform_window(s);
   greifen::show_opening_dialog(s);
+  draw_wall_join_window(s);
   handle_file_keys(s);
   draw_file_dialogs(s);
   draw_status_notice(s);

@@ -1,0 +1,64 @@
+// One trim and join on the editor benchmarks' 20,000-item storey (a corner of two walls, computed with its
+// opening and overlap scans over the whole list, the changed list assembled and passed through
+// check_storey_items) beside one edit of the same two walls through the plain edit path (apply_item_ops
+// plus check_storey_items) in the same run. ORTVAL_BENCH_SMOKE=1 shrinks the storey to 2,000 items.
+#include <benchmark/benchmark.h>
+
+#include "bench/support/large_storey.hpp"
+#include "bench/support/smoke.hpp"
+#include "ortval-plan/src/kern/items.hpp"
+#include "ortval-plan/src/verbinden/geometrie.hpp"
+
+namespace {
+
+using namespace ortval;
+
+struct Setup {
+  app::Items items = ortval_bench::large_storey(ortval_bench::smoke() ? 2000 : 20000);
+  verbinden::Command command;
+  std::vector<kern::Op> edits;
+  Setup() {
+    // A vertical wall of its own, crossing the first row's line of walls beyond the row's end.
+    items.push_back(app::Item{.a = {101, -2}, .b = {101, -0.5}, .thick = 0.12, .height = 3,
+                              .id = std::uint32_t(items.size() + 1), .kind = gebaeude::Kind::wall});
+    command = verbinden::choose_kept_ends(
+        verbinden::Command{.first = 200, .second = items.back().id, .shape = verbinden::JoinShape::corner,
+                           .run_mm = verbinden::default_run_mm},
+        items);
+    auto r = verbinden::compute_wall_join(command, items);
+    for (const auto& c : r->changes) edits.push_back(kern::SetOp{c.after});
+  }
+};
+
+Setup& setup() {
+  static Setup s;
+  return s;
+}
+
+void BM_TrimAndJoin(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    auto r = verbinden::compute_wall_join(s.command, s.items);
+    if (!r) state.SkipWithError(r.error().text.c_str());
+    app::Items next = s.items;
+    for (const auto& c : r->changes)
+      for (app::Item& it : next)
+        if (it.id == c.after.id) it = c.after;
+    benchmark::DoNotOptimize(kern::check_storey_items(next));
+  }
+}
+
+void BM_EditPathBaseline(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    auto applied = kern::apply_item_ops(s.items, s.edits);
+    benchmark::DoNotOptimize(kern::check_storey_items(*applied));
+  }
+}
+
+BENCHMARK(BM_TrimAndJoin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditPathBaseline)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
