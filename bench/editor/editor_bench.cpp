@@ -18,15 +18,16 @@ struct Setup {
   verbinden::Command command;
   std::vector<kern::Op> edits;
   Setup() {
-    // A vertical wall of its own, crossing the first row's line of walls beyond the row's end.
-    items.push_back(app::Item{.a = {101, -2}, .b = {101, -0.5}, .thick = 0.12, .height = 3,
-                              .id = std::uint32_t(items.size() + 1), .kind = gebaeude::Kind::wall});
+    // The last wall turned upright beyond the end of the first row, crossing that row's line.
+    const std::uint32_t last = items.back().id;
+    items.back() = app::Item{.a = {101, -2}, .b = {101, -0.5}, .thick = 0.12, .height = 3, .id = last,
+                             .kind = gebaeude::Kind::wall};
     command = verbinden::choose_kept_ends(
         verbinden::Command{.first = 200, .second = items.back().id, .shape = verbinden::JoinShape::corner,
                            .run_mm = verbinden::default_run_mm},
         items);
-    auto r = verbinden::compute_wall_join(command, items);
-    for (const auto& c : r->changes) edits.push_back(kern::SetOp{c.after});
+    if (auto r = verbinden::compute_wall_join(command, items))
+      for (const auto& c : r->changes) edits.push_back(kern::SetOp{c.after});
   }
 };
 
@@ -44,7 +45,9 @@ void BM_TrimAndJoin(benchmark::State& state) {
     for (const auto& c : r->changes)
       for (app::Item& it : next)
         if (it.id == c.after.id) it = c.after;
-    benchmark::DoNotOptimize(kern::check_storey_items(next));
+    auto checked = kern::check_storey_items(next);
+    if (!checked) state.SkipWithError(checked.error().text.c_str());
+    benchmark::DoNotOptimize(checked);
   }
 }
 
@@ -52,7 +55,10 @@ void BM_EditPathBaseline(benchmark::State& state) {
   Setup& s = setup();
   for (auto _ : state) {
     auto applied = kern::apply_item_ops(s.items, s.edits);
-    benchmark::DoNotOptimize(kern::check_storey_items(*applied));
+    if (!applied) state.SkipWithError(applied.error().text.c_str());
+    auto checked = kern::check_storey_items(*applied);
+    if (!checked) state.SkipWithError(checked.error().text.c_str());
+    benchmark::DoNotOptimize(checked);
   }
 }
 
