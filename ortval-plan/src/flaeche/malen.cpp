@@ -251,32 +251,100 @@ bool cache_fits(const PlanImageCache& c, const Items& items, const Model* model)
   return n == c.item_copy.size();
 }
 
+WallLayerGeometry plan_geometry(const schichten::WallLayerSolids& solids) {
+  WallLayerGeometry g;
+  for (const schichten::LayerPiece& piece : solids.pieces) {
+    if (!piece.in_plan) continue;
+    const bool thin =
+        piece.kind == schichten::LayerKind::outside_render || piece.kind == schichten::LayerKind::inside_plaster;
+    g.quads.push_back({piece.corners, std::uint8_t(piece.kind), thin});
+  }
+  for (const auto& [opening, fit] : solids.window_fits) g.frames[opening] = {fit.centre, fit.half_depth, fit.joint};
+  return g;
+}
+
+struct Box {
+  double min_x, min_y, max_x, max_y;
+  bool touches(const Box& o) const {
+    return min_x <= o.max_x && o.min_x <= max_x && min_y <= o.max_y && o.min_y <= max_y;
+  }
+};
+std::optional<Box> grown_box(const Item& it, double grow) {
+  Box b{std::min(it.a.x, it.b.x) - grow, std::min(it.a.y, it.b.y) - grow, std::max(it.a.x, it.b.x) + grow,
+        std::max(it.a.y, it.b.y) + grow};
+  if (!std::isfinite(b.min_x) || !std::isfinite(b.min_y) || !std::isfinite(b.max_x) || !std::isfinite(b.max_y))
+    return std::nullopt;
+  return b;
+}
+
+// The items whose change can bear on a wall's layers, grown so that everything a wall can join with is
+// caught; none when the change is too wide to be worth a partial rebuild.
+std::optional<std::vector<Box>> changed_boxes(const PlanImageCache& c, const PlanImageCache& previous) {
+  double grow = 0.01;
+  for (const Item& it : c.item_copy)
+    if (std::isfinite(it.thick)) grow = std::max(grow, std::abs(it.thick));
+  for (const Item& it : previous.item_copy)
+    if (std::isfinite(it.thick)) grow = std::max(grow, std::abs(it.thick));
+  std::vector<Box> boxes;
+  auto add = [&](const Item& it) {
+    auto b = grown_box(it, grow);
+    if (!b) return false;
+    boxes.push_back(*b);
+    return boxes.size() <= 64;
+  };
+  for (const Item& it : c.item_copy) {
+    auto old = previous.position_by_id.find(it.id);
+    if (old == previous.position_by_id.end()) {
+      if (!add(it)) return std::nullopt;
+    } else if (!(previous.item_copy[old->second] == it)) {
+      if (!add(it) || !add(previous.item_copy[old->second])) return std::nullopt;
+    }
+  }
+  for (const Item& it : previous.item_copy)
+    if (!c.position_by_id.contains(it.id) && !add(it)) return std::nullopt;
+  return boxes;
+}
+
 // The layer spans seen in plan and the window frames of every wall, from the same layer solids the 3D view
-// and the schedules use. Only the walls and windows sections of the model bear on them.
-void add_wall_layers(PlanImageCache& c, const Model* model) {
+// and the schedules use. Only the walls and windows sections of the model bear on them. After a small
+// change only the walls near it are evaluated again; the others keep the previous build's geometry.
+void add_wall_layers(PlanImageCache& c, const Model* model, const PlanImageCache* previous) {
   Model book;
   if (model) book.walls = model->walls, book.windows = model->windows;
-  for (auto& [id, solids] : schichten::layer_solids_all(c.item_copy, book)) {
-    WallLayerGeometry g;
-    for (const schichten::LayerPiece& piece : solids.pieces) {
-      if (!piece.in_plan) continue;
-      const bool thin = piece.kind == schichten::LayerKind::outside_render ||
-                        piece.kind == schichten::LayerKind::inside_plaster;
-      g.quads.push_back({piece.corners, std::uint8_t(piece.kind), thin});
+  std::optional<std::vector<Box>> changed;
+  if (previous && previous->with_model == c.with_model && previous->walls == c.walls &&
+      previous->windows == c.windows)
+    changed = changed_boxes(c, *previous);
+  if (!changed) {
+    for (auto& [id, solids] : schichten::layer_solids_all(c.item_copy, book)) c.wall_layers[id] = plan_geometry(solids);
+    return;
+  }
+  const schichten::OpeningsMap hosted = schichten::openings_by_host(c.item_copy);
+  static const std::vector<const Item*> none;
+  for (std::size_t pos = 0; pos < c.item_copy.size(); ++pos) {
+    const Item& w = c.item_copy[pos];
+    if (w.kind != Kind::wall || c.position_by_id.at(w.id) != pos) continue;  // a later duplicate wins
+    const auto box = grown_box(w, 0);
+    const bool near_change =
+        !box || std::any_of(changed->begin(), changed->end(), [&](const Box& b) { return b.touches(*box); });
+    if (!near_change) {
+      if (auto kept = previous->wall_layers.find(w.id); kept != previous->wall_layers.end())
+        c.wall_layers[w.id] = kept->second;
+      continue;
     }
-    for (const auto& [opening, fit] : solids.window_fits)
-      g.frames[opening] = {fit.centre, fit.half_depth, fit.joint};
-    c.wall_layers[id] = std::move(g);
+    auto h = hosted.find(w.id);
+    if (auto solids = schichten::wall_layer_solids_of_item(c.item_copy, book, w, h == hosted.end() ? none : h->second))
+      c.wall_layers[w.id] = plan_geometry(*solids);
   }
 }
 
-std::shared_ptr<const PlanImageCache> build_cache(const Items& items, const Model* model) {
+std::shared_ptr<const PlanImageCache> build_cache(const Items& items, const Model* model,
+                                                  const PlanImageCache* previous) {
   auto c = std::make_shared<PlanImageCache>();
   c->with_model = model != nullptr;
   if (model) c->walls = model->walls, c->windows = model->windows;
   for (const Item& it : items)
     if (takes_part(it.kind)) c->item_copy.push_back(it);
-  add_wall_layers(*c, model);
   std::map<PointKey, std::vector<std::uint32_t>> at_point;
   for (std::size_t pos = 0; pos < c->item_copy.size(); ++pos) {
     const Item& it = c->item_copy[pos];
@@ -305,6 +373,7 @@ std::shared_ptr<const PlanImageCache> build_cache(const Items& items, const Mode
     c->ends_at_point.insert(c->ends_at_point.end(), ends.begin(), ends.end());
   }
   c->point_start.push_back(std::uint32_t(c->ends_at_point.size()));
+  add_wall_layers(*c, model, previous);
   return c;
 }
 
@@ -840,7 +909,7 @@ void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, flo
   if (items.empty() || !std::isfinite(scale) || !(scale > 0)) return;
   const bool with_model = model != nullptr;
   auto& slot = cache_slot(with_model);
-  if (!slot || !cache_fits(*slot, items, model)) slot = build_cache(items, model);
+  if (!slot || !cache_fits(*slot, items, model)) slot = build_cache(items, model, slot.get());
   const std::shared_ptr<const PlanImageCache> cache = slot;
   const PlanImageCache& c = *cache;
   const PlanTransform t{ox, oy, scale};

@@ -215,6 +215,39 @@ TEST(PlanImage, WindowsInLayeredWallsAreFramed) {
   EXPECT_NEAR(back.max_y, box.max_y, 0.01);
 }
 
+// After a wall moves, the walls near it are evaluated again and the rest keep their layers: the picture
+// equals one built from scratch.
+TEST(PlanImage, LayersAfterAMoveEqualAFreshBuild) {
+  auto picture = [](const Items& items) {
+    Painter p(Rect{0, 0, 2000, 1200});
+    paint_plan_without_model(p.get(), items, 50, 50, 40, {}, {}, {});
+    std::vector<std::pair<ImVec2, std::uint32_t>> out;
+    for (const ImDrawVert& v : p->VtxBuffer) out.emplace_back(v.pos, v.col);
+    return out;
+  };
+  Items rooms = fixtures::four_walls(1);
+  for (Item& w : fixtures::four_walls(11)) {
+    w.a.x += 20, w.b.x += 20;
+    rooms.push_back(w);
+  }
+  Item window = item(30, Kind::window, {23, 0}, {24.5, 0}, 0.36);
+  window.host = 11;
+  rooms.push_back(window);
+  picture(rooms);  // builds the cache the next picture starts from
+  Items moved = rooms;
+  moved[0].b.x = 12;  // the first room's top wall, lengthened
+  moved[8].sill = 0.5;
+  const auto after_move = picture(moved);
+  picture(Items{item(99, Kind::line, {0, 0}, {1, 0})});  // no walls to keep
+  const auto fresh = picture(moved);
+  ASSERT_EQ(after_move.size(), fresh.size());
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    EXPECT_EQ(after_move[i].first.x, fresh[i].first.x) << i;
+    EXPECT_EQ(after_move[i].first.y, fresh[i].first.y) << i;
+    EXPECT_EQ(after_move[i].second, fresh[i].second) << i;
+  }
+}
+
 TEST(PlanImage, PreviewOfAnItem) {
   constexpr std::uint32_t preview = rgba(6, 142, 161);
   const Item wall = item(1, Kind::wall, {0, 0}, {2, 0});
