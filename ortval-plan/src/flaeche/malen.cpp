@@ -232,7 +232,7 @@ struct PlanImageCache {
   std::vector<std::uint32_t> point_of_end;
   std::vector<std::uint64_t> end_links;
   std::vector<std::uint32_t> junction_points;  // points with three or more ends
-  std::unordered_map<std::uint32_t, WallLayerGeometry> wall_layers;
+  std::unordered_map<std::uint32_t, std::shared_ptr<const WallLayerGeometry>> wall_layers;  // shared by rebuilds
 };
 
 bool takes_part(Kind k) {
@@ -251,8 +251,9 @@ bool cache_fits(const PlanImageCache& c, const Items& items, const Model* model)
   return n == c.item_copy.size();
 }
 
-WallLayerGeometry plan_geometry(const schichten::WallLayerSolids& solids) {
-  WallLayerGeometry g;
+std::shared_ptr<const WallLayerGeometry> plan_geometry(const schichten::WallLayerSolids& solids) {
+  auto shared = std::make_shared<WallLayerGeometry>();
+  WallLayerGeometry& g = *shared;
   for (const schichten::LayerPiece& piece : solids.pieces) {
     if (!piece.in_plan) continue;
     const bool thin =
@@ -260,7 +261,7 @@ WallLayerGeometry plan_geometry(const schichten::WallLayerSolids& solids) {
     g.quads.push_back({piece.corners, std::uint8_t(piece.kind), thin});
   }
   for (const auto& [opening, fit] : solids.window_fits) g.frames[opening] = {fit.centre, fit.half_depth, fit.joint};
-  return g;
+  return shared;
 }
 
 struct Box {
@@ -621,8 +622,8 @@ std::optional<OpeningFrame> framed_placement(const PlanImageCache& c, const Item
   const Item& wall = c.item_copy[host->second];
   auto g = c.wall_layers.find(wall.id);
   if (g == c.wall_layers.end()) return std::nullopt;
-  auto f = g->second.frames.find(opening.id);
-  if (f == g->second.frames.end()) return std::nullopt;
+  auto f = g->second->frames.find(opening.id);
+  if (f == g->second->frames.end()) return std::nullopt;
   const double dot = (opening.b.x - opening.a.x) * (wall.b.x - wall.a.x) +
                      (opening.b.y - opening.a.y) * (wall.b.y - wall.a.y);
   const double sigma = std::signbit(dot) ? -1.0 : 1.0;
@@ -1000,7 +1001,7 @@ void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, flo
         const float h = placed[i].half, T = 2 * h;
         if (it.kind == Kind::wall) {
           if (auto g = c.wall_layers.find(it.id); g != c.wall_layers.end()) {
-            paint_layer_quads(p, t, g->second, h, state, clip);
+            paint_layer_quads(p, t, *g->second, h, state, clip);
             continue;
           }
           const auto k = std::uint32_t(placed[i].wall);
