@@ -22,15 +22,15 @@ constexpr auto json_enumeration(const OffsetAction*) {
 }
 
 // The line of the second member at which a "tee" ends the first one; "corner" and "cross" ask for axis.
-enum class ConnectionFace : std::uint8_t {
+enum class JoinFace : std::uint8_t {
   axis,  // the wall's axis
   near,  // the face towards the other member
   far,   // the face turned away from it
 };
-constexpr auto json_enumeration(const ConnectionFace*) {
-  return grundlage::json::names<ConnectionFace>(
-      "ConnectionFace",
-      {{ConnectionFace::axis, "axis"}, {ConnectionFace::near, "near"}, {ConnectionFace::far, "far"}});
+constexpr auto json_enumeration(const JoinFace*) {
+  return grundlage::json::names<JoinFace>(
+      "JoinFace",
+      {{JoinFace::axis, "axis"}, {JoinFace::near, "near"}, {JoinFace::far, "far"}});
 }
 
 enum class JoinShape : std::uint8_t {
@@ -48,9 +48,9 @@ constexpr auto json_enumeration(const JoinShape*) {
 }
 
 // The end point of a drawing item that stays in place.
-enum class JoinEnd : std::uint8_t { a, b };
-constexpr auto json_enumeration(const JoinEnd*) {
-  return grundlage::json::names<JoinEnd>("JoinEnd", {{JoinEnd::a, "a"}, {JoinEnd::b, "b"}});
+enum class KeptEnd : std::uint8_t { a, b };
+constexpr auto json_enumeration(const KeptEnd*) {
+  return grundlage::json::names<KeptEnd>("KeptEnd", {{KeptEnd::a, "a"}, {KeptEnd::b, "b"}});
 }
 
 // The connection order's answer for one junction; first and second are given by the program and kept in
@@ -59,9 +59,9 @@ struct Command {
   std::uint32_t first{};
   std::uint32_t second{};
   JoinShape shape{};
-  JoinEnd keep_first{};
-  JoinEnd keep_second{};
-  ConnectionFace face{};
+  KeptEnd keep_first{};
+  KeptEnd keep_second{};
+  JoinFace face{};
   std::uint32_t run_mm{};  // minimum overhang of a "cross", millimetres
   friend bool operator==(const Command&, const Command&) = default;
 };

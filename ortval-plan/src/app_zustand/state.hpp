@@ -50,6 +50,9 @@ struct TransformWindowState;
 namespace ortval::greifen {
 struct OpeningEdit;
 }
+namespace ortval::verbinden {
+struct WallJoinState;
+}
 
 namespace ortval::app {
 
@@ -509,6 +512,7 @@ struct EditorState {
   NotCopied<std::shared_ptr<raum::fenster::SceneWindow>> scene_window;  // the 3D pane, made on first show
   NotCopied<std::shared_ptr<umformen::TransformWindowState>> transform_window;  // while "Umformen" is open
   NotCopied<std::shared_ptr<greifen::OpeningEdit>> opening_edit;  // while the opening dialog is open
+  NotCopied<std::shared_ptr<verbinden::WallJoinState>> wall_join;  // while trim and join is open
   Jobs jobs;
   Dialogs dialogs;
 };

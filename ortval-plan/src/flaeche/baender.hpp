@@ -1,6 +1,6 @@
 #pragma once
-// What the plan field paints besides the items: the layer build-up inside thick walls, the profile
-// sketches of the active storey, the section marker A–A, and the stair under the pointer.
+// What the plan field paints besides the items: the profile sketches of the active storey, the section
+// marker A–A, and the stair under the pointer.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -10,20 +10,6 @@
 #include "ortval-plan/src/flaeche/malen.hpp"
 
 namespace ortval::flaeche {
-
-// The four layers of a wall from one face to the other (millimetres) with the classes that choose their
-// colours, taken from the wall's construction detail.
-struct WallLayerRecord {
-  std::array<float, 4> thickness_mm{};
-  bool layer1_variant = false;       // wood-fibre insulation
-  std::uint8_t layer2_material = 0;  // 0 … 5
-};
-std::optional<WallLayerRecord> wall_layer_record(const Model& model, std::uint32_t wall_id);
-
-// Bands of the four layers across every wall at least 23 points thick on screen whose layer record adds
-// up to its thickness (0.05 mm), left open where openings, item ends and crossing items lie.
-void paint_wall_layer_bands(ImDrawList* painter, const Model& model, const Items& items, float origin_x,
-                            float origin_y, float zoom, bool layer_display);
 
 // Titles of the profile sketches whose floor is the active storey's identity token.
 std::vector<std::string> storey_sketch_titles(const Model& model);

@@ -13,6 +13,7 @@
 
 #include "Grundlage/numbers/total_order.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/flaeche/baender.hpp"
 #include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
 #include "ortval-plan/src/raeume_raumstempel/stamps.hpp"
@@ -204,8 +205,24 @@ std::int64_t round_key(double metres) {
   return std::int64_t(v);
 }
 
+// A layer span in plan: corners in model metres in outline order; codes 0 … 4 are painted.
+struct LayerQuad {
+  std::array<gebaeude::Pt, 4> corners{};
+  std::uint8_t code{};
+  bool thin_outline{};
+};
+// Frame placement in metres, the offset across the host wall for the wall's own direction.
+struct FrameMetres {
+  double offset{}, half_thickness{}, inset{};
+};
+struct WallLayerGeometry {
+  std::vector<LayerQuad> quads;
+  std::unordered_map<std::uint32_t, FrameMetres> frames;
+};
+
 struct PlanImageCache {
   bool with_model = false;
+  std::map<std::uint32_t, detail::Spec> walls, windows;  // the model's sections at build time
   Items item_copy;                                                // walls, doors and windows in list order
   std::unordered_map<std::uint32_t, std::size_t> position_by_id;  // a later duplicate wins
   std::vector<std::size_t> wall_positions;                        // position in item_copy of wall k
@@ -215,14 +232,16 @@ struct PlanImageCache {
   std::vector<std::uint32_t> point_of_end;
   std::vector<std::uint64_t> end_links;
   std::vector<std::uint32_t> junction_points;  // points with three or more ends
+  std::unordered_map<std::uint32_t, std::shared_ptr<const WallLayerGeometry>> wall_layers;  // shared by rebuilds
 };
 
 bool takes_part(Kind k) {
   return k == Kind::wall || k == Kind::door || k == Kind::window;
 }
 
-bool cache_fits(const PlanImageCache& c, const Items& items, bool with_model) {
-  if (c.with_model != with_model) return false;
+bool cache_fits(const PlanImageCache& c, const Items& items, const Model* model) {
+  if (c.with_model != (model != nullptr)) return false;
+  if (model && (c.walls != model->walls || c.windows != model->windows)) return false;
   std::size_t n = 0;
   for (const Item& it : items) {
     if (!takes_part(it.kind)) continue;
@@ -232,9 +251,99 @@ bool cache_fits(const PlanImageCache& c, const Items& items, bool with_model) {
   return n == c.item_copy.size();
 }
 
-std::shared_ptr<const PlanImageCache> build_cache(const Items& items, bool with_model) {
+std::shared_ptr<const WallLayerGeometry> plan_geometry(const schichten::WallLayerSolids& solids) {
+  auto shared = std::make_shared<WallLayerGeometry>();
+  WallLayerGeometry& g = *shared;
+  for (const schichten::LayerPiece& piece : solids.pieces) {
+    if (!piece.in_plan) continue;
+    const bool thin =
+        piece.kind == schichten::LayerKind::outside_render || piece.kind == schichten::LayerKind::inside_plaster;
+    g.quads.push_back({piece.corners, std::uint8_t(piece.kind), thin});
+  }
+  for (const auto& [opening, fit] : solids.window_fits) g.frames[opening] = {fit.centre, fit.half_depth, fit.joint};
+  return shared;
+}
+
+struct Box {
+  double min_x, min_y, max_x, max_y;
+  bool touches(const Box& o) const {
+    return min_x <= o.max_x && o.min_x <= max_x && min_y <= o.max_y && o.min_y <= max_y;
+  }
+};
+std::optional<Box> grown_box(const Item& it, double grow) {
+  Box b{std::min(it.a.x, it.b.x) - grow, std::min(it.a.y, it.b.y) - grow, std::max(it.a.x, it.b.x) + grow,
+        std::max(it.a.y, it.b.y) + grow};
+  if (!std::isfinite(b.min_x) || !std::isfinite(b.min_y) || !std::isfinite(b.max_x) || !std::isfinite(b.max_y))
+    return std::nullopt;
+  return b;
+}
+
+// The items whose change can bear on a wall's layers, grown so that everything a wall can join with is
+// caught; none when the change is too wide to be worth a partial rebuild.
+std::optional<std::vector<Box>> changed_boxes(const PlanImageCache& c, const PlanImageCache& previous) {
+  double grow = 0.01;
+  for (const Item& it : c.item_copy)
+    if (std::isfinite(it.thick)) grow = std::max(grow, std::abs(it.thick));
+  for (const Item& it : previous.item_copy)
+    if (std::isfinite(it.thick)) grow = std::max(grow, std::abs(it.thick));
+  std::vector<Box> boxes;
+  auto add = [&](const Item& it) {
+    auto b = grown_box(it, grow);
+    if (!b) return false;
+    boxes.push_back(*b);
+    return boxes.size() <= 64;
+  };
+  for (const Item& it : c.item_copy) {
+    auto old = previous.position_by_id.find(it.id);
+    if (old == previous.position_by_id.end()) {
+      if (!add(it)) return std::nullopt;
+    } else if (!(previous.item_copy[old->second] == it)) {
+      if (!add(it) || !add(previous.item_copy[old->second])) return std::nullopt;
+    }
+  }
+  for (const Item& it : previous.item_copy)
+    if (!c.position_by_id.contains(it.id) && !add(it)) return std::nullopt;
+  return boxes;
+}
+
+// The layer spans seen in plan and the window frames of every wall, from the same layer solids the 3D view
+// and the schedules use. Only the walls and windows sections of the model bear on them. After a small
+// change only the walls near it are evaluated again; the others keep the previous build's geometry.
+void add_wall_layers(PlanImageCache& c, const Model* model, const PlanImageCache* previous) {
+  Model book;
+  if (model) book.walls = model->walls, book.windows = model->windows;
+  std::optional<std::vector<Box>> changed;
+  if (previous && previous->with_model == c.with_model && previous->walls == c.walls &&
+      previous->windows == c.windows)
+    changed = changed_boxes(c, *previous);
+  if (!changed) {
+    for (auto& [id, solids] : schichten::layer_solids_all(c.item_copy, book)) c.wall_layers[id] = plan_geometry(solids);
+    return;
+  }
+  const schichten::OpeningsMap hosted = schichten::openings_by_host(c.item_copy);
+  static const std::vector<const Item*> none;
+  for (std::size_t pos = 0; pos < c.item_copy.size(); ++pos) {
+    const Item& w = c.item_copy[pos];
+    if (w.kind != Kind::wall || c.position_by_id.at(w.id) != pos) continue;  // a later duplicate wins
+    const auto box = grown_box(w, 0);
+    const bool near_change =
+        !box || std::any_of(changed->begin(), changed->end(), [&](const Box& b) { return b.touches(*box); });
+    if (!near_change) {
+      if (auto kept = previous->wall_layers.find(w.id); kept != previous->wall_layers.end())
+        c.wall_layers[w.id] = kept->second;
+      continue;
+    }
+    auto h = hosted.find(w.id);
+    if (auto solids = schichten::wall_layer_solids_of_item(c.item_copy, book, w, h == hosted.end() ? none : h->second))
+      c.wall_layers[w.id] = plan_geometry(*solids);
+  }
+}
+
+std::shared_ptr<const PlanImageCache> build_cache(const Items& items, const Model* model,
+                                                  const PlanImageCache* previous) {
   auto c = std::make_shared<PlanImageCache>();
-  c->with_model = with_model;
+  c->with_model = model != nullptr;
+  if (model) c->walls = model->walls, c->windows = model->windows;
   for (const Item& it : items)
     if (takes_part(it.kind)) c->item_copy.push_back(it);
   std::map<PointKey, std::vector<std::uint32_t>> at_point;
@@ -265,6 +374,7 @@ std::shared_ptr<const PlanImageCache> build_cache(const Items& items, bool with_
     c->ends_at_point.insert(c->ends_at_point.end(), ends.begin(), ends.end());
   }
   c->point_start.push_back(std::uint32_t(c->ends_at_point.size()));
+  add_wall_layers(*c, model, previous);
   return c;
 }
 
@@ -458,6 +568,67 @@ void stroke(ImDrawList* p, ScreenPt a, ScreenPt b, std::uint32_t col, float thic
     p->PrimWriteVtx(iv(c - n * outer), uv, clear);
   }
   for (int k : {5, 1, 2, 2, 6, 5, 5, 1, 0, 0, 4, 5, 6, 2, 3, 3, 7, 6}) p->PrimWriteIdx(ImDrawIdx(base + k));
+}
+
+// The wall's layer spans: fills by layer code, structural layers and thin walls in the state colour,
+// outlines by state, and a translucent halo over a highlighted wall.
+void paint_layer_quads(ImDrawList* p, const PlanTransform& t, const WallLayerGeometry& g, float h,
+                       ItemState state, const Rect& clip) {
+  static constexpr std::uint32_t fills[5] = {
+      rgba(219, 214, 199), rgba(232, 211, 162), rgba(70, 87, 101), rgba(230, 232, 231), rgba(38, 56, 72)};
+  const std::uint32_t state_colour = state == ItemState::normal    ? rgba(38, 56, 72)
+                                     : state == ItemState::hovered ? rgba(42, 104, 121)
+                                                                   : accent_teal;
+  const float width_factor = state == ItemState::normal ? 1.0f : state == ItemState::hovered ? 1.23f : 1.5f;
+  for (const LayerQuad& q : g.quads) {
+    if (q.code > 4) continue;
+    ImVec2 pts[4];
+    float min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const ScreenPt s = to_screen(t, q.corners[k]);
+      pts[k] = iv(s);
+      min_x = std::min(min_x, s.x), max_x = std::max(max_x, s.x);
+      min_y = std::min(min_y, s.y), max_y = std::max(max_y, s.y);
+    }
+    if (max_x < clip.min_x - 8 || min_x > clip.max_x + 8 || max_y < clip.min_y - 8 || min_y > clip.max_y + 8)
+      continue;
+    std::uint32_t fill = fills[q.code];
+    float base;
+    if (h < 3) {
+      fill = state_colour, base = 0.25f;
+    } else {
+      if ((q.code == 2 || q.code == 4) && state != ItemState::normal) fill = state_colour;
+      base = q.thin_outline ? 0.44f : 0.67f;
+    }
+    p->AddConvexPolyFilled(pts, 4, fill);
+    const float width = base * width_factor;
+    if (width > 0) p->AddPolyline(pts, 4, state_colour, ImDrawFlags_Closed, width);
+    if (state != ItemState::normal)
+      p->AddConvexPolyFilled(pts, 4, ImGui::GetColorU32(ImVec4(0, 161 / 255.0f, 182 / 255.0f,
+                                                               (state == ItemState::hovered ? 25 : 49) / 255.0f)));
+  }
+}
+
+bool host_layered(const PlanImageCache& c, const Item& opening) {
+  auto host = opening.host != 0 ? c.position_by_id.find(opening.host) : c.position_by_id.end();
+  return host != c.position_by_id.end() && c.wall_layers.contains(c.item_copy[host->second].id);
+}
+
+// The frame of a window in a layered host, converted to the screen; none when the host or its frame is
+// unknown.
+std::optional<OpeningFrame> framed_placement(const PlanImageCache& c, const Item& opening, float scale) {
+  auto host = c.position_by_id.find(opening.host);
+  if (host == c.position_by_id.end()) return std::nullopt;
+  const Item& wall = c.item_copy[host->second];
+  auto g = c.wall_layers.find(wall.id);
+  if (g == c.wall_layers.end()) return std::nullopt;
+  auto f = g->second->frames.find(opening.id);
+  if (f == g->second->frames.end()) return std::nullopt;
+  const double dot = (opening.b.x - opening.a.x) * (wall.b.x - wall.a.x) +
+                     (opening.b.y - opening.a.y) * (wall.b.y - wall.a.y);
+  const double sigma = std::signbit(dot) ? -1.0 : 1.0;
+  return OpeningFrame{float(f->second.offset * sigma * scale), float(f->second.half_thickness * scale),
+                      float(f->second.inset * scale)};
 }
 
 }  // namespace
@@ -669,6 +840,13 @@ void paint_plan_item(ImDrawList* p, const PlanTransform& t, const Item& item, fl
   }
 }
 
+void paint_item_preview(ImDrawList* p, const Item& item, float ox, float oy, float scale) {
+  if (!std::isfinite(scale) || !(scale > 0)) return;
+  LabelList labels;
+  paint_plan_item(p, PlanTransform{ox, oy, scale}, item, float(item.thick) * scale * 0.5f, ItemState::preview,
+                  labels);
+}
+
 // ---- Area fill ----
 
 std::optional<EdgeRecord> clip_edge(ScreenPt p, ScreenPt q, const Rect& clip) {
@@ -732,7 +910,7 @@ void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, flo
   if (items.empty() || !std::isfinite(scale) || !(scale > 0)) return;
   const bool with_model = model != nullptr;
   auto& slot = cache_slot(with_model);
-  if (!slot || !cache_fits(*slot, items, with_model)) slot = build_cache(items, with_model);
+  if (!slot || !cache_fits(*slot, items, model)) slot = build_cache(items, model, slot.get());
   const std::shared_ptr<const PlanImageCache> cache = slot;
   const PlanImageCache& c = *cache;
   const PlanTransform t{ox, oy, scale};
@@ -822,6 +1000,10 @@ void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, flo
         const ScreenPt A = placed[i].a, B = placed[i].b;
         const float h = placed[i].half, T = 2 * h;
         if (it.kind == Kind::wall) {
+          if (auto g = c.wall_layers.find(it.id); g != c.wall_layers.end()) {
+            paint_layer_quads(p, t, *g->second, h, state, clip);
+            continue;
+          }
           const auto k = std::uint32_t(placed[i].wall);
           ScreenPt d = B - A;
           float l = length(d);
@@ -836,7 +1018,8 @@ void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, flo
           continue;
         }
         if (lite && state == ItemState::normal) {
-          if ((it.kind == Kind::door || it.kind == Kind::window) && T < 4 && length(B - A) < 22) {
+          if ((it.kind == Kind::door || it.kind == Kind::window) && T < 4 && length(B - A) < 22 &&
+              !host_layered(c, it)) {
             segment(p, A, B, rgba(255, 255, 255), std::max(T, 1.15f) + 0.9f);
             if (it.kind == Kind::window) {
               segment(p, A, B, rgba(27, 116, 146), 1.35f);
@@ -858,6 +1041,12 @@ void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, flo
           }
         }
         const bool opening = it.kind == Kind::door || it.kind == Kind::window;
+        if (opening && it.host != 0) {
+          if (auto frame = framed_placement(c, it, t.scale)) {
+            paint_opening_symbol(p, A, B, h, true, false, state, frame);
+            continue;
+          }
+        }
         paint_plan_item(p, t, it, opening ? h : 0, state, labels);
       }
 
@@ -930,7 +1119,6 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
   if (quiet) {
     if (f.select_tool && f.field_hovered && f.pointer)
       stair = stair_at_point(s.model, f.pointer->x, f.pointer->y);
-    paint_wall_layer_bands(p, s.model, painted, f.origin_x, f.origin_y, f.zoom, s.show_wall_layers);
     const std::size_t storey = house ? std::size_t(house->active) : 0;
     raeume::paint_room_stamps(p, raeume::rooms_of_storey_remembered(painted, house, storey), painted, s.model, f.origin_x,
                               f.origin_y, f.zoom);

@@ -72,6 +72,9 @@ void paint_plan_without_model(ImDrawList* painter, const Items& items, float ori
 // One item in its state; half_width is half the screen thickness of the item or of its host wall.
 void paint_plan_item(ImDrawList* painter, const PlanTransform& t, const Item& item, float half_width,
                      ItemState state, LabelList& labels);
+// One item in the Preview state at the transform, half width thick·scale/2; nothing at a scale that is not
+// a finite positive number.
+void paint_item_preview(ImDrawList* painter, const Item& item, float origin_x, float origin_y, float scale);
 // A wall body without layer geometry from screen point a to b.
 void paint_wall_body(ImDrawList* painter, ScreenPt a, ScreenPt b, float half_width, ItemState state);
 // The closed polygon a − o, b − o, b + o, a + o; the outline only with a positive width and a colour that is
@@ -135,7 +138,7 @@ struct FieldPaint {
 // Ids of `shown` that `other` lacks or holds with any field changed.
 std::vector<std::uint32_t> changed_item_ids(const Items& shown, const Items& other);
 
-// Paints grid, storey outline, plan image, wall layer bands, section marker and the empty-storey greeting;
+// Paints grid, storey outline, plan image with the walls' layers, section marker and the empty-storey greeting;
 // returns the storey index of the stair under the pointer, for the double click and the cursor.
 std::optional<std::size_t> paint_plan_field(ImDrawList* painter, const app::EditorState& state,
                                             const FieldPaint& frame);

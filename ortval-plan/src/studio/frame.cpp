@@ -15,6 +15,8 @@
 #include "ortval-plan/src/ebenen_stempel/panel.hpp"
 #include "ortval-plan/src/flaeche_feld/eingabe.hpp"
 #include "ortval-plan/src/flaeche_feld/feld.hpp"
+#include "ortval-plan/src/flaeche_leiste/auswahl.hpp"
+#include "ortval-plan/src/flaeche_leiste/palette.hpp"
 #include "ortval-plan/src/gliederung_dialog/dialog.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
@@ -27,6 +29,7 @@
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/greifen_dialog/dialog.hpp"
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
+#include "ortval-plan/src/verbinden_dialog/dialog.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -83,6 +86,69 @@ void draw_header(app::EditorState& s) {
 }
 
 constexpr float side_panel_width = 380;
+constexpr float status_bar_height = 34;
+
+constexpr ImGuiWindowFlags fixed_panel =
+    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+
+// The side panel beside the plan: the building block of a project without a building, then the tool
+// palette, whose choices are carried out here. The storey panel takes its place while it is open.
+void draw_side_panel(app::EditorState& s) {
+  if (s.dialogs.storey_panel_open && s.model.house) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width), header_height));
+  ImGui::SetNextWindowSize(ImVec2(side_panel_width, std::max(1.0f, size.y - header_height)));
+  flaeche::PaletteAction action = flaeche::PaletteAction::none;
+  if (ImGui::Begin("##seitenleiste", nullptr, fixed_panel)) {
+    if (!s.open_proposal && !s.model.house) {
+      flaeche::show_building_block(s);
+      ImGui::Separator();
+    }
+    if (flaeche::selection_panel_shown(s))
+      flaeche::show_plan_selection_panel(s);
+    else
+      action = flaeche::show_drawing_tool_palette(s);
+  }
+  ImGui::End();
+  switch (action) {
+    case flaeche::PaletteAction::discard_proposal: finish_proposal_review(s, false); break;
+    case flaeche::PaletteAction::accept_proposal: finish_proposal_review(s, true); break;
+    case flaeche::PaletteAction::open_join_tool: verbinden::open_wall_join_tool(s); break;
+    case flaeche::PaletteAction::none: break;
+  }
+}
+
+// The trim-and-join window over the editor while the tool is open; its flags are acted on after it.
+void draw_wall_join_window(app::EditorState& s) {
+  verbinden::WallJoinState* tool = verbinden::wall_join_tool(s);
+  if (!tool) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const float w = std::clamp(size.x - 110, 700.0f, 1150.0f), h = std::clamp(size.y - 100, 380.0f, 690.0f);
+  ImGui::SetNextWindowSize(ImVec2(w, h));
+  ImGui::SetNextWindowPos(ImVec2(size.x / 2, size.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  bool close = false, adopt = false;
+  const app::Items items = verbinden::current_join_items(s);
+  if (ImGui::Begin("Trimmen und verbinden##fenster", nullptr,
+                   ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings))
+    verbinden::show_wall_join_window(s, *tool, items, close, adopt);
+  ImGui::End();
+  if (adopt)
+    verbinden::adopt_wall_join(s);
+  else if (close)
+    verbinden::close_wall_join_tool(s);
+}
+
+// The status line under the plan field.
+void draw_status_bar(app::EditorState& s) {
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - status_bar_height)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width), status_bar_height));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 4));
+  if (ImGui::Begin("##statuszeile", nullptr, fixed_panel | ImGuiWindowFlags_NoScrollWithMouse))
+    flaeche::show_plan_status_bar(s);
+  ImGui::End();
+  ImGui::PopStyleVar();
+}
 
 // The storey panel at the right edge, scrolled per active storey so that each storey keeps its place.
 void draw_storey_panel(app::EditorState& s) {
@@ -199,6 +265,7 @@ void route_editor_keys(app::EditorState& s) {
       {'A', std::uint8_t(gebaeude::Kind::air)},
       {'H', pan_tool},
   };
+  if (pressed('Z')) return verbinden::open_wall_join_tool(s);
   for (const auto& [key, tool] : tools)
     if (pressed(key)) return switch_editor_tool(s, tool);  // the first tool key of the frame wins
 }
@@ -226,7 +293,8 @@ bool route_plan_keys(app::EditorState& s) {
 void draw_plan(app::EditorState& s) {
   ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, header_height));
-  ImGui::SetNextWindowSize(ImVec2(size.x, std::max(1.0f, size.y - header_height - order_bar_height)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width),
+                                  std::max(1.0f, size.y - header_height - order_bar_height - status_bar_height)));
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                            ImGuiWindowFlags_NoScrollWithMouse;
@@ -239,8 +307,8 @@ void draw_plan(app::EditorState& s) {
 // The assistant's order bar along the bottom edge, below the plan field.
 void draw_order_bar(app::EditorState& s) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - order_bar_height)));
-  ImGui::SetNextWindowSize(ImVec2(size.x, order_bar_height));
+  ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - status_bar_height - order_bar_height)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width), order_bar_height));
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
   if (ImGui::Begin("##auftragsleiste", nullptr, flags)) direkt::show_order_bar(s);
@@ -267,9 +335,9 @@ void run_editor_frame(app::EditorState& s) {
   end_frame_phase("Ereignisse");
   draw_header(s);
   end_frame_phase("Kopfzeile");
-  // The file chooser and the unsaved-work question take the keys while they are open; an open proposal
-  // answers only Escape, which discards it.
-  const bool modal = s.file_chooser.open || s.unsaved_changes_dialog;
+  // The file chooser, the unsaved-work question and trim and join take the keys while they are open; an
+  // open proposal answers only Escape, which discards it.
+  const bool modal = s.file_chooser.open || s.unsaved_changes_dialog || verbinden::wall_join_tool(s);
   if (!modal && s.open_proposal) {
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ImGui::GetIO().WantTextInput)
       finish_proposal_review(s, false);
@@ -278,12 +346,15 @@ void run_editor_frame(app::EditorState& s) {
   }
   draw_plan(s);
   draw_order_bar(s);
+  draw_status_bar(s);
+  draw_side_panel(s);
   draw_storey_panel(s);
   raeume::show_room_book_window(s);
   draw_bindings_window(s);
   draw_structure_window(s);
   umformen::show_transform_window(s);
   greifen::show_opening_dialog(s);
+  draw_wall_join_window(s);
   handle_file_keys(s);
   draw_file_dialogs(s);
   draw_status_notice(s);

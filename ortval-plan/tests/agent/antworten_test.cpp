@@ -31,27 +31,27 @@ const Row rows[] = {
     {"action_array", outcome<OffsetAction>, R"(["move"])", "expected value at line 1 column 1"},
     {"action_eof", outcome<OffsetAction>, "  ", "EOF while parsing a value at line 1 column 2"},
     {"face_value_not_null",
-     outcome<ConnectionFace>,
+     outcome<JoinFace>,
      R"({"far": 0})",
      "invalid type: integer `0`, expected unit at line 1 column 9"},
     {"face_second_member",
-     outcome<ConnectionFace>,
+     outcome<JoinFace>,
      R"({"axis": null, "near": null})",
      "expected value at line 1 column 13"},
-    {"face_empty_object", outcome<ConnectionFace>, "{}", "expected value at line 1 column 2"},
-    {"face_key_not_string", outcome<ConnectionFace>, "{1: null}", "key must be a string at line 1 column 2"},
-    {"face_missing_colon", outcome<ConnectionFace>, R"({"far" null})", "expected `:` at line 1 column 8"},
-    {"face_misspelt_null", outcome<ConnectionFace>, R"({"far": nul})", "expected ident at line 1 column 12"},
+    {"face_empty_object", outcome<JoinFace>, "{}", "expected value at line 1 column 2"},
+    {"face_key_not_string", outcome<JoinFace>, "{1: null}", "key must be a string at line 1 column 2"},
+    {"face_missing_colon", outcome<JoinFace>, R"({"far" null})", "expected `:` at line 1 column 8"},
+    {"face_misspelt_null", outcome<JoinFace>, R"({"far": nul})", "expected ident at line 1 column 12"},
     {"face_eof_in_object",
-     outcome<ConnectionFace>,
+     outcome<JoinFace>,
      R"({"far": null)",
      "EOF while parsing an object at line 1 column 12"},
     {"face_eof_where_null_due",
-     outcome<ConnectionFace>,
+     outcome<JoinFace>,
      R"({"far": )",
      "EOF while parsing a value at line 1 column 8"},
     {"face_nesting_counts",
-     outcome<ConnectionFace>,
+     outcome<JoinFace>,
      R"({"near": {}})",
      "invalid type: map, expected unit at line 1 column 9"},
     {"reply_object",
@@ -223,7 +223,7 @@ const Row reply_rows[] = {
 ORTVAL_RECORD_ROWS(ReplyForms, reply_rows);
 
 TEST(CommandWriting, PrettyTextAndValueTree) {
-  Command c{9, 8, JoinShape::cross, JoinEnd::b, JoinEnd::a, ConnectionFace::near, 250};
+  Command c{9, 8, JoinShape::cross, KeptEnd::b, KeptEnd::a, JoinFace::near, 250};
   EXPECT_EQ(json::write_pretty(c).value(),
             "{\n  \"first\": 9,\n  \"second\": 8,\n  \"shape\": \"cross\",\n  \"keep_first\": \"b\",\n"
             "  \"keep_second\": \"a\",\n  \"face\": \"near\",\n  \"run_mm\": 250\n}");

@@ -1,4 +1,4 @@
-// Layer bands at their thresholds and around a door, the section marker's length limit, and the stair
+// The section marker's length limit, and the stair
 // footprints on the storey a stair leaves and the one it arrives on.
 #include "ortval-plan/src/flaeche/baender.hpp"
 
@@ -13,45 +13,6 @@ namespace ortval::flaeche {
 namespace {
 
 using fixtures::Painter;
-
-constexpr std::uint32_t outer_layer = rgba(208, 222, 230);
-
-// A 0.36 m wall along y = 0 from x = 0 to 10 with the default build-up (10 + 160 + 175 + 15 mm).
-struct LayeredWall {
-  Model model;
-  Items items{
-      Item{.a = {0, 0}, .b = {10, 0}, .thick = 0.36, .height = 2.5, .id = 1, .kind = gebaeude::Kind::wall}};
-  LayeredWall() { model.walls[1] = detail::Spec{}; }
-  std::size_t painted(float zoom, float origin_x = 10) {
-    Painter p(Rect{0, 0, 2000, 600});
-    paint_wall_layer_bands(p.get(), model, items, origin_x, 100, zoom, true);
-    return p.count(outer_layer);
-  }
-};
-
-TEST(WallLayerBands, ShownFrom23Points) {
-  LayeredWall w;
-  EXPECT_GT(w.painted(64), 0u);  // 23.04 points
-  EXPECT_EQ(w.painted(63), 0u);  // 22.68 points
-  w.model.walls[1].core = 174.9f;
-  EXPECT_EQ(w.painted(64), 0u);  // 359.9 mm for a 0.36 m wall
-  w.model.walls.clear();
-  EXPECT_EQ(w.painted(64), 0u);
-}
-
-TEST(WallLayerBands, LeaveAGapSevenPointsWiderThanADoor) {
-  LayeredWall w;
-  w.items.push_back(fixtures::door(2, {4, 0}, {5, 0}, 1));
-  Painter p(Rect{0, 0, 2000, 600});
-  paint_wall_layer_bands(p.get(), w.model, w.items, 10, 100, 64, true);
-  std::set<float> xs;
-  for (ImVec2 v : p.vertices(outer_layer)) xs.insert(v.x);
-  // Free from 7 to 4 m − 7 and from 5 m + 7 to 10 m − 7, counted from the wall's start at x = 10.
-  EXPECT_EQ(xs, (std::set<float>{10 + 7, 10 + 256 - 7, 10 + 320 + 7, 10 + 640 - 7}));
-  Painter off(Rect{0, 0, 2000, 600});
-  paint_wall_layer_bands(off.get(), w.model, w.items, 10, 100, 64, false);
-  EXPECT_EQ(off->VtxBuffer.Size, 0);
-}
 
 TEST(SectionMarker, LongLinesAreLeftOut) {
   Painter p;

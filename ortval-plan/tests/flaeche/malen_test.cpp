@@ -104,17 +104,24 @@ TEST(PlanImage, BadInputDrawsNothing) {
   EXPECT_EQ(p->VtxBuffer.Size, 0);
 }
 
+// Walls without a height have no layer geometry and are drawn as bodies.
+Item body_wall(std::uint32_t id, gebaeude::Pt a, gebaeude::Pt b) {
+  Item w = item(id, Kind::wall, a, b);
+  w.height = 0;
+  return w;
+}
+
 TEST(PlanImage, RightAngledCornerIsClosedByTheOtherHalfWidth) {
   Painter p;
   // Wall 1 runs right from the corner at (100, 100), wall 2 down from it; 0.2 m at 100 points per metre.
   const std::uint32_t first[] = {1};
-  const Items l{item(1, Kind::wall, {0, 0}, {1, 0}), item(2, Kind::wall, {0, 0}, {0, 1})};
+  const Items l{body_wall(1, {0, 0}, {1, 0}), body_wall(2, {0, 0}, {0, 1})};
   paint_plan_without_model(p.get(), l, 100, 100, 100, {}, first, {});
   Rect selected = p.box(accent_teal);
   EXPECT_FLOAT_EQ(selected.min_x, 90);
   EXPECT_FLOAT_EQ(selected.max_x, 200);
   Painter q;
-  const Items slanted{item(1, Kind::wall, {0, 0}, {1, 0}), item(2, Kind::wall, {0, 0}, {1, 1})};
+  const Items slanted{body_wall(1, {0, 0}, {1, 0}), body_wall(2, {0, 0}, {1, 1})};
   paint_plan_without_model(q.get(), slanted, 100, 100, 100, {}, first, {});
   EXPECT_FLOAT_EQ(q.box(accent_teal).min_x, 100);
 }
@@ -143,10 +150,8 @@ TEST(PlanImage, LargePlansAtSmallScalesUseTheLiteForms) {
   auto vertices = [](std::size_t n, float scale) {
     Items items;
     for (std::uint32_t i = 0; i < n; ++i)
-      items.push_back(item(i + 1,
-                           Kind::wall,
-                           {double(i % 40) * 2, double(i / 40) * 2},
-                           {double(i % 40) * 2 + 1, double(i / 40) * 2}));
+      items.push_back(body_wall(
+          i + 1, {double(i % 40) * 2, double(i / 40) * 2}, {double(i % 40) * 2 + 1, double(i / 40) * 2}));
     Painter p;
     paint_plan_without_model(p.get(), items, 10, 10, scale, {}, {}, {});
     return p.count(wall_normal);
@@ -154,6 +159,107 @@ TEST(PlanImage, LargePlansAtSmallScalesUseTheLiteForms) {
   EXPECT_EQ(vertices(1001, 8), 1001u * 4);  // one segment per wall
   EXPECT_EQ(vertices(1001, 9), 1001u * 8);  // band and the segment of a thin wall
   EXPECT_EQ(vertices(1000, 8), 1000u * 8);
+}
+
+// Layered walls are painted as their layer spans: colours by layer, the structural layer in the state
+// colour when highlighted with a translucent halo, and walls thin on screen in the state colour only.
+TEST(PlanImage, LayeredWallsShowTheirLayerSpans) {
+  constexpr std::uint32_t render = rgba(219, 214, 199), insulation = rgba(232, 211, 162),
+                          core = rgba(70, 87, 101), plaster = rgba(230, 232, 231);
+  const Items items{item(1, Kind::wall, {0, 0}, {4, 0}, 0.36)};
+  Painter normal;
+  paint_plan_without_model(normal.get(), items, 100, 100, 50, {}, {}, {});
+  for (std::uint32_t c : {render, insulation, core, plaster}) EXPECT_GT(normal.count(c), 0u) << c;
+  EXPECT_GT(normal.count(wall_normal), 0u) << "outlines";
+
+  const std::uint32_t chosen[] = {1};
+  Painter selected;
+  paint_plan_without_model(selected.get(), items, 100, 100, 50, {}, chosen, {});
+  EXPECT_EQ(selected.count(core), 0u);
+  EXPECT_GT(selected.count(render), 0u);
+  EXPECT_GT(selected.count(accent_teal), 0u);
+  EXPECT_EQ(selected.count(wall_normal), 0u);
+
+  Painter thin;  // 0.36 m at 10 points per metre: 1.8 points each side
+  paint_plan_without_model(thin.get(), items, 100, 100, 10, {}, {}, {});
+  EXPECT_GT(thin.count(wall_normal), 0u);
+  for (std::uint32_t c : {render, insulation, core, plaster}) EXPECT_EQ(thin.count(c), 0u) << c;
+}
+
+// A window in a layered wall sits in the layers as a frame, placed by the wall's own frame fit; without a
+// host it keeps its own symbol.
+TEST(PlanImage, WindowsInLayeredWallsAreFramed) {
+  constexpr std::uint32_t frame_fill = rgba(222, 239, 247);
+  Items items{item(1, Kind::wall, {0, 0}, {6, 0}, 0.36)};
+  Item w = item(2, Kind::window, {2, 0}, {3.5, 0}, 0.36);
+  w.host = 1;
+  w.sill = 0.9;
+  w.height = 1.3;
+  items.push_back(w);
+  Painter framed;
+  paint_plan_without_model(framed.get(), items, 100, 100, 50, {}, {}, {});
+  ASSERT_GT(framed.count(frame_fill), 0u);
+  // The frame's box lies inside the wall's band and inside the opening's span.
+  Rect box = framed.box(frame_fill);
+  EXPECT_GT(box.min_x, 100 + 2 * 50 - 1);
+  EXPECT_LT(box.max_x, 100 + 3.5f * 50 + 1);
+  EXPECT_GE(box.min_y, 100 - 0.18f * 50 - 1);
+  EXPECT_LE(box.max_y, 100 + 0.18f * 50 + 1);
+
+  // Reversed against its wall the frame lands on the same side of the axis.
+  items[1].a = {3.5, 0}, items[1].b = {2, 0};
+  Painter reversed;
+  paint_plan_without_model(reversed.get(), items, 100, 100, 50, {}, {}, {});
+  Rect back = reversed.box(frame_fill);
+  EXPECT_NEAR(back.min_y, box.min_y, 0.01);
+  EXPECT_NEAR(back.max_y, box.max_y, 0.01);
+}
+
+// After a wall moves, the walls near it are evaluated again and the rest keep their layers: the picture
+// equals one built from scratch.
+TEST(PlanImage, LayersAfterAMoveEqualAFreshBuild) {
+  auto picture = [](const Items& items) {
+    Painter p(Rect{0, 0, 2000, 1200});
+    paint_plan_without_model(p.get(), items, 50, 50, 40, {}, {}, {});
+    std::vector<std::pair<ImVec2, std::uint32_t>> out;
+    for (const ImDrawVert& v : p->VtxBuffer) out.emplace_back(v.pos, v.col);
+    return out;
+  };
+  Items rooms = fixtures::four_walls(1);
+  for (Item& w : fixtures::four_walls(11)) {
+    w.a.x += 20, w.b.x += 20;
+    rooms.push_back(w);
+  }
+  Item window = item(30, Kind::window, {23, 0}, {24.5, 0}, 0.36);
+  window.host = 11;
+  rooms.push_back(window);
+  picture(rooms);  // builds the cache the next picture starts from
+  Items moved = rooms;
+  moved[0].b.x = 12;  // the first room's top wall, lengthened
+  moved[8].sill = 0.5;
+  const auto after_move = picture(moved);
+  picture(Items{item(99, Kind::line, {0, 0}, {1, 0})});  // no walls to keep
+  const auto fresh = picture(moved);
+  ASSERT_EQ(after_move.size(), fresh.size());
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    EXPECT_EQ(after_move[i].first.x, fresh[i].first.x) << i;
+    EXPECT_EQ(after_move[i].first.y, fresh[i].first.y) << i;
+    EXPECT_EQ(after_move[i].second, fresh[i].second) << i;
+  }
+}
+
+TEST(PlanImage, PreviewOfAnItem) {
+  constexpr std::uint32_t preview = rgba(6, 142, 161);
+  const Item wall = item(1, Kind::wall, {0, 0}, {2, 0});
+  for (float scale : {0.0f, -2.0f, std::nanf("")}) {
+    Painter p;
+    paint_item_preview(p.get(), wall, 10, 10, scale);
+    EXPECT_EQ(p->VtxBuffer.Size, 0) << scale;
+  }
+  Painter p;
+  paint_item_preview(p.get(), wall, 10, 10, 50);
+  EXPECT_GT(p.count(preview), 0u);
+  EXPECT_EQ(p.count(wall_normal), 0u);
 }
 
 TEST(OpeningSymbol, BackSwingTurnsTheLeafToTheOtherSide) {
@@ -290,8 +396,8 @@ TEST(PlanField, ProposalHighlightsItsNewAndChangedItems) {
   x.f.zoom = 20;
   x.paint();
   Rect teal = x.p.box(accent_teal);
-  // Wall 2 runs down the right side at x = 10 m.
-  EXPECT_NEAR(teal.min_x, 100 + 10 * 20 - 3, 0.01);
+  // Wall 2 runs down the right side at x = 10 m: its outer face, less half of its layers' outline.
+  EXPECT_NEAR(teal.min_x, 100 + 10 * 20 - 3 - 0.67f / 2, 0.01);
   EXPECT_EQ(changed_item_ids(proposal.items, x.s.items), (std::vector<std::uint32_t>{2}));
   proposal.items.push_back(item(9, Kind::line, {1, 1}, {2, 2}));
   EXPECT_EQ(changed_item_ids(proposal.items, x.s.items), (std::vector<std::uint32_t>{2, 9}));

@@ -1,6 +1,8 @@
 // The selection frame test by kind and direction, and id toggling.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ortval-plan/src/flaeche/rahmen/rahmen.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -54,6 +56,41 @@ TEST(SelectionFrame, TogglingTwiceRestores) {
   toggle_selection(ids, 7);
   toggle_selection(ids, 4);
   EXPECT_EQ(ids, (std::set<std::uint32_t>{1, 4}));
+}
+
+// A selected wall carries its openings along; a selected door in an unselected wall moves alone.
+TEST(SelectionFrame, MovedCopiesCarryTheOpeningsOfSelectedWalls) {
+  const std::vector<Item> items{Item{.a = {0, 0}, .b = {10, 0}, .thick = 0.3, .id = 1, .kind = Kind::wall},
+                                Item{.a = {0, 5}, .b = {10, 5}, .thick = 0.3, .id = 2, .kind = Kind::wall},
+                                Item{.a = {2, 0}, .b = {3, 0}, .id = 3, .host = 1, .kind = Kind::window},
+                                Item{.a = {4, 5}, .b = {5, 5}, .id = 4, .host = 2, .kind = Kind::door}};
+  EXPECT_TRUE(moved_selection_copies(std::nullopt, items, {1}).empty());
+  auto moved = moved_selection_copies(gebaeude::Pt{1, -2}, items, {1, 4});
+  ASSERT_EQ(moved.size(), 3u);
+  EXPECT_EQ(moved[0].id, 1u);
+  EXPECT_EQ(moved[1].id, 3u);
+  EXPECT_EQ(moved[2].id, 4u);
+  EXPECT_EQ(moved[1].a.x, 3);
+  EXPECT_EQ(moved[1].b.y, -2);
+  EXPECT_EQ(moved[0].thick, 0.3);
+}
+
+TEST(SelectionFrame, DifferenceFromTheReference) {
+  const Item door{.a = {0, 0}, .b = {1, 0}, .thick = 0.2, .id = 5, .host = 1, .kind = Kind::door};
+  std::map<std::uint32_t, Item> reference;
+  EXPECT_TRUE(item_differs_from_reference(reference, door)) << "empty reference";
+  reference[5] = door;
+  EXPECT_FALSE(item_differs_from_reference(reference, door));
+  Item swung = door;
+  swung.back_swing = true;
+  EXPECT_TRUE(item_differs_from_reference(reference, swung));
+  Item other_id = door;
+  other_id.id = 6;
+  EXPECT_TRUE(item_differs_from_reference(reference, other_id));
+  reference[5].sill = std::nan("");
+  Item nan_sill = door;
+  nan_sill.sill = std::nan("");
+  EXPECT_TRUE(item_differs_from_reference(reference, nan_sill)) << "NaN never equals";
 }
 
 }  // namespace

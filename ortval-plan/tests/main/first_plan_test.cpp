@@ -165,7 +165,9 @@ TEST(FirstPlan, NewSheetsAreSavedOpenedAgainAndKeepIdentitiesOfTheirOwn) {
   ASSERT_TRUE(plattform::bild::write_png(output_folder / "ErsterPlan.png", *shot));
   std::size_t wall_pixels = 0;
   for (std::size_t i = 0; i + 3 < shot->rgba.size(); i += 4)
-    if (shot->rgba[i] == 38 && shot->rgba[i + 1] == 56 && shot->rgba[i + 2] == 72) ++wall_pixels;
+    if ((shot->rgba[i] == 38 && shot->rgba[i + 1] == 56 && shot->rgba[i + 2] == 72) ||
+        (shot->rgba[i] == 70 && shot->rgba[i + 1] == 87 && shot->rgba[i + 2] == 101))  // body or core layer
+      ++wall_pixels;
   EXPECT_GT(wall_pixels, 1000u);
 
   // A third start and a second new sheet: another file with another identity.

@@ -53,7 +53,8 @@ TEST(Window, DrawsTheSampleHouseAndClosesCleanly) {
 bool wall_colour(const plattform::bild::Image& shot, int x, int y) {
   if (x < 0 || y < 0 || x >= int(shot.width) || y >= int(shot.height)) return false;
   std::size_t i = (std::size_t(y) * shot.width + std::size_t(x)) * 4;
-  return shot.rgba[i] == 38 && shot.rgba[i + 1] == 56 && shot.rgba[i + 2] == 72;
+  const auto is = [&](int r, int g, int b) { return shot.rgba[i] == r && shot.rgba[i + 1] == g && shot.rgba[i + 2] == b; };
+  return is(38, 56, 72) || is(70, 87, 101);  // a wall's body, or the core layer of a layered wall
 }
 
 // Two clicks of the wall tool, delivered as pointer events to the window, draw one wall that the next

@@ -50,7 +50,7 @@ TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
   f.step();
   EXPECT_FALSE(s.fit_pending);
   EXPECT_FALSE(s.last_field_rect.rect.empty());
-  EXPECT_EQ(s.last_field_rect.rect.max_x, 1440 - ImGui::GetStyle().WindowPadding.x);
+  EXPECT_EQ(s.last_field_rect.rect.max_x, 1440 - 380 - ImGui::GetStyle().WindowPadding.x);  // beside the side panel
   EXPECT_GT(s.zoom, 40);
   s.start_dialog.open = true;
   request_project_open(s, app::OpenRequest{app::OpenRequest::Kind::sample_house, {}});

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ortval-plan/src/gruppe/gruppe.hpp"
+
 namespace ortval::flaeche {
 namespace {
 
@@ -49,6 +51,32 @@ bool item_in_selection_frame(const SelectionFrame& f, const gebaeude::Item& it) 
 
 void toggle_selection(std::set<std::uint32_t>& selection, std::uint32_t id) {
   if (!selection.erase(id)) selection.insert(id);
+}
+
+std::vector<gebaeude::Item> moved_selection_copies(const std::optional<gebaeude::Pt>& move_offset,
+                                                   const std::vector<gebaeude::Item>& items,
+                                                   const std::set<std::uint32_t>& selection) {
+  std::vector<gebaeude::Item> out;
+  if (!move_offset) return out;
+  const std::set<std::uint32_t> moved = gruppe::expand_group_selection(items, selection);
+  for (const gebaeude::Item& it : items) {
+    if (!moved.contains(it.id)) continue;
+    gebaeude::Item copy = it;
+    copy.a.x += move_offset->x, copy.a.y += move_offset->y;
+    copy.b.x += move_offset->x, copy.b.y += move_offset->y;
+    out.push_back(copy);
+  }
+  return out;
+}
+
+bool item_differs_from_reference(const std::map<std::uint32_t, gebaeude::Item>& reference,
+                                 const gebaeude::Item& item) {
+  auto at = reference.find(item.id);
+  if (at == reference.end()) return true;
+  const gebaeude::Item& r = at->second;
+  return !(r.thick == item.thick) || !(r.height == item.height) || !(r.sill == item.sill) || r.host != item.host ||
+         r.back_swing != item.back_swing || r.kind != item.kind || !(r.a.x == item.a.x) || !(r.a.y == item.a.y) ||
+         !(r.b.x == item.b.x) || !(r.b.y == item.b.y);
 }
 
 }  // namespace ortval::flaeche

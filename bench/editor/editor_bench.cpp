@@ -1,0 +1,105 @@
+// One trim and join on the editor benchmarks' 20,000-item storey (a corner of two walls, computed with its
+// opening and overlap scans over the whole list, the changed list assembled and passed through
+// check_storey_items) beside one edit of the same two walls through the plain edit path (apply_item_ops
+// plus check_storey_items) in the same run; and the plan image of that storey in a frame where one wall
+// moves (its cache rebuilt, the layers of the walls near the change evaluated again) beside a frame where
+// nothing changed. ORTVAL_BENCH_SMOKE=1 shrinks the storey to 2,000 items.
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/flaeche/malen.hpp"
+
+#include "bench/support/large_storey.hpp"
+#include "bench/support/smoke.hpp"
+#include "ortval-plan/src/kern/items.hpp"
+#include "ortval-plan/src/verbinden/geometrie.hpp"
+
+namespace {
+
+using namespace ortval;
+
+struct Setup {
+  app::Items items = ortval_bench::large_storey(ortval_bench::smoke() ? 2000 : 20000);
+  verbinden::Command command;
+  std::vector<kern::Op> edits;
+  Setup() {
+    // The last wall turned upright beyond the end of the first row, crossing that row's line.
+    const std::uint32_t last = items.back().id;
+    items.back() = app::Item{.a = {101, -2}, .b = {101, -0.5}, .thick = 0.12, .height = 3, .id = last,
+                             .kind = gebaeude::Kind::wall};
+    command = verbinden::choose_kept_ends(
+        verbinden::Command{.first = 200, .second = items.back().id, .shape = verbinden::JoinShape::corner,
+                           .run_mm = verbinden::default_run_mm},
+        items);
+    if (auto r = verbinden::compute_wall_join(command, items))
+      for (const auto& c : r->changes) edits.push_back(kern::SetOp{c.after});
+  }
+};
+
+Setup& setup() {
+  static Setup s;
+  return s;
+}
+
+void BM_TrimAndJoin(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    auto r = verbinden::compute_wall_join(s.command, s.items);
+    if (!r) state.SkipWithError(r.error().text.c_str());
+    app::Items next = s.items;
+    for (const auto& c : r->changes)
+      for (app::Item& it : next)
+        if (it.id == c.after.id) it = c.after;
+    auto checked = kern::check_storey_items(next);
+    if (!checked) state.SkipWithError(checked.error().text.c_str());
+    benchmark::DoNotOptimize(checked);
+  }
+}
+
+void BM_EditPathBaseline(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    auto applied = kern::apply_item_ops(s.items, s.edits);
+    if (!applied) state.SkipWithError(applied.error().text.c_str());
+    auto checked = kern::check_storey_items(*applied);
+    if (!checked) state.SkipWithError(checked.error().text.c_str());
+    benchmark::DoNotOptimize(checked);
+  }
+}
+
+// The whole storey fitted into a 1440 × 900 field; `moving` alternates one wall between two places.
+void paint_storey(benchmark::State& state, bool moving) {
+  Setup& s = setup();
+  plattform::gui::HeadlessGui gui(1440, 900);
+  app::Items a = s.items, b = s.items;
+  b[0].b.x += 0.01;
+  const float zoom = 12;
+  bool flip = false;
+  for (auto _ : state) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1440, 900));
+    ImGui::Begin("##grundriss", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    flip = moving && !flip;
+    flaeche::paint_plan_without_model(ImGui::GetWindowDrawList(), flip ? b : a, 20, 60, zoom, std::nullopt, {},
+                                      std::nullopt);
+    ImGui::End();
+    gui.end_frame();
+  }
+}
+void BM_PlanImageOneWallMoving(benchmark::State& state) {
+  paint_storey(state, true);
+}
+void BM_PlanImageUnchanged(benchmark::State& state) {
+  paint_storey(state, false);
+}
+
+BENCHMARK(BM_TrimAndJoin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditPathBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanImageOneWallMoving)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanImageUnchanged)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
