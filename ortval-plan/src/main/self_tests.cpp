@@ -6,6 +6,8 @@
 #include <iostream>
 #include <string_view>
 
+#include "ortval-plan/src/folgen_probe/probe.hpp"
+#include "ortval-plan/src/gelaende_probe/probe.hpp"
 #include "ortval-plan/src/mikro/diktat.hpp"
 #include "ortval-plan/src/greifen_probe/probe.hpp"
 #include "ortval-plan/src/umformen_probe/probe.hpp"
@@ -65,12 +67,30 @@ std::optional<unsigned long long> unsigned_count(std::string_view text) {
   return v;
 }
 
+// A run below its test folder of the program's base folder, made on first use; a failure is printed.
+int report(const std::filesystem::path& folder,
+           grundlage::Result<void> (*run)(const std::filesystem::path&)) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    std::cerr << "Der Testordner " << folder.string() << " konnte nicht angelegt werden.\n";
+    return 1;
+  }
+  if (auto r = run(folder); !r) {
+    std::cerr << r.error().text << '\n';
+    return 1;
+  }
+  return 0;
+}
+
 int run_row(std::string_view flag) {
   const std::filesystem::path tests = std::filesystem::path(ORTVAL_BASE_DIR) / "Test";
   if (flag == "--umformen-test")
     return umformen::run_self_test_in_folder(tests / "CAD-07", "Anbau", umformen::run_transform_test, true);
   if (flag == "--griff-test")
     return umformen::run_self_test_in_folder(tests / "CAD-10", "Fenster", greifen::run_grip_test, false);
+  if (flag == "--gelaende-test") return report(tests / "BIM-08", gelaende::run_earthworks_test);
+  if (flag == "--folgen-test") return report(tests / "KER-06", folgen::run_consequences_test);
   return not_built(flag);
 }
 
