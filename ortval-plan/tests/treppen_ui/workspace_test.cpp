@@ -9,7 +9,9 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_bezug/stair.hpp"
+#include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/treppen_ui/adopt.hpp"
+#include "ortval-plan/src/treppen_ui/inspector.hpp"
 #include "ortval-plan/src/treppen_ui/start.hpp"
 #include "ortval-plan/src/treppen_ui/workspace.hpp"
 
@@ -22,7 +24,7 @@ const PaneRect plan_rect{{800, 20}, {1180, 520}};
 const PaneRect strip_rect{{20, 540}, {1180, 620}};
 
 struct Workspace {
-  plattform::gui::HeadlessGui gui{1200, 660};
+  plattform::gui::HeadlessGui gui{1600, 900};
   app::EditorState s;
   Workspace() { EXPECT_TRUE(treppen_ui::load_example_stair(s)); }
 
@@ -37,6 +39,11 @@ struct Workspace {
     treppen_ui::show_stair_editor(section_rect, *s.model.house, *s.stair_design);
     treppen_ui::show_stair_plan_handles(plan_rect, s.model, s.items, *s.stair_design);
     treppen_ui::stair_dimension_rows(strip_rect, *s.model.house, *s.stair_design);
+    ImGui::End();
+    ImGui::SetNextWindowPos({1200, 0});
+    ImGui::SetNextWindowSize({360, 900});
+    ImGui::Begin("Treppenpanel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+    treppen_ui::check_stair_proposal(*s.model.house, *s.stair_design);
     ImGui::End();
     gui.end_frame();
   }
@@ -114,6 +121,34 @@ TEST(StairWorkspace, EndHandleRedrawAndAdoption) {
   ASSERT_EQ(treppen_ui::adopt_stair_and_opening(w.s), std::nullopt);
   EXPECT_EQ(w.s.model.house->stairs.at(0).width, 1.1);
   w.frame({0, 0}, false);  // the fresh design of the adopted stair paints
+}
+
+TEST(StairWorkspace, SidePanelStatesAndSectionOnTheRun) {
+  Workspace w;
+  treppe::StairDesign& d = *w.s.stair_design;
+  w.frame({0, 0}, false);  // unchanged
+  d.current.width = 1.2;
+  d.proposed = d.current;
+  d.proposed->rises = 17;
+  d.question = "Geländer beidseitig?";
+  w.frame({0, 0}, false);  // changed, with an open proposal
+  d.remove = true;
+  w.frame({0, 0}, false);  // removing: the inspector is disabled
+  d = treppe::new_stair_design(*w.s.model.house, w.s.items, 0);
+
+  const std::size_t steps = w.s.history.undo.size();
+  treppen_ui::place_section_on_run(w.s);
+  ASSERT_TRUE(w.s.model.section);
+  EXPECT_EQ(*w.s.model.section, (gebaeude::Axis{{10.65, 9.10}, {10.65, 1.02}}));
+  EXPECT_TRUE(w.s.views.section_view);
+  EXPECT_EQ(w.s.model.house->active, 0u);
+  EXPECT_EQ(w.s.history.undo.size(), steps);  // the example's section already lies on the run
+  w.s.model.section.reset();
+  w.s.baseline_model = w.s.model;
+  treppen_ui::place_section_on_run(w.s);
+  EXPECT_EQ(w.s.history.undo.size(), steps + 1);
+  ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(w.s, false)));
+  EXPECT_FALSE(w.s.model.section);
 }
 
 }  // namespace
