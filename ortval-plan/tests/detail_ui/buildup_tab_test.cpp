@@ -43,3 +43,34 @@ TEST(BuildupTab, EveryKindDrawsWithoutChangingTheWorkingCopy) {
 }
 
 }  // namespace
+
+#include "ortval-plan/src/detail_ui_bild/queue_controls.hpp"
+
+namespace {
+
+TEST(DetailQueueControls, PauseResumeAndClear) {
+  app::DetailOrderState d;
+  d.queue = {3, 4, 5};
+  d.jobs[4] = {};
+  d.jobs[9] = {};
+  d.in_work = {9};
+  d.schedule[4] = {};
+  d.schedule[9] = {};
+  EXPECT_STREQ(detail_ui::pause_button_label(d), "Pausieren");
+  detail_ui::toggle_detail_queue_pause(d);
+  EXPECT_STREQ(detail_ui::pause_button_label(d), "Warteliste starten");
+  detail_ui::toggle_detail_queue_pause(d);
+  EXPECT_FALSE(d.paused);
+  EXPECT_EQ(d.queue, (std::deque<std::uint32_t>{3, 4, 5}));
+  // Clearing a paused queue: empty, not paused, the job in work kept with its schedule entry.
+  d.paused = true;
+  detail_ui::clear_detail_queue(d);
+  EXPECT_TRUE(d.queue.empty());
+  EXPECT_FALSE(d.paused);
+  EXPECT_EQ(d.jobs.size(), 1u);
+  EXPECT_TRUE(d.jobs.contains(9));
+  EXPECT_FALSE(d.schedule.contains(4));
+  EXPECT_TRUE(d.schedule.contains(9));
+}
+
+}  // namespace
