@@ -16,9 +16,10 @@ namespace {
 
 constexpr float bar_height = 54, strip_height = 65;
 
-bool child(const char* id, ImVec2 pos, ImVec2 size) {
+bool child(const char* id, ImVec2 pos, ImVec2 size,
+           ImGuiWindowFlags flags = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse) {
   ImGui::SetCursorScreenPos(pos);
-  return ImGui::BeginChild(id, size, false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  return ImGui::BeginChild(id, size, false, flags);
 }
 
 }  // namespace
@@ -83,20 +84,22 @@ bool show_stair_workspace(app::EditorState& s, ImVec2 pos, ImVec2 size) {
   stair_dimension_rows({{pos.x + 8, top.y + centre_h + 4}, {pos.x + centre_w - 8, pos.y + size.y - 8}}, house,
                        *s.stair_design);
 
-  if (child("##seite", {pos.x + centre_w, top.y}, {side, size.y - bar_height})) {
-    ImGui::SetCursorPos({12, 10});
-    ImGui::BeginGroup();
-    ImGui::PushItemWidth(side - 24);
+  // The panel's own padding keeps right-aligned texts and stretched fields inside it; it scrolls when long.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {12, 10});
+  const bool panel = child("##seite", {pos.x + centre_w, top.y}, {side, size.y - bar_height},
+                           ImGuiWindowFlags_AlwaysUseWindowPadding);
+  ImGui::PopStyleVar();
+  if (panel) {
+    ImGui::PushItemWidth(-1);
     check_stair_proposal(house, *s.stair_design);
     if (!s.stair_design->message.empty()) {
       ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0xAE, 0x36, 0x22, 255));
-      ImGui::PushTextWrapPos(side - 12);
+      ImGui::PushTextWrapPos(0);
       ImGui::TextUnformatted(s.stair_design->message.c_str());
       ImGui::PopTextWrapPos();
       ImGui::PopStyleColor();
     }
     ImGui::PopItemWidth();
-    ImGui::EndGroup();
   }
   ImGui::EndChild();
   ImGui::PopID();
