@@ -5,6 +5,7 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/detail_ui_bild/buildup_tab.hpp"
+#include "ortval-plan/src/detail_ui_bild/queue_controls.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -43,8 +44,6 @@ TEST(BuildupTab, EveryKindDrawsWithoutChangingTheWorkingCopy) {
 }
 
 }  // namespace
-
-#include "ortval-plan/src/detail_ui_bild/queue_controls.hpp"
 
 namespace {
 

@@ -1,9 +1,12 @@
 // Adopting a stair design: one journal step that undo and redo take back and forth with its log entry,
-// the refusals that leave model, log and design untouched, and the remove mark closing the design.
+// the refusals that leave model, log and design untouched, the remove mark closing the design, and a stair
+// order's answer becoming the proposal.
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/treppe/figures.hpp"
 #include "ortval-plan/src/treppen_ui/adopt.hpp"
+#include "ortval-plan/src/treppen_ui/answer.hpp"
 #include "ortval-plan/src/treppen_ui/start.hpp"
 
 namespace {
@@ -91,6 +94,50 @@ TEST(AdoptStair, RemoveMarkClosesTheDesign) {
   EXPECT_TRUE(s.model.house->stair_log[0].original);
   EXPECT_FALSE(s.stair_design);
   EXPECT_FALSE(s.views.stair_design_view);
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST(StairAnswer, ProposalOrItsRefusals) {
+  app::EditorState s = example();
+  const treppe::StairDesign snapshot = *s.stair_design;
+  const gebaeude::House& house = *s.model.house;
+  auto applied = treppen_ui::apply_stair_answer(snapshot, house, s.items, agent::Answer{19, 2100, "Übergang zum Belag?"});
+  ASSERT_TRUE(applied) << applied.error().text;
+  EXPECT_EQ(std::uint64_t(applied->current.rises), 19u);
+  EXPECT_EQ(applied->clear_target, 2.1);
+  EXPECT_EQ(applied->proposed, applied->current);
+  EXPECT_EQ(applied->question, "Übergang zum Belag?");
+  EXPECT_EQ(snapshot.current, *snapshot.reference.stair);  // the snapshot stays
+
+  struct Case {
+    agent::Answer answer;
+    const char* message;
+  } cases[] = {
+      {{49, 2100, "Belag?"}, "Zielwerte oder Prüfpunkt der Antwort sind unbrauchbar."},
+      {{18, 999, "Belag?"}, "Zielwerte oder Prüfpunkt der Antwort sind unbrauchbar."},
+      {{18, 2100, "  "}, "Zielwerte oder Prüfpunkt der Antwort sind unbrauchbar."},
+      {{18, 2100, std::string(301, 'a')}, "Zielwerte oder Prüfpunkt der Antwort sind unbrauchbar."},
+  };
+  for (const Case& c : cases) {
+    auto r = treppen_ui::apply_stair_answer(snapshot, house, s.items, c.answer);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text, c.message) << c.answer.steigungen << " " << c.answer.luft_mm;
+  }
+  // The same rises and a target that keeps the covered treads: the same stair.
+  treppe::StairDesign fitted = snapshot;
+  ASSERT_TRUE(treppe::fit_covered_steps(fitted.current, house, 2.1));
+  auto same = treppen_ui::apply_stair_answer(fitted, house, s.items,
+                                             agent::Answer{std::uint64_t(fitted.current.rises), 2100, "Belag?"});
+  ASSERT_FALSE(same);
+  EXPECT_EQ(same.error().text, "Der Auftrag ergibt dieselbe Treppe. Ändere das Ziel oder die Steigungszahl.");
+  s.model.house->levels[0].clear += 0.05;
+  auto stale = treppen_ui::apply_stair_answer(snapshot, *s.model.house, s.items, agent::Answer{19, 2100, "Belag?"});
+  ASSERT_FALSE(stale);
+  EXPECT_EQ(stale.error().text, "Treppenbezug hat sich geändert. Bitte neu beauftragen.");
 }
 
 }  // namespace
