@@ -5,6 +5,7 @@
 
 #include "ortval-plan/src/app/detail_orders.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/gebaeude_bezug/stair.hpp"
 #include "ortval-plan/src/gebaeude_modell/derived.hpp"
 #include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 
@@ -53,6 +54,13 @@ void push_step(EditorState& s, const Items& items_after, const Model& model_afte
       s.history, journal::record_step(s.items, s.model, items_after, model_after, s.project_title, s.stamp));
 }
 
+// The fast path keeps the plan-wide stair rules too: no accepted change leaves a stair that does not fit.
+grundlage::Result<void> check_single_opening_edit(const EditorState& s, const Items& items) {
+  if (auto ok = kern::check_storey_items(items); !ok) return ok;
+  if (s.model.house) return bezug::check_house_stairs(*s.model.house, items);
+  return {};
+}
+
 }  // namespace
 
 bool is_single_opening_edit(const EditorState& s, const Items& items) {
@@ -63,7 +71,7 @@ bool is_single_opening_edit(const EditorState& s, const Items& items) {
 
 grundlage::Result<Items> validate_object_list(const EditorState& s, Items items) {
   if (is_single_opening_edit(s, items)) {
-    if (auto ok = kern::check_storey_items(items); !ok) return std::unexpected(ok.error());
+    if (auto ok = check_single_opening_edit(s, items); !ok) return std::unexpected(ok.error());
     return items;
   }
   if (s.model.house)
@@ -143,7 +151,7 @@ void after_model_change(EditorState& s) {
 
 grundlage::Result<void> apply_checked_change(EditorState& s, Items items) {
   if (is_single_opening_edit(s, items)) {
-    if (auto ok = kern::check_storey_items(items); !ok) return ok;
+    if (auto ok = check_single_opening_edit(s, items); !ok) return ok;
     if (!s.compose_details_directly) {
       compose_detail_order(s, items, s.model);
       if (s.detail_orders.queue.empty()) s.detail_orders.busy = false;

@@ -27,6 +27,8 @@
 #include "ortval-plan/src/studio/phase_timer.hpp"
 #include "ortval-plan/src/studio/vorschlag.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/treppen_ui/start.hpp"
+#include "ortval-plan/src/treppen_ui/window.hpp"
 #include "ortval-plan/src/greifen_dialog/dialog.hpp"
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
 #include "ortval-plan/src/verbinden_dialog/dialog.hpp"
@@ -250,6 +252,7 @@ void route_editor_keys(app::EditorState& s) {
     return;
   }
   if (s.three_d_mode) return;
+  if (pressed('G')) return treppen_ui::open_stair_window(s);
   if (pressed(ImGui::GetKeyIndex(ImGuiKey_Home))) s.fit_pending = true;
   if (pressed(plattform::fenster::key_f8)) s.ortho_enabled = !s.ortho_enabled;
   static constexpr std::pair<char, std::uint8_t> tools[] = {
@@ -299,7 +302,15 @@ void draw_plan(app::EditorState& s) {
                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                            ImGuiWindowFlags_NoScrollWithMouse;
   ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.97f, 0.98f, 0.99f, 1));
-  if (ImGui::Begin("##grundriss", nullptr, flags)) flaeche::show_floor_plan_canvas(s);
+  if (ImGui::Begin("##grundriss", nullptr, flags)) {
+    // The stair view takes the working area while its design can be shown; otherwise it closes itself.
+    const bool stair = s.views.stair_design_view &&
+                       treppen_ui::show_stair_workspace(s, ImGui::GetWindowPos(), ImGui::GetWindowSize());
+    if (!stair) {
+      s.views.stair_design_view = false;
+      flaeche::show_floor_plan_canvas(s);
+    }
+  }
   ImGui::End();
   ImGui::PopStyleColor();
 }

@@ -22,6 +22,7 @@ struct StairDesign {
   bool remove = false;      // adopting removes the storey's stair and closes its opening
   bool upper_view = false;  // the plan pane shows the storey above
   bool redraw = false;      // the plan pane waits for two clicks
+  std::string message;      // the last refusal of the adoption, shown in red below the side panel
 };
 
 // The stored stair of the storey, or a first run laid into its plate. Storey s + 1 must exist.

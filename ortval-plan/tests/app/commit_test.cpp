@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ortval-plan/src/app/commit.hpp"
+#include "ortval-plan/src/app/example_house.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/support.hpp"
 #include "ortval-plan/src/beispiel/example_plan.hpp"
@@ -81,6 +82,25 @@ TEST(Commit, RefusalLeavesTheStateAsItWas) {
   EXPECT_NE(fixtures::message(apply_checked_change(e.s, broken)), "ok");
   EXPECT_EQ(e.s.items, before);
   EXPECT_TRUE(e.s.history.undo.empty());
+}
+
+TEST(Commit, TheFastPathKeepsThePlanWideStairRules) {
+  EditorState s;
+  ASSERT_EQ(fixtures::message(load_example_house(s)), "ok");
+  auto window = std::find_if(s.items.begin(), s.items.end(), [](const Item& i) { return i.kind == Kind::window; });
+  ASSERT_NE(window, s.items.end());
+  Items moved = s.items;
+  Item& w = by_id(moved, window->id);
+  const double dx = w.b.x == w.a.x ? 0 : 0.01, dy = dx == 0 ? 0.01 : 0;
+  w.a.x += dx, w.b.x += dx, w.a.y += dy, w.b.y += dy;
+  ASSERT_TRUE(is_single_opening_edit(s, moved));
+  // A stair that no accepted state could hold: the slab above cuts into its steps.
+  s.model.house->stairs.push_back(stufen::Stair{0, {10.65, 7.10}, {10.65, 3.02}, 1.04, 48, 46, 0.04});
+  const Items before = s.items;
+  EXPECT_EQ(fixtures::message(apply_checked_change(s, moved)), "Die Decke schneidet die Stufen. Öffnung verlängern.");
+  EXPECT_EQ(fixtures::message(validate_object_list(s, moved)), "Die Decke schneidet die Stufen. Öffnung verlängern.");
+  EXPECT_EQ(s.items, before);
+  EXPECT_TRUE(s.history.undo.empty());
 }
 
 TEST(Commit, OnlyWallsFromSixteenAndAHalfCentimetresAreQueuedForDetails) {

@@ -1,0 +1,31 @@
+#include "ortval-plan/src/detail_ui_bild/queue_controls.hpp"
+
+#include <imgui.h>
+
+#include "ortval-plan/src/app/detail_jobs.hpp"
+
+namespace ortval::detail_ui {
+
+const char* pause_button_label(const app::DetailOrderState& d) {
+  return d.paused ? "Warteliste starten" : "Pausieren";
+}
+
+void toggle_detail_queue_pause(app::DetailOrderState& d) {
+  d.paused = !d.paused;
+}
+
+void clear_detail_queue(app::DetailOrderState& d) {
+  d.queue.clear();
+  std::erase_if(d.jobs, [&](const auto& job) { return !d.in_work.contains(job.first); });
+  app::prune_detail_jobs(d);
+}
+
+void detail_queue_controls(app::DetailOrderState& d) {
+  ImGui::PushID("warteliste");
+  if (ImGui::Button(pause_button_label(d))) toggle_detail_queue_pause(d);
+  ImGui::SameLine();
+  if (ImGui::Button("Liste leeren")) clear_detail_queue(d);
+  ImGui::PopID();
+}
+
+}  // namespace ortval::detail_ui

@@ -1,0 +1,16 @@
+#pragma once
+// The two buttons above the detail orders list: pause or resume the queue, and empty it. Orders the
+// assistant already works on stay untouched.
+#include "ortval-plan/src/app_zustand/state.hpp"
+
+namespace ortval::detail_ui {
+
+// "Warteliste starten" while paused, else "Pausieren".
+const char* pause_button_label(const app::DetailOrderState& orders);
+void toggle_detail_queue_pause(app::DetailOrderState& orders);
+// Empties the queue and the waiting jobs, then tidies the schedule, which lifts the pause.
+void clear_detail_queue(app::DetailOrderState& orders);
+
+void detail_queue_controls(app::DetailOrderState& orders);
+
+}  // namespace ortval::detail_ui

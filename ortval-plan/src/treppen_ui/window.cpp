@@ -1,0 +1,125 @@
+#include "ortval-plan/src/treppen_ui/window.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/gebaeude/names.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/treppen_ui/adopt.hpp"
+#include "ortval-plan/src/treppen_ui/inspector.hpp"
+#include "ortval-plan/src/treppen_ui/start.hpp"
+#include "ortval-plan/src/treppen_ui/workspace.hpp"
+
+namespace ortval::treppen_ui {
+namespace {
+
+constexpr float bar_height = 54, strip_height = 65;
+
+bool child(const char* id, ImVec2 pos, ImVec2 size,
+           ImGuiWindowFlags flags = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse) {
+  ImGui::SetCursorScreenPos(pos);
+  return ImGui::BeginChild(id, size, false, flags);
+}
+
+}  // namespace
+
+float stair_side_panel_width(float w) {
+  return std::clamp(0.247f * w, 298.0f, 370.0f);
+}
+
+void close_stair_design(app::EditorState& s) {
+  s.stair_design.reset();
+  studio::switch_editor_tool(s, studio::select_tool);
+}
+
+bool show_stair_workspace(app::EditorState& s, ImVec2 pos, ImVec2 size) {
+  if (!s.stair_design || !s.model.house || s.model.house->levels.size() < 2 ||
+      !(s.stair_design->reference.storey + 1 < s.model.house->levels.size())) {
+    close_stair_design(s);
+    return false;
+  }
+  const gebaeude::House& house = *s.model.house;
+  const float side = stair_side_panel_width(size.x);
+  const float centre_w = std::max(size.x - side, 1.0f);
+  const float centre_h = std::max(size.y - bar_height - strip_height, 1.0f);
+  std::optional<std::size_t> other_storey;
+  bool reset = false, adopt = false, section = false, close = false;
+
+  ImGui::PushID("treppenfenster");
+  if (child("##leiste", pos, {size.x, bar_height})) {
+    treppe::StairDesign& d = *s.stair_design;
+    ImGui::SetCursorPos({12, 12});
+    ImGui::SetNextItemWidth(190);
+    const std::size_t storey = d.reference.storey;
+    const std::string shown = gebaeude::storey_name_in(house.datum, storey) + " → " +
+                              gebaeude::storey_name_in(house.datum, storey + 1);
+    if (ImGui::BeginCombo("##geschoss", shown.c_str())) {
+      for (std::size_t n = 0; n + 1 < house.levels.size(); ++n) {
+        const std::string name =
+            gebaeude::storey_name_in(house.datum, n) + " → " + gebaeude::storey_name_in(house.datum, n + 1);
+        if (ImGui::Selectable(name.c_str(), n == storey) && n != storey) other_storey = n;
+      }
+      ImGui::EndCombo();
+    }
+    ImGui::SameLine();
+    section = section_on_run_button(d);
+    ImGui::SameLine();
+    reset = ImGui::Button("Zurücksetzen");
+    ImGui::SameLine();
+    ImGui::BeginDisabled(treppe::stair_design_unchanged(d));
+    adopt = ImGui::Button("Übernehmen");
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    close = ImGui::Button("Schließen");
+  }
+  ImGui::EndChild();
+
+  const ImVec2 top{pos.x, pos.y + bar_height};
+  const float half = centre_w / 2;
+  show_stair_plan_handles({{top.x + 8, top.y + 8}, {top.x + half - 4, top.y + centre_h - 8}}, s.model, s.items,
+                          *s.stair_design);
+  show_stair_editor({{top.x + half + 4, top.y + 8}, {top.x + centre_w - 8, top.y + centre_h - 8}}, house,
+                    *s.stair_design);
+  stair_dimension_rows({{pos.x + 8, top.y + centre_h + 4}, {pos.x + centre_w - 8, pos.y + size.y - 8}}, house,
+                       *s.stair_design);
+
+  // The panel's own padding keeps right-aligned texts and stretched fields inside it; it scrolls when long.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {12, 10});
+  const bool panel = child("##seite", {pos.x + centre_w, top.y}, {side, size.y - bar_height},
+                           ImGuiWindowFlags_AlwaysUseWindowPadding);
+  ImGui::PopStyleVar();
+  if (panel) {
+    ImGui::PushItemWidth(-1);
+    check_stair_proposal(house, *s.stair_design);
+    if (!s.stair_design->message.empty()) {
+      ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0xAE, 0x36, 0x22, 255));
+      ImGui::PushTextWrapPos(0);
+      ImGui::TextUnformatted(s.stair_design->message.c_str());
+      ImGui::PopTextWrapPos();
+      ImGui::PopStyleColor();
+    }
+    ImGui::PopItemWidth();
+  }
+  ImGui::EndChild();
+  ImGui::PopID();
+
+  // Requests act after the panes have drawn, so no pane sees a design replaced in the middle of a frame.
+  if (other_storey) {
+    start_stair_design(s, *other_storey);
+  } else if (reset) {
+    const std::size_t storey = s.stair_design->reference.storey;
+    s.stair_design = treppe::new_stair_design(house, s.items, storey);
+  }
+  if (adopt && s.stair_design) {
+    if (auto message = adopt_stair_and_opening(s); message && s.stair_design) s.stair_design->message = *message;
+  }
+  if (section) place_section_on_run(s);
+  if (close) {
+    close_stair_design(s);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ortval::treppen_ui

@@ -1,0 +1,54 @@
+// The stair window in the program's window on the software adapter: opened on the sample house, one frame
+// read back as PNG shows the treads in the plan pane and the tread boards of the longitudinal section.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Plattform/bild/png.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "ortval-plan/src/fensterprobe/options.hpp"
+#include "ortval-plan/src/main/entry.hpp"
+#include "ortval-plan/src/treppen_ui/start.hpp"
+
+namespace {
+
+std::filesystem::path output_folder;
+
+std::size_t pixels_of(const plattform::bild::Image& shot, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i + 3 < shot.rgba.size(); i += 4)
+    if (shot.rgba[i] == r && shot.rgba[i + 1] == g && shot.rgba[i + 2] == b) ++n;
+  return n;
+}
+
+TEST(StairWindow, PlanPaneAndSectionPainted) {
+  ortval::fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
+  std::optional<plattform::bild::Image> shot;
+  bool open = false;
+  auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
+    if (frame == 2) ortval::treppen_ui::open_stair_window(s);
+    if (frame == 6) {
+      open = s.views.stair_design_view && s.stair_design.has_value();
+      shot = plattform::fenster::capture_framebuffer();
+      plattform::fenster::request_close();
+    }
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+  });
+  ASSERT_TRUE(ok) << ok.error().text;
+  EXPECT_TRUE(open);
+  ASSERT_TRUE(shot);
+  std::filesystem::create_directories(output_folder);
+  ASSERT_TRUE(plattform::bild::write_png(output_folder / "Treppe.png", *shot));
+  EXPECT_GT(pixels_of(*shot, 0xF7, 0xD9, 0xB4), 200u);  // uncovered treads in plan
+  EXPECT_GT(pixels_of(*shot, 0xF1, 0xCB, 0x9C), 100u);  // tread boards in section
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plattform::testing::keep_gl_driver_loaded();
+  ::testing::InitGoogleTest(&argc, argv);
+  output_folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "treppe_fenster";
+  return RUN_ALL_TESTS();
+}
