@@ -17,6 +17,7 @@
 #include "ortval-plan/src/flaeche/baender.hpp"
 #include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
 #include "ortval-plan/src/raeume_raumstempel/stamps.hpp"
+#include "ortval-plan/src/treppen_ui_bild/overlay.hpp"
 
 namespace ortval::flaeche {
 namespace {
@@ -1085,7 +1086,7 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
   const Rect& field = f.field;
   p->PushClipRect(ImVec2(field.min_x, field.min_y), ImVec2(field.max_x, field.max_y), true);
   paint_plan_grid(p, field, f.origin_x, f.origin_y, f.zoom, f.grid_step);
-  // Building bodies and multi-flight stairs join here once their overlay exists.
+  treppen_ui::paint_plan_bodies_and_turns(p, s.model, f.origin_x, f.origin_y, f.zoom);
   const gebaeude::House* house = s.model.house ? &*s.model.house : nullptr;
   if (house && house->active < house->levels.size() && (s.items.empty() || s.show_storey_outline)) {
     const auto& outline = house->levels[house->active].plate.outline;
