@@ -1,0 +1,123 @@
+#pragma once
+// The laser-scan station dialog: its state, the jobs that open, build, fit and adopt scans on a worker
+// thread, and its pages (start page, placement, slots with the station summary, the check panel and the
+// bar). The editor frame holds one ScanDialogState, polls its job once per frame and draws the dialog.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/jobs/channel.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/laserscan_station/beispiel.hpp"
+#include "ortval-plan/src/laserscan_station/station.hpp"
+
+namespace ortval::laserscan {
+
+enum class Slot : std::uint8_t { a, b };
+
+// The seven job kinds in their order.
+enum class ScanJobKind : std::uint8_t {
+  example,
+  corner_room,
+  apartment,
+  open_scan,
+  fit,
+  reopen_originals,
+  adopt_originals,
+};
+const char* scan_job_label(ScanJobKind kind);
+
+struct OpenScanRequest {
+  ScanSourceDescriptor source;
+  Unit unit = Unit::metre;
+  Slot slot = Slot::a;
+};
+struct ReopenRequest {
+  std::string depot_folder;
+  aufnahme::Media media;
+  Record link;
+};
+// Prepared on the UI thread against the project as it is; the worker adds the originals' bytes.
+struct AdoptRequest {
+  ScanAdoption adoption;
+};
+struct ScanJob {
+  ScanJobKind kind = ScanJobKind::example;
+  std::variant<std::monostate, OpenScanRequest, ReopenRequest, AdoptRequest> payload;
+};
+
+struct ScanJobResult {
+  struct NewWorkspace {
+    ScanWorkspace workspace;
+    bool changed = true;
+  };
+  std::variant<NewWorkspace, ScanAdoption, std::string> value;
+};
+
+struct RunningScanJob {
+  grundlage::OneShot<ScanJobResult> channel;
+  grundlage::CancelFlag cancel;
+  std::string label;
+};
+
+enum class ScanPage : std::uint8_t { view, pairs, placement, saved };
+
+struct ScanDialogState {
+  ScanWorkspace workspace{std::nullopt, std::nullopt, {}, std::nullopt, Station{}, false};
+  std::optional<RunningScanJob> job;
+  std::optional<ScanJob> pending;  // waits for the answer to "Vorschau ersetzen?"
+  bool changed = false;
+  std::string status;
+  bool status_is_warning = false;
+  ScanPage page = ScanPage::view;
+  Unit unit_a = Unit::metre, unit_b = Unit::metre;
+  std::optional<Slot> depot_list;
+  bool check_open = false;
+  Records saved_stations;
+  std::optional<std::size_t> selected_mark;
+};
+
+// Whether the job would replace the workspace the dialog holds.
+bool scan_job_replaces_workspace(const ScanDialogState& d, const ScanJob& job);
+// Drops the request while a job runs, parks it when unsaved work would be replaced, else starts it.
+void request_scan_job(ScanDialogState& d, ScanJob job);
+void start_scan_job(ScanDialogState& d, ScanJob job);
+// The body of the worker: the job's work on the workspace copy, its result sent once.
+ScanJobResult run_scan_job(const ScanJob& job, ScanWorkspace workspace, const grundlage::CancelFlag& flag);
+// Once per frame before the dialog is drawn; true when an adoption changed the project.
+bool poll_scan_job(ScanDialogState& d, app::EditorState& state);
+// Installs a finished job's result (the part of the poll after the channel).
+bool install_scan_job_result(ScanDialogState& d, app::EditorState& state, ScanJobResult result);
+
+// The status line for a workspace just installed.
+void set_workspace_status(ScanDialogState& d);
+std::string controls_within_limit_text();
+
+// The replacement question while a job is parked.
+void ask_replace_preview(ScanDialogState& d);
+
+// Scan coordinates to the plan; none for a station frame.
+std::optional<std::array<double, 3>> frame_centre_in_plan(const ScanWorkspace& ws);
+// Variant and every number equal (a NaN never is).
+bool same_frame_values(const Frame& a, const Frame& b);
+
+// The pages; `width` and `height` are the body's size in points.
+void show_reference_placement_page(ScanDialogState& d, app::EditorState& state);
+void show_scan_slot(ScanDialogState& d, app::EditorState& state, Slot slot);
+void show_station_summary(ScanDialogState& d, app::EditorState& state);
+void show_station_actions(ScanDialogState& d, app::EditorState& state, float panel_width);
+void show_station_check(ScanDialogState& d, app::EditorState& state);
+void show_adopt_button(ScanDialogState& d, app::EditorState& state);
+void show_start_page(ScanDialogState& d, app::EditorState& state);
+void show_example_buttons(ScanDialogState& d);
+void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width);
+void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height);
+// The whole dialog in its own window "Laserscans"; `open` turns false when the user closes it.
+void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open);
+
+// The megabytes of originals that adoption would add to the project's local data folder.
+double new_original_mebibytes(const ScanWorkspace& ws, const aufnahme::Media& media);
+
+}  // namespace ortval::laserscan

@@ -1,0 +1,216 @@
+// The laser-scan dialog: the example PLY bytes, the jobs' slot rules, the question before unsaved work is
+// replaced, the placement transform, and the dialog as a user meets it in headless frames: the example
+// loaded, the stations fitted and the scan state checked.
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <bit>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+#include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/laserscan_dialog/dialog.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::laserscan;
+using duzurazoruz::wolke::CloudPoint;
+
+TEST(ExamplePly, HeaderThenTwentySevenBytesPerPointInEitherByteOrder) {
+  const std::vector<CloudPoint> points = {{1.5, -2.25, 3.0, 1, 0, 1}, {0.125, 4.0, -1.0, 2, 0, 1}};
+  for (ByteOrder order : {ByteOrder::little, ByteOrder::big}) {
+    std::string out = "x";  // appends to what the buffer holds
+    ASSERT_TRUE(write_example_ply(out, points, order));
+    const std::string header = std::string("xply\nformat binary_") + (order == ByteOrder::little ? "little" : "big") +
+                               "_endian 1.0\ncomment ORTVAL Plan · Raumprobe\nelement vertex 2\nproperty double z\n"
+                               "property uchar red\nproperty double x\nproperty uchar green\nproperty double y\n"
+                               "property uchar blue\nend_header\n";
+    ASSERT_EQ(out.substr(0, header.size()), header);
+    ASSERT_EQ(out.size(), header.size() + 2 * 27);
+    const char* rec = out.data() + header.size() + 27;  // the second point
+    auto read = [&](const char* at) {
+      std::uint64_t bits = 0;
+      for (int i = 0; i < 8; ++i) {
+        const int shift = order == ByteOrder::little ? 8 * i : 8 * (7 - i);
+        bits |= std::uint64_t(static_cast<unsigned char>(at[i])) << shift;
+      }
+      return std::bit_cast<double>(bits);
+    };
+    EXPECT_EQ(read(rec), -1.0);
+    EXPECT_EQ(static_cast<unsigned char>(rec[8]), 52);
+    EXPECT_EQ(read(rec + 9), 0.125);
+    EXPECT_EQ(static_cast<unsigned char>(rec[17]), 144);
+    EXPECT_EQ(read(rec + 18), 4.0);
+    EXPECT_EQ(static_cast<unsigned char>(rec[26]), 172);
+  }
+  // More points than one 8 KiB buffer holds.
+  std::string big;
+  ASSERT_TRUE(write_example_ply(big, example_station_points(0), ByteOrder::little));
+  EXPECT_EQ(big.size() - (big.find("end_header\n") + 11), example_station_points(0).size() * 27);
+}
+
+std::string xyz(double shift) {
+  std::ostringstream s;
+  for (int i = 0; i < 40; ++i) s << i * 0.1 + shift << ' ' << (i % 7) * 0.2 << ' ' << (i % 3) * 0.5 << '\n';
+  return s.str();
+}
+ScanJob open_job(const std::string& name, const std::string& bytes, Slot slot) {
+  return ScanJob{ScanJobKind::open_scan, OpenScanRequest{memory_scan_source(name, bytes), Unit::metre, slot}};
+}
+
+TEST(ScanJobs, SlotRulesOfOpeningAScan) {
+  auto flag = grundlage::new_cancel_flag();
+  auto example = run_scan_job(ScanJob{ScanJobKind::example, {}}, {}, flag);
+  auto* built = std::get_if<ScanJobResult::NewWorkspace>(&example.value);
+  ASSERT_TRUE(built);
+  ScanWorkspace ws = built->workspace;
+  ASSERT_TRUE(ws.a && ws.b);
+  EXPECT_EQ(ws.a->source.name, "Erdgeschoss-A.ply");
+  EXPECT_EQ(ws.a->info.points, example_station_points(0).size());
+  EXPECT_EQ(ws.marks.size(), 8u);
+  EXPECT_DOUBLE_EQ(ws.marks[0].target[0], 0.003);
+  EXPECT_DOUBLE_EQ(ws.marks[5].target[0], 1.2);  // control points stay
+  ws.frame = Local{{1, 2, 3}, 10};
+  ASSERT_TRUE(register_scan_pair(ws, flag));
+
+  // A new A leaves only A.
+  auto a = std::get<ScanJobResult::NewWorkspace>(run_scan_job(open_job("Neu.xyz", xyz(0), Slot::a), ws, flag).value);
+  EXPECT_TRUE(a.workspace.a && !a.workspace.b && a.workspace.marks.empty() && !a.workspace.fit);
+  EXPECT_TRUE(std::holds_alternative<Station>(a.workspace.frame));
+  // A second B keeps A and the placement, drops the pairs and the fit.
+  auto b = std::get<ScanJobResult::NewWorkspace>(run_scan_job(open_job("B2.xyz", xyz(0.05), Slot::b), ws, flag).value);
+  EXPECT_EQ(b.workspace.a->hash, ws.a->hash);
+  EXPECT_EQ(b.workspace.b->source.name, "B2.xyz");
+  EXPECT_TRUE(b.workspace.marks.empty() && !b.workspace.fit);
+  EXPECT_EQ(b.workspace.frame, ws.frame);
+  // The same bytes as A under another name.
+  ScanWorkspace only_a = a.workspace;
+  auto same = run_scan_job(open_job("anderswo/Kopie.xyz", xyz(0), Slot::b), only_a, flag);
+  ASSERT_TRUE(std::holds_alternative<std::string>(same.value));
+  EXPECT_EQ(std::get<std::string>(same.value), "B muss eine andere Aufnahme sein als A.");
+  // A job whose flag was set ends with the cancellation text.
+  auto cancelled = grundlage::new_cancel_flag();
+  cancelled->cancel();
+  auto stopped = run_scan_job(ScanJob{ScanJobKind::example, {}}, {}, cancelled);
+  EXPECT_EQ(std::get<std::string>(stopped.value), grundlage::kCancelledText);
+}
+
+TEST(ScanJobs, UnsavedWorkIsReplacedOnlyAfterTheQuestion) {
+  ScanDialogState d;
+  d.changed = true;
+  d.workspace.a = std::get<ScanJobResult::NewWorkspace>(
+                      run_scan_job(open_job("A.xyz", xyz(0), Slot::a), {}, nullptr).value)
+                      .workspace.a;
+  request_scan_job(d, ScanJob{ScanJobKind::example, {}});
+  ASSERT_TRUE(d.pending);
+  EXPECT_FALSE(d.job);
+  request_scan_job(d, open_job("A2.xyz", xyz(1), Slot::a));  // the later request replaces the parked one
+  ASSERT_TRUE(d.pending);
+  EXPECT_EQ(d.pending->kind, ScanJobKind::open_scan);
+  // Opening B while none is loaded never asks.
+  EXPECT_FALSE(scan_job_replaces_workspace(d, open_job("B.xyz", xyz(2), Slot::b)));
+  EXPECT_FALSE(scan_job_replaces_workspace(d, ScanJob{ScanJobKind::fit, {}}));
+  d.workspace.b = d.workspace.a;
+  EXPECT_TRUE(scan_job_replaces_workspace(d, open_job("B.xyz", xyz(2), Slot::b)));
+}
+
+TEST(Placement, CentreOfTheMeasuringAreaAndChangeDetection) {
+  ScanWorkspace ws;
+  ws.a.emplace();
+  ws.a->info.min = {0, 0, 0};
+  ws.a->info.max = {4, 2, 3};
+  ws.frame = Local{{100, 50, 0}, 0};
+  auto c = frame_centre_in_plan(ws);
+  ASSERT_TRUE(c);
+  EXPECT_DOUBLE_EQ((*c)[0], 102);
+  EXPECT_DOUBLE_EQ((*c)[1], 49);
+  EXPECT_DOUBLE_EQ((*c)[2], 1.5);
+  ws.frame = Station{};
+  EXPECT_FALSE(frame_centre_in_plan(ws));
+  const Frame nan_local = Local{{std::nan(""), 0, 0}, 0};
+  EXPECT_FALSE(same_frame_values(nan_local, nan_local));
+  EXPECT_FALSE(same_frame_values(Local{}, Station{}));
+  EXPECT_TRUE(same_frame_values(Local{{1, 2, 3}, 4}, Local{{1, 2, 3}, 4}));
+}
+
+// Presses a button the way keyboard navigation does: through the widget itself, in the next frame.
+bool press(const char* window_prefix, const char* label) {
+  for (ImGuiWindow* w : GImGui->Windows)
+    if (std::string_view(w->Name).starts_with(window_prefix)) {
+      ImGui::ActivateItem(w->GetID(label));
+      return true;
+    }
+  return false;
+}
+
+TEST(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
+  plattform::gui::HeadlessGui gui(1200, 800);
+  app::EditorState editor;
+  ScanDialogState d;
+  bool open = true;
+  auto frame = [&] {
+    gui.begin_frame();
+    poll_scan_job(d, editor);
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(900, 700));
+    show_scan_dialog(d, editor, open);
+    gui.end_frame();
+  };
+  auto until_job_ends = [&] {
+    for (int i = 0; i < 100000 && d.job; ++i) {
+      frame();
+      std::this_thread::yield();
+    }
+    frame();
+  };
+  frame();
+  ASSERT_TRUE(press("Laserscans/seite", "Beispiel laden"));
+  frame();
+  ASSERT_TRUE(d.job);
+  EXPECT_EQ(d.job->label, "Beispiel aufbauen");
+  until_job_ends();
+  ASSERT_TRUE(d.workspace.a && d.workspace.b);
+  EXPECT_EQ(d.status, "Beispiel · Fünf Passpunkte bestimmen die Lage. Drei weitere Punkte prüfen sie.");
+  EXPECT_FALSE(d.status_is_warning);
+  EXPECT_TRUE(d.changed);
+
+  // With unsaved work the bar's example button asks first; "Behalten" keeps everything.
+  const std::string hash_a = d.workspace.a->hash;
+  ASSERT_TRUE(press("Laserscans", "Beispiel laden"));
+  frame();
+  ASSERT_TRUE(d.pending);
+  frame();
+  ASSERT_TRUE(press("Laserscans", "Behalten"));
+  frame();
+  EXPECT_FALSE(d.pending);
+  EXPECT_FALSE(d.job);
+
+  ASSERT_TRUE(press("Laserscans", "Einpassen"));
+  frame();
+  ASSERT_TRUE(d.job);
+  until_job_ends();
+  ASSERT_TRUE(d.workspace.fit) << d.status;
+  EXPECT_EQ(d.status, controls_within_limit_text());
+  EXPECT_EQ(d.workspace.a->hash, hash_a);
+  // The move of the pass points stays within the check of the control points.
+  EXPECT_LT(duzurazoruz::passung::final_check_statistics(*d.workspace.fit).max_mm, 20.0);
+
+  ASSERT_TRUE(press("Laserscans", "Stand prüfen"));
+  frame();
+  EXPECT_TRUE(d.check_open);
+  EXPECT_EQ(d.status, "Die Originale werden vor dem Speichern erneut geprüft.");
+  frame();
+  // Turning the refinement switch on the view page drops the fit and closes the panel.
+  ASSERT_TRUE(press("Laserscans", "Zurück"));
+  frame();
+  EXPECT_FALSE(d.check_open);
+  ASSERT_TRUE(press("Laserscans/seite", "Lage verfeinern"));
+  frame();
+  EXPECT_FALSE(d.workspace.fit);
+  EXPECT_FALSE(d.workspace.refine);
+}
+
+}  // namespace
