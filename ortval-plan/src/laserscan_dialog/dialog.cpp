@@ -5,11 +5,14 @@
 #include <chrono>
 #include <cmath>
 #include <system_error>
+#include <algorithm>
+#include <set>
 #include <thread>
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/aufnahme_depot/depot.hpp"
 
 namespace ortval::laserscan {
 namespace {
@@ -262,6 +265,61 @@ double new_original_mebibytes(const ScanWorkspace& ws, const aufnahme::Media& me
   for (const LoadedScan* scan : workspace_scans(ws))
     if (!find_scan_original(media, scan->hash)) bytes += scan->source.bytes;
   return static_cast<double>(bytes) / double(1 << 20);
+}
+
+}  // namespace ortval::laserscan
+
+namespace ortval::laserscan {
+
+std::optional<std::string> project_depot_folder(const app::EditorState& state) {
+  if (!state.last_project_path) return std::nullopt;
+  return aufnahme::depot_folder_for_plan(*state.last_project_path);
+}
+
+std::vector<ProjectScanFile> collect_project_scan_files(const std::string& depot_folder, const aufnahme::Media& media,
+                                                        const std::vector<std::string>& extensions) {
+  std::vector<ProjectScanFile> out;
+  std::set<std::string> listed;
+  for (auto it = media.rbegin(); it != media.rend(); ++it) {
+    if (!*it) continue;
+    const aufnahme::Study& study = **it;
+    for (const aufnahme::Capture& capture : study.data.captures) {
+      if (std::find(extensions.begin(), extensions.end(), capture.ext) == extensions.end()) continue;
+      auto stored = study.hashes.find(capture.id);
+      if (stored == study.hashes.end() || !listed.insert(stored->second).second) continue;
+      // The place path from the root down to the capture's area, at most 13 names.
+      std::vector<std::string> path;
+      std::optional<std::string> at = capture.area;
+      while (at && path.size() < 13) {
+        auto place = std::find_if(study.data.areas.begin(), study.data.areas.end(),
+                                  [&](const aufnahme::Place& p) { return p.id == *at; });
+        if (place == study.data.areas.end()) break;
+        path.insert(path.begin(), place->name);
+        at = place->parent;
+      }
+      std::string label = study.data.name;
+      if (!path.empty()) {
+        label += " · ";
+        for (std::size_t i = 0; i < path.size(); ++i) label += (i ? " / " : "") + path[i];
+      }
+      ScanSourceDescriptor source = scan_source_request(depot_folder, capture, stored->second);
+      source.name = capture.name;
+      out.push_back({std::move(label), std::move(source), capture.ext});
+    }
+  }
+  return out;
+}
+
+std::string saved_station_label(const Record& station, const aufnahme::Media& media) {
+  std::vector<std::string> names;
+  for (const std::string* hash : {&station.reference.hash, station.pair ? &station.pair->source.hash : nullptr}) {
+    if (!hash) continue;
+    if (auto original = find_scan_original(media, *hash); original && original->capture)
+      names.push_back(original->capture->name);
+  }
+  std::string label;
+  for (std::size_t i = 0; i < names.size(); ++i) label += (i ? "  +  " : "") + names[i];
+  return label;
 }
 
 }  // namespace ortval::laserscan

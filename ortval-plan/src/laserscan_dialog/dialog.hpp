@@ -111,11 +111,27 @@ void show_station_actions(ScanDialogState& d, app::EditorState& state, float pan
 void show_station_check(ScanDialogState& d, app::EditorState& state);
 void show_adopt_button(ScanDialogState& d, app::EditorState& state);
 void show_start_page(ScanDialogState& d, app::EditorState& state);
+void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float height);
 void show_example_buttons(ScanDialogState& d);
 void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width);
 void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height);
 // The whole dialog in its own window "Laserscans"; `open` turns false when the user closes it.
 void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open);
+
+// One point-cloud file kept in the project's depot, as the list of project scan files shows it.
+struct ProjectScanFile {
+  std::string label;  // package name · place path
+  ScanSourceDescriptor source;
+  std::string ext;
+};
+// Packages newest first, each stored original once under the newest package that holds it; the file type
+// must equal one of `extensions` exactly.
+std::vector<ProjectScanFile> collect_project_scan_files(const std::string& depot_folder, const aufnahme::Media& media,
+                                                        const std::vector<std::string>& extensions);
+// The project's depot folder; none for a project without a file.
+std::optional<std::string> project_depot_folder(const app::EditorState& state);
+// The names of the capture files of A and B, joined by "  +  "; a scan without its original adds none.
+std::string saved_station_label(const Record& station, const aufnahme::Media& media);
 
 // The megabytes of originals that adoption would add to the project's local data folder.
 double new_original_mebibytes(const ScanWorkspace& ws, const aufnahme::Media& media);

@@ -390,12 +390,65 @@ void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width) {
   }
 }
 
+void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float height) {
+  semibold("Gespeicherte Stationen");
+  if (d.saved_stations.empty()) {
+    muted("Noch kein Scanstand übernommen.");
+    return;
+  }
+  const auto depot = project_depot_folder(state);
+  if (!depot) return;
+  std::optional<Record> open_request;
+  ImGui::BeginChild("gespeichert", ImVec2(0, std::max(40.0f, height - 40)), false);
+  for (std::size_t n = d.saved_stations.size(); n-- > 0;) {
+    const Record& station = d.saved_stations[n];
+    ImGui::PushID(static_cast<int>(n));
+    if (ImGui::Button("Öffnen")) open_request = station;
+    ImGui::SameLine();
+    semibold(saved_station_label(station, state.model.media));
+    if (!scan_frame_is_current(station.frame, state.model))
+      coloured_text(warning_colour, nullptr, "Vermessungsbezug geändert. Lage erneut prüfen.");
+    if (station.pair)
+      if (auto ok = duzurazoruz::passung::assess_registration(station.pair->fit); !ok)
+        coloured_text(warning_colour, nullptr, ok.error().text);
+    ImGui::Separator();
+    ImGui::PopID();
+  }
+  ImGui::EndChild();
+  if (open_request)
+    request_scan_job(d, ScanJob{ScanJobKind::reopen_originals,
+                                ReopenRequest{*depot, state.model.media, std::move(*open_request)}});
+}
+
 void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height) {
   (void)width;
   if (d.depot_list) {
-    if (ImGui::Button("Zurück")) d.depot_list.reset();
+    if (ImGui::Button("Zurück")) {
+      d.depot_list.reset();
+      return;
+    }
     ImGui::SameLine();
     semibold("Scans im Projekt");
+    const auto depot = project_depot_folder(state);
+    if (!depot) return;
+    const auto files = collect_project_scan_files(*depot, state.model.media, {"e57", "las", "laz", "ply", "xyz"});
+    if (files.empty()) {
+      muted("Keine E57-, LAS-, LAZ-, PLY- oder XYZ-Datei im Projekt.");
+      return;
+    }
+    ImGui::BeginChild("projektscans", ImVec2(0, std::max(40.0f, height - 36)), false);
+    const Slot slot = *d.depot_list;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      ImGui::PushID(static_cast<int>(i));
+      muted(files[i].label);
+      const bool clicked = ImGui::Button(files[i].source.name.c_str());
+      ImGui::PopID();
+      if (!clicked) continue;
+      const Unit unit = files[i].ext == "e57" ? Unit::metre : (slot == Slot::a ? d.unit_a : d.unit_b);
+      request_scan_job(d, ScanJob{ScanJobKind::open_scan, OpenScanRequest{files[i].source, unit, slot}});
+      break;
+    }
+    ImGui::EndChild();
     return;
   }
   switch (d.page) {
@@ -412,7 +465,7 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
       ImGui::EndChild();
       break;
     case ScanPage::saved:
-      for (const Record& r : d.saved_stations) muted(r.reference.hash);
+      show_saved_stations_page(d, state, height);
       break;
   }
 }
@@ -438,6 +491,7 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
     ImGui::End();
     return;
   }
+  d.saved_stations = state.model.scans;  // follows the project, also through undo
   const float width = ImGui::GetContentRegionAvail().x;
   show_dialog_bar(d, state, width);
   ImGui::Separator();

@@ -136,6 +136,38 @@ TEST(Placement, CentreOfTheMeasuringAreaAndChangeDetection) {
   EXPECT_TRUE(same_frame_values(Local{{1, 2, 3}, 4}, Local{{1, 2, 3}, 4}));
 }
 
+TEST(ProjectScanFiles, EachStoredOriginalOnceUnderItsNewestPackage) {
+  auto package = [](std::string name, std::vector<std::tuple<std::string, std::string, std::string>> captures) {
+    auto study = std::make_shared<aufnahme::Study>();
+    study->data.name = std::move(name);
+    study->data.areas = {{std::string(32, '1'), "Haus", {}, std::nullopt, std::nullopt},
+                         {std::string(32, '2'), "Keller", {}, std::string(32, '1'), std::nullopt}};
+    for (auto& [id, ext, hash] : captures) {
+      aufnahme::Capture c;
+      c.id = id;
+      c.name = id + "." + ext;
+      c.ext = ext;
+      c.area = std::string(32, '2');
+      study->data.captures.push_back(c);
+      if (!hash.empty()) study->hashes[id] = hash;
+    }
+    return std::shared_ptr<const aufnahme::Study>(study);
+  };
+  const std::string h1(64, 'a'), h2(64, 'b'), h3(64, 'c');
+  const aufnahme::Media media = {package("Alt", {{"scan1", "las", h1}, {"foto", "jpg", h2}}),
+                                 package("Neu", {{"scan1b", "las", h1}, {"gross", "E57", h3}, {"ohne", "ply", ""}})};
+  const auto files = collect_project_scan_files("/tmp/depot", media, {"e57", "las", "laz", "ply", "xyz"});
+  ASSERT_EQ(files.size(), 1u);  // the capital E57 and the capture without its original are not listed
+  EXPECT_EQ(files[0].label, "Neu · Haus / Keller");
+  EXPECT_EQ(files[0].source.name, "scan1b.las");
+  EXPECT_TRUE(std::holds_alternative<DepotScanOriginal>(files[0].source.where));
+
+  Record station{Scan{h1, {}}, Pair{Scan{std::string(64, 'd'), {}}, {}, ""}, Station{}};
+  EXPECT_EQ(saved_station_label(station, media), "scan1b.las");  // the newest package; B has no original
+  station.reference.hash = std::string(64, 'e');
+  EXPECT_EQ(saved_station_label(station, media), "");
+}
+
 // Presses a button the way keyboard navigation does: through the widget itself, in the next frame.
 bool press(const char* window_prefix, const char* label) {
   for (ImGuiWindow* w : GImGui->Windows)
