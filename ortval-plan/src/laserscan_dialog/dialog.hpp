@@ -64,6 +64,20 @@ struct RunningScanJob {
 
 enum class ScanPage : std::uint8_t { view, pairs, placement, saved };
 
+// The CPU picture of the page "Ansicht": the preview samples of A and of B (through the fit's pose).
+struct PickedPoint {
+  Slot scan = Slot::a;
+  duzurazoruz::wolke::CloudPoint point;
+};
+struct PickView {
+  std::optional<PickedPoint> last;
+  std::array<float, 2> pan{0, 0};
+  float yaw = -0.49f, pitch = 0.59f, zoom = 1.0f;
+  std::uint8_t shown = 2;        // 0 A, 1 B, 2 both
+  std::uint8_t pick_target = 2;  // 0 A, 1 B, 2 none
+  bool raw = false;              // B in its own coordinates
+};
+
 struct ScanDialogState {
   ScanWorkspace workspace{std::nullopt, std::nullopt, {}, std::nullopt, Station{}, false};
   std::optional<RunningScanJob> job;
@@ -77,6 +91,8 @@ struct ScanDialogState {
   bool check_open = false;
   Records saved_stations;
   std::optional<std::size_t> selected_mark;
+  PickView pick;
+  bool values_open = false;  // the values column of the narrow "Ansicht" layout
 };
 
 // Whether the job would replace the workspace the dialog holds.
@@ -132,6 +148,42 @@ std::vector<ProjectScanFile> collect_project_scan_files(const std::string& depot
 std::optional<std::string> project_depot_folder(const app::EditorState& state);
 // The names of the capture files of A and B, joined by "  +  "; a scan without its original adds none.
 std::string saved_station_label(const Record& station, const aufnahme::Media& media);
+
+// The point-pair editor.
+inline constexpr std::size_t kMaxMarks = 256;
+// "M" and the smallest free number; appended as a pass point at zero and selected.
+void add_point_pair(ScanDialogState& d);
+// The read list replaces the marks; on a message nothing but the status changes.
+void load_point_pairs_text(ScanDialogState& d, std::string_view text);
+void load_point_pairs_file(ScanDialogState& d, const std::string& path);
+void pair_list_toolbar(ScanDialogState& d, app::EditorState& state);
+struct PairEdit {
+  bool changed = false, remove = false;
+  std::optional<Slot> pick;
+};
+void pair_editor(duzurazoruz::passung::Mark& mark, const std::optional<duzurazoruz::passung::Report>& fit, PairEdit& edit);
+void selected_pair_panel(ScanDialogState& d, float height, PairEdit& edit);
+void apply_pair_edit(ScanDialogState& d, const PairEdit& edit);
+void show_point_pairs_page(ScanDialogState& d, app::EditorState& state, float height);
+
+// The report of the station ("Einpassung") or the sample point list ("Punktvorlage") as a new folder below
+// `parent`.
+void write_registration_report_or_template(ScanDialogState& d, bool template_choice, const std::string& parent);
+
+// The pick view's fitted projection for a painted rectangle (min x, min y, max x, max y).
+struct PickProjection {
+  std::array<double, 3> right{}, up{}, centre{};
+  std::array<double, 2> screen_centre{};
+  double scale = 1;
+};
+duzurazoruz::passung::Rigid pick_view_pose(const ScanDialogState& d);
+PickProjection fit_pick_view_projection(const ScanDialogState& d, const std::array<float, 4>& rect);
+std::array<double, 2> project_pick_point(const PickProjection& p, const std::array<double, 3>& point);
+// Metres of the bar and its label for a scale in points per metre.
+std::pair<double, std::string> pick_scale_bar(double scale);
+// The click at (x, y): the nearest drawn sample within 13 points, and what a pending pick does with it.
+void pick_at(ScanDialogState& d, const PickProjection& projection, const std::array<float, 4>& rect, float x, float y);
+void show_point_pick_view(ScanDialogState& d, float width, float height);
 
 // The megabytes of originals that adoption would add to the project's local data folder.
 double new_original_mebibytes(const ScanWorkspace& ws, const aufnahme::Media& media);

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/laserscan_dialog/dialog.hpp"
@@ -253,7 +254,15 @@ void show_station_actions(ScanDialogState& d, app::EditorState& state, float pan
       d.status = "Die Originale werden vor dem Speichern erneut geprüft.";
     }
     if (!enabled) ImGui::EndDisabled();
-    (void)panel_width;  // the report button beside it belongs to the report files, not drawn yet
+    ImGui::SameLine();
+    if (ImGui::Button("Bericht …", ImVec2(panel_width > 650 ? 122 : 96, 0))) {
+      if (state.last_project_path)
+        write_registration_report_or_template(d, false, plattform::parent_folder(*state.last_project_path));
+      else {
+        d.status = "Das Projekt zuerst speichern. Die Dateien entstehen neben der Projektdatei.";
+        d.status_is_warning = true;
+      }
+    }
     return;
   }
   if (ImGui::Button("Einpassen", ImVec2(130, 0)) && !d.job) start_scan_job(d, ScanJob{ScanJobKind::fit, {}});
@@ -421,7 +430,6 @@ void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float
 }
 
 void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height) {
-  (void)width;
   if (d.depot_list) {
     if (ImGui::Button("Zurück")) {
       d.depot_list.reset();
@@ -453,11 +461,28 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
   }
   switch (d.page) {
     case ScanPage::view:
-      if (!d.workspace.a) show_start_page(d, state);
-      else show_station_summary(d, state);
+      if (!d.workspace.a) {
+        show_start_page(d, state);
+      } else if (width >= 850) {
+        ImGui::BeginGroup();
+        show_point_pick_view(d, width - 292 - 14, height);
+        ImGui::EndGroup();
+        ImGui::SameLine();
+        ImGui::BeginChild("werte", ImVec2(292, height), true);
+        show_station_summary(d, state);
+        ImGui::EndChild();
+      } else if (d.values_open) {
+        if (ImGui::Button("Zur Ansicht")) d.values_open = false;
+        ImGui::BeginChild("werte", ImVec2(0, std::max(40.0f, height - 32)), false);
+        show_station_summary(d, state);
+        ImGui::EndChild();
+      } else {
+        second_station_button(d.workspace.b, d.workspace.fit, d.values_open);
+        show_point_pick_view(d, width, height - 32);
+      }
       break;
     case ScanPage::pairs:
-      show_mark_rows(d.workspace.marks, d.selected_mark, d.workspace.fit);
+      show_point_pairs_page(d, state, height);
       break;
     case ScanPage::placement:
       ImGui::BeginChild("lage", ImVec2(0, height), false);
@@ -486,7 +511,7 @@ void ask_replace_preview(ScanDialogState& d) {
 }
 
 void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
-  ImGui::SetNextWindowSize(ImVec2(820, 620), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(980, 640), ImGuiCond_FirstUseEver);  // the picture with its values column
   if (!ImGui::Begin("Laserscans", &open)) {
     ImGui::End();
     return;

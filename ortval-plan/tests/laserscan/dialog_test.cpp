@@ -169,13 +169,20 @@ TEST(ProjectScanFiles, EachStoredOriginalOnceUnderItsNewestPackage) {
 }
 
 // Presses a button the way keyboard navigation does: through the widget itself, in the next frame.
-bool press(const char* window_prefix, const char* label) {
+bool press(const char* window_path, const char* label) {
   for (ImGuiWindow* w : GImGui->Windows)
-    if (std::string_view(w->Name).starts_with(window_prefix)) {
+    if (std::string_view(w->Name).starts_with(window_path) || std::string_view(w->Name).ends_with(window_path)) {
       ImGui::ActivateItem(w->GetID(label));
       return true;
     }
   return false;
+}
+
+// The values column beside the picture.
+std::string werte_window() {
+  for (ImGuiWindow* w : GImGui->Windows)
+    if (std::string_view(w->Name).find("/werte_") != std::string_view::npos) return w->Name;
+  return "-";
 }
 
 TEST(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
@@ -187,7 +194,6 @@ TEST(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
     gui.begin_frame();
     poll_scan_job(d, editor);
     ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(900, 700));
     show_scan_dialog(d, editor, open);
     gui.end_frame();
   };
@@ -239,7 +245,22 @@ TEST(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   ASSERT_TRUE(press("Laserscans", "Zurück"));
   frame();
   EXPECT_FALSE(d.check_open);
-  ASSERT_TRUE(press("Laserscans/seite", "Lage verfeinern"));
+  frame();
+  // The switch is clicked with the pointer: found by moving down the values column until it is hovered.
+  ImGuiWindow* werte = ImGui::FindWindowByName(werte_window().c_str());
+  ASSERT_TRUE(werte);
+  const ImGuiID switch_id = werte->GetID("Lage verfeinern");
+  ImGuiIO& io = ImGui::GetIO();
+  bool found = false;
+  for (float y = werte->Pos.y + 4; y < werte->Pos.y + werte->Size.y && !found; y += 4) {
+    io.MousePos = ImVec2(werte->Pos.x + 20, y);
+    frame();
+    found = GImGui->HoveredId == switch_id;
+  }
+  ASSERT_TRUE(found);
+  io.MouseDown[0] = true;
+  frame();
+  io.MouseDown[0] = false;
   frame();
   EXPECT_FALSE(d.workspace.fit);
   EXPECT_FALSE(d.workspace.refine);
