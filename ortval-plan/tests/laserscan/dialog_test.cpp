@@ -5,7 +5,12 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <unistd.h>
+
 #include <bit>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <cstring>
 #include <sstream>
 #include <thread>
@@ -166,6 +171,96 @@ TEST(ProjectScanFiles, EachStoredOriginalOnceUnderItsNewestPackage) {
   EXPECT_EQ(saved_station_label(station, media), "scan1b.las");  // the newest package; B has no original
   station.reference.hash = std::string(64, 'e');
   EXPECT_EQ(saved_station_label(station, media), "");
+}
+
+TEST(PointPairs, NamesRemovalTemplateAndReport) {
+  using duzurazoruz::passung::Mark;
+  using duzurazoruz::passung::Role;
+  ScanDialogState d;
+  d.workspace.marks = {Mark{"M1", Role::anchor, {}, {}}, Mark{"M3", Role::anchor, {}, {}}};
+  add_point_pair(d);
+  EXPECT_EQ(d.workspace.marks.back().id, "M2");
+  EXPECT_EQ(d.selected_mark, 2u);
+  d.workspace.marks = {Mark{"m1", Role::check, {}, {}}};
+  add_point_pair(d);
+  EXPECT_EQ(d.workspace.marks.back().id, "M1");  // names compare case-sensitively
+  d.workspace.marks.push_back(Mark{"X", Role::anchor, {}, {}});
+  d.selected_mark = 0;
+  apply_pair_edit(d, PairEdit{false, true, std::nullopt});
+  ASSERT_EQ(d.workspace.marks.size(), 2u);
+  EXPECT_EQ(d.workspace.marks[0].id, "M1");
+  EXPECT_EQ(d.selected_mark, 0u);
+  EXPECT_TRUE(d.changed);
+
+  // The sample list is written into a new folder and reads back as the eight example pairs.
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ortval-paare-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  write_registration_report_or_template(d, true, dir.string());
+  EXPECT_EQ(d.status, "Punktliste mit Beispieldaten gespeichert. Durch eigene Messwerte ersetzen.");
+  load_point_pairs_file(d, (dir / "Punktvorlage" / "Punktliste.csv").string());
+  EXPECT_EQ(d.status, "Punktliste geladen. Zuordnung A und B prüfen.");
+  const auto sample = example_station_marks();
+  ASSERT_EQ(d.workspace.marks.size(), sample.size());
+  for (std::size_t i = 0; i < sample.size(); ++i) {  // ten decimals in the file
+    EXPECT_EQ(d.workspace.marks[i].id, sample[i].id);
+    EXPECT_EQ(d.workspace.marks[i].role, sample[i].role);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(d.workspace.marks[i].source[k], sample[i].source[k], 1e-10);
+      EXPECT_NEAR(d.workspace.marks[i].target[k], sample[i].target[k], 1e-10);
+    }
+  }
+  // A report needs a fit of the current pairs; with only A it is one station.
+  d.workspace = std::get<ScanJobResult::NewWorkspace>(run_scan_job(ScanJob{ScanJobKind::example, {}}, {}, nullptr).value).workspace;
+  ASSERT_TRUE(register_scan_pair(d.workspace, nullptr));
+  d.workspace.marks[0].source[0] += 0.01;
+  write_registration_report_or_template(d, false, dir.string());
+  EXPECT_EQ(d.status, "Nach der Änderung erneut einpassen.");
+  EXPECT_TRUE(d.status_is_warning);
+  d.workspace.b.reset();
+  d.workspace.fit.reset();
+  write_registration_report_or_template(d, false, dir.string());
+  EXPECT_EQ(d.status, "Prüfbericht gespeichert.");
+  EXPECT_TRUE(std::filesystem::exists(dir / "Einpassung" / "Stationen.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "Einpassung" / "Punktliste.csv"));
+  // Not UTF-8.
+  { std::ofstream(dir / "kaputt.csv") << "Name;Art\xff\n"; }
+  const auto before = d.workspace.marks;
+  load_point_pairs_file(d, (dir / "kaputt.csv").string());
+  EXPECT_EQ(d.status, "Die Punktliste ist kein UTF-8-Text.");
+  EXPECT_EQ(d.workspace.marks, before);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(PickView, ScaleBarProjectionFloorAndPicking) {
+  EXPECT_EQ(pick_scale_bar(100 / 0.37), (std::pair<double, std::string>{0.2, "200.0 mm"}));
+  EXPECT_EQ(pick_scale_bar(100 / 7.0), (std::pair<double, std::string>{5.0, "5 m"}));
+
+  ScanDialogState d;
+  auto one_point = std::make_shared<std::vector<CloudPoint>>(std::vector<CloudPoint>{{1, 2, 3, 7, 0, 0}});
+  d.workspace.a.emplace();
+  d.workspace.a->preview = one_point;
+  const std::array<float, 4> rect{0, 0, 400, 300};
+  const PickProjection p = fit_pick_view_projection(d, rect);
+  EXPECT_TRUE(std::isfinite(p.scale));
+  const auto at = project_pick_point(p, {1, 2, 3});
+  EXPECT_NEAR(at[0], 200, 1e-9);
+  EXPECT_NEAR(at[1], 150, 1e-9);
+
+  d.workspace.marks = {duzurazoruz::passung::Mark{"P1", duzurazoruz::passung::Role::anchor, {}, {}}};
+  d.selected_mark = 0;
+  d.pick.pick_target = 1;  // waiting for B, but only A is shown
+  pick_at(d, p, rect, 205, 150);
+  EXPECT_EQ(d.pick.pick_target, 1);
+  EXPECT_EQ(d.workspace.marks[0].target, (std::array<double, 3>{0, 0, 0}));
+  ASSERT_TRUE(d.pick.last);
+  d.pick.pick_target = 0;
+  pick_at(d, p, rect, 220, 150);  // farther than 13 points
+  EXPECT_EQ(d.pick.pick_target, 0);
+  pick_at(d, p, rect, 210, 155);
+  EXPECT_EQ(d.pick.pick_target, 2);
+  EXPECT_EQ(d.workspace.marks[0].target, (std::array<double, 3>{1, 2, 3}));
+  EXPECT_EQ(d.status, "Punkt P1 aus Scan A gesetzt. Nach dem Ergänzen erneut einpassen.");
+  EXPECT_EQ(d.page, ScanPage::pairs);
 }
 
 // Presses a button the way keyboard navigation does: through the widget itself, in the next frame.
