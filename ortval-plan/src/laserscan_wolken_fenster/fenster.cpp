@@ -1,0 +1,340 @@
+#include "ortval-plan/src/laserscan_wolken_fenster/fenster.hpp"
+
+#include <imgui.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <system_error>
+
+#include "Grundlage/messages/system_error.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/raum/gpu/paint.hpp"
+
+namespace ortval::laserscan {
+namespace {
+
+const ImVec4 grey_blue(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
+const ImVec4 error_red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
+constexpr ImU32 teal = IM_COL32(0, 120, 140, 255), ink = IM_COL32(17, 32, 51, 255);
+
+CloudUi window_ui() {
+  CloudUi ui;
+  // The loader thread asks too: a wake is safe from any thread.
+  ui.repaint_after = [](std::chrono::milliseconds) { plattform::fenster::wake_from_any_thread(); };
+  return ui;
+}
+
+std::string with_commas(std::string text) {
+  std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+void text_in(const ImVec4& colour, const std::string& text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  ImGui::TextUnformatted(text.c_str());
+  ImGui::PopStyleColor();
+}
+
+ImU32 point_colour(const ScanPoint& p, const CloudBounds& b) {
+  if (p.colour & 1u)
+    return IM_COL32((p.colour >> 8) & 0xff, (p.colour >> 16) & 0xff, (p.colour >> 24) & 0xff, 255);
+  // Height tint from teal (low) to orange (high).
+  const double span = std::max(b.max[2] - b.min[2], 0.01);
+  const double t = std::clamp((p.z - b.min[2]) / span, 0.0, 1.0);
+  return IM_COL32(int(0 + t * 204), int(120 - t * 24), int(140 - t * 114), 255);
+}
+
+void show_no_cloud_panel(const CloudWindowState& w, const ImVec2& min, const ImVec2& max) {
+  const ImVec2 a(min.x + 18, min.y + 18), b(max.x - 18, max.y - 18);
+  if (b.x <= a.x || b.y <= a.y) return;
+  ImGui::SetCursorScreenPos(a);
+  ImGui::BeginChild("keine_wolke", ImVec2(b.x - a.x, b.y - a.y), true);
+  ImGui::Dummy(ImVec2(0, std::max(std::round(((max.y - min.y) * 0.32f - 18) * 32) / 32, 0.0f)));
+  if (!w.job) {
+    ImGui::TextUnformatted("Keine Punktwolke verfügbar");
+    if (w.message) text_in(error_red, *w.message);
+  } else {
+    ImGui::TextUnformatted("Punkte einlesen und Kacheln prüfen");
+    const auto total = w.job->cancel->total.load(), done = w.job->cancel->done.load();
+    if (total > 0) ImGui::ProgressBar(std::min(float(double(done) / double(total)), 1.0f), ImVec2(280, 0));
+    if (ImGui::Button("Stoppen")) w.job->cancel->cancel();
+  }
+  ImGui::EndChild();
+}
+
+}  // namespace
+
+CloudWindowState::~CloudWindowState() {
+  if (job) job->cancel->cancel();
+}
+
+std::string format_thousands(std::uint64_t n) {
+  const std::string digits = std::to_string(n);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += "\u202f";
+    out += digits[i];
+  }
+  return out;
+}
+
+float cloud_point_radius(float zoom) { return std::clamp(std::sqrt(zoom) * 0.24f + 1.03f, 1.12f, 3.4f); }
+
+std::unique_ptr<CloudWindowState> open_scan_cloud_window(const std::optional<LoadedScan>& scan, std::uint8_t slot,
+                                                         const std::optional<std::string>& work_folder, bool rebuild) {
+  auto w = std::make_unique<CloudWindowState>();
+  w->scan = slot;
+  auto fail = [&](std::string text) {
+    w->message = std::move(text);
+    w->message_is_error = true;
+    return std::move(w);
+  };
+  if (!scan) return fail("Kein Scan ausgewählt.");
+  if (!work_folder) return fail("Kein lokaler Arbeitsordner verfügbar.");
+  CloudImportJob job{{}, grundlage::new_cancel_flag()};
+  try {
+    std::thread worker([request = *scan, folder = *work_folder, rebuild, cancel = job.cancel, slot_ = job.slot,
+                        running = job.running]() mutable {
+      ::pthread_setname_np(::pthread_self(), "Punktwolke vorb");  // "Punktwolke vorbereiten" cut to 15 bytes
+      run_point_cloud_import(std::move(request), std::move(folder), rebuild, cancel, slot_,
+                             [] { plattform::fenster::wake_from_any_thread(); });
+      running->store(false);
+      plattform::fenster::wake_from_any_thread();
+    });
+    worker.detach();
+  } catch (const std::system_error& e) {
+    return fail(grundlage::system_error_text(e.code()));
+  }
+  w->job = std::move(job);
+  return w;
+}
+
+grundlage::Result<std::unique_ptr<CloudView>> open_cloud_view(std::shared_ptr<const OpenedPointCloud> cloud) {
+  auto view = std::make_unique<CloudView>();
+  view->cloud = cloud;
+  view->hash = cloud->source.hash;
+  view->bounds = CloudBounds{cloud->source.bounds.min, cloud->source.bounds.max};
+  view->points = cloud->source.points;
+  view->opened_at = std::chrono::steady_clock::now();
+  try {
+    view->stream = open_tile_stream(std::move(cloud), window_ui());
+  } catch (const std::system_error& e) {
+    return grundlage::fail(grundlage::system_error_text(e.code()));
+  }
+  if (view->stream->error) return grundlage::fail(*view->stream->error);
+  return view;
+}
+
+std::optional<double> measuring_distance(const CloudWindowState& w) {
+  if (!w.measuring.a || !w.measuring.b) return std::nullopt;
+  const auto& a = *w.measuring.a;
+  const auto& b = *w.measuring.b;
+  return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+}
+
+void show_cloud_view(CloudWindowState& w, float width, float height) {
+  const ImVec2 min = ImGui::GetCursorScreenPos();
+  const ImVec2 size(std::max(width, 40.0f), std::max(height, 84.0f));
+  const ImVec2 max(min.x + size.x, min.y + size.y);
+  ImGui::InvisibleButton("wolke", size);
+  const bool hovered = ImGui::IsItemHovered(), active = ImGui::IsItemActive();
+  const bool clicked = ImGui::IsItemDeactivated() && ImGui::GetIO().MouseDragMaxDistanceSqr[0] < 9 &&
+                       !ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->AddRectFilled(min, max, IM_COL32(239, 245, 248, 255), 4);
+  const ImVec2 after = ImGui::GetCursorScreenPos();
+  w.last_rect = ScreenRect{min.x, min.y, max.x, max.y};
+  if (!w.view) {
+    show_no_cloud_panel(w, min, max);
+    ImGui::SetCursorScreenPos(after);
+    return;
+  }
+  ImGuiIO& io = ImGui::GetIO();
+  ViewCamera& cam = w.camera;
+  if (active && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 2)) {
+    if (io.KeyShift) {
+      cam.pan_x += io.MouseDelta.x, cam.pan_y += io.MouseDelta.y;
+    } else {
+      cam.yaw = std::fmod(cam.yaw + io.MouseDelta.x * 0.008, 2 * std::numbers::pi);
+      if (cam.yaw < 0) cam.yaw += 2 * std::numbers::pi;
+      cam.pitch = std::clamp(cam.pitch + io.MouseDelta.y * 0.009, -std::numbers::pi / 2, std::numbers::pi / 2);
+    }
+  }
+  if (hovered && io.MouseWheel != 0) {
+    const float z = cam.zoom;
+    const float next = std::clamp(z * std::exp(io.MouseWheel * 120.0f / 250.0f), 0.15f, 4096.0f);
+    if (next != z) {
+      const float cx = io.MousePos.x - (min.x + max.x) / 2, cy = io.MousePos.y - (min.y + max.y) / 2;
+      cam.pan_x = cx - next / z * (cx - cam.pan_x);
+      cam.pan_y = cy - next / z * (cy - cam.pan_y);
+      cam.zoom = next;
+    }
+  }
+  if (hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) cam = ViewCamera{-0.49, 0.59, 0, 0, 1};
+
+  const ImVec2 fb = io.DisplayFramebufferScale;
+  const ScreenRect rect{min.x, min.y, max.x, max.y};
+  const CloudProjection projection = fit_cloud_projection(cam, w.view->bounds, rect);
+  w.last_projection = projection;
+  const StreamView stream_view{cam.yaw, cam.pitch, cam.pan_x, cam.pan_y, cam.zoom, rect};
+  const bool budget = update_cloud_tiles(*w.view->stream, projection, stream_view, window_ui());
+  const std::vector<SharedTile> tiles = collect_drawn_tiles(*w.view->stream, projection, budget);
+  const float radius = cloud_point_radius(cam.zoom);
+
+  std::vector<const std::vector<ScanPoint>*> candidates;
+  std::vector<ScanPoint> drawn;
+  const auto gpu = raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext());
+  draw->PushClipRect(min, max, true);
+  if (gpu) {
+    // The lens works in pixels of the framebuffer.
+    const ScreenRect pixels{min.x * fb.x, min.y * fb.y, max.x * fb.x, max.y * fb.y};
+    const CloudProjection p = fit_cloud_projection(ViewCamera{cam.yaw, cam.pitch, cam.pan_x * fb.x, cam.pan_y * fb.y, cam.zoom},
+                                                   w.view->bounds, pixels);
+    new_point_cloud_paint_callback(draw, PointCloudCallback{tiles, w.view->stats,
+                                                            make_point_lens(p, size.x * fb.x, size.y * fb.y, radius * fb.x, gpu->srgb_target),
+                                                            {min.x, min.y, max.x, max.y}});
+    for (const SharedTile& t : tiles) candidates.push_back(&t->points);
+  } else {
+    std::size_t n = 0;
+    for (const SharedTile& t : tiles) n += t->points.size();
+    const std::size_t stride = std::max<std::size_t>(1, (n + 21'999) / 22'000);
+    std::vector<std::pair<double, const ScanPoint*>> order;
+    for (const SharedTile& t : tiles)
+      for (std::size_t i = 0; i < t->points.size(); i += stride) {
+        const ScanPoint& p = t->points[i];
+        const auto [sx, sy] = cloud_point_to_screen(projection, {p.x, p.y, p.z});
+        if (sx < min.x || sx > max.x || sy < min.y || sy > max.y) continue;
+        const double depth = (p.x - projection.centre[0]) * projection.depth[0] + (p.y - projection.centre[1]) * projection.depth[1] +
+                             (p.z - projection.centre[2]) * projection.depth[2];
+        order.emplace_back(depth, &p);
+      }
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return std::strong_order(a.first, b.first) < 0; });
+    for (const auto& [depth, p] : order) {
+      const auto [sx, sy] = cloud_point_to_screen(projection, {p->x, p->y, p->z});
+      draw->AddCircleFilled(ImVec2(sx, sy), radius, point_colour(*p, w.view->bounds));
+      drawn.push_back(*p);
+    }
+  }
+  // The info box.
+  const TileStream& s = *w.view->stream;
+  std::string info;
+  if (!s.wanted.empty()) {
+    std::size_t loaded = 0;
+    for (std::size_t page : s.wanted) loaded += s.loaded.count(page);
+    info = std::to_string(loaded) + " von " + std::to_string(s.wanted.size()) + " Kacheln";
+  } else if (w.view->points <= 98'304) {
+    info = format_thousands(w.view->points) + " Punkte";
+  } else {
+    info = "Übersicht · " + format_thousands(s.overview ? s.overview->points.size() : 0) + " Punkte";
+  }
+  char zoom[32];
+  std::snprintf(zoom, sizeof zoom, "    ·    %.1f×", cam.zoom);
+  info = with_commas(info + zoom);
+  const ImVec2 text = ImGui::CalcTextSize(info.c_str());
+  draw->AddRectFilled(ImVec2(min.x + 8, min.y + 8), ImVec2(min.x + 8 + text.x + 16, min.y + 8 + text.y + 10), ink, 4);
+  draw->AddText(ImVec2(min.x + 16, min.y + 13), IM_COL32_WHITE, info.c_str());
+
+  if (s.error) {
+    w.message = *s.error;
+    w.message_is_error = true;
+    w.measuring.a.reset();
+    w.measuring.b.reset();
+  } else if (clicked && hovered) {
+    const auto pick = pick_screen_point(projection, candidates, drawn, io.MousePos.x, io.MousePos.y, radius);
+    choose_measuring_point(w.measuring, pick);
+  }
+  // Markers of A and B.
+  auto screen = [&](const ScanPoint& p) {
+    const auto [x, y] = cloud_point_to_screen(projection, {p.x, p.y, p.z});
+    return ImVec2(x, y);
+  };
+  if (w.measuring.a && w.measuring.b) {
+    draw->AddLine(screen(*w.measuring.a), screen(*w.measuring.b), IM_COL32_WHITE, 4.5f);
+    draw->AddLine(screen(*w.measuring.a), screen(*w.measuring.b), teal, 2);
+  }
+  for (const auto& [letter, point] : {std::pair{"A", &w.measuring.a}, std::pair{"B", &w.measuring.b}}) {
+    if (!*point) continue;
+    const ImVec2 c = screen(**point);
+    if (c.x < min.x - 12 || c.x > max.x + 12 || c.y < min.y - 12 || c.y > max.y + 12) continue;
+    draw->AddCircleFilled(c, 6, IM_COL32_WHITE);
+    draw->AddCircleFilled(c, 3.8f, teal);
+    const ImVec2 tag(c.x + (letter[0] == 'A' ? -14.0f : 14.0f), c.y - 14);
+    draw->AddCircleFilled(tag, 10, ink);
+    const ImVec2 t = ImGui::CalcTextSize(letter);
+    draw->AddText(ImVec2(tag.x - t.x / 2, tag.y - t.y / 2), IM_COL32_WHITE, letter);
+  }
+  draw->PopClipRect();
+  ImGui::SetCursorScreenPos(after);
+}
+
+void show_cloud_points(const CloudWindowState& w, float width) {
+  for (const auto& [letter, point] : {std::pair{"A", &w.measuring.a}, std::pair{"B", &w.measuring.b}}) {
+    if (!*point) continue;
+    const ScanPoint& p = **point;
+    char text[160];
+    if (width > 1080)
+      std::snprintf(text, sizeof text, "%s · #%s    %.3f / %.3f / %.3f m", letter, format_thousands(p.record).c_str(), p.x, p.y, p.z);
+    else
+      std::snprintf(text, sizeof text, "%s · #%s    Z %.4f m", letter, format_thousands(p.record).c_str(), p.z);
+    text_in(grey_blue, with_commas(text));
+    if (ImGui::IsItemHovered())
+      ImGui::SetTooltip("Punkt %s · Station %u\nX %.5f m   Y %.5f m   Z %.5f m", format_thousands(p.record).c_str(),
+                        unsigned(p.station) + 1u, p.x, p.y, p.z);
+  }
+}
+
+void show_point_cloud_window(CloudWindowState& w, float width, float height) {
+  if (w.job) {
+    std::optional<PointCloudResult> result = w.job->slot.take();
+    if (!result && w.job->running->load()) {
+      plattform::fenster::request_repaint_after(std::chrono::milliseconds(95));
+    } else {
+      std::optional<std::string> failure;
+      std::unique_ptr<CloudView> view;
+      if (!result) failure = "Aufbau der Punktwolke unterbrochen.";
+      else if (!*result) failure = result->error().text;
+      else if (w.job->cancel->cancelled.load()) failure = grundlage::kCancelledText;
+      else if (auto opened = open_cloud_view(**result); !opened) failure = opened.error().text;
+      else view = std::move(*opened);
+      w.job->cancel->cancel();
+      w.job.reset();
+      if (view) {
+        w.view = std::move(view);
+        w.message.reset();
+      } else {
+        w.message = *failure;
+        w.message_is_error = true;
+      }
+    }
+  }
+  show_cloud_view(w, width, std::max(height - 40, 115.0f));
+  ImGui::Dummy(ImVec2(0, 4));
+  if (auto d = measuring_distance(w)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Abstand %.3f m", *d);
+    ImGui::TextUnformatted(with_commas(text).c_str());
+  } else if (w.view) {
+    ImGui::TextUnformatted(w.measuring.a ? "Zweiten Messpunkt wählen" : "Zwei Messpunkte für den Abstand wählen");
+  }
+  if (!w.measuring.status.empty()) text_in(grey_blue, w.measuring.status);
+  if (w.measuring.a) show_cloud_points(w, width);
+  else if (w.view) text_in(grey_blue, "Ziehen zum Drehen · Umschalt und Ziehen zum Verschieben · Mausrad zum Zoomen");
+  ImGui::Separator();
+  if (w.message) {
+    text_in(w.message_is_error ? error_red : grey_blue, *w.message);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", w.message->c_str());
+  } else if (w.view) {
+    const bool gpu = raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext()).has_value();
+    text_in(grey_blue, std::string(gpu ? "GPU" : "CPU · Auswahl") + " · " + format_thousands(w.view->points) +
+                           " Messpunkte · lokale Scankoordinaten");
+    if (ImGui::IsItemHovered())
+      ImGui::SetTooltip("%s · %zu Kacheln · %.1f MiB\nSHA-256 · %s", w.view->cloud->reopened ? "Wieder geöffnet" : "Neu aufgebaut",
+                        w.view->cloud->tiles.index.pages.size(), double(w.view->cloud->bytes) / double(1 << 20), w.view->hash.c_str());
+  }
+}
+
+}  // namespace ortval::laserscan

@@ -1,0 +1,71 @@
+#pragma once
+// The point-cloud window of the laser-scan dialog: the import of the chosen scan watched until its tiles
+// open, the view turned, zoomed and drawn on the GPU (or as a bounded CPU sample without the 3D view's GPU
+// state), two picked points with their distance, and the status lines.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/jobs/result_slot.hpp"
+#include "ortval-plan/src/laserscan_wolken/import.hpp"
+#include "ortval-plan/src/laserscan_wolken/stream.hpp"
+#include "ortval-plan/src/laserscan_wolken_gpu/points_gpu.hpp"
+
+struct ImGuiContext;
+
+namespace ortval::laserscan {
+
+struct CloudView {
+  std::unique_ptr<TileStream> stream;
+  std::shared_ptr<const OpenedPointCloud> cloud;
+  std::string hash;
+  CloudBounds bounds;
+  std::uint64_t points{};
+  std::shared_ptr<PointDrawStats> stats = std::make_shared<PointDrawStats>();
+  std::chrono::steady_clock::time_point opened_at;
+};
+
+struct CloudImportJob {
+  grundlage::ResultSlot<PointCloudResult> slot;
+  grundlage::CancelFlag cancel;
+  std::shared_ptr<std::atomic<bool>> running = std::make_shared<std::atomic<bool>>(true);
+};
+
+struct CloudWindowState {
+  std::unique_ptr<CloudView> view;
+  std::optional<CloudImportJob> job;
+  std::optional<std::string> message;
+  bool message_is_error = false;
+  MeasuringPair measuring;
+  ViewCamera camera{-0.49, 0.59, 0, 0, 1};
+  std::optional<ScreenRect> last_rect;
+  std::uint8_t scan = 0;  // 0 A, 1 B of the dialog
+  CloudProjection last_projection;
+
+  CloudWindowState() = default;
+  CloudWindowState(CloudWindowState&&) = default;
+  CloudWindowState& operator=(CloudWindowState&&) = default;
+  // Stops a running import; the tile stream closes with the view.
+  ~CloudWindowState();
+};
+
+// A new window for the scan: the import into `work_folder` started on its thread "Punktwolke vorbereiten".
+std::unique_ptr<CloudWindowState> open_scan_cloud_window(const std::optional<LoadedScan>& scan, std::uint8_t slot,
+                                                         const std::optional<std::string>& work_folder, bool rebuild);
+grundlage::Result<std::unique_ptr<CloudView>> open_cloud_view(std::shared_ptr<const OpenedPointCloud> cloud);
+
+std::string format_thousands(std::uint64_t n);
+float cloud_point_radius(float zoom);
+
+// One frame of the window; the view area is `width` × `height` points.
+void show_point_cloud_window(CloudWindowState& w, float width, float height);
+void show_cloud_view(CloudWindowState& w, float width, float height);
+void show_cloud_points(const CloudWindowState& w, float width);
+// The picked points' distance in metres, both set.
+std::optional<double> measuring_distance(const CloudWindowState& w);
+
+}  // namespace ortval::laserscan
