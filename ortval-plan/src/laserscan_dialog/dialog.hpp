@@ -12,6 +12,7 @@
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/laserscan_station/beispiel.hpp"
 #include "ortval-plan/src/laserscan_station/station.hpp"
+#include "ortval-plan/src/laserscan_wolken_fenster/fenster.hpp"
 
 namespace ortval::laserscan {
 
@@ -92,7 +93,8 @@ struct ScanDialogState {
   Records saved_stations;
   std::optional<std::size_t> selected_mark;
   PickView pick;
-  bool values_open = false;  // the values column of the narrow "Ansicht" layout
+  bool values_open = false;
+  std::unique_ptr<CloudWindowState> cloud;  // the point-cloud window while it is shown  // the values column of the narrow "Ansicht" layout
 };
 
 // Whether the job would replace the workspace the dialog holds.
@@ -184,6 +186,11 @@ std::pair<double, std::string> pick_scale_bar(double scale);
 // The click at (x, y): the nearest drawn sample within 13 points, and what a pending pick does with it.
 void pick_at(ScanDialogState& d, const PickProjection& projection, const std::array<float, 4>& rect, float x, float y);
 void show_point_pick_view(ScanDialogState& d, float width, float height);
+
+// The folder of the point tiles: "Scans" in the depot beside the project file; none without a file.
+std::optional<std::string> scan_tile_folder(const app::EditorState& state);
+// The bar above the point-cloud window: the scan shown, the standard views and the clearing of the pair.
+void show_cloud_bar(ScanDialogState& d, app::EditorState& state);
 
 // The megabytes of originals that adoption would add to the project's local data folder.
 double new_original_mebibytes(const ScanWorkspace& ws, const aufnahme::Media& media);

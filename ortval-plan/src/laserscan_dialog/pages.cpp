@@ -1,6 +1,7 @@
 // The pages of the laser-scan dialog drawn with the GUI toolkit.
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -381,15 +382,53 @@ void show_start_page(ScanDialogState& d, app::EditorState& state) {
   show_example_buttons(d);
 }
 
+std::optional<std::string> scan_tile_folder(const app::EditorState& state) {
+  auto depot = project_depot_folder(state);
+  if (!depot) return std::nullopt;
+  return *depot + "/Scans";
+}
+
+void show_cloud_bar(ScanDialogState& d, app::EditorState& state) {
+  CloudWindowState& w = *d.cloud;
+  semibold("Punktwolke");
+  if (d.workspace.b) {
+    for (std::uint8_t slot : {std::uint8_t{0}, std::uint8_t{1}}) {
+      ImGui::SameLine();
+      const char* text = slot == 0 ? "Scan A" : "Scan B";
+      if (ImGui::Selectable(text, w.scan == slot, 0, ImGui::CalcTextSize(text)) && w.scan != slot) {
+        d.cloud = open_scan_cloud_window(slot == 0 ? d.workspace.a : d.workspace.b, slot, scan_tile_folder(state), false);
+        return;
+      }
+    }
+  }
+  struct Preset {
+    const char* text;
+    double yaw, pitch;
+  };
+  for (const Preset& p : {Preset{"Übersicht", -0.49, 0.59}, Preset{"Vorne", 0, 0}, Preset{"Oben", 0, 1.5707963267948966}}) {
+    ImGui::SameLine();
+    if (ImGui::Button(p.text)) w.camera = ViewCamera{p.yaw, p.pitch, 0, 0, 1};
+  }
+  if (w.measuring.a) {
+    ImGui::SameLine();
+    if (ImGui::Button("Maß löschen")) w.measuring.a.reset(), w.measuring.b.reset();
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Schließen")) d.cloud.reset();
+}
+
 void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width) {
-  (void)state;
   semibold("Laserscans");
   const ScanWorkspace& ws = d.workspace;
   auto tab = [&](const char* text, ScanPage page) {
     ImGui::SameLine();
     if (ImGui::Selectable(text, d.page == page, 0, ImGui::CalcTextSize(text))) d.page = page;
   };
-  if (ws.a) tab("Ansicht", ScanPage::view);
+  if (ws.a) {
+    tab("Ansicht", ScanPage::view);
+    ImGui::SameLine();
+    if (ImGui::Button("Punktwolke")) d.cloud = open_scan_cloud_window(ws.a, 0, scan_tile_folder(state), false);
+  }
   if (ws.b) tab("Punktpaare", ScanPage::pairs);
   if (ws.a) tab("Lage", ScanPage::placement);
   if (!d.saved_stations.empty()) tab("Gespeichert", ScanPage::saved);
@@ -518,6 +557,16 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   }
   d.saved_stations = state.model.scans;  // follows the project, also through undo
   const float width = ImGui::GetContentRegionAvail().x;
+  if (d.cloud) {
+    show_cloud_bar(d, state);
+    ImGui::Separator();
+    if (d.cloud) {
+      const ImVec2 room = ImGui::GetContentRegionAvail();
+      show_point_cloud_window(*d.cloud, std::clamp(room.x - 72, 515.0f, 1190.0f), std::clamp(room.y - 212, 212.0f, 636.0f));
+      ImGui::End();
+      return;
+    }
+  }
   show_dialog_bar(d, state, width);
   ImGui::Separator();
   const float footer = ImGui::GetFrameHeightWithSpacing() * 3;

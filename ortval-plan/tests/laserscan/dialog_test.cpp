@@ -359,6 +359,16 @@ TEST(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   frame();
   EXPECT_FALSE(d.workspace.fit);
   EXPECT_FALSE(d.workspace.refine);
+
+  // The point-cloud window of a project without a file has no folder for its tiles.
+  ASSERT_TRUE(press("Laserscans", "Punktwolke"));
+  frame();
+  ASSERT_TRUE(d.cloud);
+  EXPECT_EQ(d.cloud->message, "Kein lokaler Arbeitsordner verfügbar.");
+  frame();
+  ASSERT_TRUE(press("Laserscans", "Schließen"));
+  frame();
+  EXPECT_FALSE(d.cloud);
 }
 
 }  // namespace
