@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <numbers>
 #include <system_error>
 
@@ -129,6 +130,78 @@ grundlage::Result<std::unique_ptr<CloudView>> open_cloud_view(std::shared_ptr<co
   return view;
 }
 
+void show_plane_panel_head(CloudWindowState& w) {
+  PlanePanelState& panel = w.planes;
+  const bool running = poll_plane_search(panel);
+  if (ImGui::RadioButton("Automatisch", !panel.three_points)) panel.three_points = false;
+  ImGui::SameLine();
+  if (ImGui::RadioButton("Drei Punkte", panel.three_points)) panel.three_points = true;
+  ImGui::SameLine();
+  ImGui::Checkbox("Ausschnitt", &panel.cutout);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Ausschnitt berücksichtigt auch verdeckte Messpunkte.");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(90);
+  constexpr double lo = 0.5, hi = 100;
+  ImGui::DragScalar("mm Toleranz", ImGuiDataType_Double, &panel.tolerance_mm, 0.1f, &lo, &hi, "%.1f", ImGuiSliderFlags_AlwaysClamp);
+  ImGui::SameLine();
+  if (running) {
+    ImGui::TextUnformatted("Messflächen werden gesucht …");
+    ImGui::SameLine();
+    if (ImGui::Button("Stoppen")) panel.job->cancel->cancel();
+    return;
+  }
+  if (ImGui::Button(panel.three_points ? "Ebene bestimmen" : "Flächen suchen") && w.view && w.last_rect) {
+    const CloudProjection projection = fit_cloud_projection(w.camera, w.view->bounds, *w.last_rect);
+    PlaneSearchInput input;
+    input.tiles = panel.cutout ? collect_drawn_tiles(*w.view->stream, projection, false)
+                               : std::vector<SharedTile>{w.view->stream->overview};
+    input.projection = projection;
+    input.marked = panel.marked;
+    input.cutout = panel.cutout;
+    input.tolerance = panel.tolerance_mm * 0.001;
+    const auto& src = w.view->cloud->source;
+    input.source = FindingSource{src.hash, src.bounds.min, src.bounds.max, src.points, src.records, src.unit};
+    start_plane_search(panel, std::move(input), w.view->stream->error.has_value());
+  }
+}
+
+void show_plane_list(CloudWindowState& w) {
+  PlanePanelState& panel = w.planes;
+  if (!panel.finding) return;
+  for (std::size_t k = 0; k < panel.finding->planes.size(); ++k) {
+    ImGui::PushID(static_cast<int>(k));
+    bool shown = !panel.excluded.count(k);
+    if (ImGui::Checkbox("##shown", &shown)) {
+      if (shown) panel.excluded.erase(k);
+      else panel.excluded.insert(k);
+    }
+    ImGui::SameLine();
+    const auto& plane = panel.finding->planes[k];
+    char text[160];
+    std::snprintf(text, sizeof text, "Fläche %zu · %s · RMS %.1f mm", k + 1, plane_orientation_label(plane).c_str(), plane.rms * 1000);
+    if (ImGui::Selectable(text, panel.field == k)) panel.field = k;
+    ImGui::PopID();
+  }
+}
+
+std::string plane_mode_status(const CloudWindowState& w, bool& error) {
+  const PlanePanelState& panel = w.planes;
+  error = panel.error;
+  const std::uint64_t points = w.view ? w.view->points : 0;
+  if (!panel.finding) {
+    if (panel.message) return *panel.message;
+    return "Scan mit " + std::to_string(points) + " Punkten · bis zu 98 304 Messpunkte je Prüfung";
+  }
+  const ScanFinding& f = *panel.finding;
+  if (f.cutout != panel.cutout || std::abs(f.tolerance * 1000 - panel.tolerance_mm) > 1e-6) {
+    error = true;
+    return "Der Suchbereich oder die Toleranz wurde geändert. Bitte neu berechnen.";
+  }
+  if (panel.message) return *panel.message;
+  return std::to_string(f.points.size()) + " aus " + std::to_string(points) +
+         " Messpunkten ausgewertet · Flächenbeleg ohne Bauteiländerung";
+}
+
 std::optional<double> measuring_distance(const CloudWindowState& w) {
   if (!w.measuring.a || !w.measuring.b) return std::nullopt;
   const auto& a = *w.measuring.a;
@@ -245,7 +318,41 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
     w.measuring.b.reset();
   } else if (clicked && hovered) {
     const auto pick = pick_screen_point(projection, candidates, drawn, io.MousePos.x, io.MousePos.y, radius);
-    choose_measuring_point(w.measuring, pick);
+    if (w.planes.plane_mode && w.planes.three_points) {
+      // The plane mode marks up to three points for a plane through them.
+      if (pick) {
+        if (w.planes.marked.size() == 3) w.planes.marked.clear();
+        w.planes.marked.push_back(*pick);
+      } else {
+        w.planes.message = "Kein Messpunkt getroffen. Näher heranzoomen und erneut wählen.";
+        w.planes.error = false;
+      }
+    } else if (!w.planes.plane_mode) {
+      choose_measuring_point(w.measuring, pick);
+    }
+  }
+  w.last_tiles = tiles;
+  if (w.planes.plane_mode && w.planes.finding) {
+    // Each plane's support points in its own colour; excluded planes are left out.
+    constexpr ImU32 palette[] = {IM_COL32(0, 120, 140, 255), IM_COL32(204, 96, 26, 255), IM_COL32(88, 60, 160, 255),
+                                 IM_COL32(40, 140, 60, 255), IM_COL32(190, 40, 110, 255), IM_COL32(120, 110, 20, 255)};
+    const ScanFinding& f = *w.planes.finding;
+    std::map<std::uint64_t, const ScanPoint*> by_row;
+    for (const ScanPoint& p : f.points) by_row.emplace(p.record, &p);
+    for (std::size_t k = 0; k < f.planes.size(); ++k) {
+      if (w.planes.excluded.count(k)) continue;
+      const ImU32 colour = palette[k % std::size(palette)];
+      for (std::uint64_t row : f.planes[k].rows)
+        if (auto it = by_row.find(row); it != by_row.end()) {
+          const auto [sx, sy] = cloud_point_to_screen(projection, {it->second->x, it->second->y, it->second->z});
+          draw->AddCircleFilled(ImVec2(sx, sy), radius + (w.planes.field == k ? 1.0f : 0.0f), colour);
+        }
+    }
+  }
+  for (const ScanPoint& m : w.planes.marked) {
+    if (!w.planes.plane_mode) break;
+    const auto [sx, sy] = cloud_point_to_screen(projection, {m.x, m.y, m.z});
+    draw->AddCircle(ImVec2(sx, sy), 7, IM_COL32(174, 54, 34, 255), 0, 2);
   }
   // Markers of A and B.
   auto screen = [&](const ScanPoint& p) {
@@ -311,8 +418,25 @@ void show_point_cloud_window(CloudWindowState& w, float width, float height) {
       }
     }
   }
+  if (w.planes.plane_mode && w.view && !w.view->stream->error) {
+    show_plane_panel_head(w);
+    show_cloud_view(w, width, std::max(height - 76, 95.0f));
+    ImGui::Dummy(ImVec2(0, 3));
+    show_plane_list(w);
+    bool error = false;
+    const std::string status = plane_mode_status(w, error);
+    text_in(error ? error_red : grey_blue, status);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", status.c_str());
+    if (ImGui::Button("Zurück zum Messen")) w.planes.plane_mode = false;
+    return;
+  }
+  if (w.planes.plane_mode) w.planes = PlanePanelState{};
   show_cloud_view(w, width, std::max(height - 40, 115.0f));
   ImGui::Dummy(ImVec2(0, 4));
+  if (w.view && ImGui::Button("Messflächen")) {
+    w.planes.plane_mode = true;
+    if (w.planes.tolerance_mm <= 0) w.planes.tolerance_mm = 8;
+  }
   if (auto d = measuring_distance(w)) {
     char text[64];
     std::snprintf(text, sizeof text, "Abstand %.3f m", *d);

@@ -13,6 +13,7 @@
 #include "Grundlage/jobs/result_slot.hpp"
 #include "ortval-plan/src/laserscan_wolken/import.hpp"
 #include "ortval-plan/src/laserscan_wolken/stream.hpp"
+#include "ortval-plan/src/laserscan_wolken_fenster/messflaechen.hpp"
 #include "ortval-plan/src/laserscan_wolken_gpu/points_gpu.hpp"
 
 struct ImGuiContext;
@@ -45,6 +46,8 @@ struct CloudWindowState {
   std::optional<ScreenRect> last_rect;
   std::uint8_t scan = 0;  // 0 A, 1 B of the dialog
   CloudProjection last_projection;
+  std::vector<SharedTile> last_tiles;  // the draw list of the last frame
+  PlanePanelState planes;
 
   CloudWindowState() = default;
   CloudWindowState(CloudWindowState&&) = default;
@@ -65,6 +68,11 @@ float cloud_point_radius(float zoom);
 void show_point_cloud_window(CloudWindowState& w, float width, float height);
 void show_cloud_view(CloudWindowState& w, float width, float height);
 void show_cloud_points(const CloudWindowState& w, float width);
+// The measuring-plane mode: its head row, the plane list and the status line.
+void show_plane_panel_head(CloudWindowState& w);
+void show_plane_list(CloudWindowState& w);
+std::string plane_mode_status(const CloudWindowState& w, bool& error);
+
 // The picked points' distance in metres, both set.
 std::optional<double> measuring_distance(const CloudWindowState& w);
 

@@ -2,8 +2,10 @@
 // points picked by clicks with their distance, the refusals of the opener, and the number grouping.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -78,8 +80,79 @@ TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
   ASSERT_TRUE(w->measuring.b);
   EXPECT_DOUBLE_EQ(w->measuring.b->x, 3.0);
   EXPECT_NEAR(*measuring_distance(*w), std::sqrt(2.8 * 2.8 + 1.8 * 1.8 + 0.23 * 0.23), 1e-6);
+
+  // The measuring-plane mode finds the floor among the overview's points.
+  auto press = [&](const char* label) {
+    for (ImGuiWindow* win : GImGui->Windows)
+      if (std::string_view(win->Name) == "Punktwolke") ImGui::ActivateItem(win->GetID(label));
+    frame();
+  };
+  press("Messflächen");
+  ASSERT_TRUE(w->planes.plane_mode);
+  frame();
+  press("Flächen suchen");
+  ASSERT_TRUE(w->planes.job) << w->planes.message.value_or("");
+  for (int i = 0; i < 200000 && w->planes.job; ++i) {
+    frame();
+    std::this_thread::yield();
+  }
+  ASSERT_TRUE(w->planes.finding) << w->planes.message.value_or("");
+  EXPECT_EQ(w->planes.finding->planes.size(), 1u);
+  EXPECT_EQ(w->planes.finding->check_count, 441u);
+  EXPECT_EQ(w->planes.field, 0u);
+  bool error = true;
+  EXPECT_EQ(plane_mode_status(*w, error), "441 aus 441 Messpunkten ausgewertet · Flächenbeleg ohne Bauteiländerung");
+  EXPECT_FALSE(error);
+  w->planes.tolerance_mm += 1;
+  EXPECT_EQ(plane_mode_status(*w, error), "Der Suchbereich oder die Toleranz wurde geändert. Bitte neu berechnen.");
+  EXPECT_TRUE(error);
   w.reset();
   fs::remove_all(dir);
+}
+
+ScanPoint at(std::uint64_t row, double x, double y) { return ScanPoint{x, y, 0, row, 0, 0}; }
+
+TEST(PlaneSearch, GatheringCutoutMarksAndThinning) {
+  const CloudBounds bounds{{0, 0, 0}, {10, 10, 0}};
+  const CloudProjection top = fit_cloud_projection(ViewCamera{0, 1.5707963267948966, 0, 0, 1}, bounds, ScreenRect{0, 0, 100, 100});
+  // A point that projects exactly onto the rectangle's edge, one outside, and one in two tiles.
+  const auto [ex, ey] = cloud_point_to_screen(top, {5, 5, 0});
+  CloudProjection edge = top;
+  edge.rect = ScreenRect{ex, 0, 100, ey};  // right of and above (5, 5), its corner on the point
+  auto t1 = build_cloud_tile({at(1, 5, 5), at(2, 4, 4), at(3, 6, 6)}, bounds);
+  auto t2 = build_cloud_tile({at(3, 6, 6), at(4, 7, 7)}, bounds);
+  auto got = gather_plane_points({t1, t2}, edge, true, {at(99, 100, 100)}, nullptr);
+  ASSERT_TRUE(got);
+  std::vector<std::uint64_t> rows;
+  for (const ScanPoint& p : got->points) rows.push_back(p.record);
+  EXPECT_EQ(rows, (std::vector<std::uint64_t>{1, 3, 4, 99}));  // the edge counts; row 2 lies outside
+  EXPECT_EQ(got->check_count, 4u);
+  auto all = gather_plane_points({t1, t2}, edge, false, {}, nullptr);
+  EXPECT_EQ(all->check_count, 4u);
+
+  std::vector<ScanPoint> many;
+  for (std::uint64_t r = 1; r <= 100'000; ++r) many.push_back(at(r, double(r % 100) * 0.1, double(r / 100) * 0.01));
+  auto big = build_cloud_tile(many, bounds);
+  const std::vector<ScanPoint> marks{many[10], many[50'000], many[99'999]};
+  auto thinned = gather_plane_points({big}, top, false, marks, nullptr);
+  ASSERT_TRUE(thinned);
+  EXPECT_EQ(thinned->points.size(), kPlaneSearchPoints);
+  EXPECT_EQ(thinned->check_count, 100'000u);
+  EXPECT_TRUE(std::is_sorted(thinned->points.begin(), thinned->points.end(),
+                             [](const ScanPoint& a, const ScanPoint& b) { return a.record < b.record; }));
+  for (const ScanPoint& m : marks)
+    EXPECT_TRUE(std::any_of(thinned->points.begin(), thinned->points.end(), [&](const ScanPoint& p) { return p.record == m.record; }));
+  auto cancelled = grundlage::new_cancel_flag();
+  cancelled->cancel();
+  EXPECT_EQ(gather_plane_points({big}, top, false, {}, cancelled).error().text, grundlage::kCancelledText);
+
+  PlanePanelState panel;
+  panel.three_points = true;
+  start_plane_search(panel, PlaneSearchInput{}, false);
+  EXPECT_EQ(panel.message, "Drei Messpunkte auf derselben Fläche wählen.");
+  start_plane_search(panel, PlaneSearchInput{}, true);
+  EXPECT_EQ(panel.message, "Beschädigte Punktkacheln zuerst neu aufbauen.");
+  EXPECT_FALSE(panel.job);
 }
 
 }  // namespace
