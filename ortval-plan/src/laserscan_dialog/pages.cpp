@@ -558,6 +558,8 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   d.saved_stations = state.model.scans;  // follows the project, also through undo
   const float width = ImGui::GetContentRegionAvail().x;
   if (d.cloud) {
+    d.cloud->save_folder.reset();
+    if (state.last_project_path) d.cloud->save_folder = plattform::parent_folder(*state.last_project_path);
     show_cloud_bar(d, state);
     ImGui::Separator();
     if (d.cloud) {

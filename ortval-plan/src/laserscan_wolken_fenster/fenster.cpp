@@ -14,6 +14,8 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/raum/gpu/paint.hpp"
+#include "ortval-plan/src/studio/paket/package.hpp"
+#include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::laserscan {
 namespace {
@@ -200,6 +202,56 @@ std::string plane_mode_status(const CloudWindowState& w, bool& error) {
   if (panel.message) return *panel.message;
   return std::to_string(f.points.size()) + " aus " + std::to_string(points) +
          " Messpunkten ausgewertet · Flächenbeleg ohne Bauteiländerung";
+}
+
+bool finding_can_be_saved(const PlanePanelState& panel) {
+  return panel.finding && panel.excluded.size() < panel.finding->planes.size() && !panel.job;
+}
+
+void save_scan_finding(PlanePanelState& panel, const std::string& parent) {
+  if (!panel.finding) return;
+  auto files = write_scan_finding_files(*panel.finding, panel.excluded);
+  if (!files) {
+    panel.message = files.error().text;
+    panel.error = true;
+    return;
+  }
+  std::vector<studio::paket::PackageFile> package;
+  for (auto& [name, bytes] : *files) package.push_back({name, bytes});
+  auto folder = studio::paket::publish_file_package(parent, "Scanbefund", package);
+  if (!folder) {
+    panel.message = folder.error().text;
+    panel.error = true;
+    return;
+  }
+  panel.message = "Flächen und Messpunkte in " + *folder + " gespeichert.";
+  panel.error = false;
+}
+
+void finding_actions_row(CloudWindowState& w) {
+  PlanePanelState& panel = w.planes;
+  if (studio::semi_choice_button(114, "Zur Messung", false).clicked) {
+    if (panel.job) panel.job->cancel->cancel(), panel.job.reset();
+    panel.plane_mode = false;
+    return;
+  }
+  if (panel.finding) {
+    ImGui::SameLine();
+    if (ImGui::Button("Zurücksetzen")) {
+      if (panel.job) panel.job->cancel->cancel(), panel.job.reset();
+      panel.finding.reset();
+      panel.excluded.clear();
+      panel.message.reset();
+      panel.error = false;
+    }
+  }
+  const bool can_save = finding_can_be_saved(panel) && w.save_folder;
+  ImGui::SameLine();
+  if (!can_save) ImGui::BeginDisabled();
+  if (studio::semi_choice_button(156, "Befund speichern …", false).clicked && can_save) save_scan_finding(panel, *w.save_folder);
+  if (!can_save) ImGui::EndDisabled();
+  if (!w.save_folder && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("Das Projekt zuerst speichern. Der Befund entsteht neben der Projektdatei.");
 }
 
 std::optional<double> measuring_distance(const CloudWindowState& w) {
@@ -427,7 +479,7 @@ void show_point_cloud_window(CloudWindowState& w, float width, float height) {
     const std::string status = plane_mode_status(w, error);
     text_in(error ? error_red : grey_blue, status);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", status.c_str());
-    if (ImGui::Button("Zurück zum Messen")) w.planes.plane_mode = false;
+    finding_actions_row(w);
     return;
   }
   if (w.planes.plane_mode) w.planes = PlanePanelState{};

@@ -48,6 +48,7 @@ struct CloudWindowState {
   CloudProjection last_projection;
   std::vector<SharedTile> last_tiles;  // the draw list of the last frame
   PlanePanelState planes;
+  std::optional<std::string> save_folder;  // where "Befund speichern …" puts its folder; none without a project file
 
   CloudWindowState() = default;
   CloudWindowState(CloudWindowState&&) = default;
@@ -72,6 +73,12 @@ void show_cloud_points(const CloudWindowState& w, float width);
 void show_plane_panel_head(CloudWindowState& w);
 void show_plane_list(CloudWindowState& w);
 std::string plane_mode_status(const CloudWindowState& w, bool& error);
+// Save needs a finding with a plane left and no search running; deriving a room needs two planes.
+bool finding_can_be_saved(const PlanePanelState& panel);
+// The finding's five files as a new folder "Scanbefund" below `parent`; the outcome is the panel's message.
+void save_scan_finding(PlanePanelState& panel, const std::string& parent);
+// "Zur Messung", "Zurücksetzen", "Befund speichern …" and "Raum ableiten".
+void finding_actions_row(CloudWindowState& w);
 
 // The picked points' distance in metres, both set.
 std::optional<double> measuring_distance(const CloudWindowState& w);

@@ -106,6 +106,15 @@ TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
   w->planes.tolerance_mm += 1;
   EXPECT_EQ(plane_mode_status(*w, error), "Der Suchbereich oder die Toleranz wurde geändert. Bitte neu berechnen.");
   EXPECT_TRUE(error);
+  w->planes.tolerance_mm -= 1;
+  // Saved as a new folder of the five files; with the only plane excluded nothing can be saved.
+  save_scan_finding(w->planes, dir.string());
+  EXPECT_EQ(w->planes.message, "Flächen und Messpunkte in " + (dir / "Scanbefund").string() + " gespeichert.");
+  EXPECT_TRUE(fs::exists(dir / "Scanbefund" / "Flaechen.json"));
+  EXPECT_TRUE(fs::exists(dir / "Scanbefund" / "Eckpunkte.csv"));
+  EXPECT_TRUE(finding_can_be_saved(w->planes));
+  w->planes.excluded.insert(0);
+  EXPECT_FALSE(finding_can_be_saved(w->planes));
   w.reset();
   fs::remove_all(dir);
 }
