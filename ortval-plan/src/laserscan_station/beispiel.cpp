@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "Duzurazoruz/src/passung/beispiel/beispiel.hpp"
+
 namespace ortval::laserscan {
 namespace {
 
@@ -27,24 +29,7 @@ void put_double(std::string& out, double v, ByteOrder order) {
 
 }  // namespace
 
-std::vector<Mark> example_station_marks() {
-  constexpr std::array<std::array<double, 3>, 8> targets{{{0, 0, 0},
-                                                          {6, 0, 0},
-                                                          {0, 4, 0},
-                                                          {6, 4, 3},
-                                                          {0, 0, 3},
-                                                          {1.2, 0, 2.2},
-                                                          {2.4, 0, 2.2},
-                                                          {6, 1, 1.5}}};
-  std::vector<Mark> marks;
-  for (std::size_t i = 0; i < targets.size(); ++i) {
-    const auto& t = targets[i];
-    const bool pass = i < 5;
-    marks.push_back(Mark{(pass ? "P" : "K") + std::to_string(pass ? i + 1 : i - 4), pass ? Role::anchor : Role::check,
-                         a_to_b(t[0], t[1], t[2]), t});
-  }
-  return marks;
-}
+std::vector<Mark> example_station_marks() { return duzurazoruz::passung::example_control_marks(); }
 
 std::vector<CloudPoint> example_station_points(int station) {
   // The room's floor, ceiling and four walls on a 0.1 m grid. Station B stands at the entrance and sees
