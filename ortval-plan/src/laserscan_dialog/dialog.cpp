@@ -121,9 +121,11 @@ ScanJobResult run_scan_job(const ScanJob& job, ScanWorkspace ws, const grundlage
       return ScanJobResult{ScanJobResult::NewWorkspace{std::move(*built), true}};
     }
     case ScanJobKind::corner_room:
-    case ScanJobKind::apartment:
-      // The synthetic rooms of the survey core are not part of this program yet.
-      return message("Dieses Beispiel ist in dieser Fassung nicht enthalten.");
+    case ScanJobKind::apartment: {
+      auto built = job.kind == ScanJobKind::corner_room ? build_corner_room_example(flag) : build_apartment_example(flag);
+      if (!built) return message(built.error().text);
+      return ScanJobResult{ScanJobResult::NewWorkspace{std::move(*built), true}};
+    }
     case ScanJobKind::open_scan: {
       const auto& r = std::get<OpenScanRequest>(job.payload);
       auto scan = open_scan_source(r.source, r.unit, flag);

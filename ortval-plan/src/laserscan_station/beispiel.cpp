@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "Duzurazoruz/src/optik/beispiel/beispielscans.hpp"
 #include "Duzurazoruz/src/passung/beispiel/beispiel.hpp"
 
 namespace ortval::laserscan {
@@ -105,6 +106,29 @@ grundlage::Result<ScanWorkspace> build_example_scans(const grundlage::CancelFlag
   ws.frame = Station{};
   ws.refine = true;
   return ws;
+}
+
+namespace {
+grundlage::Result<ScanWorkspace> single_scan_example(const std::string& name, const std::vector<CloudPoint>& points,
+                                                     const grundlage::CancelFlag& flag) {
+  std::string bytes;
+  if (auto w = write_example_ply(bytes, points, ByteOrder::little); !w) return std::unexpected(w.error());
+  auto scan = open_scan_source(memory_scan_source(name, std::move(bytes)), duzurazoruz::wolke::Unit::metre, flag);
+  if (!scan) return std::unexpected(scan.error());
+  ScanWorkspace ws;
+  ws.a = std::move(*scan);
+  ws.frame = Station{};
+  ws.refine = true;
+  return ws;
+}
+}  // namespace
+
+grundlage::Result<ScanWorkspace> build_corner_room_example(const grundlage::CancelFlag& flag) {
+  return single_scan_example("Eckraum.ply", duzurazoruz::optik::make_corner_room_scan(), flag);
+}
+
+grundlage::Result<ScanWorkspace> build_apartment_example(const grundlage::CancelFlag& flag) {
+  return single_scan_example("Wohnung.ply", duzurazoruz::optik::make_apartment_scan(), flag);
 }
 
 }  // namespace ortval::laserscan

@@ -25,5 +25,8 @@ grundlage::Result<void> write_example_ply(std::string& out, const std::vector<du
 // Both stations opened from their PLY bytes, with the example marks whose pass points are moved by
 // (+3 mm, 0, −2 mm) on the A side.
 grundlage::Result<ScanWorkspace> build_example_scans(const grundlage::CancelFlag& flag);
+// The synthetic corner room as "Eckraum.ply" and the apartment as "Wohnung.ply", each alone as scan A.
+grundlage::Result<ScanWorkspace> build_corner_room_example(const grundlage::CancelFlag& flag);
+grundlage::Result<ScanWorkspace> build_apartment_example(const grundlage::CancelFlag& flag);
 
 }  // namespace ortval::laserscan

@@ -96,6 +96,15 @@ TEST(ScanJobs, SlotRulesOfOpeningAScan) {
   auto same = run_scan_job(open_job("anderswo/Kopie.xyz", xyz(0), Slot::b), only_a, flag);
   ASSERT_TRUE(std::holds_alternative<std::string>(same.value));
   EXPECT_EQ(std::get<std::string>(same.value), "B muss eine andere Aufnahme sein als A.");
+  // The two single-scan examples open alone as A.
+  for (auto [kind, name] : {std::pair{ScanJobKind::corner_room, "Eckraum.ply"}, std::pair{ScanJobKind::apartment, "Wohnung.ply"}}) {
+    auto one = run_scan_job(ScanJob{kind, {}}, ws, flag);
+    auto* room = std::get_if<ScanJobResult::NewWorkspace>(&one.value);
+    ASSERT_TRUE(room) << name;
+    EXPECT_EQ(room->workspace.a->source.name, name);
+    EXPECT_FALSE(room->workspace.b);
+    EXPECT_TRUE(room->workspace.marks.empty());
+  }
   // A job whose flag was set ends with the cancellation text.
   auto cancelled = grundlage::new_cancel_flag();
   cancelled->cancel();
