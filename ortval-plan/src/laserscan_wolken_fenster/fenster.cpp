@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "Grundlage/messages/system_error.hpp"
+#include "Duzurazoruz/src/flaechen/stuetzung/planes.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/raum/gpu/paint.hpp"
@@ -69,7 +70,135 @@ void show_no_cloud_panel(const CloudWindowState& w, const ImVec2& min, const ImV
   ImGui::EndChild();
 }
 
+std::string decimal_comma(double v, const char* suffix) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f%s", v, suffix);
+  return with_commas(text);
+}
+
+ImVec2 at_screen(const CloudProjection& p, const std::array<double, 3>& q) {
+  const auto [x, y] = cloud_point_to_screen(p, q);
+  return ImVec2(x, y);
+}
+
+void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, const CloudProjection& projection,
+                            const ScreenRect& rect) {
+  if (!panel.plane_mode) return;
+  if (panel.three_points) {
+    for (std::size_t k = 0; k < panel.marked.size(); ++k) {
+      const ScanPoint& m = panel.marked[k];
+      const ImVec2 c = at_screen(projection, {m.x, m.y, m.z});
+      draw->AddCircleFilled(c, 8, teal);
+      draw->AddCircle(c, 8, IM_COL32_WHITE, 0, 1.5f);
+      const std::string number = std::to_string(k + 1);
+      const ImVec2 t = ImGui::CalcTextSize(number.c_str());
+      draw->AddText(ImVec2(c.x - t.x / 2, c.y - t.y / 2), IM_COL32_WHITE, number.c_str());
+    }
+    return;
+  }
+  if (!panel.finding || !panel.field || *panel.field >= panel.finding->planes.size()) return;
+  const ScanFinding& f = *panel.finding;
+  const auto& field = f.planes[*panel.field];
+  const bool stale = plane_overlay_stale(panel);
+  const ImU32 border = stale ? IM_COL32(80, 101, 123, 255) : teal;
+  const ImU32 fill = stale ? IM_COL32(78, 100, 119, 63) : IM_COL32(6, 185, 197, 122);
+  const FieldOverlay overlay = measuring_field_overlay(field, projection, rect);
+  for (const auto& q : overlay.quads)
+    draw->AddQuadFilled(ImVec2(q[0][0], q[0][1]), ImVec2(q[1][0], q[1][1]), ImVec2(q[2][0], q[2][1]), ImVec2(q[3][0], q[3][1]), fill);
+  for (const auto& s : overlay.segments) draw->AddLine(ImVec2(s[0][0], s[0][1]), ImVec2(s[1][0], s[1][1]), border, 1.6f);
+  if (stale) return;
+  constexpr ImU32 orange = IM_COL32(204, 107, 19, 255);
+  const std::uint64_t field_number = *panel.field + 1;
+  for (const auto& corner : f.corners) {
+    bool excluded = false, on_field = false;
+    std::size_t face = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      excluded = excluded || panel.excluded.count(corner.surfaces[i] - 1);
+      if (corner.surfaces[i] == field_number) on_field = true, face = i;
+    }
+    if (excluded || !on_field) continue;
+    const double gap = corner.vertical_gap[face];
+    const ImVec2 p = at_screen(projection, corner.point);
+    auto marker = [&] {
+      draw->AddCircleFilled(p, 4.4f, IM_COL32_WHITE);
+      draw->AddCircleFilled(p, 2.7f, orange);
+    };
+    if (gap <= field.tolerance) {
+      marker();
+      continue;
+    }
+    auto moved = corner.point;
+    moved[2] += corner.point[2] < field.origin[2] ? gap : -gap;
+    draw->AddLine(p, at_screen(projection, moved), orange, 2.2f);
+    if (p.x < rect.min_x + 10 || p.x > rect.max_x - 10 || p.y < rect.min_y + 10 || p.y > rect.max_y - 10) continue;
+    const std::string label = decimal_comma(gap * 1000, " mm abgeleitet");
+    const ImVec2 t = ImGui::CalcTextSize(label.c_str());
+    const float lo_x = rect.min_x + 10, hi_x = rect.max_x - 10 - t.x, lo_y = rect.min_y + 10, hi_y = rect.max_y - 10 - t.y;
+    if (hi_x >= lo_x && hi_y >= lo_y) {  // no room for the label in a tiny view: it is left out
+      const float x = std::clamp(p.x + 12, lo_x, hi_x), y = std::clamp(p.y + 8, lo_y, hi_y);
+      draw->AddRectFilled(ImVec2(x - 6, y - 3), ImVec2(x + t.x + 6, y + t.y + 3), IM_COL32(135, 70, 21, 255), 3);
+      draw->AddText(ImVec2(x, y), IM_COL32_WHITE, label.c_str());
+    }
+    marker();
+  }
+  for (std::size_t k = 0; k < f.planes.size(); ++k) {
+    if (k == *panel.field || panel.excluded.count(k)) continue;
+    auto edge = duzurazoruz::flaechen::cut_edge_of_planes(field, f.planes[k]);
+    if (!edge) continue;
+    const ImVec2 a = at_screen(projection, edge->start), b = at_screen(projection, edge->end);
+    draw->AddLine(a, b, IM_COL32_WHITE, 3.8f);
+    draw->AddLine(a, b, orange, 2.2f);
+    if (duzurazoruz::flaechen::tilt_from_vertical_deg(field) > 60 && duzurazoruz::flaechen::tilt_from_vertical_deg(f.planes[k]) > 60) {
+      const std::string label = decimal_comma(edge->angle, "°");
+      const ImVec2 t = ImGui::CalcTextSize(label.c_str()), m((a.x + b.x) / 2, (a.y + b.y) / 2);
+      draw->AddRectFilled(ImVec2(m.x - t.x / 2 - 7, m.y - t.y / 2 - 4), ImVec2(m.x + t.x / 2 + 7, m.y + t.y / 2 + 4), ink, 4);
+      draw->AddText(ImVec2(m.x - t.x / 2, m.y - t.y / 2), IM_COL32_WHITE, label.c_str());
+    }
+  }
+}
+
 }  // namespace
+
+bool plane_overlay_stale(const PlanePanelState& panel) {
+  if (!panel.finding || !panel.field) return true;
+  return panel.excluded.count(*panel.field) || panel.finding->cutout != panel.cutout ||
+         std::abs(panel.finding->tolerance * 1000 - panel.tolerance_mm) > 1e-6;
+}
+
+FieldOverlay measuring_field_overlay(const duzurazoruz::flaechen::MeasuringPlane& plane, const CloudProjection& projection,
+                                     const ScreenRect& rect) {
+  FieldOverlay out;
+  const auto& grid = plane.support;
+  const std::uint64_t C = grid.columns, R = grid.rows;
+  if (C == 0 || R == 0 || grid.counts.size() < C * R) return out;
+  const double du = plane.max[0] - plane.min[0], dv = plane.max[1] - plane.min[1];
+  auto u = [&](std::uint64_t i) { return double(i) * du / double(C) + plane.min[0]; };
+  auto v = [&](std::uint64_t j) { return double(j) * dv / double(R) + plane.min[1]; };
+  auto occupied = [&](std::int64_t r, std::int64_t k) {
+    return r >= 0 && k >= 0 && std::uint64_t(r) < R && std::uint64_t(k) < C && grid.counts[std::uint64_t(r) * C + std::uint64_t(k)] != 0;
+  };
+  auto screen = [&](double a, double b) {
+    const std::array<double, 3> q{plane.origin[0] + a * plane.u[0] + b * plane.v[0], plane.origin[1] + a * plane.u[1] + b * plane.v[1],
+                                  plane.origin[2] + a * plane.u[2] + b * plane.v[2]};
+    const auto [x, y] = cloud_point_to_screen(projection, q);
+    return ScreenPoint{x, y};
+  };
+  for (std::uint64_t r = 0; r < R; ++r)
+    for (std::uint64_t k = 0; k < C; ++k) {
+      if (grid.counts[r * C + k] == 0) continue;
+      const std::array<ScreenPoint, 4> q{screen(u(k), v(r)), screen(u(k + 1), v(r)), screen(u(k + 1), v(r + 1)), screen(u(k), v(r + 1))};
+      float x0 = q[0][0], x1 = q[0][0], y0 = q[0][1], y1 = q[0][1];
+      for (const auto& p : q) x0 = std::min(x0, p[0]), x1 = std::max(x1, p[0]), y0 = std::min(y0, p[1]), y1 = std::max(y1, p[1]);
+      if (x1 < rect.min_x || x0 > rect.max_x || y1 < rect.min_y || y0 > rect.max_y) continue;
+      out.quads.push_back(q);
+      const std::int64_t ri = std::int64_t(r), ki = std::int64_t(k);
+      if (!occupied(ri - 1, ki)) out.segments.push_back({q[0], q[1]});
+      if (!occupied(ri, ki + 1)) out.segments.push_back({q[1], q[2]});
+      if (!occupied(ri + 1, ki)) out.segments.push_back({q[2], q[3]});
+      if (!occupied(ri, ki - 1)) out.segments.push_back({q[3], q[0]});
+    }
+  return out;
+}
 
 CloudWindowState::~CloudWindowState() {
   if (job) job->cancel->cancel();
@@ -384,39 +513,18 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
     }
   }
   w.last_tiles = tiles;
-  if (w.planes.plane_mode && w.planes.finding) {
-    // Each plane's support points in its own colour; excluded planes are left out.
-    constexpr ImU32 palette[] = {IM_COL32(0, 120, 140, 255), IM_COL32(204, 96, 26, 255), IM_COL32(88, 60, 160, 255),
-                                 IM_COL32(40, 140, 60, 255), IM_COL32(190, 40, 110, 255), IM_COL32(120, 110, 20, 255)};
-    const ScanFinding& f = *w.planes.finding;
-    std::map<std::uint64_t, const ScanPoint*> by_row;
-    for (const ScanPoint& p : f.points) by_row.emplace(p.record, &p);
-    for (std::size_t k = 0; k < f.planes.size(); ++k) {
-      if (w.planes.excluded.count(k)) continue;
-      const ImU32 colour = palette[k % std::size(palette)];
-      for (std::uint64_t row : f.planes[k].rows)
-        if (auto it = by_row.find(row); it != by_row.end()) {
-          const auto [sx, sy] = cloud_point_to_screen(projection, {it->second->x, it->second->y, it->second->z});
-          draw->AddCircleFilled(ImVec2(sx, sy), radius + (w.planes.field == k ? 1.0f : 0.0f), colour);
-        }
-    }
-  }
-  for (const ScanPoint& m : w.planes.marked) {
-    if (!w.planes.plane_mode) break;
-    const auto [sx, sy] = cloud_point_to_screen(projection, {m.x, m.y, m.z});
-    draw->AddCircle(ImVec2(sx, sy), 7, IM_COL32(174, 54, 34, 255), 0, 2);
-  }
+  if (w.planes.plane_mode) paint_measuring_planes(w.planes, draw, projection, rect);
   // Markers of A and B.
   auto screen = [&](const ScanPoint& p) {
     const auto [x, y] = cloud_point_to_screen(projection, {p.x, p.y, p.z});
     return ImVec2(x, y);
   };
-  if (w.measuring.a && w.measuring.b) {
+  if (w.measuring.a && w.measuring.b && !w.planes.plane_mode) {
     draw->AddLine(screen(*w.measuring.a), screen(*w.measuring.b), IM_COL32_WHITE, 4.5f);
     draw->AddLine(screen(*w.measuring.a), screen(*w.measuring.b), teal, 2);
   }
   for (const auto& [letter, point] : {std::pair{"A", &w.measuring.a}, std::pair{"B", &w.measuring.b}}) {
-    if (!*point) continue;
+    if (!*point || w.planes.plane_mode) continue;
     const ImVec2 c = screen(**point);
     if (c.x < min.x - 12 || c.x > max.x + 12 || c.y < min.y - 12 || c.y > max.y + 12) continue;
     draw->AddCircleFilled(c, 6, IM_COL32_WHITE);

@@ -80,6 +80,18 @@ void save_scan_finding(PlanePanelState& panel, const std::string& parent);
 // "Zur Messung", "Zurücksetzen", "Befund speichern …" and "Raum ableiten".
 void finding_actions_row(CloudWindowState& w);
 
+// The measuring field's occupied cells as screen quads and the outline of the occupied region (cells off the
+// view rectangle are left out).
+using ScreenPoint = std::array<float, 2>;
+struct FieldOverlay {
+  std::vector<std::array<ScreenPoint, 4>> quads;
+  std::vector<std::array<ScreenPoint, 2>> segments;
+};
+FieldOverlay measuring_field_overlay(const duzurazoruz::flaechen::MeasuringPlane& plane, const CloudProjection& projection,
+                                     const ScreenRect& rect);
+// Stale when the field is excluded or the search's cutout or tolerance no longer match the panel.
+bool plane_overlay_stale(const PlanePanelState& panel);
+
 // The picked points' distance in metres, both set.
 std::optional<double> measuring_distance(const CloudWindowState& w);
 

@@ -119,6 +119,44 @@ TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
   fs::remove_all(dir);
 }
 
+TEST(PlaneOverlay, CellsOutlineAndStaleness) {
+  // A floor plane over 0 … 2 m in u and v, seen from above, with a 2 × 2 grid.
+  duzurazoruz::flaechen::MeasuringPlane plane;
+  plane.origin = {0, 0, 0};
+  plane.normal = {0, 0, 1};
+  plane.u = {1, 0, 0};
+  plane.v = {0, 1, 0};
+  plane.min = {0, 0};
+  plane.max = {2, 2};
+  plane.support = {2, 2, {1, 0, 0, 0}};
+  const CloudBounds bounds{{0, 0, 0}, {2, 2, 0}};
+  const ScreenRect rect{0, 0, 200, 200};
+  const CloudProjection top = fit_cloud_projection(ViewCamera{0, 1.5707963267948966, 0, 0, 1}, bounds, rect);
+  auto one = measuring_field_overlay(plane, top, rect);
+  EXPECT_EQ(one.quads.size(), 1u);
+  EXPECT_EQ(one.segments.size(), 4u);
+  plane.support.counts = {1, 1, 0, 0};  // neighbours in one row share no segment
+  auto two = measuring_field_overlay(plane, top, rect);
+  EXPECT_EQ(two.quads.size(), 2u);
+  EXPECT_EQ(two.segments.size(), 6u);
+  CloudProjection away = top;
+  away.screen_x += 1000;  // every cell off the view
+  EXPECT_TRUE(measuring_field_overlay(plane, away, rect).quads.empty());
+
+  PlanePanelState panel;
+  panel.finding.emplace();
+  panel.finding->planes = {plane};
+  panel.finding->tolerance = 0.008;
+  panel.field = 0;
+  panel.tolerance_mm = 8;
+  EXPECT_FALSE(plane_overlay_stale(panel));
+  panel.tolerance_mm = 8.001;
+  EXPECT_TRUE(plane_overlay_stale(panel));
+  panel.tolerance_mm = 8;
+  panel.excluded.insert(0);
+  EXPECT_TRUE(plane_overlay_stale(panel));
+}
+
 ScanPoint at(std::uint64_t row, double x, double y) { return ScanPoint{x, y, 0, row, 0, 0}; }
 
 TEST(PlaneSearch, GatheringCutoutMarksAndThinning) {
