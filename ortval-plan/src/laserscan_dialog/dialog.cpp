@@ -171,6 +171,9 @@ ScanJobResult run_scan_job(const ScanJob& job, ScanWorkspace ws, const grundlage
         if (!original) return message(original.error().text);
         adoption.originals.push_back(std::move(*original));
       }
+      const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+      adoption.package = prepare_originals_package(adoption.originals, workspace_scans(ws), adoption.media, "Laserscans",
+                                                   static_cast<std::uint64_t>(now.count()));
       return ScanJobResult{std::move(adoption)};
     }
   }
