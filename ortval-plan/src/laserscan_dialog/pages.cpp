@@ -185,7 +185,7 @@ void show_scan_slot(ScanDialogState& d, app::EditorState& state, Slot slot) {
   ImGui::SameLine();
   const bool captures = project_has_captures(state);
   if (!captures) ImGui::BeginDisabled();
-  if (ImGui::Button("Depot")) d.depot_list = slot;
+  if (ImGui::Button("Depot") && captures) d.depot_list = slot;
   if (!captures) ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("Eine bereits aufgenommene Datei öffnen");
   take_chosen_file(d, state, slot);
@@ -249,7 +249,7 @@ void show_station_actions(ScanDialogState& d, app::EditorState& state, float pan
   if (!ws.b || ws.fit) {
     const bool enabled = d.changed && scan_frame_is_current(ws.frame, state.model);
     if (!enabled) ImGui::BeginDisabled();
-    if (ImGui::Button("Stand prüfen", ImVec2(154, 0))) {
+    if (ImGui::Button("Stand prüfen", ImVec2(154, 0)) && enabled) {  // a disabled item can still be activated by navigation
       d.check_open = true;
       d.status_is_warning = false;
       d.status = "Die Originale werden vor dem Speichern erneut geprüft.";

@@ -345,10 +345,30 @@ TEST(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   EXPECT_TRUE(d.check_open);
   EXPECT_EQ(d.status, "Die Originale werden vor dem Speichern erneut geprüft.");
   frame();
-  // Turning the refinement switch on the view page drops the fit and closes the panel.
-  ASSERT_TRUE(press("Laserscans", "Zurück"));
+  // A project with a file keeps the station: the originals go into its depot, the link into the model.
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ortval-dialog-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  editor.last_project_path = (dir / "Haus.oplan").string();
+  frame();
+  ASSERT_TRUE(press("Laserscans", "Scanstand übernehmen"));
+  frame();
+  ASSERT_TRUE(d.job);
+  EXPECT_EQ(d.job->label, "Originale übernehmen");
+  until_job_ends();
+  EXPECT_FALSE(d.status_is_warning) << d.status;
+  ASSERT_EQ(editor.model.scans.size(), 1u);
+  ASSERT_TRUE(editor.status_notice);
+  EXPECT_EQ(editor.status_notice->text, "Scanstand übernommen. Zum dauerhaften Sichern das Projekt speichern.");
+  EXPECT_EQ(d.saved_stations, editor.model.scans);
+  EXPECT_FALSE(d.check_open);
+  std::filesystem::remove_all(dir);
+  editor.last_project_path.reset();
+  // The kept station needs no second check: "Stand prüfen" waits for a change.
+  ASSERT_TRUE(press("Laserscans", "Stand prüfen"));
   frame();
   EXPECT_FALSE(d.check_open);
+  // Turning the refinement switch on the view page drops the fit.
   frame();
   // The switch is clicked with the pointer: found by moving down the values column until it is hovered.
   ImGuiWindow* werte = ImGui::FindWindowByName(werte_window().c_str());
