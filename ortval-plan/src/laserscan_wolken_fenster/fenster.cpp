@@ -264,24 +264,41 @@ grundlage::Result<std::unique_ptr<CloudView>> open_cloud_view(std::shared_ptr<co
 void show_plane_panel_head(CloudWindowState& w) {
   PlanePanelState& panel = w.planes;
   const bool running = poll_plane_search(panel);
-  if (ImGui::RadioButton("Automatisch", !panel.three_points)) panel.three_points = false;
-  ImGui::SameLine();
-  if (ImGui::RadioButton("Drei Punkte", panel.three_points)) panel.three_points = true;
-  ImGui::SameLine();
-  ImGui::Checkbox("Ausschnitt", &panel.cutout);
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Ausschnitt berücksichtigt auch verdeckte Messpunkte.");
-  ImGui::SameLine();
-  ImGui::SetNextItemWidth(90);
-  constexpr double lo = 0.5, hi = 100;
-  ImGui::DragScalar("mm Toleranz", ImGuiDataType_Double, &panel.tolerance_mm, 0.1f, &lo, &hi, "%.1f", ImGuiSliderFlags_AlwaysClamp);
-  ImGui::SameLine();
   if (running) {
-    ImGui::TextUnformatted("Messflächen werden gesucht …");
+    ImGui::TextUnformatted("Ebenen und Schnittkanten prüfen");
     ImGui::SameLine();
     if (ImGui::Button("Stoppen")) panel.job->cancel->cancel();
     return;
   }
-  if (ImGui::Button(panel.three_points ? "Ebene bestimmen" : "Flächen suchen") && w.view && w.last_rect) {
+  for (const bool three : {false, true}) {
+    const char* text = three ? "Drei Punkte" : "Automatisch";
+    if (three) ImGui::SameLine();
+    if (ImGui::Selectable(text, panel.three_points == three, 0, ImGui::CalcTextSize(text)) && panel.three_points != three) {
+      panel.three_points = three;
+      panel.marked.clear();
+      panel.message.reset();
+    }
+  }
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(90);
+  constexpr double lo = 0.1, hi = 250;
+  ImGui::DragScalar("##toleranz", ImGuiDataType_Double, &panel.tolerance_mm, 0.25f, &lo, &hi, "%.2f mm", ImGuiSliderFlags_AlwaysClamp);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Größter zulässiger Abstand eines Messpunkts von der Ebene");
+  ImGui::SameLine();
+  ImGui::Checkbox("Ausschnitt", &panel.cutout);
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("Messpunkte im Bildausschnitt einschließlich der dahinterliegenden Flächen. Ohne Haken die Übersicht des "
+                      "gesamten Scans verwenden.");
+  ImGui::SameLine();
+  const bool ready = !panel.three_points || panel.marked.size() == 3;
+  if (!ready) ImGui::BeginDisabled();
+  const bool start = studio::semi_choice_button(panel.three_points ? 148 : 135, panel.three_points ? "Ebene bestimmen" : "Flächen suchen", true).clicked;
+  if (!ready) ImGui::EndDisabled();
+  if (panel.three_points && !panel.marked.empty()) {
+    ImGui::SameLine();
+    if (ImGui::Button("Letzten lösen")) panel.marked.pop_back();
+  }
+  if (start && ready && w.view && w.last_rect) {
     const CloudProjection projection = fit_cloud_projection(w.camera, w.view->bounds, *w.last_rect);
     PlaneSearchInput input;
     input.tiles = panel.cutout ? collect_drawn_tiles(*w.view->stream, projection, false)
@@ -298,7 +315,17 @@ void show_plane_panel_head(CloudWindowState& w) {
 
 void show_plane_list(CloudWindowState& w) {
   PlanePanelState& panel = w.planes;
-  if (!panel.finding) return;
+  if (panel.three_points) {
+    ImGui::TextUnformatted((std::to_string(panel.marked.size()) + " von 3 Punkten · dieselbe Oberfläche an drei getrennten Stellen wählen").c_str());
+    text_in(grey_blue, "Eine Markierung erneut anklicken, um sie zu lösen. Aus den Nachbarpunkten wird die Ebene verfeinert.");
+    return;
+  }
+  if (!panel.finding) {
+    ImGui::TextUnformatted("Flächen im Bestand erkennen");
+    text_in(grey_blue, "Suche zusammenhängende Ebenen oder wähle drei Punkte auf einer Fläche. Ausschnitt berücksichtigt auch "
+                       "verdeckte Messpunkte.");
+    return;
+  }
   for (std::size_t k = 0; k < panel.finding->planes.size(); ++k) {
     ImGui::PushID(static_cast<int>(k));
     bool shown = !panel.excluded.count(k);
@@ -499,16 +526,9 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
     w.measuring.b.reset();
   } else if (clicked && hovered) {
     const auto pick = pick_screen_point(projection, candidates, drawn, io.MousePos.x, io.MousePos.y, radius);
-    if (w.planes.plane_mode && w.planes.three_points) {
-      // The plane mode marks up to three points for a plane through them.
-      if (pick) {
-        if (w.planes.marked.size() == 3) w.planes.marked.clear();
-        w.planes.marked.push_back(*pick);
-      } else {
-        w.planes.message = "Kein Messpunkt getroffen. Näher heranzoomen und erneut wählen.";
-        w.planes.error = false;
-      }
-    } else if (!w.planes.plane_mode) {
+    if (w.planes.plane_mode) {
+      pick_plane_point(w.planes, pick);
+    } else {
       choose_measuring_point(w.measuring, pick);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <map>
 #include <system_error>
 #include <thread>
@@ -119,6 +120,38 @@ void adopt_plane_finding(PlanePanelState& panel, ScanFinding finding) {
   panel.cutout = finding.cutout;
   panel.finding = std::move(finding);
   panel.three_points = false;
+}
+
+void pick_plane_point(PlanePanelState& panel, const std::optional<ScanPoint>& pick) {
+  if (panel.job) return;
+  panel.message.reset();
+  panel.error = false;
+  if (!pick) {
+    panel.message = "Keinen Messpunkt getroffen. Den Ausschnitt vergrößern.";
+    panel.error = true;
+    return;
+  }
+  if (panel.three_points) {
+    auto same = std::find_if(panel.marked.begin(), panel.marked.end(), [&](const ScanPoint& m) { return m.record == pick->record; });
+    if (same != panel.marked.end()) {
+      panel.marked.erase(same);
+    } else if (panel.marked.size() >= 3) {
+      panel.message = "Zum Austauschen einen markierten Punkt abwählen.";
+      panel.error = true;
+    } else {
+      panel.marked.push_back(*pick);
+    }
+    return;
+  }
+  if (!panel.finding) return;
+  for (std::size_t k = 0; k < panel.finding->planes.size(); ++k) {
+    const auto& rows = panel.finding->planes[k].rows;
+    if (std::binary_search(rows.begin(), rows.end(), pick->record)) {
+      panel.field = k;
+      return;
+    }
+  }
+  panel.message = "Punkt " + std::to_string(pick->record) + " ist keiner ermittelten Fläche zugeordnet.";
 }
 
 }  // namespace ortval::laserscan

@@ -61,5 +61,7 @@ void start_plane_search(PlanePanelState& panel, PlaneSearchInput input, bool loa
 // Once per frame: the run's result taken when it is there; true while the run goes on.
 bool poll_plane_search(PlanePanelState& panel);
 void adopt_plane_finding(PlanePanelState& panel, ScanFinding finding);
+// A click in the view in this mode: marks or unmarks a point, or chooses the plane it supports.
+void pick_plane_point(PlanePanelState& panel, const std::optional<ScanPoint>& pick);
 
 }  // namespace ortval::laserscan

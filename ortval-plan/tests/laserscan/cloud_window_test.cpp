@@ -193,6 +193,32 @@ TEST(PlaneSearch, GatheringCutoutMarksAndThinning) {
   cancelled->cancel();
   EXPECT_EQ(gather_plane_points({big}, top, false, {}, cancelled).error().text, grundlage::kCancelledText);
 
+  // Marking in the three-point mode: a second click unmarks, a fourth point is refused.
+  PlanePanelState marking;
+  marking.three_points = true;
+  for (std::uint64_t r : {1u, 2u, 3u}) pick_plane_point(marking, at(r, double(r), 0));
+  pick_plane_point(marking, at(4, 4, 0));
+  EXPECT_EQ(marking.message, "Zum Austauschen einen markierten Punkt abwählen.");
+  EXPECT_EQ(marking.marked.size(), 3u);
+  pick_plane_point(marking, at(2, 2, 0));
+  ASSERT_EQ(marking.marked.size(), 2u);
+  EXPECT_EQ(marking.marked[1].record, 3u);
+  pick_plane_point(marking, std::nullopt);
+  EXPECT_EQ(marking.message, "Keinen Messpunkt getroffen. Den Ausschnitt vergrößern.");
+  // In the automatic mode a click chooses the first plane the point supports.
+  PlanePanelState chosen;
+  chosen.finding.emplace();
+  chosen.finding->planes.resize(2);
+  chosen.finding->planes[0].rows = {5, 9};
+  chosen.finding->planes[1].rows = {7, 9};
+  pick_plane_point(chosen, at(9, 0, 0));
+  EXPECT_EQ(chosen.field, 0u);
+  pick_plane_point(chosen, at(7, 0, 0));
+  EXPECT_EQ(chosen.field, 1u);
+  pick_plane_point(chosen, at(8, 0, 0));
+  EXPECT_EQ(chosen.message, "Punkt 8 ist keiner ermittelten Fläche zugeordnet.");
+  EXPECT_FALSE(chosen.error);
+
   PlanePanelState panel;
   panel.three_points = true;
   start_plane_search(panel, PlaneSearchInput{}, false);
