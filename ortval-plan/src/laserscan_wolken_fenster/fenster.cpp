@@ -326,20 +326,51 @@ void show_plane_list(CloudWindowState& w) {
                        "verdeckte Messpunkte.");
     return;
   }
-  for (std::size_t k = 0; k < panel.finding->planes.size(); ++k) {
-    ImGui::PushID(static_cast<int>(k));
-    bool shown = !panel.excluded.count(k);
-    if (ImGui::Checkbox("##shown", &shown)) {
-      if (shown) panel.excluded.erase(k);
-      else panel.excluded.insert(k);
+  const ScanFinding& f = *panel.finding;
+  if (!panel.field || *panel.field >= f.planes.size()) return;
+  const std::size_t field = *panel.field;
+  const auto& plane = f.planes[field];
+  auto label_of = [&](std::size_t k) { return std::to_string(k + 1) + " · " + plane_orientation_label(f.planes[k]); };
+  // The measuring field row.
+  ImGui::SetNextItemWidth(146);
+  if (ImGui::BeginCombo("##Messflächen", label_of(field).c_str())) {
+    for (std::size_t k = 0; k < f.planes.size(); ++k) {
+      std::string entry = label_of(k) + " · " + std::to_string(f.planes[k].rows.size()) + " Punkte";
+      if (panel.excluded.count(k)) entry += " · verworfen";
+      ImGui::PushID(static_cast<int>(k));
+      if (ImGui::Selectable(entry.c_str(), k == field)) panel.field = k;
+      ImGui::PopID();
     }
-    ImGui::SameLine();
-    const auto& plane = panel.finding->planes[k];
-    char text[160];
-    std::snprintf(text, sizeof text, "Fläche %zu · %s · RMS %.1f mm", k + 1, plane_orientation_label(plane).c_str(), plane.rms * 1000);
-    if (ImGui::Selectable(text, panel.field == k)) panel.field = k;
-    ImGui::PopID();
+    ImGui::EndCombo();
   }
+  ImGui::SameLine();
+  const bool excluded = panel.excluded.count(field) != 0;
+  if (ImGui::Button(excluded ? "Einbeziehen" : "Verwerfen")) {
+    if (excluded) panel.excluded.erase(field);
+    else panel.excluded.insert(field);
+  }
+  ImGui::SameLine();
+  char text[200];
+  std::snprintf(text, sizeof text, "Messfeld %.3f × %.3f m", plane.max[0] - plane.min[0], plane.max[1] - plane.min[1]);
+  text_in(panel.excluded.count(field) ? grey_blue : ImVec4(0, 120 / 255.0f, 140 / 255.0f, 1), with_commas(text));
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("Ausdehnung entlang der Ebenenachsen. Lücken sind möglich. Eine gemessene Raumhöhe braucht eigene "
+                      "Bezugspunkte oben und unten.");
+  ImGui::SameLine();
+  text_in(grey_blue, decimal_comma(duzurazoruz::flaechen::tilt_from_vertical_deg(plane), "°"));
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Neigung der Ebene gegenüber der Horizontalen");
+  if (ImGui::GetContentRegionAvail().x > 850) {
+    ImGui::SameLine();
+    text_in(grey_blue, std::to_string(plane.rows.size()) + " Messpunkte");
+  }
+  // The hint line.
+  std::uint64_t occupied = 0;
+  for (std::uint32_t c : plane.support.counts) occupied += c != 0;
+  const double share = plane.support.counts.empty() ? 0.0 : 100.0 * double(occupied) / double(plane.support.counts.size());
+  std::snprintf(text, sizeof text, "%zu von %zu Flächen · RMS %s mm · P95 %s mm · %.0f %% Raster belegt",
+                f.planes.size() - panel.excluded.size(), f.planes.size(), decimal_comma(plane.rms * 1000, "").c_str(),
+                decimal_comma(plane.p95 * 1000, "").c_str(), share);
+  text_in(grey_blue, text);
 }
 
 std::string plane_mode_status(const CloudWindowState& w, bool& error) {

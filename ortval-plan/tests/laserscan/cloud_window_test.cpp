@@ -100,6 +100,12 @@ TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
   EXPECT_EQ(w->planes.finding->planes.size(), 1u);
   EXPECT_EQ(w->planes.finding->check_count, 441u);
   EXPECT_EQ(w->planes.field, 0u);
+  press("Verwerfen");
+  EXPECT_EQ(w->planes.excluded, (std::set<std::size_t>{0}));
+  EXPECT_TRUE(plane_overlay_stale(w->planes));
+  frame();
+  press("Einbeziehen");
+  EXPECT_TRUE(w->planes.excluded.empty());
   bool error = true;
   EXPECT_EQ(plane_mode_status(*w, error), "441 aus 441 Messpunkten ausgewertet · Flächenbeleg ohne Bauteiländerung");
   EXPECT_FALSE(error);
