@@ -201,7 +201,8 @@ FieldOverlay measuring_field_overlay(const duzurazoruz::flaechen::MeasuringPlane
 }
 
 CloudWindowState::~CloudWindowState() {
-  if (job) job->cancel->cancel();
+  if (job && job->cancel) job->cancel->cancel();  // a moved-from state holds no flag
+  if (planes.job && planes.job->cancel) planes.job->cancel->cancel();
 }
 
 std::string format_thousands(std::uint64_t n) {
