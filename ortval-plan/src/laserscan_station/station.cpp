@@ -1,12 +1,17 @@
 #include "ortval-plan/src/laserscan_station/station.hpp"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+#include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/aufnahme/lokal/projects.hpp"
 #include "ortval-plan/src/aufnahme_depot/depot.hpp"
+#include "ortval-plan/src/dateien/original_hashes.hpp"
 #include "ortval-plan/src/laserscan/punktliste/punktliste.hpp"
 
 namespace ortval::laserscan {
@@ -165,6 +170,46 @@ ScanAdoption prepare_scan_adoption(const app::EditorState& state, Record link,
                       state.model.media};
 }
 
+std::shared_ptr<const aufnahme::Study> prepare_originals_package(const std::vector<AdoptedOriginal>& originals,
+                                                                 const std::vector<const LoadedScan*>& scans,
+                                                                 const aufnahme::Media& media, const std::string& group,
+                                                                 std::uint64_t now_ms) {
+  auto study = std::make_shared<aufnahme::Study>();
+  aufnahme::Manifest& m = study->data;
+  std::string key = group;
+  for (const LoadedScan* scan : scans) key += " · " + scan->hash;
+  m.version = 1;
+  m.id = aufnahme::short_capture_id(key);
+  m.name = group;
+  m.revision = 1;
+  m.changed = now_ms;
+  m.areas.push_back(aufnahme::Place{aufnahme::short_capture_id(key + " · Ort"), group, aufnahme::PlaceKind::site, std::nullopt,
+                                    std::nullopt});
+  for (const LoadedScan* scan : scans) {
+    if (find_scan_original(media, scan->hash)) continue;
+    auto original = std::find_if(originals.begin(), originals.end(), [&](const AdoptedOriginal& o) { return o.sha256 == scan->hash; });
+    if (original == originals.end() || !original->bytes) continue;
+    aufnahme::Capture c;
+    c.id = aufnahme::short_capture_id(key + " · " + scan->hash);
+    c.area = m.areas[0].id;
+    c.side = aufnahme::CaptureSide::unknown;
+    c.name = scan->source.name;
+    constexpr const char* exts[] = {"xyz", "ply", "e57", "las", "laz"};
+    c.ext = exts[static_cast<int>(scan->info.format)];
+    c.bytes = original->bytes->size();
+    dateien::OriginalHashes sums;
+    for (std::size_t at = 0; at < original->bytes->size(); at += dateien::original_piece_bytes)
+      dateien::update_original_hashes(sums, std::string_view(*original->bytes).substr(at, dateien::original_piece_bytes));
+    c.checksum = grundlage::hashing::to_hex(sums.blocks.finish());
+    c.captured = now_ms;
+    c.source = aufnahme::CaptureSource::file;
+    study->hashes[c.id] = scan->hash;
+    m.captures.push_back(std::move(c));
+  }
+  if (m.captures.empty()) return nullptr;
+  return study;
+}
+
 Records replace_scan_link(const Records& links, const Record& link) {
   Records out;
   for (const Record& r : links) {
@@ -188,6 +233,11 @@ Result<void> apply_scan_adoption(app::EditorState& state, const ScanAdoption& ad
     return fail("Der Scanstand oder Vermessungsbezug hat sich geändert. Erneut prüfen.");
   gebaeude::Model changed = state.model;
   changed.scans = replace_scan_link(adoption.links_before, adoption.link);
+  if (adoption.package) {
+    auto added = aufnahme::add_capture_project(changed.media, adoption.package);
+    if (!added) return std::unexpected(added.error());
+    changed.media = std::move(added->first);
+  }
   if (auto ok = validate_scan_links(changed.scans, changed.media); !ok) return ok;
   if (changed.scans == state.model.scans) return fail("Dieser Scanstand ist bereits vorhanden.");
   if (!adoption.originals.empty()) {

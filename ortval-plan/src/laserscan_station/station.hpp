@@ -48,7 +48,16 @@ struct ScanAdoption {
   std::vector<AdoptedOriginal> originals;
   std::optional<std::string> project_path;
   aufnahme::Media media;
+  // Registers the originals the project's captures do not hold yet; none when all are there.
+  std::shared_ptr<const aufnahme::Study> package;
 };
+
+// The capture package `group` ("Laserscans") for the originals of `scans` (A then B) that `media` does not
+// register: one place, one capture per original with its size, type and block checksum.
+std::shared_ptr<const aufnahme::Study> prepare_originals_package(const std::vector<AdoptedOriginal>& originals,
+                                                                 const std::vector<const LoadedScan*>& scans,
+                                                                 const aufnahme::Media& media, const std::string& group,
+                                                                 std::uint64_t now_ms);
 
 ScanAdoption prepare_scan_adoption(const app::EditorState& state, Record link,
                                    std::vector<AdoptedOriginal> originals);

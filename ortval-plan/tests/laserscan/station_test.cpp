@@ -244,3 +244,41 @@ TEST_F(ScanAdoptionTest, GridFrameMustStillMatchTheSurveySystem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scans opened from files the project does not hold yet: adoption registers them in a capture package
+// "Laserscans", stores the originals and reopens the link from the depot, all as one journal step.
+TEST(ScanAdoptionPackage, FreshOriginalsRegisteredStoredAndUndone) {
+  const fs::path dir = fs::temp_directory_path() / ("ortval-scan-package-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  app::EditorState editor;
+  editor.items = beispiel::build_example_plan();
+  editor.saved_items = editor.items;
+  editor.last_project_path = (dir / "Haus.oplan").string();
+  ScanWorkspace ws = workspace();
+  ASSERT_TRUE(register_scan_pair(ws, nullptr));
+  std::vector<AdoptedOriginal> originals;
+  for (const LoadedScan* s : workspace_scans(ws))
+    originals.push_back({std::get<MemoryScanBytes>(s->source.descriptor.where).bytes, s->hash});
+  auto adoption = prepare_scan_adoption(editor, scan_link_from_workspace(ws).value(), originals);
+  adoption.package = prepare_originals_package(originals, workspace_scans(ws), editor.model.media, "Laserscans", 1'767'000'000'000);
+  ASSERT_TRUE(adoption.package);
+  EXPECT_EQ(adoption.package->data.captures.size(), 2u);
+  const std::size_t steps = editor.history.undo.size();
+  auto r = apply_scan_adoption(editor, adoption);
+  ASSERT_TRUE(r) << r.error().text;
+  EXPECT_EQ(editor.history.undo.size(), steps + 1);
+  ASSERT_EQ(editor.model.media.size(), 1u);
+  EXPECT_EQ(editor.model.media[0]->data.name, "Laserscans");
+  auto opened = open_scan_link(aufnahme::depot_folder_for_plan(*editor.last_project_path), editor.model.media,
+                               editor.model.scans[0], grundlage::new_cancel_flag());
+  ASSERT_TRUE(opened) << opened.error().text;
+  EXPECT_EQ(opened->a.hash, ws.a->hash);
+  // Nothing is left to register once the originals are the project's.
+  EXPECT_FALSE(prepare_originals_package(originals, workspace_scans(ws), editor.model.media, "Laserscans", 1));
+  fs::remove_all(dir);
+}
+
+}  // namespace

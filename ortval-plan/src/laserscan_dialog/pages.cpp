@@ -1,0 +1,600 @@
+// The pages of the laser-scan dialog drawn with the GUI toolkit.
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/aufnahme_depot/depot.hpp"
+#include "ortval-plan/src/laserscan_dialog/dialog.hpp"
+#include "ortval-plan/src/laserscan_dialog/rows.hpp"
+#include "ortval-plan/src/studio/dateibefehle.hpp"
+#include "ortval-plan/src/studio/dateiwahl.hpp"
+#include "ortval-plan/src/studio_look/look.hpp"
+
+namespace ortval::laserscan {
+namespace {
+
+using duzurazoruz::passung::Report;
+using duzurazoruz::passung::Rigid;
+
+const ImVec4 muted_colour(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
+const ImVec4 ink_colour(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1);
+const ImVec4 warning_colour(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
+const ImVec4 teal_colour(0, 120 / 255.0f, 140 / 255.0f, 1);
+const ImVec4 slot_b_colour(170 / 255.0f, 76 / 255.0f, 15 / 255.0f, 1);
+
+template <class... A>
+std::string format(const char* pattern, A... args) {
+  char text[512];
+  std::snprintf(text, sizeof text, pattern, args...);
+  return text;
+}
+
+void coloured_text(const ImVec4& colour, ImFont* font, const std::string& text) {
+  if (font) ImGui::PushFont(font);
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  ImGui::TextWrapped("%s", text.c_str());
+  ImGui::PopStyleColor();
+  if (font) ImGui::PopFont();
+}
+void muted(const std::string& text) { coloured_text(muted_colour, plattform::gui::fonts().small, text); }
+void semibold(const std::string& text, const ImVec4& colour = ink_colour) {
+  coloured_text(colour, plattform::gui::fonts().semi, text);
+}
+
+Rigid final_pose(const Report& r) {
+  if (!r.sweeps.empty()) return r.sweeps.back().pose;
+  Rigid id;
+  for (int i = 0; i < 3; ++i) id.rotation[i][i] = 1;
+  return id;
+}
+double rotation_angle_deg(const Rigid& pose) {
+  return std::atan2(pose.rotation[1][0], pose.rotation[0][0]) * 180.0 / std::numbers::pi;
+}
+
+const char* unit_text(Unit unit) {
+  switch (unit) {
+    case Unit::metre: return "m";
+    case Unit::millimetre: return "mm";
+    case Unit::centimetre: return "cm";
+    case Unit::foot: return "ft";
+  }
+  return "m";
+}
+const char* format_text(duzurazoruz::wolke::Format f) {
+  constexpr const char* names[] = {"xyz", "ply", "e57", "las", "laz"};
+  return names[static_cast<int>(f)];
+}
+
+bool project_has_captures(const app::EditorState& state) {
+  for (const auto& study : state.model.media)
+    if (study && !study->data.captures.empty()) return true;
+  return false;
+}
+
+std::string file_tag(Slot slot) { return slot == Slot::a ? "laserscan-a" : "laserscan-b"; }
+
+// A file the chooser handed back for a slot becomes the job "Scan prüfen".
+void take_chosen_file(ScanDialogState& d, app::EditorState& state, Slot slot) {
+  auto path = studio::take_picked_file(state.file_chooser, file_tag(slot));
+  if (!path) return;
+  ScanSourceDescriptor source = local_source_from_path(*path);
+  auto format = duzurazoruz::passung::format_from_extension(source.ext);
+  if (!format) {
+    d.status = format.error().text;
+    d.status_is_warning = true;
+    return;
+  }
+  const Unit unit = *format == duzurazoruz::wolke::Format::e57 ? Unit::metre : (slot == Slot::a ? d.unit_a : d.unit_b);
+  request_scan_job(d, ScanJob{ScanJobKind::open_scan, OpenScanRequest{std::move(source), unit, slot}});
+}
+
+bool metre_value_field(const char* id, double& value) {
+  constexpr double lo = -100'000'000.0, hi = 100'000'000.0;
+  ImGui::SetNextItemWidth(95);
+  const double before = value;
+  ImGui::DragScalar(id, ImGuiDataType_Double, &value, 0.001f, &lo, &hi, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+  if (!(value >= lo)) value = lo;  // a NaN typed in lands on the range's end
+  if (value > hi) value = hi;
+  return !(value == before);
+}
+
+}  // namespace
+
+void show_reference_placement_page(ScanDialogState& d, app::EditorState& state) {
+  const Frame before = d.workspace.frame;
+  Frame& frame = d.workspace.frame;
+  semibold("Wo liegt der Bezugsscan A?");
+  muted("Die Einpassung legt B auf A. Hier legst du fest, wo beide gemeinsam im Projekt liegen.");
+  ImGui::Dummy(ImVec2(0, 12));
+  // The choice row.
+  if (ImGui::RadioButton("Eigener Ursprung", std::holds_alternative<Station>(frame))) frame = Station{};
+  ImGui::SameLine();
+  if (ImGui::RadioButton("Lokal einsetzen", std::holds_alternative<Local>(frame)) && !std::holds_alternative<Local>(frame))
+    frame = Local{{0, 0, 0}, 0};
+  ImGui::SameLine();
+  const auto& system = state.model.coordinates;
+  if (!system) ImGui::BeginDisabled();
+  if (ImGui::RadioButton("Landeskoordinaten", std::holds_alternative<Grid>(frame)) && system)
+    frame = Grid{system->crs, system->height, system->placement};
+  if (!system) {
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+      ImGui::SetTooltip("Zuerst unter Grundstück → Vermessung den Bezug festlegen.");
+  }
+  if (std::holds_alternative<Station>(frame)) {
+    muted("Stationen untereinander prüfen. Die Lage zum Gebäudemodell bleibt offen.");
+  } else if (auto* local = std::get_if<Local>(&frame)) {
+    muted("Stationsursprung als Projektkoordinate in Metern. X nach rechts, Y nach unten und Z nach oben.");
+    const char* labels[] = {"X", "Y", "Z"};
+    for (int i = 0; i < 3; ++i) {
+      ImGui::TextUnformatted(labels[i]);
+      ImGui::SameLine();
+      metre_value_field((std::string("##at") + labels[i]).c_str(), local->at[i]);
+      ImGui::SameLine();
+    }
+    ImGui::TextUnformatted("Winkel");
+    ImGui::SameLine();
+    constexpr double lo = -360, hi = 360;
+    ImGui::SetNextItemWidth(95);
+    ImGui::DragScalar("##angle", ImGuiDataType_Double, &local->angle, 0.1f, &lo, &hi, "%.3f°",
+                      ImGuiSliderFlags_AlwaysClamp);
+    muted("Bei 0° zeigt Scan-X nach rechts und Scan-Y im Grundriss nach oben. Positive Winkel drehen gegen den "
+          "Uhrzeigersinn.");
+  } else if (auto* grid = std::get_if<Grid>(&frame)) {
+    ImGui::TextUnformatted((grid->code + " · " + grid->height).c_str());
+    muted(format("X = Ost · Y = Nord · Z = Höhe   Winkel %.6f° · Maßstab XY %.8f", grid->placement.angle,
+                 grid->placement.scale));
+    muted("Die Projektion und den Höhenbezug der Scandatei mit der Vermessung vergleichen.");
+  }
+  if (!scan_frame_is_current(frame, state.model))
+    coloured_text(warning_colour, nullptr, "Bezug geändert. Landeskoordinaten erneut zuweisen oder Ursprung lösen.");
+  if (auto centre = frame_centre_in_plan(d.workspace))
+    ImGui::TextUnformatted(format("Mitte des Messbereichs im Plan · X %.3f   Y %.3f   Z %.3f m", (*centre)[0],
+                                  (*centre)[1], (*centre)[2])
+                               .c_str());
+  if (!same_frame_values(before, frame)) {
+    d.changed = true;
+    d.status.clear();
+  }
+}
+
+void show_scan_slot(ScanDialogState& d, app::EditorState& state, Slot slot) {
+  const char* letter = slot == Slot::a ? "A" : "B";
+  Unit& unit = slot == Slot::a ? d.unit_a : d.unit_b;
+  ImGui::PushID(letter);
+  semibold(letter, slot == Slot::a ? teal_colour : slot_b_colour);
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(56);
+  constexpr Unit offered[] = {Unit::metre, Unit::millimetre, Unit::centimetre, Unit::foot};
+  if (ImGui::BeginCombo("Einheit", unit_text(unit))) {
+    for (Unit u : offered)
+      if (ImGui::Selectable(unit_text(u), u == unit)) unit = u;
+    ImGui::EndCombo();
+  }
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Einheit für die nächste Datei festlegen. E57 liegt in Metern vor.");
+  ImGui::SameLine();
+  if (ImGui::Button((std::string(letter) + " öffnen …").c_str()))
+    studio::ask_for_file(state.file_chooser, file_tag(slot), "Punktwolke öffnen",
+                         {app::ChooserFilter{"Punktwolken", {"e57", "las", "laz", "ply", "xyz"}}});
+  ImGui::SameLine();
+  const bool captures = project_has_captures(state);
+  if (!captures) ImGui::BeginDisabled();
+  if (ImGui::Button("Depot") && captures) d.depot_list = slot;
+  if (!captures) ImGui::EndDisabled();
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("Eine bereits aufgenommene Datei öffnen");
+  take_chosen_file(d, state, slot);
+  const auto& scan = slot == Slot::a ? d.workspace.a : d.workspace.b;
+  if (scan) {
+    semibold(scan->source.name);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", scan->hash.c_str());
+    const auto& info = scan->info;
+    muted(format("%llu Punkte · %s · %s\n%.2f × %.2f × %.2f m", static_cast<unsigned long long>(info.points),
+                 format_text(info.format), unit_text(info.unit), info.max[0] - info.min[0], info.max[1] - info.min[1],
+                 info.max[2] - info.min[2]));
+  }
+  ImGui::PopID();
+}
+
+void show_station_summary(ScanDialogState& d, app::EditorState& state) {
+  ScanWorkspace& ws = d.workspace;
+  show_scan_slot(d, state, Slot::a);
+  if (!ws.a) return;
+  ImGui::Dummy(ImVec2(0, 6));
+  show_scan_slot(d, state, Slot::b);
+  if (!ws.b) return;
+  ImGui::Dummy(ImVec2(0, 6));
+  bool refine = ws.refine;
+  const bool switched = ImGui::Checkbox("Lage verfeinern", &refine);
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("Nach der Einpassung anhand gemeinsamer Messpunkte in kleinen Schritten nachführen.");
+  if (switched) {
+    ws.refine = refine;
+    ws.fit.reset();
+    d.check_open = false;
+    d.changed = true;
+    d.status.clear();
+  }
+  if (ws.fit && !switched) {
+    const Report& fit = *ws.fit;
+    const auto pass = duzurazoruz::passung::final_anchor_statistics(fit);
+    const auto checks = duzurazoruz::passung::final_check_statistics(fit);
+    semibold(format("%llu Passpunkte · RMS %.2f mm", static_cast<unsigned long long>(pass.count), pass.rms_mm));
+    semibold(checks.count > 0 ? format("%llu Kontrollen · max. %.2f mm", static_cast<unsigned long long>(checks.count),
+                                       checks.max_mm)
+                              : std::string("Kontrollpunkte fehlen"),
+             checks.over_20 > 0 || checks.count < 2 ? warning_colour : teal_colour);
+    if (!fit.sweeps.empty()) {
+      const auto& last = fit.sweeps.back();
+      muted(format("%u Paare bis 100 mm · %.1f %%\nRMS der Auswahl %.2f mm · Schritte %zu", last.matched,
+                   100.0 * duzurazoruz::passung::matched_fraction(fit), last.rms_mm, fit.sweeps.size() - 1));
+    }
+    const Rigid pose = final_pose(fit);
+    muted(format("B nach A · %.4f° um Z\nΔ  %.4f / %.4f / %.4f m", rotation_angle_deg(pose), pose.offset[0],
+                 pose.offset[1], pose.offset[2]));
+  } else {
+    muted(format("%zu Punktpaare", ws.marks.size()));
+  }
+  if (ImGui::Button("Punktpaare bearbeiten")) d.page = ScanPage::pairs;
+}
+
+void show_station_actions(ScanDialogState& d, app::EditorState& state, float panel_width) {
+  const ScanWorkspace& ws = d.workspace;
+  if (!ws.a) return;
+  if (!ws.b || ws.fit) {
+    const bool enabled = d.changed && scan_frame_is_current(ws.frame, state.model);
+    if (!enabled) ImGui::BeginDisabled();
+    if (ImGui::Button("Stand prüfen", ImVec2(154, 0)) && enabled) {  // a disabled item can still be activated by navigation
+      d.check_open = true;
+      d.status_is_warning = false;
+      d.status = "Die Originale werden vor dem Speichern erneut geprüft.";
+    }
+    if (!enabled) ImGui::EndDisabled();
+    ImGui::SameLine();
+    if (ImGui::Button("Bericht …", ImVec2(panel_width > 650 ? 122 : 96, 0))) {
+      if (state.last_project_path)
+        write_registration_report_or_template(d, false, plattform::parent_folder(*state.last_project_path));
+      else {
+        d.status = "Das Projekt zuerst speichern. Die Dateien entstehen neben der Projektdatei.";
+        d.status_is_warning = true;
+      }
+    }
+    return;
+  }
+  if (ImGui::Button("Einpassen", ImVec2(130, 0)) && !d.job) start_scan_job(d, ScanJob{ScanJobKind::fit, {}});
+}
+
+void show_station_check(ScanDialogState& d, app::EditorState& state) {
+  auto link = scan_link_from_workspace(d.workspace);
+  if (!link) {
+    d.check_open = false;
+    return;
+  }
+  const ScanWorkspace& ws = d.workspace;
+  semibold("Scanstand prüfen");
+  const Record* saved = nullptr;
+  for (const Record& r : d.saved_stations) {
+    const bool same_b = (!r.pair && !ws.b) || (r.pair && ws.b && r.pair->source.hash == ws.b->hash);
+    if (r.reference.hash == ws.a->hash && same_b) {
+      saved = &r;
+      break;
+    }
+  }
+  muted(saved ? "Die geänderte Zuordnung ersetzt den ausgewählten Scanstand." : "Der Scanstand wird dem Projekt hinzugefügt.");
+  for (const LoadedScan* scan : workspace_scans(ws)) {
+    ImGui::Dummy(ImVec2(0, 8));
+    semibold(format("%s   %s · %llu Punkte · %s", scan == &*ws.a ? "A" : "B", scan->source.name.c_str(),
+                    static_cast<unsigned long long>(scan->info.points), unit_text(scan->info.unit)));
+    muted("SHA-256   " + scan->hash);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", scan->hash.c_str());
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+  if (const auto* local = std::get_if<Local>(&ws.frame))
+    semibold(format("Lokaler Ursprung   %.3f / %.3f / %.3f m · %.3f°", local->at[0], local->at[1], local->at[2],
+                    local->angle));
+  else if (const auto* grid = std::get_if<Grid>(&ws.frame))
+    semibold("Vermessung   " + grid->code + " · " + grid->height);
+  else
+    semibold("Kein Lagebezug zum Gebäude");
+  if (ws.b && ws.fit) {
+    const Report& fit = *ws.fit;
+    const Rigid pose = final_pose(fit);
+    ImGui::TextUnformatted(format("B → A   ΔX %.4f   ΔY %.4f   ΔZ %.4f m · %.4f° um Z", pose.offset[0], pose.offset[1],
+                                  pose.offset[2], rotation_angle_deg(pose))
+                               .c_str());
+    if (saved) {
+      std::array<double, 3> before{};
+      if (saved->pair && !saved->pair->fit.sweeps.empty()) before = saved->pair->fit.sweeps.back().pose.offset;
+      muted(format("Bisher   ΔX %.4f   ΔY %.4f   ΔZ %.4f m", before[0], before[1], before[2]));
+    }
+    const auto pass = duzurazoruz::passung::final_anchor_statistics(fit);
+    const auto checks = duzurazoruz::passung::final_check_statistics(fit);
+    ImGui::TextUnformatted(format("%llu Passpunkte · %llu Kontrollen · %llu über 20 mm",
+                                  static_cast<unsigned long long>(pass.count), static_cast<unsigned long long>(checks.count),
+                                  static_cast<unsigned long long>(checks.over_20))
+                               .c_str());
+    if (auto ok = duzurazoruz::passung::assess_registration(fit); !ok)
+      coloured_text(warning_colour, nullptr, ok.error().text + " Der Stand bleibt ungeprüft.");
+    for (const auto& mark : fit.marks)
+      muted(format("%s   %s   %.2f mm", mark.id.c_str(),
+                   mark.role == duzurazoruz::passung::Role::check ? "Kontrolle" : "Passpunkt",
+                   duzurazoruz::passung::mark_residual_mm(mark, pose)));
+  }
+  muted(format("Neue Belege im lokalen Datenordner · %.2f MiB. Bestehende Bauteile bleiben unverändert. Strg+Z löst "
+               "die Verknüpfung. Die Originale bleiben erhalten.",
+               new_original_mebibytes(ws, state.model.media)));
+}
+
+void show_adopt_button(ScanDialogState& d, app::EditorState& state) {
+  auto link = scan_link_from_workspace(d.workspace);
+  if (!link) return;
+  const bool unsaved = !state.last_project_path;
+  const bool unchecked = link->pair && d.workspace.fit && !duzurazoruz::passung::assess_registration(*d.workspace.fit);
+  const char* text = unsaved ? "Projekt speichern …" : unchecked ? "Ungeprüft ablegen" : "Scanstand übernehmen";
+  if (!ImGui::Button(text, ImVec2(196, 0))) return;
+  if (unsaved) {
+    if (studio::save_project_in_format(state, "oplan") && state.last_project_path) {
+      d.status = "Projekt gesichert. Die Übernahme fügt die Scanbelege hinzu.";
+      d.status_is_warning = false;
+    }
+    return;
+  }
+  if (d.job) return;
+  start_scan_job(d, ScanJob{ScanJobKind::adopt_originals, AdoptRequest{prepare_scan_adoption(state, *link, {})}});
+}
+
+void show_example_buttons(ScanDialogState& d) {
+  struct Example {
+    const char* text;
+    float width;
+    ScanJobKind kind;
+  };
+  constexpr Example examples[] = {{"Beispiel laden", 157, ScanJobKind::example},
+                                  {"Schräger Eckraum", 182, ScanJobKind::corner_room},
+                                  {"Wohnung mit Nische", 177, ScanJobKind::apartment}};
+  for (std::size_t i = 0; i < std::size(examples); ++i) {
+    if (i > 0) ImGui::SameLine();
+    if (studio::semi_choice_button(examples[i].width, examples[i].text, i == 0).clicked)
+      request_scan_job(d, ScanJob{examples[i].kind, {}});
+  }
+}
+
+void show_start_page(ScanDialogState& d, app::EditorState& state) {
+  ImGui::Dummy(ImVec2(0, 8));
+  semibold("Mit einem Bezugsscan beginnen");
+  muted("Wähle die Einheit und lade einen Scan. Anschließend kannst du einen zweiten Standort mit gemeinsamen "
+        "Punkten einpassen.");
+  ImGui::Dummy(ImVec2(0, 12));
+  show_scan_slot(d, state, Slot::a);
+  muted("E57 in Metern · LAS, LAZ, PLY oder XYZ in der gewählten Einheit");
+  ImGui::Dummy(ImVec2(0, 20));
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 10));
+  semibold("Drei Scans zum Ausprobieren");
+  muted("Zwei Standorte einpassen, eine schiefe Ecke messen oder aus einer Wohnung mit Nische Wände, Öffnungen und "
+        "Platten ableiten.");
+  ImGui::Dummy(ImVec2(0, 6));
+  show_example_buttons(d);
+}
+
+std::optional<std::string> scan_tile_folder(const app::EditorState& state) {
+  auto depot = project_depot_folder(state);
+  if (!depot) return std::nullopt;
+  return *depot + "/Scans";
+}
+
+void show_cloud_bar(ScanDialogState& d, app::EditorState& state) {
+  CloudWindowState& w = *d.cloud;
+  semibold("Punktwolke");
+  if (d.workspace.b) {
+    for (std::uint8_t slot : {std::uint8_t{0}, std::uint8_t{1}}) {
+      ImGui::SameLine();
+      const char* text = slot == 0 ? "Scan A" : "Scan B";
+      if (ImGui::Selectable(text, w.scan == slot, 0, ImGui::CalcTextSize(text)) && w.scan != slot) {
+        d.cloud = open_scan_cloud_window(slot == 0 ? d.workspace.a : d.workspace.b, slot, scan_tile_folder(state), false);
+        return;
+      }
+    }
+  }
+  struct Preset {
+    const char* text;
+    double yaw, pitch;
+  };
+  for (const Preset& p : {Preset{"Übersicht", -0.49, 0.59}, Preset{"Vorne", 0, 0}, Preset{"Oben", 0, 1.5707963267948966}}) {
+    ImGui::SameLine();
+    if (ImGui::Button(p.text)) w.camera = ViewCamera{p.yaw, p.pitch, 0, 0, 1};
+  }
+  if (w.measuring.a) {
+    ImGui::SameLine();
+    if (ImGui::Button("Maß löschen")) w.measuring.a.reset(), w.measuring.b.reset();
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Schließen")) d.cloud.reset();
+}
+
+void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width) {
+  semibold("Laserscans");
+  const ScanWorkspace& ws = d.workspace;
+  auto tab = [&](const char* text, ScanPage page) {
+    ImGui::SameLine();
+    if (ImGui::Selectable(text, d.page == page, 0, ImGui::CalcTextSize(text))) d.page = page;
+  };
+  if (ws.a) {
+    tab("Ansicht", ScanPage::view);
+    ImGui::SameLine();
+    if (ImGui::Button("Punktwolke")) d.cloud = open_scan_cloud_window(ws.a, 0, scan_tile_folder(state), false);
+  }
+  if (ws.b) tab("Punktpaare", ScanPage::pairs);
+  if (ws.a) tab("Lage", ScanPage::placement);
+  if (!d.saved_stations.empty()) tab("Gespeichert", ScanPage::saved);
+  if (ws.a && width > 720) {
+    ImGui::SameLine();
+    if (ImGui::Button("Beispiel laden")) request_scan_job(d, ScanJob{ScanJobKind::example, {}});
+  }
+}
+
+void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float height) {
+  semibold("Gespeicherte Stationen");
+  if (d.saved_stations.empty()) {
+    muted("Noch kein Scanstand übernommen.");
+    return;
+  }
+  const auto depot = project_depot_folder(state);
+  if (!depot) return;
+  std::optional<Record> open_request;
+  ImGui::BeginChild("gespeichert", ImVec2(0, std::max(40.0f, height - 40)), false);
+  for (std::size_t n = d.saved_stations.size(); n-- > 0;) {
+    const Record& station = d.saved_stations[n];
+    ImGui::PushID(static_cast<int>(n));
+    if (ImGui::Button("Öffnen")) open_request = station;
+    ImGui::SameLine();
+    semibold(saved_station_label(station, state.model.media));
+    if (!scan_frame_is_current(station.frame, state.model))
+      coloured_text(warning_colour, nullptr, "Vermessungsbezug geändert. Lage erneut prüfen.");
+    if (station.pair)
+      if (auto ok = duzurazoruz::passung::assess_registration(station.pair->fit); !ok)
+        coloured_text(warning_colour, nullptr, ok.error().text);
+    ImGui::Separator();
+    ImGui::PopID();
+  }
+  ImGui::EndChild();
+  if (open_request)
+    request_scan_job(d, ScanJob{ScanJobKind::reopen_originals,
+                                ReopenRequest{*depot, state.model.media, std::move(*open_request)}});
+}
+
+void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height) {
+  if (d.depot_list) {
+    if (ImGui::Button("Zurück")) {
+      d.depot_list.reset();
+      return;
+    }
+    ImGui::SameLine();
+    semibold("Scans im Projekt");
+    const auto depot = project_depot_folder(state);
+    if (!depot) return;
+    const auto files = collect_project_scan_files(*depot, state.model.media, {"e57", "las", "laz", "ply", "xyz"});
+    if (files.empty()) {
+      muted("Keine E57-, LAS-, LAZ-, PLY- oder XYZ-Datei im Projekt.");
+      return;
+    }
+    ImGui::BeginChild("projektscans", ImVec2(0, std::max(40.0f, height - 36)), false);
+    const Slot slot = *d.depot_list;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      ImGui::PushID(static_cast<int>(i));
+      muted(files[i].label);
+      const bool clicked = ImGui::Button(files[i].source.name.c_str());
+      ImGui::PopID();
+      if (!clicked) continue;
+      const Unit unit = files[i].ext == "e57" ? Unit::metre : (slot == Slot::a ? d.unit_a : d.unit_b);
+      request_scan_job(d, ScanJob{ScanJobKind::open_scan, OpenScanRequest{files[i].source, unit, slot}});
+      break;
+    }
+    ImGui::EndChild();
+    return;
+  }
+  switch (d.page) {
+    case ScanPage::view:
+      if (!d.workspace.a) {
+        show_start_page(d, state);
+      } else if (width >= 850) {
+        ImGui::BeginGroup();
+        show_point_pick_view(d, width - 292 - 14, height);
+        ImGui::EndGroup();
+        ImGui::SameLine();
+        ImGui::BeginChild("werte", ImVec2(292, height), true);
+        show_station_summary(d, state);
+        ImGui::EndChild();
+      } else if (d.values_open) {
+        if (ImGui::Button("Zur Ansicht")) d.values_open = false;
+        ImGui::BeginChild("werte", ImVec2(0, std::max(40.0f, height - 32)), false);
+        show_station_summary(d, state);
+        ImGui::EndChild();
+      } else {
+        second_station_button(d.workspace.b, d.workspace.fit, d.values_open);
+        show_point_pick_view(d, width, height - 32);
+      }
+      break;
+    case ScanPage::pairs:
+      show_point_pairs_page(d, state, height);
+      break;
+    case ScanPage::placement:
+      ImGui::BeginChild("lage", ImVec2(0, height), false);
+      show_reference_placement_page(d, state);
+      ImGui::EndChild();
+      break;
+    case ScanPage::saved:
+      show_saved_stations_page(d, state, height);
+      break;
+  }
+}
+
+void ask_replace_preview(ScanDialogState& d) {
+  if (!d.pending) return;
+  semibold("Vorschau ersetzen?");
+  if (ImGui::Button("Behalten", ImVec2(120, 0))) {
+    d.pending.reset();
+    return;
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Neu einlesen", ImVec2(142, 0))) {
+    ScanJob job = std::move(*d.pending);
+    d.pending.reset();
+    start_scan_job(d, std::move(job));
+  }
+}
+
+void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
+  ImGui::SetNextWindowSize(ImVec2(980, 640), ImGuiCond_FirstUseEver);  // the picture with its values column
+  if (!ImGui::Begin("Laserscans", &open)) {
+    ImGui::End();
+    return;
+  }
+  d.saved_stations = state.model.scans;  // follows the project, also through undo
+  const float width = ImGui::GetContentRegionAvail().x;
+  if (d.cloud) {
+    d.cloud->save_folder.reset();
+    if (state.last_project_path) d.cloud->save_folder = plattform::parent_folder(*state.last_project_path);
+    show_cloud_bar(d, state);
+    ImGui::Separator();
+    if (d.cloud) {
+      const ImVec2 room = ImGui::GetContentRegionAvail();
+      show_point_cloud_window(*d.cloud, std::clamp(room.x - 72, 515.0f, 1190.0f), std::clamp(room.y - 212, 212.0f, 636.0f));
+      ImGui::End();
+      return;
+    }
+  }
+  show_dialog_bar(d, state, width);
+  ImGui::Separator();
+  const float footer = ImGui::GetFrameHeightWithSpacing() * 3;
+  ImGui::BeginChild("seite", ImVec2(0, std::max(80.0f, ImGui::GetContentRegionAvail().y - footer)), false);
+  if (d.check_open) show_station_check(d, state);
+  else show_station_dialog_page(d, state, width, ImGui::GetContentRegionAvail().y);
+  ImGui::EndChild();
+  ImGui::Separator();
+  ask_replace_preview(d);
+  if (d.job) {
+    const auto done = d.job->cancel->done.load(), total = d.job->cancel->total.load();
+    ImGui::TextUnformatted(total > 0 ? format("%s · %.0f %%", d.job->label.c_str(), 100.0 * double(done) / double(total)).c_str()
+                                     : (d.job->label + " …").c_str());
+    ImGui::SameLine();
+    if (ImGui::Button("Abbrechen")) d.job->cancel->cancel();
+  } else if (!d.status.empty()) {
+    coloured_text(d.status_is_warning ? warning_colour : ink_colour, nullptr, d.status);
+  }
+  if (d.check_open) {
+    if (ImGui::Button("Zurück")) d.check_open = false;
+    ImGui::SameLine();
+    show_adopt_button(d, state);
+  } else {
+    show_station_actions(d, state, width);
+  }
+  ImGui::End();
+}
+
+}  // namespace ortval::laserscan

@@ -1,0 +1,18 @@
+#pragma once
+// The built-in end-to-end check of the scan finding: the synthetic corner room as a scan, a finding derived
+// automatically and one from three chosen points, and three saved findings in a fresh run folder.
+#include <filesystem>
+#include <string_view>
+
+#include "Grundlage/messages/message.hpp"
+
+namespace ortval::laserscan {
+
+inline constexpr std::string_view kSelfTestVersion = "0.9.9";
+
+// The version as the folder name if free, else "{version}-01" … "{version}-999".
+grundlage::Result<std::filesystem::path> free_run_folder(const std::filesystem::path& parent);
+// Runs in a new folder below `base` / "Test/AUF-11"; the first failure as one sentence.
+grundlage::Result<std::filesystem::path> run_scan_finding_test(const std::filesystem::path& base);
+
+}  // namespace ortval::laserscan

@@ -1,0 +1,98 @@
+#pragma once
+// The point-cloud window of the laser-scan dialog: the import of the chosen scan watched until its tiles
+// open, the view turned, zoomed and drawn on the GPU (or as a bounded CPU sample without the 3D view's GPU
+// state), two picked points with their distance, and the status lines.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/jobs/result_slot.hpp"
+#include "ortval-plan/src/laserscan_wolken/import.hpp"
+#include "ortval-plan/src/laserscan_wolken/stream.hpp"
+#include "ortval-plan/src/laserscan_wolken_fenster/messflaechen.hpp"
+#include "ortval-plan/src/laserscan_wolken_gpu/points_gpu.hpp"
+
+struct ImGuiContext;
+
+namespace ortval::laserscan {
+
+struct CloudView {
+  std::unique_ptr<TileStream> stream;
+  std::shared_ptr<const OpenedPointCloud> cloud;
+  std::string hash;
+  CloudBounds bounds;
+  std::uint64_t points{};
+  std::shared_ptr<PointDrawStats> stats = std::make_shared<PointDrawStats>();
+  std::chrono::steady_clock::time_point opened_at;
+};
+
+struct CloudImportJob {
+  grundlage::ResultSlot<PointCloudResult> slot;
+  grundlage::CancelFlag cancel;
+  std::shared_ptr<std::atomic<bool>> running = std::make_shared<std::atomic<bool>>(true);
+};
+
+struct CloudWindowState {
+  std::unique_ptr<CloudView> view;
+  std::optional<CloudImportJob> job;
+  std::optional<std::string> message;
+  bool message_is_error = false;
+  MeasuringPair measuring;
+  ViewCamera camera{-0.49, 0.59, 0, 0, 1};
+  std::optional<ScreenRect> last_rect;
+  std::uint8_t scan = 0;  // 0 A, 1 B of the dialog
+  CloudProjection last_projection;
+  std::vector<SharedTile> last_tiles;  // the draw list of the last frame
+  PlanePanelState planes;
+  std::optional<std::string> save_folder;  // where "Befund speichern …" puts its folder; none without a project file
+
+  CloudWindowState() = default;
+  CloudWindowState(CloudWindowState&&) = default;
+  CloudWindowState& operator=(CloudWindowState&&) = default;
+  // Stops a running import; the tile stream closes with the view.
+  ~CloudWindowState();
+};
+
+// A new window for the scan: the import into `work_folder` started on its thread "Punktwolke vorbereiten".
+std::unique_ptr<CloudWindowState> open_scan_cloud_window(const std::optional<LoadedScan>& scan, std::uint8_t slot,
+                                                         const std::optional<std::string>& work_folder, bool rebuild);
+grundlage::Result<std::unique_ptr<CloudView>> open_cloud_view(std::shared_ptr<const OpenedPointCloud> cloud);
+
+std::string format_thousands(std::uint64_t n);
+float cloud_point_radius(float zoom);
+
+// One frame of the window; the view area is `width` × `height` points.
+void show_point_cloud_window(CloudWindowState& w, float width, float height);
+void show_cloud_view(CloudWindowState& w, float width, float height);
+void show_cloud_points(const CloudWindowState& w, float width);
+// The measuring-plane mode: its head row, the plane list and the status line.
+void show_plane_panel_head(CloudWindowState& w);
+void show_plane_list(CloudWindowState& w);
+std::string plane_mode_status(const CloudWindowState& w, bool& error);
+// Save needs a finding with a plane left and no search running; deriving a room needs two planes.
+bool finding_can_be_saved(const PlanePanelState& panel);
+// The finding's five files as a new folder "Scanbefund" below `parent`; the outcome is the panel's message.
+void save_scan_finding(PlanePanelState& panel, const std::string& parent);
+// "Zur Messung", "Zurücksetzen", "Befund speichern …" and "Raum ableiten".
+void finding_actions_row(CloudWindowState& w);
+
+// The measuring field's occupied cells as screen quads and the outline of the occupied region (cells off the
+// view rectangle are left out).
+using ScreenPoint = std::array<float, 2>;
+struct FieldOverlay {
+  std::vector<std::array<ScreenPoint, 4>> quads;
+  std::vector<std::array<ScreenPoint, 2>> segments;
+};
+FieldOverlay measuring_field_overlay(const duzurazoruz::flaechen::MeasuringPlane& plane, const CloudProjection& projection,
+                                     const ScreenRect& rect);
+// Stale when the field is excluded or the search's cutout or tolerance no longer match the panel.
+bool plane_overlay_stale(const PlanePanelState& panel);
+
+// The picked points' distance in metres, both set.
+std::optional<double> measuring_distance(const CloudWindowState& w);
+
+}  // namespace ortval::laserscan
