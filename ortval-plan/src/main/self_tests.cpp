@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string_view>
 
 #include "ortval-plan/src/folgen_probe/probe.hpp"
 #include "ortval-plan/src/gelaende_probe/probe.hpp"
+#include "ortval-plan/src/laserscan_station/selbsttest.hpp"
 #include "ortval-plan/src/mikro/diktat.hpp"
 #include "ortval-plan/src/greifen_probe/probe.hpp"
 #include "ortval-plan/src/umformen_probe/probe.hpp"
@@ -67,19 +69,17 @@ std::optional<unsigned long long> unsigned_count(std::string_view text) {
   return v;
 }
 
-// A run below its test folder of the program's base folder, made on first use; a failure is printed.
+// A failed run leaves its message in "Fehler.txt" of its test folder and on the error stream.
+int failed(const std::filesystem::path& folder, const std::string& message) {
+  std::ofstream(folder / "Fehler.txt", std::ios::binary | std::ios::trunc) << message;
+  std::cerr << message << '\n';
+  return 1;
+}
+
+// A run in its test folder below the program's base folder, which the run requires to exist.
 int report(const std::filesystem::path& folder,
            grundlage::Result<void> (*run)(const std::filesystem::path&)) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    std::cerr << "Der Testordner " << folder.string() << " konnte nicht angelegt werden.\n";
-    return 1;
-  }
-  if (auto r = run(folder); !r) {
-    std::cerr << r.error().text << '\n';
-    return 1;
-  }
+  if (auto r = run(folder); !r) return failed(folder, r.error().text);
   return 0;
 }
 
@@ -89,6 +89,10 @@ int run_row(std::string_view flag) {
     return umformen::run_self_test_in_folder(tests / "CAD-07", "Anbau", umformen::run_transform_test, true);
   if (flag == "--griff-test")
     return umformen::run_self_test_in_folder(tests / "CAD-10", "Fenster", greifen::run_grip_test, false);
+  if (flag == "--flaechen-test") {
+    auto r = laserscan::run_scan_finding_test(ORTVAL_BASE_DIR);
+    return r ? 0 : failed(tests / "AUF-11", r.error().text);
+  }
   if (flag == "--gelaende-test") return report(tests / "BIM-08", gelaende::run_earthworks_test);
   if (flag == "--folgen-test") return report(tests / "KER-06", folgen::run_consequences_test);
   return not_built(flag);
