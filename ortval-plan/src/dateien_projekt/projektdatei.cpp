@@ -341,4 +341,13 @@ Result<std::string> save_project_copy(app::EditorState& s, const std::string& ta
   return after_save(s, target);
 }
 
+grundlage::Result<bool> copy_reopens_as_saved(app::EditorState& state, const std::string& path,
+                                              std::uint64_t revision) {
+  if (auto saved = save_project_copy(state, path, "oplan"); !saved) return std::unexpected(saved.error());
+  auto loaded = modellkern::speicher::load_project_file(path);
+  if (!loaded) return std::unexpected(loaded.error());
+  return loaded->revision.number == revision && gebaeude::same_items(loaded->items, state.items) &&
+         gebaeude::models_equal(loaded->model, state.model);
+}
+
 }  // namespace ortval::dateien

@@ -48,4 +48,9 @@ grundlage::Result<void> write_json_copy_atomically(const std::string& path, std:
 grundlage::Result<std::string> save_project_copy(app::EditorState& state, const std::string& target,
                                                  std::string_view format);
 
+// Saves an `.oplan` copy to `path` and opens it again: whether it holds revision `revision` with the
+// editor's drawing and model. A failed save or open is the error.
+grundlage::Result<bool> copy_reopens_as_saved(app::EditorState& state, const std::string& path,
+                                              std::uint64_t revision);
+
 }  // namespace ortval::dateien

@@ -5,6 +5,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/try.hpp"
 #include "ortval-plan/src/agent/operationen.hpp"
 #include "ortval-plan/src/agent_kontext/kontext.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
@@ -27,11 +28,6 @@ namespace {
 using grundlage::fail;
 using grundlage::Result;
 namespace fs = std::filesystem;
-
-#define TRY(expr)                                                      \
-  do {                                                                 \
-    if (auto ok_ = (expr); !ok_) return std::unexpected(ok_.error()); \
-  } while (0)
 
 constexpr std::uint32_t window_id = 125, wall_id = 122;
 constexpr const char* move_order = "Fenster 125 um 125 mm in Richtung B verschieben.";
@@ -184,12 +180,9 @@ Result<void> write_step_report(const fs::path& run, const std::string& name, con
 }
 
 Result<void> save_and_reopen_check(app::EditorState& state, const std::string& path, std::uint64_t revision) {
-  if (auto saved = dateien::save_project_copy(state, path, "oplan"); !saved) return std::unexpected(saved.error());
-  auto loaded = modellkern::speicher::load_project_file(path);
-  if (!loaded) return std::unexpected(loaded.error());
-  return check(loaded->revision.number == revision && gebaeude::same_items(loaded->items, state.items) &&
-                   gebaeude::models_equal(loaded->model, state.model),
-               "Stand " + std::to_string(revision) + " weicht nach dem Öffnen ab.");
+  auto same = dateien::copy_reopens_as_saved(state, path, revision);
+  if (!same) return std::unexpected(same.error());
+  return check(*same, "Stand " + std::to_string(revision) + " weicht nach dem Öffnen ab.");
 }
 
 Result<void> run_consequences_test(const fs::path& test_folder) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/try.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit/dateien.hpp"
@@ -20,11 +21,6 @@ namespace {
 using grundlage::fail;
 using grundlage::Result;
 namespace fs = std::filesystem;
-
-#define TRY(expr)                                                   \
-  do {                                                              \
-    if (auto ok_ = (expr); !ok_) return std::unexpected(ok_.error()); \
-  } while (0)
 
 constexpr const char* partial_target_text =
     "P;N1;8;-3;129\nP;N2;16;-3;129\nP;N3;16;6;129\nP;N4;8;6;129\nG;N1;N2;N3;N4\n";
@@ -59,12 +55,9 @@ Result<void> check_condition(bool condition, const std::string& message) {
 }
 
 Result<void> save_and_reload_check(app::EditorState& state, const std::string& path, std::uint64_t revision) {
-  if (auto saved = dateien::save_project_copy(state, path, "oplan"); !saved) return std::unexpected(saved.error());
-  auto loaded = modellkern::speicher::load_project_file(path);
-  if (!loaded) return std::unexpected(loaded.error());
-  return check_condition(loaded->revision.number == revision && gebaeude::same_items(loaded->items, state.items) &&
-                             gebaeude::models_equal(loaded->model, state.model),
-                         "Projektstand ging beim Speichern verloren.");
+  auto same = dateien::copy_reopens_as_saved(state, path, revision);
+  if (!same) return std::unexpected(same.error());
+  return check_condition(*same, "Projektstand ging beim Speichern verloren.");
 }
 
 Result<fs::path> create_earthworks_run_folder(const fs::path& test_root) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/try.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/greifen/lage.hpp"
 #include "ortval-plan/src/greifen_dialog/bearbeiten.hpp"
@@ -24,11 +25,6 @@ using umformen::require;
 using umformen::same_item;
 using umformen::unchanged_against;
 using umformen::save_and_verify_revision;
-
-#define TRY(expr)                                   \
-  if (auto ok_ = (expr); !ok_) {                    \
-    return std::unexpected(std::move(ok_.error())); \
-  }
 
 grundlage::Result<void> enter(OpeningEdit& e, MeasureKind kind, const std::string& text) {
   start_measure_entry(e, kind, true);

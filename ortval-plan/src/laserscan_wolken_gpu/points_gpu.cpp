@@ -8,6 +8,7 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gpu/gl.hpp"
+#include "ortval-plan/src/raum/gpu/paint.hpp"
 
 namespace ortval::laserscan {
 namespace {
@@ -143,24 +144,9 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
   for (const SharedTile& tile : cb->tiles) upload_tile_buffer(res, tile, cb->stats.get());
 
-  const ImDrawData* dd = ImGui::GetDrawData();
-  const ImVec2 scale = dd->FramebufferScale, origin = dd->DisplayPos;
-  const float fb_height = dd->DisplaySize.y * scale.y;
-  auto px = [&](float v, float o, float s) { return (v - o) * s; };
-  const float x0 = px(cb->rect[0], origin.x, scale.x), x1 = px(cb->rect[2], origin.x, scale.x);
-  const float y0 = px(cb->rect[1], origin.y, scale.y), y1 = px(cb->rect[3], origin.y, scale.y);
-  const float cx0 = std::max(x0, px(cmd->ClipRect.x, origin.x, scale.x)), cy0 = std::max(y0, px(cmd->ClipRect.y, origin.y, scale.y)),
-              cx1 = std::min(x1, px(cmd->ClipRect.z, origin.x, scale.x)), cy1 = std::min(y1, px(cmd->ClipRect.w, origin.y, scale.y));
-  if (!(cx1 > cx0 && cy1 > cy0 && x1 > x0 && y1 > y0)) return;
-  glViewport(GLint(std::lround(x0)), GLint(std::lround(fb_height - y1)), GLsizei(std::lround(x1 - x0)),
-             GLsizei(std::lround(y1 - y0)));
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(GLint(std::lround(cx0)), GLint(std::lround(fb_height - cy1)), GLsizei(std::lround(cx1 - cx0)),
-            GLsizei(std::lround(cy1 - cy0)));
-  // The window keeps no depth between frames for this rectangle: what an earlier frame left would hide points.
-  glDepthMask(GL_TRUE);
-  glClearDepth(1.0);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  if (!raum::gpu::enter_pane_viewport(cb->rect,
+                                      {cmd->ClipRect.x, cmd->ClipRect.y, cmd->ClipRect.z, cmd->ClipRect.w}))
+    return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthRange(0.0, kDepthSpan);

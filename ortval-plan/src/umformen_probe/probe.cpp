@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/try.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
@@ -27,11 +28,6 @@ using grundlage::fail;
 using geometriekern::Reflect;
 using geometriekern::Rotate;
 using geometriekern::Stretch;
-
-#define TRY(expr)                                  \
-  if (auto ok_ = (expr); !ok_) {                   \
-    return std::unexpected(std::move(ok_.error())); \
-  }
 
 const Item* find(const Items& items, std::uint32_t id) {
   for (const Item& it : items)

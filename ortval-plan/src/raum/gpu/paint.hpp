@@ -22,6 +22,14 @@ struct ImDrawList;
 
 namespace ortval::raum::gpu {
 
+// A pane painted by a draw-list callback: its rectangle (points, min x, min y, max x, max y) becomes the
+// viewport, its part inside the command's clip rectangle the scissor, and its depth is cleared. The pane's
+// size in framebuffer pixels, or nothing (and nothing set) when none of it shows.
+struct PanePixels {
+  float width{}, height{};
+};
+std::optional<PanePixels> enter_pane_viewport(const std::array<float, 4>& rect, const std::array<float, 4>& clip);
+
 // The answer of one id pass: the object id in the pixel under the pointer (0: background, slab or free
 // surface), the time the pass was handed to the GPU, when the answer was read, and the boxes it drew.
 struct PickResult {
