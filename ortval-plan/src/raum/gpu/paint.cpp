@@ -15,6 +15,28 @@
 
 namespace ortval::raum::gpu {
 
+std::optional<PanePixels> enter_pane_viewport(const std::array<float, 4>& rect, const std::array<float, 4>& clip) {
+  const ImDrawData* dd = ImGui::GetDrawData();
+  const ImVec2 scale = dd->FramebufferScale, origin = dd->DisplayPos;
+  const float fb_height = dd->DisplaySize.y * scale.y;
+  auto px = [&](float v, float o, float s) { return (v - o) * s; };
+  const float x0 = px(rect[0], origin.x, scale.x), x1 = px(rect[2], origin.x, scale.x);
+  const float y0 = px(rect[1], origin.y, scale.y), y1 = px(rect[3], origin.y, scale.y);
+  const float cx0 = std::max(x0, px(clip[0], origin.x, scale.x)), cy0 = std::max(y0, px(clip[1], origin.y, scale.y)),
+              cx1 = std::min(x1, px(clip[2], origin.x, scale.x)), cy1 = std::min(y1, px(clip[3], origin.y, scale.y));
+  if (!(cx1 > cx0 && cy1 > cy0 && x1 > x0 && y1 > y0)) return std::nullopt;
+  glViewport(GLint(std::lround(x0)), GLint(std::lround(fb_height - y1)), GLsizei(std::lround(x1 - x0)),
+             GLsizei(std::lround(y1 - y0)));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(GLint(std::lround(cx0)), GLint(std::lround(fb_height - cy1)), GLsizei(std::lround(cx1 - cx0)),
+            GLsizei(std::lround(cy1 - cy0)));
+  // The window keeps no depth between frames for this rectangle: what an earlier frame left would hide.
+  glDepthMask(GL_TRUE);
+  glClearDepth(1.0);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  return PanePixels{x1 - x0, y1 - y0};
+}
+
 namespace {
 
 // The GUI context's value under the program's own key "ORTVAL.plan/3D-Geraet".
@@ -170,28 +192,6 @@ struct Pending {
 Pending& pending() {
   static Pending p;
   return p;
-}
-
-std::optional<PanePixels> enter_pane_viewport(const std::array<float, 4>& rect, const std::array<float, 4>& clip) {
-  const ImDrawData* dd = ImGui::GetDrawData();
-  const ImVec2 scale = dd->FramebufferScale, origin = dd->DisplayPos;
-  const float fb_height = dd->DisplaySize.y * scale.y;
-  auto px = [&](float v, float o, float s) { return (v - o) * s; };
-  const float x0 = px(rect[0], origin.x, scale.x), x1 = px(rect[2], origin.x, scale.x);
-  const float y0 = px(rect[1], origin.y, scale.y), y1 = px(rect[3], origin.y, scale.y);
-  const float cx0 = std::max(x0, px(clip[0], origin.x, scale.x)), cy0 = std::max(y0, px(clip[1], origin.y, scale.y)),
-              cx1 = std::min(x1, px(clip[2], origin.x, scale.x)), cy1 = std::min(y1, px(clip[3], origin.y, scale.y));
-  if (!(cx1 > cx0 && cy1 > cy0 && x1 > x0 && y1 > y0)) return std::nullopt;
-  glViewport(GLint(std::lround(x0)), GLint(std::lround(fb_height - y1)), GLsizei(std::lround(x1 - x0)),
-             GLsizei(std::lround(y1 - y0)));
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(GLint(std::lround(cx0)), GLint(std::lround(fb_height - cy1)), GLsizei(std::lround(cx1 - cx0)),
-            GLsizei(std::lround(cy1 - cy0)));
-  // The window keeps no depth between frames for this rectangle: what an earlier frame left would hide.
-  glDepthMask(GL_TRUE);
-  glClearDepth(1.0);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  return PanePixels{x1 - x0, y1 - y0};
 }
 
 void paint(const ImDrawList*, const ImDrawCmd* cmd) {
