@@ -22,15 +22,29 @@ std::size_t pixels_of(const plattform::bild::Image& shot, std::uint8_t r, std::u
   return n;
 }
 
+// Wood-toned pixels (the tread boards and risers of the section, their thin edges blended with each other)
+// between two columns of the picture.
+std::size_t wood_pixels(const plattform::bild::Image& shot, float from_x, float to_x) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i + 3 < shot.rgba.size(); i += 4) {
+    const float x = float((i / 4) % shot.width);
+    const int r = shot.rgba[i], g = shot.rgba[i + 1], b = shot.rgba[i + 2];
+    if (x >= from_x && x < to_x && r >= 140 && r - g >= 30 && r - g <= 62 && g - b >= 40 && g - b <= 52) ++n;
+  }
+  return n;
+}
+
 TEST(StairWindow, PlanPaneAndSectionPainted) {
   ortval::fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
   std::optional<plattform::bild::Image> shot;
+  ortval::app::Rect field;
   bool open = false;
   auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
     if (frame == 2) ortval::treppen_ui::open_stair_window(s);
     if (frame == 6) {
       open = s.views.stair_design_view && s.stair_design.has_value();
       shot = plattform::fenster::capture_framebuffer();
+      field = s.last_field_rect.rect;
       plattform::fenster::request_close();
     }
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
@@ -41,7 +55,9 @@ TEST(StairWindow, PlanPaneAndSectionPainted) {
   std::filesystem::create_directories(output_folder);
   ASSERT_TRUE(plattform::bild::write_png(output_folder / "Treppe.png", *shot));
   EXPECT_GT(pixels_of(*shot, 0xF7, 0xD9, 0xB4), 200u);  // uncovered treads in plan
-  EXPECT_GT(pixels_of(*shot, 0xF1, 0xCB, 0x9C), 100u);  // tread boards in section
+  // The section is the window's middle pane; its boards are thin enough to blend with the risers.
+  const float width = field.max_x - field.min_x;
+  EXPECT_GT(wood_pixels(*shot, field.min_x + 0.35f * width, field.min_x + 0.75f * width), 100u);
 }
 
 }  // namespace
