@@ -5,16 +5,13 @@
 #include <string>
 
 #include "imgui.h"
+#include "ortval-study/src/ui_inspector/common.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 #include "ortval-study/src/ui_style/widgets.hpp"
 
 namespace studie::ui {
 
 namespace {
-
-const char* tr(bool it, const char* de, const char* itv) {
-  return it ? itv : de;
-}
 
 std::size_t cells_of(const records::Field3& f) {
   std::size_t n = 1;

@@ -11,6 +11,7 @@
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_inspector/bridge_panels.hpp"
+#include "ortval-study/src/ui_inspector/common.hpp"
 #include "ortval-study/src/ui_inspector/library_editor.hpp"
 #include "ortval-study/src/ui_inspector/panels.hpp"
 #include "ortval-study/src/ui_pages/pages.hpp"
@@ -25,28 +26,6 @@ namespace {
 
 using study::StudyPage;
 using study::StudyState;
-
-const char* tr(bool it, const char* de, const char* itv) {
-  return it ? itv : de;
-}
-
-std::string shortest(double v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
-std::string two_digits(std::uint64_t n) {
-  return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
-}
-
-void separator_block() {
-  ImGui::Dummy(ImVec2(0, 5 - ImGui::GetStyle().ItemSpacing.y));
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
-  ImGui::Separator();
-  ImGui::PopStyleVar();
-  ImGui::Dummy(ImVec2(0, 4 - ImGui::GetStyle().ItemSpacing.y));
-}
 
 // The reference A is read-only: the link switches to the draft B, whose panels the same frame draws
 // enabled. Without a case 1 the click changes nothing.

@@ -8,6 +8,7 @@
 #include "ortval-study/src/catalog/library_choice.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/store_canonical/canonical.hpp"
+#include "ortval-study/src/ui_inspector/common.hpp"
 #include "ortval-study/src/ui_pages/wall_bands.hpp"
 #include "ortval-study/src/ui_style/widgets.hpp"
 
@@ -15,22 +16,8 @@ namespace studie::ui {
 
 namespace {
 
-const char* tr(bool it, const char* de, const char* itv) {
-  return it ? itv : de;
-}
-
 constexpr const char* structure_roles[] = {"MASONRY", "REINFORCED_CONCRETE", "CLT"};
 constexpr const char* insulation_roles[] = {"MINERAL_WOOL", "WOOD_FIBRE"};
-
-std::string shortest(double v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
-std::string two_digits(std::size_t n) {
-  return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
-}
 
 }  // namespace
 

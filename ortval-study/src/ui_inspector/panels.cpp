@@ -5,23 +5,12 @@
 
 #include "imgui.h"
 #include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/ui_inspector/common.hpp"
 #include "ortval-study/src/ui_style/widgets.hpp"
 
 namespace studie::ui {
 
 namespace {
-
-const char* tr(bool it, const char* de, const char* itv) {
-  return it ? itv : de;
-}
-
-void separator_block() {
-  ImGui::Dummy(ImVec2(0, 5 - ImGui::GetStyle().ItemSpacing.y));
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
-  ImGui::Separator();
-  ImGui::PopStyleVar();
-  ImGui::Dummy(ImVec2(0, 4 - ImGui::GetStyle().ItemSpacing.y));
-}
 
 }  // namespace
 
