@@ -195,6 +195,7 @@ Result<StoreImage> encode_store_image(const ModelImage& image) {
       header.other.push_back({slot, kind, identitaet::lookup_identity_key(copy.identities, slot)});
 
   StoreImage out;
+  std::vector<ObjectRows::value_type> rows_by_item;
   std::uint64_t sum = 0;
   std::size_t n = gebaeude::storey_count(image.model);
   header.levels.resize(n);
@@ -215,10 +216,11 @@ Result<StoreImage> encode_store_image(const ModelImage& image) {
       if (!row) return std::unexpected(row.error());
       sum += row->body.size();
       if (sum > speicher::max_body_total) return fail("Die Objektparameter sind zu groß.");
-      out.rows.insert_or_assign(item_token(image.model.identities, it.id), std::move(*row));
+      rows_by_item.emplace_back(item_token(image.model.identities, it.id), std::move(*row));
       header.levels[s].push_back(it.id);
     }
   }
+  out.rows = ObjectRows(std::move(rows_by_item));
   header.book = std::move(copy);
   auto text = grundlage::json::write(header);
   if (!text) return fail("Projektparameter konnten nicht geschrieben werden. " + text.error().text);

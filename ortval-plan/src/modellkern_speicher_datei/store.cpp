@@ -1,11 +1,77 @@
+#include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <system_error>
+#include <unordered_set>
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/modellkern_speicher_datei/sqlite.hpp"
 
 namespace ortval::modellkern::speicher {
+
+ObjectRows::ObjectRows(std::vector<value_type> rows) : rows_(std::move(rows)) {
+  auto by_token = [](const value_type& a, const value_type& b) { return a.first < b.first; };
+  if (std::is_sorted(rows_.begin(), rows_.end(), by_token) &&
+      std::adjacent_find(rows_.begin(), rows_.end(), [](const value_type& a, const value_type& b) {
+        return a.first == b.first;
+      }) == rows_.end())
+    return;
+  std::stable_sort(rows_.begin(), rows_.end(), by_token);
+  // Of equal tokens the last one given stays.
+  auto out = rows_.begin();
+  for (auto it = rows_.begin(); it != rows_.end();) {
+    auto next = std::find_if(it, rows_.end(), [&](const value_type& v) { return v.first != it->first; });
+    if (out != next - 1) *out = std::move(*(next - 1));
+    ++out;
+    it = next;
+  }
+  rows_.erase(out, rows_.end());
+}
+
+ObjectRows::iterator ObjectRows::lower_bound(std::string_view token) {
+  return std::lower_bound(rows_.begin(), rows_.end(), token,
+                          [](const value_type& v, std::string_view t) { return std::string_view(v.first) < t; });
+}
+
+ObjectRows::iterator ObjectRows::find(std::string_view token) {
+  auto it = lower_bound(token);
+  return it != rows_.end() && it->first == token ? it : rows_.end();
+}
+
+ObjectRows::const_iterator ObjectRows::find(std::string_view token) const {
+  return const_cast<ObjectRows*>(this)->find(token);
+}
+
+ObjectRow& ObjectRows::at(std::string_view token) {
+  auto it = find(token);
+  if (it == rows_.end()) throw std::out_of_range("ObjectRows::at");
+  return it->second;
+}
+
+const ObjectRow& ObjectRows::at(std::string_view token) const { return const_cast<ObjectRows*>(this)->at(token); }
+
+std::pair<ObjectRows::iterator, bool> ObjectRows::emplace(std::string token, ObjectRow row) {
+  if (rows_.empty() || rows_.back().first < token) {
+    rows_.emplace_back(std::move(token), std::move(row));
+    return {rows_.end() - 1, true};
+  }
+  auto it = lower_bound(token);
+  if (it != rows_.end() && it->first == token) return {it, false};
+  return {rows_.emplace(it, std::move(token), std::move(row)), true};
+}
+
+void ObjectRows::insert_or_assign(std::string token, ObjectRow row) {
+  auto [it, added] = emplace(std::move(token), ObjectRow{});
+  it->second = std::move(row);
+}
+
+bool ObjectRows::erase(std::string_view token) {
+  auto it = find(token);
+  if (it == rows_.end()) return false;
+  rows_.erase(it);
+  return true;
+}
 namespace {
 
 using grundlage::fail;
@@ -299,7 +365,11 @@ Result<std::string> read_object_rows(sqlite3* db, std::string_view body, std::ui
   const char* ambiguous = "Die Objektablage ist zu groß oder nicht eindeutig.";
   std::string previous;
   bool in_order = true;
-  auto hint = keep ? keep->end() : ObjectRows::iterator{};
+  // Rows come in token order and are appended; tokens seen once the order broke are kept in a hash set, so
+  // a duplicate is refused where it appears and a scrambled file costs no quadratic search.
+  std::vector<ObjectRows::value_type> kept;
+  if (keep) kept.reserve(std::size_t(std::min<std::uint64_t>(count, max_object_rows)));
+  std::unordered_set<std::string> seen;
   for (;;) {
     if (taken % 1024 == 0)
       if (auto r = cancel_requested(cancel); !r) return std::unexpected(r.error());
@@ -331,6 +401,8 @@ Result<std::string> read_object_rows(sqlite3* db, std::string_view body, std::ui
           return read_object_rows(db, body, count, &sorted, cancel);
         }
         in_order = false;
+        seen.reserve(kept.size() * 2);
+        for (const auto& [t, row] : kept) seen.insert(t);
       }
     }
     if (in_order) {
@@ -338,20 +410,18 @@ Result<std::string> read_object_rows(sqlite3* db, std::string_view body, std::ui
       hasher.row(*token, *storey, *local_id, *kind, host, row_body);
     }
     if (keep) {
-      auto size_before = keep->size();
-      hint =
-          keep->emplace_hint(hint,
-                             std::string(*token),
-                             ObjectRow{*storey,
-                                       *local_id,
-                                       std::string(*kind),
-                                       host ? std::optional<std::string>(std::string(*host)) : std::nullopt,
-                                       std::string(row_body)});
-      if (keep->size() == size_before) return fail(ambiguous);
+      kept.emplace_back(std::string(*token),
+                        ObjectRow{*storey,
+                                  *local_id,
+                                  std::string(*kind),
+                                  host ? std::optional<std::string>(std::string(*host)) : std::nullopt,
+                                  std::string(row_body)});
+      if (!in_order && !seen.insert(kept.back().first).second) return fail(ambiguous);
     }
     ++taken;
   }
   if (taken < count) return fail("Eine Objektzeile ist unvollständig oder zu groß.");
+  if (keep) *keep = ObjectRows(std::move(kept));
   if (!in_order) {
     ContentHasher sorted(body, count);
     for (const auto& [token, row] : *keep) sorted.row(token, row);

@@ -4,7 +4,9 @@
 // database library stays behind the opaque Connection.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <utility>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,8 +55,46 @@ struct ObjectRow {
   std::string body;
   friend bool operator==(const ObjectRow&, const ObjectRow&) = default;
 };
-// Ordered by the token's bytes, the order of the content digest.
-using ObjectRows = std::map<std::string, ObjectRow>;
+// The object rows by token, ordered by the token's bytes (the order of the content digest): one sorted
+// array, so a load of many rows allocates and walks no tree nodes.
+class ObjectRows {
+ public:
+  using value_type = std::pair<std::string, ObjectRow>;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  ObjectRows() = default;
+  // Rows in any order; the last of equal tokens stays, as assigning them one by one would leave it.
+  explicit ObjectRows(std::vector<value_type> rows);
+  ObjectRows(std::initializer_list<value_type> rows) : ObjectRows(std::vector<value_type>(rows)) {}
+
+  std::size_t size() const { return rows_.size(); }
+  bool empty() const { return rows_.empty(); }
+  void reserve(std::size_t n) { rows_.reserve(n); }
+  iterator begin() { return rows_.begin(); }
+  iterator end() { return rows_.end(); }
+  const_iterator begin() const { return rows_.begin(); }
+  const_iterator end() const { return rows_.end(); }
+
+  iterator find(std::string_view token);
+  const_iterator find(std::string_view token) const;
+  bool contains(std::string_view token) const { return find(token) != end(); }
+  // Throws std::out_of_range for a token that is not there.
+  ObjectRow& at(std::string_view token);
+  const ObjectRow& at(std::string_view token) const;
+
+  // Appending in token order costs no search; a row out of order is put in its place. A token already there
+  // keeps its row (emplace) or gets the new one (insert_or_assign).
+  std::pair<iterator, bool> emplace(std::string token, ObjectRow row);
+  void insert_or_assign(std::string token, ObjectRow row);
+  bool erase(std::string_view token);
+
+  friend bool operator==(const ObjectRows&, const ObjectRows&) = default;
+
+ private:
+  iterator lower_bound(std::string_view token);
+  std::vector<value_type> rows_;
+};
 
 struct StoreImage {
   std::string body;  // the project row
