@@ -2,6 +2,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include "Grundlage/hashing/sha256.hpp"
@@ -439,20 +440,79 @@ grundlage::Message project_row_absent(sqlite3* db) {
   return store_error_code(SQLITE_DONE).error();
 }
 
-// The checks of verify_project_store before the object rows: schema, structure, project body, row count.
-Result<std::uint64_t> verify_store_head(Connection& c, const grundlage::CancelFlag& cancel,
-                                        std::string& body) {
-  sqlite3* db = c.impl().db;
-  if (auto r = cancel_requested(cancel); !r) return std::unexpected(r.error());
-  if (auto r = check_store_schema(c); !r) return std::unexpected(r.error());
-  {
-    auto q = Statement::prepare(db, "PRAGMA quick_check(1)");
-    if (!q) return std::unexpected(q.error());
-    int rc = q->step();
-    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? store_error_code(SQLITE_DONE) : store_error(db);
-    auto t = q->column_text(0);
-    if (!t || *t != "ok") return fail("Die Datenbankstruktur ist beschädigt.");
+Result<void> quick_check(sqlite3* db) {
+  auto q = Statement::prepare(db, "PRAGMA quick_check(1)");
+  if (!q) return std::unexpected(q.error());
+  int rc = q->step();
+  if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? store_error_code(SQLITE_DONE) : store_error(db);
+  auto t = q->column_text(0);
+  if (!t || *t != "ok") return fail("Die Datenbankstruktur ist beschädigt.");
+  return {};
+}
+
+// The structure check reads every page of the file, as the row scan does after it. On a reading connection
+// it runs beside the scan on a second connection, which takes its read lock while the first one still holds
+// its own: no writer can commit in between, so both read the same state. Where that lock is not granted at
+// once (a writer waits for the readers to leave) or no thread starts, the check runs first, as a writer's
+// connection always does.
+class StructureCheck {
+ public:
+  explicit StructureCheck(sqlite3* db) {
+    if (sqlite3_db_readonly(db, "main") == 1 && open_second(db)) {
+      try {
+        worker_ = std::thread([this] { result_ = quick_check(second_); });
+        return;
+      } catch (const std::system_error&) {
+        close_second();
+      }
+    }
+    result_ = quick_check(db);
   }
+  StructureCheck(const StructureCheck&) = delete;
+  StructureCheck& operator=(const StructureCheck&) = delete;
+  ~StructureCheck() {
+    if (worker_.joinable()) {
+      sqlite3_interrupt(second_);
+      worker_.join();
+    }
+    close_second();
+  }
+
+  // A failure known without waiting: the check ran first and failed.
+  bool failed_early() const { return !worker_.joinable() && !result_; }
+  Result<void> result() {
+    if (worker_.joinable()) worker_.join();
+    close_second();
+    return result_;
+  }
+
+ private:
+  bool open_second(sqlite3* db) {
+    const char* file = sqlite3_db_filename(db, "main");
+    if (!file || !*file) return false;
+    if (sqlite3_open_v2(file, &second_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+        !exec(second_,
+              "PRAGMA trusted_schema=OFF; PRAGMA cell_size_check=ON; PRAGMA query_only=ON; BEGIN DEFERRED; "
+              "SELECT count(*) FROM sqlite_schema;")) {
+      close_second();
+      return false;
+    }
+    return true;
+  }
+  void close_second() {
+    sqlite3_close_v2(second_);
+    second_ = nullptr;
+  }
+
+  sqlite3* second_ = nullptr;
+  std::thread worker_;
+  Result<void> result_;
+};
+
+// The checks of verify_project_store before the object rows, after schema and structure: project body and
+// row count.
+Result<std::uint64_t> verify_store_head(Connection& c, std::string& body) {
+  sqlite3* db = c.impl().db;
   {
     auto q = Statement::prepare(db, "SELECT body FROM project WHERE id=1 AND length(body) BETWEEN 1 AND ?1");
     if (!q) return std::unexpected(q.error());
@@ -472,29 +532,45 @@ Result<std::uint64_t> verify_store_head(Connection& c, const grundlage::CancelFl
   return count;
 }
 
+// Schema, structure, project body, row count, object rows and revisions, in the order their messages take:
+// a damaged structure is reported before anything the rows say, unless the reading was cancelled.
+template <class T, class Rest>
+Result<T> verify_in_order(Connection& c, const grundlage::CancelFlag& cancel, Rest rest) {
+  if (auto r = cancel_requested(cancel); !r) return std::unexpected(r.error());
+  if (auto r = check_store_schema(c); !r) return std::unexpected(r.error());
+  StructureCheck structure(c.impl().db);
+  if (structure.failed_early()) return std::unexpected(structure.result().error());
+  Result<T> out = rest();
+  if (!out && cancel && cancel->cancelled.load(std::memory_order_acquire)) return out;
+  if (auto s = structure.result(); !s) return std::unexpected(s.error());
+  return out;
+}
+
 }  // namespace
 
 Result<Revision> verify_project_store_sealed(Connection& c) {
-  std::string body;
-  auto count = verify_store_head(c, nullptr, body);
-  if (!count) return std::unexpected(count.error());
-  auto digest = read_object_rows(c.impl().db, body, *count, nullptr, nullptr);
-  if (!digest) return std::unexpected(digest.error());
-  return read_revisions(c, *count, *digest);
+  return verify_in_order<Revision>(c, nullptr, [&]() -> Result<Revision> {
+    std::string body;
+    auto count = verify_store_head(c, body);
+    if (!count) return std::unexpected(count.error());
+    auto digest = read_object_rows(c.impl().db, body, *count, nullptr, nullptr);
+    if (!digest) return std::unexpected(digest.error());
+    return read_revisions(c, *count, *digest);
+  });
 }
 
 Result<VerifiedStore> verify_project_store(Connection& c, const grundlage::CancelFlag& cancel) {
-  sqlite3* db = c.impl().db;
-  VerifiedStore out;
-  auto count_read = verify_store_head(c, cancel, out.image.body);
-  if (!count_read) return std::unexpected(count_read.error());
-  std::uint64_t count = *count_read;
-  auto digest = read_object_rows(db, out.image.body, count, &out.image.rows, cancel);
-  if (!digest) return std::unexpected(digest.error());
-  auto rev = read_revisions(c, count, *digest);
-  if (!rev) return std::unexpected(rev.error());
-  out.revision = std::move(*rev);
-  return out;
+  return verify_in_order<VerifiedStore>(c, cancel, [&]() -> Result<VerifiedStore> {
+    VerifiedStore out;
+    auto count = verify_store_head(c, out.image.body);
+    if (!count) return std::unexpected(count.error());
+    auto digest = read_object_rows(c.impl().db, out.image.body, *count, &out.image.rows, cancel);
+    if (!digest) return std::unexpected(digest.error());
+    auto rev = read_revisions(c, *count, *digest);
+    if (!rev) return std::unexpected(rev.error());
+    out.revision = std::move(*rev);
+    return out;
+  });
 }
 
 Result<std::int64_t> read_data_version(Connection& c) {
