@@ -1,0 +1,37 @@
+#pragma once
+// The clash of a straight route piece with one building body: the route's rectangular cross-section, widened
+// by a clearance, against the body's solid (outline less cut-outs, from its top surface down by its vertical
+// thickness). Set up once per segment and body, then asked once per clearance (0 for a clash, a positive
+// reserve for a near case).
+#include <vector>
+
+#include "ortval-plan/src/baukoerper/volumes.hpp"
+#include "ortval-plan/src/gebaeude_grund/point.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
+
+namespace ortval::gebaeude {
+
+// Plan end points and absolute heights of the route's centre line.
+struct ClashSegment {
+  Pt a, b;
+  double z_a{}, z_b{};
+};
+
+class RouteBodyTest {
+ public:
+  RouteBodyTest(const ClashSegment& segment, double half_width, double half_height, baukoerper::Body body,
+                double top_elevation);
+  // True when the tube widened by `clearance` (metres) passes through the body; touching is no clash.
+  bool operator()(double clearance) const;
+
+ private:
+  ClashSegment segment_;
+  double half_width_, half_height_;
+  baukoerper::Body body_;
+  double top_;
+};
+
+RouteBodyTest route_segment_hits_body(const ClashSegment& segment, double half_width, double half_height,
+                                      const baukoerper::Body& body, const Model& model);
+
+}  // namespace ortval::gebaeude
