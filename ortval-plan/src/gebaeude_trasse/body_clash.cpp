@@ -33,13 +33,30 @@ bool band_holds(double g0, double k, double lo, double hi) {
 }  // namespace
 
 RouteBodyTest::RouteBodyTest(const ClashSegment& segment, double half_width, double half_height,
-                             baukoerper::Body body, double top_elevation)
-    : segment_(segment), half_width_(half_width), half_height_(half_height), body_(std::move(body)),
-      top_(top_elevation) {}
+                             const baukoerper::Body& body, double top_elevation)
+    : segment_(segment), half_width_(half_width), half_height_(half_height), body_(&body), top_(top_elevation),
+      z_lo_(top_elevation - baukoerper::vertical_thickness(body)), lo_{INFINITY, INFINITY},
+      hi_{-INFINITY, -INFINITY} {
+  for (Pt p : body.ring) {
+    lo_ = {std::min(lo_.x, p.x), std::min(lo_.y, p.y)};
+    hi_ = {std::max(hi_.x, p.x), std::max(hi_.y, p.y)};
+  }
+  // The highest top: a roof's ridge, a basement's wall crowns.
+  const double rise = baukoerper::roof_plane(body).rise;
+  const double clear = body.kind == baukoerper::BodyKind::basement ? body.clear : 0.0;
+  z_hi_ = top_elevation + std::max({rise, clear, 0.0});
+  z_lo_ = std::min(z_lo_, top_elevation);
+}
 
 bool RouteBodyTest::operator()(double c) const {
   const Pt p0 = segment_.a, p1 = segment_.b;
   const double z0 = segment_.z_a, z1 = segment_.z_b;
+  // No sample line reaches farther from the centre line than the half width, the half height and twice the
+  // clearance together: a body outside that box has no section piece.
+  const double reach = std::abs(half_width_) + std::abs(half_height_) + 2 * std::abs(c);
+  if (!(std::min(p0.x, p1.x) - reach <= hi_.x && std::max(p0.x, p1.x) + reach >= lo_.x &&
+        std::min(p0.y, p1.y) - reach <= hi_.y && std::max(p0.y, p1.y) + reach >= lo_.y))
+    return false;
   const double L = std::hypot(p1.x - p0.x, p1.y - p0.y);
   const bool riser = !(L >= eps);
   Pt d{1, 0}, n{0, 1};
@@ -50,14 +67,29 @@ bool RouteBodyTest::operator()(double c) const {
     v = half_width_ + c;
     extend = 0;
   }
+  // Cheap refusals that cannot change the answer: every sample line lies in the band |offset| ≤ v, within
+  // `extend` of the segment's ends, and every piece between the body's lowest underside and highest top.
+  const double r = half_height_ + c;
+  if (!(std::min(z0, z1) - r < z_hi_ && std::max(z0, z1) + r > z_lo_)) return false;
+  bool left = true, right = true, before = true, after = true;
+  const double end = riser ? 0.0 : L;
+  for (Pt p : body_->ring) {
+    const double across = (p.x - p0.x) * n.x + (p.y - p0.y) * n.y;
+    const double along = (p.x - p0.x) * d.x + (p.y - p0.y) * d.y;
+    left = left && across < -v;
+    right = right && across > v;
+    before = before && along < -extend;
+    after = after && along > end + extend;
+  }
+  if (left || right || before || after) return false;
 
   std::vector<double> offsets{-v, 0.0, v};
   auto add = [&](Pt p) {
     double s = (p.x - p0.x) * n.x + (p.y - p0.y) * n.y;
     if (std::abs(s) < v) offsets.push_back(s);
   };
-  for (Pt p : body_.ring) add(p);
-  for (const auto& cut : body_.cuts) {
+  for (Pt p : body_->ring) add(p);
+  for (const auto& cut : body_->cuts) {
     add(cut.lo);
     add({cut.hi.x, cut.lo.y});
     add(cut.hi);
@@ -73,11 +105,10 @@ bool RouteBodyTest::operator()(double c) const {
   samples.push_back(-v + eps);
   samples.push_back(v - eps);
 
-  const double r = half_height_ + c;
   for (double s : samples) {
     Pt a{p0.x + s * n.x - extend * d.x, p0.y + s * n.y - extend * d.y};
     Pt b{p1.x + s * n.x + extend * d.x, p1.y + s * n.y + extend * d.y};
-    for (const auto& piece : baukoerper::body_section(body_, top_, a, b)) {
+    for (const auto& piece : baukoerper::body_section(*body_, top_, a, b)) {
       if (!riser) {
         const double f0 = piece.from / L, f1 = piece.to / L;
         const double g0 = z0 + (z1 - z0) * f0 - piece.top_from;

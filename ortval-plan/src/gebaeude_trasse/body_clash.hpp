@@ -17,9 +17,10 @@ struct ClashSegment {
   double z_a{}, z_b{};
 };
 
+// Refers to the body, which must outlive it (it is asked right away, for each body of the model in turn).
 class RouteBodyTest {
  public:
-  RouteBodyTest(const ClashSegment& segment, double half_width, double half_height, baukoerper::Body body,
+  RouteBodyTest(const ClashSegment& segment, double half_width, double half_height, const baukoerper::Body& body,
                 double top_elevation);
   // True when the tube widened by `clearance` (metres) passes through the body; touching is no clash.
   bool operator()(double clearance) const;
@@ -27,11 +28,15 @@ class RouteBodyTest {
  private:
   ClashSegment segment_;
   double half_width_, half_height_;
-  baukoerper::Body body_;
+  const baukoerper::Body* body_;
   double top_;
+  double z_lo_, z_hi_;  // lowest underside and highest top of any section piece
+  Pt lo_, hi_;          // the body's plan bounds
 };
 
 RouteBodyTest route_segment_hits_body(const ClashSegment& segment, double half_width, double half_height,
                                       const baukoerper::Body& body, const Model& model);
+RouteBodyTest route_segment_hits_body(const ClashSegment&, double, double, baukoerper::Body&&,
+                                      const Model&) = delete;
 
 }  // namespace ortval::gebaeude
