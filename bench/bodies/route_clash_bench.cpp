@@ -1,4 +1,4 @@
-// 10,000 straight route pieces against 200 slab bodies (8 × 8 m, a 1 × 1 m cut-out each, 20 × 10 grid):
+// 10,000 straight route pieces against 200 slab bodies (ORTVAL_BENCH_SMOKE=1: 200 against 40) (8 × 8 m, a 1 × 1 m cut-out each, 20 × 10 grid):
 // the tube test at clearance 0, beside CGAL's do_intersect of each centre line with the triangles of the
 // same bodies' closed meshes, once triangle by triangle and once behind box tests on bounds computed
 // beforehand (the tube test takes the bounds of each body anew for each segment).
@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/smoke.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/geometry.hpp"
 #include "ortval-plan/src/gebaeude_trasse/body_clash.hpp"
 #ifdef ORTVAL_BENCH_CGAL
@@ -20,7 +21,8 @@ using namespace ortval;
 const std::vector<baukoerper::Body>& bodies() {
   static const auto all = [] {
     std::vector<baukoerper::Body> out;
-    for (int j = 0; j < 10; ++j)
+    const int rows = ortval_bench::smoke() ? 2 : 10;
+    for (int j = 0; j < rows; ++j)
       for (int i = 0; i < 20; ++i) {
         baukoerper::Body b;
         b.id = "K-" + std::to_string(out.size());
@@ -43,7 +45,8 @@ const std::vector<gebaeude::ClashSegment>& segments() {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> px(0, 200), py(0, 100), len(2, 12), ang(0, 6.283185307), z(2, 10);
     std::vector<gebaeude::ClashSegment> out;
-    for (int k = 0; k < 10000; ++k) {
+    const int count = ortval_bench::smoke() ? 200 : 10000;
+    for (int k = 0; k < count; ++k) {
       gebaeude::ClashSegment s;
       s.a = {px(rng), py(rng)};
       s.z_a = z(rng);

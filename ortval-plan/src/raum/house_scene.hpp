@@ -34,7 +34,14 @@ void build_storey_scene_source(SceneSource& scene, const gebaeude::Items& items,
 // displayed item that is not a dimension, rounded half away from zero; (0, 0) without either.
 std::array<double, 2> scene_origin(const gebaeude::Items& displayed, const std::optional<gebaeude::House>& house);
 
-// The house scene, every storey through `builder` and lifted to its level; the bare items without a house.
+// The faces of the building bodies (each lifted by its storey index × gap; roofs only with `roof`) and of the
+// site terrain, relative to the origin.
+void add_model_solids(SceneSource& scene, const gebaeude::Model& model, double origin_x, double origin_y,
+                      double gap, bool roof);
+
+// The house scene, every storey through `builder` and lifted to its level, each storey's slab with the void
+// of a stair arriving on it, the stairs of each storey, and the model's solids; the bare items without a
+// house.
 SceneSource build_scene_source(const gebaeude::Items& displayed, const gebaeude::Model& model,
                                const SceneOptions& options, const StoreyBuilder& builder);
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "ortval-plan/src/baukoerper_geometrie/geometry.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/raum/house_scene.hpp"
 #include "ortval-plan/src/raum/navigation_scene.hpp"
 #include "ortval-plan/src/raum/view_fit.hpp"
@@ -159,13 +161,108 @@ TEST(HouseScene, SampleHouseStoreysSlabsAndNames) {
   EXPECT_EQ(s.openings.size(), windows + doors);
   EXPECT_EQ(s.slabs.size(), model.house->levels.size() + (model.house->roof.outline.size() >= 3 ? 1 : 0));
   EXPECT_EQ(std::count_if(s.slabs.begin(), s.slabs.end(), [](const SlabItem& x) { return x.accent; }), 1);
-  for (const auto& b : s.blocks) EXPECT_NE(b.name, 0u);
+  // Stair blocks come from no drawing item; every other block names its item.
+  std::size_t stair_blocks = 0;
+  for (const auto& st : model.house->stairs) stair_blocks += 2 * (st.rises - 1) + 1;
+  EXPECT_EQ(std::size_t(std::count_if(s.blocks.begin(), s.blocks.end(), [](const BlockItem& b) { return b.name == 0; })),
+            stair_blocks);
   for (const auto& sl : s.slabs) EXPECT_FALSE(sl.triangles.empty());
   // Whole-metre origin; every storey above the first stands higher.
   EXPECT_EQ(s.origin_x, std::round(s.origin_x));
   EXPECT_EQ(s.origin_y, std::round(s.origin_y));
   float lowest = s.slabs[0].top;
   for (std::size_t i = 1; i < model.house->levels.size(); ++i) EXPECT_GT(s.slabs[i].top, lowest);
+}
+
+// A straight stair on the lower of two storeys: its treads, riser plates, nosing lines and last riser, and
+// the void it cuts into the upper slab, which is cut even where the stair itself cannot be drawn.
+TEST(HouseScene, StairElementsAndTheirVoid) {
+  struct Case {
+    const char* what;
+    std::size_t rises;
+    gebaeude::Pt end;
+    bool upper_lies_lower;
+    std::size_t blocks, nosings;
+  };
+  const Case cases[] = {
+      {"16 rises", 16, {6.5, 2}, false, 31, 15},
+      {"2 rises: one tread, one riser plate, the last riser", 2, {2.3, 2}, false, 3, 1},
+      {"1 rise", 1, {2.3, 2}, false, 0, 0},
+      {"a run under 1 mm", 16, {2.0005, 2}, false, 0, 0},
+      {"the storey above lies lower", 16, {6.5, 2}, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto f = fixtures::house_of(2);
+    if (c.upper_lies_lower) f.model.house->levels[0].clear = -3;
+    f.model.house->stairs = {{.lower = 0, .start = {2, 2}, .end = c.end, .width = 1.0, .rises = c.rises,
+                              .covered = 3, .margin = 0.05}};
+    SceneSource s = build_scene_source(f.working, f.model, SceneOptions{}, build_storey_scene_source);
+    EXPECT_EQ(std::size_t(std::count_if(s.blocks.begin(), s.blocks.end(),
+                                        [](const BlockItem& b) { return b.name == 0; })),
+              c.blocks)
+        << c.what;
+    EXPECT_EQ(std::size_t(std::count_if(s.lines.begin(), s.lines.end(),
+                                        [](const LineItem& l) { return l.width == 0.91f; })),
+              c.nosings)
+        << c.what;
+    ASSERT_EQ(s.slabs.size(), 2u) << c.what;
+    EXPECT_EQ(s.slabs[0].opening_present, 0u) << c.what;
+    EXPECT_EQ(s.slabs[1].opening_present, 1u) << c.what;
+    EXPECT_FALSE(s.slabs[1].triangles.empty()) << c.what;
+  }
+  // The 16-rise stair: the first tread from one riser height down by its thickness, the first riser plate from
+  // the floor up to that tread, and the last riser reaching the upper floor.
+  auto f = fixtures::house_of(2);
+  f.model.house->stairs = {{.lower = 0, .start = {2, 2}, .end = {6.5, 2}, .width = 1.0, .rises = 16, .covered = 3,
+                            .margin = 0.05}};
+  SceneSource s = build_scene_source(f.working, f.model, SceneOptions{}, build_storey_scene_source);
+  const double H = bezug::storey_elevation(*f.model.house, 1) - bezug::storey_elevation(*f.model.house, 0);
+  const double r = H / 16, tau = std::min(0.48 * r, 0.04);
+  float highest = 0;
+  bool first_tread = false, first_riser = false;
+  for (const auto& b : s.blocks)
+    if (b.name == 0) {
+      highest = std::max(highest, b.top);
+      first_tread = first_tread || (std::abs(b.top - r) < 1e-5 && std::abs(b.corners[0].z - (r - tau)) < 1e-5);
+      first_riser = first_riser || (std::abs(b.top - (r - tau)) < 1e-5 && std::abs(b.corners[0].z) < 1e-5);
+    }
+  EXPECT_NEAR(highest, H, 1e-5);
+  EXPECT_TRUE(first_tread);
+  EXPECT_TRUE(first_riser);
+}
+
+// Building bodies enter the scene as faces relative to the origin, roof bodies only with the roof shown.
+TEST(HouseScene, BuildingBodiesAsFaces) {
+  auto f = fixtures::house_of(2);
+  baukoerper::Body slab;
+  slab.id = "K-1";
+  slab.kind = baukoerper::BodyKind::slab;
+  slab.depth = 0.2;
+  slab.ring = {{20, 0}, {24, 0}, {24, 3}, {20, 3}};
+  baukoerper::Body roof = slab;
+  roof.id = "K-2";
+  roof.kind = baukoerper::BodyKind::roof;
+  roof.pitch = 30;
+  roof.ridge = 0.5;
+  f.model.volumes.bodies = {slab, roof};
+  const std::size_t per_body = baukoerper::body_triangles(slab, 0).size();
+  ASSERT_GT(per_body, 0u);
+  for (bool with_roof : {false, true}) {
+    SceneOptions o;
+    o.roof = with_roof;
+    o.spread = 2;
+    SceneSource s = build_scene_source(f.working, f.model, o, build_storey_scene_source);
+    const std::size_t roof_faces = with_roof ? baukoerper::body_triangles(roof, 0).size() : 0;
+    ASSERT_EQ(s.triangles.size(), per_body + roof_faces) << with_roof;
+    float min_x = 1e9f, max_z = -1e9f;
+    for (std::size_t i = 0; i < per_body; ++i)
+      for (const Vec3& v : {s.triangles[i].a, s.triangles[i].b, s.triangles[i].c}) {
+        min_x = std::min(min_x, v.x);
+        max_z = std::max(max_z, v.z);
+      }
+    EXPECT_FLOAT_EQ(min_x, float(20 - s.origin_x));
+    EXPECT_NEAR(max_z, 0.0, 1e-6);  // top at project zero: no storey, no lift
+  }
 }
 
 TEST(HouseScene, StoreyLinesCirclesAndSymbols) {
