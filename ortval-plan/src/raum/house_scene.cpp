@@ -15,6 +15,20 @@
 
 namespace ortval::raum {
 
+void add_block(SceneSource& scene, gebaeude::Pt origin, gebaeude::Pt U, gebaeude::Pt V, double ua, double ub,
+               double va, double vb, double za, double zb, Rgb colour) {
+  if (!(ub - ua > 1e-4) || !(vb - va > 1e-4) || !(zb - za > 1e-4)) return;
+  auto at = [&](double u, double v) {
+    return Vec3{float(origin.x + u * U.x + v * V.x), float(origin.y + u * U.y + v * V.y), float(za)};
+  };
+  BlockItem b;
+  b.corners = {at(ua, va), at(ub, va), at(ub, vb), at(ua, vb)};
+  b.top = float(zb);
+  b.colour = colour;
+  b.plain = colour == colours::plaster;
+  scene.blocks.push_back(b);
+}
+
 using gebaeude::Item;
 using gebaeude::Items;
 using gebaeude::Kind;
@@ -90,22 +104,6 @@ std::optional<bezug::Box> arriving_stair_void(const gebaeude::House& house, std:
 namespace stair_colours {
 inline constexpr Rgb tread{226, 179, 120}, riser{176, 122, 76}, nosing{134, 90, 57}, underside{196, 150, 104},
     underside_shade{168, 124, 82};
-}
-
-// A prism in a local frame: base corners origin + u·U + v·V over the u and v ranges, from za to zb. Ranges not
-// longer than 0.1 mm give nothing.
-void add_block(SceneSource& scene, gebaeude::Pt origin, gebaeude::Pt U, gebaeude::Pt V, double ua, double ub,
-               double va, double vb, double za, double zb, Rgb colour) {
-  if (!(ub - ua > 1e-4) || !(vb - va > 1e-4) || !(zb - za > 1e-4)) return;
-  auto at = [&](double u, double v) {
-    return Vec3{float(origin.x + u * U.x + v * V.x), float(origin.y + u * U.y + v * V.y), float(za)};
-  };
-  BlockItem b;
-  b.corners = {at(ua, va), at(ub, va), at(ub, vb), at(ua, vb)};
-  b.top = float(zb);
-  b.colour = colour;
-  b.plain = colour == colours::plaster;
-  scene.blocks.push_back(b);
 }
 
 // Treads, riser plates, nosing lines, the last riser and the underside of a straight stair starting on

@@ -34,6 +34,11 @@ void build_storey_scene_source(SceneSource& scene, const gebaeude::Items& items,
 // displayed item that is not a dimension, rounded half away from zero; (0, 0) without either.
 std::array<double, 2> scene_origin(const gebaeude::Items& displayed, const std::optional<gebaeude::House>& house);
 
+// A prism in a local frame: base corners origin + u·U + v·V over the u and v ranges, from za to zb. Ranges not
+// longer than 0.1 mm give nothing.
+void add_block(SceneSource& scene, gebaeude::Pt origin, gebaeude::Pt U, gebaeude::Pt V, double ua, double ub,
+               double va, double vb, double za, double zb, Rgb colour);
+
 // The faces of the building bodies (each lifted by its storey index × gap; roofs only with `roof`) and of the
 // site terrain, relative to the origin.
 void add_model_solids(SceneSource& scene, const gebaeude::Model& model, double origin_x, double origin_y,
