@@ -185,5 +185,30 @@ TEST(PhaseComparison, ALaterDuplicateTokenReplacesTheEarlierAndRowsSortByStoreyP
   EXPECT_EQ(moved.rows[2].phase, 2);
 }
 
+// Lists out of id order, items without a token, a token repeated on another storey, and a window whose host
+// got another id under the same token: the comparison goes by tokens alone.
+TEST(PhaseComparison, TokensDecideWhateverTheListOrderAndIds) {
+  Item w1 = wall_item(), w3 = wall_item(), w5 = wall_item(), loose = wall_item();
+  w3.id = 3;
+  w5.id = 5;
+  loose.id = 2;
+  Item win = window_item(8, 1, 2);
+  StoreySnapshot s0 = storey({{w3, "a"}, {w1, "b"}, {win, "f"}});
+  s0.items.push_back(loose);  // no token: left out
+  const StoreySnapshot s1 = storey({{w5, "a"}}, "S1", 3);  // replaces the storey-0 object of "a"
+  Item w6 = w1, win6 = win;
+  w6.id = 6;
+  win6.host = 6;
+  const State before = {s0, s1};
+  const State after = {storey({{win6, "f"}, {w6, "b"}}), storey({{w5, "a"}}, "S1", 3)};
+  const auto c = compare_phases(before, after);
+  std::vector<std::pair<std::size_t, std::uint32_t>> got;
+  for (const auto& r : c.rows) got.push_back({r.storey, r.item.id});
+  // Wall "b" moved ids (1 → 6) but not place: unchanged by token; the window keeps its host token.
+  const std::vector<std::pair<std::size_t, std::uint32_t>> want = {{0, 1}, {0, 8}, {1, 5}};
+  EXPECT_EQ(got, want);
+  for (const auto& r : c.rows) EXPECT_EQ(r.action, "bleibt");
+}
+
 }  // namespace
 }  // namespace ortval::phasen
