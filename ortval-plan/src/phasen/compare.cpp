@@ -26,78 +26,8 @@ const std::string* token_of(const gebaeude::StoreySnapshot& s, std::uint32_t id)
   return it == s.tokens.end() ? nullptr : &it->second;
 }
 
-bool same_host(const IndexedObject& p, const IndexedObject& q) {
-  const std::string* a = token_of(*p.snapshot, p.item.host);
-  const std::string* b = token_of(*q.snapshot, q.item.host);
-  if (!a || !b) return !a && !b;
-  return *a == *b;
-}
-
-bool unchanged(const IndexedObject& p, const IndexedObject& q) {
-  const Item& a = p.item;
-  const Item& b = q.item;
-  if (p.snapshot->token != q.snapshot->token) return false;
-  if (!close(p.snapshot->elevation, q.snapshot->elevation)) return false;
-  if (a.kind != b.kind || a.back_swing != b.back_swing) return false;
-  if (!(distance(a.a, b.a) < state_tol) || !(distance(a.b, b.b) < state_tol)) return false;
-  if (!close(a.thick, b.thick) || !close(a.height, b.height) || !close(a.sill, b.sill)) return false;
-  if ((a.kind == Kind::door || a.kind == Kind::window) && !same_host(p, q)) return false;
-  return true;
-}
-
-const std::vector<Item>& openings_of(const PhaseIndex& index, std::size_t storey, std::uint32_t wall) {
-  static const std::vector<Item> none;
-  auto it = index.openings.find({storey, wall});
-  return it == index.openings.end() ? none : it->second;
-}
-
-double wall_volume(const PhaseIndex& index, const IndexedObject& o) {
-  const Item& w = o.item;
-  if (w.kind != Kind::wall) return 0.0;
-  double face = distance(w.a, w.b) * w.height;
-  for (const Item& op : openings_of(index, o.storey, w.id)) face -= distance(op.a, op.b) * op.height;
-  return std::max(face, 0.0) * w.thick;
-}
-
 double overlap(double lo1, double hi1, double lo2, double hi2) {
   return std::max(std::min(hi1, hi2) - std::max(lo1, lo2), 0.0);
-}
-
-// Rows for the parts of this side's openings in wall `w` that the other side's openings in the matched
-// wall do not cover.
-void wall_work(const PhaseIndex& own, const IndexedObject& w, const PhaseIndex& other, const IndexedObject& match,
-               bool closing, std::vector<PhaseRow>& rows) {
-  const Item& wall = w.item;
-  const double len = distance(wall.a, wall.b);
-  const double ux = (wall.b.x - wall.a.x) / len, uy = (wall.b.y - wall.a.y) / len;
-  auto along = [&](Pt p) { return (p.x - wall.a.x) * ux + (p.y - wall.a.y) * uy; };
-  const auto& others = openings_of(other, match.storey, match.item.id);
-  for (const Item& o : openings_of(own, w.storey, wall.id)) {
-    const double area = distance(o.a, o.b) * o.height;
-    const double o_lo = std::min(along(o.a), along(o.b)), o_hi = std::max(along(o.a), along(o.b));
-    double covered = 0.0;
-    for (const Item& p : others) {
-      const double p_lo = std::min(along(p.a), along(p.b)), p_hi = std::max(along(p.a), along(p.b));
-      covered += overlap(o_lo, o_hi, p_lo, p_hi) * overlap(o.sill, o.sill + o.height, p.sill, p.sill + p.height);
-    }
-    const double uncovered = area - covered;
-    if (!(uncovered > 1e-8)) continue;
-    PhaseRow row;
-    row.token = *token_of(*w.snapshot, o.id);  // every indexed opening has a token
-    row.item = o;
-    row.action = closing ? "Schließung" : "Durchbruch";
-    row.storey = w.storey;
-    row.volume = uncovered * wall.thick;
-    row.wall = wall.id;
-    row.wall_work = true;
-    row.phase = closing ? 2 : 1;
-    rows.push_back(std::move(row));
-  }
-}
-
-PhaseRow object_row(const std::string& token, const IndexedObject& o, const char* action, double volume,
-                    std::uint8_t phase) {
-  return PhaseRow{token, o.item, action, o.storey, volume, o.item.host, false, phase};
 }
 
 }  // namespace

@@ -46,8 +46,9 @@ TEST(RouteBodyClash, TubeAgainstSlab) {
       {"riser beside the slab", {{-0.08, 2}, {-0.08, 2}, 2.0, 4.0}, 0.05, 0.05, 0.0, false},
       {"riser beside the slab, reserve reaching it", {{-0.08, 2}, {-0.08, 2}, 2.0, 4.0}, 0.05, 0.05, 0.04, true},
   };
+  const baukoerper::Body body = slab();
   for (const Case& c : cases) {
-    auto test = route_segment_hits_body(c.segment, c.half_width, c.half_height, slab(), model);
+    auto test = route_segment_hits_body(c.segment, c.half_width, c.half_height, body, model);
     EXPECT_EQ(test(c.clearance), c.clash) << c.what;
   }
 }
