@@ -86,35 +86,66 @@ grundlage::Result<app::Items> offset_copies(const OffsetRequest& r, const app::E
   const Item source = *src;
   const Frame f = frame_of(r, source);
   const double step = r.distance / 1000.0 + (r.clear ? r.thickness / 1000.0 : 0.0);
-  std::vector<kern::Op> ops;
   const auto copies = make_offset_copies(r, source);
-  for (std::size_t k = 1; k <= copies.size(); ++k) {
-    const Item& c = copies[k - 1];
-    const bool wall = c.kind == Kind::wall;
-    if (wall && k >= 2 && c.thick - 1e-8 > step) return grundlage::fail("Die Wandkopien würden sich überlagern.");
-    for (const Item& x : items) {
-      if (x.kind != c.kind) continue;
-      const double pa = along(c, f.u, x.a), pb = along(c, f.u, x.b);
-      const double limit = wall ? (x.thick + c.thick) / 2 - 1e-8 : 1e-7;
-      const bool near_axis = std::abs(across(c, f.u, x.a)) < limit && std::abs(across(c, f.u, x.b)) < limit;
-      const double cross = (x.b.x - x.a.x) * f.u.y - (x.b.y - x.a.y) * f.u.x;
-      if (near_axis && std::abs(cross) < 1e-7 && std::max(pa, pb) > 1e-7 && f.length - 1e-7 > std::min(pa, pb))
-        return grundlage::fail(
-            "Kopie " + std::to_string(k) + " überlagert " + std::string(gebaeude::kind_word(x.kind)) + " " +
-                                std::to_string(x.id) + ". Abstand oder Seite ändern.");
+  const std::size_t n = copies.size();
+  const bool wall = n > 0 && copies[0].kind == Kind::wall;
+  auto overlaps = [&](const Item& c, const Item& x) {
+    const double pa = along(c, f.u, x.a), pb = along(c, f.u, x.b);
+    const double limit = wall ? (x.thick + c.thick) / 2 - 1e-8 : 1e-7;
+    const bool near_axis = std::abs(across(c, f.u, x.a)) < limit && std::abs(across(c, f.u, x.b)) < limit;
+    const double cross = (x.b.x - x.a.x) * f.u.y - (x.b.y - x.a.y) * f.u.x;
+    return near_axis && std::abs(cross) < 1e-7 && std::max(pa, pb) > 1e-7 && f.length - 1e-7 > std::min(pa, pb);
+  };
+  auto meets_opening = [&](const Item& c, const Item& p) {
+    const double reach = (p.thick + c.thick) / 2;
+    const double pa = along(c, f.u, p.a), pb = along(c, f.u, p.b);
+    if (std::max(pa, pb) < -reach || std::min(pa, pb) > f.length + reach) return false;
+    const double sa = across(c, f.u, p.a), sb = across(c, f.u, p.b);
+    return std::max(sa, sb) > -c.thick / 2 && std::min(sa, sb) < c.thick / 2;
+  };
+
+  // Every item is measured against the source's axis once; only the copies whose axis offset lies near its
+  // ends are asked exactly. So each copy finds the same first item as a scan of the whole list per copy.
+  std::vector<std::pair<double, std::uint32_t>> offsets;
+  for (std::uint32_t k = 0; k < n; ++k) offsets.emplace_back(across(source, f.u, copies[k].a), k);
+  std::sort(offsets.begin(), offsets.end());
+  auto copies_between = [&](double lo, double hi, auto&& visit) {
+    auto it = std::lower_bound(offsets.begin(), offsets.end(), std::pair{lo, std::uint32_t(0)});
+    for (; it != offsets.end() && it->first < hi; ++it) visit(it->second);
+  };
+  constexpr std::uint32_t none = 0xffffffffu;
+  constexpr double margin = 1e-6;
+  std::vector<std::uint32_t> overlap_at(n, none), opening_at(n, none);
+  for (std::uint32_t i = 0; i < items.size(); ++i) {
+    const Item& x = items[i];
+    const double as = across(source, f.u, x.a), bs = across(source, f.u, x.b);
+    if (n > 0 && x.kind == copies[0].kind) {
+      const double limit = wall ? (x.thick + copies[0].thick) / 2 : 1e-7;
+      copies_between(std::max(as, bs) - limit - margin, std::min(as, bs) + limit + margin, [&](std::uint32_t k) {
+        if (overlap_at[k] == none && overlaps(copies[k], x)) overlap_at[k] = i;
+      });
     }
-    if (wall) {
-      for (const Item& p : items) {
-        if (p.kind != Kind::door && p.kind != Kind::window) continue;
-        const double reach = (p.thick + c.thick) / 2;
-        const double pa = along(c, f.u, p.a), pb = along(c, f.u, p.b);
-        if (std::max(pa, pb) < -reach || std::min(pa, pb) > f.length + reach) continue;
-        const double sa = across(c, f.u, p.a), sb = across(c, f.u, p.b);
-        if (std::max(sa, sb) > -c.thick / 2 && std::min(sa, sb) < c.thick / 2)
-          return grundlage::fail(
-              "Kopie " + std::to_string(k) + " trifft auf " + std::string(gebaeude::kind_word(p.kind)) + " " +
-                                  std::to_string(p.id) + ". Lage prüfen.");
-      }
+    if (wall && (x.kind == Kind::door || x.kind == Kind::window)) {
+      const double half = copies[0].thick / 2;
+      copies_between(std::min(as, bs) - half - margin, std::max(as, bs) + half + margin, [&](std::uint32_t k) {
+        if (opening_at[k] == none && meets_opening(copies[k], x)) opening_at[k] = i;
+      });
+    }
+  }
+
+  std::vector<kern::Op> ops;
+  for (std::size_t k = 1; k <= n; ++k) {
+    const Item& c = copies[k - 1];
+    if (wall && k >= 2 && c.thick - 1e-8 > step) return grundlage::fail("Die Wandkopien würden sich überlagern.");
+    if (overlap_at[k - 1] != none) {
+      const Item& x = items[overlap_at[k - 1]];
+      return grundlage::fail("Kopie " + std::to_string(k) + " überlagert " + std::string(gebaeude::kind_word(x.kind)) +
+                             " " + std::to_string(x.id) + ". Abstand oder Seite ändern.");
+    }
+    if (wall && opening_at[k - 1] != none) {
+      const Item& p = items[opening_at[k - 1]];
+      return grundlage::fail("Kopie " + std::to_string(k) + " trifft auf " + std::string(gebaeude::kind_word(p.kind)) +
+                             " " + std::to_string(p.id) + ". Lage prüfen.");
     }
     ops.emplace_back(kern::AddOp{c});
   }

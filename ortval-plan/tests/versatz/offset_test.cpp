@@ -102,6 +102,15 @@ TEST(Offsets, CopiesMayNotLandOnParallelItemsOrHitOpenings) {
   auto away = onto;
   away.right = false;
   EXPECT_EQ(refusal(away, s), "");
+  // The lowest copy number decides, then the first item in the list: wall 11 (copy 1), listed after wall 7
+  // (copy 2), and wall 12 on the same axis as wall 11, listed after it.
+  Item nearer = fixtures::wall(11, {1, 1}, {4, 1});
+  nearer.thick = 0.24;
+  Item beside = fixtures::wall(12, {0.5, 1}, {3, 1});
+  beside.thick = 0.24;
+  s.items.push_back(nearer);
+  s.items.push_back(beside);
+  EXPECT_EQ(refusal(onto, s), "Kopie 1 überlagert Wand 11. Abstand oder Seite ändern.");
 
   auto with_window = plan();
   Item cross = fixtures::wall(7, {3, -1}, {3, 4});
