@@ -115,9 +115,9 @@ LayerSchedule build_layer_schedule(const Model& model, const Items& working, con
                                              : p.name == "Ungeschichtet" ? w_geometry
                                                                           : w_template);
       if (!schichten::layer_row_closed(p)) origin += std::string(" · ") + in_language(meta, w_open);
-      out.table.rows.push_back({storey, id_label("W-", p.wall), std::to_string(number), in_language(meta, m.cell),
-                                format_schedule_number(meta, p.mm, 1), format_schedule_number(meta, p.area, 4),
-                                format_schedule_number(meta, p.volume, 4), std::move(origin)});
+      add_schedule_row(out.table, storey, id_label("W-", p.wall), std::to_string(number), in_language(meta, m.cell),
+                       format_schedule_number(meta, p.mm, 1), format_schedule_number(meta, p.area, 4),
+                       format_schedule_number(meta, p.volume, 4), std::move(origin));
     }
   });
   out.totals = {volume_summary_line(meta, "Alle Wände", all), volume_summary_line(meta, "Davon Dämmung", insulation),

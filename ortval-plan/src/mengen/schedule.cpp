@@ -221,9 +221,9 @@ void add_quantity_row(ScheduleTable& q, const ausgabe::Meta& m, const std::strin
   const double t_mm = 1000 * thickness;
   const int t_places = std::abs(t_mm - std::nearbyint(t_mm)) < 1e-8 ? 0 : 2;
   const double net = gross - deduction;
-  q.rows.push_back({storey, element, geometry, format_schedule_number(m, t_mm, t_places),
-                    format_schedule_number(m, gross, 4), format_schedule_number(m, deduction, 4),
-                    format_schedule_number(m, net, 4), format_schedule_number(m, thickness * net, 4)});
+  add_schedule_row(q, storey, element, geometry, format_schedule_number(m, t_mm, t_places),
+                   format_schedule_number(m, gross, 4), format_schedule_number(m, deduction, 4),
+                   format_schedule_number(m, net, 4), format_schedule_number(m, thickness * net, 4));
 }
 
 void add_slab_row(ScheduleTable& q, const ausgabe::Meta& m, const std::string& storey, const std::string& element,
@@ -274,10 +274,10 @@ void add_wall_and_opening_rows(ScheduleTable& q, ScheduleTable& o, const ausgabe
         const double width = distance(op->a, op->b);
         const double d = op->height * width;
         const bool door = op->kind == Kind::door;
-        o.rows.push_back({storey, id_label(door ? "T-" : "F-", op->id) + " " + word(m, door ? w_door : w_window), name,
-                          format_schedule_number(m, from_start, 3), format_schedule_number(m, width, 3),
-                          format_schedule_number(m, op->height, 3), format_schedule_number(m, op->sill, 3),
-                          format_schedule_number(m, d, 4)});
+        add_schedule_row(o, storey, id_label(door ? "T-" : "F-", op->id) + " " + word(m, door ? w_door : w_window),
+                         name, format_schedule_number(m, from_start, 3), format_schedule_number(m, width, 3),
+                         format_schedule_number(m, op->height, 3), format_schedule_number(m, op->sill, 3),
+                         format_schedule_number(m, d, 4));
         deduction += d;
       }
     }
@@ -293,6 +293,15 @@ std::vector<ScheduleTable> build_area_schedule(const Model& model, const Items& 
   ScheduleTable openings = openings_table(meta);
   // Room rows need the room detection of the plan, which is not built yet; the room list keeps its
   // headings and note.
+  // The tables' rows are counted first: hundreds of thousands of rows would otherwise be moved on every growth.
+  std::size_t walls = 0, hosted_openings = 0, storeys = model.house ? model.house->levels.size() : 1;
+  for (std::size_t n = 0; n < storeys; ++n)
+    for (const Item& it : model.house ? *gebaeude::storey_items_of(*model.house, working, n) : working) {
+      walls += it.kind == Kind::wall;
+      hosted_openings += it.kind == Kind::door || it.kind == Kind::window;
+    }
+  quantities.rows.reserve(quantities.rows.size() + walls + storeys + 1 + model.volumes.bodies.size());
+  openings.rows.reserve(openings.rows.size() + hosted_openings);
   if (model.house) {
     const gebaeude::House& house = *model.house;
     for (std::size_t n = 0; n < house.levels.size(); ++n) {
@@ -307,7 +316,13 @@ std::vector<ScheduleTable> build_area_schedule(const Model& model, const Items& 
     add_wall_and_opening_rows(quantities, openings, meta, word(meta, w_plan), working);
   }
   add_body_rows(quantities, model, meta);
-  return {std::move(rooms), std::move(quantities), std::move(openings)};
+  // Moved in one by one: an initializer list would copy every row.
+  std::vector<ScheduleTable> out;
+  out.reserve(3);
+  out.push_back(std::move(rooms));
+  out.push_back(std::move(quantities));
+  out.push_back(std::move(openings));
+  return out;
 }
 
 }  // namespace ortval::mengen

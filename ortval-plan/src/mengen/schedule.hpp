@@ -43,6 +43,14 @@ const char* in_language(const ausgabe::Meta& meta, const Words& words);
 
 ScheduleTable new_schedule_table(std::string title, std::vector<std::string> headings, std::string note);
 
+// Appends one row of cell texts, moving them in (a braced list would copy each text).
+template <class... Cells>
+void add_schedule_row(ScheduleTable& table, Cells&&... cells) {
+  auto& row = table.rows.emplace_back();
+  row.reserve(sizeof...(Cells));
+  (row.emplace_back(std::forward<Cells>(cells)), ...);
+}
+
 // Fixed decimals, correctly rounded, decimal comma except in English; no minus sign on a zero.
 std::string format_schedule_number(const ausgabe::Meta& meta, double value, int decimals);
 // "a × b" with three decimals each.
