@@ -209,7 +209,7 @@ std::optional<WallLayerBuildUp> compute_wall_layers(const Items& items, const Mo
   return to_build_up(*solids);
 }
 
-void build_storey_scene_source(SceneSource& scene, const Items& items, const SceneOptions& options, double ox,
+void storey_scene_content(SceneSource& scene, const Items& items, const SceneOptions& options, double ox,
                                double oy, const Model& model) {
   const Marking marking = options.marking();
   const schichten::OpeningsMap hosted = schichten::openings_by_host(items);
@@ -268,7 +268,7 @@ std::array<double, 2> scene_origin(const Items& displayed, const std::optional<g
   return {0, 0};
 }
 
-SceneSource build_scene_source(const Items& displayed, const Model& model, const SceneOptions& options,
+SceneSource build_building_scene(const Items& displayed, const Model& model, const SceneOptions& options,
                                const StoreyBuilder& builder) {
   SceneSource scene;
   const auto origin = scene_origin(displayed, model.house);

@@ -27,7 +27,7 @@ std::optional<WallLayerBuildUp> compute_wall_layers(const gebaeude::Items& items
 // One storey, heights relative to its floor and coordinates relative to the origin.
 using StoreyBuilder = std::function<void(SceneSource&, const gebaeude::Items&, const SceneOptions&, double, double,
                                          const gebaeude::Model&)>;
-void build_storey_scene_source(SceneSource& scene, const gebaeude::Items& items, const SceneOptions& options,
+void storey_scene_content(SceneSource& scene, const gebaeude::Items& items, const SceneOptions& options,
                                double origin_x, double origin_y, const gebaeude::Model& model);
 
 // The whole-metre origin: the first point of the first non-empty storey outline, else the start of the first
@@ -47,7 +47,7 @@ void add_model_solids(SceneSource& scene, const gebaeude::Model& model, double o
 // The house scene, every storey through `builder` and lifted to its level, each storey's slab with the void
 // of a stair arriving on it, the stairs of each storey, and the model's solids; the bare items without a
 // house.
-SceneSource build_scene_source(const gebaeude::Items& displayed, const gebaeude::Model& model,
+SceneSource build_building_scene(const gebaeude::Items& displayed, const gebaeude::Model& model,
                                const SceneOptions& options, const StoreyBuilder& builder);
 
 }  // namespace ortval::raum

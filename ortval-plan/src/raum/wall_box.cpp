@@ -88,7 +88,7 @@ SceneSource build_wall_box_scene(const Items& working, const gebaeude::Model& mo
   SceneOptions options;
   options.spread = gap;
   options.roof = roof;
-  return build_scene_source(
+  return build_building_scene(
       working, model, options,
       [&](SceneSource& part, const Items& items, const SceneOptions&, double ox, double oy, const gebaeude::Model&) {
         wall_box_items(part, items, highlight, selected, ox, oy);

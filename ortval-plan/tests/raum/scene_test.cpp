@@ -145,7 +145,7 @@ TEST(HouseScene, SampleHouseStoreysSlabsAndNames) {
   ASSERT_TRUE(model.house);
   SceneOptions options;
   options.roof = true;
-  SceneSource s = build_scene_source(sample->working, model, options, build_storey_scene_source);
+  SceneSource s = build_building_scene(sample->working, model, options, storey_scene_content);
   std::size_t walls = 0, windows = 0, doors = 0;
   for (std::size_t n = 0; n < model.house->levels.size(); ++n) {
     const auto* items = gebaeude::storey_items_of(*model.house, sample->working, n);
@@ -196,7 +196,7 @@ TEST(HouseScene, StairElementsAndTheirVoid) {
     if (c.upper_lies_lower) f.model.house->levels[0].clear = -3;
     f.model.house->stairs = {{.lower = 0, .start = {2, 2}, .end = c.end, .width = 1.0, .rises = c.rises,
                               .covered = 3, .margin = 0.05}};
-    SceneSource s = build_scene_source(f.working, f.model, SceneOptions{}, build_storey_scene_source);
+    SceneSource s = build_building_scene(f.working, f.model, SceneOptions{}, storey_scene_content);
     EXPECT_EQ(std::size_t(std::count_if(s.blocks.begin(), s.blocks.end(),
                                         [](const BlockItem& b) { return b.name == 0; })),
               c.blocks)
@@ -215,7 +215,7 @@ TEST(HouseScene, StairElementsAndTheirVoid) {
   auto f = fixtures::house_of(2);
   f.model.house->stairs = {{.lower = 0, .start = {2, 2}, .end = {6.5, 2}, .width = 1.0, .rises = 16, .covered = 3,
                             .margin = 0.05}};
-  SceneSource s = build_scene_source(f.working, f.model, SceneOptions{}, build_storey_scene_source);
+  SceneSource s = build_building_scene(f.working, f.model, SceneOptions{}, storey_scene_content);
   const double H = bezug::storey_elevation(*f.model.house, 1) - bezug::storey_elevation(*f.model.house, 0);
   const double r = H / 16, tau = std::min(0.48 * r, 0.04);
   float highest = 0;
@@ -251,7 +251,7 @@ TEST(HouseScene, BuildingBodiesAsFaces) {
     SceneOptions o;
     o.roof = with_roof;
     o.spread = 2;
-    SceneSource s = build_scene_source(f.working, f.model, o, build_storey_scene_source);
+    SceneSource s = build_building_scene(f.working, f.model, o, storey_scene_content);
     const std::size_t roof_faces = with_roof ? baukoerper::body_triangles(roof, 0).size() : 0;
     ASSERT_EQ(s.triangles.size(), per_body + roof_faces) << with_roof;
     float min_x = 1e9f, max_z = -1e9f;
@@ -275,7 +275,7 @@ TEST(HouseScene, StoreyLinesCirclesAndSymbols) {
       Item{.a = {2, 2}, .b = {2, 2}, .id = 5, .kind = Kind::air},
   };
   SceneOptions options{.selection_kind = 1, .selected_id = 2};
-  SceneSource s = build_scene_source(items, model, options, build_storey_scene_source);
+  SceneSource s = build_building_scene(items, model, options, storey_scene_content);
   ASSERT_EQ(s.lines.size(), 1u + 192u);
   EXPECT_EQ(s.lines[0].width, 3.0f);  // marked
   EXPECT_EQ(s.lines[1].width, 1.65f);
