@@ -298,8 +298,8 @@ Result<void> verify_json_copy(const app::EditorState& s, std::string_view bytes)
   return {};
 }
 
-Result<void> verify_written_file(std::string_view extension, const app::Model& model,
-                                 const app::Items& items, std::string_view bytes) {
+Result<void> verify_written_file(std::string_view extension, const app::Model& model, const app::Items& items,
+                                 std::string_view bytes) {
   if (extension != "json") return {};
   auto same = reads_back_as(bytes, model, items);
   if (!same) return std::unexpected(same.error());
