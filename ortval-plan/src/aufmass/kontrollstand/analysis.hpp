@@ -36,6 +36,23 @@ enum class ControlStatus : std::uint8_t {
   documented_on_site,
 };
 std::string_view control_status_label(ControlStatus status);
+constexpr auto json_enumeration(const ControlStatus*) {
+  using S = ControlStatus;
+  return grundlage::json::names<S>("ControlStatus",
+                                   {{S::scaling_only, "fit"},
+                                    {S::in_target, "within"},
+                                    {S::check_position, "moved"},
+                                    {S::measure_again, "outside"},
+                                    {S::check_uncertainty, "uncertain"},
+                                    {S::scale_missing, "unscaled"},
+                                    {S::reference_missing, "missing"},
+                                    {S::check_on_site, "unverified"},
+                                    {S::check_evidence, "evidence"},
+                                    {S::used_for_adjustment, "used"},
+                                    {S::evidence_rejected, "rejected"},
+                                    {S::check_sight, "sight"},
+                                    {S::documented_on_site, "confirmed"}});
+}
 
 struct ControlRow {
   bool has_factor{};

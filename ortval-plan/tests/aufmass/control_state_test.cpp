@@ -1,0 +1,139 @@
+// The measurement control state: counts by role, the confirmable share, rows that are not ready, retired
+// evidence, duplicates of one stretch, the fingerprint and the confirmation that follows it, practice data.
+#include "ortval-plan/src/aufmass/kontrollstand/state.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ortval-plan/src/aufmass/field_book.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::aufmass;
+using namespace ortval::aufmass::kontrollstand;
+
+SurveyObservation stretch(std::string id, ObservationRole role, double x, double measured_mm,
+                          double sigma = 1) {
+  SurveyObservation o;
+  o.id = std::move(id);
+  o.role = role;
+  o.source = Source::laser;
+  o.evidence = "Beleg " + o.id;
+  o.location = "Küche";
+  o.frame = "Laser";
+  o.segment = Points{{x, 0, 0}, {x + 1, 0, 0}, true};
+  o.measured_mm = measured_mm;
+  o.sigma_mm = sigma;
+  return o;
+}
+
+const gebaeude::Item wall{{0, 0}, {4, 0}, 0.36, 2.5, 0, 7, 0, gebaeude::Kind::wall, false};
+const ItemLookup lookup = [](std::uint32_t n) -> std::optional<FoundItem> {
+  if (n == 7) return FoundItem{wall, 0};
+  return std::nullopt;
+};
+
+ControlState state_of(const std::vector<SurveyObservation>& obs, ObservationRole role,
+                      const std::vector<Receipt>& receipts = {}, std::optional<std::string> group = {}) {
+  const auto rows = build_control_rows(obs, {}, lookup, {}, {});
+  auto s = build_control_state(
+      {role, std::move(group)}, build_control_entries(obs, rows, lookup, {}), receipts, "Hof");
+  EXPECT_TRUE(s);
+  return *s;
+}
+
+std::vector<SurveyObservation> within(int n, int above) {
+  std::vector<SurveyObservation> obs;
+  for (int k = 0; k < n + above; ++k)
+    obs.push_back(
+        stretch("b" + std::to_string(100 + k), ObservationRole::building, 2.0 * k, k < n ? 1000 : 1030));
+  return obs;
+}
+
+TEST(ControlState, ConfirmableShare) {
+  EXPECT_FALSE(is_confirmable(state_of({}, ObservationRole::building)));
+  EXPECT_EQ(state_of({}, ObservationRole::building).count.p95, std::nullopt);
+  const ControlState ok = state_of(within(20, 1), ObservationRole::building);
+  EXPECT_EQ(ok.count.tests, 21u);
+  EXPECT_EQ(ok.count.matching, 20u);
+  EXPECT_EQ(ok.count.above, 1u);
+  EXPECT_TRUE(is_confirmable(ok));
+  EXPECT_EQ(ok.rows.front().observation.id, "b120");  // the open point first
+  EXPECT_FALSE(is_confirmable(state_of(within(19, 2), ObservationRole::building)));
+
+  const ControlState one =
+      state_of({stretch("d1", ObservationRole::detail, 0, 1002)}, ObservationRole::detail);
+  EXPECT_EQ(one.count.p95, 2.0);
+  EXPECT_EQ(one.count.largest, 2.0);
+
+  // Building control with sigma 25 mm is not ready whatever its verdict.
+  const ControlState loose =
+      state_of({stretch("b1", ObservationRole::building, 0, 1000, 25)}, ObservationRole::building);
+  EXPECT_EQ(loose.count.not_ready, 1u);
+
+  // Fabrication counts only documented measures.
+  auto noted = stretch("f1", ObservationRole::fabrication, 0, 1000);
+  noted.verification = "Vor Ort bestätigt";
+  EXPECT_TRUE(is_confirmable(state_of({noted}, ObservationRole::fabrication)));
+  EXPECT_FALSE(is_confirmable(
+      state_of({noted, stretch("f2", ObservationRole::fabrication, 3, 1000)}, ObservationRole::fabrication)));
+}
+
+TEST(ControlState, MovedDuplicateAndRetiredRows) {
+  SurveyObservation on_wall = stretch("w1", ObservationRole::detail, 0, 4000);
+  on_wall.segment = Element{7, "item/7", 4000, element_position(wall, 0)};
+  SurveyObservation moved = on_wall;
+  moved.id = "w2";
+  std::get<Element>(moved.segment).position[0] += 1;
+  SurveyObservation metric = stretch("p1", ObservationRole::detail, 0, 4000);
+  metric.frame = "Projekt";
+  metric.segment = Points{{0, 0, 0}, {4, 0, 0}, true};
+  const ControlState s = state_of({on_wall, moved, metric}, ObservationRole::detail);
+  ASSERT_EQ(s.rows.size(), 3u);
+  for (const ControlEntry& e : s.rows) EXPECT_TRUE(e.duplicate) << e.observation.id;
+  EXPECT_TRUE(std::any_of(s.rows.begin(), s.rows.end(), [](const auto& e) { return e.moved; }));
+  EXPECT_EQ(s.count.not_ready, 3u);
+
+  // Rejected evidence is retired and keeps the state from being confirmed.
+  const auto obs = within(3, 0);
+  auto rows = build_control_rows(obs, {}, lookup, {}, {});
+  rows[1].status = ControlStatus::evidence_rejected;
+  auto retired = build_control_state(
+      {ObservationRole::building, {}}, build_control_entries(obs, rows, lookup, {}), {}, "Hof");
+  ASSERT_TRUE(retired);
+  EXPECT_EQ(retired->count.retired, 1u);
+  EXPECT_EQ(retired->count.tests, 2u);
+  EXPECT_FALSE(is_confirmable(*retired));
+}
+
+TEST(ControlState, FingerprintAndConfirmation) {
+  const auto obs = within(3, 0);
+  const ControlState s = state_of(obs, ObservationRole::building);
+  EXPECT_EQ(s.fingerprint.size(), 64u);
+  EXPECT_EQ(state_of(obs, ObservationRole::building).fingerprint, s.fingerprint);
+  Receipt receipt;
+  receipt.part = {ObservationRole::building, std::nullopt};
+  receipt.fingerprint = s.fingerprint;
+  EXPECT_TRUE(is_confirmed(state_of(obs, ObservationRole::building, {receipt})));
+
+  auto noted = obs;
+  noted[0].evidence = "Übung Flur";
+  const ControlState changed = state_of(noted, ObservationRole::building, {receipt});
+  EXPECT_NE(changed.fingerprint, s.fingerprint);
+  EXPECT_FALSE(is_confirmed(changed));
+  EXPECT_TRUE(changed.synthetic);
+  EXPECT_FALSE(s.synthetic);
+  EXPECT_NE(state_of(obs, ObservationRole::building, {}, "laser").fingerprint, s.fingerprint);
+  // A receipt of another group is not this selection's.
+  EXPECT_FALSE(state_of(obs, ObservationRole::building, {receipt}, "Laser").last);
+
+  const Survey survey{obs};
+  const auto rows = build_control_rows(obs, {}, lookup, {}, {});
+  EXPECT_EQ(build_control_view(survey, rows, lookup, {}, {}, "Hof", "Tachymeter").error().text,
+            "Die Messgruppe fehlt. Bitte neu prüfen.");
+  auto view = build_control_view(survey, rows, lookup, {}, {receipt}, "Hof", std::nullopt);
+  ASSERT_TRUE(view) << view.error().text;
+  EXPECT_EQ(view->groups.size(), 1u);
+  EXPECT_EQ(view->states[0].count.tests, 3u);
+}
+
+}  // namespace
