@@ -1,6 +1,7 @@
 // The measurement control state: counts by role, the confirmable share, rows that are not ready, retired
 // evidence, duplicates of one stretch, the fingerprint and the confirmation that follows it, practice data.
 #include "ortval-plan/src/aufmass/kontrollstand/state.hpp"
+#include "ortval-plan/src/aufmass/kontrollstand/texts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,95 @@ TEST(ControlState, FingerprintAndConfirmation) {
   ASSERT_TRUE(view) << view.error().text;
   EXPECT_EQ(view->groups.size(), 1u);
   EXPECT_EQ(view->states[0].count.tests, 3u);
+}
+
+}  // namespace
+
+namespace {
+
+ControlState counted(ObservationRole role, std::uint64_t tests, std::uint64_t matching,
+                     std::uint64_t not_ready, std::uint64_t retired, std::uint64_t above,
+                     bool receipted = false, bool current = true) {
+  ControlState s;
+  s.part.role = role;
+  s.count = {tests, matching, not_ready, retired, above, std::nullopt, std::nullopt};
+  s.fingerprint = std::string(64, 'a');
+  if (receipted) {
+    s.last = Receipt{};
+    s.last->fingerprint = current ? s.fingerprint : std::string(64, 'b');
+  }
+  return s;
+}
+
+TEST(ControlTexts, LabelsAndHints) {
+  const auto B = ObservationRole::building, F = ObservationRole::fabrication;
+  struct Case {
+    const char* name;
+    ControlState state;
+    const char* label;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {"empty", counted(B, 0, 0, 0, 0, 0), "Nicht freigabefähig", "Keine unabhängige Kontrolle vorhanden."},
+      {"empty_receipted",
+       counted(B, 0, 0, 0, 0, 0, true),
+       "Prüfstand veraltet",
+       "Keine unabhängige Kontrolle vorhanden."},
+      {"retired_first",
+       counted(B, 4, 1, 3, 1, 0),
+       "Nicht freigabefähig",
+       "Den verwendeten oder verworfenen Beleg durch eine unabhängige Messung ersetzen."},
+      {"retired_two",
+       counted(B, 4, 4, 0, 2, 0),
+       "Nicht freigabefähig",
+       "Unabhängig nachmessen. 2 verwendete oder verworfene Belege ersetzen."},
+      {"fab_one_open", counted(F, 20, 19, 1, 0, 0), "Nicht freigabefähig", "Ein Vor-Ort-Nachweis fehlt."},
+      {"fab_all",
+       counted(F, 20, 20, 0, 0, 0),
+       "Prüfbar",
+       "Alle Vor-Ort-Vermerke liegen vor. Maße einzeln prüfen."},
+      {"two_open",
+       counted(B, 20, 18, 2, 0, 0),
+       "Nicht freigabefähig",
+       "2 Kontrollen fehlen oder sind unsicher."},
+      {"quota_met",
+       counted(B, 20, 19, 0, 0, 1),
+       "Prüfbar",
+       "95-%-Ziel erreicht. Eine Abweichung nachmessen."},
+      {"quota_missed",
+       counted(B, 20, 18, 0, 0, 2),
+       "Nicht freigabefähig",
+       "Das 95-%-Ziel ist verfehlt. 2 Maße liegen außerhalb."},
+      {"confirmed",
+       counted(B, 20, 20, 0, 0, 0, true),
+       "Bestätigt",
+       "Alle Kontrollmaße liegen im Zielbereich."},
+      {"outdated",
+       counted(B, 20, 20, 0, 0, 0, true, false),
+       "Prüfstand veraltet",
+       "Alle Kontrollmaße liegen im Zielbereich."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(control_state_label(c.state), c.label) << c.name;
+    EXPECT_EQ(control_hint_text(c.state, c.state.part.role), c.hint) << c.name;
+  }
+  EXPECT_EQ(control_coverage_text(counted(B, 0, 0, 0, 0, 0).count), "Keine Kontrollmaße");
+  EXPECT_EQ(control_coverage_text(counted(B, 19, 18, 0, 0, 1).count), "18 von 19    ·    94,737 %");
+  EXPECT_EQ(control_coverage_text(counted(B, 19, 19, 0, 0, 0).count), "19 von 19    ·    100 %");
+}
+
+TEST(ControlTexts, Numbers) {
+  const std::pair<double, const char*> cases[] = {{12.5, "12,5"},
+                                                  {100, "100"},
+                                                  {0.0004, "0"},
+                                                  {-3.25, "-3,25"},
+                                                  {1234.5678, "1234,568"},
+                                                  {0.0, "0"},
+                                                  {10, "10"}};
+  for (const auto& [v, text] : cases) EXPECT_EQ(format_mm_number(v), text) << v;
+  EXPECT_EQ(format_mm_or_dash(std::nullopt), "\u2013");
+  EXPECT_EQ(format_mm_or_dash(2.5), "2,5 mm");
+  EXPECT_EQ(format_point_m(1.25, 3, 0.1), "1,25 / 3 / 0,1");
 }
 
 }  // namespace
