@@ -1,5 +1,6 @@
 // The measurement control state: counts by role, the confirmable share, rows that are not ready, retired
 // evidence, duplicates of one stretch, the fingerprint and the confirmation that follows it, practice data.
+#include "ortval-plan/src/aufmass/kontrollstand/confirmation.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/state.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/texts.hpp"
 
@@ -224,6 +225,54 @@ TEST(ControlTexts, Numbers) {
   EXPECT_EQ(format_mm_or_dash(std::nullopt), "\u2013");
   EXPECT_EQ(format_mm_or_dash(2.5), "2,5 mm");
   EXPECT_EQ(format_point_m(1.25, 3, 0.1), "1,25 / 3 / 0,1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ControlConfirmation, RequestsAndTheChain) {
+  const auto obs = within(20, 0);
+  const Survey survey{obs};
+  const auto rows = build_control_rows(obs, {}, lookup, {}, {});
+  auto view = [&](const std::vector<Receipt>& receipts) {
+    return build_control_view(survey, rows, lookup, {}, receipts, "Hof", std::nullopt).value();
+  };
+  const auto B = ObservationRole::building;
+  const char* form = "Name, Datum im Format JJJJ-MM-TT und einen Prüfvermerk angeben.";
+  for (const auto& [name, date, note] : {std::tuple{"   ", "2026-12-27", "Geprüft"},
+                                         std::tuple{"A. Muster", "2026-02-30", "Geprüft"},
+                                         std::tuple{"A. Muster", "2026-1-5", "Geprüft"},
+                                         std::tuple{"A. Muster", "2026-12-27", ""}})
+    EXPECT_EQ(prepare_control_request(view({}), B, name, date, note, std::nullopt).error().text, form)
+        << name << date;
+  // Detail has no measures: its hint names what is missing; a report request needs no quota.
+  EXPECT_EQ(prepare_control_request(view({}), ObservationRole::detail, "A", "2026-12-27", "n", std::nullopt)
+                .error()
+                .text,
+            "Keine unabhängige Kontrolle vorhanden.");
+  EXPECT_TRUE(prepare_control_request(view({}), ObservationRole::detail, "", "", "", std::string("/tmp")));
+
+  auto first = prepare_control_request(view({}), B, " A. Muster ", "2026-12-27", "Geprüft ", std::nullopt);
+  ASSERT_TRUE(first) << first.error().text;
+  EXPECT_EQ(first->name, "A. Muster");
+  auto chain = append_control_receipt({}, view({}).states[0], *first);
+  ASSERT_TRUE(chain) << chain.error().text;
+  ASSERT_EQ(chain->size(), 1u);
+  EXPECT_EQ((*chain)[0].seq, 1u);
+  EXPECT_EQ((*chain)[0].previous, "");
+  EXPECT_EQ((*chain)[0].scales, 0u);
+  EXPECT_TRUE(is_confirmed(view(*chain).states[0]));
+  EXPECT_EQ(prepare_control_request(view(*chain), B, "A", "2026-12-27", "n", std::nullopt).error().text,
+            "Dieser Stand ist bereits bestätigt.");
+  EXPECT_EQ(append_control_receipt(*chain, view(*chain).states[0], *first).error().text,
+            "Der Stand ist nicht für diese Übernahme offen.");
+  // A request made before the chain moved on is stale.
+  EXPECT_EQ(check_request_current(*first, view(*chain)).error().text,
+            "Stand, Belege oder Kontrollumfang haben sich geändert. Bitte neu prüfen.");
+  EXPECT_TRUE(check_request_current(*first, view({})));
+  EXPECT_EQ(confirmation_note(first->part),
+            "Gebäude · Alle Messgruppen intern bestätigt. Strg+Z im Plan nimmt den Schritt zurück.");
 }
 
 }  // namespace
