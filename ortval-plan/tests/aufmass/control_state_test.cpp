@@ -1,6 +1,7 @@
 // The measurement control state: counts by role, the confirmable share, rows that are not ready, retired
 // evidence, duplicates of one stretch, the fingerprint and the confirmation that follows it, practice data.
 #include "ortval-plan/src/aufmass/kontrollstand/confirmation.hpp"
+#include "ortval-plan/src/aufmass/kontrollstand/report.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/state.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/texts.hpp"
 
@@ -273,6 +274,61 @@ TEST(ControlConfirmation, RequestsAndTheChain) {
   EXPECT_TRUE(check_request_current(*first, view({})));
   EXPECT_EQ(confirmation_note(first->part),
             "Gebäude · Alle Messgruppen intern bestätigt. Strg+Z im Plan nimmt den Schritt zurück.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ControlReport, Files) {
+  const auto empty = write_control_report(state_of({}, ObservationRole::fabrication));
+  ASSERT_TRUE(empty);
+  ASSERT_EQ(empty->size(), 3u);
+  EXPECT_EQ((*empty)[0].name, "Messpunkte.csv");
+  EXPECT_EQ((*empty)[0].text,
+            "\xEF\xBB\xBF"
+            "Beobachtung;Rolle;Ort;Messgruppe;Quelle;Beleg;Bauteil;A_X;A_Y;A_Z;B_X;B_Y;B_Z;Bezug;Messwert_mm;"
+            "Sigma_mm;"
+            "Modell_mm;Differenz_mm;Ziel_mm;Faktor;Status;Nächster_Schritt;Vor_Ort\r\n");
+  EXPECT_NE((*empty)[1].text.find("\"ziel_mm\": null"), std::string::npos);
+  EXPECT_NE(
+      (*empty)[2].text.find("## Nachmessungen\n\nKeine offenen Einzelmaße in der ausgewählten Stichprobe.\n"),
+      std::string::npos);
+
+  // A duplicate that also moved; evidence opening a formula; a location with Markdown marks.
+  SurveyObservation a = stretch("w1", ObservationRole::detail, 0, 4000);
+  a.segment = Element{7, "item/7", 4000, element_position(wall, 0)};
+  std::get<Element>(a.segment).position[0] += 1;
+  a.evidence = "=Laser 1";
+  a.location = "Flur *Nord*_2";
+  SurveyObservation b = a;
+  b.id = "w2";
+  b.evidence = "Laser 2";
+  SurveyObservation gone = a;
+  gone.id = "w3";
+  gone.evidence = "Laser 3";
+  std::get<Element>(gone.segment).id = 8;
+  std::get<Element>(gone.segment).key = "item/8";
+  const auto files = write_control_report(state_of({a, b, gone}, ObservationRole::detail));
+  ASSERT_TRUE(files);
+  const std::string& csv = (*files)[0].text;
+  EXPECT_NE(
+      csv.find("\"w1\";Kontrolle Detail;\"Flur *Nord*_2\";\"Laser\";" +
+               std::string(source_label(Source::laser)) +
+               ";\"'=Laser 1\";7;0,00000000;0,00000000;0,00000000;4,00000000;0,00000000;0,00000000;Projekt m;"
+               "4000,00000000;1,00000000;4000,00000000;0,00000000;5,00000000;1,00000000;Strecke doppelt;"
+               "\"Diese Endpunkte sind mehrfach belegt."),
+      std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find(";\"Laser 3\";8;;;;;;;Projekt m;"), std::string::npos);  // the item is missing
+  const std::string& md = (*files)[2].text;
+  EXPECT_NE(
+      md.find("- w1 · Flur \\*Nord\\*\\_2 · Strecke doppelt · 0 mm\n  Diese Endpunkte sind mehrfach belegt."),
+      std::string::npos)
+      << md;
+  EXPECT_EQ(markdown_escape("a<b>&[x](y)!#|~`\\\x01"), "a&lt;b&gt;&amp;\\[x\\]\\(y\\)\\!\\#\\|\\~\\`\\\\ ");
+  EXPECT_EQ(format_optional_number(20), "20,00000000");
+  EXPECT_EQ(format_optional_number(std::nullopt), "");
 }
 
 }  // namespace

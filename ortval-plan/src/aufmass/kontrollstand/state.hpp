@@ -49,6 +49,17 @@ struct ControlState {
   std::optional<Receipt> last;
   bool synthetic{};
 };
+constexpr auto json_record(const ControlState*) {
+  namespace json = grundlage::json;
+  return json::fields("ControlState",
+                      json::field("part", &ControlState::part),
+                      json::field("rows", &ControlState::rows),
+                      json::field("scales", &ControlState::scales),
+                      json::field("count", &ControlState::count),
+                      json::field("fingerprint", &ControlState::fingerprint),
+                      json::field("last", &ControlState::last),
+                      json::field("synthetic", &ControlState::synthetic));
+}
 
 struct ControlGroup {
   std::string key;   // normalize_key of the group
