@@ -54,13 +54,15 @@ void remove_restored_from(app::EditorState& s) {
 
 // The document copy's check: what was written reads back as the editor's drawing and model.
 ReadBackCheck same_project_check(const app::EditorState& s) {
-  return [&s](std::string_view back) -> Result<void> {
-    auto loaded = modellkern::abbild::load_project_model(back);
-    if (!loaded || !gebaeude::same_items(loaded->items, s.items) ||
-        !gebaeude::models_equal(loaded->model, s.model))
-      return fail("Die Datei stimmt nach dem Lesen nicht mit dem Modell überein.");
-    return {};
-  };
+  return [&s](std::string_view back) { return verify_written_file("json", s.model, s.items, back); };
+}
+
+// The read copy against the model and the active storey's items; a copy the reader refuses keeps its
+// reader's message.
+Result<bool> reads_back_as(std::string_view bytes, const app::Model& model, const app::Items& items) {
+  auto loaded = modellkern::abbild::load_project_model(bytes);
+  if (!loaded) return std::unexpected(loaded.error());
+  return gebaeude::same_items(loaded->items, items) && gebaeude::models_equal(loaded->model, model);
 }
 
 // The saved state becomes the new comparison base; the path is remembered and the work state renewed.
@@ -286,6 +288,22 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenRequest& requ
   s.import_source.reset();
   s.import_copy.reset();
   if (notice) app::show_status_notice(s, *notice, kind);
+  return {};
+}
+
+Result<void> verify_json_copy(const app::EditorState& s, std::string_view bytes) {
+  auto same = reads_back_as(bytes, s.model, s.items);
+  if (!same) return std::unexpected(same.error());
+  if (!*same) return fail("Die JSON-Kopie stimmt nicht mit dem Modell überein.");
+  return {};
+}
+
+Result<void> verify_written_file(std::string_view extension, const app::Model& model, const app::Items& items,
+                                 std::string_view bytes) {
+  if (extension != "json") return {};
+  auto same = reads_back_as(bytes, model, items);
+  if (!same) return std::unexpected(same.error());
+  if (!*same) return fail("Die Datei stimmt nach dem Lesen nicht mit dem Modell überein.");
   return {};
 }
 

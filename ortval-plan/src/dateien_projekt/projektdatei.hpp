@@ -39,6 +39,12 @@ void discard_work_state(app::EditorState& state);
 grundlage::Result<void> open_project_file(app::EditorState& state, const app::OpenRequest& request,
                                           bool keep);
 
+// The read-back checks of a written project copy: the editor's JSON copy against its drawing and model, and
+// any written file, of which only ".json" files are compared.
+grundlage::Result<void> verify_json_copy(const app::EditorState& state, std::string_view bytes);
+grundlage::Result<void> verify_written_file(std::string_view extension, const app::Model& model,
+                                            const app::Items& items, std::string_view bytes);
+
 // The whole-file writer with the check that the copy reads back as the editor's drawing and model.
 grundlage::Result<void> write_json_copy_atomically(const std::string& path, std::string_view bytes,
                                                    const app::EditorState& state);

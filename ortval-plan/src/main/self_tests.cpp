@@ -13,6 +13,7 @@
 #include "ortval-plan/src/mikro/diktat.hpp"
 #include "ortval-plan/src/greifen_probe/probe.hpp"
 #include "ortval-plan/src/umformen_probe/probe.hpp"
+#include "ortval-plan/src/vermessung_probe/probe.hpp"
 
 namespace ortval::main {
 namespace {
@@ -95,6 +96,7 @@ int run_row(std::string_view flag) {
   }
   if (flag == "--gelaende-test") return report(tests / "BIM-08", gelaende::run_earthworks_test);
   if (flag == "--folgen-test") return report(tests / "KER-06", folgen::run_consequences_test);
+  if (flag == "--bezug-test") return report(tests / "KER-08", vermessung::run_reference_test);
   return not_built(flag);
 }
 

@@ -153,7 +153,10 @@ TEST(ReceiptDigest, ChainAgreesWithIndependentScript) {
   Basis measured = basis(3, Property::length, 4'000'000);
   SurveyObservation o;
   o.id = "o1";
+  o.role = ObservationRole::building;
   o.evidence = "Foto „3“";
+  o.location = "Küche";
+  o.frame = "Laser";
   o.segment = Element{3, "item/3", 4000.5, {0, 0, 4'000'000, 0, 0}};
   o.measured_mm = 4000.25;
   o.sigma_mm = 2;
@@ -301,19 +304,40 @@ TEST(ReceiptRules, EachMessage) {
   EXPECT_EQ(check_receipt({1, {}, far, Confirm{}, "n", {}}).error().text, inconsistent);
 }
 
-// The entry checks do not look into an observation's numbers; an entry that could not be saved is still
-// kept out of the chain.
-TEST(ReceiptJournal, UnwritableEntryRefused) {
+// The measured length an entry rests on obeys the field book's rules: its own message, nothing appended.
+TEST(ReceiptJournal, ObservationOfTheBasisChecked) {
   Journal j;
   Basis b = basis(3, Property::length, 5);
   SurveyObservation o;
+  o.id = "o1";
+  o.role = ObservationRole::building;
+  o.evidence = "Laser 1";
+  o.location = "Küche";
+  o.frame = "Laser";
   o.segment = Element{3, "item/3", 1, {}};
-  o.measured_mm = std::numeric_limits<double>::quiet_NaN();
+  o.measured_mm = 1;
+  o.sigma_mm = 1;
   b.observation = o;
-  auto r = append_receipt(j, b, Confirm{}, "n", {});
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().text,
-            "Der Wert von `measured_mm` ist keine endliche Zahl und kann nicht gespeichert werden.");
+  ASSERT_TRUE(check_receipt({1, {}, b, Confirm{}, "n", {}}));
+  struct Case {
+    const char* name;
+    void (*change)(SurveyObservation&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"nan_value", [](SurveyObservation& x) { x.measured_mm = std::numeric_limits<double>::quiet_NaN(); },
+       "Ein positives Maß und seine Unsicherheit in Millimetern angeben."},
+      {"no_location", [](SurveyObservation& x) { x.location.clear(); }, "Raum, Messgruppe und eindeutigen Beleg angeben."},
+      {"initial_zero", [](SurveyObservation& x) { std::get<Element>(x.segment).initial_mm = 0; },
+       "Der Bauteilbezug ist ungültig."},
+  };
+  for (const Case& c : cases) {
+    Basis changed = b;
+    c.change(*changed.observation);
+    auto r = append_receipt(j, changed, Confirm{}, "n", {});
+    ASSERT_FALSE(r) << c.name;
+    EXPECT_EQ(r.error().text, c.message) << c.name;
+  }
   EXPECT_TRUE(j.empty());
 }
 

@@ -296,5 +296,32 @@ TEST(ProjectFile, KeptWorkStateIsOfferedAndRestoresTheLeftProject) {
   EXPECT_FALSE(s->latest_local_save);
 }
 
+TEST(ProjectFile, ReadBackChecksOfWrittenCopies) {
+  auto h = store_testing::project();
+  auto s = editor_with(h);
+  auto bytes = write_project_json(s->items, s->model);
+  ASSERT_TRUE(bytes);
+  EXPECT_TRUE(verify_json_copy(*s, *bytes));
+  EXPECT_TRUE(verify_written_file("json", s->model, s->items, *bytes));
+
+  // One height off by 1e-7 m is a different copy.
+  app::Items other = s->items;
+  ASSERT_FALSE(other.empty());
+  other[0].height += 1e-7;
+  auto off = write_project_json(other, s->model);
+  ASSERT_TRUE(off);
+  EXPECT_EQ(verify_json_copy(*s, *off).error().text, "Die JSON-Kopie stimmt nicht mit dem Modell überein.");
+  EXPECT_EQ(verify_written_file("json", s->model, s->items, *off).error().text,
+            "Die Datei stimmt nach dem Lesen nicht mit dem Modell überein.");
+  EXPECT_TRUE(verify_written_file("JSON", s->model, s->items, *off));  // only ".json" files are compared
+
+  // A damaged copy keeps the reader's own message.
+  const std::string damaged = bytes->substr(0, bytes->size() / 2);
+  const auto reader = modellkern::abbild::load_project_model(damaged);
+  ASSERT_FALSE(reader);
+  EXPECT_EQ(verify_json_copy(*s, damaged).error().text, reader.error().text);
+  EXPECT_EQ(verify_written_file("json", s->model, s->items, damaged).error().text, reader.error().text);
+}
+
 }  // namespace
 }  // namespace ortval::dateien

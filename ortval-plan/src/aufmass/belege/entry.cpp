@@ -6,6 +6,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/text/typed_name.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/aufmass/field_book.hpp"
 
 namespace ortval::aufmass::belege {
 namespace {
@@ -95,6 +96,8 @@ grundlage::Result<void> check_basis(const Basis& b) {
             element->key == b.subject.key;
   }
   if (!sound) return grundlage::fail(inconsistent);
+  // The measured length it rests on obeys the field book's own rules.
+  if (b.observation) return check_observation(*b.observation);
   return {};
 }
 

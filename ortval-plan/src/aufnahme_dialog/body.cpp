@@ -1,0 +1,289 @@
+#include "ortval-plan/src/aufnahme_dialog/body.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "ortval-plan/src/aufnahme/check.hpp"
+#include "ortval-plan/src/aufnahme/lokal/places.hpp"
+
+namespace ortval::aufnahme {
+namespace {
+
+const ImVec4 muted{80 / 255.f, 101 / 255.f, 123 / 255.f, 1};
+const ImVec4 error_red{174 / 255.f, 54 / 255.f, 34 / 255.f, 1};
+const ImVec4 note_teal{0, 120 / 255.f, 140 / 255.f, 1};
+
+constexpr const char* kSeparator = "    ·    ";
+
+void muted_text(const std::string& text) {
+  ImGui::TextColored(muted, "%s", text.c_str());
+}
+void gap(float pixels) {
+  ImGui::Dummy(ImVec2(0, pixels));
+}
+
+std::string counted(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+int password_resize(ImGuiInputTextCallbackData* data) {
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+    auto* text = static_cast<std::string*>(data->UserData);
+    text->resize(static_cast<std::size_t>(data->BufTextLen));
+    data->Buf = text->data();
+  }
+  return 0;
+}
+
+std::optional<std::string> plan_path(const app::EditorState& editor) {
+  if (editor.current_file && !editor.current_file->path.empty()) return editor.current_file->path;
+  return std::nullopt;
+}
+
+void show_password_prompt(CaptureDialogState& dialog, const CaptureWindowHost& host) {
+  gap(8);
+  ImGui::TextUnformatted("Verschlüsselte Aufnahme öffnen");
+  muted_text(std::filesystem::path(*dialog.pending_file).filename().string());
+  gap(12);
+  muted_text("Kennwort der Sicherung");
+  // Room for the longest password up front, so that the buffer is never moved and left behind unwiped.
+  dialog.password.reserve(capture_password_max_chars * 4 + 1);
+  if (!dialog.password_focus_requested) {
+    ImGui::SetKeyboardFocusHere();
+    dialog.password_focus_requested = true;
+  }
+  ImGui::SetNextItemWidth(390);
+  ImGui::InputText("##kennwort",
+                   dialog.password.data(),
+                   dialog.password.capacity() + 1,
+                   ImGuiInputTextFlags_Password | ImGuiInputTextFlags_CallbackResize,
+                   password_resize,
+                   &dialog.password);
+  const bool entered = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGuiKey_Enter);
+  gap(10);
+  if (ImGui::Button("Abbrechen")) {
+    reset_capture_dialog(dialog);
+    return;
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Vorschau öffnen") || entered) {
+    start_capture_open(dialog, host.jobs);
+    return;
+  }
+  gap(8);
+  muted_text(
+      "Die Vorschau liest die verschlüsselte Inhaltsliste. Erst die Übernahme prüft die Originaldateien und "
+      "legt "
+      "sie lokal ab.");
+}
+
+void show_tabs_and_places(CaptureDialogState& dialog, const Manifest& manifest) {
+  const char* tabs[] = {"Orte", "Dateien", "Maße"};
+  for (int k = 0; k < 3; ++k) {
+    if (k) ImGui::SameLine();
+    if (ImGui::Selectable(tabs[k], static_cast<int>(dialog.tab) == k, 0, ImGui::CalcTextSize(tabs[k]))) {
+      dialog.tab = static_cast<CaptureTab>(k);
+      dialog.selected_row = 0;
+      dialog.filter.clear();
+      dialog.viewer.reset();
+    }
+  }
+  const std::string folded = fold_name(dialog.filter);
+  if (dialog.tab == CaptureTab::places) {
+    bool any = false;
+    for (const Place& place : manifest.areas) {
+      std::string text = place_path(manifest, place.id);
+      if (place.to) text += "   →  " + place_path(manifest, *place.to);
+      if (!folded.empty() && fold_name(text).find(folded) == std::string::npos) continue;
+      any = true;
+      std::size_t files = 0, measures = 0;
+      for (const Capture& c : manifest.captures) files += c.area == place.id;
+      for (const Measure& m : manifest.controls) measures += m.area == place.id;
+      ImGui::TextUnformatted(text.c_str());
+      muted_text(counted(files, "Datei", "Dateien") + kSeparator + counted(measures, "Maß", "Maße"));
+    }
+    if (!any) muted_text("Keine passenden Orte.");
+    return;
+  }
+  const bool files = dialog.tab == CaptureTab::files;
+  const std::size_t n = files ? manifest.captures.size() : manifest.controls.size();
+  if (n == 0) muted_text(files ? "Keine passenden Dateien." : "Keine passenden Maße.");
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::string label =
+        files ? manifest.captures[k].name + "  ·  " + format_byte_size(manifest.captures[k].bytes)
+              : manifest.controls[k].a + " – " + manifest.controls[k].b;
+    ImGui::PushID(static_cast<int>(k));
+    if (ImGui::Selectable(label.c_str(), dialog.selected_row == k)) {
+      dialog.selected_row = k;
+      dialog.viewer.reset();
+    }
+    ImGui::PopID();
+  }
+}
+
+const Study* same_state(const app::EditorState& editor, const Manifest& manifest) {
+  for (const auto& project : editor.model.media)
+    if (project && project->data.id == manifest.id && project->data.revision == manifest.revision)
+      return project.get();
+  return nullptr;
+}
+
+void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const CaptureWindowHost& host) {
+  const Manifest& manifest = dialog.preview->manifest;
+  ImGui::TextUnformatted(manifest.name.c_str());
+  muted_text("R" + std::to_string(manifest.revision) + kSeparator + capture_summary(manifest));
+  show_tabs_and_places(dialog, manifest);
+  ImGui::Separator();
+  const Study* existing = same_state(editor, manifest);
+  const bool differs = existing && !(existing->data == manifest);
+  muted_text(
+      !existing ? "Originale werden lokal im Ordner neben dem Modell unverschlüsselt abgelegt. Danach das "
+                  "Modell speichern."
+      : differs ? "Diese Revision ist mit anderem Inhalt vorhanden. Das Original bleibt erhalten."
+                : "Dieser Stand ist schon vorhanden. Fehlende Originale können wiederhergestellt werden.");
+  if (ImGui::Button("Verwerfen")) {
+    reset_capture_dialog(dialog);
+    return;
+  }
+  ImGui::SameLine();
+  ImGui::BeginDisabled(differs);
+  if (ImGui::Button(existing ? "Originale prüfen" : "Belege übernehmen"))
+    start_capture_transfer(dialog, editor, host.jobs);
+  ImGui::EndDisabled();
+}
+
+void show_browser(CaptureDialogState& dialog, const app::EditorState& editor) {
+  const Media& media = editor.model.media;
+  if (media.empty()) {
+    gap(14);
+    ImGui::TextUnformatted("Vom Telefon ins Gebäudemodell");
+    gap(8);
+    ImGui::TextUnformatted(
+        "1    In der mobilen Erfassung unter Übergabe die verschlüsselte Sicherung erstellen.");
+    ImGui::TextUnformatted("2    Die Datei mit der Endung .oaufnahme lokal auf diesen Rechner kopieren.");
+    ImGui::TextUnformatted("3    Sicherung öffnen, Orte und Maße prüfen und die Belege übernehmen.");
+    gap(12);
+    muted_text("Belege werden vor einer Bauteilzuordnung überprüft. Es werden keine Aufnahmen versendet.");
+    if (!plan_path(editor)) {
+      gap(12);
+      ImGui::TextColored(note_teal, "Vor dem Import das Projekt als OPLAN speichern.");
+    }
+    return;
+  }
+  dialog.selected_project = std::min(dialog.selected_project, media.size() - 1);
+  const Manifest& manifest = media[dialog.selected_project]->data;
+  ImGui::Text("%s · R%llu", manifest.name.c_str(), static_cast<unsigned long long>(manifest.revision));
+  muted_text(capture_summary(manifest));
+  show_tabs_and_places(dialog, manifest);
+}
+
+}  // namespace
+
+std::string format_byte_size(std::uint64_t bytes) {
+  char text[64];
+  if (bytes < 1048576)
+    std::snprintf(text, sizeof text, "%.1f KiB", static_cast<double>(bytes) / 1024);
+  else
+    std::snprintf(text, sizeof text, "%.2f MiB", static_cast<double>(bytes) / 1048576);
+  std::string out = text;
+  std::replace(out.begin(), out.end(), '.', ',');
+  return out;
+}
+
+std::string capture_summary(const Manifest& m) {
+  std::uint64_t bytes = 0;
+  for (const Capture& c : m.captures) bytes = c.bytes > UINT64_MAX - bytes ? UINT64_MAX : bytes + c.bytes;
+  return counted(m.areas.size(), "Ort", "Orte") + kSeparator + counted(m.captures.size(), "Beleg", "Belege") +
+         kSeparator + counted(m.controls.size(), "Maß", "Maße") + kSeparator + format_byte_size(bytes);
+}
+
+CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorState& editor,
+                                       const CaptureWindowHost& host) {
+  ImGui::TextUnformatted("Aufnahmen");
+  const CapturePanel panel = capture_panel(dialog);
+  if (panel == CapturePanel::browser) {
+    ImGui::SameLine();
+    if (ImGui::Button("Sicherung öffnen …")) {
+      if (!plan_path(editor)) {
+        set_dialog_message(dialog, "Das Modell zuerst als OPLAN speichern.", true);
+      } else if (host.choose_capture_file) {
+        if (auto chosen = host.choose_capture_file()) {
+          reset_capture_dialog(dialog);
+          dialog.pending_file = std::move(*chosen);
+        }
+      }
+    }
+    if (!editor.model.media.empty()) {
+      ImGui::SameLine();
+      if (ImGui::Button("Belege prüfen")) start_evidence_check(dialog, editor, host.jobs);
+    }
+  }
+  ImGui::Separator();
+  switch (capture_panel(dialog)) {
+    case CapturePanel::busy: {
+      ImGui::TextUnformatted(dialog.job->status.c_str());
+      const std::uint64_t total = dialog.job->cancel->total.load(std::memory_order_relaxed);
+      if (total > 0) {
+        const std::uint64_t done = std::min(dialog.job->cancel->done.load(std::memory_order_relaxed), total);
+        const std::string text = format_byte_size(done) + " von " + format_byte_size(total);
+        ImGui::ProgressBar(static_cast<float>(static_cast<double>(done) / static_cast<double>(total)),
+                           ImVec2(-1, 0),
+                           text.c_str());
+      }
+      if (ImGui::Button("Abbrechen")) dialog.job->cancel->cancel();
+      break;
+    }
+    case CapturePanel::password:
+      show_password_prompt(dialog, host);
+      break;
+    case CapturePanel::preview:
+      show_preview(dialog, editor, host);
+      break;
+    case CapturePanel::browser:
+      show_browser(dialog, editor);
+      break;
+  }
+  if (!dialog.message.empty())
+    ImGui::TextColored(dialog.message_is_error ? error_red : note_teal, "%s", dialog.message.c_str());
+  if (capture_panel(dialog) != CapturePanel::browser) return CaptureAnswer::none;
+  ImGui::Separator();
+  if (ImGui::Button("Zum Feldbuch")) return CaptureAnswer::to_field_book;
+  ImGui::SameLine();
+  if (ImGui::Button("Schließen")) return CaptureAnswer::close;
+  return CaptureAnswer::none;
+}
+
+bool show_capture_dialog(CaptureDialogState& dialog, app::EditorState& editor,
+                         const CaptureWindowHost& host) {
+  if (!dialog.open) return false;
+  if (auto error = poll_capture_job(dialog, editor, host.jobs))
+    set_dialog_message(dialog, std::move(*error), true);
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const float width = std::clamp(display.x - 72, 530.f, 1020.f);
+  ImGui::SetNextWindowSize(ImVec2(width, 0), ImGuiCond_Always);
+  ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  if (!ImGui::IsPopupOpen("Lokale Aufnahmeprojekte")) ImGui::OpenPopup("Lokale Aufnahmeprojekte");
+  bool keep = true;
+  CaptureAnswer answer = CaptureAnswer::none;
+  if (ImGui::BeginPopupModal("Lokale Aufnahmeprojekte", &keep, ImGuiWindowFlags_NoSavedSettings)) {
+    answer = show_capture_dialog_body(dialog, editor, host);
+    if (ImGui::IsKeyPressed(ImGuiKey_Escape)) keep = false;
+    ImGui::EndPopup();
+  }
+  if (!keep) {
+    request_capture_close(dialog);
+    return false;
+  }
+  if (answer != CaptureAnswer::none) {
+    close_capture_dialog(dialog);
+    return answer == CaptureAnswer::to_field_book;
+  }
+  return false;
+}
+
+}  // namespace ortval::aufnahme

@@ -1,0 +1,34 @@
+#pragma once
+// The capture dialog as a window: the header with its buttons, the panel of the dialog's state (busy,
+// password prompt, preview, browser), the message line and the footer, and the frame around them with the
+// close rules.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ortval-plan/src/aufnahme_dialog/capture_dialog.hpp"
+
+namespace ortval::aufnahme {
+
+// The system's file dialogs, handed in by the window.
+struct CaptureWindowHost {
+  DialogHost jobs;
+  std::function<std::optional<std::string>()> choose_capture_file;  // filter "Lokale Aufnahmen"
+};
+
+enum class CaptureAnswer : std::uint8_t { none, to_field_book, close };
+
+// "512,0 KiB", "3,25 MiB".
+std::string format_byte_size(std::uint64_t bytes);
+// The summary line of a manifest: places, captures, measures and their bytes.
+std::string capture_summary(const Manifest& manifest);
+
+// The window content; the answer of the footer.
+CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorState& editor,
+                                       const CaptureWindowHost& host);
+// Once per frame while the dialog is open: the poll, the modal window "Lokale Aufnahmeprojekte" and the close
+// rules. True when the user left it with "Zum Feldbuch".
+bool show_capture_dialog(CaptureDialogState& dialog, app::EditorState& editor, const CaptureWindowHost& host);
+
+}  // namespace ortval::aufnahme

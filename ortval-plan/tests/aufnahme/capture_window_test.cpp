@@ -1,0 +1,106 @@
+// The capture dialog window in headless frames: the password prompt, the preview of a file from the
+// independent writer, its import and check, and the footer; the byte sizes and the summary line.
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/aufnahme_dialog/body.hpp"
+#include "ortval-plan/src/beispiel/example_plan.hpp"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace ortval;
+using namespace ortval::aufnahme;
+
+constexpr const char* password = "Kellerfenster-Süd 2024";
+
+struct Window {
+  plattform::gui::HeadlessGui gui{1300, 900};
+  CaptureWindowHost host;
+  bool field_book = false;
+  void frame(CaptureDialogState& d, app::EditorState& e) {
+    gui.begin_frame();
+    field_book = show_capture_dialog(d, e, host) || field_book;
+    gui.end_frame();
+  }
+  void click(CaptureDialogState& d, app::EditorState& e, const char* label) {
+    ImGuiWindow* win = ImGui::FindWindowByName("Lokale Aufnahmeprojekte");
+    ASSERT_NE(win, nullptr);
+    gui.begin_frame();
+    ImGui::ActivateItem(ImHashStr(label, 0, win->ID));
+    gui.end_frame();
+    frame(d, e);
+    frame(d, e);
+  }
+  // Frames until the dialog has no job left.
+  void settle(CaptureDialogState& d, app::EditorState& e) {
+    while (d.job) {
+      frame(d, e);
+      std::this_thread::yield();
+    }
+    frame(d, e);
+  }
+};
+
+TEST(CaptureWindow, PasswordPreviewImportAndFooter) {
+  const fs::path dir = fs::temp_directory_path() / ("ortval-capture-window-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "IMG_1.jpg", std::ios::binary) << "\xFF\xD8\xFF Küche Nordwand";
+  const std::string file = (dir / "Haus.oaufnahme").string();
+  const std::string cmd = "/usr/bin/python3 '" CAPTURE_WRITER "' '" + file + "' '" + password + "' '" +
+                          (dir / "IMG_1.jpg").string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+
+  app::EditorState editor;
+  editor.items = beispiel::build_example_plan();
+  editor.saved_items = editor.items;
+  editor.current_file = app::CurrentFile{(dir / "Haus.oplan").string(), "Haus", {}};
+  CaptureDialogState dialog;
+  dialog.open = true;
+  Window w;
+  w.host.choose_capture_file = [&] { return std::optional<std::string>(file); };
+  w.frame(dialog, editor);
+  EXPECT_EQ(capture_panel(dialog), CapturePanel::browser);
+  w.click(dialog, editor, "Sicherung öffnen …");
+  ASSERT_EQ(capture_panel(dialog), CapturePanel::password);
+  EXPECT_TRUE(dialog.password_focus_requested);
+
+  dialog.password = password;
+  w.click(dialog, editor, "Vorschau öffnen");
+  EXPECT_TRUE(dialog.password.empty());
+  w.settle(dialog, editor);
+  ASSERT_EQ(capture_panel(dialog), CapturePanel::preview) << dialog.message;
+  EXPECT_EQ(dialog.message, "Vorschau · im Modell ist noch nichts geändert.");
+
+  w.click(dialog, editor, "Belege übernehmen");
+  w.settle(dialog, editor);
+  EXPECT_EQ(capture_panel(dialog), CapturePanel::browser);
+  ASSERT_EQ(editor.model.media.size(), 1u);
+  EXPECT_EQ(dialog.message, "1 von 1 Dateien intakt · 0 gesperrt");
+
+  w.click(dialog, editor, "Zum Feldbuch");
+  EXPECT_FALSE(dialog.open);
+  EXPECT_TRUE(w.field_book);
+  fs::remove_all(dir);
+}
+
+TEST(CaptureWindow, SizesAndSummary) {
+  const std::pair<std::uint64_t, const char*> sizes[] = {
+      {524288, "512,0 KiB"}, {3407872, "3,25 MiB"}, {1048575, "1024,0 KiB"}, {1048576, "1,00 MiB"}};
+  for (const auto& [bytes, text] : sizes) EXPECT_EQ(format_byte_size(bytes), text) << bytes;
+  Manifest m;
+  EXPECT_EQ(capture_summary(m), "0 Orte    ·    0 Belege    ·    0 Maße    ·    0,0 KiB");
+  m.areas.resize(1);
+  m.captures.resize(1);
+  m.captures[0].bytes = 524288;
+  EXPECT_EQ(capture_summary(m), "1 Ort    ·    1 Beleg    ·    0 Maße    ·    512,0 KiB");
+}
+
+}  // namespace
