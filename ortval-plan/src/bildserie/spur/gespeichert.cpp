@@ -1,0 +1,40 @@
+#include "ortval-plan/src/bildserie/spur/gespeichert.hpp"
+
+#include "ortval-plan/src/bildserie/laden.hpp"
+#include "ortval-plan/src/bildserie/spur/spur.hpp"
+
+namespace ortval::bildserie {
+
+grundlage::Result<std::vector<video::MediaSource>> series_media_sources(const Selection& selection,
+                                                                        const aufnahme::Media& media,
+                                                                        const std::string& depot) {
+  std::vector<video::MediaSource> out;
+  const std::size_t n = selection.clip ? std::min<std::size_t>(selection.frames.size(), 1) : selection.frames.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string& digest = selection.frames[i].file;
+    const aufnahme::Capture* c = find_capture_by_digest(media, digest);
+    if (!c) return grundlage::fail("Datei der Bildfolge fehlt.");
+    out.push_back({video::StoredOriginal{*c, depot, digest}, c->name, c->ext});
+  }
+  return out;
+}
+
+grundlage::Result<Selection> verify_stored_series(const std::string& depot, const aufnahme::Media& media,
+                                                  const Selection& stored, const grundlage::CancelFlag& cancel) {
+  if (auto ok = check_series_selection(stored, &media); !ok) return std::unexpected(ok.error());
+  if (auto ok = verify_series_reconstruction(stored); !ok) return std::unexpected(ok.error());
+  auto sources = series_media_sources(stored, media, depot);
+  if (!sources) return std::unexpected(sources.error());
+  auto reloaded = load_series_images(*sources, stored.clip ? stored.clip->start : 0, stored.clip ? stored.clip->fps : 5,
+                                     stored.example, cancel);
+  if (!reloaded) return std::unexpected(reloaded.error());
+  const auto& again = reloaded->selection.frames;
+  bool same = again.size() == stored.frames.size();
+  for (std::size_t i = 0; same && i < again.size(); ++i)
+    same = again[i].rgb_sha == stored.frames[i].rgb_sha && again[i].original == stored.frames[i].original &&
+           again[i].quality.size == stored.frames[i].quality.size;
+  if (!same) return grundlage::fail("Bildfolge weicht vom gespeicherten Stand ab. Decoder und Auflösung prüfen.");
+  return stored;
+}
+
+}  // namespace ortval::bildserie
