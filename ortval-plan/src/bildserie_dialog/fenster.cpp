@@ -9,6 +9,7 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/bildserie/spur/spur.hpp"
+#include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::bildserie {
@@ -57,6 +58,7 @@ std::string series_job_label(const SeriesJob& j) {
     case SeriesJob::Kind::refine_tracks:
       return j.restore ? "Frühere Bildpunkte wiederherstellen" : "Bildspuren verfeinern";
     case SeriesJob::Kind::depth: return j.cross_check ? "Tiefen und Gegenprobe" : "Tiefen berechnen";
+    case SeriesJob::Kind::adopt_evidence: return "Belege übernehmen";
   }
   return {};
 }
@@ -92,9 +94,18 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
     case SeriesJob::Kind::camera_path:
     case SeriesJob::Kind::adjust:
     case SeriesJob::Kind::refine_tracks:
-    case SeriesJob::Kind::depth: break;
+    case SeriesJob::Kind::depth:
+    case SeriesJob::Kind::adopt_evidence: break;
   }
   if (!series) return fail("Zuerst Bilder wählen.");
+  if (job.kind == SeriesJob::Kind::adopt_evidence) {
+    if (!job.project_path) return fail("Das Projekt zuerst speichern. Die Originale gehören neben die Projektdatei.");
+    if (auto ok = check_series_selection(series->selection); !ok) return fail(ok.error().text);
+    auto stored = store_local_selection(*job.project_path, job.project_media, series->originals, "Bildfolge", cancel);
+    if (!stored) return fail(stored.error().text);
+    out.prepared = PreparedImport{job.project_path, std::move(*stored)};
+    return out;
+  }
   grundlage::Result<void> ok;
   switch (job.kind) {
     case SeriesJob::Kind::rematch: {
@@ -119,7 +130,8 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
       series.reset();
       return out;
     }
-    case SeriesJob::Kind::evaluate_images: break;
+    case SeriesJob::Kind::evaluate_images:
+    case SeriesJob::Kind::adopt_evidence: break;
   }
   if (!ok) return fail(ok.error().text);
   out.series = std::move(series);
@@ -180,6 +192,7 @@ bool take_series_outcome(SeriesWindow& w) {
     if (fresh) w.mode = SeriesPage::images;
   }
   if (outcome->depth) w.depth_work = std::move(outcome->depth);
+  if (outcome->prepared) w.prepared = std::move(outcome->prepared);
   set_series_notice(w, false, std::move(outcome->notice));
   return true;
 }
@@ -207,23 +220,30 @@ void series_close_gesture(SeriesWindow& w) {
   }
 }
 
+SeriesJob adopt_evidence_job(const app::EditorState& state, const SeriesWindow&) {
+  SeriesJob job = series_job(SeriesJob::Kind::adopt_evidence);
+  job.project_path = state.last_project_path;
+  job.project_media = state.model.media;
+  return job;
+}
+
 grundlage::Result<void> adopt_series(app::EditorState& state, const SeriesWindow& w) {
   if (!w.open_series) return grundlage::fail("Zuerst Bilder wählen.");
-  const Images& current = state.model.images;
-  bool same = current.size() == w.saved_series.size();
-  for (std::size_t i = 0; same && i < current.size(); ++i)
-    same = current[i] == w.saved_series[i] || (current[i] && w.saved_series[i] && *current[i] == *w.saved_series[i]);
-  if (!same) return grundlage::fail("Bildserien haben sich geändert. Erneut öffnen.");
-  app::Model copy = state.model;
-  copy.images = replace_series_in_list(w.saved_series, std::make_shared<const Selection>(w.open_series->selection));
-  if (auto ok = check_project_series(copy.images, copy.media); !ok) return ok;
-  bool unchanged = copy.images.size() == current.size();
-  for (std::size_t i = 0; unchanged && i < current.size(); ++i) unchanged = *copy.images[i] == *current[i];
-  if (unchanged) return grundlage::fail("Die Bildfolge ist bereits gespeichert.");
-  return app::commit_model_change(state, state.items, std::move(copy), false);
+  if (!w.prepared) return grundlage::fail("Beleg einer Bildfolge fehlt.");
+  return adopt_series(state, w.saved_series, w.open_series->selection, *w.prepared);
 }
 
 void show_series_window(SeriesWindow& w, app::EditorState& state) {
+  if (w.prepared) {
+    auto ok = adopt_series(state, w);
+    w.prepared.reset();
+    if (!ok) {
+      set_failure_notice(w, ok.error().text);
+    } else {
+      w.open = false;
+      app::show_status_notice(state, "Bildfolge übernommen. Zum dauerhaften Sichern das Projekt speichern.", 0);
+    }
+  }
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const float W = std::clamp(screen.x - 72, 530.f, 1250.f), H = std::clamp(screen.y - 212, 225.f, 620.f);
   ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
@@ -316,11 +336,13 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
     if (w.checking) {
       if (studio::semi_choice_button(104, "Zur Auswahl", false).clicked) w.checking = false;
       ImGui::SameLine();
-      if (studio::semi_choice_button(160, "In Projekt übernehmen", true).clicked) {
-        if (auto ok = adopt_series(state, w); !ok)
-          set_failure_notice(w, ok.error().text);
-        else
-          w.open = false;
+      ImGui::SameLine(ImGui::GetContentRegionAvail().x + ImGui::GetCursorPosX() - 196);
+      if (!state.last_project_path) {
+        if (studio::semi_choice_button(196, "Projekt speichern …", true).clicked &&
+            studio::save_project_in_format(state, "oplan"))
+          set_series_notice(w, false, "Projekt gesichert. Jetzt kann die Bildfolge übernommen werden.");
+      } else if (studio::semi_choice_button(196, "Bildfolge übernehmen", true).clicked && w.open_series) {
+        request_series_job(w, adopt_evidence_job(state, w));
       }
     } else {
       if (studio::semi_choice_button(112, "Zum Aufmaß", false).clicked) request_series_close(w, false);

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/bildserie_dialog_raumtiefe/schritte.hpp"
 #include "ortval-plan/src/bildserie/oberflaeche/tiefe.hpp"
+#include "ortval-plan/src/bildserie_uebernahme/uebernahme.hpp"
 
 namespace ortval::bildserie {
 
@@ -30,13 +31,15 @@ enum class SeriesPage : std::uint8_t {
 };
 
 struct SeriesJob {
-  enum class Kind : std::uint8_t { evaluate_images, rematch, camera_path, adjust, refine_tracks, depth };
+  enum class Kind : std::uint8_t { evaluate_images, rematch, camera_path, adjust, refine_tracks, depth, adopt_evidence };
   Kind kind{};
   bool restore{};      // adjust and refine_tracks: take the step back
   bool cross_check{};  // depth
   std::uint64_t pivot{}, step{4};         // depth
   std::vector<video::MediaSource> media;  // evaluate_images, with the video section's start and rate
   std::uint32_t start{}, fps{5};
+  std::optional<std::string> project_path;  // adopt_evidence: the project file and its capture states
+  aufnahme::Media project_media;
 };
 
 inline SeriesJob series_job(SeriesJob::Kind kind, bool restore = false) {
@@ -51,10 +54,12 @@ inline SeriesJob depth_job(std::uint64_t pivot, std::uint64_t step, bool cross_c
   return j;
 }
 
-// What a finished job hands back: a new open series, a depth work, or the failure text.
+// What a finished job hands back: a new open series, a depth work, the originals stored for adoption, or
+// the failure text.
 struct SeriesOutcome {
   std::optional<SeriesState> series;
   std::optional<DepthWork> depth;
+  std::optional<PreparedImport> prepared;
   std::string notice;
   bool failed{};
 };
@@ -71,6 +76,7 @@ struct SeriesWindow {
   std::optional<SeriesJob> pending_job;
   std::vector<std::shared_ptr<const Selection>> saved_series;  // as the project held them at opening
   std::optional<DepthWork> depth_work;
+  std::optional<PreparedImport> prepared;  // from adopt_evidence, applied in the next frame
   std::string series_notice;
   bool notice_failure{};
   std::uint32_t video_start_s{0}, video_fps{5};
@@ -101,8 +107,10 @@ void install_series_state(SeriesWindow& window, SeriesState state);
 // "Zum Aufmaß", the backdrop and Escape: what closing asks first.
 void request_series_close(SeriesWindow& window, bool toggle);
 void series_close_gesture(SeriesWindow& window);
-// Adopts the open series into the project as one undoable change; refused when the project's stored series
-// changed since the window opened.
+// The adoption job of the open series: its originals stored beside the project file on the worker.
+SeriesJob adopt_evidence_job(const app::EditorState& state, const SeriesWindow& window);
+// Adopts the open series with the prepared originals into the project as one undoable change; refused when
+// the project's stored series changed since the window opened.
 grundlage::Result<void> adopt_series(app::EditorState& state, const SeriesWindow& window);
 // Draws the window for one frame inside the current GUI context.
 void show_series_window(SeriesWindow& window, app::EditorState& state);

@@ -88,30 +88,43 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   EXPECT_FALSE(w.pending_job);
   w.excluded_images.clear();
 
-  // Adoption needs the originals among the project's capture states; with them it is one journal step,
-  // undone and redone, and a second adoption from the same window is refused.
+  // Adoption stores the originals beside the project file on the worker, then takes the series and their
+  // capture state into the project as one journal step, undone and redone.
   ASSERT_TRUE(state->model.images.empty());
-  EXPECT_EQ(adopt_series(*state, w).error().text, "Beleg einer Bildfolge fehlt.");
-  auto study = std::make_shared<ortval::aufnahme::Study>();
-  study->data.version = 1;
-  study->data.id = "bildfolge";
-  for (const auto& o : w.open_series->originals) {
-    study->data.captures.push_back(o.capture);
-    study->hashes[o.capture.id] = o.fingerprint;
-  }
-  state->model.media.push_back(study);
-  const auto adopted = adopt_series(*state, w);
-  ASSERT_TRUE(adopted) << adopted.error().text;
+  request_series_job(w, adopt_evidence_job(*state, w));
+  frames_until_done(gui, w, *state);
+  EXPECT_EQ(w.series_notice, "Das Projekt zuerst speichern. Die Originale gehören neben die Projektdatei.");
+  state->last_project_path = folder + "/Haus.oplan";
+  request_series_job(w, adopt_evidence_job(*state, w));
+  EXPECT_EQ(w.work->label, "Belege übernehmen");
+  frames_until_done(gui, w, *state);  // the frame after the outcome adopts it
+  EXPECT_FALSE(w.prepared);
+  EXPECT_FALSE(w.open) << w.series_notice;
   ASSERT_EQ(state->model.images.size(), 1u);
   EXPECT_EQ(*state->model.images[0], w.open_series->selection);
+  ASSERT_EQ(state->model.media.size(), 1u);
+  EXPECT_EQ(state->model.media[0]->data.captures.size(), 4u);
+  EXPECT_EQ(state->status_notice->text, "Bildfolge übernommen. Zum dauerhaften Sichern das Projekt speichern.");
   ortval::journal::step_journal(*state, false);
   EXPECT_TRUE(state->model.images.empty());
+  EXPECT_TRUE(state->model.media.empty());
   ortval::journal::step_journal(*state, true);
   EXPECT_EQ(state->model.images.size(), 1u);
-  EXPECT_EQ(adopt_series(*state, w).error().text, "Bildserien haben sich geändert. Erneut öffnen.");
-  SeriesWindow again = open_series_window(*state);
-  again.open_series = w.open_series;
-  EXPECT_EQ(adopt_series(*state, again).error().text, "Die Bildfolge ist bereits gespeichert.");
+
+  // An import prepared for other capture states is stale; a fresh one on the same series adds nothing.
+  const Selection& series = w.open_series->selection;
+  auto store = [&](const ortval::aufnahme::Media& media) {
+    return PreparedImport{state->last_project_path,
+                          store_local_selection(*state->last_project_path, media, w.open_series->originals,
+                                                "Bildfolge", nullptr)
+                              .value()};
+  };
+  EXPECT_EQ(adopt_series(*state, state->model.images, series, store({})).error().text,
+            "Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.");
+  const PreparedImport again = store(state->model.media);
+  EXPECT_EQ(adopt_series(*state, {}, series, again).error().text, "Bildserien haben sich geändert. Erneut öffnen.");
+  EXPECT_EQ(adopt_series(*state, state->model.images, series, again).error().text,
+            "Die Bildfolge ist bereits gespeichert.");
 }
 
 }  // namespace
