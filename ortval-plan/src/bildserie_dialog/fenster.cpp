@@ -9,6 +9,7 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/bildserie/spur/spur.hpp"
+#include "ortval-plan/src/bildserie_dialog/pruefung.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
@@ -274,7 +275,22 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
   }
   if (!w.saved_series.empty()) tab("Gespeichert", SeriesPage::saved, w.mode == SeriesPage::saved);
   ImGui::Separator();
-  if (w.open_series && w.mode == SeriesPage::images) {
+  if (w.checking && w.open_series) {
+    const auto lines = series_check_lines(w, state.model.media);
+    for (std::size_t i = 1; i < lines.size(); ++i) {  // the title is the window's
+      const CheckLine& l = lines[i];
+      if (l.space_before > 0) ImGui::Dummy(ImVec2(0, l.space_before));
+      const studio::Rgb tone = l.tone == CheckLine::Tone::ink    ? kInk
+                               : l.tone == CheckLine::Tone::teal ? studio::Rgb{0, 120, 140}
+                               : l.tone == CheckLine::Tone::red  ? kFailure
+                                                                 : kGrey;
+      ImGui::SetWindowFontScale(l.size / 16.f);
+      ImGui::PushStyleColor(ImGuiCol_Text, colour(tone));
+      ImGui::TextWrapped("%s", l.text.c_str());
+      ImGui::PopStyleColor();
+      ImGui::SetWindowFontScale(1.f);
+    }
+  } else if (w.open_series && w.mode == SeriesPage::images) {
     const auto& frames = w.open_series->selection.frames;
     for (std::uint64_t i = 0; i < frames.size(); ++i) {
       bool used = !w.excluded_images.contains(i);
