@@ -9,6 +9,7 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/bildserie/spur/spur.hpp"
+#include "ortval-plan/src/bildserie_dialog/optik.hpp"
 #include "ortval-plan/src/bildserie_dialog/pruefung.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
@@ -25,6 +26,19 @@ void text_in(studio::Rgb c, const std::string& text) {
   ImGui::PushStyleColor(ImGuiCol_Text, colour(c));
   ImGui::TextUnformatted(text.c_str());
   ImGui::PopStyleColor();
+}
+
+void draw_line(const CheckLine& l) {
+  if (l.space_before > 0) ImGui::Dummy(ImVec2(0, l.space_before));
+  const studio::Rgb tone = l.tone == CheckLine::Tone::ink    ? kInk
+                           : l.tone == CheckLine::Tone::teal ? studio::Rgb{0, 120, 140}
+                           : l.tone == CheckLine::Tone::red  ? kFailure
+                                                             : kGrey;
+  ImGui::SetWindowFontScale(l.size / 16.f);
+  ImGui::PushStyleColor(ImGuiCol_Text, colour(tone));
+  ImGui::TextWrapped("%s", l.text.c_str());
+  ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1.f);
 }
 
 }  // namespace
@@ -277,18 +291,16 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
   ImGui::Separator();
   if (w.checking && w.open_series) {
     const auto lines = series_check_lines(w, state.model.media);
-    for (std::size_t i = 1; i < lines.size(); ++i) {  // the title is the window's
-      const CheckLine& l = lines[i];
-      if (l.space_before > 0) ImGui::Dummy(ImVec2(0, l.space_before));
-      const studio::Rgb tone = l.tone == CheckLine::Tone::ink    ? kInk
-                               : l.tone == CheckLine::Tone::teal ? studio::Rgb{0, 120, 140}
-                               : l.tone == CheckLine::Tone::red  ? kFailure
-                                                                 : kGrey;
-      ImGui::SetWindowFontScale(l.size / 16.f);
-      ImGui::PushStyleColor(ImGuiCol_Text, colour(tone));
-      ImGui::TextWrapped("%s", l.text.c_str());
-      ImGui::PopStyleColor();
-      ImGui::SetWindowFontScale(1.f);
+    for (std::size_t i = 1; i < lines.size(); ++i) draw_line(lines[i]);  // the title is the window's
+  } else if (w.open_series && w.mode == SeriesPage::lens) {
+    const LensPage page = lens_page(w, state.model.cameras);
+    for (std::size_t i = 0; i < page.lines.size(); ++i) {
+      if (page.note_at == i) {
+        if (page.offered && studio::semi_choice_button(200, "Diesem Bildsatz zuweisen", false).clicked)
+          assign_profile_lens(w, *page.offered);
+        if (page.release && studio::semi_choice_button(200, "Zuordnung lösen", false).clicked) release_series_lens(w);
+      }
+      draw_line(page.lines[i]);
     }
   } else if (w.open_series && w.mode == SeriesPage::images) {
     const auto& frames = w.open_series->selection.frames;

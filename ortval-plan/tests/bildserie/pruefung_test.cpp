@@ -1,7 +1,8 @@
-// The check view before adoption: new or updated series, counts, left-out images and pairs, what an update
-// drops, and the size of the originals still to copy.
+// The check view before adoption (new or updated series, counts, left-out images and pairs, what an update
+// drops, the size of the originals still to copy) and the lens page with the project's active profile.
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/bildserie_dialog/optik.hpp"
 #include "ortval-plan/src/bildserie_dialog/pruefung.hpp"
 
 namespace {
@@ -18,6 +19,8 @@ SeriesWindow window() {
     Observation o;
     o.file = std::string(64, 'a');
     o.time_ms = 500 * i;
+    o.original = {1280, 720};
+    o.quality.size = {960, 540};
     s.frames.push_back(o);
   }
   s.frames[6].reason = Rejection::blur;
@@ -89,6 +92,68 @@ TEST(SeriesCheckView, UpdateOfAStoredSeriesAndWhatItDrops) {
   // Another video start makes it a new series.
   w.open_series->selection.clip->start = 4;
   EXPECT_EQ(series_check_lines(w, {})[1].text, "Eine neue Bildfolge wird mit dem Projekt verknüpft.");
+}
+
+TEST(SeriesLensPage, ActiveProfileCheckedAgainstUsedImages) {
+  using ortval::kamera::Provenance;
+  SeriesWindow w = window();
+  const std::string size_line = "Erste Ansicht · 1280 × 720 px   Abgleich · 960 × 540 px";
+  ortval::kamera::Catalog cameras;
+  auto page = lens_page(w, cameras);
+  EXPECT_EQ(page.lines[1].text, "Kein Kameraprofil zugeordnet.");
+  EXPECT_EQ(page.lines[2].text, size_line);
+  EXPECT_EQ(page.lines[3].text.rfind("Unter Aufmaß → Kameraprofil die Optik kalibrieren.", 0), 0u);
+  EXPECT_FALSE(page.offered);
+
+  ortval::kamera::Profile p{"Handy", {{1280, 720}, 1000, 1000, 640, 360, 0, 0, 0, 0}, Provenance::measured, {}, {}};
+  const struct {
+    std::array<std::uint32_t, 2> size;
+    Provenance origin;
+    bool links;
+    const char* failure;
+  } cases[] = {
+      {{1280, 720}, Provenance::measured, true, nullptr},
+      {{1280, 720}, Provenance::measured, false, nullptr},
+      {{720, 1280}, Provenance::measured, true, "Die Aufnahme hat eine andere Bildgröße als das Kameraprofil."},
+      {{1280, 720}, Provenance::example, true, "Das Übungsprofil gilt nur für die synthetischen Testbilder."},
+  };
+  for (const auto& c : cases) {
+    SeriesWindow v = window();
+    if (!c.links) v.open_series->selection.links.clear();
+    p.lens.size = c.size;
+    p.origin = c.origin;
+    cameras.items = {p};
+    page = lens_page(v, cameras);
+    EXPECT_EQ(page.lines[3].text, "Aktives Profil · Handy");
+    EXPECT_EQ(page.offered != nullptr, !c.failure && c.links) << c.size[0] << c.links;
+    EXPECT_EQ(has(page.lines, c.failure ? c.failure : "", Tone::red), c.failure != nullptr);
+  }
+
+  // Assigning drops the camera path; releasing takes lens and label away again.
+  p = cameras.items[0] = ortval::kamera::Profile{"Handy", {{1280, 720}, 1000, 1000, 640, 360, 0, 0, 0, 0},
+                                                  Provenance::measured, {}, {}};
+  w.open_series->selection.depth = Reconstruction{};
+  w.series_notice = "alt";
+  assign_profile_lens(w, *lens_page(w, cameras).offered);
+  EXPECT_FALSE(w.open_series->selection.depth);
+  EXPECT_EQ(w.open_series->selection.lens, p.lens);
+  EXPECT_EQ(w.open_series->selection.profile, "Handy");
+  EXPECT_TRUE(w.draft_changed);
+  EXPECT_TRUE(w.series_notice.empty());
+  page = lens_page(w, cameras);
+  EXPECT_EQ(page.lines[1].text, "Handy");
+  EXPECT_TRUE(page.release);
+  release_series_lens(w);
+  EXPECT_FALSE(w.open_series->selection.lens);
+  EXPECT_FALSE(w.open_series->selection.profile);
+
+  // The example series never offers a profile; a series without used images has no size line.
+  w.open_series->selection.example = true;
+  page = lens_page(w, cameras);
+  EXPECT_EQ(page.lines.back().text, "Das Profil mit 700 px Brennweite gehört ausschließlich zu diesem Beispiel.");
+  EXPECT_FALSE(page.offered);
+  for (auto& f : w.open_series->selection.frames) f.reason = Rejection::manual;
+  EXPECT_NE(lens_page(w, cameras).lines[2].text, size_line);
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// The page "Optik": which camera profile the open series carries, the image sizes involved, the project's
+// active profile checked against every used image, and assigning or releasing its lens.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ortval-plan/src/bildserie_dialog/pruefung.hpp"
+#include "ortval-plan/src/kamera/profile.hpp"
+
+namespace ortval::bildserie {
+
+struct LensPage {
+  std::vector<CheckLine> lines;
+  const kamera::Profile* offered{};  // the active profile, when it fits every used image and there is a link
+  bool release{};                    // the series has a lens
+  std::optional<std::size_t> note_at;  // the closing note follows the buttons: the position of its line
+};
+
+LensPage lens_page(const SeriesWindow& window, const kamera::Catalog& cameras);
+// Both drop the reconstruction and the depth work of the series.
+void assign_profile_lens(SeriesWindow& window, const kamera::Profile& profile);
+void release_series_lens(SeriesWindow& window);
+
+}  // namespace ortval::bildserie
