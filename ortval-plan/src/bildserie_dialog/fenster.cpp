@@ -8,6 +8,8 @@
 
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/aufnahme_depot/depot.hpp"
+#include "ortval-plan/src/bildserie/spur/gespeichert.hpp"
 #include "ortval-plan/src/bildserie/spur/spur.hpp"
 #include "ortval-plan/src/bildserie_dialog/optik.hpp"
 #include "ortval-plan/src/bildserie_dialog/pruefung.hpp"
@@ -20,7 +22,9 @@ namespace {
 ImVec4 colour(studio::Rgb c) { return ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f); }
 constexpr studio::Rgb kInk{17, 32, 51}, kGrey{80, 101, 123}, kFailure{174, 54, 34};
 
-bool replaces_series(SeriesJob::Kind k) { return k == SeriesJob::Kind::evaluate_images; }
+bool replaces_series(SeriesJob::Kind k) {
+  return k == SeriesJob::Kind::evaluate_images || k == SeriesJob::Kind::verify_evidence;
+}
 
 void text_in(studio::Rgb c, const std::string& text) {
   ImGui::PushStyleColor(ImGuiCol_Text, colour(c));
@@ -74,6 +78,7 @@ std::string series_job_label(const SeriesJob& j) {
       return j.restore ? "Frühere Bildpunkte wiederherstellen" : "Bildspuren verfeinern";
     case SeriesJob::Kind::depth: return j.cross_check ? "Tiefen und Gegenprobe" : "Tiefen berechnen";
     case SeriesJob::Kind::adopt_evidence: return "Belege übernehmen";
+    case SeriesJob::Kind::verify_evidence: return "Belege überprüfen";
   }
   return {};
 }
@@ -103,6 +108,15 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
       if (!loaded) return fail(loaded.error().text);
       out.series = std::move(*loaded);
       out.notice = "Bilder ausgewertet.";
+      return out;
+    }
+    case SeriesJob::Kind::verify_evidence: {
+      if (!job.project_path || !job.stored) return fail("Bildserie fehlt.");
+      auto opened = open_stored_series(aufnahme::depot_folder_for_plan(*job.project_path), job.project_media,
+                                       *job.stored, cancel);
+      if (!opened) return fail(opened.error().text);
+      out.series = std::move(*opened);
+      out.changed = false;
       return out;
     }
     case SeriesJob::Kind::rematch:
@@ -146,6 +160,7 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
       return out;
     }
     case SeriesJob::Kind::evaluate_images:
+    case SeriesJob::Kind::verify_evidence:
     case SeriesJob::Kind::adopt_evidence: break;
   }
   if (!ok) return fail(ok.error().text);
@@ -182,6 +197,8 @@ void install_series_state(SeriesWindow& w, SeriesState state) {
   w.excluded_images.clear();
   for (std::uint64_t i = 0; i < state.selection.frames.size(); ++i)
     if (state.selection.frames[i].reason == Rejection::manual) w.excluded_images.insert(i);
+  w.video_start_s = state.selection.clip ? state.selection.clip->start : 0;
+  w.video_fps = state.selection.clip ? state.selection.clip->fps : 5;
   w.open_series = std::move(state);
   w.draft_changed = true;
   w.depth_work.reset();
@@ -202,8 +219,9 @@ bool take_series_outcome(SeriesWindow& w) {
     return true;
   }
   if (outcome->series) {
-    const bool fresh = !w.open_series;
+    const bool fresh = !w.open_series || !outcome->changed;
     install_series_state(w, std::move(*outcome->series));
+    w.draft_changed = outcome->changed;
     if (fresh) w.mode = SeriesPage::images;
   }
   if (outcome->depth) w.depth_work = std::move(outcome->depth);
@@ -240,6 +258,28 @@ SeriesJob adopt_evidence_job(const app::EditorState& state, const SeriesWindow&)
   job.project_path = state.last_project_path;
   job.project_media = state.model.media;
   return job;
+}
+
+SeriesJob verify_evidence_job(const app::EditorState& state, std::shared_ptr<const Selection> stored) {
+  SeriesJob job = series_job(SeriesJob::Kind::verify_evidence);
+  job.project_path = state.last_project_path;
+  job.project_media = state.model.media;
+  job.stored = std::move(stored);
+  return job;
+}
+
+std::string saved_series_line(std::size_t index, const Selection& s, const aufnahme::Media& media) {
+  std::string name;
+  if (!s.frames.empty())
+    if (const aufnahme::Capture* c = find_capture_by_digest(media, s.frames[0].file)) name = c->name;
+  std::uint64_t used = 0, pairs = 0;
+  for (const auto& f : s.frames) used += !f.reason;
+  for (const Link& l : s.links) {
+    const std::size_t n = l.pair.inliers.size(), removed = l.removed.positions.size();
+    pairs += removed >= n ? 0 : n - removed;
+  }
+  return std::to_string(index + 1) + " · " + name + " · " + std::to_string(used) + " Bilder · " +
+         std::to_string(pairs) + " Zuordnungen";
 }
 
 grundlage::Result<void> adopt_series(app::EditorState& state, const SeriesWindow& w) {
@@ -302,6 +342,19 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
       }
       draw_line(page.lines[i]);
     }
+  } else if (w.mode == SeriesPage::saved) {
+    std::shared_ptr<const Selection> chosen;
+    if (state.last_project_path)
+      for (std::size_t i = w.saved_series.size(); i-- > 0;) {
+        if (!w.saved_series[i]) continue;
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::Button("Öffnen")) chosen = w.saved_series[i];
+        ImGui::PopID();
+        ImGui::SameLine();
+        draw_line({saved_series_line(i, *w.saved_series[i], state.model.media), CheckLine::Tone::ink, 14});
+        ImGui::Separator();
+      }
+    if (chosen) request_series_job(w, verify_evidence_job(state, std::move(chosen)));
   } else if (w.open_series && w.mode == SeriesPage::images) {
     const auto& frames = w.open_series->selection.frames;
     for (std::uint64_t i = 0; i < frames.size(); ++i) {

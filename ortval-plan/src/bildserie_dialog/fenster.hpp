@@ -31,15 +31,16 @@ enum class SeriesPage : std::uint8_t {
 };
 
 struct SeriesJob {
-  enum class Kind : std::uint8_t { evaluate_images, rematch, camera_path, adjust, refine_tracks, depth, adopt_evidence };
+  enum class Kind : std::uint8_t { evaluate_images, rematch, camera_path, adjust, refine_tracks, depth, adopt_evidence, verify_evidence };
   Kind kind{};
   bool restore{};      // adjust and refine_tracks: take the step back
   bool cross_check{};  // depth
   std::uint64_t pivot{}, step{4};         // depth
   std::vector<video::MediaSource> media;  // evaluate_images, with the video section's start and rate
   std::uint32_t start{}, fps{5};
-  std::optional<std::string> project_path;  // adopt_evidence: the project file and its capture states
-  aufnahme::Media project_media;
+  std::optional<std::string> project_path;  // adopt_evidence, verify_evidence: the project file and its
+  aufnahme::Media project_media;            // capture states
+  std::shared_ptr<const Selection> stored;  // verify_evidence
 };
 
 inline SeriesJob series_job(SeriesJob::Kind kind, bool restore = false) {
@@ -60,6 +61,7 @@ struct SeriesOutcome {
   std::optional<SeriesState> series;
   std::optional<DepthWork> depth;
   std::optional<PreparedImport> prepared;
+  bool changed{true};  // the new series differs from the stored one
   std::string notice;
   bool failed{};
 };
@@ -109,6 +111,10 @@ void request_series_close(SeriesWindow& window, bool toggle);
 void series_close_gesture(SeriesWindow& window);
 // The adoption job of the open series: its originals stored beside the project file on the worker.
 SeriesJob adopt_evidence_job(const app::EditorState& state, const SeriesWindow& window);
+// Reopening a series stored in the project: its originals reloaded from the depot and compared.
+SeriesJob verify_evidence_job(const app::EditorState& state, std::shared_ptr<const Selection> stored);
+// "{n} · {name} · {used} Bilder · {pairs} Zuordnungen" for the stored series at `index` of the list.
+std::string saved_series_line(std::size_t index, const Selection& series, const aufnahme::Media& project_media);
 // Adopts the open series with the prepared originals into the project as one undoable change; refused when
 // the project's stored series changed since the window opened.
 grundlage::Result<void> adopt_series(app::EditorState& state, const SeriesWindow& window);

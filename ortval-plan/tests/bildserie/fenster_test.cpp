@@ -125,6 +125,21 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   EXPECT_EQ(adopt_series(*state, {}, series, again).error().text, "Bildserien haben sich geändert. Erneut öffnen.");
   EXPECT_EQ(adopt_series(*state, state->model.images, series, again).error().text,
             "Die Bildfolge ist bereits gespeichert.");
+
+  // Reopened from "Gespeichert": the originals come from the depot and the series opens unchanged.
+  SeriesWindow reopened = open_series_window(*state);
+  EXPECT_EQ(saved_series_line(0, *reopened.saved_series[0], state->model.media),
+            "1 · view00.jpg · 4 Bilder · " + std::to_string(series.links[0].pair.inliers.size() +
+                                                             series.links[1].pair.inliers.size() +
+                                                             series.links[2].pair.inliers.size()) +
+                " Zuordnungen");
+  request_series_job(reopened, verify_evidence_job(*state, reopened.saved_series[0]));
+  EXPECT_EQ(reopened.work->label, "Belege überprüfen");
+  frames_until_done(gui, reopened, *state);
+  ASSERT_TRUE(reopened.open_series) << reopened.series_notice;
+  EXPECT_EQ(reopened.open_series->selection, series);
+  EXPECT_EQ(reopened.open_series->images.size(), 4u);
+  EXPECT_FALSE(reopened.draft_changed);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "ortval-plan/src/bildserie/spur/gespeichert.hpp"
 
-#include "ortval-plan/src/bildserie/laden.hpp"
 #include "ortval-plan/src/bildserie/spur/spur.hpp"
 
 namespace ortval::bildserie {
@@ -19,8 +18,8 @@ grundlage::Result<std::vector<video::MediaSource>> series_media_sources(const Se
   return out;
 }
 
-grundlage::Result<Selection> verify_stored_series(const std::string& depot, const aufnahme::Media& media,
-                                                  const Selection& stored, const grundlage::CancelFlag& cancel) {
+grundlage::Result<LoadedSeries> open_stored_series(const std::string& depot, const aufnahme::Media& media,
+                                                   const Selection& stored, const grundlage::CancelFlag& cancel) {
   if (auto ok = check_series_selection(stored, &media); !ok) return std::unexpected(ok.error());
   if (auto ok = verify_series_reconstruction(stored); !ok) return std::unexpected(ok.error());
   auto sources = series_media_sources(stored, media, depot);
@@ -34,7 +33,15 @@ grundlage::Result<Selection> verify_stored_series(const std::string& depot, cons
     same = again[i].rgb_sha == stored.frames[i].rgb_sha && again[i].original == stored.frames[i].original &&
            again[i].quality.size == stored.frames[i].quality.size;
   if (!same) return grundlage::fail("Bildfolge weicht vom gespeicherten Stand ab. Decoder und Auflösung prüfen.");
-  return stored;
+  reloaded->selection = stored;
+  return std::move(*reloaded);
+}
+
+grundlage::Result<Selection> verify_stored_series(const std::string& depot, const aufnahme::Media& media,
+                                                  const Selection& stored, const grundlage::CancelFlag& cancel) {
+  auto opened = open_stored_series(depot, media, stored, cancel);
+  if (!opened) return std::unexpected(opened.error());
+  return std::move(opened->selection);
 }
 
 }  // namespace ortval::bildserie

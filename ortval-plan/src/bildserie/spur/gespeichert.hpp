@@ -6,6 +6,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/bildserie/laden.hpp"
 #include "ortval-plan/src/bildserie/selection.hpp"
 #include "ortval-plan/src/bildserie/video/medien.hpp"
 
@@ -18,5 +19,9 @@ grundlage::Result<std::vector<video::MediaSource>> series_media_sources(const Se
 // A copy of the stored series when it reproduces itself from its originals; blocking, for a worker thread.
 grundlage::Result<Selection> verify_stored_series(const std::string& depot, const aufnahme::Media& media,
                                                   const Selection& stored, const grundlage::CancelFlag& cancel);
+// The same check, keeping the reloaded pictures and originals under the stored selection: the series the
+// window opens.
+grundlage::Result<LoadedSeries> open_stored_series(const std::string& depot, const aufnahme::Media& media,
+                                                   const Selection& stored, const grundlage::CancelFlag& cancel);
 
 }  // namespace ortval::bildserie
