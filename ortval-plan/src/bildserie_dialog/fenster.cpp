@@ -13,7 +13,10 @@
 #include "ortval-plan/src/bildserie/spur/spur.hpp"
 #include "ortval-plan/src/bildserie_dialog/optik.hpp"
 #include "ortval-plan/src/bildserie_dialog/pruefung.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/bildserie/oberflaeche/bericht/bericht.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
+#include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::bildserie {
@@ -260,6 +263,26 @@ SeriesJob adopt_evidence_job(const app::EditorState& state, const SeriesWindow&)
   return job;
 }
 
+void reset_image_selection(SeriesWindow& w) {
+  w.excluded_images.clear();
+  if (w.open_series)
+    for (std::uint64_t i = 0; i < w.open_series->selection.frames.size(); ++i)
+      if (w.open_series->selection.frames[i].reason == Rejection::manual) w.excluded_images.insert(i);
+  w.series_notice.clear();
+  w.notice_failure = false;
+}
+
+void save_series_report(SeriesWindow& w, const std::string& parent) {
+  if (!w.open_series) return;
+  auto files = write_depth_report(*w.open_series, w.depth_work ? &*w.depth_work : nullptr);
+  if (!files) return set_failure_notice(w, files.error().text);
+  std::vector<studio::paket::PackageFile> package;
+  for (auto& f : *files) package.push_back({f.name, std::move(f.bytes)});
+  auto published = studio::paket::publish_file_package(parent, "Bildabgleich", package);
+  if (!published) return set_failure_notice(w, published.error().text);
+  set_series_notice(w, false, "Bilderliste, Zuordnungen und Bildfolge gespeichert.");
+}
+
 SeriesJob verify_evidence_job(const app::EditorState& state, std::shared_ptr<const Selection> stored) {
   SeriesJob job = series_job(SeriesJob::Kind::verify_evidence);
   job.project_path = state.last_project_path;
@@ -427,17 +450,27 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
       }
     } else {
       if (studio::semi_choice_button(112, "Zum Aufmaß", false).clicked) request_series_close(w, false);
-      if (w.open_series) {
+      if (w.open_series && image_selection_changed(w)) {
         ImGui::SameLine();
-        if (studio::semi_choice_button(140, "Neu abgleichen", image_selection_changed(w)).clicked)
-          request_series_job(w, series_job(SeriesJob::Kind::rematch));
+        if (studio::semi_choice_button(156, "Neu abgleichen", true).clicked)
+          start_series_job(w, series_job(SeriesJob::Kind::rematch));
         ImGui::SameLine();
-        if (studio::semi_choice_button(140, "Auswahl prüfen", false).clicked) {
-          if (auto ok = check_series_selection(w.open_series->selection); !ok)
-            set_failure_notice(w, ok.error().text);
-          else
-            w.checking = true;
+        if (studio::semi_choice_button(123, "Zurücksetzen", false).clicked) reset_image_selection(w);
+      } else if (w.open_series && !w.open_series->selection.links.empty()) {
+        const auto checked = check_series_selection(w.open_series->selection);
+        if (!checked) set_failure_notice(w, checked.error().text);
+        ImGui::SameLine();
+        ImGui::BeginDisabled(!checked || !w.draft_changed);
+        if (studio::semi_choice_button(159, "Auswahl prüfen", true).clicked) {
+          w.checking = true;
+          set_series_notice(w, false, "Vor der Übernahme werden die Prüfsummen erneut verglichen.");
         }
+        ImGui::EndDisabled();
+        ImGui::SameLine();
+        ImGui::BeginDisabled(!checked || !state.last_project_path);
+        if (studio::semi_choice_button(111, "Bericht …", false).clicked && state.last_project_path)
+          save_series_report(w, plattform::parent_folder(*state.last_project_path));
+        ImGui::EndDisabled();
       }
     }
   }

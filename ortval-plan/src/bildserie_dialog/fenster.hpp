@@ -111,6 +111,11 @@ void request_series_close(SeriesWindow& window, bool toggle);
 void series_close_gesture(SeriesWindow& window);
 // The adoption job of the open series: its originals stored beside the project file on the worker.
 SeriesJob adopt_evidence_job(const app::EditorState& state, const SeriesWindow& window);
+// "Zurücksetzen": the ticks back to the images left out when the series was last matched.
+void reset_image_selection(SeriesWindow& window);
+// "Bericht …": the report files of the open series, with the depth map of the window when it has one, as a
+// new folder "Bildabgleich" below `parent`.
+void save_series_report(SeriesWindow& window, const std::string& parent);
 // Reopening a series stored in the project: its originals reloaded from the depot and compared.
 SeriesJob verify_evidence_job(const app::EditorState& state, std::shared_ptr<const Selection> stored);
 // "{n} · {name} · {used} Bilder · {pairs} Zuordnungen" for the stored series at `index` of the list.

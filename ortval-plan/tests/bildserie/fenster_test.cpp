@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "Plattform/gui/headless.hpp"
@@ -140,6 +141,19 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   EXPECT_EQ(reopened.open_series->selection, series);
   EXPECT_EQ(reopened.open_series->images.size(), 4u);
   EXPECT_FALSE(reopened.draft_changed);
+
+  // Unticking an image and "Zurücksetzen"; the report as a new folder beside the project.
+  reopened.excluded_images.insert(1);
+  EXPECT_TRUE(image_selection_changed(reopened));
+  reset_image_selection(reopened);
+  EXPECT_FALSE(image_selection_changed(reopened));
+  save_series_report(reopened, folder);
+  EXPECT_EQ(reopened.series_notice, "Bilderliste, Zuordnungen und Bildfolge gespeichert.");
+  EXPECT_FALSE(reopened.notice_failure);
+  std::ifstream list(folder + "/Bildabgleich/Auswahl.csv");
+  std::string header;
+  std::getline(list, header);
+  EXPECT_EQ(header, "Nr;Quelle_SHA256;Zeit_ms;Breite;Hoehe;Merkmale;Schaerfe;Entscheidung\r");
 }
 
 }  // namespace
