@@ -263,6 +263,23 @@ SeriesJob adopt_evidence_job(const app::EditorState& state, const SeriesWindow&)
   return job;
 }
 
+std::string video_section_note(std::uint32_t fps) {
+  return "max. " + std::to_string(fps ? 60 / fps : 0) + " s · bis zu 60 Bilder";
+}
+
+SeriesJob project_media_job(const app::EditorState& state, const SeriesWindow& w) {
+  SeriesJob job = series_job(SeriesJob::Kind::evaluate_images);
+  job.start = w.video_start_s;
+  job.fps = w.video_fps;
+  if (!state.last_project_path) return job;
+  const std::string depot = aufnahme::depot_folder_for_plan(*state.last_project_path);
+  const auto media = project_series_media(state.model.media);
+  for (const std::string& digest : w.chosen_media)
+    if (auto it = media.find(digest); it != media.end())
+      job.media.push_back(stored_original_source(depot, *it->second, digest));
+  return job;
+}
+
 void reset_image_selection(SeriesWindow& w) {
   w.excluded_images.clear();
   if (w.open_series)
@@ -364,6 +381,59 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
         if (page.release && studio::semi_choice_button(200, "Zuordnung lösen", false).clicked) release_series_lens(w);
       }
       draw_line(page.lines[i]);
+    }
+  } else if (w.mode == SeriesPage::fresh) {
+    ImGui::Dummy(ImVec2(0, 6));
+    draw_line({"Den gleichen Bereich aus mehreren Richtungen aufnehmen", CheckLine::Tone::ink, 17});
+    draw_line({"Wähle zwei bis 60 Fotos in Aufnahmereihenfolge oder einen Abschnitt aus einem Video. Der Abgleich "
+               "erfolgt lokal.",
+               CheckLine::Tone::grey, 12});
+    ImGui::Dummy(ImVec2(0, 10));
+    const bool project_media = state.last_project_path && !project_series_media(state.model.media).empty();
+    ImGui::BeginDisabled(!project_media);
+    if (ImGui::Button("Im Projekt wählen")) w.mode = SeriesPage::media;
+    ImGui::EndDisabled();
+    draw_line({"Videoausschnitt", CheckLine::Tone::ink, 14, 12});
+    ImGui::TextUnformatted("Ab");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(100);
+    ImGui::DragScalar("##start", ImGuiDataType_U32, &w.video_start_s, 1.f, nullptr, nullptr, "%u s");
+    w.video_start_s = std::min<std::uint32_t>(w.video_start_s, 86'400);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(120);
+    const std::string shown = std::to_string(w.video_fps) + " Bilder/s";
+    if (ImGui::BeginCombo("Bildrate", shown.c_str())) {
+      for (const std::uint32_t fps : {1u, 2u, 5u, 10u})
+        if (ImGui::Selectable((std::to_string(fps) + " Bilder/s").c_str(), fps == w.video_fps)) w.video_fps = fps;
+      ImGui::EndCombo();
+    }
+    ImGui::SameLine();
+    draw_line({video_section_note(w.video_fps), CheckLine::Tone::grey, 13});
+    draw_line({"MP4 und MOV benötigen einen lokalen FFmpeg-Decoder. Keine Tonspur wird verarbeitet.",
+               CheckLine::Tone::grey, 12});
+  } else if (w.mode == SeriesPage::media) {
+    if (!state.last_project_path) {
+      w.mode = SeriesPage::fresh;
+    } else {
+      const auto media = project_series_media(state.model.media);
+      if (media.empty())
+        draw_line({"Im Projekt sind keine passenden Bilder oder Filme vorhanden.", CheckLine::Tone::grey, 12});
+      for (const auto& [digest, capture] : media) {
+        bool ticked = w.chosen_media.contains(digest);
+        ImGui::PushID(digest.c_str());
+        if (ImGui::Checkbox(capture->name.c_str(), &ticked)) {
+          if (ticked)
+            w.chosen_media.insert(digest);
+          else
+            w.chosen_media.erase(digest);
+        }
+        ImGui::PopID();
+      }
+      if (ImGui::Button("Zur Dateiauswahl")) w.mode = SeriesPage::fresh;
+      ImGui::SameLine();
+      ImGui::BeginDisabled(w.chosen_media.empty());
+      if (ImGui::Button("Auswahl einlesen")) request_series_job(w, project_media_job(state, w));
+      ImGui::EndDisabled();
     }
   } else if (w.mode == SeriesPage::saved) {
     std::shared_ptr<const Selection> chosen;

@@ -83,6 +83,7 @@ struct SeriesWindow {
   bool notice_failure{};
   std::uint32_t video_start_s{0}, video_fps{5};
   std::set<std::uint64_t> excluded_images;
+  std::set<std::string> chosen_media;  // project originals ticked on the media page, by content fingerprint
   bool open{true}, draft_changed{}, checking{}, confirm_discard{};
   SeriesPage mode{SeriesPage::fresh};
 };
@@ -111,6 +112,10 @@ void request_series_close(SeriesWindow& window, bool toggle);
 void series_close_gesture(SeriesWindow& window);
 // The adoption job of the open series: its originals stored beside the project file on the worker.
 SeriesJob adopt_evidence_job(const app::EditorState& state, const SeriesWindow& window);
+// "max. {} s · bis zu 60 Bilder": how long a video section at this rate can be.
+std::string video_section_note(std::uint32_t fps);
+// "Auswahl einlesen": the ticked project originals, in fingerprint order, as the images to evaluate.
+SeriesJob project_media_job(const app::EditorState& state, const SeriesWindow& window);
 // "Zurücksetzen": the ticks back to the images left out when the series was last matched.
 void reset_image_selection(SeriesWindow& window);
 // "Bericht …": the report files of the open series, with the depth map of the window when it has one, as a

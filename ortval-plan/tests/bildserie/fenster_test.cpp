@@ -154,6 +154,28 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   std::string header;
   std::getline(list, header);
   EXPECT_EQ(header, "Nr;Quelle_SHA256;Zeit_ms;Breite;Hoehe;Merkmale;Schaerfe;Entscheidung\r");
+
+  // Two of the project's stored photos ticked on the media page are read from the depot as a new series.
+  SeriesWindow picked = open_series_window(*state);
+  for (std::size_t i : {0u, 2u}) picked.chosen_media.insert(series.frames[i].file);
+  const SeriesJob from_project = project_media_job(*state, picked);
+  ASSERT_EQ(from_project.media.size(), 2u);
+  request_series_job(picked, from_project);
+  frames_until_done(gui, picked, *state);
+  ASSERT_TRUE(picked.open_series) << picked.series_notice;
+  EXPECT_EQ(picked.open_series->selection.frames.size(), 2u);
+  EXPECT_TRUE(picked.draft_changed);
+  // Every page draws with an open series, the check view too.
+  for (int page = 0; page <= 8; ++page) {
+    picked.mode = static_cast<SeriesPage>(page);
+    picked.checking = page == 8;
+    gui.begin_frame();
+    show_series_window(picked, *state);
+    gui.end_frame();
+  }
+  EXPECT_TRUE(picked.open);
+  for (const auto& [fps, note] : {std::pair{10u, "max. 6 s · bis zu 60 Bilder"}, {1u, "max. 60 s · bis zu 60 Bilder"}})
+    EXPECT_EQ(video_section_note(fps), note);
 }
 
 }  // namespace

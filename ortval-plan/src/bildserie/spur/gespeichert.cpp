@@ -1,8 +1,29 @@
 #include "ortval-plan/src/bildserie/spur/gespeichert.hpp"
 
+#include <algorithm>
+
 #include "ortval-plan/src/bildserie/spur/spur.hpp"
 
 namespace ortval::bildserie {
+
+video::MediaSource stored_original_source(const std::string& depot, const aufnahme::Capture& capture,
+                                          const std::string& digest) {
+  return {video::StoredOriginal{capture, depot, digest}, capture.name, capture.ext};
+}
+
+std::map<std::string, const aufnahme::Capture*> project_series_media(const aufnahme::Media& media) {
+  static constexpr std::string_view kinds[] = {"jpg", "jpeg", "png", "heic", "heif", "mp4", "mov"};
+  std::map<std::string, const aufnahme::Capture*> out;
+  for (auto it = media.rbegin(); it != media.rend(); ++it) {
+    if (!*it) continue;
+    for (const aufnahme::Capture& c : (*it)->data.captures) {
+      const auto h = (*it)->hashes.find(c.id);
+      if (h != (*it)->hashes.end() && std::find(std::begin(kinds), std::end(kinds), c.ext) != std::end(kinds))
+        out.emplace(h->second, &c);
+    }
+  }
+  return out;
+}
 
 grundlage::Result<std::vector<video::MediaSource>> series_media_sources(const Selection& selection,
                                                                         const aufnahme::Media& media,
@@ -13,7 +34,7 @@ grundlage::Result<std::vector<video::MediaSource>> series_media_sources(const Se
     const std::string& digest = selection.frames[i].file;
     const aufnahme::Capture* c = find_capture_by_digest(media, digest);
     if (!c) return grundlage::fail("Datei der Bildfolge fehlt.");
-    out.push_back({video::StoredOriginal{*c, depot, digest}, c->name, c->ext});
+    out.push_back(stored_original_source(depot, *c, digest));
   }
   return out;
 }
