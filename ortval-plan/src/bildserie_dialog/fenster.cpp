@@ -205,6 +205,7 @@ void install_series_state(SeriesWindow& w, SeriesState state) {
   w.open_series = std::move(state);
   w.draft_changed = true;
   w.depth_work.reset();
+  w.chosen_media.clear();
 }
 
 bool take_series_outcome(SeriesWindow& w) {
@@ -462,8 +463,19 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
     }
   } else if (w.open_series && (w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment)) {
     const auto& depth = w.open_series->selection.depth;
-    if (studio::semi_choice_button(200, "Kamerabahn berechnen", !depth).clicked)
-      request_series_job(w, series_job(SeriesJob::Kind::camera_path));
+    if (!depth) {
+      const CameraPathPanel panel = camera_path_panel(w);
+      for (const CheckLine& l : panel.lines) draw_line(l);
+      if (panel.lens) {
+        ImGui::Dummy(ImVec2(0, 10));
+        ImGui::BeginDisabled(!panel.enabled);
+        if (studio::semi_choice_button(198, "Geometrie berechnen", true).clicked)
+          request_series_job(w, series_job(SeriesJob::Kind::camera_path));
+        ImGui::EndDisabled();
+      } else if (ImGui::Button("Optik wählen")) {
+        w.mode = SeriesPage::lens;
+      }
+    }
     if (depth) {
       const bool adjusted = depth->adjustment.has_value();
       if (studio::semi_choice_button(260, adjusted ? "Ausgangslage wiederherstellen" : "Kameras und Punkte ausgleichen",

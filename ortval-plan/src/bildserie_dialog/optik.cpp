@@ -6,6 +6,36 @@ namespace ortval::bildserie {
 
 using Tone = CheckLine::Tone;
 
+CameraPathPanel camera_path_panel(const SeriesWindow& w) {
+  CameraPathPanel panel;
+  if (!w.open_series) return panel;
+  const Selection& s = w.open_series->selection;
+  std::uint64_t views = 0, points = 0;
+  for (const Observation& f : s.frames) views += !f.reason;
+  for (const Link& l : s.links) {
+    const std::size_t n = l.pair.inliers.size(), removed = l.removed.positions.size();
+    points += removed >= n ? 0 : n - removed;
+  }
+  panel.lines.push_back({"Kameraweg und Raumpunkte", Tone::ink, 19, 8});
+  panel.lines.push_back({std::to_string(views) + " verbundene Ansichten   ·   " + std::to_string(s.links.size()) +
+                             " Bildpaare   ·   " + std::to_string(points) + " Punkte zugeordnet",
+                         Tone::ink, 14});
+  panel.lines.push_back({"Aus dem Blickwinkel verschiedener Aufnahmen berechnet CAD die räumliche Lage der gemeinsamen "
+                         "Punkte und der Kameras. Ein Standortwechsel ist dafür erforderlich.",
+                         Tone::grey, 12, 6});
+  panel.lens = s.lens.has_value();
+  if (panel.lens) {
+    panel.lines.push_back({"Optik   " + s.profile.value_or("Manuell"), Tone::ink, 13});
+    panel.lines.push_back({"Die Strecke von der ersten zur zweiten Kamera bildet die Einheit. Ohne gemessene Referenz "
+                           "bleiben Längen relativ.",
+                           Tone::grey, 12, 10});
+    panel.enabled = !s.links.empty();
+  } else {
+    panel.lines.push_back({"Für die Berechnung fehlt ein Kameraprofil.", Tone::red, 12});
+  }
+  return panel;
+}
+
 LensPage lens_page(const SeriesWindow& w, const kamera::Catalog& cameras) {
   LensPage page;
   if (!w.open_series) return page;

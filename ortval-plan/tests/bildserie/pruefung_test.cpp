@@ -156,4 +156,21 @@ TEST(SeriesLensPage, ActiveProfileCheckedAgainstUsedImages) {
   EXPECT_NE(lens_page(w, cameras).lines[2].text, size_line);
 }
 
+TEST(SeriesCameraPathPanel, CountsAndWhatTheComputationNeeds) {
+  SeriesWindow w = window();
+  w.open_series->selection.links[0].removed.positions = {0, 1, 2};
+  auto panel = camera_path_panel(w);
+  EXPECT_EQ(panel.lines[1].text, "7 verbundene Ansichten   ·   1 Bildpaare   ·   27 Punkte zugeordnet");
+  EXPECT_FALSE(panel.lens);
+  EXPECT_TRUE(has(panel.lines, "Für die Berechnung fehlt ein Kameraprofil.", Tone::red));
+
+  w.open_series->selection.lens = duzurazoruz::raumlage::Lens{{1280, 720}, 1000, 1000, 640, 360, 0, 0, 0, 0};
+  panel = camera_path_panel(w);
+  EXPECT_TRUE(panel.lens);
+  EXPECT_TRUE(panel.enabled);
+  EXPECT_TRUE(has(panel.lines, "Optik   Manuell", Tone::ink));
+  w.open_series->selection.links.clear();
+  EXPECT_FALSE(camera_path_panel(w).enabled);
+}
+
 }  // namespace
