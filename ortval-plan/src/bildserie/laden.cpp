@@ -18,45 +18,71 @@ bool link_limits_hold(const bf::Pair& p) {
          p.coverage >= 0.08 && p.motion >= 1.6;
 }
 
-// One pass of the triangle filter along rows (horizontal) or columns; three channels.
+// One pass of the triangle filter along rows (horizontal) or columns; three channels. Each output sums its
+// taps in source order; the loops run along memory, so both passes read the picture once per tap row.
 std::vector<std::uint8_t> resample(const std::vector<std::uint8_t>& in, std::uint32_t w, std::uint32_t h,
                                    std::uint32_t out_len, bool horizontal) {
   const std::uint32_t src_len = horizontal ? w : h, lines = horizontal ? h : w;
   const double ratio = static_cast<double>(src_len) / out_len;
   const double support = std::max(1.0, ratio);
-  std::vector<std::uint8_t> out(std::size_t{out_len} * lines * 3);
-  std::vector<double> weights;
+  struct Taps {
+    std::int64_t lo{};
+    std::vector<double> weights;
+    double sum{};
+  };
+  std::vector<Taps> taps(out_len);
   for (std::uint32_t o = 0; o < out_len; ++o) {
     const double centre = (o + 0.5) * ratio;
     const auto first = static_cast<std::int64_t>(std::floor(centre - support));
     const auto last = static_cast<std::int64_t>(std::ceil(centre + support));
     const std::int64_t lo = std::max<std::int64_t>(0, first), hi = std::min<std::int64_t>(src_len - 1, last);
-    weights.assign(static_cast<std::size_t>(hi - lo + 1), 0);
-    double sum = 0;
+    Taps& t = taps[o];
+    t.lo = lo;
+    t.weights.assign(static_cast<std::size_t>(hi - lo + 1), 0);
     for (std::int64_t s = lo; s <= hi; ++s) {
       const double d = std::abs((s + 0.5 - centre) / support);
       const double wgt = std::max(0.0, 1 - d);
-      weights[static_cast<std::size_t>(s - lo)] = wgt;
-      sum += wgt;
+      t.weights[static_cast<std::size_t>(s - lo)] = wgt;
+      t.sum += wgt;
     }
-    if (sum <= 0) {
-      weights.assign(weights.size(), 0);
+    if (t.sum <= 0) {
+      t.weights.assign(t.weights.size(), 0);
       const std::int64_t nearest = std::clamp<std::int64_t>(static_cast<std::int64_t>(centre), lo, hi);
-      weights[static_cast<std::size_t>(nearest - lo)] = 1, sum = 1;
+      t.weights[static_cast<std::size_t>(nearest - lo)] = 1, t.sum = 1;
     }
-    for (std::uint32_t line = 0; line < lines; ++line)
-      for (int c = 0; c < 3; ++c) {
-        double acc = 0;
-        for (std::int64_t s = lo; s <= hi; ++s) {
-          const std::size_t at = horizontal ? (std::size_t{line} * w + static_cast<std::size_t>(s)) * 3 + c
-                                            : (static_cast<std::size_t>(s) * w + line) * 3 + c;
-          acc += weights[static_cast<std::size_t>(s - lo)] * in[at];
+  }
+  const auto pixel = [](double acc, double sum) {
+    return static_cast<std::uint8_t>(std::clamp(std::round(acc / sum), 0.0, 255.0));
+  };
+  std::vector<std::uint8_t> out(std::size_t{out_len} * lines * 3);
+  if (horizontal) {
+    for (std::uint32_t line = 0; line < lines; ++line) {
+      const std::uint8_t* row = in.data() + std::size_t{line} * w * 3;
+      std::uint8_t* to = out.data() + std::size_t{line} * out_len * 3;
+      for (std::uint32_t o = 0; o < out_len; ++o) {
+        const Taps& t = taps[o];
+        for (int c = 0; c < 3; ++c) {
+          double acc = 0;
+          for (std::size_t k = 0; k < t.weights.size(); ++k)
+            acc += t.weights[k] * row[(static_cast<std::size_t>(t.lo) + k) * 3 + static_cast<std::size_t>(c)];
+          to[std::size_t{o} * 3 + static_cast<std::size_t>(c)] = pixel(acc, t.sum);
         }
-        const double v = std::clamp(std::round(acc / sum), 0.0, 255.0);
-        const std::size_t to = horizontal ? (std::size_t{line} * out_len + o) * 3 + c
-                                          : (std::size_t{o} * w + line) * 3 + c;
-        out[to] = static_cast<std::uint8_t>(v);
       }
+    }
+  } else {
+    const std::size_t stride = std::size_t{w} * 3;
+    std::vector<double> acc(stride);
+    for (std::uint32_t o = 0; o < out_len; ++o) {
+      const Taps& t = taps[o];
+      std::fill(acc.begin(), acc.end(), 0.0);
+      for (std::size_t k = 0; k < t.weights.size(); ++k) {
+        const double wgt = t.weights[k];
+        const std::uint8_t* row = in.data() + (static_cast<std::size_t>(t.lo) + k) * stride;
+        for (std::size_t j = 0; j < stride; ++j) acc[j] += wgt * row[j];
+      }
+      std::uint8_t* to = out.data() + std::size_t{o} * stride;
+      for (std::size_t j = 0; j < stride; ++j) to[j] = pixel(acc[j], t.sum);
+    }
   }
   return out;
 }

@@ -8,7 +8,15 @@
 
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/aufnahme_depot/depot.hpp"
+#include "ortval-plan/src/bildserie/spur/gespeichert.hpp"
 #include "ortval-plan/src/bildserie/spur/spur.hpp"
+#include "ortval-plan/src/bildserie_dialog/optik.hpp"
+#include "ortval-plan/src/bildserie_dialog/pruefung.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/bildserie/oberflaeche/bericht/bericht.hpp"
+#include "ortval-plan/src/studio/dateibefehle.hpp"
+#include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::bildserie {
@@ -17,12 +25,27 @@ namespace {
 ImVec4 colour(studio::Rgb c) { return ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f); }
 constexpr studio::Rgb kInk{17, 32, 51}, kGrey{80, 101, 123}, kFailure{174, 54, 34};
 
-bool replaces_series(SeriesJob::Kind k) { return k == SeriesJob::Kind::evaluate_images; }
+bool replaces_series(SeriesJob::Kind k) {
+  return k == SeriesJob::Kind::evaluate_images || k == SeriesJob::Kind::verify_evidence;
+}
 
 void text_in(studio::Rgb c, const std::string& text) {
   ImGui::PushStyleColor(ImGuiCol_Text, colour(c));
   ImGui::TextUnformatted(text.c_str());
   ImGui::PopStyleColor();
+}
+
+void draw_line(const CheckLine& l) {
+  if (l.space_before > 0) ImGui::Dummy(ImVec2(0, l.space_before));
+  const studio::Rgb tone = l.tone == CheckLine::Tone::ink    ? kInk
+                           : l.tone == CheckLine::Tone::teal ? studio::Rgb{0, 120, 140}
+                           : l.tone == CheckLine::Tone::red  ? kFailure
+                                                             : kGrey;
+  ImGui::SetWindowFontScale(l.size / 16.f);
+  ImGui::PushStyleColor(ImGuiCol_Text, colour(tone));
+  ImGui::TextWrapped("%s", l.text.c_str());
+  ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1.f);
 }
 
 }  // namespace
@@ -57,6 +80,8 @@ std::string series_job_label(const SeriesJob& j) {
     case SeriesJob::Kind::refine_tracks:
       return j.restore ? "Frühere Bildpunkte wiederherstellen" : "Bildspuren verfeinern";
     case SeriesJob::Kind::depth: return j.cross_check ? "Tiefen und Gegenprobe" : "Tiefen berechnen";
+    case SeriesJob::Kind::adopt_evidence: return "Belege übernehmen";
+    case SeriesJob::Kind::verify_evidence: return "Belege überprüfen";
   }
   return {};
 }
@@ -88,13 +113,31 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
       out.notice = "Bilder ausgewertet.";
       return out;
     }
+    case SeriesJob::Kind::verify_evidence: {
+      if (!job.project_path || !job.stored) return fail("Bildserie fehlt.");
+      auto opened = open_stored_series(aufnahme::depot_folder_for_plan(*job.project_path), job.project_media,
+                                       *job.stored, cancel);
+      if (!opened) return fail(opened.error().text);
+      out.series = std::move(*opened);
+      out.changed = false;
+      return out;
+    }
     case SeriesJob::Kind::rematch:
     case SeriesJob::Kind::camera_path:
     case SeriesJob::Kind::adjust:
     case SeriesJob::Kind::refine_tracks:
-    case SeriesJob::Kind::depth: break;
+    case SeriesJob::Kind::depth:
+    case SeriesJob::Kind::adopt_evidence: break;
   }
   if (!series) return fail("Zuerst Bilder wählen.");
+  if (job.kind == SeriesJob::Kind::adopt_evidence) {
+    if (!job.project_path) return fail("Das Projekt zuerst speichern. Die Originale gehören neben die Projektdatei.");
+    if (auto ok = check_series_selection(series->selection); !ok) return fail(ok.error().text);
+    auto stored = store_local_selection(*job.project_path, job.project_media, series->originals, "Bildfolge", cancel);
+    if (!stored) return fail(stored.error().text);
+    out.prepared = PreparedImport{job.project_path, std::move(*stored)};
+    return out;
+  }
   grundlage::Result<void> ok;
   switch (job.kind) {
     case SeriesJob::Kind::rematch: {
@@ -119,7 +162,9 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
       series.reset();
       return out;
     }
-    case SeriesJob::Kind::evaluate_images: break;
+    case SeriesJob::Kind::evaluate_images:
+    case SeriesJob::Kind::verify_evidence:
+    case SeriesJob::Kind::adopt_evidence: break;
   }
   if (!ok) return fail(ok.error().text);
   out.series = std::move(series);
@@ -155,9 +200,12 @@ void install_series_state(SeriesWindow& w, SeriesState state) {
   w.excluded_images.clear();
   for (std::uint64_t i = 0; i < state.selection.frames.size(); ++i)
     if (state.selection.frames[i].reason == Rejection::manual) w.excluded_images.insert(i);
+  w.video_start_s = state.selection.clip ? state.selection.clip->start : 0;
+  w.video_fps = state.selection.clip ? state.selection.clip->fps : 5;
   w.open_series = std::move(state);
   w.draft_changed = true;
   w.depth_work.reset();
+  w.chosen_media.clear();
 }
 
 bool take_series_outcome(SeriesWindow& w) {
@@ -175,11 +223,13 @@ bool take_series_outcome(SeriesWindow& w) {
     return true;
   }
   if (outcome->series) {
-    const bool fresh = !w.open_series;
+    const bool fresh = !w.open_series || !outcome->changed;
     install_series_state(w, std::move(*outcome->series));
+    w.draft_changed = outcome->changed;
     if (fresh) w.mode = SeriesPage::images;
   }
   if (outcome->depth) w.depth_work = std::move(outcome->depth);
+  if (outcome->prepared) w.prepared = std::move(outcome->prepared);
   set_series_notice(w, false, std::move(outcome->notice));
   return true;
 }
@@ -207,23 +257,89 @@ void series_close_gesture(SeriesWindow& w) {
   }
 }
 
+SeriesJob adopt_evidence_job(const app::EditorState& state, const SeriesWindow&) {
+  SeriesJob job = series_job(SeriesJob::Kind::adopt_evidence);
+  job.project_path = state.last_project_path;
+  job.project_media = state.model.media;
+  return job;
+}
+
+std::string video_section_note(std::uint32_t fps) {
+  return "max. " + std::to_string(fps ? 60 / fps : 0) + " s · bis zu 60 Bilder";
+}
+
+SeriesJob project_media_job(const app::EditorState& state, const SeriesWindow& w) {
+  SeriesJob job = series_job(SeriesJob::Kind::evaluate_images);
+  job.start = w.video_start_s;
+  job.fps = w.video_fps;
+  if (!state.last_project_path) return job;
+  const std::string depot = aufnahme::depot_folder_for_plan(*state.last_project_path);
+  const auto media = project_series_media(state.model.media);
+  for (const std::string& digest : w.chosen_media)
+    if (auto it = media.find(digest); it != media.end())
+      job.media.push_back(stored_original_source(depot, *it->second, digest));
+  return job;
+}
+
+void reset_image_selection(SeriesWindow& w) {
+  w.excluded_images.clear();
+  if (w.open_series)
+    for (std::uint64_t i = 0; i < w.open_series->selection.frames.size(); ++i)
+      if (w.open_series->selection.frames[i].reason == Rejection::manual) w.excluded_images.insert(i);
+  w.series_notice.clear();
+  w.notice_failure = false;
+}
+
+void save_series_report(SeriesWindow& w, const std::string& parent) {
+  if (!w.open_series) return;
+  auto files = write_depth_report(*w.open_series, w.depth_work ? &*w.depth_work : nullptr);
+  if (!files) return set_failure_notice(w, files.error().text);
+  std::vector<studio::paket::PackageFile> package;
+  for (auto& f : *files) package.push_back({f.name, std::move(f.bytes)});
+  auto published = studio::paket::publish_file_package(parent, "Bildabgleich", package);
+  if (!published) return set_failure_notice(w, published.error().text);
+  set_series_notice(w, false, "Bilderliste, Zuordnungen und Bildfolge gespeichert.");
+}
+
+SeriesJob verify_evidence_job(const app::EditorState& state, std::shared_ptr<const Selection> stored) {
+  SeriesJob job = series_job(SeriesJob::Kind::verify_evidence);
+  job.project_path = state.last_project_path;
+  job.project_media = state.model.media;
+  job.stored = std::move(stored);
+  return job;
+}
+
+std::string saved_series_line(std::size_t index, const Selection& s, const aufnahme::Media& media) {
+  std::string name;
+  if (!s.frames.empty())
+    if (const aufnahme::Capture* c = find_capture_by_digest(media, s.frames[0].file)) name = c->name;
+  std::uint64_t used = 0, pairs = 0;
+  for (const auto& f : s.frames) used += !f.reason;
+  for (const Link& l : s.links) {
+    const std::size_t n = l.pair.inliers.size(), removed = l.removed.positions.size();
+    pairs += removed >= n ? 0 : n - removed;
+  }
+  return std::to_string(index + 1) + " · " + name + " · " + std::to_string(used) + " Bilder · " +
+         std::to_string(pairs) + " Zuordnungen";
+}
+
 grundlage::Result<void> adopt_series(app::EditorState& state, const SeriesWindow& w) {
   if (!w.open_series) return grundlage::fail("Zuerst Bilder wählen.");
-  const Images& current = state.model.images;
-  bool same = current.size() == w.saved_series.size();
-  for (std::size_t i = 0; same && i < current.size(); ++i)
-    same = current[i] == w.saved_series[i] || (current[i] && w.saved_series[i] && *current[i] == *w.saved_series[i]);
-  if (!same) return grundlage::fail("Bildserien haben sich geändert. Erneut öffnen.");
-  app::Model copy = state.model;
-  copy.images = replace_series_in_list(w.saved_series, std::make_shared<const Selection>(w.open_series->selection));
-  if (auto ok = check_project_series(copy.images, copy.media); !ok) return ok;
-  bool unchanged = copy.images.size() == current.size();
-  for (std::size_t i = 0; unchanged && i < current.size(); ++i) unchanged = *copy.images[i] == *current[i];
-  if (unchanged) return grundlage::fail("Die Bildfolge ist bereits gespeichert.");
-  return app::commit_model_change(state, state.items, std::move(copy), false);
+  if (!w.prepared) return grundlage::fail("Beleg einer Bildfolge fehlt.");
+  return adopt_series(state, w.saved_series, w.open_series->selection, *w.prepared);
 }
 
 void show_series_window(SeriesWindow& w, app::EditorState& state) {
+  if (w.prepared) {
+    auto ok = adopt_series(state, w);
+    w.prepared.reset();
+    if (!ok) {
+      set_failure_notice(w, ok.error().text);
+    } else {
+      w.open = false;
+      app::show_status_notice(state, "Bildfolge übernommen. Zum dauerhaften Sichern das Projekt speichern.", 0);
+    }
+  }
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const float W = std::clamp(screen.x - 72, 530.f, 1250.f), H = std::clamp(screen.y - 212, 225.f, 620.f);
   ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
@@ -254,7 +370,86 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
   }
   if (!w.saved_series.empty()) tab("Gespeichert", SeriesPage::saved, w.mode == SeriesPage::saved);
   ImGui::Separator();
-  if (w.open_series && w.mode == SeriesPage::images) {
+  if (w.checking && w.open_series) {
+    const auto lines = series_check_lines(w, state.model.media);
+    for (std::size_t i = 1; i < lines.size(); ++i) draw_line(lines[i]);  // the title is the window's
+  } else if (w.open_series && w.mode == SeriesPage::lens) {
+    const LensPage page = lens_page(w, state.model.cameras);
+    for (std::size_t i = 0; i < page.lines.size(); ++i) {
+      if (page.note_at == i) {
+        if (page.offered && studio::semi_choice_button(200, "Diesem Bildsatz zuweisen", false).clicked)
+          assign_profile_lens(w, *page.offered);
+        if (page.release && studio::semi_choice_button(200, "Zuordnung lösen", false).clicked) release_series_lens(w);
+      }
+      draw_line(page.lines[i]);
+    }
+  } else if (w.mode == SeriesPage::fresh) {
+    ImGui::Dummy(ImVec2(0, 6));
+    draw_line({"Den gleichen Bereich aus mehreren Richtungen aufnehmen", CheckLine::Tone::ink, 17});
+    draw_line({"Wähle zwei bis 60 Fotos in Aufnahmereihenfolge oder einen Abschnitt aus einem Video. Der Abgleich "
+               "erfolgt lokal.",
+               CheckLine::Tone::grey, 12});
+    ImGui::Dummy(ImVec2(0, 10));
+    const bool project_media = state.last_project_path && !project_series_media(state.model.media).empty();
+    ImGui::BeginDisabled(!project_media);
+    if (ImGui::Button("Im Projekt wählen")) w.mode = SeriesPage::media;
+    ImGui::EndDisabled();
+    draw_line({"Videoausschnitt", CheckLine::Tone::ink, 14, 12});
+    ImGui::TextUnformatted("Ab");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(100);
+    ImGui::DragScalar("##start", ImGuiDataType_U32, &w.video_start_s, 1.f, nullptr, nullptr, "%u s");
+    w.video_start_s = std::min<std::uint32_t>(w.video_start_s, 86'400);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(120);
+    const std::string shown = std::to_string(w.video_fps) + " Bilder/s";
+    if (ImGui::BeginCombo("Bildrate", shown.c_str())) {
+      for (const std::uint32_t fps : {1u, 2u, 5u, 10u})
+        if (ImGui::Selectable((std::to_string(fps) + " Bilder/s").c_str(), fps == w.video_fps)) w.video_fps = fps;
+      ImGui::EndCombo();
+    }
+    ImGui::SameLine();
+    draw_line({video_section_note(w.video_fps), CheckLine::Tone::grey, 13});
+    draw_line({"MP4 und MOV benötigen einen lokalen FFmpeg-Decoder. Keine Tonspur wird verarbeitet.",
+               CheckLine::Tone::grey, 12});
+  } else if (w.mode == SeriesPage::media) {
+    if (!state.last_project_path) {
+      w.mode = SeriesPage::fresh;
+    } else {
+      const auto media = project_series_media(state.model.media);
+      if (media.empty())
+        draw_line({"Im Projekt sind keine passenden Bilder oder Filme vorhanden.", CheckLine::Tone::grey, 12});
+      for (const auto& [digest, capture] : media) {
+        bool ticked = w.chosen_media.contains(digest);
+        ImGui::PushID(digest.c_str());
+        if (ImGui::Checkbox(capture->name.c_str(), &ticked)) {
+          if (ticked)
+            w.chosen_media.insert(digest);
+          else
+            w.chosen_media.erase(digest);
+        }
+        ImGui::PopID();
+      }
+      if (ImGui::Button("Zur Dateiauswahl")) w.mode = SeriesPage::fresh;
+      ImGui::SameLine();
+      ImGui::BeginDisabled(w.chosen_media.empty());
+      if (ImGui::Button("Auswahl einlesen")) request_series_job(w, project_media_job(state, w));
+      ImGui::EndDisabled();
+    }
+  } else if (w.mode == SeriesPage::saved) {
+    std::shared_ptr<const Selection> chosen;
+    if (state.last_project_path)
+      for (std::size_t i = w.saved_series.size(); i-- > 0;) {
+        if (!w.saved_series[i]) continue;
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::Button("Öffnen")) chosen = w.saved_series[i];
+        ImGui::PopID();
+        ImGui::SameLine();
+        draw_line({saved_series_line(i, *w.saved_series[i], state.model.media), CheckLine::Tone::ink, 14});
+        ImGui::Separator();
+      }
+    if (chosen) request_series_job(w, verify_evidence_job(state, std::move(chosen)));
+  } else if (w.open_series && w.mode == SeriesPage::images) {
     const auto& frames = w.open_series->selection.frames;
     for (std::uint64_t i = 0; i < frames.size(); ++i) {
       bool used = !w.excluded_images.contains(i);
@@ -268,8 +463,19 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
     }
   } else if (w.open_series && (w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment)) {
     const auto& depth = w.open_series->selection.depth;
-    if (studio::semi_choice_button(200, "Kamerabahn berechnen", !depth).clicked)
-      request_series_job(w, series_job(SeriesJob::Kind::camera_path));
+    if (!depth) {
+      const CameraPathPanel panel = camera_path_panel(w);
+      for (const CheckLine& l : panel.lines) draw_line(l);
+      if (panel.lens) {
+        ImGui::Dummy(ImVec2(0, 10));
+        ImGui::BeginDisabled(!panel.enabled);
+        if (studio::semi_choice_button(198, "Geometrie berechnen", true).clicked)
+          request_series_job(w, series_job(SeriesJob::Kind::camera_path));
+        ImGui::EndDisabled();
+      } else if (ImGui::Button("Optik wählen")) {
+        w.mode = SeriesPage::lens;
+      }
+    }
     if (depth) {
       const bool adjusted = depth->adjustment.has_value();
       if (studio::semi_choice_button(260, adjusted ? "Ausgangslage wiederherstellen" : "Kameras und Punkte ausgleichen",
@@ -316,25 +522,37 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
     if (w.checking) {
       if (studio::semi_choice_button(104, "Zur Auswahl", false).clicked) w.checking = false;
       ImGui::SameLine();
-      if (studio::semi_choice_button(160, "In Projekt übernehmen", true).clicked) {
-        if (auto ok = adopt_series(state, w); !ok)
-          set_failure_notice(w, ok.error().text);
-        else
-          w.open = false;
+      ImGui::SameLine(ImGui::GetContentRegionAvail().x + ImGui::GetCursorPosX() - 196);
+      if (!state.last_project_path) {
+        if (studio::semi_choice_button(196, "Projekt speichern …", true).clicked &&
+            studio::save_project_in_format(state, "oplan"))
+          set_series_notice(w, false, "Projekt gesichert. Jetzt kann die Bildfolge übernommen werden.");
+      } else if (studio::semi_choice_button(196, "Bildfolge übernehmen", true).clicked && w.open_series) {
+        request_series_job(w, adopt_evidence_job(state, w));
       }
     } else {
       if (studio::semi_choice_button(112, "Zum Aufmaß", false).clicked) request_series_close(w, false);
-      if (w.open_series) {
+      if (w.open_series && image_selection_changed(w)) {
         ImGui::SameLine();
-        if (studio::semi_choice_button(140, "Neu abgleichen", image_selection_changed(w)).clicked)
-          request_series_job(w, series_job(SeriesJob::Kind::rematch));
+        if (studio::semi_choice_button(156, "Neu abgleichen", true).clicked)
+          start_series_job(w, series_job(SeriesJob::Kind::rematch));
         ImGui::SameLine();
-        if (studio::semi_choice_button(140, "Auswahl prüfen", false).clicked) {
-          if (auto ok = check_series_selection(w.open_series->selection); !ok)
-            set_failure_notice(w, ok.error().text);
-          else
-            w.checking = true;
+        if (studio::semi_choice_button(123, "Zurücksetzen", false).clicked) reset_image_selection(w);
+      } else if (w.open_series && !w.open_series->selection.links.empty()) {
+        const auto checked = check_series_selection(w.open_series->selection);
+        if (!checked) set_failure_notice(w, checked.error().text);
+        ImGui::SameLine();
+        ImGui::BeginDisabled(!checked || !w.draft_changed);
+        if (studio::semi_choice_button(159, "Auswahl prüfen", true).clicked) {
+          w.checking = true;
+          set_series_notice(w, false, "Vor der Übernahme werden die Prüfsummen erneut verglichen.");
         }
+        ImGui::EndDisabled();
+        ImGui::SameLine();
+        ImGui::BeginDisabled(!checked || !state.last_project_path);
+        if (studio::semi_choice_button(111, "Bericht …", false).clicked && state.last_project_path)
+          save_series_report(w, plattform::parent_folder(*state.last_project_path));
+        ImGui::EndDisabled();
       }
     }
   }

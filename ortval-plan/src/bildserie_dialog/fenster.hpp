@@ -14,6 +14,7 @@
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/bildserie_dialog_raumtiefe/schritte.hpp"
 #include "ortval-plan/src/bildserie/oberflaeche/tiefe.hpp"
+#include "ortval-plan/src/bildserie_uebernahme/uebernahme.hpp"
 
 namespace ortval::bildserie {
 
@@ -30,13 +31,16 @@ enum class SeriesPage : std::uint8_t {
 };
 
 struct SeriesJob {
-  enum class Kind : std::uint8_t { evaluate_images, rematch, camera_path, adjust, refine_tracks, depth };
+  enum class Kind : std::uint8_t { evaluate_images, rematch, camera_path, adjust, refine_tracks, depth, adopt_evidence, verify_evidence };
   Kind kind{};
   bool restore{};      // adjust and refine_tracks: take the step back
   bool cross_check{};  // depth
   std::uint64_t pivot{}, step{4};         // depth
   std::vector<video::MediaSource> media;  // evaluate_images, with the video section's start and rate
   std::uint32_t start{}, fps{5};
+  std::optional<std::string> project_path;  // adopt_evidence, verify_evidence: the project file and its
+  aufnahme::Media project_media;            // capture states
+  std::shared_ptr<const Selection> stored;  // verify_evidence
 };
 
 inline SeriesJob series_job(SeriesJob::Kind kind, bool restore = false) {
@@ -51,10 +55,13 @@ inline SeriesJob depth_job(std::uint64_t pivot, std::uint64_t step, bool cross_c
   return j;
 }
 
-// What a finished job hands back: a new open series, a depth work, or the failure text.
+// What a finished job hands back: a new open series, a depth work, the originals stored for adoption, or
+// the failure text.
 struct SeriesOutcome {
   std::optional<SeriesState> series;
   std::optional<DepthWork> depth;
+  std::optional<PreparedImport> prepared;
+  bool changed{true};  // the new series differs from the stored one
   std::string notice;
   bool failed{};
 };
@@ -71,10 +78,12 @@ struct SeriesWindow {
   std::optional<SeriesJob> pending_job;
   std::vector<std::shared_ptr<const Selection>> saved_series;  // as the project held them at opening
   std::optional<DepthWork> depth_work;
+  std::optional<PreparedImport> prepared;  // from adopt_evidence, applied in the next frame
   std::string series_notice;
   bool notice_failure{};
   std::uint32_t video_start_s{0}, video_fps{5};
   std::set<std::uint64_t> excluded_images;
+  std::set<std::string> chosen_media;  // project originals ticked on the media page, by content fingerprint
   bool open{true}, draft_changed{}, checking{}, confirm_discard{};
   SeriesPage mode{SeriesPage::fresh};
 };
@@ -101,8 +110,23 @@ void install_series_state(SeriesWindow& window, SeriesState state);
 // "Zum Aufmaß", the backdrop and Escape: what closing asks first.
 void request_series_close(SeriesWindow& window, bool toggle);
 void series_close_gesture(SeriesWindow& window);
-// Adopts the open series into the project as one undoable change; refused when the project's stored series
-// changed since the window opened.
+// The adoption job of the open series: its originals stored beside the project file on the worker.
+SeriesJob adopt_evidence_job(const app::EditorState& state, const SeriesWindow& window);
+// "max. {} s · bis zu 60 Bilder": how long a video section at this rate can be.
+std::string video_section_note(std::uint32_t fps);
+// "Auswahl einlesen": the ticked project originals, in fingerprint order, as the images to evaluate.
+SeriesJob project_media_job(const app::EditorState& state, const SeriesWindow& window);
+// "Zurücksetzen": the ticks back to the images left out when the series was last matched.
+void reset_image_selection(SeriesWindow& window);
+// "Bericht …": the report files of the open series, with the depth map of the window when it has one, as a
+// new folder "Bildabgleich" below `parent`.
+void save_series_report(SeriesWindow& window, const std::string& parent);
+// Reopening a series stored in the project: its originals reloaded from the depot and compared.
+SeriesJob verify_evidence_job(const app::EditorState& state, std::shared_ptr<const Selection> stored);
+// "{n} · {name} · {used} Bilder · {pairs} Zuordnungen" for the stored series at `index` of the list.
+std::string saved_series_line(std::size_t index, const Selection& series, const aufnahme::Media& project_media);
+// Adopts the open series with the prepared originals into the project as one undoable change; refused when
+// the project's stored series changed since the window opened.
 grundlage::Result<void> adopt_series(app::EditorState& state, const SeriesWindow& window);
 // Draws the window for one frame inside the current GUI context.
 void show_series_window(SeriesWindow& window, app::EditorState& state);

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "Plattform/gui/headless.hpp"
@@ -88,30 +89,93 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   EXPECT_FALSE(w.pending_job);
   w.excluded_images.clear();
 
-  // Adoption needs the originals among the project's capture states; with them it is one journal step,
-  // undone and redone, and a second adoption from the same window is refused.
+  // Adoption stores the originals beside the project file on the worker, then takes the series and their
+  // capture state into the project as one journal step, undone and redone.
   ASSERT_TRUE(state->model.images.empty());
-  EXPECT_EQ(adopt_series(*state, w).error().text, "Beleg einer Bildfolge fehlt.");
-  auto study = std::make_shared<ortval::aufnahme::Study>();
-  study->data.version = 1;
-  study->data.id = "bildfolge";
-  for (const auto& o : w.open_series->originals) {
-    study->data.captures.push_back(o.capture);
-    study->hashes[o.capture.id] = o.fingerprint;
-  }
-  state->model.media.push_back(study);
-  const auto adopted = adopt_series(*state, w);
-  ASSERT_TRUE(adopted) << adopted.error().text;
+  request_series_job(w, adopt_evidence_job(*state, w));
+  frames_until_done(gui, w, *state);
+  EXPECT_EQ(w.series_notice, "Das Projekt zuerst speichern. Die Originale gehören neben die Projektdatei.");
+  state->last_project_path = folder + "/Haus.oplan";
+  request_series_job(w, adopt_evidence_job(*state, w));
+  EXPECT_EQ(w.work->label, "Belege übernehmen");
+  frames_until_done(gui, w, *state);  // the frame after the outcome adopts it
+  EXPECT_FALSE(w.prepared);
+  EXPECT_FALSE(w.open) << w.series_notice;
   ASSERT_EQ(state->model.images.size(), 1u);
   EXPECT_EQ(*state->model.images[0], w.open_series->selection);
+  ASSERT_EQ(state->model.media.size(), 1u);
+  EXPECT_EQ(state->model.media[0]->data.captures.size(), 4u);
+  EXPECT_EQ(state->status_notice->text, "Bildfolge übernommen. Zum dauerhaften Sichern das Projekt speichern.");
   ortval::journal::step_journal(*state, false);
   EXPECT_TRUE(state->model.images.empty());
+  EXPECT_TRUE(state->model.media.empty());
   ortval::journal::step_journal(*state, true);
   EXPECT_EQ(state->model.images.size(), 1u);
-  EXPECT_EQ(adopt_series(*state, w).error().text, "Bildserien haben sich geändert. Erneut öffnen.");
-  SeriesWindow again = open_series_window(*state);
-  again.open_series = w.open_series;
-  EXPECT_EQ(adopt_series(*state, again).error().text, "Die Bildfolge ist bereits gespeichert.");
+
+  // An import prepared for other capture states is stale; a fresh one on the same series adds nothing.
+  const Selection& series = w.open_series->selection;
+  auto store = [&](const ortval::aufnahme::Media& media) {
+    return PreparedImport{state->last_project_path,
+                          store_local_selection(*state->last_project_path, media, w.open_series->originals,
+                                                "Bildfolge", nullptr)
+                              .value()};
+  };
+  EXPECT_EQ(adopt_series(*state, state->model.images, series, store({})).error().text,
+            "Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.");
+  const PreparedImport again = store(state->model.media);
+  EXPECT_EQ(adopt_series(*state, {}, series, again).error().text, "Bildserien haben sich geändert. Erneut öffnen.");
+  EXPECT_EQ(adopt_series(*state, state->model.images, series, again).error().text,
+            "Die Bildfolge ist bereits gespeichert.");
+
+  // Reopened from "Gespeichert": the originals come from the depot and the series opens unchanged.
+  SeriesWindow reopened = open_series_window(*state);
+  EXPECT_EQ(saved_series_line(0, *reopened.saved_series[0], state->model.media),
+            "1 · view00.jpg · 4 Bilder · " + std::to_string(series.links[0].pair.inliers.size() +
+                                                             series.links[1].pair.inliers.size() +
+                                                             series.links[2].pair.inliers.size()) +
+                " Zuordnungen");
+  request_series_job(reopened, verify_evidence_job(*state, reopened.saved_series[0]));
+  EXPECT_EQ(reopened.work->label, "Belege überprüfen");
+  frames_until_done(gui, reopened, *state);
+  ASSERT_TRUE(reopened.open_series) << reopened.series_notice;
+  EXPECT_EQ(reopened.open_series->selection, series);
+  EXPECT_EQ(reopened.open_series->images.size(), 4u);
+  EXPECT_FALSE(reopened.draft_changed);
+
+  // Unticking an image and "Zurücksetzen"; the report as a new folder beside the project.
+  reopened.excluded_images.insert(1);
+  EXPECT_TRUE(image_selection_changed(reopened));
+  reset_image_selection(reopened);
+  EXPECT_FALSE(image_selection_changed(reopened));
+  save_series_report(reopened, folder);
+  EXPECT_EQ(reopened.series_notice, "Bilderliste, Zuordnungen und Bildfolge gespeichert.");
+  EXPECT_FALSE(reopened.notice_failure);
+  std::ifstream list(folder + "/Bildabgleich/Auswahl.csv");
+  std::string header;
+  std::getline(list, header);
+  EXPECT_EQ(header, "Nr;Quelle_SHA256;Zeit_ms;Breite;Hoehe;Merkmale;Schaerfe;Entscheidung\r");
+
+  // Two of the project's stored photos ticked on the media page are read from the depot as a new series.
+  SeriesWindow picked = open_series_window(*state);
+  for (std::size_t i : {0u, 2u}) picked.chosen_media.insert(series.frames[i].file);
+  const SeriesJob from_project = project_media_job(*state, picked);
+  ASSERT_EQ(from_project.media.size(), 2u);
+  request_series_job(picked, from_project);
+  frames_until_done(gui, picked, *state);
+  ASSERT_TRUE(picked.open_series) << picked.series_notice;
+  EXPECT_EQ(picked.open_series->selection.frames.size(), 2u);
+  EXPECT_TRUE(picked.draft_changed);
+  // Every page draws with an open series, the check view too.
+  for (int page = 0; page <= 8; ++page) {
+    picked.mode = static_cast<SeriesPage>(page);
+    picked.checking = page == 8;
+    gui.begin_frame();
+    show_series_window(picked, *state);
+    gui.end_frame();
+  }
+  EXPECT_TRUE(picked.open);
+  for (const auto& [fps, note] : {std::pair{10u, "max. 6 s · bis zu 60 Bilder"}, {1u, "max. 60 s · bis zu 60 Bilder"}})
+    EXPECT_EQ(video_section_note(fps), note);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The photo series chain without a window: rendered photos of the box room loaded and matched, the camera
 // path solved against the rendering cameras, refined, adjusted and taken back, a tampered reconstruction
-// refused, and the depth map of one frame against the rendered depth.
+// refused, the depth map of one frame against the rendered depth, and the report files of its stored map.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,8 @@
 
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 #include "ortval-plan/src/bildserie_dialog_raumtiefe/schritte.hpp"
+#include "Plattform/bild/png.hpp"
+#include "ortval-plan/src/bildserie/oberflaeche/bericht/bericht.hpp"
 #include "ortval-plan/src/bildserie/oberflaeche/tiefe.hpp"
 #include "ortval-plan/src/bildserie/spur/spur.hpp"
 #include "ortval-plan/tests/bildserie/media_support.hpp"
@@ -198,6 +200,72 @@ TEST(SeriesDepth, DepthMapOfAFrameAgainstTheRenderedDepth) {
   stopped->cancel();
   EXPECT_EQ(compute_series_depth(s, 0, 8, false, nullptr, stopped).error().text, grundlage::kCancelledText);
   (void)sel;
+}
+
+std::size_t line_count(const std::string& text, const char* end) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(end); at != std::string::npos; at = text.find(end, at + 1)) ++n;
+  return n;
+}
+
+TEST(SeriesDepthReport, FilesOfTheStoredMap) {
+  SeriesState s = solved_room();
+  const auto flag = grundlage::new_cancel_flag();
+  const auto plain = compute_series_depth(s, 2, 8, false, nullptr, flag).value();
+  const auto work = compute_series_depth(s, 2, 8, true, &plain, flag).value();
+  // Without a stored map only the base files; a work that is not the stored map is refused.
+  EXPECT_EQ(write_depth_report(s, &work).value().size(), 3u);
+  s.selection.depth->surface = work.recipe;
+  const std::string stale = "Unter Raumtiefe → Flächen die gespeicherte Karte erst nachrechnen.";
+  EXPECT_EQ(write_depth_report(s, nullptr).error().text, stale);
+  EXPECT_EQ(write_depth_report(s, &plain).error().text, stale);
+
+  const auto files = write_depth_report(s, &work);
+  ASSERT_TRUE(files) << files.error().text;
+  std::vector<std::string> names;
+  for (const auto& f : *files) names.push_back(f.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Bildfolge.json", "Auswahl.csv", "Punktpaare.csv", "Tiefenkarte.json",
+                                             "Tiefenkarte.png", "Tiefenpunkte.csv", "Luecken.csv", "Tiefenkarte.txt",
+                                             "Gegenprobe.json"}));
+  const Recipe& r = work.recipe;
+  const auto& points = (*files)[5].bytes;
+  EXPECT_EQ(line_count(points, "\r\n"), r.points + 1);
+  EXPECT_EQ(line_count((*files)[6].bytes, "\r\n"), r.total - r.points + 1);
+  // Row 1 of the points: frame 3 is the pivot; the cross-check names its two other frames.
+  const std::string first = points.substr(points.find("\r\n") + 2, points.find("\r\n", points.find("\r\n") + 2));
+  EXPECT_NE(first.find(";3;"), std::string::npos) << first;
+  EXPECT_NE(points.find(";ja;"), std::string::npos);
+
+  const std::string& text = (*files)[7].bytes;
+  EXPECT_EQ(text.substr(0, text.find('\n')), depth_summary_line(r, s.selection));
+  EXPECT_EQ(text.rfind("Bild 3 · Raster 8 px · ", 0), 0u);
+  EXPECT_NE(text.find("Ohne Passmaß bleiben alle Werte relativ.\n"), std::string::npos);
+  EXPECT_EQ(line_count(text, "\n"), 9u + 9u);
+
+  const auto png = plattform::bild::decode_png(std::span(reinterpret_cast<const std::uint8_t*>((*files)[4].bytes.data()),
+                                                         (*files)[4].bytes.size()));
+  ASSERT_TRUE(png) << png.error().text;
+  EXPECT_EQ(static_cast<std::uint64_t>(png->width) * png->height, r.total);
+  std::uint64_t opaque = 0;
+  for (std::size_t i = 3; i < png->rgba.size(); i += 4) opaque += png->rgba[i] == 255;
+  EXPECT_EQ(opaque, r.points);
+
+  auto map = grundlage::json::parse_value((*files)[3].bytes);
+  ASSERT_TRUE(map) << map.error().text;
+  EXPECT_EQ(map->get<grundlage::json::Object>()->at("cells").get<grundlage::json::Array>()->size(), r.total);
+  auto cross = grundlage::json::parse_value((*files)[8].bytes);
+  ASSERT_TRUE(cross) << cross.error().text;
+  EXPECT_TRUE(cross->get<grundlage::json::Object>()->at("meters").is_null());
+  EXPECT_EQ((*files)[8].bytes.find(' '), std::string::npos);  // compact
+}
+
+TEST(SeriesDepthReport, DepthColourScale) {
+  const struct {
+    double t;
+    std::array<std::uint8_t, 3> rgb;
+  } cases[] = {{0, {253, 174, 61}}, {-1, {253, 174, 61}}, {1, {25, 64, 137}},     {7, {25, 64, 137}},
+               {0.5, {71, 223, 203}}, {0.125, {245, 205, 102}}, {0.875, {23, 107, 160}}};
+  for (const auto& c : cases) EXPECT_EQ(depth_colour(c.t), c.rgb) << c.t;
 }
 
 }  // namespace

@@ -33,63 +33,6 @@ std::uint64_t now_ms() {
           .count());
 }
 
-// An opened source: a file or a buffer, its length and its time.
-struct Opened {
-  plattform::OpenFile file;
-  std::shared_ptr<const std::vector<std::uint8_t>> memory;
-  std::size_t at = 0;
-  std::uint64_t length = 0;
-  std::uint64_t time_ms = 0;
-
-  // Up to n bytes; 0 at the end.
-  grundlage::Result<std::size_t> read(std::uint8_t* into, std::size_t n) {
-    if (memory) {
-      const std::size_t k = std::min(n, memory->size() - at);
-      std::memcpy(into, memory->data() + at, k);
-      at += k;
-      return k;
-    }
-    for (;;) {
-      const ssize_t r = ::read(file.fd(), into, n);
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) return grundlage::fail(depot_error(errno));
-      return static_cast<std::size_t>(r);
-    }
-  }
-};
-
-grundlage::Result<Opened> open_media_source(const MediaSource& s) {
-  Opened o;
-  if (const auto* stored = std::get_if<StoredOriginal>(&s.kind)) {
-    auto path = original_path_for_digest(stored->depot, stored->digest);
-    if (!path) return std::unexpected(path.error());
-    auto file = open_regular_local_file(*path);
-    if (!file) return std::unexpected(file.error());
-    struct stat st {};
-    if (::fstat(file->fd(), &st) != 0) return grundlage::fail(depot_error(errno));
-    if (static_cast<std::uint64_t>(st.st_size) != stored->capture.bytes)
-      return grundlage::fail("Die Beleggröße weicht vom Projekt ab.");
-    o.file = std::move(*file);
-    o.length = static_cast<std::uint64_t>(st.st_size);
-    o.time_ms = stored->capture.captured;
-  } else if (const auto* local = std::get_if<LocalFile>(&s.kind)) {
-    auto file = open_regular_local_file(local->path);
-    if (!file) return std::unexpected(file.error());
-    struct stat st {};
-    if (::fstat(file->fd(), &st) != 0) return grundlage::fail(depot_error(errno));
-    o.file = std::move(*file);
-    o.length = static_cast<std::uint64_t>(st.st_size);
-    o.time_ms = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000 +
-                static_cast<std::uint64_t>(st.st_mtim.tv_nsec) / 1'000'000;
-  } else {
-    const auto& mem = std::get<InMemory>(s.kind).bytes;
-    o.memory = mem ? mem : std::make_shared<const std::vector<std::uint8_t>>();
-    o.length = o.memory->size();
-    o.time_ms = now_ms();
-  }
-  return o;
-}
-
 grundlage::Result<ReadOriginal> read_original(const MediaSource& s, const grundlage::CancelFlag& cancel,
                                               std::uint64_t limit, bool keep) {
   auto opened = open_media_source(s);
@@ -147,6 +90,53 @@ grundlage::Result<ReadOriginal> read_original(const MediaSource& s, const grundl
 }
 
 }  // namespace
+
+grundlage::Result<std::size_t> OpenedSource::read(std::uint8_t* into, std::size_t n) {
+  if (memory) {
+    const std::size_t k = std::min(n, memory->size() - at);
+    std::memcpy(into, memory->data() + at, k);
+    at += k;
+    return k;
+  }
+  for (;;) {
+    const ssize_t r = ::read(file.fd(), into, n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return grundlage::fail(depot_error(errno));
+    return static_cast<std::size_t>(r);
+  }
+}
+
+grundlage::Result<OpenedSource> open_media_source(const MediaSource& s) {
+  OpenedSource o;
+  if (const auto* stored = std::get_if<StoredOriginal>(&s.kind)) {
+    auto path = original_path_for_digest(stored->depot, stored->digest);
+    if (!path) return std::unexpected(path.error());
+    auto file = open_regular_local_file(*path);
+    if (!file) return std::unexpected(file.error());
+    struct stat st {};
+    if (::fstat(file->fd(), &st) != 0) return grundlage::fail(depot_error(errno));
+    if (static_cast<std::uint64_t>(st.st_size) != stored->capture.bytes)
+      return grundlage::fail("Die Beleggröße weicht vom Projekt ab.");
+    o.file = std::move(*file);
+    o.length = static_cast<std::uint64_t>(st.st_size);
+    o.time_ms = stored->capture.captured;
+  } else if (const auto* local = std::get_if<LocalFile>(&s.kind)) {
+    auto file = open_regular_local_file(local->path);
+    if (!file) return std::unexpected(file.error());
+    struct stat st {};
+    if (::fstat(file->fd(), &st) != 0) return grundlage::fail(depot_error(errno));
+    o.file = std::move(*file);
+    o.length = static_cast<std::uint64_t>(st.st_size);
+    o.time_ms = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000 +
+                static_cast<std::uint64_t>(st.st_mtim.tv_nsec) / 1'000'000;
+  } else {
+    const auto& mem = std::get<InMemory>(s.kind).bytes;
+    o.memory = mem ? mem : std::make_shared<const std::vector<std::uint8_t>>();
+    o.length = o.memory->size();
+    o.time_ms = now_ms();
+  }
+  return o;
+}
 
 std::string capture_identity(std::string_view fingerprint) {
   return grundlage::hashing::sha256_hex("aufnahme:" + std::string(fingerprint));

@@ -58,6 +58,20 @@ grundlage::Result<std::string> original_path_for_digest(const std::string& depot
 // A regular file only: links, folders and devices are refused.
 grundlage::Result<plattform::OpenFile> open_regular_local_file(const std::string& path);
 
+// An opened source: a file or a buffer, its length and its time (a stored original's capture time, a
+// file's modification time, now for memory).
+struct OpenedSource {
+  plattform::OpenFile file;
+  std::shared_ptr<const std::vector<std::uint8_t>> memory;
+  std::size_t at = 0;
+  std::uint64_t length = 0;
+  std::uint64_t time_ms = 0;
+  // Up to n bytes; 0 at the end.
+  grundlage::Result<std::size_t> read(std::uint8_t* into, std::size_t n);
+};
+// A stored original must have its recorded size.
+grundlage::Result<OpenedSource> open_media_source(const MediaSource& source);
+
 // Reads the whole content in pieces of 1 MiB, counting bytes on the flag; a stored original must match both
 // its fingerprints, a chosen file or memory gets a new capture.
 grundlage::Result<ReadOriginal> read_media_original(const MediaSource& source, const grundlage::CancelFlag& cancel,
