@@ -81,7 +81,8 @@ grundlage::Result<ProfileChange> check_profile_change(const app::EditorState& st
     if (!*change.check) return fail(change.check->error().text);
   }
   change.key = key ? *key : baukoerper::new_body_id();
-  auto lines = profilbau::check_profile_change_against_bodies(state.model.solids, sketches, change.key, after);
+  auto lines =
+      profilbau::check_profile_change_against_bodies(state.model.solids, sketches, change.key, after);
   if (!lines) return std::unexpected(lines.error());
   change.consequences = std::move(*lines);
   change.after = after;
@@ -91,7 +92,8 @@ grundlage::Result<ProfileChange> check_profile_change(const app::EditorState& st
   return change;
 }
 
-grundlage::Result<void> prepare_profile_change(ProfileEditor& e, const app::EditorState& state, bool removal) {
+grundlage::Result<void> prepare_profile_change(ProfileEditor& e, const app::EditorState& state,
+                                               bool removal) {
   if (e.edge_edit.open) return fail("Zuerst die Kantenbearbeitung anwenden oder schließen.");
   if (auto allowed = check_edit_allowed(e); !allowed) return allowed;
   if (e.dictation_running || e.proposal) return fail("Zuerst den offenen Auftrag abschließen.");
@@ -108,7 +110,8 @@ grundlage::Result<void> prepare_profile_change(ProfileEditor& e, const app::Edit
   }
   auto change = check_profile_change(state, e.profile_key, after);
   if (!change) return std::unexpected(change.error());
-  if (change->before != e.opened_drawing) return fail("Das Ergebnis kann nicht mehr sicher zugeordnet werden.");
+  if (change->before != e.opened_drawing)
+    return fail("Das Ergebnis kann nicht mehr sicher zugeordnet werden.");
   e.pending_change = std::move(*change);
   e.side_panel_shown = e.narrow_layout;
   e.status_text.clear();
@@ -123,8 +126,8 @@ grundlage::Result<void> apply_profile_change(const ProfileChange& c, app::Editor
   const std::optional<Drawing> now =
       stored == state.model.sketches.end() ? std::nullopt : std::optional<Drawing>(stored->second);
   const bool moved = !(state.stamp == c.model_stamp) || model_revision(state) != c.revision ||
-                     storey_token(state.model, active_storey_index(state.model)) != c.storey || now != c.before ||
-                     state.open_proposal || state.assistant_order;
+                     storey_token(state.model, active_storey_index(state.model)) != c.storey ||
+                     now != c.before || state.open_proposal || state.assistant_order;
   if (moved) return fail("Die Zeichnung hat sich geändert. Den Stand erneut prüfen.");
   gebaeude::Model copy = gebaeude::clone_model(state.model);
   if (!c.after) {

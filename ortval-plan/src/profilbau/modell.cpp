@@ -38,7 +38,8 @@ grundlage::Result<BodySolid> build_body_solid(const profil::Body& body, const Sk
   return solid;
 }
 
-grundlage::Result<geometriekern::Quantities> body_quantities(const profil::Body& body, const Sketches& sketches) {
+grundlage::Result<geometriekern::Quantities> body_quantities(const profil::Body& body,
+                                                             const Sketches& sketches) {
   auto solid = build_body_solid(body, sketches);
   if (!solid) return std::unexpected(solid.error());
   return solid->checked.quantities;
@@ -46,14 +47,17 @@ grundlage::Result<geometriekern::Quantities> body_quantities(const profil::Body&
 
 grundlage::Result<MeshedBody> mesh_profile_body(const profil::Body& body, const Sketches& sketches,
                                                 std::size_t budget) {
-  if (body.purpose == profil::Purpose::floor && !std::holds_alternative<geometriekern::Extrude>(body.form.motion))
+  if (body.purpose == profil::Purpose::floor &&
+      !std::holds_alternative<geometriekern::Extrude>(body.form.motion))
     return fail("Eine Geschossdecke benötigt eine Extrusion. Für andere Formen „Freier Körper“ wählen.");
-  if (!grundlage::text::is_line_text(body.name, 80)) return fail("Einen Bauteilnamen mit bis zu 80 Zeichen wählen.");
+  if (!grundlage::text::is_line_text(body.name, 80))
+    return fail("Einen Bauteilnamen mit bis zu 80 Zeichen wählen.");
   if (body.origin)
     if (auto ok = profil::koerper::check_origin_model(*body.origin); !ok) return std::unexpected(ok.error());
   auto solid = build_body_solid(body, sketches);
   if (!solid) return std::unexpected(solid.error());
-  auto mesh = geometriekern::koerper::mesh_form(solid->checked, kChordTolerance, std::min(budget, kBodyPieceBudget));
+  auto mesh =
+      geometriekern::koerper::mesh_form(solid->checked, kChordTolerance, std::min(budget, kBodyPieceBudget));
   if (!mesh) return fail(describe_geometry_error(mesh.error()));
   return MeshedBody{solid->checked.quantities, mesh->triangles.size()};
 }
@@ -72,9 +76,11 @@ grundlage::Result<std::vector<std::string>> check_profile_change_against_bodies(
   for (const auto& [_, body] : solids) {
     if (!uses(body, key)) continue;
     const std::string name = body.name + " · ";
-    if (!after) return fail(name + "Dieses Profil wird noch verwendet. Zuerst den Körper ändern oder entfernen.");
+    if (!after)
+      return fail(name + "Dieses Profil wird noch verwendet. Zuerst den Körper ändern oder entfernen.");
     if (old == sketches.end()) return fail("Der alte Stand des Profils fehlt.");
-    if (old->second.floor != after->floor) return fail(name + "Ein verwendetes Profil bleibt im Geschoss des Körpers.");
+    if (old->second.floor != after->floor)
+      return fail(name + "Ein verwendetes Profil bleibt im Geschoss des Körpers.");
     auto before = body_quantities(body, sketches);
     if (!before) return fail(name + before.error().text);
     auto meshed = mesh_profile_body(body, working, budget);
@@ -90,8 +96,8 @@ grundlage::Result<std::vector<std::string>> check_profile_change_against_bodies(
 
 std::string format_profile_body_caption(const profil::Body& body) {
   static constexpr const char* kinds[] = {"Extrusion", "Drehung", "Profilführung"};
-  return body.name + " · " + (body.purpose == profil::Purpose::floor ? "Geschossdecke" : "Freier Körper") + " · " +
-         kinds[body.form.motion.index()] + " · " + format_body_motion_summary(body.form);
+  return body.name + " · " + (body.purpose == profil::Purpose::floor ? "Geschossdecke" : "Freier Körper") +
+         " · " + kinds[body.form.motion.index()] + " · " + format_body_motion_summary(body.form);
 }
 
 }  // namespace ortval::profilbau

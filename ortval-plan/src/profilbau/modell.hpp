@@ -27,7 +27,8 @@ struct BodySolid {
 };
 
 grundlage::Result<BodySolid> build_body_solid(const profil::Body& body, const Sketches& sketches);
-grundlage::Result<geometriekern::Quantities> body_quantities(const profil::Body& body, const Sketches& sketches);
+grundlage::Result<geometriekern::Quantities> body_quantities(const profil::Body& body,
+                                                             const Sketches& sketches);
 
 struct MeshedBody {
   geometriekern::Quantities quantities;

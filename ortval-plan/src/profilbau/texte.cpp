@@ -43,7 +43,8 @@ std::string describe_geometry_error(const geometriekern::BodyError& e) {
   using C = geometriekern::BodyErrorCode;
   switch (e.code) {
     case C::Profile:
-      return e.profile ? "Profil prüfen. " + profil::skizze::describe_profile_error(*e.profile) : "Profil prüfen.";
+      return e.profile ? "Profil prüfen. " + profil::skizze::describe_profile_error(*e.profile)
+                       : "Profil prüfen.";
     case C::Dimensions:
       return "Die Maße liegen außerhalb des gültigen Bereichs. Höhe und Weg müssen positiv sein. Den "
              "Drehwinkel zwischen −360° und 360° wählen.";
@@ -61,18 +62,21 @@ std::string describe_geometry_error(const geometriekern::BodyError& e) {
     case C::GuideKink:
       return "Vor Kante " + edge_number(e) + " fehlt ein tangentialer Anschluss. Den Übergang abrunden.";
     case C::GuideArc:
-      return "Im Bogen " + edge_number(e) + " reicht der Innenradius für diesen Querschnitt und Versatz nicht aus.";
+      return "Im Bogen " + edge_number(e) +
+             " reicht der Innenradius für diesen Querschnitt und Versatz nicht aus.";
     case C::GuideOverlap:
       return "Das Profil würde sich entlang der Führung überschneiden. Breite und Lage des Wegs prüfen.";
     case C::GuideEmpty:
       return "Ein vollständiges Profil und einen Weg mit Länge angeben.";
     case C::TooManyPieces:
-      return "Für die gewählte Auflösung entsteht eine zu umfangreiche Oberfläche. Auflösung oder Querschnitt "
+      return "Für die gewählte Auflösung entsteht eine zu umfangreiche Oberfläche. Auflösung oder "
+             "Querschnitt "
              "anpassen.";
     case C::Ambiguous:
       return "Schnitt an dieser Stelle nicht eindeutig. Lage geringfügig ändern und das Profil prüfen.";
     case C::NotClosed:
-      return "Die Oberfläche konnte nicht geschlossen werden. Feinere Auflösung wählen oder die Kontur prüfen.";
+      return "Die Oberfläche konnte nicht geschlossen werden. Feinere Auflösung wählen oder die Kontur "
+             "prüfen.";
     default:
       // Boolean and section faults reach here only when a link caller passes them on unread.
       return "Die Geometrie der Verknüpfung ist nicht auswertbar. Die beteiligten Körper prüfen.";

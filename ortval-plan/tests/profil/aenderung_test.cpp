@@ -59,7 +59,8 @@ TEST(ProfileChange, DrawnProfileIsStoredUndoneAndRedone) {
   ASSERT_TRUE(apply_profile_change(change, s));
   ASSERT_EQ(s.model.sketches.count(change.key), 1u);
   EXPECT_EQ(s.model.sketches[change.key].shape.holes.size(), 1u);
-  EXPECT_EQ(error_of(apply_profile_change(change, s)), "Die Zeichnung hat sich geändert. Den Stand erneut prüfen.");
+  EXPECT_EQ(error_of(apply_profile_change(change, s)),
+            "Die Zeichnung hat sich geändert. Den Stand erneut prüfen.");
 
   journal::undo_redo_command(s, false);
   EXPECT_TRUE(s.model.sketches.empty());
@@ -124,12 +125,14 @@ TEST(ProfileChange, ReviewRefusalsAndBodyConsequences) {
     return profil::skizze::move_sketch_handle(d, 0, 1, profil::skizze::HandleKind::End, 4, 2);
   }));
   ASSERT_TRUE(prepare_profile_change(*e, s, false)) << e->status_text;
-  EXPECT_EQ(e->pending_change->consequences, std::vector<std::string>{"Sockel · 2 m³ → 4 m³ · Änderung 2 m³"});
+  EXPECT_EQ(e->pending_change->consequences,
+            std::vector<std::string>{"Sockel · 2 m³ → 4 m³ · Änderung 2 m³"});
 
   // Rules of the drawing itself.
   e->pending_change.reset();
   e->draft.title = "   ";
-  EXPECT_EQ(error_of(prepare_profile_change(*e, s, false)), "Einen Profilnamen mit bis zu 80 Zeichen angeben.");
+  EXPECT_EQ(error_of(prepare_profile_change(*e, s, false)),
+            "Einen Profilnamen mit bis zu 80 Zeichen angeben.");
   e->draft.title = "  Sockelplatte ";
   ASSERT_TRUE(prepare_profile_change(*e, s, false));
   EXPECT_EQ(e->pending_change->after->title, "Sockelplatte");
@@ -137,7 +140,8 @@ TEST(ProfileChange, ReviewRefusalsAndBodyConsequences) {
   EXPECT_EQ(error_of(prepare_profile_change(*e, s, false)), "Zielgeschoss fehlt.");
   e->draft.floor = storey_token(s.model, 0);
   e->edge_edit.open = true;
-  EXPECT_EQ(error_of(prepare_profile_change(*e, s, false)), "Zuerst die Kantenbearbeitung anwenden oder schließen.");
+  EXPECT_EQ(error_of(prepare_profile_change(*e, s, false)),
+            "Zuerst die Kantenbearbeitung anwenden oder schließen.");
   e->edge_edit.open = false;
   e->proposal.emplace();
   EXPECT_EQ(error_of(prepare_profile_change(*e, s, false)), "Zuerst den offenen Auftrag abschließen.");

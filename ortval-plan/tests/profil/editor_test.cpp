@@ -59,7 +59,8 @@ TEST(ProfileEditorOpen, StoredAndNewProfiles) {
   EXPECT_TRUE(std::holds_alternative<profil::skizze::ClosedSummary>(opened->summary));
 
   EXPECT_EQ(open_profile_editor(s, std::string("K-9")).error().text, "Profil nicht gefunden.");
-  EXPECT_EQ(open_profile_editor(s, std::string("K-2")).error().text, "Das Profil liegt auf einem anderen Geschoss.");
+  EXPECT_EQ(open_profile_editor(s, std::string("K-2")).error().text,
+            "Das Profil liegt auf einem anderen Geschoss.");
 }
 
 TEST(ProfileEditorHistory, ToolStepsUndoRedoAndLimit) {
@@ -132,8 +133,10 @@ TEST(ProfileEditorExample, LoadsTheNicheWithoutAStep) {
 
 TEST(MeasureRowForms, PointTexts) {
   const MeasureFrame frame{{1, 1}, {0, 1}};  // X axis turned a quarter
-  EXPECT_EQ(format_point_in_form(frame, MeasureForm::XandY, {2, 3}), (std::pair<std::string, std::string>{"2000", "3000"}));
-  EXPECT_EQ(format_point_in_form(frame, MeasureForm::Offset, {2, 3}), (std::pair<std::string, std::string>{"2000", "-1000"}));
+  EXPECT_EQ(format_point_in_form(frame, MeasureForm::XandY, {2, 3}),
+            (std::pair<std::string, std::string>{"2000", "3000"}));
+  EXPECT_EQ(format_point_in_form(frame, MeasureForm::Offset, {2, 3}),
+            (std::pair<std::string, std::string>{"2000", "-1000"}));
   const auto [length, angle] = format_point_in_form(frame, MeasureForm::LengthAngle, {2, 3});
   EXPECT_EQ(length, "2236,068");
   EXPECT_EQ(angle, "-26,56505");

@@ -54,7 +54,8 @@ TEST(DrawingRules, OpenPathsAndProfiles) {
   open.shape.outside.edges.pop_back();
   EXPECT_EQ(summarize_check_text(validate_drawing(open)), "Kurvenzug  ·  5 m");
   open.shape.holes.push_back(*geometriekern::profil::make_circle_path(1, 0.5, 0.2));
-  EXPECT_NE(message_of(open).find("Die Kontur ist offen. Zum Anfang weiterzeichnen oder mit einer Linie schließen."),
+  EXPECT_NE(message_of(open).find(
+                "Die Kontur ist offen. Zum Anfang weiterzeichnen oder mit einer Linie schließen."),
             std::string::npos)
       << "an open outside with a hole";
 

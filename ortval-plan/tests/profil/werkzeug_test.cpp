@@ -47,8 +47,13 @@ TEST(ProfileTexts, NumbersEdgesAndFaults) {
     unsigned n;
     const char* text;
   };
-  for (const Case& c : {Case{1.5, 3, "1,5"}, Case{2, 3, "2"}, Case{-0.0004, 3, "0"}, Case{1234.5678, 3, "1234,568"},
-                        Case{0.1 * 1000, 3, "100"}, Case{-0.0001, 3, "0"}, Case{100, 0, "100"}})
+  for (const Case& c : {Case{1.5, 3, "1,5"},
+                        Case{2, 3, "2"},
+                        Case{-0.0004, 3, "0"},
+                        Case{1234.5678, 3, "1234,568"},
+                        Case{0.1 * 1000, 3, "100"},
+                        Case{-0.0001, 3, "0"},
+                        Case{100, 0, "100"}})
     EXPECT_EQ(format_trimmed_decimal(c.value, c.n), c.text) << c.value << " " << c.n;
   EXPECT_EQ(format_mm(2.5), "2500");
   EXPECT_EQ(format_mm(0.0125), "12,5");
@@ -158,8 +163,9 @@ TEST(SketchTool, ToolSwitchAndHoles) {
   ProfileDraft open = drawn(SketchTool::Line, {{0, 0}, {4, 0}, {4, 3}});
   EXPECT_EQ(error_of(set_sketch_tool(open, SketchTool::Circle)),
             "Ein Kreis braucht einen neuen Rand. Erst die begonnene Kante abschließen.");
-  EXPECT_EQ(error_of(begin_hole(open)),
-            "Außenrand · Kante 2. Die Kontur ist offen. Zum Anfang weiterzeichnen oder mit einer Linie schließen.");
+  EXPECT_EQ(
+      error_of(begin_hole(open)),
+      "Außenrand · Kante 2. Die Kontur ist offen. Zum Anfang weiterzeichnen oder mit einer Linie schließen.");
   ProfileDraft empty;
   EXPECT_EQ(error_of(begin_hole(empty)), "Erst die Außenkontur zeichnen.");
 
@@ -192,7 +198,8 @@ TEST(SketchTool, ToolSwitchAndHoles) {
   EXPECT_EQ(error_of(begin_hole(full)), "Zu viele Öffnungen in einem Profil.");
 
   ProfileDraft crossing = rectangle();
-  crossing.holes.push_back(*geometriekern::profil::make_polygon_path(std::vector<Point>{{3, 1}, {5, 1}, {5, 2}}));
+  crossing.holes.push_back(
+      *geometriekern::profil::make_polygon_path(std::vector<Point>{{3, 1}, {5, 1}, {5, 2}}));
   EXPECT_NE(error_of(begin_hole(crossing)).find(". "), std::string::npos);  // located kernel fault
   EXPECT_EQ(crossing.active_contour, 0u);
 }
@@ -269,7 +276,8 @@ TEST(SketchTool, ShapingOperations) {
 
   // A moved end that makes the contour cross itself is refused with the located fault.
   ProfileDraft crossed = rectangle();
-  EXPECT_NE(error_of(apply_shaping_operation(crossed, {MoveEnd{{4, 0}, {2, 4}}, 0, 0})).find("Kanten schneiden sich"),
+  EXPECT_NE(error_of(apply_shaping_operation(crossed, {MoveEnd{{4, 0}, {2, 4}}, 0, 0}))
+                .find("Kanten schneiden sich"),
             std::string::npos);
   ProfileDraft none;
   EXPECT_EQ(error_of(apply_shaping_operation(none, {RoundCorner{1}, 0, 0})), "Kontur fehlt.");

@@ -63,24 +63,32 @@ TEST(BodyTexts, EveryFaultHasItsSentence) {
     const char* text;
   };
   const Case cases[] = {
-      {{BodyErrorCode::Profile, std::nullopt, ProfileError{std::nullopt, std::nullopt, ProfileErrorCode::NoArea}},
+      {{BodyErrorCode::Profile,
+        std::nullopt,
+        ProfileError{std::nullopt, std::nullopt, ProfileErrorCode::NoArea}},
        "Profil prüfen. Geschlossene Kontur ohne ausreichende Fläche."},
       {{BodyErrorCode::Dimensions, {}, {}},
        "Die Maße liegen außerhalb des gültigen Bereichs. Höhe und Weg müssen positiv sein. Den Drehwinkel "
        "zwischen −360° und 360° wählen."},
       {{BodyErrorCode::Axis, {}, {}},
-       "Einen positiven Innenradius und eine gültige Achse verwenden. Das Profil muss außerhalb der Achse liegen."},
-      {{BodyErrorCode::GuideMissing, {}, {}}, "Für eine Führung braucht es einen offenen Leitweg aus Linien und Kreisbögen."},
+       "Einen positiven Innenradius und eine gültige Achse verwenden. Das Profil muss außerhalb der Achse "
+       "liegen."},
+      {{BodyErrorCode::GuideMissing, {}, {}},
+       "Für eine Führung braucht es einen offenen Leitweg aus Linien und Kreisbögen."},
       {{BodyErrorCode::GuideUnused, {}, {}}, "Nur die Profilführung verwendet einen Leitweg."},
       {{BodyErrorCode::GuideClosed, {}, {}}, "Der Leitweg muss offen sein."},
-      {{BodyErrorCode::GuideEdge, 2, {}}, "Kante 3 im Leitweg ersetzen. Hier sind Linien und Kreisbögen möglich."},
-      {{BodyErrorCode::GuideKink, 0, {}}, "Vor Kante 1 fehlt ein tangentialer Anschluss. Den Übergang abrunden."},
-      {{BodyErrorCode::GuideArc, 1, {}}, "Im Bogen 2 reicht der Innenradius für diesen Querschnitt und Versatz nicht aus."},
+      {{BodyErrorCode::GuideEdge, 2, {}},
+       "Kante 3 im Leitweg ersetzen. Hier sind Linien und Kreisbögen möglich."},
+      {{BodyErrorCode::GuideKink, 0, {}},
+       "Vor Kante 1 fehlt ein tangentialer Anschluss. Den Übergang abrunden."},
+      {{BodyErrorCode::GuideArc, 1, {}},
+       "Im Bogen 2 reicht der Innenradius für diesen Querschnitt und Versatz nicht aus."},
       {{BodyErrorCode::GuideOverlap, {}, {}},
        "Das Profil würde sich entlang der Führung überschneiden. Breite und Lage des Wegs prüfen."},
       {{BodyErrorCode::GuideEmpty, {}, {}}, "Ein vollständiges Profil und einen Weg mit Länge angeben."},
       {{BodyErrorCode::TooManyPieces, {}, {}},
-       "Für die gewählte Auflösung entsteht eine zu umfangreiche Oberfläche. Auflösung oder Querschnitt anpassen."},
+       "Für die gewählte Auflösung entsteht eine zu umfangreiche Oberfläche. Auflösung oder Querschnitt "
+       "anpassen."},
       {{BodyErrorCode::Ambiguous, {}, {}},
        "Schnitt an dieser Stelle nicht eindeutig. Lage geringfügig ändern und das Profil prüfen."},
       {{BodyErrorCode::NotClosed, {}, {}},
@@ -116,8 +124,9 @@ TEST(BodySolid, RefusalsBeforeTheKernel) {
       {sweep("q", "nichts"), "Der Leitweg fehlt."},
       {sweep("other", "weg"), "Querschnitt und Leitweg müssen im selben Geschoss liegen."},
       {sweep("q", "loch"), "Der Leitweg muss eine einzelne offene Kurve sein."},
-      {extrusion("q", -1), "Die Maße liegen außerhalb des gültigen Bereichs. Höhe und Weg müssen positiv sein. Den "
-                           "Drehwinkel zwischen −360° und 360° wählen."},
+      {extrusion("q", -1),
+       "Die Maße liegen außerhalb des gültigen Bereichs. Höhe und Weg müssen positiv sein. Den "
+       "Drehwinkel zwischen −360° und 360° wählen."},
   };
   for (const Case& c : cases) EXPECT_EQ(error_of(build_body_solid(c.body, sketches)), c.text) << c.text;
 

@@ -8,11 +8,13 @@
 namespace ortval::profil::skizze {
 
 DrawingCheck validate_drawing(const Drawing& d) {
-  if (!(std::abs(d.z) <= 10'000)) return grundlage::fail("Bezugshöhe zwischen −10.000 und +10.000 m angeben.");
-  if (!grundlage::text::is_line_text(d.title, 80)) return grundlage::fail("Einen Profilnamen mit bis zu 80 Zeichen angeben.");
+  if (!(std::abs(d.z) <= 10'000))
+    return grundlage::fail("Bezugshöhe zwischen −10.000 und +10.000 m angeben.");
+  if (!grundlage::text::is_line_text(d.title, 80))
+    return grundlage::fail("Einen Profilnamen mit bis zu 80 Zeichen angeben.");
   const auto& shape = d.shape;
-  const bool closed =
-      !shape.outside.edges.empty() && geometriekern::edge_end(shape.outside.edges.back()) == shape.outside.start;
+  const bool closed = !shape.outside.edges.empty() &&
+                      geometriekern::edge_end(shape.outside.edges.back()) == shape.outside.start;
   if (!closed && shape.holes.empty()) {
     auto trace = geometriekern::koerper::measure_path_length(shape.outside);
     if (!trace) return grundlage::fail(describe_profile_error(trace.error()));

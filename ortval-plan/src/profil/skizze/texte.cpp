@@ -36,7 +36,8 @@ std::string describe_profile_error(const geometriekern::ProfileError& error) {
   std::string message = code < kProfileMessages.size() ? kProfileMessages[code] : kProfileMessages[12];
   if (!error.at) return message;
   std::string place = edge_label(error.at->ring, error.at->edge);
-  if (error.also && *error.also != *error.at) place += " und " + edge_label(error.also->ring, error.also->edge);
+  if (error.also && *error.also != *error.at)
+    place += " und " + edge_label(error.also->ring, error.also->edge);
   return place + ". " + message;
 }
 

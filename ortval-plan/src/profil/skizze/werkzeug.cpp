@@ -212,7 +212,8 @@ DraftSummary summarize_draft(const ProfileDraft& d) {
   const Path* active = active_path(d);
   auto open_at_active = [&] {
     const auto edges = active ? static_cast<std::uint32_t>(active->edges.size()) : 0u;
-    return FailedSummary{ProfileError{EdgeRef{d.active_contour, edges}, std::nullopt, ProfileErrorCode::Open}};
+    return FailedSummary{
+        ProfileError{EdgeRef{d.active_contour, edges}, std::nullopt, ProfileErrorCode::Open}};
   };
   if (!d.pending_points.empty()) return open_at_active();
   if (d.active_contour > 0 && !active) return open_at_active();
@@ -298,7 +299,8 @@ grundlage::Result<void> apply_shaping_operation(ProfileDraft& d, const ShapingOp
           } else if constexpr (std::is_same_v<K, SplitEdge>) {
             Path* path = contour_of(d, c);
             if (!path) return fail("Rand fehlt.");
-            if (auto split = gp::split_path_edge_at(*path, i, k.parameter); !split) return kernel_fail(split.error());
+            if (auto split = gp::split_path_edge_at(*path, i, k.parameter); !split)
+              return kernel_fail(split.error());
             return {};
           } else {
             geometriekern::Change change = geometriekern::Rotate{k.pivot, k.angle};
