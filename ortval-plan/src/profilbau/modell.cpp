@@ -2,6 +2,7 @@
 
 #include "Geometriekern/src/koerper/mesh.hpp"
 #include "Grundlage/text/plain_text.hpp"
+#include "ortval-plan/src/profilbau/auftrag/auftrag.hpp"
 #include "ortval-plan/src/profilbau/texte.hpp"
 
 namespace ortval::profilbau {
@@ -53,7 +54,7 @@ grundlage::Result<MeshedBody> mesh_profile_body(const profil::Body& body, const 
   if (!grundlage::text::is_line_text(body.name, 80))
     return fail("Einen Bauteilnamen mit bis zu 80 Zeichen wählen.");
   if (body.origin)
-    if (auto ok = profil::koerper::check_origin_model(*body.origin); !ok) return std::unexpected(ok.error());
+    if (auto ok = verify_body_origin(*body.origin); !ok) return std::unexpected(ok.error());
   auto solid = build_body_solid(body, sketches);
   if (!solid) return std::unexpected(solid.error());
   auto mesh =
