@@ -5,6 +5,7 @@
 #include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/profilbau/modell.hpp"
+#include "ortval-plan/src/raeume_aenderung/change_check.hpp"
 #include "ortval-plan/src/umformen/start.hpp"
 
 namespace ortval::profil::bearbeitung {
@@ -136,7 +137,10 @@ grundlage::Result<void> apply_profile_change(const ProfileChange& c, app::Editor
     if (auto check = skizze::validate_drawing(*c.after); !check) return std::unexpected(check.error());
     copy.sketches[c.key] = *c.after;
   }
-  if (auto ok = app::commit_model_change(state, state.items, std::move(copy), false); !ok) return ok;
+  // The dependent sections' checks, the sketches' and bodies' among them, before the install.
+  auto checked = raeume::check_model_change(state.items, state.model, state.items, std::move(copy));
+  if (!checked) return std::unexpected(checked.error());
+  if (auto ok = app::commit_model_change(state, state.items, std::move(*checked), false); !ok) return ok;
   state.selection = {};
   state.plan_interaction.selected.clear();
   return {};

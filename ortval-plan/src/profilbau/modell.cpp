@@ -1,5 +1,7 @@
 #include "ortval-plan/src/profilbau/modell.hpp"
 
+#include <algorithm>
+
 #include "Geometriekern/src/koerper/mesh.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "ortval-plan/src/profilbau/auftrag/auftrag.hpp"
@@ -93,6 +95,29 @@ grundlage::Result<std::vector<std::string>> check_profile_change_against_bodies(
                     format_cubic_metres(v1 - v0));
   }
   return lines;
+}
+
+grundlage::Result<void> check_profile_bodies(const Solids& solids, const Sketches& sketches) {
+  if (solids.size() > 2048) return fail("Mehr als 2.048 Profilkörper im Projekt.");
+  for (const auto& [key, _] : solids) {
+    const bool form =
+        key.size() >= 3 && key.size() <= 72 && std::ranges::all_of(key, [](char c) {
+          return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+        });
+    if (!form || sketches.contains(key)) return fail("Ungültige Kennung des Profilkörpers.");
+  }
+  std::size_t left = kProfileChangeBudget;
+  for (const auto& [_, body] : solids) {
+    auto meshed = mesh_profile_body(body, sketches, left);
+    if (!meshed) {
+      // A body that meshes within its own limit has only run out of the shared budget.
+      if (left < kBodyPieceBudget && mesh_profile_body(body, sketches, kBodyPieceBudget))
+        return fail("Zu viele Flächen im Projekt.");
+      return std::unexpected(meshed.error());
+    }
+    left -= std::min(left, meshed->triangles);
+  }
+  return {};
 }
 
 std::string format_profile_body_caption(const profil::Body& body) {

@@ -44,6 +44,9 @@ grundlage::Result<std::vector<std::string>> check_profile_change_against_bodies(
     const Solids& solids, const Sketches& sketches, const std::string& key,
     const std::optional<profil::Drawing>& after);
 
+// The whole-model test of the bodies: their number, their keys and every body meshed under one budget.
+grundlage::Result<void> check_profile_bodies(const Solids& solids, const Sketches& sketches);
+
 // "Name · Freier Körper · Extrusion · Höhe … · UK …".
 std::string format_profile_body_caption(const profil::Body& body);
 

@@ -3,6 +3,7 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
 #include "ortval-plan/src/profil_bearbeitung/editor.hpp"
+#include "ortval-plan/src/raeume_aenderung/change_check.hpp"
 #include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
 #include "ortval-plan/src/umformen/start.hpp"
 
@@ -102,7 +103,10 @@ grundlage::Result<void> apply_profile_body_change(const ProfileBodyChange& c, ap
       return fail("Die Geometrie hat sich seit der Prüfung verändert.");
     copy.solids[c.key] = *c.after;
   }
-  if (auto ok = app::commit_model_change(state, state.items, std::move(copy), false); !ok) return ok;
+  // The dependent sections' checks, the sketches' and bodies' among them, before the install.
+  auto checked = raeume::check_model_change(state.items, state.model, state.items, std::move(copy));
+  if (!checked) return std::unexpected(checked.error());
+  if (auto ok = app::commit_model_change(state, state.items, std::move(*checked), false); !ok) return ok;
   state.selection = {};
   state.plan_interaction.selected.clear();
   return {};

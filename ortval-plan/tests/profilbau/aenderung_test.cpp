@@ -8,6 +8,7 @@
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/profil_bearbeitung/editor.hpp"
+#include "ortval-plan/src/raeume_aenderung/change_check.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -136,6 +137,24 @@ TEST(ProfileBodyChange, CheckRefusals) {
   EXPECT_EQ(error_of(apply_profile_body_change(*change, s)),
             "Der Modellstand hat sich geändert. Den Körper neu prüfen.");
   EXPECT_TRUE(s.model.solids.empty());
+}
+
+// Every model change runs the drawings' own rules and the bodies' test.
+TEST(ProfileBodyChange, ModelChangesKeepDrawingsAndBodiesValid) {
+  app::EditorState s = house();
+  gebaeude::Model broken = gebaeude::clone_model(s.model);
+  broken.sketches["K-terrasse"] = niche(s);
+  broken.sketches["K-terrasse"].title = " ";
+  EXPECT_EQ(error_of(raeume::check_model_change(s.items, s.model, s.items, broken)),
+            "Einen Profilnamen mit bis zu 80 Zeichen angeben.");
+  broken.sketches["K-terrasse"].title = "Terrasse";
+  broken.solids["K-b"] = terrace(-1);
+  EXPECT_EQ(
+      error_of(raeume::check_model_change(s.items, s.model, s.items, broken)),
+      "Die Maße liegen außerhalb des gültigen Bereichs. Höhe und Weg müssen positiv sein. Den Drehwinkel "
+      "zwischen −360° und 360° wählen.");
+  broken.solids["K-b"] = terrace(0.2);
+  EXPECT_TRUE(raeume::check_model_change(s.items, s.model, s.items, broken));
 }
 
 }  // namespace

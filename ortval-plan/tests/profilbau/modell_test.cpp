@@ -180,4 +180,26 @@ TEST(ProfileChangeConsequences, LinesRemovalAndStorey) {
   EXPECT_TRUE(unused->empty());
 }
 
+TEST(WholeModelBodies, CountKeysAndMeshes) {
+  const Sketches sketches{{"K-q", rect(2, 1)}};
+  auto body_on = [](std::string sketch) { return extrusion(std::move(sketch), 0.2); };
+  struct Case {
+    const char* name;
+    Solids solids;
+    const char* text;
+  };
+  Solids many;
+  for (int i = 0; i < 2049; ++i) many.emplace("K-" + std::to_string(1000 + i), body_on("K-q"));
+  const Case cases[] = {
+      {"valid", {{"K-a", body_on("K-q")}}, ""},
+      {"short key", {{"Ka", body_on("K-q")}}, "Ungültige Kennung des Profilkörpers."},
+      {"underscore", {{"K_a", body_on("K-q")}}, "Ungültige Kennung des Profilkörpers."},
+      {"73 characters", {{std::string(73, 'K'), body_on("K-q")}}, "Ungültige Kennung des Profilkörpers."},
+      {"a drawing's key", {{"K-q", body_on("K-q")}}, "Ungültige Kennung des Profilkörpers."},
+      {"broken body", {{"K-a", body_on("K-fehlt")}}, "Das Quellprofil fehlt."},
+      {"2049 bodies", many, "Mehr als 2.048 Profilkörper im Projekt."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(error_of(check_profile_bodies(c.solids, sketches)), c.text) << c.name;
+}
+
 }  // namespace
