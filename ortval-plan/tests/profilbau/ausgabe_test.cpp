@@ -156,6 +156,32 @@ TEST(BodyExport, ObjCsvAndJsonAgree) {
             "Das Quellprofil fehlt.");
 }
 
+// The section SVG: its frame and one group per contour, rendered by librsvg as the oracle.
+TEST(BodyExport, SectionSvgRenders) {
+  auto e = prepare_profile_body_export(terrace(), drawings, 3.0, 0.5, 0.002);
+  ASSERT_TRUE(e);
+  auto svg = write_profile_body_quantities(*e, "svg");
+  ASSERT_TRUE(svg) << svg.error().text;
+  EXPECT_TRUE(svg->starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\""));
+  EXPECT_NE(svg->find("width=\"1000\" height=\""), std::string::npos);
+  EXPECT_NE(svg->find("<title>Schnitt bei 3,22 m · "), std::string::npos);
+  EXPECT_NE(svg->find("<title>Terrassenkontur · Schnitt 1</title>"), std::string::npos);
+  EXPECT_NE(svg->find("data-uk-m=\"0.22\""), std::string::npos);
+  EXPECT_TRUE(svg->ends_with("</g>\n</svg>"));
+
+  TempDir t;
+  const std::string in = (t.dir / "Schnitt.svg").string();
+  const std::string png = (t.dir / "Schnitt.png").string();
+  ASSERT_TRUE(write_export_file(in, *svg));
+  ASSERT_EQ(std::system(("rsvg-convert -o '" + png + "' '" + in + "'").c_str()), 0);
+  EXPECT_GT(fs::file_size(png), 1000u);
+
+  ProfileBodyExport empty = *e;
+  empty.contours.clear();
+  EXPECT_EQ(write_profile_body_quantities(empty, "svg").error().text,
+            "An dieser Höhe entsteht keine geschlossene Schnittfläche.");
+}
+
 TEST(BodyExport, NewFilesOnly) {
   TempDir t;
   const std::string path = (t.dir / "Profilkoerper.csv").string();

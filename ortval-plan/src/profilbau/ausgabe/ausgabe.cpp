@@ -1,10 +1,13 @@
 #include "ortval-plan/src/profilbau/ausgabe/ausgabe.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "Geometriekern/src/schnitt/schnitt.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/profil/export/export.hpp"
 #include "ortval-plan/src/profil/pfad.hpp"
 #include "ortval-plan/src/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/profilbau/texte.hpp"
@@ -50,6 +53,49 @@ std::string csv(const ProfileBodyExport& e) {
   for (const auto& [name, row] : rows)
     out += std::string(name) + ";" + format_trimmed_decimal(row.first, 12) + ";" + row.second + "\r\n";
   return out;
+}
+
+std::string shortest(double v) {
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return std::string(buf, r.ptr);
+}
+
+grundlage::Result<std::string> section_svg(const ProfileBodyExport& e) {
+  if (e.contours.empty()) return fail("An dieser Höhe entsteht keine geschlossene Schnittfläche.");
+  geometriekern::Bounds box{};
+  std::string groups;
+  for (std::size_t n = 0; n < e.contours.size(); ++n) {
+    auto props = geometriekern::profil::compute_profile_properties(e.contours[n]);
+    if (!props) return fail(profil::skizze::describe_profile_error(props.error()));
+    const auto& b = props->bounds;
+    if (n == 0) box = b;
+    box = {std::min(box.min_x, b.min_x),
+           std::min(box.min_y, b.min_y),
+           std::max(box.max_x, b.max_x),
+           std::max(box.max_y, b.max_y)};
+    profil::Drawing cut{e.sketch.title + " · Schnitt " + std::to_string(n + 1),
+                        e.sketch.floor,
+                        e.cut_z,
+                        e.contours[n],
+                        std::nullopt};
+    profil::write_profile_svg(groups, cut);
+  }
+  const double w = box.max_x - box.min_x;
+  const double h = box.max_y - box.min_y;
+  const double d = std::max(w, h);
+  const double m = 0.07 * d;
+  const double stroke = 0.0025 * d;
+  const double vw = w + 2 * m;
+  const double vh = h + 2 * m;
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + shortest(box.min_x - m) + " " +
+         shortest(box.min_y - m) + " " + shortest(vw) + " " + shortest(vh) + "\" width=\"1000\" height=\"" +
+         fixed(vh * 1000 / vw, 3) + "\"><title>Schnitt bei " + format_metres(e.cut_z + e.elevation) + " · " +
+         format_square_metres(e.cut_area) +
+         "</title><desc>Lokale Projektachsen in Metern. X nach rechts, Y nach "
+         "unten.</desc><style>.ORTVAL_PROFILE "
+         "path{stroke-width:" +
+         shortest(stroke) + "}</style>" + groups + "</svg>";
 }
 
 grundlage::Result<std::string> calculation_path(const ProfileBodyExport& e) {
@@ -160,6 +206,7 @@ grundlage::Result<std::string> write_profile_body_quantities(const ProfileBodyEx
     return write_profile_body_obj(*mesh, e.elevation, e.tolerance);
   }
   if (extension == "csv") return csv(e);
+  if (extension == "svg") return section_svg(e);
   if (extension == "json") return calculation_path(e);
   return fail("Bitte .obj, .svg, .csv oder .json wählen.");
 }

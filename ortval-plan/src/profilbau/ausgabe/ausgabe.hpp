@@ -1,6 +1,6 @@
 #pragma once
-// A profile body written out: the OBJ mesh in project metres, the CSV quantity table and the JSON
-// calculation path, each into a new file that never replaces an existing one.
+// A profile body written out: the OBJ mesh in project metres, the SVG section at the cut height, the CSV
+// quantity table and the JSON calculation path, each into a new file that never replaces an existing one.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,7 +40,7 @@ grundlage::Result<ProfileBodyExport> prepare_profile_body_export(const profil::B
 
 std::string write_profile_body_obj(const geometriekern::koerper::Mesh& mesh, double elevation,
                                    double tolerance);
-// The file text for the lower-case extension "obj", "csv" or "json".
+// The file text for the lower-case extension "obj", "svg", "csv" or "json".
 grundlage::Result<std::string> write_profile_body_quantities(const ProfileBodyExport& e,
                                                              std::string_view extension);
 
