@@ -1,8 +1,11 @@
 #include "ortval-plan/src/profil_bearbeitung/editor.hpp"
 
+#include <algorithm>
 #include <cmath>
 
+#include "Geometriekern/src/profil/bearbeiten.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
+#include "ortval-plan/src/profil/auftrag/masse.hpp"
 
 namespace ortval::profil::bearbeitung {
 namespace {
@@ -12,7 +15,7 @@ using skizze::format_mm;
 
 }  // namespace
 
-bool row_holds_edit(const CoordinateRow& row) {
+bool coordinate_row_edited(const CoordinateRow& row) {
   return row.kind && (row.x_text != format_mm(row.x) || row.y_text != format_mm(row.y));
 }
 
@@ -81,7 +84,7 @@ grundlage::Result<ProfileEditor> open_profile_editor(const app::EditorState& sta
 grundlage::Result<void> check_edit_allowed(const ProfileEditor& e) {
   if (e.measure_row) return fail("Zuerst die Maßzeile abschließen oder abbrechen.");
   for (const auto& row : e.coordinate_rows)
-    if (row_holds_edit(row)) return fail("Geänderte Koordinaten zuerst anwenden oder zurücksetzen.");
+    if (coordinate_row_edited(row)) return fail("Geänderte Koordinaten zuerst anwenden oder zurücksetzen.");
   if (e.model_changed) return fail("Modell inzwischen geändert. Werkzeug schließen und erneut öffnen.");
   return {};
 }
@@ -141,6 +144,74 @@ bool begin_hole_action(ProfileEditor& e) {
 
 bool set_tool_action(ProfileEditor& e, SketchTool tool) {
   return guarded_change(e, [&](ProfileDraft& d) { return skizze::set_sketch_tool(d, tool); });
+}
+
+bool any_coordinate_row_edited(const ProfileEditor& e) {
+  return std::ranges::any_of(e.coordinate_rows, coordinate_row_edited);
+}
+
+grundlage::Result<double> read_length_field(const std::string& text, double stored) {
+  if (text == format_mm(stored)) return stored;
+  return parse_length_text(text);
+}
+
+bool apply_coordinate_rows(ProfileEditor& e) {
+  if (e.model_changed) {
+    e.status_text = "Die Zeichnung hat sich geändert.";
+    return false;
+  }
+  if (!e.draft.selection) return false;
+  struct Move {
+    HandleKind kind;
+    double x, y;
+  };
+  std::vector<Move> moves;
+  for (const auto& row : e.coordinate_rows) {
+    if (!coordinate_row_edited(row)) continue;
+    auto x = read_length_field(row.x_text, row.x);
+    if (!x) {
+      e.status_text = x.error().text;
+      return false;
+    }
+    auto y = read_length_field(row.y_text, row.y);
+    if (!y) {
+      e.status_text = y.error().text;
+      return false;
+    }
+    moves.push_back({*row.kind, *x, *y});
+  }
+  // A moved vertex drags its cubic handles along, so typed handles go after the vertices.
+  std::ranges::stable_partition(
+      moves, [](const Move& m) { return m.kind == HandleKind::Start || m.kind == HandleKind::End; });
+  ProfileDraft before = snapshot_draft(e);
+  ProfileDraft working = e.draft;
+  const auto [contour, edge] = *working.selection;
+  for (const Move& m : moves)
+    if (auto moved = skizze::move_sketch_handle(working, contour, edge, m.kind, m.x, m.y); !moved) {
+      e.status_text = moved.error().text;
+      return false;
+    }
+  e.draft = std::move(working);
+  push_history_step(e, std::move(before));
+  e.notice_text = "Maße im Entwurf geändert.";
+  return true;
+}
+
+void reset_coordinate_rows(ProfileEditor& e) {
+  refresh_derived(e);
+}
+
+grundlage::Result<void> split_selected_edge(ProfileDraft& d) {
+  if (!d.selection) return fail("Kante wählen.");
+  auto* path = const_cast<skizze::Path*>(skizze::draft_contour(d, d.selection->contour));
+  if (!d.outside || !path) return fail("Kontur fehlt.");
+  if (auto split = geometriekern::profil::split_path_edge_at(*path, d.selection->edge, 0.5); !split)
+    return fail(skizze::describe_profile_error(split.error()));
+  return {};
+}
+
+bool split_edge_action(ProfileEditor& e) {
+  return guarded_change(e, split_selected_edge);
 }
 
 void load_example_into_draft(ProfileEditor& e) {

@@ -28,7 +28,7 @@ struct CoordinateRow {
 };
 
 // A row holds an unapplied edit when a text differs from its value as shown.
-bool row_holds_edit(const CoordinateRow& row);
+bool coordinate_row_edited(const CoordinateRow& row);
 
 enum class MeasureForm : std::uint8_t { XandY = 0, Offset = 1, LengthAngle = 2 };
 
@@ -173,6 +173,19 @@ bool place_point_action(ProfileEditor& editor, geometriekern::Point p);
 bool close_contour_action(ProfileEditor& editor);
 bool begin_hole_action(ProfileEditor& editor);
 bool set_tool_action(ProfileEditor& editor, SketchTool tool);
+
+bool any_coordinate_row_edited(const ProfileEditor& editor);
+// A text still showing the stored value keeps that value exactly; any other is read as a typed length.
+grundlage::Result<double> read_length_field(const std::string& text, double stored);
+// "Maße anwenden": every edited row moves its handle of the selected edge, vertices before curve handles,
+// as one history step; the first failure is shown and changes nothing.
+bool apply_coordinate_rows(ProfileEditor& editor);
+// "Zurücksetzen": the rows show the draft again.
+void reset_coordinate_rows(ProfileEditor& editor);
+// The selected edge split at half its curve parameter into two exact edges of its kind.
+grundlage::Result<void> split_selected_edge(ProfileDraft& draft);
+// "Kante teilen" as a guarded change.
+bool split_edge_action(ProfileEditor& editor);
 
 // The draft becomes the example "Altbaunische", with no history step.
 void load_example_into_draft(ProfileEditor& editor);

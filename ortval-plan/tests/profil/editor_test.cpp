@@ -131,6 +131,73 @@ TEST(ProfileEditorExample, LoadsTheNicheWithoutAStep) {
   EXPECT_TRUE(std::holds_alternative<profil::skizze::ClosedSummary>(e.summary));
 }
 
+// Line (0,0)-(6,0), then a cubic to (6,3), closed by two lines.
+ProfileEditor line_and_cubic() {
+  ProfileEditor e = new_editor();
+  for (geometriekern::Point p : {geometriekern::Point{0, 0}, {6, 0}}) EXPECT_TRUE(place_point_action(e, p));
+  EXPECT_TRUE(set_tool_action(e, SketchTool::Spline));
+  for (geometriekern::Point p : {geometriekern::Point{7, 1}, {7, 2}, {6, 3}})
+    EXPECT_TRUE(place_point_action(e, p));
+  EXPECT_TRUE(set_tool_action(e, SketchTool::Line));
+  for (geometriekern::Point p : {geometriekern::Point{0, 3}, {0, 0}}) EXPECT_TRUE(place_point_action(e, p));
+  return e;
+}
+
+TEST(EdgeValues, ApplyResetAndSplit) {
+  ProfileEditor e = line_and_cubic();
+  e.draft.selection = profil::skizze::EdgeSelection{0, 0};
+  refresh_derived(e);
+  ASSERT_EQ(e.coordinate_rows.size(), 2u);
+  e.coordinate_rows[1].y_text = "2000";
+  EXPECT_TRUE(any_coordinate_row_edited(e));
+  EXPECT_FALSE(split_edge_action(e)) << "no split while a row is edited";
+  ASSERT_TRUE(apply_coordinate_rows(e)) << e.status_text;
+  EXPECT_EQ(e.notice_text, "Maße im Entwurf geändert.");
+  EXPECT_EQ(std::get<Line>(e.draft.outside->edges[0]).end, (geometriekern::Point{6, 2}));
+  EXPECT_EQ(e.coordinate_rows[1].x_text, "6000");
+  EXPECT_EQ(e.coordinate_rows[1].y_text, "2000");
+  EXPECT_EQ(std::get<geometriekern::Cubic>(e.draft.outside->edges[1]).first, (geometriekern::Point{7, 3}))
+      << "the cubic's handle followed its vertex";
+
+  // End and second handle of the cubic typed together: the handle lands where it was typed.
+  e.draft.selection = profil::skizze::EdgeSelection{0, 1};
+  refresh_derived(e);
+  ASSERT_EQ(e.coordinate_rows.size(), 4u);
+  e.coordinate_rows[2].x_text = "8 m";   // Griff 2
+  e.coordinate_rows[3].y_text = "3500";  // Ende
+  ASSERT_TRUE(apply_coordinate_rows(e)) << e.status_text;
+  const auto& cubic = std::get<geometriekern::Cubic>(e.draft.outside->edges[1]);
+  EXPECT_EQ(cubic.last, (geometriekern::Point{8, 2}));
+  EXPECT_EQ(cubic.end, (geometriekern::Point{6, 3.5}));
+
+  const std::size_t steps = e.undo_steps.size();
+  e.coordinate_rows[0].x_text = "5 km";
+  EXPECT_FALSE(apply_coordinate_rows(e));
+  EXPECT_EQ(e.status_text, "Längen in mm, cm oder m angeben.");
+  EXPECT_EQ(e.coordinate_rows[0].x_text, "5 km") << "typed texts stay";
+  EXPECT_EQ(e.undo_steps.size(), steps);
+  reset_coordinate_rows(e);
+  EXPECT_FALSE(any_coordinate_row_edited(e));
+
+  ASSERT_TRUE(split_edge_action(e)) << e.status_text;
+  EXPECT_EQ(e.draft.outside->edges.size(), 5u);
+  EXPECT_EQ(e.draft.selection, (profil::skizze::EdgeSelection{0, 1}));
+  e.draft.selection.reset();
+  EXPECT_EQ(split_selected_edge(e.draft).error().text, "Kante wählen.");
+
+  e.model_changed = true;
+  e.draft.selection = profil::skizze::EdgeSelection{0, 0};
+  refresh_derived(e);
+  e.coordinate_rows[0].x_text = "1";
+  EXPECT_FALSE(apply_coordinate_rows(e));
+  EXPECT_EQ(e.status_text, "Die Zeichnung hat sich geändert.");
+}
+
+TEST(EdgeValues, UntouchedTextKeepsTheStoredValue) {
+  EXPECT_EQ(read_length_field(profil::skizze::format_mm(0.1234567), 0.1234567), 0.1234567);
+  EXPECT_EQ(read_length_field("6 m", 0), 6);
+}
+
 TEST(MeasureRowForms, PointTexts) {
   const MeasureFrame frame{{1, 1}, {0, 1}};  // X axis turned a quarter
   EXPECT_EQ(format_point_in_form(frame, MeasureForm::XandY, {2, 3}),
