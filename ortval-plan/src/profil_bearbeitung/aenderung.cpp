@@ -4,6 +4,7 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/profilbau/modell.hpp"
 #include "ortval-plan/src/raeume_aenderung/change_check.hpp"
 #include "ortval-plan/src/umformen/start.hpp"
@@ -45,6 +46,11 @@ grundlage::Result<ProfileEditor> open_profile_dialog(app::EditorState& state, co
     editor->order_text = order_text;
     editor->order_mode = true;
     editor->side_panel_shown = true;
+    if (auto origin = read_command_order(order_text)) {
+      editor->proposal = std::move(*origin);
+    } else {
+      editor->status_text = origin.error().text;
+    }
   }
   return editor;
 }

@@ -13,8 +13,9 @@ namespace ortval::profil::bearbeitung {
 std::optional<std::size_t> find_drawing_storey(const Drawing& drawing, const gebaeude::Model& model);
 
 // An editor for the active storey: with an empty order text on its drawing with the greatest key (or a new
-// profile without one), with an order text on a new profile in order mode. A refusal is also posted as the
-// editor's status notice.
+// profile without one), with an order text on a new profile in order mode, the text read as a typed command
+// into the proposal (or its refusal into the status text). A refusal to open is also posted as the editor's
+// status notice.
 grundlage::Result<ProfileEditor> open_profile_dialog(app::EditorState& state, const std::string& order_text);
 
 // The drawing the draft stands for, or the draft's fault.

@@ -89,6 +89,15 @@ TEST(ProfileChange, OpeningPicksTheGreatestKeyOfTheStorey) {
   EXPECT_FALSE(ordered->profile_key);
   EXPECT_EQ(ordered->draft.title, "Profil 4");
   EXPECT_TRUE(ordered->order_mode);
+  EXPECT_FALSE(ordered->proposal);
+  EXPECT_EQ(ordered->status_text,
+            "Rechteck, Breite, Tiefe und Anfang in mm angeben. Optional einen Schacht mit Durchmesser und "
+            "Mittelpunkt "
+            "ergänzen.");
+  auto typed = open_profile_dialog(s, "Rechteck 2000 x 3000 mm ab X 0 Y 0");
+  ASSERT_TRUE(typed);
+  ASSERT_TRUE(typed->proposal);
+  EXPECT_EQ(typed->proposal->recipe.tiefe, 3000);
 
   EXPECT_EQ(find_drawing_storey(square(s, 1, 1), s.model), 1u);
   profil::Drawing foreign = square(s, 1);
