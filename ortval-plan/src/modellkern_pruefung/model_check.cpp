@@ -16,6 +16,7 @@
 #include "ortval-plan/src/laserscan/modell/snapshot.hpp"
 #include "ortval-plan/src/netze/network.hpp"
 #include "ortval-plan/src/planbuch/blaetter.hpp"
+#include "ortval-plan/src/profilbau/modell.hpp"
 #include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
 #include "ortval-plan/src/referenzen/references.hpp"
 
@@ -30,7 +31,11 @@ Result<void> constraints(const Items& working, const Model& model) {
   return bindungen::verify_bindings(working, model);
 }
 Result<void> sketches(const Items&, const Model& model) {
-  return raeume::check_profile_sketches(model.sketches, model);
+  if (auto r = raeume::check_profile_sketches(model.sketches, model); !r) return r;
+  return raeume::check_sketch_drawings(model.sketches);
+}
+Result<void> solids(const Items&, const Model& model) {
+  return profilbau::check_profile_bodies(model.solids, model.sketches);
 }
 
 // A step that runs one section's own check on that section.
@@ -76,7 +81,7 @@ constexpr std::array<CheckStep, 32> steps{{
     {10, "volumes", volumes},
     {11, "volumes", bodies},
     {12, "sketches", sketches},
-    {13, "solids", nullptr},
+    {13, "solids", solids},
     {14, "cuts", nullptr},
     {15, "phases", nullptr},
     {16, "structure", of<gliederung::validate_project_structure, &Model::structure>},

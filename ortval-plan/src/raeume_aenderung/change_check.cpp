@@ -8,6 +8,7 @@
 #include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
 #include "ortval-plan/src/aufmass/field_book.hpp"
 #include "ortval-plan/src/gliederung/rules.hpp"
+#include "ortval-plan/src/profilbau/modell.hpp"
 #include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
 #include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
 
@@ -25,9 +26,12 @@ grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old
   if (auto r = baukoerper::resolve_building_bodies(model.volumes, model); !r) return std::unexpected(r.error());
   if (!json::equal(old_model.sketches, model.sketches)) {
     if (auto r = check_profile_sketches(model.sketches, model); !r) return std::unexpected(r.error());
+    if (auto r = check_sketch_drawings(model.sketches); !r) return std::unexpected(r.error());
   } else if (auto r = check_sketch_storey_refs(model.sketches, model); !r) {
     return std::unexpected(r.error());
   }
+  if (!json::equal(old_model.solids, model.solids) || !json::equal(old_model.sketches, model.sketches))
+    if (auto r = profilbau::check_profile_bodies(model.solids, model.sketches); !r) return std::unexpected(r.error());
   if (auto r = gliederung::validate_project_structure(model.structure); !r) return std::unexpected(r.error());
   if (auto r = aufmass::check_field_book(model.survey); !r) return std::unexpected(r.error());
   // Unchanged sections passed when they were installed.

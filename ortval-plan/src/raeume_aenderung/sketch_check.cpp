@@ -1,6 +1,7 @@
 #include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
 
 #include "ortval-plan/src/agent_verknuepfung/links.hpp"
+#include "ortval-plan/src/profil/skizze/pruefung.hpp"
 
 namespace ortval::raeume {
 
@@ -9,7 +10,8 @@ grundlage::Result<void> check_sketch_storey_refs(const std::map<std::string, pro
   const std::size_t storeys = gebaeude::storey_count(model);
   for (const auto& [key, sketch] : sketches)
     if (!identitaet::storey_index_for_token(sketch.floor, model.identities, storeys))
-      return grundlage::fail(sketch.title + " verweist auf ein fehlendes Geschoss. Profil vorher verschieben oder entfernen.");
+      return grundlage::fail(
+          sketch.title + " verweist auf ein fehlendes Geschoss. Profil vorher verschieben oder entfernen.");
   return {};
 }
 
@@ -26,6 +28,12 @@ grundlage::Result<void> check_profile_sketches(const std::map<std::string, profi
   if (auto ok = check_sketch_storey_refs(sketches, model); !ok) return ok;
   for (const auto& [key, sketch] : sketches)
     if (!agent::is_record_key(key)) return grundlage::fail("Ungültige Kennung der Konstruktionskurve.");
+  return {};
+}
+
+grundlage::Result<void> check_sketch_drawings(const std::map<std::string, profil::Drawing>& sketches) {
+  for (const auto& [key, sketch] : sketches)
+    if (auto check = profil::skizze::validate_drawing(sketch); !check) return std::unexpected(check.error());
   return {};
 }
 

@@ -20,4 +20,7 @@ grundlage::Result<void> check_sketch_storey_refs(const std::map<std::string, pro
 grundlage::Result<void> check_profile_sketches(const std::map<std::string, profil::Drawing>& sketches,
                                                const gebaeude::Model& model);
 
+// Each drawing's own rules (name, height, geometry), in key order.
+grundlage::Result<void> check_sketch_drawings(const std::map<std::string, profil::Drawing>& sketches);
+
 }  // namespace ortval::raeume
