@@ -9,6 +9,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/kamera/ausgleich/calibration.hpp"
 
 namespace ortval::kamera {
 
@@ -16,29 +17,15 @@ namespace {
 
 constexpr const char* kTooLarge = "Lokale Bilddatei bis 64 MiB wählen.";
 
-// Same label when both are mapped to lower case; the first such profile.
-std::optional<std::size_t> same_label(const Catalog& catalog, const std::string& label) {
-  const std::string key = grundlage::text::full_lower(label);
-  for (std::size_t i = 0; i < catalog.items.size(); ++i)
-    if (grundlage::text::full_lower(catalog.items[i].label) == key) return i;
-  return std::nullopt;
-}
-
 }  // namespace
 
 grundlage::Result<void> apply_camera_profile(app::EditorState& state, const Catalog& seen, const Profile& profile) {
   if (!(state.model.cameras == seen) || state.assistant_order || state.open_proposal)
     return grundlage::fail("Kamerastand geändert oder Planungsauftrag offen. Vor der Übernahme erneut prüfen.");
+  auto next = upsert_camera_profile(seen, profile);
+  if (!next) return std::unexpected(next.error());
   app::Model copy = state.model;
-  Catalog next = seen;
-  if (auto k = same_label(next, profile.label)) {
-    next.items[*k] = profile;
-    next.active = *k;
-  } else {
-    next.items.push_back(profile);
-    next.active = next.items.size() - 1;
-  }
-  copy.cameras = std::move(next);
+  copy.cameras = std::move(*next);
   return app::commit_model_change(state, state.items, std::move(copy), false);
 }
 

@@ -14,7 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace ortval::kamera;
 
-Profile profile(std::string label, double fx, Provenance origin = Provenance::measured) {
+// Entered by hand: a measured profile would need its calibration samples to pass the catalogue's check.
+Profile profile(std::string label, double fx, Provenance origin = Provenance::manual) {
   Profile p;
   p.label = std::move(label);
   p.lens = {{1280, 960}, fx, fx, 640, 480, 0, 0, 0, 0};
@@ -94,7 +95,7 @@ TEST(CameraProfileServices, LocalImageFileLimits) {
 }
 
 TEST(CameraProfileServices, LensForImage) {
-  const Profile measured = profile("Handy", 1000);
+  const Profile measured = profile("Handy", 1000, Provenance::measured);
   auto lens = lens_for_image(measured, 1280, 960);
   ASSERT_TRUE(lens);
   EXPECT_EQ(*lens, measured.lens);
