@@ -25,7 +25,8 @@ std::optional<double> parse_decimal(std::string_view text) {
 
 std::string format_length_text(double metres) {
   if (!(std::abs(metres) >= 5e-4)) metres = 0;
-  std::string text = grundlage::text::decimal_comma(metres, 3);
+  // Rounded to whole millimetres first, halves away from zero: 1.2345 reads 1,235.
+  std::string text = grundlage::text::decimal_comma(std::round(metres * 1000) / 1000, 3);
   if (text.back() == '0') text.pop_back();
   return text;
 }
