@@ -53,6 +53,12 @@ struct OpeningEdit;
 namespace ortval::verbinden {
 struct WallJoinState;
 }
+namespace ortval::typen::entwurf {
+struct TypeDraft;
+}
+namespace ortval::raeume::kosten {
+struct CostView;
+}
 
 namespace ortval::app {
 
@@ -513,6 +519,8 @@ struct EditorState {
   NotCopied<std::shared_ptr<umformen::TransformWindowState>> transform_window;  // while "Umformen" is open
   NotCopied<std::shared_ptr<greifen::OpeningEdit>> opening_edit;  // while the opening dialog is open
   NotCopied<std::shared_ptr<verbinden::WallJoinState>> wall_join;  // while trim and join is open
+  NotCopied<std::shared_ptr<typen::entwurf::TypeDraft>> type_draft;  // while "Bauteiltypen" is open
+  NotCopied<std::shared_ptr<raeume::kosten::CostView>> cost_view;     // while "Mengen und Kosten" is open
   Jobs jobs;
   Dialogs dialogs;
 };

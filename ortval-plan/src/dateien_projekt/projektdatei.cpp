@@ -141,7 +141,7 @@ Result<Loaded> load_source(const app::OpenRequest& r) {
 
 }  // namespace
 
-Result<std::string> write_project_json(const app::Items& items, const app::Model& model) {
+Result<std::string> encode_project_file(const app::Items& items, const app::Model& model) {
   return projekt::write_project_file(projekt::project_file(model, items));
 }
 
@@ -167,7 +167,7 @@ Result<void> write_work_state(app::EditorState& s) {
     discard_work_state(s);
     return {};
   }
-  auto project = write_project_json(s.items, s.model);
+  auto project = encode_project_file(s.items, s.model);
   if (!project) return std::unexpected(project.error());
   detail::auftraege::Recovery r;
   r.version = 1;
@@ -307,7 +307,7 @@ Result<void> verify_written_file(std::string_view extension, const app::Model& m
   return {};
 }
 
-Result<void> write_json_copy_atomically(const std::string& path, std::string_view bytes,
+Result<void> write_verified_project_copy(const std::string& path, std::string_view bytes,
                                         const app::EditorState& s) {
   return write_file_atomically(path, bytes, same_project_check(s));
 }
@@ -342,7 +342,7 @@ Result<std::string> save_project_copy(app::EditorState& s, const std::string& ta
   if (format == "svg" || format == "dxf")
     return fail("Die Zeichnungsausgabe als SVG oder DXF ist in diesem Programmstand nicht enthalten.");
   if (format != "json") return fail("Dateiformat unbekannt.");
-  auto bytes = write_project_json(s.items, s.model);
+  auto bytes = encode_project_file(s.items, s.model);
   if (!bytes) return std::unexpected(bytes.error());
   if (bytes->size() > json_project_limit) return fail("Projekt größer als 256 MiB.");
   if (s.import_copy && same_path(s.import_copy->path, target)) {
@@ -352,7 +352,7 @@ Result<std::string> save_project_copy(app::EditorState& s, const std::string& ta
           "Die Datei wurde außerhalb dieses Fensters verändert oder entfernt. Bitte mit "
           "Strg+Umschalt+S eine Kopie sichern.");
   }
-  if (auto w = write_json_copy_atomically(target, *bytes, s); !w) return std::unexpected(w.error());
+  if (auto w = write_verified_project_copy(target, *bytes, s); !w) return std::unexpected(w.error());
   s.current_file.reset();
   s.loaded_store.reset();
   s.import_copy = make_import_source(target, std::move(*bytes));

@@ -16,7 +16,7 @@ namespace ortval::dateien {
 inline constexpr std::uint64_t json_project_limit = 268435456;
 
 // The whole project as the JSON project document that `load_project_model` reads.
-grundlage::Result<std::string> write_project_json(const app::Items& items, const app::Model& model);
+grundlage::Result<std::string> encode_project_file(const app::Items& items, const app::Model& model);
 
 // The file name without its last extension, invalid UTF-8 replaced.
 std::string project_title_from_path(const std::string& path);
@@ -46,7 +46,7 @@ grundlage::Result<void> verify_written_file(std::string_view extension, const ap
                                             const app::Items& items, std::string_view bytes);
 
 // The whole-file writer with the check that the copy reads back as the editor's drawing and model.
-grundlage::Result<void> write_json_copy_atomically(const std::string& path, std::string_view bytes,
+grundlage::Result<void> write_verified_project_copy(const std::string& path, std::string_view bytes,
                                                    const app::EditorState& state);
 
 // Writes the project in the format word's form ("oplan" or "json") to `target`. The result is a note to

@@ -143,10 +143,10 @@ bool save_project_to_path(app::EditorState& s, const std::string& path, std::str
     };
     if (fs::path(path).extension() != ".json")
       return fail("Für den JSON-Export bitte die Endung .json verwenden.");
-    auto bytes = dateien::write_project_json(s.items, s.model);
+    auto bytes = dateien::encode_project_file(s.items, s.model);
     if (!bytes) return fail(bytes.error().text);
     if (bytes->size() > dateien::json_project_limit) return fail("Die JSON-Kopie überschreitet 256 MiB.");
-    if (auto w = dateien::write_json_copy_atomically(path, *bytes, s); !w) return fail(w.error().text);
+    if (auto w = dateien::write_verified_project_copy(path, *bytes, s); !w) return fail(w.error().text);
     app::show_status_notice(s,
                             (lists_media_originals(s.model) ? "JSON mit Metadaten ohne Originalmedien · "
                                                             : "JSON-Kopie exportiert · ") +

@@ -20,6 +20,9 @@
 #include "ortval-plan/src/gliederung_dialog/dialog.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
+#include "ortval-plan/src/typen_fenster/panel.hpp"
+#include "ortval-plan/src/raeume_kosten_ansicht/cost_view.hpp"
+#include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/kopfwerkzeuge.hpp"
@@ -83,6 +86,12 @@ void draw_header(app::EditorState& s) {
       ImGui::SameLine();
       if (ImGui::SmallButton("Am Bauteil ändern")) greifen::start_opening_order(s, s.selection.copy->id);
     }
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Bauteiltypen"))
+      typen::fenster::open_type_panel(s, gebaeude::Kind::wall,
+                                      typen::entwurf::first_type_of_kind(s.model.types, gebaeude::Kind::wall));
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Mengen und Kosten")) raeume::kosten::open_cost_view(s);
   }
   ImGui::End();
 }
@@ -341,6 +350,14 @@ void open_project_structure(app::EditorState& s) {
   s.dialogs.structure_dialog = std::make_shared<gliederung::StructureDialog>(std::move(*d));
 }
 
+// The cost view's list goes out as a package folder.
+static grundlage::Result<std::string> publish_cost_list(const std::string& parent, const std::string& name,
+                                                        const std::vector<raeume::kosten::NamedFile>& files) {
+  std::vector<paket::PackageFile> package;
+  for (const auto& f : files) package.push_back({f.name, f.bytes});
+  return paket::publish_file_package(parent, name, package);
+}
+
 void run_editor_frame(app::EditorState& s) {
   take_background_results(s);
   end_frame_phase("Ereignisse");
@@ -368,6 +385,8 @@ void run_editor_frame(app::EditorState& s) {
   draw_wall_join_window(s);
   handle_file_keys(s);
   draw_file_dialogs(s);
+  typen::fenster::show_type_window(s);
+  raeume::kosten::show_cost_window(s, publish_cost_list);
   draw_status_notice(s);
 }
 

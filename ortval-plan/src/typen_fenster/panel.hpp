@@ -1,0 +1,43 @@
+#pragma once
+// The type panel "Bauteiltypen": creates, edits, assigns and dissolves wall, door and window types through
+// one type draft with a live preview of what saving changes. It changes only the draft; saving applies the
+// draft as one model change.
+#include <cstdint>
+#include <optional>
+
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/typen_entwurf/draft.hpp"
+
+namespace ortval::typen::fenster {
+
+// Written by the header's kind buttons and read by the window after the frame.
+struct KindSwitch {
+  gebaeude::Kind kind{};
+  bool found{};
+  std::uint32_t type{};
+};
+
+// Opens the panel on a draft of `kind`: type `type` when it exists, else a new one, for `focus`.
+void open_type_panel(app::EditorState& state, gebaeude::Kind kind,
+                     std::optional<std::uint32_t> type = std::nullopt,
+                     std::optional<std::uint32_t> focus = std::nullopt);
+
+enum class PanelAction { none, close, reload, save };
+
+// The whole panel for one frame at `width` px; the action row's request is returned.
+PanelAction show_type_panel(float width, app::EditorState& state, std::optional<KindSwitch>& request);
+
+void show_type_form(entwurf::TypeDraft& draft, const gebaeude::Model& model);
+void show_type_dimensions(entwurf::TypeDraft& draft, const gebaeude::Model& model);
+// Rows first … last - 1 of the component list.
+void show_type_rows(std::size_t first, std::size_t last, entwurf::TypeDraft& draft,
+                    const gebaeude::Model& model);
+
+// Saves the open draft through the commit path and reopens the panel on the saved type; false with the
+// message in the panel's message row.
+bool save_type_draft(app::EditorState& state);
+
+// Draws the panel's window while a draft is open, and carries out its requests.
+void show_type_window(app::EditorState& state);
+
+}  // namespace ortval::typen::fenster

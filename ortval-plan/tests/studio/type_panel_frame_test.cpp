@@ -1,0 +1,138 @@
+// The type panel in the editor frame driven headless: a wall type made for three walls with a build-up,
+// its preview, saving as one undoable step, and a door type whose reveal would cut a wall refused.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/detail_aufbau/wall_build_up.hpp"
+#include "ortval-plan/src/detail_check/check.hpp"
+#include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/studio/dateibefehle.hpp"
+#include "ortval-plan/src/studio/editor_state.hpp"
+#include "ortval-plan/src/studio/frame.hpp"
+#include "ortval-plan/src/typen_fenster/panel.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::studio {
+namespace {
+
+using fixtures::wall;
+using gebaeude::Item;
+using gebaeude::Kind;
+
+struct Frames {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  std::unique_ptr<app::EditorState> state = new_editor_state(gui.context());
+  void step(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      gui.begin_frame();
+      run_editor_frame(*state);
+      gui.end_frame();
+    }
+  }
+};
+
+// A room of 6 × 4 m with a wall crossing its front wall 0.2 m past the door.
+gebaeude::Items room() {
+  gebaeude::Items items{wall(1, {0, 0}, {6, 0}),
+                        wall(2, {6, 0}, {6, 4}),
+                        wall(3, {6, 4}, {0, 4}),
+                        wall(4, {0, 4}, {0, 0}),
+                        wall(7, {3.2, 0.5}, {3.2, -3})};
+  for (Item& w : items) w.thick = 0.365;
+  Item door{.a = {2.0, 0},
+            .b = {2.9, 0},
+            .thick = 0.365,
+            .height = 2.1,
+            .sill = 0,
+            .id = 5,
+            .host = 1,
+            .kind = Kind::door};
+  items.push_back(door);
+  return items;
+}
+
+const Item& item(const app::EditorState& s, std::uint32_t id) {
+  for (const Item& it : s.items)
+    if (it.id == id) return it;
+  throw std::out_of_range("no item");
+}
+
+TEST(TypePanelFrame, WallTypeForThreeWallsWithABuildUpIsOneUndoableStep) {
+  Frames f;
+  app::EditorState& s = *f.state;
+  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.model), false));
+  f.step();
+
+  typen::fenster::open_type_panel(s, Kind::wall, std::nullopt, 1u);
+  f.step(2);
+  ASSERT_TRUE(s.type_draft && *s.type_draft);
+  typen::entwurf::TypeDraft& d = **s.type_draft;
+  for (auto& r : d.rows) r.marked = r.item.id <= 3;
+  auto spec = detail::template_spec_for_thickness(365);
+  d.definition.assembly = detail::assembly_from_spec(spec);
+  f.step();
+  d.definition.assembly->insulation += 20;  // a thicker insulation layer: the type's thickness follows
+  f.step(2);
+  EXPECT_EQ(d.definition.mm[0], 385);
+  ASSERT_TRUE(d.summary);
+  ASSERT_FALSE(d.summary->message) << *d.summary->message;
+  EXPECT_TRUE(d.summary->changes_model);
+  const auto lines = typen::entwurf::summary_lines(*d.summary, d.definition, s.model);
+  EXPECT_EQ(
+      lines.counts,
+      "3 zugeordnet   ·   4 geändert   ·   0 mit Ausnahmen   ·   0 gelöst");  // the door follows its host
+  EXPECT_EQ(lines.changes, "3 geänderte Aufbauten · 0 eigene Fensterdetails   ·   EG × 3");
+
+  const std::size_t steps = s.history.undo.size();
+  const gebaeude::Items before = s.items;
+  ASSERT_TRUE(typen::fenster::save_type_draft(s)) << d.message.value_or("");
+  f.step();
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  for (std::uint32_t id : {1u, 2u, 3u}) {
+    EXPECT_DOUBLE_EQ(item(s, id).thick, 0.385);
+    EXPECT_EQ(s.model.types.links.at(id).source, 1u);
+    ASSERT_TRUE(s.model.walls.contains(id));
+  }
+  EXPECT_DOUBLE_EQ(item(s, 4).thick, 0.365);
+  EXPECT_DOUBLE_EQ(item(s, 5).thick, 0.385);  // the door follows its host
+  // The panel stays open on the saved type.
+  ASSERT_TRUE(s.type_draft && *s.type_draft);
+  EXPECT_EQ((*s.type_draft)->number, 1u);
+
+  journal::undo_redo_command(s, false);
+  f.step();
+  EXPECT_EQ(s.items, before);
+  EXPECT_TRUE(s.model.types.definitions.empty());
+  EXPECT_TRUE(s.model.walls.empty());
+}
+
+TEST(TypePanelFrame, ARevealConflictRefusesAndChangesNothing) {
+  Frames f;
+  app::EditorState& s = *f.state;
+  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.model), false));
+  typen::fenster::open_type_panel(s, Kind::door);
+  f.step();
+  typen::entwurf::TypeDraft& d = **s.type_draft;
+  ASSERT_EQ(d.rows.size(), 1u);
+  EXPECT_TRUE(d.rows[0].marked);
+  d.definition.mm[0] = 1200;  // the door grows about its centre to x = 3.05, past the crossing wall's face
+  f.step();
+  ASSERT_TRUE(d.summary && d.summary->message);
+  EXPECT_EQ(*d.summary->message, "EG · T-05 · Laibung schneidet Wand W-07.");
+  const auto model_before = gebaeude::clone_model(s.model);
+  const gebaeude::Items items_before = s.items;
+  const std::size_t steps = s.history.undo.size();
+  EXPECT_FALSE(typen::fenster::save_type_draft(s));
+  EXPECT_EQ(d.message, "EG · T-05 · Laibung schneidet Wand W-07.");
+  EXPECT_EQ(s.items, items_before);
+  EXPECT_TRUE(gebaeude::models_equal(s.model, model_before));
+  EXPECT_EQ(s.history.undo.size(), steps);
+  f.step();
+}
+
+}  // namespace
+}  // namespace ortval::studio
