@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace ortval::ausgabe_export {
 namespace {
@@ -35,11 +36,15 @@ Frame frame_of(Pt a, Pt b) {
   return {l, u, {-u.y, u.x}};
 }
 
-void draw_wall(PlanDrawing& out, const Item& wall, const gebaeude::Items& items) {
+// Doors and windows by the id of their host wall.
+using Hosted = std::unordered_map<std::uint32_t, std::vector<const Item*>>;
+
+void draw_wall(PlanDrawing& out, const Item& wall, const Hosted& hosted) {
   const auto [length, u, n] = frame_of(wall.a, wall.b);
   std::vector<std::pair<double, double>> stretches;
-  for (const Item& o : items) {
-    if ((o.kind != Kind::door && o.kind != Kind::window) || o.host != wall.id) continue;
+  const auto found = hosted.find(wall.id);
+  for (const Item* opening : found == hosted.end() ? std::vector<const Item*>{} : found->second) {
+    const Item& o = *opening;
     const double s = (o.a.x - wall.a.x) * u.x + (o.a.y - wall.a.y) * u.y;
     const double e = (o.b.x - wall.a.x) * u.x + (o.b.y - wall.a.y) * u.y;
     stretches.emplace_back(std::min(s, e), std::max(s, e));
@@ -59,12 +64,12 @@ void draw_wall(PlanDrawing& out, const Item& wall, const gebaeude::Items& items)
   piece(at, length);
 }
 
-void draw_item(PlanDrawing& out, const Item& item, const gebaeude::Items& items) {
+void draw_item(PlanDrawing& out, const Item& item, const Hosted& hosted) {
   const auto [length, u, n] = frame_of(item.a, item.b);
   const Pt a = item.a, b = item.b;
   switch (item.kind) {
     case Kind::wall:
-      draw_wall(out, item, items);
+      draw_wall(out, item, hosted);
       break;
     case Kind::line:
       out[linie].push_back(line(a, b));
@@ -129,7 +134,10 @@ const std::array<LayerStyle, layer_count> plan_layers = {{
 
 PlanDrawing build_plan_drawing(const gebaeude::Items& items) {
   PlanDrawing out;
-  for (const Item& item : items) draw_item(out, item, items);
+  Hosted hosted;
+  for (const Item& item : items)
+    if (item.kind == Kind::door || item.kind == Kind::window) hosted[item.host].push_back(&item);
+  for (const Item& item : items) draw_item(out, item, hosted);
   return out;
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -44,8 +45,7 @@ std::string comma_metres(double value) {
 std::string format_plan_number(double x) {
   if (std::abs(x) < 5e-7) return "0";
   char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.6f", x);
-  std::string text(buffer);
+  std::string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 6).ptr);
   if (text.find('.') != std::string::npos) {
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
@@ -114,7 +114,10 @@ std::vector<DxfLayer> dxf_layer_list(const PlanDrawing& drawing) {
 
 std::string write_plan_dxf(const PlanDrawing& drawing) {
   const PlanBounds b = plan_bounds(drawing);
+  std::size_t primitives = 0;
+  for (const auto& list : drawing) primitives += list.size();
   std::string out;
+  out.reserve(4096 + 160 * primitives);
   lines(out, {"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "9", "$INSUNITS", "70", "6", "9",
               "$MEASUREMENT", "70", "1", "9", "$EXTMIN"});
   write_dxf_point(out, 0, b.min_x, b.max_y);
@@ -184,7 +187,7 @@ std::string write_plan_dxf(const PlanDrawing& drawing) {
     }
   lines(out, {"0", "ENDSEC", "0", "EOF"});
   std::string crlf;
-  crlf.reserve(out.size() + out.size() / 4);
+  crlf.reserve(out.size() + out.size() / 3);
   for (const char c : out) {
     if (c == '\n') crlf += '\r';
     crlf += c;

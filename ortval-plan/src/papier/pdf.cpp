@@ -1,5 +1,6 @@
 #include "ortval-plan/src/papier/pdf.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -11,10 +12,11 @@ namespace {
 
 constexpr double points_per_mm = 72.0 / 25.4;
 
+// Correctly rounded like printf's %.*f, negative zero keeping its sign.
 void fixed(std::string& out, double v, int decimals) {
   char buffer[400];
-  const int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
-  out.append(buffer, static_cast<std::size_t>(n));
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr;
+  out.append(buffer, end);
 }
 
 // The WinAnsi byte of a code point, if it has one.

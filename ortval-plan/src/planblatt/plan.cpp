@@ -282,7 +282,12 @@ void place_room_stamps(DrawingList& list, const ausgabe::Meta& meta, const Sheet
       };
       std::stable_sort(candidates.begin(), candidates.end(),
                        [&](const SheetPoint& u, const SheetPoint& v) { return distance(u) < distance(v); });
-      const auto at = find_stamp_position(candidates, size, outline, boxes);
+      // Only boxes touching the outline's bounds can meet a stamp that lies inside the outline.
+      OccupiedBoxes near;
+      for (const papier::SheetBox& o : boxes)
+        if (o.x0 <= bounds.max_x && o.x1 >= bounds.min_x && o.y0 <= bounds.max_y && o.y1 >= bounds.min_y)
+          near.push_back(o);
+      const auto at = find_stamp_position(candidates, size, outline, near);
       if (!at) continue;
       boxes.push_back({at->x - size.width / 2.0f, at->y - size.height / 2.0f, at->x + size.width / 2.0f,
                        at->y + size.height / 2.0f});
