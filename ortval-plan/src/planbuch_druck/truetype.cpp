@@ -12,6 +12,7 @@ struct Reader {
     return static_cast<std::uint16_t>((static_cast<unsigned char>(b[at]) << 8) | static_cast<unsigned char>(b[at + 1]));
   }
   std::uint32_t u32(std::uint64_t at) const { return (std::uint32_t{u16(at)} << 16) | u16(at + 2); }
+  std::int16_t i16(std::uint64_t at) const { return static_cast<std::int16_t>(u16(at)); }
 };
 
 }  // namespace
@@ -23,7 +24,7 @@ grundlage::Result<FontFace> FontFace::parse(std::string bytes) {
   const auto bad = [] { return grundlage::fail("Die Schriftdatei ist keine lesbare TrueType-Schrift."); };
   if (!r.has(0, 12)) return bad();
   const std::uint16_t tables = r.u16(4);
-  std::uint32_t head = 0, hhea = 0, hmtx = 0, cmap = 0, hmtx_size = 0;
+  std::uint32_t head = 0, hhea = 0, hmtx = 0, cmap = 0, hmtx_size = 0, os2 = 0, os2_size = 0;
   for (std::uint16_t i = 0; i < tables; ++i) {
     const std::uint64_t at = 12 + 16ull * i;
     if (!r.has(at, 16)) return bad();
@@ -34,13 +35,27 @@ grundlage::Result<FontFace> FontFace::parse(std::string bytes) {
     if (tag == "hhea") hhea = offset;
     if (tag == "hmtx") hmtx = offset, hmtx_size = length;
     if (tag == "cmap") cmap = offset;
+    if (tag == "OS/2") os2 = offset, os2_size = length;
   }
   if (!head || !hhea || !hmtx || !cmap || !r.has(head, 54) || !r.has(hhea, 36) || !r.has(cmap, 4)) return bad();
   f.units_per_em_ = r.u16(head + 18);
-  f.metrics_ = r.u16(hhea + 34);
+  f.metrics_.x_min = r.i16(head + 36);
+  f.metrics_.y_min = r.i16(head + 38);
+  f.metrics_.x_max = r.i16(head + 40);
+  f.metrics_.y_max = r.i16(head + 42);
+  f.metrics_.ascender = r.i16(hhea + 4);
+  f.metrics_.descender = r.i16(hhea + 6);
+  if (os2 && os2_size >= 78) {
+    if (r.u16(os2 + 62) & 0x80) {  // USE_TYPO_METRICS
+      f.metrics_.ascender = r.i16(os2 + 68);
+      f.metrics_.descender = r.i16(os2 + 70);
+    }
+    if (r.u16(os2) >= 2 && os2_size >= 90) f.metrics_.cap_height = r.i16(os2 + 88);
+  }
+  f.hmetric_count_ = r.u16(hhea + 34);
   f.hmtx_ = hmtx;
   f.hmtx_size_ = hmtx_size;
-  if (f.units_per_em_ == 0 || f.metrics_ == 0 || 4ull * f.metrics_ > hmtx_size) return bad();
+  if (f.units_per_em_ == 0 || f.hmetric_count_ == 0 || 4ull * f.hmetric_count_ > hmtx_size) return bad();
   const std::uint16_t records = r.u16(cmap + 2);
   for (std::uint16_t i = 0; i < records; ++i) {
     const std::uint64_t at = cmap + 4 + 8ull * i;
@@ -101,7 +116,7 @@ std::optional<std::uint16_t> FontFace::glyph(char32_t c) const {
 
 std::uint16_t FontFace::advance(std::uint16_t glyph) const {
   const Reader r{bytes_};
-  const std::uint16_t index = glyph < metrics_ ? glyph : static_cast<std::uint16_t>(metrics_ - 1);
+  const std::uint16_t index = glyph < hmetric_count_ ? glyph : static_cast<std::uint16_t>(hmetric_count_ - 1);
   return r.u16(hmtx_ + 4ull * index);
 }
 

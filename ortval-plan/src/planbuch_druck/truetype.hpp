@@ -23,6 +23,14 @@ class FontFace {
   std::uint16_t advance(std::uint16_t glyph) const;
   const std::string& bytes() const { return bytes_; }
 
+  // In font units: the global box, ascender and descender (the typographic ones when the font asks for
+  // them), the capital height (none when OS/2 declares none).
+  struct Metrics {
+    std::int16_t x_min{}, y_min{}, x_max{}, y_max{}, ascender{}, descender{};
+    std::optional<std::int16_t> cap_height;
+  };
+  const Metrics& metrics() const { return metrics_; }
+
  private:
   struct Subtable {
     std::uint32_t offset;
@@ -30,9 +38,10 @@ class FontFace {
   };
   std::string bytes_;
   std::uint16_t units_per_em_{};
+  Metrics metrics_;
   std::vector<Subtable> maps_;
   std::uint32_t hmtx_{}, hmtx_size_{};
-  std::uint16_t metrics_{};
+  std::uint16_t hmetric_count_{};
   std::optional<std::uint16_t> lookup(const Subtable& t, char32_t c) const;
 };
 
