@@ -7,7 +7,9 @@
 #include "Grundlage/csv/row.hpp"
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/buero/buero.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/gebaeude_modell/queries.hpp"
+#include "ortval-plan/src/mengen/layers.hpp"
 #include "ortval-plan/src/gliederung_liste/liste.hpp"
 #include "ortval-plan/src/ifc_export/export.hpp"
 #include "ortval-plan/src/planblatt/sheet.hpp"
@@ -112,12 +114,51 @@ grundlage::Result<CheckedIfc> export_checked_ifc4(const gebaeude::Items& working
   return CheckedIfc{std::move(*text), std::move(*inventory)};
 }
 
+grundlage::Result<OutputFile> output_file_content(int kind, const gebaeude::Items& working,
+                                                  const gebaeude::Model& model) {
+  const ausgabe::Meta& meta = model.meta;
+  if (auto ok = buero::validate_project_meta(meta); !ok) return std::unexpected(ok.error());
+  const std::string base = ausgabe::plan_base_name(meta) + "-";
+  switch (kind) {
+    case 0: {
+      auto pdf = planblatt::write_active_sheet_pdf(working, model, meta);
+      if (!pdf) return std::unexpected(pdf.error());
+      const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
+      return OutputFile{base + gebaeude::storey_label(model, active) + ".pdf", std::move(*pdf)};
+    }
+    case 1:
+    case 2:
+    case 3: {
+      static constexpr const char* parts[] = {"Rooms", "Quantities", "Openings"};
+      const auto tables = mengen::build_area_schedule(model, working, meta);
+      const auto at = static_cast<std::size_t>(kind - 1);
+      const mengen::ScheduleTable table = at < tables.size() ? tables[at] : mengen::ScheduleTable{};
+      return OutputFile{base + parts[at] + ".csv", write_list_csv(table, meta)};
+    }
+    case 4:
+      return OutputFile{base + "Pruefung.txt",
+                        ausgabe::write_target_check_report(collect_target_deviations(working, model, meta), meta)};
+    case 5: {
+      auto ifc = export_checked_ifc4(working, model, meta);
+      if (!ifc) return std::unexpected(ifc.error());
+      return OutputFile{base + "Modell.ifc", std::move(ifc->text)};
+    }
+    case 6: {
+      auto pdf = planblatt::write_all_storeys_pdf(working, model, meta);
+      if (!pdf) return std::unexpected(pdf.error());
+      return OutputFile{base + "Alle.pdf", std::move(*pdf)};
+    }
+    default:
+      return OutputFile{base + "Layers.csv", write_list_csv(mengen::build_layer_schedule(model, working, meta).table, meta)};
+  }
+}
+
 grundlage::Result<std::vector<OutputFile>> write_output_package(const gebaeude::Items& working,
                                                                 const gebaeude::Model& model) {
   const ausgabe::Meta& meta = model.meta;
   if (auto ok = buero::validate_project_meta(meta); !ok) return std::unexpected(ok.error());
   const std::string base = ausgabe::plan_base_name(meta);
-  auto pdf = planblatt::floor_plan_pdf_of_all_storeys(working, model, meta);
+  auto pdf = planblatt::write_all_storeys_pdf(working, model, meta);
   if (!pdf) return std::unexpected(pdf.error());
   auto ifc = export_checked_ifc4(working, model, meta);
   if (!ifc) return std::unexpected(ifc.error());

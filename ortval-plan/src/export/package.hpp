@@ -36,6 +36,12 @@ struct CheckedIfc {
 grundlage::Result<CheckedIfc> export_checked_ifc4(const gebaeude::Items& working, const gebaeude::Model& model,
                                                   const ausgabe::Meta& meta);
 
+// One file of the output workspace's file commands, named "{base}-{part}.{ext}": 0 the active sheet
+// (part: the storey label), 1–3 the rooms, quantities and openings lists, 4 the check report, 5 the IFC4
+// model, 6 all storeys' sheets, 7 the layer list. Refused while the project's output data is invalid.
+grundlage::Result<OutputFile> output_file_content(int kind, const gebaeude::Items& working,
+                                                  const gebaeude::Model& model);
+
 // The package of the project's output data, in publishing order, the manifest last.
 grundlage::Result<std::vector<OutputFile>> write_output_package(const gebaeude::Items& working,
                                                                 const gebaeude::Model& model);

@@ -60,15 +60,31 @@ grundlage::Result<papier::SheetPage> compose_floor_plan_sheet(const gebaeude::It
   return page;
 }
 
-grundlage::Result<std::string> floor_plan_pdf_of_all_storeys(const gebaeude::Items& working,
-                                                             const gebaeude::Model& model,
-                                                             const ausgabe::Meta& meta) {
+grundlage::Result<std::vector<papier::SheetPage>> compose_all_sheets(const gebaeude::Items& working,
+                                                                     const gebaeude::Model& model,
+                                                                     const ausgabe::Meta& meta) {
   std::vector<papier::SheetPage> pages;
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {
     auto page = compose_floor_plan_sheet(working, model, meta, n);
     if (!page) return std::unexpected(page.error());
     pages.push_back(std::move(*page));
   }
+  return pages;
+}
+
+grundlage::Result<std::string> write_all_storeys_pdf(const gebaeude::Items& working, const gebaeude::Model& model,
+                                                     const ausgabe::Meta& meta) {
+  auto pages = compose_all_sheets(working, model, meta);
+  if (!pages) return std::unexpected(pages.error());
+  return papier::write_floor_plan_pdf(std::move(*pages));
+}
+
+grundlage::Result<std::string> write_active_sheet_pdf(const gebaeude::Items& working, const gebaeude::Model& model,
+                                                      const ausgabe::Meta& meta) {
+  auto page = compose_floor_plan_sheet(working, model, meta, model.house ? std::size_t(model.house->active) : 0);
+  if (!page) return std::unexpected(page.error());
+  std::vector<papier::SheetPage> pages;
+  pages.push_back(std::move(*page));
   return papier::write_floor_plan_pdf(std::move(pages));
 }
 

@@ -31,9 +31,17 @@ grundlage::Result<papier::SheetPage> compose_floor_plan_sheet(const gebaeude::It
                                                               const gebaeude::Model& model,
                                                               const ausgabe::Meta& meta, std::size_t storey);
 
-// Every storey in order as one PDF 1.4 file; the first storey that fails stops it with its message.
-grundlage::Result<std::string> floor_plan_pdf_of_all_storeys(const gebaeude::Items& working,
-                                                             const gebaeude::Model& model,
-                                                             const ausgabe::Meta& meta);
+// The sheets of every storey in order (one without a house); the first storey that fails stops the rest.
+grundlage::Result<std::vector<papier::SheetPage>> compose_all_sheets(const gebaeude::Items& working,
+                                                                     const gebaeude::Model& model,
+                                                                     const ausgabe::Meta& meta);
+
+// Those sheets as one PDF 1.4 file.
+grundlage::Result<std::string> write_all_storeys_pdf(const gebaeude::Items& working, const gebaeude::Model& model,
+                                                     const ausgabe::Meta& meta);
+
+// The active storey's sheet as a one-page PDF (storey 0 without a house).
+grundlage::Result<std::string> write_active_sheet_pdf(const gebaeude::Items& working, const gebaeude::Model& model,
+                                                      const ausgabe::Meta& meta);
 
 }  // namespace ortval::planblatt

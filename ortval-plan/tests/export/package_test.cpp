@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -103,9 +104,27 @@ TEST(OutputPackage, SampleHouseFilesAndManifest) {
   EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
   std::filesystem::remove_all(dir);
 
+  struct Case {
+    int kind;
+    std::string name;
+  } kinds[] = {{0, base + "-" + gebaeude::storey_label(sample->model, sample->model.house->active) + ".pdf"},
+               {1, base + "-Rooms.csv"},      {2, base + "-Quantities.csv"}, {3, base + "-Openings.csv"},
+               {4, base + "-Pruefung.txt"},   {5, base + "-Modell.ifc"},     {6, base + "-Alle.pdf"},
+               {7, base + "-Layers.csv"}};
+  for (const Case& c : kinds) {
+    auto file = output_file_content(c.kind, sample->working, sample->model);
+    ASSERT_TRUE(file) << c.kind << ": " << file.error().text;
+    EXPECT_EQ(file->name, c.name);
+    EXPECT_FALSE(file->bytes.empty());
+  }
+  EXPECT_EQ(output_file_content(1, sample->working, sample->model)->bytes, (*files)[2].bytes);
+  EXPECT_EQ(output_file_content(6, sample->working, sample->model)->bytes, (*files)[0].bytes);
+
   gebaeude::Model broken = gebaeude::clone_model(sample->model);
   broken.meta.scale = 75;
   EXPECT_EQ(write_output_package(sample->working, broken).error().text,
+            "Ausgabesprache, Blattformat oder Maßstab ungültig.");
+  EXPECT_EQ(output_file_content(4, sample->working, broken).error().text,
             "Ausgabesprache, Blattformat oder Maßstab ungültig.");
 }
 

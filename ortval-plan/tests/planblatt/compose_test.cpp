@@ -231,7 +231,7 @@ TEST(FloorPlanSheet, AllStoreysAsOnePdf) {
   const auto dir = std::filesystem::temp_directory_path() / ("ortval-planblatt-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   fixtures::HouseFixture f = fixtures::house_of(2);
-  auto pdf = floor_plan_pdf_of_all_storeys(f.working, f.model, meta());
+  auto pdf = write_all_storeys_pdf(f.working, f.model, meta());
   ASSERT_TRUE(pdf) << pdf.error().text;
   const auto path = dir / "Grundrisse.pdf";
   std::ofstream(path, std::ios::binary) << *pdf;
@@ -265,8 +265,14 @@ TEST(FloorPlanSheet, AllStoreysAsOnePdf) {
   // Between the frame and the plan area the sheet is blank.
   EXPECT_GT(image.grey(static_cast<int>(15 / 25.4 * 72), static_cast<int>(150 / 25.4 * 72)), 200);
 
+  const fixtures::HouseFixture upper = fixtures::house_of(2, 1);
+  auto active = write_active_sheet_pdf(upper.working, upper.model, meta());
+  ASSERT_TRUE(active) << active.error().text;
+  EXPECT_NE(active->find("/Type /Pages /Count 1 /Kids [5 0 R]"), std::string::npos);
+  EXPECT_NE(active->find("(Grundriss   /   1. Obergeschoss)"), std::string::npos);
+
   fixtures::HouseFixture broken = emptied_storey(4, 1);
-  EXPECT_EQ(floor_plan_pdf_of_all_storeys(broken.working, broken.model, meta()).error().text, "Der Grundriss ist leer.");
+  EXPECT_EQ(write_all_storeys_pdf(broken.working, broken.model, meta()).error().text, "Der Grundriss ist leer.");
   if (!std::getenv("KEEP")) std::filesystem::remove_all(dir);
 }
 
