@@ -1,8 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include "ortval-plan/src/export/drawing.hpp"
 #include "ortval-plan/src/papier/pdf.hpp"
 #include "ortval-plan/src/planblatt/sheet.hpp"
+#include "ortval-plan/src/planbuch_druck/pdf.hpp"
 
 namespace {
 
@@ -59,6 +62,30 @@ void BM_FloorPlanPdf(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FloorPlanPdf)->Unit(benchmark::kMillisecond);
+
+// 40 plan-book sheets each carrying the 20,000-item floor plan with its texts, through the PDF 1.7 writer.
+void BM_PlanBookPdf(benchmark::State& state) {
+  const gebaeude::Items items = storey();
+  const auto page = planblatt::compose_floor_plan_sheet(items, gebaeude::Model{}, a1(), 0);
+  if (!page) {
+    state.SkipWithError(page.error().text.c_str());
+    return;
+  }
+  planbuch::Sheets sheets;
+  std::vector<planbuch::SheetLayout> layouts;
+  for (int i = 0; i < 40; ++i) {
+    char nr[16];
+    std::snprintf(nr, sizeof nr, "A-%02d", i + 1);
+    sheets.pages.push_back(planbuch::Sheet{nr, "Grundriss", "", 2, {}});
+    layouts.push_back(planbuch::SheetLayout{page->items, page->width, page->height, {}, {}});
+  }
+  for (auto _ : state) {
+    auto pdf = planbuch::write_plan_book_pdf_pages(sheets, layouts);
+    if (!pdf) state.SkipWithError(pdf.error().text.c_str());
+    benchmark::DoNotOptimize(pdf);
+  }
+}
+BENCHMARK(BM_PlanBookPdf)->Unit(benchmark::kMillisecond);
 
 void BM_PlanDxf(benchmark::State& state) {
   const gebaeude::Items items = storey();

@@ -6,18 +6,14 @@
 #include <optional>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/papier/number.hpp"
 
 namespace ortval::papier {
 namespace {
 
 constexpr double points_per_mm = 72.0 / 25.4;
 
-// Correctly rounded like printf's %.*f, negative zero keeping its sign.
-void fixed(std::string& out, double v, int decimals) {
-  char buffer[400];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr;
-  out.append(buffer, end);
-}
+void fixed(std::string& out, double v, int decimals) { append_fixed(out, v, decimals); }
 
 // The WinAnsi byte of a code point, if it has one.
 std::optional<unsigned char> win_ansi(char32_t c) {

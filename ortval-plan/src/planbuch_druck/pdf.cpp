@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/papier/number.hpp"
 #include "ortval-plan/src/planbuch_druck/druck.hpp"
 
 namespace ortval::planbuch {
@@ -16,10 +17,7 @@ namespace {
 constexpr double s = 72.0 / 25.4;
 constexpr std::size_t stream_cap = 50331648;
 
-void fixed(std::string& out, double v, int decimals) {
-  char buffer[400];
-  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr);
-}
+void fixed(std::string& out, double v, int decimals) { papier::append_fixed(out, v, decimals); }
 
 void colour(std::string& out, std::uint32_t c, const char* op) {
   for (const int shift : {16, 8, 0}) {
