@@ -273,7 +273,7 @@ TEST(FloorPlanSheet, AllStoreysAsOnePdf) {
 
   fixtures::HouseFixture broken = emptied_storey(4, 1);
   EXPECT_EQ(write_all_storeys_pdf(broken.working, broken.model, meta()).error().text, "Der Grundriss ist leer.");
-  if (!std::getenv("KEEP")) std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
