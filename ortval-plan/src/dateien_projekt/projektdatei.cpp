@@ -7,6 +7,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/app/example_house.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/export/drawing.hpp"
 #include "ortval-plan/src/app/work_state.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/messung_kopf/project_header.hpp"
@@ -339,8 +340,13 @@ Result<std::string> save_project_copy(app::EditorState& s, const std::string& ta
 
   if ((s.current_file && same_path(s.current_file->path, target)) || has_oplan_extension(target))
     return fail("Die Projektdatei bleibt erhalten. Bitte einen eigenen Exportnamen wählen.");
-  if (format == "svg" || format == "dxf")
-    return fail("Die Zeichnungsausgabe als SVG oder DXF ist in diesem Programmstand nicht enthalten.");
+  if (format == "svg" || format == "dxf") {
+    // A drawing of the active storey leaves the project's file and saved state as they are.
+    const std::string text = format == "svg" ? ausgabe_export::export_plan_svg_file(s.items, s.model)
+                                             : ausgabe_export::export_plan_dxf_file(s.items, s.model);
+    if (auto w = write_file_atomically(target, text); !w) return std::unexpected(w.error());
+    return std::string();
+  }
   if (format != "json") return fail("Dateiformat unbekannt.");
   auto bytes = encode_project_file(s.items, s.model);
   if (!bytes) return std::unexpected(bytes.error());

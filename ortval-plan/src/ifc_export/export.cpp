@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "ortval-plan/src/ausgabe/output.hpp"
 #include "ortval-plan/src/buero/buero.hpp"
 #include "ortval-plan/src/detail_check/check.hpp"
 #include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
@@ -26,15 +27,6 @@ bool spec_carries(const detail::Spec& s, const typen::aufbau::Assembly& a) {
          s.catalogue == a.catalogue && material_of(s) == a.material;
 }
 
-std::string safe_part(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-    if (!keep) c = '_';
-  }
-  return out;
-}
-
 std::string pad(long value, int width) {
   std::string s = std::to_string(value);
   while (static_cast<int>(s.size()) < width) s.insert(s.begin(), '0');
@@ -54,11 +46,6 @@ std::optional<std::string> find_wall_type_deviation(const typen::TypeBook& types
       return "Wand W-" + two_digits(wall_id) + " weicht ohne lokale Ausnahme vom Aufbau „" + def->second.name + "“ ab.";
   }
   return std::nullopt;
-}
-
-std::string output_file_stem(const ausgabe::Meta& meta) {
-  static constexpr const char* codes[] = {"DE", "IT", "EN", "FR"};
-  return "Plan-" + safe_part(meta.code) + "-" + safe_part(meta.revision) + "-" + codes[meta.lang < 4 ? std::size_t{meta.lang} : std::size_t{0}];
 }
 
 std::string step_time_stamp(std::int64_t unix_seconds) {
@@ -121,7 +108,7 @@ grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, co
   std::string out;
   out.reserve(w.text.size() + 512);
   out += "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ORTVAL CAD Vela IFC4'),'2;1');\n";
-  out += "FILE_NAME(" + step_string(output_file_stem(meta) + ".ifc") + ",'" + step_time_stamp(now) + "',(" +
+  out += "FILE_NAME(" + step_string(ausgabe::plan_base_name(meta) + ".ifc") + ",'" + step_time_stamp(now) + "',(" +
          step_string(meta.author) + "),('ORTVAL'),'ORTVAL CAD Vela','ORTVAL CAD Vela','');\n";
   out += "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n";
   out += w.text;

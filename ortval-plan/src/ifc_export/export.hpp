@@ -51,8 +51,6 @@ Id write_ifc_storeys_and_elements(IfcWriter& writer, const gebaeude::Items& item
 std::optional<std::string> find_wall_type_deviation(const typen::TypeBook& types,
                                                     const std::map<std::uint32_t, detail::Spec>& walls);
 
-// "Plan-A-101-A-DE".
-std::string output_file_stem(const ausgabe::Meta& meta);
 // "2026-12-12T09:30:05" of the seconds since 1970 in UTC; before 1970 midnight of 1 January 1970.
 std::string step_time_stamp(std::int64_t unix_seconds);
 

@@ -140,6 +140,24 @@ grundlage::Result<void> void_of(grundlage::Result<std::string> r) {
   return {};
 }
 
+TEST(ProjectFile, DrawingCopiesLeaveTheProjectFileBound) {
+  Folder f;
+  auto s = editor_with(store_testing::project());
+  ASSERT_TRUE(save_project_copy(*s, f.at("Haus.oplan"), "oplan"));
+  const auto bound = s->current_file->path;
+  for (const char* format : {"dxf", "svg"}) {
+    const std::string target = f.at(std::string("Grundriss.") + format);
+    auto saved = save_project_copy(*s, target, format);
+    ASSERT_TRUE(saved) << saved.error().text;
+    EXPECT_EQ(*saved, "");
+    const std::string text = contents(target);
+    EXPECT_TRUE(std::string(format) == "dxf" ? text.ends_with("EOF\r\n") : text.ends_with("</svg>\n")) << format;
+    EXPECT_NE(text.find("WAND"), std::string::npos);
+    ASSERT_TRUE(s->current_file);
+    EXPECT_EQ(s->current_file->path, bound);
+  }
+}
+
 TEST(ProjectFile, RefusalsLeaveTheEditorAndTheFilesAsTheyWere) {
   const Refusal rows[] = {
       {"export onto a store file",

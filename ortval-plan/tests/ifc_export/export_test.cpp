@@ -14,6 +14,7 @@
 #include "ifcpp/geometry/Carve/GeometryConverter.h"
 #include "ifcpp/model/BuildingModel.h"
 #include "ifcpp/reader/ReaderSTEP.h"
+#include "ortval-plan/src/ausgabe/output.hpp"
 #include "ortval-plan/src/ifc_check/check.hpp"
 #include "ortval-plan/src/ifc/guid.hpp"
 #include "ortval-plan/src/ifc_export/job.hpp"
@@ -190,9 +191,9 @@ TEST(IfcExport, FileNameAndTimeStamp) {
   meta.code = "A 1/ü";
   meta.revision = "B-2";
   meta.lang = 7;
-  EXPECT_EQ(ifc::output_file_stem(meta), "Plan-A_1___-B-2-DE");
+  EXPECT_EQ(ausgabe::plan_base_name(meta), "Plan-A_1__-B-2-DE");
   meta.lang = 3;
-  EXPECT_EQ(ifc::output_file_stem(meta), "Plan-A_1___-B-2-FR");
+  EXPECT_EQ(ausgabe::plan_base_name(meta), "Plan-A_1__-B-2-FR");
   struct Case {
     std::int64_t t;
     const char* text;

@@ -1,0 +1,20 @@
+#pragma once
+// Rows of the localized CSV lists: cells cleaned of control characters, a leading formula character
+// neutralised, quoted only where needed, short rows filled up to the header's width.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace grundlage::csv {
+
+struct RowWriter {
+  std::size_t columns{};  // the header's width
+  std::string& out;
+  char32_t separator{U';'};
+};
+
+// Appends one row ending in CR LF.
+void write_csv_row(RowWriter& writer, const std::vector<std::string>& cells);
+
+}  // namespace grundlage::csv

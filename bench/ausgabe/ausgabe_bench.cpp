@@ -1,0 +1,104 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "ortval-plan/src/export/drawing.hpp"
+#include "ortval-plan/src/papier/pdf.hpp"
+#include "ortval-plan/src/planblatt/sheet.hpp"
+#include "ortval-plan/src/planbuch_druck/pdf.hpp"
+
+namespace {
+
+using namespace ortval;
+
+// 12 × 11 rooms of 9 m whose walls are drawn in 1 m pieces, filled up with lights to 20,000 items; fits A1 at
+// 1:200 with its room schedule.
+gebaeude::Items storey() {
+  gebaeude::Items items;
+  std::uint32_t id = 1;
+  const int rooms_x = 12, rooms_y = 11, size = 9;
+  auto wall = [&](double x0, double y0, double x1, double y1) {
+    items.push_back(gebaeude::Item{.a = {x0, y0}, .b = {x1, y1}, .thick = 0.2, .height = 2.5, .id = id++});
+  };
+  for (int j = 0; j <= rooms_y; ++j)
+    for (int i = 0; i < rooms_x * size; ++i) wall(i, j * size, i + 1, j * size);
+  for (int i = 0; i <= rooms_x; ++i)
+    for (int j = 0; j < rooms_y * size; ++j) wall(i * size, j, i * size, j + 1);
+  for (int k = 0; items.size() < 20000; ++k) {
+    const double x = (k % 107) + 0.5, y = (k / 107) % 98 + 0.5;
+    items.push_back(gebaeude::Item{.a = {x, y}, .b = {x, y}, .id = id++, .kind = gebaeude::Kind::light});
+  }
+  return items;
+}
+
+ausgabe::Meta a1() {
+  ausgabe::Meta m;
+  m.format = 2;
+  m.scale = 200;
+  return m;
+}
+
+void BM_FloorPlanSheet(benchmark::State& state) {
+  const gebaeude::Items items = storey();
+  const gebaeude::Model model;
+  for (auto _ : state) {
+    auto page = planblatt::compose_floor_plan_sheet(items, model, a1(), 0);
+    if (!page) state.SkipWithError(page.error().text.c_str());
+    benchmark::DoNotOptimize(page);
+  }
+}
+BENCHMARK(BM_FloorPlanSheet)->Unit(benchmark::kMillisecond);
+
+void BM_FloorPlanPdf(benchmark::State& state) {
+  const gebaeude::Items items = storey();
+  const auto page = planblatt::compose_floor_plan_sheet(items, gebaeude::Model{}, a1(), 0);
+  if (!page) {
+    state.SkipWithError(page.error().text.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    auto pdf = papier::write_floor_plan_pdf({*page});
+    benchmark::DoNotOptimize(pdf);
+  }
+}
+BENCHMARK(BM_FloorPlanPdf)->Unit(benchmark::kMillisecond);
+
+// 40 plan-book sheets each carrying the 20,000-item floor plan with its texts, through the PDF 1.7 writer.
+void BM_PlanBookPdf(benchmark::State& state) {
+  const gebaeude::Items items = storey();
+  const auto page = planblatt::compose_floor_plan_sheet(items, gebaeude::Model{}, a1(), 0);
+  if (!page) {
+    state.SkipWithError(page.error().text.c_str());
+    return;
+  }
+  planbuch::Sheets sheets;
+  std::vector<planbuch::SheetLayout> layouts;
+  for (int i = 0; i < 40; ++i) {
+    char nr[16];
+    std::snprintf(nr, sizeof nr, "A-%02d", i + 1);
+    sheets.pages.push_back(planbuch::Sheet{nr, "Grundriss", "", 2, {}});
+    layouts.push_back(planbuch::SheetLayout{page->items, page->width, page->height, {}, {}});
+  }
+  for (auto _ : state) {
+    auto pdf = planbuch::write_plan_book_pdf_pages(sheets, layouts);
+    if (!pdf) state.SkipWithError(pdf.error().text.c_str());
+    benchmark::DoNotOptimize(pdf);
+  }
+}
+BENCHMARK(BM_PlanBookPdf)->Unit(benchmark::kMillisecond);
+
+void BM_PlanDxf(benchmark::State& state) {
+  const gebaeude::Items items = storey();
+  for (auto _ : state) benchmark::DoNotOptimize(ausgabe_export::export_plan_dxf_file(items, gebaeude::Model{}));
+}
+BENCHMARK(BM_PlanDxf)->Unit(benchmark::kMillisecond);
+
+void BM_PlanSvg(benchmark::State& state) {
+  const gebaeude::Items items = storey();
+  for (auto _ : state) benchmark::DoNotOptimize(ausgabe_export::export_plan_svg_file(items, gebaeude::Model{}));
+}
+BENCHMARK(BM_PlanSvg)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,44 @@
+#pragma once
+// Saving the output package: the modal confirmation "Ausgabepaket speichern", the "Paket speichern …"
+// command of the output workspace bar, and the command that publishes the package as a new folder.
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/ausgabe/meta.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
+
+namespace ortval::ausgabe_ui {
+
+// The dialog's lines: project, plan number and index; language, sheet, scale, date and author; the
+// deviation count with the draft note.
+std::string package_identity_line(const ausgabe::Meta& meta);
+std::string package_settings_line(const ausgabe::Meta& meta);
+std::string package_deviation_line(std::size_t deviations);
+
+// "Abbrechen" clears `open`; "Speicherort wählen …" sets `choose_location_requested`.
+void output_package_dialog_buttons(bool& open, bool& choose_location_requested);
+
+// The dialog body; the frame shows it while `open` holds and acts on the two flags after it.
+void show_output_package_dialog(bool& open, const ausgabe::Meta& meta, std::size_t deviations,
+                                bool& choose_location_requested);
+
+// Enabled when no proposal and no output-settings proposal is open and the project data is valid.
+bool output_package_command_enabled(bool proposal_open, const std::optional<ausgabe::Meta>& meta_proposal,
+                                    const ausgabe::Meta& project);
+
+// "{code}   /   {revision}   ·   {language}" of the data on show.
+std::string package_reminder(const ausgabe::Meta& shown);
+
+// The right end of the workspace bar, `width` wide: the button and, with room, the reminder. A click sets
+// `dialog_open`.
+void show_output_package_button(float width, bool proposal_open, const std::optional<ausgabe::Meta>& meta_proposal,
+                                const ausgabe::Meta& project, bool& dialog_open);
+
+// The package of the project's adopted data as a new folder below `parent`, named by the file-name stem;
+// returns the folder written.
+grundlage::Result<std::string> save_output_package(const std::string& parent, const gebaeude::Items& working,
+                                                   const gebaeude::Model& model);
+
+}  // namespace ortval::ausgabe_ui

@@ -1,0 +1,55 @@
+#include "ortval-plan/src/blatt/blatt.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Grundlage/numbers/total_order.hpp"
+#include "ortval-plan/src/identitaet/identity.hpp"
+
+namespace ortval::blatt {
+
+void push_filled_rectangle(papier::DrawingList& items, float x0, float y0, float x1, float y1, std::uint32_t colour) {
+  papier::push_path(items, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, colour, 0.0f);
+}
+
+void push_segment(papier::DrawingList& items, float x1, float y1, float x2, float y2, float width, std::uint32_t colour) {
+  papier::push_path(items, papier::two_point_path(x1, y1, x2, y2), colour, width);
+}
+
+void elevation_paint_order(std::vector<PlanElement>& elements, int direction) {
+  const auto key = [direction](const PlanElement& e) {
+    switch (direction) {
+      case 0: return e[1] + e[3];
+      case 1: return -(e[0] + e[2]);
+      case 2: return -(e[1] + e[3]);
+      default: return e[0] + e[2];
+    }
+  };
+  std::stable_sort(elements.begin(), elements.end(),
+                   [&](const PlanElement& a, const PlanElement& b) { return grundlage::numbers::total_less(key(a), key(b)); });
+}
+
+std::string format_dimension_value(double mm) {
+  char buffer[400];
+  if (std::abs(mm - std::round(mm)) <= 0.005) {
+    std::snprintf(buffer, sizeof buffer, "%.0f", std::round(mm) + 0.0);  // no "-0" on a sheet
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%.1f", mm);
+    for (char* c = buffer; *c; ++c)
+      if (*c == '.') *c = ',';
+  }
+  return buffer;
+}
+
+planbuch::Sheets new_plan_book(const gebaeude::Model& model) {
+  const std::uint64_t storey = model.house ? std::uint64_t(model.house->active) : 0;
+  planbuch::View view{planbuch::Source::plan_of(storey), identitaet::identity_token_u64(model.identities, "storey", storey),
+                      18, 29, 100, 0.25f, {}};
+  planbuch::Sheets book;
+  book.pages.push_back(planbuch::Sheet{"A-01", "Übersicht", model.meta.revision,
+                                       std::min<std::uint64_t>(model.meta.format, 2), {std::move(view)}});
+  return book;
+}
+
+}  // namespace ortval::blatt

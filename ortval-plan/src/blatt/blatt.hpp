@@ -1,0 +1,28 @@
+#pragma once
+// Small building blocks of sheets and detail drawings, and the plan book a project starts with.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/papier/sheet.hpp"
+#include "ortval-plan/src/planbuch/blaetter.hpp"
+
+namespace ortval::blatt {
+
+void push_filled_rectangle(papier::DrawingList& items, float x0, float y0, float x1, float y1, std::uint32_t colour);
+void push_segment(papier::DrawingList& items, float x1, float y1, float x2, float y2, float width, std::uint32_t colour);
+
+// Plan elements (x0, y0, x1, y1; Y down) sorted stably so that an elevation from `direction` (0 south,
+// 1 west, 2 north, 3 east) painted in list order draws far before near.
+using PlanElement = std::array<double, 4>;
+void elevation_paint_order(std::vector<PlanElement>& elements, int direction);
+
+// Millimetres: no decimals within 0.005 of a whole number, else one with a decimal comma.
+std::string format_dimension_value(double mm);
+
+// One sheet "A-01" "Übersicht" with a plan view of the active storey.
+planbuch::Sheets new_plan_book(const gebaeude::Model& model);
+
+}  // namespace ortval::blatt

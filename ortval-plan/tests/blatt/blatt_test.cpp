@@ -1,0 +1,58 @@
+#include "ortval-plan/src/blatt/blatt.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::blatt {
+namespace {
+
+TEST(SheetHelpers, PrimitivesOrderAndDimensionTexts) {
+  papier::DrawingList items;
+  push_filled_rectangle(items, 1, 2, 3, 4, papier::ink);
+  push_segment(items, 0, 0, 5, 5, 0.7f, papier::grey);
+  EXPECT_EQ(std::get<papier::SheetPath>(items[0]).points.size(), 4u);
+  EXPECT_EQ(std::get<papier::SheetPath>(items[0]).width, 0);
+  EXPECT_EQ(std::get<papier::SheetPath>(items[1]).width, 0.7f);
+
+  const std::vector<PlanElement> elements{{0, 5, 1, 5}, {0, 1, 1, 1}, {4, 3, 4, 4}, {0, 1, 1, 1.0}};
+  struct Case {
+    int direction;
+    std::vector<PlanElement> order;
+  } cases[] = {{0, {elements[1], elements[3], elements[2], elements[0]}},
+               {2, {elements[0], elements[2], elements[1], elements[3]}},
+               {3, {elements[0], elements[1], elements[3], elements[2]}},
+               {1, {elements[2], elements[0], elements[1], elements[3]}}};
+  for (const Case& c : cases) {
+    std::vector<PlanElement> sorted = elements;
+    elevation_paint_order(sorted, c.direction);
+    EXPECT_EQ(sorted, c.order) << c.direction;
+  }
+
+  EXPECT_EQ(format_dimension_value(1250.004), "1250");
+  EXPECT_EQ(format_dimension_value(1250.5), "1250,5");
+  EXPECT_EQ(format_dimension_value(12.996), "13");
+  EXPECT_EQ(format_dimension_value(-0.001), "0");
+}
+
+TEST(SheetHelpers, NewPlanBook) {
+  fixtures::HouseFixture f = fixtures::house_of(3, 2);
+  f.model.meta.revision = "C";
+  f.model.meta.format = 1;
+  const planbuch::Sheets book = new_plan_book(f.model);
+  ASSERT_EQ(book.pages.size(), 1u);
+  EXPECT_EQ(book.pages[0].nr, "A-01");
+  EXPECT_EQ(book.pages[0].name, "Übersicht");
+  EXPECT_EQ(book.pages[0].index, "C");
+  EXPECT_EQ(book.pages[0].format, 1u);
+  ASSERT_EQ(book.pages[0].views.size(), 1u);
+  EXPECT_EQ(book.pages[0].views[0].source, planbuch::Source::plan_of(2));
+  EXPECT_EQ(book.pages[0].views[0].x, 18);
+  EXPECT_EQ(book.pages[0].views[0].scale, 100u);
+  EXPECT_FALSE(book.last);
+  EXPECT_TRUE(planbuch::check_plan_book(book));
+  EXPECT_EQ(new_plan_book(gebaeude::Model{}).pages[0].views[0].source, planbuch::Source::plan_of(0));
+}
+
+}  // namespace
+}  // namespace ortval::blatt
