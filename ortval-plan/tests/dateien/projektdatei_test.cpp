@@ -317,7 +317,7 @@ TEST(ProjectFile, KeptWorkStateIsOfferedAndRestoresTheLeftProject) {
 TEST(ProjectFile, ReadBackChecksOfWrittenCopies) {
   auto h = store_testing::project();
   auto s = editor_with(h);
-  auto bytes = write_project_json(s->items, s->model);
+  auto bytes = encode_project_file(s->items, s->model);
   ASSERT_TRUE(bytes);
   EXPECT_TRUE(verify_json_copy(*s, *bytes));
   EXPECT_TRUE(verify_written_file("json", s->model, s->items, *bytes));
@@ -326,7 +326,7 @@ TEST(ProjectFile, ReadBackChecksOfWrittenCopies) {
   app::Items other = s->items;
   ASSERT_FALSE(other.empty());
   other[0].height += 1e-7;
-  auto off = write_project_json(other, s->model);
+  auto off = encode_project_file(other, s->model);
   ASSERT_TRUE(off);
   EXPECT_EQ(verify_json_copy(*s, *off).error().text, "Die JSON-Kopie stimmt nicht mit dem Modell überein.");
   EXPECT_EQ(verify_written_file("json", s->model, s->items, *off).error().text,
