@@ -8,6 +8,8 @@
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/netze/kinds.hpp"
+#include "ortval-plan/src/netze_modell/check.hpp"
+#include "ortval-plan/src/netze_modell/editing.hpp"
 
 namespace ortval::netze {
 namespace {
@@ -31,16 +33,6 @@ double plan_length(const RouteSegment& s) {
   return std::hypot(s.b.x - s.a.x, s.b.y - s.a.y);
 }
 
-bool inside_outline(double x, double y, const std::vector<gebaeude::Pt>& outline) {
-  bool in = false;
-  for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
-    const auto& p = outline[i];
-    const auto& q = outline[j];
-    if ((y < p.y) != (y < q.y) && x < (y - p.y) * (q.x - p.x) / (q.y - p.y) + p.x) in = !in;
-  }
-  return in;
-}
-
 // The pieces of the segment p → q inside the outline, as distances along it.
 std::vector<std::pair<double, double>> segment_inside_intervals(gebaeude::Pt p, gebaeude::Pt q,
                                                                 const std::vector<gebaeude::Pt>& outline) {
@@ -62,7 +54,7 @@ std::vector<std::pair<double, double>> segment_inside_intervals(gebaeude::Pt p, 
   std::sort(cuts.begin(), cuts.end());
   for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
     const double m = (cuts[i] + cuts[i + 1]) / 2;
-    if (cuts[i + 1] - cuts[i] <= 0 || !inside_outline(p.x + rx * m, p.y + ry * m, outline)) continue;
+    if (cuts[i + 1] - cuts[i] <= 0 || !point_in_outline(p.x + rx * m, p.y + ry * m, outline)) continue;
     if (!out.empty() && std::fabs(out.back().second - cuts[i] * len) < 1e-12)
       out.back().second = cuts[i + 1] * len;
     else
@@ -201,7 +193,7 @@ ClashHit route_segment_hits_plate(const RouteSegment& s, double a, double b, con
   if (vertical) {
     const double fx0 = s.a.x - a, fx1 = s.a.x + a, fy0 = s.a.y - b, fy1 = s.a.y + b;
     if (in_free(fx0, fy0) && in_free(fx1, fy1)) return std::nullopt;
-    if (inside_outline(s.a.x, s.a.y, plate.outline)) return (t0 + t1) / 2;
+    if (point_in_outline(s.a.x, s.a.y, plate.outline)) return (t0 + t1) / 2;
     const auto& o = plate.outline;
     for (std::size_t i = 0; i < o.size(); ++i) {
       const gebaeude::Pt p = o[i], q = o[(i + 1) % o.size()];
@@ -366,7 +358,7 @@ std::vector<Clash> detect_network_clashes(const RouteSegment& seg, const RouteSp
 
   auto at_point = [&](const Node& node, gebaeude::Pt p, double z) {
     return std::hypot(node.p.x - p.x, node.p.y - p.y) < eps &&
-           std::fabs(bezug::node_elevation(node.z, static_cast<std::size_t>(node.ix), model.house) - z) < eps;
+           std::fabs(node_absolute_height(node, model) - z) < eps;
   };
   for (const auto& [id, link] : network.links) {
     if (spec.replaces_link && id == spec.link) continue;
@@ -381,8 +373,7 @@ std::vector<Clash> detect_network_clashes(const RouteSegment& seg, const RouteSp
     const double lw = link.size[0] * 0.0005, lh = link.size[1] * 0.0005;
     if (!overlaps(plan_box(pa->second.p, pb->second.p, lw + hw + r), seg_box)) continue;
     const RouteSegment other{pa->second.p, pb->second.p,
-                             bezug::node_elevation(pa->second.z, static_cast<std::size_t>(pa->second.ix), model.house),
-                             bezug::node_elevation(pb->second.z, static_cast<std::size_t>(pb->second.ix), model.house)};
+                             node_absolute_height(pa->second, model), node_absolute_height(pb->second, model)};
     record([&](double c) { return segment_pair_clash(seg, other, lw + hw + c, lh + hh + c); },
            "route/" + std::to_string(id),
            std::string(medium_label(pa->second.s)) + " · Strecke " + std::to_string(id), link.size[1] * 0.001, false);
