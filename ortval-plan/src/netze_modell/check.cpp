@@ -4,6 +4,9 @@
 #include <deque>
 #include <optional>
 
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
+#include "ortval-plan/src/identitaet/identity.hpp"
+
 #include "ortval-plan/src/netze/kinds.hpp"
 #include "ortval-plan/src/netze_modell/editing.hpp"
 #include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
@@ -46,9 +49,21 @@ NetworkCheck validate_network(const Network& network, const gebaeude::Items& wor
   NetworkCheck c;
   auto add = [&c](std::uint32_t id, const char* text) { c.findings[id].emplace_back(text); };
   std::map<std::size_t, std::vector<StoreyRoom>> room_cache;
+  // Storey tokens and elevations once per run: the per-point look-ups dominate on large networks.
+  const std::size_t storeys = gebaeude::storey_count(model);
+  std::vector<std::string> tokens(storeys);
+  std::vector<double> elevations(storeys);
+  for (std::size_t n = 0; n < storeys; ++n) {
+    tokens[n] = identitaet::identity_token_u64(model.identities, "storey", n);
+    elevations[n] = model.house ? bezug::storey_elevation(*model.house, n) : 0.0;
+  }
+  auto storey_holds = [&](const Node& node) { return node.ix < storeys && tokens[node.ix] == node.level; };
+  auto height = [&](const Node& node) {
+    return node.z + (storeys == 0 ? 0.0 : elevations[std::min<std::uint64_t>(node.ix, storeys - 1)]);
+  };
 
   for (const auto& [id, node] : network.points) {
-    if (!node_storey_key(node, model)) {
+    if (!storey_holds(node)) {
       add(id, "Geschoss fehlt.");
       continue;
     }
@@ -80,19 +95,21 @@ NetworkCheck validate_network(const Network& network, const gebaeude::Items& wor
       add(id, "Endpunkt fehlt.");
       continue;
     }
-    const auto [from, to] = link_flow_ends(network, link);
-    if (!node_storey_key(pa->second, model) || !node_storey_key(pb->second, model)) {
+    const auto [from, to] = is_return_medium(pa->second.s) ? std::pair{link.b, link.a} : std::pair{link.a, link.b};
+    if (!storey_holds(pa->second) || !storey_holds(pb->second)) {
       add(id, "Ungültiger Höhenbezug.");
       continue;
     }
-    const double length = network_segment_length(network, link, model);
+    const double plan = std::hypot(pa->second.p.x - pb->second.p.x, pa->second.p.y - pb->second.p.y);
+    const double rise = height(pb->second) - height(pa->second);
+    const double length = std::sqrt(plan * plan + rise * rise);
     c.length_m += length;
     if (length < 0.001) add(id, "Strecke ohne Länge.");
     if (pa->second.s == Medium::drain &&
-        !(node_absolute_height(pa->second, model) > node_absolute_height(pb->second, model)))
+        !(height(pa->second) > height(pb->second)))
       add(id, "Gegengefälle oder waagerechte Abwasserstrecke.");
-    const Node& from_node = network.points.at(from);
-    const Node& to_node = network.points.at(to);
+    const Node& from_node = from == link.a ? pa->second : pb->second;
+    const Node& to_node = to == link.a ? pa->second : pb->second;
     if (to_node.role == Role::source || is_end_role(from_node.role)) add(id, "Flussrichtung prüfen.");
     c.children[from].push_back(to);
     if (auto [it, fresh] = c.parents.try_emplace(to, from); !fresh) {
