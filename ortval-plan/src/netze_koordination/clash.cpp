@@ -302,13 +302,14 @@ std::vector<Clash> detect_network_clashes(const RouteSegment& seg, const RouteSp
     const gebaeude::Floor& floor = house->levels[n];
     std::optional<FreeRect> well;
     for (const stufen::Stair& st : house->stairs) {
-      if (st.lower + 1 != n) continue;
+      const std::uint64_t rises = st.rises;
+      if (std::uint64_t{st.lower} + 1 != n) continue;
       const double run = std::hypot(st.end.x - st.start.x, st.end.y - st.start.y);
       const double div = run < eps ? eps : run;
       const double dx = (st.end.x - st.start.x) / div, dy = (st.end.y - st.start.y) / div;
       const double px = -dy, py = dx, half = st.width / 2 + st.margin;
-      const double treads = static_cast<double>(std::max<std::uint64_t>(st.rises > 0 ? st.rises - 1 : 0, 1));
-      const double d = run / treads * static_cast<double>(st.covered);
+      const double treads = static_cast<double>(std::max<std::uint64_t>(rises > 0 ? rises - 1 : 0, 1));
+      const double d = run / treads * static_cast<double>(std::uint64_t{st.covered});
       const double ax = st.end.x + px * half, ay = st.end.y + py * half;
       const double bx = st.start.x + dx * d - px * half, by = st.start.y + dy * d - py * half;
       well = FreeRect{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
@@ -326,18 +327,19 @@ std::vector<Clash> detect_network_clashes(const RouteSegment& seg, const RouteSp
     for (std::size_t k = 0; k < house->stairs.size(); ++k) {
       const stufen::Stair& st = house->stairs[k];
       // A stair from the top storey has no storey above to rise to.
-      if (st.lower != n || n + 1 >= count || st.rises < 2) continue;
+      const std::uint64_t rises = st.rises;
+      if (std::uint64_t{st.lower} != n || n + 1 >= count || rises < 2) continue;
       const double widen = 2 * r + std::max(hw, hh);
       Box2 sb = plan_box(st.start, st.end, widen + st.width / 2);
       if (!overlaps(sb, seg_box)) continue;
-      const double rise = (bezug::storey_elevation(*house, n + 1) - elevation) / static_cast<double>(st.rises);
+      const double rise = (bezug::storey_elevation(*house, n + 1) - elevation) / static_cast<double>(rises);
       const double run = std::hypot(st.end.x - st.start.x, st.end.y - st.start.y);
       const double div = run < eps ? eps : run;
       const double dx = (st.end.x - st.start.x) / div, dy = (st.end.y - st.start.y) / div;
       const double px = -dy, py = dx;
-      const double g = run / static_cast<double>(st.rises - 1);
+      const double g = run / static_cast<double>(rises - 1);
       auto test = [&](double c) -> ClashHit {
-        for (std::uint64_t i = 0; i + 1 < st.rises; ++i) {
+        for (std::uint64_t i = 0; i + 1 < rises; ++i) {
           const double fi = static_cast<double>(i);
           const double x1 = st.start.x + dx * (fi + 1) * g + px * st.width / 2;
           const double y1 = st.start.y + dy * (fi + 1) * g + py * st.width / 2;

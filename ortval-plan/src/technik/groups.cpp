@@ -19,7 +19,7 @@ void assign_service_point(std::vector<Node>& nodes, std::uint32_t id, bool air, 
       break;
     }
   std::erase_if(nodes, [&](const Node& n) { return n.id == id; });
-  if (group != 0) nodes.push_back({.id = id, .air = air, .group = group, .value = value, .bend = Bend::across});
+  if (group != 0) nodes.push_back({.id = id, .air = air, .group = group, .value = value, .bend = Bend::across, .via = std::nullopt});
 }
 
 std::map<std::uint8_t, ServiceGroup> collect_service_groups(const std::vector<Node>& nodes,

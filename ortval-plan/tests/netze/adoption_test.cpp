@@ -88,7 +88,8 @@ TEST(RouteAdoption, RefusalsInOrder) {
 }
 
 TEST(RouteAdoption, ClashSummary) {
-  const Clash hit{.conflict = true}, near{.conflict = false};
+  Clash hit, near;
+  hit.conflict = true;
   EXPECT_EQ(clash_summary_text({near}), "0 Konflikte   ·   1 Nähefall");
   EXPECT_EQ(clash_summary_text({hit, near, near}), "1 Konflikt   ·   2 Nähefälle");
 }

@@ -54,7 +54,9 @@ TEST(NetworkEditing, ConnectionChecksInOrder) {
     Network n;
     push_network_node(n, Medium::heat, 1, Role::source, 0, f.model, 2, 2, 0);
     push_network_node(n, c.second_medium, 1, Role::end, 0, f.model, 2, 2, c.second_z);
-    if (c.existing) ASSERT_TRUE(connect_network_points(n, 2, 1, f.model));
+    if (c.existing) {
+      ASSERT_TRUE(connect_network_points(n, 2, 1, f.model));
+    }
     const Network before = n;
     auto r = connect_network_points(n, 1, 2, f.model);
     if (c.message) {

@@ -32,7 +32,9 @@ TEST(ExampleNetworks, ExerciseSumsAndRefusal) {
     ASSERT_EQ(n.points.size(), 12u);
     ASSERT_EQ(n.links.size(), 10u);
     EXPECT_EQ(n.points.at(5).ix, with_house ? 1u : 0u);
-    if (!with_house) EXPECT_NEAR(network_segment_length(n, n.links.at(12), model), 0.4, 1e-12);
+    if (!with_house) {
+      EXPECT_NEAR(network_segment_length(n, n.links.at(12), model), 0.4, 1e-12);
+    }
     const NetworkCheck c = validate_network(n, items, model);
     EXPECT_EQ(c.findings.at(8).front(), "Offenes Ende.");
     EXPECT_EQ(c.sums.at(1), (FlowSum{624, 324, 0}));
@@ -58,7 +60,7 @@ TEST(ExampleNetworks, ImportDrawnTerminalsOnce) {
   auto f = house_of(1);
   f.working.push_back({.a = {3, 4}, .b = {3, 4}, .id = 14, .kind = gebaeude::Kind::light});
   f.working.push_back({.a = {6, 4}, .b = {6, 4}, .id = 15, .kind = gebaeude::Kind::air});
-  f.model.tech.nodes.push_back({.id = 14, .air = false, .group = 3, .value = 60});
+  f.model.tech.nodes.push_back({.id = 14, .air = false, .group = 3, .value = 60, .bend = ortval::technik::Bend::across, .via = std::nullopt});
   Network n;
   EXPECT_EQ(import_drawn_terminals(n, f.working, f.model), 2u);
   EXPECT_EQ(import_drawn_terminals(n, f.working, f.model), 0u);

@@ -27,7 +27,7 @@ TEST(ServiceGroups, Assignment) {
   EXPECT_EQ(nodes, same);
   technik::assign_service_point(nodes, 5, false, 2);  // value kept, bend and via reset, now last
   ASSERT_EQ(nodes.size(), 2u);
-  EXPECT_EQ(nodes[1], (Node{.id = 5, .air = false, .group = 2, .value = 24, .bend = Bend::across}));
+  EXPECT_EQ(nodes[1], (Node{.id = 5, .air = false, .group = 2, .value = 24, .bend = Bend::across, .via = std::nullopt}));
   technik::assign_service_point(nodes, 5, true, 3);  // now an air outlet: the default airflow
   EXPECT_EQ(nodes.back().value, 30);
   technik::assign_service_point(nodes, 5, true, 0);
@@ -49,11 +49,11 @@ TEST(ServiceGroups, RoutesAndSums) {
                         {Bend::direct, {}, {{0, 0}, {3, 4}}, 5},
                         {Bend::across, gebaeude::Pt{1, 2}, {{0, 0}, {1, 0}, {1, 2}, {3, 2}, {3, 4}}, 7}};
   for (const Case& c : cases) {
-    const std::vector<Node> nodes{{.id = 1, .air = false, .group = 4, .value = 18},
+    const std::vector<Node> nodes{{.id = 1, .air = false, .group = 4, .value = 18, .bend = technik::Bend::across, .via = std::nullopt},
                                   {.id = 2, .air = false, .group = 4, .value = 24, .bend = c.bend, .via = c.via},
-                                  {.id = 3, .air = false, .group = 4, .value = 36},   // same x: no corner
-                                  {.id = 9, .air = false, .group = 4, .value = 50},   // on another storey
-                                  {.id = 4, .air = false, .group = 5, .value = 10}};  // kind does not match
+                                  {.id = 3, .air = false, .group = 4, .value = 36, .bend = technik::Bend::across, .via = std::nullopt},   // same x: no corner
+                                  {.id = 9, .air = false, .group = 4, .value = 50, .bend = technik::Bend::across, .via = std::nullopt},   // on another storey
+                                  {.id = 4, .air = false, .group = 5, .value = 10, .bend = technik::Bend::across, .via = std::nullopt}};  // kind does not match
     const auto groups = technik::collect_service_groups(nodes, items, false);
     ASSERT_EQ(groups.size(), 1u);
     const technik::ServiceGroup& g = groups.at(4);
