@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "ortval-plan/src/technik/upkeep.hpp"
+
 namespace ortval::gebaeude {
 
 namespace {
@@ -20,6 +22,11 @@ std::set<std::uint32_t> present_ids(const Model& model, const Items& items) {
 }  // namespace
 
 bool derived_parts_current(const Model& model, const Items& items) {
+  if (!model.tech.nodes.empty()) {
+    std::vector<technik::Node> kept = model.tech.nodes;
+    technik::prune_technical_nodes(kept, items, model.house);
+    if (kept.size() != model.tech.nodes.size()) return false;
+  }
   if (model.walls.empty() && model.windows.empty()) return true;
   auto present = present_ids(model, items);
   for (const auto* map : {&model.walls, &model.windows})
@@ -29,6 +36,7 @@ bool derived_parts_current(const Model& model, const Items& items) {
 }
 
 void recompute_derived_parts(Model& model, const Items& items) {
+  technik::prune_technical_nodes(model.tech.nodes, items, model.house);
   auto present = present_ids(model, items);
   for (auto* map : {&model.walls, &model.windows})
     std::erase_if(*map, [&](const auto& entry) { return !present.contains(entry.first); });

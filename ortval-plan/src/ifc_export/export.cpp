@@ -8,6 +8,7 @@
 #include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 #include "ortval-plan/src/gebaeude_modell/types.hpp"
 #include "ortval-plan/src/kern/items.hpp"
+#include "ortval-plan/src/netze_fachmodell/entities.hpp"
 #include "ortval-plan/src/vermessung/fit.hpp"
 
 namespace ortval::ifc {
@@ -85,6 +86,9 @@ grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, co
     if (auto ok = gebaeude::validate_house(*model.house, items); !ok) return std::unexpected(ok.error());
   }
 
+  auto network = netze::write_network_ifc_entities(model.network, items, model);
+  if (!network) return std::unexpected(network.error());
+
   IfcWriter w;
   w.project_id = meta.uid;
   w.identities = model.identities;
@@ -98,7 +102,8 @@ grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, co
   for (std::size_t n = 0; n < count; ++n) {
     const gebaeude::Items* list = gebaeude::model_storey_items(model, items, n);
     static const gebaeude::Items empty;
-    storeys.push_back(write_ifc_storeys_and_elements(w, list ? *list : empty, model, meta, frame.placement, n));
+    storeys.push_back(
+        write_ifc_storeys_and_elements(w, list ? *list : empty, model, meta, frame.placement, n, *network));
   }
   write_wall_types(w);
   write_services_systems(w);

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/ausgabe/meta.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/ifc/writer.hpp"
+#include "ortval-plan/src/netze/entity.hpp"
 #include "ortval-plan/src/vermessung/system.hpp"
 
 namespace ortval::ifc {
@@ -43,9 +44,16 @@ void write_ifc_spaces(IfcWriter& writer, std::size_t lang, const gebaeude::Items
                       std::size_t n, Id storey, Id storey_placement, double clear, double elevation,
                       const std::map<std::uint32_t, Id>& walls);
 
-// Storey n with its placement, property set, elements and containment. Returns the storey entity.
+// Storey n with its placement, property set, elements and containment. Returns the storey entity. Drawn
+// lights and air outlets that a network point stands for are written once, as that point.
 Id write_ifc_storeys_and_elements(IfcWriter& writer, const gebaeude::Items& items, const gebaeude::Model& model,
-                                  const ausgabe::Meta& meta, Id building_placement, std::size_t n);
+                                  const ausgabe::Meta& meta, Id building_placement, std::size_t n,
+                                  const std::vector<netze::NetworkEntity>& network = {});
+
+// The prepared network elements of storey n, in prepared order: segments extruded along their direction,
+// points as small boxes, each registered with its system and appended to `contained`.
+void write_ifc_network_elements(IfcWriter& writer, const std::vector<netze::NetworkEntity>& network,
+                                Id storey_placement, std::size_t n, std::vector<Id>& contained);
 
 // The first typed wall whose build-up differs from its type without a local exception.
 std::optional<std::string> find_wall_type_deviation(const typen::TypeBook& types,

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
@@ -121,7 +122,8 @@ void write_ifc_slabs_and_roofs(IfcWriter& w, std::size_t lang, const gebaeude::H
 }
 
 Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, const gebaeude::Model& model,
-                                  const ausgabe::Meta& meta, Id building_placement, std::size_t n) {
+                                  const ausgabe::Meta& meta, Id building_placement, std::size_t n,
+                                  const std::vector<netze::NetworkEntity>& network) {
   std::size_t lang = meta.lang < 4 ? std::size_t{meta.lang} : std::size_t{0};
   const gebaeude::House* house = model.house ? &*model.house : nullptr;
   double elevation = house ? bezug::storey_elevation(*house, n) : 0.0;
@@ -151,6 +153,10 @@ Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, co
   for (const Item& it : items)
     if (it.kind == Kind::door || it.kind == Kind::window) by_host[it.host].push_back(&it);
 
+  std::set<std::uint32_t> represented;
+  for (const netze::NetworkEntity& e : network)
+    if (e.storey == n && e.source_item) represented.insert(*e.source_item);
+
   std::vector<Id> contained;
   std::map<std::uint32_t, Id> walls;
   static const std::vector<const Item*> none;
@@ -159,7 +165,7 @@ Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, co
       auto hosted = by_host.find(it.id);
       walls[it.id] = write_ifc_walls_and_openings(w, placement, lang, it,
                                                   hosted != by_host.end() ? hosted->second : none, model, contained);
-    } else if (it.kind == Kind::light || it.kind == Kind::air) {
+    } else if ((it.kind == Kind::light || it.kind == Kind::air) && !represented.contains(it.id)) {
       write_fixture(w, it, lang, placement, clear, contained);
     }
   }
@@ -168,6 +174,7 @@ Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, co
     if (n + 1 == house->levels.size()) write_ifc_slabs_and_roofs(w, lang, *house, n, placement, true, contained);
     write_ifc_straight_stair(w, lang, *house, n, placement, contained);
   }
+  write_ifc_network_elements(w, network, placement, n, contained);
   write_ifc_spaces(w, lang, items, model, n, storey, placement, clear, elevation, walls);
   if (!contained.empty())
     write_rooted_entity(w, "RELCONTAINEDINSPATIALSTRUCTURE", key, "",

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/modellkern_abbild/image.hpp"
+#include "ortval-plan/src/netze_beispiel/examples.hpp"
 #include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
 #include "ortval-plan/src/raeume_raumdaten/room_data.hpp"
 
@@ -144,6 +145,9 @@ grundlage::Result<SampleHouse> build_sample_house() {
   auto book = build_sample_room_book(out.working, out.model);
   if (!book) return std::unexpected(book.error());
   out.model.rooms.records = std::move(*book);
+  auto network = netze::build_example_network(out.working, out.model);
+  if (!network) return std::unexpected(network.error());
+  out.model.network = std::move(*network);
   // The house the program shows is the one the store gives back, so it opens exactly as saved.
   auto image = modellkern::abbild::roundtrip_model_image(out.working, out.model);
   if (!image) return std::unexpected(image.error());

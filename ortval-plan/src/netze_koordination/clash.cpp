@@ -1,0 +1,393 @@
+#include "ortval-plan/src/netze_koordination/clash.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/identitaet/identity.hpp"
+#include "ortval-plan/src/netze/kinds.hpp"
+#include "ortval-plan/src/netze_modell/check.hpp"
+#include "ortval-plan/src/netze_modell/editing.hpp"
+
+namespace ortval::netze {
+namespace {
+
+constexpr double eps = 1e-8;
+
+// Narrows [t0, t1] to where v0 + dv·t lies in [lo, hi]; a constant value must lie strictly inside by eps.
+bool clip(double v0, double dv, double lo, double hi, double& t0, double& t1) {
+  if (std::fabs(dv) < eps) {
+    if (!(lo + eps < v0 && v0 < hi - eps)) return false;
+  } else {
+    double ta = (lo - v0) / dv, tb = (hi - v0) / dv;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+  }
+  return t1 - t0 > eps;
+}
+
+double plan_length(const RouteSegment& s) {
+  return std::hypot(s.b.x - s.a.x, s.b.y - s.a.y);
+}
+
+// The pieces of the segment p → q inside the outline, as distances along it.
+std::vector<std::pair<double, double>> segment_inside_intervals(gebaeude::Pt p, gebaeude::Pt q,
+                                                                const std::vector<gebaeude::Pt>& outline) {
+  std::vector<std::pair<double, double>> out;
+  const double len = std::hypot(q.x - p.x, q.y - p.y);
+  if (outline.size() < 3 || len < eps) return out;
+  std::vector<double> cuts{0.0, 1.0};
+  const double rx = q.x - p.x, ry = q.y - p.y;
+  for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+    const auto& c = outline[j];
+    const auto& d = outline[i];
+    const double sx = d.x - c.x, sy = d.y - c.y;
+    const double den = rx * sy - ry * sx;
+    if (std::fabs(den) < 1e-18) continue;
+    const double t = ((c.x - p.x) * sy - (c.y - p.y) * sx) / den;
+    const double u = ((c.x - p.x) * ry - (c.y - p.y) * rx) / den;
+    if (t > 0 && t < 1 && u >= 0 && u <= 1) cuts.push_back(t);
+  }
+  std::sort(cuts.begin(), cuts.end());
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    const double m = (cuts[i] + cuts[i + 1]) / 2;
+    if (cuts[i + 1] - cuts[i] <= 0 || !point_in_outline(p.x + rx * m, p.y + ry * m, outline)) continue;
+    if (!out.empty() && std::fabs(out.back().second - cuts[i] * len) < 1e-12)
+      out.back().second = cuts[i + 1] * len;
+    else
+      out.emplace_back(cuts[i] * len, cuts[i + 1] * len);
+  }
+  return out;
+}
+
+struct Box2 {
+  double x0, y0, x1, y1;
+};
+Box2 plan_box(gebaeude::Pt a, gebaeude::Pt b, double widen) {
+  return {std::min(a.x, b.x) - widen, std::min(a.y, b.y) - widen, std::max(a.x, b.x) + widen,
+          std::max(a.y, b.y) + widen};
+}
+bool overlaps(const Box2& p, const Box2& q) {
+  return p.x0 <= q.x1 && q.x0 <= p.x1 && p.y0 <= q.y1 && q.y0 <= p.y1;
+}
+
+std::string two_digit_id(std::uint32_t id) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02u", id);
+  return buf;
+}
+
+}  // namespace
+
+ClashHit segment_box_clash(const RouteSegment& s, double hw, double hh, const ElementBox& box, double clearance) {
+  const double bx = box.b.x - box.a.x, by = box.b.y - box.a.y;
+  const double D = std::hypot(bx, by);
+  const double o = D < eps ? 1.0 : bx / D, m = D < eps ? 0.0 : by / D;
+  const double A = plan_length(s);
+  const bool vertical = A < eps;
+  const double E = vertical ? 0.0 : (s.b.x - s.a.x) / A, F = vertical ? 0.0 : (s.b.y - s.a.y) / A;
+  const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
+  double t0 = 0, t1 = 1;
+
+  const double B = m * (s.a.y - box.a.y) + o * (s.a.x - box.a.x);
+  const double C = m * dy + o * dx;
+  const double G = vertical ? hh * std::fabs(m) + hw * std::fabs(o) + clearance
+                            : std::fabs(m * E - o * F) * hw + clearance;
+  if (!clip(B, C, -G, D + G, t0, t1)) return std::nullopt;
+
+  const double M = o * (s.a.y - box.a.y) - m * (s.a.x - box.a.x);
+  const double N = o * dy - m * dx;
+  const double K = (vertical ? std::fabs(o) * hh + std::fabs(m) * hw : std::fabs(o * E + m * F) * hw) + clearance +
+                   box.thickness / 2;
+  if (!clip(M, N, -K, K, t0, t1)) return std::nullopt;
+
+  const double hv = vertical ? 0.0 : hh;
+  if (!clip(s.z_a, s.z_b - s.z_a, box.base - hv - clearance, box.base + box.height + hv + clearance, t0, t1))
+    return std::nullopt;
+
+  const double cx = box.a.x + o * D / 2, cy = box.a.y + m * D / 2;
+  auto separated = [&](double nx, double ny, double extra) {
+    const double reach = std::fabs(nx * -m + ny * o) * box.thickness / 2 + std::fabs(nx * o + ny * m) * D / 2 + extra;
+    const double p0 = (s.a.x + dx * t0 - cx) * nx + (s.a.y + dy * t0 - cy) * ny;
+    const double p1 = (s.a.x + dx * t1 - cx) * nx + (s.a.y + dy * t1 - cy) * ny;
+    return (p0 > reach - eps && p1 > reach - eps) || (p0 < -reach + eps && p1 < -reach + eps);
+  };
+  if (vertical ? separated(1, 0, hw + clearance) : separated(-F, E, hw + clearance)) return std::nullopt;
+  if (vertical ? separated(0, 1, clearance + hh) : separated(E, F, clearance)) return std::nullopt;
+  return (t0 + t1) / 2;
+}
+
+ClashHit segment_pair_clash(const RouteSegment& s1, const RouteSegment& s2, double reach_plan,
+                            double reach_height) {
+  struct Q {
+    double s, t;
+  };
+  auto z1 = [&](double s) { return s1.z_a + s * (s1.z_b - s1.z_a); };
+  auto z2 = [&](double t) { return s2.z_a + t * (s2.z_b - s2.z_a); };
+  std::vector<Q> poly{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (double sigma : {-1.0, 1.0}) {
+    auto f = [&](const Q& q) { return sigma * (z1(q.s) - z2(q.t)) - reach_height; };
+    std::vector<Q> kept;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+      const Q& p = poly[i];
+      const Q& q = poly[(i + 1) % poly.size()];
+      const double fp = f(p), fq = f(q);
+      if (fp < 0) kept.push_back(p);
+      if ((fp < 0) != (fq < 0)) {
+        const double u = fp / (fp - fq);
+        kept.push_back({p.s + u * (q.s - p.s), p.t + u * (q.t - p.t)});
+      }
+    }
+    poly = std::move(kept);
+    if (poly.empty()) return std::nullopt;
+  }
+  const double ux = s1.b.x - s1.a.x, uy = s1.b.y - s1.a.y;
+  const double vx = s2.b.x - s2.a.x, vy = s2.b.y - s2.a.y;
+  const double cross = ux * vy - uy * vx;
+  if (std::fabs(cross) > eps) {
+    const double wx = s2.a.x - s1.a.x, wy = s2.a.y - s1.a.y;
+    const double h = (wx * vy - wy * vx) / cross;
+    const double k = (wx * uy - wy * ux) / cross;
+    if (h >= 0 && h <= 1 && k >= 0 && k <= 1 && reach_height > std::fabs(z1(h) - z2(k))) return h;
+  }
+  double bound = reach_plan;
+  ClashHit best;
+  for (std::size_t i = 0; i < poly.size(); ++i) {
+    const Q& p = poly[i];
+    const Q& q = poly[(i + 1) % poly.size()];
+    // Plan difference s1(s) − s2(t) along the edge: d0 + u·dd.
+    const double d0x = s1.a.x + p.s * ux - (s2.a.x + p.t * vx), d0y = s1.a.y + p.s * uy - (s2.a.y + p.t * vy);
+    const double ddx = (q.s - p.s) * ux - (q.t - p.t) * vx, ddy = (q.s - p.s) * uy - (q.t - p.t) * vy;
+    const double u = std::clamp(-(d0x * ddx + d0y * ddy) / std::max(ddx * ddx + ddy * ddy, 1e-24), 0.0, 1.0);
+    const double dist = std::hypot(d0x + u * ddx, d0y + u * ddy);
+    if (dist < bound - eps) {
+      bound = dist;
+      best = p.s + u * (q.s - p.s);
+    }
+  }
+  return best;
+}
+
+ClashHit route_segment_hits_plate(const RouteSegment& s, double a, double b, const gebaeude::Plate& plate,
+                                  double level, const std::optional<FreeRect>& free) {
+  if (plate.outline.size() < 3) return std::nullopt;
+  const double L = plan_length(s);
+  const bool vertical = L < eps;
+  const double top = level + (vertical ? 0 : b), bottom = level - (plate.slab + plate.finish) - (vertical ? 0 : b);
+  double t0 = 0, t1 = 1;
+  if (std::fabs(s.z_b - s.z_a) < eps) {
+    if (!(bottom + eps < s.z_a && s.z_a < top - eps)) return std::nullopt;
+  } else {
+    double ta = (top - s.z_a) / (s.z_b - s.z_a), tb = (bottom - s.z_a) / (s.z_b - s.z_a);
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(ta, 0.0);
+    t1 = std::min(tb, 1.0);
+    if (t1 - t0 <= eps) return std::nullopt;
+  }
+  auto in_free = [&](double x, double y) {
+    return free && x >= free->x_min - eps && x <= free->x_max + eps && y >= free->y_min - eps && y <= free->y_max + eps;
+  };
+  if (vertical) {
+    const double fx0 = s.a.x - a, fx1 = s.a.x + a, fy0 = s.a.y - b, fy1 = s.a.y + b;
+    if (in_free(fx0, fy0) && in_free(fx1, fy1)) return std::nullopt;
+    if (point_in_outline(s.a.x, s.a.y, plate.outline)) return (t0 + t1) / 2;
+    const auto& o = plate.outline;
+    for (std::size_t i = 0; i < o.size(); ++i) {
+      const gebaeude::Pt p = o[i], q = o[(i + 1) % o.size()];
+      double u0 = 0, u1 = 1;
+      bool ok = true;
+      for (int axis = 0; axis < 2 && ok; ++axis) {
+        const double v0 = axis == 0 ? p.x : p.y, dv = axis == 0 ? q.x - p.x : q.y - p.y;
+        const double lo = axis == 0 ? fx0 : fy0, hi = axis == 0 ? fx1 : fy1;
+        if (std::fabs(dv) < eps) {
+          ok = lo + eps < v0 && v0 < hi - eps;
+        } else {
+          double ua = (lo - v0) / dv, ub = (hi - v0) / dv;
+          if (ua > ub) std::swap(ua, ub);
+          u0 = std::max(u0, ua);
+          u1 = std::min(u1, ub);
+        }
+      }
+      if (ok && u1 - u0 > eps) return (t0 + t1) / 2;
+    }
+    return std::nullopt;
+  }
+  const double ux = (s.b.x - s.a.x) / L, uy = (s.b.y - s.a.y) / L;
+  const double nx = -uy, ny = ux;
+  std::vector<double> critical{-a, 0.0, a};
+  for (const gebaeude::Pt& v : plate.outline) {
+    const double off = (v.x - s.a.x) * nx + (v.y - s.a.y) * ny;
+    if (std::fabs(off) < a) critical.push_back(off);
+  }
+  std::sort(critical.begin(), critical.end());
+  std::vector<double> kept;
+  for (double c : critical)
+    if (kept.empty() || c - kept.back() > eps) kept.push_back(c);
+  std::vector<double> samples{0.0};
+  for (std::size_t i = 0; i + 1 < kept.size(); ++i) samples.push_back((kept[i] + kept[i + 1]) / 2);
+  samples.push_back(-(a - eps));
+  samples.push_back(a - eps);
+  for (double off : samples) {
+    const gebaeude::Pt p{s.a.x + nx * off, s.a.y + ny * off}, q{s.b.x + nx * off, s.b.y + ny * off};
+    for (auto [from, to] : segment_inside_intervals(p, q, plate.outline)) {
+      const double w = std::max(from / L, t0), g = std::min(to / L, t1);
+      if (g - w <= eps) continue;
+      if (free && in_free(p.x + (q.x - p.x) * w, p.y + (q.y - p.y) * w) &&
+          in_free(p.x + (q.x - p.x) * g, p.y + (q.y - p.y) * g))
+        continue;
+      return (w + g) / 2;
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<Clash> detect_network_clashes(const RouteSegment& seg, const RouteSpec& spec, const Network& network,
+                                          const gebaeude::Items& working, const gebaeude::Model& model) {
+  const double hw = spec.width_mm * 0.0005, hh = spec.height_mm * 0.0005;
+  const double r = (spec.clearance_mm + spec.reserve_mm) * 0.001;
+  const bool vertical = plan_length(seg) < eps;
+  std::vector<Clash> out;
+  auto record = [&](auto&& test, std::string key, std::string label, double value, bool crossing) {
+    bool conflict = true;
+    ClashHit t = test(0.0);
+    if (!t) {
+      conflict = false;
+      t = test(r);
+    }
+    if (!t) return;
+    out.push_back({std::move(key), std::move(label), seg.a.x + *t * (seg.b.x - seg.a.x),
+                   seg.a.y + *t * (seg.b.y - seg.a.y), seg.z_a + *t * (seg.z_b - seg.z_a), value, conflict, crossing});
+  };
+  const Box2 seg_box = plan_box(seg.a, seg.b, 0);
+  const gebaeude::House* house = model.house ? &*model.house : nullptr;
+  const std::size_t count = gebaeude::storey_count(model);
+  const double sx = seg.b.x - seg.a.x, sy = seg.b.y - seg.a.y;
+  const double sl = plan_length(seg);
+
+  for (std::size_t n = 0; n < count; ++n) {
+    const double elevation = house ? bezug::storey_elevation(*house, n) : 0.0;
+    const std::string name = gebaeude::storey_label(model, n);
+    const gebaeude::Items* items = gebaeude::model_storey_items(model, working, n);
+    static const gebaeude::Items none;
+    if (!items) items = &none;
+    for (const gebaeude::Item& wall : *items) {
+      if (wall.kind != gebaeude::Kind::wall) continue;
+      if (!overlaps(plan_box(wall.a, wall.b, 2 * r + std::max(hw, hh) + wall.thick), seg_box)) continue;
+      const ElementBox box{wall.a, wall.b, wall.thick, elevation, wall.height};
+      if (!segment_box_clash(seg, hw, hh, box, r)) continue;
+      std::string label = "W-" + two_digit_id(wall.id) + " · " + name;
+      bool opening = false;
+      for (const gebaeude::Item& o : *items) {
+        if ((o.kind != gebaeude::Kind::door && o.kind != gebaeude::Kind::window) || o.host != wall.id) continue;
+        if (segment_box_clash(seg, hw, hh, {o.a, o.b, wall.thick, elevation + o.sill, o.height}, r)) {
+          label += std::string(" · ") + (o.kind == gebaeude::Kind::door ? "Tür" : "Fenster") + " " +
+                   std::to_string(o.id);
+          opening = true;
+          break;
+        }
+      }
+      const double wl = std::hypot(wall.b.x - wall.a.x, wall.b.y - wall.a.y);
+      const double wx = wl < eps ? 1.0 : (wall.b.x - wall.a.x) / wl, wy = wl < eps ? 0.0 : (wall.b.y - wall.a.y) / wl;
+      const double ex = sl < eps ? 1.0 : sx / sl, ey = sl < eps ? 0.0 : sy / sl;
+      const bool crossing = !opening && std::fabs(wx * ey - wy * ex) > 0.99999 && sl > eps &&
+                            std::fabs(seg.z_a - seg.z_b) < eps;
+      record([&](double c) { return segment_box_clash(seg, hw, hh, box, c); },
+             identitaet::lookup_identity_key(model.identities, "item/" + std::to_string(wall.id)), std::move(label),
+             wall.thick, crossing);
+    }
+    if (!house) continue;
+    const gebaeude::Floor& floor = house->levels[n];
+    std::optional<FreeRect> well;
+    for (const stufen::Stair& st : house->stairs) {
+      const std::uint64_t rises = st.rises;
+      if (std::uint64_t{st.lower} + 1 != n) continue;
+      const double run = std::hypot(st.end.x - st.start.x, st.end.y - st.start.y);
+      const double div = run < eps ? eps : run;
+      const double dx = (st.end.x - st.start.x) / div, dy = (st.end.y - st.start.y) / div;
+      const double px = -dy, py = dx, half = st.width / 2 + st.margin;
+      const double treads = static_cast<double>(std::max<std::uint64_t>(rises > 0 ? rises - 1 : 0, 1));
+      const double d = run / treads * static_cast<double>(std::uint64_t{st.covered});
+      const double ax = st.end.x + px * half, ay = st.end.y + py * half;
+      const double bx = st.start.x + dx * d - px * half, by = st.start.y + dy * d - py * half;
+      well = FreeRect{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+      break;
+    }
+    record([&](double c) { return route_segment_hits_plate(seg, hw + c, hh + c, floor.plate, elevation, well); },
+           identitaet::lookup_identity_key(model.identities, "slab/" + std::to_string(n)), "Platte · " + name,
+           floor.plate.slab + floor.plate.finish, vertical);
+    if (n + 1 == count) {
+      const double level = elevation + floor.clear + house->roof.slab + house->roof.finish;
+      record([&](double c) { return route_segment_hits_plate(seg, hw + c, hh + c, house->roof, level, std::nullopt); },
+             identitaet::lookup_identity_key(model.identities, "roof-slab"), "Dachplatte",
+             house->roof.slab + house->roof.finish, vertical);
+    }
+    for (std::size_t k = 0; k < house->stairs.size(); ++k) {
+      const stufen::Stair& st = house->stairs[k];
+      // A stair from the top storey has no storey above to rise to.
+      const std::uint64_t rises = st.rises;
+      if (std::uint64_t{st.lower} != n || n + 1 >= count || rises < 2) continue;
+      const double widen = 2 * r + std::max(hw, hh);
+      Box2 sb = plan_box(st.start, st.end, widen + st.width / 2);
+      if (!overlaps(sb, seg_box)) continue;
+      const double rise = (bezug::storey_elevation(*house, n + 1) - elevation) / static_cast<double>(rises);
+      const double run = std::hypot(st.end.x - st.start.x, st.end.y - st.start.y);
+      const double div = run < eps ? eps : run;
+      const double dx = (st.end.x - st.start.x) / div, dy = (st.end.y - st.start.y) / div;
+      const double px = -dy, py = dx;
+      const double g = run / static_cast<double>(rises - 1);
+      auto test = [&](double c) -> ClashHit {
+        for (std::uint64_t i = 0; i + 1 < rises; ++i) {
+          const double fi = static_cast<double>(i);
+          const double x1 = st.start.x + dx * (fi + 1) * g + px * st.width / 2;
+          const double y1 = st.start.y + dy * (fi + 1) * g + py * st.width / 2;
+          const double x0 = st.start.x + dx * fi * g - px * st.width / 2;
+          const double y0 = st.start.y + dy * fi * g - py * st.width / 2;
+          const double xmin = std::min(x0, x1), xmax = std::max(x0, x1), ymin = std::min(y0, y1),
+                       ymax = std::max(y0, y1);
+          const double ymid = (ymin + ymax) / 2;
+          const ElementBox tread{{xmin, ymid}, {xmax, ymid}, ymax - ymin, elevation + fi * rise - 0.1, rise + 0.1};
+          if (auto t = segment_box_clash(seg, hw, hh, tread, c)) return t;
+        }
+        return std::nullopt;
+      };
+      record(test, identitaet::lookup_identity_key(model.identities, "stair/" + std::to_string(k)),
+             "Treppe · " + name, rise, false);
+    }
+  }
+
+  auto at_point = [&](const Node& node, gebaeude::Pt p, double z) {
+    return std::hypot(node.p.x - p.x, node.p.y - p.y) < eps &&
+           std::fabs(node_absolute_height(node, model) - z) < eps;
+  };
+  for (const auto& [id, link] : network.links) {
+    if (spec.replaces_link && id == spec.link) continue;
+    auto pa = network.points.find(link.a);
+    auto pb = network.points.find(link.b);
+    if (pa == network.points.end() || pb == network.points.end()) continue;  // cannot be placed
+    bool skip = false;
+    for (const Node* end : {&pa->second, &pb->second})
+      skip = skip || (end->id == spec.start && at_point(*end, seg.a, seg.z_a)) ||
+             (end->id == spec.end && at_point(*end, seg.b, seg.z_b));
+    if (skip) continue;
+    const double lw = link.size[0] * 0.0005, lh = link.size[1] * 0.0005;
+    if (!overlaps(plan_box(pa->second.p, pb->second.p, lw + hw + r), seg_box)) continue;
+    const RouteSegment other{pa->second.p, pb->second.p,
+                             node_absolute_height(pa->second, model), node_absolute_height(pb->second, model)};
+    record([&](double c) { return segment_pair_clash(seg, other, lw + hw + c, lh + hh + c); },
+           "route/" + std::to_string(id),
+           std::string(medium_label(pa->second.s)) + " · Strecke " + std::to_string(id), link.size[1] * 0.001, false);
+  }
+
+  auto distance = [&](const Clash& c) { return std::hypot(c.x - seg.a.x, c.y - seg.a.y); };
+  std::stable_sort(out.begin(), out.end(), [&](const Clash& p, const Clash& q) {
+    if (p.conflict != q.conflict) return p.conflict;
+    const double dp = distance(p), dq = distance(q);
+    return std::isnan(dq) ? !std::isnan(dp) : dp < dq;
+  });
+  return out;
+}
+
+}  // namespace ortval::netze

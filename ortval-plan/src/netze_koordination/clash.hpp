@@ -1,0 +1,75 @@
+#pragma once
+// Which building parts and network links one straight piece of a planned route touches (collisions) or
+// only comes too close to within the reserves (near cases). Reads the model; changes nothing.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/netze/network.hpp"
+
+namespace ortval::netze {
+
+// Plan points and absolute heights of the two ends.
+struct RouteSegment {
+  gebaeude::Pt a, b;
+  double z_a{}, z_b{};
+  friend bool operator==(const RouteSegment&, const RouteSegment&) = default;
+};
+
+struct ReleaseZone {
+  double x_min{}, y_min{}, x_max{}, y_max{};
+  friend bool operator==(const ReleaseZone&, const ReleaseZone&) = default;
+};
+
+struct RouteSpec {
+  bool replaces_link{};
+  std::uint32_t link{};
+  double width_mm{}, height_mm{};
+  double clearance_mm{}, reserve_mm{};  // "Netz" and "Bau"; detection uses their sum
+  ReleaseZone zone;
+  int priority{};
+  std::uint32_t start{}, end{};
+  friend bool operator==(const RouteSpec&, const RouteSpec&) = default;
+};
+
+// An upright box around an axis: a wall, an opening or a stair tread.
+struct ElementBox {
+  gebaeude::Pt a, b;
+  double thickness{};
+  double base{};
+  double height{};
+};
+
+struct Clash {
+  std::string key;
+  std::string label;
+  double x{}, y{}, z{};
+  double value{};  // thickness of what was hit
+  bool conflict{};
+  bool crossing{};  // a right-angled pass where an opening request makes sense
+  friend bool operator==(const Clash&, const Clash&) = default;
+};
+
+// Hit and the segment parameter of the middle of the overlap.
+using ClashHit = std::optional<double>;
+
+ClashHit segment_box_clash(const RouteSegment& s, double hw, double hh, const ElementBox& box, double clearance);
+ClashHit segment_pair_clash(const RouteSegment& s1, const RouteSegment& s2, double reach_plan,
+                            double reach_height);
+
+// The slab solid is the outline between level − (slab + finish) and level; a piece within `free` does not
+// count. a widens across the segment in plan, b the height band (for a vertical segment: the footprint).
+struct FreeRect {
+  double x_min{}, y_min{}, x_max{}, y_max{};
+};
+ClashHit route_segment_hits_plate(const RouteSegment& s, double a, double b, const gebaeude::Plate& plate,
+                                  double level, const std::optional<FreeRect>& free);
+
+// Collisions first, then by plan distance from the segment's start.
+std::vector<Clash> detect_network_clashes(const RouteSegment& segment, const RouteSpec& spec,
+                                          const Network& network, const gebaeude::Items& working,
+                                          const gebaeude::Model& model);
+
+}  // namespace ortval::netze

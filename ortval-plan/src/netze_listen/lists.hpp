@@ -1,0 +1,44 @@
+#pragma once
+// The five network lists of a validated network, built in memory: room air balance, point list, segment
+// list, one-page strand schema and status text. Nothing is written to disk here.
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/netze_modell/check.hpp"
+
+namespace ortval::netze {
+
+struct RoomAir {
+  double supply{}, extract{}, transfer_in{}, transfer_out{}, open_inputs{}, supply_target{}, extract_target{},
+      open_targets{};
+  friend bool operator==(const RoomAir&, const RoomAir&) = default;
+};
+
+// File name and content.
+using NamedFile = std::pair<std::string, std::string>;
+
+// "Raumluft.csv", "Anschluesse.csv", "Strecken.csv", "Schema.svg", "Status.txt" in this order.
+std::vector<NamedFile> write_network_lists(const Network& network, const NetworkCheck& check,
+                                           const gebaeude::Model& model);
+
+std::map<std::string, RoomAir> compute_room_air_balance(const Network& network, const NetworkCheck& check,
+                                                        const gebaeude::Model& model);
+
+// Storey label, " · " and the point's room label, or "offen" for a point outside every room.
+std::string node_room_key(const gebaeude::Model& model, const NetworkCheck& check, const Node& node);
+
+// Four decimals, decimal comma: 12,5000.
+std::string format_network_csv_number(double value);
+// Quoted, doubled quotes, an apostrophe before a leading - = + or @ so that no spreadsheet takes it for a
+// formula.
+std::string quote_network_csv_cell(std::string_view text);
+std::string escape_network_xml_text(std::string_view text);
+
+// The count of elements with findings, as the schema and status text state it.
+std::size_t network_finding_count(const NetworkCheck& check);
+
+}  // namespace ortval::netze

@@ -1,0 +1,47 @@
+#pragma once
+// The elementary network edits and look-ups against the building: new points and segments, the flow
+// orientation of a segment, a point's storey reference, its binding to a drawn light or air outlet and a
+// segment's 3D length.
+#include <cstdint>
+#include <utility>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/netze/network.hpp"
+
+namespace ortval::netze {
+
+using gebaeude::Items;
+using gebaeude::Model;
+
+// Takes counter + 1; the name is the role label (or "Verteiler" for a power central unit) and the number.
+std::uint32_t push_network_node(Network& network, Medium medium, std::uint16_t group, Role role,
+                                std::uint64_t ix, const Model& model, double x, double y, double z);
+
+// `first` is the end nearer the central unit; return media are stored the other way round so that every
+// segment runs in flow direction. Nothing changes on a refusal.
+grundlage::Result<std::uint32_t> connect_network_points(Network& network, std::uint32_t first,
+                                                        std::uint32_t second, const Model& model);
+
+// (end nearer the central unit, end farther from it). Point a must exist.
+std::pair<std::uint32_t, std::uint32_t> link_flow_ends(const Network& network, const Link& link);
+
+// The point's storey still exists and still carries the identity it was placed on.
+bool node_storey_key(const Node& node, const Model& model);
+
+// Height above project zero: z plus the elevation of the storey (clamped to the top one).
+double node_absolute_height(const Node& node, const Model& model);
+
+// The drawing item the point is bound to, when its identity, storey and kind still fit.
+const gebaeude::Item* find_anchored_item(const Node& node, const Items& working, const Model& model);
+
+// Moves every bound point onto the first end of its item; points whose item is gone stay.
+void sync_anchored_points(Network& network, const Items& working, const Model& model);
+
+// 3D length in metres; both ends must exist.
+double network_segment_length(const Network& network, const Link& link, const Model& model);
+
+// Strand key: medium label, a blank and the strand number with at least two digits ("Zuluft 01").
+std::string strand_key(Medium medium, std::uint16_t group);
+
+}  // namespace ortval::netze

@@ -1,0 +1,49 @@
+#include "ortval-plan/src/technik/upkeep.hpp"
+
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace ortval::technik {
+
+void prune_technical_nodes(std::vector<Node>& nodes, const std::vector<gebaeude::Item>& working,
+                           const std::optional<gebaeude::House>& house) {
+  if (nodes.empty()) return;
+  std::unordered_map<std::uint32_t, gebaeude::Kind> fixtures;
+  auto note = [&](const std::vector<gebaeude::Item>& items) {
+    for (const gebaeude::Item& it : items)
+      if (it.kind == gebaeude::Kind::light || it.kind == gebaeude::Kind::air) fixtures[it.id] = it.kind;
+  };
+  if (!house) {
+    note(working);
+  } else {
+    for (std::size_t n = 0; n < house->levels.size(); ++n) {
+      if (n == house->active)
+        note(working);
+      else if (house->levels[n].plan)
+        note(house->levels[n].plan->items);
+    }
+  }
+  std::erase_if(nodes, [&](const Node& node) {
+    auto f = fixtures.find(node.id);
+    return f == fixtures.end() || f->second != (node.air ? gebaeude::Kind::air : gebaeude::Kind::light);
+  });
+}
+
+grundlage::Result<void> validate_technical_nodes(const std::vector<Node>& nodes) {
+  if (nodes.size() > 1000000) return grundlage::fail("Zu viele Technikpunkte.");
+  std::unordered_set<std::uint32_t> seen;
+  seen.reserve(nodes.size());
+  for (const Node& node : nodes) {
+    if (node.id == 0 || !seen.insert(node.id).second)
+      return grundlage::fail("Ein Technikpunkt fehlt oder gehört zu mehreren Gruppen.");
+    if (node.group < 1 || node.group > 99 || !(node.value >= 0 && node.value <= 1000000))
+      return grundlage::fail("Zuordnung oder Wert für Punkt " + std::to_string(node.id) + " ist ungültig.");
+    if (node.via && !(std::fabs(node.via->x) <= 100000 && std::fabs(node.via->y) <= 100000))
+      return grundlage::fail("Ein Zwischenpunkt liegt außerhalb der Zeichenfläche.");
+  }
+  return {};
+}
+
+}  // namespace ortval::technik

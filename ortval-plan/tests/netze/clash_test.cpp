@@ -1,0 +1,173 @@
+// Clash detection of one route piece: walls with their openings, slabs and the stairwell, stair treads,
+// other links within the reserves; the order of the findings and their invariance under plan moves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
+#include "ortval-plan/src/netze_koordination/clash.hpp"
+#include "ortval-plan/src/netze_modell/editing.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval::netze;
+using ortval::fixtures::house_of;
+namespace gebaeude = ortval::gebaeude;
+
+RouteSpec duct(double reserve_mm = 0) {
+  RouteSpec s;
+  s.width_mm = 250;
+  s.height_mm = 150;
+  s.reserve_mm = reserve_mm;
+  return s;
+}
+
+struct Finding {
+  std::string key, label;
+  bool conflict, crossing;
+  friend bool operator==(const Finding&, const Finding&) = default;
+};
+std::vector<Finding> brief(const std::vector<Clash>& clashes) {
+  std::vector<Finding> out;
+  for (const Clash& c : clashes) out.push_back({c.key, c.label, c.conflict, c.crossing});
+  return out;
+}
+
+TEST(RouteClash, WallsOpeningsAndSlabs) {
+  struct Case {
+    const char* name;
+    RouteSegment seg;
+    double reserve_mm;
+    bool with_window;
+    std::vector<Finding> expected;
+  };
+  const double d89 = std::tan(1.0 * M_PI / 180) * 7;  // 89° to the wall over 7 m
+  const Case cases[] = {
+      {"through_a_wall_at_right_angles", {{5, 5}, {5, -2}, 1.0, 1.0}, 0, false,
+       {{"item/1", "W-01 · EG", true, true}}},
+      {"through_a_wall_at_89_degrees", {{5, 5}, {5 + d89, -2}, 1.0, 1.0}, 0, false,
+       {{"item/1", "W-01 · EG", true, false}}},
+      {"through_a_window", {{5, 5}, {5, -2}, 1.6, 1.6}, 0, true,
+       {{"item/1", "W-01 · EG · Fenster 12", true, false}}},
+      {"30_mm_beside_a_wall", {{2, 0.12 + 0.125 + 0.03}, {8, 0.12 + 0.125 + 0.03}, 1.0, 1.0}, 50, false,
+       {{"item/1", "W-01 · EG", false, false}}},
+      {"30_mm_beside_a_wall_without_reserve", {{2, 0.12 + 0.125 + 0.03}, {8, 0.12 + 0.125 + 0.03}, 1.0, 1.0}, 0,
+       false, {}},
+      {"along_inside_the_slab", {{2, 5}, {8, 5}, -0.1, -0.1}, 0, false, {{"slab/0", "Platte · EG", true, false}}},
+      {"just_above_the_slab", {{2, 5}, {8, 5}, 0.075, 0.075}, 0, false, {}},
+      {"up_through_the_roof", {{5, 5}, {5, 5}, 2.0, 3.5}, 0, false, {{"roof-slab", "Dachplatte", true, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto f = house_of(1);
+    if (c.with_window) f.working.push_back(ortval::fixtures::window(12, {4, 0}, {6, 0}, 1));
+    const auto found = detect_network_clashes(c.seg, duct(c.reserve_mm), Network{}, f.working, f.model);
+    EXPECT_EQ(brief(found), c.expected);
+  }
+}
+
+TEST(RouteClash, RiserThroughASlabAndTheStairwell) {
+  auto f = house_of(2);
+  const double up = ortval::bezug::storey_elevation(*f.model.house, 1);
+  const RouteSegment riser{{3, 5}, {3, 5}, 1.0, up + 1.0};
+  auto found = detect_network_clashes(riser, duct(), Network{}, f.working, f.model);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].label, "Platte · 1. OG");
+  EXPECT_TRUE(found[0].crossing);
+  EXPECT_NEAR(found[0].value, 0.22 + 0.11, 1e-12);
+  // A stair from storey 0 opens the slab of storey 1 around the riser.
+  f.model.house->stairs.push_back({.lower = 0, .start = {3, 8}, .end = {3, 2}, .width = 1.2, .rises = 16,
+                                   .covered = 0, .margin = 0.1});
+  found = detect_network_clashes(riser, duct(), Network{}, f.working, f.model);
+  for (const Clash& c : found) EXPECT_NE(c.key, "slab/1");
+  // The riser at x = 3 climbs right through the treads of that stair.
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found[0].label, "Treppe · EG");
+  f.model.house->stairs[0].rises = 1;
+  for (const Clash& c : detect_network_clashes(riser, duct(), Network{}, f.working, f.model))
+    EXPECT_NE(c.label, "Treppe · EG");
+}
+
+TEST(RouteClash, OtherLinksAndTheOrder) {
+  auto f = house_of(1);
+  Network n;
+  push_network_node(n, Medium::supply, 1, Role::source, 0, f.model, 1, 5, 2.0);    // 1
+  push_network_node(n, Medium::supply, 1, Role::terminal, 0, f.model, 9, 5, 2.0);  // 2
+  connect_network_points(n, 1, 2, f.model).value();                                // 3
+  push_network_node(n, Medium::water, 1, Role::source, 0, f.model, 6, 2, 2.0);     // 4
+  push_network_node(n, Medium::water, 1, Role::tap, 0, f.model, 6, 8, 2.0);        // 5
+  connect_network_points(n, 4, 5, f.model).value();                                // 6, crosses the route
+  // Parallel to link 3, 30 mm clear of it, then on through the wall at x = 10.
+  const double y = 5 + 0.125 + 0.125 + 0.03;
+  RouteSpec spec = duct(50);
+  auto found = detect_network_clashes({{2, y}, {11, y}, 2.0, 2.0}, spec, n, f.working, f.model);
+  ASSERT_EQ(brief(found), (std::vector<Finding>{{"route/6", "Trinkwasser · Strecke 6", true, false},
+                                                {"item/2", "W-02 · EG", true, true},
+                                                {"route/3", "Zuluft · Strecke 3", false, false}}));
+  EXPECT_NEAR(found[0].x, 6, 1e-9);
+  EXPECT_NEAR(found[1].x, 10, 0.2);
+  EXPECT_NEAR(found[2].value, 0.15, 1e-12);
+  // The link the route replaces, and a link that starts where the route starts, are not findings.
+  spec.replaces_link = true;
+  spec.link = 6;
+  spec.start = 1;
+  found = detect_network_clashes({{1, 5}, {1, 9}, 2.0, 2.0}, spec, n, f.working, f.model);
+  EXPECT_TRUE(found.empty()) << found.front().label;
+}
+
+// The same house and route moved by (37, -12) and turned by 90° about the origin give the same findings
+// at the moved points.
+TEST(RouteClash, InvariantUnderShiftAndQuarterTurn) {
+  const std::function<gebaeude::Pt(gebaeude::Pt)> moves[] = {
+      [](gebaeude::Pt p) { return gebaeude::Pt{p.x + 37, p.y - 12}; },
+      [](gebaeude::Pt p) { return gebaeude::Pt{-p.y, p.x}; }};
+  auto build = [](auto&& move, bool moved) {
+    auto f = house_of(2);
+    f.working.push_back(ortval::fixtures::window(12, {4, 0}, {6, 0}, 1));
+    auto shift_items = [&](gebaeude::Items& items) {
+      for (auto& it : items) {
+        it.a = move(it.a);
+        it.b = move(it.b);
+      }
+    };
+    if (moved) {
+      shift_items(f.working);
+      for (auto& level : f.model.house->levels) {
+        gebaeude::Items items = level.plan->items;
+        shift_items(items);
+        gebaeude::store_plan(level, items);
+        for (auto& p : level.plate.outline) p = move(p);
+      }
+      for (auto& p : f.model.house->roof.outline) p = move(p);
+    }
+    return f;
+  };
+  for (const auto& move : moves) {
+    auto plain = build(move, false);
+    auto moved = build(move, true);
+    for (RouteSegment seg : {RouteSegment{{5, 5}, {5, -2}, 1.6, 1.6}, RouteSegment{{2, 3}, {12, 4}, -0.1, 0.6},
+                             RouteSegment{{3, 5}, {3, 5}, 1.0, 4.0}}) {
+      const auto a = detect_network_clashes(seg, duct(40), Network{}, plain.working, plain.model);
+      const RouteSegment ms{move(seg.a), move(seg.b), seg.z_a, seg.z_b};
+      const auto b = detect_network_clashes(ms, duct(40), Network{}, moved.working, moved.model);
+      ASSERT_FALSE(a.empty());
+      ASSERT_EQ(brief(a), brief(b));
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        const gebaeude::Pt p = move({a[i].x, a[i].y});
+        EXPECT_NEAR(p.x, b[i].x, 1e-9);
+        EXPECT_NEAR(p.y, b[i].y, 1e-9);
+        EXPECT_NEAR(a[i].z, b[i].z, 1e-9);
+      }
+    }
+  }
+}
+
+TEST(RouteClash, WithoutAHouseOnlyTheWorkingItems) {
+  gebaeude::Model bare;
+  const gebaeude::Items items = ortval::fixtures::four_walls(1);
+  const auto found = detect_network_clashes({{5, 5}, {5, -2}, 1.0, 1.0}, duct(), Network{}, items, bare);
+  EXPECT_EQ(brief(found), (std::vector<Finding>{{"item/1", "W-01 · EG", true, true}}));
+}
+
+}  // namespace
