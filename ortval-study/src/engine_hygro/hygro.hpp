@@ -93,4 +93,8 @@ grundlage::Result<records::Run> run_hygro_engine(const std::string& runs_folder,
                                                  const records::Project& p, const records::Case& c,
                                                  const grundlage::CancelFlag& cancel);
 
+// An archived result file of the solver, checked like a fresh one: a run record labelled "Archiv / Archivio"
+// without solver and weather digests, with the file's SHA-256.
+grundlage::Result<records::Run> read_external_result(const std::string& path);
+
 }  // namespace studie::engine

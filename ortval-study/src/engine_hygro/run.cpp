@@ -378,4 +378,17 @@ grundlage::Result<records::Run> run_hygro_engine(const std::string& runs_folder,
   return run;
 }
 
+grundlage::Result<records::Run> read_external_result(const std::string& path) {
+  auto bytes = store::read_file_limited(path, result_limit_mib);
+  if (!bytes) return std::unexpected(bytes.error());
+  auto outcome = json::read<records::Outcome>(*bytes);
+  if (!outcome) return std::unexpected(outcome.error());
+  if (auto ok = check_hygro_outcome(*outcome); !ok) return std::unexpected(ok.error());
+  records::Run run;
+  run.id = "Archiv / Archivio";
+  run.digest = grundlage::hashing::sha256_hex(*bytes);
+  run.result = std::move(*outcome);
+  return run;
+}
+
 }  // namespace studie::engine

@@ -123,6 +123,10 @@ struct StudyState {
   Rect primary_action{};
   std::vector<std::pair<std::string, Rect>> dialog_buttons;  // by button id
   std::vector<std::pair<std::string, Rect>> inspector_items;  // inspector widgets by label or identity
+  // An archived result of the external hygrothermal solver, shown on the Hygro page in place of the run's.
+  std::optional<records::Run> archived_run;
+  bool show_archived_result{};
+  std::uint64_t hygro_step{};  // the time frame the hygrothermal views show
 };
 
 // The state of a window opened on the study; `project_path` only for a study read from its project file.

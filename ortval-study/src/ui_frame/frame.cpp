@@ -9,6 +9,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-study/src/catalog/acoustic_products.hpp"
+#include "ortval-study/src/engine_hygro/hygro.hpp"
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
@@ -435,9 +436,17 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
                  false);
       return {};
     }
-    case DialogKind::open_vapris_result:
-      // External hygrothermal results come with the hygrothermal engine.
-      return fail("Verfahren nicht verfügbar / Metodo non disponibile");
+    case DialogKind::open_vapris_result: {
+      auto run = engine::read_external_result(p.string());
+      if (!run) return std::unexpected(run.error());
+      const std::size_t frames = run->result.frames.size();
+      s.archived_run = std::move(*run);
+      go_to_page(s, StudyPage::hygro);
+      s.dialog.reset();
+      s.show_archived_result = true;
+      s.hygro_step = frames == 0 ? 0 : frames - 1;
+      return {};
+    }
     case DialogKind::load_acoustics: {
       auto bytes = store::read_file_limited(p.string(), 1);
       if (!bytes) return std::unexpected(bytes.error());

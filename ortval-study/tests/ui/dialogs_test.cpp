@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/json/json.hpp"
 #include "Plattform/gui/headless.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
@@ -174,6 +176,41 @@ TEST_F(FileActions, DroppedFilesOpenTheirDialogAndLoad) {
   open_dialog(state, DialogKind::save_project);
   open_dropped_file(state, (dir / "Haus.ortvalbp").string());
   EXPECT_EQ(state.dialog, DialogKind::save_project);
+}
+
+// An archived solver result is checked like a fresh one before the Hygro page shows it at its last frame.
+TEST_F(FileActions, ArchivedSolverResultOpensOnTheHygroPage) {
+  records::Outcome o;
+  o.project = *grundlage::json::parse_value(
+      R"({"version":2,"is_3d":false,"axes":[[0,0.1,0.2],[0,1],[0,1]],"cells":[0,null],"materials":[{}],"output_hours":2})");
+  o.weather_hours = 4;
+  o.accepted_steps = 8;
+  for (std::int64_t h : {0, 2, 4}) {
+    records::Frame f;
+    f.time.seconds = 1'600'000'000 + h * 3600;
+    f.fields = {records::CellState{12, 60, 0.5}, std::nullopt};
+    o.frames.push_back(f);
+  }
+  const std::string good = *grundlage::json::write(o);
+  std::ofstream(dir / "Archiv.json", std::ios::binary) << good;
+  o.frames.pop_back();
+  std::ofstream(dir / "Kurz.json", std::ios::binary) << *grundlage::json::write(o);
+
+  auto bad = act(DialogKind::open_vapris_result, dir / "Kurz.json");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().text, "Zeitreihe / sequenza temporale");
+  EXPECT_FALSE(state.archived_run);
+  EXPECT_EQ(state.dialog, DialogKind::open_vapris_result);
+
+  ASSERT_TRUE(act(DialogKind::open_vapris_result, dir / "Archiv.json"));
+  ASSERT_TRUE(state.archived_run);
+  EXPECT_EQ(state.archived_run->id, "Archiv / Archivio");
+  EXPECT_EQ(state.archived_run->digest, grundlage::hashing::sha256_hex(good));
+  EXPECT_EQ(state.page, study::StudyPage::hygro);
+  EXPECT_TRUE(state.show_archived_result);
+  EXPECT_EQ(state.hygro_step, 2u);
+  EXPECT_FALSE(state.dialog);
+  EXPECT_FALSE(state.dirty);
 }
 
 TEST_F(FileActions, OpeningAnotherStudyWaitsForTheUnsavedWorkQuestion) {
