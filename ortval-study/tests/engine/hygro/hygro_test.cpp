@@ -243,7 +243,7 @@ TEST(HygroInput, DocumentIsWrittenAsPythonSortsAndIndentsIt) {
   std::ofstream(path, std::ios::binary) << ours;
   // Python spells exponents with a sign and two digits (7.5e-08); the layout and key order must agree.
   const std::string python = command_output(
-      "python3 -c 'import json,re,sys; d=json.load(open(sys.argv[1])); "
+      "/usr/bin/python3 -c 'import json,re,sys; d=json.load(open(sys.argv[1])); "
       "t=json.dumps(d, sort_keys=True, indent=2, ensure_ascii=False); "
       "sys.stdout.write(re.sub(r\"e([+-])0*(\\d)\", lambda m: \"e\" + (\"-\" if m.group(1) == \"-\" else \"\") + m.group(2), t))' " +
       path);
