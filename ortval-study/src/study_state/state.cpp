@@ -99,6 +99,7 @@ StudyState new_study_state(records::Study study, std::optional<std::string> proj
   StudyState s;
   s.study = std::move(study);
   s.project_path = std::move(project_path);
+  s.volume_view = default_volume_view(s.study);
   return s;
 }
 
@@ -130,6 +131,7 @@ void go_to_page(StudyState& s, StudyPage page) {
 void select_variant(StudyState& s, std::uint64_t variant) {
   remember_page_view(s);
   s.study.selected = variant;
+  s.volume_view.floor = default_volume_view(s.study).floor;
   restore_page_view(s);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ortval-study/src/records/study.hpp"
+#include "ortval-study/src/study/selection.hpp"
 #include "ortval-study/src/study_runs/runs.hpp"
 
 namespace studie::study {
@@ -127,6 +128,7 @@ struct StudyState {
   std::optional<records::Run> archived_run;
   bool show_archived_result{};
   std::uint64_t hygro_step{};  // the time frame the hygrothermal views show
+  VolumeView volume_view;      // the building view's navigation and selection
 };
 
 // The state of a window opened on the study; `project_path` only for a study read from its project file.

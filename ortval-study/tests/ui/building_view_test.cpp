@@ -1,0 +1,145 @@
+#include "ortval-study/src/ui_building/building_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/study/plan_link.hpp"
+#include "ortval-study/src/ui_building/polygon.hpp"
+
+namespace studie::ui {
+namespace {
+
+using study::BuildingPick;
+using study::ViewMode;
+
+// The view in a window of its own, frame by frame, with the pick of the last frame.
+struct ViewHarness {
+  plattform::gui::HeadlessGui gui{1000, 800};
+  records::Study study = study::new_study_from_project(model::load_sample_study());
+  study::VolumeView view = study::default_volume_view(study);
+  ImVec2 min{50, 50}, max{850, 650};
+  BuildingPick last;
+
+  void frame() {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1000, 800));
+    ImGui::Begin("view", nullptr, ImGuiWindowFlags_NoDecoration);
+    last = show_building_view(min, max, study, view);
+    ImGui::End();
+    gui.end_frame();
+  }
+  BuildingPick click(ImVec2 at) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = at;
+    frame();
+    io.MouseDown[0] = true;
+    frame();
+    io.MouseDown[0] = false;
+    frame();
+    const BuildingPick pick = last;
+    io.MouseClickedTime[0] = -10;  // the next click is no double click
+    frame();
+    return pick;
+  }
+  void drag(ImVec2 from, ImVec2 by, int steps) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = from;
+    frame();
+    io.MouseDown[0] = true;
+    frame();
+    for (int i = 0; i < steps; ++i) {
+      io.MousePos = ImVec2(io.MousePos.x + by.x, io.MousePos.y + by.y);
+      frame();
+    }
+    io.MouseDown[0] = false;
+    frame();
+  }
+  ImVec2 screen(records::Pt p) const {
+    const records::Model& m = study.project.cases[study.selected].model;
+    const ModelExtents e = model_extents(m);
+    const records::Pt pts[] = {p};
+    return project_plan_points(pts, e, plan_scale(e, min, max, view.zoom), min, max)[0];
+  }
+};
+
+records::Pt lerp(records::Pt a, records::Pt b, double t) {
+  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+
+TEST(BuildingView, PlanPicksOpeningsWallsAndZonesWhereTheyAreDrawn) {
+  ViewHarness h;
+  h.view.mode = ViewMode::plan;
+  const records::Model& m = h.study.project.cases[h.study.selected].model;
+  const records::Face* with_opening = nullptr;
+  const records::Face* bare = nullptr;
+  for (const records::Face& f : m.faces) {
+    if (static_cast<std::int64_t>(m.zones[f.from].floor) != h.view.floor) continue;
+    if (!with_opening && !f.openings.empty()) with_opening = &f;
+    if (!bare && f.openings.empty()) bare = &f;
+  }
+  ASSERT_TRUE(with_opening && bare);
+  const records::Opening& o = with_opening->openings[0];
+  EXPECT_EQ(h.click(h.screen(lerp(o.a, o.b, 0.5))), (BuildingPick{study::pick_opening, static_cast<std::int32_t>(o.id), 0}));
+  EXPECT_EQ(h.click(h.screen(lerp(bare->a, bare->b, 0.5))), (BuildingPick{study::pick_wall, static_cast<std::int32_t>(bare->wall), 0}));
+  for (std::size_t k = 0; k < m.zones.size(); ++k) {
+    if (static_cast<std::int64_t>(m.zones[k].floor) != h.view.floor) continue;
+    EXPECT_EQ(h.click(h.screen(label_point(m.zones[k]))), (BuildingPick{study::pick_zone, 0, k})) << m.zones[k].name;
+  }
+  // Outside the view and on empty ground nothing is picked.
+  EXPECT_EQ(h.click(ImVec2(900, 700)).kind, study::pick_none);
+  EXPECT_EQ(h.click(ImVec2(52, 52)).kind, study::pick_none);
+  // A zone of another storey is neither drawn nor picked.
+  h.view.floor += 100;
+  EXPECT_EQ(h.click(h.screen(label_point(m.zones[0]))).kind, study::pick_none);
+}
+
+TEST(BuildingView, NavigationStaysInItsRangesAndADoubleClickResetsIt) {
+  ViewHarness h;
+  h.view.mode = ViewMode::plan;
+  h.drag(ImVec2(300, 300), ImVec2(10, 10), 5);
+  EXPECT_EQ(h.view.yaw, 0.54);
+  EXPECT_EQ(h.view.pitch, 0.43);
+
+  h.view.mode = ViewMode::model;
+  h.drag(ImVec2(300, 300), ImVec2(0, 40), 10);
+  EXPECT_EQ(h.view.pitch, 1.35);
+  h.drag(ImVec2(300, 300), ImVec2(5, -60), 10);
+  EXPECT_EQ(h.view.pitch, 0.08);
+  EXPECT_NE(h.view.yaw, 0.54);
+
+  ImGuiIO& io = ImGui::GetIO();
+  io.MousePos = ImVec2(300, 300);
+  for (int i = 0; i < 30; ++i) {
+    io.MouseWheel = 5;
+    h.frame();
+  }
+  EXPECT_FLOAT_EQ(h.view.zoom, 2.1f);
+  io.MouseWheel = 0;
+  h.frame();
+  for (int i = 0; i < 2; ++i) {  // a double click
+    io.MouseDown[0] = true;
+    h.frame();
+    io.MouseDown[0] = false;
+    h.frame();
+  }
+  EXPECT_EQ(h.view.yaw, 0.54);
+  EXPECT_EQ(h.view.pitch, 0.43);
+  EXPECT_EQ(h.view.zoom, 1.0f);
+}
+
+TEST(BuildingView, ItalianRoomWordsAndShortNames) {
+  EXPECT_EQ(room_words_it("0.04 · Gästezimmer"), "0.04 · Camera ospiti");
+  EXPECT_EQ(room_words_it("1.02 · Badezimmer"), "1.02 · Bagnoezimmer");
+  EXPECT_EQ(room_words_it("0.01 · Wohnen und Essen"), "0.01 · Soggiorno");
+  EXPECT_EQ(short_zone_name(" 0.01 · Arbeitszimmer"), "0.01");
+  EXPECT_EQ(short_zone_name(" Flur "), "Flur");
+  records::Model none;
+  const ModelExtents e = model_extents(none);
+  EXPECT_TRUE(std::isinf(e.min_x));
+  EXPECT_EQ(e.top, 1.0);
+}
+
+}  // namespace
+}  // namespace studie::ui
