@@ -8,6 +8,7 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/study/results.hpp"
+#include "ortval-study/src/ui_pages/building_pages.hpp"
 #include "ortval-study/src/ui_pages/layer_page.hpp"
 #include "ortval-study/src/ui_pages/layer_profile.hpp"
 #include "ortval-study/src/ui_pages/wall_bands.hpp"
@@ -88,36 +89,6 @@ void show_value_rows(const StudyState& s, std::span<const std::uint64_t> topics,
   ImGui::EndTable();
 }
 
-void show_model_page(StudyState& s) {
-  const auto& p = s.study.project;
-  const bool it = italian(s);
-  heading(p.name);
-  muted_text(p.sample ? (it ? "Progetto di esempio" : "Beispielprojekt") : p.sheet);
-  ImGui::Spacing();
-  if (!begin_table("variants",
-                   {it ? "Variante" : "Variante",
-                    it ? "Locali" : "Räume",
-                    it ? "Pareti" : "Wände",
-                    it ? "Aperture" : "Öffnungen"}))
-    return;
-  for (std::size_t i = 0; i < p.cases.size(); ++i) {
-    const auto& c = p.cases[i];
-    std::size_t openings = 0;
-    for (const auto& f : c.model.faces) openings += f.openings.size();
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    // A row click switches the variant and edits nothing.
-    ImGui::PushID(int(i));
-    if (ImGui::Selectable(c.name.c_str(), s.study.selected == i, ImGuiSelectableFlags_SpanAllColumns))
-      select_variant(s, i);
-    ImGui::PopID();
-    cell(std::to_string(c.model.zones.size()));
-    cell(std::to_string(c.model.faces.size()));
-    cell(std::to_string(openings));
-  }
-  ImGui::EndTable();
-}
-
 void show_parts_page(const StudyState& s) {
   const auto* c = active_case(s);
   if (!c) return;
@@ -148,47 +119,6 @@ void show_parts_page(const StudyState& s) {
   ImGui::EndTable();
 }
 
-void show_rooms_page(StudyState& s) {
-  const auto* c = active_case(s);
-  if (!c) return;
-  const bool it = italian(s);
-  if (!begin_table("zones",
-                   {it ? "Locale" : "Raum",
-                    it ? "Uso" : "Nutzung",
-                    it ? "Piano" : "Geschoss",
-                    it ? "Superficie" : "Fläche",
-                    "Volumen"}))
-    return;
-  for (std::size_t i = 0; i < c->model.zones.size(); ++i) {
-    const auto& z = c->model.zones[i];
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    ImGui::PushID(int(i));
-    if (ImGui::Selectable(z.name.c_str(), s.study.zone == i, ImGuiSelectableFlags_SpanAllColumns))
-      s.study.zone = i;
-    ImGui::PopID();
-    cell(z.usage);
-    cell(std::to_string(z.floor));
-    cell(format_value_unit(z.area, 2, "m²"));
-    cell(format_value_unit(z.volume, 1, "m³"));
-  }
-  ImGui::EndTable();
-  // The usage of each zone: its own profile where the case has one.
-  ImGui::Spacing();
-  const std::vector<std::pair<std::string, float>> columns = {{it ? "Locale" : "Raum", 0.32f},
-                                                              {it ? "Orario" : "Nutzungszeit", 0.17f},
-                                                              {it ? "Riscaldamento" : "Heizen", 0.17f},
-                                                              {it ? "Raffrescamento" : "Kühlen", 0.17f},
-                                                              {it ? "Ricambio" : "Luftwechsel", 0.17f}};
-  const auto rows = zone_usage_rows(c->model.zones, *c);
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  const float height = std::min(60.f + 26.f * float(rows.size()), 360.f);
-  const float width = ImGui::GetContentRegionAvail().x;
-  if (auto row = data_table(at, ImVec2(at.x + std::min(width, 900.f), at.y + height), "usage", columns, rows, true,
-                            s.study.zone))
-    s.study.zone = *row;
-  ImGui::Dummy(ImVec2(0, height));
-}
 
 void show_site_page(const StudyState& s) {
   const auto& site = s.study.project.site;
@@ -402,7 +332,7 @@ void show_analysis_page(StudyState& s, ImVec2 min, ImVec2 size) {
   const ImVec2 area = ImGui::GetCursorScreenPos(), rest = ImGui::GetContentRegionAvail();
   switch (s.page) {
     case StudyPage::model:
-      show_model_page(s);
+      show_building_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
       break;
     case StudyPage::parts:
       show_parts_page(s);
@@ -411,7 +341,7 @@ void show_analysis_page(StudyState& s, ImVec2 min, ImVec2 size) {
       show_layer_page(s, area, rest);
       break;
     case StudyPage::rooms:
-      show_rooms_page(s);
+      show_rooms_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
       break;
     case StudyPage::site:
       show_site_page(s);
