@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 
@@ -160,6 +161,28 @@ std::string default_report_folder(const StudyState& s) {
 }
 
 void open_dialog(StudyState& s, DialogKind kind) {
+  if (kind == DialogKind::edit_opening) {
+    // The reference A stays as it is: the draft B is edited and A shown again when the dialog closes unapplied.
+    OpeningEdit edit;
+    if (s.study.selected == 0 && s.study.project.cases.size() > 1) {
+      edit.previous_variant = 0;
+      select_variant(s, 1);
+    }
+    s.opening_edit = edit;
+    if (s.study.selected < s.study.project.cases.size()) {
+      const records::Case& c = s.study.project.cases[s.study.selected];
+      s.opening_uw = c.fabric.uw;
+      for (const records::Face& f : c.model.faces)
+        for (const records::Opening& o : f.openings)
+          if (s.study.opening && o.id == *s.study.opening) {
+            const model::Placement at = model::placement_of(f, o);
+            s.opening_width = at.width * 1000;
+            s.opening_height = at.height * 1000;
+            s.opening_sill = at.sill * 1000;
+            s.opening_offset = at.along * 1000;
+          }
+    }
+  }
   s.dialog = kind;
   s.dialog_opened = true;
   s.message.clear();

@@ -86,6 +86,15 @@ struct PageView {
   friend bool operator==(const PageView&, const PageView&) = default;
 };
 
+// The opening edit dialog: the variant to return to when it closes unapplied, and a window to add.
+struct OpeningEdit {
+  std::optional<std::uint64_t> previous_variant;
+  bool add_window{};
+  std::size_t face{};
+  std::uint32_t new_id{};
+  friend bool operator==(const OpeningEdit&, const OpeningEdit&) = default;
+};
+
 struct StudyState {
   records::Study study;
   std::optional<std::string> project_path;  // the file opened or last saved
@@ -129,6 +138,9 @@ struct StudyState {
   bool show_archived_result{};
   std::uint64_t hygro_step{};  // the time frame the hygrothermal views show
   VolumeView volume_view;      // the building view's navigation and selection
+  // The opening edit dialog's mark and its typed dimensions (mm) and window U-value.
+  std::optional<OpeningEdit> opening_edit;
+  double opening_width{}, opening_sill{}, opening_height{}, opening_offset{}, opening_uw{};
 };
 
 // The state of a window opened on the study; `project_path` only for a study read from its project file.

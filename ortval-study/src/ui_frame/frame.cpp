@@ -263,6 +263,8 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened) 
       s.dialog.reset();
       s.pending_open.reset();
     }
+  } else if (kind == DialogKind::edit_opening) {
+    result = show_opening_edit_body(s, width);
   } else if (kind == DialogKind::replace_file) {
     warning_note(
         it ? "Il file selezionato esiste già. La sostituzione sovrascrive i contenuti precedenti."
@@ -318,6 +320,11 @@ void show_dialog(StudyState& s, ImVec2 window) {
   ImGui::PopStyleVar(2);
   if (!s.dialog) {
     s.message.clear();
+    // Closed unapplied: back to the variant the dialog left.
+    if (s.opening_edit) {
+      if (s.opening_edit->previous_variant) select_variant(s, *s.opening_edit->previous_variant);
+      s.opening_edit.reset();
+    }
     s.pending_open.reset();
   }
 }

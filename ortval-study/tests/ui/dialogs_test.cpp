@@ -12,6 +12,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Plattform/gui/headless.hpp"
+#include "imgui.h"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
@@ -176,6 +177,62 @@ TEST_F(FileActions, DroppedFilesOpenTheirDialogAndLoad) {
   open_dialog(state, DialogKind::save_project);
   open_dropped_file(state, (dir / "Haus.ortvalbp").string());
   EXPECT_EQ(state.dialog, DialogKind::save_project);
+}
+
+// The opening dialog edits the draft B, never the reference A; refused dimensions change nothing.
+TEST_F(FileActions, OpeningIsMovedAndResizedInTheDraftOnly) {
+  const records::Model reference = state.study.project.cases[0].model;
+  const records::Face* face = nullptr;
+  for (const auto& f : reference.faces)
+    if (!f.openings.empty() && f.openings[0].kind == "window") {
+      face = &f;
+      break;
+    }
+  ASSERT_TRUE(face);
+  const std::uint32_t id = face->openings[0].id;
+  state.study.selected = 0;
+  state.study.opening = id;
+  open_dialog(state, DialogKind::edit_opening);
+  EXPECT_EQ(state.study.selected, 1u);
+  const model::Placement before = model::placement_of(*face, face->openings[0]);
+  EXPECT_NEAR(state.opening_width, before.width * 1000, 1e-6);
+
+  {  // the body draws for the opening, in a headless frame
+    plattform::gui::HeadlessGui gui(800, 900);
+    gui.begin_frame();
+    ImGui::Begin("dialog");
+    EXPECT_TRUE(show_opening_edit_body(state, 500));
+    ImGui::End();
+    gui.end_frame();
+  }
+
+  const records::Model draft = state.study.project.cases[1].model;
+  state.opening_offset = 1e6;  // beyond the wall section
+  auto refused = apply_opening_edit(state);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Maße außerhalb des Abschnitts / Misure fuori dal tratto");
+  EXPECT_EQ(state.study.project.cases[1].model, draft);
+  EXPECT_EQ(state.dialog, DialogKind::edit_opening);
+
+  state.opening_offset = before.along * 1000 + 50;
+  state.opening_width = before.width * 1000 - 100;
+  state.opening_uw = 0.9;
+  ASSERT_TRUE(apply_opening_edit(state));
+  EXPECT_FALSE(state.dialog);
+  EXPECT_TRUE(state.dirty);
+  EXPECT_EQ(state.study.project.cases[0].model, reference);
+  EXPECT_EQ(state.study.project.cases[1].fabric.uw, 0.9);
+  EXPECT_EQ(state.volume_view.selection.kind, study::pick_opening);
+  for (const auto& f : state.study.project.cases[1].model.faces)
+    for (const auto& o : f.openings)
+      if (o.id == id) {
+        const model::Placement after = model::placement_of(f, o);
+        EXPECT_NEAR(after.along, before.along + 0.05, 1e-9);
+        EXPECT_NEAR(after.width, before.width - 0.1, 1e-9);
+      }
+
+  state.study.selected = 0;
+  EXPECT_EQ(apply_opening_edit(state).error().text, "A");
 }
 
 // An archived solver result is checked like a fresh one before the Hygro page shows it at its last frame.
