@@ -235,6 +235,36 @@ TEST_F(FileActions, OpeningIsMovedAndResizedInTheDraftOnly) {
   EXPECT_EQ(apply_opening_edit(state).error().text, "A");
 }
 
+// "Fenster einsetzen" on a wall of A proposes the window for B with the next free id; applied, B has it.
+TEST_F(FileActions, NewWindowGoesIntoTheDraftWithTheNextFreeId) {
+  const records::Model reference = state.study.project.cases[0].model;
+  std::uint32_t largest = 0, wall = 0;
+  for (const auto& c : state.study.project.cases)
+    for (const auto& f : c.model.faces)
+      for (const auto& o : f.openings) largest = std::max(largest, o.id);
+  for (const auto& f : reference.faces)
+    if (!f.to && model::propose_window_in_face(f, reference.zones[f.from].height)) {
+      wall = f.wall;
+      break;
+    }
+  ASSERT_NE(wall, 0u);
+  state.study.selected = 0;
+  ASSERT_TRUE(begin_window_insert(state, wall));
+  EXPECT_EQ(state.dialog, DialogKind::edit_opening);
+  EXPECT_EQ(state.study.selected, 1u);
+  ASSERT_TRUE(state.opening_edit && state.opening_edit->add_window);
+  EXPECT_EQ(state.opening_edit->new_id, largest + 1);
+  ASSERT_TRUE(apply_opening_edit(state));
+  EXPECT_EQ(state.study.project.cases[0].model, reference);
+  EXPECT_EQ(state.study.opening, largest + 1);
+  std::size_t found = 0;
+  for (const auto& f : state.study.project.cases[1].model.faces)
+    for (const auto& o : f.openings) found += o.id == largest + 1 && f.wall == wall && o.kind == "window";
+  EXPECT_EQ(found, 1u);
+
+  EXPECT_EQ(begin_window_insert(state, 999999).error().text, "Kein freier Außenwandabschnitt");
+}
+
 // An archived solver result is checked like a fresh one before the Hygro page shows it at its last frame.
 TEST_F(FileActions, ArchivedSolverResultOpensOnTheHygroPage) {
   records::Outcome o;
