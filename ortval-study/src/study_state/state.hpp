@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Grundlage/messages/message.hpp"
 #include "ortval-study/src/records/study.hpp"
 #include "ortval-study/src/study/selection.hpp"
 #include "ortval-study/src/study_runs/runs.hpp"
@@ -153,6 +154,10 @@ void select_variant(StudyState& s, std::uint64_t variant);
 void restore_page_view(StudyState& s);
 
 bool italian(const StudyState& s);
+
+// Opens the opening dialog for a window in the widest free stretch of the wall's exterior faces in the draft
+// variant, with the next free opening id; "Kein freier Außenwandabschnitt" when there is none.
+grundlage::Result<void> begin_window_insert(StudyState& s, std::uint32_t wall);
 
 // The German or the Italian text, by the study's language.
 std::string_view pick(const StudyState& s, std::string_view de, std::string_view it);

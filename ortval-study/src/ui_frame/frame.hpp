@@ -25,9 +25,6 @@ grundlage::Result<void> save_study_to_path(study::StudyState& s, const std::stri
 // typed dimensions into the draft variant, which selects the opening and closes the dialog.
 grundlage::Result<void> show_opening_edit_body(study::StudyState& s, float width);
 grundlage::Result<void> apply_opening_edit(study::StudyState& s);
-// Opens the dialog for a window in the widest free stretch of the wall's exterior faces in the draft
-// variant, with the next free opening id; "Kein freier Außenwandabschnitt" when there is none.
-grundlage::Result<void> begin_window_insert(study::StudyState& s, std::uint32_t wall);
 
 // The action of a path dialog on its path field.
 grundlage::Result<void> run_dialog_action(study::StudyState& s, study::DialogKind kind);

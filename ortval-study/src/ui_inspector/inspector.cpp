@@ -12,6 +12,7 @@
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_inspector/bridge_panels.hpp"
 #include "ortval-study/src/ui_inspector/common.hpp"
+#include "ortval-study/src/ui_inspector/element_section.hpp"
 #include "ortval-study/src/ui_inspector/library_editor.hpp"
 #include "ortval-study/src/ui_inspector/panels.hpp"
 #include "ortval-study/src/ui_pages/pages.hpp"
@@ -290,6 +291,11 @@ bool show_inspector(StudyState& s) {
   switch (s.page) {
     case StudyPage::model:
     case StudyPage::parts:
+      if (component) {
+        component_notice(s);
+        return false;
+      }
+      return building_element_section(s);
     case StudyPage::rooms:
     case StudyPage::energy:
     case StudyPage::air:

@@ -9,6 +9,8 @@
 
 #include "Bibliothek/src/library.hpp"
 #include "Plattform/gui/headless.hpp"
+#include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/study/plan_link.hpp"
 #include "imgui.h"
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/ui_inspector/bridge_panels.hpp"
@@ -390,6 +392,42 @@ TEST(Inspector, ReferenceIsReadOnlyUntilTheDraftIsChosenAndComponentsShowTheirNo
   p.frame();
   p.click("Materialien");
   EXPECT_EQ(s.page, study::StudyPage::materials);
+}
+
+// The building page's inspector follows the view's selection: a wall offers a new window, the switch goes to
+// the room, and "Zone zeigen" shows the zone plan.
+TEST(Inspector, BuildingElementSectionSwitchesElementsAndInsertsAWindow) {
+  study::StudyState s =
+      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  s.page = study::StudyPage::model;
+  const records::Model& m = s.study.project.cases[s.study.selected].model;
+  std::uint32_t wall = 0;
+  for (const auto& f : m.faces)
+    if (!f.to && model::propose_window_in_face(f, m.zones[f.from].height)) {
+      wall = f.wall;
+      break;
+    }
+  ASSERT_NE(wall, 0u);
+  study::apply_volume_selection(s.volume_view, s.study, {study::pick_wall, static_cast<std::int32_t>(wall), 0});
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  ASSERT_TRUE(p.shows("new-window"));
+  p.click("new-window");
+  EXPECT_EQ(s.dialog, study::DialogKind::edit_opening);
+  ASSERT_TRUE(s.opening_edit && s.opening_edit->add_window);
+  s.dialog.reset();
+  s.opening_edit.reset();
+
+  study::apply_volume_selection(s.volume_view, s.study, {study::pick_zone, 0, 0});
+  p.frame();
+  EXPECT_FALSE(p.shows("new-window"));
+  p.click("Ansicht und Auswahl");
+  ASSERT_TRUE(p.shows("go-zone"));
+  s.volume_view.mode = study::ViewMode::model;
+  p.click("go-zone");
+  EXPECT_EQ(s.volume_view.mode, study::ViewMode::zones);
+  EXPECT_EQ(s.volume_view.selection, (study::BuildingPick{study::pick_zone, 0, s.study.zone}));
 }
 
 TEST(Inspector, HeatBridgeSectionShowsThePickedCellAndTakesPsiAndChiIntoTheDraft) {
