@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/ui_building/model_view.hpp"
 #include "ortval-study/src/ui_building/polygon.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 
@@ -220,7 +221,12 @@ BuildingPick show_building_view(ImVec2 min, ImVec2 max, const records::Study& s,
   if (s.selected < s.project.cases.size()) {
     const records::Model& m = s.project.cases[s.selected].model;
     const ModelExtents e = model_extents(m);
-    if (view.mode != ViewMode::model) draw_plan(painter, min, max, s, m, view, e, pointer, hover);
+    if (view.mode != ViewMode::model) {
+      draw_plan(painter, min, max, s, m, view, e, pointer, hover);
+    } else if (!m.zones.empty()) {
+      ModelLabels labels;
+      draw_model_walls(painter, m, view, e, fit_model(e, min, max, view), pointer, hover.pick, labels);
+    }
   }
   if (view.mode == ViewMode::model && hover.pick.kind != study::pick_none) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   painter->PopClipRect();

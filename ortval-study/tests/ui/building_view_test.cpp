@@ -5,6 +5,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
+#include "ortval-study/src/ui_building/model_view.hpp"
 #include "ortval-study/src/ui_building/polygon.hpp"
 
 namespace studie::ui {
@@ -127,6 +128,54 @@ TEST(BuildingView, NavigationStaysInItsRangesAndADoubleClickResetsIt) {
   EXPECT_EQ(h.view.yaw, 0.54);
   EXPECT_EQ(h.view.pitch, 0.43);
   EXPECT_EQ(h.view.zoom, 1.0f);
+}
+
+TEST(ModelView, WallsFacingTheViewerAreDrawnLitOrShadedFarOnesFirst) {
+  records::Model m;
+  m.zones.resize(2);
+  m.zones[1].z = 3;
+  const auto face = [](records::Pt out, std::uint64_t zone, std::optional<std::uint64_t> to, double y) {
+    records::Face f;
+    f.outward = out;
+    f.from = zone;
+    f.to = to;
+    f.a = {0, y};
+    f.b = {1, y};
+    return f;
+  };
+  m.faces = {face({0, 1}, 1, std::nullopt, 0), face({1, 0}, 0, std::nullopt, 0), face({0, -1}, 0, std::nullopt, 0),
+             face({0, 1}, 0, 2, 0), face({0, 1}, 0, std::nullopt, 5)};
+  const auto walls = visible_walls(m, 0.54);
+  ASSERT_EQ(walls.size(), 3u);  // not the one turned away, not the interior one
+  EXPECT_EQ(walls[0], &m.faces[1]);  // the ground storey, the farther face first
+  EXPECT_EQ(walls[1], &m.faces[4]);
+  EXPECT_EQ(walls[2], &m.faces[0]);  // the upper storey last
+  EXPECT_TRUE(wall_is_lit(m.faces[0], 0.54));
+  EXPECT_FALSE(wall_is_lit(m.faces[1], 0.54));
+}
+
+TEST(ModelView, PicksWallsAndWindowsWhereTheyAreDrawn) {
+  ViewHarness h;
+  h.view.mode = ViewMode::model;
+  const records::Model& m = h.study.project.cases[h.study.selected].model;
+  const ModelExtents e = model_extents(m);
+  const ModelProjection p = fit_model(e, h.min, h.max, h.view);
+  const auto walls = visible_walls(m, h.view.yaw);
+  ASSERT_FALSE(walls.empty());
+  // The last wall drawn is on top of every earlier one; its middle, away from its openings, picks it.
+  const records::Face& last = *walls.back();
+  const records::Zone& z = m.zones[last.from];
+  const ImVec2 top = project_model_point(p, last.a.x * 0.98 + last.b.x * 0.02, last.a.y * 0.98 + last.b.y * 0.02, z.z + z.height * 0.97);
+  EXPECT_EQ(h.click(top), (BuildingPick{study::pick_wall, static_cast<std::int32_t>(last.wall), 0}));
+  for (auto it = walls.rbegin(); it != walls.rend(); ++it)
+    if (!(*it)->openings.empty()) {
+      const records::Opening& o = (*it)->openings[0];
+      const double zm = m.zones[(*it)->from].z + o.sill + o.height / 2;
+      const ImVec2 at = project_model_point(p, (o.a.x + o.b.x) / 2, (o.a.y + o.b.y) / 2, zm);
+      EXPECT_EQ(h.click(at), (BuildingPick{study::pick_opening, static_cast<std::int32_t>(o.id), 0}));
+      break;
+    }
+  EXPECT_EQ(h.click(ImVec2(h.min.x + 3, h.min.y + 3)).kind, study::pick_none);
 }
 
 TEST(BuildingView, ItalianRoomWordsAndShortNames) {
