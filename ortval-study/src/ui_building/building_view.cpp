@@ -225,7 +225,9 @@ BuildingPick show_building_view(ImVec2 min, ImVec2 max, const records::Study& s,
       draw_plan(painter, min, max, s, m, view, e, pointer, hover);
     } else if (!m.zones.empty()) {
       ModelLabels labels;
-      draw_model_walls(painter, m, view, e, fit_model(e, min, max, view), pointer, hover.pick, labels);
+      const ModelProjection projection = fit_model(e, min, max, view);
+      draw_model_walls(painter, m, view, e, projection, pointer, hover.pick, labels);
+      draw_model_roofs_and_labels(painter, s, m, view, e, projection, min, max, pointer, hover.pick, labels);
     }
   }
   if (view.mode == ViewMode::model && hover.pick.kind != study::pick_none) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);

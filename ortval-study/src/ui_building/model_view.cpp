@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cfloat>
 #include <compare>
 
+#include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/ui_building/polygon.hpp"
 
 namespace studie::ui {
@@ -181,6 +183,113 @@ void draw_model_walls(ImDrawList* painter, const records::Model& m, const study:
       painter->AddLine(ImVec2(q[0].x, q[0].y - 2), ImVec2(q[1].x, q[1].y - 2), IM_COL32(255, 255, 255, 255), 1.7f);
       painter->AddLine(ImVec2(q[0].x, q[0].y + 2), ImVec2(q[1].x, q[1].y + 2), black(43), 1.2f);
     }
+  }
+}
+
+void draw_model_roofs_and_labels(ImDrawList* painter, const records::Study& s, const records::Model& m,
+                                 const study::VolumeView& v, const ModelExtents& e, const ModelProjection& p,
+                                 ImVec2 min, ImVec2 max, ImVec2 pointer, BuildingPick& hover,
+                                 const ModelLabels& labels) {
+  const auto M = [&](records::Pt q, double z) { return project_model_point(p, q.x, q.y, z); };
+  const auto fraction = [](std::uint32_t u) { return static_cast<double>(u) / 4294967295.0; };
+  const bool roof_selected = v.selection.kind == study::pick_roof;
+  std::optional<ImVec2> roof_anchor;
+  for (std::size_t i = 0; i < m.zones.size(); ++i) {
+    const records::Zone& z = m.zones[i];
+    const double t = z.z + z.height, r = t + 0.02;
+    if (t < e.top - 0.001 && !m.horizontal.empty()) {
+      bool covered = false;
+      for (const records::Deck& d : m.horizontal) covered = covered || (d.from == i && d.to && d.top);
+      if (covered) continue;
+    }
+    const auto outline = zone_outline(z);
+    std::vector<ImVec2> roof;
+    for (const records::Pt& q : outline) roof.push_back(M(q, r));
+    fill_polygon(painter, roof, roof_selected ? IM_COL32(160, 218, 222, 255) : IM_COL32(210, 220, 218, 255));
+    if (!roof_selected && outline.size() < 128) {
+      double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+      for (const records::Pt& q : outline)
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+      const double step = std::max(std::max(x1 - x0, y1 - y0) / 94, 0.19);
+      std::uint32_t state = static_cast<std::uint32_t>(197 * i + 1209);
+      for (double x = x0; x < x1; x += step)
+        for (double y = y0; y < y1; y += step) {
+          const std::uint32_t u1 = next_gravel(state), u2 = next_gravel(u1);
+          const records::Pt c{x + step * fraction(u1), y + step * fraction(u2)};
+          if (!outline.empty() && point_in_outline(outline, c.x, c.y)) {
+            const double radius = 0.32 + 0.42 * fraction(next_gravel(u2));
+            const std::uint32_t u4 = next_gravel(next_gravel(u2));
+            painter->AddCircleFilled(M(c, r), static_cast<float>(radius),
+                                     fraction(u4) > 0.51 ? black(17) : IM_COL32(86, 86, 86, 24));
+            state = u4;
+          } else {
+            state = u2;
+          }
+        }
+      const double sigma = std::max((e.max_x - e.min_x) / 10, 0.65);
+      for (double X = e.min_x + sigma; X < e.max_x; X += sigma) {
+        std::vector<double> ys;
+        for (std::size_t k = 0; k < outline.size(); ++k) {
+          const records::Pt a = outline[k], b = outline[(k + 1) % outline.size()];
+          if ((X >= a.x) != (X >= b.x)) ys.push_back(a.y + (b.y - a.y) * (X - a.x) / (b.x - a.x));
+        }
+        std::sort(ys.begin(), ys.end(), [](double a, double b) { return std::strong_order(a, b) < 0; });
+        for (std::size_t k = 0; k + 1 < ys.size(); k += 2) {
+          const ImVec2 a = M({X, ys[k]}, r), b = M({X, ys[k + 1]}, r);
+          painter->AddLine(a, b, black(35), 0.8f);
+          painter->AddLine(ImVec2(a.x + 1, a.y), ImVec2(b.x + 1, b.y), IM_COL32(120, 120, 120, 48), 1.0f);
+        }
+      }
+    }
+    if (point_in_outline(std::span<const ImVec2>(roof), pointer.x, pointer.y)) hover = {study::pick_roof, 0, 0};
+    for (const records::Face& f : m.faces)
+      if (!f.to && f.from == i) {
+        painter->AddLine(M(f.a, r), M(f.b, r), IM_COL32(76, 99, 112, 255), 5);
+        painter->AddLine(M(f.a, r), M(f.b, r), IM_COL32(255, 255, 255, 255), 3.2f);
+      }
+    if (!roof_anchor || i == s.zone) roof_anchor = M(label_point(z), r);
+  }
+
+  const float width = max.x - min.x, height = max.y - min.y;
+  if (width > 610 && height > 378) {
+    const auto dimension = [&](ImVec2 at, double metres) {
+      at.y += 24;
+      if (at.x < min.x + 18 || at.x > max.x - 18 || at.y < min.y + 18 || at.y > max.y - 18) return;
+      const std::string text = model::format_decimal(metres, 2) + " m";
+      const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(11.5f, FLT_MAX, 0, text.c_str());
+      painter->AddText(ImGui::GetFont(), 11.5f, ImVec2(at.x - extent.x / 2, at.y - extent.y / 2), view_slate,
+                       text.c_str());
+    };
+    dimension(M({p.cx, e.max_y}, 0), e.max_x - e.min_x);
+    dimension(M({e.max_x, p.cyy}, 0), e.max_y - e.min_y);
+  }
+
+  struct Entry {
+    std::string text;
+    std::int32_t kind;
+    std::int32_t id;
+    ImVec2 anchor, offset;
+  };
+  std::vector<Entry> entries;
+  if (labels.opening)
+    entries.push_back({labels.opening->text, study::pick_opening, static_cast<std::int32_t>(labels.opening->id),
+                       labels.opening->anchor, ImVec2(-62, 84)});
+  if (labels.wall)
+    entries.push_back({labels.wall->text, study::pick_wall, static_cast<std::int32_t>(labels.wall->id),
+                       labels.wall->anchor, ImVec2(14, 88)});
+  if (roof_anchor)
+    entries.push_back({s.lang == records::Lang::it ? "Tetto" : "Dach", study::pick_roof, 0, *roof_anchor,
+                       ImVec2(75, -108)});
+  const float f = std::clamp(width / 800, 0.6f, 1.25f);
+  for (const Entry& en : entries) {
+    if (en.anchor.x < min.x || en.anchor.x > max.x || en.anchor.y < min.y || en.anchor.y > max.y) continue;
+    // A view too small for the clamp keeps the box at its lower bound.
+    const ImVec2 centre(std::max(std::min(en.anchor.x + f * en.offset.x, max.x - 38), min.x + 38),
+                        std::max(std::min(en.anchor.y + f * en.offset.y, max.y - 19), min.y + 19));
+    const bool selected = en.kind == v.selection.kind && (en.kind == study::pick_roof || en.id == v.selection.id);
+    const BoxRect box = draw_callout(painter, en.anchor, centre, en.text, selected);
+    if (pointer.x >= box.min.x && pointer.x <= box.max.x && pointer.y >= box.min.y && pointer.y <= box.max.y)
+      hover = {en.kind, en.id, 0};
   }
 }
 

@@ -38,4 +38,16 @@ struct ModelLabels {
 void draw_model_walls(ImDrawList* painter, const records::Model& m, const study::VolumeView& v, const ModelExtents& e,
                       const ModelProjection& p, ImVec2 pointer, study::BuildingPick& hover, ModelLabels& labels);
 
+// The roofs of zones with nothing above, the overall dimensions and the wall, window and roof callouts, which
+// pick like the objects under them.
+void draw_model_roofs_and_labels(ImDrawList* painter, const records::Study& s, const records::Model& m,
+                                 const study::VolumeView& v, const ModelExtents& e, const ModelProjection& p,
+                                 ImVec2 min, ImVec2 max, ImVec2 pointer, study::BuildingPick& hover,
+                                 const ModelLabels& labels);
+
+// The Numerical Recipes generator of the roof gravel.
+constexpr std::uint32_t next_gravel(std::uint32_t v) {
+  return 1664525u * v + 1013904223u;
+}
+
 }  // namespace studie::ui

@@ -5,6 +5,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
+#include "ortval-study/tests/support/fixtures.hpp"
 #include "ortval-study/src/ui_building/model_view.hpp"
 #include "ortval-study/src/ui_building/polygon.hpp"
 
@@ -176,6 +177,31 @@ TEST(ModelView, PicksWallsAndWindowsWhereTheyAreDrawn) {
       break;
     }
   EXPECT_EQ(h.click(ImVec2(h.min.x + 3, h.min.y + 3)).kind, study::pick_none);
+}
+
+// A zone with another standing on it has no roof; the roof of the top one picks, as does its label.
+TEST(ModelView, RoofsOnlyWhereNothingStandsAbove) {
+  ViewHarness h;
+  h.view.mode = ViewMode::model;
+  records::Model m = studie::testing::box_model();
+  m.faces.clear();
+  records::Zone upper = m.zones[0];
+  upper.contour = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+  upper.z = 2.5;
+  upper.floor = 1;
+  m.zones.push_back(upper);
+  m.horizontal = {{0, 1, true, false, 4}};
+  h.study.project.cases[h.study.selected].model = m;
+  const ModelExtents e = model_extents(m);
+  const ModelProjection p = fit_model(e, h.min, h.max, h.view);
+  const auto roof_at = [&](records::Pt q, double z) { return project_model_point(p, q.x, q.y, z + 0.02); };
+  // The lower zone's roof, away from the upper zone: covered by the deck, nothing there.
+  EXPECT_EQ(h.click(roof_at({4.5, 3.5}, 2.5)).kind, study::pick_none);
+  EXPECT_EQ(h.click(roof_at({1, 1}, 5.0)).kind, study::pick_roof);
+  m.horizontal.clear();  // without decks every zone has its roof
+  h.study.project.cases[h.study.selected].model = m;
+  EXPECT_EQ(h.click(roof_at({4.5, 3.5}, 2.5)).kind, study::pick_roof);
+  EXPECT_EQ(next_gravel(0), 1013904223u);
 }
 
 TEST(BuildingView, ItalianRoomWordsAndShortNames) {
