@@ -136,7 +136,8 @@ bool building_element_section(StudyState& s) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   std::size_t chosen = current;
   const bool switched = segmented_control(at, ImVec2(at.x + width, at.y + 36), "objects", segments, chosen);
-  ImGui::Dummy(ImVec2(width, 40));
+  ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 36));
+  ImGui::Dummy(ImVec2(width, 4));
 
   if (has_opening) {
     const records::Opening& o = *rel.opening;

@@ -337,11 +337,11 @@ TEST(StudyWindow, NativeProbeWritesThePictureOfTheWindowAlikeWithAndWithoutGl) {
   for (const auto* image : {&gl, &software}) {
     ASSERT_EQ(image->width, 1280);
     ASSERT_EQ(image->height, 760);
-    // The navigation column's dark fill at the left, the page's light ground right of it.
+    // The navigation column's dark fill at the left, the page's light ground above the building right of it.
     auto at = [&](int x, int y) { return &image->rgba[(std::size_t(y) * 1280 + std::size_t(x)) * 4]; };
     EXPECT_EQ(at(5, 400)[0], 16);
     EXPECT_EQ(at(5, 400)[2], 44);
-    EXPECT_GT(at(600, 500)[0], 200);
+    EXPECT_GT(at(900, 150)[0], 200);
   }
   double difference = 0;
   std::size_t different = 0;
