@@ -65,6 +65,10 @@ grundlage::Result<std::string> file_sha256_hex(const std::string& path);
 // The solver's canonical path when it is a local regular file with the expected digest.
 grundlage::Result<std::string> check_hygro_solver(const SolverSettings& s);
 
+// A result file of at most 384 MiB (no link, no folder), read in one pass from a mapping whose pages are
+// given back as the frames are read.
+grundlage::Result<records::Outcome> read_result_file(const std::string& path);
+
 // The grid, the echoed input and the frames of a result fit together.
 grundlage::Result<void> check_hygro_outcome(const records::Outcome& o);
 

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "Plattform/prozess/prozess.hpp"
 #include "ortval-study/src/engine_hygro/hygro.hpp"
 #include "ortval-study/src/engine_thermal/finite_volume.hpp"
+#include "ortval-study/src/store/mapped.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 
 extern char** environ;
@@ -135,6 +137,14 @@ grundlage::Result<fs::path> resolve(const std::string& text) {
 }
 
 }  // namespace
+
+grundlage::Result<records::Outcome> read_result_file(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return fail(path + ": " + std::strerror(errno));
+  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > (std::uint64_t{result_limit_mib} << 20))
+    return fail("Dateigröße / Dimensione file · " + std::to_string(result_limit_mib) + " MiB");
+  return store::read_mapped_file<records::Outcome>(path);
+}
 
 grundlage::Result<void> compare_echoed_input(const json::Value& expected, const json::Value& echoed,
                                              const std::string& path) {
@@ -302,9 +312,7 @@ grundlage::Result<records::Run> run_external_hygro(const std::string& solver_pat
   }
 
   const fs::path result_path = folder / "result.tmp.json";
-  auto bytes = store::read_file_limited(result_path.string(), result_limit_mib);
-  if (!bytes) return std::unexpected(bytes.error());
-  auto outcome = json::read<records::Outcome>(*bytes);
+  auto outcome = read_result_file(result_path.string());
   if (!outcome) return std::unexpected(outcome.error());
   if (auto ok = check_hygro_outcome(*outcome); !ok) return std::unexpected(ok.error());
   if (auto ok = compare_echoed_input(input.document, outcome->project, "project"); !ok)
@@ -335,7 +343,9 @@ grundlage::Result<records::Run> run_external_hygro(const std::string& solver_pat
     return fail(text_match);
 
   records::Run run;
-  run.digest = grundlage::hashing::sha256_hex(*bytes);
+  auto result_digest = file_sha256_hex(result_path.string());
+  if (!result_digest) return std::unexpected(result_digest.error());
+  run.digest = std::move(*result_digest);
   if (cancelled(cancel)) return fail(text_cancelled);
   fs::rename(result_path, folder / "result.json", ec);
   if (ec) return fail(ec.message());
@@ -379,14 +389,14 @@ grundlage::Result<records::Run> run_hygro_engine(const std::string& runs_folder,
 }
 
 grundlage::Result<records::Run> read_external_result(const std::string& path) {
-  auto bytes = store::read_file_limited(path, result_limit_mib);
-  if (!bytes) return std::unexpected(bytes.error());
-  auto outcome = json::read<records::Outcome>(*bytes);
+  auto outcome = read_result_file(path);
   if (!outcome) return std::unexpected(outcome.error());
   if (auto ok = check_hygro_outcome(*outcome); !ok) return std::unexpected(ok.error());
+  auto digest = file_sha256_hex(path);
+  if (!digest) return std::unexpected(digest.error());
   records::Run run;
   run.id = "Archiv / Archivio";
-  run.digest = grundlage::hashing::sha256_hex(*bytes);
+  run.digest = std::move(*digest);
   run.result = std::move(*outcome);
   return run;
 }
