@@ -1,4 +1,4 @@
-// Reading an external run's result file (an `Outcome` of 384 MiB) in one pass, alone and with the run's result
+// Reading an external run's result file (an `Outcome` just under its limit of 384 MiB) in one pass, alone and with the run's result
 // checks, beside simdjson's DOM parse of the same file, and the fingerprint of the outcome read. Each read runs in a child process so that its peak
 // memory is its own; the child reports its time, the parent its peak RSS. ORTVAL_BENCH_SMOKE=1 takes a 4 MiB
 // file.
@@ -29,7 +29,7 @@ using studie::records::Outcome;
 // Writes the file once: frames of 30,000 cells, each with three numbers of solver-like precision.
 const std::string& outcome_file() {
   static const std::string path = [] {
-    std::size_t target = ortval_bench::smoke() ? (4u << 20) : (384u << 20);
+    std::size_t target = ortval_bench::smoke() ? (4u << 20) : (380u << 20);  // just under the 384 MiB limit
     std::string p =
         (std::filesystem::temp_directory_path() / ("ortval_hygro_outcome_" + std::to_string(target) + ".json"))
             .string();
