@@ -13,6 +13,7 @@
 #include "ortval-study/src/ui_inspector/bridge_panels.hpp"
 #include "ortval-study/src/ui_inspector/common.hpp"
 #include "ortval-study/src/ui_inspector/element_section.hpp"
+#include "ortval-study/src/ui_inspector/hygro_panel.hpp"
 #include "ortval-study/src/ui_inspector/library_editor.hpp"
 #include "ortval-study/src/ui_inspector/panels.hpp"
 #include "ortval-study/src/ui_pages/pages.hpp"
@@ -286,6 +287,20 @@ void show_wall_pick_button(const records::Entry& e, std::string_view key, bool d
   if (clicked && !disabled) picked = e;
 }
 
+// The hygrothermal run's inputs of the variant, edited in the draft.
+bool hygro_section(StudyState& s) {
+  const bool it = study::italian(s);
+  const bool editable = edit_b(s);
+  auto& cases = s.study.project.cases;
+  if (s.study.selected >= cases.size()) return false;
+  records::Case& c = cases[s.study.selected];
+  bool changed = false;
+  show_hygro_grid_panel(editable, it, changed, c.moisture, s.study.project.weather.hours.size(), c.fabric.inside,
+                        c.detail.width, c.detail.height);
+  s.dirty |= changed;
+  return changed;
+}
+
 bool show_inspector(StudyState& s) {
   const bool component = s.study.project.component;
   switch (s.page) {
@@ -314,6 +329,8 @@ bool show_inspector(StudyState& s) {
       return thermal_section(s);
     case StudyPage::bridge:
       return bridge_section(s);
+    case StudyPage::hygro:
+      return hygro_section(s);
     default:
       return false;
   }

@@ -430,6 +430,26 @@ TEST(Inspector, BuildingElementSectionSwitchesElementsAndInsertsAWindow) {
   EXPECT_EQ(s.volume_view.selection, (study::BuildingPick{study::pick_zone, 0, s.study.zone}));
 }
 
+// The hygrothermal inputs are edited in the draft; the duration's range follows a new start offset.
+TEST(Inspector, HygroPanelKeepsThePeriodInsideTheWeatherSeries) {
+  study::StudyState s =
+      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  s.page = study::StudyPage::hygro;
+  const std::uint64_t hours = s.study.project.weather.hours.size();
+  ASSERT_GT(hours, 10u);
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  p.click("edit-b");
+  ASSERT_EQ(s.study.selected, 1u);
+  p.type("Startversatz", std::to_string(hours - 4).c_str());
+  EXPECT_EQ(s.study.project.cases[1].moisture.period_start, hours - 4);
+  p.type("Dauer", "999");
+  EXPECT_EQ(s.study.project.cases[1].moisture.hours, 4u);
+  EXPECT_FALSE(p.shows("Zellen Z"));
+  EXPECT_TRUE(s.dirty);
+}
+
 TEST(Inspector, HeatBridgeSectionShowsThePickedCellAndTakesPsiAndChiIntoTheDraft) {
   study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
   s.study.selected = 1;

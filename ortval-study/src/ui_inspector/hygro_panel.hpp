@@ -1,0 +1,14 @@
+#pragma once
+// The inputs of the hygrothermal run: period and output interval from the weather series, time step, grid,
+// initial and boundary values, and the façade's orientation and driving-rain load.
+#include <cstdint>
+
+#include "ortval-study/src/records/case.hpp"
+
+namespace studie::ui {
+
+void show_hygro_grid_panel(bool editable, bool it, bool& changed, records::Moisture& m, std::uint64_t weather_hours,
+                           double& inside, double& width, double& height);
+bool show_rain_exposure_fields(bool it, records::Moisture& m);
+
+}  // namespace studie::ui
