@@ -48,4 +48,12 @@ bool show_rain_exposure_fields(bool it, records::Moisture& m) {
   return changed;
 }
 
+void show_run_identity(const records::Run& run, bool it) {
+  secondary_label(run.id);
+  secondary_label("SHA-256 · " + run.digest);
+  if (!run.solver.empty()) secondary_label("Vapris · SHA-256 · " + run.solver);
+  value_row(tr(it, "Zeitschritte", "Passi di tempo"), std::to_string(run.result.accepted_steps));
+  secondary_label(run.result.weather_source);
+}
+
 }  // namespace studie::ui

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "Bibliothek/src/library.hpp"
+#include "Grundlage/json/value.hpp"
 #include "Plattform/gui/headless.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
@@ -448,6 +449,38 @@ TEST(Inspector, HygroPanelKeepsThePeriodInsideTheWeatherSeries) {
   EXPECT_EQ(s.study.project.cases[1].moisture.hours, 4u);
   EXPECT_FALSE(p.shows("Zellen Z"));
   EXPECT_TRUE(s.dirty);
+}
+
+// An archive opened beside the project is shown only in its test view, with its cell and residuals.
+TEST(Inspector, HygroSectionShowsAnOpenedArchiveOnlyInItsTestView) {
+  study::StudyState s =
+      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  s.page = study::StudyPage::hygro;
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  EXPECT_TRUE(p.shows("archive"));
+  EXPECT_FALSE(p.shows("recent"));
+  EXPECT_FALSE(p.shows("Massensaldo"));  // no current run
+
+  records::Run archive;
+  archive.id = "Archiv / Archivio";
+  archive.result.project =
+      *grundlage::json::parse_value(R"({"axes":[[0,0.1,0.2],[0,1],[0,1]],"cells":[0,0],"materials":[{}]})");
+  records::Frame f;
+  f.fields = {records::CellState{12.5, 60, 0.25}, records::CellState{15, 55, 0.5}};
+  archive.result.frames = {f};
+  archive.result.curve_overshoot_kg_m3 = 0.00001;
+  s.archived_run = archive;
+  p.frame();
+  ASSERT_TRUE(p.shows("recent"));
+  p.click("recent");
+  EXPECT_TRUE(s.show_archived_result);
+  p.frame();
+  EXPECT_TRUE(p.shows("Massensaldo"));
+  EXPECT_TRUE(p.shows("Temperatur"));
+  EXPECT_FALSE(p.shows("archive"));  // the test view ends after its warning
+  EXPECT_FALSE(p.shows("Startversatz"));
 }
 
 TEST(Inspector, HeatBridgeSectionShowsThePickedCellAndTakesPsiAndChiIntoTheDraft) {
