@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <atomic>
 #include <thread>
 
 #include "Grundlage/json/json.hpp"
@@ -362,16 +363,22 @@ TEST_F(HygroRun, CancelEndsTheSolverAndTheRecordSaysSo) {
   Env mode("ORTVAL_HYGRO_STANDIN", "sleep");
   const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
   grundlage::Result<records::Run> run = grundlage::fail("");
-  std::thread worker([&] { run = run_hygro_engine(runs, settings, project, project.cases[0], cancel); });
-  // The stand-in says it is running before it sleeps.
-  for (;;) {
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    run = run_hygro_engine(runs, settings, project, project.cases[0], cancel);
+    done = true;
+  });
+  // The stand-in says it is running before it sleeps; a run that ends before that fails the test below.
+  bool started = false;
+  while (!started && !done) {
     std::error_code ec;
     if (fs::exists(runs, ec))
-      for (const auto& e : fs::directory_iterator(runs))
-        if (read_text(e.path() / "stderr.txt").starts_with("running")) goto started;
+      for (const auto& e : fs::directory_iterator(runs, ec))
+        started = started || read_text(e.path() / "stderr.txt").starts_with("running");
     std::this_thread::yield();
   }
-started:
+  if (!started) worker.join();
+  ASSERT_TRUE(started) << (run ? std::string("complete") : run.error().text);
   const auto asked = std::chrono::steady_clock::now();
   cancel->cancel();
   worker.join();
