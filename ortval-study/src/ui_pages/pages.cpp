@@ -9,6 +9,7 @@
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_pages/building_pages.hpp"
+#include "ortval-study/src/ui_pages/hygro_view.hpp"
 #include "ortval-study/src/ui_pages/layer_page.hpp"
 #include "ortval-study/src/ui_pages/layer_profile.hpp"
 #include "ortval-study/src/ui_pages/wall_bands.hpp"
@@ -236,6 +237,11 @@ void show_bridge_section(StudyState& s, const records::Bridge& bridge, ImVec2 mi
 void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
   const auto kind = study::page_kind(s.page);
   const records::Output* r = kind ? study::current_record_for_selection(s.study, *kind) : nullptr;
+  // An archive opened beside the project is shown in place of the project's run.
+  if (s.page == StudyPage::hygro && s.show_archived_result && s.archived_run) {
+    show_hygro_view(s, *s.archived_run, min, size);
+    return;
+  }
   if (!r) {
     const float w = std::min(size.x - 48, 520.f);
     const ImVec2 card(min.x + (size.x - w) / 2, min.y + std::max(24.f, size.y / 2 - 130));
@@ -278,6 +284,7 @@ void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
     ImGui::EndChild();
   }
   if (const auto* sound = std::get_if<records::Sound>(r)) show_sound_chart(s, *sound, min, size);
+  if (const auto* run = std::get_if<records::Run>(r)) show_hygro_view(s, *run, min, size);
   if (const auto* heat = std::get_if<records::Heat>(r))
     if (const records::Case* c = active_case(s)) {
       ImGui::Spacing();

@@ -16,6 +16,8 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
+#include "ortval-study/src/ui_pages/hygro_view.hpp"
+#include "ortval-study/src/ui_pages/pages.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 #include "ortval-study/tests/support/plan_snapshot.hpp"
@@ -298,6 +300,20 @@ TEST_F(FileActions, ArchivedSolverResultOpensOnTheHygroPage) {
   EXPECT_EQ(state.hygro_step, 2u);
   EXPECT_FALSE(state.dialog);
   EXPECT_FALSE(state.dirty);
+
+  // The page shows the archive's last frame; a step beyond a shorter run is pulled back.
+  EXPECT_EQ(frame_time_text(state.archived_run->result.frames.back().time), "13.09.2020 · 16 h");
+  state.hygro_step = 99;
+  for (std::uint8_t tab : {0, 3}) {
+    state.bridge_field = tab;
+    plattform::gui::HeadlessGui gui(1200, 900);
+    gui.begin_frame();
+    ImGui::Begin("page");
+    show_analysis_page(state, ImVec2(0, 0), ImVec2(1100, 800));
+    ImGui::End();
+    gui.end_frame();
+  }
+  EXPECT_EQ(state.hygro_step, 2u);
 }
 
 TEST_F(FileActions, OpeningAnotherStudyWaitsForTheUnsavedWorkQuestion) {
