@@ -139,6 +139,7 @@ struct StudyState {
   bool show_archived_result{};
   std::uint64_t hygro_step{};  // the time frame the hygrothermal views show
   VolumeView volume_view;      // the building view's navigation and selection
+  std::uint8_t parts_tab{};    // the Bauteile page's list: walls, windows and doors, slabs
   // The opening edit dialog's mark and its typed dimensions (mm) and window U-value.
   std::optional<OpeningEdit> opening_edit;
   double opening_width{}, opening_sill{}, opening_height{}, opening_offset{}, opening_uw{};

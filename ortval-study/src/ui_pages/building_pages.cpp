@@ -1,8 +1,10 @@
 #include "ortval-study/src/ui_pages/building_pages.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/ui_building/building_view.hpp"
 #include "ortval-study/src/ui_pages/layer_page.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
@@ -79,6 +81,74 @@ std::string building_info_text(const StudyState& s) {
   }
   return std::to_string(storeys) + (it ? " piani · " : " Geschosse · ") + std::to_string(windows) +
          (it ? " finestre" : " Fenster");
+}
+
+PartRows part_rows(const StudyState& s, int tab) {
+  PartRows out;
+  const records::Case* c = active_case(s);
+  if (!c) return out;
+  const bool it = italian(s);
+  const records::Model& m = c->model;
+  const auto room = [&](std::uint64_t k) { return k < m.zones.size() ? m.zones[k].name : std::string(); };
+  const auto neighbour = [&](const std::optional<std::uint64_t>& k) {
+    return k ? room(*k) : std::string(it ? "Esterno" : "Außen");
+  };
+  const auto two = [](std::uint64_t n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); };
+  if (tab == 0) {
+    for (const records::Face& f : m.faces) {
+      out.cells.push_back({"W-" + two(f.wall), room(f.from), neighbour(f.to), model::format_decimal(f.gross, 2),
+                           model::format_decimal(f.opaque, 2)});
+      out.picks.push_back({study::pick_wall, static_cast<std::int32_t>(f.wall), 0});
+    }
+  } else if (tab == 1) {
+    for (const records::Face& f : m.faces)
+      for (const records::Opening& o : f.openings) {
+        const std::string letter = o.kind == "window" ? "F" : it ? "P" : "T";
+        out.cells.push_back({letter + "-" + two(o.id), room(f.from), "W-" + two(f.wall),
+                             model::format_decimal(std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) * 1000, 0),
+                             model::format_decimal(o.area, 2)});
+        out.picks.push_back({study::pick_opening, static_cast<std::int32_t>(o.id), 0});
+      }
+  } else {
+    for (std::size_t k = 0; k < m.horizontal.size(); ++k) {
+      const records::Deck& d = m.horizontal[k];
+      const std::string place = d.junction ? (it ? "Nodo" : "Anschluss") : d.top ? (it ? "Sopra" : "Oben")
+                                                                                : (it ? "Sotto" : "Unten");
+      out.cells.push_back({"D-" + two(k + 1), room(d.from), neighbour(d.to), place, model::format_decimal(d.area, 2)});
+      out.picks.push_back({study::pick_zone, 0, d.from});
+    }
+  }
+  return out;
+}
+
+void show_parts_page(StudyState& s, ImVec2 min, ImVec2 max) {
+  const bool it = italian(s);
+  std::size_t tab = std::min<std::size_t>(s.parts_tab, 2);
+  if (show_segment_tabs(min, ImVec2(min.x + std::clamp(max.x - min.x, 0.f, 740.f), min.y + 37), "parts",
+                        {it ? "Pareti" : "Wände", it ? "Finestre e porte" : "Fenster und Türen", it ? "Solai" : "Decken"},
+                        tab))
+    s.parts_tab = std::uint8_t(tab);
+  const PartRows rows = part_rows(s, static_cast<int>(tab));
+  static const std::vector<std::pair<std::string, float>> columns[2][3] = {
+      {{{"Wand", 0.14f}, {"Raum", 0.25f}, {"Nachbar", 0.25f}, {"Brutto m²", 0.18f}, {"Netto m²", 0.18f}},
+       {{"ID", 0.14f}, {"Raum", 0.29f}, {"Wand", 0.16f}, {"Breite mm", 0.23f}, {"Fläche m²", 0.18f}},
+       {{"ID", 0.14f}, {"Raum", 0.25f}, {"Nachbar", 0.25f}, {"Lage", 0.19f}, {"Fläche m²", 0.17f}}},
+      {{{"Parete", 0.14f}, {"Locale", 0.25f}, {"Adiacente", 0.25f}, {"Lordo m²", 0.18f}, {"Netto m²", 0.18f}},
+       {{"ID", 0.14f}, {"Locale", 0.29f}, {"Parete", 0.16f}, {"Larghezza mm", 0.23f}, {"Area m²", 0.18f}},
+       {{"ID", 0.14f}, {"Locale", 0.25f}, {"Adiacente", 0.25f}, {"Posizione", 0.19f}, {"Area m²", 0.17f}}}};
+  std::optional<std::size_t> selected;
+  const study::BuildingPick& sel = s.volume_view.selection;
+  if (sel.kind != study::pick_roof)
+    for (std::size_t k = 0; k < rows.picks.size(); ++k) {
+      const auto& p = rows.picks[k];
+      if (p.kind == sel.kind && (p.kind == study::pick_zone ? p.zone == sel.zone : p.id == sel.id)) {
+        selected = k;
+        break;
+      }
+    }
+  if (auto row = data_table(ImVec2(min.x, min.y + 50), max, "part-table", columns[it ? 1 : 0][tab], rows.cells, true,
+                            selected))
+    if (*row < rows.picks.size()) study::apply_volume_selection(s.volume_view, s.study, rows.picks[*row]);
 }
 
 void show_building_page(StudyState& s, ImVec2 min, ImVec2 max) {

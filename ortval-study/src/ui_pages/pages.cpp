@@ -90,35 +90,6 @@ void show_value_rows(const StudyState& s, std::span<const std::uint64_t> topics,
   ImGui::EndTable();
 }
 
-void show_parts_page(const StudyState& s) {
-  const auto* c = active_case(s);
-  if (!c) return;
-  const bool it = italian(s);
-  if (!begin_table("parts",
-                   {it ? "Elemento" : "Bauteil",
-                    it ? "Lorda" : "Brutto",
-                    it ? "Opaca" : "Opak",
-                    it ? "Spessore" : "Dicke"}))
-    return;
-  for (const auto& f : c->model.faces) {
-    ImGui::TableNextRow();
-    char label[24];
-    std::snprintf(label, sizeof label, "W-%02u", f.wall);
-    cell(label);
-    cell(format_value_unit(f.gross, 2, "m²"));
-    cell(format_value_unit(f.opaque, 2, "m²"));
-    cell(format_value_unit(f.thickness, 2, "m"));
-    for (const auto& o : f.openings) {
-      ImGui::TableNextRow();
-      std::snprintf(label, sizeof label, "    %s-%02u", o.kind == "window" ? "F" : it ? "P" : "T", o.id);
-      cell(label);
-      cell(format_value_unit(o.area, 2, "m²"));
-      cell("");
-      cell("");
-    }
-  }
-  ImGui::EndTable();
-}
 
 
 void show_site_page(const StudyState& s) {
@@ -342,7 +313,7 @@ void show_analysis_page(StudyState& s, ImVec2 min, ImVec2 size) {
       show_building_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
       break;
     case StudyPage::parts:
-      show_parts_page(s);
+      show_parts_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
       break;
     case StudyPage::materials:
       show_layer_page(s, area, rest);

@@ -6,6 +6,7 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::ui {
 namespace {
@@ -80,6 +81,31 @@ TEST(BuildingPage, InfoLineCountsStoreysAndWindows) {
   faces[0].openings = {{1, "", "window", {}, {}, 0, 1, 1}, {2, "", "Window", {}, {}, 0, 1, 1},
                        {3, "", "windows", {}, {}, 0, 1, 1}};
   EXPECT_EQ(count_windows(faces, 5), 6u);
+}
+
+TEST(PartsPage, RowsLabelWallsOpeningsAndSlabsAndStandForTheirSelection) {
+  study::StudyState s = study::new_study_state(studie::testing::box_study(), std::nullopt);
+  records::Model& m = s.study.project.cases[0].model;
+  m.faces[0].openings.push_back({7, "", "Window", {3, 0}, {3.9, 0}, 0, 2, 1.8});
+  m.faces[0].openings.push_back({123, "", "window", {4, 0}, {4.5, 0}, 1, 1, 0.5});
+  const PartRows walls = part_rows(s, 0);
+  ASSERT_EQ(walls.cells.size(), 1u);
+  EXPECT_EQ(walls.cells[0][0], "W-01");
+  EXPECT_EQ(walls.cells[0][2], "Außen");
+  const PartRows openings = part_rows(s, 1);
+  ASSERT_EQ(openings.cells.size(), 3u);
+  EXPECT_EQ(openings.cells[0][0], "F-21");
+  EXPECT_EQ(openings.cells[1][0], "T-07");  // "Window" is no window
+  EXPECT_EQ(openings.cells[1][3], "900");
+  EXPECT_EQ(openings.cells[2][0], "F-123");
+  EXPECT_EQ(openings.picks[2], (study::BuildingPick{study::pick_opening, 123, 0}));
+  s.study.lang = records::Lang::it;
+  EXPECT_EQ(part_rows(s, 1).cells[1][0], "P-07");
+  const PartRows slabs = part_rows(s, 2);
+  ASSERT_EQ(slabs.cells.size(), 2u);
+  EXPECT_EQ(slabs.cells[1][0], "D-02");
+  EXPECT_EQ(slabs.cells[0][3], "Sopra");
+  EXPECT_EQ(slabs.picks[0], (study::BuildingPick{study::pick_zone, 0, 0}));
 }
 
 TEST(RoomsPage, ZoneViewIsShownWithoutChangingTheViewMode) {
