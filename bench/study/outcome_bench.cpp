@@ -1,5 +1,5 @@
-// Reading an external run's result file (an `Outcome` of 384 MiB) in one pass, beside simdjson's DOM parse of
-// the same file, and the fingerprint of the outcome read. Each read runs in a child process so that its peak
+// Reading an external run's result file (an `Outcome` just under its limit of 384 MiB) in one pass, alone and with the run's result
+// checks, beside simdjson's DOM parse of the same file, and the fingerprint of the outcome read. Each read runs in a child process so that its peak
 // memory is its own; the child reports its time, the parent its peak RSS. ORTVAL_BENCH_SMOKE=1 takes a 4 MiB
 // file.
 #include <benchmark/benchmark.h>
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/support/smoke.hpp"
+#include "ortval-study/src/engine_hygro/hygro.hpp"
 #include "ortval-study/src/records/results.hpp"
 #include "ortval-study/src/store_canonical/canonical.hpp"
 #include "ortval-study/src/store/mapped.hpp"
@@ -28,13 +29,27 @@ using studie::records::Outcome;
 // Writes the file once: frames of 30,000 cells, each with three numbers of solver-like precision.
 const std::string& outcome_file() {
   static const std::string path = [] {
-    std::size_t target = ortval_bench::smoke() ? (4u << 20) : (384u << 20);
+    std::size_t target = ortval_bench::smoke() ? (4u << 20) : (380u << 20);  // just under the 384 MiB limit
     std::string p =
-        (std::filesystem::temp_directory_path() / ("ortval_outcome_" + std::to_string(target) + ".json"))
+        (std::filesystem::temp_directory_path() / ("ortval_hygro_outcome_" + std::to_string(target) + ".json"))
             .string();
     if (std::filesystem::exists(p) && std::filesystem::file_size(p) >= target) return p;
     Outcome o;
-    o.project = grundlage::json::Object{{"cells", 30000}};
+    // The echo of a fixed 2D grid of 30,000 cells along X, every 50th a void, as the solver writes it.
+    grundlage::json::Array xs, cells;
+    for (std::size_t c = 0; c <= 30000; ++c) xs.emplace_back(static_cast<double>(c) * 1e-5);
+    cells.resize(30000, grundlage::json::Value(std::uint64_t{0}));
+    for (std::size_t c = 0; c < 30000; c += 50) cells[c] = nullptr;
+    grundlage::json::Object project;
+    project["version"] = 2;
+    project["is_3d"] = false;
+    project["axes"] = grundlage::json::Array{grundlage::json::Value(std::move(xs)), grundlage::json::Array{0.0, 1.0},
+                                             grundlage::json::Array{0.0, 1.0}};
+    project["cells"] = std::move(cells);
+    project["materials"] = grundlage::json::Array(1, grundlage::json::Value(grundlage::json::Object{}));
+    project["output_hours"] = 3;
+    o.project = std::move(project);
+    o.accepted_steps = 1;
     o.weather_source = "weather.csv";
     std::size_t bytes = 0;
     for (std::size_t f = 0; bytes < target; ++f) {
@@ -51,6 +66,7 @@ const std::string& outcome_file() {
       bytes += studie::store::canonical_text(fr)->size() + 1;
       o.frames.push_back(std::move(fr));
     }
+    o.weather_hours = 3 * (o.frames.size() - 1);
     // Written under a name of its own and moved into place: another run may be reading the cached file.
     std::string part = p + "." + std::to_string(::getpid());
     {
@@ -113,6 +129,14 @@ void BM_OutcomeRecords(benchmark::State& state) {
   });
 }
 
+// The run's own read: the size test, the one-pass read and every check of the result.
+void BM_HygroReadAndCheck(benchmark::State& state) {
+  in_child(state, [](Clock::time_point&) {
+    auto o = studie::engine::read_result_file(outcome_file());
+    return o.has_value() && studie::engine::check_hygro_outcome(*o).has_value();
+  });
+}
+
 // The file loaded and parsed, as a reader of the file would; with `parse_only` the clock starts after the
 // load.
 void simdjson_read(benchmark::State& state, bool parse_only) {
@@ -147,6 +171,7 @@ void BM_OutcomeFingerprint(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OutcomeRecords)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HygroReadAndCheck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OutcomeFingerprint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SimdjsonLoadAndParse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SimdjsonParseOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -7,6 +7,7 @@
 #include "ortval-study/src/engine_acoustics/acoustics.hpp"
 #include "ortval-study/src/engine_daylight/daylight.hpp"
 #include "ortval-study/src/engine_energy/energy.hpp"
+#include "ortval-study/src/engine_hygro/hygro.hpp"
 #include "ortval-study/src/engine_thermal/finite_volume.hpp"
 #include "ortval-study/src/engine_thermal/heat_bridge.hpp"
 #include "ortval-study/src/entry/envelope.hpp"
@@ -27,7 +28,9 @@ bool cancelled(const grundlage::CancelFlag& cancel) {
 }
 
 grundlage::Result<records::Output> run_engine(const records::Project& p, const records::Case& c, std::uint64_t zone,
-                                              Kind kind, const grundlage::CancelFlag& cancel) {
+                                              Kind kind, const std::string& run_folder,
+                                              const engine::SolverSettings& solver,
+                                              const grundlage::CancelFlag& cancel) {
   switch (kind) {
     case Kind::heat: {
       auto heat = compute_envelope_transmission(c);
@@ -54,9 +57,13 @@ grundlage::Result<records::Output> run_engine(const records::Project& p, const r
       if (!sound) return std::unexpected(sound.error());
       return records::Output(std::move(*sound));
     }
-    default:
-      return fail(text_no_engine);
+    case Kind::hygro: {
+      auto run = engine::run_hygro_engine(run_folder, solver, p, c, cancel);
+      if (!run) return std::unexpected(run.error());
+      return records::Output(std::move(*run));
+    }
   }
+  return fail(text_no_engine);
 }
 
 }  // namespace
@@ -65,7 +72,6 @@ grundlage::Result<records::Record> run_calculation(const records::Project& p, st
                                                    std::uint64_t zone, Kind kind,
                                                    const std::string& run_folder,
                                                    const grundlage::CancelFlag& cancel) {
-  (void)run_folder;  // only the external hygrothermal run writes files
   if (p.component && study::needs_room(kind)) return fail(text_needs_room);
   if (cancelled(cancel)) return fail(engine::text_cancelled);
   const auto start = std::chrono::steady_clock::now();
@@ -74,14 +80,20 @@ grundlage::Result<records::Record> run_calculation(const records::Project& p, st
   if (kind != Kind::light)
     if (auto ok = catalog::representative_wall_warning(p, c); !ok) return std::unexpected(ok.error());
   const std::uint64_t key_zone = study::zone_counts(kind) ? zone : 0;
-  std::string stamp = store::calculation_input_fingerprint(kind, p, case_index, key_zone);
-  auto result = run_engine(p, c, zone, kind, cancel);
+  // The solver setting is read once: the stamp and the run pin the same solver.
+  const engine::SolverSettings solver = kind == Kind::hygro ? engine::resolve_hygro_solver() : engine::SolverSettings{};
+  std::string stamp = kind == Kind::hygro
+                          ? store::calculation_input_fingerprint(kind, p, case_index, key_zone, solver.digest)
+                          : store::calculation_input_fingerprint(kind, p, case_index, key_zone);
+  auto result = run_engine(p, c, zone, kind, run_folder, solver, cancel);
   if (!result) return std::unexpected(result.error());
   if (cancelled(cancel)) return fail(engine::text_cancelled);
   if (auto ok = study::check_result_complete(*result); !ok) return std::unexpected(ok.error());
   const auto elapsed = std::chrono::steady_clock::now() - start;
   records::Record r;
-  r.id = store::utc_timestamp_text();
+  // A hygrothermal record carries the id of its solver run.
+  const auto* run = std::get_if<records::Run>(&*result);
+  r.id = run ? run->id : store::utc_timestamp_text();
   r.version = std::string(records::engine_version(kind));
   r.case_index = case_index;
   r.zone = key_zone;
@@ -94,7 +106,11 @@ grundlage::Result<records::Record> run_calculation(const records::Project& p, st
 
 bool store_calculation_result(records::Study& s, records::Record r) {
   const Kind kind = r.result.kind();
-  if (store::calculation_input_fingerprint(kind, s.project, r.case_index, r.zone) != r.stamp) return false;
+  const std::string present =
+      kind == Kind::hygro ? store::calculation_input_fingerprint(kind, s.project, r.case_index, r.zone,
+                                                                 engine::resolve_hygro_solver().digest)
+                          : store::calculation_input_fingerprint(kind, s.project, r.case_index, r.zone);
+  if (present != r.stamp) return false;
   std::erase_if(s.records, [&](const records::Record& old) {
     return old.result.kind() == kind && old.case_index == r.case_index && old.zone == r.zone;
   });

@@ -12,7 +12,7 @@
 namespace studie::entry {
 
 inline constexpr const char* text_needs_room = "Raum erforderlich / Locale necessario";
-// For the external hygrothermal run, which this program does not carry yet.
+// A kind without an engine.
 inline constexpr const char* text_no_engine = "Verfahren nicht verfügbar / Metodo non disponibile";
 
 // The record of one calculation or the first failure. `run_folder` is for the external hygrothermal run.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
@@ -117,6 +118,31 @@ Placement placement_of(const records::Face& f, const records::Opening& o) {
   const auto [s, u] = start_and_direction(f);
   const double ea = (o.a.x - s.x) * u.x + (o.a.y - s.y) * u.y, eb = (o.b.x - s.x) * u.x + (o.b.y - s.y) * u.y;
   return {std::min(ea, eb), std::abs(eb - ea), o.height, o.sill};
+}
+
+std::optional<Placement> propose_window_in_face(const records::Face& f, double room_height) {
+  if (f.to) return std::nullopt;
+  const double length = std::hypot(f.b.x - f.a.x, f.b.y - f.a.y);
+  std::vector<std::pair<double, double>> taken;
+  for (const records::Opening& o : f.openings) {
+    const Placement p = placement_of(f, o);
+    const double start = std::max(p.along, 0.0);
+    taken.emplace_back(start, start + p.width);
+  }
+  std::stable_sort(taken.begin(), taken.end(),
+                   [](const auto& x, const auto& y) { return std::strong_order(x.first, y.first) < 0; });
+  taken.emplace_back(length, length);
+  double covered = 0, gap = 0, gap_start = 0;
+  for (const auto& [start, end] : taken) {
+    if (start - covered > gap) {
+      gap = start - covered;
+      gap_start = covered;
+    }
+    covered = std::max(covered, end);
+  }
+  if (gap < 0.08) return std::nullopt;
+  const double w = std::min(0.68 * gap, 1.4);
+  return Placement{gap_start + (gap - w) / 2, w, std::min(0.5 * room_height, 1.5), std::min(0.3 * room_height, 0.9)};
 }
 
 grundlage::Result<void> place_opening(records::Face& face, std::size_t position, records::Opening opening,

@@ -44,6 +44,10 @@ struct Placement {
 // then by y.
 Placement placement_of(const records::Face& f, const records::Opening& o);
 
+// A new window centred in the widest free stretch of an exterior face (at least 8 cm): 68 % of the stretch, at
+// most 1.4 m wide, half the room height up to 1.5 m high, its sill at 30 % of the room height up to 0.9 m.
+std::optional<Placement> propose_window_in_face(const records::Face& f, double room_height);
+
 // Puts the opening onto the face at list position `position`, refused outside the face or over another one.
 grundlage::Result<void> place_opening(records::Face& face, std::size_t position, records::Opening opening,
                                       const Placement& at);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "ortval-study/src/engine_hygro/hygro.hpp"
 #include "ortval-study/src/store/fingerprints.hpp"
 
 namespace studie::study {
@@ -65,8 +66,8 @@ bool complete(const records::Sound& s) {
   return filled(s.map);
 }
 
-bool complete(const records::Run&) {
-  return true;
+bool complete(const records::Run& r) {
+  return engine::check_hygro_outcome(r.result).has_value();
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace studie::study {
 inline constexpr const char* text_incomplete = "Ergebnis unvollständig / Risultato incompleto";
 
 // The plausibility of a new result before it becomes a record: grids, cell counts and hourly series that fit
-// together. Hygro results are checked by the external run that produces them.
+// together; Hygro results by the checks of the external run's outcome.
 grundlage::Result<void> check_result_complete(const records::Output& result);
 
 // The newest record of the method, case and zone (the zone counts for Light and Sound only), or none when it

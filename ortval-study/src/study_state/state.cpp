@@ -1,7 +1,10 @@
 #include "ortval-study/src/study_state/state.hpp"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
+#include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 
@@ -99,6 +102,7 @@ StudyState new_study_state(records::Study study, std::optional<std::string> proj
   StudyState s;
   s.study = std::move(study);
   s.project_path = std::move(project_path);
+  s.volume_view = default_volume_view(s.study);
   return s;
 }
 
@@ -130,6 +134,7 @@ void go_to_page(StudyState& s, StudyPage page) {
 void select_variant(StudyState& s, std::uint64_t variant) {
   remember_page_view(s);
   s.study.selected = variant;
+  s.volume_view.floor = default_volume_view(s.study).floor;
   restore_page_view(s);
 }
 
@@ -158,6 +163,28 @@ std::string default_report_folder(const StudyState& s) {
 }
 
 void open_dialog(StudyState& s, DialogKind kind) {
+  if (kind == DialogKind::edit_opening) {
+    // The reference A stays as it is: the draft B is edited and A shown again when the dialog closes unapplied.
+    OpeningEdit edit;
+    if (s.study.selected == 0 && s.study.project.cases.size() > 1) {
+      edit.previous_variant = 0;
+      select_variant(s, 1);
+    }
+    s.opening_edit = edit;
+    if (s.study.selected < s.study.project.cases.size()) {
+      const records::Case& c = s.study.project.cases[s.study.selected];
+      s.opening_uw = c.fabric.uw;
+      for (const records::Face& f : c.model.faces)
+        for (const records::Opening& o : f.openings)
+          if (s.study.opening && o.id == *s.study.opening) {
+            const model::Placement at = model::placement_of(f, o);
+            s.opening_width = at.width * 1000;
+            s.opening_height = at.height * 1000;
+            s.opening_sill = at.sill * 1000;
+            s.opening_offset = at.along * 1000;
+          }
+    }
+  }
   s.dialog = kind;
   s.dialog_opened = true;
   s.message.clear();
@@ -167,6 +194,39 @@ void open_dialog(StudyState& s, DialogKind kind) {
     s.path_text = default_report_folder(s);
   else
     s.path_text.clear();
+}
+
+grundlage::Result<void> begin_window_insert(StudyState& s, std::uint32_t wall) {
+  auto& cases = s.study.project.cases;
+  const std::uint64_t target = s.study.selected == 0 && cases.size() > 1 ? 1 : s.study.selected;
+  if (target >= cases.size()) return grundlage::fail("Variante / Variante");
+  const records::Model& m = cases[target].model;
+  std::optional<std::pair<std::size_t, model::Placement>> best;
+  for (std::size_t k = 0; k < m.faces.size(); ++k) {
+    const records::Face& f = m.faces[k];
+    if (f.to || f.wall != wall) continue;
+    const double height = f.from < m.zones.size() ? m.zones[f.from].height : 0;
+    if (auto p = model::propose_window_in_face(f, height); p && (!best || p->width >= best->second.width))
+      best = {{k, *p}};
+  }
+  if (!best) return grundlage::fail(s.study.lang == records::Lang::it ? "Nessun tratto libero di parete esterna"
+                                                                      : "Kein freier Außenwandabschnitt");
+  std::uint32_t largest = 0;
+  for (const records::Case& c : cases)
+    for (const records::Face& f : c.model.faces)
+      for (const records::Opening& o : f.openings) largest = std::max(largest, o.id);
+  if (largest == std::numeric_limits<std::uint32_t>::max()) return grundlage::fail("ID");
+  const std::uint64_t back = s.study.selected;
+  open_dialog(s, DialogKind::edit_opening);
+  if (s.study.selected != target) select_variant(s, target);
+  s.opening_edit = OpeningEdit{back != target ? std::optional<std::uint64_t>(back) : std::nullopt, true,
+                                      best->first, largest + 1};
+  s.opening_width = best->second.width * 1000;
+  s.opening_sill = best->second.sill * 1000;
+  s.opening_uw = cases[target].fabric.uw;
+  s.opening_height = best->second.height * 1000;
+  s.opening_offset = best->second.along * 1000;
+  return {};
 }
 
 void show_toast(StudyState& s, std::string text, bool error) {

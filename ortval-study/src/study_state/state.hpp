@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "Grundlage/messages/message.hpp"
 #include "ortval-study/src/records/study.hpp"
+#include "ortval-study/src/study/selection.hpp"
 #include "ortval-study/src/study_runs/runs.hpp"
 
 namespace studie::study {
@@ -85,6 +87,15 @@ struct PageView {
   friend bool operator==(const PageView&, const PageView&) = default;
 };
 
+// The opening edit dialog: the variant to return to when it closes unapplied, and a window to add.
+struct OpeningEdit {
+  std::optional<std::uint64_t> previous_variant;
+  bool add_window{};
+  std::size_t face{};
+  std::uint32_t new_id{};
+  friend bool operator==(const OpeningEdit&, const OpeningEdit&) = default;
+};
+
 struct StudyState {
   records::Study study;
   std::optional<std::string> project_path;  // the file opened or last saved
@@ -123,6 +134,15 @@ struct StudyState {
   Rect primary_action{};
   std::vector<std::pair<std::string, Rect>> dialog_buttons;  // by button id
   std::vector<std::pair<std::string, Rect>> inspector_items;  // inspector widgets by label or identity
+  // An archived result of the external hygrothermal solver, shown on the Hygro page in place of the run's.
+  std::optional<records::Run> archived_run;
+  bool show_archived_result{};
+  std::uint64_t hygro_step{};  // the time frame the hygrothermal views show
+  VolumeView volume_view;      // the building view's navigation and selection
+  std::uint8_t parts_tab{};    // the Bauteile page's list: walls, windows and doors, slabs
+  // The opening edit dialog's mark and its typed dimensions (mm) and window U-value.
+  std::optional<OpeningEdit> opening_edit;
+  double opening_width{}, opening_sill{}, opening_height{}, opening_offset{}, opening_uw{};
 };
 
 // The state of a window opened on the study; `project_path` only for a study read from its project file.
@@ -135,6 +155,10 @@ void select_variant(StudyState& s, std::uint64_t variant);
 void restore_page_view(StudyState& s);
 
 bool italian(const StudyState& s);
+
+// Opens the opening dialog for a window in the widest free stretch of the wall's exterior faces in the draft
+// variant, with the next free opening id; "Kein freier Außenwandabschnitt" when there is none.
+grundlage::Result<void> begin_window_insert(StudyState& s, std::uint32_t wall);
 
 // The German or the Italian text, by the study's language.
 std::string_view pick(const StudyState& s, std::string_view de, std::string_view it);

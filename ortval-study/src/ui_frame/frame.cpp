@@ -9,6 +9,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-study/src/catalog/acoustic_products.hpp"
+#include "ortval-study/src/engine_hygro/hygro.hpp"
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
@@ -262,6 +263,8 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened) 
       s.dialog.reset();
       s.pending_open.reset();
     }
+  } else if (kind == DialogKind::edit_opening) {
+    result = show_opening_edit_body(s, width);
   } else if (kind == DialogKind::replace_file) {
     warning_note(
         it ? "Il file selezionato esiste già. La sostituzione sovrascrive i contenuti precedenti."
@@ -317,6 +320,11 @@ void show_dialog(StudyState& s, ImVec2 window) {
   ImGui::PopStyleVar(2);
   if (!s.dialog) {
     s.message.clear();
+    // Closed unapplied: back to the variant the dialog left.
+    if (s.opening_edit) {
+      if (s.opening_edit->previous_variant) select_variant(s, *s.opening_edit->previous_variant);
+      s.opening_edit.reset();
+    }
     s.pending_open.reset();
   }
 }
@@ -435,9 +443,17 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
                  false);
       return {};
     }
-    case DialogKind::open_vapris_result:
-      // External hygrothermal results come with the hygrothermal engine.
-      return fail("Verfahren nicht verfügbar / Metodo non disponibile");
+    case DialogKind::open_vapris_result: {
+      auto run = engine::read_external_result(p.string());
+      if (!run) return std::unexpected(run.error());
+      const std::size_t frames = run->result.frames.size();
+      s.archived_run = std::move(*run);
+      go_to_page(s, StudyPage::hygro);
+      s.dialog.reset();
+      s.show_archived_result = true;
+      s.hygro_step = frames == 0 ? 0 : frames - 1;
+      return {};
+    }
     case DialogKind::load_acoustics: {
       auto bytes = store::read_file_limited(p.string(), 1);
       if (!bytes) return std::unexpected(bytes.error());

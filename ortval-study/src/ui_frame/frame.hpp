@@ -21,6 +21,11 @@ bool allow_window_close(study::StudyState& s);
 // as saved.
 grundlage::Result<void> save_study_to_path(study::StudyState& s, const std::string& path);
 
+// The opening edit dialog: its body (the failure that keeps it from showing the opening), and taking the
+// typed dimensions into the draft variant, which selects the opening and closes the dialog.
+grundlage::Result<void> show_opening_edit_body(study::StudyState& s, float width);
+grundlage::Result<void> apply_opening_edit(study::StudyState& s);
+
 // The action of a path dialog on its path field.
 grundlage::Result<void> run_dialog_action(study::StudyState& s, study::DialogKind kind);
 

@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include "Bibliothek/src/library.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "imgui.h"
 #include "ortval-study/src/catalog/library_choice.hpp"
+#include "ortval-study/src/engine_hygro/hygro.hpp"
+#include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_inspector/bridge_panels.hpp"
 #include "ortval-study/src/ui_inspector/common.hpp"
+#include "ortval-study/src/ui_inspector/element_section.hpp"
+#include "ortval-study/src/ui_inspector/hygro_panel.hpp"
 #include "ortval-study/src/ui_inspector/library_editor.hpp"
 #include "ortval-study/src/ui_inspector/panels.hpp"
 #include "ortval-study/src/ui_pages/pages.hpp"
@@ -285,11 +290,103 @@ void show_wall_pick_button(const records::Entry& e, std::string_view key, bool d
   if (clicked && !disabled) picked = e;
 }
 
+// The field of the current hygrothermal run (or of an archive opened beside the project), its residuals and
+// provenance, the solver checks and the run's inputs, edited in the draft.
+bool hygro_section(StudyState& s) {
+  const bool it = study::italian(s);
+  const bool test_view = s.show_archived_result;
+  const records::Run* run = nullptr;
+  if (test_view) {
+    caption_label(tr(it, "Separates Archiv", "Archivio separato"));
+    section_title(tr(it, "Ergebnisdatei", "File dei risultati"));
+    if (s.archived_run) run = &*s.archived_run;
+  } else {
+    caption_label(tr(it, "Vapris · Entwicklung", "Vapris · Sviluppo"));
+    section_title(tr(it, "Feuchtetransport", "Trasporto di umidità"));
+    if (const auto* r = study::current_record_for_selection(s.study, records::Kind::hygro))
+      run = std::get_if<records::Run>(r);
+  }
+  if (run) {
+    const records::Outcome& o = run->result;
+    const auto cells = engine::grid_cells_from_axes(o.project);
+    std::size_t plane = s.view_plane <= 3 ? s.view_plane : 0;
+    if (segmented_choice({"XY", "XZ", "YZ", "3D"}, plane, "hygro-sect")) {
+      s.view_plane = std::uint8_t(plane);
+      s.picked_cell = 0;
+      s.slice_index = 0;
+    }
+    if (s.view_plane != 3) check_box(tr(it, "Isolinien", "Isolinee"), s.show_isolines);
+    const int p = s.view_plane <= 2 ? s.view_plane : 0;
+    const std::size_t first = p == 2 ? 1 : 0, second = p == 0 ? 1 : 2, normal = p == 0 ? 2 : p == 1 ? 1 : 0;
+    if (cells[normal] >= 2) show_section_plane(it, s.slice_index, cells[normal], int(normal));
+    const std::size_t in_plane = cells[first] * cells[second];
+    if (!o.frames.empty() && cells[first] > 0 && in_plane > 0) {
+      const records::Frame& f = o.frames[std::min<std::uint64_t>(s.hygro_step, o.frames.size() - 1)];
+      const std::size_t m = std::min<std::uint64_t>(s.picked_cell, in_plane - 1);
+      const std::size_t slice = cells[normal] ? std::min<std::uint64_t>(s.slice_index, cells[normal] - 1) : 0;
+      const std::size_t index = section_cell_index(cells[0], cells[1], cells[2], p, slice, m);
+      if (index < f.fields.size() && f.fields[index]) {
+        value_row(tr(it, "Temperatur", "Temperatura"), format_quantity(f.fields[index]->t, 2, "°C"));
+        value_row(tr(it, "Relative Feuchte", "Umidità relativa"), format_quantity(f.fields[index]->rh, 2, "%"));
+        value_row(tr(it, "Wassergehalt", "Contenuto d’acqua"), format_quantity(f.fields[index]->water, 3, "kg/m³"));
+      }
+    }
+    value_row(tr(it, "Massensaldo", "Residuo di massa"), format_quantity(o.water_balance_kg, 3, "kg"));
+    value_row(tr(it, "Wärmesaldo", "Residuo termico"), format_quantity(o.heat_balance_j, 3, "J"));
+    if (o.curve_overshoot_kg_m3 > 0.00001)
+      note_card(tr(it, "Materialkurve überschritten. Ergebnis fachlich prüfen.",
+                   "Curva del materiale superata. Verificare il risultato."),
+                true);
+    collapsible_section(tr(it, "Lauf und Herkunft", "Calcolo e provenienza"), [&] { show_run_identity(*run, it); });
+  }
+  if (test_view) {
+    note_card(tr(it, "Dieser Lauf ist keine Berechnung für das geöffnete Projekt und erscheint nicht im Bericht.",
+                 "Questo calcolo è separato dal progetto e non compare nella relazione."),
+              true);
+    return false;
+  }
+  const engine::SolverSettings solver = engine::resolve_hygro_solver();
+  if (run && run->solver != solver.digest)
+    note_card(tr(it, "Gespeicherter Lauf mit anderem Solverstand. Der lokale Stand ist separat zu prüfen.",
+                 "Calcolo salvato con un’altra versione del solutore. Verificare separatamente il programma locale."),
+              true);
+  if (link_row("archive", "History", tr(it, "Ergebnisdatei öffnen", "Apri file di risultati")))
+    open_dialog(s, study::DialogKind::open_vapris_result);
+  if (s.archived_run && link_row("recent", "Eye", tr(it, "Archiv ansehen", "Mostra archivio"))) {
+    s.show_archived_result = true;
+    s.hygro_step = s.archived_run->result.frames.empty() ? 0 : s.archived_run->result.frames.size() - 1;
+  }
+  if (auto ok = model::check_weather_assignment(s.study.project); !ok) note_card(ok.error().text, true);
+  std::error_code ec;
+  if (!std::filesystem::exists(solver.path, ec))
+    note_card(tr(it, "Lokale Programmdatei fehlt. Siehe Hilfe für den Pfad zum Solver.",
+                 "Solutore locale assente. Vedi aiuto per il percorso."),
+              true);
+  nav_link_row(s, StudyPage::weather, tr(it, "Wetter und Schlagregen", "Meteo e pioggia battente"));
+  nav_link_row(s, StudyPage::materials, tr(it, "Materialien und Kurven", "Materiali e curve"));
+  const bool editable = edit_b(s);
+  auto& cases = s.study.project.cases;
+  if (s.study.selected >= cases.size()) return false;
+  records::Case& c = cases[s.study.selected];
+  bool changed = false;
+  show_hygro_grid_panel(editable, it, changed, c.moisture, s.study.project.weather.hours.size(), c.fabric.inside,
+                        c.detail.width, c.detail.height);
+  s.dirty |= changed;
+  secondary_label(tr(it, "Jeder Start schreibt einen eigenen Lauf. Der Abbruch betrifft nur diesen Prozess.",
+                     "Ogni avvio crea una cartella dedicata. L’interruzione riguarda solo questo processo."));
+  return changed;
+}
+
 bool show_inspector(StudyState& s) {
   const bool component = s.study.project.component;
   switch (s.page) {
     case StudyPage::model:
     case StudyPage::parts:
+      if (component) {
+        component_notice(s);
+        return false;
+      }
+      return building_element_section(s);
     case StudyPage::rooms:
     case StudyPage::energy:
     case StudyPage::air:
@@ -308,6 +405,8 @@ bool show_inspector(StudyState& s) {
       return thermal_section(s);
     case StudyPage::bridge:
       return bridge_section(s);
+    case StudyPage::hygro:
+      return hygro_section(s);
     default:
       return false;
   }

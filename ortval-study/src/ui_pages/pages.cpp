@@ -8,6 +8,8 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/study/results.hpp"
+#include "ortval-study/src/ui_pages/building_pages.hpp"
+#include "ortval-study/src/ui_pages/hygro_view.hpp"
 #include "ortval-study/src/ui_pages/layer_page.hpp"
 #include "ortval-study/src/ui_pages/layer_profile.hpp"
 #include "ortval-study/src/ui_pages/wall_bands.hpp"
@@ -88,107 +90,7 @@ void show_value_rows(const StudyState& s, std::span<const std::uint64_t> topics,
   ImGui::EndTable();
 }
 
-void show_model_page(StudyState& s) {
-  const auto& p = s.study.project;
-  const bool it = italian(s);
-  heading(p.name);
-  muted_text(p.sample ? (it ? "Progetto di esempio" : "Beispielprojekt") : p.sheet);
-  ImGui::Spacing();
-  if (!begin_table("variants",
-                   {it ? "Variante" : "Variante",
-                    it ? "Locali" : "Räume",
-                    it ? "Pareti" : "Wände",
-                    it ? "Aperture" : "Öffnungen"}))
-    return;
-  for (std::size_t i = 0; i < p.cases.size(); ++i) {
-    const auto& c = p.cases[i];
-    std::size_t openings = 0;
-    for (const auto& f : c.model.faces) openings += f.openings.size();
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    // A row click switches the variant and edits nothing.
-    ImGui::PushID(int(i));
-    if (ImGui::Selectable(c.name.c_str(), s.study.selected == i, ImGuiSelectableFlags_SpanAllColumns))
-      select_variant(s, i);
-    ImGui::PopID();
-    cell(std::to_string(c.model.zones.size()));
-    cell(std::to_string(c.model.faces.size()));
-    cell(std::to_string(openings));
-  }
-  ImGui::EndTable();
-}
 
-void show_parts_page(const StudyState& s) {
-  const auto* c = active_case(s);
-  if (!c) return;
-  const bool it = italian(s);
-  if (!begin_table("parts",
-                   {it ? "Elemento" : "Bauteil",
-                    it ? "Lorda" : "Brutto",
-                    it ? "Opaca" : "Opak",
-                    it ? "Spessore" : "Dicke"}))
-    return;
-  for (const auto& f : c->model.faces) {
-    ImGui::TableNextRow();
-    char label[24];
-    std::snprintf(label, sizeof label, "W-%02u", f.wall);
-    cell(label);
-    cell(format_value_unit(f.gross, 2, "m²"));
-    cell(format_value_unit(f.opaque, 2, "m²"));
-    cell(format_value_unit(f.thickness, 2, "m"));
-    for (const auto& o : f.openings) {
-      ImGui::TableNextRow();
-      std::snprintf(label, sizeof label, "    %s-%02u", o.kind == "window" ? "F" : it ? "P" : "T", o.id);
-      cell(label);
-      cell(format_value_unit(o.area, 2, "m²"));
-      cell("");
-      cell("");
-    }
-  }
-  ImGui::EndTable();
-}
-
-void show_rooms_page(StudyState& s) {
-  const auto* c = active_case(s);
-  if (!c) return;
-  const bool it = italian(s);
-  if (!begin_table("zones",
-                   {it ? "Locale" : "Raum",
-                    it ? "Uso" : "Nutzung",
-                    it ? "Piano" : "Geschoss",
-                    it ? "Superficie" : "Fläche",
-                    "Volumen"}))
-    return;
-  for (std::size_t i = 0; i < c->model.zones.size(); ++i) {
-    const auto& z = c->model.zones[i];
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    ImGui::PushID(int(i));
-    if (ImGui::Selectable(z.name.c_str(), s.study.zone == i, ImGuiSelectableFlags_SpanAllColumns))
-      s.study.zone = i;
-    ImGui::PopID();
-    cell(z.usage);
-    cell(std::to_string(z.floor));
-    cell(format_value_unit(z.area, 2, "m²"));
-    cell(format_value_unit(z.volume, 1, "m³"));
-  }
-  ImGui::EndTable();
-  // The usage of each zone: its own profile where the case has one.
-  ImGui::Spacing();
-  const std::vector<std::pair<std::string, float>> columns = {{it ? "Locale" : "Raum", 0.32f},
-                                                              {it ? "Orario" : "Nutzungszeit", 0.17f},
-                                                              {it ? "Riscaldamento" : "Heizen", 0.17f},
-                                                              {it ? "Raffrescamento" : "Kühlen", 0.17f},
-                                                              {it ? "Ricambio" : "Luftwechsel", 0.17f}};
-  const auto rows = zone_usage_rows(c->model.zones, *c);
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  const float height = std::min(60.f + 26.f * float(rows.size()), 360.f);
-  const float width = ImGui::GetContentRegionAvail().x;
-  if (auto row = data_table(at, ImVec2(at.x + std::min(width, 900.f), at.y + height), "usage", columns, rows, true,
-                            s.study.zone))
-    s.study.zone = *row;
-  ImGui::Dummy(ImVec2(0, height));
-}
 
 void show_site_page(const StudyState& s) {
   const auto& site = s.study.project.site;
@@ -306,6 +208,11 @@ void show_bridge_section(StudyState& s, const records::Bridge& bridge, ImVec2 mi
 void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
   const auto kind = study::page_kind(s.page);
   const records::Output* r = kind ? study::current_record_for_selection(s.study, *kind) : nullptr;
+  // An archive opened beside the project is shown in place of the project's run.
+  if (s.page == StudyPage::hygro && s.show_archived_result && s.archived_run) {
+    show_hygro_view(s, *s.archived_run, min, size);
+    return;
+  }
   if (!r) {
     const float w = std::min(size.x - 48, 520.f);
     const ImVec2 card(min.x + (size.x - w) / 2, min.y + std::max(24.f, size.y / 2 - 130));
@@ -348,6 +255,7 @@ void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
     ImGui::EndChild();
   }
   if (const auto* sound = std::get_if<records::Sound>(r)) show_sound_chart(s, *sound, min, size);
+  if (const auto* run = std::get_if<records::Run>(r)) show_hygro_view(s, *run, min, size);
   if (const auto* heat = std::get_if<records::Heat>(r))
     if (const records::Case* c = active_case(s)) {
       ImGui::Spacing();
@@ -402,16 +310,16 @@ void show_analysis_page(StudyState& s, ImVec2 min, ImVec2 size) {
   const ImVec2 area = ImGui::GetCursorScreenPos(), rest = ImGui::GetContentRegionAvail();
   switch (s.page) {
     case StudyPage::model:
-      show_model_page(s);
+      show_building_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
       break;
     case StudyPage::parts:
-      show_parts_page(s);
+      show_parts_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
       break;
     case StudyPage::materials:
       show_layer_page(s, area, rest);
       break;
     case StudyPage::rooms:
-      show_rooms_page(s);
+      show_rooms_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
       break;
     case StudyPage::site:
       show_site_page(s);

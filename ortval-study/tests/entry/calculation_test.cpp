@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "ortval-study/src/catalog/wall_types.hpp"
+#include "ortval-study/src/engine_hygro/hygro.hpp"
+#include "ortval-study/src/model/snapshot.hpp"
+#include "ortval-study/src/study/results.hpp"
+#include "ortval-study/src/weather/weather_csv.hpp"
+#include "ortval-study/tests/support/temp_path.hpp"
 #include "ortval-study/src/store/fingerprints.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
@@ -76,6 +84,38 @@ TEST(RunCalculation, StoringKeepsOneCurrentRecordPerKindCaseAndZone) {
   EXPECT_FALSE(store_calculation_result(s, *stale));
   EXPECT_EQ(s.records.size(), 3u);
   EXPECT_EQ(s.records[0].id, bridge->id);
+}
+
+// A hygrothermal record is stamped with the solver it was made with: current while that solver is set, stale
+// under another one.
+TEST(RunCalculation, HygroRecordIsCurrentForTheSolverThatMadeIt) {
+  records::Study s = testing::box_study();
+  s.project.weather = weather::sample_weather();
+  s.project.weather_site = model::weather_site_fingerprint(s.project);
+  const std::string digest = *engine::file_sha256_hex(HYGRO_STANDIN);
+  ::setenv("ORTVAL_BP_SOLVER", HYGRO_STANDIN, 1);
+  ::setenv("ORTVAL_BP_SOLVER_SHA256", digest.c_str(), 1);
+  const std::string runs = testing::temp_path("Laeufe");
+  auto r = run_calculation(s.project, 1, 0, Kind::hygro, runs, grundlage::new_cancel_flag());
+  ASSERT_TRUE(r) << r.error().text;
+  const auto* run = std::get_if<records::Run>(&r->result);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(r->id, run->id);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(runs) / run->id / "result.json"));
+  EXPECT_EQ(r->version, "HAM-adapter-1.0");
+  ASSERT_TRUE(store_calculation_result(s, *r));
+  s.selected = 1;
+  EXPECT_TRUE(study::current_record_for_selection(s, Kind::hygro));
+  EXPECT_TRUE(study::check_result_complete(r->result));
+
+  ::setenv("ORTVAL_BP_SOLVER_SHA256", std::string(64, 'f').c_str(), 1);
+  EXPECT_FALSE(store_calculation_result(s, *r));  // accepted only under the solver it was made with
+  // A stored record keeps being judged by its own solver digest.
+  EXPECT_TRUE(study::current_record_for_selection(s, Kind::hygro));
+  s.project.cases[1].moisture.room_rh = 55;
+  EXPECT_FALSE(study::current_record_for_selection(s, Kind::hygro));
+  ::unsetenv("ORTVAL_BP_SOLVER");
+  ::unsetenv("ORTVAL_BP_SOLVER_SHA256");
 }
 
 TEST(RunCalculation, AllCases) {

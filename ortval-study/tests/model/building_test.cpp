@@ -218,6 +218,31 @@ TEST(SampleStudy, HausAmHof) {
   EXPECT_EQ(load_sample_study(), p);
 }
 
+TEST(Openings, WindowProposalCentresInTheWidestFreeStretch) {
+  records::Face f;
+  f.a = {3, 0};  // measured from the end with the smaller x
+  f.b = {0, 0};
+  auto p = propose_window_in_face(f, 2.6);
+  ASSERT_TRUE(p);
+  EXPECT_NEAR(p->width, 1.4, 1e-12);
+  EXPECT_NEAR(p->along, 0.8, 1e-12);
+  EXPECT_NEAR(p->height, 1.3, 1e-12);
+  EXPECT_NEAR(p->sill, 0.78, 1e-12);
+
+  f.a = {0, 0};
+  f.b = {1, 0};
+  f.openings = {{1, "", "window", {0, 0}, {0.95, 0}, 0, 1, 1}};
+  EXPECT_FALSE(propose_window_in_face(f, 2.6));  // 5 cm left
+  f.b = {3, 0};
+  f.openings = {{1, "", "window", {1, 0}, {2, 0}, 0, 1, 1}};  // two free metres, the first one wins
+  p = propose_window_in_face(f, 2.6);
+  ASSERT_TRUE(p);
+  EXPECT_NEAR(p->width, 0.68, 1e-12);
+  EXPECT_NEAR(p->along, 0.16, 1e-12);
+  f.to = 2;
+  EXPECT_FALSE(propose_window_in_face(f, 2.6));  // interior walls get none
+}
+
 TEST(Openings, PlacedMovedAndRefused) {
   records::Model m = studie::testing::box_model();
   const double opaque = m.faces[0].opaque;

@@ -9,10 +9,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/json/json.hpp"
 #include "Plattform/gui/headless.hpp"
+#include "imgui.h"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
+#include "ortval-study/src/ui_pages/hygro_view.hpp"
+#include "ortval-study/src/ui_pages/pages.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 #include "ortval-study/tests/support/plan_snapshot.hpp"
@@ -174,6 +179,141 @@ TEST_F(FileActions, DroppedFilesOpenTheirDialogAndLoad) {
   open_dialog(state, DialogKind::save_project);
   open_dropped_file(state, (dir / "Haus.ortvalbp").string());
   EXPECT_EQ(state.dialog, DialogKind::save_project);
+}
+
+// The opening dialog edits the draft B, never the reference A; refused dimensions change nothing.
+TEST_F(FileActions, OpeningIsMovedAndResizedInTheDraftOnly) {
+  const records::Model reference = state.study.project.cases[0].model;
+  const records::Face* face = nullptr;
+  for (const auto& f : reference.faces)
+    if (!f.openings.empty() && f.openings[0].kind == "window") {
+      face = &f;
+      break;
+    }
+  ASSERT_TRUE(face);
+  const std::uint32_t id = face->openings[0].id;
+  state.study.selected = 0;
+  state.study.opening = id;
+  open_dialog(state, DialogKind::edit_opening);
+  EXPECT_EQ(state.study.selected, 1u);
+  const model::Placement before = model::placement_of(*face, face->openings[0]);
+  EXPECT_NEAR(state.opening_width, before.width * 1000, 1e-6);
+
+  {  // the body draws for the opening, in a headless frame
+    plattform::gui::HeadlessGui gui(800, 900);
+    gui.begin_frame();
+    ImGui::Begin("dialog");
+    EXPECT_TRUE(show_opening_edit_body(state, 500));
+    ImGui::End();
+    gui.end_frame();
+  }
+
+  const records::Model draft = state.study.project.cases[1].model;
+  state.opening_offset = 1e6;  // beyond the wall section
+  auto refused = apply_opening_edit(state);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Maße außerhalb des Abschnitts / Misure fuori dal tratto");
+  EXPECT_EQ(state.study.project.cases[1].model, draft);
+  EXPECT_EQ(state.dialog, DialogKind::edit_opening);
+
+  state.opening_offset = before.along * 1000 + 50;
+  state.opening_width = before.width * 1000 - 100;
+  state.opening_uw = 0.9;
+  ASSERT_TRUE(apply_opening_edit(state));
+  EXPECT_FALSE(state.dialog);
+  EXPECT_TRUE(state.dirty);
+  EXPECT_EQ(state.study.project.cases[0].model, reference);
+  EXPECT_EQ(state.study.project.cases[1].fabric.uw, 0.9);
+  EXPECT_EQ(state.volume_view.selection.kind, study::pick_opening);
+  for (const auto& f : state.study.project.cases[1].model.faces)
+    for (const auto& o : f.openings)
+      if (o.id == id) {
+        const model::Placement after = model::placement_of(f, o);
+        EXPECT_NEAR(after.along, before.along + 0.05, 1e-9);
+        EXPECT_NEAR(after.width, before.width - 0.1, 1e-9);
+      }
+
+  state.study.selected = 0;
+  EXPECT_EQ(apply_opening_edit(state).error().text, "A");
+}
+
+// "Fenster einsetzen" on a wall of A proposes the window for B with the next free id; applied, B has it.
+TEST_F(FileActions, NewWindowGoesIntoTheDraftWithTheNextFreeId) {
+  const records::Model reference = state.study.project.cases[0].model;
+  std::uint32_t largest = 0, wall = 0;
+  for (const auto& c : state.study.project.cases)
+    for (const auto& f : c.model.faces)
+      for (const auto& o : f.openings) largest = std::max(largest, o.id);
+  for (const auto& f : reference.faces)
+    if (!f.to && model::propose_window_in_face(f, reference.zones[f.from].height)) {
+      wall = f.wall;
+      break;
+    }
+  ASSERT_NE(wall, 0u);
+  state.study.selected = 0;
+  ASSERT_TRUE(begin_window_insert(state, wall));
+  EXPECT_EQ(state.dialog, DialogKind::edit_opening);
+  EXPECT_EQ(state.study.selected, 1u);
+  ASSERT_TRUE(state.opening_edit && state.opening_edit->add_window);
+  EXPECT_EQ(state.opening_edit->new_id, largest + 1);
+  ASSERT_TRUE(apply_opening_edit(state));
+  EXPECT_EQ(state.study.project.cases[0].model, reference);
+  EXPECT_EQ(state.study.opening, largest + 1);
+  std::size_t found = 0;
+  for (const auto& f : state.study.project.cases[1].model.faces)
+    for (const auto& o : f.openings) found += o.id == largest + 1 && f.wall == wall && o.kind == "window";
+  EXPECT_EQ(found, 1u);
+
+  EXPECT_EQ(begin_window_insert(state, 999999).error().text, "Kein freier Außenwandabschnitt");
+}
+
+// An archived solver result is checked like a fresh one before the Hygro page shows it at its last frame.
+TEST_F(FileActions, ArchivedSolverResultOpensOnTheHygroPage) {
+  records::Outcome o;
+  o.project = *grundlage::json::parse_value(
+      R"({"version":2,"is_3d":false,"axes":[[0,0.1,0.2],[0,1],[0,1]],"cells":[0,null],"materials":[{}],"output_hours":2})");
+  o.weather_hours = 4;
+  o.accepted_steps = 8;
+  for (std::int64_t h : {0, 2, 4}) {
+    records::Frame f;
+    f.time.seconds = 1'600'000'000 + h * 3600;
+    f.fields = {records::CellState{12, 60, 0.5}, std::nullopt};
+    o.frames.push_back(f);
+  }
+  const std::string good = *grundlage::json::write(o);
+  std::ofstream(dir / "Archiv.json", std::ios::binary) << good;
+  o.frames.pop_back();
+  std::ofstream(dir / "Kurz.json", std::ios::binary) << *grundlage::json::write(o);
+
+  auto bad = act(DialogKind::open_vapris_result, dir / "Kurz.json");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().text, "Zeitreihe / sequenza temporale");
+  EXPECT_FALSE(state.archived_run);
+  EXPECT_EQ(state.dialog, DialogKind::open_vapris_result);
+
+  ASSERT_TRUE(act(DialogKind::open_vapris_result, dir / "Archiv.json"));
+  ASSERT_TRUE(state.archived_run);
+  EXPECT_EQ(state.archived_run->id, "Archiv / Archivio");
+  EXPECT_EQ(state.archived_run->digest, grundlage::hashing::sha256_hex(good));
+  EXPECT_EQ(state.page, study::StudyPage::hygro);
+  EXPECT_TRUE(state.show_archived_result);
+  EXPECT_EQ(state.hygro_step, 2u);
+  EXPECT_FALSE(state.dialog);
+  EXPECT_FALSE(state.dirty);
+
+  // The page shows the archive's last frame; a step beyond a shorter run is pulled back.
+  EXPECT_EQ(frame_time_text(state.archived_run->result.frames.back().time), "13.09.2020 · 16 h");
+  state.hygro_step = 99;
+  for (std::uint8_t tab : {0, 3}) {
+    state.bridge_field = tab;
+    plattform::gui::HeadlessGui gui(1200, 900);
+    gui.begin_frame();
+    ImGui::Begin("page");
+    show_analysis_page(state, ImVec2(0, 0), ImVec2(1100, 800));
+    ImGui::End();
+    gui.end_frame();
+  }
+  EXPECT_EQ(state.hygro_step, 2u);
 }
 
 TEST_F(FileActions, OpeningAnotherStudyWaitsForTheUnsavedWorkQuestion) {

@@ -8,7 +8,10 @@
 #include <functional>
 
 #include "Bibliothek/src/library.hpp"
+#include "Grundlage/json/value.hpp"
 #include "Plattform/gui/headless.hpp"
+#include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/study/plan_link.hpp"
 #include "imgui.h"
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/ui_inspector/bridge_panels.hpp"
@@ -390,6 +393,94 @@ TEST(Inspector, ReferenceIsReadOnlyUntilTheDraftIsChosenAndComponentsShowTheirNo
   p.frame();
   p.click("Materialien");
   EXPECT_EQ(s.page, study::StudyPage::materials);
+}
+
+// The building page's inspector follows the view's selection: a wall offers a new window, the switch goes to
+// the room, and "Zone zeigen" shows the zone plan.
+TEST(Inspector, BuildingElementSectionSwitchesElementsAndInsertsAWindow) {
+  study::StudyState s =
+      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  s.page = study::StudyPage::model;
+  const records::Model& m = s.study.project.cases[s.study.selected].model;
+  std::uint32_t wall = 0;
+  for (const auto& f : m.faces)
+    if (!f.to && model::propose_window_in_face(f, m.zones[f.from].height)) {
+      wall = f.wall;
+      break;
+    }
+  ASSERT_NE(wall, 0u);
+  study::apply_volume_selection(s.volume_view, s.study, {study::pick_wall, static_cast<std::int32_t>(wall), 0});
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  ASSERT_TRUE(p.shows("new-window"));
+  p.click("new-window");
+  EXPECT_EQ(s.dialog, study::DialogKind::edit_opening);
+  ASSERT_TRUE(s.opening_edit && s.opening_edit->add_window);
+  s.dialog.reset();
+  s.opening_edit.reset();
+
+  study::apply_volume_selection(s.volume_view, s.study, {study::pick_zone, 0, 0});
+  p.frame();
+  EXPECT_FALSE(p.shows("new-window"));
+  p.click("Ansicht und Auswahl");
+  ASSERT_TRUE(p.shows("go-zone"));
+  s.volume_view.mode = study::ViewMode::model;
+  p.click("go-zone");
+  EXPECT_EQ(s.volume_view.mode, study::ViewMode::zones);
+  EXPECT_EQ(s.volume_view.selection, (study::BuildingPick{study::pick_zone, 0, s.study.zone}));
+}
+
+// The hygrothermal inputs are edited in the draft; the duration's range follows a new start offset.
+TEST(Inspector, HygroPanelKeepsThePeriodInsideTheWeatherSeries) {
+  study::StudyState s =
+      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  s.page = study::StudyPage::hygro;
+  const std::uint64_t hours = s.study.project.weather.hours.size();
+  ASSERT_GT(hours, 10u);
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  p.click("edit-b");
+  ASSERT_EQ(s.study.selected, 1u);
+  p.type("Startversatz", std::to_string(hours - 4).c_str());
+  EXPECT_EQ(s.study.project.cases[1].moisture.period_start, hours - 4);
+  p.type("Dauer", "999");
+  EXPECT_EQ(s.study.project.cases[1].moisture.hours, 4u);
+  EXPECT_FALSE(p.shows("Zellen Z"));
+  EXPECT_TRUE(s.dirty);
+}
+
+// An archive opened beside the project is shown only in its test view, with its cell and residuals.
+TEST(Inspector, HygroSectionShowsAnOpenedArchiveOnlyInItsTestView) {
+  study::StudyState s =
+      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  s.page = study::StudyPage::hygro;
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  EXPECT_TRUE(p.shows("archive"));
+  EXPECT_FALSE(p.shows("recent"));
+  EXPECT_FALSE(p.shows("Massensaldo"));  // no current run
+
+  records::Run archive;
+  archive.id = "Archiv / Archivio";
+  archive.result.project =
+      *grundlage::json::parse_value(R"({"axes":[[0,0.1,0.2],[0,1],[0,1]],"cells":[0,0],"materials":[{}]})");
+  records::Frame f;
+  f.fields = {records::CellState{12.5, 60, 0.25}, records::CellState{15, 55, 0.5}};
+  archive.result.frames = {f};
+  archive.result.curve_overshoot_kg_m3 = 0.00001;
+  s.archived_run = archive;
+  p.frame();
+  ASSERT_TRUE(p.shows("recent"));
+  p.click("recent");
+  EXPECT_TRUE(s.show_archived_result);
+  p.frame();
+  EXPECT_TRUE(p.shows("Massensaldo"));
+  EXPECT_TRUE(p.shows("Temperatur"));
+  EXPECT_FALSE(p.shows("archive"));  // the test view ends after its warning
+  EXPECT_FALSE(p.shows("Startversatz"));
 }
 
 TEST(Inspector, HeatBridgeSectionShowsThePickedCellAndTakesPsiAndChiIntoTheDraft) {

@@ -265,6 +265,29 @@ TEST(StudyWindow, AnInputIsTypedIntoTheDraftInTheInspectorAndSaved) {
   EXPECT_NE(read(saved).find("-12.5"), std::string::npos);
 }
 
+// The rooms page and the calculation pages from Hygrothermik to Akustik, each clicked in the navigation, draw
+// on the sample without a warning or an error notice.
+TEST(StudyWindow, RoomAndCalculationPagesOfTheSampleDrawWithoutAWarning) {
+  Home home;
+  std::vector<std::string> warnings;
+  Script script;
+  script.steps = {frames(3)};
+  for (StudyPage page : {StudyPage::rooms, StudyPage::hygro, StudyPage::energy, StudyPage::air, StudyPage::light,
+                         StudyPage::sound}) {
+    script.steps.push_back(click([page](const StudyState& s) { return s.nav_rows[std::size_t(page)]; }));
+    script.steps.push_back([page](StudyState& s) { return s.page == page; });
+    script.steps.push_back(frames(3));
+    script.steps.push_back(act([&warnings, page](StudyState& s) {
+      if (!s.message.empty()) warnings.push_back(std::to_string(int(page)) + ": " + s.message);
+      if (s.toast && s.toast->error) warnings.push_back(std::to_string(int(page)) + ": " + s.toast->text);
+    }));
+  }
+  auto ok = script.run({});
+  ASSERT_TRUE(ok) << (ok ? "" : ok.error().text);
+  ASSERT_EQ(script.stuck, "");
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
 TEST(StudyWindow, ClosingWithUnsavedWorkAsksAndStopsARunningCalculation) {
   Home home;
   bool asked = false, still_open = false;
@@ -337,11 +360,11 @@ TEST(StudyWindow, NativeProbeWritesThePictureOfTheWindowAlikeWithAndWithoutGl) {
   for (const auto* image : {&gl, &software}) {
     ASSERT_EQ(image->width, 1280);
     ASSERT_EQ(image->height, 760);
-    // The navigation column's dark fill at the left, the page's light ground right of it.
+    // The navigation column's dark fill at the left, the page's light ground above the building right of it.
     auto at = [&](int x, int y) { return &image->rgba[(std::size_t(y) * 1280 + std::size_t(x)) * 4]; };
     EXPECT_EQ(at(5, 400)[0], 16);
     EXPECT_EQ(at(5, 400)[2], 44);
-    EXPECT_GT(at(600, 500)[0], 200);
+    EXPECT_GT(at(900, 150)[0], 200);
   }
   double difference = 0;
   std::size_t different = 0;
