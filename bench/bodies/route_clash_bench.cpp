@@ -40,14 +40,14 @@ const std::vector<baukoerper::Body>& bodies() {
 }
 
 // Pieces of 2 to 12 m at heights 2 to 10 m, a tenth of them risers.
-const std::vector<gebaeude::ClashSegment>& segments() {
+const std::vector<gebaeude::RouteSegment>& segments() {
   static const auto all = [] {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> px(0, 200), py(0, 100), len(2, 12), ang(0, 6.283185307), z(2, 10);
-    std::vector<gebaeude::ClashSegment> out;
+    std::vector<gebaeude::RouteSegment> out;
     const int count = ortval_bench::smoke() ? 200 : 10000;
     for (int k = 0; k < count; ++k) {
-      gebaeude::ClashSegment s;
+      gebaeude::RouteSegment s;
       s.a = {px(rng), py(rng)};
       s.z_a = z(rng);
       if (k % 10 == 0) {

@@ -22,17 +22,22 @@ void sort_offsets(std::vector<double>& v) {
   }
 }
 
-// The stretch of t in 0 … 1 on which g0 + k·t lies strictly inside (lo, hi) is longer than eps.
-bool band_holds(double g0, double k, double lo, double hi) {
-  if (std::abs(k) < eps) return lo + eps < g0 && g0 < hi - eps;
+// The middle of the stretch of t in 0 … 1 on which g0 + k·t lies strictly inside (lo, hi), when that stretch
+// is longer than eps.
+std::optional<double> band_holds(double g0, double k, double lo, double hi) {
+  if (std::abs(k) < eps) {
+    if (lo + eps < g0 && g0 < hi - eps) return 0.5;
+    return std::nullopt;
+  }
   double t1 = (hi - g0) / k, t2 = (lo - g0) / k;
   double from = std::max(std::min(t1, t2), 0.0), to = std::min(std::max(t1, t2), 1.0);
-  return to - from > eps;
+  if (to - from > eps) return (from + to) / 2;
+  return std::nullopt;
 }
 
 }  // namespace
 
-RouteBodyTest::RouteBodyTest(const ClashSegment& segment, double half_width, double half_height,
+RouteBodyTest::RouteBodyTest(const RouteSegment& segment, double half_width, double half_height,
                              const baukoerper::Body& body, double top_elevation)
     : segment_(segment), half_width_(half_width), half_height_(half_height), body_(&body), top_(top_elevation),
       z_lo_(top_elevation - baukoerper::vertical_thickness(body)), lo_{INFINITY, INFINITY},
@@ -48,7 +53,7 @@ RouteBodyTest::RouteBodyTest(const ClashSegment& segment, double half_width, dou
   z_lo_ = std::min(z_lo_, top_elevation);
 }
 
-bool RouteBodyTest::operator()(double c) const {
+std::optional<double> RouteBodyTest::hit(double c) const {
   const Pt p0 = segment_.a, p1 = segment_.b;
   const double z0 = segment_.z_a, z1 = segment_.z_b;
   // No sample line reaches farther from the centre line than the half width, the half height and twice the
@@ -56,7 +61,7 @@ bool RouteBodyTest::operator()(double c) const {
   const double reach = std::abs(half_width_) + std::abs(half_height_) + 2 * std::abs(c);
   if (!(std::min(p0.x, p1.x) - reach <= hi_.x && std::max(p0.x, p1.x) + reach >= lo_.x &&
         std::min(p0.y, p1.y) - reach <= hi_.y && std::max(p0.y, p1.y) + reach >= lo_.y))
-    return false;
+    return std::nullopt;
   const double L = std::hypot(p1.x - p0.x, p1.y - p0.y);
   const bool riser = !(L >= eps);
   Pt d{1, 0}, n{0, 1};
@@ -70,7 +75,7 @@ bool RouteBodyTest::operator()(double c) const {
   // Cheap refusals that cannot change the answer: every sample line lies in the band |offset| ≤ v, within
   // `extend` of the segment's ends, and every piece between the body's lowest underside and highest top.
   const double r = half_height_ + c;
-  if (!(std::min(z0, z1) - r < z_hi_ && std::max(z0, z1) + r > z_lo_)) return false;
+  if (!(std::min(z0, z1) - r < z_hi_ && std::max(z0, z1) + r > z_lo_)) return std::nullopt;
   bool left = true, right = true, before = true, after = true;
   const double end = riser ? 0.0 : L;
   for (Pt p : body_->ring) {
@@ -81,7 +86,7 @@ bool RouteBodyTest::operator()(double c) const {
     before = before && along < -extend;
     after = after && along > end + extend;
   }
-  if (left || right || before || after) return false;
+  if (left || right || before || after) return std::nullopt;
 
   std::vector<double> offsets{-v, 0.0, v};
   auto add = [&](Pt p) {
@@ -113,23 +118,23 @@ bool RouteBodyTest::operator()(double c) const {
         const double f0 = piece.from / L, f1 = piece.to / L;
         const double g0 = z0 + (z1 - z0) * f0 - piece.top_from;
         const double k = (z0 + (z1 - z0) * f1 - piece.top_to) - g0;
-        if (band_holds(g0, k, -r - piece.thickness, r)) return true;
+        if (auto t = band_holds(g0, k, -r - piece.thickness, r)) return f0 + (f1 - f0) * *t;
       } else {
         const double bottom = std::min(piece.top_from, piece.top_to) - piece.thickness;
         const double top = std::max(piece.top_from, piece.top_to);
         if (std::abs(z1 - z0) >= eps) {
           const double lo = std::max(std::min(z0, z1), bottom), hi = std::min(std::max(z0, z1), top);
-          if ((hi - lo) / std::abs(z1 - z0) > eps) return true;
+          if ((hi - lo) / std::abs(z1 - z0) > eps) return ((lo + hi) / 2 - z0) / (z1 - z0);
         } else if (bottom + eps < z0 && z0 < top - eps) {
-          return true;
+          return 0.5;
         }
       }
     }
   }
-  return false;
+  return std::nullopt;
 }
 
-RouteBodyTest route_segment_hits_body(const ClashSegment& segment, double half_width, double half_height,
+RouteBodyTest route_segment_hits_body(const RouteSegment& segment, double half_width, double half_height,
                                       const baukoerper::Body& body, const Model& model) {
   return RouteBodyTest(segment, half_width, half_height, body, body_top_elevation(body, model));
 }

@@ -358,6 +358,13 @@ std::vector<Clash> detect_network_clashes(const RouteSegment& seg, const RouteSp
     }
   }
 
+  // Building bodies; the multi-flight stairs and their railings are not in the model core yet.
+  for (const baukoerper::Body& body : model.volumes.bodies) {
+    const auto test = gebaeude::route_segment_hits_body(seg, hw, hh, body, model);
+    record([&](double c) -> ClashHit { return test.hit(c); }, body.id, body.label, body.depth,
+           vertical && body.kind == baukoerper::BodyKind::slab);
+  }
+
   auto at_point = [&](const Node& node, gebaeude::Pt p, double z) {
     return std::hypot(node.p.x - p.x, node.p.y - p.y) < eps &&
            std::fabs(node_absolute_height(node, model) - z) < eps;

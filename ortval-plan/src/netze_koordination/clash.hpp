@@ -6,17 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "ortval-plan/src/gebaeude_trasse/body_clash.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/netze/network.hpp"
 
 namespace ortval::netze {
 
 // Plan points and absolute heights of the two ends.
-struct RouteSegment {
-  gebaeude::Pt a, b;
-  double z_a{}, z_b{};
-  friend bool operator==(const RouteSegment&, const RouteSegment&) = default;
-};
+using RouteSegment = gebaeude::RouteSegment;
 
 struct ReleaseZone {
   double x_min{}, y_min{}, x_max{}, y_max{};

@@ -21,7 +21,7 @@ baukoerper::Body slab() {
 
 struct Case {
   const char* what;
-  ClashSegment segment;
+  RouteSegment segment;
   double half_width, half_height, clearance;
   bool clash;
 };

@@ -170,4 +170,30 @@ TEST(RouteClash, WithoutAHouseOnlyTheWorkingItems) {
   EXPECT_EQ(brief(found), (std::vector<Finding>{{"item/1", "W-01 · EG", true, true}}));
 }
 
+// A building body is found by its own id and label: a riser through a slab body collides (a crossing: vertical
+// through a slab), a pipe 10 cm under it is a near case within a 150 mm reserve, at the point under its middle.
+TEST(RouteClash, BuildingBodies) {
+  gebaeude::Model bare;
+  ortval::baukoerper::Body slab;
+  slab.id = "K-3";
+  slab.label = "Vordach";
+  slab.kind = ortval::baukoerper::BodyKind::slab;
+  slab.z = 3.0;
+  slab.depth = 0.2;
+  slab.ring = {{20, 0}, {24, 0}, {24, 3}, {20, 3}};
+  bare.volumes.bodies = {slab};
+  const gebaeude::Items none;
+  const auto riser = detect_network_clashes({{22, 1}, {22, 1}, 2.0, 4.0}, duct(), Network{}, none, bare);
+  EXPECT_EQ(brief(riser), (std::vector<Finding>{{"K-3", "Vordach", true, true}}));
+  ASSERT_EQ(riser.size(), 1u);
+  EXPECT_NEAR(riser[0].z, 2.9, 1e-9);  // the middle of the 2.8 … 3.0 overlap
+  EXPECT_DOUBLE_EQ(riser[0].value, 0.2);
+
+  const auto under = detect_network_clashes({{18, 1}, {26, 1}, 2.625, 2.625}, duct(150), Network{}, none, bare);
+  EXPECT_EQ(brief(under), (std::vector<Finding>{{"K-3", "Vordach", false, false}}));
+  ASSERT_EQ(under.size(), 1u);
+  EXPECT_NEAR(under[0].x, 22, 1e-9);
+  EXPECT_TRUE(detect_network_clashes({{18, 1}, {26, 1}, 2.625, 2.625}, duct(), Network{}, none, bare).empty());
+}
+
 }  // namespace
