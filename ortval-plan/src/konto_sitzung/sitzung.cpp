@@ -53,11 +53,23 @@ struct CurlGlobal {
 struct Sink {
   HttpAnswer* answer;
   std::size_t cap;
+  CURL* curl = nullptr;
+  const AccountAgent::OnBytes* on_bytes = nullptr;
+  bool stopped = false;
 };
 
 std::size_t collect(char* data, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   const std::size_t n = size * count;
+  if (sink->on_bytes) {
+    long status = 0;
+    curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status == 200) {
+      if ((*sink->on_bytes)(std::string_view(data, n))) return n;
+      sink->stopped = true;
+      return 0;
+    }
+  }
   std::string& body = sink->answer->body;
   if (body.size() + n > sink->cap + 1) {
     // One byte past the cap tells "too large"; everything beyond is refused, which ends the transfer.
@@ -174,15 +186,22 @@ std::optional<HttpAnswer> AccountAgent::post(const std::string& url, std::string
   return exchange(url, &body, content_type, headers);
 }
 
+std::optional<HttpAnswer> AccountAgent::post_streamed(const std::string& url, std::string_view content_type,
+                                                      std::string_view body, const std::vector<std::string>& headers,
+                                                      const OnBytes& on_bytes) const {
+  return exchange(url, &body, content_type, headers, &on_bytes);
+}
+
 std::optional<HttpAnswer> AccountAgent::exchange(const std::string& url, const std::string_view* body,
                                                  std::string_view content_type,
-                                                 const std::vector<std::string>& headers) const {
+                                                 const std::vector<std::string>& headers,
+                                                 const OnBytes* on_bytes) const {
   static CurlGlobal global;
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
   if (!curl) return std::nullopt;
   CURL* c = curl.get();
   HttpAnswer answer;
-  Sink sink{&answer, max_account_answer};
+  Sink sink{&answer, max_account_answer, c, on_bytes};
   std::unique_ptr<curl_slist, SlistDeleter> list;
   auto add = [&](const std::string& line) { list.reset(curl_slist_append(list.release(), line.c_str())); };
   for (const std::string& h : headers) add(h);
@@ -210,7 +229,7 @@ std::optional<HttpAnswer> AccountAgent::exchange(const std::string& url, const s
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   if (status == 0) return std::nullopt;
   answer.status = status;
-  if (rc != CURLE_OK && !answer.too_large) answer.read_failed = true;
+  if (rc != CURLE_OK && !answer.too_large && !sink.stopped) answer.read_failed = true;
   return answer;
 }
 

@@ -3,6 +3,7 @@
 // messages, strict reading of JSON answers, token requests and their records, revocation and the model
 // catalogue. No state between calls; every failure is one German sentence.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,11 +62,18 @@ class AccountAgent {
   std::optional<HttpAnswer> get(const std::string& url, const std::vector<std::string>& headers = {}) const;
   std::optional<HttpAnswer> post(const std::string& url, std::string_view content_type, std::string_view body,
                                  const std::vector<std::string>& headers = {}) const;
+  // The body handed on as it arrives while the status is 200 (`on_bytes` returns false to stop); for another
+  // status the answer holds the body as `post` would. Nothing when no answer came at all.
+  using OnBytes = std::function<bool(std::string_view)>;
+  std::optional<HttpAnswer> post_streamed(const std::string& url, std::string_view content_type,
+                                          std::string_view body, const std::vector<std::string>& headers,
+                                          const OnBytes& on_bytes) const;
   long seconds() const { return seconds_; }
 
  private:
   std::optional<HttpAnswer> exchange(const std::string& url, const std::string_view* body,
-                                     std::string_view content_type, const std::vector<std::string>& headers) const;
+                                     std::string_view content_type, const std::vector<std::string>& headers,
+                                     const OnBytes* on_bytes = nullptr) const;
   long seconds_;
   AccountEndpoints endpoints_;
 };
