@@ -1,10 +1,5 @@
 // Sign-in: the callback target rules, the loopback callback as a browser meets it, the ID token's
 // signature and claims, and the authorize address.
-#include <openssl/bn.h>
-#include <openssl/core_names.h>
-#include <openssl/evp.h>
-#include <openssl/rsa.h>
-
 #include <gtest/gtest.h>
 
 #include <future>
@@ -13,6 +8,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "ortval-plan/src/konto_oauth/oauth.hpp"
+#include "ortval-plan/tests/support/jwt_signer.hpp"
 
 namespace {
 
@@ -121,35 +117,7 @@ TEST(CallbackListener, RefusalCancelAndTimeLimitEndTheWait) {
             "Die Anmeldezeit ist abgelaufen. Bitte erneut anmelden.");
 }
 
-// A signing key of the test and the tokens it signs.
-struct Signer {
-  explicit Signer(unsigned bits) : key(EVP_RSA_gen(bits)) {}
-  ~Signer() { EVP_PKEY_free(key); }
-  std::string part(const char* name) const {
-    BIGNUM* bn = nullptr;
-    EVP_PKEY_get_bn_param(key, name, &bn);
-    std::string bytes(static_cast<std::size_t>(BN_num_bytes(bn)), '\0');
-    BN_bn2bin(bn, reinterpret_cast<unsigned char*>(bytes.data()));
-    BN_free(bn);
-    return base64url_encode(bytes);
-  }
-  json::Value jwk(const std::string& kid) const {
-    return json::Value(json::Object{{"kid", kid}, {"kty", "RSA"}, {"n", part("n")}, {"e", part("e")}});
-  }
-  std::string token(const std::string& header, const std::string& claims) const {
-    const std::string data = base64url_encode(header) + "." + base64url_encode(claims);
-    EVP_MD_CTX* md = EVP_MD_CTX_new();
-    EVP_DigestSignInit(md, nullptr, EVP_sha256(), nullptr, key);
-    std::size_t len = 0;
-    EVP_DigestSign(md, nullptr, &len, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-    std::string sig(len, '\0');
-    EVP_DigestSign(md, reinterpret_cast<unsigned char*>(sig.data()), &len,
-                   reinterpret_cast<const unsigned char*>(data.data()), data.size());
-    EVP_MD_CTX_free(md);
-    return data + "." + base64url_encode(sig.substr(0, len));
-  }
-  EVP_PKEY* key;
-};
+using Signer = ortval::testing::JwtSigner;
 
 std::string claims_for(std::uint64_t exp) {
   return R"({"aud":"app","iss":")" + account_endpoints().sign_in_base + R"(","nonce":"N","exp":)" +
