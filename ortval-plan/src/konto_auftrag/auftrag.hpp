@@ -47,6 +47,8 @@ struct AccountTask {
   grundlage::ResultSlot<AccountTaskResult> slot;
   grundlage::CancelFlag cancel;
   std::shared_ptr<const bool> alive;  // the worker's token; expired when it ended without a result
+  std::string progress;
+  bool cancellable = true;
 };
 
 struct PassedTest {
@@ -73,6 +75,29 @@ struct AccountState {
   bool order_running = false;
   bool release_pending = false;
 };
+
+// The panel's tasks. Each start first makes its state change; it then starts nothing while a task or an
+// account order runs.
+void start_account_loading(AccountState& state);
+void start_sign_in_task(AccountState& state, std::optional<AccountKey> known);
+void start_sign_out_task(AccountState& state, AccountKey key);
+void start_model_fetch(AccountState& state, AccountKey key);
+void start_test_order(AccountState& state, AccountKey key, std::string slug);
+
+void run_account_load_task(grundlage::ResultSlot<AccountTaskResult> slot);
+void run_sign_out_task(AccountKey key, grundlage::ResultSlot<AccountTaskResult> slot);
+void run_model_fetch_task(AccountKey key, grundlage::CancelFlag cancel, grundlage::ResultSlot<AccountTaskResult> slot);
+void run_test_order_task(AccountKey key, std::string slug, grundlage::CancelFlag cancel,
+                         grundlage::ResultSlot<AccountTaskResult> slot);
+
+// The built-in test plan's order: its marked window 21 to move 125 mm to the right.
+inline constexpr std::string_view test_order_text = "Kannst du das markierte Fenster bitte 125 mm nach rechts schieben?";
+kern::Items test_plan();
+struct TestRequest {
+  std::string instructions, data;
+};
+grundlage::Result<TestRequest> build_test_request();
+grundlage::Result<void> check_test_answer(std::string_view answer);
 
 // Clears the models, the model choice, the ChatGPT choice, the passed test, a pending order and the notice.
 void reset_account_panel(AccountState& state);

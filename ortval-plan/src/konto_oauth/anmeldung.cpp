@@ -62,7 +62,10 @@ std::string authorize_address(const AuthorizeRequest& request, std::string_view 
 grundlage::Result<void> open_in_browser(const std::string& address) {
   auto child = plattform::prozess::spawn({.program = "xdg-open", .args = {address}});
   if (!child) return fail("Der Systembrowser konnte nicht geöffnet werden.");
-  if (!child->wait().success()) return fail("Der Systembrowser konnte nicht geöffnet werden.");
+  const bool opened = child->wait().success();
+  // The browser the opener started lives on in its group; it is the user's, not ours to end.
+  child->leave_group();
+  if (!opened) return fail("Der Systembrowser konnte nicht geöffnet werden.");
   return {};
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/agent_versatz/auftrag.hpp"
+#include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/konto_auftrag/auftrag.hpp"
+#include "ortval-plan/src/konto_auftrag/massauftrag.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -132,6 +134,90 @@ TEST(AccountDrawingReply, WallScopeReadsOneWallAndCarriesTheChangeBack) {
   EXPECT_EQ(merge_wall_scoped_ops(items, cut, {Add{window(22, {4, 0}, {5, 0}, 1)}}).error().text, unclear);
   // Moving the wall drags its window along, and nothing outside the cut-out changes.
   EXPECT_TRUE(merge_wall_scoped_ops(items, cut, {Move{1, 0, 0.2}}).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+using ortval::lokal::AccountOrder;
+
+TEST(AccountRelease, ChangesCloseTheReleaseAndAnswersTakeTheLocalShape) {
+  const AccountState account = tested_state();
+  const AccountOrder order{"Regeln", "Tür 105 cm breit", "T-21"};
+  ReleaseState release;
+  EXPECT_EQ(check_release(release, account, order).error().text, "Keine Freigabe vorhanden.");
+  ASSERT_TRUE(begin_release(release, account, order));
+  EXPECT_EQ(begin_release(release, account, order).error().text, "Die aktuelle Freigabe zuerst beenden.");
+  EXPECT_TRUE(check_release(release, account, order).has_value());
+  AccountState pending = account;
+  pending.release_pending = true;  // the dialog's own open release does not block it
+  EXPECT_TRUE(check_release(release, pending, order).has_value());
+
+  const std::string changed = "Modell, Auftrag, Auswahl oder Konto geändert. Freigabe erneut prüfen.";
+  AccountOrder edited = order;
+  edited.input += ".";
+  AccountState other_model = account;
+  other_model.selected_model = 1;
+  const std::pair<const char*, std::function<std::string(ReleaseState&)>> rows[] = {
+      {"one character more", [&](ReleaseState& r) { return poll_released_order(r, account, edited, {})->error().text; }},
+      {"other model", [&](ReleaseState& r) { return poll_released_order(r, other_model, order, {})->error().text; }},
+      {"order now invalid",
+       [&](ReleaseState& r) {
+         return poll_released_order(r, account, grundlage::fail("Maß fehlt."), {})->error().text;
+       }},
+  };
+  const std::string expected[] = {changed, changed, "Maß fehlt."};
+  for (std::size_t i = 0; i < 3; ++i) {
+    ReleaseState r;
+    ASSERT_TRUE(begin_release(r, account, order));
+    EXPECT_EQ(rows[i].second(r), expected[i]) << rows[i].first;
+    EXPECT_FALSE(r.release.has_value());
+  }
+
+  // Not confirmed yet: nothing. A running job asks for the next frame, then delivers in the local shape.
+  EXPECT_FALSE(poll_released_order(release, account, order, {}).has_value());
+  release.job.emplace();
+  auto sender = std::make_unique<grundlage::OneShot<ReleaseResult>::Sender>(release.job->sender());
+  int repaints = 0;
+  EXPECT_FALSE(poll_released_order(release, account, order, [&](auto) { ++repaints; }).has_value());
+  EXPECT_EQ(repaints, 1);
+  sender->send(std::string("{\"dir\":\"left\"}"));
+  auto reply = poll_released_order(release, account, order, {});
+  ASSERT_TRUE(reply && *reply);
+  EXPECT_EQ(grundlage::json::write((*reply)->answer),
+            R"({"choices":[{"finish_reason":"stop","message":{"content":"{\"dir\":\"left\"}"}}]})");
+  EXPECT_EQ((*reply)->source, "ChatGPT · gpt-a");
+  EXPECT_FALSE(release.release.has_value());
+
+  ASSERT_TRUE(begin_release(release, account, order));
+  release.job.emplace();
+  { auto gone = release.job->sender(); }
+  EXPECT_EQ(poll_released_order(release, account, order, {})->error().text,
+            "Übertragung unterbrochen. Den Auftrag erneut prüfen.");
+
+  grundlage::OneShot<ReleaseResult> channel;
+  auto cancel = grundlage::new_cancel_flag();
+  cancel->cancel();
+  run_account_order(key_a, "gpt-a", "Regeln", "x", cancel, channel.sender());
+  std::optional<ReleaseResult> out;
+  ASSERT_EQ(channel.poll(out), grundlage::OneShot<ReleaseResult>::Poll::received);
+  EXPECT_EQ(out->error().text, "Vorgang abgebrochen.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AccountTestOrder, OnlyTheExactMovePasses) {
+  const std::string wrong =
+      "Der Testauftrag wurde nicht erfüllt: Fenster 21 muss genau 125 mm nach rechts rücken, alles andere bleibt.";
+  EXPECT_TRUE(check_test_answer(R"({"dir":"right","n":125,"unit":"mm"})").has_value());
+  EXPECT_FALSE(check_test_answer(R"({"dir":"right","n":12.5,"unit":"cm"})").has_value());
+  EXPECT_FALSE(check_test_answer(R"({"dir":"left","n":125,"unit":"mm"})").has_value());
+  auto request = build_test_request();
+  ASSERT_TRUE(request.has_value());
+  EXPECT_NE(request->data.find("125 mm nach rechts"), std::string::npos);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "ortval-plan/src/konto_auftrag/massauftrag.hpp"
 #include "ortval-plan/src/konto_netz/stream.hpp"
 #include "ortval-plan/src/konto_tresor/register.hpp"
 #include "ortval-plan/tests/support/https_standin.hpp"
@@ -113,6 +115,10 @@ struct Service {
     }
     if (path == "/v1/responses") {
       last_response_body = r.body;
+      if (r.body.find("125 mm nach rechts") != std::string::npos)
+        return {200, "text/event-stream",
+                "data: {\"type\":\"response.output_text.delta\",\"delta\":\"{\\\"dir\\\":\\\"right\\\",\\\"n\\\":125,\\\"unit\\\":\\\"mm\\\"}\"}\n\n"
+                "data: {\"type\":\"response.completed\",\"response\":{\"status\":\"completed\"}}\n\n"};
       return {200, "text/event-stream",
               "event: response.output_text.delta\ndata: {\"type\":\"response.output_text.delta\",\"delta\":\"{\\\"ops\\\"\"}\n\n"
               "data: {\"type\":\"response.output_text.delta\",\"delta\":\":[]}\"}\n\n"
@@ -201,6 +207,33 @@ TEST(AccountLife, SignInRefreshModelsOrderAndSignOut) {
   ASSERT_TRUE(answer.has_value()) << answer.error().text;
   EXPECT_EQ(*answer, R"({"ops":[]})");
   EXPECT_NE(service.last_response_body.find(R"("store":false)"), std::string::npos);
+
+  // The panel's tasks: reading the accounts, fetching the models, the test order; then ChatGPT may be chosen.
+  AccountState panel;
+  auto settle = [&] {
+    while (panel.task && !panel.task->slot.ready()) std::this_thread::yield();
+    take_account_task_result(panel, {});
+    return panel.notice ? panel.notice->text : std::string("-");
+  };
+  start_account_loading(panel);
+  EXPECT_EQ(settle(), "-");
+  EXPECT_TRUE(panel.accounts_loaded);
+  start_model_fetch(panel, panel.accounts[0].key);
+  EXPECT_EQ(settle(), "Prüfe das gewählte Modell jetzt mit dem Testauftrag.");
+  panel.chatgpt_chosen = true;
+  EXPECT_EQ(check_account_order_ready(panel).error().text, untested_model_message());
+  start_test_order(panel, panel.accounts[0].key, panel.models[0].slug);
+  EXPECT_EQ(settle(),
+            "Geprüft. Fenster 21 um 125 mm nach rechts versetzt. Breite und übrige Bauteile sind unverändert.");
+  panel.chatgpt_chosen = true;
+  EXPECT_EQ(check_account_order_ready(panel).value().model.slug, "gpt-plan");
+
+  // A released measure-role order through the same account.
+  grundlage::OneShot<ReleaseResult> channel;
+  run_account_order(account.key, "gpt-plan", "Regeln", "Tür 105 cm", cancel, channel.sender());
+  std::optional<ReleaseResult> released;
+  ASSERT_EQ(channel.poll(released), grundlage::OneShot<ReleaseResult>::Poll::received);
+  EXPECT_EQ(released->value_or("?"), R"({"ops":[]})");
 
   auto out = sign_out_account(account.key);
   ASSERT_TRUE(out.has_value()) << out.error().text;
