@@ -169,6 +169,12 @@ void Child::release() {
   pid_ = -1;
 }
 
+void Child::leave_group() {
+  close_pipes();
+  if (pid_ > 0 && !ended_) wait();
+  pid_ = -1;
+}
+
 std::expected<Child, std::string> spawn(const SpawnOptions& options) {
   const std::string program = find_on_path(options.program);
   std::vector<std::string> arg_text{options.program};

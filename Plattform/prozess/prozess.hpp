@@ -46,6 +46,9 @@ class Child {
   ExitStatus wait();
   // Kills the whole process group, then waits for the child; nothing when already reaped.
   void release();
+  // After wait(): lets the handle go and leaves the group alone, for a child that hands its work to a
+  // long-lived program of the user (the browser that an address opener starts).
+  void leave_group();
 
   // Pipe ends of the parent (-1 where not piped); the caller closes them through take_*.
   int take_stdin() { return std::exchange(in_, -1); }

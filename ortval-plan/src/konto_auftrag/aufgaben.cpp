@@ -1,0 +1,167 @@
+#include <cmath>
+#include <thread>
+
+#include "ortval-plan/src/agent_kontext/kontext.hpp"
+#include "ortval-plan/src/agent_versatz/auftrag.hpp"
+#include "ortval-plan/src/konto_auftrag/auftrag.hpp"
+#include "ortval-plan/src/konto_netz/stream.hpp"
+
+namespace ortval::konto {
+namespace {
+
+using grundlage::fail;
+using Slot = grundlage::ResultSlot<AccountTaskResult>;
+
+// Common to every start: nothing while a task or an account order runs; else a fresh slot and flag, the
+// progress text, the notice cleared and the worker on a thread of its own. The worker holds the token
+// until it has handed over its result.
+template <class Work>
+void start_task(AccountState& state, std::string progress, bool cancellable, Work work) {
+  if (state.task || state.order_running) return;
+  AccountTask task{Slot{}, grundlage::new_cancel_flag(), std::make_shared<const bool>(true), std::move(progress),
+                   cancellable};
+  state.notice.reset();
+  std::thread([work = std::move(work), slot = task.slot, cancel = task.cancel, alive = task.alive]() mutable {
+    work(slot, cancel);
+    alive.reset();
+  }).detach();
+  state.task = std::move(task);
+}
+
+const kern::Item* find_item(const kern::Items& items, std::uint32_t id) {
+  for (const kern::Item& it : items)
+    if (it.id == id) return &it;
+  return nullptr;
+}
+
+}  // namespace
+
+void start_account_loading(AccountState& state) {
+  reset_account_panel(state);
+  start_task(state, "Lokale Konten werden gelesen …", true,
+             [](Slot slot, const grundlage::CancelFlag&) { run_account_load_task(slot); });
+}
+
+void start_sign_in_task(AccountState& state, std::optional<AccountKey> known) {
+  reset_account_panel(state);
+  start_task(state, "Anmeldung im Systembrowser abschließen …", true,
+             [known](Slot slot, grundlage::CancelFlag cancel) { run_sign_in_task(known, cancel, slot); });
+}
+
+void start_sign_out_task(AccountState& state, AccountKey key) {
+  reset_account_panel(state);
+  start_task(state, "Sitzung wird beendet …", false,
+             [key](Slot slot, const grundlage::CancelFlag&) { run_sign_out_task(key, slot); });
+}
+
+void start_model_fetch(AccountState& state, AccountKey key) {
+  reset_account_panel(state);
+  start_task(state, "Freigegebene Modelle abrufen …", true,
+             [key](Slot slot, grundlage::CancelFlag cancel) { run_model_fetch_task(key, cancel, slot); });
+}
+
+void start_test_order(AccountState& state, AccountKey key, std::string slug) {
+  state.chatgpt_chosen = false;
+  state.passed_test.reset();
+  start_task(state, "Verschiebung im Testplan berechnen …", true,
+             [key, slug](Slot slot, grundlage::CancelFlag cancel) { run_test_order_task(key, slug, cancel, slot); });
+}
+
+void run_account_load_task(Slot slot) {
+  auto accounts = list_accounts();
+  if (!accounts) return slot.put(TaskError{accounts.error().text});
+  std::size_t chosen = 0;
+  for (std::size_t i = 0; i < accounts->size(); ++i)
+    if ((*accounts)[i].plan_use) {
+      chosen = i;
+      break;
+    }
+  slot.put(AccountsLoaded{chosen, std::move(*accounts), ""});
+}
+
+void run_sign_out_task(AccountKey key, Slot slot) {
+  auto out = sign_out_account(key);
+  if (!out) return slot.put(TaskError{out.error().text});
+  slot.put(AccountsLoaded{out->index, std::move(out->accounts),
+                          out->confirmed ? "Abgemeldet. Die Registrierung bleibt für eine erneute Anmeldung erhalten."
+                                         : "Lokal abgemeldet. Widerruf bei OpenAI nicht bestätigt. Bitte die "
+                                           "Verbindung auch in ChatGPT prüfen."});
+}
+
+void run_model_fetch_task(AccountKey key, grundlage::CancelFlag cancel, Slot slot) {
+  auto token = refresh_account_tokens(key, cancel);
+  if (!token) return slot.put(TaskError{token.error().text});
+  if (auto c = check_cancel(cancel); !c) {
+    wipe(*token);
+    return slot.put(TaskError{c.error().text});
+  }
+  auto models = fetch_account_models(*token);
+  wipe(*token);
+  if (!models) return slot.put(TaskError{models.error().text});
+  slot.put(ModelsLoaded{std::move(key), std::move(*models)});
+}
+
+void run_test_order_task(AccountKey key, std::string slug, grundlage::CancelFlag cancel, Slot slot) {
+  auto request = build_test_request();
+  if (!request) return slot.put(TaskError{request.error().text});
+  auto token = refresh_account_tokens(key, cancel);
+  if (!token) return slot.put(TaskError{token.error().text});
+  auto answer = stream_account_response(*token, build_response_request(slug, request->instructions, request->data),
+                                        cancel);
+  wipe(*token);
+  if (!answer) return slot.put(TaskError{answer.error().text});
+  if (auto checked = check_test_answer(*answer); !checked) return slot.put(TaskError{checked.error().text});
+  slot.put(TestPassed{std::move(key), std::move(slug)});
+}
+
+kern::Items test_plan() {
+  auto item = [](std::uint32_t id, kern::Kind kind, kern::Pt a, kern::Pt b, std::uint32_t host, double thick,
+                 double height, double sill) {
+    kern::Item it;
+    it.id = id;
+    it.kind = kind;
+    it.a = a;
+    it.b = b;
+    it.host = host;
+    it.thick = thick;
+    it.height = height;
+    it.sill = sill;
+    return it;
+  };
+  return {item(1, kern::Kind::wall, {0, 0}, {6, 0}, 0, 0.3, 2.5, 0),
+          item(2, kern::Kind::wall, {6, 0}, {6, 4}, 0, 0.3, 2.5, 0),
+          item(21, kern::Kind::window, {2, 0}, {3.2, 0}, 1, 0.3, 1.3, 0.9)};
+}
+
+grundlage::Result<TestRequest> build_test_request() {
+  auto request = agent::build_change_proposal_request(test_plan(), 21u, test_order_text);
+  if (!request) return std::unexpected(request.error());
+  return TestRequest{std::move(request->system), std::move(request->user)};
+}
+
+grundlage::Result<void> check_test_answer(std::string_view answer) {
+  const kern::Items plan = test_plan();
+  auto ops = agent::run_drawing_order(plan, 21u, test_order_text, answer);
+  if (!ops) return std::unexpected(ops.error());
+  auto after = agent::apply_agent_ops(plan, *ops);
+  if (!after) return std::unexpected(after.error());
+  const std::string wrong =
+      "Der Testauftrag wurde nicht erfüllt: Fenster 21 muss genau 125 mm nach rechts rücken, alles andere bleibt.";
+  if (after->size() != plan.size()) return fail(wrong);
+  for (const kern::Item& before : plan) {
+    const kern::Item* now = find_item(*after, before.id);
+    if (!now) return fail(wrong);
+    kern::Item expected = before;
+    if (before.id == 21) {
+      if (std::abs(now->a.x - (before.a.x + 0.125)) > 1e-9 || std::abs(now->b.x - (before.b.x + 0.125)) > 1e-9 ||
+          std::abs(now->a.y - before.a.y) > 1e-9 || std::abs(now->b.y - before.b.y) > 1e-9)
+        return fail(wrong);
+      expected.a = now->a;
+      expected.b = now->b;
+    }
+    if (!(*now == expected)) return fail(wrong);
+  }
+  return {};
+}
+
+}  // namespace ortval::konto
