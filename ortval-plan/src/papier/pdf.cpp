@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "Grundlage/pdf/file.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/papier/number.hpp"
 
@@ -159,23 +160,7 @@ grundlage::Result<std::string> write_floor_plan_pdf(std::vector<SheetPage> pages
     if (!content) return std::unexpected(content.error());
     bodies.push_back("<< /Length " + std::to_string(content->size()) + " >>\nstream\n" + *content + "endstream");
   }
-  std::string file = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  offsets.reserve(bodies.size());
-  for (std::size_t k = 0; k < bodies.size(); ++k) {
-    offsets.push_back(file.size());
-    file += std::to_string(k + 1) + " 0 obj\n" + bodies[k] + "\nendobj\n";
-  }
-  const std::size_t xref_at = file.size();
-  file += "xref\n0 " + std::to_string(bodies.size() + 1) + "\n0000000000 65535 f \n";
-  for (const std::size_t at : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", at);
-    file += line;
-  }
-  file += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-          std::to_string(xref_at) + "\n%%EOF\n";
-  return file;
+  return grundlage::pdf::assemble_file("%PDF-1.4\n", bodies);
 }
 
 }  // namespace ortval::papier

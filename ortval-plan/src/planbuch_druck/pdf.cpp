@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "Grundlage/pdf/file.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/papier/number.hpp"
 #include "ortval-plan/src/planbuch_druck/druck.hpp"
@@ -229,22 +230,7 @@ grundlage::Result<std::string> write_plan_book_pdf_pages(const Sheets& sheets, c
     bodies.push_back(std::move(page));
     bodies.push_back(std::move(page_streams[i]));
   }
-  std::string file = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t n = 0; n < bodies.size(); ++n) {
-    offsets.push_back(file.size());
-    file += std::to_string(n + 1) + " 0 obj\n" + bodies[n] + "\nendobj\n";
-  }
-  const std::size_t xref = file.size();
-  file += "xref\n0 " + std::to_string(bodies.size() + 1) + "\n0000000000 65535 f \n";
-  for (const std::size_t at : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", at);
-    file += line;
-  }
-  file += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-          std::to_string(xref) + "\n%%EOF\n";
-  return file;
+  return grundlage::pdf::assemble_file("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n", bodies);
 }
 
 }  // namespace ortval::planbuch

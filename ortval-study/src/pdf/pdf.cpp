@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "Grundlage/pdf/file.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/bild/png.hpp"
 
@@ -329,22 +330,7 @@ grundlage::Result<std::string> assemble_pdf(ReportCanvas& c) {
     kids += std::to_string(objects.size()) + " 0 R ";
   }
   objects[1] = "<< /Type /Pages /Count " + std::to_string(c.pages.size()) + " /Kids [" + kids + "] >>";
-  std::string out = "%PDF-1.7\n%\xF4\xFE\xF7\xAA\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t offset : offsets) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%010zu 00000 n \n", offset);
-    out += buf;
-  }
-  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  return grundlage::pdf::assemble_file("%PDF-1.7\n%\xF4\xFE\xF7\xAA\n", objects);
 }
 
 }  // namespace studie::pdf
