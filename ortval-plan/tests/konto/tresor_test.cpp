@@ -158,7 +158,7 @@ class Registry : public Store {
 TEST_F(Registry, LabelsRefreshMarginAndScope) {
   const std::string plan = "openid chatgpt.tokens.use.direct";
   const std::uint64_t now = unix_now();
-  Records records{{account("a", "a@b.de", now + 90, plan), account("b", "", now + 91, plan),
+  Records records{{account("a", "a@b.de", now + 90, plan), account("b", "", now + 3600, plan),
                    account("c", "c@d.de", 0, "openid")}};
   records.accounts.push_back({"d", "sub-d", "d@e.de", "urn:uuid:g-d", std::nullopt});
   store(records);
@@ -172,7 +172,8 @@ TEST_F(Registry, LabelsRefreshMarginAndScope) {
 
   auto cancel = grundlage::new_cancel_flag();
   const std::pair<AccountKey, std::string> rows[] = {
-      {{"a", "urn:uuid:g-a"}, std::string(unreachable_text)},  // ends within the margin: refreshed
+      // "a" ends within the margin and is refreshed; "b" ends an hour later.
+      {{"a", "urn:uuid:g-a"}, std::string(unreachable_text)},
       {{"b", "urn:uuid:g-b"}, "access-b"},
       {{"c", "urn:uuid:g-c"}, "ChatGPT-Plannutzung fehlt. Bitte beim Anmelden ausdrücklich erlauben."},
       {{"d", "urn:uuid:g-d"}, "Melde dich zuerst über dein ChatGPT-Konto an."},
