@@ -85,6 +85,12 @@ Box stair_void_box(const Stair& s) {
   double c = stair_going(s) * static_cast<double>(s.covered);
   return box_of(add(s.end, v, half), add(add(s.start, u, c), v, -half));
 }
+std::optional<Box> stair_void_box(const gebaeude::House& house, std::size_t n) {
+  if (n < 1) return std::nullopt;
+  for (const Stair& s : house.stairs)
+    if (std::size_t(s.lower) + 1 == n) return stair_void_box(s);
+  return std::nullopt;
+}
 double stair_void_area(const Stair& s) {
   Box b = stair_void_box(s);
   return (b.max_x - b.min_x) * (b.max_y - b.min_y);

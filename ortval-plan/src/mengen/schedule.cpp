@@ -208,14 +208,6 @@ std::string storey_abbreviation(const Model& model, const ausgabe::Meta& meta, s
   return gebaeude::default_storey_name(n, g, language, false);
 }
 
-std::optional<Box> stair_void_box(const gebaeude::House& house, std::size_t n) {
-  if (n < 1) return std::nullopt;
-  auto st = std::find_if(house.stairs.begin(), house.stairs.end(),
-                         [&](const stufen::Stair& s) { return s.lower == n - 1; });
-  if (st == house.stairs.end()) return std::nullopt;
-  return bezug::stair_void_box(*st);
-}
-
 void add_quantity_row(ScheduleTable& q, const ausgabe::Meta& m, const std::string& storey, const std::string& element,
                       const std::string& geometry, double thickness, double gross, double deduction) {
   const double t_mm = 1000 * thickness;

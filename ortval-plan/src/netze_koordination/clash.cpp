@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
+#include "ortval-plan/src/gebaeude_bezug/stair.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/netze/kinds.hpp"
@@ -301,20 +302,7 @@ std::vector<Clash> detect_network_clashes(const RouteSegment& seg, const RouteSp
     if (!house) continue;
     const gebaeude::Floor& floor = house->levels[n];
     std::optional<FreeRect> well;
-    for (const stufen::Stair& st : house->stairs) {
-      const std::uint64_t rises = st.rises;
-      if (std::uint64_t{st.lower} + 1 != n) continue;
-      const double run = std::hypot(st.end.x - st.start.x, st.end.y - st.start.y);
-      const double div = run < eps ? eps : run;
-      const double dx = (st.end.x - st.start.x) / div, dy = (st.end.y - st.start.y) / div;
-      const double px = -dy, py = dx, half = st.width / 2 + st.margin;
-      const double treads = static_cast<double>(std::max<std::uint64_t>(rises > 0 ? rises - 1 : 0, 1));
-      const double d = run / treads * static_cast<double>(std::uint64_t{st.covered});
-      const double ax = st.end.x + px * half, ay = st.end.y + py * half;
-      const double bx = st.start.x + dx * d - px * half, by = st.start.y + dy * d - py * half;
-      well = FreeRect{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
-      break;
-    }
+    if (auto b = bezug::stair_void_box(*house, n)) well = FreeRect{b->min_x, b->min_y, b->max_x, b->max_y};
     record([&](double c) { return route_segment_hits_plate(seg, hw + c, hh + c, floor.plate, elevation, well); },
            identitaet::lookup_identity_key(model.identities, "slab/" + std::to_string(n)), "Platte · " + name,
            floor.plate.slab + floor.plate.finish, vertical);

@@ -60,7 +60,8 @@ struct RouteSearchState {
   bool initialised{};
 };
 
-// Completes the spec from the link it re-routes, or gives a new connection its medium's cross-section.
+// Completes the route requirements from the link it re-routes, or gives a new connection its medium's
+// cross-section.
 void sync_route_spec_link(RouteSpec& spec, const Network& network);
 
 std::optional<std::string> compute_route_variants(RouteSearchState& state, const Network& network,

@@ -162,10 +162,7 @@ std::vector<std::string> room_keys(const Model& model, std::uint64_t storey,
 }
 
 std::optional<bezug::Box> storey_stair_opening(const gebaeude::House& house, std::uint64_t n) {
-  if (n == 0) return std::nullopt;
-  for (const stufen::Stair& s : house.stairs)
-    if (std::uint64_t(s.lower) + 1 == n) return bezug::stair_void_box(s);
-  return std::nullopt;
+  return bezug::stair_void_box(house, std::size_t(n));
 }
 
 namespace {

@@ -94,13 +94,6 @@ std::optional<SlabItem> plate_slab(const gebaeude::Plate& plate, double ox, doub
   return slab;
 }
 
-// The opening that the first stair (house order) arriving at storey n cuts into that storey's slab.
-std::optional<bezug::Box> arriving_stair_void(const gebaeude::House& house, std::size_t n) {
-  for (const auto& st : house.stairs)
-    if (st.lower + 1 == n) return bezug::stair_void_box(st);
-  return std::nullopt;
-}
-
 namespace stair_colours {
 inline constexpr Rgb tread{226, 179, 120}, riser{176, 122, 76}, nosing{134, 90, 57}, underside{196, 150, 104},
     underside_shade{168, 124, 82};
@@ -290,7 +283,7 @@ SceneSource build_building_scene(const Items& displayed, const Model& model, con
     const auto level = float(bezug::storey_elevation(house, n) + double(n) * spread);
     const gebaeude::Plate& plate = house.levels[n].plate;
     const std::size_t slab_index = scene.slabs.size();
-    if (auto slab = plate_slab(plate, origin[0], origin[1], arriving_stair_void(house, n))) {
+    if (auto slab = plate_slab(plate, origin[0], origin[1], bezug::stair_void_box(house, n))) {
       slab->top = level;
       slab->middle = level - float(plate.finish);
       slab->bottom = slab->middle - float(plate.slab);

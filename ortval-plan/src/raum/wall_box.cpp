@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <vector>
 
+#include "ortval-plan/src/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 
 namespace ortval::raum {
@@ -25,14 +25,6 @@ double dot(D3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 bool is_opening(const Item& it) { return it.kind == Kind::door || it.kind == Kind::window; }
 
-// Doors and windows by host id, in list order.
-std::map<std::uint32_t, std::vector<const Item*>> openings_by_host(const Items& items) {
-  std::map<std::uint32_t, std::vector<const Item*>> out;
-  for (const Item& it : items)
-    if (is_opening(it)) out[it.host].push_back(&it);
-  return out;
-}
-
 // The symbol height of a storey: its tallest wall less 8 cm, at least 6 cm.
 double symbol_height(const Items& items) {
   float tallest = 0;
@@ -45,7 +37,7 @@ double symbol_height(const Items& items) {
 
 void wall_box_items(SceneSource& part, const Items& items, bool highlight, std::uint32_t selected, double ox,
                     double oy) {
-  const auto hosted = openings_by_host(items);
+  const auto hosted = schichten::openings_by_host(items);
   for (const Item& w : items) {
     if (w.kind != Kind::wall) continue;
     const float Lf = std::hypot(float(w.b.x - w.a.x), float(w.b.y - w.a.y));
