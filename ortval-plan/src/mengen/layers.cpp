@@ -195,10 +195,16 @@ std::vector<CostQuantityItem> cost_quantity_items(const Items& working, const Mo
                    .thickness = 0,
                    .group = raeume::kosten::QuantityGroup::Demolition,
                    .nr = r.id});
-  std::stable_sort(out.begin(), out.end(), [](const CostQuantityItem& a, const CostQuantityItem& b) {
-    return std::tuple(a.group, a.storey, a.nr) < std::tuple(b.group, b.storey, b.nr);
-  });
-  return out;
+  // Sort keys with their index, then move each record once: a record is several strings and a list, and a
+  // stable sort of the records would move each of them many times. The index keeps equal keys in order.
+  std::vector<std::tuple<raeume::kosten::QuantityGroup, std::size_t, std::uint32_t, std::size_t>> order;
+  order.reserve(out.size());
+  for (std::size_t k = 0; k < out.size(); ++k) order.emplace_back(out[k].group, out[k].storey, out[k].nr, k);
+  std::sort(order.begin(), order.end());
+  std::vector<CostQuantityItem> sorted;
+  sorted.reserve(out.size());
+  for (const auto& key : order) sorted.push_back(std::move(out[std::get<3>(key)]));
+  return sorted;
 }
 
 }  // namespace ortval::mengen

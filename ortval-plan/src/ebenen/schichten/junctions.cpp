@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace ortval::schichten {
@@ -38,32 +39,80 @@ std::vector<WallJunctions> find_wall_junctions(const std::vector<WallBuildUp>& w
   std::vector<Event> by_x, by_y;
   by_x.reserve(2 * walls.size());
   by_y.reserve(2 * walls.size());
-  for (std::size_t i = 0; i < walls.size(); ++i)
+  double total_length = 0;
+  bool finite = true;
+  for (std::size_t i = 0; i < walls.size(); ++i) {
+    total_length += walls[i].length;
     for (int e = 0; e < 2; ++e) {
       const Pt p = e == 0 ? walls[i].item->a : walls[i].item->b;
+      finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
       by_x.push_back({p.x, i, e, p});
       by_y.push_back({p.y, i, e, p});
     }
+  }
   auto by_key = [](const Event& l, const Event& r) { return l.key < r.key; };
   std::stable_sort(by_x.begin(), by_x.end(), by_key);
   std::stable_sort(by_y.begin(), by_y.end(), by_key);
+  // A grid of cells about one mean wall long, sorted by column, then row: on a dense storey both coordinate
+  // ranges of a wall hold the ends of a whole row or column of rooms, its few grid cells only its
+  // neighbours. Each wall takes whichever of the three holds the fewest candidates, so the result is the
+  // same whichever is used.
+  const double cell = walls.empty() ? 1.0 : std::clamp(total_length / double(walls.size()), 0.05, 1e6);
+  constexpr double index_limit = 1e15;
+  auto column = [&](double v) { return static_cast<std::int64_t>(std::floor(v / cell)); };
+  struct Cell {
+    std::int64_t col{}, row{};
+    const Event* event{};
+  };
+  std::vector<Cell> grid;
+  finite = finite && !by_x.empty() && std::abs(by_x.front().key) / cell < index_limit &&
+           std::abs(by_x.back().key) / cell < index_limit && std::abs(by_y.front().key) / cell < index_limit &&
+           std::abs(by_y.back().key) / cell < index_limit;
+  if (finite) {
+    grid.reserve(by_x.size());
+    for (const Event& ev : by_x) grid.push_back({column(ev.p.x), column(ev.p.y), &ev});
+    std::stable_sort(grid.begin(), grid.end(), [](const Cell& l, const Cell& r) {
+      return l.col != r.col ? l.col < r.col : l.row < r.row;
+    });
+  }
   const double tol = length_tolerance;
+  std::vector<const Event*> found;
   for (std::size_t i = 0; i < walls.size(); ++i) {
     const WallBuildUp& w = walls[i];
     const Pt a = w.item->a, b = w.item->b;
-    auto xr = key_range(by_x, std::min(a.x, b.x) - tol, std::max(a.x, b.x) + tol);
-    auto yr = key_range(by_y, std::min(a.y, b.y) - tol, std::max(a.y, b.y) + tol);
-    auto r = (xr.second - xr.first) < (yr.second - yr.first) ? xr : yr;
-    for (const Event* ev = r.first; ev != r.second; ++ev) {
-      if (ev->wall == i) continue;
+    auto visit = [&](const Event* ev) {
+      if (ev->wall == i) return;
       EndJunctions& list = out[ev->wall].ends[static_cast<std::size_t>(ev->end)];
-      if (list.count == EndJunctions::capacity) continue;
+      if (list.count == EndJunctions::capacity) return;
       const Pt d{ev->p.x - a.x, ev->p.y - a.y};
       const double t = dot(d, w.u), q = std::abs(dot(d, w.n));
-      if (!(t >= -tol && t <= w.length + tol && q <= tol)) continue;
+      if (!(t >= -tol && t <= w.length + tol && q <= tol)) return;
       const std::int8_t pos = t < tol ? 1 : (t > w.length - tol ? -1 : 0);
       list.entries[list.count++] = {i, pos};
+    };
+    const double x0 = std::min(a.x, b.x) - tol, x1 = std::max(a.x, b.x) + tol;
+    const double y0 = std::min(a.y, b.y) - tol, y1 = std::max(a.y, b.y) + tol;
+    auto xr = key_range(by_x, x0, x1);
+    auto yr = key_range(by_y, y0, y1);
+    auto r = (xr.second - xr.first) < (yr.second - yr.first) ? xr : yr;
+    if (finite) {
+      const std::int64_t c0 = column(x0), c1 = column(x1), r0 = column(y0), r1 = column(y1);
+      // One binary search per column against the shorter range's length.
+      if ((c1 - c0 + 1) * 24 < r.second - r.first) {
+        found.clear();
+        for (std::int64_t c = c0; c <= c1; ++c) {
+          auto it = std::lower_bound(grid.begin(), grid.end(), std::pair{c, r0}, [](const Cell& g, auto key) {
+            return g.col != key.first ? g.col < key.first : g.row < key.second;
+          });
+          for (; it != grid.end() && it->col == c && it->row <= r1; ++it) found.push_back(it->event);
+        }
+        // Each end gets at most one entry per wall, appended in wall order: the visiting order within one
+        // wall does not change the lists.
+        for (const Event* ev : found) visit(ev);
+        continue;
+      }
     }
+    for (const Event* ev = r.first; ev != r.second; ++ev) visit(ev);
   }
   return out;
 }

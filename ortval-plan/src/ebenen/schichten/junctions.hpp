@@ -35,8 +35,9 @@ struct WallJunctions {
   std::array<EndJunctions, 2> ends;
 };
 
-// Two end-point lists sorted by x and by y; each wall scans the shorter of its two coordinate ranges, so
-// the work follows the end points in each wall's box, never all pairs. 1e-7 m for touching.
+// End points sorted by x, by y and into a grid of cells; each wall scans whichever of its two coordinate
+// ranges and its grid cells holds the fewest, so the work follows the end points near each wall, never
+// all pairs. 1e-7 m for touching.
 std::vector<WallJunctions> find_wall_junctions(const std::vector<WallBuildUp>& walls);
 
 // Along-axis position of a boundary at depth d at end 0 or 1, measured from that end's point in the wall's

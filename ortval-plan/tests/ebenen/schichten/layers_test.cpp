@@ -130,6 +130,51 @@ struct Layout {
   }
 };
 
+// A dense storey, where the search takes the grid of cells, against every pair tried: rows of rooms
+// sharing walls, a long wall along a whole row (its ends inside other walls' axes and theirs on it), a
+// diagonal crossing many cells and a wall far away.
+TEST(WallJunctions, DenseStoreyMatchesEveryPairTried) {
+  Layout l;
+  std::uint32_t id = 1;
+  for (int r = 0; r < 12; ++r)
+    for (int c = 0; c < 12; ++c) {
+      const double x = c * 4.0, y = r * 4.0;
+      l.items.push_back(wall_t(id++, {x, y}, {x + 4, y}, 0.2));
+      l.items.push_back(wall_t(id++, {x + 4, y}, {x + 4, y + 4}, 0.2));
+      if (c == 0) l.items.push_back(wall_t(id++, {x, y + 4}, {x, y}, 0.2));
+    }
+  l.items.push_back(wall_t(id++, {2, 48}, {46, 48}, 0.3));
+  l.items.push_back(wall_t(id++, {0, 0}, {40, 40}, 0.1));
+  l.items.push_back(wall_t(id++, {1e4, 1e4}, {1e4 + 3, 1e4}, 0.2));
+  l.evaluate();
+  const double tol = length_tolerance;
+  std::vector<WallJunctions> expected(l.walls.size());
+  for (std::size_t i = 0; i < l.walls.size(); ++i) {
+    const WallBuildUp& w = l.walls[i];
+    for (std::size_t j = 0; j < l.walls.size(); ++j)
+      for (int e = 0; e < 2; ++e) {
+        if (j == i) continue;
+        const Pt p = e == 0 ? l.walls[j].item->a : l.walls[j].item->b;
+        const Pt d{p.x - w.item->a.x, p.y - w.item->a.y};
+        const double t = d.x * w.u.x + d.y * w.u.y, q = std::abs(d.x * w.n.x + d.y * w.n.y);
+        EndJunctions& list = expected[j].ends[static_cast<std::size_t>(e)];
+        if (!(t >= -tol && t <= w.length + tol && q <= tol) || list.count == EndJunctions::capacity) continue;
+        list.entries[list.count++] = {i, static_cast<std::int8_t>(t < tol ? 1 : (t > w.length - tol ? -1 : 0))};
+      }
+  }
+  ASSERT_EQ(l.junctions.size(), expected.size());
+  std::size_t entries = 0;
+  for (std::size_t j = 0; j < expected.size(); ++j)
+    for (int e = 0; e < 2; ++e) {
+      const EndJunctions& got = l.junctions[j].ends[static_cast<std::size_t>(e)];
+      const EndJunctions& want = expected[j].ends[static_cast<std::size_t>(e)];
+      ASSERT_EQ(got.count, want.count) << "wall " << l.walls[j].item->id << " end " << e;
+      for (std::size_t k = 0; k < want.count; ++k) EXPECT_EQ(got[k], want[k]);
+      entries += want.count;
+    }
+  EXPECT_GT(entries, 600u);
+}
+
 TEST(WallJunctions, CornerOfTwoUnlayeredWallsIsMitred) {
   Layout l;
   l.items = {wall_t(1, {0, 0}, {4, 0}, 0.3), wall_t(2, {4, 0}, {4, 3}, 0.3)};

@@ -1,7 +1,7 @@
 #include "ortval-plan/src/ebenen/schichten/folgen/costs.hpp"
 
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 #include "ortval-plan/src/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
@@ -11,9 +11,9 @@ namespace {
 
 // Three decimals with a decimal point, as cost keys and detail texts keep them.
 std::string three(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
-  return buf;
+  char buf[400];  // %.3f of the largest double
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+  return std::string(buf, r.ptr);
 }
 
 }  // namespace
