@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "ortval-plan/src/ausgabe/output.hpp"
+#include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
 #include "ortval-plan/src/buero/buero.hpp"
 #include "ortval-plan/src/detail_check/check.hpp"
 #include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
@@ -72,6 +73,8 @@ grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, co
   if (auto ok = buero::validate_project_meta(meta); !ok) return std::unexpected(ok.error());
   if (auto ok = gebaeude::check_type_book(model.types, items, model.house); !ok) return std::unexpected(ok.error());
   if (auto deviation = find_wall_type_deviation(model.types, model.walls)) return fail(*deviation);
+  if (auto ok = baukoerper::check_volumes(model.volumes); !ok) return std::unexpected(ok.error());
+  if (auto ok = baukoerper::resolve_building_bodies(model.volumes, model); !ok) return std::unexpected(ok.error());
   for (const auto* section : {&model.walls, &model.windows})
     for (const auto& [id, spec] : *section)
       if (auto ok = detail::check_detail_dimensions(spec); !ok) return std::unexpected(ok.error());
@@ -97,7 +100,20 @@ grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, co
     if (auto ok = vermessung::normalize_survey_system(*system); !ok) return std::unexpected(ok.error());
   BuildingFrame frame = write_ifc_context_and_site(w, meta, system);
 
+  // Each basement body in a storey of its own at its height, ahead of the regular storeys.
   std::vector<Id> storeys;
+  for (const baukoerper::Body& body : model.volumes.bodies) {
+    if (body.kind != baukoerper::BodyKind::basement) continue;
+    Id placement = write_local_placement(w, frame.placement, 0, 0, body.z, std::nullopt);
+    const std::string key = "basement/" + body.id;
+    Id storey = write_rooted_entity(w, "BUILDINGSTOREY", key, body.label,
+                                    "$," + ref(placement) + ",$,$,.ELEMENT.," + step_real(body.z));
+    std::vector<Id> contained;
+    write_building_body(w, body, placement, 0, contained);
+    write_rooted_entity(w, "RELCONTAINEDINSPATIALSTRUCTURE", key, "",
+                        "(" + step_id_list(contained) + ")," + ref(storey));
+    storeys.push_back(storey);
+  }
   std::size_t count = gebaeude::storey_count(model);
   for (std::size_t n = 0; n < count; ++n) {
     const gebaeude::Items* list = gebaeude::model_storey_items(model, items, n);

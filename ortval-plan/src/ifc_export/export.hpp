@@ -9,6 +9,8 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/ausgabe/meta.hpp"
+#include "ortval-plan/src/baukoerper_geometrie/geometry.hpp"
+#include "ortval-plan/src/baukoerper_mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/ifc/writer.hpp"
 #include "ortval-plan/src/netze/entity.hpp"
@@ -54,6 +56,33 @@ Id write_ifc_storeys_and_elements(IfcWriter& writer, const gebaeude::Items& item
 // points as small boxes, each registered with its system and appended to `contained`.
 void write_ifc_network_elements(IfcWriter& writer, const std::vector<netze::NetworkEntity>& network,
                                 Id storey_placement, std::size_t n, std::vector<Id>& contained);
+
+// Any triangle list as a tessellated body of the one colour: vertices shared by their written text, faces
+// whose corners are not three different vertices dropped. Returns the product shape.
+Id write_triangulated_body(IfcWriter& writer, const std::vector<baukoerper::BodyTriangle>& triangles,
+                           std::uint32_t colour);
+
+// The twelve triangles of one box on the plan rectangle, its top running from `start` to `end` (plus
+// `base`) along x or along y, `thickness` deep.
+void push_box_triangles(std::vector<baukoerper::BodyTriangle>& triangles, double base, double x0, double y0,
+                        double x1, double y1, double start, double end, bool slope_along_x, double thickness,
+                        std::uint32_t colour);
+
+// A landing stair's treads and landing (mode 0) or its rails and posts (mode 1), heights raised by `base`.
+std::vector<baukoerper::BodyTriangle> stair_body_triangles(const baukoerper::TurnBody& stair, int mode, double base);
+
+// One slab, basement (its walls first, then its base slab) or roof body, `base` metres above the storey
+// placement; every product written joins `contained`.
+void write_building_body(IfcWriter& writer, const baukoerper::Body& body, Id storey_placement, double base,
+                         std::vector<Id>& contained);
+
+// The slab and roof bodies standing on storey n, in stored order; basements have storeys of their own.
+void write_ifc_building_bodies(IfcWriter& writer, const gebaeude::Model& model, std::size_t n,
+                               Id storey_placement, std::vector<Id>& contained);
+
+// The landing stairs of storey n with their railings; a stair whose layout fails is left out.
+void write_ifc_turn_stairs(IfcWriter& writer, const gebaeude::Model& model, std::size_t n, Id storey_placement,
+                           std::vector<Id>& contained);
 
 // The first typed wall whose build-up differs from its type without a local exception.
 std::optional<std::string> find_wall_type_deviation(const typen::TypeBook& types,

@@ -174,6 +174,8 @@ Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, co
     if (n + 1 == house->levels.size()) write_ifc_slabs_and_roofs(w, lang, *house, n, placement, true, contained);
     write_ifc_straight_stair(w, lang, *house, n, placement, contained);
   }
+  write_ifc_building_bodies(w, model, n, placement, contained);
+  write_ifc_turn_stairs(w, model, n, placement, contained);
   write_ifc_network_elements(w, network, placement, n, contained);
   write_ifc_spaces(w, lang, items, model, n, storey, placement, clear, elevation, walls);
   if (!contained.empty())
