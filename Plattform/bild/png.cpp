@@ -27,24 +27,44 @@ grundlage::Result<Image> decode_png(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-grundlage::Result<std::vector<std::uint8_t>> encode_png(const Image& image) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.rgba.size() != std::size_t(image.width) * std::size_t(image.height) * 4)
-    return grundlage::fail("Bild hat keine gültige Größe.");
+namespace {
+
+grundlage::Result<std::vector<std::uint8_t>> encode_pixels(const Image& image, const std::uint8_t* pixels,
+                                                           png_uint_32 format) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
   png.width = png_uint_32(image.width);
   png.height = png_uint_32(image.height);
-  png.format = PNG_FORMAT_RGBA;
+  png.format = format;
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgba.data(), 0, nullptr))
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels, 0, nullptr))
     return grundlage::fail("Bild nicht schreibbar: " + std::string(png.message));
   std::vector<std::uint8_t> out(size);
-  if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.rgba.data(), 0, nullptr))
+  if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels, 0, nullptr))
     return grundlage::fail("Bild nicht schreibbar: " + std::string(png.message));
   out.resize(size);
   return out;
+}
+
+bool valid_size(const Image& image) {
+  return image.width > 0 && image.height > 0 &&
+         image.rgba.size() == std::size_t(image.width) * std::size_t(image.height) * 4;
+}
+
+}  // namespace
+
+grundlage::Result<std::vector<std::uint8_t>> encode_png(const Image& image) {
+  if (!valid_size(image)) return grundlage::fail("Bild hat keine gültige Größe.");
+  return encode_pixels(image, image.rgba.data(), PNG_FORMAT_RGBA);
+}
+
+grundlage::Result<std::vector<std::uint8_t>> encode_rgb_png(const Image& image) {
+  if (!valid_size(image)) return grundlage::fail("Bild hat keine gültige Größe.");
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(image.rgba.size() / 4 * 3);
+  for (std::size_t i = 0; i < image.rgba.size(); i += 4) rgb.insert(rgb.end(), &image.rgba[i], &image.rgba[i] + 3);
+  return encode_pixels(image, rgb.data(), PNG_FORMAT_RGB);
 }
 
 grundlage::Result<void> write_png(const std::filesystem::path& path, const Image& image) {

@@ -56,7 +56,8 @@ std::pair<std::size_t, std::size_t> reference_picture_size(float width, float he
 std::pair<std::size_t, std::size_t> reference_pick_pixel(float x, float y, float left, float top, float width,
                                                          float height, std::size_t pw, std::size_t ph) {
   auto at = [](float p, float origin, float extent, std::size_t pixels) {
-    const double v = std::floor(double(p - origin) / double(extent) * double(pixels));
+    // Multiplied before dividing, so that a pointer on a pixel's edge lands in that pixel.
+    const double v = std::floor(double(p - origin) * double(pixels) / double(extent));
     return static_cast<std::size_t>(std::clamp(v, 0.0, double(pixels) - 1));
   };
   return {at(x, left, width, pw), at(y, top, height, ph)};

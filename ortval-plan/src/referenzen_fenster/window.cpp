@@ -9,6 +9,7 @@
 #include <set>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/referenzen_fenster/ansicht.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/src/referenzen/beispiel/self_check.hpp"
@@ -33,6 +34,7 @@ Snapshot snapshot_of(const References& r) { return {r.sources, r.tolerance_mm, r
 void refresh(ReferenceWindowState& w) {
   refresh_comparison(w.references, w.models, w.rows, w.selected_key, w.isolate);
   w.pending_adoption.reset();
+  w.view_cache.reset();
 }
 
 }  // namespace
@@ -439,17 +441,6 @@ void comparison_side_picker(ReferenceWindowState& w, float width) {
   }
 }
 
-void comparison_legend() {
-  const std::pair<const char*, ImVec4> labels[] = {{"Bestand A", {91 / 255.f, 113 / 255.f, 159 / 255.f, 1}},
-                                                   {"Geändert", orange},
-                                                   {"Neu", {0, 128 / 255.f, 114 / 255.f, 1}},
-                                                   {"Entfallen", {179 / 255.f, 60 / 255.f, 78 / 255.f, 1}}};
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (i) ImGui::SameLine();
-    ImGui::TextColored(labels[i].second, "● %s", labels[i].first);
-  }
-}
-
 // A running load shows its progress with "Abbrechen"; otherwise the first message that applies.
 void show_status_line(ReferenceWindowState& w, float width) {
   ImGui::BeginChild("##referenz-status", ImVec2(std::max(50.f, width - 315), 38));
@@ -601,6 +592,10 @@ void show_review_topics_panel(ReferenceWindowState& w) {
     ImGui::TextColored(grey, "%s", w.selected_key.c_str());
     ImGui::SameLine();
     ImGui::Checkbox("Isolieren", &w.isolate);
+  }
+  if (ImGui::Button("Mit aktueller Ansicht anlegen")) {
+    if (auto made = create_topic_from_view(w, w.title_input, w.description_input, default_topic_author(w)); !made)
+      w.texts.notice = made.error().text;
   }
   text_field("##titel", "Titel des Prüfpunkts", w.title_input, 180);
   if (w.description_input.empty()) ImGui::TextColored(grey, "Was soll geprüft werden?");
@@ -785,7 +780,8 @@ void show_reference_window(ReferenceWindowState& w, const gebaeude::Model& model
   ImGui::SameLine();
   if (ImGui::Button("Einpassen")) w.zoom = 1, w.pan_x = w.pan_y = 0;
   ImGui::TextColored(grey, "%zu Zeilen im Vergleich", w.rows.size());
-  comparison_legend();
+  const ImVec2 room = ImGui::GetContentRegionAvail();
+  draw_comparison_view(w, std::max(2.f, room.x), std::max(2.f, room.y - ImGui::GetFrameHeightWithSpacing()));
   ImGui::EndChild();
 
   ImGui::SameLine(0, 16);

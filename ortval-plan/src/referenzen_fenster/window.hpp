@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/referenzen/modell/reference_model.hpp"
 #include "ortval-plan/src/referenzen/references.hpp"
@@ -23,6 +24,21 @@ struct AdoptionMark {
   bool keep_local{};
   friend bool operator==(const AdoptionMark&, const AdoptionMark&) = default;
 };
+
+// The comparison picture as last rendered, with the parameters it was made with.
+struct ComparisonViewCache {
+  plattform::gui::Texture texture;
+  std::vector<std::uint32_t> index;  // per pixel: position in `keys`, or beyond it for background
+  std::vector<std::string> keys;
+  double yaw{}, pitch{}, zoom{};
+  float pan_x{}, pan_y{};
+  std::uint8_t source_filter{};
+  ChangeFlags change_filter{};
+  bool plan_view{}, isolate{};
+  std::size_t width{}, height{};
+  std::string selected_key;
+};
+bool same_view_parameters(const ComparisonViewCache& a, const ComparisonViewCache& b);
 
 inline constexpr const char* step_names[] = {"Verorten", "Vergleich", "Prüfumfang", "Wand", "BCF", "IDS"};
 
@@ -51,6 +67,7 @@ struct ReferenceWindowState {
   std::string author;  // the editor's author text; blank: "ORTVAL CAD"
   bool close_requested{};
   bool apply_requested{};
+  std::optional<ComparisonViewCache> view_cache;  // none: to be rendered
 };
 
 // The window on the open project; starts loading the own project as source A when A has no file.
