@@ -89,6 +89,8 @@ void heading(std::string_view text, float size, std::optional<Rgb> ink) {
 
 void add_hint_text(std::string_view text, float size) { sized_text(text, size, kSecondary, false, true); }
 
+void same_line() { ImGui::SameLine(); }
+
 void coloured_text(std::string_view text, float size, Rgb ink) { sized_text(text, size, ink, false, true); }
 
 }  // namespace ortval::dialog_pieces

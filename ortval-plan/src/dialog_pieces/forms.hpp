@@ -52,6 +52,9 @@ void heading(std::string_view text, float size, std::optional<Rgb> colour = std:
 
 // A hint line in the secondary colour at 12 or 13 points, wrapping at the layout's width.
 void add_hint_text(std::string_view text, float size = 12);
+// The next control on the same row.
+void same_line();
+
 // A text at a size and colour in the default face, wrapping at the layout's width.
 void coloured_text(std::string_view text, float size, Rgb colour);
 
