@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ortval-plan/src/dialog_pieces/forms.hpp"
+
 namespace ortval::dialog_pieces {
 
 using Body = std::function<void()>;
@@ -49,11 +51,7 @@ std::string phase_change_text(std::uint8_t kind, std::uint32_t number, std::stri
 void phase_change_row(const std::string& text, std::uint8_t state, std::uint64_t key,
                       std::optional<std::uint64_t>& selected, const Body& detail);
 
-// Offset dialog: "Versatz übernehmen" only when the copies can be computed; a click stores them in the
-// slot, replacing an earlier result.
-template <typename Copies>
-void offset_apply_discard_row(const std::function<std::optional<Copies>()>& compute, std::optional<Copies>& slot,
-                              bool& discard);
+// Offset dialog: the note, then the apply row (below) in a framed group.
 void offset_note(const Body& row);
 
 // Trim and join dialog.
@@ -100,15 +98,15 @@ void view_panel_reset_button(const std::function<void()>& reset);
 // Reference comparison: spinner, "Lokale Prüfung …" and "Abbrechen", which calls `cancel`.
 void local_check_progress_row(const std::function<void()>& cancel);
 
-}  // namespace ortval::dialog_pieces
-
-#include "ortval-plan/src/dialog_pieces/forms.hpp"
-
+// "Versatz übernehmen" only when the copies can be computed; a click stores them in the slot, replacing an
+// earlier result.
 template <typename Copies>
-void ortval::dialog_pieces::offset_apply_discard_row(const std::function<std::optional<Copies>()>& compute,
-                                                     std::optional<Copies>& slot, bool& discard) {
+void offset_apply_discard_row(const std::function<std::optional<Copies>()>& compute, std::optional<Copies>& slot,
+                              bool& discard) {
   std::optional<Copies> copies = compute ? compute() : std::nullopt;
   if (highlighted_apply_button("Versatz übernehmen", copies.has_value())) slot = std::move(copies);
   same_line();
   raise(discard, plain_choice_button("Verwerfen"));
 }
+
+}  // namespace ortval::dialog_pieces
