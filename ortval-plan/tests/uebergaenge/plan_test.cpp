@@ -138,6 +138,18 @@ TEST(TransitionPlan, LinkListAndOverview) {
   EXPECT_EQ(overview[3].area, 1u);
 }
 
+TEST(TransitionPlan, OverviewHeader) {
+  const Atlas draft = example_transition_atlas();
+  auto net = solve(draft);
+  auto lines = overview_header_lines(draft, net, false);
+  EXPECT_EQ(texts(lines), (std::vector<std::string>{"4 von 4 Bereichen", "6 von 6 Kontrollen bis 20 mm"}));
+  EXPECT_EQ(lines[0].colour, kTeal);
+  net = *uebergang::check_transition_network(draft.nodes, {true, true, false, true});
+  lines = overview_header_lines(draft, net, true);
+  EXPECT_EQ(texts(lines), std::vector<std::string>{"2 von 4 Bereichen"});
+  EXPECT_EQ(lines[0].colour, kWarning);
+}
+
 TEST(TransitionPlan, AdoptionPreview) {
   const Atlas stored = example_transition_atlas();
   const auto net = solve(stored);
@@ -176,7 +188,7 @@ TEST(TransitionPlan, HeadlessFrameDrawsAndAClickSelectsAnArea) {
   const auto net = solve(draft);
   plattform::gui::HeadlessGui gui(1000, 800);
   std::size_t area = 99;
-  int step = 0;
+  int step = 0, view = 0;
   ImVec2 line;
   auto frame = [&](ImVec2 mouse, bool down) {
     ImGuiIO& io = ImGui::GetIO();
@@ -186,6 +198,8 @@ TEST(TransitionPlan, HeadlessFrameDrawsAndAClickSelectsAnArea) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(1000, 800));
     ImGui::Begin("Übergänge");
+    draw_transition_overview_header(net, draft, view, false);
+    ImGui::SetCursorPosY(ImGui::GetStyle().WindowPadding.y);
     draw_transition_plan(draft, net.transforms, false, 500, 300);
     ImGui::BeginChild("Übersicht", ImVec2(400, 460));
     show_transition_overview(draft, net, area, step);
