@@ -6,6 +6,7 @@
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/identitaet_erneuerung/renewal.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/uebergaenge/modell.hpp"
 
 namespace ortval::app {
 
@@ -160,6 +161,8 @@ void update_identity_tokens(const Items& old_items, const Model& old_model, cons
 
 grundlage::Result<void> commit_model_change(EditorState& s, Items items, Model model,
                                             bool queue_detail_orders) {
+  if (model.bridges != s.model.bridges)
+    if (auto ok = uebergaenge::check_transition_sources(model.bridges); !ok) return ok;
   if (auto ok = bindungen::propagate_dimension_bindings(s.items, s.model, items, model); !ok) return ok;
   update_identity_tokens(s.items, s.model, items, model);
   install_model_change(s, std::move(items), std::move(model), queue_detail_orders, true);

@@ -19,6 +19,7 @@
 #include "ortval-plan/src/profilbau/modell.hpp"
 #include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
 #include "ortval-plan/src/referenzen/references.hpp"
+#include "ortval-plan/src/uebergaenge/modell.hpp"
 
 namespace ortval::modellkern::pruefung {
 namespace {
@@ -96,7 +97,7 @@ constexpr std::array<CheckStep, 32> steps{{
     {25, "scans+media", nullptr},
     {26, "stock+media", of<laserscan::modell::check_stock, &Model::stock>},
     {27, "images+media", nullptr},
-    {28, "bridges", nullptr},
+    {28, "bridges", of<uebergaenge::check_transition_sources, &Model::bridges>},
     {29, "images+survey", nullptr},
     {30, "references", of<referenzen::check_references, &Model::references>},
     {31, "walls+windows", details},

@@ -73,6 +73,31 @@ constexpr auto json_record(const Transition*) {
                       json::field("warning", &Transition::warning));
 }
 
+// The network check as the report writes it: one location per area (none while open), the links, the open
+// areas and the counts of check comparisons.
+struct NetworkReport {
+  std::vector<std::optional<Location>> locations;
+  std::vector<Transition> links;
+  std::vector<std::uint64_t> open;
+  std::uint64_t located{};
+  std::uint64_t controls{};
+  std::uint64_t within{};
+  friend bool operator==(const NetworkReport&, const NetworkReport&) = default;
+};
+constexpr auto json_record(const NetworkReport*) {
+  namespace json = grundlage::json;
+  return json::fields("NetworkReport",
+                      json::field("locations", &NetworkReport::locations),
+                      json::field("links", &NetworkReport::links),
+                      json::field("open", &NetworkReport::open),
+                      json::field("located", &NetworkReport::located),
+                      json::field("controls", &NetworkReport::controls),
+                      json::field("within", &NetworkReport::within));
+}
+
+// The survey core's network result in the report's records.
+NetworkReport network_report(const duzurazoruz::uebergang::TransitionNetwork& network);
+
 // One binding per area, the first the project's own; then per area: only the first is the project, notes
 // are neither "Projekt" nor "Beispiel", photo and scan fingerprints are 64 hexadecimal digits, a scanned
 // area is metric, no series or scan bound twice, and ties carry point numbers exactly for photos and scans.
