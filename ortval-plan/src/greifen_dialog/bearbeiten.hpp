@@ -9,6 +9,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/greifen/ansicht.hpp"
 #include "ortval-plan/src/greifen/pruefung.hpp"
 
 namespace ortval::greifen {
@@ -32,6 +33,7 @@ struct OpeningEdit {
   bool order_mode{}, show_before{}, panel_shown{}, entry_active{}, entry_focus{}, close_requested{},
       dictation{}, stale{}, compact{}, scroll_to_top{};
   MeasureKind active{MeasureKind::width};
+  GripViewState view;  // the grip view's mode, zoom, raster and handle drag
 };
 
 // "Fenster #12 · Wand #3", the storey's doors and windows in list order.

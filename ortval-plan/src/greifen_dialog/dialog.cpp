@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/greifen/auftrag.hpp"
 #include "ortval-plan/src/greifen/lage.hpp"
+#include "ortval-plan/src/greifen_dialog/ansicht.hpp"
 #include "ortval-plan/src/greifen_dialog/bearbeiten.hpp"
 
 namespace ortval::greifen {
@@ -43,8 +44,22 @@ void measure_row(OpeningEdit& e, const char* label, MeasureKind kind) {
     ImGui::Text("%s · bleibt", format_mm_text(before).c_str());
 }
 
+void grip_view(OpeningEdit& e) {
+  const bool interactive = !e.check && !e.stale && !e.order_mode && !e.entry_active;
+  const float width = ImGui::GetContentRegionAvail().x;
+  const GripViewResult r = draw_grip_view(e.view, e.context, e.values, e.anchor, e.hold,
+                                          static_cast<std::uint8_t>(e.active), interactive, width, 360);
+  if (r.kind != no_label) e.active = static_cast<MeasureKind>(r.kind);
+  if (r.changed) {
+    e.values = r.size;
+    e.error.clear();
+  }
+  ImGui::TextColored(muted, "Punkt ziehen oder Zahl anklicken · Mausrad zum Zoomen · Doppelklick zum Einpassen");
+}
+
 void draw_values(OpeningEdit& e) {
   static constexpr const char* positions[] = {"Anfang ab A", "Mitte ab A", "Ende ab A"};
+  grip_view(e);
   measure_row(e, "Breite", MeasureKind::width);
   measure_row(e, positions[static_cast<int>(e.anchor)], MeasureKind::position);
   measure_row(e, "Unterkante", MeasureKind::sill);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
+#include <algorithm>
+
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/greifen_dialog/dialog.hpp"
@@ -188,6 +192,55 @@ TEST(OpeningDialog, OpensDrawsAndClosesOnAdoption) {
   step();
   EXPECT_FALSE(*ed.s.opening_edit);
   EXPECT_DOUBLE_EQ(item(ed.s.items, 10).sill, 0.9);
+}
+
+TEST(OpeningDialog, DragsTheWidthHandleInRasterSteps) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  Editor ed;
+  auto step = [&](ViewPt at, bool down) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(static_cast<float>(at.x), static_cast<float>(at.y));
+    io.MouseDown[0] = down;
+    gui.begin_frame();
+    show_opening_dialog(ed.s);
+    gui.end_frame();
+  };
+  start_opening_order(ed.s, 10);
+  OpeningEdit& e = **ed.s.opening_edit;
+  step({0, 0}, false);
+  step({0, 0}, false);
+  const GripProjection p = project_grip_view(e.context, e.view, e.view.view);
+  const auto labels = place_grip_labels(e.context, e.view, p, e.view.view, e.values, e.anchor);
+  const auto width = std::find_if(labels.begin(), labels.end(), [](const GripLabel& l) { return l.kind == label_width; });
+  ASSERT_NE(width, labels.end());
+  EXPECT_EQ(e.view.raster, 0.005);
+  // Start anchor: the handle sits on the end edge. The toolkit works in whole pixels, so the travel is the
+  // pixel count nearest to two steps of a 25 mm raster.
+  set_anchor(e, Anchor::start);
+  e.view.raster = 0.025;
+  step({0, 0}, false);
+  const ViewPt h{std::floor(width->handle.x), std::floor(width->handle.y)};
+  const double travel = std::round(2 * 0.025 * p.a.x);
+  ASSERT_NEAR(std::round((1.2 + travel / p.a.x) / 0.025) * 0.025, 1.25, 1e-12);
+  step(h, false);
+  step(h, true);
+  step({h.x + 30, h.y}, true);  // past the toolkit's drag threshold
+  EXPECT_EQ(e.view.drag.kind, label_width);
+  step({h.x + travel, h.y}, true);
+  step({h.x + travel, h.y}, false);
+  EXPECT_EQ(e.view.drag.kind, no_label);
+  EXPECT_NEAR(e.values.width, 1.25, 1e-12);
+  EXPECT_NEAR(e.values.left, 1, 1e-12);
+  EXPECT_EQ(e.active, MeasureKind::width);
+  EXPECT_EQ(item(ed.s.items, 10).b.x, 2.2);  // nothing reaches the plan before the adoption
+
+  // Dragged far past the wall end: the view keeps the last valid state under its veil.
+  step(h, true);
+  step({h.x + 3000, h.y}, true);
+  step({h.x + 3000, h.y}, true);
+  EXPECT_GT(e.values.width, 5.0);
+  EXPECT_FALSE(e.view.message.empty());
+  step({h.x + 3000, h.y}, false);
 }
 
 }  // namespace
