@@ -177,6 +177,14 @@ grundlage::Result<TransformProposal> run_direct_transform(app::EditorState& edit
 }
 
 grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& run) {
+  return run_transform_script(run, false);
+}
+
+grundlage::Result<json::Value> run_local_transform_test(const std::filesystem::path& run) {
+  return run_transform_script(run, true);
+}
+
+grundlage::Result<json::Value> run_transform_script(const std::filesystem::path& run, bool use_local_model) {
   app::EditorState s;
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
@@ -191,7 +199,19 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
   auto snapshot = start_transform(s);
   if (!snapshot) return std::unexpected(snapshot.error());
   const auto started = std::chrono::steady_clock::now();
-  auto order = direct_transform_order("Spiegeln als Kopie · X 18 m · Y 4,25 m · Winkel 87°");
+  grundlage::Result<TransformOrder> order = grundlage::fail("Zuordnung fehlt.");
+  if (use_local_model) {
+    auto answered = run_transform_order(
+        s.local_model,
+        "Bitte spiegle meine Auswahl als Kopie. Die Achse soll 87 Grad haben. Der Bezugspunkt liegt auf der "
+        "Waagrechten bei 18 m und auf der Senkrechten bei 4,25 m.",
+        nullptr);
+    if (!answered) return std::unexpected(answered.error());
+    s.local_model = answered->service;
+    order = std::move(answered->order);
+  } else {
+    order = direct_transform_order("Spiegeln als Kopie · X 18 m · Y 4,25 m · Winkel 87°");
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (!order) return std::unexpected(order.error());
 

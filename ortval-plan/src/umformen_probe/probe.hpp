@@ -9,6 +9,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/umformen/auftrag.hpp"
+#include "ortval-plan/src/umformen/modell.hpp"
 #include "ortval-plan/src/umformen/vorschlag.hpp"
 
 namespace ortval::umformen {
@@ -38,7 +39,11 @@ bool proposals_equal(const TransformProposal& a, const TransformProposal& b);
 
 // start_transform, build_transform_proposal and the adoption; the adopted proposal.
 grundlage::Result<TransformProposal> run_direct_transform(app::EditorState& editor, const TransformOperation& op);
+// The script with the direct order text, or with the free order text through the local model service.
+grundlage::Result<grundlage::json::Value> run_transform_script(const std::filesystem::path& run_folder,
+                                                               bool use_local_model);
 grundlage::Result<grundlage::json::Value> run_transform_test(const std::filesystem::path& run_folder);
+grundlage::Result<grundlage::json::Value> run_local_transform_test(const std::filesystem::path& run_folder);
 
 // The numbered run folder "0.9.9-{variant}-NN" in `test_folder`, the test, then "Schritte.json" or
 // "Fehler.txt"; the exit code.
