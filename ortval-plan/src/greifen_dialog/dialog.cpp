@@ -90,12 +90,19 @@ void draw_values(OpeningEdit& e) {
   if (ImGui::Button("Ausgangsmaße")) reset_to_starting_measures(e);
 }
 
-void draw_order(OpeningEdit& e) {
+void draw_order(OpeningEdit& e, const app::EditorState& editor) {
   ImGui::TextUnformatted("Auftrag für die Auswahl");
   text_field("##auftrag", e.order_text, true);
   if (ImGui::Button("Beispieltext")) fill_example_order(e);
   ImGui::SameLine();
   if (ImGui::Button("Auftrag prüfen")) keep(e, check_order_directly(e));
+  if (e.pending_local) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                          e.pending_local->started);
+    ImGui::TextColored(muted, "Die lokale KI ordnet die Maße zu · %lld s", static_cast<long long>(seconds.count()));
+  } else if (ImGui::Button("Lokale KI beauftragen")) {
+    keep(e, start_local_opening_order(e, editor));
+  }
   if (e.proposal) {
     ImGui::TextUnformatted("Vorgeschlagene Maße");
     for (const std::string& line : opening_order_lines(*e.proposal)) ImGui::TextColored(accent, "%s", line.c_str());
@@ -133,7 +140,7 @@ void start_opening_order(app::EditorState& editor, std::uint32_t opening_id) {
 void show_opening_dialog(app::EditorState& editor) {
   if (!editor.opening_edit || !*editor.opening_edit) return;
   OpeningEdit& e = **editor.opening_edit;
-  e.stale = !opening_still_current(e, editor);
+  poll_opening_orders(e, editor);
   const char* title = "Am Bauteil ändern";
   if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
@@ -146,7 +153,7 @@ void show_opening_dialog(app::EditorState& editor) {
     if (e.check)
       draw_check(e);
     else if (e.order_mode)
-      draw_order(e);
+      draw_order(e, editor);
     else
       draw_values(e);
     ImGui::Separator();
@@ -189,6 +196,7 @@ void show_opening_dialog(app::EditorState& editor) {
     ImGui::EndPopup();
   }
   if (e.close_requested) {
+    drop_local_opening_order(e);
     editor.opening_edit->reset();
     editor.dialogs.opening_open = false;
   }

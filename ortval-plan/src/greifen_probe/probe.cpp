@@ -43,6 +43,14 @@ bool opening_geometry_equal(const OpeningCheck& a, const OpeningCheck& b) {
 }
 
 grundlage::Result<json::Value> run_grip_test(const std::filesystem::path& run) {
+  return run_grip_script(run, false);
+}
+
+grundlage::Result<json::Value> run_local_grip_test(const std::filesystem::path& run) {
+  return run_grip_script(run, true);
+}
+
+grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run, bool use_local_model) {
   app::EditorState s;
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
@@ -61,8 +69,18 @@ grundlage::Result<json::Value> run_grip_test(const std::filesystem::path& run) {
   if (!e1) return std::unexpected(e1.error());
   enter_order_mode(*e1);
   const auto started = std::chrono::steady_clock::now();
-  e1->order_text = "Fenster Brüstung 1050 mm, Breite 2600 mm, Sturz fest, Mitte halten";
-  TRY(check_order_directly(*e1));
+  if (use_local_model) {
+    e1->order_text =
+        "Die Oberkante des Fensters soll bleiben. Setze bitte die Unterkante auf 105 cm und die waagrechte "
+        "Öffnungsweite auf 2,60 m. Halte die Mitte.";
+    auto answered = run_local_opening_order(s.local_model, e1->order_text, e1->values, e1->anchor, e1->hold, nullptr);
+    if (!answered) return std::unexpected(answered.error());
+    s.local_model = answered->service;
+    TRY(accept_opening_order(*e1, std::move(answered->order)));
+  } else {
+    e1->order_text = "Fenster Brüstung 1050 mm, Breite 2600 mm, Sturz fest, Mitte halten";
+    TRY(check_order_directly(*e1));
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   TRY(require(e1->proposal.has_value(), "Kein Angebot."));
   const OpeningOrder order = *e1->proposal;

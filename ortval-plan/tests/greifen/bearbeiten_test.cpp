@@ -243,4 +243,50 @@ TEST(OpeningDialog, DragsTheWidthHandleInRasterSteps) {
   step({h.x + 3000, h.y}, false);
 }
 
+// A local order's reply is taken only while the dialog still shows what the order was started with.
+TEST(OpeningEdit, LocalOrderRepliesFitTheDialogOrAreDropped) {
+  Editor ed;
+  OpeningEdit e = ed.open();
+  EXPECT_EQ(message(start_local_opening_order(e, ed.s)), "Einen aktuellen freien Auftrag verwenden.");
+  enter_order_mode(e);
+  e.order_text = "Brüstung 1050 mm, Breite 2600 mm, Sturz fest";
+  auto order = check_opening_order_reply(
+      grundlage::json::Object{{"choices", grundlage::json::Array{grundlage::json::Object{
+                                              {"finish_reason", "stop"},
+                                              {"message", grundlage::json::Object{{"content", R"({"breite": 2, "lage": 0, "unterkante": 1, "oberkante": 0, "hoehe": 0})"}}}}}}},
+      e.order_text, "ortval-local", e.values, e.anchor, e.hold);
+  ASSERT_TRUE(order) << order.error().text;
+  auto service = std::make_shared<lokal::LocalModelService>();
+  using Slot = grundlage::OneShot<OpeningModelResult>;
+  auto pending = [&](std::optional<OpeningModelResult> answer) {
+    auto slot = std::make_shared<Slot>();
+    {
+      auto sender = slot->sender();
+      if (answer) sender.send(std::move(*answer));
+    }
+    e.pending_local = PendingOpeningOrder{slot, grundlage::new_cancel_flag(), {}, e.order_text, e.values, e.anchor, e.hold};
+  };
+
+  pending(OpeningModelOutcome{service, *order});
+  e.order_text += " ";  // typed meanwhile
+  poll_opening_orders(e, ed.s);
+  EXPECT_FALSE(e.pending_local);
+  EXPECT_FALSE(e.proposal);
+  EXPECT_EQ(e.error, "Stand oder Auftrag geändert. Lokale Antwort verworfen.");
+  e.order_text.pop_back();
+
+  pending(std::nullopt);
+  poll_opening_orders(e, ed.s);
+  EXPECT_EQ(e.error, "Lokaler Auftrag wurde unterbrochen.");
+
+  e.error.clear();
+  pending(OpeningModelOutcome{service, *order});
+  poll_opening_orders(e, ed.s);
+  EXPECT_TRUE(e.error.empty()) << e.error;
+  ASSERT_TRUE(e.proposal);
+  EXPECT_EQ(e.proposal->source, "ortval-local");
+  EXPECT_EQ(ed.s.local_model, service);
+  EXPECT_NEAR(e.proposal->size.width, 2.6, 1e-12);
+}
+
 }  // namespace
