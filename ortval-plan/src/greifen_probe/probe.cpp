@@ -55,9 +55,12 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
   app::install_project(s, sample->working, sample->model, "Wohnhaus mit Anbau");
+  // The sample with its annex fills an A3 sheet only at 1:100; the stage sheets are drawn at that scale.
+  s.model.meta.scale = 100;
   studio::select_plan_element(s, 125);
   const std::string path = (run / "Fenster.oplan").string();
   TRY(save_and_verify_revision(s, path, 1));
+  TRY(umformen::write_stage_outputs(s, run, "Ausgang"));
   const Capture a = capture(s);
   {
     std::error_code ec;
@@ -124,6 +127,7 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   e1->hold = hold;
   TRY(adopt_opening_edit(*e1, s));
   TRY(save_and_verify_revision(s, path, 2));
+  TRY(umformen::write_stage_outputs(s, run, "Sturz"));
 
   const Capture c = capture(s);
   journal::undo_redo_command(s, false);
@@ -150,6 +154,7 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   const OpeningCheck corrected = *e3->check;
   TRY(adopt_opening_edit(*e3, s));
   TRY(save_and_verify_revision(s, path, 5));
+  TRY(umformen::write_stage_outputs(s, run, "Korrektur"));
 
   const Capture d = capture(s);
   studio::select_plan_element(s, 126);

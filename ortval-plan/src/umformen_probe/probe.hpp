@@ -8,6 +8,7 @@
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/ausgabe/meta.hpp"
 #include "ortval-plan/src/umformen/auftrag.hpp"
 #include "ortval-plan/src/umformen/modell.hpp"
 #include "ortval-plan/src/umformen/vorschlag.hpp"
@@ -29,6 +30,12 @@ bool unchanged_against(const app::EditorState& s, const Capture& c);
 // the expected revision; "Dateirevision weicht ab." otherwise.
 grundlage::Result<void> save_and_verify_revision(app::EditorState& editor, const std::string& path,
                                                  std::uint64_t expected);
+// One sheet of the active storey's floor plan as PDF bytes.
+grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& items, const gebaeude::Model& model,
+                                                     const ausgabe::Meta& meta);
+// "{stage}.svg", ".dxf", ".ifc" and ".pdf" of the editor's project in `folder`; the first failure stops.
+grundlage::Result<void> write_stage_outputs(const app::EditorState& editor, const std::filesystem::path& folder,
+                                            const std::string& stage);
 grundlage::Result<void> write_test_text_file(const std::filesystem::path& folder, const std::string& name,
                                              const std::string& text);
 

@@ -28,9 +28,9 @@ TEST(OpeningModelOrder, RequestNumbersTheMeasuresOfTheText) {
   ASSERT_TRUE(request) << request.error().text;
   const auto& o = *request->get<json::Object>();
   EXPECT_EQ(*o.at("max_tokens").get<std::uint64_t>(), 340u);
-  const auto& spec = *o.at("response_format").get<json::Object>()->at("json_schema").get<json::Object>();
-  EXPECT_EQ(*spec.at("name").get<std::string>(), "Oeffnungsmasse");
-  const auto& schema = *spec.at("schema").get<json::Object>();
+  const auto& strict_format = *o.at("response_format").get<json::Object>()->at("json_schema").get<json::Object>();
+  EXPECT_EQ(*strict_format.at("name").get<std::string>(), "Oeffnungsmasse");
+  const auto& schema = *strict_format.at("schema").get<json::Object>();
   EXPECT_EQ(schema.at("required"), required_fields_json());
   for (const char* field : {"breite", "lage", "unterkante", "oberkante", "hoehe"})
     EXPECT_EQ(schema.at("properties").get<json::Object>()->at(field).get<json::Object>()->at("enum"),

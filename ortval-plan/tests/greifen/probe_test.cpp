@@ -21,6 +21,8 @@ TEST(GripSelfTest, RunsTheScriptAndWritesItsRecord) {
   ASSERT_EQ(ortval::umformen::run_self_test_in_folder(folder, "Fenster", ortval::greifen::run_grip_test, false), 0);
   const fs::path run = folder / "0.9.9-Fenster-01";
   EXPECT_TRUE(fs::exists(run / "Wand-122.oplan"));
+  for (const char* stage : {"Ausgang", "Sturz", "Korrektur"})
+    for (const char* ext : {".svg", ".dxf", ".ifc", ".pdf"}) EXPECT_TRUE(fs::exists(run / (std::string(stage) + ext)));
   std::ifstream in(run / "Schritte.json");
   const auto record = nlohmann::json::parse(in);
   EXPECT_EQ(record["version"], "0.9.9");

@@ -39,6 +39,13 @@ TEST(TransformSelfTest, RunsTheScriptAndWritesItsRecord) {
   ASSERT_EQ(run_self_test_in_folder(folder, "Anbau", run_transform_test, true), 0);
   const fs::path run = folder / "0.9.9-Anbau-01";
   EXPECT_TRUE(fs::exists(run / "Anbau-Ausgang.oplan"));
+  for (const char* stage : {"Ausgang", "Gespiegelt", "Gedreht", "Geteilt", "Gestreckt"}) {
+    for (const char* ext : {".svg", ".dxf", ".ifc"}) EXPECT_GT(fs::file_size(run / (std::string(stage) + ext)), 100u);
+    std::ifstream pdf(run / (std::string(stage) + ".pdf"), std::ios::binary);
+    std::string head(5, '\0');
+    pdf.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-") << stage;
+  }
   std::ifstream in(run / "Schritte.json");
   const auto record = nlohmann::ordered_json::parse(in);
   EXPECT_TRUE(keys_sorted(record));
