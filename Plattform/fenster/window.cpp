@@ -33,6 +33,26 @@ std::vector<std::string> dropped_files;
 bool software_mode = false;
 bild::Image software_image;
 bool software_image_bgra = false;
+// The toolkit has no crosshair cursor: asked for during a frame, GLFW's is set after it, and the backend
+// keeps its hands off the cursor until a frame no longer asks.
+bool crosshair_asked = false, crosshair_shown = false;
+GLFWcursor* crosshair_cursor = nullptr;
+
+void settle_cursor(GLFWwindow* window) {
+  ImGuiIO& io = ImGui::GetIO();
+  if (crosshair_asked) {
+    if (!crosshair_cursor) crosshair_cursor = glfwCreateStandardCursor(GLFW_CROSSHAIR_CURSOR);
+    if (crosshair_cursor) {
+      glfwSetCursor(window, crosshair_cursor);
+      io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+      crosshair_shown = true;
+    }
+  } else if (crosshair_shown) {
+    io.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
+    crosshair_shown = false;
+  }
+  crosshair_asked = false;
+}
 
 void swap_red_blue(std::vector<std::uint8_t>& pixels) {
   for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
@@ -88,6 +108,10 @@ void request_repaint_after(std::chrono::duration<double> delay) {
 }
 
 std::uint64_t window_serial() { return serial; }
+
+void show_crosshair_cursor() {
+  if (current_window) crosshair_asked = true;
+}
 
 std::vector<std::string> take_dropped_files() { return std::exchange(dropped_files, {}); }
 
@@ -201,6 +225,8 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
     ImGui_ImplGlfw_Shutdown();
     software_mode = false;
     software_image = {};
+    crosshair_asked = crosshair_shown = false;
+    crosshair_cursor = nullptr;  // glfwTerminate destroys it
     ImGui::DestroyContext(gui);
     current_window = nullptr;
     {
@@ -247,6 +273,7 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
     ImGui::NewFrame();
     repaint_at = 0;
     (*app)->update(gui);
+    settle_cursor(window);
     ImGui::Render();
     int w = 0, h = 0;
     glfwGetFramebufferSize(window, &w, &h);

@@ -62,6 +62,8 @@ std::uint64_t window_serial();
 // From any thread: the running window draws its next frame soon; nothing without one.
 void wake_from_any_thread();
 void request_inner_size(int width, int height);
+// During a frame: the pointer shows a crosshair until a frame no longer asks for it.
+void show_crosshair_cursor();
 // Key codes of the window layer that the toolkit has no name for.
 inline constexpr int key_f8 = 297;
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "bench/support/smoke.hpp"
+#include "ortval-plan/src/greifen/ansicht.hpp"
 #include "ortval-plan/src/greifen/lage.hpp"
 #include "ortval-plan/src/kern/items.hpp"
 #include "ortval-plan/src/umformen/start.hpp"
@@ -100,10 +101,38 @@ void BM_GripFitCheck(benchmark::State& state) {
   }
 }
 
+// One pointer move of a width drag in the grip view: the new measures, their fit check against the wall's
+// 50 other openings, and the placement of the dimension labels.
+void BM_GripDragUpdate(benchmark::State& state) {
+  greifen::WallContext c;
+  c.wall = Item{.a = {0, 0}, .b = {200, 0}, .thick = 0.36, .height = 3, .id = 1, .kind = Kind::wall};
+  c.length = 200;
+  c.axis = {1, 0};
+  c.normal = {0, 1};
+  for (std::uint32_t k = 0; k < 50; ++k) {
+    const double x = 4.0 * k + 2;
+    c.neighbours.push_back(Item{.a = {x, 0}, .b = {x + 1.2, 0}, .thick = 0.36, .height = 1.3, .sill = 0.9,
+                                .id = 10 + k, .host = 1, .kind = Kind::window});
+  }
+  const greifen::Size size{199, 0.9, 0.9, 1.3};
+  greifen::GripViewState view;
+  const greifen::ViewRect rect{0, 0, 900, 360};
+  const greifen::GripProjection p = greifen::project_grip_view(c, view, rect);
+  const greifen::GripDrag drag{{450, 200}, size, p, 1, 0.005, greifen::label_width};
+  double x = 450;
+  for (auto _ : state) {
+    x = x == 450 ? 451 : 450;
+    auto next = greifen::drag_grip_measures(drag, {x, 200}, greifen::Anchor::start, greifen::Hold::height);
+    benchmark::DoNotOptimize(greifen::check_opening_fits(c, *next));
+    benchmark::DoNotOptimize(greifen::place_grip_labels(c, view, p, rect, *next, greifen::Anchor::start));
+  }
+}
+
 BENCHMARK(BM_TransformResult)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransformProposal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditPathBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GripFitCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GripDragUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,12 @@
 #include "ortval-plan/src/greifen_dialog/bearbeiten.hpp"
 
-#include <algorithm>
+#include <pthread.h>
 
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
+#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/greifen/auftrag.hpp"
 #include "ortval-plan/src/greifen/lage.hpp"
 #include "ortval-plan/src/greifen_dialog/pruefen.hpp"
@@ -281,6 +286,62 @@ bool opening_still_current(const OpeningEdit& e, const app::EditorState& editor)
   const Item* opening = find(c.original.id);
   const Item* wall = find(c.wall.id);
   return opening && wall && *opening == c.original && *wall == c.wall;
+}
+
+grundlage::Result<void> start_local_opening_order(OpeningEdit& e, const app::EditorState& editor) {
+  if (!e.order_mode || e.dictation || e.entry_active || e.pending_local || e.proposal ||
+      !opening_still_current(e, editor))
+    return fail("Einen aktuellen freien Auftrag verwenden.");
+  if (auto request = request_opening_positions(e.order_text, "auswahl"); !request)
+    return std::unexpected(request.error());
+  auto slot = std::make_shared<grundlage::OneShot<OpeningModelResult>>();
+  auto cancel = grundlage::new_cancel_flag();
+  try {
+    std::thread([service = editor.local_model, text = e.order_text, size = e.values, anchor = e.anchor,
+                 hold = e.hold, cancel, sender = slot->sender()]() mutable {
+      ::pthread_setname_np(::pthread_self(), "Öffnungsmaße");  // within the 15 bytes Linux keeps
+      sender.send(run_local_opening_order(std::move(service), text, size, anchor, hold, cancel));
+      plattform::fenster::wake_from_any_thread();
+    }).detach();
+  } catch (const std::system_error& err) {
+    return fail(err.what());
+  }
+  e.pending_local = PendingOpeningOrder{std::move(slot), std::move(cancel), std::chrono::steady_clock::now(),
+                                        e.order_text, e.values, e.anchor, e.hold};
+  e.error.clear();
+  return {};
+}
+
+void drop_local_opening_order(OpeningEdit& e) {
+  if (!e.pending_local) return;
+  if (e.pending_local->cancel) e.pending_local->cancel->cancel();
+  e.pending_local.reset();
+}
+
+void poll_opening_orders(OpeningEdit& e, app::EditorState& editor) {
+  e.stale = !opening_still_current(e, editor);
+  if (!e.pending_local) return;
+  const PendingOpeningOrder& p = *e.pending_local;
+  const bool unchanged = p.text == e.order_text && p.size == e.values && p.anchor == e.anchor && p.hold == e.hold;
+  if (!unchanged || e.stale) {
+    drop_local_opening_order(e);
+    e.error = "Stand oder Auftrag geändert. Lokale Antwort verworfen.";
+    return;
+  }
+  std::optional<OpeningModelResult> got;
+  if (p.slot->poll(got) == grundlage::OneShot<OpeningModelResult>::Poll::waiting) {
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
+    return;
+  }
+  e.pending_local.reset();
+  if (!got) {
+    e.error = "Lokaler Auftrag wurde unterbrochen.";
+  } else if (!*got) {
+    e.error = got->error().text;
+  } else {
+    editor.local_model = (*got)->service;
+    if (auto accepted = accept_opening_order(e, std::move((*got)->order)); !accepted) e.error = accepted.error().text;
+  }
 }
 
 }  // namespace ortval::greifen

@@ -1,20 +1,36 @@
 #pragma once
 // One open opening edit: its values, modes and slots, and every action of the opening dialog with its
 // guard, effect and message. Nothing reaches the plan before the adoption.
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/greifen/ansicht.hpp"
+#include "ortval-plan/src/greifen/modell.hpp"
 #include "ortval-plan/src/greifen/pruefung.hpp"
 
 namespace ortval::greifen {
 
 enum class MeasureKind : std::uint8_t { width, position, sill, head };
 enum class EditMode : std::uint8_t { normal, discard_question, switch_question };
+
+// A local model order on its worker, with the values it was started with.
+struct PendingOpeningOrder {
+  std::shared_ptr<grundlage::OneShot<OpeningModelResult>> slot;
+  grundlage::CancelFlag cancel;
+  std::chrono::steady_clock::time_point started;
+  std::string text;
+  Size size;
+  Anchor anchor{};
+  Hold hold{};
+};
 
 struct OpeningEdit {
   WallContext context;
@@ -32,6 +48,8 @@ struct OpeningEdit {
   bool order_mode{}, show_before{}, panel_shown{}, entry_active{}, entry_focus{}, close_requested{},
       dictation{}, stale{}, compact{}, scroll_to_top{};
   MeasureKind active{MeasureKind::width};
+  GripViewState view;  // the grip view's mode, zoom, raster and handle drag
+  std::optional<PendingOpeningOrder> pending_local;
 };
 
 // "Fenster #12 · Wand #3", the storey's doors and windows in list order.
@@ -61,5 +79,11 @@ grundlage::Result<void> adopt_opening_edit(OpeningEdit& edit, app::EditorState& 
 void step_back_opening_edit(OpeningEdit& edit, app::EditorState& editor);
 void request_close_opening_edit(OpeningEdit& edit);
 bool opening_still_current(const OpeningEdit& edit, const app::EditorState& editor);
+
+// "Lokale KI beauftragen": the free order of the order mode on a worker of its own.
+grundlage::Result<void> start_local_opening_order(OpeningEdit& edit, const app::EditorState& editor);
+// Every frame: takes the reply of a local order that still fits the dialog, or drops it.
+void poll_opening_orders(OpeningEdit& edit, app::EditorState& editor);
+void drop_local_opening_order(OpeningEdit& edit);
 
 }  // namespace ortval::greifen

@@ -6,7 +6,9 @@
 
 #include "ortval-plan/src/greifen/auftrag.hpp"
 #include "ortval-plan/src/greifen/lage.hpp"
+#include "ortval-plan/src/greifen_dialog/ansicht.hpp"
 #include "ortval-plan/src/greifen_dialog/bearbeiten.hpp"
+#include "ortval-plan/src/greifen_dialog/seite.hpp"
 
 namespace ortval::greifen {
 namespace {
@@ -31,76 +33,31 @@ void keep(OpeningEdit& e, const grundlage::Result<void>& r) {
   if (!r) e.error = r.error().text;
 }
 
-void measure_row(OpeningEdit& e, const char* label, MeasureKind kind) {
-  const double before = measure_value(e.context.prior, e.anchor, kind);
-  const double now = measure_value(e.values, e.anchor, kind);
-  const bool changed = std::abs(now - before) > 1e-8;
-  if (ImGui::SmallButton(label) && !e.check && !e.stale && !e.order_mode) start_measure_entry(e, kind, true);
-  ImGui::SameLine(170);
-  if (changed)
-    ImGui::TextColored(accent, "%s → %s", format_mm_text(before).c_str(), format_mm_text(now).c_str());
-  else
-    ImGui::Text("%s · bleibt", format_mm_text(before).c_str());
+void grip_view(OpeningEdit& e, float width, float height) {
+  const bool interactive = !e.check && !e.stale && !e.order_mode && !e.entry_active;
+  const GripViewResult r = draw_grip_view(e.view, e.context, e.check ? e.check->change.size : e.values, e.anchor,
+                                          e.hold, static_cast<std::uint8_t>(e.active), interactive, width, height);
+  if (r.kind != no_label) e.active = static_cast<MeasureKind>(r.kind);
+  if (r.changed) {
+    e.values = r.size;
+    e.error.clear();
+  }
+  ImGui::TextColored(muted, "Punkt ziehen oder Zahl anklicken · Mausrad zum Zoomen · Doppelklick zum Einpassen");
 }
 
-void draw_values(OpeningEdit& e) {
-  static constexpr const char* positions[] = {"Anfang ab A", "Mitte ab A", "Ende ab A"};
-  measure_row(e, "Breite", MeasureKind::width);
-  measure_row(e, positions[static_cast<int>(e.anchor)], MeasureKind::position);
-  measure_row(e, "Unterkante", MeasureKind::sill);
-  measure_row(e, "Oberkante", MeasureKind::head);
-  static constexpr const char* anchors[] = {"Anfang", "Mitte", "Ende"};
-  for (int k = 0; k < 3; ++k) {
-    if (k) ImGui::SameLine();
-    if (ImGui::RadioButton(anchors[k], static_cast<int>(e.anchor) == k)) set_anchor(e, static_cast<Anchor>(k));
+// The typed entry of the measure chosen in the panel or the view.
+void entry_row(OpeningEdit& e) {
+  if (!e.entry_active) return;
+  ImGui::SetNextItemWidth(160);
+  if (e.entry_focus) {
+    ImGui::SetKeyboardFocusHere();
+    e.entry_focus = false;
   }
-  if (ImGui::RadioButton("Höhe fest", e.hold == Hold::height)) set_hold(e, Hold::height);
+  const bool enter = text_field("##mass", e.entry_text);
   ImGui::SameLine();
-  if (ImGui::RadioButton("Sturz fest", e.hold == Hold::head)) set_hold(e, Hold::head);
-  if (e.entry_active) {
-    ImGui::SetNextItemWidth(160);
-    if (e.entry_focus) {
-      ImGui::SetKeyboardFocusHere();
-      e.entry_focus = false;
-    }
-    const bool enter = text_field("##mass", e.entry_text);
-    ImGui::SameLine();
-    if (ImGui::Button("Einsetzen") || enter) keep(e, apply_measure_entry(e));
-    ImGui::SameLine();
-    if (ImGui::Button("Abbrechen")) start_measure_entry(e, e.active, false);
-  } else if (ImGui::Button("Maß eingeben")) {
-    start_measure_entry(e, e.active, true);
-  }
+  if (ImGui::Button("Einsetzen") || enter) keep(e, apply_measure_entry(e));
   ImGui::SameLine();
-  if (ImGui::Button("Ausgangsmaße")) reset_to_starting_measures(e);
-}
-
-void draw_order(OpeningEdit& e) {
-  ImGui::TextUnformatted("Auftrag für die Auswahl");
-  text_field("##auftrag", e.order_text, true);
-  if (ImGui::Button("Beispieltext")) fill_example_order(e);
-  ImGui::SameLine();
-  if (ImGui::Button("Auftrag prüfen")) keep(e, check_order_directly(e));
-  if (e.proposal) {
-    ImGui::TextUnformatted("Vorgeschlagene Maße");
-    for (const std::string& line : opening_order_lines(*e.proposal)) ImGui::TextColored(accent, "%s", line.c_str());
-    if (ImGui::Button("In den Entwurf")) keep(e, take_proposal_into_draft(e));
-  }
-}
-
-void draw_check(const OpeningEdit& e) {
-  const OpeningChange& c = e.check->change;
-  ImGui::TextUnformatted(e.context.original.kind == gebaeude::Kind::door ? "Tür ändern" : "Fenster ändern");
-  if (e.check->label) ImGui::TextColored(muted, "%s", e.check->label->c_str());
-  ImGui::Text("Fläche %s m² · Änderung %s m²", format_decimal_comma(c.area).c_str(),
-              format_decimal_comma(c.difference).c_str());
-  ImGui::Text("Wandvolumen %s m³", format_decimal_comma(c.delta).c_str());
-  for (std::size_t i = 0; i < c.after.size(); ++i) {
-    const std::string before = i < c.before.size() ? format_decimal_comma(c.before[i].volume) : "–";
-    ImGui::TextColored(muted, "%s · %s mm · %s → %s m³", c.after[i].material.c_str(),
-                       format_decimal_comma(c.after[i].thickness_mm).c_str(), before.c_str(),
-                       format_decimal_comma(c.after[i].volume).c_str());
-  }
+  if (ImGui::Button("Abbrechen")) start_measure_entry(e, e.active, false);
 }
 
 }  // namespace
@@ -118,7 +75,7 @@ void start_opening_order(app::EditorState& editor, std::uint32_t opening_id) {
 void show_opening_dialog(app::EditorState& editor) {
   if (!editor.opening_edit || !*editor.opening_edit) return;
   OpeningEdit& e = **editor.opening_edit;
-  e.stale = !opening_still_current(e, editor);
+  poll_opening_orders(e, editor);
   const char* title = "Am Bauteil ändern";
   if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
@@ -128,15 +85,15 @@ void show_opening_dialog(app::EditorState& editor) {
     ImGui::Text("%s #%u · Wand #%u · %s", item.kind == gebaeude::Kind::door ? "Tür" : "Fenster", item.id,
                 e.context.wall.id, e.context.label.c_str());
     ImGui::Separator();
-    if (e.check)
-      draw_check(e);
-    else if (e.order_mode)
-      draw_order(e);
-    else
-      draw_values(e);
+    const float room = ImGui::GetContentRegionAvail().x, left = std::max(room * 0.6f, 300.f);
+    ImGui::BeginChild("##griffe", ImVec2(left, 430));
+    grip_view(e, left, 380);
+    entry_row(e);
+    ImGui::EndChild();
+    ImGui::SameLine();
+    show_opening_side_panel(e, editor, std::max(room - left - 8, 122.f), 430);
     ImGui::Separator();
     if (e.stale) ImGui::TextColored(error_colour, "Modell oder Auswahl geändert. Öffnung erneut aufrufen.");
-    if (!e.error.empty()) ImGui::TextColored(error_colour, "%s", e.error.c_str());
     if (!e.info.empty()) ImGui::TextColored(accent, "%s", e.info.c_str());
     if (e.mode != EditMode::normal) {
       ImGui::TextUnformatted("Aktuelle Eingaben verwerfen? Das Haus bleibt unverändert.");
@@ -161,7 +118,13 @@ void show_opening_dialog(app::EditorState& editor) {
       if (e.check) {
         if (ImGui::Button(item.kind == gebaeude::Kind::door ? "Tür übernehmen" : "Fenster übernehmen"))
           keep(e, adopt_opening_edit(e, editor));
-      } else if (!e.order_mode) {
+      } else if (e.order_mode) {
+        const bool enabled = !e.show_before && !e.stale && !e.pending_local;
+        if (!enabled) ImGui::BeginDisabled();
+        if (ImGui::Button(e.proposal ? "In den Entwurf" : "Auftrag prüfen", ImVec2(186, 0)))
+          keep(e, e.proposal ? take_proposal_into_draft(e) : check_order_directly(e));
+        if (!enabled) ImGui::EndDisabled();
+      } else {
         const bool fits = !check_opening_fits(e.context, e.values) && !e.stale && !e.entry_active;
         if (!fits) ImGui::BeginDisabled();
         if (ImGui::Button("Maße prüfen")) keep(e, check_opening_edit(e, editor));
@@ -174,6 +137,7 @@ void show_opening_dialog(app::EditorState& editor) {
     ImGui::EndPopup();
   }
   if (e.close_requested) {
+    drop_local_opening_order(e);
     editor.opening_edit->reset();
     editor.dialogs.opening_open = false;
   }

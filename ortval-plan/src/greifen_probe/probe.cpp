@@ -43,13 +43,24 @@ bool opening_geometry_equal(const OpeningCheck& a, const OpeningCheck& b) {
 }
 
 grundlage::Result<json::Value> run_grip_test(const std::filesystem::path& run) {
+  return run_grip_script(run, false);
+}
+
+grundlage::Result<json::Value> run_local_grip_test(const std::filesystem::path& run) {
+  return run_grip_script(run, true);
+}
+
+grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run, bool use_local_model) {
   app::EditorState s;
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
   app::install_project(s, sample->working, sample->model, "Wohnhaus mit Anbau");
+  // The sample with its annex fills an A3 sheet only at 1:100; the stage sheets are drawn at that scale.
+  s.model.meta.scale = 100;
   studio::select_plan_element(s, 125);
   const std::string path = (run / "Fenster.oplan").string();
   TRY(save_and_verify_revision(s, path, 1));
+  TRY(umformen::write_stage_outputs(s, run, "Ausgang"));
   const Capture a = capture(s);
   {
     std::error_code ec;
@@ -61,8 +72,18 @@ grundlage::Result<json::Value> run_grip_test(const std::filesystem::path& run) {
   if (!e1) return std::unexpected(e1.error());
   enter_order_mode(*e1);
   const auto started = std::chrono::steady_clock::now();
-  e1->order_text = "Fenster Brüstung 1050 mm, Breite 2600 mm, Sturz fest, Mitte halten";
-  TRY(check_order_directly(*e1));
+  if (use_local_model) {
+    e1->order_text =
+        "Die Oberkante des Fensters soll bleiben. Setze bitte die Unterkante auf 105 cm und die waagrechte "
+        "Öffnungsweite auf 2,60 m. Halte die Mitte.";
+    auto answered = run_local_opening_order(s.local_model, e1->order_text, e1->values, e1->anchor, e1->hold, nullptr);
+    if (!answered) return std::unexpected(answered.error());
+    s.local_model = answered->service;
+    TRY(accept_opening_order(*e1, std::move(answered->order)));
+  } else {
+    e1->order_text = "Fenster Brüstung 1050 mm, Breite 2600 mm, Sturz fest, Mitte halten";
+    TRY(check_order_directly(*e1));
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   TRY(require(e1->proposal.has_value(), "Kein Angebot."));
   const OpeningOrder order = *e1->proposal;
@@ -106,6 +127,7 @@ grundlage::Result<json::Value> run_grip_test(const std::filesystem::path& run) {
   e1->hold = hold;
   TRY(adopt_opening_edit(*e1, s));
   TRY(save_and_verify_revision(s, path, 2));
+  TRY(umformen::write_stage_outputs(s, run, "Sturz"));
 
   const Capture c = capture(s);
   journal::undo_redo_command(s, false);
@@ -132,6 +154,7 @@ grundlage::Result<json::Value> run_grip_test(const std::filesystem::path& run) {
   const OpeningCheck corrected = *e3->check;
   TRY(adopt_opening_edit(*e3, s));
   TRY(save_and_verify_revision(s, path, 5));
+  TRY(umformen::write_stage_outputs(s, run, "Korrektur"));
 
   const Capture d = capture(s);
   studio::select_plan_element(s, 126);

@@ -88,8 +88,12 @@ int run_row(std::string_view flag) {
   const std::filesystem::path tests = std::filesystem::path(ORTVAL_BASE_DIR) / "Test";
   if (flag == "--umformen-test")
     return umformen::run_self_test_in_folder(tests / "CAD-07", "Anbau", umformen::run_transform_test, true);
+  if (flag == "--umformen-ki-test")
+    return umformen::run_self_test_in_folder(tests / "CAD-07", "Lokal", umformen::run_local_transform_test, true);
   if (flag == "--griff-test")
     return umformen::run_self_test_in_folder(tests / "CAD-10", "Fenster", greifen::run_grip_test, false);
+  if (flag == "--griff-ki-test")
+    return umformen::run_self_test_in_folder(tests / "CAD-10", "Lokal", greifen::run_local_grip_test, false);
   if (flag == "--flaechen-test") {
     auto r = laserscan::run_scan_finding_test(ORTVAL_BASE_DIR);
     return r ? 0 : failed(tests / "AUF-11", r.error().text);

@@ -62,6 +62,8 @@ std::optional<std::uint8_t> role_slot(std::string_view w) {
   return std::nullopt;
 }
 
+}  // namespace
+
 std::vector<std::uint8_t> needed_slots(OperationKind kind) {
   switch (kind) {
     case OperationKind::rotate:
@@ -70,8 +72,6 @@ std::vector<std::uint8_t> needed_slots(OperationKind kind) {
     default: return {7};
   }
 }
-
-}  // namespace
 
 std::optional<OperationKind> classify_order_verb(std::string_view w) {
   if (is_one_of(w, {"dreh", "drehe", "drehen", "rotiere", "rotieren", "ruota", "ruotare"}))

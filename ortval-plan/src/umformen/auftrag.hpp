@@ -42,6 +42,8 @@ struct TransformOrder {
   friend bool operator==(const TransformOrder&, const TransformOrder&) = default;
 };
 
+// The slots an operation of the kind needs, in slot order.
+std::vector<std::uint8_t> needed_slots(OperationKind kind);
 std::optional<OperationKind> classify_order_verb(std::string_view word);
 grundlage::Result<OrderMeasures> extract_order_measures(std::string_view text);
 grundlage::Result<TransformOrder> direct_transform_order(const std::string& text);

@@ -2,11 +2,18 @@
 
 #include <imgui.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
+
+#include "Plattform/fenster/window.hpp"
 
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/umformen/start.hpp"
+#include "ortval-plan/src/umformen_dialog/vorschau.hpp"
 
 namespace ortval::umformen {
 namespace {
@@ -45,6 +52,40 @@ void value_field(TransformWindowState& w, std::size_t index, const char* caption
   if (bad) ImGui::PopStyleColor();
 }
 
+// Values set by program re-fit the field and end a handle drag.
+void refit(TransformWindowState& w) {
+  w.view.view_fitted = false;
+  w.view.view_drag.reset();
+}
+
+void hint(const std::string& text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, muted);
+  ImGui::TextWrapped("%s", text.c_str());
+  ImGui::PopStyleColor();
+}
+
+void quick_rows(TransformWindowState& w, const Item& item) {
+  static constexpr const char* pivots[] = {"Punkt A", "Mitte", "Punkt B"};
+  for (int k = 0; k < 3; ++k) {
+    if (k) ImGui::SameLine();
+    if (ImGui::Button(pivots[k])) choose_pivot(w.form, item, k), refit(w);
+  }
+  bool first = true;
+  for (const AngleChoice& c : angle_choices(w.form.operation)) {
+    if (!first) ImGui::SameLine();
+    first = false;
+    if (ImGui::Button(c.label)) write_form_value(w.form.texts, 0, c.degrees), refit(w);
+  }
+}
+
+void item_line(const TransformSnapshot& s, const Item& item) {
+  ImGui::Text("%s · %s", item_label(item).c_str(),
+              format_mm(std::hypot(item.b.x - item.a.x, item.b.y - item.a.y)).c_str());
+  ImGui::TextColored(muted, "A   %s m", format_point_m(item.a.x, item.a.y).c_str());
+  ImGui::TextColored(muted, "B   %s m", format_point_m(item.b.x, item.b.y).c_str());
+  (void)s;
+}
+
 void draw_values(TransformWindowState& w) {
   static constexpr const char* names[] = {"Drehen", "Spiegeln", "Strecken", "Teilen", "Verlängern"};
   const bool one = single_line_item(w.selection);
@@ -73,7 +114,12 @@ void draw_values(TransformWindowState& w) {
       value_field(w, 1, "X · mm");
       value_field(w, 2, "Y · mm");
       value_field(w, 0, w.form.operation == OperationKind::rotate ? "Drehwinkel · °" : "Richtung der Achse · °");
+      if (const Item* item = first_selected_item(w.selection)) quick_rows(w, *item);
       ImGui::Checkbox("Als Kopie anlegen", &w.form.as_copy);
+      if (w.form.as_copy)
+        hint("Die Kopie erhält neue Kennungen, Typen und Schichten. Messbelege und Bindungen verbleiben am Original.");
+      else if (w.form.operation == OperationKind::mirror)
+        hint("Wandaußenseite und Bandpunkt werden mitgespiegelt.");
       break;
     case OperationKind::stretch:
       ImGui::TextUnformatted("Streckrahmen");
@@ -87,14 +133,29 @@ void draw_values(TransformWindowState& w) {
       ImGui::TextColored(muted, "Öffnungen vollständig einschließen oder freilassen. Ihre Breiten bleiben erhalten.");
       break;
     case OperationKind::split:
-      value_field(w, 7, "Teilpunkt ab A · mm");
+      if (const Item* item = first_selected_item(w.selection)) {
+        item_line(w.selection, *item);
+        value_field(w, 7, "Teilpunkt ab A · mm");
+        static constexpr std::pair<const char*, double> parts[] = {
+            {"Drittel", 1.0 / 3}, {"Mitte", 0.5}, {"Zwei Drittel", 2.0 / 3}};
+        for (std::size_t k = 0; k < 3; ++k) {
+          if (k) ImGui::SameLine();
+          if (ImGui::Button(parts[k].first)) choose_split_fraction(w.form, *item, parts[k].second), refit(w);
+        }
+        for (const std::string& line : split_hint_lines(w.form, w.selection, *item)) hint(line);
+        if (item->kind == Kind::wall)
+          hint("Beide Stücke behalten Wandtyp und Schichten. Die bestehende Referenz zeigt auf Stück A.");
+      }
       break;
     case OperationKind::extend:
+      if (const Item* item = first_selected_item(w.selection)) item_line(w.selection, *item);
       if (ImGui::RadioButton("Ende A", w.form.at_end_a)) w.form.at_end_a = true;
       ImGui::SameLine();
       if (ImGui::RadioButton("Ende B", !w.form.at_end_a)) w.form.at_end_a = false;
       value_field(w, 7, "Mehrlänge · mm");
       ImGui::TextColored(muted, "Negative Werte kürzen. Öffnungen bleiben am Ort.");
+      if (const Item* item = first_selected_item(w.selection))
+        if (auto line = extend_length_line(w.form, *item)) hint(*line);
       break;
   }
   const bool any_wall = std::any_of(w.selection.items.begin(), w.selection.items.end(),
@@ -104,28 +165,59 @@ void draw_values(TransformWindowState& w) {
   if (w.taken_order) {
     ImGui::Separator();
     ImGui::TextColored(muted, "Auftrag · %s", describe_transform(w.taken_order->operation).c_str());
-    if (ImGui::Button("Werte des Auftrags einsetzen")) fill_form_from_operation(w.form, w.taken_order->operation);
+    if (ImGui::Button("Werte des Auftrags einsetzen")) {
+      fill_form_from_operation(w.form, w.taken_order->operation);
+      refit(w);
+    }
   }
 }
 
-void draw_order(TransformWindowState& w) {
+void show_order_assignment(const TransformOrder& order) {
+  ImGui::TextColored(accent, "%s", order.model ? order.model->c_str() : "Maßauftrag");
+  hint(order.text);
+  static constexpr const char* captions[] = {"Winkel", "X", "Y", "X2", "Y2", "ΔX", "ΔY", "Abstand"};
+  for (std::size_t slot = 0; slot < form_fields; ++slot) {
+    const std::uint8_t n = order.positions[slot];
+    if (n == 0 || n > order.measures.size()) continue;
+    ImGui::TextColored(muted, "%s · Angabe %u → %s", captions[slot], unsigned{n}, order.measures[n - 1].c_str());
+  }
+}
+
+void draw_order(TransformWindowState& w, const app::EditorState& editor) {
+  if (w.order_proposal) {
+    ImGui::TextUnformatted("Vorgeschlagene Lage");
+    ImGui::TextColored(accent, "%s", describe_transform(w.order_proposal->operation).c_str());
+    ImGui::Separator();
+    show_order_assignment(*w.order_proposal);
+    return;
+  }
   ImGui::TextUnformatted("Was soll sich ändern?");
+  if (w.pending_request) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                          w.pending_request->started);
+    ImGui::TextColored(muted, "Die lokale KI ordnet die Maße zu · %lld s", static_cast<long long>(seconds.count()));
+    return;
+  }
   ImGui::SetNextItemWidth(-1);
-  if (text_field("##auftrag", w.order_text)) w.message.clear();
+  if (text_field("##auftrag", w.order_text)) {
+    if (w.order_text.size() > 1024) w.order_text.resize(1024);
+    w.message.clear();
+  }
   if (ImGui::Button("Beispieltext")) {
     w.order_text = "Spiegeln als Kopie · X 18 m · Y 4,25 m · Winkel 87°";
     w.message.clear();
   }
-  ImGui::TextColored(muted, "Drehen, Spiegeln, Strecken, Teilen oder Verlängern. Werte mit Einheit eingeben. Die Auswahl bleibt fest.");
-  if (w.order_proposal) {
-    ImGui::TextUnformatted("Auftrag und Maßzuordnung");
-    for (std::size_t slot = 0; slot < form_fields; ++slot) {
-      const std::uint8_t n = w.order_proposal->positions[slot];
-      if (n == 0 || n > w.order_proposal->measures.size()) continue;
-      static constexpr const char* captions[] = {"Winkel", "X", "Y", "X2", "Y2", "ΔX", "ΔY", "Abstand"};
-      ImGui::Text("%s · Angabe %u → %s", captions[slot], unsigned{n}, w.order_proposal->measures[n - 1].c_str());
-    }
+  hint("Drehen, Spiegeln, Strecken, Teilen oder Verlängern. Werte mit Einheit eingeben. Die Auswahl bleibt fest.");
+  ImGui::Separator();
+  ImGui::TextUnformatted("Freier Auftrag");
+  if (ImGui::Button("Freies Beispiel")) {
+    w.order_text = "Bitte spiegle meine Auswahl als Kopie. Die Achse soll 87 Grad haben. Der Bezugspunkt liegt auf der "
+                   "Waagrechten bei 18 m und auf der Senkrechten bei 4,25 m.";
+    w.message.clear();
   }
+  hint("Das lokale Modell erhält nur diesen Text. Es ordnet die vorhandenen Maße zu. Die Geometrie rechnet der CAD-Kern.");
+  if (ImGui::Button("Lokale KI beauftragen"))
+    if (auto started = start_order_request(w, editor); !started) w.message = started.error().text;
 }
 
 void draw_review(TransformWindowState& w) {
@@ -216,6 +308,7 @@ grundlage::Result<void> take_order_into_form(TransformWindowState& w) {
   w.order_proposal.reset();
   if (order.text != w.order_text) return fail("Der Auftrag wurde geändert.");
   fill_form_from_operation(w.form, order.operation);
+  refit(w);
   w.taken_order = std::move(order);
   w.order_tab = false;
   w.show_before = false;
@@ -231,6 +324,7 @@ grundlage::Result<void> check_change(TransformWindowState& w, const app::EditorS
   if (!proposal) return std::unexpected(proposal.error());
   w.proposal = std::move(*proposal);
   w.proposal_operation = *op;
+  refit(w);
   w.show_before = false;
   w.message.clear();
   return {};
@@ -263,6 +357,61 @@ void refresh_transform_preview(TransformWindowState& w, const app::EditorState& 
   if (w.preview_operation == *op) return;
   w.preview = compute_transform_result(editor.items, w.selection, *op);
   w.preview_operation = *op;
+}
+
+grundlage::Result<void> start_order_request(TransformWindowState& w, const app::EditorState& editor) {
+  if (auto request = assign_measure_positions(w.order_text, "local"); !request)
+    return std::unexpected(request.error());
+  if (auto valid = check_transform_still_valid(w.selection, editor); !valid) return std::unexpected(valid.error());
+  auto slot = std::make_shared<grundlage::OneShot<TransformModelResult>>();
+  auto abandon = grundlage::new_cancel_flag();
+  try {
+    std::thread([service = editor.local_model, text = w.order_text, abandon, sender = slot->sender()]() mutable {
+      ::pthread_setname_np(::pthread_self(), "Umformen · lok");  // within the 15 bytes Linux keeps
+      sender.send(run_transform_order(std::move(service), text, abandon));
+      plattform::fenster::wake_from_any_thread();
+    }).detach();
+  } catch (const std::system_error& e) {
+    return fail(e.what());
+  }
+  drop_order_request(w);
+  w.pending_request = PendingOrderRequest{std::move(slot), std::move(abandon), std::chrono::steady_clock::now(), w.form};
+  return {};
+}
+
+void drop_order_request(TransformWindowState& w) {
+  if (!w.pending_request) return;
+  if (w.pending_request->abandon) w.pending_request->abandon->cancel();
+  w.pending_request.reset();
+}
+
+void poll_transform_order(TransformWindowState& w, app::EditorState& editor) {
+  if (!w.pending_request) return;
+  std::optional<TransformModelResult> got;
+  const auto state = w.pending_request->slot->poll(got);
+  if (state == grundlage::OneShot<TransformModelResult>::Poll::waiting) {
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
+    return;
+  }
+  const bool changed = w.plan_changed || !(w.form == w.pending_request->form);
+  w.pending_request.reset();
+  if (!got) {
+    w.message = "Der lokale Auftrag wurde unterbrochen.";
+  } else if (!*got) {
+    w.message = got->error().text;
+  } else if (changed) {
+    w.message = "Lage oder Modell wurde inzwischen geändert. Die Antwort wurde verworfen.";
+  } else {
+    editor.local_model = (*got)->service;
+    if ((*got)->order.text != w.order_text) {
+      w.message = "Der Auftrag hat sich geändert. Nochmals auswerten.";
+      return;
+    }
+    w.order_proposal = std::move((*got)->order);
+    w.show_before = false;
+    refit(w);
+    w.message.clear();
+  }
 }
 
 bool window_has_changes(const TransformWindowState& w) {
@@ -312,6 +461,7 @@ void show_transform_window(app::EditorState& editor) {
   if (!editor.transform_window || !*editor.transform_window) return;
   TransformWindowState& w = **editor.transform_window;
   w.plan_changed = !check_transform_still_valid(w.selection, editor);
+  poll_transform_order(w, editor);
   if (!w.plan_changed) refresh_transform_preview(w, editor);
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const float width = std::clamp(screen.x - 60, 551.f, 1510.f);
@@ -319,12 +469,19 @@ void show_transform_window(app::EditorState& editor) {
   ImGui::SetNextWindowSize(ImVec2(width, body + 120), ImGuiCond_Appearing);
   bool open = true;
   if (ImGui::Begin("Umformen", &open, ImGuiWindowFlags_NoCollapse)) {
+    const ImVec2 room = ImGui::GetContentRegionAvail();
+    const float footer = 3 * ImGui::GetFrameHeightWithSpacing() + 8;
+    const float column = std::max(room.x * 0.36f - 18, 230.f);
+    ImGui::BeginChild("##formular", ImVec2(column, std::max(room.y - footer, 120.f)));
     if (w.order_tab)
-      draw_order(w);
+      draw_order(w, editor);
     else
       draw_values(w);
     ImGui::Separator();
     draw_review(w);
+    ImGui::EndChild();
+    ImGui::SameLine();
+    show_transform_preview_pane(w, editor, std::max(room.x - column - 12, 120.f), std::max(room.y - footer, 120.f));
     draw_footer(w, editor);
     if (ImGui::IsWindowFocused() && !ImGui::GetIO().WantTextInput &&
         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
@@ -333,6 +490,7 @@ void show_transform_window(app::EditorState& editor) {
   ImGui::End();
   if (!open) transform_back_action(w);
   if (w.close_requested) {
+    drop_order_request(w);
     editor.transform_window->reset();
     editor.dialogs.transform_open = false;
   }

@@ -10,11 +10,15 @@
 #include "Grundlage/messages/try.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
+#include "ortval-plan/src/export/drawing.hpp"
+#include "ortval-plan/src/ifc_export/export.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/modellkern_abbild/image.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 #include "ortval-plan/src/modellkern_transaktion/transaction.hpp"
+#include "ortval-plan/src/papier/pdf.hpp"
+#include "ortval-plan/src/planblatt/sheet.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/umformen/start.hpp"
 #include "ortval-plan/src/umformen/typ.hpp"
@@ -106,6 +110,28 @@ grundlage::Result<void> write_test_text_file(const std::filesystem::path& folder
   return {};
 }
 
+grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& items, const gebaeude::Model& model,
+                                                     const ausgabe::Meta& meta) {
+  const std::size_t storey = model.house ? static_cast<std::size_t>(model.house->active) : 0;
+  auto sheet = planblatt::compose_floor_plan_sheet(items, model, meta, storey);
+  if (!sheet) return std::unexpected(sheet.error());
+  std::vector<papier::SheetPage> pages;
+  pages.push_back(std::move(*sheet));
+  return papier::write_floor_plan_pdf(std::move(pages));
+}
+
+grundlage::Result<void> write_stage_outputs(const app::EditorState& editor, const std::filesystem::path& folder,
+                                            const std::string& stage) {
+  TRY(write_test_text_file(folder, stage + ".svg", ausgabe_export::export_plan_svg_file(editor.items, editor.model)));
+  TRY(write_test_text_file(folder, stage + ".dxf", ausgabe_export::export_plan_dxf_file(editor.items, editor.model)));
+  auto ifc = ifc::export_ifc4_step(editor.items, editor.model, editor.model.meta);
+  if (!ifc) return std::unexpected(ifc.error());
+  TRY(write_test_text_file(folder, stage + ".ifc", *ifc));
+  auto pdf = render_floor_plan_pdf(editor.items, editor.model, editor.model.meta);
+  if (!pdf) return std::unexpected(pdf.error());
+  return write_test_text_file(folder, stage + ".pdf", *pdf);
+}
+
 json::Value transform_request_to_json_value(const TransformOperation& op) {
   json::Object act;
   if (const auto* map = std::get_if<MapAct>(&op.act)) {
@@ -177,21 +203,44 @@ grundlage::Result<TransformProposal> run_direct_transform(app::EditorState& edit
 }
 
 grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& run) {
+  return run_transform_script(run, false);
+}
+
+grundlage::Result<json::Value> run_local_transform_test(const std::filesystem::path& run) {
+  return run_transform_script(run, true);
+}
+
+grundlage::Result<json::Value> run_transform_script(const std::filesystem::path& run, bool use_local_model) {
   app::EditorState s;
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
   app::install_project(s, sample->working, sample->model, "Wohnhaus mit Anbau");
+  // The sample with its annex fills an A3 sheet only at 1:100; the stage sheets are drawn at that scale.
+  s.model.meta.scale = 100;
   const std::vector<std::uint32_t> annex{4, 121, 122, 123};
   studio::select_plan_elements(s, annex);
   const std::string path = (run / "Anbau.oplan").string();
   const Capture a = capture(s);
   TRY(save_and_verify_revision(s, path, 1));
+  TRY(write_stage_outputs(s, run, "Ausgang"));
   TRY(copy_bytes(path, run / "Anbau-Ausgang.oplan"));
 
   auto snapshot = start_transform(s);
   if (!snapshot) return std::unexpected(snapshot.error());
   const auto started = std::chrono::steady_clock::now();
-  auto order = direct_transform_order("Spiegeln als Kopie · X 18 m · Y 4,25 m · Winkel 87°");
+  grundlage::Result<TransformOrder> order = grundlage::fail("Zuordnung fehlt.");
+  if (use_local_model) {
+    auto answered = run_transform_order(
+        s.local_model,
+        "Bitte spiegle meine Auswahl als Kopie. Die Achse soll 87 Grad haben. Der Bezugspunkt liegt auf der "
+        "Waagrechten bei 18 m und auf der Senkrechten bei 4,25 m.",
+        nullptr);
+    if (!answered) return std::unexpected(answered.error());
+    s.local_model = answered->service;
+    order = std::move(answered->order);
+  } else {
+    order = direct_transform_order("Spiegeln als Kopie · X 18 m · Y 4,25 m · Winkel 87°");
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (!order) return std::unexpected(order.error());
 
@@ -246,6 +295,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
   const std::uint32_t door_copy = mirrored->preview.copies.at(127);
   const Capture b = capture(s);
   TRY(save_and_verify_revision(s, path, 2));
+  TRY(write_stage_outputs(s, run, "Gespiegelt"));
   journal::undo_redo_command(s, false);
   TRY(require(unchanged_against(s, a), "Rücknahme der Kopie ist unvollständig."));
   TRY(save_and_verify_revision(s, path, 3));
@@ -257,6 +307,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
   auto turned = run_direct_transform(s, {MapAct{Rotate{{22, 4.25}, -0.2879793265790644}, false}, true});
   if (!turned) return std::unexpected(turned.error());
   TRY(save_and_verify_revision(s, path, 5));
+  TRY(write_stage_outputs(s, run, "Gedreht"));
 
   studio::select_plan_element(s, 122);
   json::Array refused;
@@ -288,6 +339,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
                   wall_entry(s.model, piece) == wall_entry(a.model, 122),
               "Fenster, Typ oder Aufbau am Folgestück verloren."));
   TRY(save_and_verify_revision(s, path, 6));
+  TRY(write_stage_outputs(s, run, "Geteilt"));
 
   studio::select_plan_element(s, piece);
   auto longer = run_direct_transform(s, {ExtendAct{0.45, false}, true});
@@ -301,6 +353,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
   auto stretched = run_direct_transform(s, {MapAct{Stretch{{15.7, 1.3}, {16.6, 8.7}, {0.65, 0}}, false}, true});
   if (!stretched) return std::unexpected(stretched.error());
   TRY(save_and_verify_revision(s, path, 8));
+  TRY(write_stage_outputs(s, run, "Gestreckt"));
 
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());

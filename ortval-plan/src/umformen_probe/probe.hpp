@@ -8,7 +8,9 @@
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/ausgabe/meta.hpp"
 #include "ortval-plan/src/umformen/auftrag.hpp"
+#include "ortval-plan/src/umformen/modell.hpp"
 #include "ortval-plan/src/umformen/vorschlag.hpp"
 
 namespace ortval::umformen {
@@ -28,6 +30,12 @@ bool unchanged_against(const app::EditorState& s, const Capture& c);
 // the expected revision; "Dateirevision weicht ab." otherwise.
 grundlage::Result<void> save_and_verify_revision(app::EditorState& editor, const std::string& path,
                                                  std::uint64_t expected);
+// One sheet of the active storey's floor plan as PDF bytes.
+grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& items, const gebaeude::Model& model,
+                                                     const ausgabe::Meta& meta);
+// "{stage}.svg", ".dxf", ".ifc" and ".pdf" of the editor's project in `folder`; the first failure stops.
+grundlage::Result<void> write_stage_outputs(const app::EditorState& editor, const std::filesystem::path& folder,
+                                            const std::string& stage);
 grundlage::Result<void> write_test_text_file(const std::filesystem::path& folder, const std::string& name,
                                              const std::string& text);
 
@@ -38,7 +46,11 @@ bool proposals_equal(const TransformProposal& a, const TransformProposal& b);
 
 // start_transform, build_transform_proposal and the adoption; the adopted proposal.
 grundlage::Result<TransformProposal> run_direct_transform(app::EditorState& editor, const TransformOperation& op);
+// The script with the direct order text, or with the free order text through the local model service.
+grundlage::Result<grundlage::json::Value> run_transform_script(const std::filesystem::path& run_folder,
+                                                               bool use_local_model);
 grundlage::Result<grundlage::json::Value> run_transform_test(const std::filesystem::path& run_folder);
+grundlage::Result<grundlage::json::Value> run_local_transform_test(const std::filesystem::path& run_folder);
 
 // The numbered run folder "0.9.9-{variant}-NN" in `test_folder`, the test, then "Schritte.json" or
 // "Fehler.txt"; the exit code.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
+#include <algorithm>
+
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/greifen_dialog/dialog.hpp"
@@ -188,6 +192,101 @@ TEST(OpeningDialog, OpensDrawsAndClosesOnAdoption) {
   step();
   EXPECT_FALSE(*ed.s.opening_edit);
   EXPECT_DOUBLE_EQ(item(ed.s.items, 10).sill, 0.9);
+}
+
+TEST(OpeningDialog, DragsTheWidthHandleInRasterSteps) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  Editor ed;
+  auto step = [&](ViewPt at, bool down) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(static_cast<float>(at.x), static_cast<float>(at.y));
+    io.MouseDown[0] = down;
+    gui.begin_frame();
+    show_opening_dialog(ed.s);
+    gui.end_frame();
+  };
+  start_opening_order(ed.s, 10);
+  OpeningEdit& e = **ed.s.opening_edit;
+  step({0, 0}, false);
+  step({0, 0}, false);
+  const GripProjection p = project_grip_view(e.context, e.view, e.view.view);
+  const auto labels = place_grip_labels(e.context, e.view, p, e.view.view, e.values, e.anchor);
+  const auto width = std::find_if(labels.begin(), labels.end(), [](const GripLabel& l) { return l.kind == label_width; });
+  ASSERT_NE(width, labels.end());
+  EXPECT_EQ(e.view.raster, 0.005);
+  // Start anchor: the handle sits on the end edge. The toolkit works in whole pixels, so the travel is the
+  // pixel count nearest to two steps of a 25 mm raster.
+  set_anchor(e, Anchor::start);
+  e.view.raster = 0.025;
+  step({0, 0}, false);
+  const ViewPt h{std::floor(width->handle.x), std::floor(width->handle.y)};
+  const double travel = std::round(2 * 0.025 * p.a.x);
+  ASSERT_NEAR(std::round((1.2 + travel / p.a.x) / 0.025) * 0.025, 1.25, 1e-12);
+  step(h, false);
+  step(h, true);
+  step({h.x + 30, h.y}, true);  // past the toolkit's drag threshold
+  EXPECT_EQ(e.view.drag.kind, label_width);
+  step({h.x + travel, h.y}, true);
+  step({h.x + travel, h.y}, false);
+  EXPECT_EQ(e.view.drag.kind, no_label);
+  EXPECT_NEAR(e.values.width, 1.25, 1e-12);
+  EXPECT_NEAR(e.values.left, 1, 1e-12);
+  EXPECT_EQ(e.active, MeasureKind::width);
+  EXPECT_EQ(item(ed.s.items, 10).b.x, 2.2);  // nothing reaches the plan before the adoption
+
+  // Dragged far past the wall end: the view keeps the last valid state under its veil.
+  step(h, true);
+  step({h.x + 3000, h.y}, true);
+  step({h.x + 3000, h.y}, true);
+  EXPECT_GT(e.values.width, 5.0);
+  EXPECT_FALSE(e.view.message.empty());
+  step({h.x + 3000, h.y}, false);
+}
+
+// A local order's reply is taken only while the dialog still shows what the order was started with.
+TEST(OpeningEdit, LocalOrderRepliesFitTheDialogOrAreDropped) {
+  Editor ed;
+  OpeningEdit e = ed.open();
+  EXPECT_EQ(message(start_local_opening_order(e, ed.s)), "Einen aktuellen freien Auftrag verwenden.");
+  enter_order_mode(e);
+  e.order_text = "Brüstung 1050 mm, Breite 2600 mm, Sturz fest";
+  auto order = check_opening_order_reply(
+      grundlage::json::Object{{"choices", grundlage::json::Array{grundlage::json::Object{
+                                              {"finish_reason", "stop"},
+                                              {"message", grundlage::json::Object{{"content", R"({"breite": 2, "lage": 0, "unterkante": 1, "oberkante": 0, "hoehe": 0})"}}}}}}},
+      e.order_text, "ortval-local", e.values, e.anchor, e.hold);
+  ASSERT_TRUE(order) << order.error().text;
+  auto service = std::make_shared<lokal::LocalModelService>();
+  using Slot = grundlage::OneShot<OpeningModelResult>;
+  auto pending = [&](std::optional<OpeningModelResult> answer) {
+    auto slot = std::make_shared<Slot>();
+    {
+      auto sender = slot->sender();
+      if (answer) sender.send(std::move(*answer));
+    }
+    e.pending_local = PendingOpeningOrder{slot, grundlage::new_cancel_flag(), {}, e.order_text, e.values, e.anchor, e.hold};
+  };
+
+  pending(OpeningModelOutcome{service, *order});
+  e.order_text += " ";  // typed meanwhile
+  poll_opening_orders(e, ed.s);
+  EXPECT_FALSE(e.pending_local);
+  EXPECT_FALSE(e.proposal);
+  EXPECT_EQ(e.error, "Stand oder Auftrag geändert. Lokale Antwort verworfen.");
+  e.order_text.pop_back();
+
+  pending(std::nullopt);
+  poll_opening_orders(e, ed.s);
+  EXPECT_EQ(e.error, "Lokaler Auftrag wurde unterbrochen.");
+
+  e.error.clear();
+  pending(OpeningModelOutcome{service, *order});
+  poll_opening_orders(e, ed.s);
+  EXPECT_TRUE(e.error.empty()) << e.error;
+  ASSERT_TRUE(e.proposal);
+  EXPECT_EQ(e.proposal->source, "ortval-local");
+  EXPECT_EQ(ed.s.local_model, service);
+  EXPECT_NEAR(e.proposal->size.width, 2.6, 1e-12);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ortval-plan/src/umformen_probe/probe.hpp"
+#include "ortval-plan/tests/support/standin.hpp"
 
 namespace {
 
@@ -20,6 +21,8 @@ TEST(GripSelfTest, RunsTheScriptAndWritesItsRecord) {
   ASSERT_EQ(ortval::umformen::run_self_test_in_folder(folder, "Fenster", ortval::greifen::run_grip_test, false), 0);
   const fs::path run = folder / "0.9.9-Fenster-01";
   EXPECT_TRUE(fs::exists(run / "Wand-122.oplan"));
+  for (const char* stage : {"Ausgang", "Sturz", "Korrektur"})
+    for (const char* ext : {".svg", ".dxf", ".ifc", ".pdf"}) EXPECT_TRUE(fs::exists(run / (std::string(stage) + ext)));
   std::ifstream in(run / "Schritte.json");
   const auto record = nlohmann::json::parse(in);
   EXPECT_EQ(record["version"], "0.9.9");
@@ -33,6 +36,22 @@ TEST(GripSelfTest, RunsTheScriptAndWritesItsRecord) {
   EXPECT_EQ(record["order"]["hold"], "head");
   EXPECT_EQ(record["order"]["source"], nullptr);
   fs::remove_all(folder);
+}
+
+// The local model variant against the model-server stand-in: the free order's measures come from the model
+// and the script ends with the same record as the direct one.
+TEST(GripSelfTest, LocalModelVariantOnTheStandIn) {
+  ortval::fixtures::StandIn standin("griff-probe");
+  standin.answer({R"({"breite": 2, "lage": 0, "unterkante": 1, "oberkante": 0, "hoehe": 0})"});
+  const fs::path folder = standin.dir / "CAD-10";
+  ASSERT_EQ(ortval::umformen::run_self_test_in_folder(folder, "Lokal", ortval::greifen::run_local_grip_test, false), 0);
+  std::ifstream in(folder / "0.9.9-Lokal-01" / "Schritte.json");
+  const auto record = nlohmann::json::parse(in);
+  EXPECT_EQ(record["order"]["source"], "ortval-local");
+  EXPECT_EQ(record["order"]["station"], "center");
+  EXPECT_EQ(record["order"]["hold"], "head");
+  EXPECT_NEAR(record["order"]["size"]["width"].get<double>(), 2.6, 1e-9);
+  EXPECT_EQ(standin.requests().size(), 1u);
 }
 
 }  // namespace

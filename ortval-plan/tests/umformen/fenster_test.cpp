@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
@@ -124,6 +127,135 @@ TEST(TransformWindow, OrderFaceTakesADirectOrder) {
   start_transform_order(g.s, "");
   EXPECT_FALSE(g.open());
   EXPECT_EQ(g.s.status_notice->text, "Im Plan eine Wand, Linie oder Gruppe wählen.");
+}
+
+}  // namespace
+
+namespace {
+
+// Pointer input of the next frame in screen points.
+void pointer(Frames& f, Pt at, bool down) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.MousePos = ImVec2(static_cast<float>(at.x), static_cast<float>(at.y));
+  io.MouseDown[0] = down;
+  f.step();
+}
+
+TEST(TransformWindow, PointerPicksThePivotAndTurnsTheAngle) {
+  Frames f;
+  start_transform_order(f.s, "");
+  f.step(2);
+  TransformWindowState& w = f.window();
+  ASSERT_TRUE(w.view.view_fitted);
+  const auto screen = [&](Pt plan) { return to_screen(w.view, w.view.field, plan); };
+  // A click 3 px beside the corner of walls 1 and 2 snaps onto it.
+  Pt corner = screen({4, 0});
+  corner.x += 3;
+  pointer(f, corner, false);
+  EXPECT_EQ(w.view.snap_label, "#1 · B");
+  pointer(f, corner, true);
+  pointer(f, corner, false);
+  EXPECT_EQ(w.form.texts[1], "4000");
+  EXPECT_EQ(w.form.texts[2], "0");
+  // A drag a quarter turn clockwise about it sets the angle swept since the press; snapping off, the
+  // pointer point is rounded to whole millimetres. The toolkit floors pointer positions to whole pixels.
+  f.s.snap_enabled = false;
+  const auto pixel = [](Pt p) { return Pt{std::floor(p.x), std::floor(p.y)}; };
+  const Pt press = pixel(screen({6, 0})), end = pixel(screen({4, 2}));
+  const Pt s = to_plan(w.view, w.view.field, press), e = round_to_mm(to_plan(w.view, w.view.field, end));
+  FormTexts expected;
+  write_form_value(expected, 0,
+                   std::round((std::atan2(e.y, e.x - 4) - std::atan2(s.y, s.x - 4)) * 180 / std::numbers::pi * 1000) / 1000);
+  pointer(f, press, true);
+  pointer(f, screen({5.5, 1.5}), true);
+  pointer(f, end, true);
+  EXPECT_TRUE(w.view.view_drag);
+  pointer(f, end, false);
+  EXPECT_FALSE(w.view.view_drag);
+  EXPECT_EQ(w.form.texts[0], expected[0]);
+  EXPECT_NEAR(read_form_value(w.form.texts, 0).value(), std::numbers::pi / 2, 0.05);
+  EXPECT_EQ(w.form.texts[1], "4000");
+  write_form_value(w.form.texts, 0, 90);
+  f.step();
+  ASSERT_TRUE(w.preview) << w.preview.error().text;
+  EXPECT_NEAR(w.preview->next.at(1).a.x, 4, 1e-12);  // wall 1 turned about its end B
+  EXPECT_NEAR(w.preview->next.at(1).a.y, -4, 1e-12);
+
+  // Under review the field is read-only: a drag pans the view and leaves the form alone.
+  ASSERT_TRUE(check_change(w, f.s));
+  f.step();
+  const TransformForm form = w.form;
+  const Pt centre = w.view.view_centre;
+  pointer(f, screen({2, 0}), true);
+  pointer(f, {screen({2, 0}).x + 40, screen({2, 0}).y}, true);
+  pointer(f, {screen({2, 0}).x + 80, screen({2, 0}).y}, false);
+  EXPECT_EQ(w.form, form);
+  EXPECT_LT(w.view.view_centre.x, centre.x);
+}
+
+}  // namespace
+
+namespace {
+
+using Slot = grundlage::OneShot<TransformModelResult>;
+
+// A pending order whose worker has already answered (or ended without an answer).
+void answered(TransformWindowState& w, std::optional<TransformModelResult> answer) {
+  auto slot = std::make_shared<Slot>();
+  {
+    auto sender = slot->sender();
+    if (answer) sender.send(std::move(*answer));
+  }
+  w.pending_request = PendingOrderRequest{slot, grundlage::new_cancel_flag(), {}, w.form};
+}
+
+TEST(TransformWindow, ModelAnswersAreTakenOnlyWhileTheFormIsUnchanged) {
+  Frames f;
+  f.s.plan_interaction.selected = {3};
+  start_transform_order(f.s, "");
+  TransformWindowState& w = f.window();
+  w.order_tab = true;
+  w.order_text = "Teile bei 750 mm";
+  auto order = direct_transform_order(w.order_text);
+  ASSERT_TRUE(order);
+  order->model = "ortval-local";
+  auto service = std::make_shared<lokal::LocalModelService>();
+
+  answered(w, TransformModelOutcome{service, *order});
+  write_form_value(w.form.texts, 7, 1);  // the user typed meanwhile
+  f.step();
+  EXPECT_FALSE(w.pending_request);
+  EXPECT_FALSE(w.order_proposal);
+  EXPECT_EQ(w.message, "Lage oder Modell wurde inzwischen geändert. Die Antwort wurde verworfen.");
+
+  answered(w, std::nullopt);
+  f.step();
+  EXPECT_EQ(w.message, "Der lokale Auftrag wurde unterbrochen.");
+  answered(w, grundlage::fail("Unvollständige Modellantwort."));
+  f.step();
+  EXPECT_EQ(w.message, "Unvollständige Modellantwort.");
+
+  answered(w, TransformModelOutcome{service, *order});
+  f.step();
+  ASSERT_TRUE(w.order_proposal);
+  EXPECT_EQ(w.order_proposal->model, "ortval-local");
+  EXPECT_EQ(f.s.local_model, service);  // kept for the next order
+  EXPECT_TRUE(w.message.empty());
+  ASSERT_TRUE(take_order_into_form(w));
+  EXPECT_EQ(w.form.texts[7], "750");
+
+  // An order the program cannot ask about starts nothing; closing drops a running one.
+  w.order_text = "Drehe 30 m um 12 m und 2 m";
+  EXPECT_EQ(message(start_order_request(w, f.s)), "Für winkel fehlt ein passendes Maß.");
+  EXPECT_FALSE(w.pending_request);
+  auto slot = std::make_shared<Slot>();
+  auto abandon = grundlage::new_cancel_flag();
+  auto sender = slot->sender();
+  w.pending_request = PendingOrderRequest{slot, abandon, {}, w.form};
+  w.close_requested = true;
+  f.step();
+  EXPECT_FALSE(f.open());
+  EXPECT_TRUE(abandon->cancelled);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "ortval-plan/tests/support/standin.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,6 +39,13 @@ TEST(TransformSelfTest, RunsTheScriptAndWritesItsRecord) {
   ASSERT_EQ(run_self_test_in_folder(folder, "Anbau", run_transform_test, true), 0);
   const fs::path run = folder / "0.9.9-Anbau-01";
   EXPECT_TRUE(fs::exists(run / "Anbau-Ausgang.oplan"));
+  for (const char* stage : {"Ausgang", "Gespiegelt", "Gedreht", "Geteilt", "Gestreckt"}) {
+    for (const char* ext : {".svg", ".dxf", ".ifc"}) EXPECT_GT(fs::file_size(run / (std::string(stage) + ext)), 100u);
+    std::ifstream pdf(run / (std::string(stage) + ".pdf"), std::ios::binary);
+    std::string head(5, '\0');
+    pdf.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-") << stage;
+  }
   std::ifstream in(run / "Schritte.json");
   const auto record = nlohmann::ordered_json::parse(in);
   EXPECT_TRUE(keys_sorted(record));
@@ -58,6 +67,30 @@ TEST(TransformSelfTest, RunsTheScriptAndWritesItsRecord) {
   EXPECT_EQ(text, "Prüfung fehlt.");
   EXPECT_TRUE(fs::exists(folder / "Fehler.txt"));
   fs::remove_all(folder);
+}
+
+// The local model variant against the model-server stand-in: the free order's measures assigned by the
+// model go through the same script; a contradictory answer fails the run with the assembly's message.
+TEST(TransformSelfTest, LocalModelVariantOnTheStandIn) {
+  ortval::fixtures::StandIn standin("umformen-probe");
+  standin.answer({R"({"winkel": 1, "x": 2, "y": 3})"});
+  const fs::path folder = standin.dir / "CAD-07";
+  ASSERT_EQ(run_self_test_in_folder(folder, "Lokal", run_local_transform_test, true), 0);
+  std::ifstream in(folder / "0.9.9-Lokal-01" / "Schritte.json");
+  const auto record = nlohmann::ordered_json::parse(in);
+  EXPECT_TRUE(keys_sorted(record));
+  EXPECT_EQ(record["auftrag"]["model"], "ortval-local");
+  EXPECT_EQ(record["auftrag"]["indices"], nlohmann::json::parse("[1,2,3,0,0,0,0,0]"));
+  EXPECT_EQ(record["direkt_gleich"], true);
+  EXPECT_EQ(record["revision"], 8);
+  ASSERT_EQ(standin.requests().size(), 1u);
+
+  standin.answer({R"({"winkel": 1, "x": 3, "y": 2})"});
+
+  ASSERT_EQ(run_self_test_in_folder(folder, "Lokal", run_local_transform_test, true), 1);
+  std::ifstream failure(folder / "Fehler.txt");
+  std::string text((std::istreambuf_iterator<char>(failure)), {});
+  EXPECT_EQ(text, "Die Achsen passen nicht zum Auftrag. X und Y einzeln prüfen.");
 }
 
 }  // namespace
