@@ -14,6 +14,7 @@
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/kern/items.hpp"
 #include "ortval-plan/src/laserscan/modell/kontur.hpp"
+#include "ortval-plan/src/laserscan_modell_ursprung/belege.hpp"
 #include "ortval-plan/src/laserscan_modell_ursprung/ursprung.hpp"
 
 namespace ortval::laserscan::modell {
@@ -222,7 +223,8 @@ grundlage::Result<void> commit_scan_adoption(const AdoptionWorkspace& w, app::Ed
   if (!(pending.receipt.snapshot.recipe == w.recipe) || !(pending.receipt.snapshot.basis == *w.bundle))
     return grundlage::fail("Auswahl, Messpunkte oder Parameter wurden seit der Vorschau geändert.");
   pending.model.stock.push_back(std::make_shared<const Receipt>(std::move(pending.receipt)));
-  if (auto ok = check_stock(pending.model.stock); !ok) return std::unexpected(ok.error());
+  if (auto ok = check_scan_receipts(pending.model.stock, pending.model.media); !ok)
+    return std::unexpected(ok.error());
   app::install_model_change(state, std::move(pending.items), std::move(pending.model), false, true);
   return {};
 }

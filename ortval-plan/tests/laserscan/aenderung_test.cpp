@@ -9,9 +9,10 @@
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/laserscan_modell_aenderung/aenderung.hpp"
 #include "ortval-plan/src/laserscan_modell_ursprung/ableitung.hpp"
+#include "ortval-plan/src/laserscan_modell_ursprung/belege.hpp"
 #include "ortval-plan/src/laserscan_modell_ursprung/ursprung.hpp"
 #include "ortval-plan/src/projekt/file.hpp"
-#include "ortval-plan/tests/laserscan/scanned_room.hpp"
+#include "ortval-plan/tests/laserscan/scanned_media.hpp"
 
 namespace {
 using namespace ortval;
@@ -37,7 +38,11 @@ std::string error_of(const auto& r) { return r ? std::string() : r.error().text;
 TEST(ScanAdoption, ScannedRoomBecomesWallsAndSlabsOfTheStorey) {
   const auto& scanned = raumprobe::scanned_room();
   Bundle bundle = derive_scan_model(scanned.finding, {}, scanned.link).value();
-  app::EditorState s = empty_project();
+  app::EditorState s;
+  projekt::Book book = projekt::default_book();
+  book.media = raumprobe::registered_media(scanned);
+  book.scans = {scanned.link};
+  app::install_project(s, {}, std::move(book), "Bestand");
   AdoptionWorkspace w = workspace(s, bundle);
   auto pending = apply_scan_model_changes(w, s);
   ASSERT_TRUE(pending) << pending.error().text;
@@ -69,11 +74,19 @@ TEST(ScanAdoption, ScannedRoomBecomesWallsAndSlabsOfTheStorey) {
     EXPECT_NEAR((*r.span)[0], 0.12, 0.01);
   }
 
+  // Without its original in the capture directory the receipt is refused and nothing is adopted.
+  app::EditorState bare = empty_project();
+  AdoptionWorkspace on_bare = workspace(bare, bundle);
+  EXPECT_EQ(error_of(commit_scan_adoption(on_bare, bare, apply_scan_model_changes(on_bare, bare).value())),
+            "Das Original des Laserscans fehlt im Verzeichnis.");
+  EXPECT_TRUE(bare.items.empty());
+  EXPECT_TRUE(bare.model.stock.empty());
+
   ASSERT_TRUE(commit_scan_adoption(w, s, *pending));
   EXPECT_EQ(s.items.size(), 4u);
   ASSERT_EQ(s.model.stock.size(), 1u);
   EXPECT_EQ(s.model.volumes.bodies.size(), 2u);
-  EXPECT_TRUE(check_stock(s.model.stock));
+  EXPECT_TRUE(check_scan_receipts(s.model.stock, s.model.media));
   const std::uint32_t first = s.items[0].id;
   EXPECT_TRUE(scan_model_links_item(s.model.stock, s.model, first));
   EXPECT_FALSE(scan_model_links_item(s.model.stock, s.model, first + 100));
@@ -102,8 +115,55 @@ TEST(ScanAdoption, ScannedRoomBecomesWallsAndSlabsOfTheStorey) {
   const Stock& reopened = read->file.cad_vela->stock;
   ASSERT_EQ(reopened.size(), 1u);
   EXPECT_EQ(*reopened[0], *s.model.stock[0]);
-  EXPECT_TRUE(check_stock(reopened));
+  EXPECT_TRUE(check_scan_receipts(reopened, read->file.cad_vela->media));
   EXPECT_EQ(read->file.items, s.items);
+}
+
+// One receipt of the scanned room, changed in each way the check must catch.
+TEST(ScanReceiptCheck, EachBreakWithItsMessage) {
+  const auto& scanned = raumprobe::scanned_room();
+  app::EditorState s;
+  projekt::Book book = projekt::default_book();
+  book.media = raumprobe::registered_media(scanned);
+  app::install_project(s, {}, std::move(book), "Bestand");
+  AdoptionWorkspace w = workspace(s, derive_scan_model(scanned.finding, {}, scanned.link).value());
+  const Receipt good = apply_scan_model_changes(w, s).value().receipt;
+  const aufnahme::Media& media = s.model.media;
+  auto one = [](Receipt r) { return Stock{std::make_shared<const Receipt>(std::move(r))}; };
+  auto resealed = [](Receipt r) { return make_receipt(std::move(r.snapshot)).value(); };
+  ASSERT_TRUE(check_scan_receipts(one(good), media));
+  EXPECT_TRUE(check_scan_receipts({}, {}));
+
+  const std::string sealed = "Prüfsumme oder Kennung im Bestandsbeleg prüfen.";
+  const std::string contradictory = "Bauteil und Messbezug sind widersprüchlich.";
+  Receipt edited = good;
+  edited.snapshot.elevation = 0.001;
+  Receipt twice = good;
+  twice.snapshot.items[1].key = twice.snapshot.items[0].key;
+  Receipt low_ceiling = good;
+  for (auto& [room, ceiling, body] : low_ceiling.snapshot.plates)
+    if (ceiling) body.z -= low_ceiling.snapshot.recipe.rooms[0].upper;
+  Receipt moved = good;
+  moved.snapshot.items[0].item.a.x += 0.001;
+  Receipt lost_plate = good;
+  lost_plate.snapshot.plates.pop_back();
+  struct Case {
+    const char* name;
+    Stock stock;
+    aufnahme::Media media;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"digit edited after sealing", one(edited), media, sealed},
+      {"same key twice in one receipt", one(resealed(twice)), media, contradictory},
+      {"same key in two receipts", {one(good)[0], one(good)[0]}, media, sealed},
+      {"ceiling top at the clear height", one(resealed(low_ceiling)), media, contradictory},
+      {"wall not where its recipe puts it", one(resealed(moved)), media, contradictory},
+      {"slab missing", one(resealed(lost_plate)), media, contradictory},
+      {"original missing", one(good), {}, "Das Original des Laserscans fehlt im Verzeichnis."},
+      {"too many", Stock(2049, nullptr), {}, "Zu viele Bestandsbelege in diesem Projekt."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(error_of(check_scan_receipts(c.stock, c.media)), c.expected) << c.name;
 }
 
 bestand::Wall face(bestand::Vec2 a, bestand::Vec2 b, std::uint64_t row) {

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/laserscan_modell_ursprung/ableitung.hpp"
 #include "ortval-plan/src/laserscan_modell_ursprung/ursprung.hpp"
 #include "ortval-plan/src/laserscan_modell_vergleich/vergleich.hpp"
-#include "ortval-plan/tests/laserscan/scanned_room.hpp"
+#include "ortval-plan/tests/laserscan/scanned_media.hpp"
 
 namespace {
 using namespace ortval;
@@ -53,6 +53,7 @@ Adopted adopted_room() {
   Adopted a;
   projekt::Book book = projekt::default_book();
   book.scans = {scanned.link};
+  book.media = raumprobe::registered_media(scanned);
   app::install_project(a.state, {}, std::move(book), "Bestand");
   auto bundle = std::make_shared<const Bundle>(derive_scan_model(scanned.finding, {}, scanned.link).value());
   AdoptionWorkspace w{default_scan_recipe(a.state.model, a.state.items, *bundle).value(), bundle, {}};
