@@ -1,0 +1,141 @@
+// Image evidence of a gap on a drawn window photo: sizes of previews and crops, the crop rectangle rules,
+// the contrast edges and the edge rule, and the check of an original against its proof.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "Plattform/bild/png.hpp"
+#include "ortval-plan/src/laserscan_modell_bild/bild.hpp"
+
+namespace {
+using namespace ortval::laserscan::modell;
+
+// A light wall with a window: dark frame and central mullion, grey panes. Frame lines are 12 px wide.
+RgbImage window_photo() {
+  RgbImage im{640, 480, std::vector<std::uint8_t>(640 * 480 * 3, 200)};
+  auto fill = [&](int x0, int y0, int x1, int y1, std::uint8_t v) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        for (int c = 0; c < 3; ++c) im.rgb[(static_cast<std::size_t>(y) * 640 + x) * 3 + c] = v;
+  };
+  fill(200, 100, 440, 380, 40);   // frame
+  fill(212, 112, 314, 368, 120);  // left pane
+  fill(326, 112, 428, 368, 120);  // right pane
+  return im;
+}
+
+std::vector<std::uint8_t> png_of(const RgbImage& im) {
+  plattform::bild::Image rgba{static_cast<int>(im.width), static_cast<int>(im.height), {}};
+  for (std::size_t i = 0; i < im.rgb.size(); i += 3) rgba.rgba.insert(rgba.rgba.end(), {im.rgb[i], im.rgb[i + 1], im.rgb[i + 2], 255});
+  return plattform::bild::encode_png(rgba).value();
+}
+
+std::string error_of(const auto& r) { return r ? std::string() : r.error().text; }
+
+TEST(PhotoCrop, SizesAndRectangles) {
+  using Size = std::array<std::uint32_t, 2>;
+  EXPECT_EQ(fitted_size(4000, 3000, preview_limit), (Size{1344, 1008}));
+  EXPECT_EQ(fitted_size(1344, 900, preview_limit), (Size{1344, 900}));
+  EXPECT_EQ(fitted_size(2048, 512, crop_limit), (Size{1024, 256}));
+  EXPECT_EQ(fitted_size(1000, 40, crop_limit), (Size{1000, 40}));
+  EXPECT_EQ(fitted_size(2000, 60, crop_limit), (Size{1024, 31}));
+
+  const std::string inside = "Mindestens 32 × 32 Pixel innerhalb des Fotos wählen.";
+  struct Case {
+    std::array<std::uint32_t, 4> rect;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{10, 10, 300, 200}, ""},
+      {{10, 10, 31, 200}, inside},
+      {{340, 10, 301, 200}, inside},
+      {{0xFFFFFFF0u, 0, 64, 64}, inside},
+      {{0, 0, 640, 480}, "Nur den Bereich am Bauteil einrahmen. Das vollständige Bild bleibt lokal."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(error_of(check_crop_bounds(c.rect, 640, 480)), c.expected);
+
+  LoadedPhoto wide{std::string(64, 'a'), RgbImage{2100, 100, std::vector<std::uint8_t>(2100 * 100 * 3, 90)}, {}, false};
+  EXPECT_EQ(error_of(cut_image_crop(wide, {0, 0, 2000, 60})), "Der Ausschnitt ist zu schmal.");
+}
+
+TEST(PhotoCrop, WindowPhotoGivesFramedEdgesAndItsProof) {
+  const auto bytes = png_of(window_photo());
+  auto photo = prepare_review_photo(bytes, nullptr);
+  ASSERT_TRUE(photo) << photo.error().text;
+  EXPECT_EQ(photo->image, window_photo());
+  EXPECT_EQ(photo->preview.width, 640u);
+  EXPECT_FALSE(photo->sample);
+
+  auto crop = cut_image_crop(*photo, {160, 60, 320, 360});
+  ASSERT_TRUE(crop) << crop.error().text;
+  EXPECT_EQ(crop->proof.transmitted, (std::array<std::uint32_t, 2>{320, 360}));
+  EXPECT_EQ(crop->proof.original, (std::array<std::uint32_t, 2>{640, 480}));
+  EXPECT_TRUE(image_proof_is_valid(crop->proof));
+  EXPECT_TRUE(edges_are_valid(crop->edges));
+  // Frame sides at crop x 40 and 280 (of 320), the mullion from 154 to 166, top and bottom at y 40 and 320
+  // (of 360); an edge lies on either side of its step, at most 4 % of the side from it.
+  auto near = [](const std::vector<LineHint>& list, int at) {
+    return std::any_of(list.begin(), list.end(), [&](const LineHint& l) { return std::abs(l.at - at) <= 40; });
+  };
+  EXPECT_TRUE(near(crop->edges.vertical, 125));
+  EXPECT_TRUE(near(crop->edges.vertical, 875));
+  EXPECT_TRUE(near(crop->edges.vertical, 500));
+  EXPECT_TRUE(near(crop->edges.horizontal, 111));
+  EXPECT_TRUE(near(crop->edges.horizontal, 889));
+  EXPECT_EQ(classify_gap_by_edges(crop->edges, 850).klasse, GapClass::fenster);
+  EXPECT_EQ(classify_gap_by_edges(crop->edges, 100).klasse, GapClass::offen);
+  EXPECT_EQ(crop->edges.rim, 200);
+
+  // The same file again gives the same pixels; the proof holds only for its own original and pixels.
+  const auto path = std::filesystem::temp_directory_path() / ("ortval-bild-" + std::to_string(::getpid()) + ".png");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  auto again = load_photo_file(path.string(), nullptr);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(again) << again.error().text;
+  EXPECT_TRUE(check_original_for_proof(crop->proof, *again));
+  LoadedPhoto other = *again;
+  other.source[0] = other.source[0] == 'a' ? 'b' : 'a';
+  EXPECT_EQ(error_of(check_original_for_proof(crop->proof, other)),
+            "Andere Aufnahme. Die Prüfsumme des Originals weicht ab.");
+  LoadedPhoto touched = *again;
+  touched.image.rgb[(100 * 640 + 300) * 3] ^= 1;
+  EXPECT_EQ(error_of(check_original_for_proof(crop->proof, touched)), "Die Bildpixel im Ausschnitt weichen ab.");
+  EXPECT_EQ(error_of(load_photo_file("/nonexistent/ortval/bild.png", nullptr)), "Bild nicht lesbar.");
+}
+
+TEST(EdgeRule, Classes) {
+  auto edges = [](std::vector<LineHint> v, std::vector<LineHint> h) { return Edges{v, h, 80, 190}; };
+  const Edges framed = edges({{120, 90}, {500, 46}, {880, 90}}, {{150, 90}, {900, 90}});
+  struct Case {
+    const char* name;
+    Edges e;
+    std::int64_t sill;
+    GapClass expected;
+  };
+  const Case cases[] = {
+      {"framed window", framed, 850, GapClass::fenster},
+      {"sill at 100 mm", framed, 100, GapClass::offen},
+      {"bar too faint", edges({{120, 90}, {500, 45}, {880, 90}}, {{150, 90}, {900, 90}}), 850, GapClass::offen},
+      {"bar at 621", edges({{120, 90}, {621, 90}, {880, 90}}, {{150, 90}, {900, 90}}), 850, GapClass::offen},
+      {"bar at 380", edges({{120, 90}, {380, 90}, {880, 90}}, {{150, 90}, {900, 90}}), 850, GapClass::fenster},
+      {"no top rim", edges({{120, 90}, {500, 90}, {880, 90}}, {{500, 90}, {900, 90}}), 850, GapClass::offen},
+  };
+  for (const Case& c : cases) {
+    Reply r = classify_gap_by_edges(c.e, c.sill);
+    EXPECT_EQ(r.klasse, c.expected) << c.name;
+    EXPECT_EQ(r.pruefen, "Öffnung, Verdeckung und Lage am Original vor Ort prüfen.");
+  }
+  EXPECT_EQ(classify_gap_by_edges(framed, 850).hinweis,
+            "Seitliche und waagrechte Randkanten mit mittigem Steg. Brüstung 850 mm.");
+  EXPECT_EQ(classify_gap_by_edges(Edges{{}, {}, 81, 192}, 0).hinweis,
+            "0 senkrechte und 0 waagrechte Kanten. Helligkeit innen 81 / außen 192.");
+  EXPECT_EQ(review_method_label(local_method("ortval-local")), "Lokale KI · ortval-local");
+  EXPECT_EQ(review_method_label(Method(FromEdges{})), "Kantenprüfung · lokal");
+  EXPECT_EQ(review_method_label(Method(FromExample{})), "Simulierte Antwort · offline");
+}
+
+}  // namespace
