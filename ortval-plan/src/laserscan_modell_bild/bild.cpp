@@ -275,4 +275,53 @@ std::string review_method_label(const Method& m) {
   }
 }
 
+std::string gap_measure_text(const Target& d) {
+  return "Breite " + std::to_string(d.mm[1]) + " mm, Höhe " + std::to_string(d.mm[3]) + " mm, Brüstung " +
+         std::to_string(d.mm[2]) + " mm";
+}
+
+std::string gap_question_text(const Target& d) {
+  return "Öffnung in der Wand prüfen. " + gap_measure_text(d) + ". Welche Einordnung ist mit dem Bild vereinbar?";
+}
+
+namespace {
+// Place, reference, class and measures as the draft froze them; `restore` belongs to the review.
+bool draft_matches(const Target& draft, const Cut& gap) {
+  const Target now = make_target(draft.place, gap);
+  return now.raw == draft.raw && now.prior == draft.prior && now.mm == draft.mm && now.exact == draft.exact;
+}
+}  // namespace
+
+grundlage::Result<Cut*> find_gap_for_draft(const Target& draft, std::vector<Choice>& rooms) {
+  const auto [area, wall, gap] = draft.place;
+  if (area < rooms.size() && wall < rooms[area].walls.size() && gap < rooms[area].walls[wall].cuts.size()) {
+    Cut& cut = rooms[area].walls[wall].cuts[gap];
+    if (draft_matches(draft, cut)) return &cut;
+  }
+  return grundlage::fail("Andere Lücke oder Maße. Den Ausschnitt neu zuordnen.");
+}
+
+grundlage::Result<void> adopt_gap_decision(const Proposal& p, Cut& gap, const ImageCrop& crop, GapLabel chosen) {
+  if (!draft_matches(p.target, gap) || !(p.proof == crop.proof))
+    return grundlage::fail("Ausschnitt oder Lücke geändert. Erneut prüfen.");
+  double sill = gap.sill, height = gap.height;
+  if (chosen != gap.label) {
+    if (chosen == GapLabel::window && sill == 0 && p.target.restore) {
+      sill = static_cast<double>((*p.target.restore)[0]) * 0.001;
+      height = static_cast<double>((*p.target.restore)[1]) * 0.001;
+    } else if (chosen == GapLabel::door) {
+      height += sill;
+      sill = 0;
+    }
+  }
+  Decision d{1, p.target, p.method, p.proof, crop.edges, p.answer, chosen,
+             {p.target.mm[0], p.target.mm[1], gap_mm(sill), gap_mm(height)}};
+  if (!decision_is_valid(d)) return grundlage::fail("Die Bildprüfung ist unvollständig.");
+  gap.picture = std::move(d);
+  gap.sill = sill;
+  gap.height = height;
+  gap.label = chosen;
+  return {};
+}
+
 }  // namespace ortval::laserscan::modell

@@ -10,6 +10,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/laserscan/modell/gap.hpp"
+#include "ortval-plan/src/laserscan/modell/recipe.hpp"
 
 namespace ortval::laserscan::modell {
 
@@ -62,5 +63,25 @@ Edges extract_contrast_edges(const RgbImage& image);
 // describing what was seen.
 Reply classify_gap_by_edges(const Edges& edges, std::int64_t sill_mm);
 std::string review_method_label(const Method& method);
+
+// A pending answer of a review, tied to the draft and the crop it was based on.
+struct Proposal {
+  Target target;
+  Method method;
+  Reply answer;
+  ImageProof proof;
+};
+
+// "Breite {} mm, Höhe {} mm, Brüstung {} mm" and the question put to an outside model.
+std::string gap_measure_text(const Target& draft);
+std::string gap_question_text(const Target& draft);
+
+// The gap the draft names (room choice, wall shape, cut), still with the draft's measures and class.
+grundlage::Result<Cut*> find_gap_for_draft(const Target& draft, std::vector<Choice>& rooms);
+
+// The chosen class written into the gap with its decision, once gap and crop are what the proposal saw
+// and the decision holds together; otherwise the gap stays as it is.
+grundlage::Result<void> adopt_gap_decision(const Proposal& proposal, Cut& gap, const ImageCrop& crop,
+                                           GapLabel chosen);
 
 }  // namespace ortval::laserscan::modell

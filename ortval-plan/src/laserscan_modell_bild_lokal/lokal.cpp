@@ -32,11 +32,6 @@ bool is_space(char32_t c) {
 
 }  // namespace
 
-std::string gap_measure_text(const Target& d) {
-  return "Breite " + std::to_string(d.mm[1]) + " mm, Höhe " + std::to_string(d.mm[3]) + " mm, Brüstung " +
-         std::to_string(d.mm[2]) + " mm";
-}
-
 bool is_plain_text(std::string_view s, std::size_t min) {
   std::vector<char32_t> cps;
   for (std::size_t pos = 0; pos < s.size();) {

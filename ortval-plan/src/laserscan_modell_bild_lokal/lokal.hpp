@@ -8,6 +8,7 @@
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/laserscan/modell/gap.hpp"
+#include "ortval-plan/src/laserscan_modell_bild/bild.hpp"
 #include "ortval-plan/src/lokal/dienst.hpp"
 
 namespace ortval::laserscan::modell {
@@ -18,8 +19,6 @@ struct LocalGapAnswer {
   lokal::SharedLocalModelService service;  // kept by the review for its next request
 };
 
-// "Breite {} mm, Höhe {} mm, Brüstung {} mm".
-std::string gap_measure_text(const Target& draft);
 // Trimmed of white space, `min` to 220 characters, no control or bidirectional control character.
 bool is_plain_text(std::string_view text, std::size_t min);
 

@@ -138,4 +138,68 @@ TEST(EdgeRule, Classes) {
   EXPECT_EQ(review_method_label(Method(FromExample{})), "Simulierte Antwort · offline");
 }
 
+// A gap of the recipe with a review proposal on a crop of the window photo, adopted as each class.
+TEST(GapDecision, AdoptedClassesAndRefusals) {
+  const LoadedPhoto photo{std::string(64, 'c'), window_photo(), {}, false};
+  const ImageCrop crop = cut_image_crop(photo, {160, 60, 320, 360}).value();
+  const ImageCrop earlier = cut_image_crop(photo, {150, 60, 330, 360}).value();
+  auto gap = [](GapLabel label, double sill, double height) {
+    return Cut{std::nullopt, label, 1.25, 1.01, sill, height, 3};
+  };
+  const Reply answer{GapClass::fenster, "Brüstung 850 mm mit Pfosten.", "Öffnungsmaß vor Ort messen."};
+  auto proposal = [&](const Cut& g, const ImageCrop& c, Method m = Method(FromEdges{})) {
+    return Proposal{make_target({0, 1, 0}, g), std::move(m), answer, c.proof};
+  };
+  struct Case {
+    const char* name;
+    Cut gap;
+    GapLabel chosen;
+    std::optional<std::array<std::int64_t, 2>> restore;
+    double sill, height;  // after adoption
+    std::string expected;
+  };
+  const std::string incomplete = "Die Bildprüfung ist unvollständig.";
+  const Case cases[] = {
+      {"window to door", gap(GapLabel::window, 0.85, 1.2), GapLabel::door, {}, 0, 2.05, ""},
+      {"door to window restored", gap(GapLabel::door, 0, 2.1), GapLabel::window, {{900, 1200}}, 0.9, 1.2, ""},
+      {"door to window without restore", gap(GapLabel::door, 0, 2.1), GapLabel::window, {}, 0, 2.1, ""},
+      {"same class", gap(GapLabel::window, 0.85, 1.2), GapLabel::window, {}, 0.85, 1.2, ""},
+      {"door on a sill stays a door", gap(GapLabel::door, 0.2, 2.0), GapLabel::door, {}, 0.2, 2.0, incomplete},
+  };
+  for (const Case& c : cases) {
+    Cut g = c.gap;
+    Proposal p = proposal(g, crop);
+    p.target.restore = c.restore;
+    auto r = adopt_gap_decision(p, g, crop, c.chosen);
+    EXPECT_EQ(error_of(r), c.expected) << c.name;
+    EXPECT_DOUBLE_EQ(g.sill, c.sill) << c.name;
+    EXPECT_DOUBLE_EQ(g.height, c.height) << c.name;
+    EXPECT_EQ(g.picture.has_value(), c.expected.empty()) << c.name;
+    if (c.expected.empty()) {
+      EXPECT_EQ(g.label, c.chosen);
+      EXPECT_EQ(g.picture->approved[2], std::llround(c.sill * 1000)) << c.name;
+      EXPECT_EQ(g.picture->approved[3], std::llround(c.height * 1000)) << c.name;
+      EXPECT_EQ(g.picture->target.mm, p.target.mm);
+    }
+  }
+
+  const std::string changed = "Ausschnitt oder Lücke geändert. Erneut prüfen.";
+  Cut g = gap(GapLabel::window, 0.85, 1.2);
+  const Proposal p = proposal(g, crop);
+  std::vector<Choice> rooms(1);
+  rooms[0].walls.resize(2);
+  rooms[0].walls[1].cuts = {g};
+  ASSERT_TRUE(find_gap_for_draft(p.target, rooms));
+  rooms[0].walls[1].cuts[0].start += 0.001;
+  EXPECT_EQ(error_of(find_gap_for_draft(p.target, rooms)), "Andere Lücke oder Maße. Den Ausschnitt neu zuordnen.");
+  EXPECT_EQ(error_of(adopt_gap_decision(p, rooms[0].walls[1].cuts[0], crop, GapLabel::door)), changed);
+  EXPECT_EQ(error_of(adopt_gap_decision(proposal(g, earlier), g, crop, GapLabel::door)), changed);
+  EXPECT_EQ(error_of(adopt_gap_decision(proposal(g, crop, Method(FromExample{})), g, crop, GapLabel::door)),
+            incomplete);
+  EXPECT_FALSE(g.picture);
+  EXPECT_EQ(gap_question_text(p.target),
+            "Öffnung in der Wand prüfen. Breite 1010 mm, Höhe 1200 mm, Brüstung 850 mm. Welche Einordnung ist mit "
+            "dem Bild vereinbar?");
+}
+
 }  // namespace
