@@ -275,6 +275,15 @@ std::string review_method_label(const Method& m) {
   }
 }
 
+grundlage::Result<ImageCrop> run_original_check(const ImageProof& proof, const std::optional<std::string>& path,
+                                                const grundlage::CancelFlag& flag) {
+  if (!path) return grundlage::fail("Kein Original gewählt.");
+  auto photo = load_photo_file(*path, flag);
+  if (!photo) return std::unexpected(photo.error());
+  if (flag && flag->cancelled.load()) return grundlage::fail("Prüfung beendet.");
+  return verify_original_against_proof(proof, *photo);
+}
+
 std::string gap_measure_text(const Target& d) {
   return "Breite " + std::to_string(d.mm[1]) + " mm, Höhe " + std::to_string(d.mm[3]) + " mm, Brüstung " +
          std::to_string(d.mm[2]) + " mm";

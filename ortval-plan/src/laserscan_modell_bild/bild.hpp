@@ -4,6 +4,7 @@
 // proof that a crop came from a given original.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,11 @@ Edges extract_contrast_edges(const RgbImage& image);
 // describing what was seen.
 Reply classify_gap_by_edges(const Edges& edges, std::int64_t sill_mm);
 std::string review_method_label(const Method& method);
+
+// The worker of a check of an original photo against stored evidence: the photo the user picked (none when
+// the file dialog was cancelled) loaded, the crop cut again and compared with the proof.
+grundlage::Result<ImageCrop> run_original_check(const ImageProof& proof, const std::optional<std::string>& path,
+                                                const grundlage::CancelFlag& flag);
 
 // A pending answer of a review, tied to the draft and the crop it was based on.
 struct Proposal {

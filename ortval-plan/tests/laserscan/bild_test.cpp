@@ -94,9 +94,18 @@ TEST(PhotoCrop, WindowPhotoGivesFramedEdgesAndItsProof) {
   const auto path = std::filesystem::temp_directory_path() / ("ortval-bild-" + std::to_string(::getpid()) + ".png");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   auto again = load_photo_file(path.string(), nullptr);
+  auto rechecked = run_original_check(crop->proof, path.string(), nullptr);
+  auto stopped_flag = grundlage::new_cancel_flag();
+  stopped_flag->cancel();
+  auto stopped = run_original_check(crop->proof, path.string(), stopped_flag);
   std::filesystem::remove(path);
+  ASSERT_TRUE(rechecked) << rechecked.error().text;
+  EXPECT_EQ(rechecked->proof.rgb, crop->proof.rgb);
+  EXPECT_EQ(rechecked->proof.transmitted, crop->proof.transmitted);
+  EXPECT_EQ(error_of(stopped), "Gestoppt.");
   ASSERT_TRUE(again) << again.error().text;
   EXPECT_TRUE(check_original_for_proof(crop->proof, *again));
+  EXPECT_EQ(error_of(run_original_check(crop->proof, std::nullopt, nullptr)), "Kein Original gewählt.");
   LoadedPhoto other = *again;
   other.source[0] = other.source[0] == 'a' ? 'b' : 'a';
   EXPECT_EQ(error_of(check_original_for_proof(crop->proof, other)),
