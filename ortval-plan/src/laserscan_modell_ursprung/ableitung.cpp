@@ -1,11 +1,13 @@
 #include "ortval-plan/src/laserscan_modell_ursprung/ableitung.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "Duzurazoruz/src/bestand/kontur/as_built.hpp"
 #include "Duzurazoruz/src/flaechen/stuetzung/planes.hpp"
 #include "Duzurazoruz/src/wolke/lesen/read.hpp"
+#include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/laserscan/modell/zeugen.hpp"
 #include "ortval-plan/src/laserscan_modell_ursprung/ursprung.hpp"
@@ -85,6 +87,25 @@ grundlage::Result<std::vector<wolke::CloudPoint>> verify_scan_original_for_eleme
     return grundlage::fail("Einheit oder Dateiaufbau wurden seit dem Einlesen geändert.");
   if (auto ok = verify_scan_witness_points(model, points); !ok) return std::unexpected(ok.error());
   return points;
+}
+
+grundlage::Result<VerifiedScan> open_verified_scan_original(const Receipt& receipt, const std::string& plan_path,
+                                                            const aufnahme::Media& media,
+                                                            const grundlage::CancelFlag& flag) {
+  const Bundle& b = receipt.snapshot.basis;
+  auto original = find_scan_original(media, b.scan.hash);
+  const std::string folder = aufnahme::depot_folder_for_plan(plan_path);
+  std::error_code ec;
+  if (!original || !std::filesystem::is_regular_file(folder + "/" + b.scan.hash + ".bin", ec))
+    return grundlage::fail("Das Scanoriginal fehlt.");
+  auto source = hash_scan_source(scan_source_request(folder, *original->capture, b.scan.hash), flag, kScanSourceLimit);
+  if (!source) return std::unexpected(source.error());
+  auto points = verify_scan_original_for_element(b, *source, flag);
+  if (!points) return std::unexpected(points.error());
+  auto rows = check_scan_bundle(b);
+  if (!rows) return std::unexpected(rows.error());
+  FaceMap faces = group_witness_points(*points, *rows);
+  return VerifiedScan{std::move(*source), std::move(*points), std::move(faces)};
 }
 
 bool scan_model_links_item(const Stock& receipts, const projekt::Book& project, std::uint32_t item) {

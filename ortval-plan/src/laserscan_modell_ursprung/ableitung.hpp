@@ -9,6 +9,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/laserscan/befund/finding.hpp"
 #include "ortval-plan/src/laserscan/modell/snapshot.hpp"
+#include "ortval-plan/src/laserscan/modell/zeugen.hpp"
 #include "ortval-plan/src/laserscan/record.hpp"
 #include "ortval-plan/src/laserscan_quelle/quelle.hpp"
 #include "ortval-plan/src/projekt/book.hpp"
@@ -24,6 +25,18 @@ grundlage::Result<Bundle> derive_scan_model(const ScanFinding& finding, std::set
 // read, in file order.
 grundlage::Result<std::vector<duzurazoruz::wolke::CloudPoint>> verify_scan_original_for_element(
     const Bundle& model, const FingerprintedSource& source, const grundlage::CancelFlag& flag);
+
+struct VerifiedScan {
+  FingerprintedSource source;
+  std::vector<duzurazoruz::wolke::CloudPoint> points;  // in file order
+  FaceMap faces;                                       // the witness points by face
+};
+
+// The receipt's scan original in the depot beside the plan file, fingerprinted against the project's record
+// and proven to hold the receipt's witness points.
+grundlage::Result<VerifiedScan> open_verified_scan_original(const Receipt& receipt, const std::string& plan_path,
+                                                            const aufnahme::Media& media,
+                                                            const grundlage::CancelFlag& flag);
 
 // A receipt records the item under its identity token and number.
 bool scan_model_links_item(const Stock& receipts, const projekt::Book& project, std::uint32_t item);

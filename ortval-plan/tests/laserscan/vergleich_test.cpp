@@ -2,9 +2,14 @@
 // comparison's export.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/laserscan_modell_aenderung/aenderung.hpp"
 #include "ortval-plan/src/laserscan_modell_ursprung/ableitung.hpp"
 #include "ortval-plan/src/laserscan_modell_ursprung/ursprung.hpp"
@@ -121,6 +126,42 @@ TEST(ScanComparison, AdoptedRoomFitsItsScanUntilAWallMoves) {
   Receipt other = a.receipt;
   other.sum[0] = other.sum[0] == 'a' ? 'b' : 'a';
   EXPECT_EQ(write_scan_comparison_csv(c, other).error().text, refused);
+}
+
+// The original kept in the depot beside the plan file, then changed by one byte and then missing.
+TEST(ScanComparison, DepotOriginalIsCheckedBeforeComparing) {
+  Adopted a = adopted_room();
+  const auto& scanned = raumprobe::scanned_room();
+  const auto dir = std::filesystem::temp_directory_path() / ("ortval-scanvergleich-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string plan = (dir / "Bestand.oplan").string();
+  {
+    aufnahme::DepotBatch batch(plan);
+    auto work = aufnahme::create_depot_work_file(batch).value();
+    ASSERT_TRUE(plattform::write_all(work.second, scanned.bytes));
+    ASSERT_TRUE(work.second.close());
+    auto original = find_scan_original(a.state.model.media, scanned.scan.hash).value();
+    ASSERT_TRUE(aufnahme::stage_depot_original(batch, work.first, scanned.scan.hash, *original.capture,
+                                               grundlage::new_cancel_flag()));
+    ASSERT_TRUE(aufnahme::commit_depot_batch(std::move(batch)));
+  }
+  auto verified = open_verified_scan_original(a.receipt, plan, a.state.model.media, nullptr);
+  ASSERT_TRUE(verified) << verified.error().text;
+  auto c = compare_scan_with_model(a.receipt, a.state, verified->faces, true);
+  ASSERT_TRUE(c) << c.error().text;
+  EXPECT_TRUE(write_scan_comparison_csv(*c, a.receipt));
+
+  const std::string stored = aufnahme::depot_folder_for_plan(plan) + "/" + scanned.scan.hash + ".bin";
+  std::string changed = scanned.bytes;
+  changed[changed.size() - 27] ^= 1;
+  std::filesystem::permissions(stored, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  std::ofstream(stored, std::ios::binary | std::ios::trunc) << changed;
+  EXPECT_EQ(open_verified_scan_original(a.receipt, plan, a.state.model.media, nullptr).error().text,
+            "Der Inhalt stimmt nicht mit dem Projektbeleg überein.");
+  std::filesystem::remove(stored);
+  EXPECT_EQ(open_verified_scan_original(a.receipt, plan, a.state.model.media, nullptr).error().text,
+            "Das Scanoriginal fehlt.");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ScanComparison, CsvOfNoLinesIsTheHeaderAlone) {
