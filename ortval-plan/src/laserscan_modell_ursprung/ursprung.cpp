@@ -150,13 +150,11 @@ Choice default_room_choice(std::size_t index, const bestand::Room& room, double 
       const bestand::Opening& o = w.gaps[k];
       Cut cut;
       cut.source = k;
+      cut.label = GapLabel::open;  // a gap stays unclear until its review or the user says otherwise
       cut.start = round_mm(scale * o.start);
       cut.width = round_mm(scale * (o.end - o.start));
-      // A gap without a lower flank reaches the floor: a door until the gap's review says otherwise.
-      bool floor = !o.evidence[2].has_value();
-      cut.label = floor ? GapLabel::door : GapLabel::window;
-      cut.sill = floor ? 0.0 : round_mm(o.sill);
-      cut.height = floor ? round_mm(o.head) : round_mm(o.head - o.sill);
+      cut.sill = round_mm(o.sill);
+      cut.height = round_mm(o.head - o.sill);
       shape.cuts.push_back(std::move(cut));
     }
     c.walls.push_back(std::move(shape));

@@ -45,7 +45,7 @@ grundlage::Result<Transform> suggest_scan_placement(const projekt::Book& project
                                                     const std::vector<duzurazoruz::bestand::Room>& rooms);
 
 // "Bereich n", only the first room kept, slabs where the closed room has the surface, every wall drawn
-// 0.24 thick with its scan openings as gaps.
+// 0.24 thick with its scan openings as open gaps.
 Choice default_room_choice(std::size_t index, const duzurazoruz::bestand::Room& room, double scale);
 
 // The proposed placement, replaced by an earlier one of the same scan, and one default choice per room.

@@ -185,7 +185,6 @@ Bundle box_bundle() {
   r.base = bestand::Surface{};
   r.ceiling = bestand::Surface{};
   r.walls[0].gaps = {bestand::Opening{1.0, 2.0, 0.9, 2.1, 0.02, {}, {}}};
-  r.walls[0].gaps[0].evidence[2] = bestand::Witness{9, 0, {}};
   b.rooms = {r};
   return b;
 }
@@ -195,7 +194,8 @@ TEST(ScanAdoption, CutsSlabsAndCounters) {
   AdoptionWorkspace w = workspace(s, box_bundle());
   Choice& c = w.recipe.rooms[0];
   ASSERT_EQ(c.walls[0].cuts.size(), 1u);
-  EXPECT_EQ(c.walls[0].cuts[0].label, GapLabel::window);
+  EXPECT_EQ(c.walls[0].cuts[0].label, GapLabel::open);
+  c.walls[0].cuts[0].label = GapLabel::window;  // the gap settled as a window, at its scan measures
   Cut open{std::nullopt, GapLabel::open, 0.1, 0.5, 0, 2, std::nullopt};
   Cut blocked = open;
   blocked.label = GapLabel::blocked;

@@ -50,7 +50,6 @@ Bundle box_bundle() {
   r.base = bestand::Surface{};
   r.walls[0].gaps = {bestand::Opening{1.0, 1.9, 0.0, 2.01, 0.02, {}, {}},
                      bestand::Opening{2.5, 3.2, 0.9004, 2.1, 0.02, {}, {}}};
-  r.walls[0].gaps[1].evidence[2] = bestand::Witness{7, 0, {}};
   b.rooms = {r, r};
   return b;
 }
@@ -140,13 +139,17 @@ TEST(ScanRecipe, DefaultChoicesAndAnEarlierPlacement) {
   EXPECT_TRUE(c.walls[3].create);
   EXPECT_EQ(c.walls[3].thick, 0.24);
   ASSERT_EQ(c.walls[0].cuts.size(), 2u);
-  const Cut& door = c.walls[0].cuts[0];
-  EXPECT_EQ(door.label, GapLabel::door);
-  EXPECT_EQ(door.source, 0u);
-  EXPECT_DOUBLE_EQ(door.width, 0.9);
-  EXPECT_DOUBLE_EQ(door.height, 2.01);
+  // Scan gaps become open cuts at the scan's measures, scaled along the wall, rounded to millimetres.
+  const Cut& floor_gap = c.walls[0].cuts[0];
+  EXPECT_EQ(floor_gap.label, GapLabel::open);
+  EXPECT_EQ(floor_gap.source, 0u);
+  EXPECT_DOUBLE_EQ(floor_gap.start, 1.0);
+  EXPECT_DOUBLE_EQ(floor_gap.width, 0.9);
+  EXPECT_DOUBLE_EQ(floor_gap.sill, 0.0);
+  EXPECT_DOUBLE_EQ(floor_gap.height, 2.01);
   const Cut& window = c.walls[0].cuts[1];
-  EXPECT_EQ(window.label, GapLabel::window);
+  EXPECT_EQ(window.label, GapLabel::open);
+  EXPECT_EQ(window.source, 1u);
   EXPECT_DOUBLE_EQ(window.sill, 0.9);
   EXPECT_DOUBLE_EQ(window.height, 1.2);
 
