@@ -159,6 +159,15 @@ grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt
   const Transform& t = s.recipe.transform;
   const app::Model& model = state.model;
   if (auto ok = verify_scan_witness_points(b, points); !ok) return std::unexpected(ok.error());
+  // A stored receipt passed its check on loading; one handed in unchecked must still not index past its lists.
+  bool indexed = s.recipe.rooms.size() == b.rooms.size();
+  for (const Recorded& e : s.items) {
+    indexed = indexed && e.room < b.rooms.size() && e.wall < b.rooms[e.room].walls.size() &&
+              e.wall < s.recipe.rooms[e.room].walls.size();
+    indexed = indexed && (!e.cut || *e.cut < s.recipe.rooms[e.room].walls[e.wall].cuts.size());
+  }
+  for (const auto& plate : s.plates) indexed = indexed && std::get<0>(plate) < b.rooms.size();
+  if (!indexed) return grundlage::fail("Bauteil und Messbezug sind widersprüchlich.");
   ScanComparison out;
   out.original = b.scan.hash;
   out.receipt = receipt.sum;

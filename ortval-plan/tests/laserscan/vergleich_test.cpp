@@ -121,6 +121,10 @@ TEST(ScanComparison, AdoptedRoomFitsItsScanUntilAWallMoves) {
   auto r = compare_scan_with_model(a.receipt, removed, a.points, true).value();
   EXPECT_FALSE(r.lines[0].exists);
   EXPECT_EQ(line_status_text(r.lines[0]), "Bauteil fehlt");
+  Receipt past = a.receipt;
+  past.snapshot.items[0].wall = 99;
+  EXPECT_EQ(compare_scan_with_model(past, a.state, a.points, true).error().text,
+            "Bauteil und Messbezug sind widersprüchlich.");
   const std::string refused = "Zuerst das Original gegen den Beleg prüfen.";
   EXPECT_EQ(write_scan_comparison_csv(preview, a.pending.receipt).error().text, refused);
   Receipt other = a.receipt;
