@@ -231,18 +231,26 @@ Edges extract_contrast_edges(const RgbImage& im) {
   for (std::uint32_t y = 0; y < h; ++y)
     for (std::uint32_t x = 0; x < w; ++x) lum[std::size_t{y} * w + x] = luminance(im, x, y);
   std::uint64_t mid_sum = 0, mid_n = 0, rim_sum = 0, rim_n = 0;
-  const std::uint32_t bw = std::max<std::uint32_t>(w / 12, 1), bh = std::max<std::uint32_t>(h / 12, 1);
+  const std::uint32_t bw = w / 12, bh = h / 12;
   for (std::uint32_t y = 0; y < h; ++y)
     for (std::uint32_t x = 0; x < w; ++x) {
       const int l = lum[std::size_t{y} * w + x];
-      if (x >= w / 4 && x < 3 * w / 4 && y >= h / 4 && y < 3 * h / 4) mid_sum += l, ++mid_n;
-      if (x < bw || x + bw >= w || y < bh || y + bh >= h) rim_sum += l, ++rim_n;
+      if (x >= w / 4 && x < 3 * w / 4 && y >= h / 4 && y < 3 * h / 4)
+        mid_sum += l, ++mid_n;
+      else if (x < bw || x >= w - bw || y < bh || y >= h - bh)
+        rim_sum += l, ++rim_n;
     }
   e.middle = static_cast<std::uint8_t>(mid_n ? (mid_sum + mid_n / 2) / mid_n : 0);
   e.rim = static_cast<std::uint8_t>(rim_n ? (rim_sum + rim_n / 2) / rim_n : 0);
   e.vertical = edges_along(lum, w, h, true);
   e.horizontal = edges_along(lum, w, h, false);
   return e;
+}
+
+std::string edge_summary_text(const Edges& e) {
+  return std::to_string(e.vertical.size()) + " senkrechte und " + std::to_string(e.horizontal.size()) +
+         " waagrechte Kanten. Helligkeit innen " + std::to_string(e.middle) + " / außen " + std::to_string(e.rim) +
+         ".";
 }
 
 Reply classify_gap_by_edges(const Edges& e, std::int64_t sill_mm) {
@@ -259,9 +267,7 @@ Reply classify_gap_by_edges(const Edges& e, std::int64_t sill_mm) {
     r.hinweis = "Seitliche und waagrechte Randkanten mit mittigem Steg. Brüstung " + std::to_string(sill_mm) + " mm.";
   } else {
     r.klasse = GapClass::offen;
-    r.hinweis = std::to_string(e.vertical.size()) + " senkrechte und " + std::to_string(e.horizontal.size()) +
-                " waagrechte Kanten. Helligkeit innen " + std::to_string(e.middle) + " / außen " +
-                std::to_string(e.rim) + ".";
+    r.hinweis = edge_summary_text(e);
   }
   return r;
 }

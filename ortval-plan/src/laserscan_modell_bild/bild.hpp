@@ -60,6 +60,9 @@ grundlage::Result<void> check_original_for_proof(const ImageProof& proof, const 
 // Vertical and horizontal contrast edges of the crop with the brightness inside and at its rim.
 Edges extract_contrast_edges(const RgbImage& image);
 
+// "{} senkrechte und {} waagrechte Kanten. Helligkeit innen {} / außen {}."
+std::string edge_summary_text(const Edges& edges);
+
 // A window only for a framed pattern with a central bar above a sill of more than 100 mm; else open,
 // describing what was seen.
 Reply classify_gap_by_edges(const Edges& edges, std::int64_t sill_mm);

@@ -116,6 +116,35 @@ TEST(PhotoCrop, WindowPhotoGivesFramedEdgesAndItsProof) {
   EXPECT_EQ(error_of(load_photo_file("/nonexistent/ortval/bild.png", nullptr)), "Bild nicht lesbar.");
 }
 
+// Images of vertical boundaries: one per step in brightness, at most eight, kept 4 % apart.
+TEST(ContrastEdges, BoundariesCountedAndSpaced) {
+  auto stripes = [](std::uint32_t w, std::uint32_t h, std::vector<std::uint32_t> steps) {
+    RgbImage im{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 3)};
+    for (std::uint32_t x = 0; x < w; ++x) {
+      const auto n = std::count_if(steps.begin(), steps.end(), [&](std::uint32_t s) { return x >= s; });
+      for (std::uint32_t y = 0; y < h; ++y)
+        for (int c = 0; c < 3; ++c) im.rgb[(std::size_t{y} * w + x) * 3 + c] = n % 2 ? 220 : 30;
+    }
+    return im;
+  };
+  const Edges flat = extract_contrast_edges(stripes(120, 80, {}));
+  EXPECT_TRUE(flat.vertical.empty() && flat.horizontal.empty());
+  EXPECT_EQ(flat.middle, 30);
+  EXPECT_EQ(flat.rim, 30);
+  const Edges one = extract_contrast_edges(stripes(520, 100, {260}));
+  ASSERT_EQ(one.vertical.size(), 1u);
+  EXPECT_EQ(one.vertical[0].coverage, 100);
+  EXPECT_EQ(one.vertical[0].at, (258u * 1000 + 260) / 520);  // the lowest of the columns within 2 px
+  EXPECT_TRUE(one.horizontal.empty());
+  std::vector<std::uint32_t> nine;
+  for (std::uint32_t k = 1; k <= 9; ++k) nine.push_back(k * 100);
+  const Edges many = extract_contrast_edges(stripes(1000, 60, nine));
+  EXPECT_EQ(many.vertical.size(), 8u);
+  EXPECT_TRUE(edges_are_valid(many));
+  EXPECT_TRUE(extract_contrast_edges(stripes(2, 2, {1})).vertical.empty());
+  EXPECT_EQ(edge_summary_text(Edges{{}, {}, 0, 255}), "0 senkrechte und 0 waagrechte Kanten. Helligkeit innen 0 / außen 255.");
+}
+
 TEST(EdgeRule, Classes) {
   auto edges = [](std::vector<LineHint> v, std::vector<LineHint> h) { return Edges{v, h, 80, 190}; };
   const Edges framed = edges({{120, 90}, {500, 46}, {880, 90}}, {{150, 90}, {900, 90}});
