@@ -108,11 +108,22 @@ grundlage::Result<ScanWorkspace> build_example_scans(const grundlage::CancelFlag
   return ws;
 }
 
-namespace {
-grundlage::Result<ScanWorkspace> single_scan_example(const std::string& name, const std::vector<CloudPoint>& points,
-                                                     const grundlage::CancelFlag& flag) {
-  std::string bytes;
-  if (auto w = write_example_ply(bytes, points, ByteOrder::little); !w) return std::unexpected(w.error());
+grundlage::Result<ScanWorkspace> write_binary_ply(const std::string& name, std::vector<CloudPoint> points,
+                                                  const grundlage::CancelFlag& flag) {
+  std::string bytes = "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string(points.size()) +
+                      "\nproperty double x\nproperty double y\nproperty double z\nproperty uchar red\n"
+                      "property uchar green\nproperty uchar blue\nend_header\n";
+  bytes.reserve(bytes.size() + points.size() * 27);
+  for (const CloudPoint& p : points) {
+    put_double(bytes, p.x, ByteOrder::little);
+    put_double(bytes, p.y, ByteOrder::little);
+    put_double(bytes, p.z, ByteOrder::little);
+    const bool coloured = p.colour & 1u;
+    bytes += static_cast<char>(coloured ? (p.colour >> 8) & 0xff : 124);
+    bytes += static_cast<char>(coloured ? (p.colour >> 16) & 0xff : 160);
+    bytes += static_cast<char>(coloured ? (p.colour >> 24) & 0xff : 169);
+  }
+  points = {};
   auto scan = open_scan_source(memory_scan_source(name, std::move(bytes)), duzurazoruz::wolke::Unit::metre, flag);
   if (!scan) return std::unexpected(scan.error());
   ScanWorkspace ws;
@@ -121,14 +132,17 @@ grundlage::Result<ScanWorkspace> single_scan_example(const std::string& name, co
   ws.refine = true;
   return ws;
 }
-}  // namespace
+
+grundlage::Result<ScanWorkspace> open_sample_apartment_scan(const grundlage::CancelFlag& flag) {
+  return write_binary_ply("Wohnung.ply", duzurazoruz::optik::make_apartment_scan(), flag);
+}
 
 grundlage::Result<ScanWorkspace> build_corner_room_example(const grundlage::CancelFlag& flag) {
-  return single_scan_example("Eckraum.ply", duzurazoruz::optik::make_corner_room_scan(), flag);
+  return write_binary_ply("Eckraum.ply", duzurazoruz::optik::make_corner_room_scan(), flag);
 }
 
 grundlage::Result<ScanWorkspace> build_apartment_example(const grundlage::CancelFlag& flag) {
-  return single_scan_example("Wohnung.ply", duzurazoruz::optik::make_apartment_scan(), flag);
+  return open_sample_apartment_scan(flag);
 }
 
 }  // namespace ortval::laserscan

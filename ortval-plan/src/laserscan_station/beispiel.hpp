@@ -25,6 +25,13 @@ grundlage::Result<void> write_example_ply(std::string& out, const std::vector<du
 // Both stations opened from their PLY bytes, with the example marks whose pass points are moved by
 // (+3 mm, 0, −2 mm) on the A side.
 grundlage::Result<ScanWorkspace> build_example_scans(const grundlage::CancelFlag& flag);
+// The points as the bytes of a binary little-endian PLY (x, y, z as doubles, then red, green, blue; an
+// uncoloured point gets 124, 160, 169), opened in metres as scan A in the station frame.
+grundlage::Result<ScanWorkspace> write_binary_ply(const std::string& name,
+                                                  std::vector<duzurazoruz::wolke::CloudPoint> points,
+                                                  const grundlage::CancelFlag& flag);
+// The synthetic apartment as "Wohnung.ply".
+grundlage::Result<ScanWorkspace> open_sample_apartment_scan(const grundlage::CancelFlag& flag);
 // The synthetic corner room as "Eckraum.ply" and the apartment as "Wohnung.ply", each alone as scan A.
 grundlage::Result<ScanWorkspace> build_corner_room_example(const grundlage::CancelFlag& flag);
 grundlage::Result<ScanWorkspace> build_apartment_example(const grundlage::CancelFlag& flag);

@@ -13,7 +13,7 @@
 #include "ortval-plan/src/analyse_eingaben/inputs.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit/erdarbeit.hpp"
 #include "ortval-plan/src/gliederung/rules.hpp"
-#include "ortval-plan/src/laserscan/modell/snapshot.hpp"
+#include "ortval-plan/src/laserscan_modell_ursprung/belege.hpp"
 #include "ortval-plan/src/netze/network.hpp"
 #include "ortval-plan/src/planbuch/blaetter.hpp"
 #include "ortval-plan/src/profilbau/modell.hpp"
@@ -43,6 +43,10 @@ Result<void> solids(const Items&, const Model& model) {
 template <auto check, auto section>
 Result<void> of(const Items&, const Model& model) {
   return check(model.*section);
+}
+
+Result<void> stock(const Items&, const Model& model) {
+  return laserscan::modell::check_scan_receipts(model.stock, model.media);
 }
 
 Result<void> volumes(const Items&, const Model& model) {
@@ -95,7 +99,7 @@ constexpr std::array<CheckStep, 32> steps{{
     {23, "media", nullptr},
     {24, "survey+media", nullptr},
     {25, "scans+media", nullptr},
-    {26, "stock+media", of<laserscan::modell::check_stock, &Model::stock>},
+    {26, "stock+media", stock},
     {27, "images+media", nullptr},
     {28, "bridges", of<uebergaenge::check_transition_sources, &Model::bridges>},
     {29, "images+survey", nullptr},

@@ -20,7 +20,8 @@ grundlage::Result<void> check_room_choice(const Choice& c, const duzurazoruz::be
                                           double storey_elevation) {
   double offset = room.floor + z - storey_elevation;
   if (!(std::abs(offset) <= 0.0200001))
-    return grundlage::fail(c.name + " liegt um " + std::to_string(std::llround(std::abs(offset) * 1000.0)) +
+    return grundlage::fail(c.name + " liegt um " + (offset < 0 ? "-" : "+") +
+                           std::to_string(std::llround(std::abs(offset) * 1000.0)) +
                            " mm zum aktiven Geschoss versetzt. Z-Bezug, Bereich oder Geschoss prüfen.");
   bool named = !grundlage::text::is_blank(c.name) && grundlage::text::code_points(c.name) <= 38 &&
                grundlage::text::free_of_control_characters(c.name);
