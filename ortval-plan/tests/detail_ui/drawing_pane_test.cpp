@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cmath>
 #include <variant>
 
 #include "Plattform/gui/headless.hpp"
