@@ -232,7 +232,7 @@ void show_detail_editor(DetailWork& work, app::EditorState& s, const detail::Bas
     if (t == 1 && work.orders.contains(target.id)) label = "Prüfung •";
     if (studio::semi_choice_button(0, label, work.tab == t).clicked) work.tab = t;
   }
-  ImGui::BeginChild("##detailinhalt", {0, -ImGui::GetFrameHeightWithSpacing() - 8});
+  ImGui::BeginChild("##detailinhalt", {0, -(34 + ImGui::GetStyle().ItemSpacing.y + 8)});
   show_detail_side_panel(work, s, target, shown, reference);
   ImGui::EndChild();
   show_detail_bottom_row(work, s, target);

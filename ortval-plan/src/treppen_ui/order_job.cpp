@@ -137,4 +137,15 @@ void cancel_stair_order(app::EditorState& s, StairOrders& orders) {
   s.local_model.reset();
 }
 
+void show_stair_order_panel(app::EditorState& s, StairOrders& orders, StairOrderBar& bar) {
+  bar.running = orders.job.has_value();
+  if (orders.job) bar.started = orders.job->started;
+  bar.result_open = s.stair_design && s.stair_design->proposed;
+  bar.result = bar.result_open ? s.stair_design->task : std::string();
+  show_stair_order_bar(s, bar);
+  if (bar.cancel_requested && orders.job) cancel_stair_order(s, orders);
+  if (bar.variant_requested)
+    if (auto refused = start_stair_order(s, orders)) orders.message = std::move(*refused);
+}
+
 }  // namespace ortval::treppen_ui

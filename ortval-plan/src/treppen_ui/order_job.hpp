@@ -12,6 +12,7 @@
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/lokal/dienst.hpp"
 #include "ortval-plan/src/treppe/design.hpp"
+#include "ortval-plan/src/treppen_ui/order_bar.hpp"
 
 namespace ortval::treppen_ui {
 
@@ -54,5 +55,9 @@ void poll_stair_order(app::EditorState& state, StairOrders& orders);
 
 // Drops the job, its receivers and the shared service handle; a worker still running is ignored.
 void cancel_stair_order(app::EditorState& state, StairOrders& orders);
+
+// The order bar for one frame, fed from the running job and the design's proposal; a start request
+// starts the order (its refusal becomes the panel's message), "Abbrechen" cancels it.
+void show_stair_order_panel(app::EditorState& state, StairOrders& orders, StairOrderBar& bar);
 
 }  // namespace ortval::treppen_ui

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include <imgui.h>
+
+#include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
 #include "ortval-plan/src/treppen_ui/start.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
@@ -149,6 +152,30 @@ TEST_F(StairOrderJobTest, ProjectSwitchDropsTheOldAnswer) {
   treppen_ui::poll_stair_order(s, orders);
   EXPECT_FALSE(orders.job);
   EXPECT_FALSE(s.stair_design->proposed);
+}
+
+// The bar follows the job and the proposal as the frame draws it.
+TEST_F(StairOrderJobTest, PanelShowsTheRunningJobAndTheProposal) {
+  plattform::gui::HeadlessGui gui(1200, 200);
+  treppen_ui::StairOrderBar bar;
+  auto frame = [&] {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({1200, 65});
+    ImGui::Begin("Treppen-KI", nullptr, ImGuiWindowFlags_NoDecoration);
+    treppen_ui::show_stair_order_panel(s, orders, bar);
+    ImGui::End();
+    gui.end_frame();
+  };
+  ASSERT_EQ(treppen_ui::start_stair_order(s, orders), std::nullopt);
+  frame();
+  EXPECT_TRUE(bar.running);
+  EXPECT_EQ(bar.started, orders.job->started);
+  poll_until_done(s, orders);
+  frame();
+  EXPECT_FALSE(bar.running);
+  EXPECT_TRUE(bar.result_open);
+  EXPECT_EQ(bar.result, "Plane 19 Steigungen.");
 }
 
 }  // namespace
