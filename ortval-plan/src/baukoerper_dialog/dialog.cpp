@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/geometry.hpp"
@@ -60,15 +61,6 @@ void end_sketch(BodyDialog& d) {
   d.message.clear();
   d.confirm_remove = false;
   d.drawing = 0;
-}
-
-std::string first_characters(const std::string& text, std::size_t n) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (++count > n) return text.substr(0, i);
-  }
-  return text;
 }
 
 void coloured(ImU32 colour, std::string_view text) {
@@ -300,7 +292,7 @@ void copy_selected_body(BodyDialog& d) {
   Body copy = *b;
   copy.id = new_body_id();
   for (Cut& c : copy.cuts) c.id = new_body_id();
-  copy.label = first_characters(b->label, 49) + " Kopie";
+  copy.label = std::string(grundlage::text::prefix_code_points(b->label, 49)) + " Kopie";
   d.working.bodies.push_back(std::move(copy));
   select_body(d, d.working.bodies.size() - 1);
 }
@@ -499,7 +491,7 @@ void show_editor_column(BodyDialog& d, const gebaeude::Model& model) {
   std::array<char, 260> name{};
   std::copy_n(b->label.data(), std::min(b->label.size(), name.size() - 1), name.data());
   ImGui::SetNextItemWidth(-1);
-  if (ImGui::InputText("##name", name.data(), name.size())) b->label = first_characters(name.data(), 56);
+  if (ImGui::InputText("##name", name.data(), name.size())) b->label = std::string(grundlage::text::prefix_code_points(name.data(), 56));
   ImGui::PushStyleColor(ImGuiCol_Text, kind_colour(b->kind));
   ImGui::TextUnformatted(std::string(body_kind_name(b->kind)).c_str());
   ImGui::PopStyleColor();

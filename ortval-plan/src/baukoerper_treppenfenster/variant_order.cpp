@@ -24,15 +24,6 @@ constexpr std::string_view system_prompt =
 
 double millimetres(double metres) { return std::round(metres * 1000.0); }  // halves away from zero
 
-std::string first_characters(std::string_view text, std::size_t n) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (++count > n) return std::string(text.substr(0, i));
-  }
-  return std::string(text);
-}
-
 json::Value answer_schema() {
   json::Object properties{{"form", json::Object{{"type", "string"}, {"enum", json::Array{"L", "U", "beide"}}}}};
   for (const char* key : {"steigungen", "auftritt_mm", "breite_mm", "freiraum_mm", "podest_mm"})
@@ -54,7 +45,7 @@ json::Value stair_variant_context(const Turn& t, double rise_height, std::string
                        {"freiraum_mm", millimetres(t.head)},
                        {"podest_mm", millimetres(t.landing)},
                        {"geschosshoehe_mm", millimetres(rise_height)}};
-  return json::Object{{"auftrag", first_characters(grundlage::text::trim_white_space(order), 640)},
+  return json::Object{{"auftrag", std::string(grundlage::text::prefix_code_points(grundlage::text::trim_white_space(order), 640))},
                       {"bestand", std::move(bestand)}};
 }
 

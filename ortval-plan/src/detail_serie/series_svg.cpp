@@ -8,6 +8,7 @@
 #include "ortval-plan/src/detail/fields.hpp"
 #include "ortval-plan/src/detail_ui/base_drawing.hpp"
 #include "ortval-plan/src/detail_ui/wall_drawing.hpp"
+#include "ortval-plan/src/detail_ui/work.hpp"
 
 namespace ortval::detail_serie {
 namespace {
@@ -81,16 +82,10 @@ void write_picture(std::string& out, const detail_ui::DetailPicture& picture) {
   }
 }
 
-std::string two_digits(std::uint32_t v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02u", v);
-  return buf;
-}
-
 }  // namespace
 
 std::string component_label(const detail::Basis& basis) {
-  return std::string(basis.id == basis.wall ? "W-" : "F-") + two_digits(basis.id);
+  return detail_ui::component_label(basis.id, basis.wall);
 }
 
 std::string write_detail_series_svg(std::string_view title, const detail::Basis& basis,
@@ -102,7 +97,7 @@ std::string write_detail_series_svg(std::string_view title, const detail::Basis&
   out += "<rect width=\"100%\" height=\"100%\" fill=\"#eef2f5\"/>";
   const std::string heading_title = escaped(grundlage::text::prefix_code_points(title, 26));
   const float thickness = spec.inside + spec.outside + spec.core + spec.insulation;
-  const std::string footer = "Wand " + two_digits(basis.wall) + "   ·   " + number(thickness) + " mm   ·   " +
+  const std::string footer = "Wand " + detail_ui::two_digits(basis.wall) + "   ·   " + number(thickness) + " mm   ·   " +
                              std::string(detail::core_material_text(spec)) + " " + number(spec.core) + " / " +
                              std::string(detail::insulation_material_text(spec)) + " " +
                              number(spec.insulation) + " / Putz " + number(spec.outside) + " + " +
