@@ -16,7 +16,6 @@ namespace {
 using detail_ui::no_colour;
 
 constexpr const char* junction_numbers[] = {"01", "02", "03", "04", "05"};
-constexpr const char* junction_names[] = {"Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand"};
 
 std::string escaped(std::string_view text) {
   std::string out;
@@ -109,7 +108,7 @@ std::string write_detail_series_svg(std::string_view title, const detail::Basis&
     out +=
         "<text x=\"30\" y=\"36\" fill=\"#00788c\" font-size=\"16\" font-weight=\"600\">ORTVAL  /  CAD Vela   "
         " ·    " +
-        component_label(basis) + "   /   " + junction_numbers[kind] + "   ·   " + junction_names[kind] +
+        component_label(basis) + "   /   " + junction_numbers[kind] + "   ·   " + std::string(detail_ui::junction_name(kind)) +
         "</text>";
     out += "<text x=\"1030\" y=\"36\" fill=\"#132336\" text-anchor=\"end\" font-size=\"15\">" +
            heading_title + "   ·   " + escaped(source) + "</text>";
