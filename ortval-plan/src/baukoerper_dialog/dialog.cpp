@@ -447,14 +447,23 @@ void show_preview(BodyDialog& d, ImVec2 size) {
   ImGui::InvisibleButton("##baukoerper_plan", size);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->AddRectFilled(at, {at.x + size.x, at.y + size.y}, IM_COL32(255, 255, 255, 255), 6);
-  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-  for (const Body& b : d.working.bodies)
-    for (Pt p : b.ring) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-  if (!(x1 > x0)) x0 = 0, x1 = 10;
-  if (!(y1 > y0)) y0 = 0, y1 = 10;
+  // The view is fitted once and then kept, so that a dragged corner does not move the view under it.
+  if (!d.fitted) {
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Body& b : d.working.bodies)
+      for (Pt p : b.ring)
+        if (std::isfinite(p.x) && std::isfinite(p.y))
+          x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    if (!(x1 > x0)) x0 = 0, x1 = 10;
+    if (!(y1 > y0)) y0 = 0, y1 = 10;
+    d.view_min = {x0, y0};
+    d.view_max = {x1, y1};
+  }
+  const double x0 = d.view_min.x, y0 = d.view_min.y, x1 = d.view_max.x, y1 = d.view_max.y;
   const float scale = float(std::min((size.x - 40) / (x1 - x0), (size.y - 40) / (y1 - y0))) * d.zoom;
   const float ox = at.x + size.x / 2 - scale * float((x0 + x1) / 2), oy = at.y + size.y / 2 - scale * float((y0 + y1) / 2);
   d.fitted = true;
+  d.plan_ox = ox, d.plan_oy = oy, d.plan_scale = scale;
   for (std::size_t i = 0; i < d.working.bodies.size(); ++i)
     if (i != d.selected_body) paint_body_plan(dl, d.working.bodies[i], ox, oy, scale, false, false);
   if (const Body* b = selected(d)) paint_body_plan(dl, *b, ox, oy, scale, true, true);
@@ -463,7 +472,30 @@ void show_preview(BodyDialog& d, ImVec2 size) {
   if (d.section_line) dl->AddLine(screen(d.section_line->first), screen(d.section_line->second), kRed, 1.4f);
   if (ImGui::IsItemHovered() && std::abs(ImGui::GetIO().MouseWheel) > 0.01f)
     d.zoom = std::clamp(d.zoom * std::exp(0.1f * ImGui::GetIO().MouseWheel), 0.2f, 8.0f);
-  if (!ImGui::IsItemClicked(ImGuiMouseButton_Left) || d.drawing == 0 || !(scale > 0)) return;
+  if (d.drawing == 0) {
+    // Corners: a press within 8 points picks the nearest, dragging moves it.
+    Body* b = selected(d);
+    const ImGuiIO& io = ImGui::GetIO();
+    if (b && ImGui::IsItemActivated()) {
+      d.dragged_corner.reset();
+      float best = 8;
+      for (std::size_t i = 0; i < b->ring.size(); ++i) {
+        const ImVec2 c = screen(b->ring[i]);
+        const float dist = std::hypot(io.MousePos.x - c.x, io.MousePos.y - c.y);
+        if (dist <= best) best = dist, d.dragged_corner = i;
+      }
+      if (d.dragged_corner) {
+        d.selected_corner = *d.dragged_corner;
+        d.selected_cut.reset();
+      }
+    }
+    if (!ImGui::IsItemActive()) d.dragged_corner.reset();
+    if (b && d.dragged_corner && *d.dragged_corner < b->ring.size() && scale > 0 &&
+        ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0) && (io.MouseDelta.x != 0 || io.MouseDelta.y != 0))
+      b->ring[*d.dragged_corner] = {(io.MousePos.x - ox) / scale, (io.MousePos.y - oy) / scale};
+    return;
+  }
+  if (!ImGui::IsItemClicked(ImGuiMouseButton_Left) || !(scale > 0)) return;
   const ImVec2 m = ImGui::GetIO().MousePos;
   const Pt p{(m.x - ox) / scale, (m.y - oy) / scale};
   if (d.drawing == 1 && d.sketch.size() >= 3) {

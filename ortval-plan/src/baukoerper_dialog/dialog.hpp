@@ -30,6 +30,9 @@ struct BodyDialog {
   std::string message;
   float zoom = 1.0f;
   bool fitted = false;
+  Pt view_min, view_max;                      // the plan box the preview fitted, kept while `fitted`
+  std::optional<std::size_t> dragged_corner;  // the corner that follows the pointer in mode 0
+  float plan_ox{}, plan_oy{}, plan_scale{};   // the last frame's plan mapping: origin + scale · point
   std::optional<TurnWindow> turn;  // the landing-stair window on `working` while it is open
 };
 

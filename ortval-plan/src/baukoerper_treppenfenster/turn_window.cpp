@@ -107,7 +107,7 @@ void show_options_column(TurnWindow& w, const Volumes& base, const gebaeude::Mod
   ImGui::SameLine();
   ImGui::Checkbox("rechts", &t.right);
   count_input("Steigungen", t.count, 3, 48);
-  count_input("bis zum Podest", t.first, 1, std::max<std::uint64_t>(t.count, 1) - 1);
+  count_input("bis zum Podest", t.first, 1, std::max<std::uint64_t>(t.count, 2) - 1);
   metre_input("Auftritt", t.going, 0.11, 0.6);
   metre_input("Laufbreite", t.width, 0.4, 3.0);
   metre_input("Podesttiefe", t.landing, 0.4, 4.0);
@@ -341,7 +341,7 @@ TurnWindowRequests show_turn_window(TurnWindow& w, const Volumes& base, const ge
     if (ImGui::BeginCombo("##treppenwahl", form_word(w.edited.form))) {
       for (std::size_t i = 0; i < base.turns.size(); ++i) {
         const Turn& t = base.turns[i];
-        char number[24];
+        char number[40];
         std::snprintf(number, sizeof number, "T%02zu · ", i + 1);
         const std::string label = number + std::string(form_word(t.form)) + "##" + std::to_string(i);
         if (ImGui::Selectable(label.c_str(), t.id == w.edited.id)) open_stored_turn(w, t);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cmath>
 #include <variant>
 
 #include "Plattform/gui/headless.hpp"
@@ -261,6 +262,41 @@ TEST(BodyWindow, DrawnHeadless) {
   list.PushClipRectFullScreen();
   paint_body_plan(&list, d->working.bodies[2], 10, 10, 20, true, true);
   EXPECT_GT(list.VtxBuffer.Size, 0);
+}
+
+// Mode 0: a press near a corner picks it, dragging moves it by the pointer's travel in plan metres.
+TEST(BodyWindow, CornerDraggedInThePreview) {
+  plattform::gui::HeadlessGui gui(1300, 900);
+  app::EditorState s = house_editor();
+  std::optional<BodyDialog> d = open_body_edits(s.items, s);
+  load_example_bodies(*d, s.model);
+  auto frame = [&](ImVec2 at, bool down) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = at;
+    io.MouseDown[0] = down;
+    gui.begin_frame();
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({1200, 800});
+    ImGui::Begin("freier_baukoerper", nullptr, ImGuiWindowFlags_NoDecoration);
+    show_body_window(*d, s);
+    ImGui::End();
+    gui.end_frame();
+  };
+  frame({1, 1}, false);
+  const Pt corner = d->working.bodies[2].ring[1];
+  const ImVec2 at{std::floor(d->plan_ox + d->plan_scale * float(corner.x)) + 0.5f,
+                  std::floor(d->plan_oy + d->plan_scale * float(corner.y)) + 0.5f};
+  frame(at, false);
+  frame(at, true);
+  frame({at.x + 10, at.y}, true);
+  frame({at.x + 20, at.y}, true);
+  frame({at.x + 20, at.y}, false);
+  EXPECT_EQ(d->selected_corner, 1u);
+  const Pt moved = d->working.bodies[2].ring[1];
+  EXPECT_NEAR(moved.x, (at.x + 20 - d->plan_ox) / d->plan_scale, 0.6 / d->plan_scale);  // whole pixels
+  EXPECT_NEAR(moved.y, corner.y, 0.6 / d->plan_scale);
+  EXPECT_TRUE(edits_pending(*d));
+  EXPECT_FALSE(d->dragged_corner);
 }
 
 }  // namespace
