@@ -5,6 +5,7 @@
 #include <array>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/detail_ui_bild/metre_field.hpp"
 
 namespace ortval::treppen_ui {
 
@@ -31,7 +32,59 @@ bool teal_button(std::string_view label, float rounding, ImVec2 minimum) {
   return clicked;
 }
 
+void row_label(const char* text) {
+  ImFont* small = plattform::gui::fonts().small;
+  if (small) ImGui::PushFont(small);
+  ImGui::AlignTextToFramePadding();
+  ImGui::PushStyleColor(ImGuiCol_Text, kSlate);
+  ImGui::TextUnformatted(text);
+  ImGui::PopStyleColor();
+  if (small) ImGui::PopFont();
+  ImGui::SameLine();
+}
+
 }  // namespace
+
+void clear_height_row(double& clear) {
+  row_label("Lichte Höhe");
+  const double lo = 0.5, hi = 100;
+  ImGui::DragScalar("##lichte_hoehe", ImGuiDataType_Double, &clear, 0.005f, &lo, &hi, "%.3f m",
+                    ImGuiSliderFlags_AlwaysClamp);
+}
+
+void free_reference_fields(std::span<double, 4> values) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (i) ImGui::SameLine();
+    ImGui::PushID(int(i));
+    ImGui::SetNextItemWidth(90);
+    detail_ui::metre_field("wert", values[i], -100000, 100000, "");
+    ImGui::PopID();
+  }
+}
+
+void width_depth_rows(double& width, double& depth) {
+  row_label("Breite");
+  detail_ui::metre_field("breite", width, 1, 2000, " m");
+  row_label("Tiefe");
+  detail_ui::metre_field("tiefe", depth, 1, 2000, " m");
+}
+
+void storeys_height_rows(std::uint64_t& storeys, double& height) {
+  row_label("Geschosse");
+  const std::uint64_t lo = 1, hi = 512;
+  ImGui::DragScalar("##geschosse", ImGuiDataType_U64, &storeys, 0.25f, &lo, &hi, "%llu", ImGuiSliderFlags_AlwaysClamp);
+  row_label("Höhe");
+  detail_ui::metre_field("hoehe", height, 1, 20, " m");
+}
+
+void position_rows(double& x, double& y) {
+  row_label("X");
+  detail_ui::metre_field("x", x, -100000, 100000, " m");
+  row_label("Y");
+  detail_ui::metre_field("y", y, -100000, 100000, " m");
+}
+
+void metre_row(double& value, double min, double max) { detail_ui::metre_field("wert", value, min, max, " m"); }
 
 DisabledScope::DisabledScope(bool disabled) : disabled_(disabled) {
   if (disabled_) ImGui::BeginDisabled();

@@ -84,6 +84,14 @@ auto enabled_panel_scope(bool enabled, Panel&& panel) {
   return panel();
 }
 
+// Number field rows of the neighbouring dialogs; labels at 12 pt in slate, metre fields with a decimal comma.
+void clear_height_row(double& clear);                   // "Lichte Höhe", 0.5 … 100 m, 0.005 per point
+void free_reference_fields(std::span<double, 4> values);  // four fields, −100000 … 100000, no unit
+void width_depth_rows(double& width, double& depth);    // "Breite", "Tiefe", 1 … 2000 m
+void storeys_height_rows(std::uint64_t& storeys, double& height);  // "Geschosse" 1 … 512, "Höhe" 1 … 20 m
+void position_rows(double& x, double& y);               // "X", "Y", −100000 … 100000 m
+void metre_row(double& value, double min, double max);  // one field with " m"
+
 // The teal account button (at least 120 × 34) and the assistant's "Änderungen prüfen" / "Übernehmen".
 bool primary_action_button(std::string_view label);
 void transmission_review_buttons(bool& send, bool& back);

@@ -8,6 +8,7 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/treppen_ui_bild/closures.hpp"
+#include "ortval-plan/tests/support/field_frames.hpp"
 
 namespace {
 using namespace ortval;
@@ -116,6 +117,25 @@ TEST(Closures, AnchorListAndSectionsWithTheirOwnState) {
   EXPECT_FALSE(second);
   f.frame({0, 0}, false, sections);
   EXPECT_TRUE(first) << "stays open in later frames";
+}
+
+TEST(Closures, NumberRowsStopAtTheirBounds) {
+  double clear = 0.6;
+  fixtures::FieldFrames f([&] {
+    treppen_ui::clear_height_row(clear);
+    return false;
+  });
+  f.drag(-100, 2);
+  EXPECT_EQ(clear, 0.5);
+  double x = 0, y = 0;
+  fixtures::FieldFrames g([&] {
+    treppen_ui::position_rows(x, y);
+    return false;
+  }, ImVec2(500, 200));
+  g.enter("12,5");
+  g.frame();
+  EXPECT_EQ(y, 12.5) << "the last field of the row is Y";
+  EXPECT_EQ(x, 0);
 }
 
 }  // namespace
