@@ -8,6 +8,7 @@
 #include "ortval-plan/src/detail/fields.hpp"
 #include "ortval-plan/src/detail_ui/base_drawing.hpp"
 #include "ortval-plan/src/detail_ui/wall_drawing.hpp"
+#include "ortval-plan/src/detail_ui/work.hpp"
 
 namespace ortval::detail_serie {
 namespace {
@@ -15,7 +16,6 @@ namespace {
 using detail_ui::no_colour;
 
 constexpr const char* junction_numbers[] = {"01", "02", "03", "04", "05"};
-constexpr const char* junction_names[] = {"Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand"};
 
 std::string escaped(std::string_view text) {
   std::string out;
@@ -81,16 +81,10 @@ void write_picture(std::string& out, const detail_ui::DetailPicture& picture) {
   }
 }
 
-std::string two_digits(std::uint32_t v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02u", v);
-  return buf;
-}
-
 }  // namespace
 
 std::string component_label(const detail::Basis& basis) {
-  return std::string(basis.id == basis.wall ? "W-" : "F-") + two_digits(basis.id);
+  return detail_ui::component_label(basis.id, basis.wall);
 }
 
 std::string write_detail_series_svg(std::string_view title, const detail::Basis& basis,
@@ -102,7 +96,7 @@ std::string write_detail_series_svg(std::string_view title, const detail::Basis&
   out += "<rect width=\"100%\" height=\"100%\" fill=\"#eef2f5\"/>";
   const std::string heading_title = escaped(grundlage::text::prefix_code_points(title, 26));
   const float thickness = spec.inside + spec.outside + spec.core + spec.insulation;
-  const std::string footer = "Wand " + two_digits(basis.wall) + "   ·   " + number(thickness) + " mm   ·   " +
+  const std::string footer = "Wand " + detail_ui::two_digits(basis.wall) + "   ·   " + number(thickness) + " mm   ·   " +
                              std::string(detail::core_material_text(spec)) + " " + number(spec.core) + " / " +
                              std::string(detail::insulation_material_text(spec)) + " " +
                              number(spec.insulation) + " / Putz " + number(spec.outside) + " + " +
@@ -114,7 +108,7 @@ std::string write_detail_series_svg(std::string_view title, const detail::Basis&
     out +=
         "<text x=\"30\" y=\"36\" fill=\"#00788c\" font-size=\"16\" font-weight=\"600\">ORTVAL  /  CAD Vela   "
         " ·    " +
-        component_label(basis) + "   /   " + junction_numbers[kind] + "   ·   " + junction_names[kind] +
+        component_label(basis) + "   /   " + junction_numbers[kind] + "   ·   " + std::string(detail_ui::junction_name(kind)) +
         "</text>";
     out += "<text x=\"1030\" y=\"36\" fill=\"#132336\" text-anchor=\"end\" font-size=\"15\">" +
            heading_title + "   ·   " + escaped(source) + "</text>";

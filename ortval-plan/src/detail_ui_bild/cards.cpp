@@ -4,18 +4,14 @@
 
 #include "ortval-plan/src/detail_ui/base_drawing.hpp"
 #include "ortval-plan/src/detail_ui/wall_drawing.hpp"
+#include "ortval-plan/src/detail_ui/work.hpp"
 #include "ortval-plan/src/detail_ui_bild/painter.hpp"
 
 namespace ortval::detail_ui {
-namespace {
-
-constexpr const char* kNames[] = {"Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand"};
-
-}  // namespace
 
 std::string junction_card_label(std::uint8_t kind) {
   if (kind > 4) return {};
-  return "D0" + std::to_string(kind + 1) + "   " + kNames[kind];
+  return "D0" + std::to_string(kind + 1) + "   " + std::string(junction_name(kind));
 }
 
 void junction_preview_cards(const detail::Spec& spec, const detail::Basis& basis, std::uint8_t& selected) {

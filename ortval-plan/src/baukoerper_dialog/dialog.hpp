@@ -1,0 +1,107 @@
+#pragma once
+// The building-body window: a working copy of the project's bodies and landing stairs edited in place,
+// the body's outline, cuts, heights and roof settings, sketches in the plan preview, the landing-stair
+// window opened on the same working copy, and adopting all of it as one journal step.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/baukoerper/volumes.hpp"
+#include "ortval-plan/src/baukoerper_treppenfenster/turn_window.hpp"
+
+struct ImDrawList;
+
+namespace ortval::baukoerper {
+
+struct BodyDialog {
+  Volumes working, baseline;
+  std::optional<gebaeude::Model> preview;  // the model when the window opened
+  gebaeude::Items preview_items;
+  std::size_t selected_body{};  // not below the body count: none
+  std::size_t selected_corner{};
+  std::optional<std::size_t> selected_cut;
+  bool confirm_remove = false;
+  std::uint8_t drawing{};  // 0 "Ecken", 1 "Neue Kontur", 2 "Aussparung", 3 "Schnitt"
+  std::vector<Pt> sketch;
+  std::optional<std::pair<Pt, Pt>> section_line;
+  std::string message;
+  float zoom = 1.0f;
+  bool fitted = false;
+  Pt view_min, view_max;                      // the plan box the preview fitted, kept while `fitted`
+  std::optional<std::size_t> dragged_corner;  // the corner that follows the pointer in mode 0
+  float plan_ox{}, plan_oy{}, plan_scale{};   // the last frame's plan mapping: origin + scale · point
+  std::optional<TurnWindow> turn;  // the landing-stair window on `working` while it is open
+};
+
+inline constexpr const char* body_close_refusal = "Bitte den Entwurf übernehmen oder ausdrücklich verwerfen.";
+
+BodyDialog open_body_edits(const gebaeude::Items& items, const app::EditorState& editor);
+void select_body(BodyDialog& dialog, std::size_t index);
+bool edits_pending(const BodyDialog& dialog);
+std::optional<std::string> adopt_body_edits(BodyDialog& dialog, app::EditorState& editor);
+
+// A fresh state from the model with the landing-stair window open on it; refused while edits are pending.
+std::optional<std::string> open_turn_tool(std::optional<BodyDialog>& dialog, app::EditorState& editor, bool example);
+
+// The active storey's slab outline, else one built from the walls, else an 8 m × 6 m rectangle.
+std::vector<Pt> current_body_outline(const gebaeude::Items& items, const app::EditorState& editor);
+
+// Heading actions: a new body of the kind on the current outline, the example set.
+void add_body(BodyDialog& dialog, BodyKind kind, const gebaeude::Items& items, const app::EditorState& editor);
+void load_example_bodies(BodyDialog& dialog, const gebaeude::Model& model);
+
+// The ridge's height above the eaves (the wider side governs); 0 without corners.
+double body_roof_rise(const Body& body);
+// "OK … · UK …" or "Traufe … · First …" from the reference storey's elevation.
+std::string body_level_text(const Body& body, const gebaeude::Model& model);
+double body_absolute_height(const Body& body, const gebaeude::Model& model);
+// "Bezug    ·    EG"; "Projekt-Null" when the level resolves to no storey.
+std::string body_reference_text(const Body& body, const gebaeude::Model& model);
+// Sets the reference to storey i (none: the project zero), keeping the absolute height.
+void choose_body_reference(Body& body, std::optional<std::size_t> storey, const gebaeude::Model& model);
+
+// (|ring| − |inner outline|) × clear for a basement; 0 otherwise.
+double basement_wall_volume(const Body& body);
+
+// The area lines under the editor, or the body check's message.
+struct BodyAreaTexts {
+  std::optional<std::string> error;
+  std::string areas, net, walls;
+};
+BodyAreaTexts body_area_texts(const Body& body);
+
+// Corner and cut editing of the selected body.
+void previous_corner(BodyDialog& dialog);
+void next_corner(BodyDialog& dialog);
+void remove_selected_corner(BodyDialog& dialog);
+void insert_corner_on_next_edge(BodyDialog& dialog);
+void copy_selected_body(BodyDialog& dialog);
+void press_remove_body(BodyDialog& dialog);
+// True when the cut's opening belongs to a landing stair.
+bool cut_owned_by_stair(const Volumes& volumes, const Cut& cut);
+
+// Turns the finished sketch into the selected body's outline, a new cut, or the section line.
+std::optional<std::string> apply_body_sketch(BodyDialog& dialog);
+
+// One body in plan at origin + scale · point.
+void paint_body_plan(ImDrawList* painter, const Body& body, float ox, float oy, float scale, bool highlight, bool fill);
+
+// What the window asks of the editor frame in one frame.
+struct BodyWindowFlags {
+  bool turn_tool = false, discard = false, close = false, adopt = false;
+};
+
+// The whole window content for one frame.
+BodyWindowFlags show_body_window(BodyDialog& dialog, app::EditorState& editor);
+
+// The frame's handling of the flags after drawing: true while the window stays open.
+bool handle_body_window_flags(std::optional<BodyDialog>& dialog, app::EditorState& editor, const BodyWindowFlags& flags);
+
+// The landing-stair window's requests: discard, close, adopt through a fresh state; true while it stays open.
+bool handle_turn_window_requests(std::optional<BodyDialog>& dialog, app::EditorState& editor,
+                                 const TurnWindowRequests& requests, const Turn& before_frame);
+
+}  // namespace ortval::baukoerper

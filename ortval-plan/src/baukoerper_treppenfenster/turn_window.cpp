@@ -1,0 +1,419 @@
+#include "ortval-plan/src/baukoerper_treppenfenster/turn_window.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
+#include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/identitaet/identity.hpp"
+#include "ortval-plan/src/studio_look/look.hpp"
+
+namespace ortval::baukoerper {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const ImU32 kInk = IM_COL32(16, 27, 44, 255), kSlate = IM_COL32(80, 101, 123, 255),
+            kTeal = IM_COL32(0, 120, 140, 255), kRed = IM_COL32(174, 54, 34, 255);
+
+const char* form_letter(TurnForm f) { return f == TurnForm::L ? "L" : "U"; }
+const char* form_word(TurnForm f) { return f == TurnForm::L ? "L-Treppe" : "U-Treppe"; }
+
+void coloured(ImU32 colour, std::string_view text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  ImGui::PushTextWrapPos(0);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+}
+
+double rail_length(const std::vector<Rail>& rails) {
+  double sum = 0;
+  for (const Rail& r : rails)
+    sum += std::hypot(r.end.x - r.start.x, r.end.y - r.start.y, r.end_z - r.start_z);
+  return sum;
+}
+
+void reset_for(TurnWindow& w, std::optional<Turn> stored, Turn edited) {
+  w = TurnWindow{};
+  w.stored = std::move(stored);
+  w.edited = std::move(edited);
+}
+
+// A value field in metres within its range; true when it changed.
+bool metre_input(const char* label, double& value, double lo, double hi) {
+  double v = value;
+  ImGui::SetNextItemWidth(120);
+  if (!ImGui::InputDouble(label, &v, 0, 0, "%.3f")) return false;
+  v = std::clamp(v, lo, hi);
+  if (v == value || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+bool count_input(const char* label, grundlage::json::usize& value, std::uint64_t lo, std::uint64_t hi) {
+  int v = int(value);
+  ImGui::SetNextItemWidth(120);
+  if (!ImGui::InputInt(label, &v)) return false;
+  const auto c = static_cast<std::uint64_t>(std::clamp<long long>(v, (long long)lo, (long long)hi));
+  if (c == value) return false;
+  value = c;
+  return true;
+}
+
+void show_options_column(TurnWindow& w, const Volumes& base, const gebaeude::Model& model) {
+  Turn& t = w.edited;
+  ImGui::BeginChild("mehrlauf_optionen", {334, 0});
+  std::string host_label = "–";
+  for (const Body& b : base.bodies)
+    if (b.id == t.host) host_label = b.label;
+  ImGui::SetNextItemWidth(200);
+  if (ImGui::BeginCombo("Zielplatte##mehrlauf_ziel", host_label.c_str())) {
+    for (const Body& b : base.bodies)
+      if (b.kind == BodyKind::slab && ImGui::Selectable((b.label + "##" + b.id).c_str(), b.id == t.host)) t.host = b.id;
+    ImGui::EndCombo();
+  }
+  for (const Body& b : base.bodies)
+    if (b.id == t.host) ImGui::Text("Freie Kote %s m", format_metres_fixed(gebaeude::body_top_elevation(b, model)).c_str());
+  std::string start_label = "Antritt ab Projekt-Null";
+  for (const Body& b : base.bodies)
+    if (t.base && b.id == *t.base) start_label = b.label;
+  ImGui::SetNextItemWidth(200);
+  if (ImGui::BeginCombo("Start##mehrlauf_start", start_label.c_str())) {
+    if (ImGui::Selectable("Antritt ab Projekt-Null", !t.base)) t.base.reset();
+    for (const Body& b : base.bodies)
+      if (b.id != t.host && ImGui::Selectable((b.label + "##" + b.id).c_str(), t.base && *t.base == b.id)) t.base = b.id;
+    ImGui::EndCombo();
+  }
+  if (!t.base) {
+    double mm = t.start_z * 1000;
+    ImGui::SetNextItemWidth(120);
+    if (ImGui::InputDouble("Antritt ab Projekt-Null (mm)", &mm, 0, 0, "%.0f"))
+      t.start_z = std::clamp(mm, -500.0, 2000.0) / 1000;
+  }
+  int form = t.form == TurnForm::L ? 0 : 1;
+  if (ImGui::RadioButton("L", &form, 0)) t.form = TurnForm::L;
+  ImGui::SameLine();
+  if (ImGui::RadioButton("U", &form, 1)) t.form = TurnForm::U;
+  ImGui::SameLine();
+  ImGui::Checkbox("rechts", &t.right);
+  count_input("Steigungen", t.count, 3, 48);
+  count_input("bis zum Podest", t.first, 1, std::max<std::uint64_t>(t.count, 2) - 1);
+  metre_input("Auftritt", t.going, 0.11, 0.6);
+  metre_input("Laufbreite", t.width, 0.4, 3.0);
+  metre_input("Podesttiefe", t.landing, 0.4, 4.0);
+  if (t.form == TurnForm::U) metre_input("Laufabstand", t.gap, 0, 2.0);
+  metre_input("Freiraum über Stufe", t.head, 0.5, 4.0);
+  ImGui::Checkbox("Geländer", &t.guard.enabled);
+  if (t.guard.enabled) metre_input("Geländerhöhe", t.guard.height, 0.8, 1.5);
+  if (w.stored) ImGui::Checkbox("Treppe mit Öffnung entfernen", &w.remove);
+  ImGui::EndChild();
+}
+
+// The plan of treads, landing, opening and rails fitted into the column, with the clash point.
+void show_preview_column(const TurnWindow& w, const TurnFrame& f, float width, float height) {
+  ImGui::BeginChild("mehrlauf_vorschau", {width, height});
+  if (!f.body) {
+    coloured(kRed, f.body.error().text);
+    ImGui::EndChild();
+    return;
+  }
+  const TurnBody& b = *f.body;
+  double x0 = b.opening.lo.x, y0 = b.opening.lo.y, x1 = b.opening.hi.x, y1 = b.opening.hi.y;
+  for (const Tread& t : b.treads)
+    x0 = std::min({x0, t.lo.x, t.hi.x}), y0 = std::min({y0, t.lo.y, t.hi.y}),
+    x1 = std::max({x1, t.lo.x, t.hi.x}), y1 = std::max({y1, t.lo.y, t.hi.y});
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::TextUnformatted("GRUNDRISS");
+  const float top = at.y + 22, usable_h = height - 30;
+  const double k = std::min(double(width - 20) / std::max(x1 - x0, 1e-6), double(usable_h) / std::max(y1 - y0, 1e-6));
+  auto screen = [&](Pt p) { return ImVec2(at.x + 10 + float((p.x - x0) * k), top + float((y1 - p.y) * k)); };
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->AddRect(screen({b.opening.lo.x, b.opening.hi.y}), screen({b.opening.hi.x, b.opening.lo.y}), kSlate, 0, 0, 1.2f);
+  for (const Tread& t : b.treads) {
+    const ImVec2 a = screen({t.lo.x, t.hi.y}), c = screen({t.hi.x, t.lo.y});
+    dl->AddRectFilled(a, c, t.landing ? IM_COL32(222, 246, 248, 255) : IM_COL32(247, 217, 180, 255));
+    dl->AddRect(a, c, kInk, 0, 0, 0.8f);
+    if (t.landing) dl->AddText({(a.x + c.x) / 2 - 16, (a.y + c.y) / 2 - 7}, kInk, "Podest");
+  }
+  for (const Rail& r : b.rails)
+    if (r.start.x == r.end.x && r.start.y == r.end.y) dl->AddCircleFilled(screen(r.start), 2.5f, kTeal);
+    else dl->AddLine(screen(r.start), screen(r.end), kTeal, 1.6f);
+  if (f.clash) dl->AddCircleFilled(screen(f.clash->at), 5, kRed);
+  (void)w;
+  ImGui::EndChild();
+}
+
+void show_variant_list(TurnWindow& w, const Volumes& base, const gebaeude::Model& model) {
+  for (std::size_t i = 0; i < w.variants.size(); ++i) {
+    const Turn variant = w.variants[i];
+    const std::optional<std::string> error = test_turn_variant(variant, base, model);
+    ImGui::PushID(int(i));
+    if (ImGui::Selectable(turn_variant_label(variant, error.has_value()).c_str(), variant == w.edited))
+      w.edited = variant;
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", error ? error->c_str() : "Als Vorschau wählen");
+    ImGui::PopID();
+  }
+}
+
+}  // namespace
+
+TurnWindow open_turn_window(Volumes& working, const gebaeude::Items& items, const gebaeude::Model& model,
+                            bool example) {
+  TurnWindow w;
+  if (!example && !working.turns.empty()) {
+    open_stored_turn(w, working.turns.front());
+    return w;
+  }
+  if (!example) {
+    const Body* best = nullptr;
+    double best_level = 0;
+    for (const Body& b : working.bodies) {
+      if (b.kind != BodyKind::slab) continue;
+      const double level = gebaeude::body_top_elevation(b, model);
+      if (!(level > 0.5)) continue;
+      if (!best || std::abs(level) >= best_level) {
+        best = &b;
+        best_level = std::abs(level);
+      }
+    }
+    if (best) {
+      w.edited = new_turn(*best);
+      return w;
+    }
+  }
+  double x0 = 0;
+  auto take = [&](double x) {
+    if (!std::isnan(x)) x0 = std::max(x0, x);
+  };
+  for (const Body& b : working.bodies)
+    for (Pt p : b.ring) take(p.x);
+  for (const gebaeude::Item& it : items)
+    if (it.kind == gebaeude::Kind::wall) take(it.a.x), take(it.b.x);
+  const std::vector<Pt> ring{{x0, 1.0}, {x0 + 5.8, 1.0}, {x0 + 5.8, 7.6}, {x0, 7.6}};
+  Body entry = new_body(BodyKind::slab, ring, model);
+  entry.label = "Treppenhaus · Antritt";
+  entry.level = identitaet::identity_token_i32(model.identities, "storey", 0);
+  entry.z = 0;
+  Body exit = new_body(BodyKind::slab, ring, model);
+  exit.label = "Treppenhaus · Austritt";
+  if (!model.house || model.house->levels.size() < 2) {
+    exit.level.reset();
+    exit.z = 3.12;
+  } else {
+    exit.level = identitaet::identity_token_i32(model.identities, "storey", 1);
+    exit.z = 0;
+  }
+  w.edited = new_turn(exit);
+  w.edited.base = entry.id;
+  w.example = true;
+  working.bodies.push_back(std::move(entry));
+  working.bodies.push_back(std::move(exit));
+  return w;
+}
+
+void open_stored_turn(TurnWindow& w, const Turn& turn) { reset_for(w, turn, turn); }
+
+grundlage::Result<Volumes> turn_trial_volumes(const TurnWindow& w, const Volumes& base) {
+  if (!w.remove) return place_turn(base, w.edited);
+  Volumes out = base;
+  remove_turn(out, w.edited.id);
+  return out;
+}
+
+TurnFrame derive_turn_frame(const TurnWindow& w, const Volumes& base, const gebaeude::Model& model) {
+  TurnFrame f{turn_trial_volumes(w, base), build_turn_body(w.edited, base.bodies, model), std::nullopt,
+              std::nullopt, {}, false};
+  if (f.trial && f.body) f.clash = check_turn_headroom(*f.body, w.edited, f.trial->bodies, model);
+  if (!f.trial) f.status = f.trial.error().text;
+  else if (auto checked = check_volumes(*f.trial); !checked) f.status = checked.error().text;
+  else if (auto resolved = resolve_building_bodies(*f.trial, model); !resolved) f.status = resolved.error().text;
+  if (f.status) {
+    f.line = *f.status;
+    f.line_warning = true;
+  } else if (w.remove) {
+    f.line = "Die beiden Platten bleiben erhalten. Die Öffnung wird geschlossen.";
+    f.line_warning = true;
+  } else if (f.body) {
+    f.line = "Höhe " + format_metres_fixed(f.body->top - f.body->bottom) + " m   ·   " +
+             std::to_string(w.edited.count) + " × " + format_metres_fixed(f.body->rise) +
+             " m   ·   Geländer mit Pfosten " + format_metres_fixed(rail_length(f.body->rails)) +
+             " m   ·   Freiraum " + format_metres_fixed(w.edited.head) + " m geprüft";
+  }
+  return f;
+}
+
+std::optional<std::string> make_turn_variants(TurnWindow& w, const std::optional<agent::TurnMeasures>& m) {
+  Turn base = w.edited;
+  std::string wanted = "beide";
+  if (m) {
+    wanted = m->form;
+    base.count = m->steigungen;
+    base.first = m->steigungen / 2;
+    base.going = m->auftritt_mm / 1000.0;
+    base.width = m->breite_mm / 1000.0;
+    base.head = m->freiraum_mm / 1000.0;
+    base.landing = m->podest_mm / 1000.0;
+  }
+  if (auto checked = check_turn(base); !checked) return checked.error().text;
+  w.variants.clear();
+  for (TurnForm form : {TurnForm::L, TurnForm::U}) {
+    if (wanted != "beide" && wanted != form_letter(form)) continue;
+    Turn v = base;
+    v.form = form;
+    w.variants.push_back(v);
+    v.right = !v.right;
+    w.variants.push_back(v);
+  }
+  if (w.variants.empty()) return "Als Form L, U oder beide wählen.";
+  return std::nullopt;
+}
+
+std::string turn_variant_label(const Turn& v, bool failed) {
+  return std::string(form_letter(v.form)) + (v.right ? " rechts" : " links") + "  ·  " + std::to_string(v.count) +
+         " × " + std::to_string(std::llround(v.going * 1000)) + " mm" + (failed ? "  !" : "");
+}
+
+std::optional<std::string> test_turn_variant(const Turn& variant, const Volumes& base, const gebaeude::Model& model) {
+  auto placed = place_turn(base, variant);
+  if (!placed) return placed.error().text;
+  if (auto checked = check_volumes(*placed); !checked) return checked.error().text;
+  if (auto resolved = resolve_building_bodies(*placed, model); !resolved) return resolved.error().text;
+  return std::nullopt;
+}
+
+void poll_turn_variant_order(TurnWindow& w) {
+  if (!w.job) return;
+  std::optional<VariantOutcome> outcome;
+  const auto poll = w.job->poll(outcome);
+  if (poll == VariantChannel::Receiver::Poll::waiting) {
+    plattform::fenster::request_repaint_after(250ms);
+    return;
+  }
+  if (poll == VariantChannel::Receiver::Poll::closed) outcome = std::string("Der lokale Auftrag wurde beendet.");
+  const bool unchanged = w.snapshot == w.edited;
+  w.job.reset();
+  if (!unchanged) {
+    w.message = "Manuelle Änderung beibehalten. Bitte die Varianten neu anfordern.";
+    return;
+  }
+  if (auto* text = std::get_if<std::string>(&*outcome)) w.message = std::move(*text);
+  else w.message = make_turn_variants(w, std::get<agent::TurnMeasures>(*outcome)).value_or("");
+}
+
+bool turn_pending(const TurnWindow& w) { return w.job || w.remove || !w.stored || *w.stored != w.edited; }
+
+bool turn_adopt_enabled(const TurnWindow& w, bool status_empty) {
+  return !w.job && status_empty && (w.remove || !w.stored || *w.stored != w.edited);
+}
+
+bool request_turn_close(TurnWindow& w) {
+  if (!turn_pending(w)) return true;
+  w.message = turn_pending_refusal;
+  return false;
+}
+
+TurnWindowRequests show_turn_window(TurnWindow& w, const Volumes& base, const gebaeude::Model& model,
+                                    const lokal::SharedLocalModelService& service, bool busy) {
+  TurnWindowRequests req;
+  const Turn at_start = w.edited;
+  const auto& fonts = plattform::gui::fonts();
+  // Header.
+  ImGui::PushStyleColor(ImGuiCol_Text, kInk);
+  if (fonts.brand) ImGui::PushFont(fonts.brand);
+  ImGui::TextUnformatted("Podesttreppe");
+  if (fonts.brand) ImGui::PopFont();
+  ImGui::PopStyleColor();
+  ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - 30, 0.0f));
+  if (ImGui::Button("×##mehrlauf_zu", {30, 29})) req.close = true;
+  coloured(kSlate, w.example ? "Vorschau mit zwei neuen freien Platten" : "Zwei Läufe  ·  Öffnung an der gewählten Platte");
+  if (!base.turns.empty() && !w.job && !w.remove && w.stored && *w.stored == w.edited) {
+    ImGui::SetNextItemWidth(160);
+    if (ImGui::BeginCombo("##treppenwahl", form_word(w.edited.form))) {
+      for (std::size_t i = 0; i < base.turns.size(); ++i) {
+        const Turn& t = base.turns[i];
+        char number[40];
+        std::snprintf(number, sizeof number, "T%02zu · ", i + 1);
+        const std::string label = number + std::string(form_word(t.form)) + "##" + std::to_string(i);
+        if (ImGui::Selectable(label.c_str(), t.id == w.edited.id)) open_stored_turn(w, t);
+      }
+      ImGui::EndCombo();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("+ Neu"))
+      for (const Body& b : base.bodies)
+        if (b.id == w.edited.host) {
+          reset_for(w, std::nullopt, new_turn(b));
+          break;
+        }
+  }
+  ImGui::Dummy({0, 6});
+
+  const TurnFrame f = derive_turn_frame(w, base, model);
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const float column_h = std::clamp(avail.y - 284, 286.0f, 565.0f);
+  const float left_w = std::max(avail.x - 334 - ImGui::GetStyle().ItemSpacing.x, 100.0f);
+  show_preview_column(w, f, left_w, column_h);
+  ImGui::SameLine();
+  ImGui::BeginChild("##rechts", {334, column_h});
+  show_options_column(w, base, model);
+  ImGui::EndChild();
+  ImGui::Dummy({0, 6});
+  if (!f.line.empty()) coloured(f.line_warning ? kRed : kTeal, f.line);
+
+  // Variant order controls.
+  if (ImGui::Button("Varianten berechnen")) w.message = make_turn_variants(w, std::nullopt).value_or("");
+  ImGui::SameLine();
+  std::array<char, 2601> buffer{};
+  std::copy_n(w.order.data(), std::min(w.order.size(), buffer.size() - 1), buffer.data());
+  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 150, 230.0f));
+  if (ImGui::InputTextWithHint("##variantenauftrag", "Beispiel für den lokalen Agenten · 20 Steigungen, 27 cm Auftritt, L und U",
+                               buffer.data(), buffer.size()))
+    w.order = buffer.data();
+  ImGui::SameLine();
+  if (!w.job) {
+    const bool can = !grundlage::text::trim_white_space(w.order).empty() && f.body && !w.remove;
+    ImGui::BeginDisabled(!can);
+    if (ImGui::Button("Agent fragen")) {
+      if (busy) {
+        w.message = "Der lokale Agent ist beschäftigt.";
+      } else {
+        w.variants.clear();
+        w.message.clear();
+        w.snapshot = w.edited;
+        w.job = start_stair_variant_job(service, w.edited, f.body->top - f.body->bottom, w.order);
+        if (!w.job) w.message = "Der lokale Auftrag wurde beendet.";
+      }
+    }
+    ImGui::EndDisabled();
+  } else if (ImGui::Button("Abbrechen")) {
+    w.job.reset();
+  }
+  if (!w.variants.empty()) show_variant_list(w, base, model);
+  if (!w.message.empty()) coloured(kRed, w.message);
+
+  // Footer.
+  coloured(kSlate, "Entwurfsprüfung gegen Platten und Dach. Kein Norm- oder Tragfähigkeitsnachweis.");
+  const float right = ImGui::GetContentRegionMax().x;
+  ImGui::SetCursorPosX(std::max(right - 144 - 136 - ImGui::GetStyle().ItemSpacing.x, 0.0f));
+  if (studio::semi_choice_button(136, turn_pending(w) ? "Verwerfen" : "Schließen", false).clicked) req.discard = true;
+  ImGui::SameLine();
+  ImGui::BeginDisabled(!turn_adopt_enabled(w, !f.status));
+  if (studio::semi_choice_button(144, w.remove ? "Entfernen" : "Übernehmen", true).clicked) req.adopt = true;
+  ImGui::EndDisabled();
+  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) req.close = true;
+  // An edit in this frame makes an earlier message stale.
+  if (w.edited != at_start && w.message != turn_pending_refusal) w.message.clear();
+  return req;
+}
+
+}  // namespace ortval::baukoerper

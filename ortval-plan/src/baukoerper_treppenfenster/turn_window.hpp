@@ -1,0 +1,84 @@
+#pragma once
+// The window of one landing stair: its state, the stored stair or a new one it opens on, what each frame
+// derives (trial volumes, stair body, headroom clash, status line), the variants made from the edited
+// stair or from the local model's measures, and the window body with its requests to the editor.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/agent/antworten.hpp"
+#include "ortval-plan/src/baukoerper/turn.hpp"
+#include "ortval-plan/src/baukoerper/volumes.hpp"
+#include "ortval-plan/src/baukoerper_mehrlauf/headroom.hpp"
+#include "ortval-plan/src/baukoerper_mehrlauf/turn_body.hpp"
+#include "ortval-plan/src/baukoerper_treppenfenster/variant_order.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
+
+namespace ortval::baukoerper {
+
+struct TurnWindow {
+  std::optional<Turn> stored;  // none while a new stair is made
+  Turn edited;
+  std::string order;
+  std::vector<Turn> variants;
+  std::string message;
+  Turn snapshot;  // the edited stair when the running variant order started
+  std::optional<VariantChannel::Receiver> job;
+  bool example = false;  // the stair between two new free slabs
+  bool remove = false;   // removal of the stored stair requested
+};
+
+inline constexpr const char* turn_pending_refusal = "Bitte die Vorschau übernehmen oder verwerfen.";
+
+// The first stored stair; else a new one on the highest free slab above 0.5 m; else (or asked for) the
+// example between two new slabs appended to `working`.
+TurnWindow open_turn_window(Volumes& working, const gebaeude::Items& items, const gebaeude::Model& model,
+                            bool example);
+
+// Stored and edited copies of `turn`, everything else as on opening.
+void open_stored_turn(TurnWindow& window, const Turn& turn);
+
+// The base volumes with the edited stair placed, or without the stored one while removal is asked.
+grundlage::Result<Volumes> turn_trial_volumes(const TurnWindow& window, const Volumes& base);
+
+// What one frame shows: trial volumes, stair body, clash, the first error, the status line.
+struct TurnFrame {
+  grundlage::Result<Volumes> trial;
+  grundlage::Result<TurnBody> body;
+  std::optional<HeadroomClash> clash;
+  std::optional<std::string> status;  // the first error of the trial, the volume check or the resolution
+  std::string line;                   // the status line's text
+  bool line_warning = false;
+};
+TurnFrame derive_turn_frame(const TurnWindow& window, const Volumes& base, const gebaeude::Model& model);
+
+// Four variants of the edited stair (L, L mirrored, U, U mirrored), or those the measures ask for.
+std::optional<std::string> make_turn_variants(TurnWindow& window, const std::optional<agent::TurnMeasures>& measures);
+
+// "L rechts  ·  18 × 265 mm", with "  !" when its test failed.
+std::string turn_variant_label(const Turn& variant, bool failed);
+
+// The first error of placing the variant and checking the result, or none.
+std::optional<std::string> test_turn_variant(const Turn& variant, const Volumes& base, const gebaeude::Model& model);
+
+// Takes a finished variant order; the answer counts only while the edited stair is the snapshot.
+void poll_turn_variant_order(TurnWindow& window);
+
+// A variant order runs, removal is asked, nothing is stored, or the edited stair differs from the stored.
+bool turn_pending(const TurnWindow& window);
+bool turn_adopt_enabled(const TurnWindow& window, bool status_empty);
+
+// The window's requests to the editor frame in one frame.
+struct TurnWindowRequests {
+  bool adopt = false, discard = false, close = false;
+};
+
+// The window body for one frame; `busy` tells that another local-model order runs.
+TurnWindowRequests show_turn_window(TurnWindow& window, const Volumes& base, const gebaeude::Model& model,
+                                    const lokal::SharedLocalModelService& service, bool busy);
+
+// A close request: true when the window may close, else the refusal is the message.
+bool request_turn_close(TurnWindow& window);
+
+}  // namespace ortval::baukoerper

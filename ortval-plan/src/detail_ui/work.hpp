@@ -1,0 +1,96 @@
+#pragma once
+// The construction detail editor's own state: the junction and tab shown, the read-only mark, one order
+// per component with its provenance, the view of the drawing pane with its value drag and typing popup,
+// and the texts the side panel derives from a build-up.
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ortval-plan/src/detail/auftraege.hpp"
+#include "ortval-plan/src/detail/basis.hpp"
+#include "ortval-plan/src/detail/spec.hpp"
+#include "ortval-plan/src/detail_ui/pane.hpp"
+#include "ortval-plan/src/projekt/book.hpp"
+
+namespace ortval::detail_ui {
+
+using DetailOrder = detail::auftraege::Entry;  // `source.was` is the build-up the order started from
+
+// The drawing pane's view with the live value drag and the typing popup.
+struct DetailPaneState {
+  DetailView view;
+  struct Drag {
+    std::uint8_t field{};
+    float start{};
+  };
+  std::optional<Drag> drag;
+  struct Popup {
+    std::string text;
+    std::uint8_t field{};
+    CanvasPt at;
+    bool focus = false;
+    bool opened_now = false;  // Escape and a pane click do not close it in its first frame
+  };
+  std::optional<Popup> popup;
+  PaneRect last_pane;  // the pane's screen rectangle in the last frame
+};
+
+struct DetailWork {
+  std::uint8_t junction{};  // 0 "Fensterbank" … 4 "Deckenrand"
+  std::uint8_t tab{};       // 0 "Aufbau", 1 "Prüfung", 2 "Verlauf"
+  bool read_only = false;
+  bool review = false;  // "Änderung prüfen" was given: the bottom row offers "Übernehmen"
+  std::map<std::uint32_t, DetailOrder> orders;
+  std::optional<std::uint32_t> running;  // the component the local assistant works on
+  std::optional<std::string> status;
+  std::chrono::system_clock::time_point status_at{};
+  DetailPaneState pane;
+};
+
+// At least two digits: 3 → "03".
+std::string two_digits(std::uint64_t n);
+// A number in its shortest round-trip form with a decimal point: 120, 5.5.
+std::string shortest_text(float v);
+
+// "W-03" for a wall, "F-12" for a window.
+std::string component_label(std::uint32_t id, std::uint32_t wall);
+std::string_view junction_name(std::uint8_t junction);
+
+// True while the wall and opening measures the order was made for still match the target.
+bool order_basis_current(const DetailOrder& order, const detail::Basis& target);
+
+// The order's build-up while it is editable and current, else the model's (`reference`).
+detail::Spec shown_detail_spec(const DetailWork& work, const detail::Basis& target, const detail::Spec& reference);
+
+// Editable unless read-only, or the component's order failed or no longer fits the model.
+bool detail_editable(const DetailWork& work, const detail::Basis& target);
+
+// Stores a hand edit into the component's order, made from the model's build-up when there is none. An
+// assistant's first proposal is kept apart in `suggested` before the first edit replaces it.
+void store_hand_edit(DetailWork& work, const projekt::Book& book, const detail::Basis& target,
+                     const detail::Spec& edited);
+
+// The "Prüfung" provenance row and the "Verlauf" value.
+struct Provenance {
+  const char* key;
+  const char* value;
+  const char* history;
+};
+Provenance detail_provenance(bool ai, bool edited);
+
+// Questions about input limits go back to the template question of the junction.
+std::string open_question_for_planner(std::string_view text, bool window);
+
+// Sill length and fall for a window, floor build-up and slab underside for a wall.
+std::string derived_detail_summary(const detail::Spec& spec, bool window);
+
+// The order changes nothing but the wall's four layers.
+bool order_changes_only_wall_layers(const DetailOrder& order);
+
+// Sum of core, insulation, inside and outside, in millimetres.
+double wall_layer_sum(const detail::Spec& spec);
+
+}  // namespace ortval::detail_ui

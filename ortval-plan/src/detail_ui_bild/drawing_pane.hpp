@@ -1,0 +1,15 @@
+#pragma once
+// The detail editor's drawing pane: the junction drawn from the shown build-up, zoomed and panned, its
+// dimensions dragged or typed into the component's order, changed values marked against the model.
+#include "ortval-plan/src/detail/basis.hpp"
+#include "ortval-plan/src/detail/spec.hpp"
+#include "ortval-plan/src/detail_ui/work.hpp"
+#include "ortval-plan/src/projekt/book.hpp"
+
+namespace ortval::detail_ui {
+
+// The header line, the pane over the remaining area of the current window and its footer, one frame.
+void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const detail::Basis& target,
+                              const detail::Spec& shown);
+
+}  // namespace ortval::detail_ui

@@ -1,0 +1,247 @@
+#include "ortval-plan/src/detail_ui_bild/side_panel.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include "Grundlage/text/decimal.hpp"
+
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/detail_ablage/ablage.hpp"
+#include "ortval-plan/src/detail_ui/changes.hpp"
+#include "ortval-plan/src/detail_ui_bild/buildup_tab.hpp"
+#include "ortval-plan/src/detail_ui_bild/drawing_pane.hpp"
+#include "ortval-plan/src/detail_ui_bild/rows.hpp"
+#include "ortval-plan/src/studio_look/look.hpp"
+
+namespace ortval::detail_ui {
+namespace {
+
+const ImU32 kInk = IM_COL32(17, 32, 51, 255), kSlate = IM_COL32(80, 101, 123, 255),
+            kTeal = IM_COL32(0, 120, 140, 255), kRed = IM_COL32(174, 54, 34, 255);
+
+enum class Font { normal, semi };
+
+void line(std::string_view text, ImU32 colour, Font font = Font::normal) {
+  ImFont* f = font == Font::semi ? plattform::gui::fonts().semi : plattform::gui::fonts().small;
+  if (f) ImGui::PushFont(f);
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  ImGui::PushTextWrapPos(0);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+  if (f) ImGui::PopFont();
+}
+
+void lines(const std::vector<std::string>& texts, ImU32 colour, Font font) {
+  for (const std::string& t : texts) line(t, colour, font);
+}
+
+void set_status(DetailWork& work, std::string text) {
+  work.status = std::move(text);
+  work.status_at = std::chrono::system_clock::now();
+}
+
+bool is_window(const detail::Basis& b) { return b.id != b.wall; }
+
+std::string opening_numbers(const detail::Basis& target) {
+  std::string out;
+  for (const gebaeude::Item& m : target.members) {
+    if (m.kind != gebaeude::Kind::door && m.kind != gebaeude::Kind::window) continue;
+    if (!out.empty()) out += ", ";
+    out += std::to_string(m.id);
+  }
+  return out;
+}
+
+void buildup_tab(DetailWork& work, const app::EditorState& editor, const detail::Basis& target,
+                 const detail::Spec& shown, const detail::Spec& reference) {
+  detail::Spec working = shown;
+  const bool editable = detail_editable(work, target);
+  if (!editable) line("Schreibgeschützte Ansicht", kSlate);
+  else if (work.running == target.id)
+    line("Änderst du hier selbst ein Maß, hat dein Entwurf Vorrang vor der KI.", kSlate);
+  show_buildup_tab(editable, editor.model, work.junction, editor.items, working, reference, target);
+  if (editable && working != shown) store_hand_edit(work, editor.model, target, working);
+}
+
+void review_tab(DetailWork& work, const detail::Basis& target) {
+  const auto found = work.orders.find(target.id);
+  if (found == work.orders.end()) {
+    line("Noch keine Änderungen", kInk, Font::semi);
+    line("Ändere ein Maß unter Aufbau oder erteile unten einen Detailauftrag. Die Zeichnung zeigt eine Vorlage, "
+         "bis du einen Stand übernimmst.",
+         kSlate);
+    return;
+  }
+  const DetailOrder order = found->second;
+  const Provenance p = detail_provenance(order.ai, order.edited);
+  key_value_row(p.key, p.value);
+  if (!order.request.empty()) line(order.request, kSlate);
+  ImGui::Dummy({0, 6});
+  ImGui::Separator();
+  ImGui::Dummy({0, 6});
+  if (order.suggested && *order.suggested != order.spec) {
+    line("Manuell gegenüber der KI geändert", kSlate);
+    lines(describe_spec_changes(*order.suggested, order.spec), kInk, Font::semi);
+  }
+  const double before = wall_layer_sum(order.source.was), now = wall_layer_sum(order.spec);
+  if (before != now || now != double(target.thickness))
+    line("Die Wand wird um ihre Achse dicker oder dünner. Verbundene Öffnungen   " + opening_numbers(target), kSlate);
+  const std::string wall_line = "Wand " + two_digits(target.wall) + "   ·   " +
+                                component_label(target.id, target.wall) + "   ·   " +
+                                grundlage::text::decimal_comma(target.area, 2) + " m² netto";
+  line(wall_line, kSlate);
+  if (!order.error.empty()) line(order.error, kRed, Font::semi);
+  line("Aus der Zeichnung berechnet", kTeal, Font::semi);
+  line(derived_detail_summary(order.spec, is_window(target)), kSlate);
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("%s", is_window(target) ? "(Einrückung + Überstand) × tan(Neigung)"
+                                              : "Belag + Estrich + Trittschalldämmung + Platte");
+  if (!order.reason.empty()) {
+    key_value_row("Begründung", order.ai ? "KI" : "Direkt");
+    line(order.reason, kInk);
+  }
+  const std::string question = open_question_for_planner(order.check, is_window(target));
+  key_value_row("Offen für die Fachplanung", order.ai && question == order.check ? "KI" : "Vorlage");
+  line(question, kInk);
+  ImGui::Dummy({0, 6});
+  if (ImGui::Button("Maße korrigieren", {ImGui::GetContentRegionAvail().x, 0})) {
+    work.read_only = false;
+    work.tab = 0;
+  }
+}
+
+void history_tab(const projekt::Book& book, const detail::Basis& target) {
+  bool any = false;
+  for (auto it = book.history.rbegin(); it != book.history.rend(); ++it) {
+    const detail::Note& n = *it;
+    if (n.wall != target.wall) continue;
+    any = true;
+    ImGui::PushID(&n);
+    key_value_row("Stand " + two_digits(n.index) + "   ·   " + component_label(n.id, n.wall),
+                  detail_provenance(n.ai, n.edited).history);
+    if (!n.request.empty()) line(n.request, kSlate);
+    lines(n.changes, kTeal, Font::semi);
+    if (n.suggested && *n.suggested != n.after) {
+      line("Deine Korrektur am KI-Vorschlag", kInk, Font::semi);
+      lines(describe_spec_changes(*n.suggested, n.after), kSlate, Font::normal);
+    }
+    line(derived_detail_summary(n.after, n.id != n.wall), kSlate);
+    if (!n.origin.empty() && ImGui::TreeNode("herkunft", "Herkunft der Maße")) {
+      for (const std::string& o : n.origin) ImGui::TextUnformatted(o.c_str());
+      ImGui::TreePop();
+    }
+    if (!n.reason.empty()) line(n.reason, kSlate);
+    if (!n.check.empty()) line("Offen   " + open_question_for_planner(n.check, n.id != n.wall), kSlate);
+    ImGui::Dummy({0, 6});
+    ImGui::Separator();
+    ImGui::Dummy({0, 6});
+    ImGui::PopID();
+  }
+  if (!any) line("Hier erscheinen übernommene Änderungen der Wand und ihrer Fenster.", kSlate);
+}
+
+}  // namespace
+
+void show_detail_side_panel(DetailWork& work, const app::EditorState& editor, const detail::Basis& target,
+                            const detail::Spec& shown, const detail::Spec& reference) {
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {ImGui::GetStyle().ItemSpacing.x, 7});
+  if (work.tab == 0) buildup_tab(work, editor, target, shown, reference);
+  else if (work.tab == 1) review_tab(work, target);
+  else history_tab(editor.model, target);
+  ImGui::PopStyleVar();
+}
+
+std::optional<std::string> adopt_detail_order(DetailWork& work, app::EditorState& s, const detail::Basis& target) {
+  const auto found = work.orders.find(target.id);
+  if (found == work.orders.end()) return "Das Wanddetail fehlt.";
+  const DetailOrder& order = found->second;
+  if (!order.error.empty()) return order.error;
+  if (!order_basis_current(order, target))
+    return "Wand oder Öffnung haben sich geändert. Eigene Änderungen neu prüfen.";
+  gebaeude::Model model = gebaeude::clone_model(s.model);
+  gebaeude::Items items = s.items;
+  // The wall grows or shrinks about its axis to the adopted layers.
+  const double thickness = wall_layer_sum(order.spec) / 1000.0;
+  for (gebaeude::Item& it : items)
+    if (it.id == target.wall && it.kind == gebaeude::Kind::wall && std::abs(it.thick - thickness) > 1e-9)
+      it.thick = thickness;
+  detail::store_detail_spec(model, target, order.spec);
+  detail::Note note;
+  std::uint64_t index = 0;
+  for (const detail::Note& n : model.history) index = std::max(index, n.index);
+  note.index = index + 1;
+  note.id = target.id;
+  note.wall = target.wall;
+  note.changes = describe_spec_changes(order.source.was, order.spec);
+  note.request = order.request;
+  note.reason = order.reason;
+  note.check = order.check;
+  note.ai = order.ai;
+  note.edited = order.edited;
+  note.source = target;
+  note.after = order.spec;
+  note.suggested = order.suggested;
+  model.history.push_back(std::move(note));
+  if (auto done = app::commit_model_change(s, std::move(items), std::move(model), false); !done)
+    return done.error().text;
+  work.orders.erase(target.id);
+  work.review = work.read_only = false;
+  return std::nullopt;
+}
+
+void show_detail_bottom_row(DetailWork& work, app::EditorState& s, const detail::Basis& target) {
+  const float width = ImGui::GetContentRegionAvail().x;
+  const auto found = work.orders.find(target.id);
+  if (found == work.orders.end()) return;  // the detail series output belongs to the section output
+  if (studio::semi_choice_button(101, "Verwerfen", false).clicked) {
+    work.orders.erase(target.id);
+    if (work.running == target.id) work.running.reset();
+    work.read_only = work.review = false;
+    return;
+  }
+  ImGui::SameLine();
+  if (work.review) {
+    const bool ready = found->second.error.empty() && order_basis_current(found->second, target) && !work.read_only;
+    ImGui::BeginDisabled(!ready);
+    const bool adopt = studio::semi_choice_button(width - 110, "Übernehmen", true).clicked;
+    ImGui::EndDisabled();
+    if (adopt)
+      if (auto refused = adopt_detail_order(work, s, target)) set_status(work, std::move(*refused));
+  } else if (studio::semi_choice_button(width - 110, "Änderung prüfen", true).clicked) {
+    work.review = true;
+    work.read_only = false;
+  }
+}
+
+void show_detail_editor(DetailWork& work, app::EditorState& s, const detail::Basis& target) {
+  const detail::Spec reference = detail::lookup_detail_record(s.model, target);
+  const detail::Spec shown = shown_detail_spec(work, target, reference);
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const float column = std::clamp(avail.x * 0.3f, 280.0f, 400.0f);
+  ImGui::BeginChild("##detailspalte", {column, avail.y});
+  line(component_label(target.id, target.wall) + "   ·   " + std::string(junction_name(work.junction)), kInk, Font::semi);
+  static constexpr const char* tabs[] = {"Aufbau", "Prüfung", "Verlauf"};
+  for (std::uint8_t t = 0; t < 3; ++t) {
+    if (t) ImGui::SameLine();
+    std::string label = tabs[t];
+    if (t == 1 && work.orders.contains(target.id)) label = "Prüfung •";
+    if (studio::semi_choice_button(0, label, work.tab == t).clicked) work.tab = t;
+  }
+  ImGui::BeginChild("##detailinhalt", {0, -(34 + ImGui::GetStyle().ItemSpacing.y + 8)});
+  show_detail_side_panel(work, s, target, shown, reference);
+  ImGui::EndChild();
+  show_detail_bottom_row(work, s, target);
+  ImGui::EndChild();
+  ImGui::SameLine();
+  ImGui::BeginChild("##detailzeichnungsfeld", {0, avail.y});
+  // The side panel may have stored an edit this frame: the pane shows it at once.
+  show_detail_drawing_pane(work, s.model, target, shown_detail_spec(work, target, reference));
+  ImGui::EndChild();
+}
+
+}  // namespace ortval::detail_ui

@@ -1,0 +1,31 @@
+#pragma once
+// The detail editor's side column: the "Aufbau" tab hands every hand edit to the component's order,
+// "Prüfung" reviews that order (provenance, changes, wall thickness, summary, reason, open question) and
+// "Verlauf" lists the adopted states of the wall and its windows; the bottom row discards, reviews or
+// adopts the order as one undoable change.
+#include <optional>
+#include <string>
+
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/detail/basis.hpp"
+#include "ortval-plan/src/detail/spec.hpp"
+#include "ortval-plan/src/detail_ui/work.hpp"
+
+namespace ortval::detail_ui {
+
+// The content of the current tab, one frame.
+void show_detail_side_panel(DetailWork& work, const app::EditorState& editor, const detail::Basis& target,
+                            const detail::Spec& shown, const detail::Spec& reference);
+
+// "Verwerfen", "Änderung prüfen" / "Übernehmen", or nothing without an order.
+void show_detail_bottom_row(DetailWork& work, app::EditorState& editor, const detail::Basis& target);
+
+// The model with the order's build-up stored, the wall at the order's layer sum and one history entry,
+// installed as one journal step; the order is then done. The refusal leaves everything as it was.
+std::optional<std::string> adopt_detail_order(DetailWork& work, app::EditorState& editor,
+                                              const detail::Basis& target);
+
+// The tab selector, the side column and the drawing pane beside it in the current window.
+void show_detail_editor(DetailWork& work, app::EditorState& editor, const detail::Basis& target);
+
+}  // namespace ortval::detail_ui
