@@ -14,6 +14,7 @@
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_inspector/bridge_panels.hpp"
+#include "ortval-study/src/ui_inspector/closing_sections.hpp"
 #include "ortval-study/src/ui_inspector/common.hpp"
 #include "ortval-study/src/ui_inspector/element_section.hpp"
 #include "ortval-study/src/ui_inspector/hygro_panel.hpp"
@@ -407,6 +408,14 @@ bool show_inspector(StudyState& s) {
       return bridge_section(s);
     case StudyPage::hygro:
       return hygro_section(s);
+    case StudyPage::compare:
+      return variants_section(s);
+    case StudyPage::review:
+      return review_section(s);
+    case StudyPage::rules:
+      return proofs_section(s);
+    case StudyPage::report:
+      return report_section(s);
     default:
       return false;
   }

@@ -268,6 +268,7 @@ bool icon_button(ImVec2 min, ImVec2 size, std::string_view tooltip, std::string_
   const bool clicked = ImGui::InvisibleButton("icon", size);
   ImGui::PopID();
   ImGui::PopID();
+  note_place(tooltip);
   const bool hovered = ImGui::IsItemHovered();
   const ImVec2 max(min.x + size.x, min.y + size.y);
   ImDrawList* painter = ImGui::GetWindowDrawList();

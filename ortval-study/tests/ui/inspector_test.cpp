@@ -11,6 +11,7 @@
 #include "Grundlage/json/value.hpp"
 #include "Plattform/gui/headless.hpp"
 #include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/rules/packages.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "imgui.h"
 #include "ortval-study/src/entry/calculation.hpp"
@@ -650,5 +651,110 @@ TEST(LibraryEditor, TheSectionIsFilledInAndSavedByPointerAndKeyboard) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 }
 
+
+// The four closing sections: variants, test bench, proofs and report.
+TEST(ClosingSections, VariantsDuplicateAndTurnAProposalIntoANewProject) {
+  study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.page = study::StudyPage::compare;
+  s.study.selected = 0;
+  // Opening 21 sits in wall 1: the row names both with two digits.
+  s.study.project.cases[0].model.faces[0].wall = 2;
+  s.study.project.cases[0].model.faces[0].openings[0].id = 3;
+  s.study.opening = 3;
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  EXPECT_TRUE(p.shows("F-03 · W-02"));
+  EXPECT_FALSE(p.shows("baseline")) << "no new project from A";
+  p.click("new-case");
+  ASSERT_EQ(s.study.project.cases.size(), 3u);
+  EXPECT_EQ(s.study.project.cases[2].name, "C");
+  EXPECT_EQ(s.study.selected, 2u);
+  EXPECT_TRUE(s.dirty);
+  p.frame();
+  ASSERT_TRUE(p.shows("baseline"));
+
+  // Unsaved changes: the new study waits behind the question.
+  p.click("baseline");
+  EXPECT_EQ(s.dialog, study::DialogKind::switch_project);
+  ASSERT_TRUE(s.pending_open);
+  EXPECT_EQ(s.pending_open->first.project.cases.size(), 2u);
+  EXPECT_FALSE(s.pending_open->second);
+  s.dialog.reset();
+  s.pending_open.reset();
+  s.dirty = false;
+  p.frame();
+  p.click("baseline");
+  EXPECT_EQ(s.study.project.name, "Box · Basis C");
+  EXPECT_EQ(s.study.selected, 1u);
+  EXPECT_FALSE(s.project_path);
+  EXPECT_EQ(s.page, study::StudyPage::model);
+}
+
+TEST(ClosingSections, TestBenchRepairsOrRemovesThePlanLink) {
+  study::StudyState s = study::new_study_state(testing::box_study(), std::string("/tmp/box.ortvalbp"));
+  s.page = study::StudyPage::review;
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  EXPECT_TRUE(p.shows("Zonen"));
+  EXPECT_FALSE(p.shows("unlink")) << "no plan link";
+  s.study.link = records::Link{};
+  s.study.link->path.text = "/tmp/Haus.bp-plan.json";
+  s.study.link->stamp = records::Stamp{10, 20};
+  p.frame();
+  EXPECT_TRUE(p.shows("unlink"));
+  EXPECT_FALSE(p.shows("retry-link")) << "only with a plan problem";
+  s.study.link->last_message = "Plan prüfen / Verificare piano";
+  p.frame();
+  p.click("retry-link");
+  ASSERT_TRUE(s.study.link);
+  EXPECT_FALSE(s.study.link->stamp) << "the next poll reads the plan again";
+  p.click("unlink");
+  EXPECT_FALSE(s.study.link);
+  EXPECT_FALSE(s.project_path);
+  EXPECT_TRUE(s.dirty);
+  ASSERT_TRUE(s.toast);
+  EXPECT_FALSE(s.toast->error);
+  EXPECT_EQ(s.toast->text, "Verknüpfung gelöst · separat speichern");
+}
+
+TEST(ClosingSections, ProofNoteIsKeptPerSiteAndTopicsOpenTheirPage) {
+  study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.page = study::StudyPage::rules;
+  s.proof_topic = 11;
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  EXPECT_TRUE(p.shows("Modellauswahl"));
+  EXPECT_TRUE(s.study.project.notes.empty());
+  p.click("Notiz im Bericht zeigen");
+  const std::string key = rules::scope_key_of_site(s.study.project.site);
+  ASSERT_EQ(s.study.project.notes.count(key), 1u);
+  EXPECT_TRUE(s.study.project.notes[key][11].include);
+  EXPECT_TRUE(s.dirty);
+
+  p.click("open-subject");
+  EXPECT_EQ(s.page, study::StudyPage::sound);
+  EXPECT_EQ(s.acoustic_topic, 4u);
+  s.page = study::StudyPage::rules;
+  s.proof_topic = 5;
+  p.frame();
+  p.click("open-subject");
+  EXPECT_EQ(s.page, study::StudyPage::air);
+  EXPECT_EQ(s.climate_view, 1u);
+}
+
+TEST(ClosingSections, ReportLanguageIsChosenApartFromTheWindow) {
+  study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.page = study::StudyPage::report;
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  EXPECT_EQ(s.report_lang, records::Lang::de);
+  p.click("output-language:Italiano");
+  EXPECT_EQ(s.report_lang, records::Lang::it);
+  EXPECT_EQ(s.study.lang, records::Lang::de);
+}
 }  // namespace
 }  // namespace studie::ui
