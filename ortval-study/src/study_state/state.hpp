@@ -134,7 +134,7 @@ struct StudyState {
   Rect primary_action{};
   std::vector<std::pair<std::string, Rect>> dialog_buttons;  // by button id
   std::vector<std::pair<std::string, Rect>> inspector_items;  // inspector widgets by label or identity
-  std::vector<std::pair<std::string, Rect>> page_items;       // the page's widgets and table rows
+  std::vector<std::pair<std::string, Rect>> page_items;       // the top bar's and the page's widgets and rows
   // An archived result of the external hygrothermal solver, shown on the Hygro page in place of the run's.
   std::optional<records::Run> archived_run;
   bool show_archived_result{};

@@ -277,12 +277,12 @@ void show_notice(StudyState& s, ImVec2 size) {
 
 void layout_workspace(StudyState& s, ImVec2 size) {
   const float w = size.x, h = size.y, n = 224;
+  take_item_places();
   show_top_bar(s, w);
   show_navigation(s, h);
   const float frame_w = std::max(w - n, 0.f), frame_bottom = 60 + std::max(h - 94, 0.f);
   const float p = std::clamp(0.25f * w, 340.f, 440.f);
   const bool wide = frame_w > 527 + p;
-  take_item_places();
   if (wide)
     show_analysis_page(s, ImVec2(n, 60), ImVec2(frame_w - p, frame_bottom - 60));
   else

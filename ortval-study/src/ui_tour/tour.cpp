@@ -311,6 +311,10 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
   p.key('S', true);
   TRY(p.check(s.dialog == DialogKind::save_project, "Ctrl S"));
   const fs::path saved = p.folder / "Esempio.ortvalbp";
+  // A click on the dialog's free margin below its button takes the keyboard from the path field, which
+  // would otherwise keep its own text over the one put in.
+  p.idle();
+  if (const auto accept = p.place("accept")) p.click(accept->x + 4, accept->y + accept->h + 10);
   s.path_text = saved.string();
   p.key(key_enter);
   std::error_code ec;
@@ -383,7 +387,18 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
     std::size_t row = walls.cells.size();
     for (std::size_t i = 0; i < walls.cells.size(); ++i)
       if (!walls.cells[i].empty() && walls.cells[i][0] == "W-05") row = i;
-    TRY(p.click_label("part-table:" + std::to_string(row)));
+    // A row below the page's visible part is scrolled up by wheel notches over the table first.
+    const std::string id = "part-table:" + std::to_string(row);
+    for (int notch = 0; notch < 40; ++notch) {
+      p.idle();
+      const auto r = p.place(id);
+      const auto first = p.place("part-table:0");
+      if (!r || !first || r->y + r->h < float(p.height) - 120) break;
+      ImGui::GetIO().MousePos = ImVec2(first->x + first->w / 2, float(p.height) / 2);
+      ImGui::GetIO().MouseWheel = -1;
+      p.idle();
+    }
+    TRY(p.click_label(id));
   }
   TRY(p.check(s.volume_view.selection.kind == study::pick_wall && s.volume_view.selection.id == 5, "Außenwand wählen"));
   TRY(p.click_label("new-window"));
