@@ -11,6 +11,7 @@
 #include "ortval-study/src/ui_pages/pages.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 #include "ortval-study/src/ui_style/widgets.hpp"
+#include "ortval-study/src/ui_style/pickers.hpp"
 
 namespace studie::ui {
 
@@ -170,13 +171,12 @@ void show_properties_body(StudyState& s, ImVec2 min, ImVec2 max) {
   ImGui::TextUnformatted(it ? "Variante" : "Variante");
   ImGui::PopFont();
   std::vector<std::pair<std::string, study::Rect>> variants;
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    ImGui::PushID(int(i));
-    if (ImGui::Selectable(cases[i].name.c_str(), s.study.selected == i)) select_variant(s, i);
-    ImGui::PopID();
-    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-    variants.push_back({"variant:" + cases[i].name, {a.x, a.y, b.x - a.x, b.y - a.y}});
-  }
+  take_item_places();
+  std::size_t picked = s.study.selected;
+  if (variant_picker_entries(picked, cases)) select_variant(s, picked);
+  for (auto& place : take_item_places())
+    variants.push_back({"variant:" + place.id,
+                        {place.min.x, place.min.y, place.max.x - place.min.x, place.max.y - place.min.y}});
   ImGui::Spacing();
   const auto* c = s.study.selected < cases.size() ? &cases[s.study.selected] : nullptr;
   if (c && s.study.zone < c->model.zones.size()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imgui.h"
+#include "ortval-study/src/ui_style/widgets.hpp"
 
 namespace studie::ui {
 
@@ -13,11 +14,13 @@ bool entries(std::size_t& picked, std::size_t count, Label label) {
   bool changed = false;
   for (std::size_t i = 0; i < count; ++i) {
     ImGui::PushID(int(i));
-    if (ImGui::Selectable(label(i).c_str(), i == picked) && i != picked) {
+    const std::string text = label(i);
+    if (ImGui::Selectable(text.c_str(), i == picked) && i != picked) {
       picked = i;
       changed = true;
     }
     ImGui::PopID();
+    note_item_place(text);
   }
   return changed;
 }
@@ -38,8 +41,11 @@ bool structure_picker_entries(std::size_t& picked, const std::array<std::string,
 
 bool show_version_field(bool italian, std::uint64_t& version) {
   ImGui::TextUnformatted(italian ? "Versione" : "Version");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(-1);
   int v = int(std::clamp<std::uint64_t>(version, 1, 99999));
   const bool edited = ImGui::DragInt("##version", &v, 0.25f, 1, 99999, "%d", ImGuiSliderFlags_AlwaysClamp);
+  note_item_place("version");
   if (!edited) return false;
   const auto clamped = std::uint64_t(std::clamp(v, 1, 99999));
   const bool changed = clamped != version;

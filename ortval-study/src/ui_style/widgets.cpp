@@ -1,4 +1,5 @@
 #include "ortval-study/src/ui_style/widgets.hpp"
+#include "ortval-study/src/ui_style/pickers.hpp"
 
 #include <imgui_internal.h>
 
@@ -324,11 +325,7 @@ bool choice_field(std::string_view id, std::string_view caption, const std::vect
   ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 2, 1.f));
   const std::string label = "##" + std::string(id);
   if (ImGui::BeginCombo(label.c_str(), options[selected].c_str())) {
-    for (std::size_t i = 0; i < options.size(); ++i) {
-      ImGui::PushID(int(i));
-      if (ImGui::Selectable(options[i].c_str(), i == selected)) selected = i;
-      ImGui::PopID();
-    }
+    text_picker_entries(selected, options);
     ImGui::EndCombo();
   }
   return selected != before;

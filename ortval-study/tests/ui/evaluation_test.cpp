@@ -16,6 +16,7 @@
 #include "ortval-study/src/ui_frame/dialog_bodies.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui_pages/evaluation_pages.hpp"
+#include "ortval-study/src/ui_style/pickers.hpp"
 #include "ortval-study/src/ui_style/widgets.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
@@ -35,6 +36,7 @@ void map_keys() {
   io.KeyMap[ImGuiKey_Escape] = escape;
   io.KeyMap[ImGuiKey_DownArrow] = arrow_down;
   io.KeyMap[ImGuiKey_UpArrow] = arrow_up;
+  io.KeyMap[ImGuiKey_A] = 'A';
 }
 
 void press(const std::function<void()>& frame, int key, bool ctrl = false) {
@@ -352,5 +354,57 @@ TEST(HelpDialog, ListsTheFrameShortcutsAndOpensTheTestBench) {
   EXPECT_EQ(s.page, StudyPage::review);
 }
 
+
+TEST(Pickers, OnlyAnotherEntryChangesThePickAndTheVersionStaysInRange) {
+  std::vector<records::Case> variants(3);
+  variants[0].name = "A";
+  variants[1].name = "B";
+  variants[2].name = "C";
+  std::size_t picked = 1;
+  bool changed = false;
+  Surface list([&] { changed |= variant_picker_entries(picked, variants); });
+  list.click("B");
+  EXPECT_FALSE(changed) << "the picked entry";
+  list.click("C");
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(picked, 2u);
+
+  const std::vector<std::string> none;
+  std::size_t nothing = 0;
+  Surface empty([&] { EXPECT_FALSE(text_picker_entries(nothing, none)); });
+  EXPECT_TRUE(empty.places.empty());
+
+  std::uint64_t version = 7;
+  Surface field([&] { (void)show_version_field(false, version); });
+  for (const auto& [typed, kept] : {std::pair{"0", 1u}, std::pair{"100000", 99999u}, std::pair{"42", 42u}}) {
+    // A double click turns the drag field into a text field; the text replaces its value.
+    for (const auto& p : field.places)
+      if (p.id == "version") {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2((p.min.x + p.max.x) / 2, (p.min.y + p.max.y) / 2);
+        field.frame();
+        io.KeyCtrl = true;
+        io.MouseDown[0] = true;
+        field.frame();
+        io.MouseDown[0] = false;
+        io.KeyCtrl = false;
+        field.frame();
+        break;
+      }
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyCtrl = true;
+    io.KeysDown['A'] = true;
+    field.frame();
+    io.KeysDown['A'] = false;
+    io.KeyCtrl = false;
+    io.AddInputCharactersUTF8(typed);
+    field.frame();
+    io.KeysDown[enter] = true;
+    field.frame();
+    io.KeysDown[enter] = false;
+    field.frame();
+    EXPECT_EQ(version, kept) << typed;
+  }
+}
 }  // namespace
 }  // namespace studie::ui
