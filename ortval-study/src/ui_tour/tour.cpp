@@ -55,6 +55,7 @@ struct ProbeSession {
   plattform::gui::HeadlessGui gui{1440, 900};
   probe::TextureStore textures;
   unsigned width = 1440, height = 900;
+  const ShotHook* hook = nullptr;
 
   explicit ProbeSession(fs::path f, StudyState s) : folder(std::move(f)), study(std::move(s)) {
     apply_study_theme(gui.context());
@@ -158,6 +159,7 @@ struct ProbeSession {
     frame();
     idle();
     const auto first = frame(true);
+    if (hook && *hook) (*hook)(name, *ImGui::GetDrawData(), first, width, height);
     std::size_t dark = 0;
     for (std::size_t i = 0; i + 3 < first.size(); i += 4) dark += first[i] < 90;
     if (first.size() != std::size_t(width) * height * 4 || first.size() < 4 || dark <= 10 * std::size_t(width))
@@ -420,7 +422,7 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
 
 }  // namespace
 
-grundlage::Result<void> run_ui_probe_tour(const std::string& folder, bool solver) {
+grundlage::Result<void> run_ui_probe_tour(const std::string& folder, bool solver, const ShotHook& hook) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return fail(ec.message());
@@ -438,6 +440,7 @@ grundlage::Result<void> run_ui_probe_tour(const std::string& folder, bool solver
     }
   }
   ProbeSession p(folder, study::new_study_state(std::move(s), std::nullopt));
+  p.hook = &hook;
   TRY(run_script(p, solver));
   std::string report;
   for (std::size_t i = 0; i < p.lines.size(); ++i) report += (i ? "\n" : "") + p.lines[i];
