@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/model/checks.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 
@@ -105,6 +106,7 @@ StudyState new_study_state(records::Study study, std::optional<std::string> proj
   s.volume_view = default_volume_view(s.study);
   s.report_lang = s.study.lang;
   s.name_text = s.study.project.name;
+  s.site_draft = s.study.project.site;
   const std::string& country = s.study.project.site.country;
   s.new_country = country == "AT" ? 1 : country == "IT" ? 2 : 0;
   return s;
@@ -280,8 +282,21 @@ void guard_running_calculation(StudyState& s, records::Study next, std::optional
   s.dirty = false;
   s.dialog.reset();
   s.page_view_memory.clear();
+  s.site_draft = s.study.project.site;
   s.page = StudyPage::model;
   restore_page_view(s);
+}
+
+grundlage::Result<void> adopt_site_draft(StudyState& s) {
+  if (auto ok = model::check_site(s.site_draft); !ok) return ok;
+  const std::string& city = s.site_draft.city;
+  if (city.find_first_not_of(" \t\n\r\f\v") == std::string::npos)
+    return grundlage::fail(std::string(pick(s, "Ort fehlt", "Comune mancante")));
+  s.study.project.site = s.site_draft;
+  s.dirty = true;
+  show_toast(s, std::string(pick(s, "Standort übernommen · Wetterzuordnung prüfen", "Sito salvato · Controllare i dati meteo")),
+             false);
+  return {};
 }
 
 }  // namespace studie::study

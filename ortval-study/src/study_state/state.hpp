@@ -144,6 +144,8 @@ struct StudyState {
   // The opening edit dialog's mark and its typed dimensions (mm) and window U-value.
   std::optional<OpeningEdit> opening_edit;
   double opening_width{}, opening_sill{}, opening_height{}, opening_offset{}, opening_uw{};
+  // The working copy of the project's site that the site section edits and "Standort übernehmen" adopts.
+  records::Site site_draft;
   // The evaluation pages: the check topic 0 to 12, the rules page's country comparison, the report's
   // language, and the views a topic opens (room climate: 0 comfort, 1 air quality; acoustic topic 0 to 5).
   std::uint64_t proof_topic{};
@@ -167,6 +169,10 @@ struct StudyState {
 // Installs an opened study, parks it behind the unsaved-work question, or refuses it while a calculation
 // runs.
 void guard_running_calculation(StudyState& s, records::Study study, std::optional<std::string> path);
+
+// Takes the site draft over into the project after the site check and a place name; the refusal's text
+// otherwise, with the draft kept for correction.
+grundlage::Result<void> adopt_site_draft(StudyState& s);
 
 // The methods the project offers: all six, or thermal protection, heat bridge and hygrothermal for a single
 // component.

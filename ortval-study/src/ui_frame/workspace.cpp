@@ -156,6 +156,12 @@ std::string primary_label(const StudyState& s, bool& calculates) {
     case StudyPage::report:
       calculates = false;
       return it ? "Esporta relazione" : "Bericht ausgeben";
+    case StudyPage::site:
+      calculates = false;
+      return it ? "Applica sito" : "Standort übernehmen";
+    case StudyPage::weather:
+      calculates = false;
+      return it ? "Apri CSV meteo" : "Wetter-CSV öffnen";
     default:
       calculates = false;
       return it ? "Confronta varianti" : "Varianten vergleichen";
@@ -212,6 +218,11 @@ void show_properties(StudyState& s, ImVec2 min, ImVec2 max) {
       start_page_calculation(s);
     else if (s.page == StudyPage::report)
       open_dialog(s, DialogKind::export_report);
+    else if (s.page == StudyPage::weather)
+      open_dialog(s, DialogKind::load_weather);
+    else if (s.page == StudyPage::site) {
+      if (auto ok = study::adopt_site_draft(s); !ok) show_error(s, ok.error().text);
+    }
     else
       go_to_page(s, StudyPage::compare);
   }

@@ -19,6 +19,7 @@
 #include "ortval-study/src/ui_inspector/inspector.hpp"
 #include "ortval-study/src/ui_inspector/library_editor.hpp"
 #include "ortval-study/src/ui_inspector/panels.hpp"
+#include "ortval-study/src/ui_inspector/site_sections.hpp"
 #include "ortval-study/src/ui_pages/wall_bands.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 #include "ortval-study/src/ui_style/views.hpp"
@@ -755,6 +756,87 @@ TEST(ClosingSections, ReportLanguageIsChosenApartFromTheWindow) {
   p.click("output-language:Italiano");
   EXPECT_EQ(s.report_lang, records::Lang::it);
   EXPECT_EQ(s.study.lang, records::Lang::de);
+}
+
+TEST(SiteSection, TheDraftChangesAloneUntilItIsAdopted) {
+  study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.page = study::StudyPage::site;
+  s.site_draft.country = "at";
+  s.site_draft.region = "Berlin";
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  p.click("country:AT");
+  EXPECT_EQ(s.site_draft.country, "AT");
+  EXPECT_TRUE(s.site_draft.region.empty());
+  EXPECT_EQ(s.site_draft.city, "Wien");
+  p.type("Breitengrad", "47,25");
+  EXPECT_DOUBLE_EQ(s.site_draft.lat, 47.25);
+  EXPECT_EQ(s.study.project.site.country, "DE");
+  EXPECT_FALSE(s.dirty);
+
+  // A project from a plan keeps its place when the country changes.
+  s.study.project.plan_inputs = grundlage::json::Value(nullptr);
+  p.frame();
+  p.click("country:IT");
+  EXPECT_EQ(s.site_draft.country, "IT");
+  EXPECT_EQ(s.site_draft.city, "Wien");
+
+  const std::pair<void (*)(records::Site&), const char*> refused[] = {
+      {[](records::Site& d) { d.country = "CH"; }, "Standort / Sito"},
+      {[](records::Site& d) { d.city = "  "; }, "Ort fehlt"},
+  };
+  for (const auto& [edit, text] : refused) {
+    records::Site kept = s.site_draft;
+    edit(s.site_draft);
+    const records::Site draft = s.site_draft;
+    auto no = study::adopt_site_draft(s);
+    ASSERT_FALSE(no);
+    EXPECT_EQ(no.error().text, text);
+    EXPECT_EQ(s.site_draft, draft) << "kept for correction";
+    EXPECT_EQ(s.study.project.site.country, "DE");
+    s.site_draft = kept;
+  }
+  ASSERT_TRUE(study::adopt_site_draft(s));
+  EXPECT_EQ(s.study.project.site, s.site_draft);
+  EXPECT_TRUE(s.dirty);
+  ASSERT_TRUE(s.toast);
+  EXPECT_EQ(s.toast->text, "Standort übernommen · Wetterzuordnung prüfen");
+}
+
+TEST(WeatherSection, PeriodFacadeRainAndTheSiteBinding) {
+  records::Hour h;
+  h.rain_mm = 2;
+  h.wind_ms = 5;
+  h.wind_from_deg = 270;
+  records::Moisture m;
+  m.azimuth = 270;
+  m.exposure = 1;
+  m.deposition = 0.5;
+  EXPECT_DOUBLE_EQ(facade_rain(h, m), 0.2 * 0.5 * 2 * 5);
+  h.wind_from_deg = 90;  // from behind the facade
+  EXPECT_DOUBLE_EQ(facade_rain(h, m), 0);
+  h.wdr_mm = 0.4;
+  EXPECT_DOUBLE_EQ(facade_rain(h, m), 0.4);
+
+  grundlage::dates::UtcTime first{grundlage::dates::days_from_civil(2025, 1, 1) * 86400 + 3600, 0};
+  grundlage::dates::UtcTime begin = first;
+  begin.seconds -= 3600;
+  EXPECT_EQ(hour_text(begin), "01.01.2025 00 h");
+  EXPECT_EQ(hour_text({first.seconds + 23 * 3600, 0}), "02.01.2025 00 h");
+
+  study::StudyState s = study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  s.page = study::StudyPage::weather;
+  s.study.project.weather_site = "other";
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  ASSERT_TRUE(p.shows("link"));
+  p.click("link");
+  EXPECT_TRUE(model::check_weather_assignment(s.study.project));
+  EXPECT_TRUE(s.dirty);
+  p.frame();
+  EXPECT_FALSE(p.shows("link"));
 }
 }  // namespace
 }  // namespace studie::ui
