@@ -16,6 +16,7 @@
 #include "ortval-study/src/ui_inspector/bridge_panels.hpp"
 #include "ortval-study/src/ui_inspector/closing_sections.hpp"
 #include "ortval-study/src/ui_inspector/site_sections.hpp"
+#include "ortval-study/src/ui_inspector/zone_sections.hpp"
 #include "ortval-study/src/ui_inspector/common.hpp"
 #include "ortval-study/src/ui_inspector/element_section.hpp"
 #include "ortval-study/src/ui_inspector/hygro_panel.hpp"
@@ -393,8 +394,13 @@ bool show_inspector(StudyState& s) {
     case StudyPage::energy:
     case StudyPage::air:
     case StudyPage::light:
-      if (component) component_notice(s);
-      return false;
+      if (component) {
+        component_notice(s);
+        return false;
+      }
+      if (s.page == StudyPage::rooms) return zone_section(s);
+      if (s.page == StudyPage::light) return daylight_section(s);
+      return energy_section(s);
     case StudyPage::sound:
       if (component) {
         component_notice(s);

@@ -322,7 +322,10 @@ bool choice_field(std::string_view id, std::string_view caption, const std::vect
   if (!caption.empty()) secondary_label(caption);
   const std::size_t before = selected;
   selected = std::min(selected, options.size() - 1);
-  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 2, 1.f));
+  const float width = std::max(ImGui::GetContentRegionAvail().x - 2, 1.f);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  placed.push_back({std::string(id), at, ImVec2(at.x + width, at.y + ImGui::GetFrameHeight())});
+  ImGui::SetNextItemWidth(width);
   const std::string label = "##" + std::string(id);
   if (ImGui::BeginCombo(label.c_str(), options[selected].c_str())) {
     text_picker_entries(selected, options);

@@ -20,6 +20,7 @@
 #include "ortval-study/src/ui_inspector/library_editor.hpp"
 #include "ortval-study/src/ui_inspector/panels.hpp"
 #include "ortval-study/src/ui_inspector/site_sections.hpp"
+#include "ortval-study/src/ui_inspector/zone_sections.hpp"
 #include "ortval-study/src/ui_pages/wall_bands.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 #include "ortval-study/src/ui_style/views.hpp"
@@ -837,6 +838,49 @@ TEST(WeatherSection, PeriodFacadeRainAndTheSiteBinding) {
   EXPECT_TRUE(s.dirty);
   p.frame();
   EXPECT_FALSE(p.shows("link"));
+}
+
+TEST(ZoneSections, DaylightPointAndSubSteps) {
+  const std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, const char*> points[] = {
+      {5, 12, 4, "X 2 · Y 2"}, {40, 12, 4, "X 4 · Y 3"}, {0, 0, 4, ""}, {3, 12, 0, ""}};
+  for (const auto& [picked, count, cols, text] : points) EXPECT_EQ(daylight_point_text(picked, count, cols), text);
+
+  // A stored 3 shows as 60 min and stays until a pick; A cannot be changed.
+  std::uint64_t steps = 3;
+  bool dirty = false;
+  bool editable = true;
+  Panel p([&] { show_energy_step_choice(editable, steps, false, dirty); });
+  EXPECT_EQ(steps, 3u);
+  EXPECT_FALSE(dirty);
+  p.click("substeps");
+  p.click("15 min");
+  EXPECT_EQ(steps, 4u);
+  EXPECT_TRUE(dirty);
+  editable = false;
+  dirty = false;
+  p.frame();
+  p.click("substeps");
+  if (p.shows("7,5 min")) p.click("7,5 min");
+  EXPECT_EQ(steps, 4u);
+  EXPECT_FALSE(dirty);
+}
+
+TEST(ZoneSections, EnergyHourIsClampedToTheResult) {
+  records::Study study = study::new_study_from_project(model::load_sample_study());
+  ASSERT_TRUE(entry::calculate_all_cases(study));
+  study::StudyState s = study::new_study_state(std::move(study), std::nullopt);
+  s.page = study::StudyPage::energy;
+  s.selected_hour = 9000;
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  EXPECT_TRUE(p.shows("Wetterstunden"));
+  EXPECT_TRUE(p.shows("Heizen"));
+  EXPECT_TRUE(p.shows("Raumklima ansehen") || p.shows("Raumklima")) << "links to the room climate";
+  s.page = study::StudyPage::air;
+  p.frame();
+  EXPECT_TRUE(p.shows("Operativ"));
+  EXPECT_FALSE(p.shows("Heizen"));
 }
 }  // namespace
 }  // namespace studie::ui
