@@ -1,13 +1,17 @@
-// One frame of the study window at 1440 × 900 points on the calculated sample house's heat-bridge page: the
-// UI pass alone, the software window's painting of that frame on the processor, and as its peer the same draw
-// data drawn by OpenGL (Mesa's llvmpipe under LIBGL_ALWAYS_SOFTWARE=1) in a hidden window and read back. The
-// peer needs an X display; without one it reports that and is skipped.
+// One frame of the study window at 1440 × 900 and 1280 × 760 points on the calculated sample house's
+// heat-bridge page: the UI pass alone, the software window's painting of that frame on the processor, and as
+// its peer the same draw data drawn by OpenGL (Mesa's llvmpipe under LIBGL_ALWAYS_SOFTWARE=1) in a hidden
+// window and read back; and the whole UI probe tour. The GL peer needs an X display; without one it reports
+// that and is skipped.
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "Plattform/gui/headless.hpp"
@@ -17,6 +21,7 @@
 #include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui_probe/renderer.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui_tour/tour.hpp"
 
 namespace {
 
@@ -52,11 +57,26 @@ void BM_StudyUiPass(benchmark::State& state) {
 
 void BM_SoftwareRasterFrame(benchmark::State& state) {
   Window& w = window();
+  const int width = int(state.range(0)), height = int(state.range(1));
+  ImGui::GetIO().DisplaySize = ImVec2(float(width), float(height));
   w.frame();
   ui::probe::TextureStore textures;
   ui::probe::update_font_texture(textures, *ImGui::GetIO().Fonts);
   const ImDrawData& data = *ImGui::GetDrawData();
-  for (auto _ : state) benchmark::DoNotOptimize(ui::probe::render_frame_pixels(textures, data, 1440, 900));
+  for (auto _ : state) benchmark::DoNotOptimize(ui::probe::render_frame_pixels(textures, data, width, height));
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The whole UI probe tour: the sample computed, every frame of the script, the pictures painted by the
+// software renderer and written, the save, the exports and the recalculation.
+void BM_ProbeTour(benchmark::State& state) {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("bench-tour-" + std::to_string(::getpid()));
+  int run = 0;
+  for (auto _ : state) {
+    auto ok = ui::tour::run_ui_probe_tour((root / std::to_string(run++)).string(), false);
+    if (!ok) state.SkipWithError(ok.error().text.c_str());
+  }
+  std::filesystem::remove_all(root);
 }
 
 // The hidden window is made before the study window's context records its frame, so the font texture the
@@ -70,7 +90,8 @@ void BM_MesaGlFrame(benchmark::State& state) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-  GLFWwindow* gl = glfwCreateWindow(1440, 900, "bench", nullptr, nullptr);
+  const int width = int(state.range(0)), height = int(state.range(1));
+  GLFWwindow* gl = glfwCreateWindow(width, height, "bench", nullptr, nullptr);
   if (!gl) {
     glfwTerminate();
     state.SkipWithError("kein GL-Kontext");
@@ -78,6 +99,7 @@ void BM_MesaGlFrame(benchmark::State& state) {
   }
   glfwMakeContextCurrent(gl);
   Window& w = window();
+  ImGui::GetIO().DisplaySize = ImVec2(float(width), float(height));
   ImGui_ImplOpenGL3_Init("#version 330");
   ImGui_ImplOpenGL3_NewFrame();  // makes the font texture
   w.frame();
@@ -94,6 +116,7 @@ void BM_MesaGlFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(pixels.data());
   }
   state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   ImGui_ImplOpenGL3_Shutdown();
   glfwDestroyWindow(gl);
   glfwTerminate();
@@ -102,7 +125,8 @@ void BM_MesaGlFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StudyUiPass)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SoftwareRasterFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MesaGlFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareRasterFrame)->Args({1440, 900})->Args({1280, 760})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MesaGlFrame)->Args({1440, 900})->Args({1280, 760})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProbeTour)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,9 +1,13 @@
 // Entry of the study program.
 #include "ortval-study/src/entry/start.hpp"
 #include "ortval-study/src/software_window/window.hpp"
+#include "ortval-study/src/ui_tour/tour.hpp"
 
 int main(int argc, char** argv) {
-  return studie::entry::run_physics_app(argc, argv, [](auto study, auto path, const auto& options) {
-    return studie::software_window::open_study_window(std::move(study), std::move(path), options);
-  });
+  return studie::entry::run_physics_app(
+      argc, argv,
+      [](auto study, auto path, const auto& options) {
+        return studie::software_window::open_study_window(std::move(study), std::move(path), options);
+      },
+      [](const std::string& folder, bool solver) { return studie::ui::tour::run_ui_probe_tour(folder, solver); });
 }

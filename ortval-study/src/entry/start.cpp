@@ -197,7 +197,7 @@ grundlage::Result<void> run_headless_steps(records::Study& s, const Options& o, 
 }
 
 grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, std::string& out,
-                                          const WindowRunner& window) {
+                                          const WindowRunner& window, const TourRunner& tour) {
   auto options = parse_command_line(args);
   if (!options) return std::unexpected(options.error());
   const Options& o = *options;
@@ -205,7 +205,10 @@ grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, 
     out = std::string(app_id) + " " + records::program_version + "\n";
     return {};
   }
-  if (o.probe) return fail(text_no_window);
+  if (o.probe) {
+    if (!tour) return fail(text_no_window);
+    return tour(*o.probe, o.probe_solver);
+  }
   records::Study s;
   if (o.plan_bz) {
     // Without a file the pilot asks for one in a file dialog of the window.
@@ -252,11 +255,11 @@ void write_startup_error(const std::string& text) {
   std::cerr << text << '\n';
 }
 
-int run_physics_app(int argc, char** argv, const WindowRunner& window) {
+int run_physics_app(int argc, char** argv, const WindowRunner& window, const TourRunner& tour) {
   install_fault_hook();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out;
-  auto started = start_physics_app(args, out, window);
+  auto started = start_physics_app(args, out, window, tour);
   std::cout << out << std::flush;
   if (started) {
     remove_fault_hook();

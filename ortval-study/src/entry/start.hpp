@@ -42,15 +42,19 @@ grundlage::Result<void> run_headless_steps(records::Study& s, const Options& o, 
 using WindowRunner = std::function<grundlage::Result<void>(
     records::Study study, std::optional<std::string> project_path, const Options& options)>;
 
+// The UI probe tour into a new folder, with the external solver runs when `solver` is set; passed down from
+// above the study state like the window.
+using TourRunner = std::function<grundlage::Result<void>(const std::string& folder, bool solver)>;
+
 // Parses, chooses the study and runs the chosen mode to its end; `out` receives the version text. Without a
-// window runner a start that would open the window fails.
+// window runner a start that would open the window fails, without a tour runner a tour.
 grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, std::string& out,
-                                          const WindowRunner& window = {});
+                                          const WindowRunner& window = {}, const TourRunner& tour = {});
 
 // Writes the text as the whole "Fehler.txt" of the home folder and to standard error; never fails.
 void write_startup_error(const std::string& text);
 
 // The process's main: fault hook, start, failure report; 0 on success, 1 on failure.
-int run_physics_app(int argc, char** argv, const WindowRunner& window = {});
+int run_physics_app(int argc, char** argv, const WindowRunner& window = {}, const TourRunner& tour = {});
 
 }  // namespace studie::entry

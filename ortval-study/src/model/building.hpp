@@ -58,6 +58,14 @@ grundlage::Result<void> update_opening(records::Model& model, std::uint32_t id, 
 // The same keeping the opening's start and height.
 grundlage::Result<void> resize_opening(records::Model& model, std::uint32_t id, double width, double sill);
 
+// One box room of length × width × height (each 1 to 100 m) with one window on the face along y = width.
+grundlage::Result<records::Model> build_box_model(double length, double width, double height);
+// New projects of the new-project dialog, with a time-based identity and sheet "01": one box room; a grid of
+// box rooms side by side (1 to 16) on storeys (1 to 24), one window each; a single component of 1 m².
+grundlage::Result<records::Project> new_box_project(std::string name, double length, double width, double height);
+grundlage::Result<records::Project> new_grid_project(std::string name, double length, double width, double height,
+                                                     std::uint64_t rooms, std::uint64_t storeys);
+grundlage::Result<records::Project> new_component_project(std::string name);
 // The built-in sample study "Haus am Hof" with its day of Dadoruv weather and its variants A and B.
 records::Project load_sample_study();
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/model/checks.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 
@@ -103,7 +104,34 @@ StudyState new_study_state(records::Study study, std::optional<std::string> proj
   s.study = std::move(study);
   s.project_path = std::move(project_path);
   s.volume_view = default_volume_view(s.study);
+  s.report_lang = s.study.lang;
+  s.name_text = s.study.project.name;
+  s.site_draft = s.study.project.site;
+  const std::string& country = s.study.project.site.country;
+  s.new_country = country == "AT" ? 1 : country == "IT" ? 2 : 0;
   return s;
+}
+
+std::vector<records::Kind> available_methods(const records::Project& p) {
+  using records::Kind;
+  if (p.component) return {Kind::heat, Kind::bridge, Kind::hygro};
+  return {Kind::heat, Kind::bridge, Kind::energy, Kind::light, Kind::sound, Kind::hygro};
+}
+
+void open_topic(StudyState& s, std::uint64_t topic) {
+  constexpr StudyPage pages[] = {StudyPage::heat,  StudyPage::bridge, StudyPage::hygro, StudyPage::energy,
+                                 StudyPage::air,   StudyPage::air,    StudyPage::light, StudyPage::sound,
+                                 StudyPage::sound, StudyPage::sound,  StudyPage::sound, StudyPage::sound,
+                                 StudyPage::sound};
+  s.proof_topic = topic;
+  s.dialog.reset();
+  go_to_page(s, pages[std::min<std::uint64_t>(topic, 12)]);
+  if (topic > 6) {
+    s.climate_view = 0;
+    s.acoustic_topic = std::min<std::uint64_t>(topic, 12) - 7;
+  } else if (topic == 5) {
+    s.climate_view = 1;
+  }
 }
 
 namespace {
@@ -163,6 +191,9 @@ std::string default_report_folder(const StudyState& s) {
 }
 
 void open_dialog(StudyState& s, DialogKind kind) {
+  s.search_text.clear();
+  s.search_selection = 0;
+  s.search_count = 0;
   if (kind == DialogKind::edit_opening) {
     // The reference A stays as it is: the draft B is edited and A shown again when the dialog closes unapplied.
     OpeningEdit edit;
@@ -236,6 +267,36 @@ void show_toast(StudyState& s, std::string text, bool error) {
 void show_error(StudyState& s, std::string text) {
   s.message = text;
   show_toast(s, std::move(text), true);
+}
+
+void guard_running_calculation(StudyState& s, records::Study next, std::optional<std::string> path) {
+  if (s.run) return show_error(s, std::string(pick(s, "Lauf zuerst beenden", "Terminare il calcolo")));
+  if (s.dirty) {
+    s.pending_open = std::pair{std::move(next), std::move(path)};
+    open_dialog(s, DialogKind::switch_project);
+    return;
+  }
+  next.lang = s.study.lang;
+  s.study = std::move(next);
+  s.project_path = std::move(path);
+  s.dirty = false;
+  s.dialog.reset();
+  s.page_view_memory.clear();
+  s.site_draft = s.study.project.site;
+  s.page = StudyPage::model;
+  restore_page_view(s);
+}
+
+grundlage::Result<void> adopt_site_draft(StudyState& s) {
+  if (auto ok = model::check_site(s.site_draft); !ok) return ok;
+  const std::string& city = s.site_draft.city;
+  if (city.find_first_not_of(" \t\n\r\f\v") == std::string::npos)
+    return grundlage::fail(std::string(pick(s, "Ort fehlt", "Comune mancante")));
+  s.study.project.site = s.site_draft;
+  s.dirty = true;
+  show_toast(s, std::string(pick(s, "Standort übernommen · Wetterzuordnung prüfen", "Sito salvato · Controllare i dati meteo")),
+             false);
+  return {};
 }
 
 }  // namespace studie::study

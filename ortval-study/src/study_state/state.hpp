@@ -134,6 +134,7 @@ struct StudyState {
   Rect primary_action{};
   std::vector<std::pair<std::string, Rect>> dialog_buttons;  // by button id
   std::vector<std::pair<std::string, Rect>> inspector_items;  // inspector widgets by label or identity
+  std::vector<std::pair<std::string, Rect>> page_items;       // the top bar's and the page's widgets and rows
   // An archived result of the external hygrothermal solver, shown on the Hygro page in place of the run's.
   std::optional<records::Run> archived_run;
   bool show_archived_result{};
@@ -143,7 +144,42 @@ struct StudyState {
   // The opening edit dialog's mark and its typed dimensions (mm) and window U-value.
   std::optional<OpeningEdit> opening_edit;
   double opening_width{}, opening_sill{}, opening_height{}, opening_offset{}, opening_uw{};
+  // The working copy of the project's site that the site section edits and "Standort übernehmen" adopts.
+  records::Site site_draft;
+  // The evaluation pages: the check topic 0 to 12, the rules page's country comparison, the report's
+  // language, and the views a topic opens (room climate: 0 comfort, 1 air quality; acoustic topic 0 to 5).
+  std::uint64_t proof_topic{};
+  bool rules_view{};
+  records::Lang report_lang = records::Lang::de;
+  std::uint8_t climate_view{};
+  std::uint64_t acoustic_topic{};
+  // The new-project dialog's choices, kept between openings: component or building, country 0 DE, 1 AT,
+  // 2 IT, the size of one room (m), rooms side by side and storeys.
+  bool new_component{};
+  std::uint8_t new_country{};
+  double new_width = 5, new_depth = 4, new_height = 3;
+  std::uint64_t new_rooms = 1, new_storeys = 1;
+  std::string name_text;  // the project name being typed (new project, rename)
+  // The search dialog: the typed text, the highlighted row and the rows the last frame drew.
+  std::string search_text;
+  std::uint64_t search_selection{};
+  std::uint64_t search_count{};
 };
+
+// Installs an opened study, parks it behind the unsaved-work question, or refuses it while a calculation
+// runs.
+void guard_running_calculation(StudyState& s, records::Study study, std::optional<std::string> path);
+
+// Takes the site draft over into the project after the site check and a place name; the refusal's text
+// otherwise, with the draft kept for correction.
+grundlage::Result<void> adopt_site_draft(StudyState& s);
+
+// The methods the project offers: all six, or thermal protection, heat bridge and hygrothermal for a single
+// component.
+std::vector<records::Kind> available_methods(const records::Project& p);
+
+// Jumps to a check topic: its page, and for the room-climate and acoustic topics their view.
+void open_topic(StudyState& s, std::uint64_t topic);
 
 // The state of a window opened on the study; `project_path` only for a study read from its project file.
 StudyState new_study_state(records::Study study, std::optional<std::string> project_path);

@@ -1,4 +1,5 @@
 #include "ortval-study/src/ui_frame/frame.hpp"
+#include "ortval-study/src/ui_frame/dialog_bodies.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,7 @@
 #include "ortval-study/src/study/plan_refresh.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui_style/widgets.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 
 namespace studie::ui {
@@ -29,6 +31,30 @@ using grundlage::fail;
 using study::DialogKind;
 using study::StudyPage;
 using study::StudyState;
+
+void warning_note(std::string_view text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(warning_text));
+  ImGui::PushTextWrapPos(0);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+}
+
+bool row_button(StudyState& s, const char* id, std::string_view label, float width, bool primary) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  s.dialog_buttons.emplace_back(id, study::Rect{at.x, at.y, width, 37});
+  if (primary) {
+    ImGui::PushStyleColor(ImGuiCol_Button, ImGui::ColorConvertU32ToFloat4(accent));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
+  }
+  ImGui::PushFont(semi_font());
+  ImGui::PushID(id);
+  bool clicked = ImGui::Button(std::string(label).c_str(), ImVec2(width, 37));
+  ImGui::PopID();
+  ImGui::PopFont();
+  if (primary) ImGui::PopStyleColor(2);
+  return clicked;
+}
 
 namespace {
 
@@ -54,15 +80,30 @@ void consume(int key) {
   ImGui::GetIO().KeysDownDuration[key] = FLT_MIN;
 }
 
+constexpr int key_f1 = 290;  // the window's key codes are GLFW's
+
 void shortcuts(StudyState& s) {
-  if (ctrl_pressed('S')) {
-    consume('S');
-    if (!s.project_path) return open_dialog(s, DialogKind::save_project);
-    const std::string path = *s.project_path;
-    if (auto ok = save_study_to_path(s, path); !ok) show_error(s, ok.error().text);
-  } else if (ctrl_pressed('O')) {
-    consume('O');
-    open_dialog(s, DialogKind::open_project);
+  if (ImGui::IsKeyPressed(key_f1, false)) {
+    consume(key_f1);
+    return open_dialog(s, DialogKind::help);
+  }
+  for (const Shortcut& k : frame_shortcuts()) {
+    if (!k.key || !ctrl_pressed(k.key)) continue;
+    consume(k.key);
+    switch (k.key) {
+      case 'S': {
+        if (!s.project_path) return open_dialog(s, DialogKind::save_project);
+        const std::string path = *s.project_path;
+        if (auto ok = save_study_to_path(s, path); !ok) show_error(s, ok.error().text);
+        return;
+      }
+      case 'O':
+        return open_dialog(s, DialogKind::open_project);
+      case 'N':
+        return open_dialog(s, DialogKind::new_project);
+      case 'K':
+        return open_dialog(s, DialogKind::search);
+    }
   }
 }
 
@@ -91,30 +132,6 @@ void watch_plan(StudyState& s) {
   restore_page_view(s);
   show_toast(s, std::string(pick(s, "Plan aktualisiert · Rechenstände geprüft", "Piano aggiornato · Risultati verificati")),
              false);
-}
-
-void warning_note(std::string_view text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(warning_text));
-  ImGui::PushTextWrapPos(0);
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
-  ImGui::PopTextWrapPos();
-  ImGui::PopStyleColor();
-}
-
-bool row_button(StudyState& s, const char* id, std::string_view label, float width, bool primary) {
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  s.dialog_buttons.emplace_back(id, study::Rect{at.x, at.y, width, 37});
-  if (primary) {
-    ImGui::PushStyleColor(ImGuiCol_Button, ImGui::ColorConvertU32ToFloat4(accent));
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
-  }
-  ImGui::PushFont(semi_font());
-  ImGui::PushID(id);
-  bool clicked = ImGui::Button(std::string(label).c_str(), ImVec2(width, 37));
-  ImGui::PopID();
-  ImGui::PopFont();
-  if (primary) ImGui::PopStyleColor(2);
-  return clicked;
 }
 
 struct PathDialog {
@@ -202,34 +219,15 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened) 
     if (row_button(s, "accept", it ? d->accept_it : d->accept_de, width, true) || enter)
       result = run_dialog_action(s, kind);
   } else if (kind == DialogKind::open_project) {
-    if (row_button(s,
-                   "open-project",
-                   it ? "Scegli file di progetto o disegno" : "Projektdatei oder Planexport wählen",
-                   width,
-                   true))
-      open_dialog(s, DialogKind::load_file);
-    if (row_button(s,
-                   "open-hof",
-                   it ? "Haus am Hof · Apri esempio" : "Haus am Hof · Beispiel öffnen",
-                   width,
-                   false)) {
-      records::Study sample = study::new_study_from_project(model::load_sample_study());
-      sample.lang = s.study.lang;
-      result = entry::calculate_all_cases(sample);
-      if (result) guard_running_calculation(s, std::move(sample), std::nullopt);
-    }
-    const auto projects = list_local_projects();
-    if (!projects.empty()) {
-      ImGui::PushFont(semi_font());
-      ImGui::TextUnformatted(it ? "Progetti locali" : "Lokale Projekte");
-      ImGui::PopFont();
-    }
-    for (const auto& path : projects)
-      if (row_button(s, path.c_str(), fs::path(path).filename().string(), width, false)) {
-        s.path_text = path;
-        result = run_dialog_action(s, DialogKind::load_file);
-        break;
-      }
+    result = show_open_project_body(s, width);
+  } else if (kind == DialogKind::new_project) {
+    result = show_new_project_body(s, width);
+  } else if (kind == DialogKind::project_data) {
+    result = show_project_data_body(s, width);
+  } else if (kind == DialogKind::search) {
+    result = show_search_body(s, width, opened);
+  } else if (kind == DialogKind::help) {
+    result = show_help_body(s, width);
   } else if (kind == DialogKind::close_app || kind == DialogKind::switch_project) {
     if (s.run)
       warning_note(it ? "È in corso un calcolo. Chiudendo verrà interrotto."
@@ -284,8 +282,8 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened) 
 void show_dialog(StudyState& s, ImVec2 window) {
   const DialogKind kind = *s.dialog;
   const float width = std::clamp(window.x - 110, 320.f, 520.f), height = std::max(window.y - 170, 230.f);
+  // The body sees the opening in the first frame it is drawn, which may come a frame after the opening.
   const bool opened = s.dialog_opened;
-  s.dialog_opened = false;
   // One popup id per kind, so that a hand-over to another kind opens a fresh window.
   const std::string id =
       std::string(study::dialog_title(kind, s.study.lang)) + "##dialog" + std::to_string(int(kind));
@@ -308,7 +306,13 @@ void show_dialog(StudyState& s, ImVec2 window) {
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", italian(s) ? "Chiudi" : "Schließen");
     ImGui::Dummy(ImVec2(0, 10));
     s.dialog_buttons.clear();
+    take_item_places();
+    s.dialog_opened = false;
     if (s.dialog == kind) show_dialog_body(s, kind, width, opened);
+    // The body's fields and rows, for pointer input in tests and the probe tour.
+    for (auto& place : take_item_places())
+      s.dialog_buttons.push_back(
+          {std::move(place.id), {place.min.x, place.min.y, place.max.x - place.min.x, place.max.y - place.min.y}});
     const ImVec2 at = ImGui::GetWindowPos(), extent = ImGui::GetWindowSize();
     backdrop_click = ImGui::IsMouseClicked(0) &&
                      !ImGui::IsMouseHoveringRect(at, ImVec2(at.x + extent.x, at.y + extent.y), false);
@@ -375,23 +379,6 @@ grundlage::Result<void> save_study_to_path(StudyState& s, const std::string& pat
   s.dialog.reset();
   show_toast(s, std::string(pick(s, "Projekt gespeichert", "Progetto salvato")), false);
   return {};
-}
-
-void guard_running_calculation(StudyState& s, records::Study next, std::optional<std::string> path) {
-  if (s.run) return show_error(s, std::string(pick(s, "Lauf zuerst beenden", "Terminare il calcolo")));
-  if (s.dirty) {
-    s.pending_open = std::pair{std::move(next), std::move(path)};
-    open_dialog(s, DialogKind::switch_project);
-    return;
-  }
-  next.lang = s.study.lang;
-  s.study = std::move(next);
-  s.project_path = std::move(path);
-  s.dirty = false;
-  s.dialog.reset();
-  s.page_view_memory.clear();
-  s.page = StudyPage::model;
-  restore_page_view(s);
 }
 
 grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {

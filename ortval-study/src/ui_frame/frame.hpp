@@ -35,10 +35,6 @@ std::vector<std::string> list_local_projects();
 // The path field's text as an absolute local path.
 grundlage::Result<std::string> parse_local_path(std::string_view text);
 
-// Installs an opened study, parks it behind the unsaved-work question, or refuses it while a calculation
-// runs.
-void guard_running_calculation(study::StudyState& s, records::Study study, std::optional<std::string> path);
-
 // A file dropped on the window or named to open: an open weather, acoustics or result dialog takes it as its
 // kind; otherwise a file ending exactly in ".csv" is acoustic test data on the sound page and a weather series
 // elsewhere, a file whose name has "result" in it (in any case) an external result, anything else a study.

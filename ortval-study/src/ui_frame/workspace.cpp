@@ -11,6 +11,7 @@
 #include "ortval-study/src/ui_pages/pages.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 #include "ortval-study/src/ui_style/widgets.hpp"
+#include "ortval-study/src/ui_style/pickers.hpp"
 
 namespace studie::ui {
 
@@ -79,8 +80,13 @@ void show_top_bar(StudyState& s, float w) {
     if (i) ImGui::SameLine(0, 0);
     ImGui::PushStyleColor(ImGuiCol_Button,
                           ImGui::ColorConvertU32ToFloat4(chosen == i ? IM_COL32_WHITE : rgb(235, 241, 245)));
-    if (ImGui::Button(i ? "IT" : "DE", ImVec2(47, 38)) && chosen != i)
-      s.study.lang = i ? records::Lang::it : records::Lang::de;
+    if (ImGui::Button(i ? "IT" : "DE", ImVec2(47, 38)) && chosen != i) {
+      const records::Lang next = i ? records::Lang::it : records::Lang::de;
+      // The report follows the window's language unless it was set apart.
+      if (s.report_lang == s.study.lang) s.report_lang = next;
+      s.study.lang = next;
+    }
+    note_item_place(i ? "lang:IT" : "lang:DE");
     ImGui::PopStyleColor();
   }
   ImGui::PopID();
@@ -150,6 +156,12 @@ std::string primary_label(const StudyState& s, bool& calculates) {
     case StudyPage::report:
       calculates = false;
       return it ? "Esporta relazione" : "Bericht ausgeben";
+    case StudyPage::site:
+      calculates = false;
+      return it ? "Applica sito" : "Standort übernehmen";
+    case StudyPage::weather:
+      calculates = false;
+      return it ? "Apri CSV meteo" : "Wetter-CSV öffnen";
     default:
       calculates = false;
       return it ? "Confronta varianti" : "Varianten vergleichen";
@@ -164,11 +176,13 @@ void show_properties_body(StudyState& s, ImVec2 min, ImVec2 max) {
   ImGui::PushFont(semi_font());
   ImGui::TextUnformatted(it ? "Variante" : "Variante");
   ImGui::PopFont();
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    ImGui::PushID(int(i));
-    if (ImGui::Selectable(cases[i].name.c_str(), s.study.selected == i)) select_variant(s, i);
-    ImGui::PopID();
-  }
+  std::vector<std::pair<std::string, study::Rect>> variants;
+  take_item_places();
+  std::size_t picked = s.study.selected;
+  if (variant_picker_entries(picked, cases)) select_variant(s, picked);
+  for (auto& place : take_item_places())
+    variants.push_back({"variant:" + place.id,
+                        {place.min.x, place.min.y, place.max.x - place.min.x, place.max.y - place.min.y}});
   ImGui::Spacing();
   const auto* c = s.study.selected < cases.size() ? &cases[s.study.selected] : nullptr;
   if (c && s.study.zone < c->model.zones.size()) {
@@ -179,6 +193,7 @@ void show_properties_body(StudyState& s, ImVec2 min, ImVec2 max) {
   }
   ImGui::Spacing();
   show_inspector_panel(s);
+  s.inspector_items.insert(s.inspector_items.end(), variants.begin(), variants.end());
   ImGui::EndChild();
 }
 
@@ -203,6 +218,11 @@ void show_properties(StudyState& s, ImVec2 min, ImVec2 max) {
       start_page_calculation(s);
     else if (s.page == StudyPage::report)
       open_dialog(s, DialogKind::export_report);
+    else if (s.page == StudyPage::weather)
+      open_dialog(s, DialogKind::load_weather);
+    else if (s.page == StudyPage::site) {
+      if (auto ok = study::adopt_site_draft(s); !ok) show_error(s, ok.error().text);
+    }
     else
       go_to_page(s, StudyPage::compare);
   }
@@ -268,17 +288,24 @@ void show_notice(StudyState& s, ImVec2 size) {
 
 void layout_workspace(StudyState& s, ImVec2 size) {
   const float w = size.x, h = size.y, n = 224;
+  take_item_places();
   show_top_bar(s, w);
   show_navigation(s, h);
   const float frame_w = std::max(w - n, 0.f), frame_bottom = 60 + std::max(h - 94, 0.f);
   const float p = std::clamp(0.25f * w, 340.f, 440.f);
-  if (frame_w > 527 + p) {
+  const bool wide = frame_w > 527 + p;
+  if (wide)
     show_analysis_page(s, ImVec2(n, 60), ImVec2(frame_w - p, frame_bottom - 60));
-    show_properties(s, ImVec2(n + frame_w - p, 60), ImVec2(w, frame_bottom));
-  } else {
+  else
     show_analysis_page(s, ImVec2(n, 60), ImVec2(frame_w, std::max(frame_bottom - 60 - 80, 0.f)));
+  s.page_items.clear();
+  for (auto& place : take_item_places())
+    s.page_items.push_back(
+        {std::move(place.id), {place.min.x, place.min.y, place.max.x - place.min.x, place.max.y - place.min.y}});
+  if (wide)
+    show_properties(s, ImVec2(n + frame_w - p, 60), ImVec2(w, frame_bottom));
+  else
     show_properties(s, ImVec2(n, frame_bottom - 80), ImVec2(w, frame_bottom));
-  }
   show_status_bar(s, ImVec2(n, h - 34), ImVec2(std::max(w, n), h));
   show_notice(s, size);
 }

@@ -14,6 +14,9 @@
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_inspector/bridge_panels.hpp"
+#include "ortval-study/src/ui_inspector/closing_sections.hpp"
+#include "ortval-study/src/ui_inspector/site_sections.hpp"
+#include "ortval-study/src/ui_inspector/zone_sections.hpp"
 #include "ortval-study/src/ui_inspector/common.hpp"
 #include "ortval-study/src/ui_inspector/element_section.hpp"
 #include "ortval-study/src/ui_inspector/hygro_panel.hpp"
@@ -27,21 +30,10 @@
 
 namespace studie::ui {
 
-namespace {
-
 using study::StudyPage;
 using study::StudyState;
 
-// The reference A is read-only: the link switches to the draft B, whose panels the same frame draws
-// enabled. Without a case 1 the click changes nothing.
-bool edit_b(StudyState& s) {
-  if (s.study.selected == 0) {
-    if (link_row("edit-b", "Pencil", tr(study::italian(s), "In Entwurf B bearbeiten", "Modifica nella proposta B")) &&
-        s.study.project.cases.size() > 1)
-      study::select_variant(s, 1);
-  }
-  return s.study.selected != 0 && s.study.selected < s.study.project.cases.size();
-}
+namespace {
 
 void component_notice(StudyState& s) {
   const bool it = study::italian(s);
@@ -237,6 +229,17 @@ bool sound_section(StudyState& s) {
 
 }  // namespace
 
+// The reference A is read-only: the link switches to the draft B, whose panels the same frame draws
+// enabled. Without a case 1 the click changes nothing.
+bool edit_b(StudyState& s) {
+  if (s.study.selected == 0) {
+    if (link_row("edit-b", "Pencil", tr(study::italian(s), "In Entwurf B bearbeiten", "Modifica nella proposta B")) &&
+        s.study.project.cases.size() > 1)
+      study::select_variant(s, 1);
+  }
+  return s.study.selected != 0 && s.study.selected < s.study.project.cases.size();
+}
+
 void nav_link_row(StudyState& s, StudyPage page, std::string_view text) {
   const std::string id(study::page_title(page, s.study.lang));
   if (link_row(id, page_icon(page), text)) {
@@ -391,8 +394,13 @@ bool show_inspector(StudyState& s) {
     case StudyPage::energy:
     case StudyPage::air:
     case StudyPage::light:
-      if (component) component_notice(s);
-      return false;
+      if (component) {
+        component_notice(s);
+        return false;
+      }
+      if (s.page == StudyPage::rooms) return zone_section(s);
+      if (s.page == StudyPage::light) return daylight_section(s);
+      return energy_section(s);
     case StudyPage::sound:
       if (component) {
         component_notice(s);
@@ -407,6 +415,18 @@ bool show_inspector(StudyState& s) {
       return bridge_section(s);
     case StudyPage::hygro:
       return hygro_section(s);
+    case StudyPage::site:
+      return site_section(s);
+    case StudyPage::weather:
+      return weather_section(s);
+    case StudyPage::compare:
+      return variants_section(s);
+    case StudyPage::review:
+      return review_section(s);
+    case StudyPage::rules:
+      return proofs_section(s);
+    case StudyPage::report:
+      return report_section(s);
     default:
       return false;
   }

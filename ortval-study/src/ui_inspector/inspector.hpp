@@ -16,6 +16,10 @@ void show_inspector_panel(study::StudyState& s);
 // The section of the page; true when the user changed an input this frame.
 bool show_inspector(study::StudyState& s);
 
+// The reference A is read-only: while it is selected a link switches to the draft B. True when the selected
+// case may be edited.
+bool edit_b(study::StudyState& s);
+
 // A link row to another page, with that page's icon.
 void nav_link_row(study::StudyState& s, study::StudyPage page, std::string_view text);
 

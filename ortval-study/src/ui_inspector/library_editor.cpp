@@ -9,8 +9,10 @@
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/store_canonical/canonical.hpp"
 #include "ortval-study/src/ui_inspector/common.hpp"
+#include "ortval-study/src/ui_style/pickers.hpp"
 #include "ortval-study/src/ui_pages/wall_bands.hpp"
 #include "ortval-study/src/ui_style/widgets.hpp"
+#include "ortval-study/src/ui_style/pickers.hpp"
 
 namespace studie::ui {
 
@@ -117,12 +119,8 @@ void show_library_editor_section(const records::Case& c, bool it) {
       plain_label(two_digits(k + 1) + " · " + pick_language(l.name, it) + " · " + shortest(l.mm) + " mm");
     }
     labelled_text_field("ID", s.id);
-    int revision = int(s.revision);
-    ImGui::TextUnformatted(tr(it, "Version", "Versione"));
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(-1);
-    if (ImGui::DragInt("##revision", &revision, 0.25f, 1, 99999, "%d", ImGuiSliderFlags_AlwaysClamp))
-      s.revision = std::uint32_t(std::clamp(revision, 1, 99999));
+    std::uint64_t revision = s.revision;
+    if (show_version_field(it, revision)) s.revision = std::uint32_t(revision);
     labelled_text_field(tr(it, "Name", "Nome"), s.name);
     labelled_text_field(tr(it, "Quelle der Schichten", "Fonte degli strati"), s.layers_source);
     choice_field("structure", "",

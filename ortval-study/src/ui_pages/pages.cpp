@@ -1,4 +1,5 @@
 #include "ortval-study/src/ui_pages/pages.hpp"
+#include "ortval-study/src/ui_pages/evaluation_pages.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -127,11 +128,6 @@ void show_weather_page(StudyState& s) {
   ImGui::PopID();
 }
 
-void show_compare_page(const StudyState& s) {
-  show_value_rows(s, {}, "compare");
-  ImGui::Spacing();
-  for (const auto& note : report::compare_variants(s.study, s.study.lang)) muted_text("· " + note);
-}
 
 // The six calculation pages and the thermal-protection page: the result's key figures, or why none is shown.
 // A chart below the value rows, up to 320 points high, when there is room for it.
@@ -328,10 +324,16 @@ void show_analysis_page(StudyState& s, ImVec2 min, ImVec2 size) {
       show_weather_page(s);
       break;
     case StudyPage::compare:
+      show_compare_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
+      break;
     case StudyPage::review:
+      show_review_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
+      break;
     case StudyPage::rules:
+      show_rules_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
+      break;
     case StudyPage::report:
-      show_compare_page(s);
+      show_report_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
       break;
     default:
       show_run_setup(s, area, rest);

@@ -39,4 +39,9 @@ void paint_dot_grid(ImDrawList* painter, ImVec2 min, ImVec2 size);
 ImFont* semi_font();
 ImFont* title_font();
 
+// Reduced motion for the whole window: the only thing the toolkit moves by itself, the text cursor's blink,
+// stops.
+bool reduce_motion();
+void set_reduce_motion(bool on);
+
 }  // namespace studie::ui

@@ -1,4 +1,5 @@
 #include "ortval-study/src/ui_style/widgets.hpp"
+#include "ortval-study/src/ui_style/pickers.hpp"
 
 #include <imgui_internal.h>
 
@@ -268,6 +269,7 @@ bool icon_button(ImVec2 min, ImVec2 size, std::string_view tooltip, std::string_
   const bool clicked = ImGui::InvisibleButton("icon", size);
   ImGui::PopID();
   ImGui::PopID();
+  note_place(tooltip);
   const bool hovered = ImGui::IsItemHovered();
   const ImVec2 max(min.x + size.x, min.y + size.y);
   ImDrawList* painter = ImGui::GetWindowDrawList();
@@ -320,14 +322,13 @@ bool choice_field(std::string_view id, std::string_view caption, const std::vect
   if (!caption.empty()) secondary_label(caption);
   const std::size_t before = selected;
   selected = std::min(selected, options.size() - 1);
-  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 2, 1.f));
+  const float width = std::max(ImGui::GetContentRegionAvail().x - 2, 1.f);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  placed.push_back({std::string(id), at, ImVec2(at.x + width, at.y + ImGui::GetFrameHeight())});
+  ImGui::SetNextItemWidth(width);
   const std::string label = "##" + std::string(id);
   if (ImGui::BeginCombo(label.c_str(), options[selected].c_str())) {
-    for (std::size_t i = 0; i < options.size(); ++i) {
-      ImGui::PushID(int(i));
-      if (ImGui::Selectable(options[i].c_str(), i == selected)) selected = i;
-      ImGui::PopID();
-    }
+    text_picker_entries(selected, options);
     ImGui::EndCombo();
   }
   return selected != before;

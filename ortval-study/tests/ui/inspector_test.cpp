@@ -11,6 +11,7 @@
 #include "Grundlage/json/value.hpp"
 #include "Plattform/gui/headless.hpp"
 #include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/rules/packages.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "imgui.h"
 #include "ortval-study/src/entry/calculation.hpp"
@@ -18,6 +19,8 @@
 #include "ortval-study/src/ui_inspector/inspector.hpp"
 #include "ortval-study/src/ui_inspector/library_editor.hpp"
 #include "ortval-study/src/ui_inspector/panels.hpp"
+#include "ortval-study/src/ui_inspector/site_sections.hpp"
+#include "ortval-study/src/ui_inspector/zone_sections.hpp"
 #include "ortval-study/src/ui_pages/wall_bands.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 #include "ortval-study/src/ui_style/views.hpp"
@@ -650,5 +653,234 @@ TEST(LibraryEditor, TheSectionIsFilledInAndSavedByPointerAndKeyboard) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 }
 
+
+// The four closing sections: variants, test bench, proofs and report.
+TEST(ClosingSections, VariantsDuplicateAndTurnAProposalIntoANewProject) {
+  study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.page = study::StudyPage::compare;
+  s.study.selected = 0;
+  // Opening 21 sits in wall 1: the row names both with two digits.
+  s.study.project.cases[0].model.faces[0].wall = 2;
+  s.study.project.cases[0].model.faces[0].openings[0].id = 3;
+  s.study.opening = 3;
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  EXPECT_TRUE(p.shows("F-03 · W-02"));
+  EXPECT_FALSE(p.shows("baseline")) << "no new project from A";
+  p.click("new-case");
+  ASSERT_EQ(s.study.project.cases.size(), 3u);
+  EXPECT_EQ(s.study.project.cases[2].name, "C");
+  EXPECT_EQ(s.study.selected, 2u);
+  EXPECT_TRUE(s.dirty);
+  p.frame();
+  ASSERT_TRUE(p.shows("baseline"));
+
+  // Unsaved changes: the new study waits behind the question.
+  p.click("baseline");
+  EXPECT_EQ(s.dialog, study::DialogKind::switch_project);
+  ASSERT_TRUE(s.pending_open);
+  EXPECT_EQ(s.pending_open->first.project.cases.size(), 2u);
+  EXPECT_FALSE(s.pending_open->second);
+  s.dialog.reset();
+  s.pending_open.reset();
+  s.dirty = false;
+  p.frame();
+  p.click("baseline");
+  EXPECT_EQ(s.study.project.name, "Box · Basis C");
+  EXPECT_EQ(s.study.selected, 1u);
+  EXPECT_FALSE(s.project_path);
+  EXPECT_EQ(s.page, study::StudyPage::model);
+}
+
+TEST(ClosingSections, TestBenchRepairsOrRemovesThePlanLink) {
+  study::StudyState s = study::new_study_state(testing::box_study(), std::string("/tmp/box.ortvalbp"));
+  s.page = study::StudyPage::review;
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  EXPECT_TRUE(p.shows("Zonen"));
+  EXPECT_FALSE(p.shows("unlink")) << "no plan link";
+  s.study.link = records::Link{};
+  s.study.link->path.text = "/tmp/Haus.bp-plan.json";
+  s.study.link->stamp = records::Stamp{10, 20};
+  p.frame();
+  EXPECT_TRUE(p.shows("unlink"));
+  EXPECT_FALSE(p.shows("retry-link")) << "only with a plan problem";
+  s.study.link->last_message = "Plan prüfen / Verificare piano";
+  p.frame();
+  p.click("retry-link");
+  ASSERT_TRUE(s.study.link);
+  EXPECT_FALSE(s.study.link->stamp) << "the next poll reads the plan again";
+  p.click("unlink");
+  EXPECT_FALSE(s.study.link);
+  EXPECT_FALSE(s.project_path);
+  EXPECT_TRUE(s.dirty);
+  ASSERT_TRUE(s.toast);
+  EXPECT_FALSE(s.toast->error);
+  EXPECT_EQ(s.toast->text, "Verknüpfung gelöst · separat speichern");
+}
+
+TEST(ClosingSections, ProofNoteIsKeptPerSiteAndTopicsOpenTheirPage) {
+  study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.page = study::StudyPage::rules;
+  s.proof_topic = 11;
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  EXPECT_TRUE(p.shows("Modellauswahl"));
+  EXPECT_TRUE(s.study.project.notes.empty());
+  p.click("Notiz im Bericht zeigen");
+  const std::string key = rules::scope_key_of_site(s.study.project.site);
+  ASSERT_EQ(s.study.project.notes.count(key), 1u);
+  EXPECT_TRUE(s.study.project.notes[key][11].include);
+  EXPECT_TRUE(s.dirty);
+
+  p.click("open-subject");
+  EXPECT_EQ(s.page, study::StudyPage::sound);
+  EXPECT_EQ(s.acoustic_topic, 4u);
+  s.page = study::StudyPage::rules;
+  s.proof_topic = 5;
+  p.frame();
+  p.click("open-subject");
+  EXPECT_EQ(s.page, study::StudyPage::air);
+  EXPECT_EQ(s.climate_view, 1u);
+}
+
+TEST(ClosingSections, ReportLanguageIsChosenApartFromTheWindow) {
+  study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.page = study::StudyPage::report;
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  EXPECT_EQ(s.report_lang, records::Lang::de);
+  p.click("output-language:Italiano");
+  EXPECT_EQ(s.report_lang, records::Lang::it);
+  EXPECT_EQ(s.study.lang, records::Lang::de);
+}
+
+TEST(SiteSection, TheDraftChangesAloneUntilItIsAdopted) {
+  study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.page = study::StudyPage::site;
+  s.site_draft.country = "at";
+  s.site_draft.region = "Berlin";
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  p.click("country:AT");
+  EXPECT_EQ(s.site_draft.country, "AT");
+  EXPECT_TRUE(s.site_draft.region.empty());
+  EXPECT_EQ(s.site_draft.city, "Wien");
+  p.type("Breitengrad", "47,25");
+  EXPECT_DOUBLE_EQ(s.site_draft.lat, 47.25);
+  EXPECT_EQ(s.study.project.site.country, "DE");
+  EXPECT_FALSE(s.dirty);
+
+  // A project from a plan keeps its place when the country changes.
+  s.study.project.plan_inputs = grundlage::json::Value(nullptr);
+  p.frame();
+  p.click("country:IT");
+  EXPECT_EQ(s.site_draft.country, "IT");
+  EXPECT_EQ(s.site_draft.city, "Wien");
+
+  const std::pair<void (*)(records::Site&), const char*> refused[] = {
+      {[](records::Site& d) { d.country = "CH"; }, "Standort / Sito"},
+      {[](records::Site& d) { d.city = "  "; }, "Ort fehlt"},
+  };
+  for (const auto& [edit, text] : refused) {
+    records::Site kept = s.site_draft;
+    edit(s.site_draft);
+    const records::Site draft = s.site_draft;
+    auto no = study::adopt_site_draft(s);
+    ASSERT_FALSE(no);
+    EXPECT_EQ(no.error().text, text);
+    EXPECT_EQ(s.site_draft, draft) << "kept for correction";
+    EXPECT_EQ(s.study.project.site.country, "DE");
+    s.site_draft = kept;
+  }
+  ASSERT_TRUE(study::adopt_site_draft(s));
+  EXPECT_EQ(s.study.project.site, s.site_draft);
+  EXPECT_TRUE(s.dirty);
+  ASSERT_TRUE(s.toast);
+  EXPECT_EQ(s.toast->text, "Standort übernommen · Wetterzuordnung prüfen");
+}
+
+TEST(WeatherSection, PeriodFacadeRainAndTheSiteBinding) {
+  records::Hour h;
+  h.rain_mm = 2;
+  h.wind_ms = 5;
+  h.wind_from_deg = 270;
+  records::Moisture m;
+  m.azimuth = 270;
+  m.exposure = 1;
+  m.deposition = 0.5;
+  EXPECT_DOUBLE_EQ(facade_rain(h, m), 0.2 * 0.5 * 2 * 5);
+  h.wind_from_deg = 90;  // from behind the facade
+  EXPECT_DOUBLE_EQ(facade_rain(h, m), 0);
+  h.wdr_mm = 0.4;
+  EXPECT_DOUBLE_EQ(facade_rain(h, m), 0.4);
+
+  grundlage::dates::UtcTime first{grundlage::dates::days_from_civil(2025, 1, 1) * 86400 + 3600, 0};
+  grundlage::dates::UtcTime begin = first;
+  begin.seconds -= 3600;
+  EXPECT_EQ(hour_text(begin), "01.01.2025 00 h");
+  EXPECT_EQ(hour_text({first.seconds + 23 * 3600, 0}), "02.01.2025 00 h");
+
+  study::StudyState s = study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  s.page = study::StudyPage::weather;
+  s.study.project.weather_site = "other";
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  ASSERT_TRUE(p.shows("link"));
+  p.click("link");
+  EXPECT_TRUE(model::check_weather_assignment(s.study.project));
+  EXPECT_TRUE(s.dirty);
+  p.frame();
+  EXPECT_FALSE(p.shows("link"));
+}
+
+TEST(ZoneSections, DaylightPointAndSubSteps) {
+  const std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, const char*> points[] = {
+      {5, 12, 4, "X 2 · Y 2"}, {40, 12, 4, "X 4 · Y 3"}, {0, 0, 4, ""}, {3, 12, 0, ""}};
+  for (const auto& [picked, count, cols, text] : points) EXPECT_EQ(daylight_point_text(picked, count, cols), text);
+
+  // A stored 3 shows as 60 min and stays until a pick; A cannot be changed.
+  std::uint64_t steps = 3;
+  bool dirty = false;
+  bool editable = true;
+  Panel p([&] { show_energy_step_choice(editable, steps, false, dirty); });
+  EXPECT_EQ(steps, 3u);
+  EXPECT_FALSE(dirty);
+  p.click("substeps");
+  p.click("15 min");
+  EXPECT_EQ(steps, 4u);
+  EXPECT_TRUE(dirty);
+  editable = false;
+  dirty = false;
+  p.frame();
+  p.click("substeps");
+  if (p.shows("7,5 min")) p.click("7,5 min");
+  EXPECT_EQ(steps, 4u);
+  EXPECT_FALSE(dirty);
+}
+
+TEST(ZoneSections, EnergyHourIsClampedToTheResult) {
+  records::Study study = study::new_study_from_project(model::load_sample_study());
+  ASSERT_TRUE(entry::calculate_all_cases(study));
+  study::StudyState s = study::new_study_state(std::move(study), std::nullopt);
+  s.page = study::StudyPage::energy;
+  s.selected_hour = 9000;
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  EXPECT_TRUE(p.shows("Wetterstunden"));
+  EXPECT_TRUE(p.shows("Heizen"));
+  EXPECT_TRUE(p.shows("Raumklima ansehen") || p.shows("Raumklima")) << "links to the room climate";
+  s.page = study::StudyPage::air;
+  p.frame();
+  EXPECT_TRUE(p.shows("Operativ"));
+  EXPECT_FALSE(p.shows("Heizen"));
+}
 }  // namespace
 }  // namespace studie::ui

@@ -1,0 +1,20 @@
+#pragma once
+// The inspector sections of the site page (the site draft that "Standort übernehmen" adopts) and of the
+// weather page (the loaded series, its binding to the site and the facade rain load).
+#include <string>
+
+#include "ortval-study/src/records/weather.hpp"
+#include "ortval-study/src/study_state/state.hpp"
+
+namespace studie::ui {
+
+bool site_section(study::StudyState& s);
+bool weather_section(study::StudyState& s);
+
+// Wind-driven rain on the facade for the hour, kg/m²: the CSV's value, else from rain, wind and exposure.
+double facade_rain(const records::Hour& h, const records::Moisture& m);
+
+// "%d.%m.%Y %H h" of the time in UTC.
+std::string hour_text(const grundlage::dates::UtcTime& t);
+
+}  // namespace studie::ui

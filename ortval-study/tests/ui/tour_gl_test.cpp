@@ -1,0 +1,85 @@
+// Five of the probe tour's pictures, painted by the software renderer, beside the same frames drawn by
+// OpenGL (Mesa's llvmpipe) in a hidden window on the virtual display and read back.
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "ortval-study/src/ui_tour/tour.hpp"
+#include "ortval-study/tests/support/temp_path.hpp"
+
+namespace studie::ui::tour {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TourPictures, AlikeWithTheOpenGlFramesOfTheSameState) {
+  const fs::path root = fs::path(testing::temp_path("tour-gl"));
+  fs::remove_all(root);
+  fs::create_directories(root / "home");
+  setenv("ORTVAL_BP_HOME", (root / "home").c_str(), 1);
+  ASSERT_TRUE(glfwInit());
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  GLFWwindow* gl = glfwCreateWindow(1440, 900, "tour", nullptr, nullptr);
+  ASSERT_NE(gl, nullptr);
+  glfwMakeContextCurrent(gl);
+  const std::set<std::string> compared{"02-Grundriss", "03-Entwurf", "06-Modell", "12-Bruecke", "19-Varianten"};
+  bool ready = false;
+  std::size_t done = 0;
+  auto hook = [&](const std::string& name, const ImDrawData& frame, const std::vector<std::uint8_t>& software,
+                  unsigned width, unsigned height) {
+    if (!ready) {
+      // The GL font texture replaces the atlas's id; the frames from the next one on name it.
+      ImGui_ImplOpenGL3_Init("#version 330");
+      ImGui_ImplOpenGL3_NewFrame();
+      ready = true;
+      return;
+    }
+    if (!compared.count(name)) return;
+    int fw = 0, fh = 0;
+    glfwGetFramebufferSize(gl, &fw, &fh);
+    ASSERT_EQ(unsigned(fw), width);
+    ASSERT_EQ(unsigned(fh), height);
+    glViewport(0, 0, fw, fh);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(const_cast<ImDrawData*>(&frame));
+    std::vector<std::uint8_t> pixels(std::size_t(fw) * std::size_t(fh) * 4);
+    glReadPixels(0, 0, fw, fh, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    double difference = 0;
+    std::size_t different = 0;
+    for (int y = 0; y < fh; ++y)
+      for (int x = 0; x < fw; ++x)
+        for (int c = 0; c < 3; ++c) {
+          // GL rows start at the bottom.
+          const int a = pixels[(std::size_t(fh - 1 - y) * std::size_t(fw) + std::size_t(x)) * 4 + std::size_t(c)];
+          const int b = software[(std::size_t(y) * std::size_t(fw) + std::size_t(x)) * 4 + std::size_t(c)];
+          difference += std::abs(a - b);
+          different += std::abs(a - b) > 24;
+        }
+    const double channels = double(fw) * double(fh) * 3;
+    EXPECT_LT(difference / channels, 0.25) << name;
+    // The two renderers part on the edge of a scroll bar's grab, two pixel columns down the page.
+    EXPECT_LT(double(different) / channels, 0.002) << name;
+    ++done;
+  };
+  auto ok = run_ui_probe_tour((root / "tour").string(), false, hook);
+  EXPECT_TRUE(ok) << (ok ? "" : ok.error().text);
+  EXPECT_EQ(done, compared.size());
+  glfwDestroyWindow(gl);
+  glfwTerminate();
+  unsetenv("ORTVAL_BP_HOME");
+  fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace studie::ui::tour
