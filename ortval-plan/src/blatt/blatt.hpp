@@ -17,6 +17,7 @@ void push_segment(papier::DrawingList& items, float x1, float y1, float x2, floa
 // Plan elements (x0, y0, x1, y1; Y down) sorted stably so that an elevation from `direction` (0 south,
 // 1 west, 2 north, 3 east) painted in list order draws far before near.
 using PlanElement = std::array<double, 4>;
+double elevation_depth(const PlanElement& element, int direction);  // ascending: far to near
 void elevation_paint_order(std::vector<PlanElement>& elements, int direction);
 
 // Millimetres: no decimals within 0.005 of a whole number, else one with a decimal comma.
@@ -24,5 +25,9 @@ std::string format_dimension_value(double mm);
 
 // One sheet "A-01" "Übersicht" with a plan view of the active storey.
 planbuch::Sheets new_plan_book(const gebaeude::Model& model);
+
+// The default plan book with a reveal detail of item 125 on its first sheet (renamed, A2), an upper-storey
+// plan "A-02" and a building section "A-03" of the active storey. The default book must have a sheet.
+planbuch::Sheets build_sample_plan_book(const gebaeude::Model& model);
 
 }  // namespace ortval::blatt
