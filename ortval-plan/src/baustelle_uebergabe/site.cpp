@@ -94,6 +94,43 @@ std::vector<Point> collect_site_check_points(const gebaeude::Items& working, con
   return out;
 }
 
+Reply sample_site_reply(const Index& index) {
+  Reply r;
+  r.schema = 1;
+  r.id = "DEMO-BAU-0001";
+  r.project = index.project;
+  r.number = index.number;
+  r.manifest = index.manifest;
+  r.pdf = index.pdf;
+  r.package = package_fingerprint(index).value_or("");
+  const Point* point = index.points.empty() ? nullptr : &index.points.front();
+  const Page* page = index.pages.empty() ? nullptr : &index.pages.front();
+  if (point && point->page)
+    for (const Page& p : index.pages)
+      if (p.nr == *point->page) {
+        page = &p;
+        break;
+      }
+  if (page) {
+    r.page = page->nr;
+    r.index = page->index;
+  }
+  if (point) {
+    r.point = point->key;
+    if (!point->objects.empty()) r.object = point->objects.front();
+  }
+  r.category = Category::defect;
+  r.date = "2026-12-12";
+  r.author = "Bauleitung · Musterbüro";
+  r.place = "EG · Eingang zum Hof";
+  r.title = "Türanschlag weicht vom Plan ab";
+  r.text = "Am Hof ist der Türanschlag links markiert. Bitte mit dem freigegebenen Türblatt abgleichen und vor der "
+           "Montage klären.";
+  r.owner = "Objektplanung";
+  r.due = "2026-12-15";
+  return r;
+}
+
 grundlage::Result<SitePackage> write_site_package(const std::vector<PackageFile>& issue_files,
                                                   const gebaeude::Items& working, const gebaeude::Model& model) {
   const std::map<std::string, std::string> folder = folder_of(issue_files);

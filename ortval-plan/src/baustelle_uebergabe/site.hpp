@@ -41,6 +41,9 @@ std::vector<Point> collect_site_check_points(const gebaeude::Items& working, con
 // The offline start page with the index and its package key written into the page's script.
 grundlage::Result<std::string> build_site_start_html(const Index& index);
 
+// The fixed reply of the built-in check runs, for an index with a sheet and a check point.
+Reply sample_site_reply(const Index& index);
+
 grundlage::Result<SitePackage> write_site_package(const std::vector<PackageFile>& issue_files,
                                                   const gebaeude::Items& working, const gebaeude::Model& model);
 
