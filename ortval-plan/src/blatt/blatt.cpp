@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "Grundlage/numbers/total_order.hpp"
+#include "ortval-plan/src/detail_ui/base_drawing.hpp"
+#include "ortval-plan/src/detail_ui/wall_drawing.hpp"
+#include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 
 namespace ortval::blatt {
@@ -30,6 +33,25 @@ void elevation_paint_order(std::vector<PlanElement>& elements, int direction) {
   const auto key = [direction](const PlanElement& e) { return elevation_depth(e, direction); };
   std::stable_sort(elements.begin(), elements.end(),
                    [&](const PlanElement& a, const PlanElement& b) { return grundlage::numbers::total_less(key(a), key(b)); });
+}
+
+std::vector<std::uint8_t> applicable_detail_kinds(const detail::Basis& reference, const gebaeude::Model& model) {
+  std::vector<std::uint8_t> kinds;
+  if (reference.id != reference.wall) kinds = {0, 1, 2};
+  const bool first = !model.house || gebaeude::storey_of(*model.house, reference.wall) == 0;
+  const bool later = !model.house || !first;
+  if (first) kinds.push_back(3);
+  if (later) kinds.push_back(4);
+  return kinds;
+}
+
+detail_ui::DetailPicture draw_detail(std::uint8_t kind, const detail::Spec& spec, const detail::Basis& reference) {
+  detail_ui::DetailPicture picture;
+  if (kind <= 2)
+    detail_ui::draw_wall_detail(picture, kind, spec, reference);
+  else
+    detail_ui::draw_base_detail(picture, kind, spec, reference);
+  return picture;
 }
 
 std::string format_dimension_value(double mm) {

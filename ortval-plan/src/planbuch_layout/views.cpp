@@ -6,8 +6,6 @@
 #include "ortval-plan/src/blatt/blatt.hpp"
 #include "ortval-plan/src/detail_ablage/ablage.hpp"
 #include "ortval-plan/src/detail_check/check.hpp"
-#include "ortval-plan/src/detail_ui/base_drawing.hpp"
-#include "ortval-plan/src/detail_ui/wall_drawing.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
@@ -73,12 +71,7 @@ grundlage::Result<DrawingList> draw_detail(const DetailAt& at, const gebaeude::I
   if (auto fit = detail::check_detail_fit(spec, basis->wall_height, opening); !fit) return std::unexpected(fit.error());
   const double layers = double(spec.core) + double(spec.insulation) + double(spec.inside) + double(spec.outside);
   if (!(std::abs(layers - double(basis->thickness)) <= 0.05)) return grundlage::fail("Detailstärke weicht vom Modell ab.");
-  detail_ui::DetailPicture picture;
-  const auto kind = static_cast<std::uint8_t>(at.kind);
-  if (kind <= 2)
-    detail_ui::draw_wall_detail(picture, kind, spec, *basis);
-  else
-    detail_ui::draw_base_detail(picture, kind, spec, *basis);
+  const detail_ui::DetailPicture picture = blatt::draw_detail(static_cast<std::uint8_t>(at.kind), spec, *basis);
   auto shapes = picture_to_sheet_shapes(picture, settings.scale, settings.lang, numbers);
   if (!shapes) return std::unexpected(shapes.error());
   return std::move(shapes->shapes);
@@ -136,10 +129,8 @@ grundlage::Result<SheetPicture> picture_to_sheet_shapes(const detail_ui::DetailP
 }
 
 bool junction_applies(std::uint64_t junction, const detail::Basis& basis, const gebaeude::Model& model) {
-  if (junction <= 2) return basis.id != basis.wall;
-  if (!model.house) return true;
-  const bool first = gebaeude::storey_of(*model.house, basis.id) == 0;
-  return junction == 3 ? first : !first;
+  const auto kinds = blatt::applicable_detail_kinds(basis, model);
+  return std::find(kinds.begin(), kinds.end(), junction) != kinds.end();
 }
 
 grundlage::Result<DrawingList> draw_elevation_view(std::uint8_t d, std::uint32_t scale, const gebaeude::Items& working,

@@ -54,6 +54,23 @@ TEST(SheetHelpers, NewPlanBook) {
   EXPECT_EQ(new_plan_book(gebaeude::Model{}).pages[0].views[0].source, planbuch::Source::plan_of(0));
 }
 
+TEST(SheetHelpers, ApplicableDetailKindsFollowComponentAndStorey) {
+  const auto house = fixtures::house_of(2, 0);
+  detail::Basis wall_ground{.id = 1, .wall = 1}, wall_upper{.id = 101, .wall = 101}, window{.id = 7, .wall = 1};
+  using Kinds = std::vector<std::uint8_t>;
+  EXPECT_EQ(applicable_detail_kinds(wall_ground, house.model), (Kinds{3}));
+  EXPECT_EQ(applicable_detail_kinds(wall_upper, house.model), (Kinds{4}));
+  EXPECT_EQ(applicable_detail_kinds(window, house.model), (Kinds{0, 1, 2, 3}));
+  EXPECT_EQ(applicable_detail_kinds(wall_ground, gebaeude::Model{}), (Kinds{3, 4}));
+  // Opening kinds draw the window junction, the others the wall base; both start from an empty drawing.
+  const detail::Spec spec;
+  detail::Basis reference{.id = 7, .wall = 1, .width = 1200, .height = 1400, .sill = 900, .wall_height = 2500,
+                          .thickness = 360};
+  EXPECT_FALSE(draw_detail(1, spec, reference).items.empty());
+  EXPECT_FALSE(draw_detail(3, spec, reference).items.empty());
+  EXPECT_EQ(draw_detail(3, spec, reference), draw_detail(3, spec, reference));
+}
+
 TEST(SheetHelpers, SamplePlanBookAddsDetailUpperStoreyAndSection) {
   fixtures::HouseFixture f = fixtures::house_of(3, 1);
   f.model.meta.revision = "D";
