@@ -93,7 +93,7 @@ std::string component_label(const detail::Basis& basis) {
   return std::string(basis.id == basis.wall ? "W-" : "F-") + two_digits(basis.id);
 }
 
-std::string write_detail_series_svg(std::string_view title, const detail::Basis& basis,
+std::string write_detail_sheet_svg(std::string_view title, const detail::Basis& basis,
                                     const detail::Spec& spec, std::string_view source,
                                     std::span<const std::uint8_t> kinds) {
   const std::string height = std::to_string(840 * kinds.size());
