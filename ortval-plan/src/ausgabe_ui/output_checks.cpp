@@ -10,6 +10,7 @@
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/mengen/layers.hpp"
 #include "ortval-plan/src/planblatt/sheet.hpp"
+#include "ortval-plan/src/planbuch_editor/canvas.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 #include "ortval-plan/src/studio_look/rich_text.hpp"
 #include "ortval-plan/src/studio_look/tool_button.hpp"
@@ -25,8 +26,6 @@ void heading(std::string text, float size, studio::Rgb colour = studio::text_nav
   t.colour = colour;
   studio::show_rich_text(t);
 }
-
-ImU32 rgb(std::uint32_t c) { return IM_COL32((c >> 16) & 255, (c >> 8) & 255, c & 255, 255); }
 
 std::size_t active_storey(const gebaeude::Model& model) { return model.house ? std::size_t(model.house->active) : 0; }
 
@@ -147,31 +146,7 @@ std::string no_deviation_text(const ausgabe::Meta& meta) {
 }
 
 void paint_floor_plan_sheet(const papier::SheetPage& page, float x0, float y0, float x1, float y1) {
-  if (!(page.width > 0) || !(page.height > 0) || !(x1 > x0) || !(y1 > y0)) return;
-  const float k = std::min((x1 - x0) / page.width, (y1 - y0) / page.height);
-  const float ox = x0 + ((x1 - x0) - page.width * k) / 2, oy = y0 + ((y1 - y0) - page.height * k) / 2;
-  ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->AddRectFilled(ImVec2(ox, oy), ImVec2(ox + page.width * k, oy + page.height * k), IM_COL32_WHITE);
-  std::vector<ImVec2> points;
-  for (const papier::SheetItem& item : page.items) {
-    if (const auto* p = std::get_if<papier::SheetPath>(&item)) {
-      points.clear();
-      for (const papier::SheetPoint& q : p->points) points.emplace_back(ox + q.x * k, oy + q.y * k);
-      if (points.size() < 2) continue;
-      if (p->width == 0)
-        draw->AddConvexPolyFilled(points.data(), static_cast<int>(points.size()), rgb(p->colour));
-      else
-        draw->AddPolyline(points.data(), static_cast<int>(points.size()), rgb(p->colour), 0,
-                          std::max(p->width * k, 1.0f));
-    } else {
-      const auto& t = std::get<papier::SheetText>(item);
-      const float size = t.size * k;
-      if (size < 2) continue;
-      const float w = papier::text_width_mm(t.text, t.size, t.bold) * k;
-      draw->AddText(ImGui::GetFont(), size, ImVec2(ox + t.x * k - w / 2, oy + t.y * k - size / 2), rgb(t.colour),
-                    t.text.c_str());
-    }
-  }
+  planbuch_editor::paint_sheet_page(page.items, page.width, page.height, x0, y0, x1, y1);
 }
 
 void show_output_checks_panel(app::EditorState& state, OutputOrder& order, OutputChecksState& checks, int view,

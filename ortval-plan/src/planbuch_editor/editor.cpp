@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/planbuch_editor/canvas.hpp"
 #include "ortval-plan/src/planbuch_layout/layout.hpp"
 #include "ortval-plan/src/planbuch_sprache/sprache.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
@@ -40,35 +41,6 @@ void text_field(const char* id, std::string& text, float width, std::size_t limi
 void reset_view_tools(PlanBookWorkspace& ws) {
   ws.first_point_set = false;
   ws.line_mode = false;
-}
-
-// Paths and texts of a laid-out sheet scaled into the rectangle.
-void paint_layout(const planbuch::SheetLayout& layout, ImVec2 at, ImVec2 size) {
-  if (!(layout.width_mm > 0) || !(layout.height_mm > 0)) return;
-  const float k = std::min(size.x / layout.width_mm, size.y / layout.height_mm);
-  ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->AddRectFilled(at, ImVec2(at.x + layout.width_mm * k, at.y + layout.height_mm * k), IM_COL32_WHITE);
-  const auto colour = [](std::uint32_t c) { return IM_COL32((c >> 16) & 255, (c >> 8) & 255, c & 255, 255); };
-  std::vector<ImVec2> points;
-  for (const papier::SheetItem& item : layout.shapes) {
-    if (const auto* p = std::get_if<papier::SheetPath>(&item)) {
-      points.clear();
-      for (const auto& q : p->points) points.emplace_back(at.x + q.x * k, at.y + q.y * k);
-      if (points.size() < 2) continue;
-      if (p->width == 0)
-        draw->AddConvexPolyFilled(points.data(), static_cast<int>(points.size()), colour(p->colour));
-      else
-        draw->AddPolyline(points.data(), static_cast<int>(points.size()), colour(p->colour), 0,
-                          std::max(p->width * k, 1.0f));
-    } else {
-      const auto& t = std::get<papier::SheetText>(item);
-      const float z = t.size * k;
-      if (z < 2) continue;
-      const float w = papier::text_width_mm(t.text, t.size, t.bold) * k;
-      draw->AddText(ImGui::GetFont(), z, ImVec2(at.x + t.x * k - w / 2, at.y + t.y * k - z / 2), colour(t.colour),
-                    t.text.c_str());
-    }
-  }
 }
 
 }  // namespace
@@ -311,10 +283,8 @@ void show_plan_book_tile(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const
   ImGui::EndChild();
   ImGui::SameLine(0, 6);
   if (ImGui::BeginChild("planbuch.blatt", ImVec2(std::max(width - 232, 40.0f), work))) {
-    if (auto layout = planbuch::layout_plan_book_sheets(working, model, ws.sheets, ws.sheet))
-      paint_layout(*layout, ImGui::GetCursorScreenPos(), ImGui::GetContentRegionAvail());
-    else
-      ws.status = layout.error().text;
+    const ImVec2 at = ImGui::GetCursorScreenPos(), size = ImGui::GetContentRegionAvail();
+    show_sheet_canvas(ws, meta, model, working, at.x, at.y, at.x + size.x, at.y + size.y);
   }
   ImGui::EndChild();
   show_plan_book_toolbar(ws, meta, width, requests);
