@@ -48,6 +48,8 @@ void summary_tiles(const std::vector<mengen::SummaryLine>& tiles) {
   }
 }
 
+}  // namespace
+
 void filtered_table(int view, const mengen::ScheduleTable& table, const std::string& filter) {
   const auto rows = passing_rows(table, filter);
   const auto widths = column_widths(table, rows, ImGui::GetContentRegionAvail().x);
@@ -78,8 +80,6 @@ void filtered_table(int view, const mengen::ScheduleTable& table, const std::str
   ImGui::EndChild();
   ImGui::PopID();
 }
-
-}  // namespace
 
 float zoom_after(float zoom, int button) {
   const float f = button == 0 ? 0.8f : button == 2 ? 1.25f : 0.0f;

@@ -38,6 +38,9 @@ std::vector<std::size_t> passing_rows(const mengen::ScheduleTable& table, const 
 std::vector<float> column_widths(const mengen::ScheduleTable& table, const std::vector<std::size_t>& rows,
                                  float available);
 
+// The rows passing the filter in a scroll area of its own per view, under the header row.
+void filtered_table(int view, const mengen::ScheduleTable& table, const std::string& filter);
+
 // "Türrohöffnung   ≥ 950 mm         Brüstung   aus".
 std::string target_line(const ausgabe::Meta& meta);
 std::string no_deviation_text(const ausgabe::Meta& meta);
