@@ -6,6 +6,7 @@
 #include "ortval-plan/src/papier/pdf.hpp"
 #include "ortval-plan/src/planblatt/sheet.hpp"
 #include "ortval-plan/src/planbuch_druck/pdf.hpp"
+#include "ortval-plan/src/planbuch_layout/layout.hpp"
 
 namespace {
 
@@ -86,6 +87,40 @@ void BM_PlanBookPdf(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlanBookPdf)->Unit(benchmark::kMillisecond);
+
+// 40 sheets with the sample views (a storey plan and its south elevation of a small house), laid out and
+// written by the plan-book writer from the plan book itself.
+void BM_SamplePlanBook(benchmark::State& state) {
+  gebaeude::Items items;
+  const auto wall = [&](std::uint32_t id, gebaeude::Pt a, gebaeude::Pt b) {
+    items.push_back(gebaeude::Item{.a = a, .b = b, .thick = 0.3, .height = 2.6, .id = id});
+  };
+  wall(1, {0, 0}, {12, 0});
+  wall(2, {12, 0}, {12, 9});
+  wall(3, {12, 9}, {0, 9});
+  wall(4, {0, 9}, {0, 0});
+  wall(5, {6, 0}, {6, 9});
+  for (std::uint32_t k = 0; k < 4; ++k)
+    items.push_back(gebaeude::Item{.a = {1.0 + 2.5 * k, 0}, .b = {2.2 + 2.5 * k, 0}, .thick = 0.3, .height = 1.4,
+                                   .sill = 0.9, .id = 10 + k, .host = 1, .kind = gebaeude::Kind::window});
+  items.push_back(gebaeude::Item{.a = {4, 9}, .b = {5, 9}, .thick = 0.3, .height = 2.1, .id = 20, .host = 3,
+                                 .kind = gebaeude::Kind::door});
+  const gebaeude::Model model;
+  planbuch::Sheets sheets;
+  for (int i = 0; i < 40; ++i) {
+    char nr[16];
+    std::snprintf(nr, sizeof nr, "A-%02d", i + 1);
+    sheets.pages.push_back(planbuch::Sheet{nr, "Grundriss und Ansicht", "A", 0,
+                                           {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}},
+                                            planbuch::View{planbuch::Source::elevation_of(0), "", 230, 30, 100, 0.25f, {}}}});
+  }
+  for (auto _ : state) {
+    auto pdf = planbuch::write_plan_book_pdf(items, model, sheets);
+    if (!pdf) state.SkipWithError(pdf.error().text.c_str());
+    benchmark::DoNotOptimize(pdf);
+  }
+}
+BENCHMARK(BM_SamplePlanBook)->Unit(benchmark::kMillisecond);
 
 void BM_PlanDxf(benchmark::State& state) {
   const gebaeude::Items items = storey();

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "ortval-plan/src/detail/basis.hpp"
+#include "ortval-plan/src/detail/spec.hpp"
+#include "ortval-plan/src/detail_ui/picture.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/papier/sheet.hpp"
 #include "ortval-plan/src/planbuch/blaetter.hpp"
@@ -17,12 +20,24 @@ void push_segment(papier::DrawingList& items, float x1, float y1, float x2, floa
 // Plan elements (x0, y0, x1, y1; Y down) sorted stably so that an elevation from `direction` (0 south,
 // 1 west, 2 north, 3 east) painted in list order draws far before near.
 using PlanElement = std::array<double, 4>;
+double elevation_depth(const PlanElement& element, int direction);  // ascending: far to near
 void elevation_paint_order(std::vector<PlanElement>& elements, int direction);
+
+// The detail kinds (0 sill, 1 jamb, 2 head, 3 base, 4 slab edge) that can be drawn for a component, in
+// ascending order: the opening junctions for a window, base on the first storey, slab edge above it.
+std::vector<std::uint8_t> applicable_detail_kinds(const detail::Basis& reference, const gebaeude::Model& model);
+
+// The drawing of one detail kind, started from an empty drawing.
+detail_ui::DetailPicture draw_detail(std::uint8_t kind, const detail::Spec& spec, const detail::Basis& reference);
 
 // Millimetres: no decimals within 0.005 of a whole number, else one with a decimal comma.
 std::string format_dimension_value(double mm);
 
 // One sheet "A-01" "Übersicht" with a plan view of the active storey.
 planbuch::Sheets new_plan_book(const gebaeude::Model& model);
+
+// The default plan book with a reveal detail of item 125 on its first sheet (renamed, A2), an upper-storey
+// plan "A-02" and a building section "A-03" of the active storey. The default book must have a sheet.
+planbuch::Sheets build_sample_plan_book(const gebaeude::Model& model);
 
 }  // namespace ortval::blatt

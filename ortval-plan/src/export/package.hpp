@@ -9,14 +9,11 @@
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/ifc_check/check.hpp"
 #include "ortval-plan/src/mengen/schedule.hpp"
+#include "ortval-plan/src/planbuch/manifest.hpp"
 
 namespace ortval::ausgabe_export {
 
-struct OutputFile {
-  std::string name;  // a plain file name
-  std::string bytes;
-  friend bool operator==(const OutputFile&, const OutputFile&) = default;
-};
+using OutputFile = planbuch::PackageFile;
 
 // A list as a CSV file: byte-order mark, title, the localized project rows, the note, the header and the
 // rows; "," between cells in English, ";" otherwise.

@@ -15,6 +15,13 @@
 
 namespace ortval::planbuch {
 
+// One named file of a package assembled in memory (an issue, an output or a site package).
+struct PackageFile {
+  std::string name;  // a plain file name
+  std::string bytes;
+  friend bool operator==(const PackageFile&, const PackageFile&) = default;
+};
+
 struct File {
   std::string name;  // inside the issue folder, without a path
   std::uint64_t bytes{};

@@ -20,9 +20,13 @@ struct Marker {
   Source source;
 };
 
+// frame and drawing in sheet millimetres; the hashes fingerprint what the view draws and how it is set.
 struct PlacedView {
   papier::SheetBox frame;
   std::vector<Marker> markers;
+  std::string content_hash, state_hash;
+  Source source;
+  papier::SheetBox drawing;
 };
 
 // One sheet as the layout gives it: shapes in painting order (a bold text is set in SemiBold), the paper

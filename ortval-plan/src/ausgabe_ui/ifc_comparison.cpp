@@ -1,0 +1,148 @@
+#include "ortval-plan/src/ausgabe_ui/ifc_comparison.hpp"
+
+#include <imgui.h>
+
+#include <set>
+
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/studio_look/rich_text.hpp"
+#include "ortval-plan/src/studio_look/tool_button.hpp"
+
+namespace ortval::ausgabe_ui {
+namespace {
+
+const ImVec4 muted(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1), red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
+
+void tiles(const std::vector<std::pair<std::string, std::string>>& values) {
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float w = (ImGui::GetContentRegionAvail().x - 2 * spacing) / 3;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) ImGui::SameLine();
+    ImGui::BeginGroup();
+    ImGui::PushItemWidth(w);
+    ImGui::TextColored(muted, "%s", values[i].first.c_str());
+    studio::RichText t = studio::semibold_ink_text(values[i].second, 19);
+    if (i == 0) t.colour = studio::teal;
+    studio::show_rich_text(t);
+    ImGui::PopItemWidth();
+    ImGui::EndGroup();
+  }
+}
+
+}  // namespace
+
+bool refresh_comparison_cache(std::optional<ComparisonCache>& cache, const gebaeude::Items& items,
+                              const gebaeude::Model& model, const ausgabe::Meta& shown) {
+  if (cache && gebaeude::same_items(cache->items, items) && gebaeude::models_equal(cache->model, model) &&
+      cache->meta == shown)
+    return false;
+  cache = ComparisonCache{items, gebaeude::clone_model(model), shown,
+                          ausgabe_export::export_checked_ifc4(items, model, shown)};
+  return true;
+}
+
+std::size_t count_class_matches(const ifc::IfcInventory& a, const ifc::IfcInventory& b) {
+  std::size_t n = 0;
+  for (const auto& [id, cls] : a.products)
+    if (const auto it = b.products.find(id); it != b.products.end() && it->second == cls) ++n;
+  return n;
+}
+
+mengen::ScheduleTable class_table(const ifc::IfcInventory& model, const ifc::IfcInventory* reference) {
+  mengen::ScheduleTable table;
+  table.columns = reference ? std::vector<std::string>{"IFC-Klasse", "Modell", "Referenz", "Differenz"}
+                            : std::vector<std::string>{"IFC-Klasse", "Modell"};
+  std::set<std::string> classes;
+  for (const auto& [cls, n] : model.class_counts) classes.insert(cls);
+  if (reference)
+    for (const auto& [cls, n] : reference->class_counts) classes.insert(cls);
+  const auto count = [](const ifc::IfcInventory& inv, const std::string& cls) -> long long {
+    const auto it = inv.class_counts.find(cls);
+    return it == inv.class_counts.end() ? 0 : static_cast<long long>(it->second);
+  };
+  for (const std::string& cls : classes) {
+    std::vector<std::string> row{cls, std::to_string(count(model, cls))};
+    if (reference) {
+      const long long d = count(model, cls) - count(*reference, cls);
+      row.push_back(std::to_string(count(*reference, cls)));
+      row.push_back((d >= 0 ? "+" : "") + std::to_string(d));
+    }
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+grundlage::Result<void> take_model_snapshot(IfcReference& reference, const gebaeude::Items& items,
+                                            const gebaeude::Model& model) {
+  auto exported = ausgabe_export::export_checked_ifc4(items, model, model.meta);
+  if (!exported) return std::unexpected(exported.error());
+  reference.inventory = exported->inventory;
+  reference.name = "Aktuelles Modell · Momentaufnahme";
+  start_ifc_preview_load(reference.preview, std::move(exported->text));
+  reference.show_3d = true;
+  return {};
+}
+
+void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, const ausgabe::Meta& shown) {
+  studio::show_rich_text(studio::semibold_ink_text("IFC-Abgleich", 19));
+  if (reference.name) {
+    if (studio::tool_button(122, 30, "", "3D-Referenz", reference.show_3d, false).clicked) reference.show_3d = true;
+    ImGui::SameLine();
+    if (studio::tool_button(118, 30, "", "ID-Vergleich", !reference.show_3d, false).clicked) reference.show_3d = false;
+    ImGui::SameLine();
+    ImGui::TextColored(muted, "%s", reference.name->c_str());
+  }
+  if (reference.name && reference.show_3d) {
+    if (!poll_ifc_preview_load(reference.preview)) {
+      ImGui::TextColored(muted, "IFC-Geometrie und Öffnungen werden berechnet …");
+      return;
+    }
+    if (reference.preview.message) {
+      ImGui::TextColored(red, "%s", reference.preview.message->c_str());
+      return;
+    }
+    if (!reference.preview.geometry) {
+      ImGui::TextColored(muted, "Eine lokale IFC-Datei als Referenz öffnen.");
+      return;
+    }
+    draw_ifc_preview(reference.preview);
+    return;
+  }
+  if (!reference.name && studio::semi_choice_button(280, "Aktuelles Modell als IFC-Referenz laden", false).clicked)
+    if (auto ok = take_model_snapshot(reference, state.items, state.model); !ok)
+      app::show_status_notice(state, ok.error().text, 1);
+  ImGui::TextColored(muted, "Verglichen werden Objektkennungen und Stückzahlen. Geometrie und Eigenschaften können "
+                            "trotz gleicher ID abweichen.");
+  ImGui::Dummy(ImVec2(0, 12));
+  refresh_comparison_cache(reference.cache, state.items, state.model, shown);
+  const auto& exported = reference.cache->exported;
+  if (!exported) {
+    ImGui::TextColored(red, "%s", exported.error().text.c_str());
+    return;
+  }
+  const ifc::IfcInventory& model = exported->inventory;
+  if (!reference.name) {
+    tiles({{"Schema", model.schema},
+           {"Produkte mit GlobalId", std::to_string(model.products.size())},
+           {"STEP-Einträge", std::to_string(model.entity_count)}});
+    ImGui::TextColored(muted, "Eine lokale IFC-Datei bis 64 MiB als Referenz wählen. Das Modell bleibt unverändert.");
+  } else {
+    const std::size_t same = count_class_matches(model, reference.inventory);
+    tiles({{"Gleiche ID und Klasse", std::to_string(same)},
+           {"Nur im Modell", std::to_string(model.products.size() - same)},
+           {"Nur in Referenz", std::to_string(reference.inventory.products.size() - same)}});
+    if (const std::size_t k = count_class_changes(model, reference.inventory); k > 0)
+      ImGui::TextColored(red, "%zu Kennungen mit anderer IFC-Klasse. Diese Produkte sind auf beiden Seiten als "
+                              "abweichend gezählt.",
+                         k);
+    studio::show_rich_text(studio::semibold_ink_text(*reference.name + "   ·   " + reference.inventory.schema +
+                                                         "   ·   " + std::to_string(reference.inventory.entity_count) +
+                                                         " STEP-Einträge",
+                                                     13));
+    for (const std::string& w : reference.inventory.warnings) ImGui::TextColored(red, "%s", w.c_str());
+  }
+  ImGui::Dummy(ImVec2(0, 10));
+  filtered_table(5, class_table(model, reference.name ? &reference.inventory : nullptr), "");
+}
+
+}  // namespace ortval::ausgabe_ui

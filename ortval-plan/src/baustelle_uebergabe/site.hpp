@@ -1,0 +1,50 @@
+#pragma once
+// The site handover package of the last plan-book issue: the issue folder checked against the register,
+// the plan index derived from the issued project copy, the start page, and a manifest over every file.
+// Built in memory; the caller writes the folder.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/baustelle/paket.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/planbuch/manifest.hpp"
+
+namespace ortval::baustelle {
+
+using planbuch::PackageFile;
+
+struct SitePackage {
+  Index index;
+  std::vector<PackageFile> files;  // Start.html, Planbuch.pdf, Planindex.json, Inter-Lizenz.txt, [Pruefpunkte.bcfzip,] Manifest.json
+};
+
+// Over the sheets and the plan book's four languages; the issue register is not part of it.
+std::string plan_book_digest(const planbuch::Sheets& sheets);
+
+// The planning an issue fixes: output data, plan book, storeys with their plans (the working list for the
+// active one), roof and stairs, section line, build-ups, bodies, rooms, site, services, types, identities.
+std::string plan_state_digest(const gebaeude::Items& working, const gebaeude::Model& model);
+
+// none while the package matches the planning, else "Anderes Projekt", "Veraltete Ausgabe" or
+// "Planung seit Ausgabe geändert".
+std::optional<std::string> site_issue_status(const Index& index, const gebaeude::Items& working,
+                                             const gebaeude::Model& model);
+
+grundlage::Result<std::string> planindex_json(const Index& index);
+
+// The open check points of a project: its doors and windows short of a project target.
+std::vector<Point> collect_site_check_points(const gebaeude::Items& working, const gebaeude::Model& model);
+
+// The offline start page with the index and its package key written into the page's script.
+grundlage::Result<std::string> build_site_start_html(const Index& index);
+
+// The fixed reply of the built-in check runs, for an index with a sheet and a check point.
+Reply sample_site_reply(const Index& index);
+
+grundlage::Result<SitePackage> write_site_package(const std::vector<PackageFile>& issue_files,
+                                                  const gebaeude::Items& working, const gebaeude::Model& model);
+
+}  // namespace ortval::baustelle

@@ -1,0 +1,67 @@
+// The IFC comparison: the export cache, a snapshot of the unchanged model as reference, the class table
+// with its signed differences, and the view drawn in headless frames with and without a reference.
+#include "ortval-plan/src/ausgabe_ui/ifc_comparison.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <thread>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::ausgabe_ui {
+namespace {
+
+TEST(IfcComparison, ClassTableSignsEveryDifference) {
+  ifc::IfcInventory model, reference;
+  model.class_counts = {{"IFCWALL", 4}, {"IFCDOOR", 1}};
+  reference.class_counts = {{"IFCWALL", 3}, {"IFCDOOR", 1}, {"IFCROOF", 2}};
+  const auto table = class_table(model, &reference);
+  EXPECT_EQ(table.columns, (std::vector<std::string>{"IFC-Klasse", "Modell", "Referenz", "Differenz"}));
+  EXPECT_EQ(table.rows, (std::vector<std::vector<std::string>>{
+                            {"IFCDOOR", "1", "1", "+0"}, {"IFCROOF", "0", "2", "-2"}, {"IFCWALL", "4", "3", "+1"}}));
+  EXPECT_EQ(class_table(model, nullptr).rows[0], (std::vector<std::string>{"IFCDOOR", "1"}));
+}
+
+TEST(IfcComparison, SnapshotOfTheUnchangedModelMatchesAndTheCacheFollowsTheOutputData) {
+  app::EditorState state;
+  auto f = fixtures::house_of(1);
+  f.model.meta = ausgabe::Meta{};
+  app::install_project(state, f.working, f.model, "Test");
+  IfcReference reference;
+  EXPECT_TRUE(refresh_comparison_cache(reference.cache, state.items, state.model, state.model.meta));
+  EXPECT_FALSE(refresh_comparison_cache(reference.cache, state.items, state.model, state.model.meta));
+  ausgabe::Meta italian = state.model.meta;
+  italian.lang = 1;
+  EXPECT_TRUE(refresh_comparison_cache(reference.cache, state.items, state.model, italian));
+  EXPECT_TRUE(refresh_comparison_cache(reference.cache, state.items, state.model, state.model.meta));
+  ASSERT_TRUE(reference.cache->exported) << reference.cache->exported.error().text;
+
+  plattform::gui::HeadlessGui gui{1200, 900};
+  const auto frame = [&] {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1100, 850));
+    ImGui::Begin("IFC");
+    show_ifc_comparison_view(state, reference, state.model.meta);
+    ImGui::End();
+    gui.end_frame();
+  };
+  frame();
+  ASSERT_TRUE(take_model_snapshot(reference, state.items, state.model));
+  EXPECT_EQ(reference.name, "Aktuelles Modell · Momentaufnahme");
+  EXPECT_TRUE(reference.show_3d);
+  while (!poll_ifc_preview_load(reference.preview)) std::this_thread::yield();
+  frame();
+  reference.show_3d = false;
+  frame();
+  const auto& model = reference.cache->exported->inventory;
+  EXPECT_EQ(count_class_matches(model, reference.inventory), model.products.size());
+  EXPECT_EQ(count_class_changes(model, reference.inventory), 0u);
+  for (const auto& row : class_table(model, &reference.inventory).rows) EXPECT_EQ(row[3], "+0") << row[0];
+}
+
+}  // namespace
+}  // namespace ortval::ausgabe_ui
