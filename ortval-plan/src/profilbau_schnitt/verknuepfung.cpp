@@ -8,6 +8,7 @@
 #include "Geometriekern/src/profil/bearbeiten.hpp"
 #include "Geometriekern/src/verschneiden/verschneiden.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/agent_verknuepfung/links.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/profilbau/texte.hpp"
@@ -222,6 +223,31 @@ grundlage::Result<LinkResult> evaluate_body_link(const profil::Link& link, const
     out.tracked = *edge;
   }
   return out;
+}
+
+grundlage::Result<LinkResult> evaluate_checked_link(const profil::Link& link, const gebaeude::Model& model) {
+  auto result = evaluate_body_link(link, model);
+  if (!result) return result;
+  for (const TargetResult& t : result->targets) {
+    if (t.solid.faces.empty()) return fail(t.name + " · Es bleibt kein Material. Bitte Lage oder Verfahren ändern.");
+    if (link.operation == profil::Operation::difference && t.volume_before - t.volume_after <= 1e-12)
+      return fail(t.name + " · Das Werkzeug schneidet kein Volumen. Lage und Höhe prüfen.");
+  }
+  return result;
+}
+
+grundlage::Result<void> check_link_face_budget(const gebaeude::Model& model) {
+  if (auto ok = agent::validate_links(model); !ok) return ok;
+  std::size_t left = kLinkFaceBudget;
+  for (const auto& [key, link] : model.cuts) {
+    auto result = evaluate_checked_link(link, model);
+    if (!result) return std::unexpected(result.error());
+    std::size_t faces = 0;
+    for (const TargetResult& t : result->targets) faces += t.solid.faces.size();
+    if (faces > left) return fail("Die Verschneidungen erzeugen zu viele Flächen.");
+    left -= faces;
+  }
+  return {};
 }
 
 grundlage::Result<std::vector<std::string>> evaluate_linked_results(const gebaeude::Model& model) {

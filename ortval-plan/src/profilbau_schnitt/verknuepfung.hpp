@@ -40,6 +40,7 @@ struct TargetResult {
   double volume_before{};
   double volume_after{};
   double common_volume{};
+  friend bool operator==(const TargetResult&, const TargetResult&) = default;
 };
 
 struct LinkResult {
@@ -48,6 +49,7 @@ struct LinkResult {
   std::string tool_name;
   std::vector<TargetResult> targets;
   double tool_volume{};
+  friend bool operator==(const LinkResult&, const LinkResult&) = default;
 };
 
 // The storey whose identity token the drawing's floor names; none when no storey does.
@@ -70,6 +72,14 @@ grundlage::Result<void> check_link_order(const profil::Order& order);
 std::string describe_link_geometry_error(const geometriekern::BodyError& error);
 
 grundlage::Result<LinkResult> evaluate_body_link(const profil::Link& link, const gebaeude::Model& model);
+
+// The evaluation with the checks a link must pass before a model holds it: every result keeps material,
+// and a difference removes some from every target.
+grundlage::Result<LinkResult> evaluate_checked_link(const profil::Link& link, const gebaeude::Model& model);
+
+// The whole set of links: the set's own rules, every link checked, and all results together within
+// 480,000 triangles.
+grundlage::Result<void> check_link_face_budget(const gebaeude::Model& model);
 
 // One line per target of every link in key order: "<link> · <target> · <volume after> · geändert" where the
 // link changes the target's material, "… · gleich" where it does not.

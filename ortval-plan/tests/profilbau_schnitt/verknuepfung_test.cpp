@@ -240,3 +240,23 @@ TEST(LinkEvaluation, LinkedResultLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LinkEvaluation, WholeModelCheck) {
+  gebaeude::Model m = slabs();
+  m.cuts["cut-1"] = link(1);
+  EXPECT_EQ(text_of(check_link_face_budget(m)), "ok");
+  // A second link whose tool misses its target: the set fails with that link's sentence.
+  m.cuts["cut-2"] = profil::Link{.name = "Leer", .tool = "t-3", .targets = {"t-2"}};
+  EXPECT_EQ(text_of(check_link_face_budget(m)),
+            "Decke 2 · Das Werkzeug schneidet kein Volumen. Lage und Höhe prüfen.");
+  m.cuts["cut-2"].operation = profil::Operation::intersection;
+  EXPECT_EQ(text_of(check_link_face_budget(m)),
+            "Decke 2 · Es bleibt kein Material. Bitte Lage oder Verfahren ändern.");
+  // The set's own rules come first.
+  m.cuts["ab"] = link(1);
+  EXPECT_EQ(text_of(check_link_face_budget(m)), "Ungültige Kennung einer Verschneidung.");
+}
+
+}  // namespace
