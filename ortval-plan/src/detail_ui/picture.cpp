@@ -9,12 +9,38 @@ namespace ortval::detail_ui {
 
 void add_picture_polygon(DetailPicture& picture, const CanvasPt* points, std::size_t count, std::uint32_t fill,
                          std::uint32_t stroke, float width) {
-  picture.items.emplace_back(Polygon{std::vector<CanvasPt>(points, points + count), fill, stroke, width});
+  add_picture_polygon(picture.items, points, count, fill, stroke, width);
 }
 
 void add_picture_text(DetailPicture& picture, float x, float y, std::string_view text, float size,
                       std::uint32_t colour, bool semibold, std::int8_t align) {
-  picture.items.emplace_back(Text{std::string(text), x, y, size, colour, semibold, align});
+  add_picture_text(picture.items, x, y, text, size, colour, semibold, align);
+}
+
+void add_picture_polygon(Picture& picture, const CanvasPt* points, std::size_t count, std::uint32_t fill,
+                         std::uint32_t stroke, float width) {
+  picture.emplace_back(Polygon{std::vector<CanvasPt>(points, points + count), fill, stroke, width});
+}
+
+void add_picture_text(Picture& picture, float x, float y, std::string_view text, float size,
+                      std::uint32_t colour, bool semibold, std::int8_t align) {
+  picture.emplace_back(Text{std::string(text), x, y, size, colour, semibold, align});
+}
+
+void add_picture_rect(Picture& picture, float x, float y, float w, float h, std::uint32_t fill,
+                      std::uint32_t stroke, float width) {
+  const CanvasPt corners[] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+  add_picture_polygon(picture, corners, 4, fill, stroke, width);
+}
+
+void add_picture_circle(Picture& picture, CanvasPt centre, float radius, std::uint32_t fill,
+                        std::uint32_t stroke, float width) {
+  picture.emplace_back(Circle{centre, radius, fill, stroke, width});
+}
+
+void add_picture_line(Picture& picture, float x1, float y1, float x2, float y2, float width,
+                      std::uint32_t stroke) {
+  picture.emplace_back(Line{{x1, y1}, {x2, y2}, width, stroke});
 }
 
 std::string format_mm(double v) {
