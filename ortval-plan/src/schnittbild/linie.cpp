@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "ortval-plan/src/baukoerper_mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/platte/plate.hpp"
 
 namespace ortval::schnittbild {
@@ -69,6 +70,21 @@ std::vector<Interval> clip_line_outside_rectangle(const std::vector<Pt>& outline
   for (const Interval& s : inside) {
     if (std::min(s.to, bs) - s.from > kEps) out.push_back({s.from, std::min(s.to, bs)});
     if (s.to - std::max(s.from, be) > kEps) out.push_back({std::max(s.from, be), s.to});
+  }
+  return out;
+}
+
+std::vector<SlopedBand> stair_pieces_along_line(const gebaeude::Model& model, Pt start, Pt end) {
+  std::vector<SlopedBand> out;
+  for (const baukoerper::Turn& turn : model.volumes.turns) {
+    auto stair = baukoerper::build_turn_body(turn, model.volumes.bodies, model);
+    if (!stair) continue;
+    for (const baukoerper::Tread& t : stair->treads) {
+      const std::vector<Pt> box{{t.lo.x, t.lo.y}, {t.hi.x, t.lo.y}, {t.hi.x, t.hi.y}, {t.lo.x, t.hi.y}};
+      const double thickness = t.landing ? 0.16 : stair->rise + 0.035;
+      for (const Interval& iv : clip_line_to_outline(box, start, end))
+        out.push_back({iv.from, iv.to, t.z, t.z, thickness, 0, 0});
+    }
   }
   return out;
 }

@@ -2,10 +2,12 @@
 // Small plan geometry the section pictures share: the stretches of a section line inside an outline (with or
 // without a rectangular cut-out) and the free horizontal slot for a label. Pure.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "ortval-plan/src/gebaeude/item.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
 
 namespace ortval::schnittbild {
 
@@ -24,6 +26,20 @@ std::vector<Interval> clip_line_to_outline(const std::vector<Pt>& outline, Pt st
 // not fit the outline.
 std::vector<Interval> clip_line_outside_rectangle(const std::vector<Pt>& outline, Pt a, Pt b, Pt start,
                                                   Pt end);
+
+// A flight or landing along the line: its upper edge from height `z0` at `from` to `z1` at `to` (metres
+// above the band's floor), `thickness` below that edge.
+struct SlopedBand {
+  double from{}, to{};
+  double z0{}, z1{};
+  double thickness{};
+  std::uint8_t kind{};
+  std::uint8_t flag{};
+};
+
+// The treads and landings of the model's landing stairs that the line crosses; a stair whose geometry
+// cannot be built is passed over.
+std::vector<SlopedBand> stair_pieces_along_line(const gebaeude::Model& model, Pt start, Pt end);
 
 struct Range {
   double lo{}, hi{};

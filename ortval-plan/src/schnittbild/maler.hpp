@@ -10,16 +10,6 @@
 
 namespace ortval::schnittbild {
 
-// A flight or landing along the line: its upper edge from height `z0` at `from` to `z1` at `to` (metres
-// above the band's floor), `thickness` below that edge.
-struct SlopedBand {
-  double from{}, to{};
-  double z0{}, z1{};
-  double thickness{};
-  std::uint8_t kind{};
-  std::uint8_t flag{};
-};
-
 void draw_concrete_band(Picture& picture, double x, double y, double w, double h);
 void draw_floor_slab(Picture& picture, const SectionTransform& transform, const gebaeude::Plate& plate,
                      const std::vector<Interval>& intervals, bool highlighted);

@@ -1,6 +1,8 @@
 // Section line clipping against outlines with and without a cut-out, and the label slot searches.
 #include "ortval-plan/src/schnittbild/linie.hpp"
 
+#include "ortval-plan/src/baukoerper_mehrlauf/turn_body.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,6 +77,58 @@ TEST(SectionLine, LabelSlots) {
   const std::vector<PlacedLabel> near{{54, 0, 20, 10}};
   EXPECT_DOUBLE_EQ(*find_wide_label_slot(0, 108, 20, 10, 0, 54, {}, {}, near), 24);
   EXPECT_DOUBLE_EQ(*find_wide_label_slot(0, 108, 20, 10, 40, 54, {}, {}, near), 54);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SectionLine, StairPieces) {
+  using namespace ortval::baukoerper;
+  gebaeude::Model m;
+  Body slab;
+  slab.id = "K-up";
+  slab.label = "Platte";
+  slab.kind = BodyKind::slab;
+  slab.z = 3.06;
+  slab.depth = 0.2;
+  slab.ring = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+  slab.clear = 2.6;
+  slab.wall = 0.24;
+  m.volumes.bodies.push_back(slab);
+  Turn t;
+  t.id = "T-1";
+  t.form = TurnForm::U;
+  t.host = "K-up";
+  t.cut = "C-open";
+  t.right = true;
+  t.width = 1.0;
+  t.count = 18;
+  t.first = 9;
+  t.going = 0.265;
+  t.landing = 1.15;
+  t.gap = 0.18;
+  t.head = 2.1;
+  t.guard = {"G-1", 1.0, true};
+  m.volumes.turns.push_back(t);
+  const auto stair = build_turn_body(t, m.volumes.bodies, m);
+  ASSERT_TRUE(stair) << stair.error().text;
+  const Tread& first = stair->treads.front();
+  const Pt mid{(first.lo.x + first.hi.x) / 2, (first.lo.y + first.hi.y) / 2};
+  // A line through the first tread along x and one along y both meet it; one far off meets nothing.
+  for (const auto& [a, b] : {std::pair<Pt, Pt>{{mid.x - 30, mid.y}, {mid.x + 30, mid.y}},
+                             std::pair<Pt, Pt>{{mid.x, mid.y - 30}, {mid.x, mid.y + 30}}}) {
+    const auto pieces = stair_pieces_along_line(m, a, b);
+    const auto hit = std::ranges::find_if(pieces, [&](const SlopedBand& p) {
+      return std::abs(p.z0 - first.z) < 1e-12 && p.from <= 30 && p.to >= 30;
+    });
+    ASSERT_NE(hit, pieces.end());
+    EXPECT_DOUBLE_EQ(hit->thickness, stair->rise + 0.035);
+    EXPECT_EQ(hit->z1, hit->z0);
+  }
+  EXPECT_TRUE(stair_pieces_along_line(m, {100, 100}, {120, 100}).empty());
+  m.volumes.bodies.clear();  // the stair's slab is gone: its geometry fails and it is passed over
+  EXPECT_TRUE(stair_pieces_along_line(m, {mid.x - 30, mid.y}, {mid.x + 30, mid.y}).empty());
 }
 
 }  // namespace
