@@ -7,6 +7,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/detail/fields.hpp"
 #include "ortval-plan/src/detail_ui/base_drawing.hpp"
+#include "ortval-plan/src/detail_ui/picture.hpp"
 #include "ortval-plan/src/detail_ui/wall_drawing.hpp"
 #include "ortval-plan/src/detail_ui/work.hpp"
 
@@ -18,26 +19,7 @@ using detail_ui::no_colour;
 constexpr const char* junction_numbers[] = {"01", "02", "03", "04", "05"};
 
 std::string escaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  return detail_ui::escape_xml_text(text);
 }
 
 // Shortest decimal form without exponent: 365, 17.5.

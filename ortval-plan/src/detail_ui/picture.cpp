@@ -1,7 +1,9 @@
 #include "ortval-plan/src/detail_ui/picture.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "Grundlage/text/decimal.hpp"
 
@@ -9,12 +11,105 @@ namespace ortval::detail_ui {
 
 void add_picture_polygon(DetailPicture& picture, const CanvasPt* points, std::size_t count, std::uint32_t fill,
                          std::uint32_t stroke, float width) {
-  picture.items.emplace_back(Polygon{std::vector<CanvasPt>(points, points + count), fill, stroke, width});
+  add_picture_polygon(picture.items, points, count, fill, stroke, width);
 }
 
 void add_picture_text(DetailPicture& picture, float x, float y, std::string_view text, float size,
                       std::uint32_t colour, bool semibold, std::int8_t align) {
-  picture.items.emplace_back(Text{std::string(text), x, y, size, colour, semibold, align});
+  add_picture_text(picture.items, x, y, text, size, colour, semibold, align);
+}
+
+void add_picture_polygon(Picture& picture, const CanvasPt* points, std::size_t count, std::uint32_t fill,
+                         std::uint32_t stroke, float width) {
+  picture.emplace_back(Polygon{std::vector<CanvasPt>(points, points + count), fill, stroke, width});
+}
+
+void add_picture_text(Picture& picture, float x, float y, std::string_view text, float size,
+                      std::uint32_t colour, bool semibold, std::int8_t align) {
+  picture.emplace_back(Text{std::string(text), x, y, size, colour, semibold, align});
+}
+
+void add_picture_rect(Picture& picture, float x, float y, float w, float h, std::uint32_t fill,
+                      std::uint32_t stroke, float width) {
+  const CanvasPt corners[] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+  add_picture_polygon(picture, corners, 4, fill, stroke, width);
+}
+
+void add_picture_circle(Picture& picture, CanvasPt centre, float radius, std::uint32_t fill,
+                        std::uint32_t stroke, float width) {
+  picture.emplace_back(Circle{centre, radius, fill, stroke, width});
+}
+
+void add_picture_line(Picture& picture, float x1, float y1, float x2, float y2, float width,
+                      std::uint32_t stroke) {
+  picture.emplace_back(Line{{x1, y1}, {x2, y2}, width, stroke});
+}
+
+std::string escape_xml_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::string svg_number(float v) {
+  char buf[64];
+  auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed).ptr;
+  return std::string(buf, end);
+}
+
+std::string svg_point(float v) {
+  char buf[64];
+  auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3).ptr;
+  return std::string(buf, end);
+}
+
+std::string svg_colour(std::uint32_t c) {
+  if (c == no_colour) return "none";
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%06x", c & 0xFFFFFFu);
+  return buf;
+}
+
+}  // namespace
+
+std::string write_svg_lines(const Picture& picture) {
+  std::string out;
+  for (const auto& item : picture) {
+    if (const auto* l = std::get_if<Line>(&item)) {
+      out += "<line x1=\"" + svg_number(l->a.x) + "\" y1=\"" + svg_number(l->a.y) + "\" x2=\"" +
+             svg_number(l->b.x) + "\" y2=\"" + svg_number(l->b.y) + "\" stroke=\"" + svg_colour(l->colour) +
+             "\" stroke-width=\"" + svg_number(l->width) + "\"/>";
+    } else if (const auto* p = std::get_if<Polygon>(&item)) {
+      std::string points;
+      for (const auto& pt : p->points)
+        points += (points.empty() ? "" : " ") + svg_point(pt.x) + "," + svg_point(pt.y);
+      out += "<polygon points=\"" + points + "\" fill=\"" + svg_colour(p->fill) + "\" stroke=\"" +
+             svg_colour(p->stroke) + "\" stroke-width=\"" + svg_number(p->width) + "\"/>";
+    } else if (const auto* c = std::get_if<Circle>(&item)) {
+      out += "<circle cx=\"" + svg_number(c->centre.x) + "\" cy=\"" + svg_number(c->centre.y) + "\" r=\"" +
+             svg_number(c->radius) + "\" fill=\"" + svg_colour(c->fill) + "\" stroke=\"" +
+             svg_colour(c->stroke) + "\" stroke-width=\"" + svg_number(c->width) + "\"/>";
+    } else if (const auto* t = std::get_if<Text>(&item)) {
+      const char* anchor = t->align < 0 ? "start" : t->align > 0 ? "end" : "middle";
+      out += "<text x=\"" + svg_number(t->x) + "\" y=\"" + svg_number(t->y) + "\" font-size=\"" +
+             svg_number(t->size) + "\" font-weight=\"" + (t->semibold ? "600" : "400") +
+             "\" dominant-baseline=\"central\" text-anchor=\"" + anchor + "\" fill=\"" +
+             svg_colour(t->colour) + "\">" + escape_xml_text(t->text) + "</text>";
+    }
+    out += '\n';
+  }
+  return out;
 }
 
 std::string format_mm(double v) {

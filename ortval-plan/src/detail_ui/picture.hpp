@@ -49,6 +49,8 @@ struct Text {
   friend bool operator==(const Text&, const Text&) = default;
 };
 using PictureItem = std::variant<Line, Polygon, Circle, Text>;
+// The items in drawing order: a later item lies over an earlier one. Producers only append.
+using Picture = std::vector<PictureItem>;
 
 // The build-up values in their fixed numbering; a link ties a text item to one of them.
 enum BuildupField : std::uint8_t {
@@ -76,6 +78,24 @@ void add_picture_polygon(DetailPicture& picture, const CanvasPt* points, std::si
                          std::uint32_t stroke, float width);
 void add_picture_text(DetailPicture& picture, float x, float y, std::string_view text, float size,
                       std::uint32_t colour, bool semibold, std::int8_t align);
+// The same adders on a bare item list; nothing is checked or clipped.
+void add_picture_polygon(Picture& picture, const CanvasPt* points, std::size_t count, std::uint32_t fill,
+                         std::uint32_t stroke, float width);
+void add_picture_text(Picture& picture, float x, float y, std::string_view text, float size,
+                      std::uint32_t colour, bool semibold, std::int8_t align);
+// Corners (x, y), (x + w, y), (x + w, y + h), (x, y + h) in this order.
+void add_picture_rect(Picture& picture, float x, float y, float w, float h, std::uint32_t fill,
+                      std::uint32_t stroke, float width);
+void add_picture_circle(Picture& picture, CanvasPt centre, float radius, std::uint32_t fill,
+                        std::uint32_t stroke, float width);
+void add_picture_line(Picture& picture, float x1, float y1, float x2, float y2, float width,
+                      std::uint32_t stroke);
+
+// "&", "<", ">" and the double quote as entities, in this order; the apostrophe stays.
+std::string escape_xml_text(std::string_view text);
+// One SVG element per item, each followed by a line feed: numbers as the shortest decimal that reads back to
+// the same float, polygon points with three decimals, colours as "#rrggbb" or "none".
+std::string write_svg_lines(const Picture& picture);
 
 // Millimetres: no decimals within 0.005 of a whole number, else one; a decimal comma (48, 7,5).
 std::string format_mm(double value);

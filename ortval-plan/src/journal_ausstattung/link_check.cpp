@@ -46,6 +46,12 @@ grundlage::Result<LinkChangeCheck> check_body_link_change(const app::EditorState
   if (!forms.bodies.empty())
     if (auto ok = raeume::check_profile_sketches(copy.sketches, copy); !ok)
       return std::unexpected(ok.error());
+  std::optional<profilbau::LinkResult> current_result;
+  if (current) {
+    auto r = profilbau::evaluate_checked_link(*current, s.model);
+    if (!r) return std::unexpected(r.error());
+    current_result = std::move(*r);
+  }
   if (!proposed) {
     if (!forms.bodies.empty()) return grundlage::fail("Keine Verknüpfung zum Lösen.");
     copy.cuts.erase(name);
@@ -61,6 +67,12 @@ grundlage::Result<LinkChangeCheck> check_body_link_change(const app::EditorState
     copy.cuts.insert_or_assign(name, *proposed);
   }
   if (auto ok = agent::validate_links(copy); !ok) return std::unexpected(ok.error());
+  std::optional<profilbau::LinkResult> proposed_result;
+  if (proposed) {
+    auto r = profilbau::evaluate_checked_link(*proposed, copy);
+    if (!r) return std::unexpected(r.error());
+    proposed_result = std::move(*r);
+  }
 
   std::vector<std::string> names;
   for (const std::optional<profil::Link>* link :
@@ -83,6 +95,8 @@ grundlage::Result<LinkChangeCheck> check_body_link_change(const app::EditorState
   }
   out.current = std::move(current);
   out.proposed = proposed;
+  out.current_result = std::move(current_result);
+  out.proposed_result = std::move(proposed_result);
   out.uid = s.model.meta.uid;
   out.storey = identitaet::identity_token_u64(s.model.identities, "storey", active_storey(s.model));
   out.name = name;

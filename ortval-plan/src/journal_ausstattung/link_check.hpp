@@ -10,6 +10,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/profilbau_schnitt/verknuepfung.hpp"
 
 namespace ortval::journal {
 
@@ -31,6 +32,8 @@ struct LinkSource {
 struct LinkChangeCheck {
   std::optional<profil::Link> current;
   std::optional<profil::Link> proposed;
+  std::optional<profilbau::LinkResult> current_result;   // on the editor's model
+  std::optional<profilbau::LinkResult> proposed_result;  // on the changed copy
   std::string uid;
   std::string storey;  // identity token of the active storey
   std::string name;

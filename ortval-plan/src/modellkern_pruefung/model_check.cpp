@@ -17,6 +17,7 @@
 #include "ortval-plan/src/netze/network.hpp"
 #include "ortval-plan/src/planbuch/blaetter.hpp"
 #include "ortval-plan/src/profilbau/modell.hpp"
+#include "ortval-plan/src/profilbau_schnitt/verknuepfung.hpp"
 #include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
 #include "ortval-plan/src/referenzen/references.hpp"
 #include "ortval-plan/src/uebergaenge/modell.hpp"
@@ -37,6 +38,9 @@ Result<void> sketches(const Items&, const Model& model) {
 }
 Result<void> solids(const Items&, const Model& model) {
   return profilbau::check_profile_bodies(model.solids, model.sketches);
+}
+Result<void> cuts(const Items&, const Model& model) {
+  return profilbau::check_link_face_budget(model);
 }
 
 // A step that runs one section's own check on that section.
@@ -87,7 +91,7 @@ constexpr std::array<CheckStep, 32> steps{{
     {11, "volumes", bodies},
     {12, "sketches", sketches},
     {13, "solids", solids},
-    {14, "cuts", nullptr},
+    {14, "cuts", cuts},
     {15, "phases", nullptr},
     {16, "structure", of<gliederung::validate_project_structure, &Model::structure>},
     {17, "survey", of<aufmass::check_field_book, &Model::survey>},

@@ -18,14 +18,6 @@ constexpr const char* kModelChanged = "Modell inzwischen geändert. Werkzeug sch
 
 }  // namespace
 
-std::optional<std::size_t> find_drawing_storey(const Drawing& drawing, const gebaeude::Model& model) {
-  if (model.house && model.house->levels.empty()) return std::nullopt;
-  const std::size_t count = gebaeude::storey_count(model);
-  for (std::size_t i = 0; i < count; ++i)
-    if (storey_token(model, i) == drawing.floor) return i;
-  return std::nullopt;
-}
-
 grundlage::Result<ProfileEditor> open_profile_dialog(app::EditorState& state, const std::string& order_text) {
   auto refuse = [&](std::string text) -> grundlage::Result<ProfileEditor> {
     app::show_status_notice(state, text, 1);

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "ortval-plan/src/profil_bearbeitung/editor.hpp"
+#include "ortval-plan/src/profilbau_schnitt/verknuepfung.hpp"
 
 namespace ortval::profil::bearbeitung {
 
-// The storey whose token the drawing's floor names; none when no storey does.
-std::optional<std::size_t> find_drawing_storey(const Drawing& drawing, const gebaeude::Model& model);
+using profilbau::find_drawing_storey;
 
 // An editor for the active storey: with an empty order text on its drawing with the greatest key (or a new
 // profile without one), with an order text on a new profile in order mode, the text read as a typed command

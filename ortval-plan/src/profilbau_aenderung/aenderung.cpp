@@ -3,6 +3,7 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
 #include "ortval-plan/src/profil_bearbeitung/editor.hpp"
+#include "ortval-plan/src/profilbau_schnitt/verknuepfung.hpp"
 #include "ortval-plan/src/raeume_aenderung/change_check.hpp"
 #include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
 #include "ortval-plan/src/umformen/start.hpp"
@@ -72,6 +73,17 @@ grundlage::Result<ProfileBodyChange> check_profile_body_change(const app::Editor
     if (!meshed) return std::unexpected(meshed.error());
     c.after_quantities = meshed->quantities;
   }
+  if (!state.model.cuts.empty()) {
+    gebaeude::Model copy = gebaeude::clone_model(state.model);
+    copy.sketches = working;
+    if (after)
+      copy.solids[c.key] = *after;
+    else
+      copy.solids.erase(c.key);
+    auto lines = evaluate_linked_results(copy);
+    if (!lines) return std::unexpected(lines.error());
+    c.linked_results = std::move(*lines);
+  }
   c.after = after;
   c.model_stamp = state.stamp;
   c.examples = examples;
@@ -103,6 +115,9 @@ grundlage::Result<void> apply_profile_body_change(const ProfileBodyChange& c, ap
       return fail("Die Geometrie hat sich seit der Prüfung verändert.");
     copy.solids[c.key] = *c.after;
   }
+  auto linked = evaluate_linked_results(copy);
+  if (!linked) return std::unexpected(linked.error());
+  if (*linked != c.linked_results) return fail("Die verknüpften Körper haben sich geändert. Erneut prüfen.");
   // The dependent sections' checks, the sketches' and bodies' among them, before the install.
   auto checked = raeume::check_model_change(state.items, state.model, state.items, std::move(copy));
   if (!checked) return std::unexpected(checked.error());

@@ -1,7 +1,6 @@
 #include "ortval-plan/src/raeume_aenderung/change_check.hpp"
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/agent_verknuepfung/links.hpp"
 #include "ortval-plan/src/analyse_folgen/state.hpp"
 #include "ortval-plan/src/aufmass/belege/entry.hpp"
 #include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
@@ -9,6 +8,7 @@
 #include "ortval-plan/src/aufmass/field_book.hpp"
 #include "ortval-plan/src/gliederung/rules.hpp"
 #include "ortval-plan/src/profilbau/modell.hpp"
+#include "ortval-plan/src/profilbau_schnitt/verknuepfung.hpp"
 #include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
 #include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
 
@@ -21,7 +21,7 @@ grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old
   namespace json = grundlage::json;
   // Links are checked whenever there are any: their own sources may have changed.
   if (!model.cuts.empty())
-    if (auto r = agent::validate_links(model); !r) return std::unexpected(r.error());
+    if (auto r = profilbau::check_link_face_budget(model); !r) return std::unexpected(r.error());
   // Bodies measured from storeys and landing stairs on slabs depend on the storey stack and on each other.
   if (auto r = baukoerper::resolve_building_bodies(model.volumes, model); !r) return std::unexpected(r.error());
   if (!json::equal(old_model.sketches, model.sketches)) {

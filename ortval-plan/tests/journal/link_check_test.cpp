@@ -14,8 +14,17 @@ using fixtures::message;
 
 profil::Body body_on(const std::string& sketch) {
   profil::Body b;
+  b.name = sketch;
   b.sketch = sketch;
+  b.form = {0, geometriekern::Extrude{2.5, {}}};
   return b;
+}
+
+profil::Drawing rect(double x, double y, double w, double h) {
+  using geometriekern::Line;
+  profil::Drawing d{.floor = "0"};
+  d.shape.outside = {{x, y}, {Line{{x + w, y}}, Line{{x + w, y + h}}, Line{{x, y + h}}, Line{{x, y}}}};
+  return d;
 }
 
 profil::Link link(const std::string& tool, std::vector<std::string> targets) {
@@ -29,9 +38,12 @@ profil::Link link(const std::string& tool, std::vector<std::string> targets) {
 app::EditorState with_bodies() {
   app::EditorState s;
   gebaeude::Model m;
-  m.sketches["s-1"] = profil::Drawing{.floor = "0"};
+  m.sketches["s-1"] = rect(0, 0, 4, 0.3);
+  m.sketches["s-2"] = rect(1, -0.1, 1, 0.5);
+  m.sketches["s-3"] = rect(10, 0, 1, 1);
   m.solids["Wand"] = body_on("s-1");
-  m.solids["ausschnitt"] = body_on("s-1");
+  m.solids["ausschnitt"] = body_on("s-2");
+  m.solids["fern"] = body_on("s-3");
   m.solids["kein"] = body_on("fehlt");
   app::install_project(s, fixtures::four_walls(1), m, "Plan");
   return s;
@@ -91,13 +103,23 @@ TEST(LinkCheck, Refusals) {
 
 TEST(LinkCheck, GuardAndRecord) {
   app::EditorState s = with_bodies();
-  auto proposed = link("ausschnitt", {"Wand", "ausschnitt"});
+  auto proposed = link("ausschnitt", {"Wand"});
   auto first = check_body_link_change(s, "V-1", proposed, {});
   ASSERT_TRUE(first) << first.error().text;
   ASSERT_EQ(first->sources.size(), 2u);
-  EXPECT_EQ(first->sources[0].name, "Wand");  // upper case sorts first by bytes; named twice, listed once
+  EXPECT_EQ(first->sources[0].name, "Wand");  // upper case sorts first by bytes
   EXPECT_EQ(first->storey, "0");
   EXPECT_FALSE(first->current);
+  EXPECT_FALSE(first->current_result);
+  ASSERT_TRUE(first->proposed_result);
+  EXPECT_NEAR(first->proposed_result->targets[0].common_volume, 1 * 0.3 * 2.5, 1e-9);
+  // A difference that cuts nothing, and an intersection that leaves nothing, are refused.
+  EXPECT_EQ(message(check_body_link_change(s, "V-1", link("fern", {"Wand"}), {})),
+            "s-1 · Das Werkzeug schneidet kein Volumen. Lage und Höhe prüfen.");
+  auto apart = link("fern", {"Wand"});
+  apart.operation = profil::Operation::intersection;
+  EXPECT_EQ(message(check_body_link_change(s, "V-1", apart, {})),
+            "s-1 · Es bleibt kein Material. Bitte Lage oder Verfahren ändern.");
   EXPECT_EQ(*check_body_link_change(s, "V-1", proposed, {}), *first);
 
   s.selection.item = 1;

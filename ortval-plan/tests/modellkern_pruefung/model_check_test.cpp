@@ -26,4 +26,19 @@ TEST(ModelCheck, SiteAndAnalysisSections) {
   EXPECT_EQ(outcome(model), "Sonnendatum als JJJJ-MM-TT eingeben.");
 }
 
+TEST(ModelCheck, BooleanLinks) {
+  gebaeude::Model model = projekt::default_book();
+  profil::Drawing square{.title = "Q", .floor = "0"};
+  using geometriekern::Line;
+  square.shape.outside = {{0, 0}, {Line{{2, 0}}, Line{{2, 2}}, Line{{0, 2}}, Line{{0, 0}}}};
+  model.sketches["s-decke"] = square;
+  model.solids["decke"] = profil::Body{.name = "Decke", .sketch = "s-decke", .form = {0, geometriekern::Extrude{0.2, {}}}};
+  model.solids["wzg"] = profil::Body{.name = "Schacht", .sketch = "s-decke", .form = {-1, geometriekern::Extrude{3, {}}}};
+  model.cuts["cut-1"] = profil::Link{.name = "Durchbruch", .tool = "wzg", .targets = {"decke"},
+                                     .offset = {1, 1, 0}};
+  EXPECT_EQ(outcome(model), "ok");
+  model.cuts["cut-1"].offset = {5, 0, 0};  // the shaft misses the slab
+  EXPECT_EQ(outcome(model), "Decke · Das Werkzeug schneidet kein Volumen. Lage und Höhe prüfen.");
+}
+
 }  // namespace
