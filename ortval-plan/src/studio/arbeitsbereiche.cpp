@@ -43,6 +43,7 @@ std::string_view active_workspace(const app::EditorState& s) {
     if (const auto id = window_hooks().workspace(s); id == "aufmass" || id == "standort") return id;
   if (sh && sh->phase_dialog.open) return "umbau";
   if (s.cost_view && *s.cost_view) return "mengen";
+  if (window_hooks().workspace && window_hooks().workspace(s) == "koordination") return "koordination";
   if (sh && sh->site_dialog.open) return "baustelle";
   if (s.views.services_view) return "ausbau";
   if (s.views.plan_output_view) return "ausgabe";
@@ -70,7 +71,8 @@ bool full_width_mode(const app::EditorState& s) {
 void choose_workspace(app::EditorState& s, std::string_view id) {
   const auto run = [&](Command c) { handle_editor_shortcut(s, {c, 0, 0, 0}); };
   if (id == "projekt") return open_entry_window(s, false);
-  if (id == "aufmass" && open_hooked_window(s, "scan")) return;
+  if (id == "aufmass" && open_hooked_window(s, "series")) return;
+  if (id == "koordination" && open_hooked_window(s, "references")) return;
   if (id == "standort") return run(Command::earthworks);
   if (id == "umbau") return run(Command::phases);
   if (id == "entwurf") return run(Command::plan);

@@ -174,6 +174,9 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::earthworks:
       if (!open_hooked_window(s, "earthworks")) missing(s, c.tag);
       return;
+    case Command::ifc_overlay:
+      if (!open_hooked_window(s, "references")) missing(s, c.tag);
+      return;
     case Command::structure: return open_project_structure(s);
     case Command::transform: return umformen::start_transform_order(s, "");
     case Command::opening_grips:
@@ -207,8 +210,7 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::slabs_roofs:
     case Command::profile_sketch:
     case Command::profile_body:
-    case Command::body_link:
-    case Command::ifc_overlay: return missing(s, c.tag);
+    case Command::body_link: return missing(s, c.tag);
   }
 }
 

@@ -100,6 +100,9 @@ void draw_header(app::EditorState& s) {
                                       typen::entwurf::first_type_of_kind(s.model.types, gebaeude::Kind::wall));
     ImGui::SameLine();
     if (ImGui::SmallButton("Mengen und Kosten")) raeume::kosten::open_cost_view(s);
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Laserscans") && !open_hooked_window(s, "scan"))
+      app::show_status_notice(s, missing_window_text("Laserscans"), 0);
   }
   ImGui::End();
 }

@@ -15,13 +15,16 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "earthworks") return open_earthworks(s), true;
   if (window == "consequences") return open_consequences(s), true;
   if (window == "scan") return open_scan_dialog(s), true;
+  if (window == "series") return open_series_window(s), true;
+  if (window == "references") return open_reference_window(s), true;
   return false;
 }
 
 std::string_view workspace_of(const app::EditorState& s) {
   const HeldWindows* w = find_held_windows(s);
-  if (w && w->scan) return "aufmass";
+  if (w && (w->series || w->scan)) return "aufmass";
   if (w && w->earthworks) return "standort";
+  if (w && w->references) return "koordination";
   return {};
 }
 
@@ -49,6 +52,17 @@ void open_scan_dialog(app::EditorState& s) {
   if (!w.scan) w.scan = std::make_unique<laserscan::ScanDialogState>();
 }
 
+void open_series_window(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (!w.series) w.series = std::make_unique<bildserie::SeriesWindow>(bildserie::open_series_window(s));
+}
+
+void open_reference_window(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (!w.references)
+    w.references = std::make_unique<referenzen::ReferenceWindowState>(referenzen::open_reference_window(s.model, s.items));
+}
+
 bool earthworks_holds_work(const gelaende::EarthworksWindow& w) {
   if (!(w.form == w.form_at_open) || w.proposal || w.checked_site || w.held_point.set || w.listening) return true;
   return !blank(w.order_text);
@@ -58,7 +72,11 @@ bool holds_work(const app::EditorState& s) {
   const HeldWindows* w = find_held_windows(s);
   if (!w) return false;
   if (w->earthworks && earthworks_holds_work(*w->earthworks)) return true;
-  return w->scan && (w->scan->changed || w->scan->job || w->scan->pending);
+  if (w->scan && (w->scan->changed || w->scan->job || w->scan->pending)) return true;
+  if (w->series && (w->series->draft_changed || w->series->pending_job || w->series->work || w->series->prepared ||
+                    bildserie::image_selection_changed(*w->series)))
+    return true;
+  return w->references && (referenzen::references_changed(*w->references) || w->references->pending_adoption);
 }
 
 void show_held_windows(app::EditorState& s) {
@@ -88,6 +106,26 @@ void show_held_windows(app::EditorState& s) {
     laserscan::show_scan_dialog(*w.scan, s, open);
     // A running job keeps the dialog: its worker hands its result to the dialog's channel.
     if (!open && !w.scan->job) w.scan.reset();
+  }
+  if (w.series) {
+    bildserie::show_series_window(*w.series, s);
+    if (!w.series->open) w.series.reset();
+  }
+  if (w.references) {
+    referenzen::ReferenceWindowState& r = *w.references;
+    referenzen::finish_reference_load(r);
+    ImGui::SetNextWindowSize(ImVec2(1100, 680), ImGuiCond_FirstUseEver);
+    bool open = true;
+    if (ImGui::Begin("Referenzmodelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+      const ImVec2 avail = ImGui::GetContentRegionAvail();
+      referenzen::show_reference_window(r, s.model, s.items, avail.x, avail.y);
+    }
+    ImGui::End();
+    if (r.apply_requested) {
+      r.apply_requested = false;
+      referenzen::apply_reference_window(r, s);
+    }
+    if (!open || r.close_requested) w.references.reset();
   }
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // The tool windows the editor holds that are built on the shell's file commands: "Abtrag und Auftrag",
-// "Änderungsfolgen" and "Laserscans". Each is its own module's record; an empty slot is a closed window.
+// "Änderungsfolgen", "Laserscans", the photo series and the reference models. Each is its own module's record; an empty slot is a closed window.
 #include <memory>
 #include <optional>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/bildserie_dialog/fenster.hpp"
 #include "ortval-plan/src/folgen_ansicht/ansicht.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_fenster/fenster.hpp"
 #include "ortval-plan/src/laserscan_dialog/dialog.hpp"
+#include "ortval-plan/src/referenzen_fenster/window.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -15,6 +17,8 @@ struct HeldWindows {
   std::optional<gelaende::EarthworksWindow> earthworks;
   std::optional<folgen::ConsequencesView> consequences;
   std::unique_ptr<laserscan::ScanDialogState> scan;
+  std::unique_ptr<bildserie::SeriesWindow> series;
+  std::unique_ptr<referenzen::ReferenceWindowState> references;
 };
 
 // This editor state's windows, made on first use; none while none was made.
@@ -25,6 +29,8 @@ const HeldWindows* find_held_windows(const app::EditorState& state);
 void open_earthworks(app::EditorState& state, std::string_view order = {});
 void open_consequences(app::EditorState& state);
 void open_scan_dialog(app::EditorState& state);
+void open_series_window(app::EditorState& state);
+void open_reference_window(app::EditorState& state);
 
 // Cut and fill holds work: its form moved from the opening state, or a proposal, a checked site, a held
 // point, a dictation or an order text is pending.

@@ -103,6 +103,7 @@ const Case cases[] = {
     {"Baustelle", 0, [](auto& s) { return shell_state(s).site_dialog.open; }},
     {"Startfenster", 0, [](auto& s) { return shell_state(s).command_search.open && !shell_state(s).command_search.search; }},
     {"Abtrag und Auftrag", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->earthworks; }},
+    {"IFC überlagern", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->references; }},
     {"Änderungsfolgen", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->consequences; }},
     {"Orthogonal umschalten", 0,
      [](auto& s) { return s.ortho_enabled && s.status_notice->text == "Orthogonal eingeschaltet."; }},
@@ -141,7 +142,7 @@ TEST(EditorCommands, EverySingleKeyHintOfTheCatalogueIsBound) {
 
 TEST(EditorCommands, MissingWindowsAreRefusedAndChangeNothing) {
   for (const char* title : {"Leitungsnetze", "Planbuch", "Sprachbefehle", "Gebäudeanalyse", "Profile zeichnen",
-                            "Körper verschneiden", "IFC überlagern", "Übergänge im Aufmaß"}) {
+                            "Körper verschneiden", "Übergänge im Aufmaß"}) {
     SCOPED_TRACE(title);
     Editor e;
     const app::Items before = e.state->items;
@@ -292,7 +293,8 @@ TEST(Workspaces, NavigationWidthFollowsModeWindowAndFullWidth) {
 }
 
 TEST(Workspaces, ChoosingOneOpensItsWindowAndMarksIt) {
-  for (const char* id : {"mengen", "baustelle", "standort", "umbau", "aufmass", "projekt", "ausbau", "ausgabe"}) {
+  for (const char* id : {"mengen", "baustelle", "standort", "umbau", "aufmass", "projekt", "ausbau", "ausgabe",
+                         "koordination"}) {
     Editor e;
     EXPECT_EQ(active_workspace(*e.state), "entwurf");
     choose_workspace(*e.state, id);
@@ -305,8 +307,8 @@ TEST(Workspaces, ChoosingOneOpensItsWindowAndMarksIt) {
   choose_workspace(*e.state, "mengen");
   choose_workspace(*e.state, "projekt");
   EXPECT_EQ(active_workspace(*e.state), "projekt");
-  choose_workspace(*e.state, "koordination");
-  EXPECT_EQ(e.notice(), missing_window_text("Koordination"));
+  choose_workspace(*e.state, "analyse");
+  EXPECT_EQ(e.notice(), missing_window_text("Analyse"));
 }
 
 }  // namespace

@@ -77,6 +77,10 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
          studio_fenster::open_scan_dialog(s);
          studio_fenster::held_windows(s).scan->changed = true;
        }},
+      {"photo series draft", [](auto& s) {
+         studio_fenster::open_series_window(s);
+         studio_fenster::held_windows(s).series->draft_changed = true;
+       }},
       {"proposal", [](auto& s) { s.open_proposal = app::OpenProposal{}; }},
       {"output run", [](auto& s) { s.jobs.plan_output_running = true; }},
   };
@@ -96,6 +100,8 @@ TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
   open_bindings(s);
   studio_fenster::open_earthworks(s);
   studio_fenster::open_consequences(s);
+  studio_fenster::open_series_window(s);
+  studio_fenster::open_reference_window(s);
   EXPECT_FALSE(has_open_drafts(s));
   // An order text of blanks alone is no work.
   studio_fenster::held_windows(s).earthworks->order_text = " \t ";
