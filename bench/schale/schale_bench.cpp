@@ -11,6 +11,7 @@
 #include "bench/support/large_storey.hpp"
 #include "ortval-plan/src/einstieg/katalog.hpp"
 #include "ortval-plan/src/studio/arbeitsbereiche.hpp"
+#include "ortval-plan/src/studio/befehlssuche.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
 #include "ortval-plan/src/studio/modellmenue.hpp"
@@ -57,10 +58,23 @@ void BM_CommandSearch_PerKeystroke(benchmark::State& bench) {
   for (auto _ : bench) benchmark::DoNotOptimize(einstieg::search_commands(typed[i++ % std::size(typed)]));
 }
 
+void BM_CommandAndElementSearch_PerKeystroke(benchmark::State& bench) {
+  plattform::gui::HeadlessGui gui(1440, 900);
+  auto s = studio::new_editor_state(gui.context());
+  s->items = ortval_bench::large_storey();
+  std::size_t i = 0;
+  for (auto _ : bench) {
+    const char* text = typed[i++ % std::size(typed)];
+    benchmark::DoNotOptimize(einstieg::search_commands(text));
+    benchmark::DoNotOptimize(studio::search_components(*s, text));
+  }
+}
+
 void BM_PlainScan_PerKeystroke(benchmark::State& bench) {
   std::vector<std::string> texts;
   for (const auto& e : einstieg::command_catalogue())
     texts.push_back(std::string(e.title) + '\n' + std::string(e.key_hint) + '\n' + std::string(e.description));
+  for (const auto& item : ortval_bench::large_storey()) texts.push_back("Wand " + std::to_string(item.id));
   std::size_t i = 0;
   for (auto _ : bench) {
     const std::string needle = grundlage::text::full_lower(typed[i++ % std::size(typed)]);
@@ -74,6 +88,7 @@ void BM_PlainScan_PerKeystroke(benchmark::State& bench) {
 BENCHMARK(BM_EditorFrame_20000Items)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShellWork_20000Items)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CommandSearch_PerKeystroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommandAndElementSearch_PerKeystroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainScan_PerKeystroke)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

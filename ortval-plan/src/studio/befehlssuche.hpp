@@ -2,11 +2,24 @@
 // The entry window (the start view with the project choice, or "Befehl suchen") and the keyboard help.
 #include <cstddef>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/einstieg/katalog.hpp"
 
 namespace ortval::studio {
+
+// A building element the search found: the label it shows and the jump to it.
+struct ComponentHit {
+  std::string label;  // "Wand 12 · Geschoss 2"
+  einstieg::EditorCommand jump;
+};
+// The elements of every storey whose label holds every word of `text`, at most `limit`, storey by storey;
+// none for a blank text.
+std::vector<ComponentHit> search_components(const app::EditorState& state, std::string_view text,
+                                            std::size_t limit = 50);
 
 // The catalogue rows the start view offers: the new, open, recent, sample and restore commands.
 std::vector<std::size_t> start_view_rows();

@@ -219,6 +219,20 @@ TEST(EditorCommands, ComponentSearchSwitchesStoreyAndZoomsToTheItem) {
   EXPECT_EQ(s.status_notice->kind, 1);
 }
 
+TEST(CommandSearch, FindsElementsOfEveryStoreyAndJumpsToThem) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const auto hits = search_components(s, "wand 10");
+  ASSERT_EQ(hits.size(), 4u);  // walls 101 … 104 of the upper storey
+  EXPECT_EQ(hits.front().label, "Wand 101 · Geschoss 2");
+  EXPECT_TRUE(search_components(s, "  ").empty());
+  EXPECT_EQ(search_components(s, "wand", 3).size(), 3u);
+  // A search that names no command takes the first element on Enter.
+  e.search("Wand 103");
+  EXPECT_EQ(s.model.house->active, 1u);
+  EXPECT_EQ(s.selection.item, 103u);
+}
+
 TEST(CommandSearch, FindsByTitleWordsAndKeyInAnyCase) {
   const auto cat = command_catalogue();
   const auto first_title = [&](std::string_view text) {
