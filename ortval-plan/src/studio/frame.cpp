@@ -160,17 +160,6 @@ void draw_wall_join_window(app::EditorState& s) {
     verbinden::close_wall_join_tool(s);
 }
 
-// The "Modell" menu at the right end of the status line.
-void show_model_menu_button(app::EditorState& s) {
-  const std::string label = model_menu_label(s) + "##modell";
-  ImGui::SameLine(std::max(0.0f, ImGui::GetWindowWidth() - 96));
-  if (ImGui::SmallButton(label.c_str())) ImGui::OpenPopup("##modellmenue");
-  if (ImGui::BeginPopup("##modellmenue")) {
-    show_model_menu(s);
-    ImGui::EndPopup();
-  }
-}
-
 // The status line under the plan field.
 void draw_status_bar(app::EditorState& s) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
@@ -178,8 +167,7 @@ void draw_status_bar(app::EditorState& s) {
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width), status_bar_height));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 4));
   if (ImGui::Begin("##statuszeile", nullptr, fixed_panel | ImGuiWindowFlags_NoScrollWithMouse)) {
-    flaeche::show_plan_status_bar(s);
-    show_model_menu_button(s);
+    flaeche::show_plan_status_bar(s, show_model_menu, model_menu_label(s) != "Modell");
   }
   ImGui::End();
   ImGui::PopStyleVar();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <functional>
 #include <set>
@@ -281,15 +282,25 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
 
 TEST(ModelMenu, OpensByPointerFromTheStatusLine) {
   Editor e;
-  // The button stands at the right end of the status line; its popup lists the entries.
+  // The pointer sweeps along the status line until the toolkit reports the button under it.
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  ImGuiWindow* bar = ImGui::FindWindowByName("##statuszeile");
+  ASSERT_TRUE(bar);
+  const ImGuiID button = bar->GetID("Modell##modellmenue");
   ImGuiIO& io = ImGui::GetIO();
-  io.MousePos = ImVec2(1440 - 380 - 60, 900 - 17);
-  e.step();
+  bool found = false;
+  for (float x = 0; x < bar->Size.x && !found; x += 6) {
+    io.MousePos = ImVec2(bar->Pos.x + x, bar->Pos.y + bar->Size.y / 2);
+    e.step();
+    found = g.HoveredIdPreviousFrame == button;
+  }
+  ASSERT_TRUE(found);
   io.MouseDown[0] = true;
   e.step();
   io.MouseDown[0] = false;
   e.step(2);
-  EXPECT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
+  ASSERT_FALSE(g.OpenPopupStack.empty());
+  EXPECT_TRUE(g.OpenPopupStack.back().Window);
 }
 
 TEST(Workspaces, NavigationWidthFollowsModeWindowAndFullWidth) {
