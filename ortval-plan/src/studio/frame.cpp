@@ -29,6 +29,7 @@
 #include "ortval-plan/src/studio/befehle.hpp"
 #include "ortval-plan/src/studio/befehlssuche.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
+#include "ortval-plan/src/studio/fokus.hpp"
 #include "ortval-plan/src/studio/modellmenue.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/src/studio/kopfwerkzeuge.hpp"
@@ -323,6 +324,7 @@ void route_editor_keys(app::EditorState& s) {
     if (pressed('O')) return run(s, Command::parallel_offset);
   }
   if (s.three_d_mode) {
+    if (pressed(ImGuiKey_End)) focus_3d_on_selection(s);
     if (pressed(ImGuiKey_Home)) {
       s.view3d.camera.zoom = 1;
       s.view3d.camera.pan_x = s.view3d.camera.pan_y = 0;
