@@ -74,12 +74,29 @@ void open_phases(app::EditorState& s) {
   d.open = true;
 }
 
-void open_types(app::EditorState& s) {
-  typen::fenster::open_type_panel(s, gebaeude::Kind::wall,
-                                  typen::entwurf::first_type_of_kind(s.model.types, gebaeude::Kind::wall));
+}  // namespace
+
+void open_type_editor(app::EditorState& s) {
+  if (s.open_proposal) return notice(s, "Bitte zuerst den Zeichenvorschlag abschließen.", 1);
+  const auto it = s.selection.item ? std::find_if(s.items.begin(), s.items.end(),
+                                                  [&](const app::Item& i) { return i.id == *s.selection.item; })
+                                   : s.items.end();
+  if (it != s.items.end() &&
+      (it->kind == gebaeude::Kind::wall || it->kind == gebaeude::Kind::door || it->kind == gebaeude::Kind::window)) {
+    std::optional<std::uint32_t> type;
+    if (const auto link = s.model.types.links.find(it->id); link != s.model.types.links.end()) type = link->second.source;
+    return typen::fenster::open_type_panel(s, it->kind, type, it->id);
+  }
+  typen::fenster::open_type_panel(s, gebaeude::Kind::window,
+                                  typen::entwurf::first_type_of_kind(s.model.types, gebaeude::Kind::window));
 }
 
-}  // namespace
+void open_output_panel(app::EditorState& s) {
+  if (floor_plan_order_open(s)) return notice(s, "Bitte zuerst den Grundrissauftrag abschließen.");
+  switch_editor_tool(s, select_tool);
+  s.detail_focus.hold = false;
+  s.views.plan_output_view = true;
+}
 
 std::string missing_window_text(std::string_view title) {
   return "„" + std::string(title) + "“ ist in diesem Programmstand noch nicht enthalten.";
@@ -149,10 +166,7 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       switch_editor_tool(s, select_tool);
       s.views.services_view = true;
       return;
-    case Command::output:
-      to_plan_select(s);
-      s.views.plan_output_view = true;
-      return;
+    case Command::output: return open_output_panel(s);
     case Command::toggle_snap:
       s.snap_enabled = !s.snap_enabled;
       return notice(s, s.snap_enabled ? "Fang eingeschaltet." : "Fang ausgeschaltet.");
@@ -163,7 +177,7 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       to_plan_select(s);
       return verbinden::open_wall_join_tool(s);
     case Command::room_book: return raeume::open_room_book(s);
-    case Command::types: return open_types(s);
+    case Command::types: return open_type_editor(s);
     case Command::bindings: return open_bindings(s);
     case Command::site: return open_site_dialog(s);
     case Command::account: s.account_window_open = true; return;

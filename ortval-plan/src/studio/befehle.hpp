@@ -23,6 +23,11 @@ std::string missing_window_text(std::string_view title);
 // Tag 54 and the B key: the opening series for the single selected door or window, else `refusal`.
 void open_opening_series_for_selection(app::EditorState& state, const char* refusal);
 
+// "Bauteiltypen" for the selected wall, door or window and its linked type, else for windows.
+void open_type_editor(app::EditorState& state);
+// "Ausgabe": refused while a floor-plan order or proposal is open.
+void open_output_panel(app::EditorState& state);
+
 // The floor-plan order or the proposal under review that keeps views and searches closed.
 bool floor_plan_order_open(const app::EditorState& state);
 

@@ -21,6 +21,7 @@
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
+#include "ortval-plan/src/typen_entwurf/draft.hpp"
 #include "ortval-plan/src/verbinden_dialog/werkzeug.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -195,6 +196,29 @@ TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
   EXPECT_FALSE(s.views.services_view);
   run(einstieg::Command::section);
   EXPECT_FALSE(s.views.section_view);
+  run(einstieg::Command::output);
+  EXPECT_EQ(e.notice(), "Bitte zuerst den Grundrissauftrag abschließen.");
+  EXPECT_FALSE(s.views.plan_output_view);
+  run(einstieg::Command::types);
+  EXPECT_EQ(e.notice(), "Bitte zuerst den Zeichenvorschlag abschließen.");
+  EXPECT_FALSE(s.type_draft && *s.type_draft);
+}
+
+TEST(EditorCommands, TypeBookOpensForTheSelectedKind) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  s.items.push_back(fixtures::window(7, {1, 0}, {2, 0}, 1));
+  s.items.push_back(fixtures::wall(8, {0, 5}, {3, 5}));
+  s.items.back().kind = gebaeude::Kind::line;
+  const std::pair<std::optional<std::uint32_t>, gebaeude::Kind> rows[] = {
+      {1, gebaeude::Kind::wall}, {7, gebaeude::Kind::window}, {8, gebaeude::Kind::window}, {{}, gebaeude::Kind::window}};
+  for (const auto& [pick, kind] : rows) {
+    s.type_draft.reset();
+    select_plan_element(s, pick);
+    handle_editor_shortcut(s, {einstieg::Command::types, 0, 0, 0});
+    ASSERT_TRUE(s.type_draft && *s.type_draft);
+    EXPECT_EQ((*s.type_draft)->definition.kind, kind);
+  }
 }
 
 TEST(EditorCommands, ComponentSearchSwitchesStoreyAndZoomsToTheItem) {
