@@ -85,7 +85,7 @@ void choose_workspace(app::EditorState& s, std::string_view id) {
 
 void show_workspace_choice(app::EditorState& s) {
   const std::string active(label_of(active_workspace(s)));
-  ImGui::SetNextItemWidth(170);
+  ImGui::SetNextItemWidth(130);
   std::string_view chosen;
   if (ImGui::BeginCombo("##arbeitsbereich", active.c_str())) {
     std::string_view group;
