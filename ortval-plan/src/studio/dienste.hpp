@@ -1,0 +1,21 @@
+#pragma once
+// Small services the frame and the samples lean on: the check of the project's cost rate table and the
+// lengthening of a segment beyond both ends.
+#include <map>
+#include <optional>
+#include <string>
+
+#include "ortval-plan/src/gebaeude/item.hpp"
+#include "ortval-plan/src/raeume/kosten/cost.hpp"
+
+namespace ortval::studio {
+
+inline constexpr std::size_t max_cost_positions = 50000;
+
+// None when the table passes: at most 50,000 positions, keys of 1 to 500 bytes, every rate valid.
+std::optional<std::string> check_cost_rates(const std::map<std::string, raeume::kosten::Rate>& rates);
+
+// The segment lengthened by 2 m beyond each end.
+std::pair<gebaeude::Pt, gebaeude::Pt> extend_segment_both_ends(gebaeude::Pt a, gebaeude::Pt b);
+
+}  // namespace ortval::studio
