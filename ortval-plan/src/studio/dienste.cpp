@@ -14,6 +14,12 @@ std::optional<std::string> check_cost_rates(const std::map<std::string, raeume::
   return std::nullopt;
 }
 
+std::string element_label(std::uint32_t element, std::uint32_t wall) {
+  return element == wall ? "Wand " + std::to_string(wall) : "Fenster " + std::to_string(element);
+}
+
+std::string wall_tag_label(std::int32_t number) { return "W-" + std::to_string(number); }
+
 std::pair<gebaeude::Pt, gebaeude::Pt> extend_segment_both_ends(gebaeude::Pt a, gebaeude::Pt b) {
   const double d = std::max(std::hypot(b.x - a.x, b.y - a.y), 1e-8);
   const double ux = (b.x - a.x) / d, uy = (b.y - a.y) / d;

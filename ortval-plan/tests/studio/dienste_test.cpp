@@ -1,4 +1,4 @@
-// The cost rate table check and the segment lengthened at both ends.
+// The cost rate table check, the wall labels and the segment lengthened at both ends.
 #include "ortval-plan/src/studio/dienste.hpp"
 
 #include <gtest/gtest.h>
@@ -26,6 +26,13 @@ TEST(CostRates, LimitsOfTheTable) {
   const auto own = raeume::kosten::check_cost_rate(bad);
   ASSERT_FALSE(own);
   EXPECT_EQ(check_cost_rates({{"open/1", bad}}), own.error().text);
+}
+
+TEST(Labels, WallOrWindowAndWallTag) {
+  EXPECT_EQ(element_label(7, 7), "Wand 7");
+  EXPECT_EQ(element_label(12, 7), "Fenster 12");
+  EXPECT_EQ(wall_tag_label(3), "W-3");
+  EXPECT_EQ(wall_tag_label(-4), "W--4");
 }
 
 TEST(Segments, LengthenedByTwoMetresAtEachEnd) {
