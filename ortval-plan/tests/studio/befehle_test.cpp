@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include <functional>
+#include <thread>
 #include <set>
 
 #include "Plattform/fenster/window.hpp"
@@ -43,7 +44,12 @@ struct Editor {
     app::install_project(*state, h.working, std::move(h.model), "Hof");
     step(2);
   }
-  ~Editor() { release_shell_state(*state); }
+  // The reference window reads the own project on a detached worker: it must be done before the process ends.
+  ~Editor() {
+    if (auto* w = studio_fenster::find_held_windows(*state); w && w->references)
+      while (w->references->reference_job && !w->references->reference_job->slot.ready()) std::this_thread::yield();
+    release_shell_state(*state);
+  }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
       gui.begin_frame();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <limits>
 
 #include "Plattform/gui/headless.hpp"
@@ -36,7 +37,12 @@ struct Editor {
     h.model.meta.uid = "ORTVAL-TEST-OFFEN";
     app::install_project(*state, h.working, std::move(h.model), "Hof");
   }
-  ~Editor() { release_shell_state(*state); }
+  // The reference window reads the own project on a detached worker: it must be done before the process ends.
+  ~Editor() {
+    if (auto* w = studio_fenster::find_held_windows(*state); w && w->references)
+      while (w->references->reference_job && !w->references->reference_job->slot.ready()) std::this_thread::yield();
+    release_shell_state(*state);
+  }
 };
 
 struct Folder {
