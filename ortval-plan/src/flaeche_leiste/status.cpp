@@ -75,7 +75,7 @@ StatusContent status_bar_content(const app::EditorState& s, float width) {
   return c;
 }
 
-void show_plan_status_bar(app::EditorState& s) {
+void show_plan_status_bar(app::EditorState& s, void (*model_menu)(app::EditorState&), bool work_held) {
   const StatusContent c = status_bar_content(s, ImGui::GetContentRegionAvail().x);
   const auto& fonts = plattform::gui::fonts();
   ImGui::Dummy(ImVec2(10, 1));
@@ -92,11 +92,11 @@ void show_plan_status_bar(app::EditorState& s) {
   if (c.model_menu) {
     ImGui::SameLine();
     if (fonts.semi) ImGui::PushFont(fonts.semi);
-    const std::string label = c.model_label + "##modellmenue";
+    const std::string label = (work_held ? std::string("Modell •") : c.model_label) + "##modellmenue";
     if (ImGui::SmallButton(label.c_str())) ImGui::OpenPopup("##modell");
     if (fonts.semi) ImGui::PopFont();
     if (ImGui::BeginPopup("##modell")) {
-      // The model menu's entries join here once the menu exists.
+      if (model_menu) model_menu(s);
       ImGui::EndPopup();
     }
   }

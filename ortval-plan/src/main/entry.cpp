@@ -28,6 +28,8 @@
 #include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
+#include "ortval-plan/src/studio/schale.hpp"
+#include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 
 namespace ortval::main {
@@ -86,6 +88,9 @@ class PlanApp : public plattform::fenster::App {
  public:
   PlanApp(std::unique_ptr<app::EditorState> state, FrameHook hook)
       : state_(std::move(state)), hook_(std::move(hook)) {}
+  ~PlanApp() override { studio::release_shell_state(*state_); }
+  PlanApp(const PlanApp&) = delete;
+  PlanApp& operator=(const PlanApp&) = delete;
   void update(ImGuiContext*) override { fensterprobe::update_app_frame(*state_); }
   void after_render() override {
     if (hook_) hook_(*state_, frame_);
@@ -242,6 +247,7 @@ grundlage::Result<void> open_main_window(const FrameHook& hook) {
         if (c.gpu && !w.opengl_renderer)
           raum::gpu::store_shared_gpu_state(
               c.gui, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, c.gpu->software});
+        studio_fenster::install();
         auto state = studio::new_editor_state(c.gui);
         prepare_start(*state);
         return std::make_unique<PlanApp>(std::move(state), hook);

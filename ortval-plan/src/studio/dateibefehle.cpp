@@ -1,4 +1,5 @@
 #include "ortval-plan/src/studio/dateibefehle.hpp"
+#include "ortval-plan/src/studio/offene_arbeit.hpp"
 
 #include <imgui.h>
 
@@ -87,7 +88,7 @@ void request_project_open(app::EditorState& s, app::OpenRequest request) {
   if (s.pending_open) return;
   s.opened_from_start_window = s.start_dialog.open;
   s.start_dialog.open = false;
-  if (!dateien::has_unsaved_work(s)) {
+  if (!dateien::has_unsaved_work(s) && !has_open_drafts(s)) {
     if (auto r = open_project_now(s, request, false); !r) app::show_status_notice(s, r.error().text, 1);
     return;
   }
@@ -154,7 +155,7 @@ bool save_project_to_path(app::EditorState& s, const std::string& path, std::str
                             0);
     return true;
   }
-  bool drafts = dateien::detail_orders_open(s);
+  const bool drafts = dateien::detail_orders_open(s) || has_open_drafts(s);
   auto saved = dateien::save_project_copy(s, path, format);
   if (!saved) {
     app::show_status_notice(s, saved.error().text, 1);
@@ -245,6 +246,7 @@ void draw_file_dialogs(app::EditorState& s) {
     ImGui::TextWrapped("%s",
                        app::has_unsaved_changes(s) ? "Das Modell enthält ungespeicherte Änderungen."
                                                    : "Das übernommene Modell ist unverändert.");
+    if (has_open_drafts(s)) ImGui::TextWrapped("Offene Fenster enthalten noch nicht übernommene Arbeit.");
     if (details)
       ImGui::TextWrapped(
           "Der lokale Arbeitsstand bewahrt offene Detailaufträge. Die Projektdatei enthält nur das "

@@ -4,6 +4,7 @@
 
 #include "ortval-plan/src/beispiel/example_plan.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::studio {
@@ -14,6 +15,7 @@ std::unique_ptr<app::EditorState> new_editor_state(ImGuiContext* gui) {
     apply_look(gui);
   }
   auto s = std::make_unique<app::EditorState>();
+  release_shell_state(*s);  // left by an earlier state at the same address
   s->items = beispiel::build_example_plan();
   s->saved_items = s->items;
   auto it = std::find_if(s->items.begin(), s->items.end(), [](const app::Item& i) { return i.id == 18; });

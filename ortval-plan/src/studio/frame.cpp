@@ -24,7 +24,14 @@
 #include "ortval-plan/src/raeume_kosten_ansicht/cost_view.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/app/commit.hpp"
+#include "ortval-plan/src/studio/arbeitsbereiche.hpp"
+#include "ortval-plan/src/studio/befehle.hpp"
+#include "ortval-plan/src/studio/befehlssuche.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
+#include "ortval-plan/src/studio/fokus.hpp"
+#include "ortval-plan/src/studio/modellmenue.hpp"
+#include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/src/studio/kopfwerkzeuge.hpp"
 #include "ortval-plan/src/studio/notice.hpp"
 #include "ortval-plan/src/studio/phase_timer.hpp"
@@ -60,6 +67,8 @@ void draw_header(app::EditorState& s) {
     ImGui::TextDisabled("·");
     ImGui::SameLine();
     ImGui::TextUnformatted(s.project_title.c_str());
+    ImGui::SameLine();
+    show_workspace_choice(s);
     if (s.model.house) {
       ImGui::SameLine();
       ImGui::TextDisabled(
@@ -92,6 +101,9 @@ void draw_header(app::EditorState& s) {
                                       typen::entwurf::first_type_of_kind(s.model.types, gebaeude::Kind::wall));
     ImGui::SameLine();
     if (ImGui::SmallButton("Mengen und Kosten")) raeume::kosten::open_cost_view(s);
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Laserscans") && !open_hooked_window(s, "scan"))
+      app::show_status_notice(s, missing_window_text("Laserscans"), 0);
   }
   ImGui::End();
 }
@@ -155,8 +167,9 @@ void draw_status_bar(app::EditorState& s) {
   ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - status_bar_height)));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width), status_bar_height));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 4));
-  if (ImGui::Begin("##statuszeile", nullptr, fixed_panel | ImGuiWindowFlags_NoScrollWithMouse))
-    flaeche::show_plan_status_bar(s);
+  if (ImGui::Begin("##statuszeile", nullptr, fixed_panel | ImGuiWindowFlags_NoScrollWithMouse)) {
+    flaeche::show_plan_status_bar(s, show_model_menu, model_menu_label(s) != "Modell");
+  }
   ImGui::End();
   ImGui::PopStyleVar();
 }
@@ -248,21 +261,84 @@ bool route_typed_input(app::EditorState& s) {
   return used;
 }
 
-// The editor's keys after the typed input and the selection keys: undo and redo, fitting the plan, the
-// orthogonal lock and the drawing tools. Letters come with the window layer's key codes, their upper-case
-// character codes.
+constexpr int key_f1 = 290;  // the window layer's code; the toolkit has no name for it
+
+bool pressed(int key) { return key >= 0 && ImGui::IsKeyPressed(key, false); }
+bool pressed(ImGuiKey_ key) { return pressed(ImGui::GetKeyIndex(key)); }
+
+void run(app::EditorState& s, Command c) { handle_editor_shortcut(s, {c, 0, 0, 0}); }
+
+// F1 and Strg+K come before every other key: the keyboard help (not while a proposal is reviewed) and the
+// command search. True when one of them was used.
+bool route_shell_keys(app::EditorState& s) {
+  ImGuiIO& io = ImGui::GetIO();
+  if (io.WantTextInput) return false;
+  if (!s.open_proposal && !io.KeyCtrl && pressed(key_f1)) {
+    shell_state(s).keyboard_help_open = true;
+    return true;
+  }
+  if (io.KeyCtrl && !io.KeyShift && pressed('K')) {
+    open_entry_window(s, true);
+    return true;
+  }
+  return false;
+}
+
+// Entf: the selected element and the doors and windows it hosts leave the plan as one change.
+void delete_selected_element(app::EditorState& s) {
+  if (!s.selection.item || s.open_proposal) return;
+  const std::uint32_t id = *s.selection.item;
+  app::Items items;
+  items.reserve(s.items.size());
+  for (const app::Item& i : s.items)
+    if (i.id != id && !(i.host == id && (i.kind == gebaeude::Kind::door || i.kind == gebaeude::Kind::window)))
+      items.push_back(i);
+  if (items.size() == s.items.size()) return;
+  select_plan_element(s, std::nullopt);
+  if (auto r = app::apply_checked_change(s, std::move(items)); !r) app::show_status_notice(s, r.error().text, 1);
+}
+
+// The editor's keys after the typed input and the selection keys, in the order the key hints promise:
+// P, the Strg commands, Escape out of the output and services views, the plan's letter commands, the
+// views' own keys, then the drawing tools. Letters come with the window layer's key codes, their
+// upper-case character codes.
 void route_editor_keys(app::EditorState& s) {
   ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || io.KeyAlt) return;
-  auto pressed = [](int key) { return key >= 0 && ImGui::IsKeyPressed(key, false); };
+  if (pressed('P')) {
+    if (s.views.plan_output_view && !io.KeyCtrl) return switch_editor_tool(s, select_tool);
+    if (!io.KeyCtrl) return run(s, Command::output);
+  }
   if (io.KeyCtrl) {
     if (pressed('Z')) journal::undo_redo_command(s, io.KeyShift);
     if (pressed('Y') && !io.KeyShift) journal::undo_redo_command(s, true);
     return;
   }
-  if (s.three_d_mode) return;
+  if ((s.views.plan_output_view || s.views.services_view) && pressed(ImGuiKey_Escape))
+    return switch_editor_tool(s, select_tool);
+  const bool plan_only = !s.detail_focus.open && !s.views.section_view && !s.views.stair_design_view && !s.three_d_mode;
+  if (plan_only) {
+    if (pressed('Z')) return verbinden::open_wall_join_tool(s);
+    if (pressed('J')) return run(s, Command::window_details);
+    if (pressed('B')) return open_opening_series_for_selection(s, "Bitte zuerst ein Fenster oder eine Tür wählen.");
+    if (pressed('O')) return run(s, Command::parallel_offset);
+  }
+  if (s.three_d_mode) {
+    if (pressed(ImGuiKey_End)) focus_3d_on_selection(s);
+    if (pressed(ImGuiKey_Home)) {
+      s.view3d.camera.zoom = 1;
+      s.view3d.camera.pan_x = s.view3d.camera.pan_y = 0;
+      s.view3d.camera.yaw = -0.65f;
+      s.view3d.camera.pitch = 0.69f;
+    }
+    return;
+  }
   if (pressed('G')) return treppen_ui::open_stair_window(s);
-  if (pressed(ImGui::GetKeyIndex(ImGuiKey_Home))) s.fit_pending = true;
+  if (pressed('S')) return run(s, Command::section);
+  if (s.views.stair_design_view && pressed(ImGuiKey_Escape)) return switch_editor_tool(s, select_tool);
+  if (pressed('D')) return run(s, Command::detail);
+  if (pressed(ImGuiKey_Home)) s.fit_pending = true;
+  if (pressed(ImGuiKey_Delete)) delete_selected_element(s);
   if (pressed(plattform::fenster::key_f8)) s.ortho_enabled = !s.ortho_enabled;
   static constexpr std::pair<char, std::uint8_t> tools[] = {
       {'V', select_tool},
@@ -277,7 +353,6 @@ void route_editor_keys(app::EditorState& s) {
       {'A', std::uint8_t(gebaeude::Kind::air)},
       {'H', pan_tool},
   };
-  if (pressed('Z')) return verbinden::open_wall_join_tool(s);
   for (const auto& [key, tool] : tools)
     if (pressed(key)) return switch_editor_tool(s, tool);  // the first tool key of the frame wins
 }
@@ -365,8 +440,11 @@ void run_editor_frame(app::EditorState& s) {
   end_frame_phase("Kopfzeile");
   // The file chooser, the unsaved-work question and trim and join take the keys while they are open; an
   // open proposal answers only Escape, which discards it.
-  const bool modal = s.file_chooser.open || s.unsaved_changes_dialog || verbinden::wall_join_tool(s);
-  if (!modal && s.open_proposal) {
+  const ShellState* shell = find_shell_state(s);
+  const bool modal = s.file_chooser.open || s.unsaved_changes_dialog || verbinden::wall_join_tool(s) ||
+                     (shell && shell->command_search.open) || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+  if (!modal && route_shell_keys(s)) {
+  } else if (!modal && s.open_proposal) {
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ImGui::GetIO().WantTextInput)
       finish_proposal_review(s, false);
   } else if (!modal && !route_plan_keys(s) && !route_typed_input(s)) {
@@ -387,6 +465,10 @@ void run_editor_frame(app::EditorState& s) {
   draw_file_dialogs(s);
   typen::fenster::show_type_window(s);
   raeume::kosten::show_cost_window(s, publish_cost_list);
+  show_shell_windows(s);
+  show_keyboard_help(s);
+  show_entry_window(s);
+  work_state_tick(s, std::chrono::steady_clock::now());
   draw_status_notice(s);
 }
 

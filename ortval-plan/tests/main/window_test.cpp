@@ -1,6 +1,8 @@
 // The program's window on the software adapter: it starts with the sample house, draws frames, and the
 // read-back of one frame shows the plan; then it closes cleanly.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <filesystem>
 #include <set>
@@ -108,6 +110,98 @@ TEST(Window, DrawsAWallByPointerEvents) {
     if (wall_colour(*after, x, y) && !wall_colour(*before, x, y)) ++newly;
   }
   EXPECT_GE(newly, 8);
+}
+
+// The "Modell" button of the status line and the menu's "Raumbuch" entry, both by pointer events: the room
+// book's window shows in the read-back picture.
+TEST(Window, ModelMenuOpensTheRoomBookByPointer) {
+  ortval::fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
+  std::optional<plattform::bild::Image> before, after;
+  bool menu_open = false, room_book = false;
+  ImVec2 window_min, window_max;
+  // The pointer sweeps along the status line until the toolkit reports the button under it.
+  enum class Step { sweep, pressed, entry, chosen, done } step = Step::sweep;
+  float sweep_x = 0;
+  int wait = 0;
+  auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    ImGuiWindow* bar = ImGui::FindWindowByName("##statuszeile");
+    if (frame < 3 || !bar) {
+      plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+      return;
+    }
+    if (!before) before = plattform::fenster::capture_framebuffer();
+    switch (step) {
+      case Step::sweep:
+        if (g.HoveredIdPreviousFrame == bar->GetID("Modell##modellmenue") && g.HoveredIdPreviousFrame) {
+          plattform::fenster::press_primary();
+          step = Step::pressed;
+        } else if ((sweep_x += 6) < bar->Size.x) {
+          plattform::fenster::move_pointer(bar->Pos.x + sweep_x, bar->Pos.y + bar->Size.y / 2);
+        } else {
+          plattform::fenster::request_close();
+          step = Step::done;
+        }
+        break;
+      case Step::pressed:
+        if (++wait < 3) break;
+        menu_open = !g.OpenPopupStack.empty() && g.OpenPopupStack.back().Window;
+        if (!menu_open) {
+          plattform::fenster::request_close();
+          step = Step::done;
+          break;
+        }
+        {
+          // The second entry, below "Bauteiltypen".
+          const ImGuiWindow* menu = g.OpenPopupStack.back().Window;
+          const ImGuiStyle& style = ImGui::GetStyle();
+          const float row = ImGui::GetFrameHeight() + style.ItemSpacing.y;
+          plattform::fenster::move_pointer(menu->Pos.x + style.WindowPadding.x + 60,
+                                           menu->Pos.y + style.WindowPadding.y + row + ImGui::GetFrameHeight() / 2);
+        }
+        step = Step::entry;
+        wait = 0;
+        break;
+      case Step::entry:
+        if (++wait < 2) break;
+        plattform::fenster::press_primary();
+        step = Step::chosen;
+        wait = 0;
+        break;
+      case Step::chosen:
+        if (++wait < 4) break;
+        after = plattform::fenster::capture_framebuffer();
+        room_book = s.dialogs.room_data.has_value();
+        if (const ImGuiWindow* w = ImGui::FindWindowByName("Raumbuch###raumbuch")) {
+          window_min = w->Pos;
+          window_max = ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y);
+        }
+        plattform::fenster::request_close();
+        step = Step::done;
+        break;
+      case Step::done: break;
+    }
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+  });
+  ASSERT_TRUE(ok) << ok.error().text;
+  EXPECT_TRUE(menu_open);
+  ASSERT_TRUE(room_book);
+  ASSERT_TRUE(before && after);
+  std::filesystem::create_directories(output_folder);
+  ASSERT_TRUE(plattform::bild::write_png(output_folder / "Raumbuch.png", *after));
+  // Inside the window's rectangle most pixels changed from the plan behind it.
+  std::size_t changed = 0, total = 0;
+  for (int y = int(window_min.y) + 4; y < int(window_max.y) - 4; y += 7)
+    for (int x = int(window_min.x) + 4; x < int(window_max.x) - 4; x += 7) {
+      if (x < 0 || y < 0 || x >= int(after->width) || y >= int(after->height)) continue;
+      const std::size_t i = (std::size_t(y) * after->width + std::size_t(x)) * 4;
+      ++total;
+      if (after->rgba[i] != before->rgba[i] || after->rgba[i + 1] != before->rgba[i + 1] ||
+          after->rgba[i + 2] != before->rgba[i + 2])
+        ++changed;
+    }
+  ASSERT_GT(total, 1000u);
+  EXPECT_GT(changed * 2, total);
 }
 
 }  // namespace

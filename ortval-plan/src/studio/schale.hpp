@@ -1,0 +1,82 @@
+#pragma once
+// The shell's own state beside the editor state: the entry window, the keyboard help, the small dialogs
+// it opens itself and the work-state tick; and the hooks through which the tool windows that are built on
+// the shell's own file commands are opened, drawn and asked for unapplied work.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ortval-plan/src/app_zustand/state.hpp"
+
+namespace ortval::studio {
+
+// The entry window: the start view with the project choice, or the command search ("Befehl suchen").
+// Reset (empty text, nothing chosen) whenever it opens.
+struct CommandSearch {
+  bool open = false;
+  bool search = false;         // true: the command search; false: the start view
+  bool focus_request = false;  // its text field takes the keyboard in the next frame
+  std::string text;
+  float scroll = 0;
+  std::optional<std::size_t> chosen;  // the catalogue row chosen in the current frame
+};
+
+// "Umbauphasen"; `choice` 255 while nothing is chosen.
+struct PhaseDialog {
+  bool open = false, changed = false;
+  std::string text;
+  std::optional<std::string> second_text;
+  std::size_t storey{};
+  std::uint8_t choice = 255;
+};
+
+// "Baustelle": its texts, the entry waiting to be recorded, and its counters.
+struct SiteDialog {
+  bool open = false, sent = false, confirmed = false;
+  std::string handover_text, reply_text;
+  std::optional<std::string> reply_id;
+  std::optional<std::string> pending_entry;
+  double first{}, second{};
+  std::uint32_t count{};
+};
+
+struct ShellState {
+  CommandSearch command_search;
+  bool keyboard_help_open = false;
+  PhaseDialog phase_dialog;
+  SiteDialog site_dialog;
+  std::chrono::steady_clock::time_point last_work_state_tick{};
+  std::shared_ptr<void> held_windows;  // the records of the hooked windows, owned by their module
+};
+
+// The shell state of this editor state, made on first use. A copy of an editor state starts without
+// one; `new_editor_state` starts with a fresh one, and the owner releases it before the state ends.
+ShellState& shell_state(app::EditorState& state);
+// None while the state has none yet.
+const ShellState* find_shell_state(const app::EditorState& state);
+void release_shell_state(const app::EditorState& state);
+
+// The windows of a module above the shell. `open` is given the window's name ("earthworks",
+// "consequences", "scan") and returns false for a name it does not know; `workspace` names the workspace
+// the open windows claim, empty for none. Installed once by the program before its first frame.
+struct WindowHooks {
+  bool (*open)(app::EditorState&, std::string_view window) = nullptr;
+  void (*show)(app::EditorState&) = nullptr;
+  bool (*holds_work)(const app::EditorState&) = nullptr;
+  std::string_view (*workspace)(const app::EditorState&) = nullptr;
+};
+void install_window_hooks(const WindowHooks& hooks);
+const WindowHooks& window_hooks();
+// Opens the named hooked window; false when no installed module knows it.
+bool open_hooked_window(app::EditorState& state, std::string_view window);
+
+// The local backup: at most every 5 seconds the work state is written beside the project (or removed when
+// nothing needs keeping). True when this call wrote or checked it.
+inline constexpr std::chrono::seconds work_state_interval{5};
+bool work_state_tick(app::EditorState& state, std::chrono::steady_clock::time_point now);
+
+// Every frame: the hooked windows.
+void show_shell_windows(app::EditorState& state);
+
+}  // namespace ortval::studio

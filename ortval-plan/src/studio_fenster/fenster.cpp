@@ -1,0 +1,134 @@
+#include "ortval-plan/src/studio_fenster/fenster.hpp"
+
+#include <imgui.h>
+
+#include "ortval-plan/src/folgen_dialog/dialog.hpp"
+#include "ortval-plan/src/gelaende_erdarbeit_ansicht/ansicht.hpp"
+#include "ortval-plan/src/studio/schale.hpp"
+
+namespace ortval::studio_fenster {
+namespace {
+
+bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+bool open_named(app::EditorState& s, std::string_view window) {
+  if (window == "earthworks") return open_earthworks(s), true;
+  if (window == "consequences") return open_consequences(s), true;
+  if (window == "scan") return open_scan_dialog(s), true;
+  if (window == "series") return open_series_window(s), true;
+  if (window == "references") return open_reference_window(s), true;
+  return false;
+}
+
+std::string_view workspace_of(const app::EditorState& s) {
+  const HeldWindows* w = find_held_windows(s);
+  if (w && (w->series || w->scan)) return "aufmass";
+  if (w && w->earthworks) return "standort";
+  if (w && w->references) return "koordination";
+  return {};
+}
+
+}  // namespace
+
+HeldWindows& held_windows(app::EditorState& s) {
+  auto& slot = studio::shell_state(s).held_windows;
+  if (!slot) slot = std::make_shared<HeldWindows>();
+  return *static_cast<HeldWindows*>(slot.get());
+}
+
+const HeldWindows* find_held_windows(const app::EditorState& s) {
+  const studio::ShellState* shell = studio::find_shell_state(s);
+  return shell && shell->held_windows ? static_cast<const HeldWindows*>(shell->held_windows.get()) : nullptr;
+}
+
+void open_earthworks(app::EditorState& s, std::string_view order) {
+  gelaende::open_earthworks_command(held_windows(s).earthworks, s, order);
+}
+
+void open_consequences(app::EditorState& s) { folgen::open_consequences_dialog(held_windows(s).consequences, s); }
+
+void open_scan_dialog(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (!w.scan) w.scan = std::make_unique<laserscan::ScanDialogState>();
+}
+
+void open_series_window(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (!w.series) w.series = std::make_unique<bildserie::SeriesWindow>(bildserie::open_series_window(s));
+}
+
+void open_reference_window(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (!w.references)
+    w.references = std::make_unique<referenzen::ReferenceWindowState>(referenzen::open_reference_window(s.model, s.items));
+}
+
+bool earthworks_holds_work(const gelaende::EarthworksWindow& w) {
+  if (!(w.form == w.form_at_open) || w.proposal || w.checked_site || w.held_point.set || w.listening) return true;
+  return !blank(w.order_text);
+}
+
+bool holds_work(const app::EditorState& s) {
+  const HeldWindows* w = find_held_windows(s);
+  if (!w) return false;
+  if (w->earthworks && earthworks_holds_work(*w->earthworks)) return true;
+  if (w->scan && (w->scan->changed || w->scan->job || w->scan->pending)) return true;
+  if (w->series && (w->series->draft_changed || w->series->pending_job || w->series->work || w->series->prepared ||
+                    bildserie::image_selection_changed(*w->series)))
+    return true;
+  return w->references && (referenzen::references_changed(*w->references) || w->references->pending_adoption);
+}
+
+void show_held_windows(app::EditorState& s) {
+  if (!find_held_windows(s)) return;
+  HeldWindows& w = held_windows(s);
+  if (w.earthworks) {
+    ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
+    bool open = true;
+    if (ImGui::Begin("Abtrag und Auftrag##fenster", &open, ImGuiWindowFlags_NoCollapse))
+      gelaende::show_earthworks_window(*w.earthworks, s);
+    ImGui::End();
+    // The close control acts as the window's own closing button: it asks first when work would be lost.
+    if (!open) gelaende::cancel_earthworks_step(*w.earthworks);
+    if (w.earthworks->close_requested) w.earthworks.reset();
+  }
+  if (w.consequences) {
+    ImGui::SetNextWindowSize(ImVec2(1000, 640), ImGuiCond_FirstUseEver);
+    bool open = true, close = false;
+    if (ImGui::Begin("Änderungsfolgen##fenster", &open, ImGuiWindowFlags_NoCollapse))
+      folgen::show_consequences_window(*w.consequences, s, close);
+    ImGui::End();
+    if (!open || close) w.consequences.reset();
+  }
+  if (w.scan) {
+    laserscan::poll_scan_job(*w.scan, s);
+    bool open = true;
+    laserscan::show_scan_dialog(*w.scan, s, open);
+    // A running job keeps the dialog: its worker hands its result to the dialog's channel.
+    if (!open && !w.scan->job) w.scan.reset();
+  }
+  if (w.series) {
+    bildserie::show_series_window(*w.series, s);
+    if (!w.series->open) w.series.reset();
+  }
+  if (w.references) {
+    referenzen::ReferenceWindowState& r = *w.references;
+    referenzen::finish_reference_load(r);
+    ImGui::SetNextWindowSize(ImVec2(1100, 680), ImGuiCond_FirstUseEver);
+    bool open = true;
+    if (ImGui::Begin("Referenzmodelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+      const ImVec2 avail = ImGui::GetContentRegionAvail();
+      referenzen::show_reference_window(r, s.model, s.items, avail.x, avail.y);
+    }
+    ImGui::End();
+    if (r.apply_requested) {
+      r.apply_requested = false;
+      referenzen::apply_reference_window(r, s);
+    }
+    if (!open || r.close_requested) w.references.reset();
+  }
+}
+
+void install() { studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of}); }
+
+}  // namespace ortval::studio_fenster

@@ -1,0 +1,46 @@
+#pragma once
+// The tool windows the editor holds that are built on the shell's file commands: "Abtrag und Auftrag",
+// "Änderungsfolgen", "Laserscans", the photo series and the reference models. Each is its own module's record; an empty slot is a closed window.
+#include <memory>
+#include <optional>
+
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/bildserie_dialog/fenster.hpp"
+#include "ortval-plan/src/folgen_ansicht/ansicht.hpp"
+#include "ortval-plan/src/gelaende_erdarbeit_fenster/fenster.hpp"
+#include "ortval-plan/src/laserscan_dialog/dialog.hpp"
+#include "ortval-plan/src/referenzen_fenster/window.hpp"
+
+namespace ortval::studio_fenster {
+
+struct HeldWindows {
+  std::optional<gelaende::EarthworksWindow> earthworks;
+  std::optional<folgen::ConsequencesView> consequences;
+  std::unique_ptr<laserscan::ScanDialogState> scan;
+  std::unique_ptr<bildserie::SeriesWindow> series;
+  std::unique_ptr<referenzen::ReferenceWindowState> references;
+};
+
+// This editor state's windows, made on first use; none while none was made.
+HeldWindows& held_windows(app::EditorState& state);
+const HeldWindows* find_held_windows(const app::EditorState& state);
+
+// The openers; each leaves an open window as it is.
+void open_earthworks(app::EditorState& state, std::string_view order = {});
+void open_consequences(app::EditorState& state);
+void open_scan_dialog(app::EditorState& state);
+void open_series_window(app::EditorState& state);
+void open_reference_window(app::EditorState& state);
+
+// Cut and fill holds work: its form moved from the opening state, or a proposal, a checked site, a held
+// point, a dictation or an order text is pending.
+bool earthworks_holds_work(const gelaende::EarthworksWindow& w);
+bool holds_work(const app::EditorState& state);
+
+// Every frame: the scan worker polled, then each open window drawn and closed on request.
+void show_held_windows(app::EditorState& state);
+
+// Installs the windows into the shell's hooks; the program calls it before its first frame.
+void install();
+
+}  // namespace ortval::studio_fenster

@@ -1,0 +1,370 @@
+// The editor's commands as a user meets them, headless: each from its key and from "Befehl suchen", the
+// "Modell" menu, the workspaces, the component search and the refusals of windows this program lacks.
+#include "ortval-plan/src/studio/befehle.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <functional>
+#include <thread>
+#include <set>
+
+#include "Plattform/fenster/window.hpp"
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/studio/arbeitsbereiche.hpp"
+#include "ortval-plan/src/studio/befehlssuche.hpp"
+#include "ortval-plan/src/studio/editor_state.hpp"
+#include "ortval-plan/src/studio/frame.hpp"
+#include "ortval-plan/src/studio/modellmenue.hpp"
+#include "ortval-plan/src/studio/schale.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/studio_fenster/fenster.hpp"
+#include "ortval-plan/src/typen_entwurf/draft.hpp"
+#include "ortval-plan/src/verbinden_dialog/werkzeug.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::studio {
+namespace {
+
+using einstieg::command_catalogue;
+
+// An editor on a house of two storeys of four 10 m walls (1 … 4 below, 101 … 104 above).
+struct Editor {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  std::unique_ptr<app::EditorState> state = new_editor_state(gui.context());
+  Editor() {
+    studio_fenster::install();
+    ImGuiIO& io = ImGui::GetIO();
+    for (ImGuiKey_ k : {ImGuiKey_Enter, ImGuiKey_Escape, ImGuiKey_Home, ImGuiKey_Delete, ImGuiKey_Backspace})
+      io.KeyMap[k] = 400 + k;
+    auto h = fixtures::house_of(2);
+    app::install_project(*state, h.working, std::move(h.model), "Hof");
+    step(2);
+  }
+  // The reference window reads the own project on a detached worker: it must be done before the process ends.
+  ~Editor() {
+    if (auto* w = studio_fenster::find_held_windows(*state); w && w->references)
+      while (w->references->reference_job && !w->references->reference_job->slot.ready()) std::this_thread::yield();
+    release_shell_state(*state);
+  }
+  void step(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      gui.begin_frame();
+      run_editor_frame(*state);
+      gui.end_frame();
+    }
+  }
+  void key(int code, bool ctrl = false) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyCtrl = ctrl;
+    io.KeysDown[code] = true;
+    step();
+    io.KeysDown[code] = false;
+    io.KeyCtrl = false;
+  }
+  // Strg+K, the text typed into the search, Enter: the first hit runs in that frame.
+  void search(const std::string& text) {
+    key('K', true);
+    step(2);
+    ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
+    step();
+    key(ImGui::GetIO().KeyMap[ImGuiKey_Enter]);
+  }
+  std::string notice() const { return state->status_notice ? state->status_notice->text : ""; }
+};
+
+using Check = std::function<bool(app::EditorState&)>;
+bool tool_is(app::EditorState& s, std::uint8_t t) { return s.tool == t && !s.three_d_mode; }
+
+struct Case {
+  const char* title;
+  int key;  // 0: the command has no single key of its own here
+  Check check;
+};
+
+const Case cases[] = {
+    {"Wand zeichnen", 'W', [](auto& s) { return tool_is(s, 0); }},
+    {"Raum zeichnen", 'R', [](auto& s) { return tool_is(s, 10); }},
+    {"Tür einsetzen", 'T', [](auto& s) { return tool_is(s, 3); }},
+    {"Fenster einsetzen", 'F', [](auto& s) { return tool_is(s, 4); }},
+    {"Abstand bemaßen", 'M', [](auto& s) { return tool_is(s, 5); }},
+    {"Linie zeichnen", 'L', [](auto& s) { return tool_is(s, 1); }},
+    {"Kreis zeichnen", 'K', [](auto& s) { return tool_is(s, 2); }},
+    {"Leuchte setzen", 'E', [](auto& s) { return tool_is(s, 6); }},
+    {"Luftauslass setzen", 'A', [](auto& s) { return tool_is(s, 7); }},
+    {"Ausschnitt verschieben", 'H', [](auto& s) { return tool_is(s, 11); }},
+    {"Raumbuch", 0, [](auto& s) { return s.dialogs.room_data.has_value(); }},
+    {"Bauteiltypen", 0, [](auto& s) { return s.type_draft && *s.type_draft; }},
+    {"Maßbindungen", 0, [](auto& s) { return s.dialogs.bindings_window && *s.dialogs.bindings_window; }},
+    {"Projektstruktur", 0, [](auto& s) { return s.dialogs.structure_dialog && *s.dialogs.structure_dialog; }},
+    {"Mengen und Kosten", 0, [](auto& s) { return s.cost_view && *s.cost_view; }},
+    {"Verbinden", 'Z', [](auto& s) { return verbinden::wall_join_tool(s) != nullptr; }},
+    {"Treppe", 'G', [](auto& s) { return s.views.stair_design_view || s.stair_design.has_value(); }},
+    {"Schnitt", 'S', [](auto& s) { return s.views.section_view; }},
+    {"Ausgabe", 'P', [](auto& s) { return s.views.plan_output_view; }},
+    {"Technik", 0, [](auto& s) { return s.views.services_view && s.tool == select_tool; }},
+    {"Gebäudemodell", 0, [](auto& s) { return s.three_d_mode; }},
+    {"Umbauphasen", 0, [](auto& s) { return shell_state(s).phase_dialog.open && shell_state(s).phase_dialog.choice == 255; }},
+    {"Baustelle", 0, [](auto& s) { return shell_state(s).site_dialog.open; }},
+    {"Startfenster", 0, [](auto& s) { return shell_state(s).command_search.open && !shell_state(s).command_search.search; }},
+    {"Abtrag und Auftrag", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->earthworks; }},
+    {"IFC überlagern", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->references; }},
+    {"Änderungsfolgen", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->consequences; }},
+    {"Orthogonal umschalten", 0,
+     [](auto& s) { return s.ortho_enabled && s.status_notice->text == "Orthogonal eingeschaltet."; }},
+    {"Leeres Blatt", 0, [](auto& s) { return s.items.empty(); }},
+};
+
+TEST(EditorCommands, EachRunsFromItsKeyAndFromTheSearch) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    {
+      Editor e;
+      e.search(c.title);
+      EXPECT_FALSE(shell_state(*e.state).command_search.open && std::string(c.title) != "Startfenster");
+      EXPECT_TRUE(c.check(*e.state)) << e.notice();
+    }
+    if (c.key) {
+      Editor e;
+      e.key(c.key);
+      EXPECT_TRUE(c.check(*e.state)) << e.notice();
+    }
+  }
+}
+
+TEST(EditorCommands, EverySingleKeyHintOfTheCatalogueIsBound) {
+  // Letters the frame binds (tools and plan commands); the others are Pos1, F8 and the Strg combinations.
+  const std::set<std::string> bound = {"W", "R", "T", "F", "M", "V", "L", "K", "Z", "O", "B", "J", "E",
+                                       "A", "H", "S", "D", "G", "P", "Pos1", "F8", "Strg+Z", "Strg+Y",
+                                       "Strg+N", "Strg+O", "Strg+S"};
+  std::set<std::string> seen;
+  for (const auto& e : command_catalogue())
+    if (!e.key_hint.empty()) {
+      EXPECT_TRUE(bound.contains(std::string(e.key_hint))) << e.title;
+      EXPECT_TRUE(seen.insert(std::string(e.key_hint)).second) << "twice: " << e.key_hint;
+    }
+}
+
+TEST(EditorCommands, MissingWindowsAreRefusedAndChangeNothing) {
+  for (const char* title : {"Leitungsnetze", "Planbuch", "Sprachbefehle", "Gebäudeanalyse", "Profile zeichnen",
+                            "Körper verschneiden", "Übergänge im Aufmaß"}) {
+    SCOPED_TRACE(title);
+    Editor e;
+    const app::Items before = e.state->items;
+    e.search(title);
+    EXPECT_EQ(e.notice(), missing_window_text(title));
+    EXPECT_EQ(e.state->items, before);
+  }
+}
+
+TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const auto run = [&](einstieg::Command c) { handle_editor_shortcut(s, {c, 0, 0, 0}); };
+  run(einstieg::Command::toggle_snap);
+  EXPECT_EQ(e.notice(), "Fang ausgeschaltet.");
+  run(einstieg::Command::toggle_snap);
+  EXPECT_EQ(e.notice(), "Fang eingeschaltet.");
+  EXPECT_TRUE(s.snap_enabled);
+
+  // F8 flips the orthogonal lock without a message.
+  s.status_notice.reset();
+  e.key(plattform::fenster::key_f8);
+  EXPECT_TRUE(s.ortho_enabled);
+  EXPECT_FALSE(s.status_notice);
+
+  for (std::optional<std::uint32_t> pick : {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{1}}) {
+    select_plan_element(s, pick);
+    run(einstieg::Command::opening_series);
+    EXPECT_EQ(e.notice(), "Zuerst eine Tür oder ein Fenster wählen.");
+  }
+  e.key('B');
+  EXPECT_EQ(e.notice(), "Bitte zuerst ein Fenster oder eine Tür wählen.");
+
+  // "Letzte Datei" without a stored file changes nothing; "Arbeitsstand wiederherstellen" without one says so.
+  s.last_project_path.reset();
+  const app::Items before = s.items;
+  s.status_notice.reset();
+  run(einstieg::Command::recent_file);
+  EXPECT_EQ(s.items, before);
+  EXPECT_FALSE(s.status_notice);
+  s.latest_local_save.reset();
+  run(einstieg::Command::restore_work_state);
+  EXPECT_EQ(e.notice(), "Keine lokale Sicherung vorhanden.");
+
+  // A floor-plan order keeps the section and the services view closed.
+  s.open_proposal = app::OpenProposal{};
+  run(einstieg::Command::services);
+  EXPECT_EQ(e.notice(), "Zuerst den Grundrissauftrag abschließen.");
+  EXPECT_FALSE(s.views.services_view);
+  run(einstieg::Command::section);
+  EXPECT_FALSE(s.views.section_view);
+  run(einstieg::Command::output);
+  EXPECT_EQ(e.notice(), "Bitte zuerst den Grundrissauftrag abschließen.");
+  EXPECT_FALSE(s.views.plan_output_view);
+  run(einstieg::Command::types);
+  EXPECT_EQ(e.notice(), "Bitte zuerst den Zeichenvorschlag abschließen.");
+  EXPECT_FALSE(s.type_draft && *s.type_draft);
+}
+
+TEST(EditorCommands, TypeBookOpensForTheSelectedKind) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  s.items.push_back(fixtures::window(7, {1, 0}, {2, 0}, 1));
+  s.items.push_back(fixtures::wall(8, {0, 5}, {3, 5}));
+  s.items.back().kind = gebaeude::Kind::line;
+  const std::pair<std::optional<std::uint32_t>, gebaeude::Kind> rows[] = {
+      {1, gebaeude::Kind::wall}, {7, gebaeude::Kind::window}, {8, gebaeude::Kind::window}, {{}, gebaeude::Kind::window}};
+  for (const auto& [pick, kind] : rows) {
+    s.type_draft.reset();
+    select_plan_element(s, pick);
+    handle_editor_shortcut(s, {einstieg::Command::types, 0, 0, 0});
+    ASSERT_TRUE(s.type_draft && *s.type_draft);
+    EXPECT_EQ((*s.type_draft)->definition.kind, kind);
+  }
+}
+
+TEST(EditorCommands, ComponentSearchSwitchesStoreyAndZoomsToTheItem) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  // Wall 101 lies on the upper storey and is 10 m long.
+  handle_editor_shortcut(s, {einstieg::Command::component, 0, 101, 1});
+  EXPECT_EQ(s.model.house->active, 1u);
+  EXPECT_EQ(s.selection.item, 101u);
+  EXPECT_FLOAT_EQ(s.zoom, 29.4f);
+  EXPECT_FALSE(s.fit_pending);
+
+  // A short item zooms to the limit.
+  s.items.push_back(fixtures::wall(150, {1, 1}, {1.2, 1}));
+  handle_editor_shortcut(s, {einstieg::Command::component, 0, 150, 1});
+  EXPECT_FLOAT_EQ(s.zoom, 170.0f);
+
+  // Gone meanwhile: the storey is switched and the error shown.
+  select_plan_element(s, std::nullopt);
+  handle_editor_shortcut(s, {einstieg::Command::component, 0, 999, 0});
+  EXPECT_EQ(s.model.house->active, 0u);
+  EXPECT_EQ(e.notice(), "Das gewählte Bauteil ist nicht mehr vorhanden.");
+  EXPECT_EQ(s.status_notice->kind, 1);
+}
+
+TEST(CommandSearch, FindsElementsOfEveryStoreyAndJumpsToThem) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const auto hits = search_components(s, "wand 10");
+  ASSERT_EQ(hits.size(), 4u);  // walls 101 … 104 of the upper storey
+  EXPECT_EQ(hits.front().label, "Wand 101 · Geschoss 2");
+  EXPECT_TRUE(search_components(s, "  ").empty());
+  EXPECT_EQ(search_components(s, "wand", 3).size(), 3u);
+  // A search that names no command takes the first element on Enter.
+  e.search("Wand 103");
+  EXPECT_EQ(s.model.house->active, 1u);
+  EXPECT_EQ(s.selection.item, 103u);
+}
+
+TEST(CommandSearch, FindsByTitleWordsAndKeyInAnyCase) {
+  const auto cat = command_catalogue();
+  const auto first_title = [&](std::string_view text) {
+    const auto hits = einstieg::search_commands(text);
+    return hits.empty() ? std::string() : std::string(cat[hits.front()].title);
+  };
+  EXPECT_EQ(first_title("Grundriss"), "Grundriss");
+  EXPECT_EQ(first_title("fang"), "Fang umschalten");
+  EXPECT_EQ(first_title("ÄNDERUNGSFOLGEN"), "Änderungsfolgen");
+  EXPECT_EQ(first_title("strg+y"), "Wiederholen");
+  EXPECT_EQ(first_title("  kosten  mengen "), "Mengen und Kosten");
+  EXPECT_TRUE(einstieg::search_commands("xyzzy").empty());
+  EXPECT_EQ(einstieg::search_commands("").size(), cat.size());
+  // Every title finds its own row first.
+  for (std::size_t i = 0; i < cat.size(); ++i) EXPECT_EQ(einstieg::search_commands(cat[i].title).front(), i);
+}
+
+TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const auto labels = model_menu_labels(s);
+  ASSERT_EQ(labels.size(), 24u);
+  EXPECT_EQ(labels[3], "Trimmen und verbinden   Z");
+  EXPECT_EQ(labels[5], "Tastaturhilfe    F1");
+  EXPECT_EQ(labels.back(), "Befehl suchen   Strg+K");
+  EXPECT_EQ(model_menu_label(s), "Modell");
+
+  EXPECT_TRUE(run_model_menu_entry(s, "Raumbuch"));
+  EXPECT_TRUE(s.dialogs.room_data);
+  // The keyboard help opens from the menu also while a proposal is reviewed; F1 then does not.
+  s.open_proposal = app::OpenProposal{};
+  EXPECT_TRUE(run_model_menu_entry(s, "Tastaturhilfe    F1"));
+  EXPECT_TRUE(shell_state(s).keyboard_help_open);
+  EXPECT_EQ(model_menu_label(s), "Modell •");
+  s.open_proposal.reset();
+  EXPECT_TRUE(run_model_menu_entry(s, "Befehl suchen   Strg+K"));
+  EXPECT_TRUE(shell_state(s).command_search.open && shell_state(s).command_search.search);
+
+  // A room whose assignment awaits review marks the room book entry.
+  raeume::Record r;
+  r.state = raeume::RecordState::review;
+  s.model.rooms.records.push_back(r);
+  EXPECT_EQ(model_menu_labels(s)[1], "Raumbuch · Zuordnung prüfen");
+  EXPECT_TRUE(run_model_menu_entry(s, "Raumbuch · Zuordnung prüfen"));
+}
+
+TEST(ModelMenu, OpensByPointerFromTheStatusLine) {
+  Editor e;
+  // The pointer sweeps along the status line until the toolkit reports the button under it.
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  ImGuiWindow* bar = ImGui::FindWindowByName("##statuszeile");
+  ASSERT_TRUE(bar);
+  const ImGuiID button = bar->GetID("Modell##modellmenue");
+  ImGuiIO& io = ImGui::GetIO();
+  bool found = false;
+  for (float x = 0; x < bar->Size.x && !found; x += 6) {
+    io.MousePos = ImVec2(bar->Pos.x + x, bar->Pos.y + bar->Size.y / 2);
+    e.step();
+    found = g.HoveredIdPreviousFrame == button;
+  }
+  ASSERT_TRUE(found);
+  io.MouseDown[0] = true;
+  e.step();
+  io.MouseDown[0] = false;
+  e.step(2);
+  ASSERT_FALSE(g.OpenPopupStack.empty());
+  EXPECT_TRUE(g.OpenPopupStack.back().Window);
+}
+
+TEST(Workspaces, NavigationWidthFollowsModeWindowAndFullWidth) {
+  struct Row {
+    std::uint8_t mode;
+    float width;
+    bool full;
+    float bar;
+  };
+  const Row rows[] = {{0, 1399, false, 72}, {0, 1400, false, 224}, {0, 959, false, 0},  {0, 1229, true, 0},
+                      {0, 1230, true, 72},  {1, 979, false, 72},   {1, 1379, true, 72}, {1, 1380, true, 224},
+                      {2, 2000, false, 72}, {3, 2000, false, 0}};
+  for (const Row& r : rows)
+    EXPECT_EQ(navigation_width(r.mode, r.width, r.full), r.bar) << int(r.mode) << " " << r.width << " " << r.full;
+}
+
+TEST(Workspaces, ChoosingOneOpensItsWindowAndMarksIt) {
+  for (const char* id : {"mengen", "baustelle", "standort", "umbau", "aufmass", "projekt", "ausbau", "ausgabe",
+                         "koordination"}) {
+    Editor e;
+    EXPECT_EQ(active_workspace(*e.state), "entwurf");
+    choose_workspace(*e.state, id);
+    EXPECT_EQ(active_workspace(*e.state), id);
+    e.step(2);  // the window drawn
+    EXPECT_EQ(active_workspace(*e.state), id);
+  }
+  // The project page wins over every other open window.
+  Editor e;
+  choose_workspace(*e.state, "mengen");
+  choose_workspace(*e.state, "projekt");
+  EXPECT_EQ(active_workspace(*e.state), "projekt");
+  choose_workspace(*e.state, "analyse");
+  EXPECT_EQ(e.notice(), missing_window_text("Analyse"));
+}
+
+}  // namespace
+}  // namespace ortval::studio
