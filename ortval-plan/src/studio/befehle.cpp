@@ -188,6 +188,9 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::earthworks:
       if (!open_hooked_window(s, "earthworks")) missing(s, c.tag);
       return;
+    case Command::slabs_roofs:
+      if (!open_hooked_window(s, "bodies")) missing(s, c.tag);
+      return;
     case Command::ifc_overlay:
       if (!open_hooked_window(s, "references")) missing(s, c.tag);
       return;
@@ -221,7 +224,6 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::transitions:
     case Command::plan_book:
     case Command::networks:
-    case Command::slabs_roofs:
     case Command::profile_sketch:
     case Command::profile_body:
     case Command::body_link: return missing(s, c.tag);

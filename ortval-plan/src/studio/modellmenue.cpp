@@ -58,7 +58,7 @@ void run(app::EditorState& s, const Entry& e) {
   } else if (e.join_only) {
     verbinden::open_wall_join_tool(s);
   } else if (e.stair_bodies) {
-    app::show_status_notice(s, missing_window_text("L- und U-Treppe"), 0);
+    if (!open_hooked_window(s, "turn")) app::show_status_notice(s, missing_window_text("L- und U-Treppe"), 0);
   } else {
     handle_editor_shortcut(s, {e.command, 0, 0, 0});
   }

@@ -5,6 +5,7 @@
 #include "ortval-plan/src/folgen_dialog/dialog.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_ansicht/ansicht.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
+#include "ortval-plan/src/treppen_ui/order_job.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
@@ -17,6 +18,8 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "scan") return open_scan_dialog(s), true;
   if (window == "series") return open_series_window(s), true;
   if (window == "references") return open_reference_window(s), true;
+  if (window == "bodies") return open_body_window(s), true;
+  if (window == "turn") return open_turn_window(s), true;
   return false;
 }
 
@@ -25,6 +28,7 @@ std::string_view workspace_of(const app::EditorState& s) {
   if (w && (w->series || w->scan)) return "aufmass";
   if (w && w->earthworks) return "standort";
   if (w && w->references) return "koordination";
+  if (w && w->bodies) return "architektur";
   return {};
 }
 
@@ -63,6 +67,17 @@ void open_reference_window(app::EditorState& s) {
     w.references = std::make_unique<referenzen::ReferenceWindowState>(referenzen::open_reference_window(s.model, s.items));
 }
 
+void open_body_window(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (!w.bodies) w.bodies = baukoerper::open_body_edits(s.items, s);
+}
+
+void open_turn_window(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (w.bodies && w.bodies->turn) return;
+  baukoerper::open_turn_tool(w.bodies, s, false);  // a refusal is its own status notice
+}
+
 bool earthworks_holds_work(const gelaende::EarthworksWindow& w) {
   if (!(w.form == w.form_at_open) || w.proposal || w.checked_site || w.held_point.set || w.listening) return true;
   return !blank(w.order_text);
@@ -75,6 +90,8 @@ bool holds_work(const app::EditorState& s) {
   if (w->scan && (w->scan->changed || w->scan->job || w->scan->pending)) return true;
   if (w->series && (w->series->draft_changed || w->series->pending_job || w->series->work || w->series->prepared ||
                     bildserie::image_selection_changed(*w->series)))
+    return true;
+  if (w->bodies && (baukoerper::edits_pending(*w->bodies) || (w->bodies->turn && baukoerper::turn_pending(*w->bodies->turn))))
     return true;
   return w->references && (referenzen::references_changed(*w->references) || w->references->pending_adoption);
 }
@@ -126,6 +143,31 @@ void show_held_windows(app::EditorState& s) {
       referenzen::apply_reference_window(r, s);
     }
     if (!open || r.close_requested) w.references.reset();
+  }
+  if (w.bodies && !w.bodies->turn) {
+    ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
+    bool open = true;
+    baukoerper::BodyWindowFlags flags;
+    if (ImGui::Begin("Platten und Dächer##fenster", &open, ImGuiWindowFlags_NoCollapse))
+      flags = baukoerper::show_body_window(*w.bodies, s);
+    ImGui::End();
+    // The close control asks as the window's own closing button does: a draft is kept until adopted or
+    // discarded.
+    if (!open) flags.close = true;
+    baukoerper::handle_body_window_flags(w.bodies, s, flags);
+  } else if (w.bodies) {
+    baukoerper::TurnWindow& t = *w.bodies->turn;
+    const baukoerper::Turn before = t.edited;
+    baukoerper::poll_turn_variant_order(t);
+    ImGui::SetNextWindowSize(ImVec2(1000, 680), ImGuiCond_FirstUseEver);
+    bool open = true;
+    baukoerper::TurnWindowRequests requests;
+    if (ImGui::Begin("L- und U-Treppe##fenster", &open, ImGuiWindowFlags_NoCollapse))
+      requests = baukoerper::show_turn_window(t, w.bodies->working, s.model, s.local_model,
+                                              treppen_ui::local_model_busy(s, treppen_ui::StairOrders{}));
+    ImGui::End();
+    if (!open) requests.close = true;
+    baukoerper::handle_turn_window_requests(w.bodies, s, requests, before);
   }
 }
 

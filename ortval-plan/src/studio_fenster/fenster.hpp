@@ -1,10 +1,12 @@
 #pragma once
 // The tool windows the editor holds that are built on the shell's file commands: "Abtrag und Auftrag",
-// "Änderungsfolgen", "Laserscans", the photo series and the reference models. Each is its own module's record; an empty slot is a closed window.
+// "Änderungsfolgen", "Laserscans", the photo series, the reference models and the building bodies with
+// their landing stairs. Each is its own module's record; an empty slot is a closed window.
 #include <memory>
 #include <optional>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/baukoerper_dialog/dialog.hpp"
 #include "ortval-plan/src/bildserie_dialog/fenster.hpp"
 #include "ortval-plan/src/folgen_ansicht/ansicht.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_fenster/fenster.hpp"
@@ -19,6 +21,7 @@ struct HeldWindows {
   std::unique_ptr<laserscan::ScanDialogState> scan;
   std::unique_ptr<bildserie::SeriesWindow> series;
   std::unique_ptr<referenzen::ReferenceWindowState> references;
+  std::optional<baukoerper::BodyDialog> bodies;  // with the landing-stair window while `turn` is set
 };
 
 // This editor state's windows, made on first use; none while none was made.
@@ -31,6 +34,9 @@ void open_consequences(app::EditorState& state);
 void open_scan_dialog(app::EditorState& state);
 void open_series_window(app::EditorState& state);
 void open_reference_window(app::EditorState& state);
+void open_body_window(app::EditorState& state);
+// The landing-stair window on the bodies' working copy; refused while a body draft is open.
+void open_turn_window(app::EditorState& state);
 
 // Cut and fill holds work: its form moved from the opening state, or a proposal, a checked site, a held
 // point, a dictation or an order text is pending.

@@ -113,6 +113,7 @@ const Case cases[] = {
     {"Abtrag und Auftrag", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->earthworks; }},
     {"IFC überlagern", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->references; }},
     {"Änderungsfolgen", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->consequences; }},
+    {"Platten und Dächer", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->bodies && !w->bodies->turn; }},
     {"Orthogonal umschalten", 0,
      [](auto& s) { return s.ortho_enabled && s.status_notice->text == "Orthogonal eingeschaltet."; }},
     {"Leeres Blatt", 0, [](auto& s) { return s.items.empty(); }},
@@ -308,6 +309,19 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
   s.model.rooms.records.push_back(r);
   EXPECT_EQ(model_menu_labels(s)[1], "Raumbuch · Zuordnung prüfen");
   EXPECT_TRUE(run_model_menu_entry(s, "Raumbuch · Zuordnung prüfen"));
+
+  // The landing stair opens on the bodies' working copy; an open body draft refuses it.
+  EXPECT_TRUE(run_model_menu_entry(s, "L- und U-Treppe"));
+  const auto* held = studio_fenster::find_held_windows(s);
+  ASSERT_TRUE(held && held->bodies && held->bodies->turn);
+  EXPECT_TRUE(studio_fenster::holds_work(s));  // a new stair is a draft until stored
+  studio_fenster::held_windows(s).bodies.reset();
+  EXPECT_TRUE(run_model_menu_entry(s, "Platten und Dächer"));
+  baukoerper::add_body(*studio_fenster::held_windows(s).bodies, baukoerper::BodyKind::slab, s.items, s);
+  EXPECT_TRUE(studio_fenster::holds_work(s));
+  EXPECT_TRUE(run_model_menu_entry(s, "L- und U-Treppe"));
+  EXPECT_FALSE(studio_fenster::find_held_windows(s)->bodies->turn);
+  EXPECT_EQ(s.status_notice->text, "Den offenen Baukörperentwurf erst abschließen.");
 }
 
 TEST(ModelMenu, OpensByPointerFromTheStatusLine) {
