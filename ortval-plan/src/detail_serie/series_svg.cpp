@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <variant>
 
+#include "Grundlage/text/xml.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/detail/fields.hpp"
 #include "ortval-plan/src/detail_ui/base_drawing.hpp"
@@ -19,7 +20,7 @@ using detail_ui::no_colour;
 constexpr const char* junction_numbers[] = {"01", "02", "03", "04", "05"};
 
 std::string escaped(std::string_view text) {
-  return detail_ui::escape_xml_text(text);
+  return grundlage::text::escape_xml_text(text);
 }
 
 // Shortest decimal form without exponent: 365, 17.5.

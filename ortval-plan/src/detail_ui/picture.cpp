@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/xml.hpp"
 #include "Grundlage/text/decimal.hpp"
 
 namespace ortval::detail_ui {
@@ -43,21 +44,6 @@ void add_picture_circle(Picture& picture, CanvasPt centre, float radius, std::ui
 void add_picture_line(Picture& picture, float x1, float y1, float x2, float y2, float width,
                       std::uint32_t stroke) {
   picture.emplace_back(Line{{x1, y1}, {x2, y2}, width, stroke});
-}
-
-std::string escape_xml_text(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 namespace {
@@ -105,7 +91,7 @@ std::string write_svg_lines(const Picture& picture) {
       out += "<text x=\"" + svg_number(t->x) + "\" y=\"" + svg_number(t->y) + "\" font-size=\"" +
              svg_number(t->size) + "\" font-weight=\"" + (t->semibold ? "600" : "400") +
              "\" dominant-baseline=\"central\" text-anchor=\"" + anchor + "\" fill=\"" +
-             svg_colour(t->colour) + "\">" + escape_xml_text(t->text) + "</text>";
+             svg_colour(t->colour) + "\">" + grundlage::text::escape_xml_text(t->text) + "</text>";
     }
     out += '\n';
   }

@@ -91,8 +91,6 @@ void add_picture_circle(Picture& picture, CanvasPt centre, float radius, std::ui
 void add_picture_line(Picture& picture, float x1, float y1, float x2, float y2, float width,
                       std::uint32_t stroke);
 
-// "&", "<", ">" and the double quote as entities, in this order; the apostrophe stays.
-std::string escape_xml_text(std::string_view text);
 // One SVG element per item, each followed by a line feed: numbers as the shortest decimal that reads back to
 // the same float, polygon points with three decimals, colours as "#rrggbb" or "none".
 std::string write_svg_lines(const Picture& picture);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "Grundlage/text/xml.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -101,8 +102,8 @@ grundlage::Result<std::string> svg_of(const Terrain& existing, const Work& work,
   out += " <text x=\"40\" y=\"53\" font-size=\"26\" font-weight=\"650\">Abtrag und Auftrag</text>\n";
   out += " <text x=\"1080\" y=\"53\" text-anchor=\"end\" font-size=\"21\">ORTVAL.plan</text>\n";
   out += " <text x=\"40\" y=\"86\" font-size=\"15\" fill=\"#435770\">" +
-         escape_earthworks_xml_text(first_characters(existing.source, 40)) + " → " +
-         escape_earthworks_xml_text(first_characters(r.design.source, 40)) +
+         grundlage::text::escape_xml_text(first_characters(existing.source, 40)) + " → " +
+         grundlage::text::escape_xml_text(first_characters(r.design.source, 40)) +
          "   ·   Höhen in m   ·   X nach rechts, Y nach unten</text>\n";
   out += "<polygon points=\"" + plot_before + "\" fill=\"#D9E1E9\"/>\n";
   out += "<polygon points=\"" + plot_after + "\" fill=\"#D9E1E9\"/>\n";
@@ -191,17 +192,6 @@ std::string format_value_text(double v) {
   }
   if (s == "-0") s = "0";
   return s;
-}
-
-std::string escape_earthworks_xml_text(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
-  }
-  return out;
 }
 
 std::string earthworks_summary_line(const Work& work) {

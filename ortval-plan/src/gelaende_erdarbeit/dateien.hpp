@@ -15,7 +15,6 @@ std::string format_cubic_metres(double value);
 std::string format_balance_text(const geometriekern::erdarbeit::Totals& totals);
 // At most 12 decimals, trailing zeros and a bare comma dropped.
 std::string format_value_text(double value);
-std::string escape_earthworks_xml_text(std::string_view text);
 // The variant panel's line on a stored earthworks record: what the 3D view shows, cut and fill.
 std::string earthworks_summary_line(const Work& work);
 

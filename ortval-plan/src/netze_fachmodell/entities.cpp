@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "Grundlage/text/xml.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/ifc/guid.hpp"
@@ -60,7 +61,7 @@ std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Netwo
   auto sx = [&](double x) { return plain((x - cx) * f + 550); };
   auto sy = [&](double y) { return plain((y - cy) * f + 376); };
   auto storey_xml = [&](std::uint64_t n) {
-    return escape_network_xml_text(gebaeude::storey_label(model, static_cast<std::size_t>(n)));
+    return grundlage::text::escape_xml_text(gebaeude::storey_label(model, static_cast<std::size_t>(n)));
   };
 
   std::string svg =

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "Grundlage/text/xml.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/netze/kinds.hpp"
 #include "ortval-plan/src/netze_modell/editing.hpp"
@@ -60,22 +61,6 @@ std::string quote_network_csv_cell(std::string_view text) {
     out += c;
   }
   out += '"';
-  return out;
-}
-
-std::string escape_network_xml_text(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else
-      out += c;
-  }
   return out;
 }
 
@@ -222,9 +207,9 @@ std::vector<NamedFile> write_network_lists(const Network& network, const Network
     svg += "<circle cx=\"" + std::to_string(x) + "\" cy=\"" + std::to_string(y) + "\" r=\"5\" fill=\"" + colour +
            "\"/>";
     svg += "<text x=\"" + std::to_string(x + 13) + "\" y=\"" + std::to_string(y + 4) + "\">" +
-           strand_key(n.s, n.group) + " · " + std::to_string(id) + " · " + escape_network_xml_text(n.name) + " · " +
-           escape_network_xml_text(storey_text(model, n.ix)) + " · " +
-           escape_network_xml_text(room_label(check, id)) + "</text>";
+           strand_key(n.s, n.group) + " · " + std::to_string(id) + " · " + grundlage::text::escape_xml_text(n.name) + " · " +
+           grundlage::text::escape_xml_text(storey_text(model, n.ix)) + " · " +
+           grundlage::text::escape_xml_text(room_label(check, id)) + "</text>";
     std::string value = "offen";
     if (flagged) {
       value = "Prüfen";

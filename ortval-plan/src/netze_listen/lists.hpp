@@ -36,7 +36,6 @@ std::string format_network_csv_number(double value);
 // Quoted, doubled quotes, an apostrophe before a leading - = + or @ so that no spreadsheet takes it for a
 // formula.
 std::string quote_network_csv_cell(std::string_view text);
-std::string escape_network_xml_text(std::string_view text);
 
 // The count of elements with findings, as the schema and status text state it.
 std::size_t network_finding_count(const NetworkCheck& check);

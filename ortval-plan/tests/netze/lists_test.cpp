@@ -34,7 +34,6 @@ TEST(NetworkLists, CellRules) {
   EXPECT_EQ(quote_network_csv_cell(""), "\"\"");
   EXPECT_EQ(quote_network_csv_cell("=SUMME(A1)"), "\"'=SUMME(A1)\"");
   EXPECT_EQ(quote_network_csv_cell("Zuluft \"Nord\""), "\"Zuluft \"\"Nord\"\"\"");
-  EXPECT_EQ(escape_network_xml_text("a<b & \"c\">"), "a&lt;b &amp; \"c\"&gt;");
 }
 
 // Storey 0 of a two-storey house: a supply strand with one outlet in the room and one outside, a waste-water
