@@ -14,7 +14,7 @@
 #include "ortval-plan/src/bildserie_dialog/optik.hpp"
 #include "ortval-plan/src/bildserie_dialog/pruefung.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
-#include "ortval-plan/src/bildserie/oberflaeche/bericht/bericht.hpp"
+#include "ortval-plan/src/bildserie_bericht/bericht.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
