@@ -203,6 +203,7 @@ void install_series_state(SeriesWindow& w, SeriesState state) {
   w.video_start_s = state.selection.clip ? state.selection.clip->start : 0;
   w.video_fps = state.selection.clip ? state.selection.clip->fps : 5;
   w.open_series = std::move(state);
+  w.measure_state = measure_state_of(*w.open_series);
   w.draft_changed = true;
   w.depth_work.reset();
   w.chosen_media.clear();
@@ -372,7 +373,12 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
   ImGui::Separator();
   if (w.checking && w.open_series) {
     const auto lines = series_check_lines(w, state.model.media);
-    for (std::size_t i = 1; i < lines.size(); ++i) draw_line(lines[i]);  // the title is the window's
+    for (std::size_t i = 1; i < lines.size(); ++i) {  // the title is the window's
+      if (lines[i].comparison)
+        show_control_comparison(w.measure_state);
+      else
+        draw_line(lines[i]);
+    }
   } else if (w.open_series && w.mode == SeriesPage::lens) {
     const LensPage page = lens_page(w, state.model.cameras);
     for (std::size_t i = 0; i < page.lines.size(); ++i) {

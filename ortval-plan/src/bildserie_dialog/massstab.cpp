@@ -42,6 +42,16 @@ void draw_rows(const std::vector<TableRow>& rows) {
 
 }  // namespace
 
+MeasureState measure_state_of(const SeriesState& state) {
+  MeasureState m;
+  if (!state.selection.depth) return m;
+  const Reconstruction& r = *state.selection.depth;
+  if (auto scale = solve_image_scale(r.source, r.model, duzurazoruz::raumlage::evaluate_visibility(r.model), r.measures))
+    m.scale = std::move(*scale);
+  if (auto stages = compare_solution_variants(state)) m.history = std::move(*stages);
+  return m;
+}
+
 grundlage::Result<ScaleState> set_image_measures(Reconstruction& r, const std::vector<Visibility>& visibility,
                                                  std::vector<Reading> measures) {
   auto solved = solve_image_scale(r.source, r.model, visibility, measures);

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "ortval-plan/src/bildserie_dialog/pruefung.hpp"
+#include "ortval-plan/src/bildserie_dialog/zeile.hpp"
 #include "ortval-plan/src/bildserie_dialog_raumtiefe/schritte.hpp"
 #include "ortval-plan/src/bildserie_raum/stufen.hpp"
 
@@ -51,6 +51,9 @@ struct TableCell {
 };
 using TableRow = std::vector<TableCell>;
 
+// The scale state and the control history of a series; empty without a reconstruction, and without the
+// part whose computation fails.
+MeasureState measure_state_of(const SeriesState& state);
 // Solves the scale with the new distances; only on success they replace the reconstruction's.
 grundlage::Result<ScaleState> set_image_measures(Reconstruction& reconstruction,
                                                  const std::vector<Visibility>& visibility,

@@ -21,15 +21,6 @@ std::string_view reject_text(raumlage::Reason reason) {
   return "";
 }
 
-std::string_view role_text(Purpose purpose) {
-  switch (purpose) {
-    case Purpose::scale: return "Skalierung";
-    case Purpose::building: return "Kontrolle Gebäude";
-    case Purpose::detail: return "Kontrolle Detail";
-  }
-  return "";
-}
-
 std::string_view source_text(const Reading& r) {
   return r.synthetic ? "Synthetische Referenz" : r.laser ? "Laserdistanz" : "Bandmaß";
 }
@@ -50,6 +41,15 @@ std::string optional_text(const std::optional<double>& v) {
 }
 
 }  // namespace
+
+std::string_view reading_role_text(Purpose purpose) {
+  switch (purpose) {
+    case Purpose::scale: return "Skalierung";
+    case Purpose::building: return "Kontrolle Gebäude";
+    case Purpose::detail: return "Kontrolle Detail";
+  }
+  return "";
+}
 
 std::string_view point_verdict(const Visibility& v) {
   if (!v.conflicts.empty()) return "Sichtkonflikt";
@@ -168,7 +168,7 @@ grundlage::Result<ReportFiles> build_room_depth_files(const Selection& s, const 
     for (std::size_t i = 0; i < r.measures.size() && i < check->rows.size(); ++i) {
       const Reading& m = r.measures[i];
       const ScaleCheckRow& row = check->rows[i];
-      lengths += csv_line({std::to_string(m.ends[0]), std::to_string(m.ends[1]), role_text(m.purpose), source_text(m),
+      lengths += csv_line({std::to_string(m.ends[0]), std::to_string(m.ends[1]), reading_role_text(m.purpose), source_text(m),
                            quoted_evidence(m.evidence), shortest_text(m.mm), shortest_text(m.sigma),
                            optional_text(row.mm), optional_text(row.error), row.status});
     }

@@ -11,6 +11,8 @@ namespace ortval::bildserie {
 
 // "Sichtkonflikt", "Tiefensprung", "Kleine Basis", "Zwei Ansichten" or "Mehrfach beobachtet".
 std::string_view point_verdict(const Visibility& visibility);
+// "Skalierung", "Kontrolle Gebäude", "Kontrolle Detail".
+std::string_view reading_role_text(Purpose purpose);
 // The evidence cell of Bildstrecken.csv: quoted, inner quotes doubled, a leading formula sign defused.
 std::string quoted_evidence(std::string_view text);
 
