@@ -48,6 +48,21 @@ void draw_line(const CheckLine& l) {
   ImGui::SetWindowFontScale(1.f);
 }
 
+// A text line, or the table it stands for.
+void draw_panel_line(const SeriesWindow& w, const CheckLine& l) {
+  if (l.table == CheckLine::Table::comparison) {
+    show_control_comparison(w.measure_state);
+  } else if (l.table == CheckLine::Table::residuals) {
+    const auto& r = *w.open_series->selection.depth;
+    if (ImGui::BeginTable("bildfehler", 5)) {
+      show_image_residual_table(r.adjustment->before, current_image_rows(r.model));
+      ImGui::EndTable();
+    }
+  } else {
+    draw_line(l);
+  }
+}
+
 }  // namespace
 
 SeriesWindow open_series_window(const app::EditorState& state) {
@@ -374,10 +389,7 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
   if (w.checking && w.open_series) {
     const auto lines = series_check_lines(w, state.model.media);
     for (std::size_t i = 1; i < lines.size(); ++i) {  // the title is the window's
-      if (lines[i].comparison)
-        show_control_comparison(w.measure_state);
-      else
-        draw_line(lines[i]);
+      draw_panel_line(w, lines[i]);
     }
   } else if (w.open_series && w.mode == SeriesPage::lens) {
     const LensPage page = lens_page(w, state.model.cameras);
@@ -490,6 +502,8 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
         request_series_job(w, series_job(SeriesJob::Kind::adjust, adjusted));
       if (studio::semi_choice_button(200, "Tiefen berechnen", false).clicked)
         request_series_job(w, depth_job(0, 4, false));
+      if (w.mode == SeriesPage::adjustment)
+        for (const CheckLine& l : scale_overview_lines(w.open_series->selection, w.measure_state)) draw_panel_line(w, l);
     }
   }
   ImGui::EndChild();

@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Duzurazoruz/src/raumlage/camera.hpp"
+#include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
+#include "ortval-plan/src/bildserie_raum/raumtiefe.hpp"
 #include "ortval-plan/src/studio_look/rich_text.hpp"
 
 namespace ortval::bildserie {
@@ -143,6 +146,75 @@ std::vector<TableRow> image_residual_rows(const std::vector<ImageResidualRow>& b
                     {comma(p95_now, 3)}});
   }
   return rows;
+}
+
+std::vector<ImageResidualRow> current_image_rows(const duzurazoruz::raumlage::Solution& model) {
+  std::vector<ImageResidualRow> rows;
+  for (const auto& c : duzurazoruz::raumlage::summarize_camera_errors(model))
+    rows.emplace_back(c.number, c.count, c.rms, c.p95);
+  return rows;
+}
+
+std::vector<CheckLine> scale_overview_lines(const Selection& series, const MeasureState& state) {
+  std::vector<CheckLine> out;
+  if (!series.depth) return out;
+  const Reconstruction& r = *series.depth;
+  const auto table = [&](CheckLine::Table t) {
+    CheckLine l;
+    l.table = t;
+    out.push_back(l);
+  };
+  if (r.tracking)
+    out.push_back({std::to_string(r.tracking->changes.size()) + " Bildorte an " +
+                       std::to_string(r.tracking->original.size()) + " Punkten verfeinert",
+                   Tone::ink, 13});
+  if (state.history && !state.history->empty()) table(CheckLine::Table::comparison);
+  const double rms = duzurazoruz::raumlage::sight_rms(r.model);
+  if (!r.adjustment) {
+    out.push_back({r.tracking ? "Verfeinerte Spuren" : "Ausgangslage", Tone::ink, 16});
+    out.push_back({std::to_string(r.model.poses.size()) + " Kameras · " + std::to_string(r.model.points.size()) +
+                       " Punkte · RMS " + comma(rms, 3) + " px",
+                   Tone::grey, 12});
+    out.push_back({"Der Ausgleich verändert die Kameralage und die Punkte gemeinsam. Referenzlängen und "
+                   "Kontrollmaße bleiben außerhalb der Rechnung.",
+                   Tone::grey, 12});
+  } else {
+    const Adjustment& a = *r.adjustment;
+    out.push_back({"RMS " + comma(a.rms.empty() ? rms : a.rms.front(), 3) + " → " + comma(rms, 3) + " px",
+                   Tone::teal, 15});
+    out.push_back({std::to_string(a.rms.empty() ? 0 : a.rms.size() - 1) + " Schritte · " +
+                       std::to_string(r.model.points.size()) + " Punkte",
+                   Tone::grey, 13});
+    const double limit = a.drift_limit ? *a.drift_limit : a.version == 1 ? 0.01 : 0.005;
+    out.push_back({std::string(a.stabilized ? "Tiefe stabilisiert" : "Freier Ausgleich") + " · Tiefenverschiebung " +
+                       comma(a.unconstrained_shift * 100, 2) + " % · Grenze ±" + comma(limit * 100, 2) +
+                       " %. Kontrollmaße separat prüfen.",
+                   a.stabilized ? Tone::red : Tone::grey, 13});
+    table(CheckLine::Table::residuals);
+    out.push_back({"Alle Werte in Pixeln. Rot markiert einen gestiegenen Bildfehler. Die Kameraoptik bleibt "
+                   "unverändert.",
+                   Tone::grey, 12});
+  }
+  out.push_back({"Maßbelege", Tone::ink, 15, 8});
+  if (state.scale) {
+    out.push_back({format_scale_status(*state.scale), scale_status_tone(*state.scale), 13});
+    if (state.scale->controls == 0) out.push_back({"Unabhängige Kontrolle fehlt.", Tone::red, 13});
+    for (std::size_t i = 0; i < r.measures.size() && i < state.scale->rows.size(); ++i) {
+      const Reading& m = r.measures[i];
+      const ScaleCheckRow& row = state.scale->rows[i];
+      out.push_back({std::string(reading_role_text(m.purpose)) + " · " + std::to_string(m.ends[0]) + "–" +
+                         std::to_string(m.ends[1]),
+                     Tone::ink, 13, 6});
+      out.push_back({m.evidence, Tone::grey, 12});
+      out.push_back({comma(m.mm, 1) + " ± " + comma(m.sigma, 1) + " mm" +
+                         (row.error ? " · " + grundlage::text::decimal_comma(*row.error, 1, grundlage::text::Zeros::keep,
+                                                                             true) + " mm"
+                                    : std::string()) +
+                         " · " + row.status,
+                     row.warning ? Tone::red : Tone::teal, 13});
+    }
+  }
+  return out;
 }
 
 void scale_status_label(const ScaleState& scale) {

@@ -71,6 +71,12 @@ std::vector<TableRow> control_stage_rows(const std::vector<ControlStage>& stages
 std::vector<TableRow> image_residual_rows(const std::vector<ImageResidualRow>& before,
                                           const std::vector<ImageResidualRow>& now);
 
+// The current solution's rows of the per-image table.
+std::vector<ImageResidualRow> current_image_rows(const duzurazoruz::raumlage::Solution& model);
+// The overview of the adjustment page: refinement, control comparison, where the adjustment stands with
+// the per-image table, and the distances with the scale status and each reading's verdict.
+std::vector<CheckLine> scale_overview_lines(const Selection& series, const MeasureState& state);
+
 void scale_status_label(const ScaleState& scale);
 void show_control_stage_table(const std::vector<ControlStage>& stages);
 void show_image_residual_table(const std::vector<ImageResidualRow>& before, const std::vector<ImageResidualRow>& now);

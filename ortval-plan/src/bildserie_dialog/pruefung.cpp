@@ -108,7 +108,7 @@ std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme:
                      Tone::grey, 12});
     if (w.measure_state.history && !w.measure_state.history->empty()) {
       CheckLine table;
-      table.comparison = true;
+      table.table = CheckLine::Table::comparison;
       out.push_back(table);
     }
     if (w.measure_state.scale)

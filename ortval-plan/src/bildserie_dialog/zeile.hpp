@@ -11,7 +11,9 @@ struct CheckLine {
   Tone tone{Tone::grey};
   float size{12};
   float space_before{0};
-  bool comparison{};  // stands for the measure-control comparison table, drawn in its place
+  // A line that stands for a table, drawn in its place.
+  enum class Table : std::uint8_t { none, comparison, residuals };
+  Table table{};
   friend bool operator==(const CheckLine&, const CheckLine&) = default;
 };
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/bildserie_dialog/massstab.hpp"
 
@@ -118,6 +120,76 @@ TEST(ControlComparison, PerImageTable) {
   EXPECT_EQ(rows[2][3].tone, Tone::red);
   EXPECT_EQ(rows[3][3], (TableCell{"0,250", Tone::teal, true}));
   EXPECT_EQ(rows[4][4].text, "1,250");
+}
+
+bool has_line(const std::vector<CheckLine>& lines, const std::string& text, Tone tone) {
+  return std::any_of(lines.begin(), lines.end(), [&](const CheckLine& l) { return l.text == text && l.tone == tone; });
+}
+
+TEST(AdjustmentOverview, WhereTheAdjustmentStandsAndTheDistances) {
+  Selection series;
+  Reconstruction r;
+  r.source = std::string(64, 'e');
+  for (std::uint32_t i = 0; i < 3; ++i) r.model.poses.push_back({{{500, 500}, i + 1}, {0.5 * i, 0, 0}, {}});
+  for (double x : {0.0, 0.5, 1.5}) {
+    raumlage::Track t{{}, {x, 0, 2}, 12, 0.4};
+    for (std::uint64_t c = 0; c < 3; ++c) t.views.push_back({c, {}, 0.5});
+    r.model.points.push_back(t);
+  }
+  series.depth = r;
+  MeasureState state;
+  state.scale = solve_image_scale(r.source, r.model, std::vector<Visibility>(3), {}).value();
+  auto lines = scale_overview_lines(series, state);
+  EXPECT_TRUE(has_line(lines, "Ausgangslage", Tone::ink));
+  EXPECT_TRUE(has_line(lines, "3 Kameras · 3 Punkte · RMS 0,500 px", Tone::grey));
+  EXPECT_TRUE(has_line(lines, "Ohne Maßstab · 0 Kontrollstrecken", Tone::grey));
+  EXPECT_TRUE(has_line(lines, "Unabhängige Kontrolle fehlt.", Tone::red));
+
+  // Adjusted: the state line with the limit of its record version, the per-image table in its place.
+  const struct {
+    std::uint8_t version;
+    std::optional<double> drift;
+    bool stabilized;
+    const char* line;
+    Tone tone;
+  } cases[] = {
+      {1, std::nullopt, false, "Freier Ausgleich · Tiefenverschiebung 0,34 % · Grenze ±1,00 %. Kontrollmaße separat prüfen.",
+       Tone::grey},
+      {3, std::nullopt, true, "Tiefe stabilisiert · Tiefenverschiebung 0,34 % · Grenze ±0,50 %. Kontrollmaße separat prüfen.",
+       Tone::red},
+      {3, 0.0125, false, "Freier Ausgleich · Tiefenverschiebung 0,34 % · Grenze ±1,25 %. Kontrollmaße separat prüfen.",
+       Tone::grey},
+  };
+  for (const auto& c : cases) {
+    Adjustment a;
+    a.version = c.version;
+    a.drift_limit = c.drift;
+    a.stabilized = c.stabilized;
+    a.unconstrained_shift = 0.0034;
+    a.rms = {0.75, 0.6, 0.5};
+    a.before = {{1, 3, 0.75, 1}, {2, 3, 0.75, 1}, {3, 3, 0.75, 1}};
+    series.depth->adjustment = a;
+    lines = scale_overview_lines(series, state);
+    EXPECT_TRUE(has_line(lines, c.line, c.tone)) << c.line;
+    EXPECT_TRUE(has_line(lines, "RMS 0,750 → 0,500 px", Tone::teal));
+    EXPECT_TRUE(has_line(lines, "2 Schritte · 3 Punkte", Tone::grey));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const CheckLine& l) { return l.table == CheckLine::Table::residuals; }),
+              1);
+  }
+  EXPECT_EQ(current_image_rows(r.model).size(), 3u);
+
+  // Each distance: its role and ends, its label, its value line coloured by its verdict.
+  series.depth->measures = {{{1, 3}, Purpose::scale, true, false, 3000, 1, "Laser 1"},
+                            {{2, 3}, Purpose::building, false, false, 2000.5, 2, "Band EG"}};
+  state.scale = solve_image_scale(r.source, r.model, std::vector<Visibility>(3), series.depth->measures).value();
+  ASSERT_TRUE(state.scale);
+  lines = scale_overview_lines(series, state);
+  EXPECT_TRUE(has_line(lines, "Kontrolle Gebäude · 2–3", Tone::ink));
+  EXPECT_TRUE(has_line(lines, "Band EG", Tone::grey));
+  EXPECT_TRUE(has_line(lines, "2000,5 ± 2,0 mm · -0,5 mm · " + state.scale->rows[1].status,
+                       state.scale->rows[1].warning ? Tone::red : Tone::teal));
+  EXPECT_FALSE(has_line(lines, "Unabhängige Kontrolle fehlt.", Tone::red));
 }
 
 TEST(ControlComparison, DrawnInAFrame) {

@@ -118,7 +118,7 @@ TEST(SeriesCheckView, ScaleStatusAndDistanceLines) {
 
   auto lines = series_check_lines(w, {});
   EXPECT_TRUE(has(lines, "Basis 2000,00 mm · 1 zur Skalierung · 1 von 1 Kontrollen im Ziel", Tone::teal));
-  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const CheckLine& l) { return l.comparison; }));
+  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const CheckLine& l) { return l.table == CheckLine::Table::comparison; }));
   const auto control = std::find_if(lines.begin(), lines.end(), [](const CheckLine& l) {
     return l.text.rfind("Kontrolle Gebäude · 2–3 · 2000,5 mm · ", 0) == 0;
   });
@@ -129,7 +129,7 @@ TEST(SeriesCheckView, ScaleStatusAndDistanceLines) {
   // With a control history its table stands right before the status line.
   w.measure_state.history = std::vector<ControlStage>{{"Ausgangslage", 0.4, 1, 1, ControlStage::State::evaluated, {}, 0.5}};
   lines = series_check_lines(w, {});
-  const auto table = std::find_if(lines.begin(), lines.end(), [](const CheckLine& l) { return l.comparison; });
+  const auto table = std::find_if(lines.begin(), lines.end(), [](const CheckLine& l) { return l.table == CheckLine::Table::comparison; });
   ASSERT_NE(table, lines.end());
   ASSERT_NE(table + 1, lines.end());
   EXPECT_EQ((table + 1)->text.rfind("Basis 2000,00 mm", 0), 0u);
