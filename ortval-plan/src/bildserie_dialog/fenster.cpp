@@ -14,7 +14,7 @@
 #include "ortval-plan/src/bildserie_dialog/optik.hpp"
 #include "ortval-plan/src/bildserie_dialog/pruefung.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
-#include "ortval-plan/src/bildserie/oberflaeche/bericht/bericht.hpp"
+#include "ortval-plan/src/bildserie_bericht/bericht.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
@@ -46,6 +46,21 @@ void draw_line(const CheckLine& l) {
   ImGui::TextWrapped("%s", l.text.c_str());
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1.f);
+}
+
+// A text line, or the table it stands for.
+void draw_panel_line(const SeriesWindow& w, const CheckLine& l) {
+  if (l.table == CheckLine::Table::comparison) {
+    show_control_comparison(w.measure_state);
+  } else if (l.table == CheckLine::Table::residuals) {
+    const auto& r = *w.open_series->selection.depth;
+    if (ImGui::BeginTable("bildfehler", 5)) {
+      show_image_residual_table(r.adjustment->before, current_image_rows(r.model));
+      ImGui::EndTable();
+    }
+  } else {
+    draw_line(l);
+  }
 }
 
 }  // namespace
@@ -203,6 +218,7 @@ void install_series_state(SeriesWindow& w, SeriesState state) {
   w.video_start_s = state.selection.clip ? state.selection.clip->start : 0;
   w.video_fps = state.selection.clip ? state.selection.clip->fps : 5;
   w.open_series = std::move(state);
+  w.measure_state = measure_state_of(*w.open_series);
   w.draft_changed = true;
   w.depth_work.reset();
   w.chosen_media.clear();
@@ -372,7 +388,9 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
   ImGui::Separator();
   if (w.checking && w.open_series) {
     const auto lines = series_check_lines(w, state.model.media);
-    for (std::size_t i = 1; i < lines.size(); ++i) draw_line(lines[i]);  // the title is the window's
+    for (std::size_t i = 1; i < lines.size(); ++i) {  // the title is the window's
+      draw_panel_line(w, lines[i]);
+    }
   } else if (w.open_series && w.mode == SeriesPage::lens) {
     const LensPage page = lens_page(w, state.model.cameras);
     for (std::size_t i = 0; i < page.lines.size(); ++i) {
@@ -484,6 +502,8 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
         request_series_job(w, series_job(SeriesJob::Kind::adjust, adjusted));
       if (studio::semi_choice_button(200, "Tiefen berechnen", false).clicked)
         request_series_job(w, depth_job(0, 4, false));
+      if (w.mode == SeriesPage::adjustment)
+        for (const CheckLine& l : scale_overview_lines(w.open_series->selection, w.measure_state)) draw_panel_line(w, l);
     }
   }
   ImGui::EndChild();

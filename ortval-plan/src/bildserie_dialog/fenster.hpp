@@ -12,6 +12,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/bildserie_dialog/massstab.hpp"
 #include "ortval-plan/src/bildserie_dialog_raumtiefe/schritte.hpp"
 #include "ortval-plan/src/bildserie/oberflaeche/tiefe.hpp"
 #include "ortval-plan/src/bildserie_uebernahme/uebernahme.hpp"
@@ -86,6 +87,7 @@ struct SeriesWindow {
   std::set<std::string> chosen_media;  // project originals ticked on the media page, by content fingerprint
   bool open{true}, draft_changed{}, checking{}, confirm_discard{};
   SeriesPage mode{SeriesPage::fresh};
+  MeasureState measure_state;  // rebuilt with every installed series
 };
 
 inline constexpr const char* kSeriesDefaultNote = "Originale und Bildpunkte bleiben lokal.";

@@ -1,5 +1,6 @@
 #include "ortval-plan/src/bildserie_dialog/pruefung.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,11 +8,10 @@
 
 #include "Duzurazoruz/src/raumlage_sicht/sicht.hpp"
 #include "Grundlage/text/decimal.hpp"
+#include "ortval-plan/src/bildserie_raum/raumtiefe.hpp"
 
 namespace ortval::bildserie {
 namespace {
-
-using Tone = CheckLine::Tone;
 
 std::uint64_t used_frames(const Selection& s) {
   std::uint64_t n = 0;
@@ -106,10 +106,31 @@ std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme:
       out.push_back({std::to_string(r->tracking->changes.size()) + " Bildorte an " +
                          std::to_string(r->tracking->original.size()) + " Punkten verfeinert",
                      Tone::grey, 12});
+    if (w.measure_state.history && !w.measure_state.history->empty()) {
+      CheckLine table;
+      table.table = CheckLine::Table::comparison;
+      out.push_back(table);
+    }
+    if (w.measure_state.scale)
+      out.push_back({format_scale_status(*w.measure_state.scale), scale_status_tone(*w.measure_state.scale), 13});
     if (r->surface)
       out.push_back({"Raster, Ergebnisprüfsumme und Kamerabezug werden gesichert. Die Karte lässt sich aus den "
                      "Originalen nachrechnen.",
                      Tone::grey, 12});
+    if (const auto& scale = w.measure_state.scale)
+      for (std::size_t i = 0; i < r->measures.size() && i < scale->rows.size(); ++i) {
+        const Reading& m = r->measures[i];
+        const ScaleCheckRow& row = scale->rows[i];
+        std::string mm = shortest_text(m.mm);
+        std::replace(mm.begin(), mm.end(), '.', ',');
+        const std::string deviation =
+            row.error ? " · " + grundlage::text::decimal_comma(*row.error, 1, grundlage::text::Zeros::keep, true) + " mm"
+                      : "";
+        out.push_back({std::string(reading_role_text(m.purpose)) + " · " + std::to_string(m.ends[0]) + "–" +
+                           std::to_string(m.ends[1]) + " · " + mm + " mm · " + row.status + deviation + " · " +
+                           m.evidence,
+                       row.warning ? Tone::red : Tone::grey, 13});
+      }
   }
   if (before && before->depth) {
     const auto& old = *before->depth;

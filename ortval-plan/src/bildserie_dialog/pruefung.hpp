@@ -7,17 +7,9 @@
 
 #include "ortval-plan/src/aufnahme/manifest.hpp"
 #include "ortval-plan/src/bildserie_dialog/fenster.hpp"
+#include "ortval-plan/src/bildserie_dialog/zeile.hpp"
 
 namespace ortval::bildserie {
-
-struct CheckLine {
-  enum class Tone : std::uint8_t { ink, grey, teal, red };
-  std::string text;
-  Tone tone{Tone::grey};
-  float size{12};
-  float space_before{0};
-  friend bool operator==(const CheckLine&, const CheckLine&) = default;
-};
 
 // The stored series the open one updates: the first with the same clip and the same source file at every
 // frame; none for a new series.

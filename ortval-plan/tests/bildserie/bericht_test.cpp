@@ -2,7 +2,7 @@
 // the point pairs with taken-out matches, and the series record as it reads back.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/bildserie/oberflaeche/bericht/bericht.hpp"
+#include "ortval-plan/src/bildserie_bericht/bericht.hpp"
 
 namespace {
 using namespace ortval::bildserie;

@@ -2,6 +2,8 @@
 // drops, the size of the originals still to copy) and the lens page with the project's active profile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ortval-plan/src/bildserie_dialog/optik.hpp"
 #include "ortval-plan/src/bildserie_dialog/pruefung.hpp"
 
@@ -92,6 +94,45 @@ TEST(SeriesCheckView, UpdateOfAStoredSeriesAndWhatItDrops) {
   // Another video start makes it a new series.
   w.open_series->selection.clip->start = 4;
   EXPECT_EQ(series_check_lines(w, {})[1].text, "Eine neue Bildfolge wird mit dem Projekt verknüpft.");
+}
+
+// Three cameras seeing three points on a line, a scaling distance over 1.5 units and a control over one.
+TEST(SeriesCheckView, ScaleStatusAndDistanceLines) {
+  namespace raumlage = duzurazoruz::raumlage;
+  SeriesWindow w = window();
+  Reconstruction r;
+  r.version = 1;
+  r.source = std::string(64, 'e');
+  for (std::uint32_t i = 0; i < 3; ++i) r.model.poses.push_back({{{500, 500}, i + 1}, {0.5 * i, 0, 0}, {}});
+  for (double x : {0.0, 0.5, 1.5}) {
+    raumlage::Track t{{}, {x, 0, 2}, 12, 0.4};
+    for (std::uint64_t c = 0; c < 3; ++c) t.views.push_back({c, {}, 0.4});
+    r.model.points.push_back(t);
+  }
+  r.measures = {{{1, 3}, Purpose::scale, true, false, 3000, 1, "Laser 1"},
+                {{2, 3}, Purpose::building, false, false, 2000.5, 1, "Band EG"}};
+  w.open_series->selection.depth = r;
+  w.measure_state = measure_state_of(*w.open_series);
+  ASSERT_TRUE(w.measure_state.scale);
+  EXPECT_TRUE(w.measure_state.history->empty());  // nothing refined or adjusted yet
+
+  auto lines = series_check_lines(w, {});
+  EXPECT_TRUE(has(lines, "Basis 2000,00 mm · 1 zur Skalierung · 1 von 1 Kontrollen im Ziel", Tone::teal));
+  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const CheckLine& l) { return l.table == CheckLine::Table::comparison; }));
+  const auto control = std::find_if(lines.begin(), lines.end(), [](const CheckLine& l) {
+    return l.text.rfind("Kontrolle Gebäude · 2–3 · 2000,5 mm · ", 0) == 0;
+  });
+  ASSERT_NE(control, lines.end());
+  EXPECT_TRUE(control->text.ends_with(" · -0,5 mm · Band EG")) << control->text;
+  EXPECT_EQ(control->size, 13);
+
+  // With a control history its table stands right before the status line.
+  w.measure_state.history = std::vector<ControlStage>{{"Ausgangslage", 0.4, 1, 1, ControlStage::State::evaluated, {}, 0.5}};
+  lines = series_check_lines(w, {});
+  const auto table = std::find_if(lines.begin(), lines.end(), [](const CheckLine& l) { return l.table == CheckLine::Table::comparison; });
+  ASSERT_NE(table, lines.end());
+  ASSERT_NE(table + 1, lines.end());
+  EXPECT_EQ((table + 1)->text.rfind("Basis 2000,00 mm", 0), 0u);
 }
 
 TEST(SeriesLensPage, ActiveProfileCheckedAgainstUsedImages) {

@@ -1,6 +1,7 @@
 // The photo series chain without a window: rendered photos of the box room loaded and matched, the camera
-// path solved against the rendering cameras, refined, adjusted and taken back, a tampered reconstruction
-// refused, the depth map of one frame against the rendered depth, and the report files of its stored map.
+// path solved against the rendering cameras, refined, adjusted and taken back with the stages compared
+// against control distances, a tampered reconstruction refused, the depth map of one frame against the
+// rendered depth, and the report files of its stored map, relative and scaled.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +10,10 @@
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 #include "ortval-plan/src/bildserie_dialog_raumtiefe/schritte.hpp"
 #include "Plattform/bild/png.hpp"
-#include "ortval-plan/src/bildserie/oberflaeche/bericht/bericht.hpp"
+#include "ortval-plan/src/bildserie_bericht/bericht.hpp"
 #include "ortval-plan/src/bildserie/oberflaeche/tiefe.hpp"
 #include "ortval-plan/src/bildserie/spur/spur.hpp"
+#include "ortval-plan/src/bildserie_raum/stufen.hpp"
 #include "ortval-plan/tests/bildserie/media_support.hpp"
 
 namespace {
@@ -47,6 +49,25 @@ const SeriesState& solved_room() {
     return s;
   }();
   return state;
+}
+
+// A scaling distance and a control between points seen clearly in at least three images, both two metres
+// per model unit (the control half a millimetre long).
+std::vector<Reading> clean_readings(const raumlage::Solution& m) {
+  const auto sight = raumlage::evaluate_visibility(m);
+  std::vector<std::uint64_t> clean;
+  for (std::uint64_t i = 0; i < m.points.size(); ++i)
+    if (sight[i].conflicts.empty() && sight[i].depth_jumps.empty() && !sight[i].two_views && !sight[i].small_base &&
+        m.points[i].views.size() >= 3)
+      clean.push_back(i);
+  EXPECT_GE(clean.size(), 4u);
+  if (clean.size() < 4) return {};
+  const auto length = [&](std::uint64_t a, std::uint64_t b) {
+    return vec::norm(vec::sub(m.points[a].xyz, m.points[b].xyz)) * 2000;
+  };
+  const auto a = clean.front(), b = clean.back(), c = clean[1], d = clean[clean.size() - 2];
+  return {{{a + 1, b + 1}, Purpose::scale, true, false, length(a, b), 1, "Laser 1"},
+          {{c + 1, d + 1}, Purpose::building, true, false, length(c, d) + 0.5, 1, "Laser 2"}};
 }
 
 TEST(SeriesReconstruction, CameraPathMatchesTheRenderingCameras) {
@@ -131,6 +152,73 @@ TEST(SeriesReconstruction, StepsAndTheirUndoing) {
   EXPECT_EQ(collect_frame_images({0, 9}, copy.images).error().text, "Bild fehlt.");
 }
 
+TEST(SeriesReconstruction, StagesComparedAgainstTheDistances) {
+  SeriesState s = solved_room();
+  const auto flag = grundlage::new_cancel_flag();
+  s.selection.depth->measures = clean_readings(s.selection.depth->model);
+  ASSERT_TRUE(refine_series_tracks(s, false, flag));
+  SeriesState adjusted_only = solved_room();
+  adjusted_only.selection.depth->measures = s.selection.depth->measures;
+  ASSERT_TRUE(adjust_series(adjusted_only, false, flag));
+  ASSERT_TRUE(adjust_series(s, false, flag));
+
+  const auto labels = [](const Selection& selection) {
+    std::vector<std::string> out;
+    const auto stages = reconstruction_stages(selection);
+    EXPECT_TRUE(stages) << stages.error().text;
+    if (stages)
+      for (const auto& stage : *stages) out.push_back(stage.label);
+    return out;
+  };
+  EXPECT_EQ(labels(adjusted_only.selection), (std::vector<std::string>{"Ausgangslage", "Ausgleich"}));
+  const auto stages = reconstruction_stages(s.selection);
+  ASSERT_TRUE(stages) << stages.error().text;
+  ASSERT_EQ(stages->size(), 3u);
+  EXPECT_EQ((*stages)[0].label, "Ausgangslage");
+  EXPECT_EQ((*stages)[1].label, "Bildspuren");
+  EXPECT_EQ((*stages)[2].label, "Ausgleich");
+  EXPECT_LE((*stages)[2].rms_px, (*stages)[0].rms_px);
+  for (const auto& stage : *stages) {
+    const auto* check = std::get_if<ScaleCheck>(&stage.check);
+    ASSERT_TRUE(check) << std::get<std::string>(stage.check);
+    ASSERT_TRUE(check->scale);
+    EXPECT_NEAR(*check->scale, 2, 0.02) << stage.label;
+    EXPECT_EQ(check->references, 1u);
+    EXPECT_EQ(check->controls, 1u);
+    ASSERT_TRUE(stage.p95);  // the one control's difference
+    EXPECT_DOUBLE_EQ(*stage.p95, std::abs(*check->rows[1].error));
+  }
+  SeriesState plain = solved_room();
+  EXPECT_TRUE(reconstruction_stages(plain.selection).value().empty());  // no distances
+
+  const Reconstruction& r = *s.selection.depth;
+  auto files = build_track_files(s.selection, r);
+  ASSERT_TRUE(files) << files.error().text;
+  ASSERT_EQ(files->size(), 2u);
+  EXPECT_EQ((*files)[0].name, "Bildspuren.csv");
+  EXPECT_EQ((*files)[0].bytes.rfind("Punkt;Bild;Merkmal;U_vorher_px;V_vorher_px;U_neu_px;V_neu_px;Versatz_px\r\n", 0), 0u);
+  std::size_t rows = 0;
+  for (std::size_t at = (*files)[0].bytes.find("\r\n"); at != std::string::npos; at = (*files)[0].bytes.find("\r\n", at + 1))
+    ++rows;
+  EXPECT_EQ(rows, r.tracking->changes.size() + 1);
+  EXPECT_EQ((*files)[1].name, "Kontrollvergleich.json");
+  EXPECT_EQ((*files)[1].bytes.back(), ']');
+  auto compared = grundlage::json::parse_value((*files)[1].bytes);
+  ASSERT_TRUE(compared) << compared.error().text;
+  ASSERT_EQ(compared->get<grundlage::json::Array>()->size(), 3u);
+  EXPECT_EQ(compared->get<grundlage::json::Array>()->front().get<grundlage::json::Object>()->at("stand"),
+            grundlage::json::Value("Ausgangslage"));
+
+  // A refined observation of the first camera has no link ending in its image.
+  Reconstruction first = r;
+  ASSERT_FALSE(first.tracking->changes.empty());
+  first.tracking->changes.front().camera = 0;
+  EXPECT_EQ(build_track_files(s.selection, first).error().text, "Bildbeleg fehlt.");
+  Reconstruction unknown = r;
+  unknown.tracking->changes.front().observation.feature = 4'000'000'000u;
+  EXPECT_EQ(build_track_files(s.selection, unknown).error().text, "Bildbeleg fehlt.");
+}
+
 // Depth along the camera's axis of the rendered room at a pixel of view `c`, in units of the first base.
 double rendered_depth(int c, double u, double v) {
   const auto T = room_camera(c);
@@ -213,50 +301,94 @@ TEST(SeriesDepthReport, FilesOfTheStoredMap) {
   const auto flag = grundlage::new_cancel_flag();
   const auto plain = compute_series_depth(s, 2, 8, false, nullptr, flag).value();
   const auto work = compute_series_depth(s, 2, 8, true, &plain, flag).value();
-  // Without a stored map only the base files; a work that is not the stored map is refused.
-  EXPECT_EQ(write_depth_report(s, &work).value().size(), 3u);
+  // Without a stored map only the base and room-depth files; a work that is not the stored map is refused.
+  EXPECT_EQ(write_depth_report(s, &work).value().size(), 8u);
   s.selection.depth->surface = work.recipe;
   const std::string stale = "Unter Raumtiefe → Flächen die gespeicherte Karte erst nachrechnen.";
   EXPECT_EQ(write_depth_report(s, nullptr).error().text, stale);
   EXPECT_EQ(write_depth_report(s, &plain).error().text, stale);
 
-  const auto files = write_depth_report(s, &work);
+  auto files = write_depth_report(s, &work);
   ASSERT_TRUE(files) << files.error().text;
-  std::vector<std::string> names;
-  for (const auto& f : *files) names.push_back(f.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Bildfolge.json", "Auswahl.csv", "Punktpaare.csv", "Tiefenkarte.json",
-                                             "Tiefenkarte.png", "Tiefenpunkte.csv", "Luecken.csv", "Tiefenkarte.txt",
-                                             "Gegenprobe.json"}));
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& f : *files) out.push_back(f.name);
+    return out;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"Bildfolge.json", "Auswahl.csv", "Punktpaare.csv", "Raumtiefe.json",
+                                               "Punkte-relativ.csv", "Kameras-relativ.csv", "Beobachtungen.csv",
+                                               "Ausschluesse.csv", "Tiefenkarte.json", "Tiefenkarte.png",
+                                               "Tiefenpunkte.csv", "Luecken.csv", "Tiefenkarte.txt", "Gegenprobe.json"}));
+  const auto bytes = [&](const std::string& name) -> const std::string& {
+    for (const auto& f : *files)
+      if (f.name == name) return f.bytes;
+    static const std::string none;
+    ADD_FAILURE() << name;
+    return none;
+  };
   const Recipe& r = work.recipe;
-  const auto& points = (*files)[5].bytes;
+  const auto& points = bytes("Tiefenpunkte.csv");
   EXPECT_EQ(line_count(points, "\r\n"), r.points + 1);
-  EXPECT_EQ(line_count((*files)[6].bytes, "\r\n"), r.total - r.points + 1);
+  EXPECT_EQ(line_count(bytes("Luecken.csv"), "\r\n"), r.total - r.points + 1);
   // Row 1 of the points: frame 3 is the pivot; the cross-check names its two other frames.
   const std::string first = points.substr(points.find("\r\n") + 2, points.find("\r\n", points.find("\r\n") + 2));
   EXPECT_NE(first.find(";3;"), std::string::npos) << first;
   EXPECT_NE(points.find(";ja;"), std::string::npos);
 
-  const std::string& text = (*files)[7].bytes;
+  const std::string& text = bytes("Tiefenkarte.txt");
   EXPECT_EQ(text.substr(0, text.find('\n')), depth_summary_line(r, s.selection));
   EXPECT_EQ(text.rfind("Bild 3 · Raster 8 px · ", 0), 0u);
   EXPECT_NE(text.find("Ohne Passmaß bleiben alle Werte relativ.\n"), std::string::npos);
   EXPECT_EQ(line_count(text, "\n"), 9u + 9u);
 
-  const auto png = plattform::bild::decode_png(std::span(reinterpret_cast<const std::uint8_t*>((*files)[4].bytes.data()),
-                                                         (*files)[4].bytes.size()));
+  const auto png = plattform::bild::decode_png(std::span(reinterpret_cast<const std::uint8_t*>(bytes("Tiefenkarte.png").data()),
+                                                         bytes("Tiefenkarte.png").size()));
   ASSERT_TRUE(png) << png.error().text;
   EXPECT_EQ(static_cast<std::uint64_t>(png->width) * png->height, r.total);
   std::uint64_t opaque = 0;
   for (std::size_t i = 3; i < png->rgba.size(); i += 4) opaque += png->rgba[i] == 255;
   EXPECT_EQ(opaque, r.points);
 
-  auto map = grundlage::json::parse_value((*files)[3].bytes);
+  auto map = grundlage::json::parse_value(bytes("Tiefenkarte.json"));
   ASSERT_TRUE(map) << map.error().text;
   EXPECT_EQ(map->get<grundlage::json::Object>()->at("cells").get<grundlage::json::Array>()->size(), r.total);
-  auto cross = grundlage::json::parse_value((*files)[8].bytes);
+  auto cross = grundlage::json::parse_value(bytes("Gegenprobe.json"));
   ASSERT_TRUE(cross) << cross.error().text;
   EXPECT_TRUE(cross->get<grundlage::json::Object>()->at("meters").is_null());
-  EXPECT_EQ((*files)[8].bytes.find(' '), std::string::npos);  // compact
+  EXPECT_EQ(bytes("Gegenprobe.json").find(' '), std::string::npos);  // compact
+
+  // Scaled by a distance: depths in metres, the interior as a PLY, the scale in the cross-check file.
+  s.selection.depth->measures = clean_readings(s.selection.depth->model);
+  files = write_depth_report(s, &work);
+  ASSERT_TRUE(files) << files.error().text;
+  const auto scaled = names();
+  const std::vector<std::string> room = {"Massbelege.json", "Bildstrecken.csv", "Punkte-Meter.csv",
+                                         "Flaechenpunkte.ply", "Tiefenkarte.json"};
+  ASSERT_EQ(scaled.size(), 18u);
+  EXPECT_EQ(std::vector<std::string>(scaled.begin() + 8, scaled.begin() + 13), room);
+  ASSERT_GT(r.interior, 0u);
+  const std::string& ply = bytes("Flaechenpunkte.ply");
+  EXPECT_NE(ply.find("\nelement vertex " + std::to_string(r.interior) + "\n"), std::string::npos);
+  EXPECT_EQ(line_count(ply, "\n"), 12u + r.interior);
+  const std::string& scaled_text = bytes("Tiefenkarte.txt");
+  EXPECT_NE(scaled_text.find(" m je relativer Einheit aus 1 Passmaßen. "), std::string::npos) << scaled_text;
+  EXPECT_NE(scaled_text.find("Die PLY enthält " + std::to_string(r.interior) + " Punkte im Flächeninneren"),
+            std::string::npos);
+  auto metres = grundlage::json::parse_value(bytes("Gegenprobe.json"));
+  ASSERT_TRUE(metres);
+  EXPECT_FALSE(metres->get<grundlage::json::Object>()->at("meters").is_null());
+  // Every row with a depth has its depth in metres, about twice the relative one.
+  const std::string& rows = bytes("Tiefenpunkte.csv");
+  const std::string row = rows.substr(rows.find("\r\n") + 2, rows.find("\r\n", rows.find("\r\n") + 2) - rows.find("\r\n") - 2);
+  std::vector<std::string> cell;
+  for (std::size_t at = 0;;) {
+    const auto end = row.find(';', at);
+    cell.push_back(row.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  ASSERT_GT(cell.size(), 8u);
+  EXPECT_NEAR(std::stod(cell[8]), 2 * std::stod(cell[7]), 0.02 * std::stod(cell[7])) << row;
 }
 
 TEST(SeriesDepthReport, DepthColourScale) {

@@ -1,39 +1,14 @@
-#include "ortval-plan/src/bildserie/oberflaeche/bericht/bericht.hpp"
+#include "ortval-plan/src/bildserie_bericht/bericht.hpp"
 
 #include <charconv>
 #include <cmath>
 
 #include "Plattform/bild/png.hpp"
+#include "Duzurazoruz/src/raumlage_sicht/sicht.hpp"
 #include "ortval-plan/src/bildserie/spur/spur.hpp"
+#include "ortval-plan/src/bildserie_raum/raumtiefe.hpp"
 
 namespace ortval::bildserie {
-namespace {
-
-// Fixed-point with exactly `places` digits, correctly rounded from the binary value.
-std::string fixed(double v, int places) {
-  char buf[400];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, places);
-  return std::string(buf, r.ptr);
-}
-
-// The shortest digits that read back to the same value, never with an exponent.
-template <typename T>
-std::string shortest(T v) {
-  char buf[400];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  return std::string(buf, r.ptr);
-}
-
-std::string cells(std::initializer_list<std::string_view> values) {
-  std::string line;
-  for (auto v : values) {
-    if (!line.empty()) line += ';';
-    line += v;
-  }
-  return line + "\r\n";
-}
-
-}  // namespace
 
 std::string_view frame_decision_text(const std::optional<Rejection>& reason) {
   if (!reason) return "Verwendet";
@@ -56,24 +31,30 @@ grundlage::Result<std::vector<ReportFile>> write_series_report(const LoadedSerie
   std::string frames = "Nr;Quelle_SHA256;Zeit_ms;Breite;Hoehe;Merkmale;Schaerfe;Entscheidung\r\n";
   for (std::size_t i = 0; i < s.frames.size(); ++i) {
     const Observation& f = s.frames[i];
-    frames += cells({std::to_string(i + 1), f.file, f.time_ms ? std::to_string(*f.time_ms) : std::string(),
+    frames += csv_line({std::to_string(i + 1), f.file, f.time_ms ? std::to_string(*f.time_ms) : std::string(),
                      std::to_string(f.quality.size[0]), std::to_string(f.quality.size[1]),
-                     std::to_string(f.quality.features), fixed(f.quality.focus, 4), frame_decision_text(f.reason)});
+                     std::to_string(f.quality.features), fixed_text(f.quality.focus, 4), frame_decision_text(f.reason)});
   }
   std::string pairs = "Bild_A;Bild_B;Punkt;Ax_px;Ay_px;Bx_px;By_px;Abweichung_px;Verwendet\r\n";
   for (const Link& l : s.links)
     for (std::size_t m = 0; m < l.pair.inliers.size(); ++m) {
       const auto& p = l.pair.inliers[m];
-      pairs += cells({std::to_string(l.left + 1), std::to_string(l.right + 1), std::to_string(m + 1), fixed(p.a[0], 5),
-                      fixed(p.a[1], 5), fixed(p.b[0], 5), fixed(p.b[1], 5), fixed(p.error, 6),
+      pairs += csv_line({std::to_string(l.left + 1), std::to_string(l.right + 1), std::to_string(m + 1), fixed_text(p.a[0], 5),
+                      fixed_text(p.a[1], 5), fixed_text(p.b[0], 5), fixed_text(p.b[1], 5), fixed_text(p.error, 6),
                       l.removed.positions.contains(m) ? "nein" : "ja"});
     }
 
   if (auto ok = verify_series_reconstruction(s); !ok) return std::unexpected(ok.error());
   std::string record;
   if (auto ok = grundlage::json::write_into(record, s, true); !ok) return std::unexpected(ok.error());
-  return std::vector<ReportFile>{
+  std::vector<ReportFile> files{
       {"Bildfolge.json", std::move(record)}, {"Auswahl.csv", std::move(frames)}, {"Punktpaare.csv", std::move(pairs)}};
+  if (s.depth) {
+    auto depth = build_room_depth_files(s, *s.depth, duzurazoruz::raumlage::evaluate_visibility(s.depth->model));
+    if (!depth) return std::unexpected(depth.error());
+    for (auto& f : *depth) files.push_back(std::move(f));
+  }
+  return files;
 }
 
 std::string_view cell_reason_text(duzurazoruz::dichte::NoDepth reason) {
@@ -125,6 +106,9 @@ grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries
   if (!work || !work->map || work->recipe != *r.surface)
     return grundlage::fail("Unter Raumtiefe → Flächen die gespeicherte Karte erst nachrechnen.");
   if (auto ok = check_depth_recipe(s, r, work->recipe); !ok) return std::unexpected(ok.error());
+  auto scaled = solve_image_scale(r.source, r.model, duzurazoruz::raumlage::evaluate_visibility(r.model), r.measures);
+  if (!scaled) return std::unexpected(scaled.error());
+  const std::optional<double> scale = scaled->scale;
   const DepthMap& map = *work->map;
   const auto& poses = r.model.poses;
   const auto frame_of = [&](std::uint64_t pose) {
@@ -135,6 +119,8 @@ grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries
       "Zelle;Quelle;U_px;V_px;X_rel;Y_rel;Z_rel;Tiefe_rel;Tiefe_m;Pixelversatz;NCC;Stuetzbilder;Gegenbilder;"
       "Kleinste_Abweichung_Prozent;Flaecheninneres;R;G;B\r\n";
   std::string gaps = "Zelle;U_px;V_px;Grund\r\n";
+  std::string cloud;
+  std::uint64_t cloud_points = 0;
   std::array<std::uint64_t, 9> reasons{};
   plattform::bild::Image png{static_cast<int>(map.columns), static_cast<int>(map.rows), {}};
   png.rgba.assign(map.columns * map.rows * 4, 0);
@@ -143,7 +129,7 @@ grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries
     const auto c = dichte::cell_center(map, i);
     if (const auto* reason = std::get_if<dichte::NoDepth>(&map.cells[i])) {
       ++reasons[static_cast<std::size_t>(*reason)];
-      gaps += cells({std::to_string(i + 1), shortest(c[0]), shortest(c[1]), cell_reason_text(*reason)});
+      gaps += csv_line({std::to_string(i + 1), shortest_text(c[0]), shortest_text(c[1]), cell_reason_text(*reason)});
       cell_values.push_back(json::to_value(*reason));
       continue;
     }
@@ -157,14 +143,20 @@ grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries
     if (work->check && i < work->check->proof.size()) {
       for (const auto& proof : work->check->proof[i])
         if (proof) counter += (counter.empty() ? "" : " ") + frame_of(proof->pivot);
-      if (auto best = best_cell_proof(*work->check, i)) nearest = shortest(best->difference);
+      if (auto best = best_cell_proof(*work->check, i)) nearest = shortest_text(best->difference);
     }
     const bool inner = i < work->interior.size() && work->interior[i];
     const auto rgb = cell_colour(*work, series, i);
-    points += cells({std::to_string(i + 1), frame_of(map.reference), shortest(c[0]), shortest(c[1]), fixed((*p)[0], 10),
-                     fixed((*p)[1], 10), fixed((*p)[2], 10), fixed(m.z, 10), "", shortest(m.offset_px), shortest(m.ncc),
+    points += csv_line({std::to_string(i + 1), frame_of(map.reference), shortest_text(c[0]), shortest_text(c[1]), fixed_text((*p)[0], 10),
+                     fixed_text((*p)[1], 10), fixed_text((*p)[2], 10), fixed_text(m.z, 10), scale ? shortest_text(m.z * *scale) : std::string(), shortest_text(m.offset_px), shortest_text(m.ncc),
                      support, counter, nearest, inner ? "ja" : "nein", std::to_string(rgb[0]), std::to_string(rgb[1]),
                      std::to_string(rgb[2])});
+    if (scale && inner) {
+      cloud += fixed_text((*p)[0] * *scale, 9) + ' ' + fixed_text((*p)[1] * *scale, 9) + ' ' +
+               fixed_text((*p)[2] * *scale, 9) + ' ' + std::to_string(rgb[0]) + ' ' + std::to_string(rgb[1]) + ' ' +
+               std::to_string(rgb[2]) + '\n';
+      ++cloud_points;
+    }
     const auto colour = depth_colour((m.z - map.near) / std::max(map.far - map.near, 1e-12));
     std::copy(colour.begin(), colour.end(), png.rgba.begin() + static_cast<std::ptrdiff_t>(i * 4));
     png.rgba[i * 4 + 3] = 255;
@@ -200,28 +192,41 @@ grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries
   for (const bool b : work->interior) interior.push_back(b);
   const json::Value cross = json::Object{{"check", std::move(check)},
                                          {"interior", std::move(interior)},
-                                         {"meters", nullptr},
+                                         {"meters", scale ? json::Value(*scale) : json::Value(nullptr)},
                                          {"recipe", json::to_value(work->recipe)},
                                          {"source", r.source}};
 
-  // The scale from measured distances is not computed here, so every value stays relative and no PLY is
-  // written.
   std::string text = depth_summary_line(work->recipe, s) + "\nProjektbezug " + r.source + "\nErgebnis " +
                      work->recipe.digest +
                      "\nProjektionszentrum der ersten Kamera als Ursprung. X nach rechts, Y nach unten und Z nach "
                      "vorne. Tiefe ist der positive Z-Wert in der ausgewählten Kamera.\n"
                      "RGB aus dem verwendeten Arbeitsbild. Die PNG zeigt die Belegung in Rasterauflösung. In CSV "
                      "beginnen Bild und Zelle bei 1. In JSON beginnen pivot, sources, neighbor und die Bits der "
-                     "Stützmaske bei 0. Die Bildnummern der Kamerabahn verweisen auf die Auswahl.\n"
-                     "Ohne Passmaß bleiben alle Werte relativ.\n"
-                     "Für eine PLY werden ein Maßstab und gestützte Flächenpunkte nach der Gegenprobe benötigt.\n"
-                     "Die Gegenprobe vergleicht zwei zusätzliche Tiefenkarten auf derselben Kamerabahn. Sie ersetzt "
-                     "keine unabhängige Messung. Ungeprüfte Arbeitsdaten. Keine Fertigungsfreigabe.\n\n";
+                     "Stützmaske bei 0. Die Bildnummern der Kamerabahn verweisen auf die Auswahl.\n";
+  text += scale ? fixed_text(*scale, 9) + " m je relativer Einheit aus " + std::to_string(scaled->references) +
+                      " Passmaßen. " + std::to_string(scaled->within) + " von " + std::to_string(scaled->controls) +
+                      " Kontrollen im Ziel.\n"
+                : std::string("Ohne Passmaß bleiben alle Werte relativ.\n");
+  text += cloud_points ? "Die PLY enthält " + std::to_string(cloud_points) +
+                             " Punkte im Flächeninneren in Metern im ersten Kamerasystem. Keine Ausrichtung zum "
+                             "Projekt oder zum Lot.\n"
+                       : std::string("Für eine PLY werden ein Maßstab und gestützte Flächenpunkte nach der Gegenprobe "
+                                     "benötigt.\n");
+  text += "Die Gegenprobe vergleicht zwei zusätzliche Tiefenkarten auf derselben Kamerabahn. Sie ersetzt "
+          "keine unabhängige Messung. Ungeprüfte Arbeitsdaten. Keine Fertigungsfreigabe.\n\n";
   for (std::size_t k = 0; k < reasons.size(); ++k) {
     const std::string count = std::to_string(reasons[k]);
     text += std::string(count.size() < 7 ? 7 - count.size() : 0, ' ') + count + "  " +
             std::string(cell_reason_text(static_cast<dichte::NoDepth>(k))) + "\n";
   }
+  if (cloud_points)
+    files->push_back({"Flaechenpunkte.ply",
+                      "ply\nformat ascii 1.0\ncomment ORTVAL Aufmass\ncomment relative camera coordinates scaled by "
+                      "references in m\nelement vertex " +
+                          std::to_string(cloud_points) +
+                          "\nproperty double x\nproperty double y\nproperty double z\nproperty uchar red\nproperty "
+                          "uchar green\nproperty uchar blue\nend_header\n" +
+                          cloud});
   files->push_back({"Tiefenkarte.json", json::write(depth_map)});
   files->push_back({"Tiefenkarte.png", std::string(png_bytes->begin(), png_bytes->end())});
   files->push_back({"Tiefenpunkte.csv", std::move(points)});

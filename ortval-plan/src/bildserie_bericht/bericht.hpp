@@ -9,20 +9,16 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/bildserie/laden.hpp"
 #include "ortval-plan/src/bildserie/oberflaeche/tiefe.hpp"
+#include "ortval-plan/src/bildserie_raum/dateien.hpp"
 
 namespace ortval::bildserie {
 
-struct ReportFile {
-  std::string name;
-  std::string bytes;
-  friend bool operator==(const ReportFile&, const ReportFile&) = default;
-};
 
 // The decision column of the frame list: "Verwendet" for a used frame, else the reason's text.
 std::string_view frame_decision_text(const std::optional<Rejection>& reason);
 
-// Bildfolge.json, Auswahl.csv, Punktpaare.csv; refused when the selection fails its checks or its stored
-// reconstruction no longer replays.
+// Bildfolge.json, Auswahl.csv, Punktpaare.csv, then the room-depth files of a stored reconstruction; refused
+// when the selection fails its checks or its stored reconstruction no longer replays.
 grundlage::Result<std::vector<ReportFile>> write_series_report(const LoadedSeries& series);
 
 // "Bild {n} · Raster {step} px · {points} von {total} Stellen belegt", with the cross-check counts when

@@ -1,0 +1,85 @@
+#pragma once
+// The measure control of the series window: putting new distances into a reconstruction with its scale
+// solved again, the one-line scale status with its colour, the stages of the measure control and the
+// per-image errors before and after an adjustment as table cells with their worsening marks, and the
+// drawing of both.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "ortval-plan/src/bildserie_dialog/zeile.hpp"
+#include "ortval-plan/src/bildserie_dialog_raumtiefe/schritte.hpp"
+#include "ortval-plan/src/bildserie_raum/stufen.hpp"
+
+namespace ortval::bildserie {
+
+using ScaleState = ScaleCheck;
+using Tone = CheckLine::Tone;
+
+// One row of the measure control: the series under one stored variant of its camera solution.
+struct ControlStage {
+  enum class State : std::uint8_t { none, evaluated, open };
+  std::string label;
+  double rms{};  // px
+  std::uint64_t controls{};
+  std::uint64_t in_target{};
+  State state{};
+  std::string reason;  // why an open stage could not be evaluated
+  std::optional<double> p95;  // mm
+  friend bool operator==(const ControlStage&, const ControlStage&) = default;
+};
+
+struct MeasureState {
+  std::optional<ScaleState> scale;
+  std::optional<std::vector<ControlStage>> history;
+};
+
+// Per image: number, points seen, RMS px, P95 px (the form an adjustment keeps its cameras before it in).
+using ImageResidualRow = std::tuple<std::uint32_t, std::uint64_t, double, double>;
+
+struct TableCell {
+  TableCell(std::string text, Tone tone = Tone::grey, bool semibold = false, std::string hover = {})
+      : text(std::move(text)), tone(tone), semibold(semibold), hover(std::move(hover)) {}
+  std::string text;
+  Tone tone{Tone::grey};
+  bool semibold{};
+  std::string hover;
+  friend bool operator==(const TableCell&, const TableCell&) = default;
+};
+using TableRow = std::vector<TableCell>;
+
+// The scale state and the control history of a series; empty without a reconstruction, and without the
+// part whose computation fails.
+MeasureState measure_state_of(const SeriesState& state);
+// Solves the scale with the new distances; only on success they replace the reconstruction's.
+grundlage::Result<ScaleState> set_image_measures(Reconstruction& reconstruction,
+                                                 const std::vector<Visibility>& visibility,
+                                                 std::vector<Reading> measures);
+std::string format_scale_status(const ScaleState& scale);
+Tone scale_status_tone(const ScaleState& scale);
+
+// "Ausgangslage", "Bildspuren", "Ausgleich" as far as the reconstruction went; empty without distances.
+grundlage::Result<std::vector<ControlStage>> compare_solution_variants(const SeriesState& state);
+// The last stage against the one before: fewer controls in target, or a P95 more than 0.01 mm higher.
+bool control_state_worsened(const std::vector<ControlStage>& stages);
+
+// Header row first.
+std::vector<TableRow> control_stage_rows(const std::vector<ControlStage>& stages);
+std::vector<TableRow> image_residual_rows(const std::vector<ImageResidualRow>& before,
+                                          const std::vector<ImageResidualRow>& now);
+
+// The current solution's rows of the per-image table.
+std::vector<ImageResidualRow> current_image_rows(const duzurazoruz::raumlage::Solution& model);
+// The overview of the adjustment page: refinement, control comparison, where the adjustment stands with
+// the per-image table, and the distances with the scale status and each reading's verdict.
+std::vector<CheckLine> scale_overview_lines(const Selection& series, const MeasureState& state);
+
+void scale_status_label(const ScaleState& scale);
+void show_control_stage_table(const std::vector<ControlStage>& stages);
+void show_image_residual_table(const std::vector<ImageResidualRow>& before, const std::vector<ImageResidualRow>& now);
+void show_control_comparison(const MeasureState& state);
+
+}  // namespace ortval::bildserie

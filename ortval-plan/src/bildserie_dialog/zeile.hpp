@@ -1,0 +1,20 @@
+#pragma once
+// One line of text of the series window's panels: its text, colour, size and the space above it.
+#include <cstdint>
+#include <string>
+
+namespace ortval::bildserie {
+
+struct CheckLine {
+  enum class Tone : std::uint8_t { ink, grey, teal, red };
+  std::string text;
+  Tone tone{Tone::grey};
+  float size{12};
+  float space_before{0};
+  // A line that stands for a table, drawn in its place.
+  enum class Table : std::uint8_t { none, comparison, residuals };
+  Table table{};
+  friend bool operator==(const CheckLine&, const CheckLine&) = default;
+};
+
+}  // namespace ortval::bildserie
