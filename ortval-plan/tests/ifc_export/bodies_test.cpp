@@ -153,7 +153,8 @@ TEST(IfcBuildingBodies, WithoutLevelOnTheFirstStorey) {
   f.model.volumes.bodies = {b};
   auto text = ifc::export_ifc4_step(f.working, f.model, f.model.meta, 0);
   ASSERT_TRUE(text) << text.error().text;
-  const auto& e = element(read_back(*text), "IFCSLAB", b.label);
+  const auto back = read_back(*text);
+  const auto& e = element(back, "IFCSLAB", b.label);
   EXPECT_NEAR(e.centre[2] + e.size[2] / 2, 1.0, 1e-6);
 }
 

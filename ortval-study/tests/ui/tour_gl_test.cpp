@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <set>
 
+#include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "ortval-study/src/ui_tour/tour.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
 
@@ -24,6 +25,7 @@ TEST(TourPictures, AlikeWithTheOpenGlFramesOfTheSameState) {
   fs::remove_all(root);
   fs::create_directories(root / "home");
   setenv("ORTVAL_BP_HOME", (root / "home").c_str(), 1);
+  plattform::testing::keep_gl_driver_loaded();
   ASSERT_TRUE(glfwInit());
   glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -35,10 +37,12 @@ TEST(TourPictures, AlikeWithTheOpenGlFramesOfTheSameState) {
   const std::set<std::string> compared{"02-Grundriss", "03-Entwurf", "06-Modell", "12-Bruecke", "19-Varianten"};
   bool ready = false;
   std::size_t done = 0;
+  ImTextureID original_font{};
   auto hook = [&](const std::string& name, const ImDrawData& frame, const std::vector<std::uint8_t>& software,
                   unsigned width, unsigned height) {
     if (!ready) {
       // The GL font texture replaces the atlas's id; the frames from the next one on name it.
+      original_font = ImGui::GetIO().Fonts->TexID;
       ImGui_ImplOpenGL3_Init("#version 330");
       ImGui_ImplOpenGL3_NewFrame();
       ready = true;
@@ -70,7 +74,12 @@ TEST(TourPictures, AlikeWithTheOpenGlFramesOfTheSameState) {
     EXPECT_LT(difference / channels, 0.25) << name;
     // The two renderers part on the edge of a scroll bar's grab, two pixel columns down the page.
     EXPECT_LT(double(different) / channels, 0.002) << name;
-    ++done;
+    // After the last compared picture the backend is released while the tour's context still exists, and
+    // the atlas gets its own id back for the pictures that follow.
+    if (++done == compared.size()) {
+      ImGui_ImplOpenGL3_Shutdown();
+      ImGui::GetIO().Fonts->SetTexID(original_font);
+    }
   };
   auto ok = run_ui_probe_tour((root / "tour").string(), false, hook);
   EXPECT_TRUE(ok) << (ok ? "" : ok.error().text);
