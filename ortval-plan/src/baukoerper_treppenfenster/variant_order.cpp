@@ -64,22 +64,13 @@ grundlage::Result<agent::TurnMeasures> read_stair_variant_answer(const json::Val
 
 grundlage::Result<agent::TurnMeasures> ask_model_for_stair_variant(const json::Value& context,
                                                                   lokal::SharedLocalModelService service) {
-  if (!service) {
-    // Started for this request only: released when it ends, never handed to the editor.
-    auto started = lokal::start_local_model_service();
-    if (!started) return std::unexpected(started.error());
-    service = std::make_shared<lokal::LocalModelService>(std::move(*started));
-  }
+  // Started for this request only: released when it ends, never handed to the editor.
+  if (auto ok = lokal::start_local_model_if_needed(service); !ok) return std::unexpected(ok.error());
   const lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*service);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-  std::string model = endpoint.model;
-  if (model.empty()) {
-    auto listed = lokal::first_listed_model(endpoint.port, deadline);
-    if (!listed) return std::unexpected(listed.error());
-    if (!*listed) return grundlage::fail("Kein lokales Modell geladen.");
-    model = **listed;
-  }
-  auto reply = lokal::post_local_chat(endpoint.port, stair_variant_request(model, context), deadline);
+  auto model = lokal::endpoint_model(endpoint, deadline, "Kein lokales Modell geladen.");
+  if (!model) return std::unexpected(model.error());
+  auto reply = lokal::post_local_chat(endpoint.port, stair_variant_request(*model, context), deadline);
   if (!reply) return std::unexpected(reply.error());
   return read_stair_variant_answer(*reply);
 }

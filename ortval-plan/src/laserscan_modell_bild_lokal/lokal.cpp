@@ -80,20 +80,13 @@ grundlage::Result<LocalGapAnswer> classify_gap_with_local_model(lokal::SharedLoc
                                                                 const Target& draft, const Edges& edges,
                                                                 const grundlage::CancelFlag& flag) {
   if (cancelled(flag)) return ended();
-  if (!service) {
-    auto started = lokal::start_local_model_service();
-    if (!started) return std::unexpected(started.error());
-    service = std::make_shared<lokal::LocalModelService>(std::move(*started));
-  }
+  if (auto ok = lokal::start_local_model_if_needed(service); !ok) return std::unexpected(ok.error());
   if (cancelled(flag)) return ended();
   lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*service);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(360);
-  if (endpoint.model.empty()) {
-    auto listed = lokal::first_listed_model(endpoint.port, deadline);
-    if (!listed) return std::unexpected(listed.error());
-    if (!*listed) return grundlage::fail("Kein lokales Modell verfügbar.");
-    endpoint.model = **listed;
-  }
+  auto named = lokal::endpoint_model(endpoint, deadline, "Kein lokales Modell verfügbar.");
+  if (!named) return std::unexpected(named.error());
+  endpoint.model = std::move(*named);
   if (!is_plain_text(endpoint.model, 1)) return grundlage::fail("Modellname ungültig.");
   if (cancelled(flag)) return ended();
   auto answer = lokal::post_local_chat(endpoint.port, build_gap_classification_request(endpoint.model, draft, edges),

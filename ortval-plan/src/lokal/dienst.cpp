@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/lokal/chat.hpp"
 #include "Plattform/netz/netz.hpp"
 
 #ifndef ORTVAL_BASE_DIR
@@ -178,6 +179,24 @@ LocalModelEndpoint local_model_name(const LocalModelService& service) {
   std::string name = env("ORTVAL_LLM_MODEL").value_or("");
   if (!grundlage::text::valid_utf8(name)) name.clear();
   return {service.port, name};
+}
+
+grundlage::Result<void> start_local_model_if_needed(SharedLocalModelService& service) {
+  if (service) return {};
+  auto started = start_local_model_service();
+  if (!started) return std::unexpected(started.error());
+  service = std::make_shared<LocalModelService>(std::move(*started));
+  return {};
+}
+
+grundlage::Result<std::string> endpoint_model(const LocalModelEndpoint& endpoint,
+                                              std::chrono::steady_clock::time_point deadline,
+                                              std::string_view missing) {
+  if (!endpoint.model.empty()) return endpoint.model;
+  auto listed = first_listed_model(endpoint.port, deadline);
+  if (!listed) return std::unexpected(listed.error());
+  if (!*listed) return grundlage::fail(std::string(missing));
+  return std::move(**listed);
 }
 
 }  // namespace ortval::lokal

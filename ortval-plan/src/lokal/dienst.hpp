@@ -59,6 +59,14 @@ grundlage::Result<LocalModelService> start_local_model_service(const WaitClock& 
 
 LocalModelEndpoint local_model_name(const LocalModelService& service);
 
+// Starts the service when the caller holds none; the caller keeps it.
+grundlage::Result<void> start_local_model_if_needed(SharedLocalModelService& service);
+
+// The endpoint's model, else the first one the service lists; `missing` when it lists none.
+grundlage::Result<std::string> endpoint_model(const LocalModelEndpoint& endpoint,
+                                              std::chrono::steady_clock::time_point deadline,
+                                              std::string_view missing);
+
 struct LocalModelFiles {
   std::string server, model;
   friend bool operator==(const LocalModelFiles&, const LocalModelFiles&) = default;

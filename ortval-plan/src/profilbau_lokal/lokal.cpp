@@ -88,20 +88,13 @@ grundlage::Result<profil::koerper::Origin> evaluate_body_model_reply(std::string
 BodyModelResult run_body_model_order(const geometriekern::Form& form, lokal::SharedLocalModelService service,
                                      const std::string& text, const grundlage::CancelFlag& cancel) {
   if (auto measures = extract_numbered_measures(text); !measures) return std::unexpected(measures.error());
-  if (!service) {
-    auto started = lokal::start_local_model_service();
-    if (!started) return std::unexpected(started.error());
-    service = std::make_shared<lokal::LocalModelService>(std::move(*started));
-  }
+  if (auto ok = lokal::start_local_model_if_needed(service); !ok) return std::unexpected(ok.error());
   auto endpoint = lokal::local_model_name(*service);
   const auto deadline = std::chrono::steady_clock::now() + kBodyOrderDeadline;
   if (auto c = check_order_cancelled(cancel); !c) return std::unexpected(c.error());
-  if (endpoint.model.empty()) {
-    auto listed = lokal::first_listed_model(endpoint.port, deadline);
-    if (!listed) return std::unexpected(listed.error());
-    if (!*listed) return fail("Kein lokales Modell.");
-    endpoint.model = **listed;
-  }
+  auto named = lokal::endpoint_model(endpoint, deadline, "Kein lokales Modell.");
+  if (!named) return std::unexpected(named.error());
+  endpoint.model = std::move(*named);
   auto request = ask_model_for_body_measures(text, endpoint.model, form.motion.index());
   if (!request) return std::unexpected(request.error());
   if (auto c = check_order_cancelled(cancel); !c) return std::unexpected(c.error());

@@ -216,19 +216,12 @@ LinkOrderResult run_link_offset_order(lokal::SharedLocalModelService service, co
   auto cancelled = [&] { return cancel && cancel->cancelled.load(std::memory_order_acquire); };
   if (auto valid = ask_model_for_link_offsets(text, "local"); !valid) return std::unexpected(valid.error());
   if (cancelled()) return fail("Auftrag verworfen.");
-  if (!service) {
-    auto started = lokal::start_local_model_service();
-    if (!started) return std::unexpected(started.error());
-    service = std::make_shared<lokal::LocalModelService>(std::move(*started));
-  }
+  if (auto ok = lokal::start_local_model_if_needed(service); !ok) return std::unexpected(ok.error());
   auto endpoint = lokal::local_model_name(*service);
   const auto deadline = std::chrono::steady_clock::now() + kLinkOrderDeadline;
-  if (endpoint.model.empty()) {
-    auto listed = lokal::first_listed_model(endpoint.port, deadline);
-    if (!listed) return std::unexpected(listed.error());
-    if (!*listed) return fail("Kein lokales Modell.");
-    endpoint.model = **listed;
-  }
+  auto named = lokal::endpoint_model(endpoint, deadline, "Kein lokales Modell.");
+  if (!named) return std::unexpected(named.error());
+  endpoint.model = std::move(*named);
   if (cancelled()) return fail("Auftrag verworfen.");
   auto request = ask_model_for_link_offsets(text, endpoint.model);
   if (!request) return std::unexpected(request.error());

@@ -131,14 +131,14 @@ ViewSnapshot render_view_snapshot(const std::vector<SceneMesh>& meshes, double y
   for (const SceneMesh& m : meshes) {
     ifc::IfcBody body;  // no class text: no class filter hides it
     body.triangles = m.triangles;
-    bool any = false;
+    bool seen[3] = {false, false, false};  // per axis: a NaN in one coordinate leaves the others counted
     for (const ifc::Triangle& t : m.triangles)
       for (const ifc::Corner& c : t)
         for (int k = 0; k < 3; ++k) {
           if (std::isnan(c[k])) continue;
-          body.min[k] = any ? std::min(body.min[k], c[k]) : c[k];
-          body.max[k] = any ? std::max(body.max[k], c[k]) : c[k];
-          any = k == 2 ? true : any;
+          body.min[k] = seen[k] ? std::min(body.min[k], c[k]) : c[k];
+          body.max[k] = seen[k] ? std::max(body.max[k], c[k]) : c[k];
+          seen[k] = true;
         }
     model.triangle_count += m.triangles.size();
     model.bodies.push_back(std::move(body));

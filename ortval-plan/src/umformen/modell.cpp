@@ -172,21 +172,14 @@ grundlage::Result<TransformOrder> check_order_reply(const std::string& text, con
 TransformModelResult run_transform_order(lokal::SharedLocalModelService service, const std::string& text,
                                          const grundlage::CancelFlag& abandon) {
   if (auto m = extract_order_measures(text); !m) return std::unexpected(m.error());
-  if (!service) {
-    auto started = lokal::start_local_model_service();
-    if (!started) return std::unexpected(started.error());
-    service = std::make_shared<lokal::LocalModelService>(std::move(*started));
-  }
+  if (auto ok = lokal::start_local_model_if_needed(service); !ok) return std::unexpected(ok.error());
   auto endpoint = lokal::local_model_name(*service);
   const auto deadline = std::chrono::steady_clock::now() + transform_order_deadline;
   const auto abandoned = [&] { return abandon && abandon->cancelled.load(std::memory_order_acquire); };
   if (abandoned()) return fail("Auftrag verworfen.");
-  if (endpoint.model.empty()) {
-    auto listed = lokal::first_listed_model(endpoint.port, deadline);
-    if (!listed) return std::unexpected(listed.error());
-    if (!*listed) return fail("Kein lokales Modell.");
-    endpoint.model = **listed;
-  }
+  auto named = lokal::endpoint_model(endpoint, deadline, "Kein lokales Modell.");
+  if (!named) return std::unexpected(named.error());
+  endpoint.model = std::move(*named);
   auto request = assign_measure_positions(text, endpoint.model);
   if (!request) return std::unexpected(request.error());
   if (abandoned()) return fail("Auftrag verworfen.");

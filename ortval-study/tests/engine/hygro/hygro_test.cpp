@@ -257,10 +257,12 @@ class HygroRun : public ::testing::Test {
  protected:
   void SetUp() override {
     runs = testing::temp_path("Laeufe-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(runs);
     settings.path = HYGRO_STANDIN;
     settings.digest = *file_sha256_hex(settings.path);
     project = hygro_project();
   }
+  void TearDown() override { fs::remove_all(runs); }
   fs::path only_run_folder() const {
     std::vector<fs::path> folders;
     for (const auto& e : fs::directory_iterator(runs)) folders.push_back(e.path());
