@@ -9,6 +9,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/detail_ablage/ablage.hpp"
 #include "ortval-plan/src/detail_ui/changes.hpp"
@@ -242,6 +243,23 @@ void show_detail_editor(DetailWork& work, app::EditorState& s, const detail::Bas
   // The side panel may have stored an edit this frame: the pane shows it at once.
   show_detail_drawing_pane(work, s.model, target, shown_detail_spec(work, target, reference));
   ImGui::EndChild();
+}
+
+void choose_detail_junction(DetailWork& work, std::uint8_t junction) {
+  if (work.junction == junction) return;
+  work.junction = junction;
+  work.pane.popup.reset();
+  work.pane.drag.reset();
+  work.pane.view = {};
+}
+
+bool show_detail_editor_window(DetailWork& work, app::EditorState& s) {
+  if (!s.detail_focus.id) return false;
+  const std::optional<detail::Basis> target = gebaeude::wall_figures(s.items, *s.detail_focus.id);
+  if (!target) return false;
+  choose_detail_junction(work, s.detail_focus.junction);
+  show_detail_editor(work, s, *target);
+  return true;
 }
 
 }  // namespace ortval::detail_ui

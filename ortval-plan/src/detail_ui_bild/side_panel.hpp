@@ -3,6 +3,7 @@
 // "Prüfung" reviews that order (provenance, changes, wall thickness, summary, reason, open question) and
 // "Verlauf" lists the adopted states of the wall and its windows; the bottom row discards, reviews or
 // adopts the order as one undoable change.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -27,5 +28,12 @@ std::optional<std::string> adopt_detail_order(DetailWork& work, app::EditorState
 
 // The tab selector, the side column and the drawing pane beside it in the current window.
 void show_detail_editor(DetailWork& work, app::EditorState& editor, const detail::Basis& target);
+
+// Another junction of the same component: the typing popup closes and the pane's view starts afresh.
+void choose_detail_junction(DetailWork& work, std::uint8_t junction);
+
+// The editor on the component of the detail focus, in the current window; false when that component has
+// no wall figures (none, a door, a window without its wall), and nothing is drawn.
+bool show_detail_editor_window(DetailWork& work, app::EditorState& editor);
 
 }  // namespace ortval::detail_ui

@@ -7,6 +7,7 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/app/detail_orders.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/reply.hpp"
@@ -17,6 +18,7 @@
 #include "ortval-plan/src/flaeche_feld/feld.hpp"
 #include "ortval-plan/src/flaeche_leiste/auswahl.hpp"
 #include "ortval-plan/src/flaeche_leiste/palette.hpp"
+#include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/gliederung_dialog/dialog.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
@@ -114,6 +116,17 @@ constexpr float status_bar_height = 34;
 constexpr ImGuiWindowFlags fixed_panel =
     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
 
+bool construction_details_button() {
+  ImFont* font = plattform::gui::fonts().small;
+  if (font) ImGui::PushFont(font);
+  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0, 120, 140, 255));
+  ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(222, 246, 248, 255));
+  const bool clicked = ImGui::Button("Konstruktionsdetails öffnen  ·  D", ImVec2(-1, 34));
+  ImGui::PopStyleColor(2);
+  if (font) ImGui::PopFont();
+  return clicked;
+}
+
 // The side panel beside the plan: the building block of a project without a building, then the tool
 // palette, whose choices are carried out here. The storey panel takes its place while it is open.
 void draw_side_panel(app::EditorState& s) {
@@ -127,10 +140,14 @@ void draw_side_panel(app::EditorState& s) {
       flaeche::show_building_block(s);
       ImGui::Separator();
     }
-    if (flaeche::selection_panel_shown(s))
+    if (flaeche::selection_panel_shown(s)) {
       flaeche::show_plan_selection_panel(s);
-    else
+    } else {
+      if (!s.open_proposal && s.selection.item && gebaeude::wall_figures(s.items, *s.selection.item) &&
+          construction_details_button())
+        handle_editor_shortcut(s, {Command::detail, 0, 0, 0});
       action = flaeche::show_drawing_tool_palette(s);
+    }
   }
   ImGui::End();
   switch (action) {

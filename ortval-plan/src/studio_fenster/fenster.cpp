@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "ortval-plan/src/detail_ui_bild/side_panel.hpp"
 #include "ortval-plan/src/folgen_dialog/dialog.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_ansicht/ansicht.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
@@ -93,12 +94,36 @@ bool holds_work(const app::EditorState& s) {
     return true;
   if (w->bodies && (baukoerper::edits_pending(*w->bodies) || (w->bodies->turn && baukoerper::turn_pending(*w->bodies->turn))))
     return true;
+  if (w->detail && !w->detail->orders.empty()) return true;
   return w->references && (referenzen::references_changed(*w->references) || w->references->pending_adoption);
 }
 
+namespace {
+
+// The detail focus opens the editor; its own close control, or a focus without wall figures, ends it.
+void show_detail_window(app::EditorState& s, HeldWindows& w) {
+  if (!s.detail_focus.open) return;
+  if (!w.detail) w.detail.emplace();
+  ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
+  bool open = true, shown = false;
+  if (ImGui::Begin("Konstruktionsdetails##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    shown = detail_ui::show_detail_editor_window(*w.detail, s);
+  else
+    shown = true;  // collapsed or hidden: still open
+  ImGui::End();
+  if (!open || !shown) s.detail_focus.open = false;
+  if (w.detail->status) {
+    app::show_status_notice(s, *w.detail->status, 0);
+    w.detail->status.reset();
+  }
+}
+
+}  // namespace
+
 void show_held_windows(app::EditorState& s) {
-  if (!find_held_windows(s)) return;
+  if (!find_held_windows(s) && !s.detail_focus.open) return;
   HeldWindows& w = held_windows(s);
+  show_detail_window(s, w);
   if (w.earthworks) {
     ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
     bool open = true;

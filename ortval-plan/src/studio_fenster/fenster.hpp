@@ -1,13 +1,14 @@
 #pragma once
 // The tool windows the editor holds that are built on the shell's file commands: "Abtrag und Auftrag",
 // "Änderungsfolgen", "Laserscans", the photo series, the reference models and the building bodies with
-// their landing stairs. Each is its own module's record; an empty slot is a closed window.
+// their landing stairs, and the construction detail editor. Each is its own module's record; an empty slot is a closed window.
 #include <memory>
 #include <optional>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/baukoerper_dialog/dialog.hpp"
 #include "ortval-plan/src/bildserie_dialog/fenster.hpp"
+#include "ortval-plan/src/detail_ui/work.hpp"
 #include "ortval-plan/src/folgen_ansicht/ansicht.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_fenster/fenster.hpp"
 #include "ortval-plan/src/laserscan_dialog/dialog.hpp"
@@ -22,6 +23,8 @@ struct HeldWindows {
   std::unique_ptr<bildserie::SeriesWindow> series;
   std::unique_ptr<referenzen::ReferenceWindowState> references;
   std::optional<baukoerper::BodyDialog> bodies;  // with the landing-stair window while `turn` is set
+  // The construction detail editor; shown while the detail focus is open, its orders kept when it closes.
+  std::optional<detail_ui::DetailWork> detail;
 };
 
 // This editor state's windows, made on first use; none while none was made.
@@ -43,6 +46,7 @@ void open_turn_window(app::EditorState& state);
 bool earthworks_holds_work(const gelaende::EarthworksWindow& w);
 bool holds_work(const app::EditorState& state);
 
+// The detail editor holds work while one of its orders is not adopted.
 // Every frame: the scan worker polled, then each open window drawn and closed on request.
 void show_held_windows(app::EditorState& state);
 

@@ -18,6 +18,7 @@
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
 #include "ortval-plan/src/studio/modellmenue.hpp"
+#include "ortval-plan/src/studio/offene_arbeit.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
@@ -378,6 +379,44 @@ TEST(Workspaces, ChoosingOneOpensItsWindowAndMarksIt) {
   EXPECT_EQ(active_workspace(*e.state), "projekt");
   choose_workspace(*e.state, "analyse");
   EXPECT_EQ(e.notice(), missing_window_text("Analyse"));
+}
+
+TEST(DetailEditor, OpensFromTheSidePanelAndFromDAndClosesWithoutWallFigures) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const auto window_drawn = [] {
+    const ImGuiWindow* w = ImGui::FindWindowByName("Konstruktionsdetails##fenster");
+    return w && w->Active;
+  };
+  select_plan_element(s, 1);
+  e.step();
+  // The side panel offers the selected wall's details; its button opens them.
+  ImGuiWindow* panel = ImGui::FindWindowByName("##seitenleiste");
+  ASSERT_NE(panel, nullptr);
+  ImGui::ActivateItem(panel->GetID("Konstruktionsdetails öffnen  ·  D"));
+  e.step(3);
+  EXPECT_TRUE(s.detail_focus.open);
+  EXPECT_EQ(s.detail_focus.id, 1u);
+  EXPECT_TRUE(window_drawn());
+  const auto* held = studio_fenster::find_held_windows(s);
+  ASSERT_TRUE(held && held->detail);
+  EXPECT_EQ(held->detail->junction, s.detail_focus.junction);
+  EXPECT_FALSE(has_open_drafts(s));  // opened, nothing edited
+
+  switch_editor_tool(s, select_tool);  // back to the plan closes the focus, the window follows
+  e.step();
+  EXPECT_FALSE(window_drawn());
+  e.key('D');
+  e.step();
+  EXPECT_TRUE(s.detail_focus.open);
+  EXPECT_TRUE(window_drawn());
+
+  // A focused element without wall figures (a door) draws no editor and ends the focus.
+  s.items.push_back(fixtures::door(900, {2, 0}, {3, 0}, 1));
+  s.detail_focus.id = 900;
+  e.step(2);
+  EXPECT_FALSE(s.detail_focus.open);
+  EXPECT_FALSE(window_drawn());
 }
 
 }  // namespace

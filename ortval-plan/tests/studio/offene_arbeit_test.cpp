@@ -87,6 +87,7 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
          studio_fenster::open_series_window(s);
          studio_fenster::held_windows(s).series->draft_changed = true;
        }},
+      {"detail order", [](auto& s) { studio_fenster::held_windows(s).detail.emplace().orders[1] = {}; }},
       {"proposal", [](auto& s) { s.open_proposal = app::OpenProposal{}; }},
       {"output run", [](auto& s) { s.jobs.plan_output_running = true; }},
   };
