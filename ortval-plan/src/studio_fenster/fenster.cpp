@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "ortval-plan/src/detail_ui_bild/side_panel.hpp"
 #include "ortval-plan/src/folgen_dialog/dialog.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_ansicht/ansicht.hpp"
@@ -95,6 +97,7 @@ bool holds_work(const app::EditorState& s) {
   if (w->bodies && (baukoerper::edits_pending(*w->bodies) || (w->bodies->turn && baukoerper::turn_pending(*w->bodies->turn))))
     return true;
   if (w->detail && !w->detail->orders.empty()) return true;
+  if (w->stair_orders && w->stair_orders->orders.job) return true;
   return w->references && (referenzen::references_changed(*w->references) || w->references->pending_adoption);
 }
 
@@ -118,12 +121,47 @@ void show_detail_window(app::EditorState& s, HeldWindows& w) {
   }
 }
 
+bool stair_orders_busy(const app::EditorState& s, const HeldWindows& w) {
+  static const treppen_ui::StairOrders none;
+  return treppen_ui::local_model_busy(s, w.stair_orders ? w.stair_orders->orders : none);
+}
+
+void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
+  if (!w.stair_orders) {
+    if (!s.views.stair_design_view) return;
+    w.stair_orders.emplace();
+  }
+  HeldWindows::StairOrderPanel& p = *w.stair_orders;
+  if (p.orders.job) treppen_ui::poll_stair_order(s, p.orders);
+  if (s.views.stair_design_view && !p.workspace_seen) p.orders.panel_open = true;
+  p.workspace_seen = s.views.stair_design_view;
+  const bool storeys = s.model.house && s.model.house->levels.size() >= 2;
+  if (storeys && !s.stair_design) p.orders.panel_open = false;
+  if (!p.orders.panel_open || !storeys) return;
+  constexpr float strip = 65, status_bar = 34, side_panel = 380;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(0, std::max(0.0f, size.y - status_bar - strip)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel), strip));
+  constexpr ImGuiWindowFlags flags =
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  if (ImGui::Begin("##treppenauftrag", nullptr, flags)) {
+    treppen_ui::show_stair_order_panel(s, p.orders, p.bar);
+    if (!p.orders.message.empty()) {
+      ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(174, 54, 34, 255));
+      ImGui::TextUnformatted(p.orders.message.c_str());
+      ImGui::PopStyleColor();
+    }
+  }
+  ImGui::End();
+}
+
 }  // namespace
 
 void show_held_windows(app::EditorState& s) {
-  if (!find_held_windows(s) && !s.detail_focus.open) return;
+  if (!find_held_windows(s) && !s.detail_focus.open && !s.views.stair_design_view) return;
   HeldWindows& w = held_windows(s);
   show_detail_window(s, w);
+  show_stair_order_strip(s, w);
   if (w.earthworks) {
     ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
     bool open = true;
@@ -189,7 +227,7 @@ void show_held_windows(app::EditorState& s) {
     baukoerper::TurnWindowRequests requests;
     if (ImGui::Begin("L- und U-Treppe##fenster", &open, ImGuiWindowFlags_NoCollapse))
       requests = baukoerper::show_turn_window(t, w.bodies->working, s.model, s.local_model,
-                                              treppen_ui::local_model_busy(s, treppen_ui::StairOrders{}));
+                                              stair_orders_busy(s, w));
     ImGui::End();
     if (!open) requests.close = true;
     baukoerper::handle_turn_window_requests(w.bodies, s, requests, before);

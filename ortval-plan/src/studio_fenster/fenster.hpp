@@ -13,6 +13,7 @@
 #include "ortval-plan/src/gelaende_erdarbeit_fenster/fenster.hpp"
 #include "ortval-plan/src/laserscan_dialog/dialog.hpp"
 #include "ortval-plan/src/referenzen_fenster/window.hpp"
+#include "ortval-plan/src/treppen_ui/order_job.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -25,6 +26,14 @@ struct HeldWindows {
   std::optional<baukoerper::BodyDialog> bodies;  // with the landing-stair window while `turn` is set
   // The construction detail editor; shown while the detail focus is open, its orders kept when it closes.
   std::optional<detail_ui::DetailWork> detail;
+  // The stair orders to the local model with their panel along the bottom; the panel opens with the stair
+  // workspace and stays while a design exists, so a running order can be watched from the plan.
+  struct StairOrderPanel {
+    treppen_ui::StairOrders orders;
+    treppen_ui::StairOrderBar bar;
+    bool workspace_seen = false;  // the stair workspace was shown in the last frame
+  };
+  std::optional<StairOrderPanel> stair_orders;
 };
 
 // This editor state's windows, made on first use; none while none was made.

@@ -419,5 +419,32 @@ TEST(DetailEditor, OpensFromTheSidePanelAndFromDAndClosesWithoutWallFigures) {
   EXPECT_FALSE(window_drawn());
 }
 
+TEST(StairOrderPanel, OpensWithTheStairWorkspaceAndStaysWhileTheDesignExists) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const auto strip_drawn = [] {
+    const ImGuiWindow* w = ImGui::FindWindowByName("##treppenauftrag");
+    return w && w->Active;
+  };
+  e.step();
+  EXPECT_FALSE(strip_drawn());
+  e.key('G');
+  e.step();
+  ASSERT_TRUE(s.views.stair_design_view);
+  ASSERT_TRUE(s.stair_design);
+  EXPECT_TRUE(strip_drawn());
+  // Back in the plan the panel stays, so an order can be watched while drawing on.
+  switch_editor_tool(s, select_tool);
+  e.step();
+  EXPECT_FALSE(s.views.stair_design_view);
+  EXPECT_TRUE(strip_drawn());
+  // Without a design the panel closes and stays closed until the workspace opens again.
+  s.stair_design.reset();
+  e.step(2);
+  EXPECT_FALSE(strip_drawn());
+  ASSERT_TRUE(studio_fenster::find_held_windows(s)->stair_orders);
+  EXPECT_FALSE(studio_fenster::find_held_windows(s)->stair_orders->orders.panel_open);
+}
+
 }  // namespace
 }  // namespace ortval::studio
