@@ -467,10 +467,14 @@ void run_editor_frame(app::EditorState& s) {
   } else if (!modal && !route_plan_keys(s) && !route_typed_input(s)) {
     route_editor_keys(s);
   }
-  draw_plan(s);
+  // A hooked workspace (the output workspace) may take the plan's area and its side panel.
+  const bool workspace = window_hooks().work_area &&
+                         window_hooks().work_area(s, header_height,
+                                                  ImGui::GetIO().DisplaySize.y - status_bar_height - order_bar_height);
+  if (!workspace) draw_plan(s);
   draw_order_bar(s);
   draw_status_bar(s);
-  draw_side_panel(s);
+  if (!workspace) draw_side_panel(s);
   draw_storey_panel(s);
   raeume::show_room_book_window(s);
   draw_bindings_window(s);

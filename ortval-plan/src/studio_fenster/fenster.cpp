@@ -98,6 +98,7 @@ bool holds_work(const app::EditorState& s) {
     return true;
   if (w->detail && !w->detail->orders.empty()) return true;
   if (w->stair_orders && w->stair_orders->orders.job) return true;
+  if (w->output && (w->output->order.draft || w->output->order.running_order)) return true;
   return w->references && (referenzen::references_changed(*w->references) || w->references->pending_adoption);
 }
 
@@ -234,6 +235,16 @@ void show_held_windows(app::EditorState& s) {
   }
 }
 
-void install() { studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of}); }
+bool show_work_area(app::EditorState& s, float top, float bottom) {
+  if (!s.views.plan_output_view) return false;
+  HeldWindows& w = held_windows(s);
+  if (!w.output) w.output = std::make_unique<OutputWorkspace>();
+  show_output_workspace(s, *w.output, top, bottom);
+  return true;
+}
+
+void install() {
+  studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area});
+}
 
 }  // namespace ortval::studio_fenster

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/gelaende_erdarbeit_fenster/fenster.hpp"
 #include "ortval-plan/src/laserscan_dialog/dialog.hpp"
 #include "ortval-plan/src/referenzen_fenster/window.hpp"
+#include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
 
 namespace ortval::studio_fenster {
@@ -34,6 +35,7 @@ struct HeldWindows {
     bool workspace_seen = false;  // the stair workspace was shown in the last frame
   };
   std::optional<StairOrderPanel> stair_orders;
+  std::unique_ptr<OutputWorkspace> output;  // made when the output workspace is first shown
 };
 
 // This editor state's windows, made on first use; none while none was made.
@@ -56,6 +58,9 @@ bool earthworks_holds_work(const gelaende::EarthworksWindow& w);
 bool holds_work(const app::EditorState& state);
 
 // The detail editor holds work while one of its orders is not adopted.
+// The output workspace in the plan's area while the output view is on; false otherwise.
+bool show_work_area(app::EditorState& state, float top, float bottom);
+
 // Every frame: the scan worker polled, then each open window drawn and closed on request.
 void show_held_windows(app::EditorState& state);
 

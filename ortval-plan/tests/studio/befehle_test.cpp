@@ -446,5 +446,51 @@ TEST(StairOrderPanel, OpensWithTheStairWorkspaceAndStaysWhileTheDesignExists) {
   EXPECT_FALSE(studio_fenster::find_held_windows(s)->stair_orders->orders.panel_open);
 }
 
+TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const auto drawn = [](const char* name) {
+    const ImGuiWindow* w = ImGui::FindWindowByName(name);
+    return w && w->Active;
+  };
+  e.key('P');
+  e.step();
+  ASSERT_TRUE(s.views.plan_output_view);
+  EXPECT_TRUE(drawn("##ausgabe"));
+  EXPECT_TRUE(drawn("##ausgabe_seite"));
+  EXPECT_FALSE(drawn("##seitenleiste"));
+  EXPECT_FALSE(drawn("##grundriss"));
+  studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows(s).output;
+  // A page button selects its page and clears the row filter.
+  w.checks.row_filter = "Küche";
+  ImGui::ActivateItem(ImGui::FindWindowByName("##ausgabe")->GetID("##toolMengen"));
+  e.step(2);
+  EXPECT_EQ(w.view, 2);
+  EXPECT_EQ(w.checks.row_filter, "");
+  // A draft of the output data is open work until adopted or discarded.
+  EXPECT_FALSE(has_open_drafts(s));
+  w.order.draft = s.model.meta;
+  w.order.draft->project = "Hof Süd";
+  EXPECT_TRUE(has_open_drafts(s));
+  // Escape goes back to the plan and its side panel.
+  e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
+  e.step();
+  EXPECT_FALSE(s.views.plan_output_view);
+  EXPECT_TRUE(drawn("##grundriss"));
+  EXPECT_TRUE(drawn("##seitenleiste"));
+}
+
+TEST(OutputWorkspace, SaveDialogPlacesFilesBesideTheProjectFile) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const auto save = studio_fenster::save_beside_project(s);
+  s.last_project_path.reset();
+  EXPECT_EQ(save("PDF", "pdf", "Planbuch"), std::nullopt);
+  EXPECT_TRUE(e.notice().starts_with("Das Projekt zuerst speichern.")) << e.notice();
+  s.last_project_path = "/home/plan/Hof/Hof.oplan";
+  EXPECT_EQ(save("PDF", "pdf", "Planbuch"), "/home/plan/Hof/Planbuch.pdf");
+  EXPECT_EQ(save("PDF", "pdf", "Plan-A.pdf"), "/home/plan/Hof/Plan-A.pdf");
+}
+
 }  // namespace
 }  // namespace ortval::studio

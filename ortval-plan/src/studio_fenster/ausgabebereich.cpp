@@ -1,0 +1,141 @@
+#include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+
+#include "ortval-plan/src/ausgabe_ui/paket.hpp"
+#include "ortval-plan/src/baustelle_dialog/dialog.hpp"
+#include "ortval-plan/src/export/package.hpp"
+#include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
+#include "ortval-plan/src/studio_look/tool_button.hpp"
+
+namespace ortval::studio_fenster {
+namespace {
+
+constexpr const char* no_project_file = "Das Projekt zuerst speichern. Die Dateien entstehen neben der Projektdatei.";
+
+std::optional<std::filesystem::path> project_folder(const app::EditorState& s) {
+  if (!s.last_project_path || s.last_project_path->empty()) return std::nullopt;
+  return std::filesystem::path(*s.last_project_path).parent_path();
+}
+
+void save_package(app::EditorState& s, OutputWorkspace& w) {
+  const auto folder = project_folder(s);
+  if (!folder) return app::show_status_notice(s, no_project_file, 1);
+  auto saved = ausgabe_ui::save_output_package(folder->string(), s.items, s.model);
+  if (!saved) return app::show_status_notice(s, saved.error().text, 1);
+  w.order.last_package_folder = *saved;
+  app::show_status_notice(s, "Ausgabepaket gespeichert: " + *saved, 0);
+}
+
+}  // namespace
+
+float output_side_width(float window_width) { return window_width < 1200 ? 303.0f : 333.0f; }
+
+void show_output_workspace_tabs(OutputWorkspace& w, const app::EditorState& s, std::size_t findings,
+                                const ausgabe::Meta& shown) {
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 6));
+  const std::string checks = "Prüfliste   " + std::to_string(findings);
+  const std::pair<std::string_view, float> pages[] = {{"Planblatt", 90}, {"Räume", 73},        {"Mengen", 84},
+                                                      {"Öffnungen", 99}, {checks, 113},        {"IFC-Abgleich", 119},
+                                                      {"Schichten", 92}};
+  for (int i = 0; i < 7; ++i) {
+    if (i) ImGui::SameLine();
+    if (studio::tool_button(pages[i].second, 33, {}, pages[i].first, w.view == i, false).clicked && w.view != i) {
+      w.view = i;
+      w.checks.row_filter.clear();
+    }
+  }
+  ImGui::SameLine();
+  const float rest = std::max(0.0f, ImGui::GetContentRegionAvail().x);
+  ausgabe_ui::show_output_package_button(rest, s.open_proposal.has_value(),
+                                         w.order.draft ? w.order.draft : std::optional<ausgabe::Meta>{}, shown,
+                                         w.package_dialog_open);
+  ImGui::PopStyleVar();
+}
+
+planbuch_editor::SaveFileDialog save_beside_project(app::EditorState& s) {
+  return [&s](std::string_view, std::string_view extension, std::string_view name) -> std::optional<std::string> {
+    const auto folder = project_folder(s);
+    if (!folder) {
+      app::show_status_notice(s, no_project_file, 1);
+      return std::nullopt;
+    }
+    std::string file(name);
+    if (!extension.empty() && !std::string_view(file).ends_with("." + std::string(extension)))
+      file += "." + std::string(extension);
+    return (*folder / file).string();
+  };
+}
+
+void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float top, float bottom) {
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
+  constexpr ImGuiWindowFlags fixed =
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  const ausgabe::Meta shown = w.order.draft ? *w.order.draft : s.model.meta;
+  const std::vector<ausgabe::Deviation> deviations = ausgabe_export::collect_target_deviations(s.items, s.model, shown);
+
+  ImGui::SetNextWindowPos(ImVec2(0, top));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side), height));
+  if (ImGui::Begin("##ausgabe", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+    show_output_workspace_tabs(w, s, deviations.size(), shown);
+    ImGui::Separator();
+    if (w.view == 5)
+      ausgabe_ui::show_ifc_comparison_view(s, w.reference, shown);
+    else
+      ausgabe_ui::show_output_checks_panel(s, w.order, w.checks, w.view, shown, deviations, save_beside_project(s));
+  }
+  ImGui::End();
+  if (w.checks.room_book_requested) {
+    w.checks.room_book_requested = false;
+    raeume::open_room_book(s);
+  }
+  if (w.checks.plan_book_requested) {
+    w.checks.plan_book_requested = false;
+    app::show_status_notice(s, "„Planbuch“ ist in diesem Programmstand noch nicht enthalten.", 0);
+  }
+
+  ImGui::SetNextWindowPos(ImVec2(size.x - side, top));
+  ImGui::SetNextWindowSize(ImVec2(side, height));
+  ImGui::PushStyleColor(ImGuiCol_Border, IM_COL32(216, 225, 233, 255));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1);
+  if (ImGui::Begin("##ausgabe_seite", nullptr, fixed)) {
+    ImGui::BeginChild("##ausgabe_formular", ImVec2(0, 0), false);
+    ausgabe_ui::show_output_panel(s, w.order, w.view, w.identifier_window_open, w.status_info);
+    ImGui::EndChild();
+  }
+  ImGui::End();
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor();
+  if (!w.status_info.empty()) {
+    app::show_status_notice(s, w.status_info, 0);
+    w.status_info.clear();
+  }
+
+  if (w.identifier_window_open) {
+    ImGui::SetNextWindowSize(ImVec2(760, 520), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Objektkennungen##fenster", &w.identifier_window_open, ImGuiWindowFlags_NoCollapse))
+      baustelle_dialog::show_element_identity_list(s.items, s.model, size.x, size.y);
+    ImGui::End();
+  }
+
+  if (w.package_dialog_open) {
+    ImGui::OpenPopup("Ausgabepaket speichern");
+    bool choose = false;
+    if (ImGui::BeginPopupModal("Ausgabepaket speichern", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+      ausgabe_ui::show_output_package_dialog(w.package_dialog_open, shown, deviations.size(), choose);
+      if (!w.package_dialog_open || choose) ImGui::CloseCurrentPopup();
+      ImGui::EndPopup();
+    }
+    if (choose) {
+      w.package_dialog_open = false;
+      save_package(s, w);
+    }
+  }
+}
+
+}  // namespace ortval::studio_fenster

@@ -1,0 +1,41 @@
+#pragma once
+// The output workspace: the tab row with the package command over the central checks panel, and the
+// output panel in the side column; the object identifier window and the package confirmation beside them.
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/ausgabe_ui/ifc_comparison.hpp"
+#include "ortval-plan/src/ausgabe_ui/output_checks.hpp"
+#include "ortval-plan/src/ausgabe_ui/output_panel.hpp"
+#include "ortval-plan/src/planbuch_editor/output_buttons.hpp"
+
+namespace ortval::studio_fenster {
+
+struct OutputWorkspace {
+  ausgabe_ui::OutputOrder order;
+  ausgabe_ui::OutputChecksState checks;
+  ausgabe_ui::IfcReference reference;
+  int view = 0;  // 0 "Planblatt" … 6 "Schichten"
+  bool identifier_window_open = false;
+  bool package_dialog_open = false;
+  std::string status_info;
+};
+
+// The side column's width: 303 points below a window width of 1200, else 333.
+float output_side_width(float window_width);
+
+// The page buttons; a click selects the page and clears the row filter. The package command follows at
+// the right end. `findings` is the check list's count.
+void show_output_workspace_tabs(OutputWorkspace& w, const app::EditorState& state, std::size_t findings,
+                                const ausgabe::Meta& shown);
+
+// The host's save dialog for the output commands: the file beside the project file; none, with a notice,
+// while the project has no file.
+planbuch_editor::SaveFileDialog save_beside_project(app::EditorState& state);
+
+// The workspace in the area from `top` to `bottom` across the window, one frame.
+void show_output_workspace(app::EditorState& state, OutputWorkspace& w, float top, float bottom);
+
+}  // namespace ortval::studio_fenster
