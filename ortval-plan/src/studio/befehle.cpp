@@ -191,6 +191,9 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::slabs_roofs:
       if (!open_hooked_window(s, "bodies")) missing(s, c.tag);
       return;
+    case Command::plan_book:
+      if (!open_hooked_window(s, "plan_book")) missing(s, c.tag);
+      return;
     case Command::ifc_overlay:
       if (!open_hooked_window(s, "references")) missing(s, c.tag);
       return;
@@ -222,7 +225,6 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::survey:
     case Command::property_sources:
     case Command::transitions:
-    case Command::plan_book:
     case Command::networks:
     case Command::profile_sketch:
     case Command::profile_body:

@@ -10,17 +10,11 @@
 #include "ortval-plan/src/baustelle_dialog/dialog.hpp"
 #include "ortval-plan/src/export/package.hpp"
 #include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
+#include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/studio_look/tool_button.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
-
-constexpr const char* no_project_file = "Das Projekt zuerst speichern. Die Dateien entstehen neben der Projektdatei.";
-
-std::optional<std::filesystem::path> project_folder(const app::EditorState& s) {
-  if (!s.last_project_path || s.last_project_path->empty()) return std::nullopt;
-  return std::filesystem::path(*s.last_project_path).parent_path();
-}
 
 void save_package(app::EditorState& s, OutputWorkspace& w) {
   const auto folder = project_folder(s);
@@ -32,6 +26,11 @@ void save_package(app::EditorState& s, OutputWorkspace& w) {
 }
 
 }  // namespace
+
+std::optional<std::filesystem::path> project_folder(const app::EditorState& s) {
+  if (!s.last_project_path || s.last_project_path->empty()) return std::nullopt;
+  return std::filesystem::path(*s.last_project_path).parent_path();
+}
 
 float output_side_width(float window_width) { return window_width < 1200 ? 303.0f : 333.0f; }
 
@@ -96,7 +95,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float top, f
   }
   if (w.checks.plan_book_requested) {
     w.checks.plan_book_requested = false;
-    app::show_status_notice(s, "„Planbuch“ ist in diesem Programmstand noch nicht enthalten.", 0);
+    open_plan_book(s);
   }
 
   ImGui::SetNextWindowPos(ImVec2(size.x - side, top));

@@ -2,6 +2,7 @@
 // The output workspace: the tab row with the package command over the central checks panel, and the
 // output panel in the side column; the object identifier window and the package confirmation beside them.
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,11 @@ struct OutputWorkspace {
   bool package_dialog_open = false;
   std::string status_info;
 };
+
+inline constexpr const char* no_project_file =
+    "Das Projekt zuerst speichern. Die Dateien entstehen neben der Projektdatei.";
+// The folder of the project file; none while the project has no file.
+std::optional<std::filesystem::path> project_folder(const app::EditorState& state);
 
 // The side column's width: 303 points below a window width of 1200, else 333.
 float output_side_width(float window_width);

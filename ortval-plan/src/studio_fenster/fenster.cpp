@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/ausgabe_ui/release.hpp"
+#include "ortval-plan/src/blatt/blatt.hpp"
 #include "ortval-plan/src/detail_ui_bild/side_panel.hpp"
 #include "ortval-plan/src/folgen_dialog/dialog.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_ansicht/ansicht.hpp"
@@ -23,6 +26,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "references") return open_reference_window(s), true;
   if (window == "bodies") return open_body_window(s), true;
   if (window == "turn") return open_turn_window(s), true;
+  if (window == "plan_book") return open_plan_book(s), true;
   return false;
 }
 
@@ -81,6 +85,55 @@ void open_turn_window(app::EditorState& s) {
   baukoerper::open_turn_tool(w.bodies, s, false);  // a refusal is its own status notice
 }
 
+void open_plan_book(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (w.plan_book) return;
+  w.plan_book = std::make_unique<planbuch_editor::PlanBookWorkspace>();
+  w.plan_book->sheets = s.model.sheets.pages.empty() ? blatt::new_plan_book(s.model) : s.model.sheets;
+  w.plan_book->original = w.plan_book->sheets;
+}
+
+void handle_plan_book_requests(app::EditorState& s, const planbuch_editor::WorkspaceRequests& requests) {
+  auto& w = held_windows(s);
+  if (!w.plan_book) return;
+  planbuch_editor::PlanBookWorkspace& ws = *w.plan_book;
+  if (ws.held) {
+    planbuch::IssuePackage package = std::move(*ws.held);
+    ws.held.reset();
+    if (const auto folder = project_folder(s); !folder) {
+      ws.status = no_project_file;
+    } else {
+      auto released = ausgabe_ui::release_prepared_issue(std::move(package), s, ws.sheets, folder->string());
+      ws.status = released ? *released : released.error().text;
+      if (released) ws.original = ws.sheets = s.model.sheets;
+    }
+  }
+  if (requests.apply) {
+    if (auto valid = planbuch::check_plan_book(ws.sheets); !valid) {
+      ws.status = valid.error().text;
+    } else {
+      gebaeude::Model model = gebaeude::clone_model(s.model);
+      model.sheets = ws.sheets;
+      if (auto done = app::commit_model_change(s, s.items, std::move(model), false); !done)
+        ws.status = done.error().text;
+      else
+        ws.original = ws.sheets;
+    }
+  }
+  if (!requests.keep_open) {
+    w.plan_book.reset();
+    return;
+  }
+  if (requests.close) {
+    if (ws.mode != 2)
+      ws.mode = 2;
+    else if (ws.sheets == ws.original)
+      w.plan_book.reset();
+    else
+      ws.close_question = true;
+  }
+}
+
 bool earthworks_holds_work(const gelaende::EarthworksWindow& w) {
   if (!(w.form == w.form_at_open) || w.proposal || w.checked_site || w.held_point.set || w.listening) return true;
   return !blank(w.order_text);
@@ -98,6 +151,7 @@ bool holds_work(const app::EditorState& s) {
     return true;
   if (w->detail && !w->detail->orders.empty()) return true;
   if (w->stair_orders && w->stair_orders->orders.job) return true;
+  if (w->plan_book && (!(w->plan_book->sheets == w->plan_book->original) || w->plan_book->held)) return true;
   if (w->output && (w->output->order.draft || w->output->order.running_order)) return true;
   return w->references && (referenzen::references_changed(*w->references) || w->references->pending_adoption);
 }
@@ -207,6 +261,20 @@ void show_held_windows(app::EditorState& s) {
       referenzen::apply_reference_window(r, s);
     }
     if (!open || r.close_requested) w.references.reset();
+  }
+  if (w.plan_book) {
+    ImGui::SetNextWindowSize(ImVec2(1200, 760), ImGuiCond_FirstUseEver);
+    bool open = true;
+    planbuch_editor::WorkspaceRequests requests;
+    if (ImGui::Begin("Planbuch##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+      const ImVec2 avail = ImGui::GetContentRegionAvail();
+      planbuch_editor::show_plan_book_tile(*w.plan_book, s.model.meta, s.model, s.items, avail.x, avail.y, requests,
+                                           save_beside_project(s));
+    }
+    ImGui::End();
+    // The close control asks as "Schließen" does.
+    if (!open) requests.close = true;
+    handle_plan_book_requests(s, requests);
   }
   if (w.bodies && !w.bodies->turn) {
     ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/folgen_ansicht/ansicht.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_fenster/fenster.hpp"
 #include "ortval-plan/src/laserscan_dialog/dialog.hpp"
+#include "ortval-plan/src/planbuch_editor/editor.hpp"
 #include "ortval-plan/src/referenzen_fenster/window.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
@@ -36,6 +37,7 @@ struct HeldWindows {
   };
   std::optional<StairOrderPanel> stair_orders;
   std::unique_ptr<OutputWorkspace> output;  // made when the output workspace is first shown
+  std::unique_ptr<planbuch_editor::PlanBookWorkspace> plan_book;
 };
 
 // This editor state's windows, made on first use; none while none was made.
@@ -49,6 +51,11 @@ void open_scan_dialog(app::EditorState& state);
 void open_series_window(app::EditorState& state);
 void open_reference_window(app::EditorState& state);
 void open_body_window(app::EditorState& state);
+// The plan book on a copy of the project's sheets (a new plan book when it has none).
+void open_plan_book(app::EditorState& state);
+// Closing: the sheets adopted, dropped or the close question asked. Adopting validates the sheets and
+// takes them into the project as one undoable step; a prepared issue is released beside the project file.
+void handle_plan_book_requests(app::EditorState& state, const planbuch_editor::WorkspaceRequests& requests);
 // The landing-stair window on the bodies' working copy; refused while a body draft is open.
 void open_turn_window(app::EditorState& state);
 

@@ -114,6 +114,7 @@ const Case cases[] = {
     {"Abtrag und Auftrag", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->earthworks; }},
     {"IFC überlagern", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->references; }},
     {"Änderungsfolgen", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->consequences; }},
+    {"Planbuch", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->plan_book; }},
     {"Platten und Dächer", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->bodies && !w->bodies->turn; }},
     {"Orthogonal umschalten", 0,
      [](auto& s) { return s.ortho_enabled && s.status_notice->text == "Orthogonal eingeschaltet."; }},
@@ -151,7 +152,7 @@ TEST(EditorCommands, EverySingleKeyHintOfTheCatalogueIsBound) {
 }
 
 TEST(EditorCommands, MissingWindowsAreRefusedAndChangeNothing) {
-  for (const char* title : {"Leitungsnetze", "Planbuch", "Sprachbefehle", "Gebäudeanalyse", "Profile zeichnen",
+  for (const char* title : {"Leitungsnetze", "Sprachbefehle", "Gebäudeanalyse", "Profile zeichnen",
                             "Körper verschneiden", "Übergänge im Aufmaß"}) {
     SCOPED_TRACE(title);
     Editor e;
@@ -490,6 +491,42 @@ TEST(OutputWorkspace, SaveDialogPlacesFilesBesideTheProjectFile) {
   s.last_project_path = "/home/plan/Hof/Hof.oplan";
   EXPECT_EQ(save("PDF", "pdf", "Planbuch"), "/home/plan/Hof/Planbuch.pdf");
   EXPECT_EQ(save("PDF", "pdf", "Plan-A.pdf"), "/home/plan/Hof/Plan-A.pdf");
+}
+
+TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  studio_fenster::open_plan_book(s);
+  e.step(2);
+  const ImGuiWindow* win = ImGui::FindWindowByName("Planbuch##fenster");
+  ASSERT_TRUE(win && win->Active);
+  auto& ws = *studio_fenster::held_windows(s).plan_book;
+  const std::size_t sheets = ws.sheets.pages.size();
+  ASSERT_GT(sheets, 0u);
+  EXPECT_FALSE(has_open_drafts(s));
+
+  ASSERT_TRUE(planbuch_editor::add_sheet(ws, s.model.meta));
+  EXPECT_TRUE(has_open_drafts(s));
+  // Closing with changed sheets asks first and keeps them.
+  studio_fenster::handle_plan_book_requests(s, {.close = true});
+  ASSERT_TRUE(studio_fenster::held_windows(s).plan_book);
+  EXPECT_TRUE(ws.close_question);
+  // Adopting takes them into the project as one undoable step.
+  const std::size_t steps = s.history.undo.size();
+  studio_fenster::handle_plan_book_requests(s, {.apply = true});
+  EXPECT_EQ(s.model.sheets.pages.size(), sheets + 1) << ws.status;
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_FALSE(has_open_drafts(s));
+  // Unchanged now: closing closes.
+  studio_fenster::handle_plan_book_requests(s, {.close = true});
+  EXPECT_FALSE(studio_fenster::held_windows(s).plan_book);
+
+  // "Verwerfen" drops a changed working copy without touching the project.
+  studio_fenster::open_plan_book(s);
+  ASSERT_TRUE(planbuch_editor::add_sheet(*studio_fenster::held_windows(s).plan_book, s.model.meta));
+  studio_fenster::handle_plan_book_requests(s, {.keep_open = false});
+  EXPECT_FALSE(studio_fenster::held_windows(s).plan_book);
+  EXPECT_EQ(s.model.sheets.pages.size(), sheets + 1);
 }
 
 }  // namespace
