@@ -198,7 +198,12 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       if (!open_hooked_window(s, "references")) missing(s, c.tag);
       return;
     case Command::structure: return open_project_structure(s);
-    case Command::transform: return umformen::start_transform_order(s, "");
+    case Command::transform:
+      // Nothing selected: the pick window asks what to transform.
+      if (s.selection.empty() && s.plan_interaction.selected.empty() && !s.items.empty() &&
+          open_hooked_window(s, "transform_pick"))
+        return;
+      return umformen::start_transform_order(s, "");
     case Command::opening_grips:
       if (s.selection.copy && (s.selection.copy->kind == gebaeude::Kind::door ||
                                s.selection.copy->kind == gebaeude::Kind::window))

@@ -28,8 +28,8 @@ void save_package(app::EditorState& s, OutputWorkspace& w) {
 }  // namespace
 
 std::optional<std::filesystem::path> project_folder(const app::EditorState& s) {
-  if (!s.last_project_path || s.last_project_path->empty()) return std::nullopt;
-  return std::filesystem::path(*s.last_project_path).parent_path();
+  if (!s.current_file || s.current_file->path.empty()) return std::nullopt;
+  return std::filesystem::path(s.current_file->path).parent_path();
 }
 
 float output_side_width(float window_width) { return window_width < 1200 ? 303.0f : 333.0f; }

@@ -4,13 +4,20 @@
 
 #include <algorithm>
 
+#include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/ausgabe_ui/release.hpp"
 #include "ortval-plan/src/blatt/blatt.hpp"
 #include "ortval-plan/src/detail_ui_bild/side_panel.hpp"
 #include "ortval-plan/src/folgen_dialog/dialog.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_ansicht/ansicht.hpp"
+#include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/dialog_pieces/journal_identity.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/umformen_dialog/auswahl.hpp"
+#include "ortval-plan/src/umformen_dialog/fenster.hpp"
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
 
 namespace ortval::studio_fenster {
@@ -27,6 +34,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "bodies") return open_body_window(s), true;
   if (window == "turn") return open_turn_window(s), true;
   if (window == "plan_book") return open_plan_book(s), true;
+  if (window == "transform_pick") return open_transform_pick(s), true;
   return false;
 }
 
@@ -83,6 +91,30 @@ void open_turn_window(app::EditorState& s) {
   auto& w = held_windows(s);
   if (w.bodies && w.bodies->turn) return;
   baukoerper::open_turn_tool(w.bodies, s, false);  // a refusal is its own status notice
+}
+
+void open_transform_pick(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (!w.transform_pick) w.transform_pick.emplace();
+}
+
+void confirm_transform_pick(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (!w.transform_pick) return;
+  HeldWindows::TransformPick& pick = *w.transform_pick;
+  if (pick.chosen.empty()) {
+    pick.message = "Mindestens ein Bauteil wählen.";
+    return;
+  }
+  if (pick.chosen.size() == 1) {
+    studio::switch_editor_tool(s, studio::select_tool);
+    studio::select_plan_element(s, *pick.chosen.begin());
+  } else {
+    studio::select_plan_elements(s, {pick.chosen.begin(), pick.chosen.end()});
+  }
+  const std::string order = pick.order_text;
+  w.transform_pick.reset();
+  umformen::start_transform_order(s, order);
 }
 
 void open_plan_book(app::EditorState& s) {
@@ -261,6 +293,36 @@ void show_held_windows(app::EditorState& s) {
       referenzen::apply_reference_window(r, s);
     }
     if (!open || r.close_requested) w.references.reset();
+  }
+  if (w.transform_pick) {
+    HeldWindows::TransformPick& pick = *w.transform_pick;
+    ImGui::SetNextWindowSize(ImVec2(560, 620), ImGuiCond_FirstUseEver);
+    bool open = true, close = false, confirm = false;
+    if (ImGui::Begin("Umformen · Auswahl", &open, ImGuiWindowFlags_NoCollapse)) {
+      ImGui::TextUnformatted("Was möchtest du umformen?");
+      ImGui::TextDisabled("Eine Wand nimmt ihre Fenster und Türen mit.");
+      ImGui::SetNextItemWidth(-1);
+      plattform::gui::text_field("##umformen_auftrag", pick.order_text, "Nummer oder Bauteil");
+      ImGui::TextUnformatted("Umformen · verfügbare Bauteile");
+      if (ImGui::BeginChild("##umformen_bauteile", ImVec2(0, -84), true)) {
+        ImGuiListClipper clipper;
+        clipper.Begin(int(s.items.size()));
+        while (clipper.Step())
+          umformen::picker_item_rows(clipper.DisplayStart, clipper.DisplayEnd - clipper.DisplayStart, s.items,
+                                     pick.chosen);
+      }
+      ImGui::EndChild();
+      umformen::picker_action_row(s.items, pick.chosen, pick.message);
+      if (!pick.message.empty()) ImGui::TextWrapped("%s", pick.message.c_str());
+      dialog_pieces::transform_picker_footer(pick.chosen.size(), close, [&] {
+        confirm = dialog_pieces::plain_choice_button("Weiter", 104);
+      });
+    }
+    ImGui::End();
+    if (!open || close)
+      w.transform_pick.reset();
+    else if (confirm)
+      confirm_transform_pick(s);
   }
   if (w.plan_book) {
     ImGui::SetNextWindowSize(ImVec2(1200, 760), ImGuiCond_FirstUseEver);

@@ -4,6 +4,8 @@
 // their landing stairs, and the construction detail editor. Each is its own module's record; an empty slot is a closed window.
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/baukoerper_dialog/dialog.hpp"
@@ -38,6 +40,13 @@ struct HeldWindows {
   std::optional<StairOrderPanel> stair_orders;
   std::unique_ptr<OutputWorkspace> output;  // made when the output workspace is first shown
   std::unique_ptr<planbuch_editor::PlanBookWorkspace> plan_book;
+  // "Umformen · Auswahl": asked for while nothing is selected, in place of the transform window.
+  struct TransformPick {
+    std::set<std::uint32_t> chosen;
+    std::string order_text;
+    std::string message;
+  };
+  std::optional<TransformPick> transform_pick;
 };
 
 // This editor state's windows, made on first use; none while none was made.
@@ -51,6 +60,11 @@ void open_scan_dialog(app::EditorState& state);
 void open_series_window(app::EditorState& state);
 void open_reference_window(app::EditorState& state);
 void open_body_window(app::EditorState& state);
+// The transform pick window, unless it is open already.
+void open_transform_pick(app::EditorState& state);
+// "Weiter": the chosen elements become the selection (one of them the inspected item), the transform window
+// starts with the pick's order text and the pick is dropped. Nothing chosen: a notice, the pick stays.
+void confirm_transform_pick(app::EditorState& state);
 // The plan book on a copy of the project's sheets (a new plan book when it has none).
 void open_plan_book(app::EditorState& state);
 // Closing: the sheets adopted, dropped or the close question asked. Adopting validates the sheets and

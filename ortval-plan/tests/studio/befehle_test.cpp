@@ -24,6 +24,7 @@
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/typen_entwurf/draft.hpp"
+#include "ortval-plan/src/umformen_dialog/fenster.hpp"
 #include "ortval-plan/src/verbinden_dialog/werkzeug.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -188,7 +189,7 @@ TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
   EXPECT_EQ(e.notice(), "Bitte zuerst ein Fenster oder eine Tür wählen.");
 
   // "Letzte Datei" without a stored file changes nothing; "Arbeitsstand wiederherstellen" without one says so.
-  s.last_project_path.reset();
+  s.current_file.reset();
   const app::Items before = s.items;
   s.status_notice.reset();
   run(einstieg::Command::recent_file);
@@ -485,10 +486,10 @@ TEST(OutputWorkspace, SaveDialogPlacesFilesBesideTheProjectFile) {
   Editor e;
   app::EditorState& s = *e.state;
   const auto save = studio_fenster::save_beside_project(s);
-  s.last_project_path.reset();
+  s.current_file.reset();
   EXPECT_EQ(save("PDF", "pdf", "Planbuch"), std::nullopt);
   EXPECT_TRUE(e.notice().starts_with("Das Projekt zuerst speichern.")) << e.notice();
-  s.last_project_path = "/home/plan/Hof/Hof.oplan";
+  s.current_file = app::CurrentFile{"/home/plan/Hof/Hof.oplan", "Hof", {}};
   EXPECT_EQ(save("PDF", "pdf", "Planbuch"), "/home/plan/Hof/Planbuch.pdf");
   EXPECT_EQ(save("PDF", "pdf", "Plan-A.pdf"), "/home/plan/Hof/Plan-A.pdf");
 }
@@ -527,6 +528,29 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   studio_fenster::handle_plan_book_requests(s, {.keep_open = false});
   EXPECT_FALSE(studio_fenster::held_windows(s).plan_book);
   EXPECT_EQ(s.model.sheets.pages.size(), sheets + 1);
+}
+
+TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.search("Umformen");
+  e.step();
+  const ImGuiWindow* win = ImGui::FindWindowByName("Umformen · Auswahl");
+  ASSERT_TRUE(win && win->Active);
+  EXPECT_FALSE(s.transform_window && *s.transform_window);
+  // "Weiter" with nothing chosen keeps the window and says why.
+  studio_fenster::confirm_transform_pick(s);
+  ASSERT_TRUE(studio_fenster::held_windows(s).transform_pick);
+  EXPECT_EQ(studio_fenster::held_windows(s).transform_pick->message, "Mindestens ein Bauteil wählen.");
+  // Two walls chosen: they become the selection and the transform window takes the order text.
+  auto& pick = *studio_fenster::held_windows(s).transform_pick;
+  pick.chosen = {1, 2};
+  pick.order_text = "um 90 Grad drehen";
+  studio_fenster::confirm_transform_pick(s);
+  EXPECT_FALSE(studio_fenster::held_windows(s).transform_pick);
+  EXPECT_EQ(s.plan_interaction.selected, (std::set<std::uint32_t>{1, 2}));
+  ASSERT_TRUE(s.transform_window && *s.transform_window) << e.notice();
+  EXPECT_EQ((*s.transform_window)->order_text, "um 90 Grad drehen");
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+#pragma once
+// A one-line text field over a std::string of any length: the toolkit grows the string as it types.
+#include <string>
+
+namespace plattform::gui {
+
+// True in the frame the text changed. An empty `hint` shows none.
+bool text_field(const char* id, std::string& text, const char* hint = "", int flags = 0);
+
+}  // namespace plattform::gui
