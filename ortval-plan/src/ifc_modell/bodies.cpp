@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -261,12 +263,32 @@ void run_reference_load_thread(std::string_view bytes, const grundlage::CancelFl
 }
 
 namespace {
+
+// Never destroyed: a worker may still count itself out while the process ends.
+struct RunningWorkers {
+  std::mutex mutex;
+  std::condition_variable done;
+  std::size_t count = 0;
+};
+RunningWorkers& running_workers() {
+  static auto* r = new RunningWorkers;
+  return *r;
+}
+
 void* worker_entry(void* arg) {
   std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(arg));
   ::pthread_setname_np(::pthread_self(), "IFC-Geometrie");
   (*body)();
+  body.reset();  // the body's captures end before the thread counts itself out
+  RunningWorkers& r = running_workers();
+  {
+    std::lock_guard lock(r.mutex);
+    --r.count;
+  }
+  r.done.notify_all();
   return nullptr;
 }
+
 }  // namespace
 
 grundlage::Result<void> start_reference_load_thread(std::string bytes, grundlage::CancelFlag cancel,
@@ -283,11 +305,26 @@ grundlage::Result<void> start_ifc_worker(std::function<void()> body) {
   ::pthread_attr_setstacksize(&attr, 12u << 20);
   ::pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
+  RunningWorkers& r = running_workers();
+  {
+    std::lock_guard lock(r.mutex);
+    ++r.count;
+  }
   int rc = ::pthread_create(&thread, &attr, worker_entry, job.get());
   ::pthread_attr_destroy(&attr);
-  if (rc != 0) return fail("Der IFC-Lesevorgang konnte nicht starten.");
+  if (rc != 0) {
+    std::lock_guard lock(r.mutex);
+    --r.count;
+    return fail("Der IFC-Lesevorgang konnte nicht starten.");
+  }
   job.release();
   return {};
+}
+
+bool finish_ifc_workers(std::chrono::milliseconds bound) {
+  RunningWorkers& r = running_workers();
+  std::unique_lock lock(r.mutex);
+  return r.done.wait_for(lock, bound, [&] { return r.count == 0; });
 }
 
 }  // namespace ortval::ifc

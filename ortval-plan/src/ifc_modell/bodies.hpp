@@ -3,6 +3,7 @@
 // project's length unit, a scale warning and an account of what could not be shown.
 #include <array>
 #include <cstdint>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,6 +49,9 @@ grundlage::Result<void> start_reference_load_thread(std::string bytes, grundlage
                                                     grundlage::ResultSlot<IfcModelOutcome> slot);
 // The same kind of thread for any reading of IFC text: detached, the body owns what it needs.
 grundlage::Result<void> start_ifc_worker(std::function<void()> body);
+// Waits until every such thread has returned, at most `bound`; true when none runs. The program calls it
+// before it ends, so no reader is still at work while the process tears down its static objects.
+bool finish_ifc_workers(std::chrono::milliseconds bound);
 void run_reference_load_thread(std::string_view bytes, const grundlage::CancelFlag& cancel,
                                const grundlage::ResultSlot<IfcModelOutcome>& slot);
 

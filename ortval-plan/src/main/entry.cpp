@@ -23,6 +23,7 @@
 #include "ortval-plan/src/dateien_arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/fensterprobe/update.hpp"
+#include "ortval-plan/src/ifc_modell/bodies.hpp"
 #include "ortval-plan/src/main/icon_png.hpp"
 #include "ortval-plan/src/main/self_tests.hpp"
 #include "ortval-plan/src/raum/gpu/paint.hpp"
@@ -262,7 +263,10 @@ int run_program(const std::vector<std::string>& args) {
   }
   if (args.size() > 1 && args[1] == "--bp-snapshot") return snapshot_mode(args);
   if (auto code = run_self_test(args)) return *code;
-  if (auto ok = open_main_window(); !ok) {
+  auto ok = open_main_window();
+  // A reference read started from a window may still run: the process ends after it.
+  ifc::finish_ifc_workers(std::chrono::seconds(10));
+  if (!ok) {
     std::cerr << "ORTVAL.plan: " << ok.error().text << "\n";
     return 1;
   }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -141,6 +143,18 @@ TEST(IfcBodies, WorkerThread) {
   while (!(got = slot.take())) std::this_thread::yield();
   ASSERT_TRUE(*got) << got->error().text;
   EXPECT_EQ((*got)->bodies.size(), 7u);  // four walls, door, window and the room
+}
+
+TEST(IfcBodies, TheProgramEndWaitsForRunningReaders) {
+  std::atomic<bool> release{false}, finished{false};
+  ASSERT_TRUE(ifc::start_ifc_worker([&] {
+    while (!release) std::this_thread::yield();
+    finished = true;
+  }));
+  EXPECT_FALSE(ifc::finish_ifc_workers(std::chrono::milliseconds(20)));
+  release = true;
+  EXPECT_TRUE(ifc::finish_ifc_workers(std::chrono::seconds(30)));
+  EXPECT_TRUE(finished);
 }
 
 }  // namespace
