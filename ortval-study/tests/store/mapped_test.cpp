@@ -4,6 +4,7 @@
 
 #include "ortval-study/tests/support/temp_path.hpp"
 
+#include <cstdio>
 #include <fstream>
 
 #include "ortval-study/src/records/results.hpp"
@@ -30,17 +31,21 @@ records::Outcome outcome(std::size_t frames, std::size_t cells) {
   return o;
 }
 
-std::string file_with(const std::string& name, const std::string& text) {
-  std::string path = studie::testing::temp_path(name);
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
+// A file of tens of megabytes, removed again when the test ends.
+struct FileWith {
+  std::string path;
+  FileWith(const std::string& name, const std::string& text) : path(studie::testing::temp_path(name)) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  ~FileWith() { std::remove(path.c_str()); }
+};
 
 TEST(MappedFile, ReadsAnOutcomeWhileGivingPagesBack) {
   records::Outcome o = outcome(400, 2000);
   std::string text = *canonical_text(o);
   ASSERT_GT(text.size(), 16u << 20);  // two release steps at least
-  auto back = read_mapped_file<records::Outcome>(file_with("outcome.json", text));
+  const FileWith file("outcome.json", text);
+  auto back = read_mapped_file<records::Outcome>(file.path);
   ASSERT_TRUE(back) << back.error().text;
   EXPECT_EQ(*canonical_text(*back), text);
 }
@@ -49,7 +54,8 @@ TEST(MappedFile, LateErrorKeepsItsPosition) {
   std::string text = *canonical_text(outcome(300, 2000));
   std::size_t at = text.rfind("\"water_kg\"");
   text.replace(at, 10, "\"water_kq\"");  // the last frame lacks water_kg
-  auto back = read_mapped_file<records::Outcome>(file_with("broken.json", text));
+  const FileWith file("broken.json", text);
+  auto back = read_mapped_file<records::Outcome>(file.path);
   ASSERT_FALSE(back);
   auto in_memory = grundlage::json::read<records::Outcome>(text);
   ASSERT_FALSE(in_memory);
