@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "Grundlage/text/plain_text.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/mikro/diktat.hpp"
 
 namespace ortval::buero {
@@ -232,6 +234,110 @@ VoiceRequest show_voice_buttons(VoiceCommandState& state, bool italian) {
   }
   if (request == VoiceRequest::close) state.close_requested = true;
   return request;
+}
+
+std::string voice_reference_text(const app::EditorState& editor, bool italian) {
+  const std::string storey =
+      editor.model.house ? gebaeude::storey_label(editor.model, editor.model.house->active.value) : std::string("EG");
+  const auto selected = single_selection(editor);
+  const gebaeude::Item* it = selected ? find_id(editor.items, *selected) : nullptr;
+  if (!it) return storey + "   ·   " + std::string(pick(italian, "Keine Auswahl", "Nessuna selezione"));
+  const char* prefix = it->kind == Kind::wall ? "W-" : it->kind == Kind::door ? "T-" : it->kind == Kind::window ? "F-" : "";
+  return storey + "   ·   " + prefix + (it->id < 10 ? "0" : "") + std::to_string(it->id);
+}
+
+void show_voice_header(const VoiceCommandState& state, bool italian) {
+  dialog_pieces::heading(pick(italian, "Sprachsteuerung", "Comandi vocali"), 22);
+  ImGui::SameLine();
+  dialog_pieces::framed_group([&] {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float r = 4;
+    const ImU32 dot = state.dictation ? IM_COL32(174, 54, 34, 255) : IM_COL32(0, 120, 140, 255);
+    ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + r, at.y + ImGui::GetTextLineHeight() / 2), r, dot);
+    ImGui::Dummy(ImVec2(2 * r + 4, ImGui::GetTextLineHeight()));
+    ImGui::SameLine();
+    dialog_pieces::coloured_text(pick(italian, "Diktat auf diesem Gerät", "Dettatura locale"), 12,
+                                 dialog_pieces::kSecondary);
+  });
+}
+
+void show_command_input(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
+  const bool running = state.dictation.has_value();
+  dialog_pieces::coloured_text(pick(italian, "Bezug", "Riferimento"), 12, dialog_pieces::kSecondary);
+  dialog_pieces::coloured_text(voice_reference_text(editor, italian), 13, dialog_pieces::kInk);
+  dialog_pieces::coloured_text(pick(italian, "Auftrag eintippen oder einmalig bis zu 8 s diktieren.",
+                                    "Scrivi un comando o detta una volta per 8 s al massimo."),
+                               12, dialog_pieces::kSecondary);
+  std::vector<char> buffer(4 * 750 + 1, '\0');
+  const std::string_view shown = grundlage::text::prefix_code_points(state.order, 750);
+  std::copy(shown.begin(), shown.end(), buffer.begin());
+  ImGui::BeginDisabled(running);
+  const std::string hint(pick(italian, "Was soll sich ändern?", "Cosa vuoi modificare?"));
+  const bool edited = ImGui::InputTextMultiline("##auftrag", buffer.data(), buffer.size(),
+                                                ImVec2(-1, ImGui::GetTextLineHeightWithSpacing() * 3 + 8));
+  if (state.order.empty() && !ImGui::IsItemActive()) {
+    const ImVec2 at = ImGui::GetItemRectMin();
+    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + 6, at.y + 4), IM_COL32(80, 101, 123, 160), hint.c_str());
+  }
+  ImGui::EndDisabled();
+  if (edited && !running) set_voice_order(state, std::string(grundlage::text::prefix_code_points(buffer.data(), 750)));
+
+  ImGui::BeginDisabled(running);
+  const bool dictate =
+      dialog_pieces::plain_choice_button(running ? pick(italian, "Diktat läuft …###diktat", "Dettatura …###diktat")
+                                                 : pick(italian, "Diktieren###diktat", "Detta###diktat"));
+  ImGui::EndDisabled();
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("%s", pick(italian, "Neues Diktat ersetzt den Text.", "La dettatura sostituisce il testo.").data());
+  if (dictate && !running) start_voice_dictation(state, italian);
+  ImGui::SameLine();
+  const bool can_check = can_check_voice_order(state);
+  ImGui::BeginDisabled(!can_check);
+  const bool check = dialog_pieces::plain_choice_button(pick(italian, "Auftrag prüfen", "Verifica"));
+  ImGui::EndDisabled();
+  if (check && can_check) check_voice_order(state, editor, italian);
+  if (state.message) dialog_pieces::coloured_text(*state.message, 13, dialog_pieces::kWarning);
+
+  dialog_pieces::coloured_text(pick(italian, "Beispiele zum Anpassen", "Esempi da adattare"), 12,
+                               dialog_pieces::kSecondary);
+  ImGui::BeginDisabled(running);
+  for (const std::string& example : voice_examples(editor.items, italian)) {
+    if (dialog_pieces::plain_choice_button(example) && !running) {
+      set_voice_order(state, example);
+      state.message.reset();
+      state.proposal.reset();
+    }
+  }
+  ImGui::EndDisabled();
+}
+
+void show_command_preview(const VoiceCommandState& state, const app::EditorState& editor, bool italian) {
+  dialog_pieces::coloured_text(pick(italian, "Aktuelle Auswahl", "Selezione attuale"), 12, dialog_pieces::kSecondary);
+  dialog_pieces::coloured_text(voice_reference_text(editor, italian), 13, dialog_pieces::kInk);
+  dialog_pieces::heading(pick(italian, "Vorschau", "Anteprima"), 16);
+  if (state.proposal) {
+    dialog_pieces::heading(state.proposal->title, 14);
+    for (const std::string& line : state.proposal->lines) dialog_pieces::coloured_text(line, 13, dialog_pieces::kInk);
+  }
+  dialog_pieces::coloured_text(pick(italian, "„Dieses Fenster“ bezieht sich auf die Auswahl im aktiven Geschoss.",
+                                    "“Questa finestra” indica la selezione al piano attivo."),
+                               12, dialog_pieces::kSecondary);
+}
+
+VoiceRequest show_voice_window(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
+  show_voice_header(state, italian);
+  const float height = std::max(40.0f, ImGui::GetContentRegionAvail().y - 104);
+  if (ImGui::BeginTable("sprache-spalten", 2, ImGuiTableFlags_NoSavedSettings)) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    if (ImGui::BeginChild("sprache-auftrag", ImVec2(0, height))) show_command_input(state, editor, italian);
+    ImGui::EndChild();
+    ImGui::TableSetColumnIndex(1);
+    if (ImGui::BeginChild("sprache-vorschau", ImVec2(0, height))) show_command_preview(state, editor, italian);
+    ImGui::EndChild();
+    ImGui::EndTable();
+  }
+  return show_voice_buttons(state, italian);
 }
 
 }  // namespace ortval::buero

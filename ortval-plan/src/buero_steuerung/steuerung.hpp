@@ -72,4 +72,14 @@ enum class VoiceRequest { none, close, act };
 // "Schließen", the discard question or "Vorschau verwerfen", and the proposal's action button.
 VoiceRequest show_voice_buttons(VoiceCommandState& state, bool italian);
 
+// "Bezug" with the active storey and the selected object ("T-04") or "Keine Auswahl".
+std::string voice_reference_text(const app::EditorState& editor, bool italian);
+
+// The window's pieces: title row with the dictation badge, the order column, the preview column.
+void show_voice_header(const VoiceCommandState& state, bool italian);
+void show_command_input(VoiceCommandState& state, const app::EditorState& editor, bool italian);
+void show_command_preview(const VoiceCommandState& state, const app::EditorState& editor, bool italian);
+// The window's body: header, both columns and the button row.
+VoiceRequest show_voice_window(VoiceCommandState& state, const app::EditorState& editor, bool italian);
+
 }  // namespace ortval::buero

@@ -238,7 +238,9 @@ void show_account_panel(AccountState& state) {
         if (ImGui::CollapsingHeader(r.text.c_str())) show_test_request();
         break;
       case RowKind::active: dialog_pieces::coloured_text(r.text, 13, kAccent); break;
-      case RowKind::notice: show_notice(*state.notice); break;
+      case RowKind::notice:
+        if (state.notice) show_notice(*state.notice);  // a pick earlier in this frame may have cleared it
+        break;
       case RowKind::usage_notice: account_usage_notice(); break;
     }
   }

@@ -168,4 +168,45 @@ TEST_F(Voice, ButtonsWhileADictationRunsAndWithAProposal) {
   EXPECT_TRUE(v.close_requested);
 }
 
+TEST_F(Voice, TheWholeWindowFromExampleToProposal) {
+  plattform::gui::HeadlessGui gui{1000, 1100};
+  s.selection.item = 4;
+  VoiceCommandState v = open_voice_commands(s);
+  EXPECT_EQ(voice_reference_text(s, false), "EG   ·   T-04");
+  const auto frame = [&](ImGuiID activate = 0) {
+    for (int i = 0; i < (activate ? 3 : 1); ++i) {
+      gui.begin_frame();
+      if (activate && i == 0) ImGui::ActivateItem(activate);
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(960, 1060));
+      ImGui::Begin("Sprachsteuerung", nullptr, ImGuiWindowFlags_NoSavedSettings);
+      show_voice_window(v, s, false);
+      ImGui::End();
+      gui.end_frame();
+    }
+  };
+  frame();
+  ImGuiWindow* column = nullptr;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(w->Name).starts_with("Sprachsteuerung/sprache-auftrag_") &&
+        std::string_view(w->Name).find('/', 16) == std::string_view::npos)
+      column = w;  // the column itself, not the order field's own child
+  ASSERT_NE(column, nullptr);
+  frame(ImHashStr("Planausgabe Italienisch A2 1:50", 0, column->ID));
+  EXPECT_EQ(v.order, "Planausgabe Italienisch A2 1:50");
+  frame(ImHashStr("Auftrag prüfen", 0, column->ID));
+  ASSERT_TRUE(v.proposal);
+  EXPECT_TRUE(std::holds_alternative<Output>(v.proposal->command));
+
+  // While a dictation runs the order cannot be checked or replaced by an example.
+  grundlage::OneShot<DictationResult> running;
+  auto sender = running.sender();
+  v.dictation = running;
+  v.proposal.reset();
+  frame(ImHashStr("Auftrag prüfen", 0, column->ID));
+  frame(ImHashStr("Details für alle Fenster", 0, column->ID));
+  EXPECT_FALSE(v.proposal);
+  EXPECT_EQ(v.order, "Planausgabe Italienisch A2 1:50");
+}
+
 }  // namespace
