@@ -74,6 +74,7 @@ struct AccountState {
   bool chatgpt_chosen = false;
   bool order_running = false;
   bool release_pending = false;
+  bool window_open = false;  // the account settings window is shown
 };
 
 // The panel's tasks. Each start first makes its state change; it then starts nothing while a task or an

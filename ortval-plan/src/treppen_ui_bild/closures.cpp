@@ -208,10 +208,10 @@ bool keyed_residual_section(std::uint64_t a, std::uint64_t b, const std::functio
   return open;
 }
 
-bool primary_action_button(std::string_view label) { return teal_button(label, 6, {120, 34}); }
+bool accent_button(std::string_view label) { return teal_button(label, 6, {120, 34}); }
 
 void transmission_review_buttons(bool& send, bool& back) {
-  send = primary_action_button("Einmal an ChatGPT senden");
+  send = accent_button("Einmal an ChatGPT senden");
   ImGui::SameLine();
   if (ImGui::Button("Zurück zum Bearbeiten")) back = true;
 }

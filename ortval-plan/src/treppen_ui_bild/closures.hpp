@@ -93,7 +93,7 @@ void position_rows(double& x, double& y);               // "X", "Y", −100000 �
 void metre_row(double& value, double min, double max);  // one field with " m"
 
 // The teal account button (at least 120 × 34) and the assistant's "Änderungen prüfen" / "Übernehmen".
-bool primary_action_button(std::string_view label);
+bool accent_button(std::string_view label);
 void transmission_review_buttons(bool& send, bool& back);
 studio::ButtonResponse check_or_adopt_button(bool enabled, bool adopt_stage, bool italian);
 

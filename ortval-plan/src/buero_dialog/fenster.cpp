@@ -1,0 +1,382 @@
+#include "ortval-plan/src/buero_dialog/fenster.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+
+#include "Grundlage/text/plain_text.hpp"
+#include "ortval-plan/src/buero_befehl/befehl.hpp"
+#include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/dialog_pieces/output_shell.hpp"
+#include "ortval-plan/src/eingabezeilen/felder.hpp"
+
+namespace ortval::buero {
+
+namespace {
+
+using dialog_pieces::kAccent;
+using dialog_pieces::kSecondary;
+
+constexpr const char* langs[] = {"DE", "IT", "EN", "FR"};
+constexpr const char* units[] = {"mm", "cm", "m"};
+constexpr const char* formats[] = {"A3", "A2", "A1"};
+constexpr std::uint32_t scales[] = {20, 50, 100, 200};
+constexpr std::string_view template_filter = "ORTVAL.profil";
+
+std::string_view pick(bool italian, std::string_view german, std::string_view it) { return italian ? it : german; }
+
+const char* entry(const char* const* list, std::size_t size, std::uint64_t index) {
+  return index < size ? list[index] : "?";
+}
+std::string shown_or_dash(std::string_view text) {
+  return grundlage::text::trimmed_lower(text).empty() ? std::string("–") : std::string(text);
+}
+
+void form_label(std::string_view text) {
+  ImGui::AlignTextToFramePadding();
+  dialog_pieces::coloured_text(text, 12, kSecondary);
+}
+
+void text_row(const char* id, std::string_view label, std::string& text, std::size_t limit) {
+  ImGui::TableNextRow();
+  ImGui::TableSetColumnIndex(0);
+  form_label(label);
+  ImGui::TableSetColumnIndex(1);
+  eingabezeilen::limited_text_field(id, nullptr, text, limit, 210);
+}
+
+// A drop-down of the entries; choosing one stores its index.
+template <class Index>
+void choice_row(const char* id, std::string_view label, Index& index, const char* const* entries, std::size_t n) {
+  ImGui::TableNextRow();
+  ImGui::TableSetColumnIndex(0);
+  form_label(label);
+  ImGui::TableSetColumnIndex(1);
+  ImGui::SetNextItemWidth(210);
+  if (ImGui::BeginCombo(id, entry(entries, n, index))) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (ImGui::Selectable(entries[i], i == index)) index = static_cast<Index>(i);
+    ImGui::EndCombo();
+  }
+}
+
+bool begin_grid(const char* id) {
+  return ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoSavedSettings);
+}
+
+void show_profile_page(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
+  const bool it = d.italian;
+  dialog_pieces::heading(pick(it, "Projektprofil", "Profilo del progetto"), 16);
+  if (begin_grid("profil")) {
+    text_row("##land", pick(it, "Land", "Paese"), d.office.country, 40);
+    text_row("##region", pick(it, "Region", "Territorio"), d.office.region, 64);
+    choice_row("##sprache", pick(it, "Ausgabe", "Lingua tavole"), d.meta.lang.value, langs, 4);
+    choice_row("##einheit", pick(it, "Zielmaße", "Unità obiettivi"), d.office.unit, units, 3);
+    ImGui::EndTable();
+  }
+  dialog_pieces::heading(pick(it, "Planstempel", "Cartiglio"), 16);
+  normalize_office_scale(d);
+  if (begin_grid("stempel")) {
+    text_row("##kuerzel", pick(it, "Bearbeitung", "Autore"), d.meta.author, 24);
+    text_row("##plannummer", pick(it, "Plannummer", "Tavola"), d.meta.code, 18);
+    text_row("##index", pick(it, "Index", "Indice"), d.meta.revision, 7);
+    choice_row("##format", pick(it, "Format", "Formato"), d.meta.format.value, formats, 3);
+    static constexpr const char* scale_names[] = {"1:20", "1:50", "1:100", "1:200"};
+    std::size_t scale = std::find(std::begin(scales), std::end(scales), d.meta.scale) - std::begin(scales);
+    choice_row("##massstab", pick(it, "Maßstab", "Scala"), scale, scale_names, 4);
+    d.meta.scale = scales[std::min<std::size_t>(scale, 3)];
+    ImGui::EndTable();
+  }
+  dialog_pieces::heading(pick(it, "Eigene Mindestwerte", "Minimi del progetto"), 16);
+  if (begin_grid("ziele")) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    form_label(pick(it, "Türrohöffnung", "Foro grezzo porta"));
+    ImGui::TableSetColumnIndex(1);
+    ImGui::PushID("tuer");
+    edit_target_mm(d.office, d.meta.door_mm);
+    ImGui::PopID();
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    form_label(pick(it, "Brüstung ab Fertigboden", "Davanzale da pavimento finito"));
+    ImGui::TableSetColumnIndex(1);
+    ImGui::PushID("bruestung");
+    edit_target_mm(d.office, d.meta.sill_mm);
+    ImGui::PopID();
+    ImGui::EndTable();
+  }
+  dialog_pieces::coloured_text(pick(it, "0 schaltet den Vergleich aus. Modell und IFC bleiben in m.",
+                                    "0 disattiva il confronto. Modello e IFC restano in m."),
+                               12, kSecondary);
+  if (auto line = template_targets_line(d)) {
+    dialog_pieces::coloured_text(*line, 13, dialog_pieces::kInk);
+    if (dialog_pieces::plain_choice_button(pick(it, "Auch diese Ziele vorschlagen", "Proponi anche questi valori"))) {
+      d.meta.door_mm = d.loaded->door_mm;
+      d.meta.sill_mm = d.loaded->sill_mm;
+    }
+  }
+  const bool save = dialog_pieces::plain_choice_button(pick(it, "Als Bürovorlage speichern …", "Salva modello locale …"));
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("%s", pick(it, "Nur Region, Einheit, Sprache, Kürzel, Format, Maßstab und Ziele",
+                                 "Solo regione, unità, lingua, autore, formato, scala e obiettivi")
+                                .data());
+  if (save && dialogs.save)
+    if (auto path = dialogs.save(template_filter, "json", "Studio.ortval-profil.json")) save_office_template(d, *path);
+}
+
+void show_source_page(OfficeDialogState& d, std::size_t i) {
+  const bool it = d.italian;
+  dialog_pieces::heading(i == 0 ? pick(it, "Türrohöffnung", "Foro grezzo porta")
+                                : pick(it, "Brüstung ab Fertigboden", "Davanzale da pavimento finito"),
+                         17);
+  dialog_pieces::coloured_text(pick(it, "Regelhinweis · unbestätigter Quellenentwurf",
+                                    "Nota tecnica · bozza della fonte da verificare"),
+                               13, kAccent);
+  Source& s = d.office.references[i];
+  eingabezeilen::RuleSource fields{s.jurisdiction, s.source, s.licence, s.edition,
+                                   s.start,        s.end,    s.exceptions, s.role};
+  ImGui::PushID(static_cast<int>(i));
+  eingabezeilen::rule_source_form(fields, it);
+  ImGui::PopID();
+  s = Source{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7]};
+  dialog_pieces::coloured_text(
+      pick(it,
+           "Die Angaben werden als Notiz gespeichert. Quelle, Lizenz, Prüffälle und Zuständigkeit sind durch eine "
+           "örtliche Fachperson zu klären.",
+           "Dati salvati come appunti. Un tecnico locale deve verificare fonte, licenza, casi di prova e "
+           "responsabilità."),
+      12, kSecondary);
+}
+
+void show_template_row(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
+  const bool it = d.italian;
+  for (std::size_t preset = 0; preset < 2; ++preset) {
+    if (preset) ImGui::SameLine();
+    if (dialog_pieces::plain_choice_button(preset ? "Alto Adige · IT" : "Südtirol · DE")) {
+      apply_region_preset(d.meta, d.office, preset);
+      d.loaded.reset();
+      d.page = OfficePage::profile;
+      d.status.reset();
+    }
+  }
+  ImGui::SameLine();
+  if (dialog_pieces::plain_choice_button(pick(it, "Vorlage öffnen …", "Apri modello …")) && dialogs.open)
+    if (auto path = dialogs.open(template_filter, "json")) open_office_template(d, *path);
+  ImGui::SameLine();
+  if (dialog_pieces::plain_choice_button(pick(it, "Zurücksetzen", "Ripristina"))) {
+    d.meta = d.base_meta;
+    d.office = d.base_office;
+    d.loaded.reset();
+    d.status.reset();
+    d.discard_question = false;
+  }
+}
+
+void show_office_pages(OfficeDialogState& d) {
+  const bool it = d.italian;
+  const std::pair<OfficePage, std::string_view> pages[] = {
+      {OfficePage::profile, pick(it, "Profil und Ziele", "Profilo e obiettivi")},
+      {OfficePage::door_source, pick(it, "Quelle · Tür", "Fonte · Porta")},
+      {OfficePage::sill_source, pick(it, "Quelle · Brüstung", "Fonte · Davanzale")}};
+  for (const auto& [page, label] : pages) {
+    if (page != OfficePage::profile) ImGui::SameLine();
+    if (studio::semi_choice_button(0, label, d.page == page).clicked) d.page = page;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> office_check_message(const OfficeDialogState& d) {
+  if (auto ok = validate_project_meta(d.meta); !ok) return ok.error().text;
+  if (auto ok = check_office_template(d.office); !ok) return ok.error().text;
+  return std::nullopt;
+}
+
+std::vector<std::string> office_change_lines(const OfficeDialogState& d) {
+  const bool it = d.italian;
+  const Office& unit = d.base_office;  // both sides of a target in the base unit
+  auto scale = [](std::uint32_t s) { return "1:" + std::to_string(s); };
+  const std::string_view labels[] = {pick(it, "Land", "Paese"),         pick(it, "Region", "Territorio"),
+                                     pick(it, "Einheit", "Unità"),      pick(it, "Sprache", "Lingua"),
+                                     pick(it, "Bearbeitung", "Autore"), pick(it, "Plan", "Tavola"),
+                                     pick(it, "Index", "Indice"),       pick(it, "Format", "Formato"),
+                                     pick(it, "Maßstab", "Scala"),      pick(it, "Türöffnung", "Foro porta"),
+                                     pick(it, "Brüstung", "Davanzale")};
+  auto values = [&](const ausgabe::Meta& m, const Office& o) {
+    return std::array<std::string, 11>{o.country,
+                                       o.region,
+                                       entry(units, 3, o.unit),
+                                       entry(langs, 4, m.lang.value),
+                                       m.author,
+                                       m.code,
+                                       m.revision,
+                                       entry(formats, 3, m.format.value),
+                                       scale(m.scale),
+                                       format_length_mm(unit, m.door_mm),
+                                       format_length_mm(unit, m.sill_mm)};
+  };
+  const auto before = values(d.base_meta, d.base_office), after = values(d.meta, d.office);
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < before.size(); ++i)
+    if (before[i] != after[i])
+      lines.push_back(std::string(labels[i]) + "   " + shown_or_dash(before[i]) + " → " + shown_or_dash(after[i]));
+  for (std::size_t s = 0; s < 2; ++s) {
+    const std::string_view target = s == 0 ? pick(it, "Türrohöffnung", "Foro grezzo porta")
+                                           : pick(it, "Brüstung ab Fertigboden", "Davanzale da pavimento finito");
+    const auto old_rows = source_field_rows(d.base_office.references[s]);
+    const auto new_rows = source_field_rows(d.office.references[s]);
+    for (std::size_t f = 0; f < old_rows.size(); ++f)
+      if (old_rows[f].value != new_rows[f].value)
+        lines.push_back(std::string(target) + " · " + std::string(it ? old_rows[f].italian : old_rows[f].german) +
+                        "   " + shown_or_dash(old_rows[f].value) + " → " + shown_or_dash(new_rows[f].value));
+  }
+  return lines;
+}
+
+std::pair<std::string, std::string> plan_stamp_lines(const ausgabe::Meta& m) {
+  return {m.code + "   /   " + m.revision + "     ·     " + entry(langs, 4, m.lang.value) + "     ·     " +
+              entry(formats, 3, m.format.value) + "   1:" + std::to_string(m.scale),
+          m.project + "     ·     " + m.author};
+}
+
+std::optional<std::string> template_targets_line(const OfficeDialogState& d) {
+  if (!d.loaded || (d.loaded->door_mm == d.meta.door_mm && d.loaded->sill_mm == d.meta.sill_mm)) return std::nullopt;
+  return std::string(pick(d.italian, "Ziele der Vorlage", "Obiettivi modello")) + "   " +
+         format_length_mm(d.office, d.loaded->door_mm) + " / " + format_length_mm(d.office, d.loaded->sill_mm);
+}
+
+void normalize_office_scale(OfficeDialogState& d) {
+  if (std::find(std::begin(scales), std::end(scales), d.meta.scale) == std::end(scales)) d.meta.scale = 50;
+}
+
+void take_office_template(OfficeDialogState& d, std::string_view text) {
+  auto t = read_office_template(text);
+  if (!t) {
+    d.status = t.error().text;
+    return;
+  }
+  apply_office_template(d.meta, d.office, *t, false);
+  d.loaded = *t;
+  d.status.reset();
+}
+
+void open_office_template(OfficeDialogState& d, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    d.status = std::string(pick(d.italian, "Vorlage nicht lesbar.", "Modello non leggibile."));
+    return;
+  }
+  std::string text(8193, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  take_office_template(d, text);
+}
+
+void save_office_template(OfficeDialogState& d, const std::string& path) {
+  if (auto message = office_check_message(d)) {
+    d.status = *message;
+    return;
+  }
+  auto written = write_template_file(path, template_of(d.office, d.meta));
+  d.status = written ? std::string(pick(d.italian, "Bürovorlage gespeichert.", "Modello salvato."))
+                     : written.error().text;
+}
+
+bool edit_target_mm(const Office& office, std::uint32_t& value_mm) {
+  const std::uint64_t unit = std::min<std::uint64_t>(office.unit, 2);
+  static constexpr double divisors[] = {1, 10, 1000};
+  static constexpr const char* shown[] = {"%.0f mm", "%.1f cm", "%.3f m"};
+  double value = value_mm / divisors[unit];
+  const double max = 5000 / divisors[unit];
+  ImGui::SetNextItemWidth(210);
+  if (!ImGui::DragScalar("##ziel", ImGuiDataType_Double, &value, static_cast<float>(1 / divisors[unit]), nullptr,
+                         nullptr, shown[unit]))
+    return false;
+  const double mm = std::clamp(std::round(std::clamp(value, 0.0, max) * divisors[unit]), 0.0, 5000.0);
+  const bool changed = static_cast<std::uint32_t>(mm) != value_mm;
+  value_mm = static_cast<std::uint32_t>(mm);
+  return changed;
+}
+
+void show_office_form(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
+  switch (d.page) {
+    case OfficePage::profile: return show_profile_page(d, dialogs);
+    case OfficePage::door_source: return show_source_page(d, 0);
+    case OfficePage::sill_source: return show_source_page(d, 1);
+  }
+}
+
+void show_office_preview(const OfficeDialogState& d) {
+  const bool it = d.italian;
+  dialog_pieces::heading(pick(it, "Vorschau", "Anteprima"), 16);
+  const auto [stamp, project] = plan_stamp_lines(d.meta);
+  dialog_pieces::framed_group([&] {
+    ImGui::Dummy(ImVec2(20, 0));
+    dialog_pieces::heading(stamp, 15);
+    dialog_pieces::coloured_text(project, 12, kSecondary);
+  });
+  const auto lines = office_change_lines(d);
+  if (lines.empty()) dialog_pieces::coloured_text(pick(it, "Unveränderter Projektstand", "Progetto invariato"), 12, kSecondary);
+  for (const std::string& line : lines) dialog_pieces::coloured_text(line, 12, kAccent);
+  dialog_pieces::heading(pick(it, "Projektziele · alle Ebenen", "Obiettivi · tutti i piani"), 15);
+  dialog_pieces::heading(pick(it, "Regelhinweise · nicht prüfbar", "Regole · non verificabili"), 14);
+  if (d.page != OfficePage::profile) {
+    const std::size_t open = count_open_source_fields(d.office.references[d.page == OfficePage::door_source ? 0 : 1]);
+    dialog_pieces::coloured_text(
+        it ? "Campi aperti: " + std::to_string(open) + " · conferma tecnica mancante"
+           : std::to_string(open) + " Felder offen · fachliche Bestätigung fehlt",
+        12, kSecondary);
+  }
+  dialog_pieces::coloured_text(pick(it, "Quellen und Prüffälle sind offen. Ein formeller Nachweis liegt nicht vor.",
+                                    "Fonti e casi da verificare. Nessuna attestazione formale."),
+                               12, kSecondary);
+}
+
+OfficeWindowRequests show_office_window(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
+  OfficeWindowRequests r;
+  const std::optional<std::string> message = office_check_message(d);
+  // The shared heading and button row work on their own view of the dialog; its flags come back after.
+  dialog_pieces::OfficeDialog view{d.italian,      d.confirming,           d.discard_question, message,
+                                   d.status.value_or(""), !message.has_value(), office_settings_changed(d), d.open};
+  dialog_pieces::office_templates_heading(view);
+  d.italian = view.italian;
+  dialog_pieces::coloured_text("Projektziele und Vorlagen für Südtirol prüfen", 13, kSecondary);
+  show_template_row(d, dialogs);
+  if (!d.confirming) show_office_pages(d);
+  const float avail = ImGui::GetContentRegionAvail().y;
+  if (d.confirming) {
+    dialog_pieces::heading(pick(d.italian, "Diese Änderungen übernehmen?", "Applicare queste modifiche?"), 17);
+    if (ImGui::BeginChild("buero-bestaetigung", ImVec2(0, std::max(40.0f, avail - 140)))) show_office_preview(d);
+    ImGui::EndChild();
+  } else if (ImGui::BeginTable("buero-spalten", 2, ImGuiTableFlags_NoSavedSettings)) {
+    const float height = std::max(40.0f, avail - 179);
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    if (ImGui::BeginChild("buero-formular", ImVec2(0, height))) show_office_form(d, dialogs);
+    ImGui::EndChild();
+    ImGui::TableSetColumnIndex(1);
+    if (ImGui::BeginChild("buero-vorschau", ImVec2(0, height))) show_office_preview(d);
+    ImGui::EndChild();
+    ImGui::EndTable();
+  }
+  // The row is drawn from the values the frame began with; edits of this frame show in the next one.
+  view.message = office_check_message(d);
+  view.draft_valid = !view.message;
+  view.draft_differs = office_settings_changed(d);
+  view.status = d.status.value_or("");
+  view.apply_confirmation = d.confirming;
+  view.discard_confirmation = d.discard_question;
+  view.open = d.open;
+  bool apply = false;
+  dialog_pieces::office_confirm_controls(view, ImGui::GetContentRegionAvail().x, r.close, apply);
+  d.confirming = view.apply_confirmation;
+  d.discard_question = view.discard_confirmation;
+  d.open = view.open;
+  r.apply = apply;
+  return r;
+}
+
+}  // namespace ortval::buero

@@ -1,0 +1,56 @@
+#pragma once
+// The office settings window: template row and presets, the form of the current page beside the preview of
+// every change, the confirm view and the button row. Reading and saving a template file go through the
+// host's file dialogs, handed in by the frame.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ortval-plan/src/buero_dialog/vorlage.hpp"
+
+namespace ortval::buero {
+
+// The host's modal file dialogs: one filter (its name and extension) and, for saving, a proposed name;
+// none when cancelled.
+struct OfficeFileDialogs {
+  std::function<std::optional<std::string>(std::string_view filter, std::string_view extension)> open;
+  std::function<std::optional<std::string>(std::string_view filter, std::string_view extension,
+                                           std::string_view name)>
+      save;
+};
+
+// The first check message of the edited values, if any.
+std::optional<std::string> office_check_message(const OfficeDialogState& d);
+// "{label}   {old} → {new}" for every changed row and source field; targets in the base display unit.
+std::vector<std::string> office_change_lines(const OfficeDialogState& d);
+// The plan stamp's two lines: "{code}   /   {revision}     ·     {LANG}     ·     {FORMAT}   1:{scale}" and
+// "{project}     ·     {author}".
+std::pair<std::string, std::string> plan_stamp_lines(const ausgabe::Meta& meta);
+// "Ziele der Vorlage   {door} / {sill}" while a read template's targets differ from the edited ones.
+std::optional<std::string> template_targets_line(const OfficeDialogState& d);
+// A scale outside 20, 50, 100, 200 reads as 50, as the stamp grid shows and stores it.
+void normalize_office_scale(OfficeDialogState& d);
+
+// The template text read (at most 8193 bytes are taken) and applied without its targets, or its message as
+// the status.
+void take_office_template(OfficeDialogState& d, std::string_view text);
+// The file at `path` through `take_office_template`; a read failure becomes the status.
+void open_office_template(OfficeDialogState& d, const std::string& path);
+// The edited values checked, then written as a template file; the status tells how it went.
+void save_office_template(OfficeDialogState& d, const std::string& path);
+
+// A drag field in the office's display unit, one millimetre per point, 0 … 5000 mm.
+bool edit_target_mm(const Office& office, std::uint32_t& value_mm);
+
+void show_office_form(OfficeDialogState& d, const OfficeFileDialogs& dialogs);
+void show_office_preview(const OfficeDialogState& d);
+
+struct OfficeWindowRequests {
+  bool close = false, apply = false;
+};
+// The window's body; the frame applies on `apply` (apply_office_settings) and handles `close`.
+OfficeWindowRequests show_office_window(OfficeDialogState& d, const OfficeFileDialogs& dialogs);
+
+}  // namespace ortval::buero

@@ -1,0 +1,173 @@
+#include "ortval-plan/src/buero_hilfe/hilfe.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "ortval-plan/src/dialog_pieces/forms.hpp"
+
+namespace ortval::buero {
+
+namespace {
+
+using dialog_pieces::kAccent;
+using dialog_pieces::kSecondary;
+
+std::string_view pick(bool italian, std::string_view german, std::string_view it) { return italian ? it : german; }
+
+void replace_word(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+const KeyTable& drawing_keys() {
+  static const KeyTable rows{{
+      {"V  /  H", "Auswahl / Hand", "Selezione / Panoramica"},
+      {"W  /  R", "Wand / Raum", "Parete / Stanza"},
+      {"T  /  F", "Tür / Fenster", "Porta / Finestra"},
+      {"L  /  K  /  M", "Linie / Kreis / Maß", "Linea / Cerchio / Quota"},
+      {"E  /  A", "Leuchte / Luftauslass", "Luce / Bocchetta"},
+      {"Z  /  O", "Verbinden / Parallelversatz", "Raccordo / Parallela"},
+      {"B  /  J", "Öffnungsserie / Detailserie", "Serie aperture / Dettagli"},
+      {"S  /  D  /  G", "Schnitt / Detail / Treppe", "Sezione / Dettaglio / Scala"},
+      {"P", "Ausgabe und Listen", "Tavole ed elenchi"},
+      {"Pos1", "Zeichnung einpassen", "Inquadra tutto"},
+      {"F8", "Orthogonal ein / aus", "Modalità ortogonale"},
+  }};
+  return rows;
+}
+
+const KeyTable& project_keys() {
+  static const KeyTable rows{{
+      {"Ctrl + K", "Befehl suchen", "Cerca un comando"},
+      {"↑  ↓  Enter", "Treffer wählen und starten", "Scegli ed esegui il comando"},
+      {"Ctrl + N / O", "Neu / Öffnen", "Nuovo / Apri"},
+      {"Ctrl + S", "Projekt speichern", "Salva progetto"},
+      {"Ctrl + Shift + S", "Speichern unter …", "Salva con nome …"},
+      {"Ctrl + Z / Y", "Rückgängig / Wiederholen", "Annulla / Ripeti"},
+      {"Ctrl + A", "Aktive Ebene wählen", "Seleziona il piano attivo"},
+      {"Ctrl + D / M", "Kopieren / Verschieben", "Copia / Sposta"},
+      {"Shift + Klick", "Auswahl ändern", "Aggiungi o togli dalla selezione"},
+      {"Entf", "Auswahl löschen", "Elimina selezione"},
+      {"Esc", "Abbrechen / Vorschlag verwerfen", "Annulla o scarta la proposta"},
+  }};
+  return rows;
+}
+
+std::string key_text(std::string_view keys, bool italian) {
+  std::string text(keys);
+  if (!italian) return text;
+  replace_word(text, "Klick", "clic");
+  replace_word(text, "Pos1", "Home");
+  replace_word(text, "Entf", "Canc");
+  return text;
+}
+
+void show_key_rows(const KeyTable& rows, bool italian) {
+  for (const KeyRow& r : rows) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    const std::string keys = key_text(r.keys, italian);
+    dialog_pieces::heading(keys, 13);
+    ImGui::TableSetColumnIndex(1);
+    const std::string_view description = pick(italian, r.german, r.italian);
+    ImGui::PushTextWrapPos(0);
+    ImGui::TextUnformatted(description.data(), description.data() + description.size());
+    ImGui::PopTextWrapPos();
+  }
+}
+
+void show_key_table(bool italian, const char* salt, std::string_view title, const KeyTable& rows) {
+  dialog_pieces::heading(title, 15, kAccent);
+  ImGui::Dummy(ImVec2(0, 5));
+  const float cell_max = std::max(156.0f, ImGui::GetContentRegionAvail().x - 133.0f);
+  float keys = 56, descriptions = 56;
+  for (const KeyRow& r : rows) {
+    keys = std::max(keys, ImGui::CalcTextSize(key_text(r.keys, italian).c_str()).x);
+    const std::string text(pick(italian, r.german, r.italian));
+    descriptions = std::max(descriptions, ImGui::CalcTextSize(text.c_str()).x);
+  }
+  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 2));  // 10 × 4 between cells
+  if (ImGui::BeginTable(salt, 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoSavedSettings)) {
+    ImGui::TableSetupColumn("keys", ImGuiTableColumnFlags_WidthFixed, std::min(keys, cell_max));
+    ImGui::TableSetupColumn("description", ImGuiTableColumnFlags_WidthFixed, std::min(descriptions, cell_max));
+    show_key_rows(rows, italian);
+    ImGui::EndTable();
+  }
+  ImGui::PopStyleVar();
+}
+
+void show_key_help(bool italian, std::string_view left_title, std::string_view right_title) {
+  if (!ImGui::BeginTable("tastaturhilfe", 2, ImGuiTableFlags_NoSavedSettings)) return;
+  ImGui::TableNextRow();
+  ImGui::TableSetColumnIndex(0);
+  show_key_table(italian, "zeichnen", left_title, drawing_keys());
+  ImGui::TableSetColumnIndex(1);
+  show_key_table(italian, "ändern", right_title, project_keys());
+  ImGui::EndTable();
+}
+
+void show_key_help_body(bool italian, float width) {
+  const std::string_view left = pick(italian, "Im Grundriss zeichnen", "Disegnare in pianta");
+  const std::string_view right = pick(italian, "Projekt bearbeiten", "Lavorare nel progetto");
+  if (width >= 720) {
+    show_key_help(italian, left, right);
+  } else {
+    show_key_table(italian, "zeichnen", left, drawing_keys());
+    ImGui::Dummy(ImVec2(0, 10));
+    show_key_table(italian, "ändern", right, project_keys());
+  }
+  ImGui::Dummy(ImVec2(0, 10));
+  dialog_pieces::titled_card({std::string(pick(italian, "Ein Beispiel ohne Maus", "Un esempio senza mouse"))}, [&] {
+    dialog_pieces::heading("W     =0;0     Enter     4m<0°     Enter     Esc     Pos1 / Home", 13);
+    dialog_pieces::coloured_text(
+        pick(italian,
+             "Eine 4 m lange Wand nach rechts. Für ein Fenster F drücken, 90 cm eingeben, mit Enter bestätigen und "
+             "auf die Wand klicken. 900 mm und 0,9 m sind gleichwertig.",
+             "Parete di 4 m verso destra. Per una finestra premi F, digita 90 cm, premi Invio e fai clic sulla "
+             "parete. Anche 900 mm e 0,9 m vanno bene."),
+        13, dialog_pieces::kInk);
+  });
+  dialog_pieces::add_hint_text(
+      pick(italian,
+           "Kürzel gelten im Grundriss außerhalb von Eingabefeldern. Für Spracheingabe nach „Sprachbefehle“ suchen.",
+           "I tasti valgono in pianta, fuori dai campi di testo. Cerca «Sprachbefehle» per i comandi vocali."),
+      12);
+}
+
+void show_key_help_title(bool italian) { dialog_pieces::heading(pick(italian, "Tastaturhilfe", "Scorciatoie"), 17); }
+
+KeyHelpRequests show_key_help_buttons(bool italian) {
+  KeyHelpRequests r;
+  r.close = dialog_pieces::plain_choice_button(pick(italian, "Schließen · Esc", "Chiudi · Esc"));
+  ImGui::SameLine();
+  r.search = dialog_pieces::plain_choice_button(pick(italian, "Befehl suchen …", "Cerca comando …"));
+  return r;
+}
+
+KeyHelpRequests show_help_overlay(bool& open, bool italian) {
+  KeyHelpRequests r;
+  if (!open) return r;
+  const ImGuiViewport* view = ImGui::GetMainViewport();
+  const ImVec2 size(std::min(980.0f, view->WorkSize.x - 40), std::min(720.0f, view->WorkSize.y - 40));
+  ImGui::SetNextWindowPos(ImVec2(view->WorkPos.x + view->WorkSize.x / 2, view->WorkPos.y + view->WorkSize.y / 2),
+                          ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
+  if (ImGui::Begin("###tastaturhilfe-fenster", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse)) {
+    show_key_help_title(italian);
+    ImGui::SameLine();
+    r = show_key_help_buttons(italian);
+    if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+      r.close = true;
+    ImGui::Separator();
+    if (ImGui::BeginChild("tastaturhilfe-inhalt")) show_key_help_body(italian, ImGui::GetContentRegionAvail().x);
+    ImGui::EndChild();
+  }
+  ImGui::End();
+  if (r.close || r.search) open = false;
+  return r;
+}
+
+}  // namespace ortval::buero

@@ -1,0 +1,41 @@
+#pragma once
+// The keyboard help ("Tastaturhilfe" / "Scorciatoie"): the plan's shortcuts in two titled tables, German or
+// Italian by the editor's language flag, side by side from 720 points of width, else one below the other.
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace ortval::buero {
+
+struct KeyRow {
+  std::string_view keys, german, italian;
+};
+using KeyTable = std::array<KeyRow, 11>;
+
+const KeyTable& drawing_keys();  // "Im Grundriss zeichnen" / "Disegnare in pianta"
+const KeyTable& project_keys();  // "Projekt bearbeiten" / "Lavorare nel progetto"
+
+// The key text as the window shows it: in Italian "Klick", "Pos1" and "Entf" become "clic", "Home", "Canc".
+std::string key_text(std::string_view keys, bool italian);
+
+void show_key_rows(const KeyTable& rows, bool italian);
+// A 15-point heading in the accent colour, then the grid of keys and descriptions; `salt` keeps each
+// table's grid state apart.
+void show_key_table(bool italian, const char* salt, std::string_view title, const KeyTable& rows);
+// Both tables in two columns.
+void show_key_help(bool italian, std::string_view left_title, std::string_view right_title);
+// The tables (side by side from 720 points, else stacked), the worked example and the closing note.
+void show_key_help_body(bool italian, float width);
+void show_key_help_title(bool italian);
+
+struct KeyHelpRequests {
+  bool close = false, search = false;
+};
+// "Schließen · Esc" and "Befehl suchen …".
+KeyHelpRequests show_key_help_buttons(bool italian);
+
+// The help window while `open` is set: title, buttons, body; Esc or "Schließen" clear `open`, "Befehl
+// suchen …" closes it too and asks the caller for the command search.
+KeyHelpRequests show_help_overlay(bool& open, bool italian);
+
+}  // namespace ortval::buero

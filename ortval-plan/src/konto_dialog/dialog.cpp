@@ -1,0 +1,276 @@
+#include "ortval-plan/src/konto_dialog/dialog.hpp"
+
+#include <imgui.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/konto_oauth/oauth.hpp"
+#include "ortval-plan/src/studio_look/look.hpp"
+#include "ortval-plan/src/treppen_ui_bild/closures.hpp"
+
+namespace ortval::konto {
+
+namespace {
+
+using dialog_pieces::kAccent;
+using dialog_pieces::kSecondary;
+using dialog_pieces::kWarning;
+
+constexpr std::string_view untested_hover = "Zuerst ein Kontomodell mit dem Testauftrag prüfen.";
+
+const AccountSummary* chosen_account(const AccountState& state) {
+  return state.selected_account < state.accounts.size() ? &state.accounts[state.selected_account] : nullptr;
+}
+
+PanelRow row(RowKind kind, std::string text = {}, PanelAction action = PanelAction::none, bool same_line = false) {
+  return {kind, std::move(text), action, same_line};
+}
+
+// A combo box of fixed width with its id; gives the picked index when the user picked another entry.
+std::optional<std::size_t> choice_box(const char* id, float width, const std::vector<std::string>& labels,
+                                      std::size_t chosen) {
+  std::optional<std::size_t> picked;
+  ImGui::SetNextItemWidth(width);
+  const std::string preview = chosen < labels.size() ? labels[chosen] : std::string();
+  if (ImGui::BeginCombo(id, preview.c_str())) {
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      ImGui::PushID(static_cast<int>(i));
+      if (ImGui::Selectable(labels[i].c_str(), i == chosen) && i != chosen) picked = i;
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+  return picked;
+}
+
+void show_model_choice(AccountState& state) {
+  if (state.models.empty()) return;
+  std::vector<std::string> names;
+  for (const AccountModel& m : state.models) names.push_back(m.display_name);
+  if (auto picked = choice_box("##konto-modelle", 238, names, state.selected_model))
+    choose_account_model(state, *picked);
+  ImGui::SameLine();
+}
+
+void show_notice(const Notice& notice) {
+  dialog_pieces::coloured_text(notice.text, 13, notice.error ? kWarning : kSecondary);
+}
+
+}  // namespace
+
+void choose_account_model(AccountState& state, std::size_t index) {
+  if (index >= state.models.size() || index == state.selected_model) return;
+  state.chatgpt_chosen = false;
+  state.passed_test.reset();
+  state.notice.reset();
+  state.selected_model = index;
+}
+
+void choose_account(AccountState& state, std::size_t index) {
+  if (index >= state.accounts.size() || index == state.selected_account) return;
+  state.selected_account = index;
+  reset_account_panel(state);
+}
+
+std::string_view account_state_label(const AccountSummary& account) {
+  if (account.plan_use) return "Plannutzung erlaubt";
+  return account.signed_in ? "Plannutzung fehlt" : "Abgemeldet";
+}
+
+std::vector<PanelRow> account_panel_rows(const AccountState& state) {
+  std::vector<PanelRow> rows{row(RowKind::heading, "Planungsassistent"), row(RowKind::engine_choice),
+                             row(RowKind::text, state.chatgpt_chosen
+                                                    ? "Vor jeder Übermittlung prüfst du den Ausschnitt. Die "
+                                                      "Modelländerung braucht eine eigene Freigabe."
+                                                    : "Lokale KI und Maßbefehle bleiben auf dem Gerät. Die "
+                                                      "Zeichnung lässt sich jederzeit von Hand bearbeiten."),
+                             row(RowKind::heading, "ChatGPT-Konto")};
+  const AccountSummary* account = chosen_account(state);
+  if (!account) {
+    rows.push_back(row(RowKind::text,
+                       "Melde dich im Systembrowser an und erlaube die Nutzung deines ChatGPT-Plans. Das Konto "
+                       "bleibt vom Projekt getrennt."));
+    if (state.accounts_loaded)
+      rows.push_back(row(RowKind::accent_button, "Mit ChatGPT anmelden", PanelAction::sign_in_new));
+    else if (!state.task)
+      rows.push_back(row(RowKind::button, "Kontospeicher erneut prüfen", PanelAction::reload));
+  } else {
+    rows.push_back(row(RowKind::account_choice, std::string(account_state_label(*account))));
+    rows.push_back(row(RowKind::button, account->signed_in ? "Erneut autorisieren" : "Anmelden",
+                       PanelAction::sign_in_account));
+    rows.push_back(row(RowKind::button, "Anderes Konto", PanelAction::sign_in_new, true));
+    if (account->signed_in) rows.push_back(row(RowKind::button, "Abmelden", PanelAction::sign_out, true));
+    rows.push_back(row(RowKind::button, "Neu laden", PanelAction::reload, true));
+    if (account->plan_use) {
+      rows.push_back(row(RowKind::heading, "Modell aus deinem Konto"));
+      rows.push_back(row(RowKind::model_choice));
+      rows.push_back(row(RowKind::button, state.models.empty() ? "Modelle abrufen" : "Liste aktualisieren",
+                         PanelAction::fetch_models, true));
+      if (auto choice = selected_account_model(state)) {
+        rows.push_back(row(RowKind::model_line, choice->model.slug + "   ·   Test ohne Projektdaten"));
+        rows.push_back(row(RowKind::text,
+                           "Ein synthetisches Fenster soll 125 mm nach rechts rücken. Der CAD-Kern prüft den "
+                           "Vorschlag an einer Kopie."));
+        rows.push_back(row(RowKind::test_request, "Testdaten und Anweisung ansehen"));
+        if (!tested_account_choice(state))
+          rows.push_back(row(RowKind::accent_button, "Testauftrag an ChatGPT senden", PanelAction::test_order));
+        else if (!state.chatgpt_chosen)
+          rows.push_back(
+              row(RowKind::accent_button, "ChatGPT für die Planungs-KI wählen", PanelAction::choose_chatgpt));
+        else
+          rows.push_back(row(RowKind::active, "ChatGPT ist für die Planungs-KI aktiv."));
+      }
+    }
+  }
+  if (state.notice) rows.push_back(row(RowKind::notice, state.notice->text));
+  rows.push_back(row(RowKind::usage_notice));
+  return rows;
+}
+
+void run_panel_action(AccountState& state, PanelAction action) {
+  const AccountSummary* account = chosen_account(state);
+  switch (action) {
+    case PanelAction::none: return;
+    case PanelAction::sign_in_new: return start_sign_in_task(state, std::nullopt);
+    case PanelAction::reload: return start_account_loading(state);
+    case PanelAction::sign_in_account:
+      if (account) start_sign_in_task(state, account->key);
+      return;
+    case PanelAction::sign_out:
+      if (account) start_sign_out_task(state, account->key);
+      return;
+    case PanelAction::fetch_models:
+      if (account) start_model_fetch(state, account->key);
+      return;
+    case PanelAction::test_order:
+      if (auto choice = selected_account_model(state)) start_test_order(state, choice->key, choice->model.slug);
+      return;
+    case PanelAction::choose_chatgpt:
+      // Only while a passed test matches the choice; a stale click after a change does nothing.
+      if (tested_account_choice(state)) state.chatgpt_chosen = true;
+      return;
+  }
+}
+
+void show_engine_choice(AccountState& state) {
+  if (studio::semi_choice_button(0, "Auf diesem Gerät", !state.chatgpt_chosen).clicked) state.chatgpt_chosen = false;
+  ImGui::SameLine();
+  const bool tested = tested_account_choice(state).has_value();
+  ImGui::BeginDisabled(!tested);
+  const bool clicked = studio::semi_choice_button(0, "ChatGPT", state.chatgpt_chosen).clicked;
+  ImGui::EndDisabled();
+  if (!tested && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("%s", untested_hover.data());
+  if (tested && clicked) state.chatgpt_chosen = true;
+}
+
+bool show_account_choice(AccountState& state) {
+  std::vector<std::string> labels;
+  for (const AccountSummary& a : state.accounts) labels.push_back(a.label);
+  const auto picked = choice_box("##konto-auswahl", 222, labels, state.selected_account);
+  if (const AccountSummary* account = chosen_account(state)) {
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    dialog_pieces::coloured_text(account_state_label(*account), 13, account->plan_use ? kAccent : kSecondary);
+  }
+  if (!picked) return false;
+  choose_account(state, *picked);
+  return true;
+}
+
+std::string account_usage_address() {
+  const char* v = std::getenv("ORTVAL_KONTO_NUTZUNG");
+  return v && *v ? std::string(v) : std::string("https://chatgpt.com/#settings");
+}
+
+void account_usage_notice() {
+  dialog_pieces::coloured_text(
+      "Aufträge zählen gegen deinen ChatGPT-Plan. Je nach Kontoeinstellung können zusätzliche Credits verwendet "
+      "werden. Es gibt keinen Wechsel auf eine separat bezahlte API.",
+      12, kSecondary);
+  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(kAccent.r, kAccent.g, kAccent.b, 255));
+  const bool clicked = ImGui::Selectable("Nutzung und Limits in ChatGPT öffnen ↗", false, 0,
+                                         ImGui::CalcTextSize("Nutzung und Limits in ChatGPT öffnen ↗"));
+  ImGui::PopStyleColor();
+  if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  // The opener waits for xdg-open; that wait stays off the UI thread. A failure is ignored.
+  if (clicked) std::thread([address = account_usage_address()] { (void)open_in_browser(address); }).detach();
+}
+
+void show_test_request() {
+  auto request = build_test_request();
+  if (!request) {
+    dialog_pieces::coloured_text(request.error().text, 13, kWarning);
+    return;
+  }
+  dialog_pieces::coloured_text("Anweisung", 12, kSecondary);
+  ImGui::PushTextWrapPos(0);
+  ImGui::TextUnformatted(request->instructions.c_str());
+  ImGui::PopTextWrapPos();
+  dialog_pieces::coloured_text("Daten", 12, kSecondary);
+  ImGui::PushTextWrapPos(0);
+  ImGui::TextUnformatted(request->data.c_str());
+  ImGui::PopTextWrapPos();
+}
+
+void show_account_panel(AccountState& state) {
+  PanelAction clicked = PanelAction::none;
+  for (const PanelRow& r : account_panel_rows(state)) {
+    if (r.same_line) ImGui::SameLine();
+    switch (r.kind) {
+      case RowKind::heading: dialog_pieces::heading(r.text, 15); break;
+      case RowKind::engine_choice: show_engine_choice(state); break;
+      case RowKind::text: dialog_pieces::coloured_text(r.text, 14, dialog_pieces::kInk); break;
+      case RowKind::account_choice:
+        if (show_account_choice(state)) return;  // a new account: the rows of this frame are stale
+        break;
+      case RowKind::button:
+        if (dialog_pieces::plain_choice_button(r.text)) clicked = r.action;
+        break;
+      case RowKind::accent_button:
+        if (treppen_ui::accent_button(r.text)) clicked = r.action;
+        break;
+      case RowKind::model_choice: show_model_choice(state); break;
+      case RowKind::model_line: dialog_pieces::coloured_text(r.text, 13, kSecondary); break;
+      case RowKind::test_request:
+        if (ImGui::CollapsingHeader(r.text.c_str())) show_test_request();
+        break;
+      case RowKind::active: dialog_pieces::coloured_text(r.text, 13, kAccent); break;
+      case RowKind::notice:
+        if (state.notice) show_notice(*state.notice);  // a pick earlier in this frame may have cleared it
+        break;
+      case RowKind::usage_notice: account_usage_notice(); break;
+    }
+  }
+  run_panel_action(state, clicked);
+}
+
+void open_account_window(AccountState& state) {
+  state.window_open = true;
+  if (!state.accounts_loaded && !state.task && !state.order_running) start_account_loading(state);
+}
+
+void show_account_window(AccountState& state) {
+  if (!state.window_open) return;
+  ImGui::SetNextWindowSize(ImVec2(560, 620), ImGuiCond_FirstUseEver);
+  bool open = true;
+  if (ImGui::Begin("Kontoeinstellungen###einstellungen-konto", &open)) {
+    show_account_panel(state);
+    if (state.task) {
+      ImGui::Separator();
+      dialog_pieces::coloured_text(state.task->progress, 13, kSecondary);
+      if (state.task->cancellable) {
+        const bool asked = state.task->cancel && state.task->cancel->cancelled.load();
+        ImGui::BeginDisabled(asked);
+        if (dialog_pieces::plain_choice_button("Abbrechen") && !asked && state.task->cancel) state.task->cancel->cancel();
+        ImGui::EndDisabled();
+      }
+    }
+  }
+  ImGui::End();
+  if (!open) state.window_open = false;
+}
+
+}  // namespace ortval::konto

@@ -1,0 +1,145 @@
+// The office settings window as the user meets it: the preview's change lines, a read template that leaves
+// the targets alone until asked, saving refused with a blank author, and the window in headless frames from
+// the form through the confirm view to the apply request.
+#include "ortval-plan/src/buero_dialog/fenster.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "Plattform/gui/headless.hpp"
+
+namespace {
+
+using namespace ortval;
+using namespace ortval::buero;
+namespace fs = std::filesystem;
+
+OfficeDialogState fresh() {
+  OfficeDialogState d;
+  d.open = true;
+  return d;
+}
+
+TEST(OfficePreview, ChangeLinesInTheBaseUnit) {
+  struct Case {
+    const char* what;
+    std::function<void(OfficeDialogState&)> edit;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"nothing", [](OfficeDialogState&) {}, {}},
+      {"unit only", [](OfficeDialogState& d) { d.office.unit = 1; }, {"Einheit   mm → cm"}},
+      {"German preset on a blank region",
+       [](OfficeDialogState& d) { apply_region_preset(d.meta, d.office, 0); },
+       {"Land   – → IT", "Region   – → Südtirol / Alto Adige", "Format   A3 → A2"}},
+      {"door target in the base unit",
+       [](OfficeDialogState& d) {
+         d.base_office.unit = d.office.unit = 1;
+         d.meta.door_mm = 884;
+       },
+       {"Türöffnung   95 cm → 88,4 cm"}},
+      {"a source field",
+       [](OfficeDialogState& d) { d.office.references[1].edition = "2024"; },
+       {"Brüstung ab Fertigboden · Fassung   – → 2024"}},
+  };
+  for (const Case& c : cases) {
+    OfficeDialogState d = fresh();
+    c.edit(d);
+    EXPECT_EQ(office_change_lines(d), c.lines) << c.what;
+  }
+
+  // A stored scale of 75 shows as 1:50 and is stored so when the stamp grid is drawn.
+  OfficeDialogState d = fresh();
+  d.base_meta.scale = d.meta.scale = 75;
+  normalize_office_scale(d);
+  EXPECT_EQ(office_change_lines(d), (std::vector<std::string>{"Maßstab   1:75 → 1:50"}));
+  d.italian = true;
+  EXPECT_EQ(office_change_lines(d), (std::vector<std::string>{"Scala   1:75 → 1:50"}));
+  EXPECT_EQ(plan_stamp_lines(d.meta).first, "A-101   /   A     ·     DE     ·     A3   1:50");
+}
+
+TEST(OfficeTemplate, ReadLeavesTargetsSavingChecksFirst) {
+  OfficeDialogState d = fresh();
+  Template t = template_of(Office{}, ausgabe::Meta{});
+  t.author = "STUDIO";
+  t.door_mm = 1000;
+  take_office_template(d, template_file_text(t));
+  EXPECT_FALSE(d.status) << *d.status;
+  EXPECT_EQ(d.meta.author, "STUDIO");
+  EXPECT_EQ(d.meta.door_mm, 950u) << "targets only on request";
+  EXPECT_EQ(template_targets_line(d), "Ziele der Vorlage   1000 mm / 800 mm");
+  d.meta.door_mm = 1000;
+  EXPECT_FALSE(template_targets_line(d));
+
+  take_office_template(d, std::string(8193, ' '));
+  EXPECT_EQ(d.status, "Vorlage größer als 8 KiB.");
+
+  const fs::path dir = fs::temp_directory_path() / ("ortval-buero-fenster-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "Studio.ortval-profil.json").string();
+  d.meta.author = " ";
+  save_office_template(d, path);
+  EXPECT_EQ(d.status, "Kürzel hat keinen gültigen Eintrag.");
+  EXPECT_FALSE(fs::exists(path));
+  d.meta.author = "AB";
+  save_office_template(d, path);
+  EXPECT_EQ(d.status, "Bürovorlage gespeichert.");
+  OfficeDialogState other = fresh();
+  open_office_template(other, path);
+  EXPECT_EQ(other.meta.author, "AB");
+  fs::remove_all(dir);
+}
+
+struct Frames {
+  plattform::gui::HeadlessGui gui{1300, 900};
+  OfficeWindowRequests last;
+  void operator()(OfficeDialogState& d, const std::function<void()>& before = {}) {
+    gui.begin_frame();
+    if (before) before();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1200, 850));
+    ImGui::Begin("Bürovorlagen", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    last = show_office_window(d, {});
+    ImGui::End();
+    gui.end_frame();
+  }
+  void click(OfficeDialogState& d, ImGuiID id) {
+    (*this)(d, [&] { ImGui::ActivateItem(id); });
+    (*this)(d);
+  }
+};
+
+TEST(OfficeWindow, FromTheFormThroughTheConfirmViewToApply) {
+  Frames f;
+  OfficeDialogState d = fresh();
+  for (const OfficePage page : {OfficePage::door_source, OfficePage::sill_source, OfficePage::profile}) {
+    d.page = page;
+    f(d);
+  }
+  ImGuiWindow* win = ImGui::FindWindowByName("Bürovorlagen");
+  ASSERT_NE(win, nullptr);
+  const ImGuiID review = ImHashStr("###review", 0, ImHashStr("office_review", 0, win->ID));
+  f.click(d, review);
+  EXPECT_FALSE(d.confirming) << "nothing to review yet";
+
+  f.click(d, ImHashStr("Alto Adige · IT", 0, win->ID));
+  EXPECT_EQ(d.office.unit, 1u);
+  f.click(d, review);
+  ASSERT_TRUE(d.confirming);
+  EXPECT_FALSE(f.last.apply);
+  f.click(d, review);
+  EXPECT_TRUE(f.last.apply);
+
+  // Back to the form, then reset to the base values.
+  f.click(d, ImHashStr("###first", 0, ImHashStr("office_first", 0, win->ID)));
+  EXPECT_FALSE(d.confirming);
+  f.click(d, ImHashStr("Zurücksetzen", 0, win->ID));
+  EXPECT_FALSE(office_settings_changed(d));
+}
+
+}  // namespace
