@@ -92,7 +92,7 @@ void show_role_height_row(NetworkEditor& editor) {
                     nullptr,
                     nullptr,
                     "%.2f m über FFB");
-  editor.current_height = std::clamp(editor.current_height, -100.0, 100.0);
+  if (ImGui::IsItemEdited()) editor.current_height = std::clamp(editor.current_height, -100.0, 100.0);
 }
 
 void show_point_block(NetworkEditor& editor, RouteSearchState&, const Model& model, const NetworkCheck& check,
@@ -154,7 +154,7 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const Model& mod
                         nullptr,
                         nullptr,
                         "Gleichzeitigkeit %.2f");
-      q.factor = std::clamp(q.factor, 0.0, 1.0);
+      if (ImGui::IsItemEdited()) q.factor = std::clamp(q.factor, 0.0, 1.0);
     }
     if (auto text = point_deviation_text(q)) sized_text(*text, 12, secondary_colour);
   }
@@ -165,6 +165,7 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const Model& mod
   if (has_links(editor.network, id)) {
     loosen = ImGui::Button("Verbindungen lösen");
   } else {
+    sized_text("Zuordnung", 12, secondary_colour);
     Medium m = q.s;
     if (medium_combo("##network.point_s", m, 120)) q.s = m;
     ImGui::SameLine();
@@ -194,11 +195,14 @@ void show_segment_block(NetworkEditor& editor, RouteSearchState& route_check, co
   const SegmentFigures f = segment_figures(editor.network, s, model);
   sized_text(segment_length_text(f), 12, secondary_colour);
   if (f.gradient) sized_text(segment_gradient_text(*f.gradient), 12, secondary_colour);
+  const double lo = 1, hi = 10000;
   ImGui::SetNextItemWidth(110);
-  ImGui::DragScalar("##network.w", ImGuiDataType_Double, &s.size[0], 1.0f, nullptr, nullptr, "B %.0f mm");
+  if (ImGui::DragScalar("##network.w", ImGuiDataType_Double, &s.size[0], 1.0f, &lo, &hi, "B %.0f mm"))
+    s.size[0] = std::clamp(s.size[0], lo, hi);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(110);
-  ImGui::DragScalar("##network.h", ImGuiDataType_Double, &s.size[1], 1.0f, nullptr, nullptr, "H %.0f mm");
+  if (ImGui::DragScalar("##network.h", ImGuiDataType_Double, &s.size[1], 1.0f, &lo, &hi, "H %.0f mm"))
+    s.size[1] = std::clamp(s.size[1], lo, hi);
   if (ImGui::Button("Richtung umkehren")) reverse_segment(editor.network, id);
   if (ImGui::Button("Trasse prüfen und Wege suchen")) start_route_check(editor, route_check);
   if (ImGui::Button("Strecke entfernen")) remove_segment(editor, id);
@@ -347,8 +351,8 @@ void show_optional_value_row(const char* label, std::optional<double>& amount, c
     ImGui::SetNextItemWidth(140);
     const double lo = 0, hi = 1e9;
     const std::string format = "%.1f " + unit;
-    ImGui::DragScalar("##amount", ImGuiDataType_Double, &*amount, 0.5f, &lo, &hi, format.c_str());
-    amount = std::clamp(*amount, lo, hi);
+    if (ImGui::DragScalar("##amount", ImGuiDataType_Double, &*amount, 0.5f, &lo, &hi, format.c_str()))
+      amount = std::clamp(*amount, lo, hi);
   }
   ImGui::PopID();
 }

@@ -6,13 +6,13 @@
 #include <cstdio>
 
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/dialog_pieces/network_site.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/netze/kinds.hpp"
 #include "ortval-plan/src/netze_dialog/canvas.hpp"
 #include "ortval-plan/src/netze_dialog/paint.hpp"
 #include "ortval-plan/src/netze_modell/editing.hpp"
 #include "ortval-plan/src/netze_modell/order.hpp"
-#include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::netze {
 
@@ -48,16 +48,22 @@ bool network_draft_changed(const NetworkDraftPanel& panel) {
 }
 
 std::string network_count_line(const Network& network, const NetworkCheck& check) {
-  return std::to_string(network.points.size()) + " Punkte   ·   " + std::to_string(network.links.size()) +
-         " Strecken   ·   " + fmt("%.2f m", check.length_m) + "   ·   " +
-         std::to_string(network_finding_count(check)) + " zu prüfen";
+  return dialog_pieces::network_summary_label(
+      network.points.size(), network.links.size(), check.length_m, network_finding_count(check));
+}
+
+dialog_pieces::NetworkDraftState network_draft_state(const NetworkDraftPanel& panel) {
+  return {.draft_changed = network_draft_changed(panel),
+          .has_draft = true,
+          .route_step = static_cast<std::uint8_t>(panel.editor.view),
+          .variants = !panel.route.variants.empty(),
+          .history = !panel.editor.undo.empty()};
 }
 
 std::optional<std::string> adopt_refusal(const NetworkDraftPanel& panel) {
-  if (panel.editor.view == 3 && !panel.route.variants.empty())
-    return "Zuerst den gewählten Weg einfügen oder die Varianten verwerfen.";
-  if (!network_draft_changed(panel)) return "Der Entwurf enthält noch keine Änderungen.";
-  return std::nullopt;
+  const dialog_pieces::NetworkDraftState state = network_draft_state(panel);
+  if (dialog_pieces::network_apply_enabled(state)) return std::nullopt;
+  return std::string(dialog_pieces::network_apply_hover(state));
 }
 
 bool undo_network_draft(NetworkDraftPanel& panel) {
@@ -214,17 +220,13 @@ void show_network_draft_panel(NetworkDraftPanel& panel, float width, const Model
   separator();
   const NetworkCheck check = validate_network(e.network, working, model);
 
-  if (ImGui::Selectable("Auswahl", !e.drawing, 0, ImGui::CalcTextSize("Auswahl"))) e.drawing = false;
-  ImGui::SameLine();
-  if (ImGui::Selectable("Zeichnen", e.drawing, 0, ImGui::CalcTextSize("Zeichnen"))) {
-    e.drawing = true;
-    e.view = 0;
-  }
-  separator();
-  sized_text(network_count_line(e.network, check), 12, secondary_colour);
-  ImGui::BeginDisabled(e.undo.empty());
-  const bool back = ImGui::Button("Zurück");
-  ImGui::EndDisabled();
+  std::uint8_t tool = e.drawing ? 1 : 0;
+  auto step = static_cast<std::uint8_t>(e.view);
+  bool back = false;
+  dialog_pieces::network_tool_bar(
+      tool, step, network_count_line(e.network, check), network_draft_state(panel), back);
+  e.drawing = tool == 1;
+  e.view = step;
 
   if (e.view != 3) {
     const float left = std::max(width - 330.0f, 1.0f);
@@ -255,25 +257,15 @@ void show_network_draft_panel(NetworkDraftPanel& panel, float width, const Model
   sized_text(hint, 12, secondary_colour);
   if (!e.status.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", e.status.c_str());
 
-  const bool save = studio::semi_choice_button(215, "Schema und Listen sichern", false).clicked;
-  ImGui::SameLine();
-  const std::optional<std::string> refusal = adopt_refusal(panel);
-  ImGui::BeginDisabled(refusal.has_value());
-  const bool adopt = studio::semi_choice_button(178, "Netz übernehmen", true).clicked;
-  ImGui::EndDisabled();
-  if (refusal && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-    ImGui::SetTooltip("%s", refusal->c_str());
-  ImGui::SameLine();
-  const bool close =
-      studio::semi_choice_button(154, network_draft_changed(panel) ? "Entwurf verwerfen" : "Schließen", false)
-          .clicked;
+  bool save = false, adopt = false, close = false;
+  dialog_pieces::network_save_row(network_draft_state(panel), save, adopt, close);
 
   if (back && !e.undo.empty())
     undo_network_draft(panel);
   else
     record_network_undo_step(e, std::move(before));
   if (save) request_network_draft_save(panel);
-  if (adopt && !refusal) panel.adopt_requested = true;
+  if (adopt && !adopt_refusal(panel)) panel.adopt_requested = true;
   if (close) panel.close_requested = true;
 }
 

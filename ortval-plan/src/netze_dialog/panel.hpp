@@ -10,6 +10,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/dialog_pieces/network_site.hpp"
 #include "ortval-plan/src/netze_dialog/dialog.hpp"
 #include "ortval-plan/src/netze_listen/lists.hpp"
 
@@ -31,6 +32,9 @@ bool network_draft_changed(const NetworkDraftPanel& panel);
 
 // "3 Punkte   ·   2 Strecken   ·   4.50 m   ·   1 zu prüfen"
 std::string network_count_line(const Network& network, const NetworkCheck& check);
+
+// The draft as the shared action-row pieces read it.
+dialog_pieces::NetworkDraftState network_draft_state(const NetworkDraftPanel& panel);
 
 // Why "Netz übernehmen" is disabled, or nothing when it may be used.
 std::optional<std::string> adopt_refusal(const NetworkDraftPanel& panel);

@@ -211,7 +211,7 @@ void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
     const double lo = 0, hi = 1000000;
     ImGui::DragScalar(
         "##technik_value", ImGuiDataType_Double, &editable->value, 0.5f, &lo, &hi, format.c_str());
-    editable->value = std::clamp(editable->value, lo, hi);
+    if (ImGui::IsItemEdited()) editable->value = std::clamp(editable->value, lo, hi);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Zum Ändern ziehen oder den Wert anklicken und eingeben.");
   } else {
     sized("Gruppe wählen", 12, grey);

@@ -32,11 +32,12 @@ struct Frames {
     ImGui::End();
     gui.end_frame();
   }
-  void click(NetworkDraftPanel& p, const app::EditorState& s, const char* label) {
+  void click(NetworkDraftPanel& p, const app::EditorState& s, const char* label,
+             const char* scope = nullptr) {
     ImGuiWindow* win = ImGui::FindWindowByName("Leitungsnetze");
     ASSERT_NE(win, nullptr);
     gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(label, 0, win->ID));
+    ImGui::ActivateItem(ImHashStr(label, 0, scope ? ImHashStr(scope, 0, win->ID) : win->ID));
     gui.end_frame();
     (*this)(p, s);
     (*this)(p, s);
@@ -69,12 +70,12 @@ TEST(NetworkDraftPanel, ChangeStepBackSaveAndAdopt) {
   EXPECT_TRUE(p.editor.network.points.empty());
   EXPECT_TRUE(p.editor.undo.empty());
   EXPECT_FALSE(p.editor.selection);
-  frame.click(p, s, "Schließen");
+  frame.click(p, s, "Schließen###close", "network_close");
   EXPECT_TRUE(p.close_requested);
   p.close_requested = false;
 
   frame.click(p, s, "Beispiel");
-  frame.click(p, s, "Entwurf verwerfen");
+  frame.click(p, s, "Entwurf verwerfen###close", "network_close");
   EXPECT_TRUE(p.close_requested) << "the close button's text follows the change";
 
   // Route variants waiting in "Trassen" block adopting.
