@@ -23,6 +23,8 @@ struct NetworkEditor {
   double current_height{};
   int view{};  // 0 plan, 1 3D, 2 schema, 3 route check
   bool drawing{};
+  bool connect_from_selected{};  // a new or clicked point is joined from the selected point
+  Role current_role{Role::junction};
   std::string status;
   std::deque<Network> undo;  // earlier states, oldest first
 };

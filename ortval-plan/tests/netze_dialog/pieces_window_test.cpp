@@ -1,0 +1,80 @@
+// Pieces other workspaces draw: the start window's action row, greyed-out buttons that stay inert, and
+// how the list-and-detail layouts split their width.
+#include "ortval-plan/src/netze_dialog/pieces.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "Plattform/gui/headless.hpp"
+
+namespace {
+using namespace ortval::netze;
+
+TEST(PanelPieces, StartActionsAndInertButtons) {
+  plattform::gui::HeadlessGui gui{800, 400};
+  StartAction pending = StartAction::none;
+  bool inserted = false, apply = false, discard = false;
+  bool complete = false, changed = false;
+  const auto frame = [&] {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(700, 300));
+    ImGui::Begin("Start", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    show_start_actions(pending);
+    inserted = show_insert_route_button(complete) || inserted;
+    bool a = false, d = false;
+    show_apply_discard_bar(changed, a, d);
+    apply = apply || a;
+    discard = discard || d;
+    ImGui::End();
+    gui.end_frame();
+  };
+  const auto click = [&](const char* id) {
+    gui.begin_frame();
+    ImGui::ActivateItem(ImHashStr(id, 0, ImGui::FindWindowByName("Start")->ID));
+    gui.end_frame();
+    frame();
+    frame();
+  };
+  frame();
+  frame();
+  EXPECT_EQ(pending, StartAction::none) << "no click leaves the action alone";
+  click("##toolopenDatei öffnen …");
+  EXPECT_EQ(pending, StartAction::open_file);
+  click("##toolBefehl suchen    Strg+K");
+  EXPECT_EQ(pending, StartAction::command_search);
+
+  click("Weg einfügen");
+  click("Übernehmen");
+  click("Verwerfen");
+  EXPECT_FALSE(inserted || apply || discard) << "greyed out until the owner allows it";
+  complete = changed = true;
+  frame();
+  click("Weg einfügen");
+  click("Übernehmen");
+  click("Verwerfen");
+  EXPECT_TRUE(inserted && apply && discard);
+}
+
+TEST(PanelPieces, ListDetailSplits) {
+  const struct {
+    bool narrow, open;
+    ListDetailPlan plan;
+  } cases[] = {
+      {true, true, {false, 0, true, 900}},  // narrow with an open detail: the list is not drawn at all
+      {true, false, {true, 300, false, 0}},
+      {false, false, {true, 300, true, 600}},
+      {false, true, {true, 300, true, 600}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(plan_list_detail(c.narrow, c.open, 300, 900), c.plan) << c.narrow << c.open;
+  EXPECT_EQ(scan_evidence_list_width(false, 1000, 400), 585);
+  EXPECT_EQ(photo_list_width(false, 1000, 400), 586);
+  EXPECT_EQ(photo_list_width(true, 1000, 400), 1000);
+  EXPECT_EQ(scan_review_list_width(false, 0, 1000), 1000 - 360);
+  EXPECT_EQ(scan_review_list_width(false, 0, 500), 500 - 345);
+  EXPECT_EQ(scan_review_list_width(false, 0, 2000), 2000 - 409);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The services side panel: selecting, the group choices, reordering a route, assigning the open points,
+// the comparison with the adopted state, and buttons clicked in headless frames.
+#include "ortval-plan/src/technik_dialog/panel.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "Plattform/gui/headless.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::technik;
+
+gebaeude::Item light(std::uint32_t id, double x, double y) {
+  return {.a = {x, y}, .b = {x, y}, .id = id, .kind = gebaeude::Kind::light};
+}
+
+ServicesWorkState three_lights() {
+  ServicesWorkState w;
+  w.items = {light(5, 0, 0),
+             light(6, 3, 0),
+             light(7, 3, 4),
+             {.a = {1, 1}, .b = {1, 1}, .id = 9, .kind = gebaeude::Kind::air}};
+  w.adopted_items = w.items;
+  return w;
+}
+
+TEST(ServicesPanel, GroupChoicesSelectionAndTexts) {
+  ServicesWorkState w = three_lights();
+  EXPECT_EQ(service_group_choices(w, false),
+            (std::vector<GroupChoice>{{1, "+  E-01 anlegen"}, {2, "+  E-02 anlegen"}}));
+  EXPECT_EQ(service_group_choices(w, true)[0].text, "+  L-01 anlegen");
+  assign_service_point(w.nodes, 5, false, 1);
+  assign_service_point(w.nodes, 6, false, 3);
+  EXPECT_EQ(service_group_choices(w, false),
+            (std::vector<GroupChoice>{{1, "E-01"}, {3, "E-03"}, {2, "+  E-02 anlegen"}}));
+
+  ServicesViewState v;
+  v.placing = true;
+  EXPECT_EQ(services_point_line(v, w), "Im Grundriss einen Punkt setzen.");
+  select_service_point(v, w, 6);
+  EXPECT_EQ(v.current_group, 3);
+  EXPECT_FALSE(v.placing);
+  EXPECT_EQ(services_point_line(v, w), "L-06    ·    X 3,00 m    Y 0,00 m");
+  select_service_point(v, w, 9);
+  EXPECT_TRUE(v.air) << "an air outlet brings its kind into focus";
+  v.selected_item = 99;  // deleted from the plan
+  EXPECT_EQ(services_point_line(v, w), "Im Grundriss einen Punkt setzen.");
+  EXPECT_EQ(section_caption(2), "Abschnitt 2 → 3");
+}
+
+TEST(ServicesPanel, ReorderAssignOpenAndCompare) {
+  ServicesWorkState w = three_lights();
+  ServicesViewState v;
+  v.current_group = 2;
+  EXPECT_FALSE(services_comparison_line(v, w));
+  EXPECT_EQ(open_service_points(w, false), (std::vector<std::uint32_t>{5, 6, 7}));
+  assign_service_point(w.nodes, 6, false, 2);
+  assign_open_service_points(v, w);
+  auto groups = collect_service_groups(w.nodes, w.items, false);
+  EXPECT_EQ(groups.at(2).member_ids, (std::vector<std::uint32_t>{6, 5, 7})) << "open points join at the end";
+  EXPECT_TRUE(open_service_points(w, false).empty());
+  EXPECT_EQ(service_group_line(false, 2, groups.at(2)),
+            "E-02     ·     3 Pkt.     ·     " + format_service_value(54, false) + "     ·     " +
+                format_length_m(groups.at(2).length_sum));
+  EXPECT_EQ(services_comparison_line(v, w),
+            format_service_value(0, false) + " → " + format_service_value(54, false) + "    ·    " +
+                format_length_m(0) + " → " + format_length_m(groups.at(2).length_sum));
+
+  w.nodes[1].via = gebaeude::Pt{1, 2};
+  select_service_point(v, w, 6);
+  EXPECT_FALSE(move_service_point(v, w, true)) << "the first point has nothing before it";
+  select_service_point(v, w, 7);
+  EXPECT_FALSE(move_service_point(v, w, false)) << "the last point has nothing behind it";
+  select_service_point(v, w, 5);
+  ASSERT_TRUE(move_service_point(v, w, true));
+  groups = collect_service_groups(w.nodes, w.items, false);
+  EXPECT_EQ(groups.at(2).member_ids, (std::vector<std::uint32_t>{5, 6, 7}));
+  EXPECT_FALSE(w.nodes[0].via);
+  EXPECT_FALSE(w.nodes[1].via);
+}
+
+TEST(ServicesPanel, ButtonsInHeadlessFrames) {
+  plattform::gui::HeadlessGui gui{600, 900};
+  ServicesWorkState w = three_lights();
+  ServicesViewState v;
+  const auto frame = [&] {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(330, 880));
+    ImGui::Begin("Technik", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    show_services_panel(v, w);
+    ImGui::End();
+    gui.end_frame();
+  };
+  const auto click = [&](const std::string& label) {
+    gui.begin_frame();
+    ImGui::ActivateItem(ImHashStr(label.c_str(), 0, ImGui::FindWindowByName("Technik")->ID));
+    gui.end_frame();
+    frame();
+    frame();
+  };
+  frame();
+  select_service_point(v, w, 5);
+  frame();
+  click("E-01 zuordnen");
+  ASSERT_NE(service_node(w.nodes, 5, false), nullptr);
+  EXPECT_EQ(service_node(w.nodes, 5, false)->value, 18.0);
+  click("Alle offenen zu E-01");
+  EXPECT_EQ(collect_service_groups(w.nodes, w.items, false).at(1).member_ids,
+            (std::vector<std::uint32_t>{5, 6, 7}));
+  click("Nach vorn");  // greyed out on the first point
+  EXPECT_EQ(collect_service_groups(w.nodes, w.items, false).at(1).member_ids.front(), 5u);
+  click("Nach hinten");
+  EXPECT_EQ(collect_service_groups(w.nodes, w.items, false).at(1).member_ids,
+            (std::vector<std::uint32_t>{6, 5, 7}));
+  EXPECT_TRUE(services_work_changed(w));
+}
+
+}  // namespace
