@@ -30,9 +30,9 @@ TEST(ProfileModelOrder, StrictRequest) {
   ASSERT_TRUE(request) << request.error().text;
   const auto& o = *request->get<json::Object>();
   EXPECT_EQ(*o.at("max_tokens").get<std::uint64_t>(), 340u);
-  const auto& spec = *o.at("response_format").get<json::Object>()->at("json_schema").get<json::Object>();
-  EXPECT_EQ(*spec.at("name").get<std::string>(), "Grundprofil");
-  const auto& schema = *spec.at("schema").get<json::Object>();
+  const auto& json_schema = *o.at("response_format").get<json::Object>()->at("json_schema").get<json::Object>();
+  EXPECT_EQ(*json_schema.at("name").get<std::string>(), "Grundprofil");
+  const auto& schema = *json_schema.at("schema").get<json::Object>();
   const auto& required = *schema.at("required").get<json::Array>();
   ASSERT_EQ(required.size(), 7u);
   EXPECT_EQ(*required[0].get<std::string>(), "breite");
