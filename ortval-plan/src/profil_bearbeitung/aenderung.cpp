@@ -5,6 +5,7 @@
 #include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/profil/auftrag/befehl.hpp"
+#include "ortval-plan/src/profil/auftrag/ursprung.hpp"
 #include "ortval-plan/src/profilbau/modell.hpp"
 #include "ortval-plan/src/raeume_aenderung/change_check.hpp"
 #include "ortval-plan/src/umformen/start.hpp"
@@ -38,7 +39,10 @@ grundlage::Result<ProfileEditor> open_profile_dialog(app::EditorState& state, co
     editor->order_text = order_text;
     editor->order_mode = true;
     editor->side_panel_shown = true;
-    if (auto origin = read_command_order(order_text)) {
+    auto origin = read_command_order(order_text);
+    if (origin)
+      if (auto checked = check_order_origin(*origin); !checked) origin = std::unexpected(checked.error());
+    if (origin) {
       editor->proposal = std::move(*origin);
     } else {
       editor->status_text = origin.error().text;
@@ -78,6 +82,8 @@ grundlage::Result<ProfileChange> check_profile_change(const app::EditorState& st
     if (!find_drawing_storey(*after, state.model)) return fail("Zielgeschoss fehlt.");
     change.check = skizze::validate_drawing(*after);
     if (!*change.check) return fail(change.check->error().text);
+    if (after->source)
+      if (auto origin = check_order_origin(*after->source); !origin) return std::unexpected(origin.error());
   }
   change.key = key ? *key : baukoerper::new_body_id();
   auto lines =

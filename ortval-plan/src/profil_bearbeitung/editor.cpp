@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Geometriekern/src/profil/bearbeiten.hpp"
+#include "Grundlage/text/plain_text.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/profil/auftrag/masse.hpp"
 
@@ -212,6 +214,42 @@ grundlage::Result<void> split_selected_edge(ProfileDraft& d) {
 
 bool split_edge_action(ProfileEditor& e) {
   return guarded_change(e, split_selected_edge);
+}
+
+bool read_shaping_order(ProfileEditor& e) {
+  if (!e.draft.selection) return false;
+  std::string text = grundlage::text::trimmed_lower(e.order_text);
+  while (text.ends_with('.')) text.pop_back();
+  // "Kante teilen bei ." is the prefix alone, not an order with an empty measure.
+  text = std::string(grundlage::text::trim_white_space(text));
+  struct Prefix {
+    std::string_view text;
+    ShapingKind kind;
+  };
+  static constexpr Prefix prefixes[] = {
+      {"ecke runden radius ", ShapingKind::RoundCorner},  {"abrunden mit ", ShapingKind::RoundCorner},
+      {"raccorda raggio ", ShapingKind::RoundCorner},     {"kante teilen bei ", ShapingKind::SplitByLength},
+      {"dividi a ", ShapingKind::SplitByLength},          {"profil drehen um ", ShapingKind::RotateProfile},
+      {"ruota profilo di ", ShapingKind::RotateProfile},  {"profil spiegeln an ", ShapingKind::MirrorProfile},
+      {"specchia profilo a ", ShapingKind::MirrorProfile},
+  };
+  const Prefix* found = nullptr;
+  for (const Prefix& p : prefixes)
+    if (text.starts_with(p.text)) found = &p;
+  if (!found) return false;
+  if (auto allowed = check_edit_allowed(e); !allowed) {
+    e.status_text = allowed.error().text;
+    return true;
+  }
+  e.edge_edit = {true, found->kind, text.substr(found->text.size()), "0"};
+  e.draft.tool = SketchTool::Select;
+  e.draft.pending_points.clear();
+  e.draft.active_contour = e.draft.selection->contour;
+  refresh_derived(e);
+  e.order_mode = false;
+  e.side_panel_shown = true;
+  e.notice_text = "Maßvorschlag an der gewählten Kante prüfen.";
+  return true;
 }
 
 void load_example_into_draft(ProfileEditor& e) {

@@ -10,6 +10,8 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/profil/fang/fang.hpp"
+#include "ortval-plan/src/profil_lokal/lokal.hpp"
 #include "ortval-plan/src/profil/skizze/pruefung.hpp"
 #include "ortval-plan/src/profil/skizze/werkzeug.hpp"
 
@@ -59,8 +61,19 @@ struct PointRow {
   double x{}, y{};
 };
 
+// The shaping tools, in the order of their choice row.
+enum class ShapingKind : std::uint8_t {
+  RoundCorner = 0,
+  SplitByLength = 1,
+  RotateProfile = 2,
+  MirrorProfile = 3,
+  ExtendEnd = 4,
+};
+
+// The shaping section: the chosen tool and its two value texts (the second only for ExtendEnd).
 struct EdgeEdit {
   bool open{};
+  ShapingKind kind{};
   std::string distance_text, offset_text;
 };
 
@@ -83,6 +96,27 @@ struct ProfileChange {
   std::string key;
   std::vector<std::string> consequences;  // one line per body that uses the drawing
   std::optional<skizze::DrawingCheck> check;
+};
+
+// A reference pick armed by the "Bezug" panel, completed by the next canvas click.
+enum class PickKind : std::uint8_t { Point = 0, Edge = 1 };
+struct ReferencePick {
+  bool armed{};
+  PickKind kind{};
+};
+
+// Tab cycling through the snap candidates, restarted when the pointer leaves its anchor.
+struct SnapCycle {
+  unsigned index{};
+  bool anchor_valid{};
+  float anchor_x{}, anchor_y{};  // screen pixels
+};
+
+// A free-text order on its worker: the receiving end, when it started and the flag that stops it.
+struct RunningOrder {
+  grundlage::OneShot<lokal_auftrag::ProfileOrderResult> answer;
+  std::chrono::steady_clock::time_point started;
+  grundlage::CancelFlag cancel;
 };
 
 struct ProfileEditor {
@@ -108,6 +142,7 @@ struct ProfileEditor {
   std::optional<skizze::Origin> proposal;
   bool order_mode{};
   bool dictation_running{};
+  std::optional<RunningOrder> running_order;
   // The model the editor was opened on.
   std::optional<std::string> profile_key;
   std::optional<Drawing> opened_drawing;
@@ -116,6 +151,16 @@ struct ProfileEditor {
   std::uint64_t model_revision{};
   std::size_t storey_index{};
   bool model_changed{};
+  // Reference axes and snapping; not part of the draft, not recorded by undo.
+  fang::ReferenceAxes reference_axes;
+  ReferencePick reference_pick;
+  SnapCycle snap_cycle;
+  fang::AxisLock last_axis_lock;
+  std::optional<fang::SnapCandidate> chosen_candidate;
+  std::string snap_label;
+  std::string angle_text;
+  MeasureForm remembered_form{};
+  std::optional<fang::SnapIndex> snap_index;  // the storey's, built on first use; the model is not followed
   // View.
   geometriekern::Point view_center{4, 3};
   double view_scale = 60;  // pixels per metre
@@ -186,6 +231,10 @@ void reset_coordinate_rows(ProfileEditor& editor);
 grundlage::Result<void> split_selected_edge(ProfileDraft& draft);
 // "Kante teilen" as a guarded change.
 bool split_edge_action(ProfileEditor& editor);
+
+// "Maßauftrag lesen" on an edge order ("Kante teilen bei 80 cm", "Profil drehen um 15°", …): the shaping
+// section opens on the selected edge with the measure filled in. False when the text is no edge order.
+bool read_shaping_order(ProfileEditor& editor);
 
 // The draft becomes the example "Altbaunische", with no history step.
 void load_example_into_draft(ProfileEditor& editor);

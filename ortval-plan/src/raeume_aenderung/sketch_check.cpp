@@ -1,6 +1,7 @@
 #include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
 
 #include "ortval-plan/src/agent_verknuepfung/links.hpp"
+#include "ortval-plan/src/profil/auftrag/ursprung.hpp"
 #include "ortval-plan/src/profil/skizze/pruefung.hpp"
 
 namespace ortval::raeume {
@@ -32,8 +33,12 @@ grundlage::Result<void> check_profile_sketches(const std::map<std::string, profi
 }
 
 grundlage::Result<void> check_sketch_drawings(const std::map<std::string, profil::Drawing>& sketches) {
-  for (const auto& [key, sketch] : sketches)
+  for (const auto& [key, sketch] : sketches) {
     if (auto check = profil::skizze::validate_drawing(sketch); !check) return std::unexpected(check.error());
+    // A drawing made from an order keeps that order only while the order still yields it.
+    if (sketch.source)
+      if (auto origin = profil::check_order_origin(*sketch.source); !origin) return origin;
+  }
   return {};
 }
 

@@ -193,6 +193,54 @@ TEST(EdgeValues, ApplyResetAndSplit) {
   EXPECT_EQ(e.status_text, "Die Zeichnung hat sich geändert.");
 }
 
+TEST(EdgeOrders, OpenTheShapingToolOnTheSelectedEdge) {
+  struct Case {
+    const char* text;
+    bool handled;
+    ShapingKind kind;
+    const char* measure;
+  };
+  const Case cases[] = {
+      {"  Kante teilen bei 80 cm.", true, ShapingKind::SplitByLength, "80 cm"},
+      {"ECKE RUNDEN RADIUS 250...", true, ShapingKind::RoundCorner, "250"},
+      {"abrunden mit 0,3 m", true, ShapingKind::RoundCorner, "0,3 m"},
+      {"Profil drehen um 15°", true, ShapingKind::RotateProfile, "15°"},
+      {"ruota profilo di 10", true, ShapingKind::RotateProfile, "10"},
+      {"Profil spiegeln an 90 Grad", true, ShapingKind::MirrorProfile, "90 grad"},
+      {"specchia profilo a 45", true, ShapingKind::MirrorProfile, "45"},
+      {"dividi a 1 m", true, ShapingKind::SplitByLength, "1 m"},
+      {"Kante teilen bei", false, {}, ""},
+      {"Kante teilen bei .", false, {}, ""},
+      {"Rechteck 4 x 3 m", false, {}, ""},
+  };
+  for (const Case& c : cases) {
+    ProfileEditor e = line_and_cubic();
+    e.draft.selection = profil::skizze::EdgeSelection{0, 1};
+    e.order_mode = true;
+    e.order_text = c.text;
+    EXPECT_EQ(read_shaping_order(e), c.handled) << c.text;
+    EXPECT_EQ(e.edge_edit.open, c.handled) << c.text;
+    if (!c.handled) continue;
+    EXPECT_EQ(e.edge_edit.kind, c.kind) << c.text;
+    EXPECT_EQ(e.edge_edit.distance_text, c.measure) << c.text;
+    EXPECT_EQ(e.edge_edit.offset_text, "0");
+    EXPECT_EQ(e.draft.tool, SketchTool::Select);
+    EXPECT_FALSE(e.order_mode);
+    EXPECT_TRUE(e.side_panel_shown);
+    EXPECT_EQ(e.notice_text, "Maßvorschlag an der gewählten Kante prüfen.");
+  }
+  // Without a selection it is no edge order; a refused edit is handled with its message.
+  ProfileEditor e = line_and_cubic();
+  e.draft.selection.reset();
+  e.order_text = "Kante teilen bei 80 cm";
+  EXPECT_FALSE(read_shaping_order(e));
+  e.draft.selection = profil::skizze::EdgeSelection{0, 0};
+  e.model_changed = true;
+  EXPECT_TRUE(read_shaping_order(e));
+  EXPECT_FALSE(e.edge_edit.open);
+  EXPECT_EQ(e.status_text, "Modell inzwischen geändert. Werkzeug schließen und erneut öffnen.");
+}
+
 TEST(EdgeValues, UntouchedTextKeepsTheStoredValue) {
   EXPECT_EQ(read_length_field(profil::skizze::format_mm(0.1234567), 0.1234567), 0.1234567);
   EXPECT_EQ(read_length_field("6 m", 0), 6);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/modellkern_pruefung/model_check.hpp"
+#include "ortval-plan/src/profil/auftrag/befehl.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {
@@ -60,6 +61,20 @@ TEST(ProfileSketchCheck, PartOfTheWholeModelCheck) {
   model.sketches["ab"] = with_edges(3);
   EXPECT_EQ(message(modellkern::pruefung::check_model({}, model)),
             "Ungültige Kennung der Konstruktionskurve.");
+}
+
+// A drawing that keeps the order it came from is checked against that order.
+TEST(ProfileSketchCheck, DrawingsKeepTheirOrder) {
+  const char* order = "Rechteck 6000 x 5000 mm ab X 0 Y 0, Schacht 1300 mm bei X 2000 Y 2000";
+  profil::Drawing d;
+  d.title = "Schacht";
+  d.floor = "0";
+  d.source = *profil::read_command_order(order);
+  d.shape = *profil::build_profile_from_recipe(d.source->recipe);
+  EXPECT_EQ(message(raeume::check_sketch_drawings({{"abc", d}})), "ok");
+  d.source->recipe.tiefe = 5100;
+  EXPECT_EQ(message(raeume::check_sketch_drawings({{"abc", d}})),
+            "Maße stimmen nicht mit dem Auftrag überein. Kein Entwurf übernommen.");
 }
 
 }  // namespace
