@@ -3,10 +3,10 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string>
 
+#include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/inspektor/field.hpp"
 #include "ortval-plan/src/raeume_felder/geometry.hpp"
 
@@ -52,12 +52,7 @@ const Item* host_wall(const Item& opening, const std::vector<Item>& shown) {
 
 }  // namespace
 
-std::string_view kind_title(Kind kind) {
-  static constexpr std::array<std::string_view, 8> titles{
-      "Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
-  const auto k = static_cast<std::size_t>(kind);
-  return k < titles.size() ? titles[k] : std::string_view{};
-}
+std::string_view kind_title(Kind kind) { return gebaeude::kind_word(kind); }
 
 bool inspector_button(std::string_view text, bool primary, bool enabled) {
   const ImVec4 navy(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1), red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
