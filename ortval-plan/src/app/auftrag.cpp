@@ -3,6 +3,8 @@
 #include <thread>
 
 #include "ortval-plan/src/agent_versatz/auftrag.hpp"
+#include "ortval-plan/src/app/ausschnitt.hpp"
+#include "ortval-plan/src/app/support.hpp"
 #include "ortval-plan/src/gruppenauftrag/gruppenauftrag.hpp"
 #include "ortval-plan/src/mikro/diktat.hpp"
 
@@ -44,15 +46,25 @@ grundlage::Result<PendingOrder> new_order(EditorState& s, std::string text) {
 }  // namespace
 
 grundlage::Result<void> start_local_drawing_order(EditorState& s, std::string order_text) {
+  return start_local_drawing_order(s, std::move(order_text), false);
+}
+
+grundlage::Result<void> start_local_drawing_order(EditorState& s, std::string order_text,
+                                                  bool keep_wall_with_openings) {
   auto order = new_order(s, order_text);
   if (!order) return std::unexpected(order.error());
+  const bool cut_out = keep_wall_with_openings && s.selection.item.has_value();
   // The editor polls the reply every frame and repaints while it waits.
-  std::thread([items = s.items, selection = s.selection.item, text = std::move(order_text), service = s.local_model,
-               reply = order->reply.sender(), handback = order->started_service->sender()]() mutable {
+  std::thread([items = s.items, selection = s.selection.item, cut_out, text = std::move(order_text),
+               service = s.local_model, reply = order->reply.sender(),
+               handback = order->started_service->sender()]() mutable {
     service = worker_service(std::move(service), reply, handback);
     if (!service) return;
     const lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*service);
-    auto ops = agent::request_change_proposal(endpoint.port, endpoint.model, text, items, selection);
+    const Items shown = cut_out ? wall_group(items, *selection) : items;
+    if (cut_out && shown.empty()) return reply.send(grundlage::Message{"Bitte zuerst ein Objekt auswählen."});
+    auto ops = agent::request_change_proposal(endpoint.port, endpoint.model, text, shown, selection);
+    if (ops && cut_out) ops = transfer_cutout_ops(items, shown, *ops);
     if (ops) reply.send(std::move(*ops));
     else reply.send(ops.error());
   }).detach();

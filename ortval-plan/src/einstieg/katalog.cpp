@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Grundlage/text/plain_text.hpp"
+#include "ortval-plan/src/einstieg/suche.hpp"
 
 namespace ortval::einstieg {
 namespace {
@@ -95,15 +96,14 @@ constexpr std::array<CommandCatalogueEntry, 65> catalogue{{
     {cmd(C::start_window), "Startfenster", "", "plan", "Zur Projektauswahl wechseln"},
 }};
 
-// Lower-cased title, and title with key hint and description, made once: the search runs per keystroke.
+// Normalized title, and title with key hint and description, made once: the search runs per keystroke.
 struct Haystacks {
   std::array<std::string, catalogue.size()> title, all;
   Haystacks() {
     for (std::size_t i = 0; i < catalogue.size(); ++i) {
       const auto& e = catalogue[i];
-      title[i] = grundlage::text::full_lower(e.title);
-      all[i] = title[i] + '\n' + grundlage::text::full_lower(e.key_hint) + '\n' +
-               grundlage::text::full_lower(e.description);
+      title[i] = normalize_search_text(e.title);
+      all[i] = title[i] + '\n' + normalize_search_text(e.key_hint) + '\n' + normalize_search_text(e.description);
     }
   }
 };
@@ -115,7 +115,7 @@ const Haystacks& haystacks() {
 
 std::vector<std::string> words_of(std::string_view text) {
   std::vector<std::string> words;
-  const std::string lower = grundlage::text::full_lower(text);
+  const std::string lower = normalize_search_text(text);
   std::size_t i = 0;
   while (i < lower.size()) {
     while (i < lower.size() && (lower[i] == ' ' || lower[i] == '\t')) ++i;
@@ -135,7 +135,7 @@ std::vector<std::size_t> search_commands(std::string_view text) {
   const auto words = words_of(text);
   const Haystacks& h = haystacks();
   std::vector<std::size_t> exact, first, in_title, rest;
-  const std::string whole = grundlage::text::trimmed_lower(text);
+  const std::string whole = normalize_search_text(grundlage::text::trimmed_lower(text));
   for (std::size_t i = 0; i < catalogue.size(); ++i) {
     const bool all = std::all_of(words.begin(), words.end(),
                                  [&](const std::string& w) { return h.all[i].find(w) != std::string::npos; });

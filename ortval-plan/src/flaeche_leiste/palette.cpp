@@ -8,6 +8,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/inspektor/field.hpp"
+#include "ortval-plan/src/inspektor_tafel/tafel.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 
@@ -143,6 +144,7 @@ PaletteAction show_drawing_tool_palette(app::EditorState& s) {
   if (c.review_strip) {
     action = show_review_strip(s);
     // The proposal comparison below the strip joins here once it exists.
+    if (action == PaletteAction::none) inspektor::show_object_inspector(s, true);
     ImGui::PopStyleVar();
     return action;
   }
@@ -152,7 +154,7 @@ PaletteAction show_drawing_tool_palette(app::EditorState& s) {
     if (r.clicked) action = PaletteAction::open_join_tool;
   }
   if (c.inspector) {
-    // The object inspector takes the palette's place here once it exists.
+    inspektor::show_object_inspector(s, false);
     ImGui::PopStyleVar();
     return action;
   }

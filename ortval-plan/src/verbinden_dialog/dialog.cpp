@@ -11,6 +11,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/flaeche/malen.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
+#include "ortval-plan/src/verbinden_dialog/auftrag.hpp"
 
 namespace ortval::verbinden {
 namespace {
@@ -403,6 +404,7 @@ JoinFooter join_footer(const WallJoinState& tool, const app::EditorState& s, con
 
 void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::Items& items, bool& close,
                            bool& adopt) {
+  poll_join_order(tool, s);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 5));
   const auto& fonts = plattform::gui::fonts();
   small_text(20, "Trimmen und verbinden", navy, fonts.semi);
@@ -431,7 +433,7 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
     show_wall_join_field(items, tool, join, std::max(60.0f, body - 69));
     small_text(12.5f, "Lokale KI", navy);
     ImGui::SameLine();
-    if (ImGui::SmallButton("Beispiel")) tool.request_text = "Verbinde beide Bauteile zur L-Ecke. Halte jeweils A.";
+    if (ImGui::SmallButton("Beispiel")) tool.request_text = std::string(join_order_example);
     if (!tool.notice.empty()) {
       ImGui::SameLine();
       if (ImGui::SmallButton("Manuell fortfahren")) {
@@ -445,14 +447,20 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
     if (ImGui::InputTextWithHint("##auftrag", "Anschluss für dieses Paar beschreiben …", order, sizeof order))
       tool.request_text = order;
     ImGui::SameLine();
-    // The order to the local model starts here once that order exists.
-    ImGui::BeginDisabled(true);
-    ImGui::Button("Vorschlagen");
-    ImGui::EndDisabled();
+    if (tool.pending_order) {
+      // The worker runs to its end; its answer lands in a slot nobody reads any more.
+      if (ImGui::Button("Abbrechen")) tool.pending_order.reset();
+    } else if (ImGui::Button("Vorschlagen")) {
+      if (auto ok = start_join_order(tool, s, items); !ok) tool.notice = ok.error().text;
+    }
   }
   ImGui::EndChild();
   if (!(tool.command == before)) tool.notice.clear();
-  const JoinFooter footer = join_footer(tool, s, items, join);
+  JoinFooter footer = join_footer(tool, s, items, join);
+  if (tool.pending_order) {
+    footer.status = "Der lokale Agent berechnet einen Vorschlag …";
+    footer.checked = false;
+  }
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::Separator();
   const float footer_width = ImGui::GetContentRegionAvail().x;

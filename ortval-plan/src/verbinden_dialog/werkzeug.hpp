@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/lokal/dienst.hpp"
 #include "ortval-plan/src/verbinden/geometrie.hpp"
 
 namespace ortval::verbinden {
@@ -16,6 +18,19 @@ namespace ortval::verbinden {
 struct PlanSnapshot {
   app::Items items;
   app::Model model;
+};
+
+// The model's answer to a join order: its text and the service it was asked through.
+struct JoinAnswer {
+  std::string text;
+  lokal::SharedLocalModelService service;
+};
+
+// A join order running on its worker: the one result, and the command and text it was started with.
+struct JoinOrderJob {
+  grundlage::OneShot<grundlage::Result<JoinAnswer>> slot;
+  std::string request_text;
+  Command command;
 };
 
 struct WallJoinState {
@@ -26,6 +41,7 @@ struct WallJoinState {
   std::optional<Command> proposed_command;  // the last command taken from a model answer
   std::string request_text;
   std::string notice;  // a refusal to show; "Übernehmen" waits while it is set
+  std::optional<JoinOrderJob> pending_order;  // "Vorschlagen" while the local model answers
 };
 
 // The open tool, or none.
