@@ -225,6 +225,11 @@ std::optional<std::string> check_run_trace(const Trace& t) {
 
 const char* input_group_title(std::size_t index) { return templates().at(index).title; }
 
+std::pair<double, double> input_value_range(std::size_t index, std::size_t row) {
+  const Slot& s = templates().at(index).values.at(row);
+  return {s.min, s.max};
+}
+
 void fill_input_group(Settings& settings, std::size_t index, bool sample) {
   const Template& t = templates().at(index);
   Group g;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
@@ -37,6 +38,8 @@ grundlage::Result<std::array<double, 7>> seven_input_numbers(const Settings& set
 
 // "Hülle", "Nutzung", "Klima", "Sonnenstand", "Netzannahmen".
 const char* input_group_title(std::size_t index);
+// Minimum and maximum of value `row` of group `index`.
+std::pair<double, double> input_value_range(std::size_t index, std::size_t row);
 
 // The template group `index`, with the sample numbers when `sample`, else without numbers.
 void fill_input_group(Settings& settings, std::size_t index, bool sample);

@@ -41,6 +41,43 @@ std::optional<std::string> calculate_analysis(AnalysisWindow& w) {
   return std::nullopt;
 }
 
+bool analysis_results_shown(const AnalysisWindow& w) {
+  return w.results && analysis_results_current(w.draft, w.model);
+}
+
+StatusLine analysis_status_line(const AnalysisWindow& w) {
+  if (!w.error.empty()) return {w.error, {174, 54, 34}};
+  if (!w.information.empty()) return {w.information, {0, 120, 140}};
+  if (!w.draft.model_hash.empty() && !analysis_results_current(w.draft, w.model))
+    return {"Ergebnis veraltet. Modell oder Eingaben wurden geändert. Bitte neu berechnen.", {174, 54, 34}};
+  for (const Group& g : w.draft.groups)
+    if (g.source.size() > 10 && g.source.starts_with("Synthetisch"))
+      return {"Synthetische Eingaben aktiv. Vor einer Projektentscheidung Quellen und Randbedingungen ersetzen.",
+              {80, 101, 123}};
+  return {"Entwurf ohne Nachweis. Eingaben gelten für alle Zonen. Fehlende Werte bleiben offen.", {80, 101, 123}};
+}
+
+void insert_example_inputs(AnalysisWindow& w) {
+  const Settings example = example_analysis_settings();
+  w.draft.groups = example.groups;
+  w.draft.date = example.date;
+  w.information.clear();
+  w.error.clear();
+  if (w.tab == AnalysisTab::zones) w.tab = AnalysisTab::envelope;
+}
+
+void reset_analysis_window(AnalysisWindow& w) {
+  if (!w.project) return;
+  const gebaeude::Items items = w.items;
+  const gebaeude::Model project = *w.project;
+  w = open_analysis_window(items, project);
+}
+
+void choose_analysis_storey(AnalysisWindow& w, std::size_t storey) {
+  w.storey = storey;
+  w.zone = first_zone_of_storey(w.model, storey);
+}
+
 void save_analysis_model_file(AnalysisWindow& w, const std::optional<std::string>& chosen) {
   const AnalysisResults* results =
       w.results && analysis_results_current(w.draft, w.model) ? &*w.results : nullptr;

@@ -2,6 +2,7 @@
 // The analysis window's working state: a copy of the items and the project taken when it opened, the
 // envelope model, the draft inputs the user edits and adopts or discards, the last run's results and the
 // comparison tab. The window never changes the building.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,6 +44,24 @@ bool analysis_draft_unconfirmed(const AnalysisWindow& window);
 // "Berechnen": runs the analyses on the draft and keeps the run in the draft's history; nothing or the
 // message for the error line.
 std::optional<std::string> calculate_analysis(AnalysisWindow& window);
+
+// Results present and current for the draft and the model.
+bool analysis_results_shown(const AnalysisWindow& window);
+
+struct StatusLine {
+  std::string text;
+  std::array<std::uint8_t, 3> rgb{};
+};
+// Error line, information line, stale results, synthetic inputs, else the standing note.
+StatusLine analysis_status_line(const AnalysisWindow& window);
+
+// "Beispieldaten einsetzen": the example groups and date into the draft, hashes and history kept; the
+// zones tab gives way to the envelope tab.
+void insert_example_inputs(AnalysisWindow& window);
+// "Zurücksetzen": the window as it opens on its own copies; nothing without a project copy.
+void reset_analysis_window(AnalysisWindow& window);
+// The storey choice of the model line: the storey and its first zone.
+void choose_analysis_storey(AnalysisWindow& window, std::size_t storey);
 
 // "JSON exportieren" to `chosen` (none: the save dialog was cancelled): the information line or, on
 // failure, the error line.
