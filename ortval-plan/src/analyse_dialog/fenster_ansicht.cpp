@@ -359,7 +359,8 @@ void show_analysis_details(AnalysisWindow& w) {
 }
 
 AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float height,
-                                     const planbuch_editor::SaveFileDialog& save_dialog) {
+                                     const planbuch_editor::SaveFileDialog& save_dialog,
+                                     lokal::SharedLocalModelService service, bool assistant_busy) {
   AnalysisRequest request = AnalysisRequest::none;
   // Header: heading, tabs, close icon.
   say("Analyse", 21, true, heading_dark);
@@ -375,7 +376,7 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
   if (ImGui::Button("×##schliessen", {30, 29})) request = AnalysisRequest::close;
   space(6);
   ImGui::Separator();
-  if (w.tab == AnalysisTab::changes) refresh_model_comparison(w.comparison, w.model, w.draft);
+  if (w.tab == AnalysisTab::changes || w.comparison.job) refresh_model_comparison(w.comparison, w.model, w.draft);
 
   // Model line.
   if (w.tab == AnalysisTab::zones || w.tab == AnalysisTab::sun) {
@@ -395,8 +396,22 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
     ImGui::SameLine();
     ImGui::TextColored(ImVec4(174 / 255.f, 54 / 255.f, 34 / 255.f, 1), "%zu offen", w.model.gaps.size());
   }
-  ImGui::SameLine(std::max(right_edge_start({"Beispieldaten einsetzen", "Zurücksetzen", "JSON exportieren"}),
+  const bool changes = w.tab == AnalysisTab::changes;
+  const char* rating_label = w.comparison.job ? "Vorschlag verwerfen" : "Lokal priorisieren";
+  ImGui::SameLine(std::max(changes ? right_edge_start({rating_label, "Beispieldaten einsetzen", "Zurücksetzen",
+                                                       "JSON exportieren"})
+                                   : right_edge_start({"Beispieldaten einsetzen", "Zurücksetzen", "JSON exportieren"}),
                            ImGui::GetCursorPosX()));
+  if (changes && w.comparison.job) {
+    if (button("Vorschlag verwerfen")) drop_change_rating(w.comparison);
+    ImGui::SameLine();
+  } else if (changes) {
+    const std::size_t rows = w.comparison.comparison.rows.size();
+    if (button("Lokal priorisieren", rows >= 1 && rows <= 24,
+               "Lokaler Agent ordnet bis zu 24 Änderungen. Keine Modelländerung."))
+      start_change_rating(w.comparison, service, assistant_busy);
+    ImGui::SameLine();
+  }
   if (button("Beispieldaten einsetzen", true,
              "Ersetzt alle Eingaben im Entwurf. Das Gebäudemodell bleibt unverändert."))
     insert_example_inputs(w);

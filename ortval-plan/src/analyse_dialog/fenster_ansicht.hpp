@@ -29,8 +29,10 @@ void show_analysis_details(AnalysisWindow& window);
 void show_input_group(AnalysisWindow& window, std::size_t group);
 
 // `width` and `height`: the window width W and the column height H the editor frame gives; "JSON
-// exportieren" asks `save_dialog` for the file name.
+// exportieren" asks `save_dialog` for the file name; "Lokal priorisieren" rates with the editor's `service`
+// (none: one is started for the job) unless another local order is `assistant_busy`.
 AnalysisRequest show_analysis_window(AnalysisWindow& window, float width, float height,
-                                     const planbuch_editor::SaveFileDialog& save_dialog);
+                                     const planbuch_editor::SaveFileDialog& save_dialog,
+                                     lokal::SharedLocalModelService service = {}, bool assistant_busy = false);
 
 }  // namespace ortval::analyse

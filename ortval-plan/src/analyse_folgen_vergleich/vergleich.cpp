@@ -1,13 +1,27 @@
 #include "ortval-plan/src/analyse_folgen_vergleich/vergleich.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <map>
+#include <system_error>
+#include <thread>
+#include <tuple>
 #include <set>
 
+#include "Grundlage/json/json.hpp"
+#include "Grundlage/json/reader.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/agent/antworten.hpp"
 #include "ortval-plan/src/analyse_eingaben/inputs.hpp"
 #include "ortval-plan/src/analyse_huelle/huelle.hpp"
+#include "ortval-plan/src/lokal/chat.hpp"
 #include "ortval-plan/src/technik/groups.hpp"
 
 namespace ortval::analyse {
+
+namespace json = grundlage::json;
+
 namespace {
 
 using gebaeude::Kind;
@@ -222,16 +236,185 @@ grundlage::Result<ModelComparison> diff_analysis_models(const EnvelopeModel& mod
 
 void refresh_model_comparison(ComparisonState& state, const EnvelopeModel& model, const Settings& settings) {
   const std::string key = comparison_key(model.fingerprint, settings);
-  if (key == state.key) return;
-  state = ComparisonState{};
-  state.key = key;
-  auto diff = diff_analysis_models(model, settings);
-  if (!diff) {
-    state.status = diff.error().text;
+  if (key != state.key) {
+    // Other rows: a running rating's answer would order rows that are gone.
+    state = ComparisonState{};
+    state.key = key;
+    auto diff = diff_analysis_models(model, settings);
+    if (!diff) {
+      state.status = diff.error().text;
+    } else {
+      state.comparison = std::move(*diff);
+      for (std::size_t i = 0; i < state.comparison.rows.size(); ++i) state.order.emplace_back(i + 1, 1);
+    }
+  }
+  if (!state.job) return;
+  std::optional<grundlage::Result<ChangeOrder>> outcome;
+  switch (state.job->poll(outcome)) {
+    case RatingJob::Poll::waiting: return;
+    case RatingJob::Poll::received:
+      if (*outcome) {
+        state.order = std::move(**outcome);
+        state.rated = true;
+      } else {
+        state.status = outcome->error().text;
+      }
+      break;
+    case RatingJob::Poll::sender_gone: state.status = "Lokaler Auftrag beendet."; break;
+  }
+  state.job.reset();
+}
+
+namespace {
+
+std::string change_id(std::size_t number) {
+  return number < 10 ? "p0" + std::to_string(number) : "p" + std::to_string(number);
+}
+
+constexpr const char* rating_prompt =
+    "Bewerte jede Änderung des Gebäudeentwurfs unter ihrer festen Kennung. Setze priority auf 1 für Eingaben und "
+    "Abmessungen, 2 für abhängige Bauteile, 3 für abgeleitete Größen. Setze first auf die Nummer des "
+    "Prüfschritts, der zuerst erfolgen soll (1 oder 2). Prüfe Modell und Quellen vor Rechenergebnissen. Nur "
+    "JSON. Keine Freigaben.";
+
+json::Value rating_request(const std::string& model, const json::Value& items, std::size_t n) {
+  json::Object item;
+  item["type"] = "object";
+  json::Object props;
+  props["priority"] = json::Object{{"type", "integer"}, {"enum", json::Array{1, 2, 3}}};
+  props["first"] = json::Object{{"type", "integer"}, {"enum", json::Array{1, 2}}};
+  item["properties"] = std::move(props);
+  item["required"] = json::Array{"priority", "first"};
+  item["additionalProperties"] = false;
+  json::Object answer_props;
+  json::Array required;
+  for (std::size_t i = 1; i <= n; ++i) {
+    answer_props[change_id(i)] = item;
+    required.push_back(change_id(i));
+  }
+  json::Object schema{{"type", "object"},
+                      {"properties", std::move(answer_props)},
+                      {"required", std::move(required)},
+                      {"additionalProperties", false}};
+  json::Object body;
+  body["model"] = model;
+  body["temperature"] = 0.0;
+  body["max_tokens"] = 900;
+  body["stream"] = false;
+  body["response_format"] = json::Object{
+      {"type", "json_schema"},
+      {"json_schema", json::Object{{"name", "Prueffolge"}, {"strict", true}, {"schema", std::move(schema)}}}};
+  body["messages"] = json::Array{json::Object{{"role", "system"}, {"content", rating_prompt}},
+                                 json::Object{{"role", "user"}, {"content", json::write(items)}}};
+  return body;
+}
+
+}  // namespace
+
+std::vector<std::string> changed_field_labels(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    const std::size_t at = line.find(" · ");
+    out.push_back(at == std::string::npos ? "Stand" : line.substr(0, at));
+  }
+  return out;
+}
+
+json::Value build_rating_items(const std::vector<ComparisonRow>& rows) {
+  json::Array items;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    json::Array fields;
+    for (std::string& f : changed_field_labels(rows[i].changes)) fields.push_back(std::move(f));
+    items.push_back(json::Object{{"id", change_id(i + 1)},
+                                 {"bereich", check_area_name(rows[i].scope)},
+                                 {"felder", std::move(fields)},
+                                 {"pruefschritte", json::Array{rows[i].checks[0], rows[i].checks[1]}}});
+  }
+  return items;
+}
+
+grundlage::Result<ChangeOrder> parse_change_rating(std::string_view text, std::size_t n) {
+  json::Reader r(text);
+  r.skip_ws();
+  const std::string expected = std::to_string(n) + " eindeutige Bewertungen";
+  if (r.at_end() || *r.p != '{') {
+    r.fail_type(json::Expect::text(expected));
+    return grundlage::fail(r.error_text());
+  }
+  if (!r.enter()) return grundlage::fail(r.error_text());
+  std::map<std::string, agent::Rating> seen;
+  std::string_view k;
+  int s = r.first_key(k);
+  while (s > 0) {
+    std::string key(k);
+    agent::Rating rating;
+    if (!r.colon() || !json::read_value(r, rating)) return grundlage::fail(r.error_text());
+    if (rating.priority < 1 || rating.priority > 3 || rating.first < 1 || rating.first > 2 ||
+        !seen.emplace(std::move(key), rating).second || seen.size() > n)
+      return grundlage::fail("Ungültige Bewertung");
+    s = r.next_key(k);
+  }
+  if (s < 0) return grundlage::fail(r.error_text());
+  for (const char* p = r.p; p < r.end; ++p)
+    if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') return grundlage::fail("Nach der Bewertung folgt Text.");
+  std::vector<std::tuple<std::uint8_t, std::size_t, std::uint8_t>> sorted;
+  for (std::size_t i = 1; i <= n; ++i) {
+    auto e = seen.find(change_id(i));
+    if (e == seen.end()) return grundlage::fail("Bewertung fehlt");
+    sorted.emplace_back(e->second.priority, i, std::uint8_t(e->second.first));
+  }
+  std::sort(sorted.begin(), sorted.end());
+  ChangeOrder out;
+  for (const auto& [priority, number, first] : sorted) out.emplace_back(number, first);
+  return out;
+}
+
+grundlage::Result<ChangeOrder> request_change_rating(const lokal::LocalModelEndpoint& endpoint,
+                                                     const json::Value& items, std::size_t n) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  lokal::LocalModelEndpoint asked = endpoint;
+  if (asked.model.find_first_not_of(" \t\r\n\v\f") == std::string::npos) asked.model.clear();
+  auto model = lokal::endpoint_model(asked, deadline, "Kein lokales Modell geladen.");
+  if (!model) return std::unexpected(model.error());
+  auto reply = lokal::post_local_chat(endpoint.port, rating_request(*model, items, n), deadline);
+  if (!reply) return std::unexpected(reply.error());
+  const std::string* content = lokal::answer_content(*reply);
+  if (!content) return grundlage::fail("Antwort fehlt.");
+  auto order = parse_change_rating(*content, n);
+  if (!order) return grundlage::fail("Prüfliste unvollständig oder ungültig. Die belegte Liste bleibt erhalten.");
+  return order;
+}
+
+void run_change_rating_job(RatingJob::Sender result, json::Value items, std::size_t n,
+                           lokal::SharedLocalModelService service) {
+  // A service started here lives only as long as this job.
+  if (auto ok = lokal::start_local_model_if_needed(service); !ok) {
+    result.send(std::unexpected(ok.error()));
+  } else {
+    result.send(request_change_rating(lokal::local_model_name(*service), items, n));
+  }
+  plattform::fenster::wake_from_any_thread();
+}
+
+void start_change_rating(ComparisonState& state, lokal::SharedLocalModelService service, bool assistant_busy) {
+  const std::size_t n = state.comparison.rows.size();
+  if (n < 1 || n > 24 || state.job) return;
+  if (assistant_busy) {
+    state.status = "Der lokale Agent ist beschäftigt.";
     return;
   }
-  state.comparison = std::move(*diff);
-  for (std::size_t i = 0; i < state.comparison.rows.size(); ++i) state.order.emplace_back(i + 1, 1);
+  state.status.clear();
+  RatingJob job;
+  try {
+    std::thread(run_change_rating_job, job.sender(), build_rating_items(state.comparison.rows), n, std::move(service))
+        .detach();
+  } catch (const std::system_error&) {
+    state.status = "Lokaler Auftrag beendet.";
+    return;
+  }
+  state.job = std::move(job);
 }
+
+void drop_change_rating(ComparisonState& state) { state.job.reset(); }
 
 }  // namespace ortval::analyse

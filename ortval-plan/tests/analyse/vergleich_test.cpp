@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "ortval-plan/src/analyse_eingaben/inputs.hpp"
 #include "ortval-plan/src/analyse_folgen_vergleich/vergleich.hpp"
 #include "ortval-plan/src/analyse_huelle/huelle.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/standin.hpp"
 
 namespace {
 
@@ -178,6 +181,109 @@ TEST(ModelComparison, TabStateRecomputesOnlyOnANewKey) {
   EXPECT_FALSE(state.rated);
   EXPECT_TRUE(state.comparison.rows.empty());
   EXPECT_EQ(state.status, "Sonnendatum als JJJJ-MM-TT eingeben.");
+}
+
+TEST(ChangeRating, ItemsAndAnswerReading) {
+  analyse::ComparisonRow row{"item/1", "EG · Wand 1", CheckScope::exterior, {"Höhe · 2,5 m → 2,75 m", "Jetzt an der Außenhülle."},
+                             analyse::check_steps(CheckScope::exterior)};
+  EXPECT_EQ(analyse::changed_field_labels(row.changes), (std::vector<std::string>{"Höhe", "Stand"}));
+  const auto items = grundlage::json::write(analyse::build_rating_items({row, row}));
+  EXPECT_EQ(items.find(R"([{"bereich":"Außenwand","felder":["Höhe","Stand"],"id":"p01",)"), 0u);
+  EXPECT_NE(items.find(R"("id":"p02")"), std::string::npos);
+
+  struct Case {
+    const char* text;
+    std::size_t n;
+    std::optional<analyse::ChangeOrder> order;
+    const char* message;
+  } cases[] = {
+      {R"({"p01":{"priority":3,"first":1},"p02":{"priority":1,"first":2},"p03":{"priority":1,"first":1}})", 3,
+       analyse::ChangeOrder{{2, 2}, {3, 1}, {1, 1}}, ""},
+      {"{\"p01\":{\"priority\":2,\"first\":1}} \n\t", 1, analyse::ChangeOrder{{1, 1}}, ""},
+      {R"({"p01":{"priority":2,"first":1}}x)", 1, std::nullopt, "Nach der Bewertung folgt Text."},
+      {R"({"p01":{"priority":1,"first":1},"p01":{"priority":2,"first":1}})", 2, std::nullopt, "Ungültige Bewertung"},
+      {R"({"p01":{"priority":4,"first":1}})", 1, std::nullopt, "Ungültige Bewertung"},
+      {R"({"p01":{"priority":1,"first":3}})", 1, std::nullopt, "Ungültige Bewertung"},
+      {R"({"p01":{"priority":1,"first":1},"p02":{"priority":1,"first":1}})", 3, std::nullopt, "Bewertung fehlt"},
+      {R"({"p01":{"priority":1,"first":1},"p02":{"priority":1,"first":1}})", 1, std::nullopt, "Ungültige Bewertung"},
+  };
+  for (const Case& c : cases) {
+    auto r = analyse::parse_change_rating(c.text, c.n);
+    if (c.order) {
+      ASSERT_TRUE(r) << c.text << ": " << r.error().text;
+      EXPECT_EQ(*r, *c.order) << c.text;
+    } else {
+      ASSERT_FALSE(r) << c.text;
+      EXPECT_EQ(r.error().text, c.message) << c.text;
+    }
+  }
+  auto not_object = analyse::parse_change_rating("[1]", 3);
+  ASSERT_FALSE(not_object);
+  EXPECT_NE(not_object.error().text.find("3 eindeutige Bewertungen"), std::string::npos) << not_object.error().text;
+}
+
+void poll_until_done(analyse::ComparisonState& state, const EnvelopeModel& model, const Settings& settings) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (state.job && std::chrono::steady_clock::now() < give_up) {
+    analyse::refresh_model_comparison(state, model, settings);
+    std::this_thread::yield();
+  }
+  ASSERT_FALSE(state.job);
+}
+
+TEST(ChangeRating, OnTheStandInWithItsRefusals) {
+  fixtures::StandIn standin("pruefolge");
+  ::setenv("STANDIN_MODELS", R"({"data":[{"id":"qwen"}]})", 1);
+  standin.answer({R"({"p01":{"priority":2,"first":2},"p02":{"priority":1,"first":1}})", R"({"p01":{"priority":1}})"});
+  Kept k;
+  analyse::record_analysis_run(k.settings, k.model);
+  EnvelopeModel now = k.model;
+  now.revision = "B";
+  now.trace.network = std::string(64, 'e');
+  analyse::ComparisonState state;
+  analyse::refresh_model_comparison(state, now, k.settings);
+  ASSERT_EQ(state.comparison.rows.size(), 2u);
+  analyse::start_change_rating(state, nullptr, true);
+  EXPECT_FALSE(state.job);
+  EXPECT_EQ(state.status, "Der lokale Agent ist beschäftigt.");
+  // One service for both jobs, so that the stand-in gives its answers in turn.
+  lokal::SharedLocalModelService service;
+  ASSERT_TRUE(lokal::start_local_model_if_needed(service));
+  analyse::start_change_rating(state, service, false);
+  ASSERT_TRUE(state.job);
+  EXPECT_EQ(state.status, "");
+  poll_until_done(state, now, k.settings);
+  EXPECT_EQ(state.status, "");
+  EXPECT_TRUE(state.rated);
+  EXPECT_EQ(state.order, (analyse::ChangeOrder{{2, 1}, {1, 2}}));
+  const auto requests = standin.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const std::string body = grundlage::json::write(requests[0]);
+  EXPECT_NE(body.find(R"("name":"Prueffolge")"), std::string::npos);
+  EXPECT_NE(body.find(R"("required":["p01","p02"])"), std::string::npos);
+
+  // An incomplete answer keeps the order and says why.
+  const analyse::ChangeOrder kept = state.order;
+  analyse::start_change_rating(state, service, false);
+  poll_until_done(state, now, k.settings);
+  EXPECT_EQ(state.status, "Prüfliste unvollständig oder ungültig. Die belegte Liste bleibt erhalten.");
+  EXPECT_EQ(state.order, kept);
+  ::unsetenv("STANDIN_MODELS");
+
+  // A job that ends without a result, and a dropped job.
+  analyse::RatingJob gone;
+  { auto sender = gone.sender(); }
+  state.job = gone;
+  analyse::refresh_model_comparison(state, now, k.settings);
+  EXPECT_EQ(state.status, "Lokaler Auftrag beendet.");
+  EXPECT_FALSE(state.job);
+  state.job = analyse::RatingJob{};
+  analyse::drop_change_rating(state);
+  EXPECT_FALSE(state.job);
+  // Nothing to rate: no job.
+  analyse::ComparisonState empty;
+  analyse::start_change_rating(empty, nullptr, false);
+  EXPECT_FALSE(empty.job);
 }
 
 }  // namespace
