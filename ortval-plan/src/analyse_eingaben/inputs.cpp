@@ -115,6 +115,13 @@ std::string run_key(const std::string& fingerprint, const std::string& revision,
   return hash_json(std::tie(fingerprint, revision, inputs, trace));
 }
 
+std::string comparison_key(const std::string& model_fingerprint, const Settings& settings) {
+  std::vector<std::string> ids;
+  for (const Record& r : settings.history) ids.push_back(r.id);
+  const std::string fresh = compute_inputs_hash(settings);
+  return hash_json(std::tie(model_fingerprint, fresh, settings.inputs_hash, settings.model_hash, ids));
+}
+
 std::optional<std::string> check_input_group(const Settings& settings, std::size_t index, bool strict) {
   const Group& g = settings.groups.at(index);
   const Template& t = templates().at(index);
@@ -137,6 +144,33 @@ std::optional<std::string> check_input_group(const Settings& settings, std::size
     }
   }
   return std::nullopt;
+}
+
+std::vector<double> input_numbers(const Group& group) {
+  std::vector<double> out;
+  out.reserve(group.values.size());
+  for (const Value& v : group.values) out.push_back(v.number.value_or(0.0));
+  return out;
+}
+
+namespace {
+template <std::size_t N>
+grundlage::Result<std::array<double, N>> fixed_input_numbers(const Settings& settings, std::size_t index) {
+  if (auto problem = check_input_group(settings, index, true)) return grundlage::fail(*problem);
+  const std::vector<double> numbers = input_numbers(settings.groups.at(index));
+  if (numbers.size() != N) return grundlage::fail("Anzahl der Eingaben prüfen.");
+  std::array<double, N> out{};
+  std::copy(numbers.begin(), numbers.end(), out.begin());
+  return out;
+}
+}  // namespace
+
+grundlage::Result<std::array<double, 2>> two_input_numbers(const Settings& settings, std::size_t index) {
+  return fixed_input_numbers<2>(settings, index);
+}
+
+grundlage::Result<std::array<double, 7>> seven_input_numbers(const Settings& settings, std::size_t index) {
+  return fixed_input_numbers<7>(settings, index);
 }
 
 std::optional<std::string> validate_analysis_inputs(const Settings& settings) {
@@ -187,6 +221,13 @@ std::optional<std::string> check_run_trace(const Trace& t) {
       return "Objektbezug im Rechenlauf ungültig.";
   }
   return std::nullopt;
+}
+
+const char* input_group_title(std::size_t index) { return templates().at(index).title; }
+
+std::pair<double, double> input_value_range(std::size_t index, std::size_t row) {
+  const Slot& s = templates().at(index).values.at(row);
+  return {s.min, s.max};
 }
 
 void fill_input_group(Settings& settings, std::size_t index, bool sample) {

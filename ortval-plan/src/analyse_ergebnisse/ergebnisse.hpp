@@ -4,12 +4,15 @@
 // a value that is not finite becomes null in the tree.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/analyse_eingaben/settings.hpp"
 #include "ortval-plan/src/gebaeude_grund/kind.hpp"
 #include "ortval-plan/src/gebaeude_grund/point.hpp"
@@ -203,7 +206,7 @@ constexpr auto json_record(const HeatResult*) {
 }
 
 // The inputs of one segment of the services network flow.
-struct FlowSegment {
+struct FlowSection {
   std::uint32_t id{};
   std::uint32_t parent{};
   std::uint32_t child{};
@@ -213,52 +216,52 @@ struct FlowSegment {
   double load{};
   double design{};
   std::string unit;
-  friend bool operator==(const FlowSegment&, const FlowSegment&) = default;
+  friend bool operator==(const FlowSection&, const FlowSection&) = default;
 };
-constexpr auto json_record(const FlowSegment*) {
+constexpr auto json_record(const FlowSection*) {
   namespace json = grundlage::json;
-  return json::fields("FlowSegment",
-                      json::field("id", &FlowSegment::id),
-                      json::field("parent", &FlowSegment::parent),
-                      json::field("child", &FlowSegment::child),
-                      json::field("air", &FlowSegment::air),
-                      json::field("size_mm", &FlowSegment::size_mm),
-                      json::field("length_m", &FlowSegment::length_m),
-                      json::field("load", &FlowSegment::load),
-                      json::field("design", &FlowSegment::design),
-                      json::field("unit", &FlowSegment::unit));
+  return json::fields("FlowSection",
+                      json::field("id", &FlowSection::id),
+                      json::field("parent", &FlowSection::parent),
+                      json::field("child", &FlowSection::child),
+                      json::field("air", &FlowSection::air),
+                      json::field("size_mm", &FlowSection::size_mm),
+                      json::field("length_m", &FlowSection::length_m),
+                      json::field("load", &FlowSection::load),
+                      json::field("design", &FlowSection::design),
+                      json::field("unit", &FlowSection::unit));
 }
 
 // The flow figures of one network link.
-struct FlowFigures {
+struct SectionFlow {
   double hydraulic_m{};
   double velocity_m_s{};
   double reynolds{};
   double friction{};
   double section_pa{};
   double path_pa{};
-  friend bool operator==(const FlowFigures&, const FlowFigures&) = default;
+  friend bool operator==(const SectionFlow&, const SectionFlow&) = default;
 };
-constexpr auto json_record(const FlowFigures*) {
+constexpr auto json_record(const SectionFlow*) {
   namespace json = grundlage::json;
-  return json::fields("FlowFigures",
-                      json::field("hydraulic_m", &FlowFigures::hydraulic_m),
-                      json::field("velocity_m_s", &FlowFigures::velocity_m_s),
-                      json::field("reynolds", &FlowFigures::reynolds),
-                      json::field("friction", &FlowFigures::friction),
-                      json::field("section_pa", &FlowFigures::section_pa),
-                      json::field("path_pa", &FlowFigures::path_pa));
+  return json::fields("SectionFlow",
+                      json::field("hydraulic_m", &SectionFlow::hydraulic_m),
+                      json::field("velocity_m_s", &SectionFlow::velocity_m_s),
+                      json::field("reynolds", &SectionFlow::reynolds),
+                      json::field("friction", &SectionFlow::friction),
+                      json::field("section_pa", &SectionFlow::section_pa),
+                      json::field("path_pa", &SectionFlow::path_pa));
 }
 
-struct LinkFlow {
-  FlowSegment model;
-  std::array<FlowFigures, 2> computed{};
-  friend bool operator==(const LinkFlow&, const LinkFlow&) = default;
+struct FlowPath {
+  FlowSection model;
+  std::array<SectionFlow, 2> computed{};
+  friend bool operator==(const FlowPath&, const FlowPath&) = default;
 };
-constexpr auto json_record(const LinkFlow*) {
+constexpr auto json_record(const FlowPath*) {
   namespace json = grundlage::json;
   return json::fields(
-      "LinkFlow", json::field("model", &LinkFlow::model), json::field("computed", &LinkFlow::computed));
+      "FlowPath", json::field("model", &FlowPath::model), json::field("computed", &FlowPath::computed));
 }
 
 // A drawing item with its identity token and row number.
@@ -276,7 +279,7 @@ constexpr auto json_record(const ItemRow*) {
                       json::field("part", &ItemRow::part));
 }
 
-enum class ComparisonScope : std::uint8_t {
+enum class CheckScope : std::uint8_t {
   exterior,
   partition,
   window,
@@ -288,9 +291,9 @@ enum class ComparisonScope : std::uint8_t {
   zone,
   revision
 };
-constexpr auto json_enumeration(const ComparisonScope*) {
-  using S = ComparisonScope;
-  return grundlage::json::names<S>("ComparisonScope",
+constexpr auto json_enumeration(const CheckScope*) {
+  using S = CheckScope;
+  return grundlage::json::names<S>("CheckScope",
                                    {{S::exterior, "exterior"},
                                     {S::partition, "partition"},
                                     {S::window, "window"},
@@ -307,7 +310,7 @@ constexpr auto json_enumeration(const ComparisonScope*) {
 struct ComparisonRow {
   std::string reference;
   std::string object;
-  ComparisonScope scope{};
+  CheckScope scope{};
   std::vector<std::string> changes;
   std::array<std::string, 2> checks;
   friend bool operator==(const ComparisonRow&, const ComparisonRow&) = default;
@@ -322,51 +325,114 @@ constexpr auto json_record(const ComparisonRow*) {
                       json::field("checks", &ComparisonRow::checks));
 }
 
+// What changed since the kept analysis run, row by row.
+struct ModelComparison {
+  std::string baseline;  // id of the run compared against
+  std::string revision;  // that run's revision
+  std::string model;     // fingerprint of the current model
+  bool current{};        // the stored results fit this model and these inputs
+  bool historical{};     // compared against the older of two runs
+  std::vector<ComparisonRow> rows;
+  friend bool operator==(const ModelComparison&, const ModelComparison&) = default;
+};
+constexpr auto json_record(const ModelComparison*) {
+  namespace json = grundlage::json;
+  return json::fields("ModelComparison",
+                      json::field("baseline", &ModelComparison::baseline),
+                      json::field("revision", &ModelComparison::revision),
+                      json::field("model", &ModelComparison::model),
+                      json::field("current", &ModelComparison::current),
+                      json::field("historical", &ModelComparison::historical),
+                      json::field("rows", &ModelComparison::rows));
+}
+
 // One window of the sun analysis; the areas are the analysis' ray results, m².
-struct SunWindow {
+struct WindowSun {
   std::uint32_t id{};
   std::uint64_t zone{};
   gebaeude::Pt center;
   double area_m2{};
   double base_m2{};
   double site_m2{};
-  friend bool operator==(const SunWindow&, const SunWindow&) = default;
+  friend bool operator==(const WindowSun&, const WindowSun&) = default;
 };
-constexpr auto json_record(const SunWindow*) {
+constexpr auto json_record(const WindowSun*) {
   namespace json = grundlage::json;
-  return json::fields("SunWindow",
-                      json::field("id", &SunWindow::id),
-                      json::field("zone", &SunWindow::zone),
-                      json::field("center", &SunWindow::center),
-                      json::field("area_m2", &SunWindow::area_m2),
-                      json::field("base_m2", &SunWindow::base_m2),
-                      json::field("site_m2", &SunWindow::site_m2));
+  return json::fields("WindowSun",
+                      json::field("id", &WindowSun::id),
+                      json::field("zone", &WindowSun::zone),
+                      json::field("center", &WindowSun::center),
+                      json::field("area_m2", &WindowSun::area_m2),
+                      json::field("base_m2", &WindowSun::base_m2),
+                      json::field("site_m2", &WindowSun::site_m2));
 }
 
-struct SunSection {
+struct SunResult {
   double altitude_deg{};
   double azimuth_deg{};  // from north
   double north_deg{};
   double pole_m{};  // the rod whose shadow the analysis shows
   gebaeude::Pt shadow;
-  std::vector<SunWindow> windows;
+  std::vector<WindowSun> windows;
   std::uint64_t reference_triangles{};
   double clear_m2{};
   double site_m2{};
-  friend bool operator==(const SunSection&, const SunSection&) = default;
+  friend bool operator==(const SunResult&, const SunResult&) = default;
 };
-constexpr auto json_record(const SunSection*) {
+constexpr auto json_record(const SunResult*) {
   namespace json = grundlage::json;
-  return json::fields("SunSection",
-                      json::field("altitude_deg", &SunSection::altitude_deg),
-                      json::field("azimuth_deg", &SunSection::azimuth_deg),
-                      json::field("north_deg", &SunSection::north_deg),
-                      json::field("pole_m", &SunSection::pole_m),
-                      json::field("shadow", &SunSection::shadow),
-                      json::field("windows", &SunSection::windows),
-                      json::field("reference_triangles", &SunSection::reference_triangles),
-                      json::field("clear_m2", &SunSection::clear_m2),
-                      json::field("site_m2", &SunSection::site_m2));
+  return json::fields("SunResult",
+                      json::field("altitude_deg", &SunResult::altitude_deg),
+                      json::field("azimuth_deg", &SunResult::azimuth_deg),
+                      json::field("north_deg", &SunResult::north_deg),
+                      json::field("pole_m", &SunResult::pole_m),
+                      json::field("shadow", &SunResult::shadow),
+                      json::field("windows", &SunResult::windows),
+                      json::field("reference_triangles", &SunResult::reference_triangles),
+                      json::field("clear_m2", &SunResult::clear_m2),
+                      json::field("site_m2", &SunResult::site_m2));
+}
+
+// One network group's paths in section order, or why the group could not be computed.
+using FlowGroupResult = grundlage::Result<std::vector<FlowPath>>;
+// By group key in byte order.
+using FlowGroups = std::map<std::string, FlowGroupResult>;
+
+// One calculation: each part a value or the one German message that took its place.
+struct AnalysisResults {
+  grundlage::Result<HeatResult> heat;
+  grundlage::Result<SunResult> sun;
+  grundlage::Result<FlowGroups> flow;
+  friend bool operator==(const AnalysisResults&, const AnalysisResults&) = default;
+};
+
+// {"Ok": value} or {"Err": message}, nested the same way inside the flow groups.
+template <class T>
+grundlage::json::Value outcome_value(const grundlage::Result<T>& r) {
+  namespace json = grundlage::json;
+  json::Object o;
+  if (r) {
+    if constexpr (std::is_same_v<T, FlowGroups>) {
+      json::Object groups;
+      for (const auto& [key, group] : *r) groups.emplace(key, outcome_value(group));
+      o.emplace("Ok", json::Value(std::move(groups)));
+    } else {
+      o.emplace("Ok", json::to_value(*r));
+    }
+  } else {
+    o.emplace("Err", json::Value(r.error().text));
+  }
+  return json::Value(std::move(o));
+}
+
+// Members flow, heat and sun.
+inline grundlage::json::Value analysis_results_value(const AnalysisResults& results) {
+  namespace json = grundlage::json;
+  json::Object o;
+  o.emplace("flow", outcome_value(results.flow));
+  o.emplace("heat", outcome_value(results.heat));
+  o.emplace("sun", outcome_value(results.sun));
+  return json::Value(std::move(o));
 }
 
 }  // namespace ortval::analyse

@@ -371,7 +371,32 @@ void draw_terrain_preview(TerrainDialogState& state, float height) {
   dl->PopClipRect();
 }
 
-void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested) {
+grundlage::Result<std::string> export_site_geometry(const TerrainDialogState& state,
+                                                    const planbuch_editor::SaveFileDialog& save_dialog) {
+  std::string bytes;
+  std::string label, extension;
+  if (state.free_mode) {
+    if (!state.site.free) return grundlage::fail("Keine Referenz.");
+    auto text = write_reference_obj(*state.site.free);
+    if (!text) return std::unexpected(text.error());
+    bytes = std::move(*text);
+    label = "Freiform";
+    extension = "obj";
+  } else {
+    if (!state.site.land) return grundlage::fail("Kein Gelände.");
+    bytes = write_terrain_csv(*state.site.land);
+    label = "Gelaende";
+    extension = "csv";
+  }
+  const std::string name = "ORTVAL-" + label + "." + extension;
+  const std::optional<std::string> path = save_dialog ? save_dialog(extension, extension, name) : std::nullopt;
+  if (!path) return std::string();
+  if (auto written = write_new_file(*path, bytes); !written) return std::unexpected(written.error());
+  return *path + " lokal geschrieben.";
+}
+
+void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested,
+                          const planbuch_editor::SaveFileDialog& save_dialog) {
   const bool free = state.free_mode;
   if (auto path = studio::take_picked_file(editor.file_chooser, terrain_tag)) read_site_file(state, false, *path);
   if (auto path = studio::take_picked_file(editor.file_chooser, free_tag)) read_site_file(state, false, *path);
@@ -386,6 +411,18 @@ void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, b
       studio::ask_for_file(editor.file_chooser, free_update_tag, "OBJ aktualisieren", {{"obj", {"obj"}}});
     ImGui::EndDisabled();
   }
+  ImGui::SameLine();
+  const bool exportable = free ? bool(state.site.free) : bool(state.site.land);
+  ImGui::BeginDisabled(!exportable);
+  if (ImGui::Button(free ? "OBJ exportieren" : "CSV exportieren") && exportable) {
+    if (auto r = export_site_geometry(state, save_dialog); r) {
+      state.notice = *r;
+      state.error.clear();
+    } else {
+      state.error = r.error().text;
+    }
+  }
+  ImGui::EndDisabled();
   if (free ? !state.site.free : !state.site.land) {
     ImGui::SameLine();
     if (ImGui::Button("Beispiel laden")) load_terrain_example(state);

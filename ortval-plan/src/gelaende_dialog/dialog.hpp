@@ -9,6 +9,7 @@
 
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/gelaende_terrain/terrain.hpp"
+#include "ortval-plan/src/planbuch_editor/output_buttons.hpp"
 
 struct ImDrawList;
 
@@ -65,8 +66,13 @@ void load_terrain_example(TerrainDialogState& state);
 
 // The preview area, the full width and `height` points high.
 void draw_terrain_preview(TerrainDialogState& state, float height);
-// The tool bar; `earthworks_requested` is set by "Abtrag und Auftrag".
-void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested);
+// The terrain text (terrain mode) or the OBJ mesh (free-form mode) to a new file named through the save
+// dialog: the notice, empty when cancelled, or the failure.
+grundlage::Result<std::string> export_site_geometry(const TerrainDialogState& state,
+                                                    const planbuch_editor::SaveFileDialog& save_dialog);
+// The tool bar; `earthworks_requested` is set by "Abtrag und Auftrag". The export buttons ask `save_dialog`.
+void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested,
+                          const planbuch_editor::SaveFileDialog& save_dialog = {});
 // The side column: the free-form panel in free-form mode, the variant panel in terrain mode.
 void draw_terrain_side_panel(TerrainDialogState& state);
 void draw_free_reference_panel(TerrainDialogState& state);

@@ -50,7 +50,7 @@ grundlage::Result<TriangulatedSurface> triangulate_site_terrain(const Terrain& t
   return std::move(*surface);
 }
 
-grundlage::Result<Terrain> build_formation_terrain(const Terrain& existing, const Grade& grade) {
+grundlage::Result<Terrain> formation_terrain(const Grade& grade, const Terrain& existing) {
   if (auto ok = check_grade(grade); !ok) return std::unexpected(ok.error());
   Terrain out = existing;
   for (Node& n : out.points) n.z = grade_height(grade, n.p.x, n.p.y);
@@ -62,7 +62,7 @@ grundlage::Result<EarthworksResult> compute_site_earthworks(const Terrain& exist
   auto before = triangulate_site_terrain(existing);
   if (!before) return std::unexpected(before.error());
   grundlage::Result<Terrain> shaped = std::holds_alternative<Grade>(design)
-                                          ? build_formation_terrain(existing, std::get<Grade>(design))
+                                          ? formation_terrain(std::get<Grade>(design), existing)
                                           : grundlage::Result<Terrain>(std::get<Terrain>(design));
   if (!shaped) return std::unexpected(shaped.error());
   auto after = triangulate_site_terrain(*shaped);

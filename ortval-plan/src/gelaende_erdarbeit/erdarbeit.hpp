@@ -33,7 +33,7 @@ std::string earthwork_error_text(const geometriekern::erdarbeit::EarthworkError&
 
 grundlage::Result<TriangulatedSurface> triangulate_site_terrain(const Terrain& terrain);
 // The existing terrain with every height on the plane, source "Planum".
-grundlage::Result<Terrain> build_formation_terrain(const Terrain& existing, const Grade& grade);
+grundlage::Result<Terrain> formation_terrain(const Grade& grade, const Terrain& existing);
 grundlage::Result<EarthworksResult> compute_site_earthworks(const Terrain& existing, const Target& design);
 // With `balance` the plane shifted by surplus / common so that cut equals fill; else the grade as given,
 // once proved computable.

@@ -708,8 +708,9 @@ void show_area_header(EarthworksWindow& w, app::EditorState& state, const AreaLa
   }
 }
 
-void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLayout& layout) {
-  bool removal_check = false, new_check = false;
+void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLayout& layout,
+                      const planbuch_editor::SaveFileDialog& save_dialog) {
+  bool removal_check = false, new_check = false, output = false;
   const float right = std::max(layout.width - 300.0f, 0.0f);
   if (w.leave_notice) {
     if (ImGui::Button("Weiterarbeiten")) w.leave_notice = false;
@@ -747,8 +748,17 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
     }
     ImGui::SameLine(right);
     new_check = button("Bilanz prüfen", w.result && w.result_error.empty() && !w.stale);
+    ImGui::SameLine();
+    output = button("Ausgabe …", w.result && w.result_error.empty());
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+      ImGui::SetTooltip("Mengen als CSV, Flächen mit Höhen als JSON oder Grafik als SVG");
   }
   if (removal_check || new_check) report(w, start_balance_check(w, state, removal_check));
+  if (output)
+    run_earthworks_output(w, [&]() -> std::optional<std::string> {
+      // One filter for the three kinds; the file's extension picks CSV, SVG or JSON.
+      return save_dialog ? save_dialog("Erdarbeiten", "csv", "Erdarbeiten.csv") : std::nullopt;
+    });
 }
 
 }  // namespace
@@ -774,7 +784,8 @@ double fitted_map_scale(double extent_x, double extent_y, float width, float hei
   return std::min(std::max(double(height) - 120.0, 50.0) / dy, std::max(double(width) - 110.0, 60.0) / dx);
 }
 
-void show_earthworks_window(EarthworksWindow& w, app::EditorState& state) {
+void show_earthworks_window(EarthworksWindow& w, app::EditorState& state,
+                            const planbuch_editor::SaveFileDialog& save_dialog) {
   take_chosen_files(w, state);
   w.stale = !check_earthworks_window_current(w, state);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
@@ -800,7 +811,7 @@ void show_earthworks_window(EarthworksWindow& w, app::EditorState& state) {
   const StatusLine status = earthworks_status_line(w);
   const ImVec4 colour = status.tone == 3 ? warn : status.tone == 2 ? teal : status.tone == 1 ? ink : quiet;
   ImGui::TextColored(colour, "%s", status.text.c_str());
-  show_area_footer(w, state, layout);
+  show_area_footer(w, state, layout, save_dialog);
 }
 
 }  // namespace ortval::gelaende

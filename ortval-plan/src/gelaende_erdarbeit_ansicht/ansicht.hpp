@@ -3,6 +3,7 @@
 // legend, the values panel in its four faces, the status line and the footer with the balance check.
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_fenster/fenster.hpp"
+#include "ortval-plan/src/planbuch_editor/output_buttons.hpp"
 
 namespace ortval::gelaende {
 
@@ -19,8 +20,9 @@ double nice_map_step(double v);
 // The map's plan-to-screen scale before zooming: the plan box fitted into the rectangle with margins.
 double fitted_map_scale(double extent_x, double extent_y, float width, float height);
 
-// The window's contents for one frame. File choices go through the editor's chooser; adoption through
-// the commit path.
-void show_earthworks_window(EarthworksWindow& w, app::EditorState& state);
+// The window's contents for one frame. File choices go through the editor's chooser, "Ausgabe …" through
+// the host's save dialog; adoption through the commit path.
+void show_earthworks_window(EarthworksWindow& w, app::EditorState& state,
+                            const planbuch_editor::SaveFileDialog& save_dialog = {});
 
 }  // namespace ortval::gelaende

@@ -413,6 +413,35 @@ Result<std::string> export_earthworks_files(const std::string& path, const Terra
   return "Ausgegeben · " + path;
 }
 
+void run_earthworks_output(EarthworksWindow& w, const std::function<std::optional<std::string>()>& ask) {
+  if (!w.result_error.empty()) {
+    w.error_text = w.result_error;
+    return;
+  }
+  if (!w.result) {
+    w.error_text = "Zuerst ein Gelände einlesen.";
+    return;
+  }
+  auto site = build_checked_site(w.form, w.site_at_open, *w.result);
+  if (!site) {
+    w.error_text = site.error().text;
+    return;
+  }
+  if (!w.form.existing || !site->work) {
+    w.error_text = "Zuerst den Bestand einlesen oder den Geländekeil laden.";
+    return;
+  }
+  const std::optional<std::string> path = ask ? ask() : std::nullopt;
+  if (!path) return;
+  auto written = export_earthworks_files(*path, *w.form.existing, *site->work, *w.result);
+  if (!written) {
+    w.error_text = written.error().text;
+    return;
+  }
+  w.error_text.clear();
+  w.notice_text = *written;
+}
+
 Result<void> try_sample_subarea(EarthworksWindow& w) {
   auto terrain = parse_terrain_csv(subarea_text, "Teilfläche · Planung.csv");
   if (!terrain) return std::unexpected(terrain.error());

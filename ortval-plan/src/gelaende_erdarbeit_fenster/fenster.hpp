@@ -4,6 +4,7 @@
 // order to the balance check, and the adoption of the checked site as one journal step.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -112,6 +113,9 @@ bool earthworks_unedited(const EarthworksWindow& w);
 // The file text for `path` by its extension, written as a new file; the notice "Ausgegeben · {path}".
 grundlage::Result<std::string> export_earthworks_files(const std::string& path, const Terrain& existing,
                                                        const Work& work, const EarthworksResult& result);
+// "Ausgabe …": the result and the new site are checked before `ask` is asked for a file name (none:
+// cancelled, nothing changes); the notice or the message lands in the window's lines.
+void run_earthworks_output(EarthworksWindow& w, const std::function<std::optional<std::string>()>& ask);
 
 // "Teilfläche ausprobieren" on the wedge: a partial level target over the wedge's middle.
 grundlage::Result<void> try_sample_subarea(EarthworksWindow& w);

@@ -31,18 +31,18 @@ TEST(AnalysisValues, EnvelopeTrees) {
 }
 
 TEST(AnalysisValues, ResultTrees) {
-  SunSection sun{};
+  SunResult sun{};
   sun.altitude_deg = NAN;
   EXPECT_EQ(json::write(json::to_value(sun)),
             R"({"altitude_deg":null,"azimuth_deg":0.0,"clear_m2":0.0,"north_deg":0.0,"pole_m":0.0,)"
             R"("reference_triangles":0,"shadow":{"x":0.0,"y":0.0},"site_m2":0.0,"windows":[]})");
-  EXPECT_EQ(json::write(json::to_value(SunWindow{7, 1, {2, 3}, 1.5, 1, 0.5})),
+  EXPECT_EQ(json::write(json::to_value(WindowSun{7, 1, {2, 3}, 1.5, 1, 0.5})),
             R"({"area_m2":1.5,"base_m2":1.0,"center":{"x":2.0,"y":3.0},"id":7,"site_m2":0.5,"zone":1})");
-  ComparisonRow row{"W-01", "Wand", ComparisonScope::partition, {"Dicke"}, {"a", "b"}};
+  ComparisonRow row{"W-01", "Wand", CheckScope::partition, {"Dicke"}, {"a", "b"}};
   EXPECT_EQ(
       json::write(json::to_value(row)),
       R"({"changes":["Dicke"],"checks":["a","b"],"object":"Wand","reference":"W-01","scope":"partition"})");
-  LinkFlow flow{};
+  FlowPath flow{};
   flow.model.unit = "l/s";
   std::string t = json::write(json::to_value(flow));
   EXPECT_EQ(t.substr(0, 27), R"({"computed":[{"friction":0.)");

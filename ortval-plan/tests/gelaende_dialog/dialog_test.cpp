@@ -101,12 +101,13 @@ TEST(TerrainDialogFiles, ReadIntoTheWorkingSite) {
 struct Frames {
   plattform::gui::HeadlessGui gui{1200, 800};
   bool earthworks = false;
+  planbuch_editor::SaveFileDialog dialog;
   void operator()(TerrainDialogState& s, app::EditorState& editor) {
     gui.begin_frame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(1150, 760));
     ImGui::Begin("Gelände", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    draw_terrain_toolbar(s, editor, earthworks);
+    draw_terrain_toolbar(s, editor, earthworks, dialog);
     ImGui::BeginChild("Vorschau", ImVec2(780, 0));
     draw_terrain_preview(s, 600);
     ImGui::EndChild();
@@ -155,6 +156,48 @@ TEST(TerrainDialogFrames, ExamplesViewsAndEarthworks) {
   frame.click(s, editor, "OBJ öffnen");
   EXPECT_TRUE(editor.file_chooser.open);
   EXPECT_EQ(editor.file_chooser.title, "OBJ öffnen");
+}
+
+TEST(TerrainDialogFrames, ExportsThroughTheSaveDialog) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / ("ortval-gelaende-export-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Frames frame;
+  app::EditorState editor;
+  TerrainDialogState s = new_terrain_dialog_state({});
+  std::string asked;
+  std::optional<std::string> answer;
+  frame.dialog = [&](std::string_view filter, std::string_view ext, std::string_view name) {
+    asked = std::string(filter) + "/" + std::string(ext) + "/" + std::string(name);
+    return answer;
+  };
+  frame(s, editor);
+  frame.click(s, editor, "CSV exportieren");  // disabled without terrain
+  EXPECT_EQ(asked, "");
+  EXPECT_EQ(export_site_geometry(s, frame.dialog).error().text, "Kein Gelände.");
+  frame.click(s, editor, "Beispiel laden");
+  frame.click(s, editor, "CSV exportieren");  // cancelled
+  EXPECT_EQ(asked, "csv/csv/ORTVAL-Gelaende.csv");
+  EXPECT_EQ(s.notice, "");
+  answer = (dir / "ORTVAL-Gelaende.csv").string();
+  frame.click(s, editor, "CSV exportieren");
+  EXPECT_EQ(s.notice, *answer + " lokal geschrieben.");
+  std::ifstream in(*answer, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), write_terrain_csv(*s.site.land));
+  frame.click(s, editor, "CSV exportieren");
+  EXPECT_EQ(s.error, "Datei ist bereits vorhanden. Einen neuen Namen wählen.");
+
+  s.free_mode = true;
+  EXPECT_EQ(export_site_geometry(s, frame.dialog).error().text, "Keine Referenz.");
+  frame(s, editor);
+  frame.click(s, editor, "Beispiel laden");
+  answer = (dir / "ORTVAL-Freiform.obj").string();
+  frame.click(s, editor, "OBJ exportieren");
+  EXPECT_EQ(asked, "obj/obj/ORTVAL-Freiform.obj");
+  EXPECT_EQ(s.error, "");
+  EXPECT_EQ(s.notice, *answer + " lokal geschrieben.");
+  fs::remove_all(dir);
 }
 
 }  // namespace

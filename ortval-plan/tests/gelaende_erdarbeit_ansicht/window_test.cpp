@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
@@ -17,12 +20,13 @@ using namespace ortval::gelaende;
 struct Frames {
   plattform::gui::HeadlessGui gui{1400, 900};
   ImVec2 size{1300, 860};
+  planbuch_editor::SaveFileDialog dialog;
   void operator()(EarthworksWindow& w, app::EditorState& s) {
     gui.begin_frame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(size);
     ImGui::Begin("Abtrag und Auftrag", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    show_earthworks_window(w, s);
+    show_earthworks_window(w, s, dialog);
     ImGui::End();
     gui.end_frame();
   }
@@ -95,6 +99,41 @@ TEST(EarthworksWindowFrames, WedgeCheckedAndAdopted) {
   frame(n, s);
   EXPECT_FALSE(n.check_shown);
   EXPECT_TRUE(n.result) << n.result_error;
+}
+
+TEST(EarthworksWindowFrames, OutputThroughTheSaveDialog) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / ("ortval-erdarbeit-ausgabe-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Frames frame;
+  app::EditorState s = sample_state();
+  EarthworksWindow w = open_earthworks_window(s);
+  frame(w, s);
+  std::string asked;
+  std::optional<std::string> answer;
+  frame.dialog = [&](std::string_view filter, std::string_view ext, std::string_view name) {
+    asked = std::string(filter) + "/" + std::string(ext) + "/" + std::string(name);
+    return answer;
+  };
+  frame.click(w, s, "Ausgabe …");  // disabled without a result
+  EXPECT_EQ(asked, "");
+  frame.click(w, s, "Keil laden");
+  ASSERT_TRUE(w.result);
+  const std::string notice = w.notice_text;
+  frame.click(w, s, "Ausgabe …");  // cancelled: nothing changes
+  EXPECT_EQ(asked, "Erdarbeiten/csv/Erdarbeiten.csv");
+  EXPECT_EQ(w.notice_text, notice);
+  EXPECT_EQ(w.error_text, "");
+  for (const char* name : {"Erdarbeiten.csv", "Erdarbeiten.svg"}) {
+    answer = (dir / name).string();
+    frame.click(w, s, "Ausgabe …");
+    EXPECT_EQ(w.notice_text, "Ausgegeben · " + *answer);
+    EXPECT_GT(fs::file_size(*answer), 0u);
+  }
+  frame.click(w, s, "Ausgabe …");
+  EXPECT_EQ(w.error_text, "Datei ist bereits vorhanden. Einen neuen Namen wählen.");
+  fs::remove_all(dir);
 }
 
 TEST(EarthworksWindowFrames, TypedOrderFromTheFooter) {

@@ -1,0 +1,38 @@
+#pragma once
+// The analysis window's body: header with the five tabs, model line, the result and detail columns, the
+// status line and the bottom bar. It changes the window state only; closing, adopting and discarding are
+// requests that the editor frame carries out after the frame.
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "ortval-plan/src/analyse_dialog/kennzahlen.hpp"
+#include "ortval-plan/src/analyse_fenster/fenster.hpp"
+#include "ortval-plan/src/planbuch_editor/output_buttons.hpp"
+
+namespace ortval::analyse {
+
+enum class AnalysisRequest : std::uint8_t { none, close, discard, adopt };
+
+// The three key figures of the zones tab over the chosen storey: count, volume, exterior wall gross.
+std::array<std::optional<KeyFigure>, 3> zone_key_figures(const AnalysisWindow& window);
+
+// One line of the gap list: "EG · W17 (1,00 / 2,00) m", "Raum" for a gap without wall.
+std::string gap_line(const AnalysisWindow& window, const EnvelopeGap& gap);
+
+// The left column for the window's tab; `height` is the column height.
+void show_analysis_results(AnalysisWindow& window, float height);
+// The right column for the window's tab; its only change besides the draft's inputs is the chosen zone.
+void show_analysis_details(AnalysisWindow& window);
+// One input group panel of the draft: header with "Leeren"/"Eingeben", source, version (and date), rows.
+void show_input_group(AnalysisWindow& window, std::size_t group);
+
+// `width` and `height`: the window width W and the column height H the editor frame gives; "JSON
+// exportieren" asks `save_dialog` for the file name; "Lokal priorisieren" rates with the editor's `service`
+// (none: one is started for the job) unless another local order is `assistant_busy`.
+AnalysisRequest show_analysis_window(AnalysisWindow& window, float width, float height,
+                                     const planbuch_editor::SaveFileDialog& save_dialog,
+                                     lokal::SharedLocalModelService service = {}, bool assistant_busy = false);
+
+}  // namespace ortval::analyse
