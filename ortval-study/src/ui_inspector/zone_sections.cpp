@@ -9,6 +9,7 @@
 #include "ortval-study/src/ui_inspector/common.hpp"
 #include "ortval-study/src/ui_inspector/element_section.hpp"
 #include "ortval-study/src/ui_inspector/inspector.hpp"
+#include "ortval-study/src/ui_inspector/rooms_panel.hpp"
 #include "ortval-study/src/ui_style/widgets.hpp"
 
 namespace studie::ui {
@@ -60,11 +61,19 @@ bool zone_section(StudyState& s) {
   const bool it = study::italian(s);
   caption_label(tr(it, "Thermische Zone", "Zona termica"));
   zone_picker(s);
-  if (const records::Zone* z = selected_zone(s)) {
-    value_row(tr(it, "Fläche", "Area"), format_quantity(z->area, 2, "m²"));
-    value_row(tr(it, "Luftvolumen", "Volume d’aria"), format_quantity(z->volume, 2, "m³"));
-  }
-  return false;
+  const records::Zone* z = selected_zone(s);
+  if (!z) return false;
+  value_row(tr(it, "Fläche", "Area"), format_quantity(z->area, 2, "m²"));
+  value_row(tr(it, "Luftvolumen", "Volume d’aria"), format_quantity(z->volume, 2, "m³"));
+  const bool editable = edit_b(s);
+  // edit-b may have switched the variant: the zone is looked up again in the case now selected.
+  auto& cases = s.study.project.cases;
+  if (s.study.selected >= cases.size() || s.study.zone >= cases[s.study.selected].model.zones.size()) return false;
+  records::Case& c = cases[s.study.selected];
+  section_heading(tr(it, "Nutzung und Betrieb", "Uso e gestione"));
+  const bool changed = show_rooms_panel({editable, it, c.model.zones[s.study.zone], c.usage, c.per_zone});
+  s.dirty |= changed;
+  return changed;
 }
 
 bool energy_section(StudyState& s) {
