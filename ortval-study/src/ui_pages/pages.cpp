@@ -9,6 +9,7 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/study/results.hpp"
+#include "ortval-study/src/ui_pages/acoustics_view.hpp"
 #include "ortval-study/src/ui_pages/building_pages.hpp"
 #include "ortval-study/src/ui_pages/daylight_view.hpp"
 #include "ortval-study/src/ui_pages/energy_view.hpp"
@@ -88,30 +89,6 @@ void show_value_rows(const StudyState& s, std::span<const std::uint64_t> topics,
 }
 
 
-
-// The six calculation pages and the thermal-protection page: the result's key figures, or why none is shown.
-// A chart below the value rows, up to 320 points high, when there is room for it.
-template <class Draw>
-void chart_below(ImVec2 min, ImVec2 size, Draw draw) {
-  ImGui::Spacing();
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  const float bottom = std::min(min.y + size.y, at.y + 320);
-  if (bottom - at.y < 160) return;
-  draw(at, ImVec2(at.x + std::min(size.x, 900.f), bottom - 4));
-}
-
-void show_sound_chart(StudyState& s, const records::Sound& sound, ImVec2 min, ImVec2 size) {
-  const bool it = italian(s);
-  const auto& bands = octave_band_labels();
-  const std::vector<std::string> labels(bands.begin(), bands.end());
-  const std::vector<Series> series = {{"T Sabine", band_sabine(sound.bands), accent}};
-  chart_below(min, size, [&](ImVec2 a, ImVec2 b) {
-    if (auto picked = show_series_chart(a, b, it, it ? "Riverberazione per banda" : "Nachhall je Oktavband", "s",
-                                        series, labels, s.chart_index, false, "sound-bands"))
-      s.chart_index = picked;
-  });
-}
-
 // The heat-bridge view: ψ, χ and the lowest inner surface temperature, the plane tabs and the field cut
 // along the plane; the inspector picks the quantity and the slice.
 void show_bridge_section(StudyState& s, const records::Bridge& bridge, ImVec2 min, ImVec2 size) {
@@ -185,6 +162,10 @@ void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
       topics = {7, 8, 9, 10, 11, 12};
       break;
   }
+  if (const auto* sound = std::get_if<records::Sound>(r)) {
+    show_acoustics_view(s, *sound, min, ImVec2(min.x + std::min(size.x, 900.f), min.y + size.y));
+    return;
+  }
   if (const auto* light = std::get_if<records::Light>(r)) {
     show_daylight_view(s, *light, min, ImVec2(min.x + std::min(size.x, 900.f), min.y + size.y));
     return;
@@ -195,7 +176,6 @@ void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
   }
   show_value_rows(s, topics, "result");
   if (const auto* bridge = std::get_if<records::Bridge>(r)) show_bridge_section(s, *bridge, min, size);
-  if (const auto* sound = std::get_if<records::Sound>(r)) show_sound_chart(s, *sound, min, size);
   if (const auto* run = std::get_if<records::Run>(r)) show_hygro_view(s, *run, min, size);
   if (const auto* heat = std::get_if<records::Heat>(r))
     if (const records::Case* c = active_case(s)) {

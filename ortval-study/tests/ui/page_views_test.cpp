@@ -1,6 +1,7 @@
 // The Standort page (key figures of the edited site, the facade direction of the selected room, the usage
 // table that opens a room), the Wetter page (view choice, week window, labels, the cached facade load) and
-// the Tageslicht result (figures and the picked point), and the Energie and Raumklima results.
+// the Tageslicht result (figures and the picked point), the Energie and Raumklima results and the Akustik
+// result (topics, sub-views, empty states).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/entry/calculation.hpp"
+#include "ortval-study/src/ui_pages/acoustics_view.hpp"
 #include "ortval-study/src/ui_pages/daylight_view.hpp"
 #include "ortval-study/src/ui_pages/energy_view.hpp"
 #include "ortval-study/src/ui_pages/pages.hpp"
@@ -252,10 +254,103 @@ TEST(EnergyView, SampleResultPagesDrawAndClampTheirSelections) {
     ASSERT_FALSE(values.empty());
     EXPECT_LT(s.picked_cell, values.size());
   }
+  s.page = study::StudyPage::sound;
+  s.octave_band = 99;
+  draw();
+  if (const records::Output* a = study::current_record_for_selection(s.study, records::Kind::sound)) {
+    EXPECT_LT(s.octave_band, std::get<records::Sound>(*a).bands.size());
+  }
   s.page = study::StudyPage::weather;
   draw();
   s.page = study::StudyPage::site;
   draw();
+}
+
+TEST(AcousticsView, TestDataLevelsAndDecayLength) {
+  using P = std::array<bool, 7>;
+  const std::tuple<P, std::uint64_t, bool> data[] = {
+      {P{}, 0, true},
+      {P{false, true, false, false, false, true, false}, 1, true},
+      {P{false, true, false, false, false, false, false}, 1, false},
+      {P{false, false, true, false, false, false, false}, 2, true},
+      {P{false, false, false, true, false, false, true}, 3, true},
+      {P{true, true, false, false, true, false, false}, 4, false},  // no flanking data
+      {P{true, true, false, false, true, true, false}, 4, true},
+      {P{true, false, false, false, false, false, false}, 5, true},
+      {P{}, 9, false}};
+  for (const auto& [present, topic, want] : data) EXPECT_EQ(topic_has_test_data(present, topic), want) << topic;
+
+  std::vector<records::Band> bands(2);
+  bands[0].air = 41.5;
+  bands[1].glass = 30;
+  const auto air = band_levels(bands, 1);
+  EXPECT_EQ(air[0], 41.5);
+  EXPECT_TRUE(std::isnan(air[1]));
+  EXPECT_EQ(band_levels(bands, 5)[1], 30);
+
+  EXPECT_EQ(decay_point_count({0, -10, -30, -50}), 4u);
+  EXPECT_EQ(decay_point_count({-60, -70}), 1u);
+  EXPECT_EQ(decay_point_count({0, -20, -59, -70}), 3u);
+  EXPECT_EQ(decay_point_count({}), 0u);
+}
+
+TEST(AcousticsView, TopicChangeShowsTheSpectrumAndOnlyRoomAndPlantHaveSubViews) {
+  study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  records::Sound sound;
+  sound.volume = 40;
+  for (int hz : {63, 125, 250, 500, 1000, 2000, 4000}) {
+    records::Band b;
+    b.hz = hz, b.rt = 0.6, b.decay = {0, -20, -40, -60, -80};
+    sound.bands.push_back(b);
+  }
+  sound.map.cols = 2, sound.map.rows = 1, sound.map.values = {50.0, 52.0};
+  plattform::gui::HeadlessGui gui{1000, 800};
+  std::vector<ItemPlace> places;
+  const auto frame = [&] {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1000, 800));
+    ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
+    take_item_places();
+    show_acoustics_view(s, sound, ImVec2(20, 20), ImVec2(920, 760));
+    places = take_item_places();
+    ImGui::End();
+    gui.end_frame();
+  };
+  const auto shows = [&](std::string_view id) {
+    return std::any_of(places.begin(), places.end(), [&](const ItemPlace& p) { return p.id == id; });
+  };
+  const auto click = [&](std::string_view id) {
+    for (const auto& p : places)
+      if (p.id == id) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2((p.min.x + p.max.x) / 2, (p.min.y + p.max.y) / 2);
+        frame();
+        io.MouseDown[0] = true;
+        frame();
+        io.MouseDown[0] = false;
+        frame();
+        io.MouseClickedTime[0] = -10;
+        return;
+      }
+    ADD_FAILURE() << id;
+  };
+  s.acoustic_topic = 3;
+  s.view_tab = 2;
+  frame();
+  EXPECT_TRUE(shows("ac-graphic:Schallfeld"));
+  click("acoustics:Raum");
+  EXPECT_EQ(s.acoustic_topic, 0u);
+  EXPECT_EQ(s.view_tab, 0u);
+  click("ac-graphic:Abklingen");
+  EXPECT_EQ(s.view_tab, 1u);
+  click("acoustics:Luftschall");
+  frame();
+  EXPECT_EQ(s.view_tab, 0u);
+  EXPECT_FALSE(shows("ac-graphic:Abklingen"));
+  s.octave_band = 99;  // kept below the band count
+  frame();
+  EXPECT_EQ(s.octave_band, 6u);
 }
 
 }  // namespace
