@@ -1145,5 +1145,39 @@ TEST(AcousticsSection, SampleShowsTheTopicsRowsAndEditsTheDraft) {
   EXPECT_EQ(s.study.project.cases[1].sound.target_s, 1.25);
   EXPECT_TRUE(s.dirty);
 }
+TEST(ZoneSections, DaylightInputsKeepTheWorkPlaneBelowTheCeilingAndTakeTheFinish) {
+  records::Optics o;
+  o.day = 172, o.rays = 64, o.resolution = 8, o.workplane = 0.8;
+  bool changed = false, editable = true;
+  const records::Finish* finish = nullptr;
+  Panel p([&] { daylight_inputs_panel(editable, false, changed, o, 2.6, finish); });
+  p.type("Nutzebene", "3");
+  EXPECT_DOUBLE_EQ(o.workplane, 2.59);
+  p.type("Tag im Jahr", "400");
+  EXPECT_EQ(o.day, 366u);
+  p.type("Strahlen pro Punkt", "2");
+  EXPECT_EQ(o.rays, 8u);
+  p.type("Reflexion Wand", "0,7");
+  EXPECT_EQ(o.wall, 0.7);
+  EXPECT_TRUE(changed);
+  records::Finish f{0.42, {}, "Kalkputz"};
+  finish = &f;
+  p.frame();
+  EXPECT_TRUE(p.shows("Reflexion aus Material"));
+  EXPECT_FALSE(p.shows("Reflexion Wand"));
+  // Read-only: nothing changes.
+  editable = false;
+  changed = false;
+  p.frame();
+  p.type("Reflexion Decke", "0,9");
+  EXPECT_EQ(o.ceiling, 0);
+  EXPECT_FALSE(changed);
+  // A zone lower than 2 cm keeps the plane at 1 cm.
+  editable = true;
+  Panel low([&] { daylight_inputs_panel(true, false, changed, o, 0.01, nullptr); });
+  low.type("Nutzebene", "0,5");
+  EXPECT_DOUBLE_EQ(o.workplane, 0.01);
+}
+
 }  // namespace
 }  // namespace studie::ui
