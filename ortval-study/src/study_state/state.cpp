@@ -138,7 +138,7 @@ namespace {
 
 void remember_page_view(StudyState& s) {
   s.page_view_memory[{s.study.selected, s.page}] =
-      PageView{s.bridge_field, s.view_plane, s.slice_index, s.picked_cell, s.chart_index};
+      PageView{s.bridge_field, s.view_plane, s.slice_index, s.picked_cell, s.chart_index, s.view_tab, s.selected_month};
 }
 
 }  // namespace
@@ -151,6 +151,8 @@ void restore_page_view(StudyState& s) {
   s.slice_index = v.slice;
   s.picked_cell = v.selected_cell;
   s.chart_index = v.selected_index;
+  s.view_tab = v.view_tab;
+  s.selected_month = v.selected_month;
 }
 
 void go_to_page(StudyState& s, StudyPage page) {

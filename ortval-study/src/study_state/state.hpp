@@ -16,6 +16,7 @@
 #include "ortval-study/src/records/study.hpp"
 #include "ortval-study/src/study/selection.hpp"
 #include "ortval-study/src/study_runs/runs.hpp"
+#include "ortval-study/src/weather/weather_csv.hpp"
 
 namespace studie::study {
 
@@ -84,6 +85,8 @@ struct PageView {
   std::uint64_t slice = no_index;
   std::uint64_t selected_cell = no_index;
   std::optional<std::size_t> selected_index;  // month or octave band of the charts
+  std::uint8_t view_tab{};                    // the weather and energy pages' tab
+  std::uint64_t selected_month{};
   friend bool operator==(const PageView&, const PageView&) = default;
 };
 
@@ -153,6 +156,18 @@ struct StudyState {
   records::Lang report_lang = records::Lang::de;
   std::uint8_t climate_view{};
   std::uint64_t acoustic_topic{};
+  std::uint64_t octave_band = 3;  // the band the acoustics section shows, 0 (63 Hz) to 6 (4000 Hz)
+  // The weather page: quantity tab (0 rain … 4 radiation), 0 months or 1 hours, the picked month, and the
+  // monthly facade load with the fingerprint of the series and exposure it was computed for.
+  std::uint8_t view_tab{};
+  std::uint8_t time_view{};
+  std::uint64_t selected_month{};
+  struct FacadeLoad {
+    std::string fingerprint;
+    std::vector<weather::MonthSummary> months;
+    bool radiation_missing{};
+  };
+  std::optional<FacadeLoad> facade_load;
   // The new-project dialog's choices, kept between openings: component or building, country 0 DE, 1 AT,
   // 2 IT, the size of one room (m), rooms side by side and storeys.
   bool new_component{};

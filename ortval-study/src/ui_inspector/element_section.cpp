@@ -6,6 +6,7 @@
 #include "imgui.h"
 #include "ortval-study/src/ui_inspector/common.hpp"
 #include "ortval-study/src/ui_inspector/inspector.hpp"
+#include "ortval-study/src/ui_inspector/rooms_panel.hpp"
 #include "ortval-study/src/ui_pages/building_pages.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 #include "ortval-study/src/ui_style/views.hpp"
@@ -146,13 +147,13 @@ bool building_element_section(StudyState& s) {
     value_row(it ? "Davanzale" : "Brüstung", format_quantity(o.sill * 1000, 0, "mm"));
     value_row(it ? "Area apertura" : "Öffnungsfläche", format_quantity(o.area, 2, "m²"));
   } else if (sel.kind == study::pick_wall) {
-    double gross = 0, opaque = 0;
+    const auto [gross, opaque] = wall_face_areas(m.faces, rel.wall);
     const records::Face* first = nullptr;
-    for (const records::Face& f : m.faces) {
-      if (f.wall != rel.wall) continue;
-      if (!first) first = &f;
-      if (!f.to) gross += f.gross, opaque += f.opaque;
-    }
+    for (const records::Face& f : m.faces)
+      if (f.wall == rel.wall) {
+        first = &f;
+        break;
+      }
     if (gross > 0) {
       value_row(it ? "Superficie lorda" : "Bruttofläche", format_quantity(gross, 2, "m²"));
       value_row(it ? "Superficie netta" : "Nettofläche", format_quantity(opaque, 2, "m²"));

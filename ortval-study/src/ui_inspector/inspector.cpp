@@ -17,6 +17,7 @@
 #include "ortval-study/src/ui_inspector/closing_sections.hpp"
 #include "ortval-study/src/ui_inspector/site_sections.hpp"
 #include "ortval-study/src/ui_inspector/zone_sections.hpp"
+#include "ortval-study/src/ui_inspector/acoustic_panel.hpp"
 #include "ortval-study/src/ui_inspector/common.hpp"
 #include "ortval-study/src/ui_inspector/element_section.hpp"
 #include "ortval-study/src/ui_inspector/hygro_panel.hpp"
@@ -220,13 +221,6 @@ bool bridge_section(StudyState& s) {
   return changed;
 }
 
-bool sound_section(StudyState& s) {
-  const bool it = study::italian(s);
-  if (link_row("load-acoustics", "Download", tr(it, "Akustikdaten laden", "Carica dati acustici")))
-    study::open_dialog(s, study::DialogKind::load_acoustics);
-  return false;
-}
-
 }  // namespace
 
 // The reference A is read-only: the link switches to the draft B, whose panels the same frame draws
@@ -406,7 +400,7 @@ bool show_inspector(StudyState& s) {
         component_notice(s);
         return false;
       }
-      return sound_section(s);
+      return acoustics_section(s);
     case StudyPage::materials:
       return build_up_section(s);
     case StudyPage::heat:

@@ -10,6 +10,7 @@
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/rules/packages.hpp"
 #include "ortval-study/src/ui_inspector/common.hpp"
+#include "ortval-study/src/ui_inspector/rooms_panel.hpp"
 #include "ortval-study/src/ui_inspector/hygro_panel.hpp"
 #include "ortval-study/src/ui_inspector/inspector.hpp"
 #include "ortval-study/src/ui_style/widgets.hpp"
@@ -94,17 +95,13 @@ bool site_section(StudyState& s) {
   labelled_text_field(tr(it, "Stichtag · JJJJ-MM-TT", "Data · AAAA-MM-GG"), d.date);
   constexpr const char* kinds[] = {"new", "renovation", "existing"};
   std::size_t kind = d.kind == "renovation" ? 1 : d.kind == "existing" ? 2 : 0;
-  if (choice_field("kind", tr(it, "Vorhaben", "Intervento"),
-                   {tr(it, "Neubau", "Nuova costruzione"), tr(it, "Sanierung", "Riqualificazione"),
-                    tr(it, "Bestand", "Edificio esistente")},
-                   kind))
+  const auto kind_labels = project_kind_labels({kinds[0], kinds[1], kinds[2]}, it);
+  if (choice_field("kind", tr(it, "Vorhaben", "Intervento"), {kind_labels.begin(), kind_labels.end()}, kind))
     d.kind = kinds[kind];
   constexpr const char* uses[] = {"residential", "office", "school", "other"};
   std::size_t use = d.use_case == "office" ? 1 : d.use_case == "school" ? 2 : d.use_case == "other" ? 3 : 0;
-  if (choice_field("use", tr(it, "Nutzung", "Destinazione"),
-                   {tr(it, "Wohnen", "Residenziale"), tr(it, "Büro", "Uffici"), tr(it, "Schule", "Scuola"),
-                    tr(it, "Andere", "Altro")},
-                   use))
+  const auto use_labels = building_use_labels({uses[0], uses[1], uses[2], uses[3]}, it);
+  if (choice_field("use", tr(it, "Nutzung", "Destinazione"), {use_labels.begin(), use_labels.end()}, use))
     d.use_case = uses[use];
   note_card(tr(it,
                "Änderungen mit „Standort übernehmen“ speichern. Ein Ortswechsel erfordert eine neue Zuordnung der "

@@ -9,6 +9,7 @@
 #include "ortval-study/src/ui_inspector/common.hpp"
 #include "ortval-study/src/ui_inspector/element_section.hpp"
 #include "ortval-study/src/ui_inspector/inspector.hpp"
+#include "ortval-study/src/ui_inspector/rooms_panel.hpp"
 #include "ortval-study/src/ui_style/widgets.hpp"
 
 namespace studie::ui {
@@ -50,6 +51,48 @@ void show_energy_step_choice(bool editable, std::uint64_t& steps, bool it, bool&
   if (!editable) ImGui::EndDisabled();
 }
 
+namespace {
+
+template <class Whole>
+bool whole_field(std::string_view label, Whole& value, std::uint64_t lo, std::uint64_t hi) {
+  std::uint64_t v = value;
+  if (!count_field(label, v, lo, hi)) return false;
+  value = static_cast<Whole>(std::clamp(v, lo, hi));
+  return true;
+}
+
+}  // namespace
+
+bool daylight_inputs_panel(bool editable, bool it, bool& changed, records::Optics& o, double zone_height,
+                           const records::Finish* finish) {
+  bool here = false;
+  if (!editable) ImGui::BeginDisabled();
+  section_heading(tr(it, "Himmel und Sonne", "Cielo e sole"));
+  here |= whole_field(tr(it, "Tag im Jahr", "Giorno dell’anno"), o.day, 1, 366);
+  here |= number_field(tr(it, "Ortszeit", "Ora locale"), o.hour, 0, 24, 0.1, "h");
+  here |= number_field(tr(it, "Himmel · horizontal", "Cielo · orizzontale"), o.sky_lux, 0, 250000, 100, "lx");
+  here |= number_field(tr(it, "Sonne · normal", "Sole · normale"), o.sun_lux, 0, 250000, 100, "lx");
+  here |= number_field(tr(it, "Nutzebene", "Piano di lavoro"), o.workplane, 0.01, std::max(zone_height - 0.01, 0.01), 0.01,
+                       "m");
+  here |= number_field(tr(it, "Lichttransmission", "Trasmissione"), o.transmittance, 0, 1, 0.005, "");
+  if (finish) {
+    value_row(tr(it, "Reflexion aus Material", "Riflessione materiale"), model::format_decimal(finish->reflectance, 3));
+    secondary_label(finish->source);
+  } else {
+    here |= number_field(tr(it, "Reflexion Wand", "Riflessione parete"), o.wall, 0, 1, 0.005, "");
+  }
+  here |= number_field(tr(it, "Reflexion Decke", "Riflessione soffitto"), o.ceiling, 0, 1, 0.005, "");
+  here |= number_field(tr(it, "Reflexion Boden", "Riflessione pavimento"), o.floor, 0, 1, 0.005, "");
+  section_heading(tr(it, "Strahlverfolgung", "Tracciamento dei raggi"));
+  here |= whole_field(tr(it, "Rasterweite · Anzahl", "Risoluzione"), o.resolution, 2, 64);
+  here |= whole_field(tr(it, "Strahlen pro Punkt", "Raggi per punto"), o.rays, 8, 8192);
+  here |= whole_field(tr(it, "Reflexionen", "Riflessioni"), o.bounces, 0, 16);
+  if (!editable) ImGui::EndDisabled();
+  here = here && editable;
+  changed |= here;
+  return here;
+}
+
 std::string daylight_point_text(std::uint64_t picked, std::uint64_t points, std::uint64_t cols) {
   if (points == 0 || cols == 0) return {};
   const std::uint64_t point = std::min(picked, points - 1);
@@ -60,11 +103,19 @@ bool zone_section(StudyState& s) {
   const bool it = study::italian(s);
   caption_label(tr(it, "Thermische Zone", "Zona termica"));
   zone_picker(s);
-  if (const records::Zone* z = selected_zone(s)) {
-    value_row(tr(it, "Fläche", "Area"), format_quantity(z->area, 2, "m²"));
-    value_row(tr(it, "Luftvolumen", "Volume d’aria"), format_quantity(z->volume, 2, "m³"));
-  }
-  return false;
+  const records::Zone* z = selected_zone(s);
+  if (!z) return false;
+  value_row(tr(it, "Fläche", "Area"), format_quantity(z->area, 2, "m²"));
+  value_row(tr(it, "Luftvolumen", "Volume d’aria"), format_quantity(z->volume, 2, "m³"));
+  const bool editable = edit_b(s);
+  // edit-b may have switched the variant: the zone is looked up again in the case now selected.
+  auto& cases = s.study.project.cases;
+  if (s.study.selected >= cases.size() || s.study.zone >= cases[s.study.selected].model.zones.size()) return false;
+  records::Case& c = cases[s.study.selected];
+  section_heading(tr(it, "Nutzung und Betrieb", "Uso e gestione"));
+  const bool changed = show_rooms_panel({editable, it, c.model.zones[s.study.zone], c.usage, c.per_zone});
+  s.dirty |= changed;
+  return changed;
 }
 
 bool energy_section(StudyState& s) {
@@ -147,6 +198,17 @@ bool daylight_section(StudyState& s) {
   if (!s.study.project.site.oriented) {
     note_card(tr(it, "Nordrichtung bestätigen.", "Confermare il nord."), true);
     nav_link_row(s, StudyPage::site, tr(it, "Zum Standort", "Vai al sito"));
+  }
+  const bool editable = edit_b(s);
+  auto& cases = s.study.project.cases;
+  if (s.study.selected < cases.size()) {
+    records::Case& c = cases[s.study.selected];
+    const double height = s.study.zone < c.model.zones.size() ? c.model.zones[s.study.zone].height : 0;
+    const records::Finish* finish =
+        !c.fabric.layers.empty() && c.fabric.layers.back().finish ? &*c.fabric.layers.back().finish : nullptr;
+    bool changed = false;
+    daylight_inputs_panel(editable, it, changed, c.optics, height, finish);
+    s.dirty |= changed;
   }
   nav_link_row(s, StudyPage::rooms, tr(it, "Verschattung im Profil", "Ombreggiamento del profilo"));
   return false;

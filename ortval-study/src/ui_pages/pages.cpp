@@ -9,10 +9,15 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/study/results.hpp"
+#include "ortval-study/src/ui_pages/acoustics_view.hpp"
 #include "ortval-study/src/ui_pages/building_pages.hpp"
+#include "ortval-study/src/ui_pages/daylight_view.hpp"
+#include "ortval-study/src/ui_pages/energy_view.hpp"
 #include "ortval-study/src/ui_pages/hygro_view.hpp"
 #include "ortval-study/src/ui_pages/layer_page.hpp"
 #include "ortval-study/src/ui_pages/layer_profile.hpp"
+#include "ortval-study/src/ui_pages/site_page.hpp"
+#include "ortval-study/src/ui_pages/weather_page.hpp"
 #include "ortval-study/src/ui_pages/wall_bands.hpp"
 #include "ortval-study/src/ui_plots/field_map.hpp"
 #include "ortval-study/src/ui_plots/time_strip.hpp"
@@ -40,14 +45,6 @@ void heading(std::string_view text) {
   ImGui::PushFont(title_font());
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
   ImGui::PopFont();
-}
-
-void muted_text(std::string_view text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(muted));
-  ImGui::PushTextWrapPos(0);
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
-  ImGui::PopTextWrapPos();
-  ImGui::PopStyleColor();
 }
 
 // Two or more columns with a header row.
@@ -91,81 +88,6 @@ void show_value_rows(const StudyState& s, std::span<const std::uint64_t> topics,
   ImGui::EndTable();
 }
 
-
-
-void show_site_page(const StudyState& s) {
-  const auto& site = s.study.project.site;
-  const bool it = italian(s);
-  if (!begin_table("site", {it ? "Dato" : "Angabe", it ? "Valore" : "Wert"})) return;
-  auto row = [](std::string_view a, const std::string& b) {
-    ImGui::TableNextRow();
-    cell(a);
-    cell(b);
-  };
-  row(it ? "Paese" : "Land", site.country);
-  row(it ? "Regione" : "Region", site.region);
-  row(it ? "Comune" : "Ort", site.city);
-  row(it ? "Latitudine" : "Breite", model::format_decimal(site.lat, 4) + " °");
-  row(it ? "Longitudine" : "Länge", model::format_decimal(site.lon, 4) + " °");
-  row(it ? "Nord" : "Nord", model::format_decimal(site.north, 1) + " °");
-  row(it ? "Data" : "Datum", site.date);
-  row(it ? "Utilizzo" : "Nutzung", report::use_case_label(s.study.lang, site.use_case));
-  ImGui::EndTable();
-}
-
-void show_weather_page(StudyState& s) {
-  const auto& w = s.study.project.weather;
-  const bool it = italian(s);
-  if (auto missing = check_weather_ready(s.study)) {
-    muted_text(*missing);
-    return;
-  }
-  muted_text(w.source);
-  ImGui::Text("%zu %s", w.hours.size(), it ? "ore" : "Stunden");
-  ImGui::Spacing();
-  ImGui::PushID("weather-time");
-  show_hour_strip(s.selected_hour, w.hours);
-  ImGui::PopID();
-}
-
-
-// The six calculation pages and the thermal-protection page: the result's key figures, or why none is shown.
-// A chart below the value rows, up to 320 points high, when there is room for it.
-template <class Draw>
-void chart_below(ImVec2 min, ImVec2 size, Draw draw) {
-  ImGui::Spacing();
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  const float bottom = std::min(min.y + size.y, at.y + 320);
-  if (bottom - at.y < 160) return;
-  draw(at, ImVec2(at.x + std::min(size.x, 900.f), bottom - 4));
-}
-
-void show_energy_chart(StudyState& s, const records::Energy& e, ImVec2 min, ImVec2 size) {
-  const bool it = italian(s);
-  static const char* de[] = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
-  static const char* itm[] = {"Gen", "Feb", "Mar", "Apr", "Mag", "Giu", "Lug", "Ago", "Set", "Ott", "Nov", "Dic"};
-  std::vector<std::string> labels;
-  for (const auto& m : e.monthly) labels.emplace_back(m.month >= 1 && m.month <= 12 ? (it ? itm : de)[m.month - 1] : "");
-  const std::vector<Series> series = {{it ? "Riscaldamento" : "Heizen", monthly_heat(e.monthly), rgb(231, 140, 69)},
-                                      {it ? "Raffrescamento" : "Kühlen", monthly_cooling(e.monthly), rgb(18, 126, 153)}};
-  chart_below(min, size, [&](ImVec2 a, ImVec2 b) {
-    if (auto picked = show_series_chart(a, b, it, it ? "Bilancio mensile" : "Monatsbilanz", "kWh", series, labels,
-                                        s.chart_index, true, "energy-months"))
-      s.chart_index = picked;
-  });
-}
-
-void show_sound_chart(StudyState& s, const records::Sound& sound, ImVec2 min, ImVec2 size) {
-  const bool it = italian(s);
-  const auto& bands = octave_band_labels();
-  const std::vector<std::string> labels(bands.begin(), bands.end());
-  const std::vector<Series> series = {{"T Sabine", band_sabine(sound.bands), accent}};
-  chart_below(min, size, [&](ImVec2 a, ImVec2 b) {
-    if (auto picked = show_series_chart(a, b, it, it ? "Riverberazione per banda" : "Nachhall je Oktavband", "s",
-                                        series, labels, s.chart_index, false, "sound-bands"))
-      s.chart_index = picked;
-  });
-}
 
 // The heat-bridge view: ψ, χ and the lowest inner surface temperature, the plane tabs and the field cut
 // along the plane; the inspector picks the quantity and the slice.
@@ -240,17 +162,20 @@ void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
       topics = {7, 8, 9, 10, 11, 12};
       break;
   }
+  if (const auto* sound = std::get_if<records::Sound>(r)) {
+    show_acoustics_view(s, *sound, min, ImVec2(min.x + std::min(size.x, 900.f), min.y + size.y));
+    return;
+  }
+  if (const auto* light = std::get_if<records::Light>(r)) {
+    show_daylight_view(s, *light, min, ImVec2(min.x + std::min(size.x, 900.f), min.y + size.y));
+    return;
+  }
+  if (const auto* energy = std::get_if<records::Energy>(r)) {
+    show_energy_view(s, *energy, min, ImVec2(min.x + std::min(size.x, 900.f), min.y + size.y));
+    return;
+  }
   show_value_rows(s, topics, "result");
   if (const auto* bridge = std::get_if<records::Bridge>(r)) show_bridge_section(s, *bridge, min, size);
-  if (const auto* energy = std::get_if<records::Energy>(r)) {
-    show_energy_chart(s, *energy, min, ImVec2(size.x, std::max(size.y - 40, 0.f)));
-    // The hour of the result at the foot of the page.
-    ImGui::SetCursorScreenPos(ImVec2(min.x, min.y + size.y - 36));
-    ImGui::BeginChild("time-energy", ImVec2(std::min(size.x, 900.f), 36), false, ImGuiWindowFlags_NoScrollbar);
-    show_result_hour_strip(s.selected_hour, energy->hours, energy->start);
-    ImGui::EndChild();
-  }
-  if (const auto* sound = std::get_if<records::Sound>(r)) show_sound_chart(s, *sound, min, size);
   if (const auto* run = std::get_if<records::Run>(r)) show_hygro_view(s, *run, min, size);
   if (const auto* heat = std::get_if<records::Heat>(r))
     if (const records::Case* c = active_case(s)) {
@@ -318,10 +243,10 @@ void show_analysis_page(StudyState& s, ImVec2 min, ImVec2 size) {
       show_rooms_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
       break;
     case StudyPage::site:
-      show_site_page(s);
+      show_site_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
       break;
     case StudyPage::weather:
-      show_weather_page(s);
+      show_weather_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
       break;
     case StudyPage::compare:
       show_compare_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));

@@ -291,4 +291,23 @@ std::vector<MonthSummary> monthly_weather_summary(const records::Weather& w, con
   return rows;
 }
 
+std::string weather_exposure_fingerprint(const records::Weather& w, const records::Moisture& m) {
+  std::string out = w.digest;
+  const auto add = [&out](auto v) {
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out += '|';
+    out.append(buf, r.ptr);
+  };
+  add(w.hours.size());
+  if (!w.hours.empty()) {
+    add(w.hours.front().time_utc.seconds);
+    add(w.hours.back().time_utc.seconds);
+  }
+  add(m.azimuth);
+  add(m.exposure);
+  add(m.deposition);
+  return out;
+}
+
 }  // namespace studie::weather

@@ -61,6 +61,10 @@ struct MonthSummary {
 // Driving rain on a facade of azimuth `facade_deg` in one hour.
 double facade_rain_mm(const records::Hour& h, const records::Moisture& m, double facade_deg);
 
+// Changes whenever the series or the exposure the facade load depends on changes: the series' digest,
+// length and ends, and the exposure's azimuth and coefficients.
+std::string weather_exposure_fingerprint(const records::Weather& w, const records::Moisture& m);
+
 // One row per calendar month of the hours' midpoints, ascending.
 std::vector<MonthSummary> monthly_weather_summary(const records::Weather& w, const records::Moisture& m);
 

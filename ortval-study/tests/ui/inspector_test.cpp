@@ -15,10 +15,12 @@
 #include "ortval-study/src/study/plan_link.hpp"
 #include "imgui.h"
 #include "ortval-study/src/entry/calculation.hpp"
+#include "ortval-study/src/ui_inspector/acoustic_panel.hpp"
 #include "ortval-study/src/ui_inspector/bridge_panels.hpp"
 #include "ortval-study/src/ui_inspector/inspector.hpp"
 #include "ortval-study/src/ui_inspector/library_editor.hpp"
 #include "ortval-study/src/ui_inspector/panels.hpp"
+#include "ortval-study/src/ui_inspector/rooms_panel.hpp"
 #include "ortval-study/src/ui_inspector/site_sections.hpp"
 #include "ortval-study/src/ui_inspector/zone_sections.hpp"
 #include "ortval-study/src/ui_pages/wall_bands.hpp"
@@ -882,5 +884,300 @@ TEST(ZoneSections, EnergyHourIsClampedToTheResult) {
   EXPECT_TRUE(p.shows("Operativ"));
   EXPECT_FALSE(p.shows("Heizen"));
 }
+// An own profile starts as a copy of the default and takes the edits alone; clearing it edits the default
+// again. The set point and the cooling limit bound each other; a read-only panel changes nothing.
+TEST(RoomsPanel, OwnProfileIsACopyAndSetPointAndLimitBoundEachOther) {
+  records::Zone zone;
+  zone.id = "room/1", zone.name = "Küche", zone.inside = true;
+  records::Usage usage{.heat = 20, .cool = 26, .end_hour = 24};
+  std::map<std::string, records::Usage> per_zone;
+  bool editable = true, changed = false;
+  Panel p([&] { changed |= show_rooms_panel({editable, false, zone, usage, per_zone}); });
+  p.click("Eigenes Profil für diesen Raum");
+  ASSERT_TRUE(per_zone.contains("room/1"));
+  EXPECT_EQ(per_zone["room/1"], usage);
+  EXPECT_TRUE(changed);
+  p.type("Heizsollwert", "21,5");
+  EXPECT_EQ(per_zone["room/1"].heat, 21.5);
+  EXPECT_EQ(usage.heat, 20);
+  p.click("Eigenes Profil für diesen Raum");
+  EXPECT_TRUE(per_zone.empty());
+  p.type("Heizsollwert", "19");
+  EXPECT_EQ(usage.heat, 19);
+
+  usage.cool = 18;
+  p.type("Heizsollwert", "25");
+  EXPECT_EQ(usage.heat, 18);
+  usage.heat = 22;
+  usage.cool = 26;
+  p.type("Kühlgrenze", "15");
+  EXPECT_EQ(usage.cool, 22);
+  p.type("Ende", "30");
+  EXPECT_EQ(usage.end_hour, 24u);
+  p.click("Konditionierte Zone");
+  EXPECT_FALSE(zone.inside);
+
+  editable = false;
+  changed = false;
+  const records::Usage before = usage;
+  p.frame();
+  p.type("Heizsollwert", "10");
+  p.click("Eigenes Profil für diesen Raum");
+  p.click("Konditionierte Zone");
+  EXPECT_EQ(usage, before);
+  EXPECT_TRUE(per_zone.empty());
+  EXPECT_FALSE(zone.inside);
+  EXPECT_FALSE(changed);
+}
+
+TEST(RoomsPanel, KindAndUseLabelsAndWallAreas) {
+  EXPECT_EQ(project_kind_labels({"new", "renovation", "existing"}, false),
+            (std::array<std::string, 3>{"Neubau", "Sanierung", "Bestand"}));
+  EXPECT_EQ(project_kind_labels({"new", "Existing", ""}, true),
+            (std::array<std::string, 3>{"Nuova costruzione", "Existing", ""}));
+  EXPECT_EQ(building_use_labels({"residential", "office", "school", "other"}, true),
+            (std::array<std::string, 4>{"Residenziale", "Uffici", "Scuola", "Altro"}));
+  EXPECT_EQ(building_use_labels({"office", "x", "school", "other"}, false),
+            (std::array<std::string, 4>{"Büro", "x", "Schule", "Andere"}));
+
+  std::vector<records::Face> faces(4);
+  faces[0].wall = 3, faces[0].gross = 10, faces[0].opaque = 8;
+  faces[1].wall = 3, faces[1].gross = 5, faces[1].opaque = 5, faces[1].to = 1;  // interior: not counted
+  faces[2].wall = 3, faces[2].gross = 2.5, faces[2].opaque = 2;
+  faces[3].wall = 4, faces[3].gross = 7, faces[3].opaque = 7;
+  EXPECT_EQ(wall_face_areas(faces, 3), (std::pair<double, double>{12.5, 10}));
+  EXPECT_EQ(wall_face_areas(faces, 9), (std::pair<double, double>{0, 0}));
+}
+
+// The zone section edits the room and its profile in the draft only.
+TEST(RoomsPanel, ZoneSectionEditsTheDraftsRoom) {
+  study::StudyState s =
+      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  s.page = study::StudyPage::rooms;
+  s.study.selected = 0;
+  s.study.zone = 0;
+  const records::Usage a_usage = s.study.project.cases[0].usage;
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  p.type("Luftwechsel", "2,5");
+  EXPECT_EQ(s.study.project.cases[0].usage, a_usage);
+  EXPECT_FALSE(s.dirty);
+  p.click("edit-b");
+  ASSERT_EQ(s.study.selected, 1u);
+  const records::Usage b_usage = s.study.project.cases[1].usage;
+  p.click("Eigenes Profil für diesen Raum");
+  p.type("Luftwechsel", "2,5");
+  const records::Case& b = s.study.project.cases[1];
+  const std::string& id = b.model.zones[0].id;
+  ASSERT_TRUE(b.per_zone.contains(id));
+  EXPECT_EQ(b.per_zone.at(id).air_change, 2.5);
+  EXPECT_EQ(b.usage, b_usage);
+  EXPECT_TRUE(s.dirty);
+  EXPECT_TRUE(s.study.project.cases[0].per_zone.empty());
+}
+
+TEST(AcousticInputs, SubTopicFieldsFlankingAndMissingBands) {
+  records::Acoustics a;
+  a.provenance = "Prüfbericht 12";
+  a.source = {0.5, 0.5, 0.5};
+  a.receiver = {0.5, 0.5, 0.5};
+  a.rays = 1000;
+  a.present = {true, false, true, true, true, false, false};
+  bool changed = false, editable = true;
+  std::uint64_t topic = 0;
+  const records::Finish* finish = nullptr;
+  Panel p([&] { show_acoustic_inputs({editable, false, topic, changed, 3, a, finish}); });
+  EXPECT_TRUE(p.shows("Ziel · Nachhall"));
+  EXPECT_TRUE(p.shows("Absorberanteil Decke"));
+  EXPECT_FALSE(p.shows("Vorsatzschale"));
+  EXPECT_FALSE(p.shows("Verbesserung Fenster"));
+  p.type("Wand R", "40");  // no partition data: "Fehlt", not editable
+  EXPECT_EQ(a.partition[3], 0);
+  p.type("Glas R", "31,5");
+  EXPECT_EQ(a.glazing[3], 31.5);
+  EXPECT_TRUE(changed);
+
+  topic = 1;
+  p.frame();
+  EXPECT_TRUE(p.shows("Vorsatzschale"));
+  EXPECT_FALSE(p.shows("Flanke R"));
+  EXPECT_FALSE(p.shows("Korrekturen der Flanken"));
+  a.present[5] = true;
+  p.frame();
+  p.type("Flanke R", "55");
+  EXPECT_EQ(a.flank_db, 55);
+  a.flank = records::Bands{};
+  p.frame();
+  p.type("Flanke R · Band", "48");
+  EXPECT_EQ((*a.flank)[3], 48);
+  p.click("Korrekturen der Flanken");
+  p.type("Decke", "-3");
+  EXPECT_EQ(a.path_delta[2], -3);
+
+  topic = 7;  // beyond the six sub-topics: the window improvement
+  p.frame();
+  EXPECT_TRUE(p.shows("Verbesserung Fenster"));
+  // With a surface finish the wall's α is the material's and cannot be typed.
+  records::Finish f{0.5, {0.1, 0.2, 0.3, 0.45, 0.5, 0.6, 0.7}, "Putz"};
+  finish = &f;
+  p.frame();
+  EXPECT_TRUE(p.shows("α aus Material"));
+  EXPECT_FALSE(p.shows("α Wand"));
+
+  // Source fractions stay inside the room, rays at least 64.
+  p.click("Quelle und Empfänger");
+  p.type("Quelle X", "0");
+  EXPECT_EQ(a.source[0], 0.001);
+  p.type("Empfänger Z", "1");
+  EXPECT_EQ(a.receiver[2], 0.999);
+  p.type("Strahlen", "10");
+  EXPECT_EQ(a.rays, 64u);
+
+  editable = false;
+  changed = false;
+  p.frame();
+  p.type("Glas R", "1");
+  EXPECT_EQ(a.glazing[3], 31.5);
+  EXPECT_FALSE(changed);
+}
+
+TEST(AcousticInputs, HypothesisButtonAndTheImportState) {
+  records::Acoustics a;
+  bool changed = false;
+  Panel p([&] { show_acoustic_inputs({true, false, 0, changed, 0, a, nullptr}); });
+  ASSERT_TRUE(p.shows("hypothesis"));
+  p.click("hypothesis");
+  EXPECT_EQ(a.provenance, "Modellannahme / Ipotesi");
+  EXPECT_TRUE(changed);
+  EXPECT_FALSE(p.shows("hypothesis"));
+
+  a.data_hash = "0123456789abcdef0123";
+  changed = false;
+  p.frame();
+  EXPECT_FALSE(a.changed);  // only looking keeps the import as it came
+  p.type("Ziel · Nachhall", "0,8");
+  EXPECT_TRUE(a.changed);
+  changed = false;
+  p.frame();
+  EXPECT_TRUE(a.changed) << "stays edited";
+}
+
+TEST(AcousticsSection, BandViewByTopic) {
+  records::Sound sound;
+  sound.volume = 50;
+  constexpr int hz[] = {63, 125, 250, 500, 1000, 2000, 4000};
+  for (int h : hz) {
+    records::Band band;
+    band.hz = h, band.rt = 0.5;
+    sound.bands.push_back(band);
+  }
+  sound.bands[1].rt = 0.62;
+  sound.bands[2].rt.reset();
+  sound.bands[4].path_share = std::array<double, 5>{0.37, 0.2, 0.2, 0.13, 0.1};
+  sound.adjacent = 1;
+  sound.above = 9;  // not a zone of the case
+  std::vector<records::Zone> zones(2);
+  zones[0].name = "Flur", zones[1].name = "Bad";
+  const auto row = [](const AcousticBandView& v, std::string_view label) -> std::string {
+    for (const auto& [l, value] : v.rows)
+      if (l == label) return value;
+    return "(none)";
+  };
+  // f = 2000 × √(0.5 / 50) = 200 Hz.
+  const std::tuple<std::size_t, bool> low[] = {{0, true}, {1, true}, {2, false}, {3, false}};
+  for (const auto& [band, want] : low) EXPECT_EQ(acoustic_band_view(sound, band, 0, 0.5, zones, false)->low_band, want);
+  const auto b1 = acoustic_band_view(sound, 1, 0, 0.5, zones, false);
+  EXPECT_EQ(b1->heading, "T₃₀ · 125 Hz");
+  EXPECT_EQ(b1->big_value, "0,620 s");
+  EXPECT_EQ(row(*b1, "Abweichung vom Ziel"), "0,120 s");
+  const auto b2 = acoustic_band_view(sound, 2, 0, 0.5, zones, false);
+  EXPECT_EQ(b2->big_value, "–");
+  EXPECT_EQ(row(*b2, "Abweichung vom Ziel"), "(none)");
+  EXPECT_EQ(row(*b2, "Volumen"), "50,0 m³");
+
+  const auto air = acoustic_band_view(sound, 4, 1, 0.5, zones, false);
+  EXPECT_EQ(row(*air, "Nachbarzone"), "Bad");
+  EXPECT_EQ(row(*air, "Direkter Anteil"), "37,0 %");
+  EXPECT_EQ(row(*air, "Vier Flankenwege"), "63,0 %");
+  EXPECT_EQ(row(*air, "D"), "–");
+  EXPECT_EQ(row(*acoustic_band_view(sound, 0, 2, 0.5, zones, true), "Locale superiore"), "–");
+  sound.bands[0].composite = 41.234;
+  sound.window_area = 3.456;
+  const auto window = acoustic_band_view(sound, 0, 5, 0.5, zones, false);
+  EXPECT_EQ(row(*window, "Fensterfläche"), "3,46 m²");
+  EXPECT_EQ(row(*window, "Fassade R"), "41,23 dB");
+
+  // Fewer than four bands: no low-band test; a band beyond the result: no rows.
+  sound.bands.resize(3);
+  EXPECT_FALSE(acoustic_band_view(sound, 0, 0, 0.5, zones, false)->low_band);
+  EXPECT_FALSE(acoustic_band_view(sound, 3, 0, 0.5, zones, false));
+}
+
+// On the calculated sample the window test shows the window rows; the inputs are edited in B.
+TEST(AcousticsSection, SampleShowsTheTopicsRowsAndEditsTheDraft) {
+  records::Study study = study::new_study_from_project(model::load_sample_study());
+  ASSERT_TRUE(entry::calculate_all_cases(study));
+  study::StudyState s = study::new_study_state(std::move(study), std::nullopt);
+  s.page = study::StudyPage::sound;
+  s.acoustic_topic = 5;
+  s.study.selected = 0;
+  Panel p([&] { show_inspector_panel(s); });
+  p.state = &s;
+  p.frame();
+  EXPECT_TRUE(p.shows("Fensterfläche"));
+  EXPECT_TRUE(p.shows("Innenpegel"));
+  s.acoustic_topic = 0;
+  p.frame();
+  EXPECT_TRUE(p.shows("Absorptionsfläche"));
+  EXPECT_TRUE(p.shows("rt-value"));
+  p.click("frequencies");
+  p.click("4000 Hz");
+  EXPECT_EQ(s.octave_band, 6u);
+  p.click("audio-import");
+  EXPECT_EQ(s.dialog, study::DialogKind::load_acoustics);
+  s.dialog.reset();
+  const double target = s.study.project.cases[0].sound.target_s;
+  p.type("Ziel · Nachhall", "1,25");
+  EXPECT_EQ(s.study.project.cases[0].sound.target_s, target);
+  p.click("edit-b");
+  p.type("Ziel · Nachhall", "1,25");
+  EXPECT_EQ(s.study.project.cases[1].sound.target_s, 1.25);
+  EXPECT_TRUE(s.dirty);
+}
+TEST(ZoneSections, DaylightInputsKeepTheWorkPlaneBelowTheCeilingAndTakeTheFinish) {
+  records::Optics o;
+  o.day = 172, o.rays = 64, o.resolution = 8, o.workplane = 0.8;
+  bool changed = false, editable = true;
+  const records::Finish* finish = nullptr;
+  Panel p([&] { daylight_inputs_panel(editable, false, changed, o, 2.6, finish); });
+  p.type("Nutzebene", "3");
+  EXPECT_DOUBLE_EQ(o.workplane, 2.59);
+  p.type("Tag im Jahr", "400");
+  EXPECT_EQ(o.day, 366u);
+  p.type("Strahlen pro Punkt", "2");
+  EXPECT_EQ(o.rays, 8u);
+  p.type("Reflexion Wand", "0,7");
+  EXPECT_EQ(o.wall, 0.7);
+  EXPECT_TRUE(changed);
+  records::Finish f{0.42, {}, "Kalkputz"};
+  finish = &f;
+  p.frame();
+  EXPECT_TRUE(p.shows("Reflexion aus Material"));
+  EXPECT_FALSE(p.shows("Reflexion Wand"));
+  // Read-only: nothing changes.
+  editable = false;
+  changed = false;
+  p.frame();
+  p.type("Reflexion Decke", "0,9");
+  EXPECT_EQ(o.ceiling, 0);
+  EXPECT_FALSE(changed);
+  // A zone lower than 2 cm keeps the plane at 1 cm.
+  editable = true;
+  Panel low([&] { daylight_inputs_panel(true, false, changed, o, 0.01, nullptr); });
+  low.type("Nutzebene", "0,5");
+  EXPECT_DOUBLE_EQ(o.workplane, 0.01);
+}
+
 }  // namespace
 }  // namespace studie::ui
