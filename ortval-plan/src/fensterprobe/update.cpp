@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/fensterprobe/options.hpp"
+#include "ortval-plan/src/raum_messfenster/change_run.hpp"
 #include "ortval-plan/src/raum_messfenster/hit_run.hpp"
 #include "ortval-plan/src/raum_messfenster/zoom_run.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
@@ -30,6 +31,8 @@ void step_gpu_run(app::EditorState& state, int mode) {
   grundlage::Result<void> ok;
   if (mode <= 2)
     ok = mf::step_hit_run(state, gui, folders);
+  else if (mode == 3 || mode == 4)
+    ok = mf::run_gpu_change_check(state, gui, folders);
   else if (mode == 5 || mode == 6)
     ok = mf::run_gpu_zoom_levels_check(state, gui, folders);
   if (!ok) mf::fail_gpu_run(folders, ok.error().text);

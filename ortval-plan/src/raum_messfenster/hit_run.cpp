@@ -23,6 +23,7 @@
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/raum_messfenster/run_support.hpp"
+#include "ortval-plan/src/raum_messfenster/change_run.hpp"
 #include "ortval-plan/src/raum_messfenster/zoom_run.hpp"
 
 namespace ortval::raum::messfenster {
@@ -185,6 +186,11 @@ void run_start_view_checks(app::EditorState& s, ImGuiContext* gui, GpuRunFolders
   json::Value adapter = adapter_record(plattform::gpu::read_adapter_info(), "Rgba8Unorm");
   if (mode == 5 || mode == 6) {
     if (auto ok = start_zoom_level_run(s, gui, mode, std::move(adapter)); !ok) fail_gpu_run(folders, ok.error().text);
+    return;
+  }
+  if (mode == 3 || mode == 4) {
+    if (auto ok = start_change_run(s, gui, mode, has_gpu_marked_flag(folders.arguments()), std::move(adapter)); !ok)
+      fail_gpu_run(folders, ok.error().text);
     return;
   }
   if (mode > 2)

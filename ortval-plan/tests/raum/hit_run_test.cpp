@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/raum_messfenster/change_run.hpp"
 #include "ortval-plan/src/raum_messfenster/hit_run.hpp"
 #include "ortval-plan/src/raum_messfenster/zoom_run.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
@@ -200,6 +202,39 @@ TEST(ZoomLevelRun, LevelTableAndSetUp) {
                                                        ",\"y\":35.5}");
   EXPECT_EQ(*run->result.at("geschosse").get<std::uint64_t>(), 2u);
   EXPECT_EQ(run->base_scale, 0.0f);
+}
+
+TEST(ChangeRun, MoveUndoRedoAndSetUp) {
+  app::EditorState s;
+  auto wrong = begin_change_run(s, {3, 2, 2}, 500000, false, json::Object{});
+  ASSERT_FALSE(wrong);
+  EXPECT_EQ(wrong.error().text, "Prüfmodell hat eine andere Objektzahl.");
+  auto run = begin_change_run(s, {3, 2, 2}, 184, true, json::Object{});
+  ASSERT_TRUE(run) << run.error().text;
+  EXPECT_EQ(run->window_id, 178u);
+  EXPECT_EQ(s.selection.item, 178u);  // the marked variant selects the window
+  const double x = run->window_axis_x;
+  auto window_x = [&] {
+    for (const gebaeude::Item& it : s.items)
+      if (it.id == 178) return it.a.x;
+    return -1.0;
+  };
+  ASSERT_TRUE(move_item_along_axis(s, 178, 0.125));
+  EXPECT_NEAR(window_x(), x + 0.125, 1e-12);
+  journal::undo_redo_command(s, false);
+  EXPECT_LE(std::abs(window_x() - x), 1e-8);
+  journal::undo_redo_command(s, true);
+  EXPECT_LE(std::abs(window_x() - (x + 0.125)), 1e-8);
+  ASSERT_TRUE(move_item_along_axis(s, 178, -0.125));
+  EXPECT_LE(std::abs(window_x() - x), 1e-8);
+  // Pushed past its wall's end the window is refused and stays where it was.
+  auto refused = move_item_along_axis(s, 178, 50);
+  EXPECT_FALSE(refused);
+  EXPECT_LE(std::abs(window_x() - x), 1e-8);
+
+  json::Array records{json::Object{{"zeichnung_ms", 12.5}}, json::Object{{"schritt", std::uint64_t(2)}},
+                      json::Object{{"zeichnung_ms", std::uint64_t(40)}}, json::Value("kein Objekt")};
+  EXPECT_EQ(collect_drawing_times(records), (std::vector<double>{12.5, 40.0}));
 }
 
 TEST(WindowImage, CropChecksumAndRefusal) {
