@@ -37,6 +37,8 @@ bool software_image_bgra = false;
 // keeps its hands off the cursor until a frame no longer asks.
 bool crosshair_asked = false, crosshair_shown = false;
 GLFWcursor* crosshair_cursor = nullptr;
+bool screenshot_asked = false;
+std::optional<bild::Image> screenshot;
 
 void settle_cursor(GLFWwindow* window) {
   ImGuiIO& io = ImGui::GetIO();
@@ -169,6 +171,23 @@ std::optional<bild::Image> capture_framebuffer() {
   return image;
 }
 
+void request_screenshot() {
+  screenshot_asked = true;
+  screenshot.reset();
+}
+
+std::optional<bild::Image> take_screenshot() { return std::exchange(screenshot, std::nullopt); }
+
+namespace {
+
+void keep_screenshot() {
+  if (!screenshot_asked) return;
+  screenshot_asked = false;
+  screenshot = capture_framebuffer();
+}
+
+}  // namespace
+
 grundlage::Result<void> run_native_window(const WindowOptions& options, const Creator& create) {
   if (!glfwInit()) return grundlage::fail(glfw_error_text());
   const bool software = bool(options.software_frame);
@@ -290,6 +309,7 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
           software_error = "X11 · Abmessungen / Dimensioni";
           break;
         }
+        keep_screenshot();
         (*app)->after_render();
         swap_red_blue(software_image.rgba);
         software_image_bgra = true;
@@ -304,6 +324,7 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
       glClearColor(0.45f, 0.55f, 0.60f, 1.0f);  // the toolkit's default clear colour
       glClear(GL_COLOR_BUFFER_BIT);
       ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+      keep_screenshot();
       (*app)->after_render();
       glfwSwapBuffers(window);
     }

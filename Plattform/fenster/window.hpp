@@ -78,5 +78,9 @@ void tap_key(int key, int mods = 0);
 std::vector<std::string> take_dropped_files();
 // The frame just rendered, read back from the back buffer (the software window's painted frame).
 std::optional<bild::Image> capture_framebuffer();
+// The screenshot command: the next frame is read back once it is rendered, and handed out once by
+// take_screenshot in a later frame; none before it has arrived.
+void request_screenshot();
+std::optional<bild::Image> take_screenshot();
 
 }  // namespace plattform::fenster

@@ -1,15 +1,51 @@
 #include "ortval-plan/src/fensterprobe/update.hpp"
 
+#include <imgui.h>
+
 #include "ortval-plan/src/fensterprobe/options.hpp"
+#include "ortval-plan/src/raum_messfenster/change_run.hpp"
+#include "ortval-plan/src/raum_messfenster/hit_run.hpp"
+#include "ortval-plan/src/raum_messfenster/zoom_run.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
 #include "ortval-plan/src/studio/phase_timer.hpp"
 
 namespace ortval::fensterprobe {
 
+namespace {
+
+raum::messfenster::GpuRunFolders& run_folders(const app::EditorState&) {
+  static raum::messfenster::GpuRunFolders folders(ORTVAL_BASE_DIR, process_arguments());
+  return folders;
+}
+
+// The GPU run of the mode: started once before the first editor frame, then stepped once per frame.
+void step_gpu_run(app::EditorState& state, int mode) {
+  namespace mf = raum::messfenster;
+  mf::GpuRunFolders& folders = run_folders(state);
+  ImGuiContext* gui = ImGui::GetCurrentContext();
+  static bool started = false;
+  if (!started) {
+    started = true;
+    mf::run_start_view_checks(state, gui, folders);
+  }
+  grundlage::Result<void> ok;
+  if (mode <= 2)
+    ok = mf::step_hit_run(state, gui, folders);
+  else if (mode == 3 || mode == 4)
+    ok = mf::run_gpu_change_check(state, gui, folders);
+  else if (mode == 5 || mode == 6)
+    ok = mf::run_gpu_zoom_levels_check(state, gui, folders);
+  if (!ok) mf::fail_gpu_run(folders, ok.error().text);
+}
+
+}  // namespace
+
 void update_app_frame(app::EditorState& state) {
-  // The point-cloud probe, the GPU measuring runs, the window tour, the start-path probe and the daily
-  // check run take their steps here once their subsystems exist; every frame runs the editor frame.
+  // The point-cloud probe, the window tour, the start-path probe and the daily check run take their steps
+  // here once their subsystems exist; every frame runs the editor frame.
   const LaunchOptions& o = launch_options();
+  const bool earlier_run = o.window_probe || o.point_cloud_probe || o.start_path_probe;
+  if (o.gpu_run_mode && !earlier_run) step_gpu_run(state, *o.gpu_run_mode);
   studio::run_editor_frame(state);
   if (o.gpu_run_mode) {
     studio::end_frame_phase("Dialoge");

@@ -131,6 +131,9 @@ struct SceneWindow {
   std::optional<PartTreatment> treatment;
   std::optional<PendingEdit> pending_edit;
   bool provisional{}, failed{}, cpu_mode{};
+  // The focus target's size to fit into the pane (metres) and how far the view has moved to it (0 … 1);
+  // held here until the editor's 3D view values carry them.
+  float focus_size{4.7f}, focus_blend{1.0f};
 };
 
 struct PaneStatus {
@@ -167,6 +170,15 @@ std::optional<PickHit> pick_at_pane_point(const SceneWindow& pane, const app::Ed
 
 // The focus target in scene coordinates: minus the scene origin, lifted by the active storey's base.
 Vec3 focus_target_point(const std::array<double, 3>& target, const app::EditorState& state);
+
+// The zoom and pan that bring the focus target to the pane centre at its size, by the blend, on top of the
+// editor's own zoom and pan; for an image of W × H pixels.
+struct FocusView {
+  float zoom{}, pan_x{}, pan_y{};
+};
+FocusView focus_view_on_target(const std::array<double, 3>& target, float size, float blend,
+                               const app::EditorState& state, const NavigationScene& navigation, std::uint64_t width,
+                               std::uint64_t height);
 
 // Where the focus target lands in the pane: its distance from the pane centre and the scale, both in
 // physical pixels, and the requested zoom.

@@ -47,6 +47,7 @@ class GpuRunFolders {
  public:
   GpuRunFolders(std::filesystem::path base, std::vector<std::string> args);
   std::uint8_t mode() const { return mode_; }
+  const std::vector<std::string>& arguments() const { return args_; }
   std::filesystem::path gpu_test_folder();
 
  private:

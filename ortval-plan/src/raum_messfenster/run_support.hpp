@@ -1,0 +1,44 @@
+#pragma once
+// Small pieces every GPU run step uses: durations in milliseconds, numbers that are null when not finite,
+// the 3D pane's rectangle and the window's run size.
+#include <imgui.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+
+#include "Grundlage/json/value.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
+
+namespace ortval::raum::messfenster {
+
+inline double ms_between(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+inline grundlage::json::Value finite_number(double v) {
+  return std::isfinite(v) ? grundlage::json::Value(v) : grundlage::json::Value(nullptr);
+}
+
+// The rectangle in points in which the editor drew the plan field, and with it the 3D pane.
+inline std::array<float, 4> pane_rect(const app::EditorState& s) {
+  const app::Rect& r = s.last_field_rect.rect;
+  return {r.min_x, r.min_y, r.max_x, r.max_y};
+}
+
+inline float pixels_per_point() {
+  const float p = ImGui::GetIO().DisplayFramebufferScale.x;
+  return p > 0 ? p : 1.0f;
+}
+
+// True when the window measures 1920 × 1200 pixels; otherwise asks for that size.
+inline bool window_has_run_size() {
+  const ImGuiIO& io = ImGui::GetIO();
+  const float p = pixels_per_point();
+  if (std::lround(io.DisplaySize.x * p) == 1920 && std::lround(io.DisplaySize.y * p) == 1200) return true;
+  plattform::fenster::request_inner_size(int(std::lround(1920 / p)), int(std::lround(1200 / p)));
+  return false;
+}
+
+}  // namespace ortval::raum::messfenster
