@@ -560,11 +560,13 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   if (d.cloud) {
     d.cloud->save_folder.reset();
     if (state.last_project_path) d.cloud->save_folder = plattform::parent_folder(*state.last_project_path);
+    d.cloud->host_busy = d.job.has_value();
     show_cloud_bar(d, state);
     ImGui::Separator();
     if (d.cloud) {
       const ImVec2 room = ImGui::GetContentRegionAvail();
-      show_point_cloud_window(*d.cloud, std::clamp(room.x - 72, 515.0f, 1190.0f), std::clamp(room.y - 212, 212.0f, 636.0f));
+      if (show_point_cloud_window(*d.cloud, std::clamp(room.x - 72, 515.0f, 1190.0f), std::clamp(room.y - 212, 212.0f, 636.0f)))
+        d.cloud.reset();
       ImGui::End();
       return;
     }

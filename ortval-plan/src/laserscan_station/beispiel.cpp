@@ -1,8 +1,11 @@
 #include "ortval-plan/src/laserscan_station/beispiel.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
+#include "Duzurazoruz/src/wolke/probe/probe.hpp"
 #include "Duzurazoruz/src/optik/beispiel/beispielscans.hpp"
 #include "Duzurazoruz/src/passung/beispiel/beispiel.hpp"
 
@@ -29,6 +32,17 @@ void put_double(std::string& out, double v, ByteOrder order) {
 }
 
 }  // namespace
+
+grundlage::Result<void> write_example_scan_file(const std::string& path, std::string_view format,
+                                                const std::vector<CloudPoint>& points) {
+  static constexpr std::string_view formats[] = {"xyz", "ply", "e57", "las", "laz"};
+  const auto* found = std::find(std::begin(formats), std::end(formats), format);
+  if (found == std::end(formats)) return grundlage::fail("Prüfdatei und Zielformat weichen voneinander ab.");
+  std::vector<duzurazoruz::wolke::ProbePoint> xyz;
+  xyz.reserve(points.size());
+  for (const CloudPoint& p : points) xyz.push_back({p.x, p.y, p.z});
+  return duzurazoruz::wolke::write_probe_cloud_file(path, unsigned(found - std::begin(formats)), xyz);
+}
 
 std::vector<Mark> example_station_marks() { return duzurazoruz::passung::example_control_marks(); }
 
