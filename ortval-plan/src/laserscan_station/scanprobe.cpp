@@ -1,6 +1,7 @@
 // The scan self-test: a two-station example written in every point format the program writes, read back,
 // registered, the check point proven unable to pull the fit, adopted into the sample house with undo, redo,
 // save and reload, registered again from the stored originals, and its report files and summary.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -60,13 +61,6 @@ std::string shortest(double v) {
 passung::Rigid final_pose(const passung::Report& fit) {
   if (fit.sweeps.empty()) return passung::Rigid{{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 0}};
   return fit.sweeps.back().pose;
-}
-
-std::array<double, 3> moved(const passung::Rigid& pose, const std::array<double, 3>& p) {
-  std::array<double, 3> out{};
-  for (int r = 0; r < 3; ++r)
-    out[r] = pose.rotation[r][0] * p[0] + pose.rotation[r][1] * p[1] + pose.rotation[r][2] * p[2] + pose.offset[r];
-  return out;
 }
 
 double rotation_angle_deg(const passung::Rigid& pose) {
@@ -186,7 +180,7 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
     return fail("Projektstand konnte nicht bestätigt werden.");
   if (loaded->model.scans.empty()) return fail("Scanvergleich fehlt.");
 
-  // Registered again from the originals in the depot, which are read and fingerprinted on opening.
+  // Registered again from the originals in the depot, each of which must still hold its recorded bytes.
   const Record& stored = loaded->model.scans.back();
   auto reopened = open_scan_link(aufnahme::depot_folder_for_plan(plan), loaded->model.media, stored, flag);
   if (!reopened) return std::unexpected(reopened.error());
@@ -197,7 +191,11 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
   again.frame = reopened->frame;
   again.refine = reopened->fit ? reopened->fit->refine : true;
   auto rebuilt = registered_link(again, flag);
-  if (!rebuilt || *rebuilt != stored || stored != *link) return fail("Rohdaten oder Neuberechnung abweichend.");
+  auto depot = aufnahme::verify_depot_originals(plan, loaded->model.media, flag);
+  if (!depot) return std::unexpected(depot.error());
+  const bool confirmed = !depot->results.empty() &&
+                         std::all_of(depot->results.begin(), depot->results.end(), [](const auto& r) { return !r.second; });
+  if (!rebuilt || !confirmed || *rebuilt != stored || stored != *link) return fail("Rohdaten oder Neuberechnung abweichend.");
 
   // The report files and the summary.
   auto reports = write_station_report_files(stored);
@@ -209,7 +207,7 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
   if (!project_bytes) return std::unexpected(project_bytes.error());
   auto stations_bytes = read_file(*folder / "Stationen.json");
   if (!stations_bytes) return std::unexpected(stations_bytes.error());
-  const auto seam = frame_to_plan_point(stored.frame, moved(final_pose(fit), {0.1200000000000001, 2.16, 1.5500000000000003}));
+  const auto seam = frame_to_plan_point(stored.frame, passung::apply_rigid(final_pose(fit), {0.1200000000000001, 2.16, 1.5500000000000003}));
   json::Array checks;
   for (const auto& p : std::initializer_list<std::array<double, 3>>{
            {0, 0, 0}, {6, 0, 0}, {0, 4, 0}, {6, 4, 3}, {0, 0, 3}, {1.2, 0, 2.2}, {2.4, 0, 2.2}, {6, 1, 1.5}})
