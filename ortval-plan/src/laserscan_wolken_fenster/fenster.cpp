@@ -19,6 +19,7 @@
 #include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
+#include "ortval-plan/src/studio_look/rich_text.hpp"
 
 namespace ortval::laserscan {
 namespace {
@@ -304,7 +305,7 @@ void show_plane_panel_head(CloudWindowState& w) {
   if (running) {
     dialog_pieces::spinner(7);
     ImGui::SameLine();
-    ImGui::TextUnformatted("Ebenen und Schnittkanten prüfen");
+    studio::show_rich_text(studio::semibold_ink_text("Ebenen und Schnittkanten prüfen", 14));
     ImGui::SameLine();
     if (ImGui::Button("Stoppen")) panel.job->cancel->cancel();
     return;
@@ -352,12 +353,13 @@ void show_plane_panel_head(CloudWindowState& w) {
 void show_plane_list(CloudWindowState& w) {
   PlanePanelState& panel = w.planes;
   if (panel.three_points) {
-    ImGui::TextUnformatted((std::to_string(panel.marked.size()) + " von 3 Punkten · dieselbe Oberfläche an drei getrennten Stellen wählen").c_str());
+    studio::show_rich_text(studio::semibold_ink_text(
+        std::to_string(panel.marked.size()) + " von 3 Punkten · dieselbe Oberfläche an drei getrennten Stellen wählen", 14));
     text_in(grey_blue, "Eine Markierung erneut anklicken, um sie zu lösen. Aus den Nachbarpunkten wird die Ebene verfeinert.");
     return;
   }
   if (!panel.finding) {
-    ImGui::TextUnformatted("Flächen im Bestand erkennen");
+    studio::show_rich_text(studio::semibold_ink_text("Flächen im Bestand erkennen", 15));
     text_in(grey_blue, "Suche zusammenhängende Ebenen oder wähle drei Punkte auf einer Fläche. Ausschnitt berücksichtigt auch "
                        "verdeckte Messpunkte.");
     return;
@@ -388,7 +390,9 @@ void show_plane_list(CloudWindowState& w) {
   ImGui::SameLine();
   char text[200];
   std::snprintf(text, sizeof text, "Messfeld %.3f × %.3f m", plane.max[0] - plane.min[0], plane.max[1] - plane.min[1]);
-  text_in(panel.excluded.count(field) ? grey_blue : ImVec4(0, 120 / 255.0f, 140 / 255.0f, 1), with_commas(text));
+  studio::RichText heading = studio::semibold_ink_text(with_commas(text), 14);
+  heading.colour = panel.excluded.count(field) ? studio::Rgb{80, 101, 123} : studio::teal;
+  studio::show_rich_text(heading);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("Ausdehnung entlang der Ebenenachsen. Lücken sind möglich. Eine gemessene Raumhöhe braucht eigene "
                       "Bezugspunkte oben und unten.");
