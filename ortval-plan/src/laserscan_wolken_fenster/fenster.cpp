@@ -431,6 +431,22 @@ std::string plane_mode_status(const CloudWindowState& w, bool& error) {
     return "Der Suchbereich oder die Toleranz wurde geändert. Bitte neu berechnen.";
   }
   if (panel.message) return *panel.message;
+  // A corner of the measuring field with all three planes kept that lies farther from its points than the
+  // tolerance was derived, not measured.
+  if (panel.field && *panel.field < f.planes.size()) {
+    const std::uint64_t number = *panel.field + 1;
+    double largest = -1;
+    for (const auto& corner : f.corners) {
+      bool kept = true;
+      std::optional<std::size_t> face;
+      for (std::size_t i = 0; i < 3; ++i) {
+        kept = kept && !panel.excluded.count(corner.surfaces[i] - 1);
+        if (corner.surfaces[i] == number) face = i;
+      }
+      if (kept && face) largest = std::max(largest, corner.distance[*face]);
+    }
+    if (largest > f.tolerance) return "Ecke geometrisch abgeleitet · " + decimal_comma(largest * 1000, "") + " mm bis zum Messfeld · Raumhöhe offen";
+  }
   return std::to_string(f.points.size()) + " aus " + std::to_string(points) +
          " Messpunkten ausgewertet · Flächenbeleg ohne Bauteiländerung";
 }

@@ -122,6 +122,12 @@ TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
   bool error = true;
   EXPECT_EQ(plane_mode_status(*w, error), "441 aus 441 Messpunkten ausgewertet · Flächenbeleg ohne Bauteiländerung");
   EXPECT_FALSE(error);
+  // A corner of the field farther than the tolerance from its points is reported as derived.
+  w->planes.finding->corners.push_back({{1, 2, 3}, {0, 0, 0}, {}, {0.0125, 0, 0}, {}});
+  EXPECT_EQ(plane_mode_status(*w, error), "Ecke geometrisch abgeleitet · 12,50 mm bis zum Messfeld · Raumhöhe offen");
+  w->planes.finding->corners.back().distance[0] = 0.004;
+  EXPECT_EQ(plane_mode_status(*w, error), "441 aus 441 Messpunkten ausgewertet · Flächenbeleg ohne Bauteiländerung");
+  w->planes.finding->corners.clear();
   w->planes.tolerance_mm += 1;
   EXPECT_EQ(plane_mode_status(*w, error), "Der Suchbereich oder die Toleranz wurde geändert. Bitte neu berechnen.");
   EXPECT_TRUE(error);
