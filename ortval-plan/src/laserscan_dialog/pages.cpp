@@ -47,15 +47,6 @@ void semibold(const std::string& text, const ImVec4& colour = ink_colour) {
   coloured_text(colour, plattform::gui::fonts().semi, text);
 }
 
-Rigid final_pose(const Report& r) {
-  if (!r.sweeps.empty()) return r.sweeps.back().pose;
-  Rigid id;
-  for (int i = 0; i < 3; ++i) id.rotation[i][i] = 1;
-  return id;
-}
-double rotation_angle_deg(const Rigid& pose) {
-  return std::atan2(pose.rotation[1][0], pose.rotation[0][0]) * 180.0 / std::numbers::pi;
-}
 
 const char* unit_text(Unit unit) {
   switch (unit) {

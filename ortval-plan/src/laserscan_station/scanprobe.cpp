@@ -58,15 +58,6 @@ std::string shortest(double v) {
   return text;
 }
 
-passung::Rigid final_pose(const passung::Report& fit) {
-  if (fit.sweeps.empty()) return passung::Rigid{{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 0}};
-  return fit.sweeps.back().pose;
-}
-
-double rotation_angle_deg(const passung::Rigid& pose) {
-  return std::atan2(pose.rotation[1][0], pose.rotation[0][0]) * 57.29577951308232;
-}
-
 json::Value triple(const std::array<double, 3>& p) { return json::Array{p[0], p[1], p[2]}; }
 
 // The workspace's pair registered, checked against the workspace once more and turned into the link.
@@ -207,14 +198,14 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
   if (!project_bytes) return std::unexpected(project_bytes.error());
   auto stations_bytes = read_file(*folder / "Stationen.json");
   if (!stations_bytes) return std::unexpected(stations_bytes.error());
-  const auto seam = frame_to_plan_point(stored.frame, passung::apply_rigid(final_pose(fit), {0.1200000000000001, 2.16, 1.5500000000000003}));
+  const auto seam = frame_to_plan_point(stored.frame, passung::apply_rigid(passung::final_pose(fit), {0.1200000000000001, 2.16, 1.5500000000000003}));
   json::Array checks;
   for (const auto& p : std::initializer_list<std::array<double, 3>>{
            {0, 0, 0}, {6, 0, 0}, {0, 4, 0}, {6, 4, 3}, {0, 0, 3}, {1.2, 0, 2.2}, {2.4, 0, 2.2}, {6, 1, 1.5}})
     checks.push_back(triple(p));
   const json::Object summary{
       {"abdeckung", share},
-      {"drehung_grad", fit.sweeps.empty() ? 0.0 : rotation_angle_deg(final_pose(fit))},
+      {"drehung_grad", fit.sweeps.empty() ? 0.0 : passung::rotation_angle_deg(passung::final_pose(fit))},
       {"ende_mm", fit.sweeps.empty() ? 0.0 : fit.sweeps.back().rms_mm},
       {"formate", formats},
       {"kontrolle_mm", passung::final_check_statistics(refit).max_mm},
