@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Duzurazoruz/src/kacheln/box.hpp"
 #include "Duzurazoruz/src/kacheln/index.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
 
@@ -168,6 +169,15 @@ TEST(IndexWritten, RoundTripKeepsFileOrder) {
     EXPECT_EQ(*back, i);
     EXPECT_EQ(json::write(*back).value(), written);
   }
+}
+
+TEST(Box, SizeExtentAndCentre) {
+  const Bounds room{{0, 0, 0}, {6, 4, 3}};
+  EXPECT_EQ(box_size(room), (std::array<double, 3>{6, 4, 3}));
+  EXPECT_EQ(box_center(room), (std::array<double, 3>{3, 2, 1.5}));
+  EXPECT_EQ(box_max_extent(Bounds{{1, 1, 1}, {3, 6, 4}}), 5);
+  EXPECT_EQ(box_max_extent(Bounds{{0, 0, 0}, {-1, -2, -3}}), 0);  // inverted: no extent
+  EXPECT_EQ(box_size(Bounds{{0, 0, 0}, {-1, -2, -3}}), (std::array<double, 3>{-1, -2, -3}));
 }
 
 }  // namespace

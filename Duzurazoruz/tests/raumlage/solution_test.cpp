@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "Duzurazoruz/src/raumlage/deviations.hpp"
 #include "Duzurazoruz/src/raumlage/lens.hpp"
 #include "Duzurazoruz/src/raumlage/solution.hpp"
 #include "Grundlage/json/json.hpp"
@@ -245,4 +246,19 @@ TEST(SolutionWriting, NonFiniteNumbersRefused) {
   Lens lens{{2, 2}, 1, 1, 1, 1, std::nan(""), 0, 0, 0};
   EXPECT_FALSE(json::write_pretty(lens));
 }
+
+TEST(TrackDeviations, OnlyWellSeenDeepTracksCount) {
+  auto track = [](double z, std::size_t views) {
+    Track t;
+    t.xyz = {0, 0, z};
+    t.views.resize(views);
+    return t;
+  };
+  const std::vector<Track> reference{track(2, 3), track(2, 2), track(0.1, 5), track(4, 4), track(1, 3)};
+  const std::vector<Track> fresh{track(1, 3), track(9, 9), track(9, 9), track(5, 1)};
+  EXPECT_EQ(relative_deviations(fresh, reference, 0, 4), (std::vector<double>{-0.5, 0.25}));
+  EXPECT_EQ(relative_deviations(fresh, reference, 1, 3), std::vector<double>{});
+  EXPECT_EQ(relative_deviations(fresh, reference, 0, 99), (std::vector<double>{-0.5, 0.25}));  // never past a list
+}
+
 }  // namespace

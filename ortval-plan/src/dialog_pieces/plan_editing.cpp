@@ -15,6 +15,10 @@ void hover_text(const char* text) {
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text);
 }
 
+constexpr const char* kKindNames[] = {"Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
+
+}  // namespace
+
 void spinner(float radius) {
   const ImVec2 p = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(radius * 2, radius * 2));
@@ -23,10 +27,6 @@ void spinner(float radius) {
   dl->PathArcTo(ImVec2(p.x + radius, p.y + radius), radius - 1.5f, t, t + 4.5f, 16);
   dl->PathStroke(IM_COL32(kAccent.r, kAccent.g, kAccent.b, 255), 0, 2.5f);
 }
-
-constexpr const char* kKindNames[] = {"Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
-
-}  // namespace
 
 bool cost_apply_enabled(bool has_snapshot, bool draft_differs) { return has_snapshot && draft_differs; }
 

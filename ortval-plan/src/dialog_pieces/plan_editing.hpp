@@ -17,6 +17,9 @@ namespace ortval::dialog_pieces {
 
 using Body = std::function<void()>;
 
+// A turning arc in the accent colour while a job runs, `radius` points.
+void spinner(float radius);
+
 // Cost dialog: apply only with an opening snapshot and a changed draft.
 bool cost_apply_enabled(bool has_snapshot, bool draft_differs);
 void cost_apply_close_row(bool has_snapshot, bool draft_differs, bool& apply, bool& close);

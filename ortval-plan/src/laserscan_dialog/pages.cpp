@@ -47,15 +47,6 @@ void semibold(const std::string& text, const ImVec4& colour = ink_colour) {
   coloured_text(colour, plattform::gui::fonts().semi, text);
 }
 
-Rigid final_pose(const Report& r) {
-  if (!r.sweeps.empty()) return r.sweeps.back().pose;
-  Rigid id;
-  for (int i = 0; i < 3; ++i) id.rotation[i][i] = 1;
-  return id;
-}
-double rotation_angle_deg(const Rigid& pose) {
-  return std::atan2(pose.rotation[1][0], pose.rotation[0][0]) * 180.0 / std::numbers::pi;
-}
 
 const char* unit_text(Unit unit) {
   switch (unit) {
@@ -560,11 +551,13 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   if (d.cloud) {
     d.cloud->save_folder.reset();
     if (state.last_project_path) d.cloud->save_folder = plattform::parent_folder(*state.last_project_path);
+    d.cloud->host_busy = d.job.has_value();
     show_cloud_bar(d, state);
     ImGui::Separator();
     if (d.cloud) {
       const ImVec2 room = ImGui::GetContentRegionAvail();
-      show_point_cloud_window(*d.cloud, std::clamp(room.x - 72, 515.0f, 1190.0f), std::clamp(room.y - 212, 212.0f, 636.0f));
+      if (show_point_cloud_window(*d.cloud, std::clamp(room.x - 72, 515.0f, 1190.0f), std::clamp(room.y - 212, 212.0f, 636.0f)))
+        d.cloud.reset();
       ImGui::End();
       return;
     }

@@ -13,12 +13,7 @@ using duzurazoruz::passung::Role;
 
 ImVec4 colour_of(const std::array<int, 3>& c) { return ImVec4(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f); }
 
-duzurazoruz::passung::Rigid final_pose(const duzurazoruz::passung::Report& r) {
-  if (!r.sweeps.empty()) return r.sweeps.back().pose;
-  duzurazoruz::passung::Rigid id;
-  for (int i = 0; i < 3; ++i) id.rotation[i][i] = 1;
-  return id;
-}
+using duzurazoruz::passung::final_pose;
 
 }  // namespace
 

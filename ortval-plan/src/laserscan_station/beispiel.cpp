@@ -1,8 +1,11 @@
 #include "ortval-plan/src/laserscan_station/beispiel.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
+#include "Duzurazoruz/src/wolke/probe/probe.hpp"
 #include "Duzurazoruz/src/optik/beispiel/beispielscans.hpp"
 #include "Duzurazoruz/src/passung/beispiel/beispiel.hpp"
 
@@ -12,11 +15,6 @@ namespace {
 using duzurazoruz::passung::Mark;
 using duzurazoruz::passung::Role;
 using duzurazoruz::wolke::CloudPoint;
-
-// B's coordinates of a point of A: a turn of −36.87° about Z about (2.4, −1.8) and 0.65 m lower.
-std::array<double, 3> a_to_b(double x, double y, double z) {
-  return {0.8 * (x - 2.4) + 0.6 * (y + 1.8), 0.8 * (y + 1.8) - 0.6 * (x - 2.4), z - 0.65};
-}
 
 void put_double(std::string& out, double v, ByteOrder order) {
   auto bits = std::bit_cast<std::uint64_t>(v);
@@ -30,36 +28,30 @@ void put_double(std::string& out, double v, ByteOrder order) {
 
 }  // namespace
 
+grundlage::Result<void> write_example_scan_file(const std::string& path, std::string_view format,
+                                                const std::vector<CloudPoint>& points) {
+  static constexpr std::string_view formats[] = {"xyz", "ply", "e57", "las", "laz"};
+  const auto* found = std::find(std::begin(formats), std::end(formats), format);
+  if (found == std::end(formats)) return grundlage::fail("Prüfdatei und Zielformat weichen voneinander ab.");
+  std::vector<duzurazoruz::wolke::ProbePoint> xyz;
+  xyz.reserve(points.size());
+  for (const CloudPoint& p : points) xyz.push_back({p.x, p.y, p.z});
+  return duzurazoruz::wolke::write_probe_cloud_file(path, unsigned(found - std::begin(formats)), xyz);
+}
+
 std::vector<Mark> example_station_marks() { return duzurazoruz::passung::example_control_marks(); }
 
 std::vector<CloudPoint> example_station_points(int station) {
-  // The room's floor, ceiling and four walls on a 0.1 m grid. Station B stands at the entrance and sees
-  // the room without its far end beyond x = 5 m, so its sample is a true part of A's.
-  constexpr double step = 0.1;
+  // The survey core's probe room: station A clean in the room frame, station B moved, disturbed and cluttered.
+  const auto probe = duzurazoruz::wolke::make_room_probe_cloud(station == 1);
   std::vector<CloudPoint> out;
-  std::uint64_t record = 0;
-  auto add = [&](double x, double y, double z) {
-    ++record;
-    if (station == 1 && x > 5.0 + 1e-9) return;
+  out.reserve(probe.size());
+  for (std::size_t i = 0; i < probe.size(); ++i) {
     CloudPoint p;
-    if (station == 1) {
-      const auto b = a_to_b(x, y, z);
-      p.x = b[0], p.y = b[1], p.z = b[2];
-    } else {
-      p.x = x, p.y = y, p.z = z;
-    }
-    p.record = record;
+    p.x = probe[i][0], p.y = probe[i][1], p.z = probe[i][2];
+    p.record = i + 1;
     p.colour = 1u | (52u << 8) | (144u << 16) | (172u << 24);
     out.push_back(p);
-  };
-  for (int i = 0; i <= 60; ++i)
-    for (int j = 0; j <= 40; ++j) {
-      add(i * step, j * step, 0);
-      add(i * step, j * step, 3);
-    }
-  for (int k = 1; k < 30; ++k) {
-    for (int i = 0; i <= 60; ++i) add(i * step, 0, k * step), add(i * step, 4, k * step);
-    for (int j = 1; j < 40; ++j) add(0, j * step, k * step), add(6, j * step, k * step);
   }
   return out;
 }

@@ -2,6 +2,7 @@
 // The built-in two-station example: a 6 × 4 × 3 m room scanned from two stations, the eight point pairs
 // that tie the stations together, and the binary PLY form in which its scans are opened like any file.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Duzurazoruz/src/passung/report.hpp"
@@ -21,6 +22,11 @@ enum class ByteOrder { little, big };
 // Appends the binary PLY (z, red, x, green, y, blue per vertex) to `out`.
 grundlage::Result<void> write_example_ply(std::string& out, const std::vector<duzurazoruz::wolke::CloudPoint>& points,
                                           ByteOrder order);
+
+// The points' coordinates as a probe point file of `format` ("xyz", "ply", "e57", "las"; "laz" is refused)
+// at `path`, whose extension must be the format's.
+grundlage::Result<void> write_example_scan_file(const std::string& path, std::string_view format,
+                                                const std::vector<duzurazoruz::wolke::CloudPoint>& points);
 
 // Both stations opened from their PLY bytes, with the example marks whose pass points are moved by
 // (+3 mm, 0, −2 mm) on the A side.

@@ -24,13 +24,6 @@ using duzurazoruz::passung::Role;
 using grundlage::fail;
 using grundlage::Result;
 
-Rigid final_transform(const Report& r) {
-  if (!r.sweeps.empty()) return r.sweeps.back().pose;
-  Rigid id;
-  for (int i = 0; i < 3; ++i) id.rotation[i][i] = 1;
-  return id;
-}
-
 void append_fixed(std::string& out, double v, int places) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", places, v);
@@ -119,7 +112,7 @@ Result<Record> scan_link_from_workspace(const ScanWorkspace& ws) {
 }
 
 std::string write_mark_deviation_csv(const Report& report) {
-  const Rigid pose = final_transform(report);
+  const Rigid pose = duzurazoruz::passung::final_pose(report);
   std::string out = "Name;Art;dX_mm;dY_mm;dZ_mm;Abstand_mm;bis_20_mm\r\n";
   for (const Mark& m : report.marks) {
     const auto d = duzurazoruz::passung::mark_offset(m, pose);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <numbers>
 #include <system_error>
@@ -14,9 +15,11 @@
 #include "Duzurazoruz/src/flaechen/stuetzung/planes.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/dialog_pieces/plan_editing.hpp"
 #include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
+#include "ortval-plan/src/studio_look/rich_text.hpp"
 
 namespace ortval::laserscan {
 namespace {
@@ -221,6 +224,8 @@ std::unique_ptr<CloudWindowState> open_scan_cloud_window(const std::optional<Loa
                                                          const std::optional<std::string>& work_folder, bool rebuild) {
   auto w = std::make_unique<CloudWindowState>();
   w->scan = slot;
+  w->origin = scan;
+  w->work_folder = work_folder;
   auto fail = [&](std::string text) {
     w->message = std::move(text);
     w->message_is_error = true;
@@ -262,11 +267,45 @@ grundlage::Result<std::unique_ptr<CloudView>> open_cloud_view(std::shared_ptr<co
   return view;
 }
 
+namespace {
+
+// The drag field's own text input knows only the decimal point: a double or Ctrl click opens a text field that
+// takes "2,5" and commits on Enter or when it loses focus (an unreadable text keeps the old value).
+void tolerance_field(PlanePanelState& panel) {
+  constexpr double lo = 0.1, hi = 250;
+  ImGui::SetNextItemWidth(90);
+  if (panel.tolerance_text) {
+    if (panel.focus_tolerance_text) ImGui::SetKeyboardFocusHere(), panel.focus_tolerance_text = false;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s", panel.tolerance_text->c_str());
+    const bool enter = ImGui::InputText("##toleranz_text", buffer, sizeof buffer,
+                                        ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+    *panel.tolerance_text = buffer;
+    if (enter || ImGui::IsItemDeactivated()) {
+      if (auto v = parse_decimal_comma(*panel.tolerance_text)) panel.tolerance_mm = std::clamp(*v, lo, hi);
+      panel.tolerance_text.reset();
+    }
+  } else {
+    ImGui::DragScalar("##toleranz", ImGuiDataType_Double, &panel.tolerance_mm, 0.25f, &lo, &hi, "%.2f mm",
+                      ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput);
+    if (ImGui::IsItemHovered() &&
+        (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) || (ImGui::GetIO().KeyCtrl && ImGui::IsMouseClicked(ImGuiMouseButton_Left)))) {
+      panel.tolerance_text = decimal_comma(panel.tolerance_mm, "");
+      panel.focus_tolerance_text = true;
+    }
+  }
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Größter zulässiger Abstand eines Messpunkts von der Ebene");
+}
+
+}  // namespace
+
 void show_plane_panel_head(CloudWindowState& w) {
   PlanePanelState& panel = w.planes;
   const bool running = poll_plane_search(panel);
   if (running) {
-    ImGui::TextUnformatted("Ebenen und Schnittkanten prüfen");
+    dialog_pieces::spinner(7);
+    ImGui::SameLine();
+    studio::show_rich_text(studio::semibold_ink_text("Ebenen und Schnittkanten prüfen", 14));
     ImGui::SameLine();
     if (ImGui::Button("Stoppen")) panel.job->cancel->cancel();
     return;
@@ -281,10 +320,7 @@ void show_plane_panel_head(CloudWindowState& w) {
     }
   }
   ImGui::SameLine();
-  ImGui::SetNextItemWidth(90);
-  constexpr double lo = 0.1, hi = 250;
-  ImGui::DragScalar("##toleranz", ImGuiDataType_Double, &panel.tolerance_mm, 0.25f, &lo, &hi, "%.2f mm", ImGuiSliderFlags_AlwaysClamp);
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Größter zulässiger Abstand eines Messpunkts von der Ebene");
+  tolerance_field(panel);
   ImGui::SameLine();
   ImGui::Checkbox("Ausschnitt", &panel.cutout);
   if (ImGui::IsItemHovered())
@@ -317,12 +353,13 @@ void show_plane_panel_head(CloudWindowState& w) {
 void show_plane_list(CloudWindowState& w) {
   PlanePanelState& panel = w.planes;
   if (panel.three_points) {
-    ImGui::TextUnformatted((std::to_string(panel.marked.size()) + " von 3 Punkten · dieselbe Oberfläche an drei getrennten Stellen wählen").c_str());
+    studio::show_rich_text(studio::semibold_ink_text(
+        std::to_string(panel.marked.size()) + " von 3 Punkten · dieselbe Oberfläche an drei getrennten Stellen wählen", 14));
     text_in(grey_blue, "Eine Markierung erneut anklicken, um sie zu lösen. Aus den Nachbarpunkten wird die Ebene verfeinert.");
     return;
   }
   if (!panel.finding) {
-    ImGui::TextUnformatted("Flächen im Bestand erkennen");
+    studio::show_rich_text(studio::semibold_ink_text("Flächen im Bestand erkennen", 15));
     text_in(grey_blue, "Suche zusammenhängende Ebenen oder wähle drei Punkte auf einer Fläche. Ausschnitt berücksichtigt auch "
                        "verdeckte Messpunkte.");
     return;
@@ -353,7 +390,9 @@ void show_plane_list(CloudWindowState& w) {
   ImGui::SameLine();
   char text[200];
   std::snprintf(text, sizeof text, "Messfeld %.3f × %.3f m", plane.max[0] - plane.min[0], plane.max[1] - plane.min[1]);
-  text_in(panel.excluded.count(field) ? grey_blue : ImVec4(0, 120 / 255.0f, 140 / 255.0f, 1), with_commas(text));
+  studio::RichText heading = studio::semibold_ink_text(with_commas(text), 14);
+  heading.colour = panel.excluded.count(field) ? studio::Rgb{80, 101, 123} : studio::teal;
+  studio::show_rich_text(heading);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("Ausdehnung entlang der Ebenenachsen. Lücken sind möglich. Eine gemessene Raumhöhe braucht eigene "
                       "Bezugspunkte oben und unten.");
@@ -372,6 +411,10 @@ void show_plane_list(CloudWindowState& w) {
                 f.planes.size() - panel.excluded.size(), f.planes.size(), decimal_comma(plane.rms * 1000, "").c_str(),
                 decimal_comma(plane.p95 * 1000, "").c_str(), share);
   text_in(grey_blue, text);
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("%zu von %zu geprüften Punkten stützen diese Ebene. Abstand zur Ebene in 95 %% der Fälle höchstens %s mm. "
+                      "Leere Rasterfelder bleiben unbekannt.",
+                      plane.rows.size(), f.points.size(), decimal_comma(plane.p95 * 1000, "").c_str());
 }
 
 std::string plane_mode_status(const CloudWindowState& w, bool& error) {
@@ -388,12 +431,40 @@ std::string plane_mode_status(const CloudWindowState& w, bool& error) {
     return "Der Suchbereich oder die Toleranz wurde geändert. Bitte neu berechnen.";
   }
   if (panel.message) return *panel.message;
+  // A corner of the measuring field with all three planes kept that lies farther from its points than the
+  // tolerance was derived, not measured.
+  if (panel.field && *panel.field < f.planes.size()) {
+    const std::uint64_t number = *panel.field + 1;
+    double largest = -1;
+    for (const auto& corner : f.corners) {
+      bool kept = true;
+      std::optional<std::size_t> face;
+      for (std::size_t i = 0; i < 3; ++i) {
+        kept = kept && !panel.excluded.count(corner.surfaces[i] - 1);
+        if (corner.surfaces[i] == number) face = i;
+      }
+      if (kept && face) largest = std::max(largest, corner.distance[*face]);
+    }
+    if (largest > f.tolerance) return "Ecke geometrisch abgeleitet · " + decimal_comma(largest * 1000, "") + " mm bis zum Messfeld · Raumhöhe offen";
+  }
   return std::to_string(f.points.size()) + " aus " + std::to_string(points) +
          " Messpunkten ausgewertet · Flächenbeleg ohne Bauteiländerung";
 }
 
 bool finding_can_be_saved(const PlanePanelState& panel) {
-  return panel.finding && panel.excluded.size() < panel.finding->planes.size() && !panel.job;
+  return !panel.pending && panel.finding && panel.excluded.size() < panel.finding->planes.size() && !panel.job;
+}
+
+bool finding_room_can_be_derived(const PlanePanelState& panel) {
+  return finding_can_be_saved(panel) && panel.finding->planes.size() >= 2;
+}
+
+std::optional<RoomRequest> take_room_request(PlanePanelState& panel) {
+  if (!panel.room_requested) return std::nullopt;
+  panel.room_requested = false;
+  if (!finding_room_can_be_derived(panel)) return std::nullopt;
+  panel.pending = true;
+  return RoomRequest{*panel.finding, panel.excluded};
 }
 
 void save_scan_finding(PlanePanelState& panel, const std::string& parent) {
@@ -423,23 +494,99 @@ void finding_actions_row(CloudWindowState& w) {
     panel.plane_mode = false;
     return;
   }
-  if (panel.finding) {
+  if (panel.finding || panel.pending) {
     ImGui::SameLine();
     if (ImGui::Button("Zurücksetzen")) {
       if (panel.job) panel.job->cancel->cancel(), panel.job.reset();
       panel.finding.reset();
+      panel.field.reset();
+      panel.pending = false;
+      panel.room_requested = false;
       panel.excluded.clear();
       panel.message.reset();
       panel.error = false;
     }
   }
-  const bool can_save = finding_can_be_saved(panel) && w.save_folder;
+  // Nothing is saved or derived while the dialog or the import is at work.
+  const bool idle = !w.host_busy && !w.job;
+  const bool can_save = finding_can_be_saved(panel) && idle && w.save_folder;
   ImGui::SameLine();
   if (!can_save) ImGui::BeginDisabled();
   if (studio::semi_choice_button(156, "Befund speichern …", false).clicked && can_save) save_scan_finding(panel, *w.save_folder);
   if (!can_save) ImGui::EndDisabled();
   if (!w.save_folder && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Das Projekt zuerst speichern. Der Befund entsteht neben der Projektdatei.");
+  const bool can_derive = finding_room_can_be_derived(panel) && idle;
+  ImGui::SameLine();
+  if (!can_derive) ImGui::BeginDisabled();
+  if (studio::semi_choice_button(137, "Raum ableiten", true).clicked && can_derive) panel.room_requested = true;
+  if (!can_derive) ImGui::EndDisabled();
+}
+
+std::string cloud_distance_text(const ScanPoint& a, const ScanPoint& b) {
+  const double d = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+  char text[64];
+  std::snprintf(text, sizeof text, "Raummaß %.1f mm", d * 1000);
+  return with_commas(text);
+}
+
+std::string cloud_plan_distance_text(const ScanPoint& a, const ScanPoint& b) {
+  char text[96];
+  std::snprintf(text, sizeof text, "Grundriss %.1f mm   ·   ΔZ %+.1f mm", std::hypot(b.x - a.x, b.y - a.y) * 1000, (b.z - a.z) * 1000);
+  return text;
+}
+
+void export_measuring_points(CloudWindowState& w) {
+  auto fail = [&](std::string text) {
+    w.message = std::move(text);
+    w.message_is_error = true;
+  };
+  if (!w.view || !w.measuring.a || !w.measuring.b) return;
+  if (!w.save_folder) return fail("Das Projekt zuerst speichern. Das Maß entsteht neben der Projektdatei.");
+  const std::string csv = write_measuring_points_csv(w.view->hash, *w.measuring.a, *w.measuring.b);
+  auto folder = studio::paket::publish_file_package(*w.save_folder, "Scanmass", {{"Messpunkte.csv", csv}});
+  if (!folder) return fail(folder.error().text);
+  w.message = "Maß und Messpunkte in " + std::filesystem::path(*folder).filename().string() + " gespeichert.";
+  w.message_is_error = false;
+}
+
+void show_cloud_distance(CloudWindowState& w) {
+  if (!w.measuring.a || !w.measuring.b) return;
+  ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0, 120 / 255.0f, 140 / 255.0f, 1));
+  ImGui::TextUnformatted(cloud_distance_text(*w.measuring.a, *w.measuring.b).c_str());
+  ImGui::PopStyleColor();
+  text_in(grey_blue, cloud_plan_distance_text(*w.measuring.a, *w.measuring.b));
+  ImGui::SameLine();
+  ImGui::BeginGroup();
+  if (ImGui::Button("CSV …")) export_measuring_points(w);
+  ImGui::EndGroup();
+}
+
+bool cloud_window_actions(CloudWindowState& w) {
+  const bool close = studio::semi_choice_button(157, "Zum Scanvergleich", false).clicked;
+  if (w.view && !w.view->stream->error) {
+    ImGui::SameLine();
+    if (studio::semi_choice_button(106, "Flächen", true).clicked) {
+      w.planes.plane_mode = true;
+      if (w.planes.tolerance_mm <= 0) w.planes.tolerance_mm = 8;
+      w.measuring.a.reset();
+      w.measuring.b.reset();
+      w.message.reset();
+      w.message_is_error = false;
+    }
+  }
+  if (w.message && w.message_is_error && !w.job) {
+    ImGui::SameLine();
+    if (studio::semi_choice_button(137, "Neu aufbauen", true).clicked) {
+      if (w.planes.job) w.planes.job->cancel->cancel();
+      w.view.reset();  // the old tile file closes before the rebuild replaces it
+      std::unique_ptr<CloudWindowState> fresh = open_scan_cloud_window(w.origin, w.scan, w.work_folder, true);
+      fresh->save_folder = w.save_folder;
+      fresh->host_busy = w.host_busy;
+      w = std::move(*fresh);
+    }
+  }
+  return close;
 }
 
 std::optional<double> measuring_distance(const CloudWindowState& w) {
@@ -606,7 +753,7 @@ void show_cloud_points(const CloudWindowState& w, float width) {
   }
 }
 
-void show_point_cloud_window(CloudWindowState& w, float width, float height) {
+bool show_point_cloud_window(CloudWindowState& w, float width, float height) {
   if (w.job) {
     std::optional<PointCloudResult> result = w.job->slot.take();
     if (!result && w.job->running->load()) {
@@ -640,19 +787,13 @@ void show_point_cloud_window(CloudWindowState& w, float width, float height) {
     text_in(error ? error_red : grey_blue, status);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", status.c_str());
     finding_actions_row(w);
-    return;
+    return false;
   }
   if (w.planes.plane_mode) w.planes = PlanePanelState{};
   show_cloud_view(w, width, std::max(height - 40, 115.0f));
   ImGui::Dummy(ImVec2(0, 4));
-  if (w.view && ImGui::Button("Messflächen")) {
-    w.planes.plane_mode = true;
-    if (w.planes.tolerance_mm <= 0) w.planes.tolerance_mm = 8;
-  }
-  if (auto d = measuring_distance(w)) {
-    char text[64];
-    std::snprintf(text, sizeof text, "Abstand %.3f m", *d);
-    ImGui::TextUnformatted(with_commas(text).c_str());
+  if (w.measuring.a && w.measuring.b) {
+    show_cloud_distance(w);
   } else if (w.view) {
     ImGui::TextUnformatted(w.measuring.a ? "Zweiten Messpunkt wählen" : "Zwei Messpunkte für den Abstand wählen");
   }
@@ -671,6 +812,7 @@ void show_point_cloud_window(CloudWindowState& w, float width, float height) {
       ImGui::SetTooltip("%s · %zu Kacheln · %.1f MiB\nSHA-256 · %s", w.view->cloud->reopened ? "Wieder geöffnet" : "Neu aufgebaut",
                         w.view->cloud->tiles.index.pages.size(), double(w.view->cloud->bytes) / double(1 << 20), w.view->hash.c_str());
   }
+  return cloud_window_actions(w);
 }
 
 }  // namespace ortval::laserscan

@@ -48,7 +48,10 @@ struct CloudWindowState {
   CloudProjection last_projection;
   std::vector<SharedTile> last_tiles;  // the draw list of the last frame
   PlanePanelState planes;
-  std::optional<std::string> save_folder;  // where "Befund speichern …" puts its folder; none without a project file
+  std::optional<std::string> save_folder;  // where "Befund speichern …" and "CSV …" put their folders; none without a project file
+  bool host_busy = false;                  // the dialog's own job runs: nothing is saved or derived meanwhile
+  std::optional<LoadedScan> origin;        // the scan and tile folder the window was opened for, for "Neu aufbauen"
+  std::optional<std::string> work_folder;
 
   CloudWindowState() = default;
   CloudWindowState(CloudWindowState&&) = default;
@@ -65,16 +68,35 @@ grundlage::Result<std::unique_ptr<CloudView>> open_cloud_view(std::shared_ptr<co
 std::string format_thousands(std::uint64_t n);
 float cloud_point_radius(float zoom);
 
-// One frame of the window; the view area is `width` × `height` points.
-void show_point_cloud_window(CloudWindowState& w, float width, float height);
+// One frame of the window; the view area is `width` × `height` points. True when the user pressed
+// "Zum Scanvergleich": the host then drops the window.
+bool show_point_cloud_window(CloudWindowState& w, float width, float height);
+// The bottom row: "Zum Scanvergleich" (its result), "Flächen" into the measuring-plane mode, and "Neu aufbauen"
+// after a failure, which replaces the state by a rebuilding one for the same scan.
+bool cloud_window_actions(CloudWindowState& w);
+// "Raummaß …", "Grundriss … · ΔZ …" and the export "CSV …" of the two points as "Messpunkte.csv" in a new
+// folder "Scanmass" beside the project file.
+void show_cloud_distance(CloudWindowState& w);
+std::string cloud_distance_text(const ScanPoint& a, const ScanPoint& b);
+std::string cloud_plan_distance_text(const ScanPoint& a, const ScanPoint& b);
+void export_measuring_points(CloudWindowState& w);
 void show_cloud_view(CloudWindowState& w, float width, float height);
 void show_cloud_points(const CloudWindowState& w, float width);
 // The measuring-plane mode: its head row, the plane list and the status line.
 void show_plane_panel_head(CloudWindowState& w);
 void show_plane_list(CloudWindowState& w);
 std::string plane_mode_status(const CloudWindowState& w, bool& error);
-// Save needs a finding with a plane left and no search running; deriving a room needs two planes.
+// Save needs a finding with a plane left, no search running and no room derivation under way; deriving a
+// room needs two planes besides.
 bool finding_can_be_saved(const PlanePanelState& panel);
+bool finding_room_can_be_derived(const PlanePanelState& panel);
+// The finding and its excluded planes once "Raum ableiten" was pressed; the panel is then pending until the
+// host clears `pending` when its derivation ends.
+struct RoomRequest {
+  ScanFinding finding;
+  std::set<std::size_t> excluded;
+};
+std::optional<RoomRequest> take_room_request(PlanePanelState& panel);
 // The finding's five files as a new folder "Scanbefund" below `parent`; the outcome is the panel's message.
 void save_scan_finding(PlanePanelState& panel, const std::string& parent);
 // "Zur Messung", "Zurücksetzen", "Befund speichern …" and "Raum ableiten".

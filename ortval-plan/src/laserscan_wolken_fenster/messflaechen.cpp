@@ -3,6 +3,8 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <map>
 #include <system_error>
 #include <thread>
@@ -122,6 +124,24 @@ void adopt_plane_finding(PlanePanelState& panel, ScanFinding finding) {
   panel.three_points = false;
 }
 
+std::optional<double> parse_decimal_comma(std::string_view text) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  std::string dotted(text);
+  std::replace(dotted.begin(), dotted.end(), ',', '.');
+  if (dotted.empty() || dotted.front() == '+') return std::nullopt;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(dotted.data(), dotted.data() + dotted.size(), v);
+  if (ec != std::errc{} || end != dotted.data() + dotted.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+void set_plane_message(PlanePanelState& panel, std::string text) {
+  panel.message = std::move(text);
+  panel.error = true;
+}
+
 void pick_plane_point(PlanePanelState& panel, const std::optional<ScanPoint>& pick) {
   if (panel.job) return;
   panel.message.reset();
@@ -136,8 +156,7 @@ void pick_plane_point(PlanePanelState& panel, const std::optional<ScanPoint>& pi
     if (same != panel.marked.end()) {
       panel.marked.erase(same);
     } else if (panel.marked.size() >= 3) {
-      panel.message = "Zum Austauschen einen markierten Punkt abwählen.";
-      panel.error = true;
+      set_plane_message(panel, "Zum Austauschen einen markierten Punkt abwählen.");
     } else {
       panel.marked.push_back(*pick);
     }

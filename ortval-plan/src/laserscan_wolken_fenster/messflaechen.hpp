@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct PlanePanelState {
   std::optional<std::string> message;
   bool error = false;
   std::optional<PlaneSearchJob> job;
+  bool pending = false;         // a room derivation of this finding is under way; the host clears it
+  bool room_requested = false;  // "Raum ableiten" pressed; the host takes the request
+  std::optional<std::string> tolerance_text;  // the tolerance while it is typed
+  bool focus_tolerance_text = false;
 };
 
 struct GatheredPoints {
@@ -61,6 +66,11 @@ void start_plane_search(PlanePanelState& panel, PlaneSearchInput input, bool loa
 // Once per frame: the run's result taken when it is there; true while the run goes on.
 bool poll_plane_search(PlanePanelState& panel);
 void adopt_plane_finding(PlanePanelState& panel, ScanFinding finding);
+// Typed tolerances: every "," read as "." and the whole text one finite number; surrounding blanks allowed.
+std::optional<double> parse_decimal_comma(std::string_view text);
+// The panel's message as an error.
+void set_plane_message(PlanePanelState& panel, std::string text);
+
 // A click in the view in this mode: marks or unmarks a point, or chooses the plane it supports.
 void pick_plane_point(PlanePanelState& panel, const std::optional<ScanPoint>& pick);
 

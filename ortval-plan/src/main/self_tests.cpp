@@ -98,6 +98,10 @@ int run_row(std::string_view flag) {
     auto r = laserscan::run_scan_finding_test(ORTVAL_BASE_DIR);
     return r ? 0 : failed(tests / "AUF-11", r.error().text);
   }
+  if (flag == "--scan-test") {
+    auto r = laserscan::run_scan_test(ORTVAL_BASE_DIR);
+    return r ? 0 : failed(tests / "AUF-09", r.error().text);
+  }
   if (flag == "--gelaende-test") return report(tests / "BIM-08", gelaende::run_earthworks_test);
   if (flag == "--folgen-test") return report(tests / "KER-06", folgen::run_consequences_test);
   if (flag == "--bezug-test") return report(tests / "KER-08", vermessung::run_reference_test);

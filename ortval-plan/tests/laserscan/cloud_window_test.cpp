@@ -87,8 +87,21 @@ TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
       if (std::string_view(win->Name) == "Punktwolke") ImGui::ActivateItem(win->GetID(label));
     frame();
   };
-  press("Messflächen");
+  // The distance row and its export beside the project file.
+  EXPECT_EQ(cloud_distance_text(*w->measuring.a, *w->measuring.b), "Raummaß 3336,6 mm");
+  w->save_folder = dir.string();
+  press("CSV …");
+  EXPECT_EQ(w->message, "Maß und Messpunkte in Scanmass gespeichert.");
+  EXPECT_FALSE(w->message_is_error);
+  EXPECT_TRUE(fs::exists(dir / "Scanmass" / "Messpunkte.csv"));
+  w->save_folder.reset();
+  export_measuring_points(*w);
+  EXPECT_TRUE(w->message_is_error);
+
+  press("Flächen");
   ASSERT_TRUE(w->planes.plane_mode);
+  EXPECT_FALSE(w->measuring.a);
+  EXPECT_FALSE(w->message);
   frame();
   press("Flächen suchen");
   ASSERT_TRUE(w->planes.job) << w->planes.message.value_or("");
@@ -109,6 +122,12 @@ TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
   bool error = true;
   EXPECT_EQ(plane_mode_status(*w, error), "441 aus 441 Messpunkten ausgewertet · Flächenbeleg ohne Bauteiländerung");
   EXPECT_FALSE(error);
+  // A corner of the field farther than the tolerance from its points is reported as derived.
+  w->planes.finding->corners.push_back({{1, 2, 3}, {0, 0, 0}, {}, {0.0125, 0, 0}, {}});
+  EXPECT_EQ(plane_mode_status(*w, error), "Ecke geometrisch abgeleitet · 12,50 mm bis zum Messfeld · Raumhöhe offen");
+  w->planes.finding->corners.back().distance[0] = 0.004;
+  EXPECT_EQ(plane_mode_status(*w, error), "441 aus 441 Messpunkten ausgewertet · Flächenbeleg ohne Bauteiländerung");
+  w->planes.finding->corners.clear();
   w->planes.tolerance_mm += 1;
   EXPECT_EQ(plane_mode_status(*w, error), "Der Suchbereich oder die Toleranz wurde geändert. Bitte neu berechnen.");
   EXPECT_TRUE(error);
@@ -119,10 +138,156 @@ TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
   EXPECT_TRUE(fs::exists(dir / "Scanbefund" / "Flaechen.json"));
   EXPECT_TRUE(fs::exists(dir / "Scanbefund" / "Eckpunkte.csv"));
   EXPECT_TRUE(finding_can_be_saved(w->planes));
+  EXPECT_FALSE(finding_room_can_be_derived(w->planes));  // one plane only
   w->planes.excluded.insert(0);
   EXPECT_FALSE(finding_can_be_saved(w->planes));
+
+  // Back to measuring, then a failure offers the rebuild, which starts a new import of the same scan.
+  press("Zur Messung");
+  EXPECT_FALSE(w->planes.plane_mode);
+  frame();
+  w->message = "Punktkachel 3 ist beschädigt.";
+  w->message_is_error = true;
+  press("Neu aufbauen");
+  EXPECT_TRUE(w->job);
+  EXPECT_FALSE(w->view);
+  EXPECT_FALSE(w->message);
+  EXPECT_EQ(w->work_folder, dir.string());
+  for (int i = 0; i < 200000 && (w->job || !w->view); ++i) {
+    frame();
+    std::this_thread::yield();
+  }
+  ASSERT_TRUE(w->view) << w->message.value_or("");
+  EXPECT_FALSE(w->view->cloud->reopened);
+  EXPECT_EQ(w->view->points, 441u);
+  // "Zum Scanvergleich" is the window's close request.
+  bool closed = false;
+  for (ImGuiWindow* win : GImGui->Windows)
+    if (std::string_view(win->Name) == "Punktwolke") ImGui::ActivateItem(win->GetID("Zum Scanvergleich"));
+  gui.begin_frame();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(900, 700));
+  ImGui::Begin("Punktwolke");
+  closed = show_point_cloud_window(*w, 800, 560);
+  ImGui::End();
+  gui.end_frame();
+  EXPECT_TRUE(closed);
   w.reset();
   fs::remove_all(dir);
+}
+
+TEST(PlanePanel, DecimalCommaAndDistanceTexts) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
+  for (const Case& c : {Case{"2,5", 2.5}, Case{" 0,1 ", 0.1}, Case{"250", 250.0}, Case{"1.5", 1.5}, Case{"-3", -3.0},
+                        Case{"", std::nullopt}, Case{"2,5 mm", std::nullopt}, Case{"1,2,3", std::nullopt},
+                        Case{"abc", std::nullopt}, Case{"inf", std::nullopt}, Case{"nan", std::nullopt}, Case{"+2", std::nullopt}})
+    EXPECT_EQ(parse_decimal_comma(c.text), c.value) << c.text;
+  const ScanPoint a{1, 2, 3, 1, 0, 0}, b{1.3, 2.4, 2.75, 2, 0, 0};
+  EXPECT_EQ(cloud_distance_text(a, b), "Raummaß 559,0 mm");
+  EXPECT_EQ(cloud_plan_distance_text(a, b), "Grundriss 500.0 mm   ·   ΔZ -250.0 mm");
+  EXPECT_EQ(cloud_plan_distance_text(b, a), "Grundriss 500.0 mm   ·   ΔZ +250.0 mm");
+}
+
+// The head row and the finding's action row without a cloud: typed tolerances, the enabling rules of save and
+// room derivation, and the room request handed to the host.
+TEST(PlanePanel, TypedToleranceAndFindingActions) {
+  plattform::gui::HeadlessGui gui(800, 300);
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyMap[ImGuiKey_Enter] = 13;
+  CloudWindowState w;
+  w.planes.plane_mode = true;
+  w.save_folder = "/nonexistent";
+  auto frame = [&] {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(760, 200));
+    ImGui::Begin("Flächen", nullptr, ImGuiWindowFlags_NoTitleBar);
+    show_plane_panel_head(w);
+    finding_actions_row(w);
+    ImGui::End();
+    gui.end_frame();
+  };
+  auto id_of = [&](const char* label) {
+    for (ImGuiWindow* win : GImGui->Windows)
+      if (std::string_view(win->Name) == "Flächen") return win->GetID(label);
+    return ImGuiID{};
+  };
+  auto press = [&](const char* label) {
+    ImGui::ActivateItem(id_of(label));
+    frame();
+    frame();
+  };
+  frame();
+  // Find the tolerance field under the pointer, then Ctrl-click it and type a decimal comma.
+  const ImGuiID field = id_of("##toleranz");
+  bool found = false;
+  for (float y = 2; y < 60 && !found; y += 3)
+    for (float x = 0; x < 700 && !found; x += 4) {
+      io.MousePos = ImVec2(x, y);
+      frame();
+      found = GImGui->HoveredId == field;
+    }
+  ASSERT_TRUE(found);
+  auto type = [&](const char* text) {
+    io.KeyCtrl = true;
+    io.MouseDown[0] = true;
+    frame();
+    io.MouseDown[0] = false;
+    io.KeyCtrl = false;
+    frame();
+    ASSERT_TRUE(w.planes.tolerance_text);
+    frame();
+    for (const char* c = text; *c; ++c) io.AddInputCharacter(static_cast<unsigned char>(*c));
+    frame();
+    io.KeysDown[13] = true;
+    frame();
+    io.KeysDown[13] = false;
+    frame();
+  };
+  type("2,5");
+  EXPECT_DOUBLE_EQ(w.planes.tolerance_mm, 2.5);
+  EXPECT_FALSE(w.planes.tolerance_text);
+  type("900");
+  EXPECT_DOUBLE_EQ(w.planes.tolerance_mm, 250);
+  type("zehn");  // unreadable: the value stays
+  EXPECT_DOUBLE_EQ(w.planes.tolerance_mm, 250);
+
+  // Two planes: save and derivation are open until the dialog works or a derivation is under way.
+  w.planes.finding.emplace();
+  w.planes.finding->planes.resize(2);
+  w.planes.field = 0;
+  EXPECT_TRUE(finding_can_be_saved(w.planes));
+  EXPECT_TRUE(finding_room_can_be_derived(w.planes));
+  w.host_busy = true;
+  press("Raum ableiten");
+  EXPECT_FALSE(w.planes.room_requested);
+  w.host_busy = false;
+  press("Raum ableiten");
+  ASSERT_TRUE(w.planes.room_requested);
+  w.planes.excluded = {0, 1};
+  EXPECT_FALSE(take_room_request(w.planes));  // every plane discarded: nothing to derive from
+  EXPECT_FALSE(w.planes.room_requested);
+  w.planes.excluded.clear();
+  press("Raum ableiten");
+  auto request = take_room_request(w.planes);
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->finding.planes.size(), 2u);
+  EXPECT_TRUE(w.planes.pending);
+  EXPECT_FALSE(finding_can_be_saved(w.planes));
+  // A failed save keeps the finding and says why.
+  w.planes.pending = false;
+  press("Befund speichern …");
+  EXPECT_TRUE(w.planes.error);
+  EXPECT_TRUE(w.planes.finding);
+  // Reset stays offered while pending, and clears it with the finding.
+  w.planes.finding.reset();
+  w.planes.pending = true;
+  press("Zurücksetzen");
+  EXPECT_FALSE(w.planes.pending);
+  EXPECT_FALSE(w.planes.message);
 }
 
 TEST(PlaneOverlay, CellsOutlineAndStaleness) {

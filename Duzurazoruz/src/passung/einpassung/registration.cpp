@@ -265,6 +265,10 @@ Result<void> validate_registration_report(const Report& r) {
   return {};
 }
 
+Rigid final_pose(const Report& r) { return r.sweeps.empty() ? identity() : r.sweeps.back().pose; }
+
+double rotation_angle_deg(const Rigid& pose) { return std::atan2(pose.rotation[1][0], pose.rotation[0][0]) * 57.29577951308232; }
+
 MarkStatistics final_check_statistics(const Report& r) {
   const Rigid id = identity();
   return mark_statistics(r.marks, final_pose(r, id), Role::check);

@@ -42,6 +42,9 @@ grundlage::Result<Report> register_scan(const std::vector<Point3>& source, const
                                         RegistrationProgress& progress);
 grundlage::Result<void> validate_registration_report(const Report& report);
 grundlage::Result<void> assess_registration(const Report& report);
+// The pose of the last sweep, the identity without sweeps; its turn about the vertical in degrees.
+Rigid final_pose(const Report& report);
+double rotation_angle_deg(const Rigid& pose);
 MarkStatistics final_check_statistics(const Report& report);
 MarkStatistics final_anchor_statistics(const Report& report);
 double matched_fraction(const Report& report);
