@@ -12,6 +12,7 @@
 #include "ortval-plan/src/laserscan_station/selbsttest.hpp"
 #include "ortval-plan/src/mikro/diktat.hpp"
 #include "ortval-plan/src/greifen_probe/probe.hpp"
+#include "ortval-plan/src/probe/probe.hpp"
 #include "ortval-plan/src/umformen_probe/probe.hpp"
 #include "ortval-plan/src/vermessung_probe/probe.hpp"
 
@@ -124,7 +125,14 @@ std::optional<int> run_self_test(const std::vector<std::string>& args) {
     if (*count != 1000 && *count != 10000 && *count != 50000) return 2;
     return not_built("--messung=");
   }
-  for (std::string_view flag : {"--detail-test", "--diktat-test", "--ki-test"})
+  if (given("--ki-test")) {
+    if (auto failure = probe::run_assistant_order_probe()) {
+      std::cerr << *failure << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  for (std::string_view flag : {"--detail-test", "--diktat-test"})
     if (given(flag)) return flag == "--diktat-test" ? mikro::run_dictation_selftest() : not_built(flag);
   return std::nullopt;
 }

@@ -44,6 +44,7 @@ std::string_view active_workspace(const app::EditorState& s) {
   if (sh && sh->phase_dialog.open) return "umbau";
   if (s.cost_view && *s.cost_view) return "mengen";
   if (window_hooks().workspace && window_hooks().workspace(s) == "koordination") return "koordination";
+  if (window_hooks().workspace && window_hooks().workspace(s) == "analyse") return "analyse";
   if (sh && sh->site_dialog.open) return "baustelle";
   if (s.views.services_view) return "ausbau";
   if (s.views.plan_output_view) return "ausgabe";
@@ -73,6 +74,7 @@ void choose_workspace(app::EditorState& s, std::string_view id) {
   if (id == "projekt") return open_entry_window(s, false);
   if (id == "aufmass" && open_hooked_window(s, "series")) return;
   if (id == "koordination" && open_hooked_window(s, "references")) return;
+  if (id == "analyse" && open_hooked_window(s, "analysis")) return;
   if (id == "standort") return run(Command::earthworks);
   if (id == "umbau") return run(Command::phases);
   if (id == "entwurf") return run(Command::plan);

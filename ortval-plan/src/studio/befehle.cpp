@@ -194,6 +194,18 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::plan_book:
       if (!open_hooked_window(s, "plan_book")) missing(s, c.tag);
       return;
+    case Command::networks:
+      if (!open_hooked_window(s, "networks")) missing(s, c.tag);
+      return;
+    case Command::history:
+      if (!open_hooked_window(s, "history")) missing(s, c.tag);
+      return;
+    case Command::office_templates:
+      if (!open_hooked_window(s, "office_templates")) missing(s, c.tag);
+      return;
+    case Command::analysis:
+      if (!open_hooked_window(s, "analysis")) missing(s, c.tag);
+      return;
     case Command::ifc_overlay:
       if (!open_hooked_window(s, "references")) missing(s, c.tag);
       return;
@@ -221,16 +233,12 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::component: return jump_to_component(s, c.id, c.storey);
     // Windows of subsystems this program does not contain yet.
     case Command::voice:
-    case Command::analysis:
-    case Command::office_templates:
     case Command::measure_control:
     case Command::terrain:
-    case Command::history:
     case Command::opening_shift:
     case Command::survey:
     case Command::property_sources:
     case Command::transitions:
-    case Command::networks:
     case Command::profile_sketch:
     case Command::profile_body:
     case Command::body_link: return missing(s, c.tag);

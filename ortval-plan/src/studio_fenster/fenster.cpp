@@ -5,7 +5,14 @@
 #include <algorithm>
 
 #include "Plattform/gui/text_field.hpp"
+#include "ortval-plan/src/analyse_dialog/fenster_ansicht.hpp"
+#include "ortval-plan/src/analyse_eingaben/inputs.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/baustelle_uebergabe/site.hpp"
+#include "ortval-plan/src/buero_dialog/fenster.hpp"
+#include "ortval-plan/src/konto_dialog/dialog.hpp"
+#include "ortval-plan/src/studio/dateiwahl.hpp"
+#include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/ausgabe_ui/release.hpp"
 #include "ortval-plan/src/blatt/blatt.hpp"
 #include "ortval-plan/src/detail_ui_bild/side_panel.hpp"
@@ -35,6 +42,26 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "turn") return open_turn_window(s), true;
   if (window == "plan_book") return open_plan_book(s), true;
   if (window == "transform_pick") return open_transform_pick(s), true;
+  if (window == "analysis") {
+    auto& w = held_windows(s);
+    if (!w.analysis) w.analysis = analyse::open_analysis_window(s.items, s.model);
+    return true;
+  }
+  if (window == "networks") {
+    auto& w = held_windows(s);
+    if (!w.networks) w.networks = netze::open_network_draft_panel(s.model.network);
+    return true;
+  }
+  if (window == "history") {
+    auto& w = held_windows(s);
+    if (!w.journal) w.journal.emplace();
+    return true;
+  }
+  if (window == "office_templates") {
+    auto& w = held_windows(s);
+    if (!w.office) w.office = buero::open_office_dialog(s, false);
+    return true;
+  }
   return false;
 }
 
@@ -43,6 +70,7 @@ std::string_view workspace_of(const app::EditorState& s) {
   if (w && (w->series || w->scan)) return "aufmass";
   if (w && w->earthworks) return "standort";
   if (w && w->references) return "koordination";
+  if (w && w->analysis) return "analyse";
   if (w && w->bodies) return "architektur";
   return {};
 }
@@ -117,6 +145,27 @@ void confirm_transform_pick(app::EditorState& s) {
   umformen::start_transform_order(s, order);
 }
 
+std::optional<std::string> adopt_analysis_draft(analyse::AnalysisWindow& w, app::EditorState& s) {
+  if (!w.project) return "Kein Modell geladen.";
+  if (baustelle::plan_state_digest(w.items, *w.project) != baustelle::plan_state_digest(s.items, s.model))
+    return "Modell wurde geändert. Analyse neu öffnen.";
+  if (auto refused = analyse::validate_analysis_inputs(w.draft)) return refused;
+  gebaeude::Model model = gebaeude::clone_model(s.model);
+  model.analysis = w.draft;
+  if (auto done = app::commit_model_change(s, s.items, std::move(model), false); !done) return done.error().text;
+  return std::nullopt;
+}
+
+void save_network_draft(netze::NetworkDraftPanel& panel, app::EditorState& s) {
+  const auto folder = project_folder(s);
+  if (!folder) return netze::note_network_draft_saved(panel, grundlage::fail(no_project_file));
+  const auto files = netze::network_draft_files(panel, s.items, s.model);
+  if (!files) return;  // the check's refusal is in the panel's message line
+  std::vector<studio::paket::PackageFile> package;
+  for (const auto& [name, bytes] : *files) package.push_back({name, bytes});
+  netze::note_network_draft_saved(panel, studio::paket::publish_file_package(folder->string(), "Netzentwurf", package));
+}
+
 void open_plan_book(app::EditorState& s) {
   auto& w = held_windows(s);
   if (w.plan_book) return;
@@ -183,6 +232,9 @@ bool holds_work(const app::EditorState& s) {
     return true;
   if (w->detail && !w->detail->orders.empty()) return true;
   if (w->stair_orders && w->stair_orders->orders.job) return true;
+  if (w->analysis && analyse::analysis_draft_unconfirmed(*w->analysis)) return true;
+  if (w->networks && netze::network_draft_changed(*w->networks)) return true;
+  if (w->office && buero::office_settings_changed(*w->office)) return true;
   if (w->plan_book && (!(w->plan_book->sheets == w->plan_book->original) || w->plan_book->held)) return true;
   if (w->output && (w->output->order.draft || w->output->order.running_order)) return true;
   return w->references && (referenzen::references_changed(*w->references) || w->references->pending_adoption);
@@ -211,6 +263,111 @@ void show_detail_window(app::EditorState& s, HeldWindows& w) {
 bool stair_orders_busy(const app::EditorState& s, const HeldWindows& w) {
   static const treppen_ui::StairOrders none;
   return treppen_ui::local_model_busy(s, w.stair_orders ? w.stair_orders->orders : none);
+}
+
+constexpr const char* office_template_tag = "buero-vorlage";
+
+// "Gebäudeanalyse", "Leitungsnetze", "Änderungsverlauf", "Bürovorlagen" and "KI und Konto".
+void show_tool_windows(app::EditorState& s, HeldWindows& w) {
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  if (w.analysis) {
+    analyse::AnalysisWindow& a = *w.analysis;
+    const float width = std::clamp(screen.x - 72, 800.0f, 1180.0f), height = std::clamp(screen.y - 246, 308.0f, 626.0f);
+    ImGui::SetNextWindowSize(ImVec2(width + 16, height + 150), ImGuiCond_FirstUseEver);
+    bool open = true;
+    analyse::AnalysisRequest request = analyse::AnalysisRequest::none;
+    if (ImGui::Begin("Gebäudeanalyse##fenster", &open, ImGuiWindowFlags_NoCollapse))
+      request = analyse::show_analysis_window(a, width, height, save_beside_project(s), s.local_model,
+                                              s.jobs.assistant_reply);
+    ImGui::End();
+    if (!open) request = analyse::AnalysisRequest::close;
+    switch (request) {
+      case analyse::AnalysisRequest::close:
+        if (analyse::analysis_draft_unconfirmed(a))
+          a.information = "Bitte die Vorschau übernehmen oder verwerfen.";
+        else
+          w.analysis.reset();
+        break;
+      case analyse::AnalysisRequest::discard: w.analysis.reset(); break;
+      case analyse::AnalysisRequest::adopt:
+        if (auto refused = adopt_analysis_draft(a, s))
+          a.error = *refused;
+        else
+          w.analysis.reset();
+        break;
+      case analyse::AnalysisRequest::none: break;
+    }
+  }
+  if (w.networks) {
+    netze::NetworkDraftPanel& n = *w.networks;
+    ImGui::SetNextWindowSize(ImVec2(1180, 760), ImGuiCond_FirstUseEver);
+    bool open = true;
+    if (ImGui::Begin("Leitungsnetze##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+      const ImVec2 avail = ImGui::GetContentRegionAvail();
+      netze::show_network_draft_panel(n, avail.x, s.model, s.items, std::max(160.0f, avail.y - 230));
+    }
+    ImGui::End();
+    if (!open) n.close_requested = true;
+    if (n.adopt_requested) {
+      n.adopt_requested = false;
+      if (auto done = netze::adopt_network_draft(n, s); !done) app::show_status_notice(s, done.error().text, 1);
+    }
+    if (n.save_requested) {
+      n.save_requested = false;
+      save_network_draft(n, s);
+    }
+    if (n.close_requested) w.networks.reset();
+  }
+  if (w.journal) {
+    ImGui::SetNextWindowSize(ImVec2(820, 620), ImGuiCond_FirstUseEver);
+    bool open = true;
+    if (ImGui::Begin("Änderungsverlauf##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+      journal::show_journal_history(*w.journal, s.history);
+      if (w.journal->show_fields)
+        journal::show_journal_changed_fields(*w.journal, s.history, std::max(120.0f, ImGui::GetContentRegionAvail().y));
+    }
+    ImGui::End();
+    if (!open) w.journal.reset();
+  }
+  if (w.office) {
+    buero::OfficeDialogState& d = *w.office;
+    if (auto path = studio::take_picked_file(s.file_chooser, office_template_tag)) buero::open_office_template(d, *path);
+    buero::OfficeFileDialogs dialogs;
+    // The editor's chooser answers in a later frame; the template is read when it does.
+    dialogs.open = [&s](std::string_view filter, std::string_view extension) -> std::optional<std::string> {
+      studio::ask_for_file(s.file_chooser, office_template_tag, "Vorlage öffnen",
+                           {{std::string(filter), {std::string(extension)}}});
+      return std::nullopt;
+    };
+    dialogs.save = save_beside_project(s);
+    ImGui::SetNextWindowSize(ImVec2(1000, 680), ImGuiCond_FirstUseEver);
+    bool open = true;
+    buero::OfficeWindowRequests requests;
+    if (ImGui::Begin("Bürovorlagen##fenster", &open, ImGuiWindowFlags_NoCollapse))
+      requests = buero::show_office_window(d, dialogs);
+    ImGui::End();
+    if (!open) requests.close = true;
+    if (requests.apply) {
+      if (auto done = buero::apply_office_settings(d, s); !done)
+        d.status = done.error().text;
+      else
+        w.office.reset();
+    } else if (requests.close) {
+      if (d.confirming)
+        d.confirming = false;
+      else if (buero::office_settings_changed(d))
+        d.discard_question = true;
+      else
+        w.office.reset();
+    }
+    if (w.office && !w.office->open) w.office.reset();  // "Verwerfen"
+  }
+  if (s.account_window_open) {
+    s.account_window_open = false;
+    if (!w.account) w.account = std::make_unique<konto::AccountState>();
+    konto::open_account_window(*w.account);
+  }
+  if (w.account) konto::show_account_window(*w.account);
 }
 
 void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
@@ -245,7 +402,7 @@ void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
 }  // namespace
 
 void show_held_windows(app::EditorState& s) {
-  if (!find_held_windows(s) && !s.detail_focus.open && !s.views.stair_design_view) return;
+  if (!find_held_windows(s) && !s.detail_focus.open && !s.views.stair_design_view && !s.account_window_open) return;
   HeldWindows& w = held_windows(s);
   show_detail_window(s, w);
   show_stair_order_strip(s, w);
@@ -253,7 +410,7 @@ void show_held_windows(app::EditorState& s) {
     ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
     bool open = true;
     if (ImGui::Begin("Abtrag und Auftrag##fenster", &open, ImGuiWindowFlags_NoCollapse))
-      gelaende::show_earthworks_window(*w.earthworks, s);
+      gelaende::show_earthworks_window(*w.earthworks, s, save_beside_project(s));
     ImGui::End();
     // The close control acts as the window's own closing button: it asks first when work would be lost.
     if (!open) gelaende::cancel_earthworks_step(*w.earthworks);
@@ -294,6 +451,7 @@ void show_held_windows(app::EditorState& s) {
     }
     if (!open || r.close_requested) w.references.reset();
   }
+  show_tool_windows(s, w);
   if (w.transform_pick) {
     HeldWindows::TransformPick& pick = *w.transform_pick;
     ImGui::SetNextWindowSize(ImVec2(560, 620), ImGuiCond_FirstUseEver);

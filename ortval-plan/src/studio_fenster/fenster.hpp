@@ -7,7 +7,12 @@
 #include <set>
 #include <string>
 
+#include "ortval-plan/src/analyse_fenster/fenster.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/buero_dialog/vorlage.hpp"
+#include "ortval-plan/src/journal_dialog/panel.hpp"
+#include "ortval-plan/src/konto_auftrag/auftrag.hpp"
+#include "ortval-plan/src/netze_dialog/panel.hpp"
 #include "ortval-plan/src/baukoerper_dialog/dialog.hpp"
 #include "ortval-plan/src/bildserie_dialog/fenster.hpp"
 #include "ortval-plan/src/detail_ui/work.hpp"
@@ -47,6 +52,11 @@ struct HeldWindows {
     std::string message;
   };
   std::optional<TransformPick> transform_pick;
+  std::optional<analyse::AnalysisWindow> analysis;      // "Gebäudeanalyse"
+  std::optional<netze::NetworkDraftPanel> networks;     // "Leitungsnetze"
+  std::optional<journal::JournalPanelState> journal;    // "Änderungsverlauf"
+  std::optional<buero::OfficeDialogState> office;       // "Bürovorlagen"
+  std::unique_ptr<konto::AccountState> account;         // "KI und Konto", kept with its accounts read
 };
 
 // This editor state's windows, made on first use; none while none was made.
@@ -65,6 +75,12 @@ void open_transform_pick(app::EditorState& state);
 // "Weiter": the chosen elements become the selection (one of them the inspected item), the transform window
 // starts with the pick's order text and the pick is dropped. Nothing chosen: a notice, the pick stays.
 void confirm_transform_pick(app::EditorState& state);
+// "Übernehmen" of the analysis window: the draft into the project's analysis inputs as one undoable step;
+// "Kein Modell geladen." without a project copy, "Modell wurde geändert. Analyse neu öffnen." when the plan
+// moved on since the window opened, else the inputs' own check or the commit path's message.
+std::optional<std::string> adopt_analysis_draft(analyse::AnalysisWindow& window, app::EditorState& state);
+// The network draft's save request: the schema and lists as a new folder "Netzentwurf" beside the project.
+void save_network_draft(netze::NetworkDraftPanel& panel, app::EditorState& state);
 // The plan book on a copy of the project's sheets (a new plan book when it has none).
 void open_plan_book(app::EditorState& state);
 // Closing: the sheets adopted, dropped or the close question asked. Adopting validates the sheets and

@@ -92,7 +92,7 @@ TEST(CommandLine, SelfTestFlagsMatchWholeArgumentsInTableOrder) {
       {{"--speicher-komplex"}, 1, "--speicher-komplex"},
       {{"--messung=123"}, 2, ""},
       {{"--messung=+10000"}, 1, "--messung="},
-      {{"--messung=abc", "--ki-test"}, 1, "--ki-test"},
+      {{"--messung=abc", "--detail-test"}, 1, "--detail-test"},
       {{"--detail-test", "--diktat-test"}, 1, "--detail-test"},
       {{"--campus-test="}, 1, "--campus-test="},
       {{"--bp-library-test"}, 2, "--bp-library-test"},

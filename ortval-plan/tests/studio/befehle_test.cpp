@@ -115,6 +115,13 @@ const Case cases[] = {
     {"Abtrag und Auftrag", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->earthworks; }},
     {"IFC überlagern", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->references; }},
     {"Änderungsfolgen", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->consequences; }},
+    {"Gebäudeanalyse", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->analysis; }},
+    {"Leitungsnetze", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->networks; }},
+    {"Änderungsverlauf", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->journal; }},
+    {"Bürovorlagen", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->office; }},
+    // The account window opens in the frame after the command.
+    {"KI und Konto", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s);
+                                       return s.account_window_open || (w && w->account && w->account->window_open); }},
     {"Planbuch", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->plan_book; }},
     {"Platten und Dächer", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->bodies && !w->bodies->turn; }},
     {"Orthogonal umschalten", 0,
@@ -153,7 +160,7 @@ TEST(EditorCommands, EverySingleKeyHintOfTheCatalogueIsBound) {
 }
 
 TEST(EditorCommands, MissingWindowsAreRefusedAndChangeNothing) {
-  for (const char* title : {"Leitungsnetze", "Sprachbefehle", "Gebäudeanalyse", "Profile zeichnen",
+  for (const char* title : {"Sprachbefehle", "Profile zeichnen",
                             "Körper verschneiden", "Übergänge im Aufmaß"}) {
     SCOPED_TRACE(title);
     Editor e;
@@ -366,7 +373,7 @@ TEST(Workspaces, NavigationWidthFollowsModeWindowAndFullWidth) {
 
 TEST(Workspaces, ChoosingOneOpensItsWindowAndMarksIt) {
   for (const char* id : {"mengen", "baustelle", "standort", "umbau", "aufmass", "projekt", "ausbau", "ausgabe",
-                         "koordination"}) {
+                         "koordination", "analyse"}) {
     Editor e;
     EXPECT_EQ(active_workspace(*e.state), "entwurf");
     choose_workspace(*e.state, id);
@@ -379,8 +386,6 @@ TEST(Workspaces, ChoosingOneOpensItsWindowAndMarksIt) {
   choose_workspace(*e.state, "mengen");
   choose_workspace(*e.state, "projekt");
   EXPECT_EQ(active_workspace(*e.state), "projekt");
-  choose_workspace(*e.state, "analyse");
-  EXPECT_EQ(e.notice(), missing_window_text("Analyse"));
 }
 
 TEST(DetailEditor, OpensFromTheSidePanelAndFromDAndClosesWithoutWallFigures) {
@@ -551,6 +556,29 @@ TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
   EXPECT_EQ(s.plan_interaction.selected, (std::set<std::uint32_t>{1, 2}));
   ASSERT_TRUE(s.transform_window && *s.transform_window) << e.notice();
   EXPECT_EQ((*s.transform_window)->order_text, "um 90 Grad drehen");
+}
+
+TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  ASSERT_TRUE(open_hooked_window(s, "analysis"));
+  auto& held = studio_fenster::held_windows(s);
+  // The plan moved on after the window opened: the draft is refused and nothing changes.
+  s.items.push_back(fixtures::wall(900, {0, -4}, {6, -4}));
+  const std::size_t steps = s.history.undo.size();
+  EXPECT_EQ(studio_fenster::adopt_analysis_draft(*held.analysis, s), "Modell wurde geändert. Analyse neu öffnen.");
+  EXPECT_EQ(s.history.undo.size(), steps);
+  held.analysis->project.reset();
+  EXPECT_EQ(studio_fenster::adopt_analysis_draft(*held.analysis, s), "Kein Modell geladen.");
+
+  // A network draft of a project without a file is not written anywhere and says why.
+  ASSERT_TRUE(open_hooked_window(s, "networks"));
+  s.current_file.reset();
+  studio_fenster::save_network_draft(*held.networks, s);
+  EXPECT_TRUE(held.networks->editor.status.starts_with("Das Projekt zuerst speichern.")) << held.networks->editor.status;
+  e.step(2);
+  const ImGuiWindow* win = ImGui::FindWindowByName("Leitungsnetze##fenster");
+  EXPECT_TRUE(win && win->Active);
 }
 
 }  // namespace
