@@ -88,6 +88,10 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
          studio_fenster::held_windows(s).series->draft_changed = true;
        }},
       {"detail order", [](auto& s) { studio_fenster::held_windows(s).detail.emplace().orders[1] = {}; }},
+      {"office settings", [](auto& s) {
+         ASSERT_TRUE(open_hooked_window(s, "office_templates"));
+         studio_fenster::held_windows(s).office->meta.project = "Hof Süd";
+       }},
       {"proposal", [](auto& s) { s.open_proposal = app::OpenProposal{}; }},
       {"output run", [](auto& s) { s.jobs.plan_output_running = true; }},
   };
@@ -109,6 +113,8 @@ TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
   studio_fenster::open_consequences(s);
   studio_fenster::open_series_window(s);
   studio_fenster::open_reference_window(s);
+  for (const char* window : {"analysis", "networks", "history", "office_templates", "plan_book"})
+    EXPECT_TRUE(open_hooked_window(s, window)) << window;
   EXPECT_FALSE(has_open_drafts(s));
   // An order text of blanks alone is no work.
   studio_fenster::held_windows(s).earthworks->order_text = " \t ";
