@@ -14,6 +14,7 @@
 #include "ortval-plan/src/modellkern_abbild/project_model.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 #include "ortval-plan/src/projekt/file.hpp"
+#include "ortval-plan/src/bueropark/office_park.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
 namespace ortval::dateien {
@@ -97,8 +98,13 @@ Result<Loaded> load_source(const app::OpenRequest& r) {
     case Kind::example:
     case Kind::close:
       return out;
-    case Kind::office_park:
-      return fail("Der Büropark ist in diesem Programmstand nicht enthalten.");
+    case Kind::office_park: {
+      auto park = bueropark::build_office_park_model(bueropark::gross_park);
+      if (!park) return std::unexpected(park.error());
+      out.items = std::move(park->working);
+      out.model = std::move(park->model);
+      return out;
+    }
     case Kind::sample_house: {
       auto house = wohnhaus::build_sample_house();
       if (!house) return std::unexpected(house.error());
@@ -231,7 +237,9 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenRequest& requ
       s.history = {};
       break;
     case Kind::office_park:
-      break;  // refused while loading
+      loaded->model.meta.uid = messung::new_project_meta("Büropark").uid;
+      app::install_project(s, std::move(loaded->items), std::move(loaded->model), "Büropark");
+      break;
     case Kind::sample_house:
       // Each project made from the sample is a project of its own.
       loaded->model.meta.uid = messung::new_project_meta("Wohnhaus mit Anbau").uid;

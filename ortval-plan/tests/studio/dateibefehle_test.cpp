@@ -218,6 +218,21 @@ TEST(FileCommands, SaveToPathGuardsAndNotices) {
 }
 
 // However a project came into being, its first save works and gives it a file of its own identity.
+TEST(FileCommands, TheOfficeParkOpensAsAProjectOfItsOwn) {
+  Frames fr;
+  app::EditorState& s = *fr.state;
+  s.baseline_model = gebaeude::clone_model(s.model);  // nothing unsaved: the request opens at once
+  s.saved_items = s.items;
+  request_project_open(s, {Kind::office_park, {}});
+  EXPECT_FALSE(s.pending_open);
+  ASSERT_TRUE(s.model.house);
+  EXPECT_EQ(s.model.house->levels.size(), 8u);
+  EXPECT_EQ(s.items.size(), 6768u);  // (14 × 40 + 4) × 12 on the active storey
+  EXPECT_EQ(s.project_title, "Büropark");
+  EXPECT_NE(s.model.meta.uid, "ORTVAL-TEST-HOF");
+  EXPECT_FALSE(s.model.meta.uid.empty());
+}
+
 TEST(FileCommands, EveryNewProjectIsSavedUnderAnIdentityOfItsOwn) {
   Folder f;
   Frames fr;
