@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <zlib.h>
 
 #include "Grundlage/json/json.hpp"
@@ -23,8 +22,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::map<ImGuiContext*, std::shared_ptr<ChangeRun>>& change_slots() {
-  static std::map<ImGuiContext*, std::shared_ptr<ChangeRun>> slots;
+RunSlots<ChangeRun>& change_slots() {
+  static RunSlots<ChangeRun> slots;
   return slots;
 }
 
@@ -57,12 +56,9 @@ void ask_capture(ChangeRunState& run, std::string label) {
 
 }  // namespace
 
-void store_change_run_state(ImGuiContext* gui, std::shared_ptr<ChangeRun> run) { change_slots()[gui] = std::move(run); }
+void store_change_run_state(ImGuiContext* gui, std::shared_ptr<ChangeRun> run) { change_slots().store(gui, std::move(run)); }
 
-std::shared_ptr<ChangeRun> load_change_run_state(ImGuiContext* gui) {
-  auto it = change_slots().find(gui);
-  return it == change_slots().end() ? nullptr : it->second;
-}
+std::shared_ptr<ChangeRun> load_change_run_state(ImGuiContext* gui) { return change_slots().load(gui); }
 
 grundlage::Result<void> move_item_along_axis(app::EditorState& s, std::uint32_t id, double d) {
   if (s.open_proposal) return grundlage::fail("Zuerst den Vorschlag abschließen.");

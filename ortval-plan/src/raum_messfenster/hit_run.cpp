@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <system_error>
 
 #include "Grundlage/json/json.hpp"
@@ -33,8 +32,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::map<ImGuiContext*, std::shared_ptr<HitRun>>& hit_slots() {
-  static std::map<ImGuiContext*, std::shared_ptr<HitRun>> slots;
+RunSlots<HitRun>& hit_slots() {
+  static RunSlots<HitRun> slots;
   return slots;
 }
 
@@ -79,12 +78,9 @@ std::string selection_text(const app::EditorState& s) {
 
 ModelStamp model_stamp(const app::EditorState& s) { return {s.items, s.history.undo.size()}; }
 
-void store_hit_run_state(ImGuiContext* gui, std::shared_ptr<HitRun> run) { hit_slots()[gui] = std::move(run); }
+void store_hit_run_state(ImGuiContext* gui, std::shared_ptr<HitRun> run) { hit_slots().store(gui, std::move(run)); }
 
-std::shared_ptr<HitRun> load_hit_run_state(ImGuiContext* gui) {
-  auto it = hit_slots().find(gui);
-  return it == hit_slots().end() ? nullptr : it->second;
-}
+std::shared_ptr<HitRun> load_hit_run_state(ImGuiContext* gui) { return hit_slots().load(gui); }
 
 void fail_gpu_run(GpuRunFolders& folders, std::string_view message) {
   const std::filesystem::path folder = folders.gpu_test_folder();

@@ -1,17 +1,33 @@
 #pragma once
 // Small pieces every GPU run step uses: durations in milliseconds, numbers that are null when not finite,
-// the 3D pane's rectangle and the window's run size.
+// the 3D pane's rectangle, the window's run size and the one state of each run per GUI context.
 #include <imgui.h>
 
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <memory>
 
 #include "Grundlage/json/value.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 
 namespace ortval::raum::messfenster {
+
+// A run's state per GUI context: the frame that steps a run knows only its context.
+template <class Run>
+class RunSlots {
+ public:
+  void store(ImGuiContext* gui, std::shared_ptr<Run> run) { slots_[gui] = std::move(run); }
+  std::shared_ptr<Run> load(ImGuiContext* gui) const {
+    const auto it = slots_.find(gui);
+    return it == slots_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::map<ImGuiContext*, std::shared_ptr<Run>> slots_;
+};
 
 inline double ms_between(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/app/project.hpp"
@@ -19,8 +18,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::map<ImGuiContext*, std::shared_ptr<ZoomRun>>& zoom_slots() {
-  static std::map<ImGuiContext*, std::shared_ptr<ZoomRun>> slots;
+RunSlots<ZoomRun>& zoom_slots() {
+  static RunSlots<ZoomRun> slots;
   return slots;
 }
 
@@ -59,12 +58,9 @@ std::vector<ZoomLevel> zoom_levels() {
   return levels;
 }
 
-void store_zoom_run_state(ImGuiContext* gui, std::shared_ptr<ZoomRun> run) { zoom_slots()[gui] = std::move(run); }
+void store_zoom_run_state(ImGuiContext* gui, std::shared_ptr<ZoomRun> run) { zoom_slots().store(gui, std::move(run)); }
 
-std::shared_ptr<ZoomRun> load_zoom_run_state(ImGuiContext* gui) {
-  auto it = zoom_slots().find(gui);
-  return it == zoom_slots().end() ? nullptr : it->second;
-}
+std::shared_ptr<ZoomRun> load_zoom_run_state(ImGuiContext* gui) { return zoom_slots().load(gui); }
 
 grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& s, const bueropark::OfficeParkSize& size,
                                                      std::uint64_t objects, json::Value adapter) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Grundlage/text/utf8.hpp"
+#include "Grundlage/text/xml.hpp"
 
 namespace ortval::referenzen {
 namespace {
@@ -155,20 +156,6 @@ std::string xml_attribute(const XmlElement& element, std::string_view name) {
   return it == element.attributes.end() ? std::string() : it->second;
 }
 
-std::string escape_xml_markup(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out.push_back(c);
-    }
-  }
-  return out;
-}
+std::string escape_xml_markup(std::string_view text) { return grundlage::text::escape_xml_text(text, true); }
 
 }  // namespace ortval::referenzen
