@@ -206,6 +206,9 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::analysis:
       if (!open_hooked_window(s, "analysis")) missing(s, c.tag);
       return;
+    case Command::voice:
+      if (!open_hooked_window(s, "voice")) missing(s, c.tag);
+      return;
     case Command::ifc_overlay:
       if (!open_hooked_window(s, "references")) missing(s, c.tag);
       return;
@@ -232,7 +235,6 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       return missing(s, c.tag);
     case Command::component: return jump_to_component(s, c.id, c.storey);
     // Windows of subsystems this program does not contain yet.
-    case Command::voice:
     case Command::measure_control:
     case Command::terrain:
     case Command::opening_shift:

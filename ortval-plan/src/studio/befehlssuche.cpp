@@ -7,26 +7,13 @@
 #include <charconv>
 
 #include "Grundlage/text/plain_text.hpp"
+#include "ortval-plan/src/buero_hilfe/hilfe.hpp"
 #include "ortval-plan/src/einstieg/katalog.hpp"
 #include "ortval-plan/src/studio/befehle.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
 
 namespace ortval::studio {
 namespace {
-
-constexpr std::array<HelpLine, 11> help_lines{{
-    {"V  /  H", "Auswahl / Hand", "Selezione / Mano"},
-    {"W  /  R", "Wand / Raum", "Muro / Vano"},
-    {"T  /  F", "Tür / Fenster", "Porta / Finestra"},
-    {"L  /  K  /  M", "Linie / Kreis / Maß", "Linea / Cerchio / Quota"},
-    {"E  /  A", "Leuchte / Luftauslass", "Lampada / Bocchetta"},
-    {"Z  /  O", "Verbinden / Parallelversatz", "Unisci / Offset parallelo"},
-    {"B  /  J", "Öffnungsserie / Detailserie", "Serie aperture / Serie dettagli"},
-    {"S  /  D  /  G", "Schnitt / Detail / Treppe", "Sezione / Dettaglio / Scala"},
-    {"P", "Ausgabe und Listen", "Stampa ed elenchi"},
-    {"Pos1", "Zeichnung einpassen", "Adatta disegno"},
-    {"F8", "Orthogonal ein / aus", "Ortogonale sì / no"},
-}};
 
 bool row_button(const einstieg::CommandCatalogueEntry& e, std::size_t row) {
   ImGui::PushID(int(row));
@@ -185,30 +172,13 @@ void show_entry_window(app::EditorState& s) {
   }
 }
 
-std::span<const HelpLine> keyboard_help_lines() { return help_lines; }
-
 void show_keyboard_help(app::EditorState& s) {
   const ShellState* shell = find_shell_state(s);
   if (!shell || !shell->keyboard_help_open) return;
   bool open = true;
-  ImGui::SetNextWindowSize(ImVec2(520, 0), ImGuiCond_Always);
-  if (ImGui::Begin("Tastaturhilfe##fenster", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
-    if (ImGui::BeginTable("##tasten", 3)) {
-      for (const HelpLine& l : help_lines) {
-        ImGui::TableNextRow();
-        ImGui::TableNextColumn();
-        ImGui::TextUnformatted(l.keys);
-        ImGui::TableNextColumn();
-        ImGui::TextUnformatted(l.german);
-        ImGui::TableNextColumn();
-        ImGui::TextDisabled("%s", l.italian);
-      }
-      ImGui::EndTable();
-    }
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) open = false;
-  }
-  ImGui::End();
+  const buero::KeyHelpRequests asked = buero::show_help_overlay(open, false);
   if (!open) shell_state(s).keyboard_help_open = false;
+  if (asked.search) open_entry_window(s, true);
 }
 
 }  // namespace ortval::studio

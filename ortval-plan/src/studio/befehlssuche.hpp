@@ -30,13 +30,7 @@ void choose_catalogue_row(app::EditorState& state, std::size_t row);
 // The entry window while it is open. Enter takes the first hit, Escape closes it.
 void show_entry_window(app::EditorState& state);
 
-// The key pairs of the keyboard help, German and Italian.
-struct HelpLine {
-  const char* keys;
-  const char* german;
-  const char* italian;
-};
-std::span<const HelpLine> keyboard_help_lines();
+// The keyboard help while the shell has it open; its "Befehl suchen …" opens the command search.
 void show_keyboard_help(app::EditorState& state);
 
 }  // namespace ortval::studio

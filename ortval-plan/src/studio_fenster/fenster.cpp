@@ -4,13 +4,16 @@
 
 #include <algorithm>
 
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/analyse_dialog/fenster_ansicht.hpp"
 #include "ortval-plan/src/analyse_eingaben/inputs.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/baustelle_uebergabe/site.hpp"
 #include "ortval-plan/src/buero_dialog/fenster.hpp"
 #include "ortval-plan/src/konto_dialog/dialog.hpp"
+#include "ortval-plan/src/studio/befehle.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/ausgabe_ui/release.hpp"
@@ -55,6 +58,11 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "history") {
     auto& w = held_windows(s);
     if (!w.journal) w.journal.emplace();
+    return true;
+  }
+  if (window == "voice") {
+    auto& w = held_windows(s);
+    if (!w.voice) w.voice = buero::open_voice_commands(s);
     return true;
   }
   if (window == "office_templates") {
@@ -156,6 +164,52 @@ std::optional<std::string> adopt_analysis_draft(analyse::AnalysisWindow& w, app:
   return std::nullopt;
 }
 
+std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero::OfficeProposal& proposal,
+                                               std::string_view order) {
+  if (const auto* select = std::get_if<buero::Select>(&proposal.command)) {
+    studio::switch_editor_tool(s, studio::select_tool);
+    studio::select_plan_element(s, select->object);
+    return std::nullopt;
+  }
+  if (std::holds_alternative<buero::SetMeasure>(proposal.command)) {
+    if (s.open_proposal) return "Bitte zuerst den Zeichenvorschlag abschließen.";
+    if (!proposal.changed) return std::string(buero::command_unclear_text);
+    const std::uint32_t id = proposal.changed->id;
+    app::Items items = s.items;
+    const auto it = std::find_if(items.begin(), items.end(), [&](const app::Item& i) { return i.id == id; });
+    if (it == items.end()) return std::string(buero::command_object_text);
+    *it = *proposal.changed;
+    auto checked = app::validate_object_list(s, std::move(items));
+    if (!checked) return checked.error().text;
+    app::OpenProposal p;
+    p.order_text = std::string(order);
+    p.items = std::move(*checked);
+    p.title = proposal.title;
+    p.focus = id;
+    p.had_selection = true;
+    p.selected_id = id;
+    s.open_proposal = std::move(p);
+    s.show_before = false;
+    studio::return_to_default_tool(s);
+    studio::select_plan_element(s, id);
+    return std::nullopt;
+  }
+  if (const auto* output = std::get_if<buero::Output>(&proposal.command)) {
+    HeldWindows& w = held_windows(s);
+    if (w.output && w.output->order.running_order) return "Ein Ausgabeauftrag läuft noch.";
+    studio::open_output_panel(s);
+    if (!s.views.plan_output_view) return std::nullopt;  // refused with its own notice
+    if (!w.output) w.output = std::make_unique<OutputWorkspace>();
+    ausgabe_ui::OutputOrder& o = w.output->order;
+    o.draft = output->meta;
+    o.suggestion = output->meta;
+    o.order_text = std::string(order);
+    o.base_snapshot.emplace(gebaeude::clone_model(s.model), s.items);
+    return std::nullopt;
+  }
+  return studio::missing_window_text("Fensterdetails");
+}
+
 void save_network_draft(netze::NetworkDraftPanel& panel, app::EditorState& s) {
   const auto folder = project_folder(s);
   if (!folder) return netze::note_network_draft_saved(panel, grundlage::fail(no_project_file));
@@ -234,6 +288,7 @@ bool holds_work(const app::EditorState& s) {
   if (w->stair_orders && w->stair_orders->orders.job) return true;
   if (w->analysis && analyse::analysis_draft_unconfirmed(*w->analysis)) return true;
   if (w->networks && netze::network_draft_changed(*w->networks)) return true;
+  if (w->voice && w->voice->proposal) return true;
   if (w->office && buero::office_settings_changed(*w->office)) return true;
   if (w->plan_book && (!(w->plan_book->sheets == w->plan_book->original) || w->plan_book->held)) return true;
   if (w->output && (w->output->order.draft || w->output->order.running_order)) return true;
@@ -361,6 +416,32 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
         w.office.reset();
     }
     if (w.office && !w.office->open) w.office.reset();  // "Verwerfen"
+  }
+  if (w.voice) {
+    buero::VoiceCommandState& v = *w.voice;
+    buero::poll_voice_dictation(v, [](std::chrono::milliseconds wait) { plattform::fenster::request_repaint_after(wait); });
+    ImGui::SetNextWindowSize(ImVec2(920, 560), ImGuiCond_FirstUseEver);
+    bool open = true;
+    buero::VoiceRequest request = buero::VoiceRequest::none;
+    if (ImGui::Begin("Sprachsteuerung##fenster", &open, ImGuiWindowFlags_NoCollapse))
+      request = buero::show_voice_window(v, s, false);
+    ImGui::End();
+    // The title bar's close acts as "Schließen": not while a dictation runs, and asking first when a
+    // checked proposal would be lost.
+    if (!open && !v.dictation) {
+      if (v.proposal) v.discard_question = true;
+      else v.close_requested = true;
+    }
+    if (request == buero::VoiceRequest::act && v.proposal) {
+      if (auto refused = hand_voice_proposal(s, *v.proposal, v.order))
+        v.message = std::move(*refused);
+      else
+        v.close_requested = true;
+    } else if (request == buero::VoiceRequest::close && v.proposal && !v.discard_question) {
+      v.close_requested = false;
+      v.discard_question = true;
+    }
+    if (v.close_requested) w.voice.reset();
   }
   if (s.account_window_open) {
     s.account_window_open = false;

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/analyse_fenster/fenster.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/buero_dialog/vorlage.hpp"
+#include "ortval-plan/src/buero_steuerung/steuerung.hpp"
 #include "ortval-plan/src/journal_dialog/panel.hpp"
 #include "ortval-plan/src/konto_auftrag/auftrag.hpp"
 #include "ortval-plan/src/netze_dialog/panel.hpp"
@@ -57,6 +58,7 @@ struct HeldWindows {
   std::optional<journal::JournalPanelState> journal;    // "Änderungsverlauf"
   std::optional<buero::OfficeDialogState> office;       // "Bürovorlagen"
   std::unique_ptr<konto::AccountState> account;         // "KI und Konto", kept with its accounts read
+  std::optional<buero::VoiceCommandState> voice;        // "Sprachbefehle"
 };
 
 // This editor state's windows, made on first use; none while none was made.
@@ -81,6 +83,11 @@ void confirm_transform_pick(app::EditorState& state);
 std::optional<std::string> adopt_analysis_draft(analyse::AnalysisWindow& window, app::EditorState& state);
 // The network draft's save request: the schema and lists as a new folder "Netzentwurf" beside the project.
 void save_network_draft(netze::NetworkDraftPanel& panel, app::EditorState& state);
+// The voice window's action: Select selects the object, SetMeasure opens the changed object as a drawing
+// proposal for review in the plan, Output opens the output workspace with the settings as a suggestion
+// (no file written). The refusal's text when the plan cannot take it; the window then stays.
+std::optional<std::string> hand_voice_proposal(app::EditorState& state, const buero::OfficeProposal& proposal,
+                                               std::string_view order);
 // The plan book on a copy of the project's sheets (a new plan book when it has none).
 void open_plan_book(app::EditorState& state);
 // Closing: the sheets adopted, dropped or the close question asked. Adopting validates the sheets and

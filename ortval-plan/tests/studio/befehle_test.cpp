@@ -13,6 +13,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/buero_steuerung/steuerung.hpp"
 #include "ortval-plan/src/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/studio/befehlssuche.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
@@ -119,6 +120,7 @@ const Case cases[] = {
     {"Leitungsnetze", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->networks; }},
     {"Änderungsverlauf", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->journal; }},
     {"Bürovorlagen", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->office; }},
+    {"Sprachbefehle", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->voice; }},
     // The account window opens in the frame after the command.
     {"KI und Konto", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s);
                                        return s.account_window_open || (w && w->account && w->account->window_open); }},
@@ -160,7 +162,7 @@ TEST(EditorCommands, EverySingleKeyHintOfTheCatalogueIsBound) {
 }
 
 TEST(EditorCommands, MissingWindowsAreRefusedAndChangeNothing) {
-  for (const char* title : {"Sprachbefehle", "Profile zeichnen",
+  for (const char* title : {"Maßkontrolle", "Profile zeichnen",
                             "Körper verschneiden", "Übergänge im Aufmaß"}) {
     SCOPED_TRACE(title);
     Editor e;
@@ -579,6 +581,69 @@ TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
   e.step(2);
   const ImGuiWindow* win = ImGui::FindWindowByName("Leitungsnetze##fenster");
   EXPECT_TRUE(win && win->Active);
+}
+
+TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
+  struct VoiceCase {
+    const char* order;
+    std::function<bool(app::EditorState&)> handed;
+    std::optional<std::string> refusal;  // the window then stays with this message
+  };
+  const VoiceCase voice_cases[] = {
+      {"Wähle Fenster 21", [](auto& s) { return s.selection.item == 21u && !s.open_proposal; }, {}},
+      {"Dieses Fenster 1,80 m breit",
+       [](auto& s) {
+         if (!s.open_proposal || s.open_proposal->focus != 21u) return false;
+         const auto& items = s.open_proposal->items;
+         const auto it = std::find_if(items.begin(), items.end(), [](const app::Item& i) { return i.id == 21; });
+         // Nothing is changed in the plan until the proposal is accepted there.
+         const auto now = std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 21; });
+         return it != items.end() && std::abs(std::hypot(it->b.x - it->a.x, it->b.y - it->a.y) - 1.8) < 1e-6 &&
+                std::abs(std::hypot(now->b.x - now->a.x, now->b.y - now->a.y) - 1.2) < 1e-6;
+       },
+       {}},
+      {"Planausgabe Italienisch A2 1:50",
+       [](auto& s) {
+         const auto* w = studio_fenster::find_held_windows(s);
+         return s.views.plan_output_view && w->output && w->output->order.suggestion &&
+                w->output->order.suggestion->scale == 50u && w->output->order.draft == w->output->order.suggestion;
+       },
+       {}},
+      {"Details für alle Fenster", [](auto&) { return true; }, missing_window_text("Fensterdetails")},
+  };
+  for (const VoiceCase& c : voice_cases) {
+    SCOPED_TRACE(c.order);
+    Editor e;
+    app::EditorState& s = *e.state;
+    s.items.push_back(fixtures::window(21, {2, 0}, {3.2, 0}, 1));
+    s.model.meta.uid = "O-1-2";
+    select_plan_element(s, 21u);
+    e.search("Sprachbefehle");
+    auto& held = studio_fenster::held_windows(s);
+    ASSERT_TRUE(held.voice);
+    buero::set_voice_order(*held.voice, c.order);
+    buero::check_voice_order(*held.voice, s, false);
+    ASSERT_TRUE(held.voice->proposal) << held.voice->message.value_or("");
+    const std::size_t steps = s.history.undo.size();
+    EXPECT_EQ(studio_fenster::hand_voice_proposal(s, *held.voice->proposal, c.order), c.refusal);
+    EXPECT_TRUE(c.handed(s));
+    EXPECT_EQ(s.history.undo.size(), steps);  // handing over is no step of its own
+    e.step(2);
+    const ImGuiWindow* win = ImGui::FindWindowByName("Sprachsteuerung##fenster");
+    EXPECT_TRUE(win && win->Active);
+  }
+}
+
+TEST(KeyboardHelp, F1ShowsTheHelpWindowAndEscClosesIt) {
+  Editor e;
+  e.key(290);
+  e.step();
+  const ImGuiWindow* win = ImGui::FindWindowByName("###tastaturhilfe-fenster");
+  ASSERT_TRUE(win && win->Active);
+  EXPECT_TRUE(shell_state(*e.state).keyboard_help_open);
+  e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
+  e.step();
+  EXPECT_FALSE(shell_state(*e.state).keyboard_help_open);
 }
 
 }  // namespace
