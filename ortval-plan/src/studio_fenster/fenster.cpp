@@ -289,6 +289,7 @@ bool holds_work(const app::EditorState& s) {
   if (w->analysis && analyse::analysis_draft_unconfirmed(*w->analysis)) return true;
   if (w->networks && netze::network_draft_changed(*w->networks)) return true;
   if (w->voice && w->voice->proposal) return true;
+  if (w->services && technik::services_work_changed(w->services->work)) return true;
   if (w->office && buero::office_settings_changed(*w->office)) return true;
   if (w->plan_book && (!(w->plan_book->sheets == w->plan_book->original) || w->plan_book->held)) return true;
   if (w->output && (w->output->order.draft || w->output->order.running_order)) return true;
@@ -605,6 +606,12 @@ void show_held_windows(app::EditorState& s) {
 }
 
 bool show_work_area(app::EditorState& s, float top, float bottom) {
+  if (s.views.services_view) {
+    HeldWindows& w = held_windows(s);
+    if (!w.services) w.services = std::make_unique<ServicesWorkspace>();
+    show_services_workspace(s, *w.services, top, bottom);
+    return true;
+  }
   if (!s.views.plan_output_view) return false;
   HeldWindows& w = held_windows(s);
   if (!w.output) w.output = std::make_unique<OutputWorkspace>();

@@ -12,10 +12,6 @@ namespace {
 
 constexpr ImU32 grey = IM_COL32(80, 101, 123, 255), dark = IM_COL32(17, 32, 51, 255);
 
-ImU32 kind_colour(bool air) {
-  return air ? IM_COL32(0, 120, 140, 255) : IM_COL32(181, 90, 25, 255);
-}
-
 void sized(const std::string& text, float size, ImU32 colour) {
   ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, colour);
@@ -59,6 +55,10 @@ void show_group_choices(ServicesViewState& view, ServicesWorkState& work) {
 }
 
 }  // namespace
+
+std::uint32_t service_kind_colour(bool air) {
+  return air ? IM_COL32(0, 120, 140, 255) : IM_COL32(181, 90, 25, 255);
+}
 
 bool services_work_changed(const ServicesWorkState& work) {
   return work.items != work.adopted_items || work.nodes != work.adopted_nodes;
@@ -227,7 +227,7 @@ void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
   gap(5);
 
   sized("Trassenverlauf", 15, dark);
-  sized(group_label(air, view.current_group), 13, kind_colour(air));
+  sized(group_label(air, view.current_group), 13, service_kind_colour(air));
   const auto groups = collect_service_groups(work.nodes, work.items, air);
   const auto current = groups.find(view.current_group);
   std::optional<bool> move;  // true: forward
@@ -252,7 +252,7 @@ void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
                               selected ? IM_COL32(222, 246, 248, 255) : IM_COL32(248, 250, 252, 255),
                               5);
         const ImVec2 disc(at.x + 16, at.y + 17);
-        draw->AddCircleFilled(disc, 10, selected ? kind_colour(air) : IM_COL32(236, 242, 245, 255));
+        draw->AddCircleFilled(disc, 10, selected ? service_kind_colour(air) : IM_COL32(236, 242, 245, 255));
         const std::string n = std::to_string(k + 1);
         draw->AddText(ImGui::GetFont(),
                       11,
@@ -266,7 +266,7 @@ void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
         const std::string value = format_service_value(m ? m->value : 0.0, air);
         const float vw = ImGui::GetFont()->CalcTextSizeA(12, 1e9f, 0, value.c_str()).x;
         draw->AddText(
-            ImGui::GetFont(), 12, ImVec2(at.x + w - 8 - vw, at.y + 11), kind_colour(air), value.c_str());
+            ImGui::GetFont(), 12, ImVec2(at.x + w - 8 - vw, at.y + 11), service_kind_colour(air), value.c_str());
       }
     }
     ImGui::EndChild();

@@ -71,6 +71,9 @@ std::string service_group_line(bool air, std::uint8_t number, const ServiceGroup
 // "Abschnitt 2 → 3" for member k = 2.
 std::string section_caption(std::size_t k);
 
+// The colour of lights (amber) or air outlets (teal), packed as the toolkit packs it.
+std::uint32_t service_kind_colour(bool air);
+
 // The editor's choice button of the given width, greyed out and inert when not enabled.
 bool compact_button(float width, const std::string& text, bool enabled, bool selected);
 

@@ -14,6 +14,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/buero_steuerung/steuerung.hpp"
+#include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/studio/befehlssuche.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
@@ -644,6 +645,46 @@ TEST(KeyboardHelp, F1ShowsTheHelpWindowAndEscClosesIt) {
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
   e.step();
   EXPECT_FALSE(shell_state(*e.state).keyboard_help_open);
+}
+
+TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.search("Technik");
+  e.step(2);
+  auto& held = studio_fenster::held_windows(s);
+  ASSERT_TRUE(held.services);
+  const ImGuiWindow* view = ImGui::FindWindowByName("##technik");
+  ASSERT_TRUE(view && view->Active);
+  studio_fenster::ServicesWorkspace& w = *held.services;
+  EXPECT_EQ(w.work.items, s.items);
+
+  // A placed light is work of the workspace only, until it is adopted as one undoable step.
+  w.view.placing = true;
+  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {4, 4}), std::nullopt);
+  const std::uint32_t light = w.work.items.back().id;
+  EXPECT_TRUE(studio_fenster::holds_work(s));
+  EXPECT_EQ(s.items.size(), w.work.adopted_items.size());
+  const std::size_t steps = s.history.undo.size();
+  ASSERT_EQ(studio_fenster::adopt_services_work(w, s), std::nullopt);
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_EQ(s.items.back().id, light);
+  ASSERT_EQ(s.model.tech.nodes.size(), 1u);
+  EXPECT_EQ(s.model.tech.nodes[0].id, light);
+  EXPECT_FALSE(studio_fenster::holds_work(s));
+
+  // Work begun on a plan that then moved on (here: an undo) is refused and changes nothing.
+  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {6, 4}), std::nullopt);
+  journal::undo_redo_command(s, false);
+  const app::Items before = s.items;
+  EXPECT_TRUE(studio_fenster::adopt_services_work(w, s)->starts_with("Der Plan wurde seit Beginn"));
+  EXPECT_EQ(s.items, before);
+  EXPECT_TRUE(s.model.tech.nodes.empty());
+
+  // Without a project file the list is written nowhere and the status line says why.
+  s.current_file.reset();
+  studio_fenster::save_services_list(s);
+  EXPECT_EQ(e.notice(), studio_fenster::no_project_file);
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+#include "ortval-plan/src/studio_fenster/technikbereich.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "ortval-plan/src/app/commit.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/ausgabe/output.hpp"
+#include "ortval-plan/src/ausgabe_ui/output_panel.hpp"
+#include "ortval-plan/src/dateien/atomic.hpp"
+#include "ortval-plan/src/export/package.hpp"
+#include "ortval-plan/src/netze_listen/services_table.hpp"
+#include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
+
+namespace ortval::studio_fenster {
+
+namespace {
+
+constexpr const char* plan_moved_on =
+    "Der Plan wurde seit Beginn der Technikbearbeitung geändert. Änderungen verwerfen und neu beginnen.";
+
+bool plan_still_adopted(const ServicesWorkspace& w, const app::EditorState& s) {
+  return gebaeude::same_items(w.work.adopted_items, s.items) && w.work.adopted_nodes == s.model.tech.nodes;
+}
+
+}  // namespace
+
+void sync_services_work(ServicesWorkspace& w, const app::EditorState& s) {
+  if (technik::services_work_changed(w.work) || plan_still_adopted(w, s)) return;
+  w.work.adopted_items = w.work.items = s.items;
+  w.work.adopted_nodes = w.work.nodes = s.model.tech.nodes;
+  if (w.view.selected_item && !technik::selected_service_item(w.view, w.work)) w.view.selected_item.reset();
+}
+
+std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::EditorState& s) {
+  if (!technik::services_work_changed(w.work)) return std::nullopt;
+  if (!plan_still_adopted(w, s)) return plan_moved_on;
+  gebaeude::Model model = gebaeude::clone_model(s.model);
+  model.tech.nodes = w.work.nodes;
+  if (auto done = app::commit_model_change(s, w.work.items, std::move(model), false); !done) return done.error().text;
+  w.work.adopted_items = w.work.items;
+  w.work.adopted_nodes = w.work.nodes;
+  return std::nullopt;
+}
+
+void save_services_list(app::EditorState& s) {
+  const auto folder = project_folder(s);
+  if (!folder) return app::show_status_notice(s, no_project_file, 1);
+  const netze::ListTable table = netze::build_services_table(s.model.tech, s.items, s.model);
+  mengen::ScheduleTable list{table.title, {}, {}, table.note};
+  if (!table.rows.empty()) {
+    list.columns = table.rows.front();
+    list.rows.assign(table.rows.begin() + 1, table.rows.end());
+  }
+  const std::string path = (*folder / (ausgabe::plan_base_name(s.model.meta) + "-Technik.csv")).string();
+  if (auto done = dateien::write_file_atomically(path, ausgabe_export::write_list_csv(list, s.model.meta)); !done)
+    return app::show_status_notice(s, done.error().text, 1);
+  app::show_status_notice(s, "Technikliste gespeichert: " + path, 0);
+}
+
+void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float top, float bottom) {
+  sync_services_work(w, s);
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
+  constexpr ImGuiWindowFlags fixed =
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+
+  ImGui::SetNextWindowPos(ImVec2(0, top));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side), height));
+  if (ImGui::Begin("##technik", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus))
+    if (auto refused = technik::show_services_view(w.view, w.work, s.model)) app::show_status_notice(s, *refused, 1);
+  ImGui::End();
+
+  ImGui::SetNextWindowPos(ImVec2(size.x - side, top));
+  ImGui::SetNextWindowSize(ImVec2(side, height));
+  if (ImGui::Begin("##technik-seite", nullptr, fixed)) {
+    const float width = ImGui::GetContentRegionAvail().x;
+    const float half = (width - 8) / 2;
+    if (technik::compact_button(half, "Leuchten setzen", true, w.view.placing && !w.view.air)) {
+      w.view.air = false;
+      w.view.placing = true;
+    }
+    ImGui::SameLine(0, 8);
+    if (technik::compact_button(half, "Luftauslässe setzen", true, w.view.placing && w.view.air)) {
+      w.view.air = true;
+      w.view.placing = true;
+    }
+    const bool changed = technik::services_work_changed(w.work);
+    const float rows = changed ? 84 : 44;
+    if (ImGui::BeginChild(w.view.air ? "technik-luft-seite" : "technik-elektro-seite",
+                          ImVec2(0, std::max(60.0f, ImGui::GetContentRegionAvail().y - rows))))
+      technik::show_services_panel(w.view, w.work);
+    ImGui::EndChild();
+    if (changed) {
+      switch (ausgabe_ui::draft_decision_row(width, true)) {
+        case 1:
+          w.work.items = w.work.adopted_items;
+          w.work.nodes = w.work.adopted_nodes;
+          sync_services_work(w, s);
+          break;
+        case 2:
+          if (auto refused = adopt_services_work(w, s)) app::show_status_notice(s, *refused, 1);
+          break;
+        default: break;
+      }
+    }
+    if (technik::compact_button(width, "Technikliste (CSV)", !changed, false)) save_services_list(s);
+  }
+  ImGui::End();
+}
+
+}  // namespace ortval::studio_fenster
