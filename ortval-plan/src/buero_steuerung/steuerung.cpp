@@ -9,7 +9,10 @@
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/korrektur/correction.hpp"
+#include "ortval-plan/src/umformen_folge/folge.hpp"
 #include "ortval-plan/src/mikro/diktat.hpp"
 
 namespace ortval::buero {
@@ -77,17 +80,56 @@ std::vector<std::string> voice_examples(const gebaeude::Items& active, bool ital
           std::string(pick(italian, "Planausgabe Italienisch A2 1:50", "Tavola in tedesco A2 1:50"))};
 }
 
+std::string office_item_label(const gebaeude::Item& item, bool italian) {
+  const auto two = [](std::uint32_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  switch (item.kind) {
+    case Kind::wall: return std::string(pick(italian, "Wand", "Parete")) + " W" + two(item.id);
+    case Kind::door: return std::string(pick(italian, "Tür", "Porta")) + " T" + two(item.id);
+    case Kind::window: return std::string(pick(italian, "Fenster", "Finestra")) + " F" + two(item.id);
+    default: return "ID " + two(item.id);
+  }
+}
+
+std::vector<std::string> affected_labels(const gebaeude::Items& before, const gebaeude::Items& after,
+                                         std::uint32_t commanded, bool italian) {
+  // Exact comparison field by field: a NaN differs from itself, as an unsettled value should.
+  const auto same = [](const gebaeude::Item& x, const gebaeude::Item& y) {
+    return x.a.x == y.a.x && x.a.y == y.a.y && x.b.x == y.b.x && x.b.y == y.b.y && x.thick == y.thick &&
+           x.height == y.height && x.sill == y.sill && x.host == y.host && x.back_swing == y.back_swing &&
+           x.kind == y.kind;
+  };
+  std::vector<std::string> out;
+  for (const gebaeude::Item& it : after) {
+    if (it.id == commanded) continue;
+    const gebaeude::Item* was = find_id(before, it.id);
+    if (!was || !same(*was, it)) out.push_back(office_item_label(it, italian));
+  }
+  return out;
+}
+
 grundlage::Result<OfficeProposal> preview_office_command(const app::EditorState& editor, std::string_view text,
                                                          bool italian) {
   auto command = parse_office_command({editor.model, editor.items, single_selection(editor)}, text);
   if (!command) return std::unexpected(command.error());
-  OfficeProposal p{*command, {}, {}, std::nullopt};
-  if (std::holds_alternative<Select>(*command)) {
+  OfficeProposal p{*command, {}, {}, std::nullopt, {}};
+  const std::string storey =
+      editor.model.house ? gebaeude::storey_label(editor.model, editor.model.house->active.value) : std::string("EG");
+  const auto joined = [](const std::vector<std::string>& labels) {
+    std::string out;
+    for (const std::string& l : labels) out += (out.empty() ? "" : ", ") + l;
+    return out;
+  };
+  if (const auto* sel = std::get_if<Select>(&*command)) {
+    const gebaeude::Item* found = find_id(editor.items, sel->object);
+    if (!found) return grundlage::fail("Bauteil fehlt.");
     p.title = pick(italian, "Auswahl", "Selezione");
+    std::string line = office_item_label(*found, italian) + "   ·   " + storey;
+    if (found->host) line += "   ·   W" + std::string(found->host < 10 ? "0" : "") + std::to_string(found->host);
+    p.lines.push_back(std::move(line));
     p.lines.emplace_back(pick(italian, "Nur auswählen. Geometrie unverändert.", "Solo selezione. Geometria invariata."));
   } else if (const auto* m = std::get_if<SetMeasure>(&*command)) {
     const gebaeude::Item* found = find_id(editor.items, m->object);
-    if (!found) return grundlage::fail(std::string(command_object_text));
+    if (!found) return grundlage::fail("Objekt fehlt.");
     gebaeude::Item changed = *found;
     double old_value = 0;
     std::string_view label;
@@ -116,22 +158,46 @@ grundlage::Result<OfficeProposal> preview_office_command(const app::EditorState&
     }
     if (std::abs(m->value - old_value) < 1e-8)
       return grundlage::fail(std::string(pick(italian, "Maß unverändert.", "Misura invariata.")));
-    if (m->measure == TargetMeasure::width && old_value <= 0)
-      return grundlage::fail(std::string(command_object_text));
+    // A width cannot be set on an object without length: there is no axis to stretch.
+    if (m->measure == TargetMeasure::width && old_value <= 0) return grundlage::fail("Objekt fehlt.");
+    auto updated = umformen::update_dependent_geometry(editor.items, {kern::SetOp{changed}}, editor.keep_wall_joints,
+                                                       gebaeude::highest_item_id(editor.model.house, editor.items));
+    if (!updated) return std::unexpected(updated.error());
+    auto checked = app::validate_object_list(editor, std::move(*updated));
+    if (!checked) return std::unexpected(checked.error());
     const char* prefix = changed.kind == Kind::wall ? "W-" : changed.kind == Kind::door ? "T-" : "F-";
     p.title = std::string(prefix) + (m->object < 10 ? "0" : "") + std::to_string(m->object);
-    p.lines.push_back(std::string(label) + "   " + format_length_mm(editor.model.office, old_value * 1000) +
-                      "   →   " + format_length_mm(editor.model.office, m->value * 1000));
+    const std::uint64_t unit = editor.model.office.unit;
+    p.lines.push_back(std::string(label) + "    " + korrektur::format_length_unit(unit, old_value * 1000) +
+                      "   →   " + korrektur::format_length_unit(unit, m->value * 1000));
+    if (const auto others = affected_labels(editor.items, *checked, m->object, italian); !others.empty())
+      p.lines.push_back(std::string(pick(italian, "Auch betroffen", "Anche interessati")) + "   " + joined(others));
     p.lines.emplace_back(pick(italian, "Im Grundriss kontrollieren und dort übernehmen, korrigieren oder verwerfen.",
                               "Verificare in pianta, poi applicare, correggere o scartare."));
-    p.changed = changed;
-  } else if (std::holds_alternative<DetailGroup>(*command)) {
+    const auto it = std::find_if(checked->begin(), checked->end(), [&](const gebaeude::Item& i) { return i.id == m->object; });
+    p.changed = it == checked->end() ? changed : *it;
+    p.items = std::move(*checked);
+  } else if (const auto* group = std::get_if<DetailGroup>(&*command)) {
     p.title = pick(italian, "Detailgruppe", "Gruppo dettagli");
+    p.lines.push_back(p.title + "   ·   " + std::to_string(group->windows.size()));
+    for (std::size_t n = 0; n < gebaeude::storey_count(editor.model); ++n) {
+      const gebaeude::Items* list = gebaeude::model_storey_items(editor.model, editor.items, n);
+      if (!list) continue;
+      std::vector<std::string> labels;
+      for (const gebaeude::Item& it : *list)
+        if (group->windows.contains(it.id)) labels.push_back(office_item_label(it, italian));
+      if (labels.empty()) continue;
+      const std::string name = editor.model.house ? gebaeude::storey_label(editor.model, n)
+                               : n == 0           ? std::string("EG")
+                                                  : std::to_string(n) + ". OG";
+      p.lines.push_back(name + "   ·   " + joined(labels));
+    }
     p.lines.emplace_back(pick(italian, "Auswahl in der Detailserie öffnen. Den Auftrag dort festlegen und starten.",
                               "Apri la selezione nei dettagli. Imposta e avvia il lavoro nella scheda."));
   } else {
     const auto& out = std::get<Output>(*command);
     p.title = pick(italian, "Planausgabe", "Tavole");
+    p.lines.emplace_back(p.title);
     p.lines.push_back(output_summary_text(editor.model.meta, italian) + "   →   " +
                       output_summary_text(out.meta, italian));
     p.lines.emplace_back(pick(italian, "Die Ausgabe öffnet sich zur Prüfung. Es wird keine Datei geschrieben.",

@@ -21,6 +21,7 @@ struct OfficeProposal {
   std::string title;
   std::vector<std::string> lines;
   std::optional<gebaeude::Item> changed;  // a SetMeasure's item with the new measure
+  gebaeude::Items items;                  // a SetMeasure's working list as it would be, dependents carried
 };
 
 using DictationResult = grundlage::Result<std::string>;
@@ -46,6 +47,13 @@ std::string output_summary_text(const ausgabe::Meta& meta, bool italian);
 std::string_view voice_action_label(const OfficeCommand& command, bool italian);
 // The example orders; the first names the active storey's first window (21 without one).
 std::vector<std::string> voice_examples(const gebaeude::Items& active, bool italian);
+
+// "Fenster F03", "Parete W01", "ID 07": kind name, letter and the id with at least two digits.
+std::string office_item_label(const gebaeude::Item& item, bool italian);
+// Every item of `after` but the commanded one that is new or differs in any field from `before`, in list
+// order, as labels.
+std::vector<std::string> affected_labels(const gebaeude::Items& before, const gebaeude::Items& after,
+                                         std::uint32_t commanded, bool italian);
 
 // The proposal of an order read against the editor's plan, or the reader's message.
 grundlage::Result<OfficeProposal> preview_office_command(const app::EditorState& editor, std::string_view text,

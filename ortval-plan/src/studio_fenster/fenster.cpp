@@ -173,14 +173,11 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
   }
   if (std::holds_alternative<buero::SetMeasure>(proposal.command)) {
     if (s.open_proposal) return "Bitte zuerst den Zeichenvorschlag abschließen.";
-    if (!proposal.changed) return std::string(buero::command_unclear_text);
-    const std::uint32_t id = proposal.changed->id;
-    app::Items items = s.items;
-    const auto it = std::find_if(items.begin(), items.end(), [&](const app::Item& i) { return i.id == id; });
-    if (it == items.end()) return std::string(buero::command_object_text);
-    *it = *proposal.changed;
-    auto checked = app::validate_object_list(s, std::move(items));
+    if (!proposal.changed || proposal.items.empty()) return std::string(buero::command_unclear_text);
+    // The list was checked against the plan the order was read on; the plan may have moved on since.
+    auto checked = app::validate_object_list(s, proposal.items);
     if (!checked) return checked.error().text;
+    const std::uint32_t id = proposal.changed->id;
     app::OpenProposal p;
     p.order_text = std::string(order);
     p.items = std::move(*checked);
@@ -196,7 +193,8 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
   }
   if (const auto* output = std::get_if<buero::Output>(&proposal.command)) {
     HeldWindows& w = held_windows(s);
-    if (w.output && w.output->order.running_order) return "Ein Ausgabeauftrag läuft noch.";
+    if (w.output && (w.output->order.running_order || w.output->order.draft))
+      return "Zuerst den offenen Ausgabevorschlag abschließen.";
     studio::open_output_panel(s);
     if (!s.views.plan_output_view) return std::nullopt;  // refused with its own notice
     if (!w.output) w.output = std::make_unique<OutputWorkspace>();

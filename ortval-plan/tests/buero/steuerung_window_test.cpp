@@ -4,6 +4,8 @@
 #include "ortval-plan/src/buero_steuerung/steuerung.hpp"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -75,13 +77,13 @@ TEST_F(Voice, OrdersAgainstTheSelectionTheWindowOpenedWith) {
     const char* order;
     const char* action;  // or the message
     const char* title;
-    const char* first_line;
+    const char* line;  // one of the preview's lines
   };
   const Case cases[] = {
       {"Planausgabe Italienisch A2 1:50", "Zur Ausgabevorschau", "Planausgabe",
        "DE · A3 · 1:50 · Index A   →   IT · A2 · 1:50 · Index A"},
-      {"Wähle Fenster 3", "Auswählen", "Auswahl", "Nur auswählen. Geometrie unverändert."},
-      {"Dieses Fenster 1,80 m breit", "Im Grundriss prüfen", "F-03", "Breite   1000 mm   →   1800 mm"},
+      {"Wähle Fenster 3", "Auswählen", "Auswahl", "Fenster F03   ·   EG   ·   W02"},
+      {"Dieses Fenster 1,80 m breit", "Im Grundriss prüfen", "F-03", "Breite    1000 mm   →   1800 mm"},
       {"Details für alle Fenster", "Detailserie öffnen", "Detailgruppe", ""},
       {"Dieses Fenster 1 m breit", "Maß unverändert.", "", ""},
       {"Fenster 9 breit 1 m", command_object_text.data(), "", ""},
@@ -96,8 +98,9 @@ TEST_F(Voice, OrdersAgainstTheSelectionTheWindowOpenedWith) {
     EXPECT_FALSE(v.message) << c.order;
     EXPECT_EQ(voice_action_label(v.proposal->command, false), c.action) << c.order;
     EXPECT_EQ(v.proposal->title, c.title);
-    if (*c.first_line) {
-      EXPECT_EQ(v.proposal->lines.front(), c.first_line);
+    if (*c.line) {
+      const auto& lines = v.proposal->lines;
+      EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.order << ": " << lines.front();
     }
   }
   set_voice_order(v, "Dieses Fenster 1,80 m breit");
@@ -207,6 +210,28 @@ TEST_F(Voice, TheWholeWindowFromExampleToProposal) {
   frame(ImHashStr("Details für alle Fenster", 0, column->ID));
   EXPECT_FALSE(v.proposal);
   EXPECT_EQ(v.order, "Planausgabe Italienisch A2 1:50");
+}
+
+TEST_F(Voice, DetailGroupPreviewListsTheWindowsByStorey) {
+  s.selection.item = 3;
+  auto group = preview_office_command(s, "Details für alle Fenster", true);
+  ASSERT_TRUE(group) << group.error().text;
+  EXPECT_EQ(group->lines[0], "Gruppo dettagli   ·   1");
+  EXPECT_EQ(group->lines[1], "EG   ·   Finestra F03");
+}
+
+TEST(OfficeLabels, AffectedItemsAreNewOrDifferInAnyField) {
+  using gebaeude::Item;
+  const Item w1 = fixtures::wall(1, {0, 0}, {4, 0}), d7 = fixtures::door(7, {1, 0}, {2, 0}, 1);
+  Item nan_wall = fixtures::wall(9, {0, 0}, {0, 3});
+  nan_wall.height = std::numeric_limits<double>::quiet_NaN();
+  Item swung = d7;
+  swung.back_swing = true;
+  const Item light{.a = {1, 1}, .b = {1, 1}, .id = 12, .kind = gebaeude::Kind::light};
+  EXPECT_EQ(affected_labels({w1, d7, nan_wall}, {w1, swung, nan_wall, light}, 1, false),
+            (std::vector<std::string>{"Tür T07", "Wand W09", "ID 12"}));
+  EXPECT_EQ(affected_labels({w1, d7}, {fixtures::wall(1, {0, 0}, {5, 0}), d7}, 1, true), std::vector<std::string>{});
+  EXPECT_EQ(office_item_label(fixtures::window(3, {0, 0}, {1, 0}, 1), true), "Finestra F03");
 }
 
 }  // namespace
