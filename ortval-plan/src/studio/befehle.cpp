@@ -226,8 +226,8 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       return notice(s, "Zuerst eine Tür oder ein Fenster wählen.");
     case Command::phases: return open_phases(s);
     case Command::parallel_offset:
-      to_plan_select(s);
-      return missing(s, c.tag);
+      if (!open_hooked_window(s, "offset")) missing(s, c.tag);
+      return;
     case Command::opening_series:
       return open_opening_series_for_selection(s, "Zuerst eine Tür oder ein Fenster wählen.");
     case Command::window_details:

@@ -3,6 +3,8 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/text_field.hpp"
@@ -28,6 +30,7 @@
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/umformen_dialog/auswahl.hpp"
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
+#include "ortval-plan/src/versatz/dialog.hpp"
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
 
 namespace ortval::studio_fenster {
@@ -60,6 +63,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
     if (!w.journal) w.journal.emplace();
     return true;
   }
+  if (window == "offset") return begin_offset_command(s), true;
   if (window == "voice") {
     auto& w = held_windows(s);
     if (!w.voice) w.voice = buero::open_voice_commands(s);
@@ -206,6 +210,35 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
     return std::nullopt;
   }
   return studio::missing_window_text("Fensterdetails");
+}
+
+void begin_offset_command(app::EditorState& s) {
+  if (studio::floor_plan_order_open(s)) return app::show_status_notice(s, "Zuerst den offenen Zeichenauftrag abschließen.", 0);
+  const bool one = s.selection.item && s.plan_interaction.selected.size() <= 1;
+  const auto it = one ? std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *s.selection.item; })
+                      : s.items.end();
+  if (it == s.items.end() || (it->kind != gebaeude::Kind::wall && it->kind != gebaeude::Kind::line))
+    return app::show_status_notice(s, "Für den Versatz eine Wand oder Linie auswählen.", 0);
+  versatz::OffsetRequest r;
+  r.source = it->id;
+  r.distance = 1200;
+  r.count = 1;
+  const double mm = std::round(it->thick * 1000);
+  r.thickness = std::uint32_t(std::clamp(std::isfinite(mm) ? mm : 240.0, 10.0, 2000.0));
+  r.right = true;
+  r.clear = false;
+  r.as_lines = it->kind == gebaeude::Kind::line;
+  held_windows(s).offset = r;
+}
+
+void apply_offset_copies(app::EditorState& s, app::Items items, std::uint32_t count) {
+  const std::optional<std::uint32_t> last = items.empty() ? std::nullopt : std::optional(items.back().id);
+  if (auto done = app::apply_checked_change(s, std::move(items)); !done)
+    return app::show_status_notice(s, done.error().text, 1);
+  s.plan_interaction = {};
+  if (last) studio::select_plan_element(s, *last);
+  s.fit_pending = true;
+  app::show_status_notice(s, std::to_string(count) + " Kopien angelegt. Strg+Z nimmt die ganze Reihe zurück.", 0);
 }
 
 void save_network_draft(netze::NetworkDraftPanel& panel, app::EditorState& s) {
@@ -415,6 +448,37 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
         w.office.reset();
     }
     if (w.office && !w.office->open) w.office.reset();  // "Verwerfen"
+  }
+  if (w.offset) {
+    versatz::OffsetRequest r = *w.offset;
+    w.offset.reset();
+    const auto source = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == r.source; });
+    // A row whose source was deleted meanwhile stays closed.
+    if (source != s.items.end()) {
+      static constexpr const char* kind_words[] = {"Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
+      const ImVec2 screen = ImGui::GetIO().DisplaySize;
+      ImGui::SetNextWindowSizeConstraints(ImVec2(std::clamp(screen.x - 110, 720.0f, 1030.0f), 0), ImVec2(FLT_MAX, FLT_MAX));
+      bool open = true, close = false;
+      std::optional<app::Items> copies;
+      if (ImGui::Begin("Parallelversatz##fenster", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
+        const std::size_t k = std::min<std::size_t>(std::size_t(source->kind), 7);
+        dialog_pieces::heading("Parallelversatz    /    " + std::string(kind_words[k]) + " " +
+                                   (source->id < 10 ? "0" : "") + std::to_string(source->id), 20);
+        dialog_pieces::coloured_text("Wähle die Seite direkt in der Zeichnung. Das Original bleibt an seinem Ort.", 12,
+                                     dialog_pieces::kSecondary);
+        ImGui::Dummy(ImVec2(0, 10));
+        versatz::OffsetDialogOutcome outcome = versatz::offset_dialog(r, s);
+        ImGui::Separator();
+        dialog_pieces::coloured_text("Links und rechts gelten in Zeichenrichtung.", 12, dialog_pieces::kSecondary);
+        if (dialog_pieces::plain_choice_button("Abbrechen")) close = true;
+        ImGui::SameLine();
+        if (dialog_pieces::highlighted_apply_button("Kopien anlegen", bool(outcome.check)) && outcome.check)
+          copies = std::move(*outcome.check);
+      }
+      ImGui::End();
+      if (copies) apply_offset_copies(s, std::move(*copies), r.count);
+      else if (open && !close) w.offset = r;
+    }
   }
   if (w.voice) {
     buero::VoiceCommandState& v = *w.voice;

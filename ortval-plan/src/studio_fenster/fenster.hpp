@@ -25,6 +25,7 @@
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/studio_fenster/technikbereich.hpp"
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
+#include "ortval-plan/src/versatz/offset.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -61,6 +62,7 @@ struct HeldWindows {
   std::optional<buero::OfficeDialogState> office;       // "Bürovorlagen"
   std::unique_ptr<konto::AccountState> account;         // "KI und Konto", kept with its accounts read
   std::optional<buero::VoiceCommandState> voice;        // "Sprachbefehle"
+  std::optional<versatz::OffsetRequest> offset;         // the copy row, "Parallelversatz"
 };
 
 // This editor state's windows, made on first use; none while none was made.
@@ -90,6 +92,13 @@ void save_network_draft(netze::NetworkDraftPanel& panel, app::EditorState& state
 // (no file written). The refusal's text when the plan cannot take it; the window then stays.
 std::optional<std::string> hand_voice_proposal(app::EditorState& state, const buero::OfficeProposal& proposal,
                                                std::string_view order);
+// Key O and "Parallelversatz": the copy row for the one selected wall or line (1,200 mm, one copy, its own
+// thickness within 10 … 2,000 mm, on the right, axis to axis); an open row is replaced. Refused while a
+// drawing proposal or order is open, and without a single wall or line, each with its notice.
+void begin_offset_command(app::EditorState& state);
+// The copies into the plan as one checked step: the last copy inspected, the view fitted, the notice
+// "{n} Kopien angelegt. …"; a refusal is posted as a warning. The row closes in both cases.
+void apply_offset_copies(app::EditorState& state, app::Items items, std::uint32_t count);
 // The plan book on a copy of the project's sheets (a new plan book when it has none).
 void open_plan_book(app::EditorState& state);
 // Closing: the sheets adopted, dropped or the close question asked. Adopting validates the sheets and

@@ -28,6 +28,7 @@
 #include "ortval-plan/src/typen_entwurf/draft.hpp"
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
 #include "ortval-plan/src/verbinden_dialog/werkzeug.hpp"
+#include "ortval-plan/src/versatz/offset.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio {
@@ -685,6 +686,49 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   s.current_file.reset();
   studio_fenster::save_services_list(s);
   EXPECT_EQ(e.notice(), studio_fenster::no_project_file);
+}
+
+TEST(CopyRow, OpensForOneWallOrLineAndItsCopiesAreOneStep) {
+  for (auto [thick, mm] : std::vector<std::pair<double, std::uint32_t>>{{0.005, 10}, {2.5, 2000}, {0.2404, 240}}) {
+    Editor e;
+    app::EditorState& s = *e.state;
+    s.items[0].thick = thick;
+    select_plan_element(s, s.items[0].id);
+    e.key('O');
+    const auto* w = studio_fenster::find_held_windows(s);
+    ASSERT_TRUE(w && w->offset) << e.notice();
+    EXPECT_EQ(w->offset->thickness, mm);
+    EXPECT_EQ(w->offset->distance, 1200u);
+    EXPECT_FALSE(w->offset->as_lines);
+  }
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.search("Parallelversatz");
+  EXPECT_EQ(e.notice(), "Für den Versatz eine Wand oder Linie auswählen.");
+  EXPECT_FALSE(studio_fenster::held_windows(s).offset);
+
+  select_plan_element(s, s.items[0].id);
+  e.step(2);
+  e.key('O');
+  auto& held = studio_fenster::held_windows(s);
+  ASSERT_TRUE(held.offset);
+  held.offset->count = 4;
+  e.step(2);
+  const ImGuiWindow* win = ImGui::FindWindowByName("Parallelversatz##fenster");
+  EXPECT_TRUE(win && win->Active);
+  auto copies = versatz::offset_copies(*held.offset, s);
+  ASSERT_TRUE(copies) << copies.error().text;
+  const std::size_t before = s.items.size(), steps = s.history.undo.size();
+  studio_fenster::apply_offset_copies(s, *copies, 4);
+  EXPECT_EQ(s.items.size(), before + 4);
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_EQ(e.notice(), "4 Kopien angelegt. Strg+Z nimmt die ganze Reihe zurück.");
+  EXPECT_EQ(s.selection.item, s.items.back().id);
+
+  // A row whose wall was deleted meanwhile closes without a trace.
+  held.offset->source = 424242;
+  e.step();
+  EXPECT_FALSE(held.offset);
 }
 
 }  // namespace
