@@ -31,6 +31,19 @@ float scroll_area(const ScrollArea& area, const std::function<void()>& body) {
   return height;
 }
 
+void right_aligned_group(std::string_view key, const std::function<void()>& body, bool new_line) {
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const ImGuiID memory = ImGui::GetID(key.data(), key.data() + key.size());
+  const float width = storage->GetFloat(memory, 0);
+  if (!new_line) ImGui::SameLine();
+  const float right = ImGui::GetWindowContentRegionMax().x;
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), right - width));
+  ImGui::BeginGroup();
+  if (body) body();
+  ImGui::EndGroup();
+  storage->SetFloat(memory, ImGui::GetItemRectSize().x);
+}
+
 namespace {
 struct Face {
   ImFont* font{};
@@ -46,10 +59,10 @@ struct Face {
 };
 }  // namespace
 
-void text(std::string_view s, float size, Ink c, bool semibold) {
+void text(std::string_view s, float size, Ink c, bool semibold, float wrap_width) {
   Face face(size, semibold);
   ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(c.r, c.g, c.b, 255));
-  ImGui::PushTextWrapPos(0);
+  ImGui::PushTextWrapPos(wrap_width > 0 ? ImGui::GetCursorPosX() + wrap_width : 0);
   ImGui::TextUnformatted(s.data(), s.data() + s.size());
   ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();

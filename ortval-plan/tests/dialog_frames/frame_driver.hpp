@@ -36,6 +36,18 @@ struct FrameDriver {
     }
     frame(piece);
   }
+  // Activates the item whose id `id_of` computes in the host window right after the piece, for items
+  // under pushed ids.
+  void press_id(const std::function<void()>& piece, const std::function<ImGuiID()>& id_of) {
+    ImGuiID id = 0;
+    frame([&] {
+      piece();
+      id = id_of();
+    });
+    ImGui::ActivateItem(id);
+    frame(piece);
+    frame(piece);
+  }
   // The scroll position of the first child window whose name holds `child`.
   float scroll_of(std::string_view child) const {
     for (ImGuiWindow* w : GImGui->Windows)
