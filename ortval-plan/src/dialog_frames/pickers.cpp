@@ -430,4 +430,75 @@ bool show_structure_tree_row(std::size_t depth, std::string_view name, std::stri
   return clicked;
 }
 
+void storey_pick_list(const std::vector<std::string>& storeys, std::size_t& storey,
+                      const std::function<void(std::size_t)>& chosen) {
+  const std::vector<std::string> one{"EG"};  // a project without a building has its ground storey only
+  const std::vector<std::string>& names = storeys.empty() ? one : storeys;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    if (ImGui::Selectable(names[i].c_str(), i == storey)) {
+      storey = i;
+      if (chosen) chosen(i);
+    }
+    ImGui::PopID();
+  }
+}
+
+std::size_t first_result_of_storey(const std::vector<std::size_t>& result_storeys, std::size_t storey) {
+  const auto found = std::find(result_storeys.begin(), result_storeys.end(), storey);
+  return found == result_storeys.end() ? 0 : static_cast<std::size_t>(found - result_storeys.begin());
+}
+
+void show_route_endpoint_row(std::size_t endpoint, std::string_view point_label, const Body& point_list) {
+  ImGui::PushID(static_cast<int>(endpoint));
+  ImGui::BeginGroup();
+  ImGui::Dummy(ImVec2(38, 0));
+  ImGui::AlignTextToFramePadding();
+  text(endpoint == 0 ? "Start" : "Ziel", 12, kSlate);
+  ImGui::EndGroup();
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - 2));
+  const std::string id = "##coord" + std::to_string(endpoint), closed(point_label);
+  if (ImGui::BeginCombo(id.c_str(), closed.c_str())) {
+    if (point_list) point_list();
+    ImGui::EndCombo();
+  }
+  ImGui::PopID();
+}
+
+void profile_body_pick_list(const std::vector<KeyedName>& bodies, const std::optional<std::string>& chosen,
+                            std::optional<PendingChoice>& pending) {
+  if (ImGui::Selectable("Neuer Körper", !chosen)) pending = PendingChoice{};
+  for (const KeyedName& b : bodies) {
+    if (!b.usable) continue;
+    ImGui::PushID(b.key.c_str());
+    if (ImGui::Selectable(b.name.c_str(), chosen && *chosen == b.key)) pending = PendingChoice{b.key};
+    if (!b.hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", b.hover.c_str());
+    ImGui::PopID();
+  }
+}
+
+void body_link_pick_list(const std::vector<KeyedName>& links, const std::optional<std::string>& chosen,
+                         bool example_loaded, std::optional<PendingChoice>& pending) {
+  const bool names_stored = chosen && std::any_of(links.begin(), links.end(), [&](const KeyedName& l) {
+                              return l.key == *chosen;
+                            });
+  if (ImGui::Selectable("Neue Verknüpfung", !names_stored && !example_loaded)) pending = PendingChoice{};
+  for (const KeyedName& l : links) {
+    ImGui::PushID(l.key.c_str());
+    if (ImGui::Selectable(l.name.c_str(), chosen && *chosen == l.key)) pending = PendingChoice{l.key};
+    ImGui::PopID();
+  }
+}
+
+void show_storey_stack_columns(float available_height, const Body& list, const std::function<void(float)>& stack_view) {
+  ImGui::BeginChild("##geschossliste", ImVec2(280, std::max(1.0f, available_height)));
+  if (list) list();
+  ImGui::EndChild();
+  ImGui::SameLine(0, 14);
+  ImGui::BeginGroup();
+  if (stack_view) stack_view(std::max(1.0f, available_height - 38));
+  ImGui::EndGroup();
+}
+
 }  // namespace ortval::dialog_frames

@@ -146,6 +146,34 @@ void show_room_search_row(std::string& search, std::optional<std::size_t>& store
 void show_check_finding_card(std::string_view storey, std::string_view title, std::string_view description,
                              bool& show_in_plan);
 float tree_indent(std::size_t depth);
+// Rows of the structure tree push the node's key as id around this call.
 bool show_structure_tree_row(std::size_t depth, std::string_view name, std::string_view hover, bool selected);
+
+// The storey list of the storey combo boxes: every storey by name (one entry without a building), the
+// current one selected; `chosen` runs after a choice.
+void storey_pick_list(const std::vector<std::string>& storeys, std::size_t& storey,
+                      const std::function<void(std::size_t)>& chosen = {});
+// The analysis dialog's storey choice also selects the first result of that storey, or the first result.
+std::size_t first_result_of_storey(const std::vector<std::size_t>& result_storeys, std::size_t storey);
+
+// "Start" or "Ziel" and the endpoint's point box; the list belongs to the route view.
+void show_route_endpoint_row(std::size_t endpoint, std::string_view point_label, const Body& point_list);
+
+// Profile bodies and Boolean links to choose from; a choice becomes the window's pending choice.
+struct KeyedName {
+  std::string key, name, hover;
+  bool usable{true};  // a profile body whose sketch still resolves
+};
+struct PendingChoice {
+  std::optional<std::string> key;  // none: a new one
+  friend bool operator==(const PendingChoice&, const PendingChoice&) = default;
+};
+void profile_body_pick_list(const std::vector<KeyedName>& bodies, const std::optional<std::string>& chosen,
+                            std::optional<PendingChoice>& pending);
+void body_link_pick_list(const std::vector<KeyedName>& links, const std::optional<std::string>& chosen,
+                         bool example_loaded, std::optional<PendingChoice>& pending);
+
+// The storey stack dialog: the list in a 280-point column, 14 points of gap, the stack view.
+void show_storey_stack_columns(float available_height, const Body& list, const std::function<void(float)>& stack_view);
 
 }  // namespace ortval::dialog_frames

@@ -149,6 +149,48 @@ TEST(Pickers, ChoicesInFrames) {
   EXPECT_FALSE(in_plan);
 }
 
+TEST(Pickers, StoreyAndKeyedLists) {
+  EXPECT_EQ(first_result_of_storey({0, 0, 2, 2}, 2), 2u);
+  EXPECT_EQ(first_result_of_storey({0, 1}, 5), 0u);
+
+  FrameDriver d;
+  std::size_t storey = 0, chosen_at = 99;
+  const auto none = [&] { storey_pick_list({}, storey, [&](std::size_t i) { chosen_at = i; }); };
+  d.press_id(none, [] {
+    ImGui::PushID(0);
+    const ImGuiID id = ImGui::GetID("EG");  // one entry without a building
+    ImGui::PopID();
+    return id;
+  });
+  EXPECT_EQ(chosen_at, 0u);
+
+  std::optional<PendingChoice> pending;
+  const std::vector<KeyedName> bodies{{"k1", "Gesims", "Extrusion", true}, {"k2", "Verwaist", "", false}};
+  const auto pick = [&] { profile_body_pick_list(bodies, std::string("k1"), pending); };
+  const auto id_of = [](const char* key, const char* name) {
+    return [=] {
+      ImGui::PushID(key);
+      const ImGuiID id = ImGui::GetID(name);
+      ImGui::PopID();
+      return id;
+    };
+  };
+  d.press_id(pick, id_of("k2", "Verwaist"));
+  EXPECT_FALSE(pending);  // a body whose sketch is gone is not offered
+  d.press_id(pick, id_of("k1", "Gesims"));
+  EXPECT_EQ(pending, (PendingChoice{std::string("k1")}));
+  d.press(pick, "Neuer Körper");
+  EXPECT_EQ(pending, PendingChoice{});
+
+  pending.reset();
+  d.press([&] { body_link_pick_list({{"v1", "Aussparung"}}, std::string("alt"), false, pending); }, "Neue Verknüpfung");
+  EXPECT_EQ(pending, PendingChoice{});
+  d.frame([&] {
+    show_route_endpoint_row(1, "Schacht 2", {});
+    show_storey_stack_columns(300, [] {}, [](float h) { EXPECT_EQ(h, 262); });
+  });
+}
+
 TEST(Pickers, TemplateChoiceCopiesAndClearsTheSaveFlag) {
   FrameDriver d;
   const std::vector<OpeningTemplate> saved{{"F 101", 1.01f, 1.26f, 0.9f, true, false}};
