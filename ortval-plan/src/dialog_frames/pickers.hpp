@@ -1,0 +1,179 @@
+#pragma once
+// Picker rows and list bodies of the editor's windows: the profile sketch raster, the scan model's gap
+// and wall pickers, the point-cloud, capture, calibration and depth map lists and choices, the control
+// distance rows, the conversion header and the services, type, template and survey object pickers, and
+// the rows of the change consequence, detail, room search, check finding and structure tree windows.
+// Each writes the user's choice into the state it is given; rows of a list push their record's stable key
+// as id around the row.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ortval::dialog_frames {
+
+using Body = std::function<void()>;
+
+// Raster of the profile sketch dialog in metres, 0 for none; selected only on an exact match.
+struct RasterChoice {
+  std::string_view label;
+  double metres;
+};
+const std::vector<RasterChoice>& raster_choices();
+void raster_choice(double& raster);
+
+// A list of selectable entries; a click sets `index`. Entries push their position as id.
+void pick_list(const std::vector<std::string>& entries, std::size_t& index);
+// A combo box of that identity and width over such a list.
+void pick_combo(const char* id, float width, std::string_view closed, const std::vector<std::string>& entries,
+                std::size_t& index);
+
+// Scan model wall view.
+struct ScanGap {
+  std::uint8_t kind{};  // 0 "Ungeklärt", 1 "Fenster", 2 "Tür", 3 "Verdeckt"
+  double sill{}, height{};  // metres
+};
+struct ReferenceOpening {
+  double sill_level{}, head_level{};  // metres
+};
+std::string_view gap_kind_name(std::uint8_t kind);
+std::string gap_count_text(std::size_t current, std::size_t gaps);  // "Lücke 2 / 3"
+std::vector<std::string> gap_entries(const std::vector<ScanGap>& gaps);
+// "Fenster" takes the reference opening's levels when the gap has no sill yet; "Tür" lowers the sill to
+// the floor and keeps the head; the others change only the kind.
+void set_gap_kind(ScanGap& gap, std::uint8_t kind, const std::optional<ReferenceOpening>& reference);
+void show_wall_gap_header(std::size_t wall_index, const std::vector<ScanGap>& gaps, std::size_t& current_gap);
+void show_gap_kind_choice(ScanGap& gap, const std::optional<ReferenceOpening>& reference);
+
+// Entry texts of the workflow lists.
+std::string numbered_entry(std::size_t index, std::string_view name);  // "{n}  ·  {name}"
+std::string built_in_part_entry(std::uint8_t kind, std::uint32_t number);  // "Tür #3"; kind 3 door, 4 window, else wall
+std::string_view plane_orientation(double tilt_deg);
+std::string measuring_plane_entry(std::size_t index, double tilt_deg, std::size_t points, bool discarded);
+std::string capture_state_entry(std::string_view name, std::uint64_t revision);
+std::string calibration_photo_entry(std::size_t index, std::string_view name, bool check_marked, bool used);
+std::string depth_image_entry(std::size_t index);
+// Units 0 m, 1 cm, 2 mm, 3 ft, offered as "m", "mm", "cm", "ft".
+void point_cloud_unit_choice(std::uint8_t& unit);
+// 8, 4 or 2 pixels, "Raster {n} px".
+void depth_grid_choice(std::uint32_t& step);
+// 1 "Laser", 0 "Bandmaß".
+void instrument_choice(std::uint8_t& instrument);
+
+struct ControlDistance {
+  std::uint8_t role{};        // 0 "Skalierung", 1 "Kontrolle Gebäude", 2 "Kontrolle Detail"
+  std::uint8_t instrument{1};  // 1 laser, 0 tape
+  bool synthetic{};
+  double length_mm{}, uncertainty_mm{1};
+};
+std::string_view control_role_name(std::uint8_t role);
+// "Rolle", "Vor Ort", "Länge in mm", "Unsicherheit ± mm"; lengths kept within their ranges.
+void show_control_distance_rows(ControlDistance& d);
+
+// Conversion workspace header "Umbau".
+struct ConversionHeader {
+  std::size_t storey{};
+  std::uint8_t phase{};  // 0 "Bestand", 1 "Rückbau", 2 "Neubau"; others count as 0
+  std::optional<std::string> status;
+  bool locked{};
+};
+std::uint8_t shown_phase(std::uint8_t phase);
+bool phase_enabled(std::uint8_t phase, bool locked);
+void show_conversion_header(ConversionHeader& h, const std::vector<std::string>& storeys, const Body& actions);
+
+// Services workspace.
+void show_services_storey_pick(bool enabled, const std::vector<std::string>& storeys, std::size_t& storey);
+struct RoutePoint {
+  std::optional<std::uint8_t> group;
+};
+std::string route_group_text(const RoutePoint& p, std::uint8_t default_group, bool l_network, bool open_allowed);
+void show_route_group_pick(std::string_view caption, const RoutePoint& p, std::uint8_t default_group, bool l_network,
+                           bool open_allowed, const Body& group_list);
+
+// Component type book.
+struct TypeRequest {
+  std::uint8_t kind{};
+  std::optional<std::uint32_t> type;
+  friend bool operator==(const TypeRequest&, const TypeRequest&) = default;
+};
+struct StoredType {
+  std::uint32_t id{};
+  std::uint8_t kind{};
+  std::string name;
+};
+float type_pick_width(float panel_width);
+std::string type_pick_closed(const std::vector<StoredType>& book, std::optional<std::uint32_t> current);
+void show_type_pick_row(std::uint8_t kind, std::optional<std::uint32_t> current, const std::vector<StoredType>& book,
+                        float panel_width, std::optional<TypeRequest>& request);
+
+// Door and window dialog templates.
+struct OpeningTemplate {
+  std::string name;
+  float width{}, height{}, sill{};
+  bool option_a{}, option_b{};
+};
+struct OpeningTemplateSettings {
+  OpeningTemplate current;
+  bool save_as_template{};
+};
+void series_type_list(const std::vector<OpeningTemplate>& saved, OpeningTemplateSettings& settings);
+void show_series_type_pick(bool enabled, const std::vector<OpeningTemplate>& saved, OpeningTemplateSettings& settings);
+
+// Evidence dialog survey objects.
+struct SurveyObject {
+  std::uint32_t id{};
+  std::string name;
+};
+std::string survey_object_closed(const std::vector<SurveyObject>& objects, std::uint32_t chosen);
+void show_survey_object_pick(bool enabled, std::uint32_t& chosen, const std::vector<SurveyObject>& objects);
+
+// Change consequences, detail editor, room search, check findings, structure tree.
+void show_consequence_opening_row(const std::vector<std::uint32_t>& openings, std::uint32_t& current);
+void show_consequence_tabs(std::uint8_t& tab);
+void detail_scope_choice(std::uint8_t& scope);
+struct DetailObject {
+  std::uint32_t window{}, wall{};  // equal for a wall detail
+  float a_mm{}, b_mm{};
+};
+std::string detail_object_title(const DetailObject& d);
+std::string detail_object_note(const DetailObject& d);
+void show_detail_object_row(const DetailObject& d, const Body& object_list);
+std::string room_filter_text(std::optional<std::size_t> storey);
+void show_room_search_row(std::string& search, std::optional<std::size_t>& storey_filter, const Body& filter_list);
+void show_check_finding_card(std::string_view storey, std::string_view title, std::string_view description,
+                             bool& show_in_plan);
+float tree_indent(std::size_t depth);
+// Rows of the structure tree push the node's key as id around this call.
+bool show_structure_tree_row(std::size_t depth, std::string_view name, std::string_view hover, bool selected);
+
+// The storey list of the storey combo boxes: every storey by name (one entry without a building), the
+// current one selected; `chosen` runs after a choice.
+void storey_pick_list(const std::vector<std::string>& storeys, std::size_t& storey,
+                      const std::function<void(std::size_t)>& chosen = {});
+// The analysis dialog's storey choice also selects the first result of that storey, or the first result.
+std::size_t first_result_of_storey(const std::vector<std::size_t>& result_storeys, std::size_t storey);
+
+// "Start" or "Ziel" and the endpoint's point box; the list belongs to the route view.
+void show_route_endpoint_row(std::size_t endpoint, std::string_view point_label, const Body& point_list);
+
+// Profile bodies and Boolean links to choose from; a choice becomes the window's pending choice.
+struct KeyedName {
+  std::string key, name, hover;
+  bool usable{true};  // a profile body whose sketch still resolves
+};
+struct PendingChoice {
+  std::optional<std::string> key;  // none: a new one
+  friend bool operator==(const PendingChoice&, const PendingChoice&) = default;
+};
+void profile_body_pick_list(const std::vector<KeyedName>& bodies, const std::optional<std::string>& chosen,
+                            std::optional<PendingChoice>& pending);
+void body_link_pick_list(const std::vector<KeyedName>& links, const std::optional<std::string>& chosen,
+                         bool example_loaded, std::optional<PendingChoice>& pending);
+
+// The storey stack dialog: the list in a 280-point column, 14 points of gap, the stack view.
+void show_storey_stack_columns(float available_height, const Body& list, const std::function<void(float)>& stack_view);
+
+}  // namespace ortval::dialog_frames
