@@ -6,6 +6,7 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/dialog_frames/editor_pieces.hpp"
 
 namespace ortval::studio {
 
@@ -39,7 +40,6 @@ void draw_status_notice(app::EditorState& s) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 10));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 7.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-  float wrap = std::min(area.width() - 55, 690.0f);
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                            ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                            ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
@@ -47,13 +47,7 @@ void draw_status_notice(app::EditorState& s) {
   if (ImGui::Begin("##status-notice", nullptr, flags)) {
     const auto& fonts = plattform::gui::fonts();
     if (fonts.notice) ImGui::PushFont(fonts.notice);
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(wrap, 40.0f));
-    ImGui::TextUnformatted(n.text.c_str());
-    ImGui::PopTextWrapPos();
-    ImGui::SameLine();
-    close = ImGui::Button("×##close", ImVec2(24, 24));
-    ImGui::PopStyleColor();
+    dialog_frames::toast_body(n.text, area.width(), close);
     if (fonts.notice) ImGui::PopFont();
   }
   ImGui::End();

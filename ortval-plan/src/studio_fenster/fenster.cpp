@@ -23,6 +23,7 @@
 #include "ortval-plan/src/detail_ui_bild/side_panel.hpp"
 #include "ortval-plan/src/folgen_dialog/dialog.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_ansicht/ansicht.hpp"
+#include "ortval-plan/src/dialog_frames/editor_pieces.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/dialog_pieces/journal_identity.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
@@ -409,7 +410,11 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     ImGui::SetNextWindowSize(ImVec2(820, 620), ImGuiCond_FirstUseEver);
     bool open = true;
     if (ImGui::Begin("Änderungsverlauf##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
-      journal::show_journal_history(*w.journal, s.history);
+      dialog_pieces::heading("Änderungsverlauf", 17);
+      ImGui::SameLine();
+      dialog_frames::journal_header_state(s.stamp.state);
+      const float list = w.journal->show_fields ? 220.0f : std::max(120.0f, ImGui::GetContentRegionAvail().y);
+      dialog_frames::show_journal_list(*w.journal, s.history, list);
       if (w.journal->show_fields)
         journal::show_journal_changed_fields(*w.journal, s.history, std::max(120.0f, ImGui::GetContentRegionAvail().y));
     }

@@ -183,7 +183,7 @@ TEST(Pickers, StoreyAndKeyedLists) {
   EXPECT_EQ(pending, PendingChoice{});
 
   pending.reset();
-  d.press([&] { body_link_pick_list({{"v1", "Aussparung"}}, std::string("alt"), false, pending); }, "Neue Verknüpfung");
+  d.press([&] { body_link_pick_list({{"v1", "Aussparung", ""}}, std::string("alt"), false, pending); }, "Neue Verknüpfung");
   EXPECT_EQ(pending, PendingChoice{});
   d.frame([&] {
     show_route_endpoint_row(1, "Schacht 2", {});
