@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/dialog_frames/headers.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 
 namespace ortval::buero {
@@ -139,31 +140,22 @@ void show_key_help_body(bool italian, float width) {
 
 void show_key_help_title(bool italian) { dialog_pieces::heading(pick(italian, "Tastaturhilfe", "Scorciatoie"), 17); }
 
-KeyHelpRequests show_key_help_buttons(bool italian) {
-  KeyHelpRequests r;
-  r.close = dialog_pieces::plain_choice_button(pick(italian, "Schließen · Esc", "Chiudi · Esc"));
-  ImGui::SameLine();
-  r.search = dialog_pieces::plain_choice_button(pick(italian, "Befehl suchen …", "Cerca comando …"));
-  return r;
-}
-
 KeyHelpRequests show_help_overlay(bool& open, bool italian) {
   KeyHelpRequests r;
   if (!open) return r;
   const ImGuiViewport* view = ImGui::GetMainViewport();
-  const ImVec2 size(std::min(980.0f, view->WorkSize.x - 40), std::min(720.0f, view->WorkSize.y - 40));
+  const auto [width, list_height] = dialog_frames::keyboard_help_size(view->WorkSize.x, view->WorkSize.y);
   ImGui::SetNextWindowPos(ImVec2(view->WorkPos.x + view->WorkSize.x / 2, view->WorkPos.y + view->WorkSize.y / 2),
                           ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
-  if (ImGui::Begin("###tastaturhilfe-fenster", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse)) {
-    show_key_help_title(italian);
-    ImGui::SameLine();
-    r = show_key_help_buttons(italian);
-    if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse |
+                                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
+  if (ImGui::Begin("###tastaturhilfe-fenster", nullptr, flags)) {
+    dialog_frames::show_keyboard_help_window(width, italian, list_height, r.close, r.search,
+                                             [italian] { show_key_help_title(italian); },
+                                             [italian, width] { show_key_help_body(italian, width); });
+    if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
+        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
       r.close = true;
-    ImGui::Separator();
-    if (ImGui::BeginChild("tastaturhilfe-inhalt")) show_key_help_body(italian, ImGui::GetContentRegionAvail().x);
-    ImGui::EndChild();
   }
   ImGui::End();
   if (r.close || r.search) open = false;

@@ -31,10 +31,8 @@ void show_key_help_title(bool italian);
 struct KeyHelpRequests {
   bool close = false, search = false;
 };
-// "Schließen · Esc" and "Befehl suchen …".
-KeyHelpRequests show_key_help_buttons(bool italian);
 
-// The help window while `open` is set: title, buttons, body; Esc or "Schließen" clear `open`, "Befehl
+// The help window while `open` is set, in the editor's keyboard help frame: title, tables, footer; Esc or "Schließen" clear `open`, "Befehl
 // suchen …" closes it too and asks the caller for the command search.
 KeyHelpRequests show_help_overlay(bool& open, bool italian);
 

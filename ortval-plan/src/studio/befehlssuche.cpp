@@ -8,7 +8,6 @@
 
 #include "Grundlage/text/plain_text.hpp"
 #include "ortval-plan/src/buero_hilfe/hilfe.hpp"
-#include "ortval-plan/src/dialog_frames/headers.hpp"
 #include "ortval-plan/src/dialog_frames/small_pieces.hpp"
 #include "ortval-plan/src/einstieg/katalog.hpp"
 #include "ortval-plan/src/studio/befehle.hpp"
@@ -180,24 +179,10 @@ void show_entry_window(app::EditorState& s) {
 void show_keyboard_help(app::EditorState& s) {
   const ShellState* shell = find_shell_state(s);
   if (!shell || !shell->keyboard_help_open) return;
-  const ImGuiViewport* view = ImGui::GetMainViewport();
-  const auto [width, list_height] = dialog_frames::keyboard_help_size(view->WorkSize.x, view->WorkSize.y);
-  ImGui::SetNextWindowPos(ImVec2(view->WorkPos.x + view->WorkSize.x / 2, view->WorkPos.y + view->WorkSize.y / 2),
-                          ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-  bool close = false, search = false;
-  constexpr ImGuiWindowFlags flags =
-      ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
-  if (ImGui::Begin("###tastaturhilfe-fenster", nullptr, flags)) {
-    dialog_frames::show_keyboard_help_window(width, false, list_height, close, search,
-                                             [] { buero::show_key_help_title(false); },
-                                             [w = width] { buero::show_key_help_body(false, w); });
-    if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
-        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
-      close = true;
-  }
-  ImGui::End();
-  if (close || search) shell_state(s).keyboard_help_open = false;
-  if (search) open_entry_window(s, true);
+  bool open = true;
+  const buero::KeyHelpRequests asked = buero::show_help_overlay(open, false);
+  if (!open) shell_state(s).keyboard_help_open = false;
+  if (asked.search) open_entry_window(s, true);
 }
 
 }  // namespace ortval::studio
