@@ -10,6 +10,7 @@
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/ifc/guid.hpp"
 #include "ortval-plan/src/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/modellkern_abbild/project_model.hpp"
 #include "ortval-plan/src/projekt/file.hpp"
 
 namespace ortval::baustelle {
@@ -189,14 +190,10 @@ grundlage::Result<SitePackage> write_site_package(const std::vector<PackageFile>
   if (!issued) return std::unexpected(issued.error());
   const planbuch::Entry& entry = model.sheets.log.back();
 
-  auto copy = projekt::read_project_file((*issued)[1]);
+  auto copy = modellkern::abbild::load_project_model((*issued)[1]);
   if (!copy) return std::unexpected(copy.error());
-  if (!copy->file.cad_vela) return grundlage::fail("Projekt.ortval.json fehlt.");
-  gebaeude::Model issued_model = *copy->file.cad_vela;
-  auto identities = projekt::file_identities(copy->file);
-  if (!identities) return std::unexpected(identities.error());
-  issued_model.identities = std::move(*identities);
-  const gebaeude::Items& issued_items = copy->file.items;
+  const gebaeude::Model& issued_model = copy->model;
+  const gebaeude::Items& issued_items = copy->items;
 
   Index index;
   index.schema = 1;

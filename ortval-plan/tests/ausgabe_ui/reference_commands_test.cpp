@@ -62,6 +62,9 @@ TEST_F(ReferenceCommands, OpensAFileAsReferenceAndRemovesIt) {
   ASSERT_FALSE(refused);
   EXPECT_FALSE(refused.error().text.empty());
   EXPECT_EQ(reference.name, "Bestand Süd.ifc");
+  chosen.clear();  // a cancelled dialog keeps it as well
+  EXPECT_TRUE(open_reference_model(reference, dialog));
+  EXPECT_EQ(reference.name, "Bestand Süd.ifc");
 
   plattform::gui::HeadlessGui gui{1200, 900};
   OutputOrder order;
