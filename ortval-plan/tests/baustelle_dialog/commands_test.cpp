@@ -85,10 +85,18 @@ TEST_F(Handover, RefusalsLeaveEditorAndDialogAsTheyWere) {
   EXPECT_TRUE(state.model.field.deliveries.empty());
   state.items[0].b.x -= 0.5;
 
-  // A broken issue folder keeps the package the dialog held.
+  // A tampered or broken issue folder is refused by name and keeps the package the dialog held.
   const auto held = dialog.package->index;
-  fs::remove(issue / "Manifest.json");
+  std::ifstream in(issue / "Aenderungen.txt", std::ios::binary);
+  std::string changes(std::istreambuf_iterator<char>(in), {});
+  in.close();
+  changes.back() = changes.back() == 'x' ? 'y' : 'x';
+  put(issue / "Aenderungen.txt", changes);
   auto prepared = prepare_site_handover(dialog, issue.string(), state.items, state.model);
+  ASSERT_FALSE(prepared);
+  EXPECT_EQ(prepared.error().text, "Aenderungen.txt stimmt nicht mit dem freigegebenen Stand überein.");
+  fs::remove(issue / "Manifest.json");
+  prepared = prepare_site_handover(dialog, issue.string(), state.items, state.model);
   ASSERT_FALSE(prepared);
   EXPECT_EQ(prepared.error().text, "Manifest.json fehlt oder ist zu groß.");
   EXPECT_EQ(dialog.package->index, held);
