@@ -197,6 +197,8 @@ void show_site_feedback_list(SiteDialogState& state, const gebaeude::Items& work
 }
 
 void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& working, const gebaeude::Model& model) {
+  if (!state.error.empty()) show_site_status_line(state.error, true);
+  if (!state.status.empty()) show_site_status_line(state.status, false);
   if (state.tab == tab_package && !state.package) {
     heading("Planstand für die Baustelle vorbereiten", 17);
     hint("Im Planbuch die gewünschte Ausgabe sichern. Anschließend den zugehörigen lokalen Ordner mit Manifest.json "

@@ -25,6 +25,8 @@ struct SiteDialogState {
   std::size_t journal = 0;                        // chosen recorded reply
   int tab = tab_package;
   bool assign_earlier_requested = false;  // "Nur der früheren Zeichnung zuordnen" pressed
+  std::string error;                      // the last command's message, shown as a warning line
+  std::string status;                     // a note over the right column, e.g. of a check run
 };
 
 // "{name}    ·    {KiB rounded up} KiB".

@@ -6,7 +6,11 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/export/package.hpp"
+#include "Grundlage/text/plain_text.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
+#include "ortval-plan/src/ifc/guid.hpp"
+#include "ortval-plan/src/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/modellkern_abbild/project_model.hpp"
 #include "ortval-plan/src/projekt/file.hpp"
 
 namespace ortval::baustelle {
@@ -42,6 +46,8 @@ std::string package_manifest(const std::vector<PackageFile>& files, const std::s
   out += "  \"package\": \"" + key + "\",\n  \"plan_manifest\": " + json_of(plan_manifest) + ",\n  \"schema\": 1\n}";
   return out;
 }
+
+bool is_closed(const referenzen::Issue& topic) { return grundlage::text::trimmed_lower(topic.status) == "closed"; }
 
 }  // namespace
 
@@ -83,15 +89,61 @@ std::optional<std::string> site_issue_status(const Index& index, const gebaeude:
 
 grundlage::Result<std::string> planindex_json(const Index& index) { return grundlage::json::write_pretty(index); }
 
-std::vector<Point> collect_site_check_points(const gebaeude::Items& working, const gebaeude::Model& model) {
-  std::vector<Point> out;
+grundlage::Result<std::string> export_topics_for_site(const referenzen::References& references) {
+  std::vector<referenzen::Issue> open;
+  for (const referenzen::Issue& topic : references.issues) {
+    if (!is_closed(topic)) open.push_back(topic);
+  }
+  if (open.empty()) return std::string{};
+  return referenzen::write_bcf_zip(open);
+}
+
+grundlage::Result<SiteCheckPoints> collect_site_check_points(const gebaeude::Items& working,
+                                                             const gebaeude::Model& model) {
+  SiteCheckPoints result;
+  auto bcf = export_topics_for_site(model.references);
+  if (!bcf) return std::unexpected(bcf.error());
+  std::vector<Point>& out = result.points;
+  if (!bcf->empty()) {
+    // Walls, doors and windows of every storey by the GlobalId the IFC writer gives them.
+    std::map<std::string, std::uint32_t> elements;
+    for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n)
+      if (const gebaeude::Items* items = gebaeude::model_storey_items(model, working, n))
+        for (const gebaeude::Item& item : *items) {
+          const char* kind = item.kind == gebaeude::Kind::wall     ? "WALL"
+                             : item.kind == gebaeude::Kind::door   ? "DOOR"
+                             : item.kind == gebaeude::Kind::window ? "WINDOW"
+                                                                   : nullptr;
+          if (!kind) continue;
+          const std::string token =
+              identitaet::lookup_identity_key(model.identities, "item/" + std::to_string(item.id));
+          elements.try_emplace(ifc::derive_ifc_global_id(model.meta.uid, kind, token), item.id);
+        }
+    for (const referenzen::Issue& topic : model.references.issues) {
+      if (is_closed(topic)) continue;
+      Point point{"BCF/" + topic.id, topic.title, topic.description, std::nullopt, {}};
+      for (const std::string& id : topic.ids)
+        if (auto hit = elements.find(id); hit != elements.end()) {
+          point.objects.push_back(identitaet::item_element_ref(model.identities, hit->second));
+          break;
+        }
+      out.push_back(std::move(point));
+    }
+    result.bcf = std::move(*bcf);
+  }
   for (const ausgabe::Deviation& d : ausgabe_export::collect_target_deviations(working, model, model.meta)) {
     const std::string token = identitaet::identity_token_u32(model.identities, "item", d.id);
     out.push_back(Point{"Ziel/" + token, d.opening + " · " + d.storey,
                         "Ist " + d.drawn + "   ·   Ziel " + d.target + ". " + d.note, std::nullopt,
                         {identitaet::item_element_ref(model.identities, d.id)}});
   }
-  return out;
+  return result;
+}
+
+grundlage::Result<std::string> find_licence_text(const std::vector<PackageFile>& issue_files) {
+  for (const PackageFile& f : issue_files)
+    if (f.name == "Inter-Lizenz.txt") return f.bytes;
+  return grundlage::fail("Inter-Lizenz.txt fehlt.");
 }
 
 Reply sample_site_reply(const Index& index) {
@@ -138,14 +190,10 @@ grundlage::Result<SitePackage> write_site_package(const std::vector<PackageFile>
   if (!issued) return std::unexpected(issued.error());
   const planbuch::Entry& entry = model.sheets.log.back();
 
-  auto copy = projekt::read_project_file((*issued)[1]);
+  auto copy = modellkern::abbild::load_project_model((*issued)[1]);
   if (!copy) return std::unexpected(copy.error());
-  if (!copy->file.cad_vela) return grundlage::fail("Projekt.ortval.json fehlt.");
-  gebaeude::Model issued_model = *copy->file.cad_vela;
-  auto identities = projekt::file_identities(copy->file);
-  if (!identities) return std::unexpected(identities.error());
-  issued_model.identities = std::move(*identities);
-  const gebaeude::Items& issued_items = copy->file.items;
+  const gebaeude::Model& issued_model = copy->model;
+  const gebaeude::Items& issued_items = copy->items;
 
   Index index;
   index.schema = 1;
@@ -158,8 +206,11 @@ grundlage::Result<SitePackage> write_site_package(const std::vector<PackageFile>
   index.model = plan_state_digest(issued_items, issued_model);
   index.pdf = grundlage::hashing::sha256_hex((*issued)[0]);
   for (const planbuch::Sheet& s : issued_model.sheets.pages) index.pages.push_back(Page{s.nr, s.name, s.index});
-  index.points = collect_site_check_points(issued_items, issued_model);
-  if (auto ok = check_index(index); !ok) return std::unexpected(ok.error());
+  auto points = collect_site_check_points(issued_items, issued_model);
+  if (!points) return std::unexpected(points.error());
+  index.points = std::move(points->points);
+  if (points->bcf) index.bcf = grundlage::hashing::sha256_hex(*points->bcf);
+  if (auto ok = validate_site_index(index); !ok) return std::unexpected(ok.error());
   if (auto status = site_issue_status(index, working, model))
     return grundlage::fail(*status + ". Bitte im Planbuch eine neue Ausgabe erstellen.");
 
@@ -168,10 +219,14 @@ grundlage::Result<SitePackage> write_site_package(const std::vector<PackageFile>
   if (!start) return std::unexpected(start.error());
   auto planindex = planindex_json(index);
   if (!planindex) return std::unexpected(planindex.error());
-  auto key = package_fingerprint(index);
+  auto key = package_key(index);
   if (!key) return std::unexpected(key.error());
+  auto licence = find_licence_text(issue_files);
+  if (!licence) return std::unexpected(licence.error());
   out.files = {PackageFile{"Start.html", std::move(*start)}, PackageFile{"Planbuch.pdf", (*issued)[0]},
-               PackageFile{"Planindex.json", std::move(*planindex)}, PackageFile{"Inter-Lizenz.txt", (*issued)[3]}};
+               PackageFile{"Planindex.json", std::move(*planindex)},
+               PackageFile{"Inter-Lizenz.txt", std::move(*licence)}};
+  if (points->bcf) out.files.push_back(PackageFile{std::string(referenzen::bcf_file_name), std::move(*points->bcf)});
   std::string manifest = package_manifest(out.files, *key, index.manifest);
   out.files.push_back(PackageFile{"Manifest.json", std::move(manifest)});
   out.index = std::move(index);

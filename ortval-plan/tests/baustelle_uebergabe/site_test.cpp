@@ -8,7 +8,10 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/json/value.hpp"
+#include "ortval-plan/src/identitaet/identity.hpp"
+#include "ortval-plan/src/ifc/guid.hpp"
 #include "ortval-plan/src/planbuch_ausgabe/issue.hpp"
+#include "ortval-plan/src/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::baustelle {
@@ -19,6 +22,9 @@ struct SiteTest : ::testing::Test {
   std::vector<PackageFile> issue_folder;
   void SetUp() override {
     house.model.meta = ausgabe::Meta{};
+    issue();
+  }
+  void issue() {
     planbuch::Sheets book;
     book.pages = {planbuch::Sheet{"A-01", "Erdgeschoss", "B", 0,
                                   {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}},
@@ -126,6 +132,59 @@ TEST_F(SiteTest, ChecksTheIssueFolderFileByFile) {
   EXPECT_TRUE(package) << package.error().text;
 }
 
+referenzen::Issue topic(char digit, std::string title, std::string status, std::vector<std::string> ids) {
+  const std::string guid = std::string(8, digit) + "-0000-4000-8000-000000000000";
+  return referenzen::Issue{guid, "22222222-0000-4000-8000-000000000000", std::move(title), "Vor Ort klären.",
+                           std::move(status), "Büro", "2026-12-01", std::move(ids), {}, std::nullopt, ""};
+}
+
+TEST_F(SiteTest, OpenReviewTopicsTravelAsCheckPointsAndBcfPackage) {
+  const gebaeude::Item& wall = house.working[0];
+  ASSERT_EQ(wall.kind, gebaeude::Kind::wall);
+  const std::string wall_gid = ifc::derive_ifc_global_id(
+      house.model.meta.uid, "WALL",
+      identitaet::lookup_identity_key(house.model.identities, "item/" + std::to_string(wall.id)));
+  house.model.references.issues = {topic('a', "Wand prüfen", "Open", {"0000000000000000000000", wall_gid}),
+                                   topic('b', "Erledigt", "  cLoSeD ", {wall_gid}),
+                                   topic('c', "Ohne Bauteil", "", {"1111111111111111111111"})};
+  issue();
+  auto package = write();
+  ASSERT_TRUE(package) << package.error().text;
+  const Index& index = package->index;
+  ASSERT_GE(index.points.size(), 2u);
+  EXPECT_EQ(index.points[0].key, "BCF/aaaaaaaa-0000-4000-8000-000000000000");
+  EXPECT_EQ(index.points[0].title, "Wand prüfen");
+  EXPECT_EQ(index.points[0].note, "Vor Ort klären.");
+  EXPECT_EQ(index.points[0].objects,
+            std::vector<std::string>{identitaet::item_element_ref(house.model.identities, wall.id)});
+  EXPECT_EQ(index.points[1].key, "BCF/cccccccc-0000-4000-8000-000000000000");  // the closed one is left out
+  EXPECT_TRUE(index.points[1].objects.empty());
+
+  std::vector<std::string> names;
+  for (const PackageFile& f : package->files) names.push_back(f.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Start.html", "Planbuch.pdf", "Planindex.json", "Inter-Lizenz.txt",
+                                             "Pruefpunkte.bcfzip", "Manifest.json"}));
+  const std::string& bcf = package->files[4].bytes;
+  EXPECT_EQ(index.bcf, grundlage::hashing::sha256_hex(bcf));
+  auto topics = referenzen::read_bcf_zip(bcf);
+  ASSERT_TRUE(topics) << topics.error().text;
+  ASSERT_EQ(topics->size(), 2u);
+  EXPECT_EQ((*topics)[1].title, "Ohne Bauteil");
+  EXPECT_NE(package->files[5].bytes.find("\"name\": \"Pruefpunkte.bcfzip\",\n      \"sha256\": \"" +
+                                         grundlage::hashing::sha256_hex(bcf)),
+            std::string::npos);
+  // The same issue packaged again gives the same index, so the register can tell it apart from another.
+  EXPECT_EQ(write().value().index, index);
+
+  // Only closed topics: no BCF file and no bcf digest.
+  house.model.references.issues = {topic('b', "Erledigt", "closed", {})};
+  issue();
+  package = write();
+  ASSERT_TRUE(package) << package.error().text;
+  EXPECT_FALSE(package->index.bcf);
+  EXPECT_EQ(package->files.size(), 5u);
+}
+
 TEST(SiteStartPage, WritesTheIndexSafelyIntoTheScript) {
   Index index;
   index.schema = 1;
@@ -154,7 +213,10 @@ TEST(SiteCheckPoints, DoorsShortOfTheTargetBecomePoints) {
   auto house = fixtures::house_of(1);
   house.model.meta = ausgabe::Meta{};
   house.working.push_back(fixtures::door(9, {2, 0}, {2.8, 0}, 1));  // 800 mm, target 950 mm
-  const auto points = collect_site_check_points(house.working, house.model);
+  const auto collected = collect_site_check_points(house.working, house.model);
+  ASSERT_TRUE(collected);
+  EXPECT_FALSE(collected->bcf);
+  const auto& points = collected->points;
   ASSERT_EQ(points.size(), 1u);
   EXPECT_EQ(points[0].key, "Ziel/9");
   EXPECT_EQ(points[0].objects, std::vector<std::string>{"element/9"});
