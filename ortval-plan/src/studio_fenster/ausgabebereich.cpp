@@ -7,9 +7,11 @@
 #include <string_view>
 
 #include "ortval-plan/src/ausgabe_ui/paket.hpp"
+#include "ortval-plan/src/ausgabe_ui/reference_commands.hpp"
 #include "ortval-plan/src/baustelle_dialog/dialog.hpp"
 #include "ortval-plan/src/export/package.hpp"
 #include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
+#include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/studio_look/tool_button.hpp"
 
@@ -83,8 +85,22 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float top, f
   if (ImGui::Begin("##ausgabe", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
     show_output_workspace_tabs(w, s, deviations.size(), shown);
     ImGui::Separator();
-    if (w.view == 5)
+    if (w.view == 5) {
+      // The editor's chooser answers in a later frame; the reference is read when it does.
+      constexpr const char* tag = "ifc-referenz";
+      if (auto path = studio::take_picked_file(s.file_chooser, tag)) {
+        const auto picked = [&](std::string_view, std::string_view) { return std::optional<std::string>(*path); };
+        if (auto ok = ausgabe_ui::open_reference_model(w.reference, picked); !ok)
+          app::show_status_notice(s, ok.error().text, 1);
+      }
+      ausgabe_ui::ifc_commands(s, w.order, w.reference, save_beside_project(s),
+                               [&s](std::string_view filter, std::string_view extension) -> std::optional<std::string> {
+                                 studio::ask_for_file(s.file_chooser, tag, "Referenzmodell öffnen",
+                                                      {{std::string(filter), {std::string(extension)}}});
+                                 return std::nullopt;
+                               });
       ausgabe_ui::show_ifc_comparison_view(s, w.reference, shown);
+    }
     else
       ausgabe_ui::show_output_checks_panel(s, w.order, w.checks, w.view, shown, deviations, save_beside_project(s));
   }

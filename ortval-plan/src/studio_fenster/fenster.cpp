@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cfloat>
 #include <cmath>
 
@@ -12,6 +13,7 @@
 #include "ortval-plan/src/analyse_eingaben/inputs.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/commit.hpp"
+#include "ortval-plan/src/baustelle_dialog/commands.hpp"
 #include "ortval-plan/src/baustelle_uebergabe/site.hpp"
 #include "ortval-plan/src/buero_dialog/fenster.hpp"
 #include "ortval-plan/src/konto_dialog/dialog.hpp"
@@ -242,6 +244,51 @@ void apply_offset_copies(app::EditorState& s, app::Items items, std::uint32_t co
   app::show_status_notice(s, std::to_string(count) + " Kopien angelegt. Strg+Z nimmt die ganze Reihe zurück.", 0);
 }
 
+namespace {
+baustelle_dialog::SiteDialogState& site_state(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (!w.site) w.site = std::make_unique<baustelle_dialog::SiteDialogState>();
+  return *w.site;
+}
+constexpr const char* site_issue_tag = "baustelle-ausgabe";
+constexpr const char* site_reply_tag = "baustelle-rueckmeldung";
+}  // namespace
+
+void prepare_site_handover_from(app::EditorState& s, const std::string& file) {
+  auto& d = site_state(s);
+  const std::string folder = std::filesystem::path(file).parent_path().string();
+  if (auto done = baustelle_dialog::prepare_site_handover(d, folder, s.items, s.model); !done) d.error = done.error().text;
+  else d.error.clear();
+}
+
+void write_site_package(app::EditorState& s) {
+  auto& d = site_state(s);
+  const auto folder = project_folder(s);
+  if (!folder) {
+    d.error = no_project_file;
+    return;
+  }
+  if (auto written = baustelle_dialog::save_site_package(s, d, folder->string()); !written) {
+    d.error = written.error().text;
+  } else {
+    d.error.clear();
+    d.status = "Übergabepaket geschrieben: " + *written;
+  }
+}
+
+void take_site_reply(app::EditorState& s, const std::string& path) {
+  auto& d = site_state(s);
+  if (auto done = baustelle_dialog::read_site_reply(d, path, s.model); !done) d.error = done.error().text;
+  else d.error.clear();
+}
+
+void record_waiting_site_reply(app::EditorState& s) {
+  auto& d = site_state(s);
+  const bool earlier = std::exchange(d.assign_earlier_requested, false);
+  if (auto done = baustelle_dialog::record_site_reply(s, d, earlier); !done) d.error = done.error().text;
+  else d.error.clear();
+}
+
 void save_network_draft(netze::NetworkDraftPanel& panel, app::EditorState& s) {
   const auto folder = project_folder(s);
   if (!folder) return netze::note_network_draft_saved(panel, grundlage::fail(no_project_file));
@@ -321,6 +368,7 @@ bool holds_work(const app::EditorState& s) {
   if (w->analysis && analyse::analysis_draft_unconfirmed(*w->analysis)) return true;
   if (w->networks && netze::network_draft_changed(*w->networks)) return true;
   if (w->voice && w->voice->proposal) return true;
+  if (w->site && w->site->incoming) return true;  // a read reply not yet recorded
   if (w->services && technik::services_work_changed(w->services->work)) return true;
   if (w->office && buero::office_settings_changed(*w->office)) return true;
   if (w->plan_book && (!(w->plan_book->sheets == w->plan_book->original) || w->plan_book->held)) return true;
@@ -485,6 +533,35 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
       else if (open && !close) w.offset = r;
     }
   }
+  if (studio::find_shell_state(s) && studio::find_shell_state(s)->site_dialog.open) {
+    baustelle_dialog::SiteDialogState& d = site_state(s);
+    if (auto file = studio::take_picked_file(s.file_chooser, site_issue_tag)) prepare_site_handover_from(s, *file);
+    if (auto file = studio::take_picked_file(s.file_chooser, site_reply_tag)) take_site_reply(s, *file);
+    ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
+    bool open = true;
+    if (ImGui::Begin("Baustelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+      if (dialog_pieces::plain_choice_button("Ausgabe wählen …"))
+        studio::ask_for_file(s.file_chooser, site_issue_tag, "Eine Datei der Planbuch-Ausgabe wählen",
+                             {{"Ausgabe", {"pdf", "json"}}});
+      ImGui::SameLine();
+      ImGui::BeginDisabled(!d.package);
+      if (dialog_pieces::plain_choice_button("Paket schreiben")) write_site_package(s);
+      ImGui::EndDisabled();
+      ImGui::SameLine();
+      if (dialog_pieces::plain_choice_button("Rückmeldung lesen …"))
+        studio::ask_for_file(s.file_chooser, site_reply_tag, "Rückmeldung der Baustelle", {{"JSON", {"json"}}});
+      ImGui::SameLine();
+      ImGui::BeginDisabled(!d.incoming);
+      if (dialog_pieces::highlighted_apply_button("Rückmeldung eintragen", bool(d.incoming))) record_waiting_site_reply(s);
+      ImGui::EndDisabled();
+      if (!d.error.empty()) baustelle_dialog::show_site_status_line(d.error, true);
+      ImGui::Separator();
+      baustelle_dialog::show_site_panel(d, s.items, s.model, s.project_title);
+      if (d.assign_earlier_requested && d.incoming) record_waiting_site_reply(s);
+    }
+    ImGui::End();
+    if (!open) studio::shell_state(s).site_dialog.open = false;
+  }
   if (w.voice) {
     buero::VoiceCommandState& v = *w.voice;
     buero::poll_voice_dictation(v, [](std::chrono::milliseconds wait) { plattform::fenster::request_repaint_after(wait); });
@@ -551,7 +628,9 @@ void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
 }  // namespace
 
 void show_held_windows(app::EditorState& s) {
-  if (!find_held_windows(s) && !s.detail_focus.open && !s.views.stair_design_view && !s.account_window_open) return;
+  const bool site_open = studio::find_shell_state(s) && studio::find_shell_state(s)->site_dialog.open;
+  if (!find_held_windows(s) && !s.detail_focus.open && !s.views.stair_design_view && !s.account_window_open && !site_open)
+    return;
   HeldWindows& w = held_windows(s);
   show_detail_window(s, w);
   show_stair_order_strip(s, w);

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/konto_auftrag/auftrag.hpp"
 #include "ortval-plan/src/netze_dialog/panel.hpp"
 #include "ortval-plan/src/baukoerper_dialog/dialog.hpp"
+#include "ortval-plan/src/baustelle_dialog/dialog.hpp"
 #include "ortval-plan/src/bildserie_dialog/fenster.hpp"
 #include "ortval-plan/src/detail_ui/work.hpp"
 #include "ortval-plan/src/folgen_ansicht/ansicht.hpp"
@@ -63,6 +64,7 @@ struct HeldWindows {
   std::unique_ptr<konto::AccountState> account;         // "KI und Konto", kept with its accounts read
   std::optional<buero::VoiceCommandState> voice;        // "Sprachbefehle"
   std::optional<versatz::OffsetRequest> offset;         // the copy row, "Parallelversatz"
+  std::unique_ptr<baustelle_dialog::SiteDialogState> site;  // "Baustelle", kept while the shell has it open
 };
 
 // This editor state's windows, made on first use; none while none was made.
@@ -99,6 +101,12 @@ void begin_offset_command(app::EditorState& state);
 // The copies into the plan as one checked step: the last copy inspected, the view fitted, the notice
 // "{n} Kopien angelegt. …"; a refusal is posted as a warning. The row closes in both cases.
 void apply_offset_copies(app::EditorState& state, app::Items items, std::uint32_t count);
+// The site window's commands; each puts its message into the dialog's error line and changes nothing then.
+// The issue folder is the folder of a file chosen in it; the package is written beside the project file.
+void prepare_site_handover_from(app::EditorState& state, const std::string& file_in_issue_folder);
+void write_site_package(app::EditorState& state);
+void take_site_reply(app::EditorState& state, const std::string& path);
+void record_waiting_site_reply(app::EditorState& state);
 // The plan book on a copy of the project's sheets (a new plan book when it has none).
 void open_plan_book(app::EditorState& state);
 // Closing: the sheets adopted, dropped or the close question asked. Adopting validates the sheets and

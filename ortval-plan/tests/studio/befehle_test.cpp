@@ -731,5 +731,23 @@ TEST(CopyRow, OpensForOneWallOrLineAndItsCopiesAreOneStep) {
   EXPECT_FALSE(held.offset);
 }
 
+TEST(SiteWindow, OpensWithBaustelleAndRefusesBadFilesWithoutAChange) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.search("Baustelle");
+  e.step(2);
+  const ImGuiWindow* win = ImGui::FindWindowByName("Baustelle##fenster");
+  ASSERT_TRUE(win && win->Active);
+  const std::size_t steps = s.history.undo.size();
+  studio_fenster::take_site_reply(s, "/nicht/vorhanden/antwort.json");
+  studio_fenster::prepare_site_handover_from(s, "/nicht/vorhanden/Planbuch.pdf");
+  studio_fenster::write_site_package(s);
+  const auto& d = *studio_fenster::held_windows(s).site;
+  EXPECT_FALSE(d.error.empty());
+  EXPECT_FALSE(d.package || d.incoming);
+  EXPECT_EQ(s.history.undo.size(), steps);
+  EXPECT_FALSE(studio_fenster::holds_work(s));
+}
+
 }  // namespace
 }  // namespace ortval::studio
