@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
+#include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio {
@@ -295,6 +297,32 @@ TEST(FileCommands, KeepingTheWorkStateStoresItAndGoesOn) {
   EXPECT_EQ(s.project_title, "Unbenannt");
   EXPECT_TRUE(s.items.empty());
   // The kept work state is offered for restore and holds the change.
+  ASSERT_TRUE(s.latest_local_save);
+  request_project_open(s, {Kind::work_state_file, *s.latest_local_save});
+  EXPECT_EQ(s.project_title, "Haus am Hof");
+  ASSERT_FALSE(s.items.empty());
+  EXPECT_EQ(s.items.front().thick, 0.42);
+}
+
+// The editor killed outright after a backup tick: the next start offers the work state, and opening it
+// gives back the unsaved change and the title.
+TEST(FileCommands, WorkStateSurvivesAKilledEditor) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  Folder f;
+  EXPECT_EXIT(
+      {
+        Frames fr;
+        app::EditorState& s = *fr.state;
+        app::claim_work_state_folder(s, f.dir);
+        if (!s.work_state_store || !app::load_example_house(s)) std::_Exit(3);
+        s.items.front().thick = 0.42;
+        if (!work_state_tick(s, std::chrono::steady_clock::now())) std::_Exit(4);
+        std::raise(SIGKILL);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  Frames next;
+  app::EditorState& s = *next.state;
+  app::claim_work_state_folder(s, f.dir);
   ASSERT_TRUE(s.latest_local_save);
   request_project_open(s, {Kind::work_state_file, *s.latest_local_save});
   EXPECT_EQ(s.project_title, "Haus am Hof");
