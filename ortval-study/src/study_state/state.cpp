@@ -138,14 +138,24 @@ namespace {
 
 void remember_page_view(StudyState& s) {
   s.page_view_memory[{s.study.selected, s.page}] =
-      PageView{s.bridge_field, s.view_plane, s.slice_index, s.picked_cell, s.chart_index, s.view_tab, s.selected_month};
+      PageView{s.bridge_field, s.view_plane,     s.slice_index,    s.picked_cell, s.chart_index,
+               s.view_tab,     s.selected_month, s.hygro_step,     s.acoustic_topic, s.octave_band};
 }
 
 }  // namespace
 
 void restore_page_view(StudyState& s) {
   const auto found = s.page_view_memory.find({s.study.selected, s.page});
-  const PageView v = found != s.page_view_memory.end() ? found->second : PageView{};
+  PageView v;
+  if (found != s.page_view_memory.end())
+    v = found->second;
+  else if (s.page != StudyPage::bridge && s.page != StudyPage::hygro && s.page != StudyPage::light)
+    v.selected_cell = 0;  // only the maps of these three pages start with no cell picked
+  if (s.page == StudyPage::sound) {
+    s.acoustic_topic = v.sound_topic;
+    s.octave_band = v.selected_band;
+  }
+  if (s.page == StudyPage::hygro) s.hygro_step = v.hygro_step;
   s.bridge_field = v.quantity_tab;
   s.view_plane = v.plane;
   s.slice_index = v.slice;

@@ -87,6 +87,9 @@ struct PageView {
   std::optional<std::size_t> selected_index;  // month or octave band of the charts
   std::uint8_t view_tab{};                    // the weather and energy pages' tab
   std::uint64_t selected_month{};
+  std::uint64_t hygro_step = no_index;  // the Hygro page's frame; none: the last one
+  std::uint64_t sound_topic{};          // the Akustik page's topic and octave band
+  std::uint64_t selected_band = 3;
   friend bool operator==(const PageView&, const PageView&) = default;
 };
 
@@ -125,6 +128,7 @@ struct StudyState {
   std::uint64_t slice_index = no_index;
   std::uint64_t picked_cell = no_index;
   bool show_isolines{};  // isotherms over the temperature field
+  double volume_yaw = 0.58;  // the 3D view's turn about the vertical axis (plane 3), radians
   std::uint64_t selected_hour{};  // the hour of the weather series or of the zone-energy result
   // The library section: the typed library path and what its last load gave.
   std::string library_path;
@@ -141,7 +145,7 @@ struct StudyState {
   // An archived result of the external hygrothermal solver, shown on the Hygro page in place of the run's.
   std::optional<records::Run> archived_run;
   bool show_archived_result{};
-  std::uint64_t hygro_step{};  // the time frame the hygrothermal views show
+  std::uint64_t hygro_step = no_index;  // the time frame the hygrothermal views show; none: the last
   VolumeView volume_view;      // the building view's navigation and selection
   std::uint8_t parts_tab{};    // the Bauteile page's list: walls, windows and doors, slabs
   // The opening edit dialog's mark and its typed dimensions (mm) and window U-value.

@@ -277,6 +277,19 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
       s.view_plane = 3;
       TRY(p.screenshot("3D-Bruecke"));
     }
+    if (page == StudyPage::sound) {
+      const char* topics[] = {"Raum", "Luftschall", "Trittschall", "Anlagen", "Außen", "Fenster"};
+      for (std::size_t j = 0; j < std::size(topics); ++j) {
+        TRY(p.click_label(std::string("acoustics:") + topics[j]));
+        TRY(p.check(s.acoustic_topic == j, "Akustik " + std::to_string(j)));
+        TRY(p.screenshot("Schall-" + std::to_string(j + 1)));
+      }
+      TRY(p.click_label("acoustics:Raum"));
+      TRY(p.click_label("ac-graphic:Schallwege"));
+      TRY(p.check(s.view_tab == 3, "Schallwege"));
+      TRY(p.screenshot("Schall-3D"));
+      TRY(p.click_label("ac-graphic:Oktavbänder"));
+    }
     if (page == StudyPage::hygro && solver) {
       s.view_plane = 3;
       TRY(p.screenshot("3D-Hygro"));
@@ -306,7 +319,13 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
   p.resize(660, 540);
   TRY(p.screenshot("Minimum"));
   TRY(p.navigate(StudyPage::sound));
+  s.acoustic_topic = 0;
+  s.view_tab = 3;
+  p.idle();
   TRY(p.screenshot("Minimum-Schall"));
+  TRY(p.navigate(StudyPage::weather));
+  TRY(p.navigate(StudyPage::sound));
+  TRY(p.check(s.view_tab == 3, "Schallwege erhalten"));
 
   TRY(p.navigate(StudyPage::model));
   p.resize(1440, 900);
