@@ -273,6 +273,15 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
     if (page == StudyPage::bridge) s.picked_cell = s.slice_index = study::no_index;
     if (page == StudyPage::hygro) s.slice_index = 2, s.bridge_field = 1;
     TRY(p.screenshot((i + 6 < 10 ? "0" : "") + std::to_string(i + 6) + "-" + shot_names[i]));
+    if (page == StudyPage::materials) {
+      const std::pair<const char*, const char*> curves[] = {
+          {"Retention", "Retention"}, {"Flüssigtransport", "Fluessigtransport"}, {"Dampf", "Dampf"}};
+      for (std::size_t j = 0; j < std::size(curves); ++j) {
+        TRY(p.click_label(std::string("mat-curve:") + curves[j].first));
+        TRY(p.check(s.view_tab == j + 1, curves[j].second));
+        TRY(p.screenshot(curves[j].second));
+      }
+    }
     if (page == StudyPage::bridge) {
       s.view_plane = 3;
       TRY(p.screenshot("3D-Bruecke"));
