@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "ortval-study/src/model/building.hpp"
@@ -109,7 +110,15 @@ StudyState new_study_state(records::Study study, std::optional<std::string> proj
   s.site_draft = s.study.project.site;
   const std::string& country = s.study.project.site.country;
   s.new_country = country == "AT" ? 1 : country == "IT" ? 2 : 0;
+  s.compact_nav_pref = s.compact_nav = read_compact_navigation();
   return s;
+}
+
+bool read_compact_navigation() {
+  std::ifstream in(std::filesystem::path(study_home_folder()) / navigation_file, std::ios::binary);
+  char text[8] = {};
+  in.read(text, sizeof text);
+  return std::string_view(text, std::size_t(in.gcount())) == "compact";
 }
 
 std::vector<records::Kind> available_methods(const records::Project& p) {
@@ -169,6 +178,11 @@ void go_to_page(StudyState& s, StudyPage page) {
   remember_page_view(s);
   s.page = page;
   restore_page_view(s);
+  s.narrow_shows_properties = false;
+  if (s.narrow) {
+    s.compact_nav = true;
+    s.nav_override = 1;
+  }
 }
 
 void select_variant(StudyState& s, std::uint64_t variant) {

@@ -110,6 +110,15 @@ struct StudyState {
   // A study waiting for the answer to the unsaved-work question, with its project file.
   std::optional<std::pair<records::Study, std::optional<std::string>>> pending_open;
 
+  // The navigation column: compact (icons only) by the user's choice kept in the home folder's file
+  // "navigation", and always in the narrow layout unless expanded over the page; `nav_override` 0 or 1 is an
+  // explicit choice, 2 the automatic rule. The narrow layout shows the page or the properties.
+  bool compact_nav_pref{};
+  bool compact_nav{};
+  bool narrow{};
+  std::uint8_t nav_override = 2;
+  bool narrow_shows_properties{};
+
   StudyPage page = StudyPage::model;
   std::optional<DialogKind> dialog;
   bool dialog_opened{};  // the dialog body sees it for exactly one frame
@@ -208,6 +217,10 @@ StudyState new_study_state(records::Study study, std::optional<std::string> proj
 void go_to_page(StudyState& s, StudyPage page);
 void select_variant(StudyState& s, std::uint64_t variant);
 void restore_page_view(StudyState& s);
+
+// The home folder's remembered navigation choice: "compact" or "full" (anything else reads as full).
+inline constexpr const char* navigation_file = "navigation";
+bool read_compact_navigation();
 
 bool italian(const StudyState& s);
 

@@ -4,7 +4,11 @@
 #include <chrono>
 #include <cstdio>
 
+#include <filesystem>
+
 #include "Plattform/fenster/window.hpp"
+#include "ortval-study/src/store/project_file.hpp"
+#include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui_inspector/inspector.hpp"
@@ -12,6 +16,7 @@
 #include "ortval-study/src/ui_style/style.hpp"
 #include "ortval-study/src/ui_style/widgets.hpp"
 #include "ortval-study/src/ui_style/pickers.hpp"
+#include "ortval-study/src/ui_style/views.hpp"
 
 namespace studie::ui {
 
@@ -20,6 +25,7 @@ namespace {
 using study::DialogKind;
 using study::StudyPage;
 using study::StudyState;
+namespace fs = std::filesystem;
 
 constexpr ImU32 navigation_fill = rgb(16, 27, 44);
 constexpr ImU32 orange = rgb(203, 109, 33);
@@ -50,13 +56,31 @@ bool framed_button(const char* id, std::string_view label, ImVec2 min, ImVec2 si
   return clicked;
 }
 
+// Flips the navigation between compact and full; outside the narrow layout the choice is kept in the home
+// folder for the next start.
+void toggle_navigation(StudyState& s) {
+  s.compact_nav = !s.compact_nav;
+  s.nav_override = s.compact_nav ? 1 : 0;
+  if (s.narrow) return;
+  s.compact_nav_pref = s.compact_nav;
+  std::error_code ec;
+  const fs::path home = study::study_home_folder();
+  fs::create_directories(home, ec);
+  if (ec || !store::write_file_through_temp((home / study::navigation_file).string(), s.compact_nav ? "compact" : "full"))
+    show_error(s, "Menüauswahl nicht gespeichert / Preferenza menu non salvata");
+}
+
 void show_top_bar(StudyState& s, float w) {
   ImDrawList* painter = ImGui::GetWindowDrawList();
   painter->AddRectFilled(ImVec2(0, 0), ImVec2(w, 60), IM_COL32_WHITE);
   painter->AddLine(ImVec2(0, 59.5f), ImVec2(w, 59.5f), rule);
-  text_at(painter, ImVec2(24, 17), ink, "ORTVAL", title_font());
+  if (icon_button(ImVec2(16, 12), ImVec2(36, 36), italian(s) ? "Mostra o nascondi menu" : "Menü umschalten",
+                  "PanelLeft"))
+    toggle_navigation(s);
+  note_item_place("menu");
+  text_at(painter, ImVec2(70, 17), ink, "ORTVAL", title_font());
   text_at(painter,
-          ImVec2(24 + title_font()->CalcTextSizeA(title_font()->FontSize, 1e9f, 0, "ORTVAL").x, 17),
+          ImVec2(70 + title_font()->CalcTextSizeA(title_font()->FontSize, 1e9f, 0, "ORTVAL").x, 17),
           accent,
           ".kelvora",
           title_font());
@@ -92,47 +116,68 @@ void show_top_bar(StudyState& s, float w) {
   ImGui::PopID();
 }
 
-void show_navigation(StudyState& s, float h) {
-  constexpr float n = 224;
-  ImDrawList* painter = ImGui::GetWindowDrawList();
-  painter->AddRectFilled(ImVec2(0, 60), ImVec2(n, h), navigation_fill);
+// The navigation column `n` points wide: compact shows icons only (the label as tooltip). The overlay of the
+// narrow layout is painted over the page and takes its clicks by hand, the page beneath being disabled.
+void show_navigation(StudyState& s, float h, float n, bool compact, bool overlay) {
+  ImDrawList* painter = overlay ? ImGui::GetForegroundDrawList() : ImGui::GetWindowDrawList();
+  const ImVec2 mouse = ImGui::GetIO().MousePos;
+  const bool pressed = ImGui::IsMouseClicked(0);
+  if (overlay) {
+    painter->AddRectFilled(ImVec2(n, 60), ImVec2(std::max(ImGui::GetIO().DisplaySize.x, n), std::max(h, 60.f)),
+                           IM_COL32(0, 0, 0, 32));
+    if (pressed && mouse.x >= n && mouse.y >= 60) {
+      s.compact_nav = true;
+      s.nav_override = 1;
+    }
+  }
+  painter->AddRectFilled(ImVec2(0, 60), ImVec2(n, std::max(h, 60.f)), navigation_fill);
   const char* groups_de[] = {"Modell", "Berechnung", "Auswertung"};
   const char* groups_it[] = {"Modello", "Calcolo", "Valutazione"};
-  float y = 72;
+  float y = compact ? 64 : 72;
   for (std::size_t i = 0; i < study::page_count; ++i) {
     if (i == 0 || i == 5 || i == 13) {
       const std::size_t g = i == 0 ? 0 : i == 5 ? 1 : 2;
-      text_at(painter,
-              ImVec2(22, y + 4),
-              rgb(140, 157, 178),
-              italian(s) ? groups_it[g] : groups_de[g],
-              nullptr,
-              12);
-      y += 24;
+      if (!compact) {
+        text_at(painter, ImVec2(22, y + 4), rgb(140, 157, 178), italian(s) ? groups_it[g] : groups_de[g], nullptr, 12);
+        y += 24;
+      } else if (i != 0) {
+        painter->AddLine(ImVec2(16, y + 3.5f), ImVec2(n - 16, y + 3.5f), rule);
+        y += 8;
+      }
     }
     const auto page = StudyPage(i);
     const ImVec2 min(10, y), max(n - 10, y + 30);
     s.nav_rows[i] = {min.x, min.y, max.x - min.x, max.y - min.y};
-    ImGui::SetCursorScreenPos(min);
-    ImGui::PushID(int(i));
-    const bool clicked = ImGui::InvisibleButton("nav", ImVec2(max.x - min.x, max.y - min.y));
-    ImGui::PopID();
+    bool clicked = false, hovered = false;
+    if (overlay) {
+      hovered = mouse.x >= min.x && mouse.x < max.x && mouse.y >= min.y && mouse.y < max.y;
+      clicked = hovered && pressed;
+    } else {
+      ImGui::SetCursorScreenPos(min);
+      ImGui::PushID(int(i));
+      clicked = ImGui::InvisibleButton("nav", ImVec2(max.x - min.x, max.y - min.y));
+      ImGui::PopID();
+      hovered = ImGui::IsItemHovered();
+    }
     const bool current = s.page == page;
-    if (current || ImGui::IsItemHovered())
-      painter->AddRectFilled(min, max, current ? rgb(34, 56, 80) : rgb(26, 42, 64), 8);
+    if (current || hovered) painter->AddRectFilled(min, max, current ? rgb(34, 56, 80) : rgb(26, 42, 64), 8);
     if (current) painter->AddRectFilled(min, ImVec2(min.x + 3, max.y), accent, 2);
-    paint_icon(painter, ImVec2(34, y + 15), page_icon(page), 18, current ? rgb(67, 213, 230) : rgb(171, 191, 211));
-    text_at(painter,
-            ImVec2(55, y + 7),
-            current ? IM_COL32_WHITE : rgb(228, 235, 244),
-            study::page_title(page, s.study.lang),
-            current ? semi_font() : nullptr,
-            13.5f);
+    const float icon_x = compact ? n / 2 : 34;
+    paint_icon(painter, ImVec2(icon_x, y + 15), page_icon(page), 18, current ? rgb(67, 213, 230) : rgb(171, 191, 211));
+    const std::string_view title = study::page_title(page, s.study.lang);
+    if (!compact)
+      text_at(painter, ImVec2(55, y + 7), current ? IM_COL32_WHITE : rgb(228, 235, 244), title,
+              current ? semi_font() : nullptr, 13.5f);
+    else if (hovered)
+      ImGui::SetTooltip("%s", std::string(title).c_str());
     if (const auto kind = study::page_kind(page); kind && study::current_record_for_selection(s.study, *kind))
-      painter->AddCircleFilled(ImVec2(max.x - 14, y + 15), 3.3f, rgb(8, 121, 83));
+      painter->AddCircleFilled(compact ? ImVec2(max.x - 6, y + 6) : ImVec2(max.x - 14, y + 15), 3.3f, rgb(8, 121, 83));
     if (clicked && !current) {
       go_to_page(s, page);
       s.message.clear();
+    } else if (clicked && overlay) {
+      s.compact_nav = true;
+      s.nav_override = 1;
     }
     y += 32;
   }
@@ -287,25 +332,55 @@ void show_notice(StudyState& s, ImVec2 size) {
 }  // namespace
 
 void layout_workspace(StudyState& s, ImVec2 size) {
-  const float w = size.x, h = size.y, n = 224;
+  const float w = size.x, h = size.y;
+  // Crossing the narrow threshold drops an explicit choice: the automatic rule takes over.
+  const bool narrow = w < 1160;
+  if (narrow != s.narrow) {
+    s.narrow = narrow;
+    s.nav_override = 2;
+  }
+  s.compact_nav = s.nav_override == 2 ? (narrow || s.compact_nav_pref) : s.nav_override == 1;
+  if (!s.dialog && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+    if (narrow && !s.compact_nav) {
+      s.compact_nav = true;
+      s.nav_override = 1;
+    } else if (s.narrow_shows_properties) {
+      s.narrow_shows_properties = false;
+    } else {
+      s.show_archived_result = false;
+    }
+  }
+  const bool overlay = narrow && !s.compact_nav;
+  const float n = narrow || s.compact_nav ? 72 : 224;
   take_item_places();
   show_top_bar(s, w);
-  show_navigation(s, h);
+  if (overlay) show_navigation(s, h, 224, false, true);
+  if (!overlay) show_navigation(s, h, n, s.compact_nav, false);
   const float frame_w = std::max(w - n, 0.f), frame_bottom = 60 + std::max(h - 94, 0.f);
   const float p = std::clamp(0.25f * w, 340.f, 440.f);
   const bool wide = frame_w > 527 + p;
+  if (overlay) ImGui::BeginDisabled();
+  if (!wide) {
+    std::size_t which = s.narrow_shows_properties ? 1 : 0;
+    if (segmented_control(ImVec2(n + 16, 69), ImVec2(n + 16 + std::max(frame_w - 32, 0.f), 104), "which",
+                          {std::string(pick(s, "Arbeitsbereich", "Area di lavoro")),
+                           std::string(pick(s, "Eigenschaften", "Proprietà"))},
+                          which))
+      s.narrow_shows_properties = which == 1;
+  }
   if (wide)
     show_analysis_page(s, ImVec2(n, 60), ImVec2(frame_w - p, frame_bottom - 60));
-  else
-    show_analysis_page(s, ImVec2(n, 60), ImVec2(frame_w, std::max(frame_bottom - 60 - 80, 0.f)));
+  else if (!s.narrow_shows_properties)
+    show_analysis_page(s, ImVec2(n, 110), ImVec2(frame_w, std::max(frame_bottom - 110, 0.f)));
   s.page_items.clear();
   for (auto& place : take_item_places())
     s.page_items.push_back(
         {std::move(place.id), {place.min.x, place.min.y, place.max.x - place.min.x, place.max.y - place.min.y}});
   if (wide)
     show_properties(s, ImVec2(n + frame_w - p, 60), ImVec2(w, frame_bottom));
-  else
-    show_properties(s, ImVec2(n, frame_bottom - 80), ImVec2(w, frame_bottom));
+  else if (s.narrow_shows_properties)
+    show_properties(s, ImVec2(n, 110), ImVec2(w, frame_bottom));
+  if (overlay) ImGui::EndDisabled();
   show_status_bar(s, ImVec2(n, h - 34), ImVec2(std::max(w, n), h));
   show_notice(s, size);
 }

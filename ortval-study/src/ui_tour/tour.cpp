@@ -226,6 +226,11 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
   p.idle();
   p.idle();
   TRY(p.screenshot("01-Gebaeude"));
+  TRY(p.click_label("menu"));
+  TRY(p.check(s.compact_nav, "Menü einklappen"));
+  TRY(p.screenshot("Kompakt"));
+  TRY(p.click_label("menu"));
+  TRY(p.check(!s.compact_nav, "Menü ausklappen"));
   p.key(key_f1);
   TRY(p.check(s.dialog == DialogKind::help, "Hilfe F1"));
   TRY(p.screenshot("Hilfe"));
@@ -325,6 +330,10 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
   p.resize(720, 680);
   TRY(p.navigate(StudyPage::model));
   TRY(p.screenshot("Schmal"));
+  TRY(p.click_label(study::italian(s) ? "which:Proprietà" : "which:Eigenschaften"));
+  TRY(p.check(s.narrow_shows_properties, "Eigenschaften im schmalen Fenster"));
+  TRY(p.screenshot("Schmal-Details"));
+  p.key(key_escape);
   p.resize(660, 540);
   TRY(p.screenshot("Minimum"));
   TRY(p.navigate(StudyPage::sound));
