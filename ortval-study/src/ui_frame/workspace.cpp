@@ -87,14 +87,24 @@ void show_top_bar(StudyState& s, float w) {
   const bool it = italian(s);
   float right = w - 27;
   const bool wide = w >= 1190;
-  auto file_button = [&](const char* id, std::string_view label, float width, DialogKind kind) {
+  // Labelled from 1190 points on, icons alone below; the label is the tooltip too.
+  auto file_button = [&](const char* id, std::string_view label, std::string_view icon, float width, DialogKind kind) {
     right -= width;
-    if (framed_button(id, wide ? label : label.substr(0, 1), ImVec2(right, 12), ImVec2(width, 36), false))
-      open_dialog(s, kind);
+    const ImVec2 min(right, 12), max(right + width, 48);
+    ImGui::SetCursorScreenPos(min);
+    const bool clicked = ImGui::InvisibleButton(id, ImVec2(width, 36));
+    note_item_place(id);
+    if (ImGui::IsItemHovered()) {
+      painter->AddRectFilled(min, max, selection_tint, 8);
+      ImGui::SetTooltip("%s", std::string(label).c_str());
+    }
+    paint_icon(painter, ImVec2(right + 18, 30), icon, 17, ink);
+    if (wide) text_at(painter, ImVec2(right + 34, 30 - 12.5f / 2 - 1), ink, label, semi_font(), 12.5f);
+    if (clicked) open_dialog(s, kind);
     right -= 7;
   };
-  file_button("save", it ? "Salva" : "Speichern", wide ? 109 : 38, DialogKind::save_project);
-  file_button("file", it ? "Apri" : "Öffnen", wide ? 92 : 38, DialogKind::open_project);
+  file_button("save", it ? "Salva" : "Speichern", "Download", wide ? 109 : 38, DialogKind::save_project);
+  file_button("file", it ? "Apri" : "Öffnen", "Folder", wide ? 92 : 38, DialogKind::open_project);
   // The language switch: two segments.
   right -= 2;
   ImGui::SetCursorScreenPos(ImVec2(right - 94, 11));
@@ -114,6 +124,29 @@ void show_top_bar(StudyState& s, float w) {
     ImGui::PopStyleColor();
   }
   ImGui::PopID();
+
+  // The search box between the brand and the language switch; a click opens the search.
+  const float x0 = 366, box = std::max(std::min({0.38f * w, 600.f, right - 94 - 20 - x0}), 36.f);
+  if (x0 + box <= right - 94 && box >= 36) {
+    const ImVec2 min(x0, 12), max(x0 + box, 48);
+    ImGui::SetCursorScreenPos(min);
+    if (ImGui::InvisibleButton("search", ImVec2(box, 36))) open_dialog(s, DialogKind::search);
+    note_item_place("search");
+    const bool hovered = ImGui::IsItemHovered();
+    painter->AddRect(min, max, hovered ? accent : rule, 9);
+    paint_icon(painter, ImVec2(x0 + 20, 30), "Search", 17, muted);
+    if (box > 135) {
+      const std::string hint = fit_text(ImGui::GetFont(), 13, it ? "Cerca progetto o sezione" : "Projekt oder Bereich suchen",
+                                        std::max(box - 39 - (box > 320 ? 63 : 10), 0.f));
+      text_at(painter, ImVec2(x0 + 39, 30 - 8), muted, hint, nullptr, 13);
+    }
+    if (box > 320) {
+      const ImVec2 a(max.x - 54, 20), b(max.x - 12, 40);
+      painter->AddRect(a, b, rule, 5);
+      const ImVec2 t = ImGui::GetFont()->CalcTextSizeA(11, FLT_MAX, 0, "Ctrl K");
+      text_at(painter, ImVec2((a.x + b.x - t.x) / 2, (a.y + b.y - t.y) / 2), muted, "Ctrl K", nullptr, 11);
+    }
+  }
 }
 
 // The navigation column `n` points wide: compact shows icons only (the label as tooltip). The overlay of the
@@ -296,16 +329,29 @@ void show_status_bar(StudyState& s, ImVec2 min, ImVec2 max) {
                                   : (it ? "Bozza di lavoro" : "Arbeitsstand");
     left += it ? "  ·  non validato" : "  ·  nicht validiert";
   }
-  text_at(painter, ImVec2(min.x + 22, min.y + 10), colour, left, semi_font(), 11.5f);
-  const float r = max.x;
-  if (!s.run) {
-    painter->AddCircleFilled(ImVec2(r - 103, (min.y + max.y) / 2), 3.3f, s.dirty ? orange : rgb(8, 121, 83));
-    text_at(painter,
-            ImVec2(r - 92, min.y + 10),
-            muted,
-            s.dirty ? (it ? "Modificato" : "Geändert") : (it ? "Locale" : "Lokal"),
-            nullptr,
-            11.5f);
+  const float f = max.x - min.x, r = max.x;
+  const float left_width = f > 740 ? 0.49f * f : std::max(f - 155, 0.f);
+  text_at(painter, ImVec2(min.x + 22, min.y + 10), colour, fit_text(semi_font(), 11.5f, left, left_width),
+          semi_font(), 11.5f);
+  if (s.run) {
+    if (pill_button(ImVec2(r - 137, max.y - 31), ImVec2(120, 28), "stop", it ? "Interrompi" : "Abbrechen", "stop",
+                    false))
+      s.run->cancel->cancel();
+    return;
+  }
+  painter->AddCircleFilled(ImVec2(r - 103, (min.y + max.y) / 2), 3.3f, s.dirty ? orange : rgb(8, 121, 83));
+  text_at(painter, ImVec2(r - 92, min.y + 10), muted, s.dirty ? (it ? "Modificato" : "Geändert") : (it ? "Locale" : "Lokal"),
+          nullptr, 11.5f);
+  // Where the work stands: project, sheet, model revision and variant, between the left text and the dot.
+  const auto& cases = s.study.project.cases;
+  if (f > 740 && s.study.selected < cases.size()) {
+    const records::Case& c = cases[s.study.selected];
+    const std::string crumb = s.study.project.name + "   /   " + s.study.project.sheet + "   ·   Rev. " +
+                              c.model.revision + "   ·   " + c.name;
+    const float room = r - 123 - (min.x + 22 + left_width + 12);
+    const std::string shown = fit_text(ImGui::GetFont(), 11.5f, crumb, std::max(room, 0.f));
+    const float width = ImGui::GetFont()->CalcTextSizeA(11.5f, FLT_MAX, 0, shown.c_str()).x;
+    text_at(painter, ImVec2(r - 123 - width, min.y + 10), muted, shown, nullptr, 11.5f);
   }
 }
 

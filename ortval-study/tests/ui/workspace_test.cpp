@@ -108,6 +108,17 @@ TEST_F(Workspace, TheNarrowOverlayOpensOverThePageAndCollapsesByScrimOrPage) {
   EXPECT_TRUE(s.compact_nav);
 }
 
+TEST_F(Workspace, TheSearchBoxOpensTheSearchAndNarrowsBesideTheLanguageSwitch) {
+  frame(1440);
+  ASSERT_TRUE(place("search"));
+  EXPECT_FLOAT_EQ(place("search")->w, 0.38f * 1440);
+  frame(720);
+  ASSERT_TRUE(place("search"));
+  EXPECT_LE(place("search")->x + place("search")->w + 20, place("lang:DE")->x);
+  click("search", 1440);
+  EXPECT_EQ(s.dialog, study::DialogKind::search);
+}
+
 TEST_F(Workspace, TheWideChoiceIsKeptInTheHomeFolderForTheNextStart) {
   frame(1440);
   click("menu", 1440);
