@@ -419,6 +419,10 @@ TEST(PageViews, PageDefaultsAndTheHygroAndSoundSelectors) {
   EXPECT_EQ(s.acoustic_topic, 0u);
   EXPECT_EQ(s.octave_band, 3u);
   EXPECT_EQ(s.view_tab, 0u);
+
+  s.show_archived_result = true;  // leaving the page ends the archive's view
+  go_to_page(s, StudyPage::hygro);
+  EXPECT_FALSE(s.show_archived_result);
 }
 
 // The window looks at a linked plan file every 2 s and takes a change over with a notice.
