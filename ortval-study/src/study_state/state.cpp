@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "ortval-study/src/model/building.hpp"
@@ -109,7 +110,15 @@ StudyState new_study_state(records::Study study, std::optional<std::string> proj
   s.site_draft = s.study.project.site;
   const std::string& country = s.study.project.site.country;
   s.new_country = country == "AT" ? 1 : country == "IT" ? 2 : 0;
+  s.compact_nav_pref = s.compact_nav = read_compact_navigation();
   return s;
+}
+
+bool read_compact_navigation() {
+  std::ifstream in(std::filesystem::path(study_home_folder()) / navigation_file, std::ios::binary);
+  char text[8] = {};
+  in.read(text, sizeof text);
+  return std::string_view(text, std::size_t(in.gcount())) == "compact";
 }
 
 std::vector<records::Kind> available_methods(const records::Project& p) {
@@ -138,14 +147,24 @@ namespace {
 
 void remember_page_view(StudyState& s) {
   s.page_view_memory[{s.study.selected, s.page}] =
-      PageView{s.bridge_field, s.view_plane, s.slice_index, s.picked_cell, s.chart_index, s.view_tab, s.selected_month};
+      PageView{s.bridge_field, s.view_plane,     s.slice_index,    s.picked_cell, s.chart_index,
+               s.view_tab,     s.selected_month, s.hygro_step,     s.acoustic_topic, s.octave_band};
 }
 
 }  // namespace
 
 void restore_page_view(StudyState& s) {
   const auto found = s.page_view_memory.find({s.study.selected, s.page});
-  const PageView v = found != s.page_view_memory.end() ? found->second : PageView{};
+  PageView v;
+  if (found != s.page_view_memory.end())
+    v = found->second;
+  else if (s.page != StudyPage::bridge && s.page != StudyPage::hygro && s.page != StudyPage::light)
+    v.selected_cell = 0;  // only the maps of these three pages start with no cell picked
+  if (s.page == StudyPage::sound) {
+    s.acoustic_topic = v.sound_topic;
+    s.octave_band = v.selected_band;
+  }
+  if (s.page == StudyPage::hygro) s.hygro_step = v.hygro_step;
   s.bridge_field = v.quantity_tab;
   s.view_plane = v.plane;
   s.slice_index = v.slice;
@@ -159,6 +178,12 @@ void go_to_page(StudyState& s, StudyPage page) {
   remember_page_view(s);
   s.page = page;
   restore_page_view(s);
+  s.narrow_shows_properties = false;
+  s.show_archived_result = false;  // an archive is looked at where it was opened, not carried along
+  if (s.narrow) {
+    s.compact_nav = true;
+    s.nav_override = 1;
+  }
 }
 
 void select_variant(StudyState& s, std::uint64_t variant) {

@@ -87,6 +87,9 @@ struct PageView {
   std::optional<std::size_t> selected_index;  // month or octave band of the charts
   std::uint8_t view_tab{};                    // the weather and energy pages' tab
   std::uint64_t selected_month{};
+  std::uint64_t hygro_step = no_index;  // the Hygro page's frame; none: the last one
+  std::uint64_t sound_topic{};          // the Akustik page's topic and octave band
+  std::uint64_t selected_band = 3;
   friend bool operator==(const PageView&, const PageView&) = default;
 };
 
@@ -107,6 +110,15 @@ struct StudyState {
   // A study waiting for the answer to the unsaved-work question, with its project file.
   std::optional<std::pair<records::Study, std::optional<std::string>>> pending_open;
 
+  // The navigation column: compact (icons only) by the user's choice kept in the home folder's file
+  // "navigation", and always in the narrow layout unless expanded over the page; `nav_override` 0 or 1 is an
+  // explicit choice, 2 the automatic rule. The narrow layout shows the page or the properties.
+  bool compact_nav_pref{};
+  bool compact_nav{};
+  bool narrow{};
+  std::uint8_t nav_override = 2;
+  bool narrow_shows_properties{};
+
   StudyPage page = StudyPage::model;
   std::optional<DialogKind> dialog;
   bool dialog_opened{};  // the dialog body sees it for exactly one frame
@@ -125,6 +137,7 @@ struct StudyState {
   std::uint64_t slice_index = no_index;
   std::uint64_t picked_cell = no_index;
   bool show_isolines{};  // isotherms over the temperature field
+  double volume_yaw = 0.58;  // the 3D view's turn about the vertical axis (plane 3), radians
   std::uint64_t selected_hour{};  // the hour of the weather series or of the zone-energy result
   // The library section: the typed library path and what its last load gave.
   std::string library_path;
@@ -141,7 +154,7 @@ struct StudyState {
   // An archived result of the external hygrothermal solver, shown on the Hygro page in place of the run's.
   std::optional<records::Run> archived_run;
   bool show_archived_result{};
-  std::uint64_t hygro_step{};  // the time frame the hygrothermal views show
+  std::uint64_t hygro_step = no_index;  // the time frame the hygrothermal views show; none: the last
   VolumeView volume_view;      // the building view's navigation and selection
   std::uint8_t parts_tab{};    // the Bauteile page's list: walls, windows and doors, slabs
   // The opening edit dialog's mark and its typed dimensions (mm) and window U-value.
@@ -204,6 +217,10 @@ StudyState new_study_state(records::Study study, std::optional<std::string> proj
 void go_to_page(StudyState& s, StudyPage page);
 void select_variant(StudyState& s, std::uint64_t variant);
 void restore_page_view(StudyState& s);
+
+// The home folder's remembered navigation choice: "compact" or "full" (anything else reads as full).
+inline constexpr const char* navigation_file = "navigation";
+bool read_compact_navigation();
 
 bool italian(const StudyState& s);
 

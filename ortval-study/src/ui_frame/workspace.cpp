@@ -4,7 +4,11 @@
 #include <chrono>
 #include <cstdio>
 
+#include <filesystem>
+
 #include "Plattform/fenster/window.hpp"
+#include "ortval-study/src/store/project_file.hpp"
+#include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui_inspector/inspector.hpp"
@@ -12,6 +16,7 @@
 #include "ortval-study/src/ui_style/style.hpp"
 #include "ortval-study/src/ui_style/widgets.hpp"
 #include "ortval-study/src/ui_style/pickers.hpp"
+#include "ortval-study/src/ui_style/views.hpp"
 
 namespace studie::ui {
 
@@ -20,6 +25,7 @@ namespace {
 using study::DialogKind;
 using study::StudyPage;
 using study::StudyState;
+namespace fs = std::filesystem;
 
 constexpr ImU32 navigation_fill = rgb(16, 27, 44);
 constexpr ImU32 orange = rgb(203, 109, 33);
@@ -50,27 +56,55 @@ bool framed_button(const char* id, std::string_view label, ImVec2 min, ImVec2 si
   return clicked;
 }
 
+// Flips the navigation between compact and full; outside the narrow layout the choice is kept in the home
+// folder for the next start.
+void toggle_navigation(StudyState& s) {
+  s.compact_nav = !s.compact_nav;
+  s.nav_override = s.compact_nav ? 1 : 0;
+  if (s.narrow) return;
+  s.compact_nav_pref = s.compact_nav;
+  std::error_code ec;
+  const fs::path home = study::study_home_folder();
+  fs::create_directories(home, ec);
+  if (ec || !store::write_file_through_temp((home / study::navigation_file).string(), s.compact_nav ? "compact" : "full"))
+    show_error(s, "Menüauswahl nicht gespeichert / Preferenza menu non salvata");
+}
+
 void show_top_bar(StudyState& s, float w) {
   ImDrawList* painter = ImGui::GetWindowDrawList();
   painter->AddRectFilled(ImVec2(0, 0), ImVec2(w, 60), IM_COL32_WHITE);
   painter->AddLine(ImVec2(0, 59.5f), ImVec2(w, 59.5f), rule);
-  text_at(painter, ImVec2(24, 17), ink, "ORTVAL", title_font());
+  if (icon_button(ImVec2(16, 12), ImVec2(36, 36), italian(s) ? "Mostra o nascondi menu" : "Menü umschalten",
+                  "PanelLeft"))
+    toggle_navigation(s);
+  note_item_place("menu");
+  text_at(painter, ImVec2(70, 17), ink, "ORTVAL", title_font());
   text_at(painter,
-          ImVec2(24 + title_font()->CalcTextSizeA(title_font()->FontSize, 1e9f, 0, "ORTVAL").x, 17),
+          ImVec2(70 + title_font()->CalcTextSizeA(title_font()->FontSize, 1e9f, 0, "ORTVAL").x, 17),
           accent,
           ".kelvora",
           title_font());
   const bool it = italian(s);
   float right = w - 27;
   const bool wide = w >= 1190;
-  auto file_button = [&](const char* id, std::string_view label, float width, DialogKind kind) {
+  // Labelled from 1190 points on, icons alone below; the label is the tooltip too.
+  auto file_button = [&](const char* id, std::string_view label, std::string_view icon, float width, DialogKind kind) {
     right -= width;
-    if (framed_button(id, wide ? label : label.substr(0, 1), ImVec2(right, 12), ImVec2(width, 36), false))
-      open_dialog(s, kind);
+    const ImVec2 min(right, 12), max(right + width, 48);
+    ImGui::SetCursorScreenPos(min);
+    const bool clicked = ImGui::InvisibleButton(id, ImVec2(width, 36));
+    note_item_place(id);
+    if (ImGui::IsItemHovered()) {
+      painter->AddRectFilled(min, max, selection_tint, 8);
+      ImGui::SetTooltip("%s", std::string(label).c_str());
+    }
+    paint_icon(painter, ImVec2(right + 18, 30), icon, 17, ink);
+    if (wide) text_at(painter, ImVec2(right + 34, 30 - 12.5f / 2 - 1), ink, label, semi_font(), 12.5f);
+    if (clicked) open_dialog(s, kind);
     right -= 7;
   };
-  file_button("save", it ? "Salva" : "Speichern", wide ? 109 : 38, DialogKind::save_project);
-  file_button("file", it ? "Apri" : "Öffnen", wide ? 92 : 38, DialogKind::open_project);
+  file_button("save", it ? "Salva" : "Speichern", "Download", wide ? 109 : 38, DialogKind::save_project);
+  file_button("file", it ? "Apri" : "Öffnen", "Folder", wide ? 92 : 38, DialogKind::open_project);
   // The language switch: two segments.
   right -= 2;
   ImGui::SetCursorScreenPos(ImVec2(right - 94, 11));
@@ -90,49 +124,93 @@ void show_top_bar(StudyState& s, float w) {
     ImGui::PopStyleColor();
   }
   ImGui::PopID();
+
+  // The search box between the brand and the language switch; a click opens the search.
+  const float x0 = 366, box = std::max(std::min({0.38f * w, 600.f, right - 94 - 20 - x0}), 36.f);
+  if (x0 + box <= right - 94 && box >= 36) {
+    const ImVec2 min(x0, 12), max(x0 + box, 48);
+    ImGui::SetCursorScreenPos(min);
+    if (ImGui::InvisibleButton("search", ImVec2(box, 36))) open_dialog(s, DialogKind::search);
+    note_item_place("search");
+    const bool hovered = ImGui::IsItemHovered();
+    painter->AddRect(min, max, hovered ? accent : rule, 9);
+    paint_icon(painter, ImVec2(x0 + 20, 30), "Search", 17, muted);
+    if (box > 135) {
+      const std::string hint = fit_text(ImGui::GetFont(), 13, it ? "Cerca progetto o sezione" : "Projekt oder Bereich suchen",
+                                        std::max(box - 39 - (box > 320 ? 63 : 10), 0.f));
+      text_at(painter, ImVec2(x0 + 39, 30 - 8), muted, hint, nullptr, 13);
+    }
+    if (box > 320) {
+      const ImVec2 a(max.x - 54, 20), b(max.x - 12, 40);
+      painter->AddRect(a, b, rule, 5);
+      const ImVec2 t = ImGui::GetFont()->CalcTextSizeA(11, FLT_MAX, 0, "Ctrl K");
+      text_at(painter, ImVec2((a.x + b.x - t.x) / 2, (a.y + b.y - t.y) / 2), muted, "Ctrl K", nullptr, 11);
+    }
+  }
 }
 
-void show_navigation(StudyState& s, float h) {
-  constexpr float n = 224;
-  ImDrawList* painter = ImGui::GetWindowDrawList();
-  painter->AddRectFilled(ImVec2(0, 60), ImVec2(n, h), navigation_fill);
+// The navigation column `n` points wide: compact shows icons only (the label as tooltip). The overlay of the
+// narrow layout is painted over the page and takes its clicks by hand, the page beneath being disabled.
+void show_navigation(StudyState& s, float h, float n, bool compact, bool overlay) {
+  ImDrawList* painter = overlay ? ImGui::GetForegroundDrawList() : ImGui::GetWindowDrawList();
+  const ImVec2 mouse = ImGui::GetIO().MousePos;
+  const bool pressed = ImGui::IsMouseClicked(0);
+  if (overlay) {
+    painter->AddRectFilled(ImVec2(n, 60), ImVec2(std::max(ImGui::GetIO().DisplaySize.x, n), std::max(h, 60.f)),
+                           IM_COL32(0, 0, 0, 32));
+    if (pressed && mouse.x >= n && mouse.y >= 60) {
+      s.compact_nav = true;
+      s.nav_override = 1;
+    }
+  }
+  painter->AddRectFilled(ImVec2(0, 60), ImVec2(n, std::max(h, 60.f)), navigation_fill);
   const char* groups_de[] = {"Modell", "Berechnung", "Auswertung"};
   const char* groups_it[] = {"Modello", "Calcolo", "Valutazione"};
-  float y = 72;
+  float y = compact ? 64 : 72;
   for (std::size_t i = 0; i < study::page_count; ++i) {
     if (i == 0 || i == 5 || i == 13) {
       const std::size_t g = i == 0 ? 0 : i == 5 ? 1 : 2;
-      text_at(painter,
-              ImVec2(22, y + 4),
-              rgb(140, 157, 178),
-              italian(s) ? groups_it[g] : groups_de[g],
-              nullptr,
-              12);
-      y += 24;
+      if (!compact) {
+        text_at(painter, ImVec2(22, y + 4), rgb(140, 157, 178), italian(s) ? groups_it[g] : groups_de[g], nullptr, 12);
+        y += 24;
+      } else if (i != 0) {
+        painter->AddLine(ImVec2(16, y + 3.5f), ImVec2(n - 16, y + 3.5f), rule);
+        y += 8;
+      }
     }
     const auto page = StudyPage(i);
     const ImVec2 min(10, y), max(n - 10, y + 30);
     s.nav_rows[i] = {min.x, min.y, max.x - min.x, max.y - min.y};
-    ImGui::SetCursorScreenPos(min);
-    ImGui::PushID(int(i));
-    const bool clicked = ImGui::InvisibleButton("nav", ImVec2(max.x - min.x, max.y - min.y));
-    ImGui::PopID();
+    bool clicked = false, hovered = false;
+    if (overlay) {
+      hovered = mouse.x >= min.x && mouse.x < max.x && mouse.y >= min.y && mouse.y < max.y;
+      clicked = hovered && pressed;
+    } else {
+      ImGui::SetCursorScreenPos(min);
+      ImGui::PushID(int(i));
+      clicked = ImGui::InvisibleButton("nav", ImVec2(max.x - min.x, max.y - min.y));
+      ImGui::PopID();
+      hovered = ImGui::IsItemHovered();
+    }
     const bool current = s.page == page;
-    if (current || ImGui::IsItemHovered())
-      painter->AddRectFilled(min, max, current ? rgb(34, 56, 80) : rgb(26, 42, 64), 8);
+    if (current || hovered) painter->AddRectFilled(min, max, current ? rgb(34, 56, 80) : rgb(26, 42, 64), 8);
     if (current) painter->AddRectFilled(min, ImVec2(min.x + 3, max.y), accent, 2);
-    paint_icon(painter, ImVec2(34, y + 15), page_icon(page), 18, current ? rgb(67, 213, 230) : rgb(171, 191, 211));
-    text_at(painter,
-            ImVec2(55, y + 7),
-            current ? IM_COL32_WHITE : rgb(228, 235, 244),
-            study::page_title(page, s.study.lang),
-            current ? semi_font() : nullptr,
-            13.5f);
+    const float icon_x = compact ? n / 2 : 34;
+    paint_icon(painter, ImVec2(icon_x, y + 15), page_icon(page), 18, current ? rgb(67, 213, 230) : rgb(171, 191, 211));
+    const std::string_view title = study::page_title(page, s.study.lang);
+    if (!compact)
+      text_at(painter, ImVec2(55, y + 7), current ? IM_COL32_WHITE : rgb(228, 235, 244), title,
+              current ? semi_font() : nullptr, 13.5f);
+    else if (hovered)
+      ImGui::SetTooltip("%s", std::string(title).c_str());
     if (const auto kind = study::page_kind(page); kind && study::current_record_for_selection(s.study, *kind))
-      painter->AddCircleFilled(ImVec2(max.x - 14, y + 15), 3.3f, rgb(8, 121, 83));
+      painter->AddCircleFilled(compact ? ImVec2(max.x - 6, y + 6) : ImVec2(max.x - 14, y + 15), 3.3f, rgb(8, 121, 83));
     if (clicked && !current) {
       go_to_page(s, page);
       s.message.clear();
+    } else if (clicked && overlay) {
+      s.compact_nav = true;
+      s.nav_override = 1;
     }
     y += 32;
   }
@@ -251,16 +329,29 @@ void show_status_bar(StudyState& s, ImVec2 min, ImVec2 max) {
                                   : (it ? "Bozza di lavoro" : "Arbeitsstand");
     left += it ? "  ·  non validato" : "  ·  nicht validiert";
   }
-  text_at(painter, ImVec2(min.x + 22, min.y + 10), colour, left, semi_font(), 11.5f);
-  const float r = max.x;
-  if (!s.run) {
-    painter->AddCircleFilled(ImVec2(r - 103, (min.y + max.y) / 2), 3.3f, s.dirty ? orange : rgb(8, 121, 83));
-    text_at(painter,
-            ImVec2(r - 92, min.y + 10),
-            muted,
-            s.dirty ? (it ? "Modificato" : "Geändert") : (it ? "Locale" : "Lokal"),
-            nullptr,
-            11.5f);
+  const float f = max.x - min.x, r = max.x;
+  const float left_width = f > 740 ? 0.49f * f : std::max(f - 155, 0.f);
+  text_at(painter, ImVec2(min.x + 22, min.y + 10), colour, fit_text(semi_font(), 11.5f, left, left_width),
+          semi_font(), 11.5f);
+  if (s.run) {
+    if (pill_button(ImVec2(r - 137, max.y - 31), ImVec2(120, 28), "stop", it ? "Interrompi" : "Abbrechen", "stop",
+                    false))
+      s.run->cancel->cancel();
+    return;
+  }
+  painter->AddCircleFilled(ImVec2(r - 103, (min.y + max.y) / 2), 3.3f, s.dirty ? orange : rgb(8, 121, 83));
+  text_at(painter, ImVec2(r - 92, min.y + 10), muted, s.dirty ? (it ? "Modificato" : "Geändert") : (it ? "Locale" : "Lokal"),
+          nullptr, 11.5f);
+  // Where the work stands: project, sheet, model revision and variant, between the left text and the dot.
+  const auto& cases = s.study.project.cases;
+  if (f > 740 && s.study.selected < cases.size()) {
+    const records::Case& c = cases[s.study.selected];
+    const std::string crumb = s.study.project.name + "   /   " + s.study.project.sheet + "   ·   Rev. " +
+                              c.model.revision + "   ·   " + c.name;
+    const float room = r - 123 - (min.x + 22 + left_width + 12);
+    const std::string shown = fit_text(ImGui::GetFont(), 11.5f, crumb, std::max(room, 0.f));
+    const float width = ImGui::GetFont()->CalcTextSizeA(11.5f, FLT_MAX, 0, shown.c_str()).x;
+    text_at(painter, ImVec2(r - 123 - width, min.y + 10), muted, shown, nullptr, 11.5f);
   }
 }
 
@@ -287,25 +378,55 @@ void show_notice(StudyState& s, ImVec2 size) {
 }  // namespace
 
 void layout_workspace(StudyState& s, ImVec2 size) {
-  const float w = size.x, h = size.y, n = 224;
+  const float w = size.x, h = size.y;
+  // Crossing the narrow threshold drops an explicit choice: the automatic rule takes over.
+  const bool narrow = w < 1160;
+  if (narrow != s.narrow) {
+    s.narrow = narrow;
+    s.nav_override = 2;
+  }
+  s.compact_nav = s.nav_override == 2 ? (narrow || s.compact_nav_pref) : s.nav_override == 1;
+  if (!s.dialog && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+    if (narrow && !s.compact_nav) {
+      s.compact_nav = true;
+      s.nav_override = 1;
+    } else if (s.narrow_shows_properties) {
+      s.narrow_shows_properties = false;
+    } else {
+      s.show_archived_result = false;
+    }
+  }
+  const bool overlay = narrow && !s.compact_nav;
+  const float n = narrow || s.compact_nav ? 72 : 224;
   take_item_places();
   show_top_bar(s, w);
-  show_navigation(s, h);
+  if (overlay) show_navigation(s, h, 224, false, true);
+  if (!overlay) show_navigation(s, h, n, s.compact_nav, false);
   const float frame_w = std::max(w - n, 0.f), frame_bottom = 60 + std::max(h - 94, 0.f);
   const float p = std::clamp(0.25f * w, 340.f, 440.f);
   const bool wide = frame_w > 527 + p;
+  if (overlay) ImGui::BeginDisabled();
+  if (!wide) {
+    std::size_t which = s.narrow_shows_properties ? 1 : 0;
+    if (segmented_control(ImVec2(n + 16, 69), ImVec2(n + 16 + std::max(frame_w - 32, 0.f), 104), "which",
+                          {std::string(pick(s, "Arbeitsbereich", "Area di lavoro")),
+                           std::string(pick(s, "Eigenschaften", "Proprietà"))},
+                          which))
+      s.narrow_shows_properties = which == 1;
+  }
   if (wide)
     show_analysis_page(s, ImVec2(n, 60), ImVec2(frame_w - p, frame_bottom - 60));
-  else
-    show_analysis_page(s, ImVec2(n, 60), ImVec2(frame_w, std::max(frame_bottom - 60 - 80, 0.f)));
+  else if (!s.narrow_shows_properties)
+    show_analysis_page(s, ImVec2(n, 110), ImVec2(frame_w, std::max(frame_bottom - 110, 0.f)));
   s.page_items.clear();
   for (auto& place : take_item_places())
     s.page_items.push_back(
         {std::move(place.id), {place.min.x, place.min.y, place.max.x - place.min.x, place.max.y - place.min.y}});
   if (wide)
     show_properties(s, ImVec2(n + frame_w - p, 60), ImVec2(w, frame_bottom));
-  else
-    show_properties(s, ImVec2(n, frame_bottom - 80), ImVec2(w, frame_bottom));
+  else if (s.narrow_shows_properties)
+    show_properties(s, ImVec2(n, 110), ImVec2(w, frame_bottom));
+  if (overlay) ImGui::EndDisabled();
   show_status_bar(s, ImVec2(n, h - 34), ImVec2(std::max(w, n), h));
   show_notice(s, size);
 }

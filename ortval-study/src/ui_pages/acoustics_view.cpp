@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ortval-study/src/report/report.hpp"
+#include "ortval-study/src/ui_pages/ray_view.hpp"
 #include "ortval-study/src/ui_plots/field_map.hpp"
 #include "ortval-study/src/ui_plots/series_chart.hpp"
 #include "ortval-study/src/ui_plots/time_strip.hpp"
@@ -93,13 +94,12 @@ void show_acoustics_view(StudyState& s, const records::Sound& sound, ImVec2 min,
                                {it ? "Area assorbente" : "Absorptionsfläche", format_value_unit(B.area, 2, "m²")},
                                {it ? "Volume" : "Volumen", format_value_unit(sound.volume, 1, "m³")}});
   }
-  // The ray paths view is not drawn by this program yet: the topics with sub-views offer the other three.
   const bool strip = topic == 0 || topic == 3;
   if (strip) {
-    std::size_t view = s.view_tab <= 2 ? s.view_tab : 0;
+    std::size_t view = s.view_tab <= 3 ? s.view_tab : 0;
     if (show_segment_tabs(ImVec2(l, t), ImVec2(l + std::clamp(r - l, 0.f, 740.f), t + 37), "ac-graphic",
                           {it ? "Ottave" : "Oktavbänder", it ? "Decadimento" : "Abklingen",
-                           it ? "Campo sonoro" : "Schallfeld"},
+                           it ? "Campo sonoro" : "Schallfeld", it ? "Percorsi" : "Schallwege"},
                           view))
       s.view_tab = std::uint8_t(view);
     t += 50;
@@ -108,6 +108,10 @@ void show_acoustics_view(StudyState& s, const records::Sound& sound, ImVec2 min,
   const ImVec2 area_min(l, t), area_max(r, b);
   const records::Case* c = s.study.selected < s.study.project.cases.size() ? &s.study.project.cases[s.study.selected] : nullptr;
   const std::uint8_t view = strip ? s.view_tab : 0;
+  if (view == 3) {
+    if (c) show_acoustic_ray_view(area_min, area_max, sound, *c, s.study.zone, it);
+    return;
+  }
 
   if (view == 1) {
     if (band >= bands) return;

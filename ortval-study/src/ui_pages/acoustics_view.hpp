@@ -1,7 +1,7 @@
 #pragma once
 // The Akustik page's result: one of six topics (the room and five transmission paths) with the picked
-// band's figures and the band spectrum, the decay of the picked band or the 500 Hz sound field; a topic
-// without any level says whether test data are missing or no path could be evaluated.
+// band's figures and the band spectrum, the decay of the picked band, the 500 Hz sound field or the ray
+// paths; a topic without any level says whether test data are missing or no path could be evaluated.
 #include <array>
 #include <cstdint>
 #include <vector>

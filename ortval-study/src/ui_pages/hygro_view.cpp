@@ -10,6 +10,7 @@
 #include "ortval-study/src/ui_plots/time_strip.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 #include "ortval-study/src/ui_style/views.hpp"
+#include "ortval-study/src/ui_volume/volume_view.hpp"
 
 namespace studie::ui {
 
@@ -90,11 +91,11 @@ void show_hygro_view(study::StudyState& s, const records::Run& run, ImVec2 min, 
                                           {{"Σ", water, accent}}, labels, s.hygro_step, false, "water"))
         s.hygro_step = *picked;
     } else {
-      // The 3D volume view is not built: its plane shows as XY.
       const int p = s.view_plane <= 2 ? s.view_plane : 0;
       const std::size_t first = p == 2 ? 1 : 0, second = p == 0 ? 1 : 2, normal = p == 0 ? 2 : p == 1 ? 1 : 0;
       const std::size_t columns = cells[first], rows = cells[second];
-      if (s.slice_index >= std::max<std::uint64_t>(cells[normal], 1)) s.slice_index = 0;
+      // The volume view clamps its layer itself: an unchosen one shows the whole box.
+      if (s.view_plane != 3 && s.slice_index >= std::max<std::uint64_t>(cells[normal], 1)) s.slice_index = 0;
       std::vector<std::optional<double>> values;
       for (std::size_t m = 0; m < columns * rows; ++m) {
         const std::size_t index = section_cell_index(cells[0], cells[1], cells[2], p, s.slice_index, m);
@@ -106,7 +107,12 @@ void show_hygro_view(study::StudyState& s, const records::Run& run, ImVec2 min, 
       const int decimals[] = {1, 1, 2};
       const char* title = s.show_archived_result ? (it ? "Archivio · separato dal progetto" : "Archiv · getrennt vom Projekt")
                                                  : (it ? "Elemento" : "Bauteil");
-      if (columns > 0 && rows > 0)
+      if (s.view_plane == 3) {
+        std::optional<VolumeHover> hover;
+        paint_hygro_volume(at, ImVec2(right, view_bottom),
+                           {axis_nodes(o.project, 0), axis_nodes(o.project, 1), axis_nodes(o.project, 2)}, f,
+                           s.slice_index, s.picked_cell, hover, s.volume_yaw, title, units[tab], decimals[tab], int(tab));
+      } else if (columns > 0 && rows > 0)
         show_field_map(at, ImVec2(right, view_bottom), values, columns, rows, s.picked_cell, it, title, units[tab],
                        decimals[tab], "hygro-field", &geometry);
     }

@@ -7,6 +7,7 @@
 #include "ortval-study/src/store/fingerprints.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_pages/layer_profile.hpp"
+#include "ortval-study/src/ui_plots/material_curve.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 #include "ortval-study/src/ui_style/views.hpp"
 #include "ortval-study/src/ui_style/widgets.hpp"
@@ -97,18 +98,39 @@ void show_layer_page(study::StudyState& s, ImVec2 min, ImVec2 size) {
 
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float width = std::min(size.x, 900.f), gap = 12, card = (width - 2 * gap) / 3;
-  const std::string cards[3][2] = {
-      {it ? "U · Parete" : "U · Außenwand", quantity(store::envelope_u(c.fabric), 3, "W/(m²K)")},
-      {it ? "Flusso termico" : "Wärmestromdichte", heat ? quantity(heat->flux, 2, "W/m²") : "–"},
-      {it ? "Involucro H" : "Hülle H", heat ? quantity(heat->envelope, 1, "W/K") : "–"}};
-  for (int k = 0; k < 3; ++k) {
-    const float x = at.x + float(k) * (card + gap);
-    value_card(ImVec2(x, at.y), ImVec2(x + card, at.y + 72), cards[k][0], cards[k][1]);
+  const float bottom = min.y + size.y;
+  float top = at.y;
+  const bool materials = s.page == study::StudyPage::materials;
+  if (materials) {
+    // The build-up, or one moisture curve of the selected layer's material.
+    const std::vector<std::string> choices = {it ? "Strati" : "Aufbau", it ? "Ritenzione" : "Retention",
+                                              it ? "Acqua liquida" : "Flüssigtransport", it ? "Vapore" : "Dampf"};
+    std::size_t choice = std::min<std::size_t>(s.view_tab, 3);
+    if (show_segment_tabs(at, ImVec2(at.x + width, at.y + 37), "mat-curve", choices, choice))
+      s.view_tab = std::uint8_t(choice);
+    top = at.y + 37 + gap;
+    if (s.view_tab >= 1 && s.view_tab <= 3) {
+      if (bottom - top < 120 || c.fabric.layers.empty()) return;
+      const records::Layer& layer = c.fabric.layers[s.selected_layer];
+      const std::string title = choices[s.view_tab] + " · " + std::string(pick_language(layer.name, it));
+      show_material_curve_plot(ImVec2(at.x, top), ImVec2(at.x + width, bottom - 4), it, title,
+                               layer.material ? 1 : 0, std::size_t(layer.material.value_or(0)), s.view_tab);
+      return;
+    }
+  } else {
+    const std::string cards[3][2] = {
+        {it ? "U · Parete" : "U · Außenwand", quantity(store::envelope_u(c.fabric), 3, "W/(m²K)")},
+        {it ? "Flusso termico" : "Wärmestromdichte", heat ? quantity(heat->flux, 2, "W/m²") : "–"},
+        {it ? "Involucro H" : "Hülle H", heat ? quantity(heat->envelope, 1, "W/K") : "–"}};
+    for (int k = 0; k < 3; ++k) {
+      const float x = at.x + float(k) * (card + gap);
+      value_card(ImVec2(x, at.y), ImVec2(x + card, at.y + 72), cards[k][0], cards[k][1]);
+    }
+    top = at.y + 72 + gap;
   }
-  const float top = at.y + 72 + gap, bottom = min.y + size.y;
   const float rest = bottom - top;
   if (rest < 200) return;
-  const float profile = rest * 0.59f;
+  const float profile = rest * (materials ? 0.45f : 0.59f);
   show_layer_profile(ImVec2(at.x, top), ImVec2(at.x + width, top + profile - gap), c.fabric, it, s.selected_layer,
                      heat ? &heat->interfaces : nullptr);
   const std::vector<std::pair<std::string, float>> columns = {{it ? "Esterno → interno" : "Außen → innen", 0.34f},

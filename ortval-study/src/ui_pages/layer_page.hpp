@@ -1,7 +1,8 @@
 #pragma once
-// The build-up of the selected case as a page: U-value and two figures of the current Heat result, the
-// temperature profile through the layers and the layer table whose rows select a layer; the table widget it
-// uses; and the rows of the rooms page's usage table.
+// The build-up of the selected case as a page: on the Materialien node a choice of the build-up or one
+// moisture curve of the selected layer's material, elsewhere the U-value and two figures of the current Heat
+// result; the temperature profile through the layers and the layer table whose rows select a layer; the
+// table widget it uses; and the rows of the rooms page's usage table.
 #include <optional>
 #include <string>
 #include <utility>

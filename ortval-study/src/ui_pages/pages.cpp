@@ -24,6 +24,7 @@
 #include "ortval-study/src/ui_plots/series_chart.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 #include "ortval-study/src/ui_style/views.hpp"
+#include "ortval-study/src/ui_volume/volume_view.hpp"
 
 namespace studie::ui {
 
@@ -103,10 +104,9 @@ void show_bridge_section(StudyState& s, const records::Bridge& bridge, ImVec2 mi
                                 {"χ", bridge.chi ? format_value_unit(*bridge.chi, 4, "W/K") : "–"},
                                 {it ? "Interno · Minimo" : "Innen · Minimum",
                                  format_value_unit(bridge.field.surface_min, 2, "°C")}});
-  // The 3D volume view is not built: the tabs offer the three planes.
-  std::size_t plane = std::min<std::size_t>(s.view_plane, 2);
+  std::size_t plane = std::min<std::size_t>(s.view_plane, 3);
   if (show_segment_tabs(at, ImVec2(at.x + std::clamp(right - at.x, 0.f, 740.f), at.y + 37), "plane",
-                        {"XY", "XZ", "YZ"}, plane)) {
+                        {"XY", "XZ", "YZ", "3D"}, plane)) {
     s.view_plane = std::uint8_t(plane);
     s.slice_index = study::no_index;
   }
@@ -118,6 +118,12 @@ void show_bridge_section(StudyState& s, const records::Bridge& bridge, ImVec2 mi
   const char* units[] = {"°C", "W/(mK)", "W/m²"};
   const int decimals[] = {1, 3, 1};
   if (bottom - at.y < 160) return;
+  if (s.view_plane == 3) {
+    std::optional<VolumeHover> hover;
+    paint_field_volume(at, ImVec2(right, bottom - 4), bridge.field, c->fabric, s.slice_index, s.picked_cell, hover,
+                       s.volume_yaw, titles[q], units[q], decimals[q], int(q));
+    return;
+  }
   show_field_section(at, ImVec2(right, bottom - 4), it, bridge.field, c->fabric, BridgeQuantity(q),
                      std::min<int>(s.view_plane, 2), s.slice_index, s.picked_cell, titles[q], units[q], decimals[q],
                      s.show_isolines && q == 0);

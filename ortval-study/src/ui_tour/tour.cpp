@@ -226,6 +226,11 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
   p.idle();
   p.idle();
   TRY(p.screenshot("01-Gebaeude"));
+  TRY(p.click_label("menu"));
+  TRY(p.check(s.compact_nav, "Menü einklappen"));
+  TRY(p.screenshot("Kompakt"));
+  TRY(p.click_label("menu"));
+  TRY(p.check(!s.compact_nav, "Menü ausklappen"));
   p.key(key_f1);
   TRY(p.check(s.dialog == DialogKind::help, "Hilfe F1"));
   TRY(p.screenshot("Hilfe"));
@@ -273,9 +278,31 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
     if (page == StudyPage::bridge) s.picked_cell = s.slice_index = study::no_index;
     if (page == StudyPage::hygro) s.slice_index = 2, s.bridge_field = 1;
     TRY(p.screenshot((i + 6 < 10 ? "0" : "") + std::to_string(i + 6) + "-" + shot_names[i]));
+    if (page == StudyPage::materials) {
+      const std::pair<const char*, const char*> curves[] = {
+          {"Retention", "Retention"}, {"Flüssigtransport", "Fluessigtransport"}, {"Dampf", "Dampf"}};
+      for (std::size_t j = 0; j < std::size(curves); ++j) {
+        TRY(p.click_label(std::string("mat-curve:") + curves[j].first));
+        TRY(p.check(s.view_tab == j + 1, curves[j].second));
+        TRY(p.screenshot(curves[j].second));
+      }
+    }
     if (page == StudyPage::bridge) {
       s.view_plane = 3;
       TRY(p.screenshot("3D-Bruecke"));
+    }
+    if (page == StudyPage::sound) {
+      const char* topics[] = {"Raum", "Luftschall", "Trittschall", "Anlagen", "Außen", "Fenster"};
+      for (std::size_t j = 0; j < std::size(topics); ++j) {
+        TRY(p.click_label(std::string("acoustics:") + topics[j]));
+        TRY(p.check(s.acoustic_topic == j, "Akustik " + std::to_string(j)));
+        TRY(p.screenshot("Schall-" + std::to_string(j + 1)));
+      }
+      TRY(p.click_label("acoustics:Raum"));
+      TRY(p.click_label("ac-graphic:Schallwege"));
+      TRY(p.check(s.view_tab == 3, "Schallwege"));
+      TRY(p.screenshot("Schall-3D"));
+      TRY(p.click_label("ac-graphic:Oktavbänder"));
     }
     if (page == StudyPage::hygro && solver) {
       s.view_plane = 3;
@@ -303,10 +330,20 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
   p.resize(720, 680);
   TRY(p.navigate(StudyPage::model));
   TRY(p.screenshot("Schmal"));
+  TRY(p.click_label(study::italian(s) ? "which:Proprietà" : "which:Eigenschaften"));
+  TRY(p.check(s.narrow_shows_properties, "Eigenschaften im schmalen Fenster"));
+  TRY(p.screenshot("Schmal-Details"));
+  p.key(key_escape);
   p.resize(660, 540);
   TRY(p.screenshot("Minimum"));
   TRY(p.navigate(StudyPage::sound));
+  s.acoustic_topic = 0;
+  s.view_tab = 3;
+  p.idle();
   TRY(p.screenshot("Minimum-Schall"));
+  TRY(p.navigate(StudyPage::weather));
+  TRY(p.navigate(StudyPage::sound));
+  TRY(p.check(s.view_tab == 3, "Schallwege erhalten"));
 
   TRY(p.navigate(StudyPage::model));
   p.resize(1440, 900);

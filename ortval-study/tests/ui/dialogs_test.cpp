@@ -381,6 +381,50 @@ TEST(PageViews, KeptPerVariantAndPage) {
   EXPECT_EQ(s.chart_index, 5u);
 }
 
+// Defaults by page, and the selectors only the Hygro and Akustik pages keep: frame, topic and band.
+TEST(PageViews, PageDefaultsAndTheHygroAndSoundSelectors) {
+  study::StudyState s = study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  using study::StudyPage;
+  const std::pair<StudyPage, std::uint64_t> cells[] = {{StudyPage::light, study::no_index},
+                                                       {StudyPage::bridge, study::no_index},
+                                                       {StudyPage::hygro, study::no_index},
+                                                       {StudyPage::energy, 0},
+                                                       {StudyPage::sound, 0}};
+  for (const auto& [page, cell] : cells) {
+    s.picked_cell = 7;
+    go_to_page(s, page);
+    EXPECT_EQ(s.picked_cell, cell) << int(page);
+  }
+  go_to_page(s, StudyPage::hygro);
+  EXPECT_EQ(s.hygro_step, study::no_index);  // the last frame
+  s.hygro_step = 17;
+  go_to_page(s, StudyPage::weather);
+  s.hygro_step = 2;  // elsewhere (an archive view) the frame may change
+  go_to_page(s, StudyPage::hygro);
+  EXPECT_EQ(s.hygro_step, 17u);
+
+  EXPECT_EQ(s.octave_band, 3u);
+  EXPECT_EQ(s.acoustic_topic, 0u);
+  go_to_page(s, StudyPage::sound);
+  s.acoustic_topic = 3;
+  s.octave_band = 5;
+  s.view_tab = 3;
+  go_to_page(s, StudyPage::rooms);
+  EXPECT_EQ(s.acoustic_topic, 3u);  // other pages leave them as they are
+  go_to_page(s, StudyPage::sound);
+  EXPECT_EQ(s.acoustic_topic, 3u);
+  EXPECT_EQ(s.octave_band, 5u);
+  EXPECT_EQ(s.view_tab, 3u);
+  select_variant(s, 1);  // never seen in B: the defaults
+  EXPECT_EQ(s.acoustic_topic, 0u);
+  EXPECT_EQ(s.octave_band, 3u);
+  EXPECT_EQ(s.view_tab, 0u);
+
+  s.show_archived_result = true;  // leaving the page ends the archive's view
+  go_to_page(s, StudyPage::hygro);
+  EXPECT_FALSE(s.show_archived_result);
+}
+
 // The window looks at a linked plan file every 2 s and takes a change over with a notice.
 TEST(PlanWatch, TheFrameTakesAChangedPlanOverAfterTwoSeconds) {
   const fs::path dir = studie::testing::temp_path("planwache");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace studie::ui {
 namespace {
 
@@ -30,6 +32,8 @@ TEST(LayerProfile, BlocksAsWideAsTheirShareAndNamesByLanguage) {
 }  // namespace
 }  // namespace studie::ui
 
+#include "Plattform/gui/headless.hpp"
+#include "imgui.h"
 #include "ortval-study/src/ui_pages/layer_page.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
@@ -56,6 +60,54 @@ TEST(LayerPage, LayerRowsAndZoneUsageByTheZonesOwnProfile) {
   ASSERT_EQ(usage.size(), 2u);
   EXPECT_EQ(usage[0], (TableRow{"0.01 · Raum", "7–18 h", "20,0 °C", "26,0 °C", "0,50 1/h"}));
   EXPECT_EQ(usage[1][2], "24,0 °C");
+}
+
+// On the Materialien node the choice shows the build-up or one curve of the selected layer's material; the
+// profile and the layer table only with the build-up.
+TEST(LayerPage, MaterialsNodeChoosesTheBuildUpOrACurve) {
+  plattform::gui::HeadlessGui gui{1000, 800};
+  study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.page = study::StudyPage::materials;
+  s.study.project.cases[0].fabric.layers[0].material = 0;
+  std::vector<ItemPlace> places;
+  const auto frame = [&] {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1000, 800));
+    ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
+    take_item_places();
+    ImGui::SetCursorScreenPos(ImVec2(20, 20));
+    show_layer_page(s, ImVec2(20, 20), ImVec2(900, 760));
+    places = take_item_places();
+    ImGui::End();
+    gui.end_frame();
+  };
+  const auto place = [&](std::string_view id) {
+    return std::find_if(places.begin(), places.end(), [&](const ItemPlace& p) { return p.id == id; });
+  };
+  const auto layer_rows = [&] {
+    return std::count_if(
+        places.begin(), places.end(), [](const ItemPlace& p) { return p.id.starts_with("layers:"); });
+  };
+  frame();
+  EXPECT_GT(layer_rows(), 0);
+  for (const auto& [label, tab] : {std::pair{"mat-curve:Dampf", 3},
+                                   {"mat-curve:Retention", 1},
+                                   {"mat-curve:Flüssigtransport", 2},
+                                   {"mat-curve:Aufbau", 0}}) {
+    const auto p = place(label);
+    ASSERT_NE(p, places.end()) << label;
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2((p->min.x + p->max.x) / 2, (p->min.y + p->max.y) / 2);
+    frame();
+    io.MouseDown[0] = true;
+    frame();
+    io.MouseDown[0] = false;
+    frame();
+    io.MouseClickedTime[0] = -10;
+    EXPECT_EQ(s.view_tab, tab) << label;
+    EXPECT_EQ(layer_rows() > 0, tab == 0) << label;
+  }
 }
 
 }  // namespace
