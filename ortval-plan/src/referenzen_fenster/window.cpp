@@ -97,6 +97,8 @@ void show_placement_page(ReferenceWindowState& w, const gebaeude::Model& model, 
   auto& source = w.references.sources[w.side];
   if (!w.example_mode) {
     ImGui::BeginDisabled(w.reference_job.has_value());
+    if (ImGui::Button("IFC wählen …")) w.file_request = ReferenceWindowState::FileRequest::open_ifc;
+    ImGui::SameLine();
     if (w.side == 0 && ImGui::Button("Eigenes Modell")) start_own_model_reference(w.reference_job, w.texts, model, items);
     if (source) {
       if (w.side == 0) ImGui::SameLine();
@@ -374,6 +376,11 @@ void show_ids_page(ReferenceWindowState& w) {
   if (ImGui::Button("Wandübergabe")) rules = preset_exchange_rules(true);
   ImGui::SameLine();
   if (ImGui::Button("Fensterliste")) rules = preset_exchange_rules(false);
+  if (ImGui::Button("IDS laden …")) w.file_request = ReferenceWindowState::FileRequest::load_ids;
+  ImGui::SameLine();
+  ImGui::BeginDisabled(rules.empty());
+  if (ImGui::Button("IDS sichern …")) w.file_request = ReferenceWindowState::FileRequest::save_ids;
+  ImGui::EndDisabled();
   source_selector(w);
   const auto& model = w.models[w.side];
   if (!model) {
@@ -530,6 +537,25 @@ void show_topic_object(ReferenceWindowState& w, const Issue& topic, const std::s
   }
 }
 
+void load_ids_rules(ReferenceWindowState& w, const std::string& path) {
+  auto rules = load_ids_file(path);
+  if (!rules) {
+    w.texts.notice = rules.error().text;
+    return;
+  }
+  w.texts.notice.clear();
+  w.references.requirements.rules = std::move(*rules);
+}
+
+void save_ids_rules_to(ReferenceWindowState& w, const std::string& path) {
+  if (auto saved = save_ids_rules(path, w.references.requirements.rules); !saved) {
+    w.texts.notice = saved.error().text;
+  } else {
+    w.texts.notice.clear();
+    w.texts.info = *saved;
+  }
+}
+
 void import_bcf_file(ReferenceWindowState& w, const std::string& path) {
   if (path.size() > 1 && path.starts_with("\\\\")) {
     w.texts.notice = "Eine lokale BCF-Datei wählen.";
@@ -581,12 +607,11 @@ void save_bcf_topics(ReferenceWindowState& w, const std::string& path) {
 
 void show_review_topics_panel(ReferenceWindowState& w) {
   ImGui::TextColored(dark, "Prüfpunkte · BCF 2.1");
-  // The native file dialogs are not part of this platform layer: the caller passes chosen paths to
-  // import_bcf_file and save_bcf_topics.
-  ImGui::BeginDisabled();
-  ImGui::Button("Rückmeldung …");
+  // The editor's file chooser answers in a later frame with the path for import_bcf_file or save_bcf_topics.
+  if (ImGui::Button("Rückmeldung …")) w.file_request = ReferenceWindowState::FileRequest::import_bcf;
   ImGui::SameLine();
-  ImGui::Button("BCF sichern …");
+  ImGui::BeginDisabled(w.references.issues.empty());
+  if (ImGui::Button("BCF sichern …")) w.file_request = ReferenceWindowState::FileRequest::save_bcf;
   ImGui::EndDisabled();
   if (!w.selected_key.empty()) {
     ImGui::TextColored(grey, "%s", w.selected_key.c_str());

@@ -67,6 +67,9 @@ struct ReferenceWindowState {
   std::string author;  // the editor's author text; blank: "ORTVAL CAD"
   bool close_requested{};
   bool apply_requested{};
+  // A file button pressed this frame; the editor asks for the file and hands the path to the matching call.
+  enum class FileRequest : std::uint8_t { none, open_ifc, import_bcf, save_bcf, load_ids, save_ids };
+  FileRequest file_request{};
   std::optional<ComparisonViewCache> view_cache;  // none: to be rendered
 };
 
@@ -98,6 +101,10 @@ std::string comparison_side_caption(const ReferenceWindowState& w, std::size_t s
 
 // The status line as the footer shows it while no load runs.
 std::string reference_status_line(const ReferenceWindowState& w);
+
+// "IDS laden …" and "IDS sichern …" on a chosen path; the texts as the page shows them.
+void load_ids_rules(ReferenceWindowState& w, const std::string& path);
+void save_ids_rules_to(ReferenceWindowState& w, const std::string& path);
 
 // The review topics page: heading, import and save, inputs, the selected topic with status, references
 // and comments.

@@ -31,6 +31,7 @@
 #include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/referenzen_dialog/jobs.hpp"
 #include "ortval-plan/src/umformen_dialog/auswahl.hpp"
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
 #include "ortval-plan/src/versatz/dialog.hpp"
@@ -627,6 +628,48 @@ void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* reference_ifc_tag = "referenz-ifc";
+constexpr const char* reference_bcf_tag = "referenz-bcf";
+constexpr const char* reference_ids_tag = "referenz-ids";
+
+// The file buttons of the reference window: files to read come from the editor's chooser, files to write
+// go beside the project file under the names the window proposes.
+void ask_for_reference_file(app::EditorState& s, referenzen::ReferenceWindowState& r) {
+  using Request = referenzen::ReferenceWindowState::FileRequest;
+  const Request request = std::exchange(r.file_request, Request::none);
+  const auto beside = [&](const char* name) -> std::optional<std::string> {
+    const auto folder = project_folder(s);
+    if (!folder) r.texts.notice = no_project_file;
+    return folder ? std::optional((*folder / name).string()) : std::nullopt;
+  };
+  switch (request) {
+    case Request::none: return;
+    case Request::open_ifc:
+      return studio::ask_for_file(s.file_chooser, reference_ifc_tag, "IFC wählen", {{"IFC", {"ifc"}}});
+    case Request::import_bcf:
+      return studio::ask_for_file(s.file_chooser, reference_bcf_tag, "Rückmeldung", {{"BCF", {"bcfzip", "bcf"}}});
+    case Request::load_ids:
+      return studio::ask_for_file(s.file_chooser, reference_ids_tag, "IDS laden", {{"IDS", {"ids"}}});
+    case Request::save_bcf:
+      if (auto path = beside("Pruefpunkte.bcfzip")) referenzen::save_bcf_topics(r, *path);
+      return;
+    case Request::save_ids:
+      if (auto path = beside("Anforderungen.ids")) referenzen::save_ids_rules_to(r, *path);
+      return;
+  }
+}
+
+void take_reference_files(app::EditorState& s, referenzen::ReferenceWindowState& r) {
+  if (auto path = studio::take_picked_file(s.file_chooser, reference_ifc_tag))
+    referenzen::start_reference_load(r.reference_job, r.texts, r.side, *path);
+  if (auto path = studio::take_picked_file(s.file_chooser, reference_bcf_tag)) referenzen::import_bcf_file(r, *path);
+  if (auto path = studio::take_picked_file(s.file_chooser, reference_ids_tag)) referenzen::load_ids_rules(r, *path);
+}
+
+}  // namespace
+
 void show_held_windows(app::EditorState& s) {
   const bool site_open = studio::find_shell_state(s) && studio::find_shell_state(s)->site_dialog.open;
   if (!find_held_windows(s) && !s.detail_focus.open && !s.views.stair_design_view && !s.account_window_open && !site_open)
@@ -666,6 +709,7 @@ void show_held_windows(app::EditorState& s) {
   if (w.references) {
     referenzen::ReferenceWindowState& r = *w.references;
     referenzen::finish_reference_load(r);
+    take_reference_files(s, r);
     ImGui::SetNextWindowSize(ImVec2(1100, 680), ImGuiCond_FirstUseEver);
     bool open = true;
     if (ImGui::Begin("Referenzmodelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
@@ -677,6 +721,7 @@ void show_held_windows(app::EditorState& s) {
       r.apply_requested = false;
       referenzen::apply_reference_window(r, s);
     }
+    ask_for_reference_file(s, r);
     if (!open || r.close_requested) w.references.reset();
   }
   show_tool_windows(s, w);
