@@ -622,6 +622,51 @@ TEST(JsonValues, EnumerationsReadTheirVariants) {
   EXPECT_EQ(std::get<std::string>(json::read<Place>(R"("x")").value()), "x");
 }
 
+// Keys of every length the in-place comparison handles differently, each a prefix of the longer ones.
+struct Prefixes {
+  int k1{}, k2{}, k3{}, k4{}, k5{}, k7{}, k8{}, k9{}, k15{}, k16{}, k17{}, k20{};
+};
+constexpr std::string_view letters = "abcdefghijklmnopqrst";
+constexpr auto json_record(const Prefixes*) {
+  return json::fields("Prefixes",
+                      json::field(letters.substr(0, 1), &Prefixes::k1),
+                      json::field(letters.substr(0, 2), &Prefixes::k2),
+                      json::field(letters.substr(0, 3), &Prefixes::k3),
+                      json::field(letters.substr(0, 4), &Prefixes::k4),
+                      json::field(letters.substr(0, 5), &Prefixes::k5),
+                      json::field(letters.substr(0, 7), &Prefixes::k7),
+                      json::field(letters.substr(0, 8), &Prefixes::k8),
+                      json::field(letters.substr(0, 9), &Prefixes::k9),
+                      json::field(letters.substr(0, 15), &Prefixes::k15),
+                      json::field(letters.substr(0, 16), &Prefixes::k16),
+                      json::field(letters.substr(0, 17), &Prefixes::k17),
+                      json::field(letters.substr(0, 20), &Prefixes::k20));
+}
+
+TEST(JsonRecordForms, KeysMatchOnlyWhenEveryByteDoes) {
+  const std::size_t lengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 20};
+  auto text = [&](std::size_t changed_key, std::size_t changed_byte) {
+    std::string t = "{";
+    for (std::size_t i = 0; i < std::size(lengths); ++i) {
+      std::string k(letters.substr(0, lengths[i]));
+      if (i == changed_key) k[changed_byte] = 'Z';
+      t += (i ? ",\"" : "\"") + k + "\":" + std::to_string(i + 1);
+    }
+    return t + "}";
+  };
+  auto read = json::read<Prefixes>(text(99, 0));
+  ASSERT_TRUE(read) << read.error().text;
+  EXPECT_EQ(read->k1, 1);
+  EXPECT_EQ(read->k20, 12);
+  for (std::size_t i = 0; i < std::size(lengths); ++i) {
+    for (std::size_t b = 0; b < lengths[i]; ++b) {
+      std::string k(letters.substr(0, lengths[i]));
+      k[b] = 'Z';
+      EXPECT_TRUE(outcome<Prefixes>(text(i, b)).starts_with("unknown field `" + k + "`")) << k;
+    }
+  }
+}
+
 // The text read on every scan path, each result beside the plain path's.
 void expect_same_on_every_path(const std::string& text, std::string (*read)(std::string_view)) {
   json::use_scan_path(json::ScanPath::plain);
