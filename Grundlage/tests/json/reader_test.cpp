@@ -1,6 +1,7 @@
 // Reading: every message with its position, the object and array forms with their defaults, maps, nesting.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -717,6 +718,42 @@ TEST(JsonValues, NumbersOnBothSidesOfTheFastPathReadExactly) {
   EXPECT_EQ(json::read<std::int32_t>("-2147483648").value(), -2147483647 - 1);
   EXPECT_EQ(outcome<std::int32_t>("-2147483649"), "invalid value: integer `-2147483649`, expected i32 at line 1 column 11");
   EXPECT_EQ(outcome<std::uint8_t>("0256"), "invalid number at line 1 column 2");
+}
+
+TEST(JsonValues, DigitRunsOfEveryLengthReadExactlyInsideADocument) {
+  // Runs read eight bytes at a time need text after the number: every length of whole and fraction part,
+  // with blanks, a comma or an exponent after it.
+  std::mt19937_64 rng(5);
+  auto digits = [&](int n, bool lead) {
+    std::string d;
+    for (int i = 0; i < n; ++i) d += static_cast<char>((i == 0 && lead ? '1' : '0') + rng() % (i == 0 && lead ? 9 : 10));
+    return d;
+  };
+  for (int whole = 1; whole <= 21; ++whole) {
+    for (int fraction = 0; fraction <= 21; ++fraction) {
+      std::string t = digits(whole, whole > 1) + (fraction ? "." + digits(fraction, false) : "");
+      auto v = json::read<std::vector<double>>("[" + t + "," + t + "e1,-" + t + "            ]");
+      ASSERT_TRUE(v) << t << ": " << v.error().text;
+      EXPECT_EQ((*v)[0], std::strtod(t.c_str(), nullptr)) << t;
+      EXPECT_EQ((*v)[1], std::strtod((t + "e1").c_str(), nullptr)) << t;
+      EXPECT_EQ((*v)[2], -std::strtod(t.c_str(), nullptr)) << t;
+      if (fraction == 0) {
+        auto n = json::read<std::vector<std::uint64_t>>("[" + t + ",7          ]");
+        errno = 0;
+        std::uint64_t expected = std::strtoull(t.c_str(), nullptr, 10);
+        if (errno == 0) {
+          ASSERT_TRUE(n) << t;
+          EXPECT_EQ((*n)[0], expected) << t;
+        } else {
+          EXPECT_FALSE(n) << t;
+        }
+      }
+    }
+  }
+  // A byte after the run that would carry into the next one in the eight-byte test ends the number there.
+  EXPECT_EQ(outcome<std::vector<double>>("[12\xFF3456789]"), "expected `,` or `]` at line 1 column 4");
+  EXPECT_EQ(outcome<std::vector<double>>("[0.5/123456789]"), "expected `,` or `]` at line 1 column 5");
+  EXPECT_EQ(outcome<std::vector<std::uint64_t>>("[0123456789]"), "invalid number at line 1 column 3");
 }
 
 }  // namespace
