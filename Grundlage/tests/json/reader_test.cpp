@@ -721,12 +721,15 @@ TEST(JsonValues, NumbersOnBothSidesOfTheFastPathReadExactly) {
 }
 
 TEST(JsonValues, DigitRunsOfEveryLengthReadExactlyInsideADocument) {
-  // Runs read eight bytes at a time need text after the number: every length of whole and fraction part,
-  // with blanks, a comma or an exponent after it.
+  // Fraction digits are taken eight at a time only where eight bytes follow, so the numbers stand inside a
+  // document: every length of whole and fraction part, with blanks, a comma or an exponent after it.
   std::mt19937_64 rng(5);
   auto digits = [&](int n, bool lead) {
     std::string d;
-    for (int i = 0; i < n; ++i) d += static_cast<char>((i == 0 && lead ? '1' : '0') + rng() % (i == 0 && lead ? 9 : 10));
+    for (int i = 0; i < n; ++i) {
+      bool first = i == 0 && lead;  // no leading zero
+      d += static_cast<char>((first ? '1' : '0') + rng() % (first ? 9 : 10));
+    }
     return d;
   };
   for (int whole = 1; whole <= 21; ++whole) {
@@ -750,7 +753,7 @@ TEST(JsonValues, DigitRunsOfEveryLengthReadExactlyInsideADocument) {
       }
     }
   }
-  // A byte after the run that would carry into the next one in the eight-byte test ends the number there.
+  // A byte that is no digit ends the number where it stands, also within eight bytes of digits.
   EXPECT_EQ(outcome<std::vector<double>>("[12\xFF3456789]"), "expected `,` or `]` at line 1 column 4");
   EXPECT_EQ(outcome<std::vector<double>>("[0.5/123456789]"), "expected `,` or `]` at line 1 column 5");
   EXPECT_EQ(outcome<std::vector<std::uint64_t>>("[0123456789]"), "invalid number at line 1 column 3");
