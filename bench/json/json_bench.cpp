@@ -17,123 +17,20 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
+#include "bench/json/items.hpp"
+#include "bench/json/ondemand_tuned.hpp"
 
 namespace json = grundlage::json;
 
 namespace {
 
-enum class ItemKind { wall, line, circle, door, window, dim, light, air };
-constexpr auto json_enumeration(const ItemKind*) {
-  return json::names<ItemKind>("Kind",
-                               {{ItemKind::wall, "wall"},
-                                {ItemKind::line, "line"},
-                                {ItemKind::circle, "circle"},
-                                {ItemKind::door, "door"},
-                                {ItemKind::window, "window"},
-                                {ItemKind::dim, "dim"},
-                                {ItemKind::light, "light"},
-                                {ItemKind::air, "air"}});
-}
-
-struct P2 {
-  double x{}, y{};
-};
-constexpr auto json_record(const P2*) {
-  return json::fields("Pt", json::field("x", &P2::x), json::field("y", &P2::y));
-}
-
-struct Item {
-  std::uint32_t id{};
-  ItemKind kind{};
-  P2 a, b;
-  double thick{}, height{}, sill{};
-  std::uint32_t host{};
-  bool back_swing{};
-  double width{}, depth{}, angle{}, offset{}, rise{}, z{};
-  std::string label;
-};
-constexpr auto json_record(const Item*) {
-  return json::fields("Item",
-                      json::field("id", &Item::id),
-                      json::field("kind", &Item::kind),
-                      json::field("a", &Item::a),
-                      json::field("b", &Item::b),
-                      json::field("thick", &Item::thick),
-                      json::field("height", &Item::height),
-                      json::field("sill", &Item::sill),
-                      json::field("host", &Item::host),
-                      json::field("back_swing", &Item::back_swing),
-                      json::field("width", &Item::width),
-                      json::field("depth", &Item::depth),
-                      json::field("angle", &Item::angle),
-                      json::field("offset", &Item::offset),
-                      json::field("rise", &Item::rise),
-                      json::field("z", &Item::z),
-                      json::field("label", &Item::label, json::empty_default));
-}
-
-struct Storey {
-  std::string name;
-  double level{};
-  std::vector<Item> items;
-};
-constexpr auto json_record(const Storey*) {
-  return json::fields("Storey",
-                      json::field("name", &Storey::name),
-                      json::field("level", &Storey::level),
-                      json::field("items", &Storey::items));
-}
-
-struct Doc {
-  std::vector<Storey> storeys;
-};
-constexpr auto json_record(const Doc*) {
-  return json::fields("Doc", json::field("storeys", &Doc::storeys));
-}
-
-struct Fixture {
-  Doc doc;
-  std::string text;
-};
-
-const Fixture& fixture() {
-  static const Fixture f = [] {
-    const bool smoke = ortval_bench::smoke();
-    int storeys = smoke ? 1 : 25, items = smoke ? 2000 : 20000;
-    std::mt19937_64 rng(7);
-    std::uniform_int_distribution<int> mm(-50000, 50000);
-    auto metres = [&] { return mm(rng) / 1000.0; };  // millimetre positions, as drawn
-    Fixture x;
-    for (int s = 0; s < storeys; ++s) {
-      Storey st{"Geschoss " + std::to_string(s), s * 2.8, {}};
-      st.items.reserve(static_cast<std::size_t>(items));
-      for (int i = 0; i < items; ++i) {
-        Item it;
-        it.id = static_cast<std::uint32_t>(s * items + i + 1);
-        it.kind = static_cast<ItemKind>(i % 8);
-        it.a = {metres(), metres()};
-        it.b = {metres(), metres()};
-        it.thick = 0.24;
-        it.height = 2.5 + (i % 7) * 0.125;
-        it.sill = i % 8 == 4 ? 0.9 : 0.0;
-        it.host = i % 8 == 3 || i % 8 == 4 ? it.id - 1 : 0;
-        it.back_swing = i % 3 == 0;
-        it.width = metres();
-        it.depth = metres() / 7.0;  // some full-length digits
-        it.angle = (i % 360) * 0.5;
-        it.offset = metres();
-        it.rise = 0.175;
-        it.z = st.level;
-        if (i % 10 == 0) it.label = "Wand " + std::to_string(i);
-        st.items.push_back(std::move(it));
-      }
-      x.doc.storeys.push_back(std::move(st));
-    }
-    x.text = json::write(x.doc).value();
-    return x;
-  }();
-  return f;
-}
+using bench_items::Doc;
+using bench_items::Fixture;
+using bench_items::fixture;
+using bench_items::Item;
+using bench_items::ItemKind;
+using bench_items::P2;
+using bench_items::Storey;
 
 // Built only when a nlohmann benchmark runs.
 const nlohmann::json& nlohmann_tree() {
@@ -227,26 +124,13 @@ void BM_SimdjsonDomWalk(benchmark::State& state) {
 }
 
 // On demand into the same records, plainly: every key of an object is looked at in turn.
-namespace od = simdjson::ondemand;
 
 P2 point(od::value v) {
   od::object o = v.get_object();
   return {o["x"].get_double(), o["y"].get_double()};
 }
 
-ItemKind kind_of(std::string_view s) {
-  static constexpr std::string_view names[] = {
-      "wall", "line", "circle", "door", "window", "dim", "light", "air"};
-  for (std::size_t i = 0; i < 8; ++i)
-    if (names[i] == s) return static_cast<ItemKind>(i);
-  throw std::runtime_error("unknown variant");
-}
 
-std::uint32_t u32(od::value v) {
-  std::uint64_t n = v.get_uint64();
-  if (n > 0xFFFFFFFFu) throw std::runtime_error("out of range");
-  return static_cast<std::uint32_t>(n);
-}
 
 Item item(od::value v) {
   Item it;
@@ -295,70 +179,11 @@ Doc doc_on_demand(od::parser& parser, const simdjson::padded_string& padded) {
   return d;
 }
 
-// On demand tuned as far as simdjson allows: one parser and one padded buffer for every run, each object's
-// fields looked up in declared order with find_field, and numbers by simdjson's own parser straight into
-// the fields.
-namespace tuned {
 
-P2 point(od::object o) {
-  return {o.find_field("x").get_double(), o.find_field("y").get_double()};
-}
-
-std::uint32_t u32(od::value v) {
-  std::uint64_t n = v.get_uint64();
-  if (n > 0xFFFFFFFFu) throw std::runtime_error("out of range");
-  return static_cast<std::uint32_t>(n);
-}
-
-void item(od::object o, Item& it) {
-  it.id = u32(o.find_field("id"));
-  it.kind = kind_of(o.find_field("kind").get_string());
-  it.a = point(o.find_field("a").get_object());
-  it.b = point(o.find_field("b").get_object());
-  it.thick = o.find_field("thick").get_double();
-  it.height = o.find_field("height").get_double();
-  it.sill = o.find_field("sill").get_double();
-  it.host = u32(o.find_field("host"));
-  it.back_swing = o.find_field("back_swing").get_bool();
-  it.width = o.find_field("width").get_double();
-  it.depth = o.find_field("depth").get_double();
-  it.angle = o.find_field("angle").get_double();
-  it.offset = o.find_field("offset").get_double();
-  it.rise = o.find_field("rise").get_double();
-  it.z = o.find_field("z").get_double();
-  auto l = o.find_field("label");
-  if (l.error() == simdjson::SUCCESS) it.label = std::string_view(l.get_string());
-}
-
-Doc doc(od::parser& parser, const simdjson::padded_string& padded) {
-  Doc d;
-  od::document doc = parser.iterate(padded);
-  for (od::object so : doc.get_object().find_field("storeys").get_array()) {
-    Storey& st = d.storeys.emplace_back();
-    st.name = std::string_view(so.find_field("name").get_string());
-    st.level = so.find_field("level").get_double();
-    for (od::object io : so.find_field("items").get_array()) item(io, st.items.emplace_back());
-  }
-  return d;
-}
-
-}  // namespace tuned
-
+// The tuned peer with simdjson's scalar kernel, which is what its on-demand API builds at the x86-64
+// baseline; BM_SimdjsonOnDemandTunedAvx2 is the same reader with its AVX2 kernel.
 void BM_SimdjsonOnDemandTuned(benchmark::State& state) {
-  const Fixture& f = fixture();
-  od::parser parser;
-  simdjson::padded_string padded(f.text);
-  allocate(state, parser, padded);
-  try {
-    if (!json::equal(tuned::doc(parser, padded), f.doc)) state.SkipWithError("not the same records");
-    for (auto _ : state) {
-      Doc d = tuned::doc(parser, padded);
-      benchmark::DoNotOptimize(d);
-    }
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-  }
-  bytes(state, f.text.size());
+  tuned::time_tuned(state);
 }
 
 void BM_SimdjsonOnDemandRecords(benchmark::State& state) {
@@ -389,5 +214,49 @@ BENCHMARK(BM_SimdjsonOnDemandRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimdjsonOnDemandTuned)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace bench_items {
+
+const Fixture& fixture() {
+  static const Fixture f = [] {
+    const bool smoke = ortval_bench::smoke();
+    int storeys = smoke ? 1 : 25, items = smoke ? 2000 : 20000;
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<int> mm(-50000, 50000);
+    auto metres = [&] { return mm(rng) / 1000.0; };  // millimetre positions, as drawn
+    Fixture x;
+    for (int s = 0; s < storeys; ++s) {
+      Storey st{"Geschoss " + std::to_string(s), s * 2.8, {}};
+      st.items.reserve(static_cast<std::size_t>(items));
+      for (int i = 0; i < items; ++i) {
+        Item it;
+        it.id = static_cast<std::uint32_t>(s * items + i + 1);
+        it.kind = static_cast<ItemKind>(i % 8);
+        it.a = {metres(), metres()};
+        it.b = {metres(), metres()};
+        it.thick = 0.24;
+        it.height = 2.5 + (i % 7) * 0.125;
+        it.sill = i % 8 == 4 ? 0.9 : 0.0;
+        it.host = i % 8 == 3 || i % 8 == 4 ? it.id - 1 : 0;
+        it.back_swing = i % 3 == 0;
+        it.width = metres();
+        it.depth = metres() / 7.0;  // some full-length digits
+        it.angle = (i % 360) * 0.5;
+        it.offset = metres();
+        it.rise = 0.175;
+        it.z = st.level;
+        if (i % 10 == 0) it.label = "Wand " + std::to_string(i);
+        st.items.push_back(std::move(it));
+      }
+      x.doc.storeys.push_back(std::move(st));
+    }
+    x.text = json::write(x.doc).value();
+    return x;
+  }();
+  return f;
+}
+
+
+}  // namespace bench_items
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // Reading: every message with its position, the object and array forms with their defaults, maps, nesting.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -622,6 +623,51 @@ TEST(JsonValues, EnumerationsReadTheirVariants) {
   EXPECT_EQ(std::get<std::string>(json::read<Place>(R"("x")").value()), "x");
 }
 
+// Keys of every length the in-place comparison handles differently, each a prefix of the longer ones.
+struct Prefixes {
+  int k1{}, k2{}, k3{}, k4{}, k5{}, k7{}, k8{}, k9{}, k15{}, k16{}, k17{}, k20{};
+};
+constexpr std::string_view letters = "abcdefghijklmnopqrst";
+constexpr auto json_record(const Prefixes*) {
+  return json::fields("Prefixes",
+                      json::field(letters.substr(0, 1), &Prefixes::k1),
+                      json::field(letters.substr(0, 2), &Prefixes::k2),
+                      json::field(letters.substr(0, 3), &Prefixes::k3),
+                      json::field(letters.substr(0, 4), &Prefixes::k4),
+                      json::field(letters.substr(0, 5), &Prefixes::k5),
+                      json::field(letters.substr(0, 7), &Prefixes::k7),
+                      json::field(letters.substr(0, 8), &Prefixes::k8),
+                      json::field(letters.substr(0, 9), &Prefixes::k9),
+                      json::field(letters.substr(0, 15), &Prefixes::k15),
+                      json::field(letters.substr(0, 16), &Prefixes::k16),
+                      json::field(letters.substr(0, 17), &Prefixes::k17),
+                      json::field(letters.substr(0, 20), &Prefixes::k20));
+}
+
+TEST(JsonRecordForms, KeysMatchOnlyWhenEveryByteDoes) {
+  const std::size_t lengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 20};
+  auto text = [&](std::size_t changed_key, std::size_t changed_byte) {
+    std::string t = "{";
+    for (std::size_t i = 0; i < std::size(lengths); ++i) {
+      std::string k(letters.substr(0, lengths[i]));
+      if (i == changed_key) k[changed_byte] = 'Z';
+      t += (i ? ",\"" : "\"") + k + "\":" + std::to_string(i + 1);
+    }
+    return t + "}";
+  };
+  auto read = json::read<Prefixes>(text(99, 0));
+  ASSERT_TRUE(read) << read.error().text;
+  EXPECT_EQ(read->k1, 1);
+  EXPECT_EQ(read->k20, 12);
+  for (std::size_t i = 0; i < std::size(lengths); ++i) {
+    for (std::size_t b = 0; b < lengths[i]; ++b) {
+      std::string k(letters.substr(0, lengths[i]));
+      k[b] = 'Z';
+      EXPECT_TRUE(outcome<Prefixes>(text(i, b)).starts_with("unknown field `" + k + "`")) << k;
+    }
+  }
+}
+
 // The text read on every scan path, each result beside the plain path's.
 void expect_same_on_every_path(const std::string& text, std::string (*read)(std::string_view)) {
   json::use_scan_path(json::ScanPath::plain);
@@ -672,6 +718,45 @@ TEST(JsonValues, NumbersOnBothSidesOfTheFastPathReadExactly) {
   EXPECT_EQ(json::read<std::int32_t>("-2147483648").value(), -2147483647 - 1);
   EXPECT_EQ(outcome<std::int32_t>("-2147483649"), "invalid value: integer `-2147483649`, expected i32 at line 1 column 11");
   EXPECT_EQ(outcome<std::uint8_t>("0256"), "invalid number at line 1 column 2");
+}
+
+TEST(JsonValues, DigitRunsOfEveryLengthReadExactlyInsideADocument) {
+  // Fraction digits are taken eight at a time only where eight bytes follow, so the numbers stand inside a
+  // document: every length of whole and fraction part, with blanks, a comma or an exponent after it.
+  std::mt19937_64 rng(5);
+  auto digits = [&](int n, bool lead) {
+    std::string d;
+    for (int i = 0; i < n; ++i) {
+      bool first = i == 0 && lead;  // no leading zero
+      d += static_cast<char>((first ? '1' : '0') + rng() % (first ? 9 : 10));
+    }
+    return d;
+  };
+  for (int whole = 1; whole <= 21; ++whole) {
+    for (int fraction = 0; fraction <= 21; ++fraction) {
+      std::string t = digits(whole, whole > 1) + (fraction ? "." + digits(fraction, false) : "");
+      auto v = json::read<std::vector<double>>("[" + t + "," + t + "e1,-" + t + "            ]");
+      ASSERT_TRUE(v) << t << ": " << v.error().text;
+      EXPECT_EQ((*v)[0], std::strtod(t.c_str(), nullptr)) << t;
+      EXPECT_EQ((*v)[1], std::strtod((t + "e1").c_str(), nullptr)) << t;
+      EXPECT_EQ((*v)[2], -std::strtod(t.c_str(), nullptr)) << t;
+      if (fraction == 0) {
+        auto n = json::read<std::vector<std::uint64_t>>("[" + t + ",7          ]");
+        errno = 0;
+        std::uint64_t expected = std::strtoull(t.c_str(), nullptr, 10);
+        if (errno == 0) {
+          ASSERT_TRUE(n) << t;
+          EXPECT_EQ((*n)[0], expected) << t;
+        } else {
+          EXPECT_FALSE(n) << t;
+        }
+      }
+    }
+  }
+  // A byte that is no digit ends the number where it stands, also within eight bytes of digits.
+  EXPECT_EQ(outcome<std::vector<double>>("[12\xFF3456789]"), "expected `,` or `]` at line 1 column 4");
+  EXPECT_EQ(outcome<std::vector<double>>("[0.5/123456789]"), "expected `,` or `]` at line 1 column 5");
+  EXPECT_EQ(outcome<std::vector<std::uint64_t>>("[0123456789]"), "invalid number at line 1 column 3");
 }
 
 }  // namespace

@@ -134,10 +134,23 @@ Pt nearest_point_on_item(const Item& it, double x, double y) {
   return Pt{it.a.x + u.x * t, it.a.y + u.y * t};
 }
 
-grundlage::Result<const Item*> find_host_wall(const Items& items, std::uint32_t host, double x, double y) {
-  if (host != 0) {
+namespace {
+
+// The first wall with id `host`, or nullptr, by a scan of the list.
+auto wall_by_scan(const Items& items) {
+  return [&items](std::uint32_t host) -> const Item* {
     for (const Item& it : items)
       if (it.kind == Kind::wall && it.id == host) return &it;
+    return nullptr;
+  };
+}
+
+// find_host_wall with the wall of a given host found by `wall_of`.
+template <class WallOf>
+grundlage::Result<const Item*> host_wall_in(const Items& items, std::uint32_t host, double x, double y,
+                                            WallOf wall_of) {
+  if (host != 0) {
+    if (const Item* wall = wall_of(host)) return wall;
     return fail("Bezugswand " + to_string(host) + " fehlt.");
   }
   const Item* best = nullptr;
@@ -162,11 +175,13 @@ grundlage::Result<const Item*> find_host_wall(const Items& items, std::uint32_t 
   return fail("Zeichne zuerst eine Wand für die Öffnung.");
 }
 
-grundlage::Result<void> place_opening(const Items& items, Item& op, double cx, double cy, double w) {
+template <class WallOf>
+grundlage::Result<void> place_opening_in(const Items& items, Item& op, double cx, double cy, double w,
+                                         WallOf wall_of) {
   if (!(w >= min_length_m) || !std::isfinite(w) || !(std::abs(cx) <= drawing_limit_m) ||
       !(std::abs(cy) <= drawing_limit_m))
     return fail("Wähle eine gültige Position und eine Öffnungsbreite ab 1 mm.");
-  auto wall = find_host_wall(items, op.host, cx, cy);
+  auto wall = host_wall_in(items, op.host, cx, cy, wall_of);
   if (!wall) return std::unexpected(wall.error());
   const Item& wl = **wall;
   auto [u, len] = direction(wl.a, wl.b);
@@ -183,15 +198,26 @@ grundlage::Result<void> place_opening(const Items& items, Item& op, double cx, d
   return {};
 }
 
+}  // namespace
+
+grundlage::Result<const Item*> find_host_wall(const Items& items, std::uint32_t host, double x, double y) {
+  return host_wall_in(items, host, x, y, wall_by_scan(items));
+}
+
+grundlage::Result<void> place_opening(const Items& items, Item& op, double cx, double cy, double w) {
+  return place_opening_in(items, op, cx, cy, w, wall_by_scan(items));
+}
+
 namespace {
 
-// replace_item, with `hosted(id, carry)` calling carry on every item whose host is wall id.
-template <class Hosted>
-grundlage::Result<void> replace_item_in(Items& items, std::size_t index, Item repl, Hosted hosted) {
+// replace_item, with `hosted(id, carry)` calling carry on every item whose host is wall id, and the wall of
+// a host found by `wall_of`.
+template <class Hosted, class WallOf>
+grundlage::Result<void> replace_item_in(Items& items, std::size_t index, Item repl, Hosted hosted, WallOf wall_of) {
   if (auto ok = check_item(repl); !ok) return ok;
   if (is_opening(repl.kind)) {
     Pt mid{(repl.a.x + repl.b.x) / 2, (repl.a.y + repl.b.y) / 2};
-    if (auto ok = place_opening(items, repl, mid.x, mid.y, dist(repl.a, repl.b)); !ok) return ok;
+    if (auto ok = place_opening_in(items, repl, mid.x, mid.y, dist(repl.a, repl.b), wall_of); !ok) return ok;
   }
   Item old = items[index];
   items[index] = repl;
@@ -214,10 +240,15 @@ grundlage::Result<void> replace_item_in(Items& items, std::size_t index, Item re
 }  // namespace
 
 grundlage::Result<void> replace_item(Items& items, std::size_t index, Item repl) {
-  return replace_item_in(items, index, std::move(repl), [&](std::uint32_t host, const auto& carry) {
-    for (Item& it : items)
-      if (it.host == host) carry(it);
-  });
+  return replace_item_in(
+      items,
+      index,
+      std::move(repl),
+      [&](std::uint32_t host, const auto& carry) {
+        for (Item& it : items)
+          if (it.host == host) carry(it);
+      },
+      wall_by_scan(items));
 }
 
 std::optional<std::uint32_t> next_free_id(const Items& working, const Items& given) {
@@ -240,18 +271,28 @@ grundlage::Result<Items> apply_item_ops(const Items& given, const std::vector<Op
     highest = std::max(highest, given[i].id);
     taken.insert(given[i].id, i);
   }
-  // Positions of the working list by id, and the positions of hosted items ordered by host, each made again
-  // only after a step that moved positions or changed a host.
+  // Positions of the working list by id (an added item joins it; made again only after a delete moved
+  // positions, with room for every add of the batch), and the positions of hosted items ordered by host,
+  // made again after a step that changed a host. Ids stay unique in the working list throughout.
+  const std::size_t adds = static_cast<std::size_t>(
+      std::count_if(ops.begin(), ops.end(), [](const Op& op) { return std::holds_alternative<AddOp>(op); }));
   std::optional<IdIndex> at_of;
   std::vector<std::uint32_t> by_host;
   bool hosts_current = false;
-  auto find = [&](std::uint32_t id) -> grundlage::Result<std::size_t> {
+  auto index = [&]() -> const IdIndex& {
     if (!at_of) {
-      at_of.emplace(work.size());
-      for (std::size_t i = 0; i < work.size(); ++i) at_of->insert(work[i].id, i);  // the first of an id wins
+      at_of.emplace(work.size() + adds);
+      for (std::size_t i = 0; i < work.size(); ++i) at_of->insert(work[i].id, i);
     }
-    if (auto i = at_of->find(id)) return std::size_t(*i);
+    return *at_of;
+  };
+  auto find = [&](std::uint32_t id) -> grundlage::Result<std::size_t> {
+    if (auto i = index().find(id)) return std::size_t(*i);
     return fail("Objekt " + to_string(id) + " fehlt.");
+  };
+  auto wall_of = [&](std::uint32_t id) -> const Item* {
+    auto i = index().find(id);
+    return i && work[*i].kind == Kind::wall ? &work[*i] : nullptr;
   };
   auto hosted = [&](std::uint32_t host, const auto& carry) {
     auto host_of = [&](std::uint32_t i) { return work[i].host; };
@@ -270,11 +311,11 @@ grundlage::Result<Items> apply_item_ops(const Items& given, const std::vector<Op
     for (; lo != by_host.end() && host_of(*lo) == host; ++lo) carry(work[*lo]);
   };
   // A replacement through both indexes; a host that changed makes the host order again.
-  auto replace = [&](std::size_t index, Item repl) {
-    std::uint32_t host_before = work[index].host;
+  auto replace = [&](std::size_t at, Item repl) {
+    std::uint32_t host_before = work[at].host;
     if (repl.host != host_before) hosts_current = false;
-    auto r = replace_item_in(work, index, std::move(repl), hosted);
-    if (work[index].host != host_before) hosts_current = false;
+    auto r = replace_item_in(work, at, std::move(repl), hosted, wall_of);
+    if (work[at].host != host_before) hosts_current = false;
     return r;
   };
   for (const Op& op : ops) {
@@ -282,8 +323,7 @@ grundlage::Result<Items> apply_item_ops(const Items& given, const std::vector<Op
     if (auto* add = std::get_if<AddOp>(&op)) {
       Item it = add->item;
       if (work.size() >= max_storey_items) return fail(limit_text());
-      if (it.id != 0 && (taken.find(it.id) ||
-                         std::any_of(work.begin(), work.end(), [&](const Item& w) { return w.id == it.id; })))
+      if (it.id != 0 && (taken.find(it.id) || index().find(it.id)))
         return fail("Kennung " + to_string(it.id) + " ist bereits vergeben.");
       if (it.id == 0) {
         if (highest == std::numeric_limits<std::uint32_t>::max()) {
@@ -298,12 +338,12 @@ grundlage::Result<Items> apply_item_ops(const Items& given, const std::vector<Op
       if (auto ok = check_item(it); !ok) return std::unexpected(ok.error());
       if (is_opening(it.kind)) {
         Pt mid{(it.a.x + it.b.x) / 2, (it.a.y + it.b.y) / 2};
-        if (auto ok = place_opening(work, it, mid.x, mid.y, dist(it.a, it.b)); !ok)
+        if (auto ok = place_opening_in(work, it, mid.x, mid.y, dist(it.a, it.b), wall_of); !ok)
           return std::unexpected(ok.error());
       }
       work.push_back(it);
-      at_of.reset();
-      hosts_current = false;
+      if (at_of) at_of->insert(it.id, work.size() - 1);
+      if (it.host != 0) hosts_current = false;
     } else if (auto* set = std::get_if<SetOp>(&op)) {
       auto at = find(set->item.id);
       if (!at) return std::unexpected(at.error());

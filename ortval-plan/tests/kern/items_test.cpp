@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include "ortval-plan/tests/support/outcome.hpp"
@@ -166,6 +167,38 @@ TEST(ApplyItemOps, EditPath) {
   Items before = list;
   EXPECT_FALSE(apply_item_ops(list, {MoveOp{41, 1, 0}, MoveOp{99, 0, 0}}));
   EXPECT_EQ(list, before);
+}
+
+TEST(ApplyItemOps, ItemsAddedInABatchAreFoundByTheLaterSteps) {
+  Items list = {wall(41, {0, 0}, {6, 0}), opening(7, Kind::window, {1, 0}, {2, 0}, 41)};
+  // Many walls, each with a window hosted on it, then a move of the last wall carrying its window and a
+  // delete before one more window on a wall added before the delete.
+  std::vector<Op> ops;
+  for (std::uint32_t k = 0; k < 200; ++k) {
+    double y = 2.0 + k;
+    ops.push_back(AddOp{wall(100 + 2 * k, {0, y}, {6, y})});
+    ops.push_back(AddOp{opening(101 + 2 * k, Kind::window, {1, y}, {2, y}, 100 + 2 * k)});
+  }
+  ops.push_back(MoveOp{498, 0.5, 0});
+  ops.push_back(DeleteOp{41});
+  ops.push_back(AddOp{opening(0, Kind::door, {4, 2}, {5, 2}, 100)});
+  auto r = apply_item_ops(list, ops);
+  ASSERT_TRUE(r) << r.error().text;
+  ASSERT_EQ(r->size(), 401u);
+  EXPECT_EQ(r->back().host, 100u);
+  EXPECT_EQ(r->back().id, 500u);
+  auto window = std::find_if(r->begin(), r->end(), [](const Item& it) { return it.id == 499; });
+  ASSERT_NE(window, r->end());
+  EXPECT_EQ(window->a.x, 1.5);
+  EXPECT_EQ(window->b.x, 2.5);
+
+  Item light{.a = {1, 1}, .b = {1, 1}, .id = 60, .kind = Kind::light};
+  EXPECT_EQ(message(apply_item_ops(list, {AddOp{wall(50, {0, 3}, {6, 3})}, AddOp{wall(50, {0, 4}, {6, 4})}})),
+            "Kennung 50 ist bereits vergeben.");
+  EXPECT_EQ(message(apply_item_ops(list, {AddOp{light}, AddOp{opening(0, Kind::window, {1, 1}, {2, 1}, 60)}})),
+            "Bezugswand 60 fehlt.");
+  EXPECT_EQ(message(apply_item_ops(list, {DeleteOp{41}, AddOp{opening(0, Kind::window, {1, 0}, {2, 0}, 41)}})),
+            "Bezugswand 41 fehlt.");
 }
 
 TEST(ApplyItemOps, FullListRefusesAnAdd) {
