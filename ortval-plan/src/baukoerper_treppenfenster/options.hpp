@@ -1,0 +1,32 @@
+#pragma once
+// The options area of the landing-stair window: form and turn, the target and start bodies, the start
+// level, risers, the measures, the railing, the landing entry with its pivot, and the removal of a stored
+// stair. Every change goes straight into the edited stair; the window recomputes its preview each frame.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ortval-plan/src/baukoerper/turn.hpp"
+#include "ortval-plan/src/baukoerper/volumes.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
+
+namespace ortval::baukoerper {
+
+// Risers 6 … 60; risers up to the landing 3 … count − 3.
+inline constexpr std::size_t min_turn_risers = 6, max_turn_risers = 60;
+std::pair<std::size_t, std::size_t> landing_riser_range(std::size_t count);
+// A new riser count, clamped; the risers up to the landing become half of it.
+void set_turn_risers(Turn& turn, std::size_t count);
+// One quarter turn of the landing entry.
+void rotate_landing_entry(Turn& turn);
+
+// "Bis   ·   <label>", the label empty when the target names no body.
+std::string turn_target_text(const Turn& turn, const std::vector<Body>& bodies);
+// "Von   ·   <label>", or "Von   ·   Freie Kote" without a start body or for one that is gone.
+std::string turn_start_text(const Turn& turn, const std::vector<Body>& bodies);
+
+// `existing`: the window edits a stored stair, which may be removed with its opening.
+void show_multiflight_stair_options(Turn& turn, bool existing, bool& remove, const std::vector<Body>& bodies,
+                                    const gebaeude::Model& model);
+
+}  // namespace ortval::baukoerper
