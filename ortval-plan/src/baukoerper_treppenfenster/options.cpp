@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 
 namespace ortval::baukoerper {
@@ -70,6 +71,47 @@ std::string turn_target_text(const Turn& t, const std::vector<Body>& bodies) {
 std::string turn_start_text(const Turn& t, const std::vector<Body>& bodies) {
   const Body* b = t.base && !t.base->empty() ? body_named(bodies, *t.base) : nullptr;
   return "Von   ·   " + (b ? b->label : std::string("Freie Kote"));
+}
+
+std::string storey_pair_text(const gebaeude::House& house, std::size_t lower) {
+  return gebaeude::storey_name_in(house.datum, lower) + "  →  " + gebaeude::storey_name_in(house.datum, lower + 1);
+}
+
+std::vector<std::pair<std::string, std::size_t>> storey_pair_choices(const gebaeude::House& house) {
+  std::vector<std::pair<std::string, std::size_t>> out;
+  for (std::size_t n = 0; n + 1 < house.levels.size(); ++n) out.emplace_back(storey_pair_text(house, n), n);
+  return out;
+}
+
+void show_stair_storey_pair(bool enabled, const gebaeude::House& house, std::size_t& lower) {
+  ImGui::BeginDisabled(!enabled);
+  ImGui::SetNextItemWidth(123);
+  if (ImGui::BeginCombo("##Treppenpaar", storey_pair_text(house, lower).c_str())) {
+    for (const auto& [text, n] : storey_pair_choices(house)) {
+      ImGui::PushID(static_cast<int>(n));
+      // The disabled scope stops the pointer; a choice that still arrives (keyboard) is ignored here too.
+      if (ImGui::Selectable(text.c_str(), n == lower) && enabled) lower = n;
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+  ImGui::EndDisabled();
+}
+
+std::optional<std::size_t> show_free_body_choice(const std::vector<Body>& bodies, std::size_t chosen,
+                                                 const gebaeude::Model& model) {
+  std::optional<std::size_t> picked;
+  ImGui::SetNextItemWidth(208);
+  const std::string closed = chosen < bodies.size() ? bodies[chosen].label : std::string("Körper wählen");
+  if (ImGui::BeginCombo("##freier_baukoerper_auswahl", closed.c_str())) {
+    for (const auto& e : gebaeude::free_body_pick_list(bodies, model)) {
+      ImGui::PushID(static_cast<int>(e.value));
+      if (ImGui::Selectable(e.text.c_str(), e.value == chosen)) picked = e.value;
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+  return picked;
 }
 
 void show_multiflight_stair_options(Turn& t, bool existing, bool& remove, const std::vector<Body>& bodies,

@@ -10,6 +10,8 @@
 #include <functional>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
 using namespace ortval;
@@ -62,6 +64,19 @@ TEST(TurnOptions, RisersTurnsAndTexts) {
   }
 }
 
+TEST(TurnOptions, StoreyPairAndFreeBodyTexts) {
+  auto f = fixtures::house_of(3, 0);
+  gebaeude::House& house = *f.model.house;
+  EXPECT_EQ(storey_pair_text(house, 0), "EG  →  1. OG");
+  house.datum.names[1] = "Galerie";
+  EXPECT_EQ(storey_pair_text(house, 1), "Galerie  →  2. OG");
+  EXPECT_EQ(storey_pair_text(house, 2), "2. OG  →  3. OG") << "the last storey: the default name above";
+  const auto pairs = storey_pair_choices(house);
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[1], (std::pair<std::string, std::size_t>{"Galerie  →  2. OG", 1}));
+  EXPECT_TRUE(storey_pair_choices(*fixtures::house_of(1, 0).model.house).empty());
+}
+
 struct Frames {
   plattform::gui::HeadlessGui gui{600, 900};
   ImGuiWindow* window{};
@@ -110,6 +125,55 @@ TEST(TurnOptions, RowsPerStateInFrames) {
   f(draw, "Links");
   f(draw);
   EXPECT_FALSE(t.right);
+}
+
+// The id of an entry pushed with `key` in the open combo list.
+ImGuiID combo_entry(int key, const char* text) {
+  const ImGuiID popup = ImHashStr("##Combo_00", 0, 0);
+  return ImHashStr(text, 0, ImHashData(&key, sizeof key, popup));
+}
+
+TEST(TurnOptions, ChoicesInFrames) {
+  auto house = fixtures::house_of(3, 0);
+  std::size_t lower = 0;
+  bool enabled = true;
+  plattform::gui::HeadlessGui gui(600, 600);
+  ImGuiID activate = 0;
+  const auto frame = [&](const std::function<void()>& draw) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(400, 500));
+    ImGui::Begin("Treppe", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    if (activate) ImGui::ActivateItem(activate);
+    activate = 0;
+    draw();
+    ImGui::End();
+    gui.end_frame();
+  };
+  const auto pick = [&](const std::function<void()>& draw, const char* box, int key, const char* text) {
+    frame(draw);
+    activate = ImHashStr(box, 0, ImGui::FindWindowByName("Treppe")->ID);
+    frame(draw);  // the press opens the list
+    frame(draw);
+    activate = combo_entry(key, text);
+    frame(draw);
+    frame(draw);
+  };
+  const auto pair = [&] { show_stair_storey_pair(enabled, *house.model.house, lower); };
+  pick(pair, "##Treppenpaar", 1, "1. OG  →  2. OG");
+  EXPECT_EQ(lower, 1u);
+  enabled = false;
+  pick(pair, "##Treppenpaar", 0, "EG  →  1. OG");
+  EXPECT_EQ(lower, 1u) << "a disabled row takes no choice";
+
+  const auto list = bodies();
+  std::size_t chosen = 9;
+  const auto chooser = [&] {
+    if (auto p = show_free_body_choice(list, chosen, house.model)) chosen = *p;
+  };
+  const auto entries = gebaeude::free_body_pick_list(list, house.model);
+  pick(chooser, "##freier_baukoerper_auswahl", 1, entries[1].text.c_str());
+  EXPECT_EQ(chosen, 1u);
 }
 
 }  // namespace
