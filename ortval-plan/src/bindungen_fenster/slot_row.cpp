@@ -51,10 +51,7 @@ void show_binding_item_list(const SlotRow& row, BindingsWindow& w, const Items& 
     ImGui::PushID(static_cast<int>(item->id));
     const bool picked = ImGui::Selectable(binding_item_text(item).c_str(), item->id == chosen);
     ImGui::PopID();
-    if (picked) {
-      assign_binding_item(w, row.slot, *item, working, model);
-      break;  // the list it walks may have been re-measured against; next frame lists it afresh
-    }
+    if (picked) assign_binding_item(w, row.slot, *item, working, model);
   }
 }
 
