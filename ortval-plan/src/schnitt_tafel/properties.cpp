@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <limits>
 
+#include "ortval-plan/src/detail_ablage/ablage.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/dialog_pieces/plan_editing.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
+#include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/kontrolle_schnitt/line_cut.hpp"
 #include "ortval-plan/src/raeume_felder/range.hpp"
 #include "ortval-plan/src/symbole/icons.hpp"
@@ -150,7 +152,16 @@ std::optional<std::string> head_height_line(const Item& edit, const Item& stored
   return "Oberkante   +" + raeume::felder::format_length_text(edit.sill + edit.height) + " über Fertigfußboden";
 }
 
-void show_section_properties(SectionPanelState& s, const Items& items, const Items& shown,
+std::string stored_detail_line(const detail::Spec& spec) {
+  const std::optional<int> core = spec.system ? std::optional<int>(static_cast<int>(*spec.system)) : std::nullopt;
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%s %.0f mm   ·   %s %.0f mm", std::string(core_material_name(core, spec.concrete)).c_str(),
+                double(spec.core), std::string(insulation_name(spec.wood)).c_str(), double(spec.insulation));
+  return buf;
+}
+
+void show_section_properties(SectionPanelState& s, const gebaeude::Model& model, const Items& items,
+                             const Items& shown,
                              const detail_auftrag::DetailOrderQueue& queue,
                              const std::function<bool(std::uint32_t)>& proposal_is_current,
                              SectionPanelRequests& requests) {
@@ -221,9 +232,20 @@ void show_section_properties(SectionPanelState& s, const Items& items, const Ite
       if (pieces::plain_choice_button("Zurücksetzen")) s.edit = *stored;
     }
   }
-  if (stored->kind != Kind::door &&
-      pieces::plain_choice_button(queue.results.contains(stored->id) ? "Änderungen prüfen" : "Anschluss bearbeiten",
-                                  ImGui::GetContentRegionAvail().x))
+  const std::optional<detail::Basis> construction = gebaeude::wall_figures(items, stored->id);
+  if (!construction) {
+    if (stored->kind != Kind::door) pieces::secondary_label("Für diesen Aufbau ist keine passende Vorlage hinterlegt.");
+    return;
+  }
+  ImGui::Dummy(ImVec2(0, 4));
+  const auto proposal = queue.results.find(stored->id);
+  if (proposal != queue.results.end())
+    pieces::heading(proposal->second.ai ? "KI-Vorschlag" : "Eigener Entwurf", 13, pieces::kAccent);
+  else
+    pieces::secondary_label(stored_detail_line(detail::lookup_detail_record(model, *construction)));
+  if (proposal != queue.results.end()
+          ? pieces::highlighted_apply_button("Änderungen prüfen", true, ImGui::GetContentRegionAvail().x)
+          : pieces::plain_choice_button("Anschluss bearbeiten", ImGui::GetContentRegionAvail().x))
     requests.open_junction = stored->id;
 }
 

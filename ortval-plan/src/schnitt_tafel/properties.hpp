@@ -11,7 +11,8 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/detail_auftrag_tafel/panel.hpp"
-#include "ortval-plan/src/gebaeude/item.hpp"
+#include "ortval-plan/src/detail/spec.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
 
 namespace ortval::schnitt {
 
@@ -71,7 +72,11 @@ grundlage::Result<Items> try_part_heights(const Items& items, const Item& edit);
 // "Oberkante   +2,10 über Fertigfußboden" for an unchanged door or window, none otherwise.
 std::optional<std::string> head_height_line(const Item& edit, const Item& stored);
 
-void show_section_properties(SectionPanelState& state, const Items& items, const Items& shown,
+// "Mauerwerk 175 mm   ·   Mineralwolle 160 mm": core and insulation of a stored detail.
+std::string stored_detail_line(const detail::Spec& spec);
+
+void show_section_properties(SectionPanelState& state, const gebaeude::Model& model, const Items& items,
+                             const Items& shown,
                              const detail_auftrag::DetailOrderQueue& queue,
                              const std::function<bool(std::uint32_t)>& proposal_is_current,
                              SectionPanelRequests& requests);

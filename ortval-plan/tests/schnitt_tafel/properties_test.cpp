@@ -71,6 +71,14 @@ TEST(SectionProperties, StatusesAndNames) {
   EXPECT_EQ(core_material_name(4, false), "Holz-Beton-Verbund");
   EXPECT_EQ(insulation_name(true), "Holzfaser");
   EXPECT_EQ(insulation_name(false), "Mineralwolle");
+  detail::Spec spec;
+  EXPECT_EQ(stored_detail_line(spec), "Mauerwerk 175 mm   ·   Mineralwolle 160 mm");
+  spec.concrete = true;
+  spec.wood = true;
+  EXPECT_EQ(stored_detail_line(spec), "Stahlbeton 175 mm   ·   Holzfaser 160 mm");
+  spec.system = detail::CoreSystem::clt;
+  spec.core = 120.4f;
+  EXPECT_EQ(stored_detail_line(spec), "Brettsperrholz 120 mm   ·   Holzfaser 160 mm");
 }
 
 TEST(SectionProperties, SelectTryAndHeadLine) {
@@ -116,7 +124,8 @@ TEST(SectionProperties, RequestsInFrames) {
   s.line = SectionLine{4.6, -2, 4.6, 12};
   SectionPanelRequests r;
   Frames f;
-  const auto panel = [&] { show_section_properties(s, items, items, q, {}, r); };
+  const gebaeude::Model model;
+  const auto panel = [&] { show_section_properties(s, model, items, items, q, {}, r); };
   f(panel);
   f(panel, "Größer");
   f(panel);
@@ -140,6 +149,22 @@ TEST(SectionProperties, RequestsInFrames) {
   f(panel, "Zurücksetzen");
   f(panel);
   EXPECT_EQ(*s.edit, items[2]);
+
+  r = {};
+  q.results[3] = {3, 3, "", false, true};
+  f(panel, "Anschluss bearbeiten");
+  f(panel);
+  EXPECT_FALSE(r.open_junction) << "with a proposal the button reads differently";
+  f(panel, "Änderungen prüfen");
+  f(panel);
+  EXPECT_EQ(r.open_junction, 3u);
+
+  r = {};
+  s.line = SectionLine{-1, 4.5, 11, 4.5};
+  select_cut_part(s, 6, items);  // the door
+  f(panel, "Anschluss bearbeiten");
+  f(panel);
+  EXPECT_FALSE(r.open_junction) << "a door has no junction to open";
 }
 
 }  // namespace
