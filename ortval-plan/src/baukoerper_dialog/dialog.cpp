@@ -12,6 +12,7 @@
 #include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/geometry.hpp"
 #include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
+#include "ortval-plan/src/baukoerper_treppenfenster/options.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
@@ -395,17 +396,8 @@ void show_heading(BodyDialog& d, app::EditorState& s, BodyWindowFlags& flags) {
   if (ImGui::Button("×##baukoerper_zu", {30, 29})) flags.close = true;
 }
 
-void show_selector(BodyDialog& d) {
-  const Body* b = selected(d);
-  ImGui::SetNextItemWidth(260);
-  if (ImGui::BeginCombo("##freier_baukoerper_auswahl", b ? b->label.c_str() : "Körper wählen")) {
-    for (std::size_t i = 0; i < d.working.bodies.size(); ++i) {
-      ImGui::PushID(int(i));
-      if (ImGui::Selectable(d.working.bodies[i].label.c_str(), i == d.selected_body)) select_body(d, i);
-      ImGui::PopID();
-    }
-    ImGui::EndCombo();
-  }
+void show_selector(BodyDialog& d, const gebaeude::Model& model) {
+  if (auto picked = show_free_body_choice(d.working.bodies, d.selected_body, model)) select_body(d, *picked);
 }
 
 void show_sketch_tools(BodyDialog& d, bool enabled) {
@@ -627,7 +619,7 @@ BodyWindowFlags show_body_window(BodyDialog& d, app::EditorState& s) {
   BodyWindowFlags flags;
   show_heading(d, s, flags);
   ImGui::Dummy({0, 6});
-  show_selector(d);
+  show_selector(d, s.model);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const float height = std::max(avail.y - 90, 120.0f);
   ImGui::BeginChild("##baukoerper_vorschau", {std::max(avail.x - 312, 100.0f), height});

@@ -12,6 +12,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
 #include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
+#include "ortval-plan/src/baukoerper_treppenfenster/options.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
@@ -49,73 +50,9 @@ void reset_for(TurnWindow& w, std::optional<Turn> stored, Turn edited) {
   w.edited = std::move(edited);
 }
 
-// A value field in metres within its range; true when it changed.
-bool metre_input(const char* label, double& value, double lo, double hi) {
-  double v = value;
-  ImGui::SetNextItemWidth(120);
-  if (!ImGui::InputDouble(label, &v, 0, 0, "%.3f")) return false;
-  v = std::clamp(v, lo, hi);
-  if (v == value || !std::isfinite(v)) return false;
-  value = v;
-  return true;
-}
-
-bool count_input(const char* label, grundlage::json::usize& value, std::uint64_t lo, std::uint64_t hi) {
-  int v = int(value);
-  ImGui::SetNextItemWidth(120);
-  if (!ImGui::InputInt(label, &v)) return false;
-  const auto c = static_cast<std::uint64_t>(std::clamp<long long>(v, (long long)lo, (long long)hi));
-  if (c == value) return false;
-  value = c;
-  return true;
-}
-
 void show_options_column(TurnWindow& w, const Volumes& base, const gebaeude::Model& model) {
-  Turn& t = w.edited;
   ImGui::BeginChild("mehrlauf_optionen", {334, 0});
-  std::string host_label = "–";
-  for (const Body& b : base.bodies)
-    if (b.id == t.host) host_label = b.label;
-  ImGui::SetNextItemWidth(200);
-  if (ImGui::BeginCombo("Zielplatte##mehrlauf_ziel", host_label.c_str())) {
-    for (const Body& b : base.bodies)
-      if (b.kind == BodyKind::slab && ImGui::Selectable((b.label + "##" + b.id).c_str(), b.id == t.host)) t.host = b.id;
-    ImGui::EndCombo();
-  }
-  for (const Body& b : base.bodies)
-    if (b.id == t.host) ImGui::Text("Freie Kote %s m", format_metres_fixed(gebaeude::body_top_elevation(b, model)).c_str());
-  std::string start_label = "Antritt ab Projekt-Null";
-  for (const Body& b : base.bodies)
-    if (t.base && b.id == *t.base) start_label = b.label;
-  ImGui::SetNextItemWidth(200);
-  if (ImGui::BeginCombo("Start##mehrlauf_start", start_label.c_str())) {
-    if (ImGui::Selectable("Antritt ab Projekt-Null", !t.base)) t.base.reset();
-    for (const Body& b : base.bodies)
-      if (b.id != t.host && ImGui::Selectable((b.label + "##" + b.id).c_str(), t.base && *t.base == b.id)) t.base = b.id;
-    ImGui::EndCombo();
-  }
-  if (!t.base) {
-    double mm = t.start_z * 1000;
-    ImGui::SetNextItemWidth(120);
-    if (ImGui::InputDouble("Antritt ab Projekt-Null (mm)", &mm, 0, 0, "%.0f"))
-      t.start_z = std::clamp(mm, -500.0, 2000.0) / 1000;
-  }
-  int form = t.form == TurnForm::L ? 0 : 1;
-  if (ImGui::RadioButton("L", &form, 0)) t.form = TurnForm::L;
-  ImGui::SameLine();
-  if (ImGui::RadioButton("U", &form, 1)) t.form = TurnForm::U;
-  ImGui::SameLine();
-  ImGui::Checkbox("rechts", &t.right);
-  count_input("Steigungen", t.count, 3, 48);
-  count_input("bis zum Podest", t.first, 1, std::max<std::uint64_t>(t.count, 2) - 1);
-  metre_input("Auftritt", t.going, 0.11, 0.6);
-  metre_input("Laufbreite", t.width, 0.4, 3.0);
-  metre_input("Podesttiefe", t.landing, 0.4, 4.0);
-  if (t.form == TurnForm::U) metre_input("Laufabstand", t.gap, 0, 2.0);
-  metre_input("Freiraum über Stufe", t.head, 0.5, 4.0);
-  ImGui::Checkbox("Geländer", &t.guard.enabled);
-  if (t.guard.enabled) metre_input("Geländerhöhe", t.guard.height, 0.8, 1.5);
-  if (w.stored) ImGui::Checkbox("Treppe mit Öffnung entfernen", &w.remove);
+  show_multiflight_stair_options(w.edited, w.stored.has_value(), w.remove, base.bodies, model);
   ImGui::EndChild();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/bindungen_fenster/slot_row.hpp"
 #include "ortval-plan/src/flaeche/malen.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 
@@ -161,13 +162,6 @@ void feature_selector(const char* id, std::uint32_t item, AnchorFeature& feature
   ImGui::PopID();
 }
 
-void pick_row(const char* caption, bool marked, std::uint32_t item, const Items& working) {
-  const Item* it = find(working, item);
-  const std::string text = std::string(marked ? "▸ " : "") + caption + "   " +
-                           (it ? item_short_label(*it) : std::string("—"));
-  ImGui::TextUnformatted(text.c_str());
-}
-
 void draw_binding_panel(BindingsWindow& w, const Items& working, const Model& model) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 5));
   PendingBinding& p = w.pending;
@@ -182,9 +176,9 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const Model& mo
     ImGui::SameLine();
   }
   ImGui::NewLine();
-  pick_row("A · Bezug", w.next == NextPick::a, p.a_item, working);
+  show_binding_slot_row({NextPick::a, "A · Bezug", distance_mode(p.mode)}, w, working, model);
   feature_selector("a", p.a_item, p.a_feature, p, working, model);
-  pick_row("B · Folgebauteil", w.next == NextPick::b, p.b_item, working);
+  show_binding_slot_row({NextPick::b, "B · Folgebauteil", distance_mode(p.mode)}, w, working, model);
   feature_selector("b", p.b_item, p.b_feature, p, working, model);
   if (ImGui::Button("A und B tauschen")) {
     std::swap(p.a_item, p.b_item);

@@ -48,6 +48,8 @@ struct DetailWork {
   std::optional<std::string> status;
   std::chrono::system_clock::time_point status_at{};
   DetailPaneState pane;
+  // Another wall or window picked in the element row; the editor focuses it after the frame.
+  std::optional<std::uint32_t> focus_request;
 };
 
 // At least two digits: 3 → "03".

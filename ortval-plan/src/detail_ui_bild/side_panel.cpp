@@ -15,6 +15,7 @@
 #include "ortval-plan/src/detail_ui/changes.hpp"
 #include "ortval-plan/src/detail_ui_bild/buildup_tab.hpp"
 #include "ortval-plan/src/detail_ui_bild/drawing_pane.hpp"
+#include "ortval-plan/src/detail_ui_bild/element_rows.hpp"
 #include "ortval-plan/src/detail_ui_bild/rows.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
@@ -226,13 +227,9 @@ void show_detail_editor(DetailWork& work, app::EditorState& s, const detail::Bas
   const float column = std::clamp(avail.x * 0.3f, 280.0f, 400.0f);
   ImGui::BeginChild("##detailspalte", {column, avail.y});
   line(component_label(target.id, target.wall) + "   ·   " + std::string(junction_name(work.junction)), kInk, Font::semi);
-  static constexpr const char* tabs[] = {"Aufbau", "Prüfung", "Verlauf"};
-  for (std::uint8_t t = 0; t < 3; ++t) {
-    if (t) ImGui::SameLine();
-    std::string label = tabs[t];
-    if (t == 1 && work.orders.contains(target.id)) label = "Prüfung •";
-    if (studio::semi_choice_button(0, label, work.tab == t).clicked) work.tab = t;
-  }
+  ElementPick pick;
+  detail_element_row(pick, s.items, target.id);
+  detail_tab_row(work.tab, work.orders.contains(target.id));
   ImGui::BeginChild("##detailinhalt", {0, -(34 + ImGui::GetStyle().ItemSpacing.y + 8)});
   show_detail_side_panel(work, s, target, shown, reference);
   ImGui::EndChild();
@@ -243,6 +240,7 @@ void show_detail_editor(DetailWork& work, app::EditorState& s, const detail::Bas
   // The side panel may have stored an edit this frame: the pane shows it at once.
   show_detail_drawing_pane(work, s.model, target, shown_detail_spec(work, target, reference));
   ImGui::EndChild();
+  if (element_pick_moves_focus(pick, target.id)) work.focus_request = pick.id;
 }
 
 void choose_detail_junction(DetailWork& work, std::uint8_t junction) {

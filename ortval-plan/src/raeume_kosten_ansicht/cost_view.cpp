@@ -10,6 +10,7 @@
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/mengen/layers.hpp"
+#include "ortval-plan/src/raeume_kosten_ansicht/position_panel.hpp"
 #include "ortval-plan/src/raeume_kosten_liste/cost_list.hpp"
 
 namespace ortval::raeume::kosten {
@@ -31,54 +32,10 @@ std::string fixed(double v, int places) {
   return buf;
 }
 
-bool text_field(const char* label, std::string& text, std::size_t bytes = 200) {
-  std::vector<char> buf(bytes + 1, '\0');
-  std::snprintf(buf.data(), buf.size(), "%s", text.c_str());
-  ImGui::TextColored(grey, "%s", label);
-  ImGui::SetNextItemWidth(-1);
-  if (!ImGui::InputText((std::string("##") + label).c_str(), buf.data(), buf.size())) return false;
-  text = buf.data();
-  return true;
-}
-
 std::optional<std::size_t> first_of_group(const std::vector<Quantity>& quantities, QuantityGroup group) {
   for (std::size_t i = 0; i < quantities.size(); ++i)
     if (quantities[i].group == group) return i;
   return std::nullopt;
-}
-
-// Price, currency, source, date and opening limit of the selected position.
-void detail_panel(CostView& v) {
-  if (!v.row || *v.row >= v.quantities.size()) {
-    ImGui::TextColored(grey, "Keine Position gewählt.");
-    return;
-  }
-  const Quantity& q = v.quantities[*v.row];
-  sized_text(15, q.label, accent);
-  ImGui::TextColored(grey, "%s · %s %s", q.key.c_str(), fixed(q.quantity, 3).c_str(), q.unit.c_str());
-  Rate rate = rate_for_position(q, v.working);
-  bool changed = false;
-  bool priced = rate.unit.has_value();
-  if (ImGui::Checkbox("Preis gesetzt", &priced)) {
-    rate.unit = priced ? std::optional(0.0) : std::nullopt;
-    changed = true;
-  }
-  if (rate.unit) {
-    ImGui::SetNextItemWidth(-1);
-    changed |= ImGui::InputDouble("##einzelpreis", &*rate.unit, 0, 0, "%.2f");
-  }
-  changed |= text_field("Währung", rate.currency, 8);
-  changed |= text_field("Quelle", rate.source);
-  changed |= text_field("Datum", rate.date, 16);
-  ImGui::TextColored(grey, "Übermessung bis m²");
-  ImGui::SetNextItemWidth(-1);
-  changed |= ImGui::InputDouble("##grenze", &rate.threshold, 0, 0, "%.3f");
-  if (changed) v.working.rates[q.key] = rate;
-  if (ImGui::Button("Preis für gleiches Material übernehmen")) {
-    for (const Quantity& other : v.quantities)
-      if (other.group == q.group && other.label == q.label) v.working.rates[other.key] = rate;
-  }
-  if (auto ok = check_cost_rate(rate); !ok) ImGui::TextColored(warning, "%s", ok.error().text.c_str());
 }
 
 }  // namespace
@@ -155,21 +112,9 @@ void show_cost_view(CostView& v, const gebaeude::Model& model, float width) {
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));
   const CostTotals totals = cost_totals(v.quantities, v.working, v.group);
-  sized_text(15, std::to_string(totals.open) + " offene Preise", totals.open == 0 ? accent : warning);
-  if (!totals.sums.empty()) {
-    ImGui::SameLine();
-    sized_text(15,
-               "    Teilsummen    " + format_cost_sums(totals),
-               ImVec4(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1));
-  }
+  show_cost_summary_row(totals.open, totals.sums.empty() ? std::string() : format_cost_sums(totals));
   const float body = std::max(ImGui::GetContentRegionAvail().y - 120, 120.0f);
-  ImGui::BeginChild("##kostenliste", ImVec2(std::max(width - 352, 100.0f), body), true);
-  show_cost_table(v.quantities, v.working, v.group, v.row, model);
-  ImGui::EndChild();
-  ImGui::SameLine();
-  ImGui::BeginChild("##kostendetail", ImVec2(338, body), true);
-  detail_panel(v);
-  ImGui::EndChild();
+  show_cost_columns(v, model, width, body);
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));

@@ -1,0 +1,96 @@
+#pragma once
+// The panel of the local model's detail orders and the "ai" button that opens it: the running order, the
+// queue's count and controls, and one row per proposal waiting for review and per queued item, grouped.
+// The panel only reads the queue and raises requests; the editor focuses, discards, cancels and plans
+// after drawing.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
+
+namespace ortval::detail_auftrag {
+
+// target == host for a wall order, else the window's id and its wall's.
+struct DetailOrderRecord {
+  std::uint32_t target{}, host{};
+  std::string message;  // empty when the order succeeded
+  bool hand_edited{}, ai{};
+};
+
+struct RunningDetailOrder {
+  std::uint32_t item{}, target{}, host{};
+  std::optional<std::chrono::steady_clock::time_point> started;
+  std::string status;
+};
+
+struct DetailOrderInfo {
+  bool excluded{};
+  std::uint32_t group{};  // 0: no group
+};
+
+struct DetailOrderQueue {
+  std::deque<std::uint32_t> queue;
+  std::map<std::uint32_t, DetailOrderRecord> prepared, results;
+  std::optional<RunningDetailOrder> running;
+  std::map<std::uint32_t, DetailOrderInfo> order_info;
+  bool paused{};
+  bool collaborate{};  // "Beim Zeichnen mitarbeiten"
+};
+
+struct DetailOrderListEntry {
+  std::string label;
+  std::uint32_t group{};
+  std::uint32_t item{};
+  std::string status;
+};
+
+// What the panel asks of the editor this frame.
+struct DetailPanelRequests {
+  bool plan_series{};     // "Detailserie planen und prüfen"
+  bool cancel_running{};  // "Auftrag abbrechen"
+  bool close_panel{};     // "Zurück zu den Eigenschaften"
+  bool pause_toggle{}, clear_queue{};
+  std::optional<std::uint32_t> focus, discard;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// Whole seconds since the running order started; 0 when its start is unknown or lies ahead.
+long running_seconds(const RunningDetailOrder& running, Clock::time_point now);
+// "KI  ·  12 s" while an order runs, else "3 pausiert", "2 zur Prüfung", "3 in Arbeit" or "Detailaufträge".
+std::string detail_toggle_caption(const DetailOrderQueue& q, Clock::time_point now);
+bool detail_toggle_selected(const DetailOrderQueue& q, bool panel_open);
+// "Fenster 03   ·   12 s" or "Wand 07   ·   12 s".
+std::string running_order_heading(const RunningDetailOrder& running, Clock::time_point now);
+// "1 vorgemerkt   ·   1 Gruppe"; an item without order info counts in group 0.
+std::string queue_count_line(const DetailOrderQueue& q);
+// Switching collaboration off keeps only queued items with a prepared order that are not excluded, drops
+// the prepared orders of items no longer queued and lifts the pause of an emptied queue.
+void prune_queue_after_collaboration(DetailOrderQueue& q);
+
+// "W-07", "F-03" from the record in prepared or results, else "#12".
+std::string detail_order_code(const DetailOrderQueue& q, std::uint32_t item);
+// The name of the storey whose list holds the item; "EG" without a house.
+std::string detail_order_storey(const gebaeude::Model& model, const gebaeude::Items& working, std::uint32_t item);
+
+using StatusWord = std::function<std::string(std::uint32_t item)>;
+// Results by ascending id, then the queue in order, sorted stably by group.
+std::vector<DetailOrderListEntry> detail_order_entries(const DetailOrderQueue& q, const gebaeude::Model& model,
+                                                       const gebaeude::Items& working, const StatusWord& status);
+
+// The "ai" button of the property panels' headers; a click toggles `panel_open`.
+void detail_order_toggle_button(const DetailOrderQueue& q, bool& panel_open, Clock::time_point now);
+void detail_order_row(const DetailOrderListEntry& entry, DetailPanelRequests& requests);
+void detail_order_list_rows(const std::vector<DetailOrderListEntry>& entries, DetailPanelRequests& requests);
+// The check box changes `collaborate` directly and prunes when it is switched off.
+DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const gebaeude::Model& model,
+                                            const gebaeude::Items& working, const StatusWord& status,
+                                            Clock::time_point now);
+
+}  // namespace ortval::detail_auftrag

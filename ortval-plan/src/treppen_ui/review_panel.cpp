@@ -1,0 +1,53 @@
+#include "ortval-plan/src/treppen_ui/review_panel.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/treppen_ui/adopt.hpp"
+#include "ortval-plan/src/treppen_ui/inspector.hpp"
+
+namespace ortval::treppen_ui {
+
+float stair_review_scroll_height(float available_height) { return std::max(available_height - 64.0f, 140.0f); }
+
+bool stair_proposal_has_content(const treppe::StairDesign& d) { return !treppe::stair_design_unchanged(d); }
+
+bool stair_proposal_adoptable(const treppe::StairDesign& d, const std::optional<std::string>& check_message,
+                              bool held) {
+  return stair_proposal_has_content(d) && !check_message && !held;
+}
+
+std::string_view stair_adopt_label(const treppe::StairDesign& d) { return d.remove ? "Entfernen" : "Übernehmen"; }
+
+void stair_review_body(const gebaeude::House& house, treppe::StairDesign& design,
+                       const std::optional<std::string>& check_message, const std::string& editor_message) {
+  check_stair_proposal(house, design);
+  ImGui::PushTextWrapPos(0);
+  if (check_message) dialog_pieces::heading(*check_message, 12, dialog_pieces::kWarning);
+  if (!editor_message.empty()) dialog_pieces::heading(editor_message, 12, dialog_pieces::kWarning);
+  ImGui::PopTextWrapPos();
+}
+
+void stair_review_actions(const treppe::StairDesign& design, bool adoptable, StairReviewRequests& requests) {
+  requests.discard_requested = dialog_pieces::plain_choice_button("Verwerfen", 101);
+  ImGui::SameLine();
+  dialog_pieces::framed_group([&] {
+    requests.adopt_requested = dialog_pieces::highlighted_apply_button(
+        stair_adopt_label(design), adoptable, std::max(ImGui::GetContentRegionAvail().x - 16, 1.0f));
+  });
+}
+
+void show_stair_review_panel(const gebaeude::House& house, const gebaeude::Items& working,
+                             treppe::StairDesign& design, bool held, StairReviewRequests& requests) {
+  const std::optional<std::string> check = check_stair_change(design, house, working);
+  const bool adoptable = stair_proposal_adoptable(design, check, held);
+  if (ImGui::BeginChild("treppenpruefung", ImVec2(0, stair_review_scroll_height(ImGui::GetContentRegionAvail().y))))
+    stair_review_body(house, design, check, design.message);
+  ImGui::EndChild();
+  ImGui::Dummy(ImVec2(0, 6));
+  stair_review_actions(design, adoptable, requests);
+}
+
+}  // namespace ortval::treppen_ui
