@@ -754,7 +754,7 @@ TEST(JsonValues, DigitRunsOfEveryLengthReadExactlyInsideADocument) {
     }
   }
   // A byte that is no digit ends the number where it stands, also within eight bytes of digits.
-  EXPECT_EQ(outcome<std::vector<double>>("[12\xFF3456789]"), "expected `,` or `]` at line 1 column 4");
+  EXPECT_EQ(outcome<std::vector<double>>("[12\xFF" "3456789]"), "expected `,` or `]` at line 1 column 4");
   EXPECT_EQ(outcome<std::vector<double>>("[0.5/123456789]"), "expected `,` or `]` at line 1 column 5");
   EXPECT_EQ(outcome<std::vector<std::uint64_t>>("[0123456789]"), "invalid number at line 1 column 3");
 }

@@ -43,11 +43,6 @@ bool metre_field(const char* label, double& value) {
                            ImGuiSliderFlags_AlwaysClamp);
 }
 
-void spaced_separator() {
-  ImGui::Dummy(ImVec2(0, 3));
-  ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 3));
-}
 
 // One full-width row of 34 points: icon, label, status; true on a click.
 bool cut_part_row(const Item& item, bool selected, const CutPartStatus& status) {

@@ -35,7 +35,7 @@ TEST(BindingSlotRow, OfferedKindsAndTexts) {
   EXPECT_EQ(binding_item_text(&window), "F-123 · Fenster");
   EXPECT_EQ(binding_item_text(nullptr), "Wählen");
 
-  const Items items{wall, window, Item{.id = 9, .kind = Kind::circle}};
+  const Items items{wall, window, Item{.a = {}, .b = {}, .id = 9, .kind = Kind::circle}};
   EXPECT_EQ(binding_item_choices(items, true).size(), 2u);
   ASSERT_EQ(binding_item_choices(items, false).size(), 1u);
   EXPECT_EQ(binding_item_choices(items, false)[0]->id, 7u);
