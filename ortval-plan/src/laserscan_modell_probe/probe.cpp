@@ -58,11 +58,13 @@ grundlage::Result<AdoptionWorkspace> derive_for_test(const app::EditorState& sta
   w.recipe.transform.angle = 13.0;
   rooms[0].name = "Atelier";
   rooms[1].name = "Flur";
-  for (Choice& room : rooms)
+  for (Choice& room : rooms) {
+    room.keep = true;  // both rooms are taken over
     for (std::size_t k = 0; k < room.walls.size(); ++k) {
       room.walls[k].thick = k % 2 == 0 ? 0.2 : 0.31;
       for (Cut& cut : room.walls[k].cuts) label_test_cut(cut);
     }
+  }
   return w;
 }
 

@@ -20,7 +20,7 @@ namespace ortval::laserscan::modell {
 grundlage::Result<ScanFinding> base_scan_finding(const ScanWorkspace& scan, double tolerance,
                                                  const grundlage::CancelFlag& cancel);
 
-// The apartment's recipe: two rooms "Atelier" (8 walls) and "Flur" (4 walls), turned by 13°, walls
+// The apartment's recipe: two kept rooms "Atelier" (8 walls) and "Flur" (4 walls), turned by 13°, walls
 // alternately 0.2 and 0.31 thick, gaps labelled by their sill and the wide window set to 2.1 × 1.25 m.
 grundlage::Result<AdoptionWorkspace> derive_for_test(const app::EditorState& state, const ScanWorkspace& scan,
                                                      const ScanFinding& finding);

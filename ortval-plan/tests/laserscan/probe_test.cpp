@@ -42,6 +42,7 @@ TEST(ScanModelProbe, ApartmentGivesAtelierAndHallRecipe) {
   ASSERT_EQ(r.rooms.size(), 2u);
   EXPECT_EQ(r.rooms[0].name, "Atelier");
   EXPECT_EQ(r.rooms[1].name, "Flur");
+  EXPECT_TRUE(r.rooms[0].keep && r.rooms[1].keep);
   int windows = 0, doors = 0, blocked = 0, wide = 0;
   for (const Choice& room : r.rooms)
     for (std::size_t k = 0; k < room.walls.size(); ++k) {
