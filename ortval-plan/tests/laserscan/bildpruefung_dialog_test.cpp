@@ -1,0 +1,112 @@
+// The drawn image review against a headless GUI: a drag over the photo frames a crop in photo pixels, the
+// canvas uploads the preview once and the crop after it, and "Stoppen" ends a pending original check.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <future>
+#include <thread>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/laserscan_modell_dialog/bildpruefung.hpp"
+
+namespace {
+using namespace ortval::laserscan::modell;
+
+struct Frames {
+  plattform::gui::HeadlessGui gui{900, 700};
+  ImVec2 min, max;
+  void frame(const std::function<void()>& body) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(800, 600));
+    ImGui::Begin("Bildprüfung");
+    body();
+    min = ImGui::GetItemRectMin();
+    max = ImGui::GetItemRectMax();
+    ImGui::End();
+    gui.end_frame();
+  }
+};
+
+TEST(ImageReviewCanvas, DragFramesACropAndTexturesFollowTheStep) {
+  Frames f;
+  GapReview review;
+  review.photo = std::make_shared<const LoadedPhoto>(load_example_photo().value());
+  ReviewTexture texture;
+  int uploads = 0;
+  std::uint32_t last_width = 0;
+  const RgbUpload upload = [&](const RgbImage& im) {
+    ++uploads;
+    last_width = im.width;
+    return plattform::gui::Texture{std::uintptr_t(uploads), nullptr};
+  };
+  auto draw = [&] { paint_review_canvas(review, {700, 500}, texture, upload); };
+  f.frame(draw);
+  f.frame(draw);
+  EXPECT_EQ(uploads, 1);
+  EXPECT_EQ(last_width, 900u);  // the preview
+
+  // The image: 900 × 510 scaled into 700 × 500 less the margins, centred.
+  const float scale = review_image_scale(700, 500, 900, 510);
+  const float w = 900 * scale, h = 510 * scale;
+  const ImVec2 lo(f.min.x + (700 - w) / 2, f.min.y + (500 - h) / 2);
+  ImGuiIO& io = ImGui::GetIO();
+  io.MousePos = ImVec2(lo.x + 0.8f * w, lo.y + 0.8f * h);
+  f.frame(draw);
+  io.MouseDown[0] = true;
+  f.frame(draw);
+  io.MousePos = ImVec2(lo.x + 0.2f * w, lo.y + 0.2f * h);
+  f.frame(draw);
+  io.MouseDown[0] = false;
+  f.frame(draw);
+  ASSERT_TRUE(review.frame.valid);
+  EXPECT_FALSE(review.drag_start);
+  const auto r = review.frame.rect;
+  EXPECT_NEAR(double(r[0]), 180, 1);
+  EXPECT_NEAR(double(r[1]), 102, 1);
+  EXPECT_NEAR(double(r[2]), 540, 2);
+  EXPECT_NEAR(double(r[3]), 306, 2);
+
+  install_review_crop(review, cut_image_crop(*review.photo, review.frame.rect).value());
+  f.frame(draw);
+  EXPECT_EQ(uploads, 2);
+  EXPECT_EQ(last_width, review.crop->image.width);
+  EXPECT_TRUE(review.texture_is_crop);
+
+  // Without a photo the schematic is drawn and nothing is uploaded.
+  GapReview bare;
+  f.frame([&] { paint_review_canvas(bare, {700, 500}, texture, upload); });
+  EXPECT_EQ(uploads, 2);
+}
+
+TEST(OriginalCheckProgress, StopButtonEndsThePendingCheck) {
+  Frames f;
+  OriginalCheckPanel panel;
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+  ASSERT_TRUE(start_original_check(panel, ImageProof{}, false,
+                                   [gate](const PhotoDialogRequest&) -> std::optional<std::string> {
+                                     gate.wait();
+                                     return std::nullopt;
+                                   },
+                                   {}));
+  const auto worker = panel.pending->worker;
+  auto draw = [&] { show_original_check_progress(panel); };
+  f.frame(draw);
+  ImGuiIO& io = ImGui::GetIO();
+  io.MousePos = ImVec2((f.min.x + f.max.x) / 2, (f.min.y + f.max.y) / 2);
+  f.frame(draw);
+  io.MouseDown[0] = true;
+  f.frame(draw);
+  io.MouseDown[0] = false;
+  f.frame(draw);
+  EXPECT_FALSE(panel.pending);
+  release.set_value();
+  while (!worker.expired()) std::this_thread::yield();
+  poll_original_check(panel, {});
+  EXPECT_EQ(panel.message, "");
+  EXPECT_FALSE(panel.checked);
+}
+
+}  // namespace
