@@ -284,17 +284,16 @@ void poll_review_job(GapReview& review, const RepaintAfter& repaint) {
 
 OriginalResult run_original_check_job(const ImageProof& proof, bool example, const OpenPhotoDialog& dialog,
                                       const grundlage::CancelFlag& cancel) {
-  grundlage::Result<LoadedPhoto> photo = grundlage::fail("Kein Original gewählt.");
+  grundlage::Result<ImageCrop> crop = grundlage::fail("Kein Original gewählt.");
   if (example) {
-    photo = load_example_photo();
+    auto photo = load_example_photo();
+    if (!photo) return photo.error();
+    if (cancelled(cancel)) return grundlage::Message{"Prüfung beendet."};
+    crop = verify_original_against_proof(proof, *photo);
   } else {
-    std::optional<std::string> path = dialog ? dialog(PhotoDialogRequest{"Original zum Bildbeleg prüfen"}) : std::nullopt;
-    if (!path) return grundlage::Message{"Kein Original gewählt."};
-    photo = load_photo_file(*path, cancel);
+    crop = run_original_check(proof, dialog ? dialog(PhotoDialogRequest{"Original zum Bildbeleg prüfen"}) : std::nullopt,
+                              cancel);
   }
-  if (!photo) return photo.error();
-  if (cancelled(cancel)) return grundlage::Message{"Prüfung beendet."};
-  auto crop = verify_original_against_proof(proof, *photo);
   if (!crop) return crop.error();
   return std::move(*crop);
 }
