@@ -169,4 +169,26 @@ void show_original_check_progress(OriginalCheckPanel& panel) {
   if (ImGui::Button("Stoppen")) stop_original_check(panel);
 }
 
+namespace {
+studio::ButtonResponse ready_button(bool ready, float width, std::string_view text) {
+  ImGui::BeginDisabled(!ready);
+  studio::ButtonResponse r = studio::semi_choice_button(width, text, true);
+  ImGui::EndDisabled();
+  if (!ready) r.clicked = false;
+  return r;
+}
+}  // namespace
+
+studio::ButtonResponse crop_check_button(bool ready) { return ready_button(ready, 163, "Ausschnitt prüfen"); }
+studio::ButtonResponse send_button(bool ready) { return ready_button(ready, 154, "Jetzt senden"); }
+
+void evidence_caption(std::string_view text) { dialog_pieces::coloured_text(text, 13.5f, dialog_pieces::kSecondary); }
+
+void discard_question(bool& asking, bool& discard) {
+  dialog_pieces::heading("Eingaben verwerfen?", 14);
+  if (studio::semi_choice_button(130, "Weiter prüfen", false).clicked) asking = false;
+  ImGui::SameLine();
+  if (studio::semi_choice_button(115, "Verwerfen", true).clicked) discard = true;
+}
+
 }  // namespace ortval::laserscan::modell

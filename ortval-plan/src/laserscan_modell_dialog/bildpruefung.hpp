@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "Plattform/gui/texture.hpp"
+#include "ortval-plan/src/studio_look/look.hpp"
 #include "ortval-plan/src/laserscan_modell_bild_pruefung/pruefung.hpp"
 
 namespace ortval::laserscan::modell {
@@ -36,5 +37,13 @@ void paint_review_canvas(GapReview& review, std::array<float, 2> avail, ReviewTe
 
 // Spinner, "Original prüfen …" and "Stoppen" while a check is pending.
 void show_original_check_progress(OriginalCheckPanel& panel);
+
+// The evidence form's two buttons, drawn disabled until the host is ready; the host tests the click.
+studio::ButtonResponse crop_check_button(bool ready);  // "Ausschnitt prüfen"
+studio::ButtonResponse send_button(bool ready);        // "Jetzt senden"
+// A small explanatory text of the evidence panel, 13.5 points in slate.
+void evidence_caption(std::string_view text);
+// "Eingaben verwerfen?": "Weiter prüfen" keeps the inputs (the question ends), "Verwerfen" sets `discard`.
+void discard_question(bool& asking, bool& discard);
 
 }  // namespace ortval::laserscan::modell

@@ -109,4 +109,33 @@ TEST(OriginalCheckProgress, StopButtonEndsThePendingCheck) {
   EXPECT_FALSE(panel.checked);
 }
 
+TEST(EvidenceButtons, DiscardQuestionAndDisabledButtons) {
+  Frames f;
+  auto click_last = [&](const std::function<void()>& body) {
+    f.frame(body);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2((f.min.x + f.max.x) / 2, (f.min.y + f.max.y) / 2);
+    f.frame(body);
+    io.MouseDown[0] = true;
+    f.frame(body);
+    io.MouseDown[0] = false;
+    f.frame(body);
+    io.MousePos = ImVec2(-100, -100);
+    f.frame(body);
+  };
+  bool asking = true, discard = false;
+  click_last([&] { discard_question(asking, discard); });
+  EXPECT_TRUE(discard);
+  EXPECT_TRUE(asking);  // the host ends the question when it discards
+
+  for (bool ready : {false, true}) {
+    int clicks = 0;
+    click_last([&] { clicks += crop_check_button(ready).clicked; });
+    EXPECT_EQ(clicks, ready ? 1 : 0);
+    clicks = 0;
+    click_last([&] { clicks += send_button(ready).clicked; });
+    EXPECT_EQ(clicks, ready ? 1 : 0);
+  }
+}
+
 }  // namespace
