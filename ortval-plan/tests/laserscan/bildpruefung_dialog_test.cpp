@@ -4,11 +4,15 @@
 
 #include <imgui.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <future>
 #include <thread>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/laserscan_modell_dialog/bildpruefung.hpp"
+#include "ortval-plan/src/laserscan_modell_dialog/vergleich_zeile.hpp"
 
 namespace {
 using namespace ortval::laserscan::modell;
@@ -136,6 +140,51 @@ TEST(EvidenceButtons, DiscardQuestionAndDisabledButtons) {
     click_last([&] { clicks += send_button(ready).clicked; });
     EXPECT_EQ(clicks, ready ? 1 : 0);
   }
+}
+
+TEST(ComparisonControls, ShowButtonAndReportExport) {
+  Frames f;
+  AsBuiltAction action;
+  const std::optional<std::uint32_t> marked = 7;
+  auto body = [&] { show_marked_element_button(marked, action); };
+  f.frame(body);
+  ImGuiIO& io = ImGui::GetIO();
+  io.MousePos = ImVec2((f.min.x + f.max.x) / 2, (f.min.y + f.max.y) / 2);
+  f.frame(body);
+  io.MouseDown[0] = true;
+  f.frame(body);
+  io.MouseDown[0] = false;
+  f.frame(body);
+  EXPECT_EQ(action, (AsBuiltAction{2, 7}));
+
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("ortval-scanvergleich-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto receipt = std::make_shared<Receipt>();
+  receipt->sum = std::string(64, 'a');
+  ComparisonPage page;
+  page.receipt = receipt;
+  page.comparison = ScanComparison{};
+  page.comparison->receipt = receipt->sum;
+  page.status_text = "alt";
+  auto to = [](std::optional<std::string> folder) { return [folder](const std::string&) { return folder; }; };
+
+  export_scan_comparison_report(page, to(std::nullopt));  // cancelled: nothing changes
+  EXPECT_EQ(page.status_text, "alt");
+  EXPECT_EQ(page.notice, "");
+  export_scan_comparison_report(page, to(dir.string()));  // the original was not checked
+  EXPECT_EQ(page.notice, "Zuerst das Original gegen den Beleg prüfen.");
+  EXPECT_EQ(page.status_text, "alt");
+
+  page.comparison->verified_original = true;
+  export_scan_comparison_report(page, to(dir.string()));
+  EXPECT_EQ(page.notice, "");
+  EXPECT_EQ(page.status_text, "Gesichert in " + (dir / "Scanvergleich").string());
+  EXPECT_TRUE(fs::is_regular_file(dir / "Scanvergleich" / "Scanvergleich.csv"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "Scanvergleich" / "Bestandsbeleg.json"));
+  export_scan_comparison_report(page, to((dir / "fehlt").string()));
+  EXPECT_NE(page.notice, "");
+  fs::remove_all(dir);
 }
 
 }  // namespace
