@@ -13,6 +13,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/laserscan_modell_dialog/bildpruefung.hpp"
 #include "ortval-plan/src/laserscan_modell_dialog/vergleich_zeile.hpp"
+#include "ortval-plan/src/laserscan_modell_dialog/werkzeugleiste.hpp"
 
 namespace {
 using namespace ortval::laserscan::modell;
@@ -185,6 +186,38 @@ TEST(ComparisonControls, ShowButtonAndReportExport) {
   export_scan_comparison_report(page, to((dir / "fehlt").string()));
   EXPECT_NE(page.notice, "");
   fs::remove_all(dir);
+}
+
+TEST(ToolRows, AdoptBoxAndCheckButton) {
+  Frames f;
+  Bundle bundle;
+  bundle.rooms.resize(1);
+  bundle.rooms[0].walls.resize(2);
+  bundle.rooms[0].walls[1].b = {3, 0};
+  Recipe recipe;
+  recipe.rooms.resize(1);
+  recipe.rooms[0].name = "Atelier";
+  ToolState tools;
+  auto click_last = [&](const std::function<void()>& body) {
+    f.frame(body);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(f.min.x + 4, (f.min.y + f.max.y) / 2);
+    f.frame(body);
+    io.MouseDown[0] = true;
+    f.frame(body);
+    io.MouseDown[0] = false;
+    f.frame(body);
+    io.MousePos = ImVec2(-100, -100);
+    f.frame(body);
+  };
+  click_last([&] { show_area_wall_stepper(tools, true, bundle, recipe); });  // narrow: "Aufnehmen" ends the row
+  EXPECT_TRUE(recipe.rooms[0].keep);
+  bool discard = false, check = false;
+  std::string step = "Hinweis";
+  click_last([&] { show_tools_bar(tools, discard, check, step, recipe, bundle); });
+  EXPECT_TRUE(check);
+  EXPECT_FALSE(discard);
+  EXPECT_EQ(step, "Hinweis");
 }
 
 }  // namespace
