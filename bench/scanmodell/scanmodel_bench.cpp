@@ -7,7 +7,9 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/laserscan_modell_aenderung/aenderung.hpp"
 #include "ortval-plan/src/laserscan_modell_ursprung/ableitung.hpp"
+#include "ortval-plan/src/laserscan_modell_probe/probe.hpp"
 #include "ortval-plan/src/laserscan_modell_ursprung/ursprung.hpp"
+#include "ortval-plan/src/laserscan_station/beispiel.hpp"
 #include "ortval-plan/src/laserscan_modell_vergleich/vergleich.hpp"
 #include "ortval-plan/tests/laserscan/scanned_room.hpp"
 
@@ -22,6 +24,21 @@ void BM_DeriveScanModel(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(s.finding.points.size());
 }
 BENCHMARK(BM_DeriveScanModel)->Unit(benchmark::kMillisecond);
+
+// The synthetic apartment (two rooms, 12 walls): its finding read again from the scan source, and the
+// bundle derived from it.
+void BM_ApartmentFindingAndDerivation(benchmark::State& state) {
+  const ScanWorkspace scan = open_sample_apartment_scan(nullptr).value();
+  const Record link = scan_link_from_workspace(scan).value();
+  std::size_t points = 0;
+  for (auto _ : state) {
+    auto finding = base_scan_finding(scan, 0.008, nullptr).value();
+    points = finding.points.size();
+    benchmark::DoNotOptimize(derive_scan_model(finding, {}, link));
+  }
+  state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_ApartmentFindingAndDerivation)->Unit(benchmark::kMillisecond);
 
 // The adopted room's four walls recorded a hundred times over: 400 lines, each measured against the
 // few thousand witness points of its face.

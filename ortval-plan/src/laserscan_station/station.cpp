@@ -40,8 +40,10 @@ bool same_marks(const std::vector<Mark>& a, const std::vector<Mark>& b) {
 
 Scan scan_of(const LoadedScan& s) { return Scan{s.hash, s.info}; }
 
-Result<void> store_originals(const std::string& plan_path, const aufnahme::Media& media,
-                             const std::vector<AdoptedOriginal>& originals) {
+}  // namespace
+
+Result<void> store_scan_originals(const std::string& plan_path, const aufnahme::Media& media,
+                                  const std::vector<AdoptedOriginal>& originals) {
   if (originals.empty()) return {};
   aufnahme::DepotBatch batch(plan_path);
   auto cancel = grundlage::new_cancel_flag();
@@ -62,8 +64,6 @@ Result<void> store_originals(const std::string& plan_path, const aufnahme::Media
   if (!moved) return std::unexpected(moved.error());
   return {};
 }
-
-}  // namespace
 
 Result<void> register_scan_pair(ScanWorkspace& ws, const grundlage::CancelFlag& flag) {
   if (!ws.b) return fail("Zweiten Scan öffnen.");
@@ -235,7 +235,7 @@ Result<void> apply_scan_adoption(app::EditorState& state, const ScanAdoption& ad
   if (changed.scans == state.model.scans) return fail("Dieser Scanstand ist bereits vorhanden.");
   if (!adoption.originals.empty()) {
     if (!adoption.project_path) return fail("Das Projekt zuerst speichern. Die Originale gehören neben die Projektdatei.");
-    if (auto ok = store_originals(*adoption.project_path, changed.media, adoption.originals); !ok) return ok;
+    if (auto ok = store_scan_originals(*adoption.project_path, changed.media, adoption.originals); !ok) return ok;
   }
   return app::commit_model_change(state, state.items, std::move(changed), false);
 }

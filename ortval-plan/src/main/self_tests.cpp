@@ -9,6 +9,7 @@
 
 #include "ortval-plan/src/folgen_probe/probe.hpp"
 #include "ortval-plan/src/gelaende_probe/probe.hpp"
+#include "ortval-plan/src/laserscan_modell_selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/laserscan_station/selbsttest.hpp"
 #include "ortval-plan/src/mikro/diktat.hpp"
 #include "ortval-plan/src/greifen_probe/probe.hpp"
@@ -106,6 +107,7 @@ int run_row(std::string_view flag) {
   if (flag == "--gelaende-test") return report(tests / "BIM-08", gelaende::run_earthworks_test);
   if (flag == "--folgen-test") return report(tests / "KER-06", folgen::run_consequences_test);
   if (flag == "--bezug-test") return report(tests / "KER-08", vermessung::run_reference_test);
+  if (flag == "--bestandsraum-test") return report(tests / "AUF-14", laserscan::modell::run_scan_model_test);
   return not_built(flag);
 }
 
