@@ -160,7 +160,7 @@ bool scan_frame_is_current(const Frame& frame, const gebaeude::Model& model) {
 ScanAdoption prepare_scan_adoption(const app::EditorState& state, Record link,
                                    std::vector<AdoptedOriginal> originals) {
   return ScanAdoption{state.model.scans, std::move(link), std::move(originals), state.last_project_path,
-                      state.model.media};
+                      state.model.media, nullptr};
 }
 
 std::shared_ptr<const aufnahme::Study> prepare_originals_package(const std::vector<AdoptedOriginal>& originals,

@@ -19,6 +19,7 @@
 #include "ortval-plan/src/flaeche_leiste/auswahl.hpp"
 #include "ortval-plan/src/flaeche_leiste/palette.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
+#include "ortval-plan/src/gliederung_dialog/window.hpp"
 #include "ortval-plan/src/gliederung_dialog/dialog.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
@@ -225,20 +226,10 @@ void draw_structure_window(app::EditorState& s) {
   auto& slot = s.dialogs.structure_dialog;
   if (!slot || !*slot) return;
   gliederung::StructureDialog& d = **slot;
-  ImGui::SetNextWindowSize(ImVec2(820, 560), ImGuiCond_FirstUseEver);
   bool open = true;
-  if (ImGui::Begin("Projektstruktur##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
-    const float bottom = 64;
-    if (ImGui::BeginChild("baum", ImVec2(280, -bottom), true)) gliederung::show_structure_tree(d);
-    ImGui::EndChild();
-    ImGui::SameLine();
-    if (ImGui::BeginChild("bereich", ImVec2(0, -bottom), true)) gliederung::show_structure_details(d);
-    ImGui::EndChild();
-    if (!d.message.empty()) ImGui::TextColored(ImVec4(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1), "%s", d.message.c_str());
-    if (ImGui::Button("Übernehmen")) d.apply_requested = true;
-    ImGui::SameLine();
-    if (ImGui::Button("Schließen")) d.close_requested = true;
-  }
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  if (ImGui::Begin("Projektstruktur##fenster", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize))
+    gliederung::show_project_structure_window(d, screen.x, screen.y);
   ImGui::End();
   if (d.close_requested) open = false;
   if (d.apply_requested && open) {

@@ -23,6 +23,7 @@
 #include "ortval-plan/src/ausgabe_ui/release.hpp"
 #include "ortval-plan/src/blatt/blatt.hpp"
 #include "ortval-plan/src/detail_ui_bild/side_panel.hpp"
+#include "ortval-plan/src/fensterdetails_tafel/fensterdetails.hpp"
 #include "ortval-plan/src/folgen_dialog/dialog.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_ansicht/ansicht.hpp"
 #include "ortval-plan/src/dialog_frames/editor_pieces.hpp"
@@ -391,6 +392,9 @@ void show_detail_window(app::EditorState& s, HeldWindows& w) {
     shown = true;  // collapsed or hidden: still open
   ImGui::End();
   if (!open || !shown) s.detail_focus.open = false;
+  // Another wall or window picked in the editor's element row: the plan and the editor follow it.
+  if (auto pick = std::exchange(w.detail->focus_request, std::nullopt); pick && s.detail_focus.open)
+    studio::focus_plan_element(s, *pick);
   if (w.detail->status) {
     app::show_status_notice(s, *w.detail->status, 0);
     w.detail->status.reset();
@@ -509,25 +513,21 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     const auto source = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == r.source; });
     // A row whose source was deleted meanwhile stays closed.
     if (source != s.items.end()) {
-      static constexpr const char* kind_words[] = {"Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
       const ImVec2 screen = ImGui::GetIO().DisplaySize;
-      ImGui::SetNextWindowSizeConstraints(ImVec2(std::clamp(screen.x - 110, 720.0f, 1030.0f), 0), ImVec2(FLT_MAX, FLT_MAX));
       bool open = true, close = false;
       std::optional<app::Items> copies;
       if (ImGui::Begin("Parallelversatz##fenster", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
-        const std::size_t k = std::min<std::size_t>(std::size_t(source->kind), 7);
-        dialog_pieces::heading("Parallelversatz    /    " + std::string(kind_words[k]) + " " +
-                                   (source->id < 10 ? "0" : "") + std::to_string(source->id), 20);
-        dialog_pieces::coloured_text("Wähle die Seite direkt in der Zeichnung. Das Original bleibt an seinem Ort.", 12,
-                                     dialog_pieces::kSecondary);
-        ImGui::Dummy(ImVec2(0, 10));
-        versatz::OffsetDialogOutcome outcome = versatz::offset_dialog(r, s);
-        ImGui::Separator();
-        dialog_pieces::coloured_text("Links und rechts gelten in Zeichenrichtung.", 12, dialog_pieces::kSecondary);
-        if (dialog_pieces::plain_choice_button("Abbrechen")) close = true;
-        ImGui::SameLine();
-        if (dialog_pieces::highlighted_apply_button("Kopien anlegen", bool(outcome.check)) && outcome.check)
-          copies = std::move(*outcome.check);
+        grundlage::Result<app::Items> check = grundlage::fail("Bitte Wand oder Linie auswählen.");
+        fensterdetails::ParallelOffsetBodies bodies;
+        bodies.preview = [&](float, float) { check = versatz::offset_dialog(r, s).check; };
+        bodies.footer = [&] {
+          dialog_pieces::coloured_text("Links und rechts gelten in Zeichenrichtung.", 12, dialog_pieces::kSecondary);
+          if (dialog_pieces::plain_choice_button("Abbrechen")) close = true;
+          ImGui::SameLine();
+          if (dialog_pieces::highlighted_apply_button("Kopien anlegen", bool(check)) && check) copies = std::move(*check);
+        };
+        fensterdetails::show_parallel_offset_window(screen.x, screen.y, std::uint8_t(source->kind),
+                                                    std::int32_t(source->id), bodies);
       }
       ImGui::End();
       if (copies) apply_offset_copies(s, std::move(*copies), r.count);
