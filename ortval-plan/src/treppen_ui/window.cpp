@@ -8,6 +8,7 @@
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/treppen_ui/adopt.hpp"
 #include "ortval-plan/src/treppen_ui/inspector.hpp"
+#include "ortval-plan/src/treppen_ui/review_panel.hpp"
 #include "ortval-plan/src/treppen_ui/start.hpp"
 #include "ortval-plan/src/treppen_ui/workspace.hpp"
 
@@ -89,16 +90,10 @@ bool show_stair_workspace(app::EditorState& s, ImVec2 pos, ImVec2 size) {
   const bool panel = child("##seite", {pos.x + centre_w, top.y}, {side, size.y - bar_height},
                            ImGuiWindowFlags_AlwaysUseWindowPadding);
   ImGui::PopStyleVar();
+  StairReviewRequests review;
   if (panel) {
     ImGui::PushItemWidth(-1);
-    check_stair_proposal(house, *s.stair_design);
-    if (!s.stair_design->message.empty()) {
-      ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0xAE, 0x36, 0x22, 255));
-      ImGui::PushTextWrapPos(0);
-      ImGui::TextUnformatted(s.stair_design->message.c_str());
-      ImGui::PopTextWrapPos();
-      ImGui::PopStyleColor();
-    }
+    show_stair_review_panel(house, s.items, *s.stair_design, false, review);
     ImGui::PopItemWidth();
   }
   ImGui::EndChild();
@@ -107,11 +102,11 @@ bool show_stair_workspace(app::EditorState& s, ImVec2 pos, ImVec2 size) {
   // Requests act after the panes have drawn, so no pane sees a design replaced in the middle of a frame.
   if (other_storey) {
     start_stair_design(s, *other_storey);
-  } else if (reset) {
+  } else if (reset || review.discard_requested) {
     const std::size_t storey = s.stair_design->reference.storey;
     s.stair_design = treppe::new_stair_design(house, s.items, storey);
   }
-  if (adopt && s.stair_design) {
+  if ((adopt || review.adopt_requested) && s.stair_design) {
     if (auto message = adopt_stair_and_opening(s); message && s.stair_design) s.stair_design->message = *message;
   }
   if (section) place_section_on_run(s);
