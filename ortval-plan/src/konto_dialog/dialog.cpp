@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/konto_dialog/windows.hpp"
 #include "ortval-plan/src/konto_oauth/oauth.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 #include "ortval-plan/src/treppen_ui_bild/closures.hpp"
@@ -254,21 +255,13 @@ void open_account_window(AccountState& state) {
 
 void show_account_window(AccountState& state) {
   if (!state.window_open) return;
-  ImGui::SetNextWindowSize(ImVec2(560, 620), ImGuiCond_FirstUseEver);
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 2), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
   bool open = true;
-  if (ImGui::Begin("Kontoeinstellungen###einstellungen-konto", &open)) {
-    show_account_panel(state);
-    if (state.task) {
-      ImGui::Separator();
-      dialog_pieces::coloured_text(state.task->progress, 13, kSecondary);
-      if (state.task->cancellable) {
-        const bool asked = state.task->cancel && state.task->cancel->cancelled.load();
-        ImGui::BeginDisabled(asked);
-        if (dialog_pieces::plain_choice_button("Abbrechen") && !asked && state.task->cancel) state.task->cancel->cancel();
-        ImGui::EndDisabled();
-      }
-    }
-  }
+  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse |
+                                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
+  if (ImGui::Begin("KI und Konto###einstellungen-konto", nullptr, flags))
+    if (show_account_settings_window(screen.x, screen.y, state)) open = false;
   ImGui::End();
   if (!open) state.window_open = false;
 }
