@@ -6,16 +6,11 @@
 #include <cstdio>
 
 #include "ortval-plan/src/dialog_frames/scroll.hpp"
+#include "ortval-plan/src/dialog_pieces/forms.hpp"
 
 namespace ortval::dialog_frames {
 
 namespace {
-
-void spaced_separator() {
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 6));
-}
 
 std::string one_decimal(double v, bool plus) {
   char buf[48];
@@ -48,7 +43,7 @@ std::string_view transition_status_text(const TransitionFooterState& s) {
 bool transition_status_red(const TransitionFooterState& s) { return s.status_is_error && !s.status.empty(); }
 
 void show_transition_footer(const TransitionFooterState& s, const TransitionFooterRows& rows) {
-  spaced_separator();
+  dialog_pieces::spaced_separator(6);
   const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
   switch (transition_footer_state(s)) {
     case FooterState::job:

@@ -93,4 +93,10 @@ void same_line() { ImGui::SameLine(); }
 
 void coloured_text(std::string_view text, float size, Rgb ink) { sized_text(text, size, ink, false, true); }
 
+void spaced_separator(float space) {
+  ImGui::Dummy(ImVec2(0, space));
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, space));
+}
+
 }  // namespace ortval::dialog_pieces

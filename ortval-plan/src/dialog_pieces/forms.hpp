@@ -47,6 +47,9 @@ bool language_switch(bool& italian);
 std::string count_text(std::uint64_t n, std::string_view suffix = {});
 void secondary_label(std::string_view text);
 
+// A separator with `space` points of empty room above and below it.
+void spaced_separator(float space);
+
 // Form G: a heading in the "Semi" family at the given size, ink unless a colour is named.
 void heading(std::string_view text, float size, std::optional<Rgb> colour = std::nullopt);
 

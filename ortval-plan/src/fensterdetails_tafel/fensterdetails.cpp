@@ -18,12 +18,6 @@ void draw(const Body& body) {
   if (body) body();
 }
 
-void separator() {
-  ImGui::Dummy(ImVec2(0, 3));
-  ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 3));
-}
-
 // Cuts a UTF-8 text after `limit` characters.
 void keep_characters(std::string& text, std::size_t limit) {
   std::size_t count = 0;
@@ -77,7 +71,7 @@ void show_window_details_window(float screen_width, float screen_height, WindowD
   const float width = window_details_width(screen_width);
   ImGui::Dummy(ImVec2(width, 0));
   draw(bodies.header);
-  separator();
+  dialog_pieces::spaced_separator(3);
   draw(bodies.filter_row);
   draw(bodies.comparison_row);
   ImGui::Dummy(ImVec2(0, 5));
@@ -91,7 +85,7 @@ void show_window_details_window(float screen_width, float screen_height, WindowD
   ImGui::Dummy(ImVec2(0, 6));
   if (!state.message.empty()) pieces::coloured_text(state.message, 12, pieces::kWarning);
   if (!state.queue_view) {
-    separator();
+    dialog_pieces::spaced_separator(3);
     draw(bodies.input_row);
     if (state.direct_input) draw(bodies.direct_dimension_row);
     draw(bodies.order_options_row);
@@ -105,7 +99,7 @@ void show_window_details_window(float screen_width, float screen_height, WindowD
       keep_characters(state.order_text, max_order_text);
     }
   }
-  separator();
+  dialog_pieces::spaced_separator(3);
   draw(bodies.footer);
 }
 
@@ -131,7 +125,7 @@ void show_parallel_offset_window(float screen_width, float screen_height, std::u
   ImGui::BeginGroup();
   if (bodies.preview) bodies.preview(width, preview_height);
   ImGui::EndGroup();
-  separator();
+  dialog_pieces::spaced_separator(3);
   draw(bodies.footer);
 }
 

@@ -12,12 +12,6 @@ namespace {
 
 namespace pieces = dialog_pieces;
 
-void separator() {
-  ImGui::Dummy(ImVec2(0, 3));
-  ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 3));
-}
-
 // The title on the left and the close button at the right end; true on a click of the close button.
 bool header_row(const char* title) {
   pieces::heading(title, 21);
@@ -82,7 +76,7 @@ bool show_account_settings_window(float screen_width, float screen_height, Accou
   ImGui::EndChild();
   switch (account_settings_footer(state)) {
     case SettingsFooter::cancel_row:
-      separator();
+      dialog_pieces::spaced_separator(3);
       cancel_row(state);
       break;
     case SettingsFooter::planning_order:
@@ -115,7 +109,7 @@ bool show_transmission_review_window(float screen_width, float screen_height, co
     pieces::secondary_label("Modell   ·   " + t.model);
   }
   ImGui::EndChild();
-  separator();
+  dialog_pieces::spaced_separator(3);
   account_usage_notice();
   ImGui::Dummy(ImVec2(0, 6));
   // Laid out from the right: the send button last.

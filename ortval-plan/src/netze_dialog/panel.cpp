@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/dialog_pieces/network_site.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/netze/kinds.hpp"
@@ -22,12 +23,6 @@ std::string fmt(const char* pattern, double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, pattern, v);
   return buf;
-}
-
-void separator() {
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 6));
 }
 
 bool same_content(const Network& a, const Network& b) {
@@ -174,11 +169,11 @@ std::optional<std::uint32_t> show_network_schema_list(const NetworkCheck& check,
     ImGui::PopID();
   }
   if (balance && !balance->empty()) {
-    separator();
+    dialog_pieces::spaced_separator(6);
     sized_text("Raumbilanz · m³/h", 16, ink_colour);
     for (const auto& [room, air] : *balance) sized_text(room_balance_line(room, air), 12, secondary_colour);
   }
-  separator();
+  dialog_pieces::spaced_separator(6);
   sized_text("Teilstränge", 16, ink_colour);
   ImGui::PushStyleColor(ImGuiCol_Text, im_colour(secondary_colour));
   for (const auto& [id, link] : network.links) {
@@ -193,7 +188,7 @@ std::optional<std::uint32_t> show_network_schema_list(const NetworkCheck& check,
 void show_network_tool_bar(NetworkDraftPanel& panel, const Model& model, const gebaeude::Items& working) {
   NetworkEditor& e = panel.editor;
   sized_text("Leitungsnetze", 20, ink_colour);
-  separator();
+  dialog_pieces::spaced_separator(6);
   const char* views[] = {"Grundriss", "3D", "Schema", "Trassen"};
   for (int v = 0; v < 4; ++v) {
     if (ImGui::Selectable(views[v], e.view == v, 0, ImGui::CalcTextSize(views[v]))) e.view = v;
@@ -217,7 +212,7 @@ void show_network_draft_panel(NetworkDraftPanel& panel, float width, const Model
   NetworkEditor& e = panel.editor;
   Network before = copy_network(e.network);
   show_network_tool_bar(panel, model, working);
-  separator();
+  dialog_pieces::spaced_separator(6);
   const NetworkCheck check = validate_network(e.network, working, model);
 
   std::uint8_t tool = e.drawing ? 1 : 0;
@@ -247,7 +242,7 @@ void show_network_draft_panel(NetworkDraftPanel& panel, float width, const Model
       show_network_dialog(e, panel.route, model, check);
     ImGui::EndChild();
   }
-  separator();
+  dialog_pieces::spaced_separator(6);
   const std::string hint =
       !e.status.empty() ? e.status
       : e.view == 3

@@ -19,12 +19,6 @@ void draw(const Body& body) {
   if (body) body();
 }
 
-void separator() {
-  ImGui::Dummy(ImVec2(0, 3));
-  ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 3));
-}
-
 std::string two_decimals(double v) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%.2f", v);
@@ -96,7 +90,7 @@ void show_renovation_wall_column(const CollectedPositions& collected, float colu
   studio::show_rich_text(
       studio::semibold_ink_text(renovation_wall_heading(collected.volume, collected.positions.size()), 16));
   pieces::secondary_label("Wandachse abzüglich Öffnungen");
-  separator();
+  dialog_pieces::spaced_separator(3);
   const std::string id = "umbau-positionen-" + std::to_string(shown_phase(phase)) + "-" +
                          std::to_string(storey_filter);
   if (ImGui::BeginChild(id.c_str(), ImVec2(0, std::max(column_height - 66, 1.0f))) && position_list)
@@ -109,7 +103,7 @@ void show_renovation_window(float width, float column_height, const RenovationSt
                             const RenovationBodies& bodies) {
   ImGui::Dummy(ImVec2(width, 0));
   draw(bodies.header);
-  separator();
+  dialog_pieces::spaced_separator(3);
   const CollectedPositions collected = collect_renovation_positions(positions, state.storey_filter, state.phase);
   if (ImGui::BeginChild("umbau-links", ImVec2(std::max(width - 384, 1.0f), column_height))) draw(bodies.left_column);
   ImGui::EndChild();
@@ -126,7 +120,7 @@ void show_renovation_window(float width, float column_height, const RenovationSt
     text_with_hover(course, *state.selected);
     ImGui::PopTextWrapPos();
   }
-  separator();
+  dialog_pieces::spaced_separator(3);
   ImGui::BeginGroup();
   draw(state.confirm_replace ? bodies.confirm_row : bodies.command_row);
   ImGui::EndGroup();
@@ -164,7 +158,7 @@ void show_storey_arrangement_window(float screen_width, float screen_height, con
   const auto [width, working_height] = pieces::storey_arrangement_size(screen_width, screen_height);
   ImGui::Dummy(ImVec2(width, 0));
   draw(bodies.header);
-  separator();
+  dialog_pieces::spaced_separator(3);
   if (computing) {
     ImGui::Dummy(ImVec2(0, 12));
     pieces::spinner(7);
@@ -178,7 +172,7 @@ void show_storey_arrangement_window(float screen_width, float screen_height, con
     if (!bodies.input) return;
     bodies.input();
     if (!state.error.empty()) pieces::heading(state.error, 13, pieces::kWarning);
-    separator();
+    dialog_pieces::spaced_separator(3);
     draw(bodies.commands);
     return;
   }
@@ -186,11 +180,11 @@ void show_storey_arrangement_window(float screen_width, float screen_height, con
   draw(bodies.comparison);
   const auto [rows_height, affected_height] = storey_arrangement_list_heights(working_height);
   show_storey_rows(state.rows, rows_height, bodies.row);
-  separator();
+  dialog_pieces::spaced_separator(3);
   if (ImGui::BeginChild("geschosse-betroffen", ImVec2(0, affected_height)))
     for (const std::string& line : state.affected) pieces::secondary_label(line);
   ImGui::EndChild();
-  separator();
+  dialog_pieces::spaced_separator(3);
   draw(bodies.footer);
 }
 
