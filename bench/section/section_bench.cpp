@@ -12,13 +12,27 @@
 namespace {
 using namespace ortval;
 
-void section_picture(benchmark::State& st, const gebaeude::Items& working, const gebaeude::Model& model) {
-  const gebaeude::Axis line = model.section ? *model.section : querschnitt::default_section_line(working);
-  for (auto _ : st) {
+// The active storey's cut is the caller's input and made once. Without `moving` the picture is drawn frame
+// after frame along one line (one frame drawn before timing); with it the line moves a millimetre each
+// frame, so every stored storey is cut again.
+void section_picture(benchmark::State& st, const gebaeude::Items& working, const gebaeude::Model& model,
+                     bool moving = false) {
+  gebaeude::Axis line = model.section ? *model.section : querschnitt::default_section_line(working);
+  const auto draw = [&](const kontrolle::LineCut& cut) {
     schnittbild::SectionPicture picture;
-    compute_section_picture(picture, working, model, kontrolle::cut_along_plan_line(working, line.a, line.b),
-                            std::nullopt, *model.house);
+    compute_section_picture(picture, working, model, cut, std::nullopt, *model.house);
     benchmark::DoNotOptimize(picture.items.data());
+  };
+  kontrolle::LineCut cut = kontrolle::cut_along_plan_line(working, line.a, line.b);
+  if (!moving) draw(cut);
+  for (auto _ : st) {
+    if (moving) {
+      st.PauseTiming();
+      line.b.y += 0.001;
+      cut = kontrolle::cut_along_plan_line(working, line.a, line.b);
+      st.ResumeTiming();
+    }
+    draw(cut);
   }
 }
 
@@ -33,13 +47,12 @@ void BM_SampleHouse(benchmark::State& st) {
 }
 BENCHMARK(BM_SampleHouse)->Unit(benchmark::kMillisecond);
 
-void BM_LargeHouse(benchmark::State& st) {
+gebaeude::Model large_house(gebaeude::Items& working) {
   const std::size_t storeys = ortval_bench::smoke() ? 2 : 25;
   const std::uint32_t items = ortval_bench::smoke() ? 2000 : 20000;
   gebaeude::Model model;
   gebaeude::House house;
   const std::vector<gebaeude::Pt> outline{{-1, -1}, {101, -1}, {101, 51}, {-1, 51}};
-  gebaeude::Items working;
   for (std::size_t k = 0; k < storeys; ++k) {
     gebaeude::Floor floor;
     floor.clear = 2.6;
@@ -56,9 +69,24 @@ void BM_LargeHouse(benchmark::State& st) {
   model.house = std::move(house);
   // Diagonal across the grid so that the line meets walls on every storey.
   model.section = gebaeude::Axis{{0.2, 0.1}, {60.3, 25.2}};
+  return model;
+}
+
+// Frame after frame along the same line, as the section view draws it.
+void BM_LargeHouse(benchmark::State& st) {
+  gebaeude::Items working;
+  const gebaeude::Model model = large_house(working);
   section_picture(st, working, model);
 }
 BENCHMARK(BM_LargeHouse)->Unit(benchmark::kMillisecond);
+
+// The line moved between frames: every stored storey is cut again.
+void BM_LargeHouseMovedLine(benchmark::State& st) {
+  gebaeude::Items working;
+  const gebaeude::Model model = large_house(working);
+  section_picture(st, working, model, true);
+}
+BENCHMARK(BM_LargeHouseMovedLine)->Unit(benchmark::kMillisecond);
 
 void BM_SheetWith60Details(benchmark::State& st) {
   app::EditorState state;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,27 @@ void gather_steps(Storey& st, const gebaeude::House& house, std::size_t i) {
   if (st.steps.empty()) st.stair = nullptr;
 }
 
+// The cuts of stored storeys from the previous call on this thread: a stored plan is shared and never
+// changed in place, so the same plan and line give the same cut. The section view asks every frame, and
+// the room detection inside a cut dominates large storeys.
+struct RememberedCut {
+  std::shared_ptr<const gebaeude::Doc> plan;
+  Pt start, end;
+  kontrolle::LineCut cut;
+};
+thread_local std::vector<RememberedCut> remembered_cuts;
+
+kontrolle::LineCut stored_storey_cut(const std::shared_ptr<const gebaeude::Doc>& plan, Pt start, Pt end,
+                                     std::vector<RememberedCut>& used) {
+  for (const RememberedCut& r : remembered_cuts)
+    if (r.plan == plan && r.start == start && r.end == end) {
+      used.push_back(r);
+      return r.cut;
+    }
+  used.push_back({plan, start, end, kontrolle::cut_along_plan_line(plan->items, start, end)});
+  return used.back().cut;
+}
+
 struct Level {
   std::string label;
   double z{}, y{};
@@ -148,6 +170,7 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
 
   // 1. Per-storey data and the extents.
   std::vector<Storey> storeys(n);
+  std::vector<RememberedCut> used;
   double tmin = std::numeric_limits<double>::infinity(), tmax = -tmin;
   const auto extend = [&](double a, double b) {
     tmin = std::min({tmin, a, b});
@@ -156,7 +179,7 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
   for (std::size_t i = 0; i < n; ++i) {
     Storey& st = storeys[i];
     st.items = i == active ? &working : &house.levels[i].plan->items;
-    st.cut = i == active ? active_cut : kontrolle::cut_along_plan_line(*st.items, start, end);
+    st.cut = i == active ? active_cut : stored_storey_cut(house.levels[i].plan, start, end, used);
     const Stair* arriving = i > 0 ? first_stair_from(house, i - 1) : nullptr;
     st.stair_arrives = arriving != nullptr;
     if (arriving || keeps_rooms) {
@@ -180,6 +203,7 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
     for (const auto& r : st.cut.rooms) extend(r.from, r.to);
     for (const Step& s : st.steps) extend(s.from, s.to);
   }
+  remembered_cuts = std::move(used);
   const std::vector<Interval> roof = clip_line_to_outline(house.roof.outline, start, end);
   for (const Interval& iv : roof) extend(iv.from, iv.to);
   const std::vector<SlopedBand> bands = stair_pieces_along_line(model, start, end);

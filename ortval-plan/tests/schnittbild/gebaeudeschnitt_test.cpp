@@ -74,6 +74,13 @@ TEST(BuildingSection, ThreeStoreys) {
       EXPECT_GE(q.y, 0);
       EXPECT_LE(q.y, 520);
     }
+  // A stored storey replaced between two pictures along the same line is cut again.
+  const auto outlines = [](const Picture& q) {
+    return std::ranges::count_if(all<Polygon>(q), [](const Polygon& r) { return r.stroke == kInk && r.width == 1.55f; });
+  };
+  EXPECT_EQ(outlines(p), 6);
+  gebaeude::store_plan(f.model.house->levels[0], {});
+  EXPECT_EQ(outlines(section(f, {5, -1}, {5, 11}).items), 4);
   // Storey 0 as the active one: base markers.
   auto g = fixtures::house_of(3, 0);
   for (auto& it : g.working) it.thick = 0.365;
