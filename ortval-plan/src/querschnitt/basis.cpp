@@ -54,7 +54,7 @@ std::vector<detail::Basis> collect_free_detail_bases(const gebaeude::Items& plan
   return out;
 }
 
-gebaeude::Axis default_section_line(const gebaeude::Items& items) {
+gebaeude::Axis middle_section_line(const gebaeude::Items& items, bool vertical) {
   double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
   for (const gebaeude::Item& it : items) {
     if (it.kind != gebaeude::Kind::wall) continue;
@@ -64,6 +64,10 @@ gebaeude::Axis default_section_line(const gebaeude::Items& items) {
     }
   }
   if (!(x0 <= x1)) x0 = 0, x1 = 12, y0 = 0, y1 = 8;
+  if (vertical) {
+    const double x = (x0 + x1) / 2;
+    return {{x, y0 - 1}, {x, y1 + 1}};
+  }
   const double y = (y0 + y1) / 2;
   return {{x0 - 1, y}, {x1 + 1, y}};
 }

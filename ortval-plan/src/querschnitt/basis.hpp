@@ -27,8 +27,9 @@ std::vector<detail::Basis> collect_free_detail_bases(const gebaeude::Items& plan
                                                      const std::vector<std::uint32_t>& components,
                                                      std::optional<std::uint32_t> selected);
 
-// The section line when none is set: horizontally through the middle of the walls' end points, 1 m beyond
-// them on either side; without walls from (−1, 4) to (13, 4).
-gebaeude::Axis default_section_line(const gebaeude::Items& items);
+// The middle sections through the middle of the walls' end points, 1 m beyond them on either side; without
+// walls over x 0 … 12, y 0 … 8. The horizontal one is the section line when none is set.
+gebaeude::Axis middle_section_line(const gebaeude::Items& items, bool vertical);
+inline gebaeude::Axis default_section_line(const gebaeude::Items& items) { return middle_section_line(items, false); }
 
 }  // namespace ortval::querschnitt

@@ -62,7 +62,9 @@ TEST(SectionDetailBasis, FreeJunctions) {
 TEST(SectionDetailBasis, DefaultLine) {
   gebaeude::Items items{fixtures::wall(1, {2, 1}, {10, 1}), fixtures::wall(2, {10, 7}, {2, 7})};
   EXPECT_EQ(default_section_line(items), (gebaeude::Axis{{1, 4}, {11, 4}}));
+  EXPECT_EQ(middle_section_line(items, true), (gebaeude::Axis{{6, 0}, {6, 8}}));
   EXPECT_EQ(default_section_line({}), (gebaeude::Axis{{-1, 4}, {13, 4}}));
+  EXPECT_EQ(middle_section_line({}, true), (gebaeude::Axis{{6, -1}, {6, 9}}));
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// The section view's own state between frames: zoom and pan of the picture, the window handle being
+// dragged, the view's notice, and the section line tool (line editing, new-line mode, first point, pending
+// line).
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ortval-plan/src/gebaeude/item.hpp"
+#include "ortval-plan/src/gebaeude_grund/point.hpp"
+
+namespace ortval::schnitt_ui {
+
+enum class Handle : std::uint8_t { sill, lintel };
+
+struct WindowDrag {
+  gebaeude::Item window;  // as it was when the drag began
+  float start_y{};        // pointer y in screen pixels
+  float pixels_per_metre{};
+  Handle handle{};
+};
+
+struct ViewNotice {
+  std::string text;
+  std::chrono::steady_clock::time_point shown_at;
+};
+
+struct SectionViewState {
+  float zoom = 1.0f;
+  float pan_x = 0, pan_y = 0;
+  std::optional<WindowDrag> drag;
+  std::optional<ViewNotice> notice;
+  // The section line tool.
+  bool line_editing = false;
+  bool new_line = false;
+  std::optional<gebaeude::Pt> first_point;
+  std::optional<gebaeude::Axis> pending;
+};
+
+inline constexpr float min_zoom = 0.7f, max_zoom = 9.0f;
+
+}  // namespace ortval::schnitt_ui
