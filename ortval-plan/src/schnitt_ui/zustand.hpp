@@ -31,6 +31,8 @@ struct SectionViewState {
   float pan_x = 0, pan_y = 0;
   std::optional<WindowDrag> drag;
   std::optional<ViewNotice> notice;
+  // The canvas as last laid out, in screen pixels: top left corner and size.
+  float canvas_x = 0, canvas_y = 0, canvas_width = 0, canvas_height = 0;
   // The section line tool.
   bool line_editing = false;
   bool new_line = false;
