@@ -21,7 +21,6 @@ gebaeude::Axis shown_section_line(const app::EditorState& state, const SectionVi
 // second gives the line when at least 0.049999 m long (a shorter one is ignored).
 std::optional<gebaeude::Axis> click_new_line(SectionViewState& view, gebaeude::Pt p, bool shift);
 
-enum class LineGrip : std::uint8_t { none, start, end, whole };
 // Pointer and line in screen pixels: an end within 15 pixels (12 on a canvas 500 pixels wide or less),
 // else the segment within 8.
 LineGrip grip_section_line(gebaeude::Pt start_px, gebaeude::Pt end_px, gebaeude::Pt pointer_px, float canvas_width);

@@ -26,18 +26,34 @@ struct ViewNotice {
   std::chrono::steady_clock::time_point shown_at;
 };
 
+enum class LineGrip : std::uint8_t { none, start, end, whole };
+
+// Plan metres to screen pixels in the line editor: screen = origin + p × scale.
+struct LineFit {
+  double origin_x{}, origin_y{}, scale{};
+};
+// A line grabbed in the line editor: the fit of the drag's start stays in force until release.
+struct LineDrag {
+  LineGrip grip{};
+  gebaeude::Axis start_line;
+  float start_x{}, start_y{};
+  LineFit fit;
+  bool moved{};
+};
+
 struct SectionViewState {
   float zoom = 1.0f;
   float pan_x = 0, pan_y = 0;
   std::optional<WindowDrag> drag;
   std::optional<ViewNotice> notice;
-  // The canvas as last laid out, in screen pixels: top left corner and size.
+  // The canvas (section picture or line editor) as last laid out, in screen pixels: top left and size.
   float canvas_x = 0, canvas_y = 0, canvas_width = 0, canvas_height = 0;
   // The section line tool.
   bool line_editing = false;
   bool new_line = false;
   std::optional<gebaeude::Pt> first_point;
   std::optional<gebaeude::Axis> pending;
+  std::optional<LineDrag> line_drag;
 };
 
 inline constexpr float min_zoom = 0.7f, max_zoom = 9.0f;
