@@ -169,7 +169,7 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeu
       const double slab = rs.slab * mm, w = x1 - x0;
       draw_concrete_band(p, x0, Y(h) - slab, w, slab);
       double y = Y(0);
-      for (const auto [thickness, fill] : {std::pair{double(rs.finish), 0xcfac80u}, std::pair{double(rs.screed), 0xe9e9e5u},
+      for (const auto& [thickness, fill] : {std::pair{double(rs.finish), 0xcfac80u}, std::pair{double(rs.screed), 0xe9e9e5u},
                                            std::pair{double(rs.impact), 0xffe6aeu}}) {
         rect(p, x0, y, w, thickness * mm, fill, kSlate, 0.65);
         y += thickness * mm;

@@ -96,7 +96,7 @@ Pt along_line(const kontrolle::LineCut& cut, double t) {
 
 void gather_steps(Storey& st, const gebaeude::House& house, std::size_t i) {
   const Stair* s = first_stair_from(house, i);
-  if (!s || i + 1 >= house.levels.size() || s->rises < 2) return;
+  if (!s || i + 1 >= house.levels.size() || std::size_t(s->rises) < 2) return;
   const double run = bezug::stair_run_length(*s);
   if (!(run >= 1e-8) || !(st.cut.length >= 1e-8)) return;
   st.stair = s;

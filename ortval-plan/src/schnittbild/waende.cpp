@@ -99,7 +99,7 @@ void draw_wall_band(Picture& p, const WallBand& band, double top, double bottom,
           line(p, i % 2 ? r2 : l, top + h * i / n, i % 2 ? l : r2, top + h * (i + 1) / n, 0.66, 0xa37c36);
       }
     }
-    for (const auto [lo, hi] : {std::pair{0.0, out}, std::pair{total - spec.inside, total}})
+    for (const auto& [lo, hi] : {std::pair{0.0, out}, std::pair{total - spec.inside, total}})
       if (auto r = band_layer_range(band, lo, hi); r && r->second - r->first > 0.05)
         rect(p, r->first, top, r->second - r->first, h, 0xf6f2ec, kSlate, 0.6);
   }
