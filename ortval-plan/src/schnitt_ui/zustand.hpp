@@ -54,6 +54,8 @@ struct SectionViewState {
   std::optional<gebaeude::Pt> first_point;
   std::optional<gebaeude::Axis> pending;
   std::optional<LineDrag> line_drag;
+  // The detail orders' scope: false "Im Schnitt", true "Auswahl".
+  bool orders_for_selection = false;
 };
 
 inline constexpr float min_zoom = 0.7f, max_zoom = 9.0f;
