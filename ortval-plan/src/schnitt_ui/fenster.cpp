@@ -6,7 +6,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ortval-plan/src/detail_ablage/ablage.hpp"
+#include "ortval-plan/src/detail_ui/base_drawing.hpp"
+#include "ortval-plan/src/detail_ui/wall_drawing.hpp"
 #include "ortval-plan/src/detail_ui_bild/painter.hpp"
+#include "ortval-plan/src/gebaeude_modell/figures.hpp"
+#include "ortval-plan/src/querschnitt/basis.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/schnitt_ui/ansicht.hpp"
 #include "ortval-plan/src/schnitt_ui/linie.hpp"
@@ -44,7 +49,80 @@ void header(app::EditorState& state, SectionViewState& view, const kontrolle::Li
   if (ImGui::Button("-")) view.zoom = std::max(view.zoom / 1.25f, min_zoom);
 }
 
+void open_junction(app::EditorState& state, std::uint32_t id, schnittbild::DetailKind kind) {
+  state.selection.item = id;
+  state.detail_focus.open = true;
+  state.detail_focus.id = id;
+  state.detail_focus.junction = std::uint8_t(kind);
+  state.detail_focus.zoom = 1;
+}
+
+void detail_strip(app::EditorState& state, const detail::Basis& basis, ImVec2 origin, float width) {
+  ImGui::SetCursorScreenPos(origin);
+  char code[32];
+  std::snprintf(code, sizeof code, "%s-%02u   /   Anschlüsse", basis.id == basis.wall ? "W" : "F", basis.id);
+  ImGui::TextUnformatted(code);
+  ImGui::SameLine();
+  ImGui::TextColored(grey_blue, "Punkt am Fenster ziehen   ·   Nummer öffnet Detail");
+  const auto kinds = strip_junctions(state, basis);
+  if (kinds.empty()) return;
+  const float n = float(kinds.size());
+  const float tile_w = std::min((width + 6) / n - 6, 248.0f);
+  const ImVec2 row = ImGui::GetCursorScreenPos();
+  const float tile_h = origin.y + 112 - row.y - 2;
+  const detail::Spec spec = detail::lookup_detail_record(state.model, basis);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    const ImVec2 at{row.x + float(k) * (tile_w + 6), row.y};
+    ImGui::SetCursorScreenPos(at);
+    ImGui::PushID(int(k));
+    const bool clicked = ImGui::InvisibleButton("##anschluss", {std::max(tile_w, 1.0f), std::max(tile_h, 1.0f)});
+    const bool hovered = ImGui::IsItemHovered();
+    ImGui::PopID();
+    detail_ui::DetailPicture drawing;
+    const std::uint8_t kind = std::uint8_t(kinds[k]);
+    if (kind <= 2)
+      detail_ui::draw_wall_detail(drawing, kind, spec, basis);
+    else
+      detail_ui::draw_base_detail(drawing, kind, spec, basis);
+    dl->PushClipRect(at, {at.x + tile_w, at.y + tile_h}, true);
+    detail_ui::paint_detail_picture(drawing, dl, {at.x + 4, at.y + 16, tile_w - 8}, true);
+    dl->AddText({at.x + 6, at.y + 2}, teal, schnittbild::marker_text(kinds[k]).c_str());
+    dl->AddText({at.x + 40, at.y + 2}, IM_COL32(0x17, 0x2b, 0x37, 255), kind_names[kind]);
+    dl->PopClipRect();
+    dl->AddRect(at, {at.x + tile_w, at.y + tile_h}, hovered ? teal : IM_COL32(0xd8, 0xe1, 0xe9, 255), 0, 0, 1);
+    if (clicked) open_junction(state, basis.id, kinds[k]);
+  }
+}
+
 }  // namespace
+
+std::vector<schnittbild::DetailKind> strip_junctions(const app::EditorState& state, const detail::Basis& basis) {
+  using schnittbild::DetailKind;
+  std::vector<DetailKind> out;
+  if (basis.id != basis.wall) out = {DetailKind::sill, DetailKind::reveal, DetailKind::lintel};
+  if (!state.model.house) {
+    out.push_back(DetailKind::base);
+    out.push_back(DetailKind::slab_edge);
+  } else if (state.model.house->levels.empty()) {
+    out.push_back(DetailKind::base);
+  } else {
+    out.push_back(gebaeude::storey_of(*state.model.house, basis.id) == 0 ? DetailKind::base : DetailKind::slab_edge);
+  }
+  return out;
+}
+
+void show_section_component_rows(gebaeude::Item& copy) {
+  if (copy.kind == gebaeude::Kind::window) {
+    ImGui::SetNextItemWidth(120);
+    if (ImGui::InputDouble("Brüstung", &copy.sill, 0, 0, "%.3f")) copy.sill = std::clamp(copy.sill, 0.0, 1000.0);
+  } else {
+    const double value = copy.kind == gebaeude::Kind::wall ? copy.thick : std::hypot(copy.b.x - copy.a.x, copy.b.y - copy.a.y);
+    ImGui::Text("%s   %s", copy.kind == gebaeude::Kind::wall ? "Dicke" : "Breite", format_length_text(value).c_str());
+  }
+  ImGui::SetNextItemWidth(120);
+  if (ImGui::InputDouble("Höhe", &copy.height, 0, 0, "%.3f")) copy.height = std::clamp(copy.height, 0.001, 1000.0);
+}
 
 std::string format_length_text(double metres) {
   char buf[64];
@@ -58,7 +136,11 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
   header(state, view, cut);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();
-  const float width = std::max(avail.x, 1.0f), height = std::max(avail.y, 100.0f);
+  const std::optional<detail::Basis> basis =
+      state.selection.item ? querschnitt::detail_basis_of_item(state.items, state.model, *state.selection.item)
+                           : std::nullopt;
+  const bool strip = basis && avail.x > 415;
+  const float width = std::max(avail.x, 1.0f), height = std::max(avail.y - (strip ? 112 : 0), 100.0f);
   ImGui::InvisibleButton("##schnitt", {width, height});
   view.canvas_x = origin.x, view.canvas_y = origin.y, view.canvas_width = width, view.canvas_height = height;
   const bool hovered = ImGui::IsItemHovered(), active = ImGui::IsItemActive();
@@ -92,11 +174,7 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
     if (handle) {
       begin_window_drag(state, view, *handle, my, px);
     } else if (marker) {
-      state.selection.item = marker->id;
-      state.detail_focus.open = true;
-      state.detail_focus.id = marker->id;
-      state.detail_focus.junction = std::uint8_t(marker->kind);
-      state.detail_focus.zoom = 1;
+      open_junction(state, marker->id, marker->kind);
     }
   }
   if (view.drag && !io.MouseDown[ImGuiMouseButton_Left]) {
@@ -135,6 +213,7 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
     ImGui::SetCursorScreenPos({origin.x + 8, origin.y + height - ImGui::GetTextLineHeight() - 6});
     ImGui::TextColored(grey_blue, "%s", view.notice->text.c_str());
   }
+  if (strip) detail_strip(state, *basis, {origin.x, origin.y + height}, width);
 }
 
 }  // namespace ortval::schnitt_ui

@@ -1,11 +1,13 @@
 // The section view pane headless: a window's sill handle dragged up by 0.2 m commits one step, the wheel
-// keeps the zoom in range, and a click on a marker opens its junction in the detail panel.
+// keeps the zoom in range, a click on a marker opens its junction in the detail panel, and the selected
+// component's strip of junction tiles.
 #include "ortval-plan/src/schnitt_ui/fenster.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/querschnitt/basis.hpp"
 #include "ortval-plan/src/schnitt_ui/ansicht.hpp"
 #include "ortval-plan/src/schnittbild/bauteilschnitt.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -97,6 +99,33 @@ TEST(SectionViewPane, WheelAndMarkerClick) {
   EXPECT_TRUE(p.state.detail_focus.open);
   EXPECT_EQ(p.state.detail_focus.id, base.id);
   EXPECT_EQ(p.state.detail_focus.junction, std::uint8_t(schnittbild::DetailKind::base));
+}
+
+TEST(SectionViewPane, DetailStrip) {
+  Pane p;
+  const float full = p.view.canvas_height;
+  p.state.selection.item = 5;
+  p.frame({0, 0}, false);
+  EXPECT_FLOAT_EQ(p.view.canvas_height, full - 112) << "the strip below the canvas";
+  // The strip's first tile (D01) sits at the strip's left edge, below its heading row.
+  const ImVec2 tile{p.view.canvas_x + 20, p.view.canvas_y + p.view.canvas_height + 60};
+  p.frame(tile, false);
+  p.frame(tile, true);
+  p.frame(tile, false);
+  EXPECT_TRUE(p.state.detail_focus.open);
+  EXPECT_EQ(p.state.detail_focus.junction, std::uint8_t(schnittbild::DetailKind::sill));
+
+  using K = schnittbild::DetailKind;
+  const auto window = *querschnitt::detail_basis_of_item(p.state.items, p.state.model, 5);
+  EXPECT_EQ(strip_junctions(p.state, window), (std::vector<K>{K::sill, K::reveal, K::lintel, K::base, K::slab_edge}));
+  auto f = fixtures::house_of(2, 1);
+  app::EditorState house;
+  house.model = f.model;
+  house.items = f.working;
+  const auto upper = *querschnitt::detail_basis_of_item(house.items, house.model, 101);
+  EXPECT_EQ(strip_junctions(house, upper), (std::vector<K>{K::slab_edge}));
+  const auto lower = *querschnitt::detail_basis_of_item(house.model.house->levels[0].plan->items, house.model, 1);
+  EXPECT_EQ(strip_junctions(house, lower), (std::vector<K>{K::base}));
 }
 
 }  // namespace
