@@ -13,8 +13,8 @@
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/querschnitt/basis.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
-#include "ortval-plan/src/schnitt_ui/ansicht.hpp"
-#include "ortval-plan/src/schnitt_ui/linie.hpp"
+#include "ortval-plan/src/schnitt_ui_logik/ansicht.hpp"
+#include "ortval-plan/src/schnitt_ui_logik/linie.hpp"
 #include "ortval-plan/src/schnittbild/bauteilschnitt.hpp"
 #include "ortval-plan/src/schnittbild/marken.hpp"
 

@@ -7,7 +7,7 @@
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/detail/basis.hpp"
 #include "ortval-plan/src/kontrolle_schnitt/line_cut.hpp"
-#include "ortval-plan/src/schnitt_ui/zustand.hpp"
+#include "ortval-plan/src/schnitt_ui_zustand/zustand.hpp"
 #include "ortval-plan/src/schnittbild/bild.hpp"
 
 namespace ortval::schnitt_ui {

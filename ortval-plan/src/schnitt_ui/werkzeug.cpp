@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "ortval-plan/src/flaeche/malen.hpp"
-#include "ortval-plan/src/schnitt_ui/linie.hpp"
+#include "ortval-plan/src/schnitt_ui_logik/linie.hpp"
 #include "ortval-plan/src/treppen_ui_bild/paint.hpp"
 
 namespace ortval::schnitt_ui {

@@ -5,7 +5,7 @@
 
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/querschnitt/blatt.hpp"
-#include "ortval-plan/src/schnitt_ui/zustand.hpp"
+#include "ortval-plan/src/schnitt_ui_zustand/zustand.hpp"
 
 namespace ortval::schnitt_ui {
 

@@ -1,6 +1,6 @@
 // The section view's logic: opening it for the selection, zoom limits and fit, and a window's sill and
 // height dragged by their handles into one checked change, or refused.
-#include "ortval-plan/src/schnitt_ui/ansicht.hpp"
+#include "ortval-plan/src/schnitt_ui_logik/ansicht.hpp"
 
 #include <gtest/gtest.h>
 

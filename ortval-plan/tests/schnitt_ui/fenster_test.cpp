@@ -8,7 +8,7 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/querschnitt/basis.hpp"
-#include "ortval-plan/src/schnitt_ui/ansicht.hpp"
+#include "ortval-plan/src/schnitt_ui_logik/ansicht.hpp"
 #include "ortval-plan/src/schnittbild/bauteilschnitt.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 

@@ -1,6 +1,6 @@
 // The section line tool: raster and 90° lock, the two clicks of a new line, grabbing and dragging, and
 // placing a line as one model step with its refusals.
-#include "ortval-plan/src/schnitt_ui/linie.hpp"
+#include "ortval-plan/src/schnitt_ui_logik/linie.hpp"
 
 #include <gtest/gtest.h>
 

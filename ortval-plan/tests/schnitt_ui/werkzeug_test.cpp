@@ -6,7 +6,7 @@
 #include <imgui.h>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/schnitt_ui/linie.hpp"
+#include "ortval-plan/src/schnitt_ui_logik/linie.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {

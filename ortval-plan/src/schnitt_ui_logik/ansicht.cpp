@@ -1,4 +1,4 @@
-#include "ortval-plan/src/schnitt_ui/ansicht.hpp"
+#include "ortval-plan/src/schnitt_ui_logik/ansicht.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/kern/items.hpp"
 #include "ortval-plan/src/querschnitt/basis.hpp"
-#include "ortval-plan/src/schnitt_ui/linie.hpp"
+#include "ortval-plan/src/schnitt_ui_logik/linie.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/umformen_folge/folge.hpp"
 

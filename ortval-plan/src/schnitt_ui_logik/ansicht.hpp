@@ -6,7 +6,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
-#include "ortval-plan/src/schnitt_ui/zustand.hpp"
+#include "ortval-plan/src/schnitt_ui_zustand/zustand.hpp"
 #include "ortval-plan/src/schnittbild/bild.hpp"
 
 namespace ortval::schnitt_ui {

@@ -1,4 +1,4 @@
-#include "ortval-plan/src/schnitt_ui/linie.hpp"
+#include "ortval-plan/src/schnitt_ui_logik/linie.hpp"
 
 #include <algorithm>
 #include <cmath>
