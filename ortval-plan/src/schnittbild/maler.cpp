@@ -14,20 +14,19 @@ void rect(Picture& p, double x, double y, double w, double h, std::uint32_t fill
   detail_ui::add_picture_rect(p, float(x), float(y), float(w), float(h), fill, stroke, float(width));
 }
 
-// 45° lines across the rectangle, every `step` from `first` along x + y.
-void hatch(Picture& p, double x, double y, double w, double h, double first, double step, std::uint32_t c) {
+}  // namespace
+
+void draw_hatch(Picture& p, double x, double y, double w, double h, double first, double step, std::uint32_t c) {
   for (double g = first; g < w + h; g += step) {
     const double a = std::max(g - h, 0.0), b = std::min(g, w);
     line(p, x + a, y + g - a, x + b, y + g - b, 0.65, c);
   }
 }
 
-}  // namespace
-
 void draw_concrete_band(Picture& p, double x, double y, double w, double h) {
   rect(p, x, y, w, h, 0xe0e7e9, no_colour, 0);
   if (h > 4) {
-    if (w + h > 7.5) hatch(p, x, y, w, h, 7.5, 15, 0x9cadb5);
+    if (w + h > 7.5) draw_hatch(p, x, y, w, h, 7.5, 15, 0x9cadb5);
     const double m = y + 0.55 * h;
     for (double g = 10; g < w - 2; g += 15) {
       const CanvasPt stone[] = {{float(x + g - 1.6), float(m)},
@@ -54,7 +53,7 @@ void draw_floor_slab(Picture& p, const SectionTransform& tr, const gebaeude::Pla
       const double h = thickness * s;
       if (!(h >= 0.01)) continue;
       rect(p, x0, y, w, h, colour, h > 1.3 ? kSlate : no_colour, 0.64);
-      if (h > 2.8) hatch(p, x0, y, w, h, 2.7, 5.4, 0xa69b8a);
+      if (h > 2.8) draw_hatch(p, x0, y, w, h, 2.7, 5.4, 0xa69b8a);
       y += h;
     }
     line(p, x0, tr.floor_y, x1, tr.floor_y, highlighted ? 2.1 : 1.4, highlighted ? kTeal : kInk);

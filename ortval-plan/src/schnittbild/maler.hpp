@@ -10,6 +10,10 @@
 
 namespace ortval::schnittbild {
 
+// 45° lines across the rectangle, every `step` from `first` along x + y, width 0.65.
+void draw_hatch(Picture& picture, double x, double y, double w, double h, double first, double step,
+                std::uint32_t colour);
+
 void draw_concrete_band(Picture& picture, double x, double y, double w, double h);
 void draw_floor_slab(Picture& picture, const SectionTransform& transform, const gebaeude::Plate& plate,
                      const std::vector<Interval>& intervals, bool highlighted);

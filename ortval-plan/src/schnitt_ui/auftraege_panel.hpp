@@ -1,0 +1,37 @@
+#pragma once
+// The "Detail-KI" panel of the section workspace: the running order, the scope, dictation, the order text
+// and the start button for the free junctions of the section.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/schnitt_ui_zustand/zustand.hpp"
+
+namespace ortval::schnitt_ui {
+
+inline constexpr const char* detail_order_example =
+    "Plane 60 mm Überstand und 6° Gefälle an den Fensterbänken. Bei Wänden ohne Fenster 160 mm "
+    "Perimeterdämmung. Wanddicke beibehalten.";
+
+// What the panel shows when no order runs and no dictation: the count of open junctions, the start button's
+// label ("2 × ausarbeiten"), or in its place "Vorschläge prüfen", "Auftrag vorgemerkt" or
+// "Kein freier Anschluss".
+struct DetailOrderPanelText {
+  std::size_t open{};
+  std::optional<std::string> start;
+  std::string fallback;
+  bool review_button{};
+};
+DetailOrderPanelText detail_order_panel_text(const app::EditorState& state, const SectionViewState& view,
+                                             const std::vector<std::uint32_t>& components);
+
+// "Fenster 03   ·   " while that order runs, and "1 warten   /   2 zur Prüfung".
+std::string running_order_line(const app::EditorState& state);
+std::string order_counts_line(const app::EditorState& state);
+
+void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
+                             const std::vector<std::uint32_t>& components);
+
+}  // namespace ortval::schnitt_ui

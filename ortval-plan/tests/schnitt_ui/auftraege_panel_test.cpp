@@ -1,0 +1,72 @@
+// The "Detail-KI" panel: its texts for free, queued and reviewed junctions and for each scope, and the
+// panel drawn headless in each of its states.
+#include "ortval-plan/src/schnitt_ui/auftraege_panel.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/querschnitt/auftraege.hpp"
+#include "ortval-plan/src/querschnitt/basis.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::schnitt_ui;
+
+app::EditorState room_state() {
+  app::EditorState state;
+  state.items = fixtures::four_walls(1);
+  for (auto& it : state.items) it.thick = 0.365;
+  auto w = fixtures::window(5, {4, 0}, {5.2, 0}, 1);
+  w.thick = 0.365;
+  state.items.push_back(w);
+  state.model.section = gebaeude::Axis{{4.5, -1}, {4.5, 11}};
+  return state;
+}
+
+TEST(DetailOrderPanel, TextsByState) {
+  plattform::gui::HeadlessGui gui{1200, 300};
+  app::EditorState state = room_state();
+  SectionViewState view;
+  const auto components = querschnitt::section_components(
+      kontrolle::cut_along_plan_line(state.items, state.model.section->a, state.model.section->b));
+  const auto draw = [&] {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({1200, 300});
+    ImGui::Begin("Detail-KI", nullptr, ImGuiWindowFlags_NoDecoration);
+    show_detail_order_panel(state, view, components);
+    ImGui::End();
+    gui.end_frame();
+  };
+  draw();
+  auto text = detail_order_panel_text(state, view, components);
+  EXPECT_EQ(text.open, 2u);
+  EXPECT_EQ(text.start, "2 × ausarbeiten");
+
+  view.orders_for_selection = true;  // nothing selected
+  text = detail_order_panel_text(state, view, components);
+  EXPECT_FALSE(text.start);
+  EXPECT_EQ(text.fallback, "Kein freier Anschluss");
+
+  view.orders_for_selection = false;
+  ASSERT_EQ(querschnitt::start_detail_orders(state, querschnitt::OrderScope::section, components), 2u);
+  EXPECT_EQ(detail_order_panel_text(state, view, components).fallback, "Auftrag vorgemerkt");
+  EXPECT_EQ(order_counts_line(state), "2 warten   /   0 zur Prüfung");
+  draw();
+
+  state.detail_orders.queue.pop_front();
+  state.detail_orders.in_progress = 5;
+  EXPECT_EQ(running_order_line(state), "Fenster 05   ·   ");
+  draw();
+  state.detail_orders.in_progress.reset();
+  state.detail_orders.pending.insert(5);
+  text = detail_order_panel_text(state, view, components);
+  EXPECT_TRUE(text.review_button);
+  EXPECT_EQ(text.fallback, "Vorschläge prüfen");
+  EXPECT_EQ(order_counts_line(state), "1 warten   /   1 zur Prüfung");
+  draw();
+}
+
+}  // namespace
