@@ -155,6 +155,7 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       s.fit_pending = true;
       return;
     case Command::section:
+      if (open_hooked_window(s, "section")) return;
       if (floor_plan_order_open(s)) return notice(s, "Zuerst den Grundrissauftrag abschließen.");
       to_plan_select(s);
       s.views.section_view = true;

@@ -17,6 +17,7 @@
 #include "ortval-plan/src/baustelle_uebergabe/site.hpp"
 #include "ortval-plan/src/buero_dialog/fenster.hpp"
 #include "ortval-plan/src/konto_dialog/dialog.hpp"
+#include "ortval-plan/src/schnitt_ui_logik/ansicht.hpp"
 #include "ortval-plan/src/studio/befehle.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
@@ -69,6 +70,12 @@ bool open_named(app::EditorState& s, std::string_view window) {
     return true;
   }
   if (window == "offset") return begin_offset_command(s), true;
+  if (window == "section") {
+    auto& w = held_windows(s);
+    if (!w.section) w.section = std::make_unique<SectionWorkspace>();
+    schnitt_ui::open_section_view(s, w.section->view);
+    return true;
+  }
   if (window == "voice") {
     auto& w = held_windows(s);
     if (!w.voice) w.voice = buero::open_voice_commands(s);
@@ -801,6 +808,12 @@ bool show_work_area(app::EditorState& s, float top, float bottom) {
     HeldWindows& w = held_windows(s);
     if (!w.services) w.services = std::make_unique<ServicesWorkspace>();
     show_services_workspace(s, *w.services, top, bottom);
+    return true;
+  }
+  if (s.views.section_view) {
+    HeldWindows& w = held_windows(s);
+    if (!w.section) w.section = std::make_unique<SectionWorkspace>();
+    show_section_workspace(s, *w.section, top, bottom);
     return true;
   }
   if (!s.views.plan_output_view) return false;

@@ -24,6 +24,7 @@
 #include "ortval-plan/src/planbuch_editor/editor.hpp"
 #include "ortval-plan/src/referenzen_fenster/window.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/studio_fenster/schnittbereich.hpp"
 #include "ortval-plan/src/studio_fenster/technikbereich.hpp"
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
 #include "ortval-plan/src/versatz/offset.hpp"
@@ -49,6 +50,7 @@ struct HeldWindows {
   std::optional<StairOrderPanel> stair_orders;
   std::unique_ptr<OutputWorkspace> output;  // made when the output workspace is first shown
   std::unique_ptr<ServicesWorkspace> services;  // made when the services workspace is first shown
+  std::unique_ptr<SectionWorkspace> section;    // the section view's own state, kept between openings
   std::unique_ptr<planbuch_editor::PlanBookWorkspace> plan_book;
   // "Umformen · Auswahl": asked for while nothing is selected, in place of the transform window.
   struct TransformPick {
@@ -121,7 +123,7 @@ bool earthworks_holds_work(const gelaende::EarthworksWindow& w);
 bool holds_work(const app::EditorState& state);
 
 // The detail editor holds work while one of its orders is not adopted.
-// The output or the services workspace in the plan's area while its view is on; false otherwise.
+// The output, the services or the section workspace in the plan's area while its view is on; false otherwise.
 bool show_work_area(app::EditorState& state, float top, float bottom);
 
 // Every frame: the scan worker polled, then each open window drawn and closed on request.

@@ -749,5 +749,20 @@ TEST(SiteWindow, OpensWithBaustelleAndRefusesBadFilesWithoutAChange) {
   EXPECT_FALSE(studio_fenster::holds_work(s));
 }
 
+TEST(SectionWorkspace, KeySShowsThePictureAndItsPanelsInThePlanArea) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.key('S');
+  e.step(2);
+  ASSERT_TRUE(s.views.section_view) << e.notice();
+  for (const char* name : {"##schnitt", "##schnitt-seite"}) {
+    const ImGuiWindow* win = ImGui::FindWindowByName(name);
+    EXPECT_TRUE(win && win->Active) << name;
+  }
+  const ImGuiWindow* plan = ImGui::FindWindowByName("##grundriss");
+  EXPECT_FALSE(plan && plan->Active);
+  ASSERT_TRUE(studio_fenster::held_windows(s).section);
+}
+
 }  // namespace
 }  // namespace ortval::studio

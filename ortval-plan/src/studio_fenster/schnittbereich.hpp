@@ -1,0 +1,16 @@
+#pragma once
+// The section workspace: the tool bar over the section picture or the line editor, and beside it the line's
+// coordinates, the selected component's rows and the detail orders of the section.
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/schnitt_ui_zustand/zustand.hpp"
+
+namespace ortval::studio_fenster {
+
+struct SectionWorkspace {
+  schnitt_ui::SectionViewState view;
+};
+
+// The workspace in the area from `top` to `bottom` across the window, one frame.
+void show_section_workspace(app::EditorState& state, SectionWorkspace& w, float top, float bottom);
+
+}  // namespace ortval::studio_fenster
