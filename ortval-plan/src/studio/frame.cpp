@@ -19,6 +19,7 @@
 #include "ortval-plan/src/flaeche_leiste/auswahl.hpp"
 #include "ortval-plan/src/flaeche_leiste/palette.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
+#include "ortval-plan/src/dialog_frames/editor_pieces.hpp"
 #include "ortval-plan/src/gliederung_dialog/window.hpp"
 #include "ortval-plan/src/gliederung_dialog/dialog.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
@@ -385,10 +386,34 @@ bool route_plan_keys(app::EditorState& s) {
 }
 
 // The central area: the plan field.
-void draw_plan(app::EditorState& s) {
-  ImVec2 size = ImGui::GetIO().DisplaySize;
+// The workspace rail's width by the navigation setting, the window width and an open full-width mode.
+float rail_width(const app::EditorState& s) {
+  const std::string& m = s.navigation_mode;
+  const std::uint8_t mode = m == "Text" ? 1 : m == "Symbole" ? 2 : m == "Aus" ? 3 : 0;
+  return navigation_width(mode, ImGui::GetIO().DisplaySize.x, full_width_mode(s));
+}
+
+// The workspace rail along the left edge, from the header down to the status bar.
+void draw_rail(app::EditorState& s, float width) {
+  if (width <= 0) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const float height = std::max(1.0f, size.y - header_height - status_bar_height);
   ImGui::SetNextWindowPos(ImVec2(0, header_height));
-  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width),
+  ImGui::SetNextWindowSize(ImVec2(width, height));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(16, 27, 44, 255));
+  std::optional<std::string> chosen;
+  if (ImGui::Begin("##navigation", nullptr, fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus))
+    dialog_frames::workspace_rail(width > 100, active_workspace(s), s.open_proposal.has_value(), height,
+                                  [&](const dialog_frames::RailEntry& e) { chosen = std::string(e.key); }, {});
+  ImGui::End();
+  ImGui::PopStyleColor();
+  if (chosen) choose_workspace(s, *chosen);
+}
+
+void draw_plan(app::EditorState& s, float left) {
+  ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(left, header_height));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width - left),
                                   std::max(1.0f, size.y - header_height - order_bar_height - status_bar_height)));
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
@@ -408,10 +433,10 @@ void draw_plan(app::EditorState& s) {
 }
 
 // The assistant's order bar along the bottom edge, below the plan field.
-void draw_order_bar(app::EditorState& s) {
+void draw_order_bar(app::EditorState& s, float left) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - status_bar_height - order_bar_height)));
-  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width), order_bar_height));
+  ImGui::SetNextWindowPos(ImVec2(left, std::max(header_height, size.y - status_bar_height - order_bar_height)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width - left), order_bar_height));
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
   if (ImGui::Begin("##auftragsleiste", nullptr, flags)) direkt::show_order_bar(s);
@@ -458,12 +483,14 @@ void run_editor_frame(app::EditorState& s) {
   } else if (!modal && !route_plan_keys(s) && !route_typed_input(s)) {
     route_editor_keys(s);
   }
-  // A hooked workspace (the output workspace) may take the plan's area and its side panel.
+  // A hooked workspace (output, services, section) may take the plan's area and its side panel.
+  const float left = rail_width(s);
+  draw_rail(s, left);
   const bool workspace = window_hooks().work_area &&
-                         window_hooks().work_area(s, header_height,
+                         window_hooks().work_area(s, left, header_height,
                                                   ImGui::GetIO().DisplaySize.y - status_bar_height - order_bar_height);
-  if (!workspace) draw_plan(s);
-  draw_order_bar(s);
+  if (!workspace) draw_plan(s, left);
+  draw_order_bar(s, left);
   draw_status_bar(s);
   if (!workspace) draw_side_panel(s);
   draw_storey_panel(s);

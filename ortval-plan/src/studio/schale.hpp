@@ -65,9 +65,9 @@ struct WindowHooks {
   void (*show)(app::EditorState&) = nullptr;
   bool (*holds_work)(const app::EditorState&) = nullptr;
   std::string_view (*workspace)(const app::EditorState&) = nullptr;
-  // Draws a workspace that takes the plan's area from `top` to `bottom` and its side panel; false when
+  // Draws a workspace that takes the plan's area right of `left` from `top` to `bottom` and its side panel; false when
   // none is shown, and the plan is drawn.
-  bool (*work_area)(app::EditorState&, float top, float bottom) = nullptr;
+  bool (*work_area)(app::EditorState&, float left, float top, float bottom) = nullptr;
 };
 void install_window_hooks(const WindowHooks& hooks);
 const WindowHooks& window_hooks();

@@ -72,7 +72,7 @@ planbuch_editor::SaveFileDialog save_beside_project(app::EditorState& s) {
   };
 }
 
-void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float top, float bottom) {
+void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, float top, float bottom) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
   constexpr ImGuiWindowFlags fixed =
@@ -80,8 +80,8 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float top, f
   const ausgabe::Meta shown = w.order.draft ? *w.order.draft : s.model.meta;
   const std::vector<ausgabe::Deviation> deviations = ausgabe_export::collect_target_deviations(s.items, s.model, shown);
 
-  ImGui::SetNextWindowPos(ImVec2(0, top));
-  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side), height));
+  ImGui::SetNextWindowPos(ImVec2(left, top));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
   if (ImGui::Begin("##ausgabe", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
     show_output_workspace_tabs(w, s, deviations.size(), shown);
     ImGui::Separator();

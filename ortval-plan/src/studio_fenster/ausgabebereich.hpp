@@ -41,7 +41,7 @@ void show_output_workspace_tabs(OutputWorkspace& w, const app::EditorState& stat
 // while the project has no file.
 planbuch_editor::SaveFileDialog save_beside_project(app::EditorState& state);
 
-// The workspace in the area from `top` to `bottom` across the window, one frame.
-void show_output_workspace(app::EditorState& state, OutputWorkspace& w, float top, float bottom);
+// The workspace right of `left`, from `top` to `bottom`, one frame.
+void show_output_workspace(app::EditorState& state, OutputWorkspace& w, float left, float top, float bottom);
 
 }  // namespace ortval::studio_fenster

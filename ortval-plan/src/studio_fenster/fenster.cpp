@@ -803,23 +803,23 @@ void show_held_windows(app::EditorState& s) {
   }
 }
 
-bool show_work_area(app::EditorState& s, float top, float bottom) {
+bool show_work_area(app::EditorState& s, float left, float top, float bottom) {
   if (s.views.services_view) {
     HeldWindows& w = held_windows(s);
     if (!w.services) w.services = std::make_unique<ServicesWorkspace>();
-    show_services_workspace(s, *w.services, top, bottom);
+    show_services_workspace(s, *w.services, left, top, bottom);
     return true;
   }
   if (s.views.section_view) {
     HeldWindows& w = held_windows(s);
     if (!w.section) w.section = std::make_unique<SectionWorkspace>();
-    show_section_workspace(s, *w.section, top, bottom);
+    show_section_workspace(s, *w.section, left, top, bottom);
     return true;
   }
   if (!s.views.plan_output_view) return false;
   HeldWindows& w = held_windows(s);
   if (!w.output) w.output = std::make_unique<OutputWorkspace>();
-  show_output_workspace(s, *w.output, top, bottom);
+  show_output_workspace(s, *w.output, left, top, bottom);
   return true;
 }
 

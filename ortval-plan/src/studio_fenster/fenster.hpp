@@ -124,7 +124,7 @@ bool holds_work(const app::EditorState& state);
 
 // The detail editor holds work while one of its orders is not adopted.
 // The output, the services or the section workspace in the plan's area while its view is on; false otherwise.
-bool show_work_area(app::EditorState& state, float top, float bottom);
+bool show_work_area(app::EditorState& state, float left, float top, float bottom);
 
 // Every frame: the scan worker polled, then each open window drawn and closed on request.
 void show_held_windows(app::EditorState& state);

@@ -14,7 +14,7 @@
 
 namespace ortval::studio_fenster {
 
-void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float top, float bottom) {
+void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left, float top, float bottom) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
   constexpr ImGuiWindowFlags fixed =
@@ -22,8 +22,8 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float top,
   const gebaeude::Axis line = schnitt_ui::shown_section_line(s, w.view);
   const kontrolle::LineCut cut = kontrolle::cut_along_plan_line(s.items, line.a, line.b);
 
-  ImGui::SetNextWindowPos(ImVec2(0, top));
-  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side), height));
+  ImGui::SetNextWindowPos(ImVec2(left, top));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
   if (ImGui::Begin("##schnitt", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
     schnitt_ui::show_section_toolbar(s, w.view, ImGui::GetContentRegionAvail().x, save_beside_project(s));
     if (w.view.line_editing)

@@ -10,7 +10,7 @@ struct SectionWorkspace {
   schnitt_ui::SectionViewState view;
 };
 
-// The workspace in the area from `top` to `bottom` across the window, one frame.
-void show_section_workspace(app::EditorState& state, SectionWorkspace& w, float top, float bottom);
+// The workspace right of `left`, from `top` to `bottom`, one frame.
+void show_section_workspace(app::EditorState& state, SectionWorkspace& w, float left, float top, float bottom);
 
 }  // namespace ortval::studio_fenster

@@ -59,15 +59,15 @@ void save_services_list(app::EditorState& s) {
   app::show_status_notice(s, "Technikliste gespeichert: " + path, 0);
 }
 
-void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float top, float bottom) {
+void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float left, float top, float bottom) {
   sync_services_work(w, s);
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
   constexpr ImGuiWindowFlags fixed =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
 
-  ImGui::SetNextWindowPos(ImVec2(0, top));
-  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side), height));
+  ImGui::SetNextWindowPos(ImVec2(left, top));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
   if (ImGui::Begin("##technik", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus))
     if (auto refused = technik::show_services_view(w.view, w.work, s.model)) app::show_status_notice(s, *refused, 1);
   ImGui::End();

@@ -26,7 +26,7 @@ std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::Editor
 // file; the status line reports where it went or why not.
 void save_services_list(app::EditorState& state);
 
-// The workspace in the area from `top` to `bottom` across the window, one frame.
-void show_services_workspace(app::EditorState& state, ServicesWorkspace& w, float top, float bottom);
+// The workspace right of `left`, from `top` to `bottom`, one frame.
+void show_services_workspace(app::EditorState& state, ServicesWorkspace& w, float left, float top, float bottom);
 
 }  // namespace ortval::studio_fenster

@@ -246,14 +246,14 @@ TEST_F(EmptyStore, OpeningTheWindowReadsTheStoreOnce) {
   EXPECT_FALSE(s.notice) << s.notice->text;
   EXPECT_EQ(shown(s)[5], "[[Mit ChatGPT anmelden]");
 
-  // Opening again once read starts nothing; the window's close button clears the open mark.
+  // Opening again once read starts nothing; the header's close button clears the open mark.
   open_account_window(s);
   EXPECT_FALSE(s.task.has_value());
   f(body);
   ImGuiWindow* win = ImGui::FindWindowByName("Kontoeinstellungen###einstellungen-konto");
   ASSERT_NE(win, nullptr);
   f.gui.begin_frame();
-  ImGui::ActivateItem(ImHashStr("#CLOSE", 0, win->ID));
+  ImGui::ActivateItem(ImHashStr("×##schliessen", 0, win->ID));
   f.gui.end_frame();
   f(body);
   f(body);

@@ -49,7 +49,7 @@ TEST(Window, DrawsTheSampleHouseAndClosesCleanly) {
     if (c == (38u << 16 | 56u << 8 | 72u)) ++wall_pixels;  // the wall bodies' slate
   }
   EXPECT_GT(colours.size(), 1u);
-  EXPECT_GT(wall_pixels, 5000u);
+  EXPECT_GT(wall_pixels, 2500u);  // the house's wall bodies, fitted into the plan field beside the rail
 }
 
 bool wall_colour(const plattform::bild::Image& shot, int x, int y) {
@@ -103,11 +103,16 @@ TEST(Window, DrawsAWallByPointerEvents) {
   EXPECT_EQ(drawn->kind, ortval::gebaeude::Kind::wall);
   std::filesystem::create_directories(output_folder);
   ASSERT_TRUE(plattform::bild::write_png(output_folder / "Wand.png", *after));
-  // Along the drawn axis the wall's colour appears where it was not before.
+  // Along the drawn axis the wall's colour appears where it was not before; a layered wall's core may lie
+  // a few pixels beside the axis at this scale.
   int newly = 0;
   for (int k = 1; k < 10; ++k) {
-    int x = int(a.x + (b.x - a.x) * k / 10), y = int(a.y);
-    if (wall_colour(*after, x, y) && !wall_colour(*before, x, y)) ++newly;
+    const int x = int(a.x + (b.x - a.x) * k / 10), y = int(a.y);
+    for (int dy = -4; dy <= 4; ++dy)
+      if (wall_colour(*after, x, y + dy) && !wall_colour(*before, x, y + dy)) {
+        ++newly;
+        break;
+      }
   }
   EXPECT_GE(newly, 8);
 }

@@ -764,5 +764,24 @@ TEST(SectionWorkspace, KeySShowsThePictureAndItsPanelsInThePlanArea) {
   ASSERT_TRUE(studio_fenster::held_windows(s).section);
 }
 
+TEST(Workspaces, TheRailStandsLeftOfThePlanAndNarrowsInFullWidthModes) {
+  Editor e;
+  e.step();
+  const ImGuiWindow* rail = ImGui::FindWindowByName("##navigation");
+  const ImGuiWindow* plan = ImGui::FindWindowByName("##grundriss");
+  ASSERT_TRUE(rail && rail->Active && plan && plan->Active);
+  EXPECT_FLOAT_EQ(rail->Size.x, 224);  // expanded on a 1440-point window
+  EXPECT_FLOAT_EQ(plan->Pos.x, 224);
+  e.key('P');  // the output workspace is a full-width mode: symbols only
+  e.step();
+  EXPECT_FLOAT_EQ(rail->Size.x, 72);
+  const ImGuiWindow* output = ImGui::FindWindowByName("##ausgabe");
+  ASSERT_TRUE(output && output->Active);
+  EXPECT_FLOAT_EQ(output->Pos.x, 72);
+  e.state->navigation_mode = "Aus";
+  e.step(2);
+  EXPECT_FALSE(rail->Active);
+}
+
 }  // namespace
 }  // namespace ortval::studio

@@ -161,7 +161,7 @@ TEST(PlanFieldInEditor, TypedPointsByKeys) {
   e.type("3,255");
   e.key(backspace_key);
   EXPECT_EQ(s.typed_length, "3,25");
-  e.move({10, 0});
+  e.move({6, 0});
   e.key(enter_key);
   ASSERT_EQ(s.items.size(), 1u);
   EXPECT_EQ(s.items[0].b, (Pt{3.25, 0}));
