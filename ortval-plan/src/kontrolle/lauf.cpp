@@ -68,7 +68,9 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_
       studio::switch_editor_tool(s, 0);
       apply_plan_click(s, 6, 1);
       apply_plan_click(s, 6, 6);
+      // The first return ends the wall chain that is still pending, the second leaves the wall tool.
       studio::return_to_default_tool(s);
+      if (s.tool != app::default_tool) studio::return_to_default_tool(s);
       s.fit_pending = true;
       if (s.items.size() != 5)
         fail_run(run, "Lauf --bilder: 5 Wände erwartet, gezeichnet " + std::to_string(s.items.size()) + ".");
