@@ -26,7 +26,6 @@
 #include "ortval-plan/src/ifc_modell/bodies.hpp"
 #include "ortval-plan/src/main/icon_png.hpp"
 #include "ortval-plan/src/main/self_tests.hpp"
-#include "ortval-plan/src/messung_leistung/leistung.hpp"
 #include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
@@ -264,7 +263,6 @@ int run_program(const std::vector<std::string>& args) {
   }
   if (args.size() > 1 && args[1] == "--bp-snapshot") return snapshot_mode(args);
   if (auto code = run_self_test(args)) return *code;
-  if (auto code = kontrolle::run_measuring_option(args, base_folder())) return *code;
   auto ok = open_main_window();
   // A reference read started from a window may still run: the process ends after it.
   ifc::finish_ifc_workers(std::chrono::seconds(10));

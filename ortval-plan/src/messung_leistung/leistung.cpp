@@ -3,8 +3,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <charconv>
-#include <iostream>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -248,29 +246,6 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
   report.messungen.push_back(ifc.record());
   if (auto ok = write(); !ok) return std::unexpected(ok.error());
   return file;
-}
-
-std::optional<int> run_measuring_option(const std::vector<std::string>& args, const fs::path& base) {
-  constexpr std::string_view option = "--messung=";
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    std::string_view a = args[i];
-    if (!a.starts_with(option)) continue;
-    a.remove_prefix(option.size());
-    std::uint64_t count = 0;
-    auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), count);
-    if (a.empty() || ec != std::errc{} || end != a.data() + a.size() || !is_performance_count(count)) {
-      std::cerr << "Messung: nur 1000, 10000 oder 50000 Objekte.\n";
-      return 2;
-    }
-    auto file = run_performance_check(count, base);
-    if (!file) {
-      std::cerr << "Messung: " << file.error().text << "\n";
-      return 1;
-    }
-    std::cout << file->string() << "\n";
-    return 0;
-  }
-  return std::nullopt;
 }
 
 }  // namespace ortval::kontrolle

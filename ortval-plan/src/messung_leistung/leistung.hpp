@@ -67,9 +67,4 @@ bool is_performance_count(std::uint64_t count);  // 1000, 10000 or 50000
 // the report, or why it could not be written.
 grundlage::Result<std::filesystem::path> run_performance_check(std::uint64_t count, const std::filesystem::path& base);
 
-// The measuring option "--messung=<count>" of the program entry: none without it; otherwise the exit code
-// (0 after the run, 2 for a count other than 1000, 10000 or 50000, 1 when the report could not be written),
-// with the refusal on the error stream.
-std::optional<int> run_measuring_option(const std::vector<std::string>& args, const std::filesystem::path& base);
-
 }  // namespace ortval::kontrolle
