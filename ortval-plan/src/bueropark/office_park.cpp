@@ -59,6 +59,15 @@ gebaeude::Items storey_items(const OfficeParkSize& size, std::uint64_t s, std::u
 
 }  // namespace
 
+grundlage::Result<OfficeParkSize> office_park_size(std::string_view name) {
+  if (name == "klein") return OfficeParkSize{12, 2, 2};
+  if (name == "mittel") return OfficeParkSize{30, 6, 4};
+  if (name == "gross") return gross_park;
+  if (name == "xxl") return xxl_park;
+  if (name == "komplex") return komplex_park;
+  return grundlage::fail("Modellgröße unbekannt");
+}
+
 grundlage::Result<OfficePark> build_office_park_model(const OfficeParkSize& size) {
   const double L = 4.5 * double(size.bays);
   const double D = size.rows == 0 ? 14.5 : 21.0 * double(size.rows - 1) + 14.5;

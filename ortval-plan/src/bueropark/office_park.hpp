@@ -3,6 +3,7 @@
 // with single offices on both sides of a central corridor, stacked over several storeys. Deterministic, so
 // that timings and counts measured on it compare between runs.
 #include <cstdint>
+#include <string_view>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
@@ -16,6 +17,10 @@ struct OfficeParkSize {
 inline constexpr OfficeParkSize gross_park{40, 12, 8};
 inline constexpr OfficeParkSize xxl_park{80, 12, 8};
 inline constexpr OfficeParkSize komplex_park{89, 16, 25};
+
+// The named sizes "klein", "mittel", "gross", "xxl" and "komplex"; any other name is refused with
+// "Modellgröße unbekannt".
+grundlage::Result<OfficeParkSize> office_park_size(std::string_view name);
 
 struct OfficePark {
   gebaeude::Items working;  // storey 0, the active storey

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/fensterprobe/options.hpp"
+#include "ortval-plan/src/kontrolle/lauf.hpp"
 #include "ortval-plan/src/raum_messfenster/change_run.hpp"
 #include "ortval-plan/src/raum_messfenster/hit_run.hpp"
 #include "ortval-plan/src/raum_messfenster/zoom_run.hpp"
@@ -47,6 +48,8 @@ void update_app_frame(app::EditorState& state) {
   const bool earlier_run = o.window_probe || o.point_cloud_probe || o.start_path_probe;
   if (o.gpu_run_mode && !earlier_run) step_gpu_run(state, *o.gpu_run_mode);
   studio::run_editor_frame(state);
+  if (!earlier_run && !o.gpu_run_mode)
+    kontrolle::run_daily_check(state, kontrolle::process_check_run(), process_arguments(), ORTVAL_BASE_DIR);
   if (o.gpu_run_mode) {
     studio::end_frame_phase("Dialoge");
     studio::stop_frame_phase();

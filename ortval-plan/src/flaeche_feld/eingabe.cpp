@@ -15,8 +15,6 @@ namespace {
 
 using detail_ui::parse_length_input;
 
-constexpr const char* width_range = "Die Öffnungsbreite muss zwischen 1 mm und 1000 m liegen.";
-
 // A decimal number with a point, finite and below 200,001 in magnitude.
 std::optional<double> read_angle(std::string_view text) {
   std::string t(grundlage::text::trim_white_space(text));
@@ -71,13 +69,6 @@ grundlage::Result<Pt> resolve_typed_point(std::string_view text, std::optional<P
   if (!len) return std::unexpected(len.error());
   double dir = std::atan2(pointer.y - start->y, pointer.x - start->x);
   return Pt{start->x + *len * std::cos(dir), start->y + *len * std::sin(dir)};
-}
-
-grundlage::Result<double> parse_opening_width(std::string_view text) {
-  auto w = parse_length_input(text);
-  if (!w) return w;
-  if (!(*w >= 0.001 && *w <= 1000)) return grundlage::fail(width_range);
-  return w;
 }
 
 bool apply_typed_opening_width(app::EditorState& s) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/kontrolle_klick/click.hpp"
 
 namespace ortval::flaeche {
 
@@ -20,7 +21,7 @@ inline constexpr std::size_t typed_length_max = 64;
 grundlage::Result<Pt> resolve_typed_point(std::string_view text, std::optional<Pt> start, Pt pointer);
 
 // A typed length between 1 mm and 1000 m.
-grundlage::Result<double> parse_opening_width(std::string_view text);
+using kontrolle::parse_opening_width;
 
 // Enter, or a click with typed input: the width of the opening tools, or the typed point for the others.
 void commit_typed_input(app::EditorState& state);

@@ -26,42 +26,8 @@ using gebaeude::Kind;
 using gebaeude::Pt;
 
 constexpr float hover_reach_points = 6;
-constexpr double chain_tolerance_m = 1e-4;
-
-Kind kind_of(std::uint8_t tool) {
-  return Kind(tool);
-}
-
 double distance(Pt a, Pt b) {
   return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-// A new item of the tool's kind with the defaults of the field; id 0 takes the next free id.
-app::Item new_item(const app::EditorState& s, Kind kind, Pt a, Pt b) {
-  app::Item it;
-  it.a = a;
-  it.b = b;
-  it.thick = s.default_wall_thickness;
-  it.height = s.default_wall_height;
-  it.kind = kind;
-  return it;
-}
-
-grundlage::Result<app::Items> placed_opening(const app::EditorState& s, Pt p) {
-  Kind kind = kind_of(s.tool);
-  double width = kind == Kind::door ? s.default_door_width : s.default_window_width;
-  if (!s.typed_length.empty()) {
-    auto typed = parse_opening_width(s.typed_length);
-    if (!typed) return std::unexpected(typed.error());
-    width = *typed;
-  }
-  auto placed = modellkern::transaktion::place_new_opening(s.items, 0, p.x, p.y, width, kind);
-  if (!placed) return std::unexpected(placed.error());
-  Pt mid{(placed->a.x + placed->b.x) / 2, (placed->a.y + placed->b.y) / 2};
-  if (!(distance(mid, p) <= 10.0 / s.zoom + 0.5 * placed->thick))
-    return grundlage::fail("Auf eine Wand zeigen.");
-  placed->id = 0;
-  return app::Items{*placed};
 }
 
 std::optional<ScreenPt> to_screen_pt(const ImVec2& v) {
@@ -139,65 +105,6 @@ FieldInput field_input(const app::EditorState& s, const app::Rect& field, const 
 }
 
 }  // namespace
-
-bool is_draw_tool(std::uint8_t t) {
-  return t <= 7;
-}
-bool is_opening_tool(std::uint8_t t) {
-  return t == std::uint8_t(Kind::door) || t == std::uint8_t(Kind::window);
-}
-bool is_two_point_tool(std::uint8_t t) {
-  return t == std::uint8_t(Kind::wall) || t == std::uint8_t(Kind::line) || t == std::uint8_t(Kind::circle) ||
-         t == std::uint8_t(Kind::dim) || t == studio::wall_rectangle_tool;
-}
-bool is_drawing_tool(std::uint8_t t) {
-  return is_draw_tool(t) || t == studio::wall_rectangle_tool;
-}
-
-grundlage::Result<app::Items> preview_drawn_items(const app::EditorState& s, Pt p) {
-  if (s.tool == studio::wall_rectangle_tool) {
-    if (!s.step_start) return grundlage::fail("Erste Ecke setzen.");
-    Pt c0 = *s.step_start;
-    Pt c1{p.x, c0.y}, c2 = p, c3{c0.x, p.y};
-    return app::Items{new_item(s, Kind::wall, c0, c1),
-                      new_item(s, Kind::wall, c1, c2),
-                      new_item(s, Kind::wall, c2, c3),
-                      new_item(s, Kind::wall, c3, c0)};
-  }
-  if (!is_draw_tool(s.tool)) return grundlage::fail("Zeichenwerkzeug wählen.");
-  Kind kind = kind_of(s.tool);
-  if (kind == Kind::light || kind == Kind::air) return app::Items{new_item(s, kind, p, p)};
-  if (is_opening_tool(s.tool)) return placed_opening(s, p);
-  if (!s.step_start) return grundlage::fail("Ersten Punkt setzen.");
-  return app::Items{new_item(s, kind, *s.step_start, p)};
-}
-
-void place_plan_point(app::EditorState& s, Pt p) {
-  if (s.open_proposal) return;
-  s.typed_length.clear();
-  if (is_two_point_tool(s.tool) && !s.step_start) {
-    s.step_start = s.chain_start = p;
-    s.canvas_edit_running = true;  // the guards of storey and building changes wait for the step
-    return;
-  }
-  auto drawn = preview_drawn_items(s, p);
-  if (!drawn) return refuse(s, drawn.error());
-  std::vector<kern::Op> ops;
-  for (app::Item& it : *drawn) ops.push_back(kern::AddOp{std::move(it)});
-  auto items = umformen::update_dependent_geometry(
-      s.items, ops, s.keep_wall_joints, gebaeude::highest_item_id(s.model.house, s.items));
-  if (!items) return refuse(s, items.error());
-  if (auto ok = app::apply_checked_change(s, std::move(*items)); !ok) return refuse(s, ok.error());
-  s.status_notice.reset();
-  bool chain = s.tool == std::uint8_t(Kind::wall) || s.tool == std::uint8_t(Kind::line);
-  if (chain && s.chain_start && distance(p, *s.chain_start) > chain_tolerance_m) {
-    s.step_start = p;
-  } else {
-    s.step_start.reset();
-    s.chain_start.reset();
-  }
-  s.canvas_edit_running = s.step_start.has_value();
-}
 
 void primary_click(app::EditorState& s, const std::optional<std::uint32_t>& hover_hit) {
   if (s.tool == studio::select_tool) {

@@ -5,23 +5,28 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/kontrolle_klick/click.hpp"
 
 namespace ortval::flaeche {
 
-bool is_draw_tool(std::uint8_t tool);       // 0 … 7
-bool is_opening_tool(std::uint8_t tool);    // door, window
-bool is_two_point_tool(std::uint8_t tool);  // wall, line, circle, dimension, wall rectangle
-bool is_drawing_tool(std::uint8_t tool);    // every tool but the selection and panning
+using kontrolle::is_draw_tool;       // 0 … 7
+using kontrolle::is_opening_tool;    // door, window
+using kontrolle::is_two_point_tool;  // wall, line, circle, dimension, wall rectangle
+using kontrolle::is_drawing_tool;    // every tool but the selection and panning
 
 // Runs the field for one frame in the current GUI window, filling the space it has left.
 void show_floor_plan_canvas(app::EditorState& state);
 
 // One click of the active tool at a model point: a first point, or the items of the step committed as one
 // change; a refusal becomes an error notice and leaves the step as it was.
-void place_plan_point(app::EditorState& state, gebaeude::Pt p);
+inline void place_plan_point(app::EditorState& state, gebaeude::Pt p) {
+  kontrolle::apply_plan_click(state, p.x, p.y);
+}
 
 // The items that the next click at p would add, or the reason why none.
-grundlage::Result<app::Items> preview_drawn_items(const app::EditorState& state, gebaeude::Pt p);
+inline grundlage::Result<app::Items> preview_drawn_items(const app::EditorState& state, gebaeude::Pt p) {
+  return kontrolle::tool_result_at(state, p);
+}
 
 // A primary click in the field with the hover hit of this frame.
 void primary_click(app::EditorState& state, const std::optional<std::uint32_t>& hover_hit);

@@ -125,11 +125,25 @@ bool widened(Kind k) {
   return k == Kind::wall || k == Kind::door || k == Kind::window;
 }
 
-// Whether the point lies within the item's reach.
-bool hits(const Item& it, double x, double y, double tolerance) {
-  double reach = tolerance + (widened(it.kind) ? it.thick / 2 : 0);
-  return dist(nearest_point_on_item(it, x, y), x, y) <= reach;
-}
+// The item under the cursor, offered from the last item towards the first: an opening beats a wall or
+// any other kind, within the same class only a strictly nearer hit replaces the candidate, so the later
+// item wins a tie.
+struct Pick {
+  std::optional<std::uint32_t> id;
+  double d = 0;
+  bool opening = false;
+  void offer(const Item& it, double x, double y, double tolerance) {
+    double reach = tolerance + (widened(it.kind) ? it.thick / 2 : 0);
+    double dp = dist(nearest_point_on_item(it, x, y), x, y);
+    if (!(dp <= reach)) return;
+    bool op = it.kind == Kind::door || it.kind == Kind::window;
+    if (!id || (op && !opening) || (op == opening && dp < d)) {
+      id = it.id;
+      d = dp;
+      opening = op;
+    }
+  }
+};
 
 double clean_tolerance(double t) {
   return std::isfinite(t) && t > 0 ? t : 0;
@@ -164,9 +178,9 @@ SnapPoint find_snap_point(const Items& items, double x, double y, double r, doub
 
 std::optional<std::uint32_t> item_at_point(const Items& items, double x, double y, double tolerance) {
   tolerance = clean_tolerance(tolerance);
-  for (auto it = items.rbegin(); it != items.rend(); ++it)
-    if (hits(*it, x, y, tolerance)) return it->id;
-  return std::nullopt;
+  Pick pick;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) pick.offer(*it, x, y, tolerance);
+  return pick.id;
 }
 
 void ItemIndex::refresh(const Items& items) {
@@ -310,9 +324,9 @@ std::optional<std::uint32_t> ItemIndex::item_at_point(const Items& items, double
                                                       double tolerance) const {
   tolerance = clean_tolerance(tolerance);
   const auto& near = candidates(x, y, tolerance);
-  for (auto k = near.rbegin(); k != near.rend(); ++k)
-    if (hits(items[*k], x, y, tolerance)) return items[*k].id;
-  return std::nullopt;
+  Pick pick;
+  for (auto k = near.rbegin(); k != near.rend(); ++k) pick.offer(items[*k], x, y, tolerance);
+  return pick.id;
 }
 
 }  // namespace ortval::kern

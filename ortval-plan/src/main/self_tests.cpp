@@ -15,6 +15,7 @@
 #include "ortval-plan/src/greifen_probe/probe.hpp"
 #include "ortval-plan/src/probe/probe.hpp"
 #include "ortval-plan/src/umformen_probe/probe.hpp"
+#include "ortval-plan/src/messung_leistung/leistung.hpp"
 #include "ortval-plan/src/vermessung_probe/probe.hpp"
 
 namespace ortval::main {
@@ -124,8 +125,13 @@ std::optional<int> run_self_test(const std::vector<std::string>& args) {
     if (!args[i].starts_with("--messung=")) continue;
     auto count = unsigned_count(std::string_view(args[i]).substr(10));
     if (!count) continue;
-    if (*count != 1000 && *count != 10000 && *count != 50000) return 2;
-    return not_built("--messung=");
+    if (!kontrolle::is_performance_count(*count)) return 2;
+    auto file = kontrolle::run_performance_check(*count, ORTVAL_BASE_DIR);
+    if (!file) {
+      std::cerr << "Messung: " << file.error().text << "\n";
+      return 1;
+    }
+    return 0;
   }
   if (given("--ki-test")) {
     if (auto failure = probe::run_assistant_order_probe()) {

@@ -2,6 +2,7 @@
 // window widths that shift from bay to bay, and the refusal of a park without storeys.
 #include <gtest/gtest.h>
 
+#include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/bueropark/office_park.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 
@@ -19,7 +20,15 @@ TEST(OfficePark, CountsAndIdentifiersPerSize) {
     bueropark::OfficeParkSize size;
     std::size_t per_storey, total;
   };
-  for (const Case& c : {Case{{12, 2, 2}, 344, 688}, Case{bueropark::gross_park, 6768, 54144}}) {
+  struct Named {
+    const char* name;
+    std::size_t per_storey, total;
+  };
+  for (const Named& n : {Named{"klein", 344, 688}, Named{"mittel", 2544, 10176}, Named{"gross", 6768, 54144}}) {
+    SCOPED_TRACE(n.name);
+    auto size = bueropark::office_park_size(n.name);
+    ASSERT_TRUE(size);
+    const Case c{*size, n.per_storey, n.total};
     auto park = build_office_park_model(c.size);
     ASSERT_TRUE(park) << park.error().text;
     ASSERT_EQ(park->model.house->levels.size(), c.size.storeys);
@@ -36,6 +45,28 @@ TEST(OfficePark, CountsAndIdentifiersPerSize) {
     EXPECT_EQ(park->model.house->active, 0u);
     EXPECT_EQ(park->model.meta.project, "Büropark · Modellversuch");
   }
+}
+
+TEST(OfficePark, NamedSizesAndRepeatableBuilds) {
+  auto xxl = bueropark::office_park_size("xxl");
+  auto komplex = bueropark::office_park_size("komplex");
+  ASSERT_TRUE(xxl && komplex);
+  EXPECT_EQ((14 * xxl->bays + 4) * xxl->rows * xxl->storeys, 107904u);
+  EXPECT_EQ((14 * komplex->bays + 4) * komplex->rows, 20000u);  // the per-storey limit exactly
+  for (const char* name : {"", "Klein", "gross ", "riesig"}) {
+    auto refused = bueropark::office_park_size(name);
+    ASSERT_FALSE(refused) << name;
+    EXPECT_EQ(refused.error().text, "Modellgröße unbekannt");
+  }
+  // Two builds of one size agree byte for byte, apart from the header's uid and date.
+  auto a = build_office_park_model(*bueropark::office_park_size("klein"));
+  auto b = build_office_park_model(*bueropark::office_park_size("klein"));
+  ASSERT_TRUE(a && b);
+  b->model.meta = a->model.meta;
+  EXPECT_EQ(a->working, b->working);
+  auto ja = grundlage::json::write(a->model), jb = grundlage::json::write(b->model);
+  ASSERT_TRUE(ja && jb);
+  EXPECT_EQ(*ja, *jb);
 }
 
 TEST(OfficePark, FirstBayAndWindowPattern) {

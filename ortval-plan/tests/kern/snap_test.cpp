@@ -72,14 +72,48 @@ TEST(ItemAtPoint, LastDrawnHitWins) {
   EXPECT_EQ(item_at_point(items, 5, 0.12, 0.0), 1u);  // within half the wall's thickness
   EXPECT_EQ(item_at_point(items, 5, 0.1201, 0.0), std::nullopt);
   EXPECT_EQ(item_at_point(items, 5, 1, 0.1), std::nullopt);
-  // Searched from the end: a wall drawn after its window is hit first.
+  // The window wins over its host wall even when the wall is drawn after it.
   Items later_wall = {items[1], items[0]};
-  EXPECT_EQ(item_at_point(later_wall, 2.5, 0.05, 0.05), 1u);
+  EXPECT_EQ(item_at_point(later_wall, 2.5, 0.05, 0.05), 2u);
   // Lines and dimensions get no thickness: only the tolerance counts.
   Items lines = {seg(1, Kind::line, {0, 0}, {1, 0}), seg(2, Kind::line, {0, 0}, {1, 0})};
   EXPECT_EQ(item_at_point(lines, 0.5, 0, 0.1), 2u);
   EXPECT_EQ(item_at_point(lines, 0.5, 0.11, 0.1), std::nullopt);
   EXPECT_EQ(item_at_point(lines, 0.5, 0, std::nan("")), 2u);
+}
+
+TEST(ItemAtPoint, OpeningsFirstThenTheNearestThenTheLater) {
+  Item window = seg(3, Kind::window, {2, 0.03}, {3, 0.03}, 1);
+  window.thick = 0.1;
+  Item near_line = seg(4, Kind::line, {0, 0.1}, {6, 0.1});
+  Item light = seg(5, Kind::light, {8, 0}, {8, 0});
+  light.thick = 5;  // never widens a light
+  struct Case {
+    const char* what;
+    Items items;
+    Pt p;
+    double tolerance;
+    std::optional<std::uint32_t> id;
+  };
+  const Case cases[] = {
+      {"window beats the nearer wall centre line",
+       {seg(1, Kind::wall, {0, 0}, {6, 0}), window}, {2.5, 0}, 0, 3u},
+      {"window beats a nearer line", {window, near_line}, {2.5, 0.08}, 0.05, 3u},
+      {"nearest of two walls", {seg(1, Kind::wall, {0, 0}, {6, 0}), seg(2, Kind::wall, {0, 0.2}, {6, 0.2})},
+       {3, 0.09}, 0, 1u},
+      {"equally near walls: the later", {seg(1, Kind::wall, {0, 0}, {6, 0}), seg(2, Kind::wall, {0, 0.2}, {6, 0.2})},
+       {3, 0.1}, 0, 2u},
+      {"light within the tolerance", {light}, {8.04, 0}, 0.05, 5u},
+      {"light past the tolerance whatever its thickness", {light}, {8.06, 0}, 0.05, std::nullopt},
+      {"tolerance -1: exactly half the wall", {seg(1, Kind::wall, {0, 0}, {6, 0})}, {3, 0.12}, -1, 1u},
+      {"tolerance -1: past half the wall", {seg(1, Kind::wall, {0, 0}, {6, 0})}, {3, 0.1201}, -1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(item_at_point(c.items, c.p.x, c.p.y, c.tolerance), c.id) << c.what;
+    ItemIndex index;
+    index.refresh(c.items);
+    EXPECT_EQ(index.item_at_point(c.items, c.p.x, c.p.y, c.tolerance), c.id) << c.what;
+  }
 }
 
 // A storey of many items with crossings, circles, lights and hosted openings.

@@ -91,7 +91,7 @@ TEST(CommandLine, SelfTestFlagsMatchWholeArgumentsInTableOrder) {
       {{"--cpu", "--journal-test"}, 1, "--journal-test"},
       {{"--speicher-komplex"}, 1, "--speicher-komplex"},
       {{"--messung=123"}, 2, ""},
-      {{"--messung=+10000"}, 1, "--messung="},
+      {{"--messung=+1000"}, 0, ""},  // the performance run on the smallest sample
       {{"--messung=abc", "--detail-test"}, 1, "--detail-test"},
       {{"--detail-test", "--diktat-test"}, 1, "--detail-test"},
       {{"--campus-test="}, 1, "--campus-test="},

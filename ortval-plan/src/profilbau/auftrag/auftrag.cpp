@@ -191,6 +191,12 @@ grundlage::Result<std::vector<OrderMeasure>> extract_numbered_measures(std::stri
   return out;
 }
 
+std::optional<std::size_t> profile_body_form_word(std::string_view word) {
+  for (const auto& k : kKindWords)
+    if (k.word == word) return k.kind;
+  return std::nullopt;
+}
+
 grundlage::Result<Assignment> assign_measures_by_keywords(std::string_view text, std::size_t kind) {
   auto measures = extract_numbered_measures(text);
   if (!measures) return std::unexpected(measures.error());

@@ -4,6 +4,7 @@
 // the answer, checks units, completeness and contradictions, and verifies a stored origin again.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ struct OrderMeasure {
 inline constexpr std::size_t kMaxOrderMeasures = 8;
 
 grundlage::Result<std::vector<OrderMeasure>> extract_numbered_measures(std::string_view text);
+// The motion a lower-case word names ("extrusion", "drehung", "profilführung" and their Italian forms),
+// as in assign_measures_by_keywords.
+std::optional<std::size_t> profile_body_form_word(std::string_view word);
 // The kind is the motion's index: 0 extrusion, 1 revolution, 2 sweep.
 grundlage::Result<Assignment> assign_measures_by_keywords(std::string_view text, std::size_t kind);
 grundlage::Result<geometriekern::Form> apply_measure_assignment(const geometriekern::Form& form,
