@@ -35,11 +35,6 @@ std::optional<ScreenPt> to_screen_pt(const ImVec2& v) {
   return ScreenPt{v.x, v.y};
 }
 
-// Stored as a notice of kind error with the time of now.
-void refuse(app::EditorState& s, const grundlage::Message& m) {
-  app::show_status_notice(s, m.text, 1);
-}
-
 ImU32 teal(int alpha = 255) {
   return IM_COL32(0, 120, 140, alpha);
 }
