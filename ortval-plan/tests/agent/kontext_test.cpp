@@ -2,6 +2,8 @@
 // fill order, editable ids and scope figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/agent_kontext/kontext.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -102,6 +104,15 @@ TEST(AgentContext, CutOutAroundAWindowOfACrowdedWall) {
   EXPECT_EQ(c->editable_ids.size(), 18u);
   EXPECT_FALSE(c->editable(100));
   EXPECT_EQ(at(scope, "editable").get<json::Array>()->size(), 18u);
+}
+
+TEST(AgentContext, AnOpeningWithoutItsWallIsRefusedNotACrash) {
+  Items items = crowded_wall();
+  items.push_back(window(90, {30, 5}, {31, 5}, 77));  // its wall 77 is not in the plan
+  EXPECT_EQ(build_agent_context(items, 90u, "Mach das Fenster breiter").error().text,
+            "Öffnung 90 hat keine gültige Bezugswand.");
+  EXPECT_EQ(build_agent_context(items, 25u, "Mach das Fenster breiter").error().text,
+            "Öffnung 90 hat keine gültige Bezugswand.");
 }
 
 TEST(AgentContext, SelectedWallOrLineIsItsOwnAnchor) {
