@@ -15,7 +15,8 @@ using KeyTable = std::array<KeyRow, 11>;
 const KeyTable& drawing_keys();  // "Im Grundriss zeichnen" / "Disegnare in pianta"
 const KeyTable& project_keys();  // "Projekt bearbeiten" / "Lavorare nel progetto"
 
-// The key text as the window shows it: in Italian "Klick", "Pos1" and "Entf" become "clic", "Home", "Canc".
+// The key text as the window shows it: in German "Ctrl" and "Shift" read "Strg" and "Umschalt"; in Italian
+// "Klick", "Pos1" and "Entf" become "clic", "Home", "Canc".
 std::string key_text(std::string_view keys, bool italian);
 
 void show_key_rows(const KeyTable& rows, bool italian);

@@ -20,8 +20,8 @@ TEST(KeyHelp, ItalianKeyTextsAndBothTablesInOrder) {
     const char* german;
     const char* italian;
   };
-  for (const Case& c : {Case{"Shift + Klick", "Shift + Klick", "Shift + clic"}, Case{"Pos1", "Pos1", "Home"},
-                        Case{"Entf", "Entf", "Canc"}, Case{"Ctrl + Shift + S", "Ctrl + Shift + S", "Ctrl + Shift + S"}}) {
+  for (const Case& c : {Case{"Shift + Klick", "Umschalt + Klick", "Shift + clic"}, Case{"Pos1", "Pos1", "Home"},
+                        Case{"Entf", "Entf", "Canc"}, Case{"Ctrl + Shift + S", "Strg + Umschalt + S", "Ctrl + Shift + S"}}) {
     EXPECT_EQ(key_text(c.keys, false), c.german);
     EXPECT_EQ(key_text(c.keys, true), c.italian);
   }
