@@ -307,9 +307,9 @@ std::string voice_reference_text(const app::EditorState& editor, bool italian) {
       editor.model.house ? gebaeude::storey_label(editor.model, editor.model.house->active.value) : std::string("EG");
   const auto selected = single_selection(editor);
   const gebaeude::Item* it = selected ? find_id(editor.items, *selected) : nullptr;
-  if (!it) return storey + "   ·   " + std::string(pick(italian, "Keine Auswahl", "Nessuna selezione"));
-  const char* prefix = it->kind == Kind::wall ? "W-" : it->kind == Kind::door ? "T-" : it->kind == Kind::window ? "F-" : "";
-  return storey + "   ·   " + prefix + (it->id < 10 ? "0" : "") + std::to_string(it->id);
+  const std::string reference =
+      it ? office_item_label(*it, italian) : std::string(pick(italian, "Keine Auswahl", "Nessuna selezione"));
+  return std::string(pick(italian, "Bezug", "Riferimento")) + "   ·   " + storey + "   ·   " + reference;
 }
 
 void show_voice_header(const VoiceCommandState& state, bool italian) {
@@ -329,8 +329,7 @@ void show_voice_header(const VoiceCommandState& state, bool italian) {
 
 void show_command_input(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
   const bool running = state.dictation.has_value();
-  dialog_pieces::coloured_text(pick(italian, "Bezug", "Riferimento"), 12, dialog_pieces::kSecondary);
-  dialog_pieces::coloured_text(voice_reference_text(editor, italian), 13, dialog_pieces::kInk);
+  dialog_pieces::heading(voice_reference_text(editor, italian), 15, dialog_pieces::kAccent);
   dialog_pieces::coloured_text(pick(italian, "Auftrag eintippen oder einmalig bis zu 8 s diktieren.",
                                     "Scrivi un comando o detta una volta per 8 s al massimo."),
                                12, dialog_pieces::kSecondary);

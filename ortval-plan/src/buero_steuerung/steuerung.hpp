@@ -80,7 +80,7 @@ enum class VoiceRequest { none, close, act };
 // "Schließen", the discard question or "Vorschau verwerfen", and the proposal's action button.
 VoiceRequest show_voice_buttons(VoiceCommandState& state, bool italian);
 
-// "Bezug" with the active storey and the selected object ("T-04") or "Keine Auswahl".
+// "Bezug   ·   EG   ·   Tür T04": the active storey and the selected object, or "Keine Auswahl".
 std::string voice_reference_text(const app::EditorState& editor, bool italian);
 
 // The window's pieces: title row with the dictation badge, the order column, the preview column.

@@ -175,7 +175,7 @@ TEST_F(Voice, TheWholeWindowFromExampleToProposal) {
   plattform::gui::HeadlessGui gui{1000, 1100};
   s.selection.item = 4;
   VoiceCommandState v = open_voice_commands(s);
-  EXPECT_EQ(voice_reference_text(s, false), "EG   ·   T-04");
+  EXPECT_EQ(voice_reference_text(s, false), "Bezug   ·   EG   ·   Tür T04");
   const auto frame = [&](ImGuiID activate = 0) {
     for (int i = 0; i < (activate ? 3 : 1); ++i) {
       gui.begin_frame();
