@@ -47,6 +47,17 @@ void right_aligned(std::string_view s, float size, Ink colour, bool semibold, fl
 
 std::span<const RailEntry> rail_entries() { return kRail; }
 
+std::string_view rail_icon_name(std::string_view key) {
+  // The editor's vector icons stand in for the rail's icon sheet, which this program does not ship.
+  static constexpr std::pair<std::string_view, std::string_view> icons[] = {
+      {"projekt", "open"}, {"aufmass", "dim"},   {"standort", "fit"},  {"umbau", "wall"},
+      {"entwurf", "plan"}, {"ausbau", "light"},  {"koordination", "cube"}, {"analyse", "check"},
+      {"ausgabe", "export"}, {"mengen", "rect"}, {"baustelle", "save"}};
+  for (const auto& [k, icon] : icons)
+    if (k == key) return icon;
+  return {};
+}
+
 std::pair<int, int> rail_icon_cell(std::uint8_t icon) { return {icon % 8, icon / 8}; }
 
 bool rail_entry_enabled(const RailEntry& e, bool proposal_open) { return e.key == "entwurf" || !proposal_open; }
@@ -79,7 +90,7 @@ void workspace_rail_list(bool expanded, std::string_view current_key, bool propo
     ImGui::PushID(e.key.data(), e.key.data() + e.key.size());
     ImGui::BeginDisabled(!enabled);
     const float width = expanded ? std::max(1.0f, ImGui::GetContentRegionAvail().x) : 48;
-    const bool clicked = studio::tool_button(width, 36, e.key, expanded ? e.label : std::string_view{},
+    const bool clicked = studio::tool_button(width, 36, rail_icon_name(e.key), expanded ? e.label : std::string_view{},
                                              e.key == current_key, true).clicked;
     ImGui::EndDisabled();
     if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))

@@ -18,6 +18,8 @@ struct RailEntry {
   std::uint8_t icon{};                 // index in the rail's icon sheet, 8 columns by 3 rows
 };
 std::span<const RailEntry> rail_entries();
+// The vector icon drawn for a workspace key; empty for an unknown key.
+std::string_view rail_icon_name(std::string_view key);
 // Column and row of an icon in the sheet.
 std::pair<int, int> rail_icon_cell(std::uint8_t icon);
 // Only "Architektur" reacts while a proposal is open.

@@ -15,7 +15,7 @@ using ortval::dialog_frames::testing::FrameDriver;
 
 ImGuiID rail_button_id(const RailEntry& e, bool expanded) {
   ImGui::PushID(e.key.data(), e.key.data() + e.key.size());
-  const std::string id = "##tool" + std::string(e.key) + (expanded ? std::string(e.label) : std::string());
+  const std::string id = "##tool" + std::string(rail_icon_name(e.key)) + (expanded ? std::string(e.label) : std::string());
   const ImGuiID result = ImGui::GetID(id.c_str());
   ImGui::PopID();
   return result;
@@ -72,8 +72,11 @@ TEST(EditorFramePieces, RailChoosesOnlyArchitectureDuringAProposal) {
   proposal = false;
   expanded = false;  // icons only: separators between the groups, no titles
   press("baustelle");
+  ASSERT_EQ(chosen.size(), 2u);
   EXPECT_EQ(chosen.back(), "baustelle");
   d.frame([&] { workspace_rail(true, "analyse", false, 800, {}, [] { ImGui::TextUnformatted("Konto"); }); });
+  // Every entry shows an icon, also when only the icons are shown.
+  for (const RailEntry& e : rail_entries()) EXPECT_FALSE(rail_icon_name(e.key).empty()) << e.key;
 }
 
 TEST(EditorFramePieces, NoticeButtonsAndContourRow) {
