@@ -20,30 +20,10 @@
 namespace ortval::schnittbild {
 namespace {
 
+using namespace draw;
+
 using gebaeude::Item;
 using gebaeude::Kind;
-
-void line(Picture& p, double x1, double y1, double x2, double y2, double w, std::uint32_t c) {
-  detail_ui::add_picture_line(p, float(x1), float(y1), float(x2), float(y2), float(w), c);
-}
-void rect(Picture& p, double x, double y, double w, double h, std::uint32_t fill, std::uint32_t stroke,
-          double width) {
-  detail_ui::add_picture_rect(p, float(x), float(y), float(w), float(h), fill, stroke, float(width));
-}
-void text(Picture& p, double x, double y, const std::string& t, double size, std::uint32_t c, bool bold,
-          std::int8_t anchor) {
-  detail_ui::add_picture_text(p, float(x), float(y), t, float(size), c, bold, anchor);
-}
-
-double characters(const std::string& s) {
-  std::size_t n = 0;
-  for (std::size_t pos = 0; pos < s.size(); ++n) {
-    char32_t c{};
-    const std::size_t k = grundlage::text::decode_utf8(s, pos, c);
-    pos += k ? k : 1;
-  }
-  return double(n);
-}
 
 std::string with_comma(std::string s) {
   std::ranges::replace(s, '.', ',');
@@ -180,7 +160,7 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeu
     const std::string area = with_comma(printf_text("%.2f", room.area)) + " m²";
     const auto named = names.find(room.room);
     const std::string name = named != names.end() ? named->second : "R " + two_digits(room.room);
-    const double w = std::max({characters(name) * 8.5 + 10, characters(area) * 8.6 + 10, 84.0});
+    const double w = std::max({double(grundlage::text::code_points(name)) * 8.5 + 10, double(grundlage::text::code_points(area)) * 8.6 + 10, 84.0});
     if (!(x1 - x0 > w + 8) || !(h * scale > 65)) continue;
     const double cx = find_label_slot(x0, x1, w, occupied).value_or((x0 + x1) / 2);
     const double yc = Y(0.52 * h);

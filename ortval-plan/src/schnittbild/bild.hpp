@@ -2,6 +2,7 @@
 // What a section drawing hands to the section view and the SVG writer: the item list, its scale and the
 // detail markers placed in it, and the mapping of one storey band from metres to picture units.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ortval-plan/src/detail_ui/picture.hpp"
@@ -46,5 +47,20 @@ struct SectionTransform {
   double top_y{};
   double x(double t) const { return (t - centre) * scale + 500; }
 };
+
+// The section painters' drawing calls, in picture units given as doubles.
+namespace draw {
+inline void line(Picture& p, double x1, double y1, double x2, double y2, double w, std::uint32_t c) {
+  detail_ui::add_picture_line(p, float(x1), float(y1), float(x2), float(y2), float(w), c);
+}
+inline void rect(Picture& p, double x, double y, double w, double h, std::uint32_t fill, std::uint32_t stroke,
+                 double width) {
+  detail_ui::add_picture_rect(p, float(x), float(y), float(w), float(h), fill, stroke, float(width));
+}
+inline void text(Picture& p, double x, double y, const std::string& t, double size, std::uint32_t c, bool bold,
+                 std::int8_t anchor = 0) {
+  detail_ui::add_picture_text(p, float(x), float(y), t, float(size), c, bold, anchor);
+}
+}  // namespace draw
 
 }  // namespace ortval::schnittbild

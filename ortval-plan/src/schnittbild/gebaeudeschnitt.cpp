@@ -23,34 +23,15 @@
 namespace ortval::schnittbild {
 namespace {
 
+using namespace draw;
+
 using gebaeude::Item;
 using gebaeude::Items;
 using gebaeude::Pt;
 using stufen::Stair;
 
-void line(Picture& p, double x1, double y1, double x2, double y2, double w, std::uint32_t c) {
-  detail_ui::add_picture_line(p, float(x1), float(y1), float(x2), float(y2), float(w), c);
-}
-void rect(Picture& p, double x, double y, double w, double h, std::uint32_t fill, std::uint32_t stroke,
-          double width) {
-  detail_ui::add_picture_rect(p, float(x), float(y), float(w), float(h), fill, stroke, float(width));
-}
-void text(Picture& p, double x, double y, const std::string& t, double size, std::uint32_t c, bool bold,
-          std::int8_t anchor) {
-  detail_ui::add_picture_text(p, float(x), float(y), t, float(size), c, bold, anchor);
-}
 void oblique_tick(Picture& p, double x, double y, double r, std::uint32_t c) {
   line(p, x - r, y + r, x + r, y - r, 1.45, c);
-}
-
-double characters(const std::string& s) {
-  std::size_t n = 0;
-  for (std::size_t pos = 0; pos < s.size(); ++n) {
-    char32_t c{};
-    const std::size_t k = grundlage::text::decode_utf8(s, pos, c);
-    pos += k ? k : 1;
-  }
-  return double(n);
 }
 
 std::string one_decimal(double v) {
@@ -294,7 +275,7 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
         const double clear = floor.clear - step.top;
         if (!(clear * s > 64) || !(std::abs(x1 - x0) > 6)) continue;
         const std::string label = format_section_metres(clear) + " m";
-        const double w = 6.8 * characters(label) + 9, h = 17, xm = (x0 + x1) / 2, ym = (top_y + tr.top_y) / 2;
+        const double w = 6.8 * double(grundlage::text::code_points(label)) + 9, h = 17, xm = (x0 + x1) / 2, ym = (top_y + tr.top_y) / 2;
         const bool blocked = std::ranges::any_of(outlines, [&](const Occupied& o) {
           return o.x0 < xm + w / 2 && o.x1 > xm - w / 2 && o.y0 < ym + h / 2 && o.y1 > ym - h / 2;
         });

@@ -9,6 +9,8 @@
 namespace ortval::schnittbild {
 namespace {
 
+using namespace draw;
+
 std::string with_comma(std::string s) {
   std::ranges::replace(s, '.', ',');
   return s;
@@ -18,25 +20,6 @@ std::string fixed(double v, int decimals) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
   return with_comma(buf);
-}
-
-double characters(const std::string& s) {
-  std::size_t n = 0;
-  for (std::size_t pos = 0; pos < s.size(); ++n) {
-    char32_t c{};
-    const std::size_t k = grundlage::text::decode_utf8(s, pos, c);
-    pos += k ? k : 1;
-  }
-  return static_cast<double>(n);
-}
-
-void line(Picture& p, double x1, double y1, double x2, double y2, double w, std::uint32_t c) {
-  detail_ui::add_picture_line(p, float(x1), float(y1), float(x2), float(y2), float(w), c);
-}
-
-void text(Picture& p, double x, double y, const std::string& t, double size, std::uint32_t c, bool bold,
-          std::int8_t anchor = 0) {
-  detail_ui::add_picture_text(p, float(x), float(y), t, float(size), c, bold, anchor);
 }
 
 void oblique(Picture& p, double x, double y, double d = 3.6) {
@@ -90,7 +73,7 @@ void draw_dimension_chain(Picture& p, const SectionTransform& tr, std::vector<do
   double previous_right = -1e300;
   for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
     const std::string t = format_section_metres(merged[k + 1] - merged[k]);
-    const double b = 7.7 * characters(t) + 6;
+    const double b = 7.7 * double(grundlage::text::code_points(t)) + 6;
     double cx;
     if (xs[k + 1] - xs[k] > b)
       cx = (xs[k] + xs[k + 1]) / 2;
@@ -132,11 +115,11 @@ void place_room_labels(Picture& p, const kontrolle::LineCut& cut, const RoomName
       name = buf;
     }
     const double left = tr.x(room.from), right = tr.x(room.to);
-    double width = 7.7 * characters(name) + 10;
+    double width = 7.7 * double(grundlage::text::code_points(name)) + 10;
     std::string area;
     if (band >= 54 && right - left > 92 && room.flag == 1) {
       area = fixed(room.area, 2) + " m²";
-      width = std::max({width, 8.6 * characters(area) + 10, 82.0});
+      width = std::max({width, 8.6 * double(grundlage::text::code_points(area)) + 10, 82.0});
     }
     const double height = area.empty() ? 9 : 20;
     if (width + 8 > right - left) continue;

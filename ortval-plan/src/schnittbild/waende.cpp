@@ -12,17 +12,10 @@
 namespace ortval::schnittbild {
 namespace {
 
+using namespace draw;
+
 using gebaeude::Item;
 using gebaeude::Kind;
-
-void line(Picture& p, double x1, double y1, double x2, double y2, double w, std::uint32_t c) {
-  detail_ui::add_picture_line(p, float(x1), float(y1), float(x2), float(y2), float(w), c);
-}
-
-void rect(Picture& p, double x, double y, double w, double h, std::uint32_t fill, std::uint32_t stroke,
-          double width) {
-  detail_ui::add_picture_rect(p, float(x), float(y), float(w), float(h), fill, stroke, float(width));
-}
 
 // Rectangle between two x and two y in any order.
 void box(Picture& p, double xa, double ya, double xb, double yb, std::uint32_t fill, std::uint32_t stroke,
