@@ -29,16 +29,6 @@ std::string two_decimals(double v) {
   return buf;
 }
 
-std::string first_characters(const std::string& s, std::size_t count) {
-  std::size_t pos = 0;
-  for (std::size_t n = 0; n < count && pos < s.size(); ++n) {
-    char32_t c{};
-    const std::size_t k = grundlage::text::decode_utf8(s, pos, c);
-    pos += k ? k : 1;
-  }
-  return s.substr(0, pos);
-}
-
 bool taken(const app::DetailOrderState& d, std::uint32_t id) {
   return d.under_review == id || d.pending.contains(id) || d.in_progress == id ||
          std::ranges::find(d.queue, id) != d.queue.end();
@@ -52,7 +42,7 @@ std::string detail_order_label(const detail::Basis& basis) {
 
 std::string detail_order_text(const gebaeude::Axis& line, const detail::Basis& basis, const std::string& user_text) {
   const std::string text = user_text.empty() ? (basis.id != basis.wall ? sill_text : base_text)
-                                             : first_characters(user_text, max_order_text);
+                                             : std::string(grundlage::text::prefix_code_points(user_text, max_order_text));
   return "Schnitt A–A (" + two_decimals(line.a.x) + ", " + two_decimals(line.a.y) + ") bis (" + two_decimals(line.b.x) +
          ", " + two_decimals(line.b.y) + ") m · nur " + detail_order_label(basis) + " an Wand " +
          two_digits(basis.wall) + ". " + text;

@@ -21,16 +21,6 @@ using schnittbild::DetailKind;
 
 constexpr const char* kind_names[] = {"Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand"};
 
-std::string first_characters(const std::string& s, std::size_t count) {
-  std::size_t pos = 0;
-  for (std::size_t n = 0; n < count && pos < s.size(); ++n) {
-    char32_t c{};
-    const std::size_t k = grundlage::text::decode_utf8(s, pos, c);
-    pos += k ? k : 1;
-  }
-  return s.substr(0, pos);
-}
-
 std::string two_decimals(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.2f", v);
@@ -98,7 +88,7 @@ grundlage::Result<std::string> write_section_svg(const app::EditorState& state) 
   svg += "<text x=\"30\" y=\"34\" font-weight=\"600\" font-size=\"17\">ORTVAL   /   CAD Vela     ·     Schnitt A–A     "
          "/     EG</text>";
   svg += "<text x=\"1030\" y=\"34\" text-anchor=\"end\" font-size=\"15\">" +
-         grundlage::text::escape_xml_text(first_characters(state.project_title, 40)) + "</text>";
+         grundlage::text::escape_xml_text(grundlage::text::prefix_code_points(state.project_title, 40)) + "</text>";
   svg += "<path d=\"M30 50H1030M30 590H1030\" stroke=\"#bfd3da\"/>";
   svg += "<g transform=\"translate(30 60)\">" + detail_ui::write_svg_lines(picture.items) + "</g>";
   svg += "<text x=\"30\" y=\"614\" font-size=\"13\">A (" + two_decimals(line.a.x) + " / " + two_decimals(line.a.y) +
