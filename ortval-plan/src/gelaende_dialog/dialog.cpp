@@ -67,6 +67,12 @@ TerrainDialogState new_terrain_dialog_state(const Site& site) {
   return s;
 }
 
+TerrainDialogState new_terrain_dialog_state(const app::Items& storey_items, const gebaeude::Model& model) {
+  TerrainDialogState s = new_terrain_dialog_state(model.site);
+  s.start.emplace(gebaeude::clone_model(model), storey_items);
+  return s;
+}
+
 void refresh_terrain_view(TerrainDialogState& state) {
   state.triangles.clear();
   if (state.site.land)
@@ -77,7 +83,7 @@ void refresh_terrain_view(TerrainDialogState& state) {
 }
 
 bool has_unreviewed_terrain_change(const TerrainDialogState& state) {
-  return !(state.site.land == state.site_at_open.land);
+  return state.adopt_variant || !(state.site.land == state.site_at_open.land);
 }
 
 std::string format_two_decimals(double value) {
@@ -518,6 +524,58 @@ void draw_free_reference_panel(TerrainDialogState& state) {
   ImGui::TextUnformatted("0          0          0          1");
   hint("Blender mit Y vorwärts und Z oben, Skalierung 1. Beim Aktualisieren bleiben Einheit und Matrix des Projekts "
        "erhalten. Die Netzreferenz fließt in keine Baustoffmenge ein.");
+}
+
+void show_terrain_dialog_header(TerrainDialogState& state) {
+  ImFont* semi = plattform::gui::fonts().semi;
+  if (semi) ImGui::PushFont(semi);
+  ImGui::TextColored(ImVec4(16 / 255.f, 27 / 255.f, 44 / 255.f, 1), "Standort");
+  if (semi) ImGui::PopFont();
+  for (const bool free : {false, true}) {
+    ImGui::SameLine(0, 18);
+    const char* label = free ? "Freiform" : "Gelände und Varianten";
+    if (ImGui::Selectable(label, state.free_mode == free, 0, ImGui::CalcTextSize(label)) && state.free_mode != free) {
+      state.free_mode = free;
+      state.adopt_variant = false;
+    }
+  }
+}
+
+void show_variant_adoption_box(TerrainDialogState& state, bool plan_has_content) {
+  if (state.free_mode || state.site.variants.empty()) return;
+  ImGui::Checkbox(plan_has_content ? "Gewählte Variante als zusätzliche freie Platten anlegen###variante"
+                                   : "Gewählte Variante als Geschosse anlegen###variante",
+                  &state.adopt_variant);
+}
+
+void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested,
+                                float body_height, const planbuch_editor::SaveFileDialog& save_dialog) {
+  show_terrain_dialog_header(state);
+  draw_terrain_toolbar(state, editor, earthworks_requested, save_dialog);
+  ImGui::Dummy(ImVec2(0, 6));
+  ImFont* small = plattform::gui::fonts().small;
+  if (small) ImGui::PushFont(small);
+  const ImVec4 red_v(174 / 255.f, 54 / 255.f, 34 / 255.f, 1), slate_v(80 / 255.f, 101 / 255.f, 123 / 255.f, 1);
+  if (!state.error.empty())
+    ImGui::TextColored(red_v, "%s", state.error.c_str());
+  else if (!state.notice.empty())
+    ImGui::TextColored(slate_v, "%s", state.notice.c_str());
+  else
+    ImGui::TextColored(slate_v, "%s",
+                       state.free_mode ? "Nur Referenz. Bei geändertem OBJ die Punktreihenfolge und die Lage vor "
+                                         "Übernahme vergleichen."
+                                       : "Lokale Meter. X nach rechts, Y nach unten und Z nach oben. Höhen zwischen "
+                                         "Messpunkten werden je Dreieck linear interpoliert.");
+  if (small) ImGui::PopFont();
+  constexpr float side_column = 354;
+  const float preview_width = std::max(40.0f, ImGui::GetContentRegionAvail().x - side_column);
+  ImGui::BeginChild("##gelaende_vorschau", ImVec2(preview_width, body_height), false, ImGuiWindowFlags_NoScrollbar);
+  draw_terrain_preview(state, body_height);
+  ImGui::EndChild();
+  ImGui::SameLine();
+  ImGui::BeginGroup();
+  draw_terrain_side_panel(state);
+  ImGui::EndGroup();
 }
 
 }  // namespace ortval::gelaende

@@ -26,9 +26,13 @@ struct TerrainDialogState {
   float yaw = -0.39f;
   float pitch = 0.66f;
   bool adopt_variant{};
+  // The plan the study was opened on; adoption is refused once the plan moved on from it.
+  std::optional<std::pair<gebaeude::Model, app::Items>> start;
 };
 
 TerrainDialogState new_terrain_dialog_state(const Site& site);
+// The dialog on the project: a copy of its site, with the plan kept as the starting state.
+TerrainDialogState new_terrain_dialog_state(const app::Items& storey_items, const gebaeude::Model& model);
 // The working terrain triangulated again (empty when it fails its check); pick, notice and error cleared.
 void refresh_terrain_view(TerrainDialogState& state);
 // The working terrain differs from the project's: the earthworks wait until it is adopted or dropped.
@@ -76,5 +80,15 @@ void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, b
 // The side column: the free-form panel in free-form mode, the variant panel in terrain mode.
 void draw_terrain_side_panel(TerrainDialogState& state);
 void draw_free_reference_panel(TerrainDialogState& state);
+
+// "Standort" with the mode choice "Gelände und Varianten" / "Freiform"; a change clears `adopt_variant`.
+void show_terrain_dialog_header(TerrainDialogState& state);
+// In terrain mode with at least one variant: the check box for `adopt_variant`, worded for a plan that
+// already holds building content or an empty one.
+void show_variant_adoption_box(TerrainDialogState& state, bool plan_has_content);
+// The dialog's column: header, tool bar, the message line (error, notice or the mode's introduction), then
+// the preview beside the side column, `body_height` points high.
+void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested,
+                                float body_height, const planbuch_editor::SaveFileDialog& save_dialog = {});
 
 }  // namespace ortval::gelaende

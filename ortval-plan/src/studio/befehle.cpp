@@ -189,6 +189,9 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::earthworks:
       if (!open_hooked_window(s, "earthworks")) missing(s, c.tag);
       return;
+    case Command::terrain:
+      if (!open_hooked_window(s, "terrain")) missing(s, c.tag);
+      return;
     case Command::slabs_roofs:
       if (!open_hooked_window(s, "bodies")) missing(s, c.tag);
       return;
@@ -237,7 +240,6 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::component: return jump_to_component(s, c.id, c.storey);
     // Windows of subsystems this program does not contain yet.
     case Command::measure_control:
-    case Command::terrain:
     case Command::opening_shift:
     case Command::survey:
     case Command::property_sources:

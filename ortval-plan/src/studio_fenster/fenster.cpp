@@ -1,4 +1,5 @@
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
+#include "ortval-plan/src/studio_fenster/gelaendefenster.hpp"
 
 #include <imgui.h>
 
@@ -46,6 +47,7 @@ bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") =
 
 bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "earthworks") return open_earthworks(s), true;
+  if (window == "terrain") return open_terrain_variants(s), true;
   if (window == "consequences") return open_consequences(s), true;
   if (window == "scan") return open_scan_dialog(s), true;
   if (window == "series") return open_series_window(s), true;
@@ -92,7 +94,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
 std::string_view workspace_of(const app::EditorState& s) {
   const HeldWindows* w = find_held_windows(s);
   if (w && (w->series || w->scan)) return "aufmass";
-  if (w && w->earthworks) return "standort";
+  if (w && (w->earthworks || w->terrain)) return "standort";
   if (w && w->references) return "koordination";
   if (w && w->analysis) return "analyse";
   if (w && w->bodies) return "architektur";
@@ -366,6 +368,8 @@ bool holds_work(const app::EditorState& s) {
   const HeldWindows* w = find_held_windows(s);
   if (!w) return false;
   if (w->earthworks && earthworks_holds_work(*w->earthworks)) return true;
+  if (w->terrain && (gelaende::has_unreviewed_terrain_change(*w->terrain) || !(w->terrain->site == w->terrain->site_at_open)))
+    return true;
   if (w->scan && (w->scan->changed || w->scan->job || w->scan->pending)) return true;
   if (w->series && (w->series->draft_changed || w->series->pending_job || w->series->work || w->series->prepared ||
                     bildserie::image_selection_changed(*w->series)))
@@ -694,6 +698,7 @@ void show_held_windows(app::EditorState& s) {
     if (!open) gelaende::cancel_earthworks_step(*w.earthworks);
     if (w.earthworks->close_requested) w.earthworks.reset();
   }
+  show_terrain_window(s);
   if (w.consequences) {
     ImGui::SetNextWindowSize(ImVec2(1000, 640), ImGuiCond_FirstUseEver);
     bool open = true, close = false;

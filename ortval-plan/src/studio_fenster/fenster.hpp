@@ -19,6 +19,7 @@
 #include "ortval-plan/src/bildserie_dialog/fenster.hpp"
 #include "ortval-plan/src/detail_ui/work.hpp"
 #include "ortval-plan/src/folgen_ansicht/ansicht.hpp"
+#include "ortval-plan/src/gelaende_dialog/dialog.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_fenster/fenster.hpp"
 #include "ortval-plan/src/laserscan_dialog/dialog.hpp"
 #include "ortval-plan/src/planbuch_editor/editor.hpp"
@@ -33,6 +34,7 @@ namespace ortval::studio_fenster {
 
 struct HeldWindows {
   std::optional<gelaende::EarthworksWindow> earthworks;
+  std::optional<gelaende::TerrainDialogState> terrain;  // "Gelände und Varianten"
   std::optional<folgen::ConsequencesView> consequences;
   std::unique_ptr<laserscan::ScanDialogState> scan;
   std::unique_ptr<bildserie::SeriesWindow> series;

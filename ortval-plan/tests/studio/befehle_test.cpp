@@ -25,6 +25,8 @@
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
+#include "ortval-plan/src/studio_fenster/gelaendefenster.hpp"
+#include "ortval-plan/src/gelaende_terrain/terrain.hpp"
 #include "ortval-plan/src/typen_entwurf/draft.hpp"
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
 #include "ortval-plan/src/verbinden_dialog/werkzeug.hpp"
@@ -115,6 +117,7 @@ const Case cases[] = {
     {"Umbauphasen", 0, [](auto& s) { return shell_state(s).phase_dialog.open && shell_state(s).phase_dialog.choice == 255; }},
     {"Baustelle", 0, [](auto& s) { return shell_state(s).site_dialog.open; }},
     {"Startfenster", 0, [](auto& s) { return shell_state(s).command_search.open && !shell_state(s).command_search.search; }},
+    {"Gelände und Varianten", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->terrain; }},
     {"Abtrag und Auftrag", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->earthworks; }},
     {"IFC überlagern", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->references; }},
     {"Änderungsfolgen", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->consequences; }},
@@ -781,6 +784,49 @@ TEST(Workspaces, TheRailStandsLeftOfThePlanAndNarrowsInFullWidthModes) {
   e.state->navigation_mode = "Aus";
   e.step(2);
   EXPECT_FALSE(rail->Active);
+}
+
+TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const gelaende::Site before = s.model.site;
+  e.search("Gelände und Varianten");
+  auto& held = studio_fenster::held_windows(s);
+  ASSERT_TRUE(held.terrain) << e.notice();
+  e.step();
+  const ImGuiWindow* win = ImGui::FindWindowByName("Gelände und Varianten##fenster");
+  EXPECT_TRUE(win && win->Active);
+  // A second opening keeps what was studied so far.
+  held.terrain->site = gelaende::build_courtyard_terrain_examples();
+  ASSERT_TRUE(open_hooked_window(s, "terrain"));
+  ASSERT_TRUE(held.terrain->site.land);
+  EXPECT_TRUE(studio_fenster::holds_work(s));
+
+  // The chosen variant lies on the house: refused by the placement, nothing changes.
+  const std::size_t steps = s.history.undo.size();
+  held.terrain->adopt_variant = true;
+  EXPECT_EQ(studio_fenster::adopt_terrain_variants(*held.terrain, s),
+            "Der neue Flügel überlagert den Bestand. Standort ändern oder nur die Studie speichern.");
+  EXPECT_EQ(s.history.undo.size(), steps);
+  EXPECT_EQ(s.model.site, before);
+
+  // Without the variant the terrain is one undoable step.
+  held.terrain->adopt_variant = false;
+  const gelaende::Site studied = held.terrain->site;
+  EXPECT_EQ(studio_fenster::adopt_terrain_variants(*held.terrain, s), std::nullopt);
+  EXPECT_EQ(s.model.site, studied);
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  e.key('Z', true);
+  EXPECT_EQ(s.model.site, before);
+
+  // A study opened on another plan state, or one without its starting state, changes nothing.
+  gelaende::TerrainDialogState late = gelaende::new_terrain_dialog_state(s.items, s.model);
+  late.site = studied;
+  s.items.push_back(fixtures::wall(900, {0, -4}, {6, -4}));
+  EXPECT_EQ(studio_fenster::adopt_terrain_variants(late, s), "Projekt wurde geändert. Die Studie neu öffnen.");
+  late.start.reset();
+  EXPECT_EQ(studio_fenster::adopt_terrain_variants(late, s), "Der Ausgangsstand fehlt.");
+  EXPECT_EQ(s.model.site, before);
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+#include "ortval-plan/src/studio_fenster/gelaendefenster.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "ortval-plan/src/app/commit.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/baukoerper_mehrlauf/site_variant.hpp"
+#include "ortval-plan/src/gelaende_erdarbeit/erdarbeit.hpp"
+#include "ortval-plan/src/studio_fenster/fenster.hpp"
+
+namespace ortval::studio_fenster {
+
+void open_terrain_variants(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (!w.terrain) w.terrain = gelaende::new_terrain_dialog_state(s.items, s.model);
+}
+
+std::optional<std::string> adopt_terrain_variants(gelaende::TerrainDialogState& d, app::EditorState& s) {
+  if (!d.start) return "Der Ausgangsstand fehlt.";
+  if (!app::same_drawing(d.start->first, d.start->second, s.model, s.items))
+    return "Projekt wurde geändert. Die Studie neu öffnen.";
+  if (auto checked = gelaende::validate_site(d.site); !checked) return checked.error().text;
+  gebaeude::Model model = gebaeude::clone_model(s.model);
+  gelaende::Site site = d.site;
+  app::Items items = s.items;
+  if (d.adopt_variant) {
+    auto placed = baukoerper::place_variant_bodies(site, s.items, model);
+    if (!placed) return placed.error().text;
+    items = std::move(*placed);
+  }
+  model.site = std::move(site);
+  if (auto done = app::commit_model_change(s, std::move(items), std::move(model), false); !done)
+    return done.error().text;
+  app::invalidate_3d_scene(s.view3d);
+  s.plan_picture_cached = false;
+  app::show_status_notice(s, "Gelände übernommen. Strg+Z nimmt die Änderung zurück.", 0);
+  return std::nullopt;
+}
+
+void show_terrain_window(app::EditorState& s) {
+  HeldWindows& w = held_windows(s);
+  if (!w.terrain) return;
+  gelaende::TerrainDialogState& d = *w.terrain;
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowSize(ImVec2(std::clamp(screen.x - 80, 760.0f, 1240.0f), std::clamp(screen.y - 120, 480.0f, 760.0f)),
+                           ImGuiCond_FirstUseEver);
+  bool open = true, earthworks = false, adopt = false, close = false;
+  if (ImGui::Begin("Gelände und Varianten##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+    const float footer = ImGui::GetFrameHeightWithSpacing() * 2 + 8;
+    const float body = std::max(160.0f, ImGui::GetContentRegionAvail().y - footer - 60);
+    gelaende::show_terrain_dialog_column(d, s, earthworks, body);
+    ImGui::Separator();
+    const bool content = s.model.house || !s.items.empty() || !s.model.volumes.bodies.empty();
+    gelaende::show_variant_adoption_box(d, content);
+    const bool changed = gelaende::has_unreviewed_terrain_change(d) || !(d.site == d.site_at_open);
+    ImGui::BeginDisabled(!changed);
+    adopt = ImGui::Button("Übernehmen", ImVec2(118, 0)) && changed;
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    close = ImGui::Button(changed ? "Verwerfen###schliessen" : "Schließen###schliessen", ImVec2(102, 0));
+  }
+  ImGui::End();
+  if (earthworks) open_earthworks(s);
+  if (adopt) {
+    if (auto refused = adopt_terrain_variants(d, s)) {
+      d.error = *refused;
+      d.notice.clear();
+    } else {
+      w.terrain.reset();
+      return;
+    }
+  }
+  if (!open || close) w.terrain.reset();
+}
+
+}  // namespace ortval::studio_fenster
