@@ -345,8 +345,9 @@ void route_editor_keys(app::EditorState& s) {
   if (pressed('G')) return treppen_ui::open_stair_window(s);
   if (pressed('S')) return run(s, Command::section);
   if (s.views.stair_design_view && pressed(ImGuiKey_Escape)) return switch_editor_tool(s, select_tool);
-  if (pressed('D')) return run(s, Command::detail);
-  if (pressed(ImGuiKey_Home)) s.fit_pending = true;
+  // D and Pos1 belong to the section view's own keys while it is shown.
+  if (pressed('D') && !s.views.section_view) return run(s, Command::detail);
+  if (pressed(ImGuiKey_Home) && !s.views.section_view) s.fit_pending = true;
   if (pressed(ImGuiKey_Delete)) delete_selected_element(s);
   if (pressed(plattform::fenster::key_f8)) s.ortho_enabled = !s.ortho_enabled;
   static constexpr std::pair<char, std::uint8_t> tools[] = {

@@ -4,17 +4,40 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/kontrolle_schnitt/line_cut.hpp"
 #include "ortval-plan/src/querschnitt/basis.hpp"
 #include "ortval-plan/src/schnitt_ui/auftraege_panel.hpp"
 #include "ortval-plan/src/schnitt_ui/fenster.hpp"
 #include "ortval-plan/src/schnitt_ui/werkzeug.hpp"
+#include "ortval-plan/src/schnitt_ui_logik/ansicht.hpp"
 #include "ortval-plan/src/schnitt_ui_logik/linie.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
 
 namespace ortval::studio_fenster {
 
+void section_view_keys(app::EditorState& s, SectionWorkspace& w) {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.WantTextInput || io.KeyCtrl || io.KeyAlt || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup)) return;
+  const auto pressed = [](int key) { return ImGui::IsKeyPressed(key, false); };
+  if (pressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) return schnitt_ui::section_view_escape(s, w.view);
+  if (pressed(ImGui::GetKeyIndex(ImGuiKey_Home))) {
+    w.view.zoom = 1;
+    w.view.pan_x = w.view.pan_y = 0;
+    return;
+  }
+  if (pressed('D')) {
+    const std::optional<std::uint32_t> id = s.selection.item;
+    if (id && gebaeude::wall_figures(s.items, *id)) return studio::focus_plan_element(s, *id);
+    app::show_status_notice(s, "Im Schnitt eine Wand oder ein Fenster auswählen.", 0);
+  }
+}
+
 void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left, float top, float bottom) {
+  section_view_keys(s, w);
+  if (!s.views.section_view) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
   constexpr ImGuiWindowFlags fixed =

@@ -10,6 +10,9 @@ struct SectionWorkspace {
   schnitt_ui::SectionViewState view;
 };
 
+// The section view's own keys: Esc steps out of line editing or back to the default tool, Pos1 resets
+// zoom and pan, D focuses the selected wall or window in the plan (else a notice).
+void section_view_keys(app::EditorState& state, SectionWorkspace& w);
 // The workspace right of `left`, from `top` to `bottom`, one frame.
 void show_section_workspace(app::EditorState& state, SectionWorkspace& w, float left, float top, float bottom);
 

@@ -765,6 +765,20 @@ TEST(SectionWorkspace, KeySShowsThePictureAndItsPanelsInThePlanArea) {
   const ImGuiWindow* plan = ImGui::FindWindowByName("##grundriss");
   EXPECT_FALSE(plan && plan->Active);
   ASSERT_TRUE(studio_fenster::held_windows(s).section);
+
+  // The view's own keys: Pos1 resets zoom and pan, D wants a wall or window, Esc leaves the view.
+  auto& view = studio_fenster::held_windows(s).section->view;
+  view.zoom = 3;
+  view.pan_x = 40;
+  e.key(ImGui::GetIO().KeyMap[ImGuiKey_Home]);
+  EXPECT_EQ(view.zoom, 1);
+  EXPECT_EQ(view.pan_x, 0);
+  select_plan_element(s, std::nullopt);
+  e.key('D');
+  EXPECT_EQ(e.notice(), "Im Schnitt eine Wand oder ein Fenster auswählen.");
+  EXPECT_FALSE(s.detail_focus.open);
+  e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
+  EXPECT_FALSE(s.views.section_view);
 }
 
 TEST(Workspaces, TheRailStandsLeftOfThePlanAndNarrowsInFullWidthModes) {
