@@ -1,4 +1,5 @@
 #include "ortval-plan/src/studio/dateibefehle.hpp"
+#include "ortval-plan/src/kontrolle/lauf.hpp"
 #include "ortval-plan/src/studio/offene_arbeit.hpp"
 
 #include <imgui.h>
@@ -108,6 +109,8 @@ grundlage::Result<void> open_project_now(app::EditorState& s, const app::OpenReq
 
 bool request_window_close(app::EditorState& s) {
   if (s.closing) return true;
+  // A check run ends its own window: nobody is there to answer the question, and nothing is kept.
+  if (kontrolle::process_check_run().check_closing) return s.closing = true;
   // A chooser left open would hide the question; a save the question asked for is given up with it.
   if (s.file_chooser.open && !s.pending_open) s.file_chooser.open = false;
   request_project_open(s, app::OpenRequest{Kind::close, {}});

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/studio/schale.hpp"
+#include "ortval-plan/src/kontrolle/lauf.hpp"
 
 #include <mutex>
 #include <unordered_map>
@@ -55,7 +56,7 @@ bool open_hooked_window(app::EditorState& s, std::string_view window) {
 }
 
 bool work_state_tick(app::EditorState& s, std::chrono::steady_clock::time_point now) {
-  if (!s.work_state_store) return false;
+  if (!s.work_state_store || kontrolle::process_check_run().check_closing) return false;
   ShellState& sh = shell_state(s);
   if (sh.last_work_state_tick != std::chrono::steady_clock::time_point{} && now - sh.last_work_state_tick < work_state_interval)
     return false;

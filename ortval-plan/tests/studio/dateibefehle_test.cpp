@@ -1,5 +1,6 @@
 // The editor's file commands and its file chooser, driven headless: keys, the chooser's listing and
 // choice, parked open requests, and the notices of saves and exports.
+#include "ortval-plan/src/kontrolle/lauf.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 
 #include <gtest/gtest.h>
@@ -350,6 +351,17 @@ TEST(FileCommands, ClosingTheWindowAsksAboutUnsavedWork) {
 
   Frames clean;
   EXPECT_TRUE(request_window_close(*clean.state));  // nothing to lose: closes at once
+
+  // A check run that closes its window is not held up by the question, and writes no work state then.
+  Frames run;
+  run.state->items.front().thick = 0.35;
+  kontrolle::process_check_run().check_closing = true;
+  const bool closed = request_window_close(*run.state);
+  const bool ticked = work_state_tick(*run.state, std::chrono::steady_clock::now());
+  kontrolle::process_check_run().check_closing = false;
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(run.state->unsaved_changes_dialog);
+  EXPECT_FALSE(ticked);
 }
 
 TEST(FileChooser, ListsFoldersThenTheFilesTheFilterTakes) {
