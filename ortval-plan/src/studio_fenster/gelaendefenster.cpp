@@ -8,6 +8,7 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/baukoerper_mehrlauf/site_variant.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit/erdarbeit.hpp"
+#include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 
 namespace ortval::studio_fenster {
@@ -50,7 +51,7 @@ void show_terrain_window(app::EditorState& s) {
   if (ImGui::Begin("Gelände und Varianten##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
     const float footer = ImGui::GetFrameHeightWithSpacing() * 2 + 8;
     const float body = std::max(160.0f, ImGui::GetContentRegionAvail().y - footer - 60);
-    gelaende::show_terrain_dialog_column(d, s, earthworks, body);
+    gelaende::show_terrain_dialog_column(d, s, earthworks, body, save_beside_project(s));
     ImGui::Separator();
     const bool content = s.model.house || !s.items.empty() || !s.model.volumes.bodies.empty();
     gelaende::show_variant_adoption_box(d, content);
