@@ -66,11 +66,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
     if (!w.networks) w.networks = netze::open_network_draft_panel(s.model.network);
     return true;
   }
-  if (window == "history") {
-    auto& w = held_windows(s);
-    if (!w.journal) w.journal.emplace();
-    return true;
-  }
+  if (window == "history") return open_change_history(s), true;
   if (window == "offset") return begin_offset_command(s), true;
   if (window == "section") {
     auto& w = held_windows(s);
@@ -102,6 +98,18 @@ std::string_view workspace_of(const app::EditorState& s) {
 }
 
 }  // namespace
+
+bool editing_in_progress(const app::EditorState& s) {
+  if (s.open_proposal || s.placement || s.plan_interaction.selected.size() > 1) return true;
+  if (!s.selection.item) return false;
+  const auto it = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *s.selection.item; });
+  return it == s.items.end() || (s.selection.copy && !(*s.selection.copy == *it));
+}
+
+void open_change_history(app::EditorState& s) {
+  if (editing_in_progress(s)) return app::show_status_notice(s, "Bitte zuerst die aktuelle Bearbeitung abschließen.", 0);
+  held_windows(s).journal.emplace();
+}
 
 HeldWindows& held_windows(app::EditorState& s) {
   auto& slot = studio::shell_state(s).held_windows;

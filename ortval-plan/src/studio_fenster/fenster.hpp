@@ -75,6 +75,10 @@ struct HeldWindows {
 HeldWindows& held_windows(app::EditorState& state);
 const HeldWindows* find_held_windows(const app::EditorState& state);
 
+// A drawing proposal, a drag, a multiple selection, or an inspected item whose copy differs from the plan.
+bool editing_in_progress(const app::EditorState& state);
+// "Änderungsverlauf" opens afresh; refused with a notice while an edit is in progress.
+void open_change_history(app::EditorState& state);
 // The openers; each leaves an open window as it is.
 void open_earthworks(app::EditorState& state, std::string_view order = {});
 void open_consequences(app::EditorState& state);

@@ -800,6 +800,25 @@ TEST(Workspaces, TheRailStandsLeftOfThePlanAndNarrowsInFullWidthModes) {
   EXPECT_FALSE(rail->Active);
 }
 
+TEST(ChangeHistory, WaitsForTheCurrentEditAndOpensAfresh) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  select_plan_element(s, s.items.front().id);
+  ASSERT_TRUE(s.selection.copy);
+  s.selection.copy->thick = 0.5;  // edited in the inspector, not yet committed
+  e.search("Änderungsverlauf");
+  EXPECT_EQ(e.notice(), "Bitte zuerst die aktuelle Bearbeitung abschließen.");
+  const auto* held = studio_fenster::find_held_windows(s);
+  EXPECT_FALSE(held && held->journal);
+  s.selection.copy->thick = s.items.front().thick;
+  ASSERT_TRUE(open_hooked_window(s, "history"));
+  auto& w = studio_fenster::held_windows(s);
+  ASSERT_TRUE(w.journal);
+  w.journal->show_fields = true;
+  ASSERT_TRUE(open_hooked_window(s, "history"));
+  EXPECT_FALSE(w.journal->show_fields);
+}
+
 TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
   Editor e;
   app::EditorState& s = *e.state;
