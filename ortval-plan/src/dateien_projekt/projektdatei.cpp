@@ -91,7 +91,7 @@ struct Loaded {
   std::optional<std::string> import_bytes;
 };
 
-Result<Loaded> load_source(const app::OpenRequest& r) {
+Result<Loaded> load_source(const app::OpenRequest& r, std::optional<modellkern::speicher::LoadedProject> preloaded) {
   Loaded out;
   switch (r.kind) {
     case Kind::blank:
@@ -115,7 +115,8 @@ Result<Loaded> load_source(const app::OpenRequest& r) {
     case Kind::project_file:
       out.title = project_title_from_path(r.path);
       if (has_oplan_extension(r.path)) {
-        auto p = modellkern::speicher::load_project_store(r.path);
+        auto p = preloaded ? Result<modellkern::speicher::LoadedProject>(std::move(*preloaded))
+                           : modellkern::speicher::load_project_store(r.path);
         if (!p) return std::unexpected(p.error());
         out.items = std::move(p->items);
         out.model = std::move(p->model);
@@ -204,8 +205,9 @@ void discard_work_state(app::EditorState& s) {
   s.latest_local_save = find_restorable_work_state(*s.work_state_store);
 }
 
-Result<void> open_project_file(app::EditorState& s, const app::OpenRequest& request, bool keep) {
-  auto loaded = load_source(request);
+Result<void> open_project_file(app::EditorState& s, const app::OpenRequest& request, bool keep,
+                               std::optional<modellkern::speicher::LoadedProject> preloaded) {
+  auto loaded = load_source(request, std::move(preloaded));
   if (!loaded) return std::unexpected(loaded.error());
 
   if (keep) {

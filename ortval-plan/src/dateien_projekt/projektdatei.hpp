@@ -9,6 +9,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 
 namespace ortval::dateien {
 
@@ -36,8 +37,10 @@ grundlage::Result<void> write_work_state(app::EditorState& state);
 void discard_work_state(app::EditorState& state);
 
 // Replaces the open project; `keep` keeps the left project's work state on disk for a later restore.
+// `preloaded`: an `.oplan` file already loaded by the background open, installed instead of read again.
 grundlage::Result<void> open_project_file(app::EditorState& state, const app::OpenRequest& request,
-                                          bool keep);
+                                          bool keep,
+                                          std::optional<modellkern::speicher::LoadedProject> preloaded = std::nullopt);
 
 // The read-back checks of a written project copy: the editor's JSON copy against its drawing and model, and
 // any written file, of which only ".json" files are compared.

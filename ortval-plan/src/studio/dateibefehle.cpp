@@ -10,6 +10,7 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
+#include "ortval-plan/src/studio/schale.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -98,6 +99,14 @@ void request_project_open(app::EditorState& s, app::OpenRequest request) {
 }
 
 grundlage::Result<void> open_project_now(app::EditorState& s, const app::OpenRequest& request, bool keep) {
+  // A newer open replaces one still reading.
+  cancel_background_open(s);
+  if (request.kind == Kind::project_file && is_large_plan_file(request.path)) {
+    auto started = start_background_open(s, request, keep);
+    if (!started) return std::unexpected(started.error());
+    shell_state(s).background_open = std::move(*started);
+    return {};
+  }
   // Large project files are loaded here too until the editor has its background open.
   auto r = dateien::open_project_file(s, request, keep);
   if (r && request.kind == Kind::close) {

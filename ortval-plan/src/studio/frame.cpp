@@ -508,6 +508,7 @@ void run_editor_frame(app::EditorState& s) {
   show_shell_windows(s);
   show_keyboard_help(s);
   show_entry_window(s);
+  poll_background_open(s);
   work_state_tick(s, std::chrono::steady_clock::now());
   draw_status_notice(s);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/studio/hintergrund.hpp"
 
 namespace ortval::studio {
 
@@ -48,6 +49,7 @@ struct ShellState {
   SiteDialog site_dialog;
   std::chrono::steady_clock::time_point last_work_state_tick{};
   std::shared_ptr<void> held_windows;  // the records of the hooked windows, owned by their module
+  std::optional<BackgroundOpen> background_open;  // a large plan being read on its worker
 };
 
 // The shell state of this editor state, made on first use. A copy of an editor state starts without

@@ -1,5 +1,9 @@
 // The editor's file commands and its file chooser, driven headless: keys, the chooser's listing and
 // choice, parked open requests, and the notices of saves and exports.
+#include <thread>
+#include "ortval-plan/src/projekt/book.hpp"
+#include "ortval-plan/src/app/commit.hpp"
+#include "ortval-plan/src/studio/hintergrund.hpp"
 #include "ortval-plan/src/kontrolle/lauf.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 
@@ -434,6 +438,71 @@ TEST(FileChooser, ListsFoldersThenTheFilesTheFilterTakes) {
   EXPECT_EQ(
       missing.problem,
       "Der Ordner kann nicht gelesen werden. Der Ordner wurde nicht gefunden. (No such file or directory)");
+}
+
+TEST(BackgroundOpen, OnlyRegularOplanFilesOfThreeMebibytesOrMore) {
+  Folder f;
+  const auto sized = [&](const std::string& name, std::uintmax_t bytes) {
+    std::ofstream(f.at(name)).close();
+    fs::resize_file(f.at(name), bytes);  // sparse: nothing is written
+    return f.at(name);
+  };
+  EXPECT_FALSE(is_large_plan_file(sized("klein.oplan", large_plan_bytes - 1)));
+  EXPECT_TRUE(is_large_plan_file(sized("gross.oplan", large_plan_bytes)));
+  EXPECT_TRUE(is_large_plan_file(sized("GROSS.OPLAN", large_plan_bytes)));
+  EXPECT_FALSE(is_large_plan_file(sized("gross.json", large_plan_bytes)));
+  fs::create_directory(f.at("ordner.oplan"));
+  EXPECT_FALSE(is_large_plan_file(f.at("ordner.oplan")));
+  fs::create_symlink(f.at("gross.oplan"), f.at("verweis.oplan"));
+  EXPECT_FALSE(is_large_plan_file(f.at("verweis.oplan")));
+  EXPECT_FALSE(is_large_plan_file(f.at("fehlt.oplan")));
+}
+
+TEST(BackgroundOpen, ALargePlanOpensOnItsWorkerAndEditsMeanwhileAreNotLost) {
+  Folder f;
+  const std::string path = f.at("Gross.oplan");
+  {
+    Frames big;
+    app::Items items;
+    for (std::uint32_t i = 0; i < 20000; ++i)
+      items.push_back(fixtures::wall(i + 1, {double(i % 100), double(i / 100)}, {double(i % 100) + 0.8, double(i / 100)}));
+    auto book = projekt::default_book();
+    book.meta.uid = "ORTVAL-TEST-GROSS";
+    app::install_project(*big.state, std::move(items), std::move(book), "Gross");
+    ASSERT_TRUE(save_project_to_path(*big.state, path, "oplan")) << big.state->status_notice->text;
+  }
+  ASSERT_TRUE(is_large_plan_file(path)) << fs::file_size(path);
+  const auto wait = [](Frames& fr) {
+    for (int i = 0; i < 100000 && background_open_running(*fr.state); ++i) {
+      fr.step();
+      std::this_thread::yield();
+    }
+  };
+
+  Frames fr;
+  app::EditorState& s = *fr.state;
+  request_project_open(s, {Kind::project_file, path});
+  EXPECT_TRUE(background_open_running(s));
+  EXPECT_EQ(s.project_title, "Hof");  // still the left project while the file is read
+  wait(fr);
+  ASSERT_FALSE(background_open_running(s));
+  EXPECT_EQ(s.items.size(), 20000u);
+  EXPECT_EQ(s.project_title, "Gross");
+  EXPECT_EQ(s.status_notice->text, "Projekt geöffnet · Dateirevision 1");
+
+  // A change made while the file is read keeps the project open: without a local backup folder to keep
+  // that work in, the open is refused rather than the change dropped.
+  Frames other;
+  app::EditorState& o = *other.state;
+  request_project_open(o, {Kind::project_file, path});
+  ASSERT_TRUE(background_open_running(o));
+  app::Items edited = o.items;
+  edited.front().thick = 0.36;
+  ASSERT_TRUE(app::apply_checked_change(o, edited));
+  wait(other);
+  EXPECT_EQ(o.project_title, "Hof");
+  EXPECT_EQ(o.items.front().thick, 0.36);
+  EXPECT_EQ(o.status_notice->text, "Kein lokaler Sicherungsordner.");
 }
 
 }  // namespace

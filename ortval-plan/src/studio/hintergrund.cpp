@@ -1,0 +1,92 @@
+#include "ortval-plan/src/studio/hintergrund.hpp"
+
+#include <pthread.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
+#include "ortval-plan/src/studio/schale.hpp"
+
+namespace ortval::studio {
+namespace {
+
+bool oplan_ending(const std::string& path) {
+  const std::string ext = std::filesystem::path(path).extension().string();
+  if (ext.size() != 6) return false;
+  static constexpr char word[] = ".oplan";
+  for (std::size_t i = 0; i < 6; ++i) {
+    const char c = ext[i] >= 'A' && ext[i] <= 'Z' ? char(ext[i] - 'A' + 'a') : ext[i];
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool is_large_plan_file(const std::string& path) {
+  if (!oplan_ending(path)) return false;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return std::uintmax_t(st.st_size) >= large_plan_bytes;
+}
+
+grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& s, app::OpenRequest request,
+                                                        bool keep) {
+  BackgroundOpen open;
+  open.started = std::chrono::steady_clock::now();
+  open.path = request.path;
+  open.cancel = grundlage::new_cancel_flag();
+  open.request = std::move(request);
+  open.keep = keep;
+  open.stamp = s.stamp;
+  auto job = modellkern::speicher::make_open_request(open.path, open.cancel, true, std::nullopt, open.channels);
+  job.started = open.started;
+  try {
+    std::thread([job = std::move(job)]() mutable {
+      // Linux keeps 15 bytes of a thread name: "CAD-Projekt öffnen" is cut after "öf".
+      ::pthread_setname_np(::pthread_self(), "CAD-Projekt öf");
+      modellkern::speicher::run_open_thread(std::move(job));
+    }).detach();
+  } catch (const std::system_error& e) {
+    return grundlage::fail(std::string("Das Projekt konnte nicht im Hintergrund geöffnet werden. ") + e.what());
+  }
+  return open;
+}
+
+bool background_open_running(const app::EditorState& s) {
+  const ShellState* sh = find_shell_state(s);
+  return sh && sh->background_open;
+}
+
+void cancel_background_open(app::EditorState& s) {
+  ShellState& sh = shell_state(s);
+  if (!sh.background_open) return;
+  sh.background_open->cancel->cancel();
+  sh.background_open.reset();
+}
+
+void poll_background_open(app::EditorState& s) {
+  ShellState* sh = const_cast<ShellState*>(find_shell_state(s));
+  if (!sh || !sh->background_open) return;
+  BackgroundOpen& open = *sh->background_open;
+  std::optional<modellkern::speicher::OpenPreview> preview;
+  if (open.channels.preview.poll(preview) == grundlage::OneShot<modellkern::speicher::OpenPreview>::Poll::received)
+    open.preview = std::move(preview);
+  std::optional<modellkern::speicher::OpenOutcome> outcome;
+  const auto got = open.channels.result.poll(outcome);
+  if (got == grundlage::OneShot<modellkern::speicher::OpenOutcome>::Poll::waiting) return;
+  BackgroundOpen done = std::move(open);
+  sh->background_open.reset();
+  if (!outcome) return app::show_status_notice(s, "Das Projekt konnte nicht geöffnet werden.", 1);
+  if (!*outcome) return app::show_status_notice(s, outcome->error().text, 1);
+  // Whatever was drawn on the left project while the file was read is not thrown away unasked.
+  const bool edited = !(s.stamp == done.stamp);
+  if (auto r = dateien::open_project_file(s, done.request, done.keep || edited, std::move(**outcome)); !r)
+    app::show_status_notice(s, r.error().text, 1);
+}
+
+}  // namespace ortval::studio
