@@ -146,7 +146,7 @@ grundlage::Result<void> confirm_storey_removal(app::EditorState& s) {
     if (slot) slot->message = text;
     return grundlage::fail(std::move(text));
   };
-  if (!s.model.house) return refuse("Es gibt noch kein Gebäude.");
+  if (!s.model.house) return refuse("Das Gebäudemodell fehlt.");
   if (auto ok = check_building_change_allowed(s); !ok) return refuse(ok.error().text);
   const std::string name =
       gebaeude::storey_label_for_messages(*s.model.house, s.model.house->levels.size() - 1);

@@ -141,31 +141,43 @@ grundlage::Result<std::size_t> set_storey_clear_height(House& house, Items& work
   return changed;
 }
 
+grundlage::Result<void> release_storey_references(House& house, std::size_t top) {
+  if (house.datum.ground >= top)
+    return fail("Das Erdgeschoss gibt den Höhenbezug vor. Erst eine verbleibende Ebene als EG festlegen.");
+  for (const Plane& p : house.datum.planes)
+    if (p.anchor && *p.anchor >= top)
+      return fail("Die Bezugsebene „" + p.label + "“ folgt diesem Geschoss. Vor dem Löschen den Bezug ändern.");
+  std::erase_if(house.datum.names, [&](const auto& name) { return name.first >= top; });
+  return {};
+}
+
+void drop_stairs_from_storey(std::vector<stufen::Stair>& stairs, std::size_t top) {
+  std::erase_if(stairs, [&](const stufen::Stair& s) { return std::size_t(s.lower) + 1 >= top; });
+}
+
+void drop_stair_log_from_storey(std::vector<stufen::Log>& log, std::size_t top) {
+  std::erase_if(log, [&](const stufen::Log& entry) {
+    for (const auto* stair : {&entry.original, &entry.proposed, &entry.applied})
+      if (*stair && std::size_t((*stair)->lower) + 1 >= top) return true;
+    return false;
+  });
+}
+
 grundlage::Result<StoreyRemoval> remove_top_storey(const Items& working, const Model& model) {
-  if (!model.house) return fail("Es gibt noch kein Gebäude.");
+  if (!model.house) return fail("Das Gebäudemodell fehlt.");
   const House& before = *model.house;
-  if (before.levels.size() < 2) return fail("Das einzige Geschoss bleibt stehen.");
+  if (before.levels.size() < 2) return fail("Das Erdgeschoss bleibt erhalten.");
+  if (auto ok = validate_house(before, working); !ok) return std::unexpected(ok.error());
   const std::size_t top = before.levels.size() - 1;
-  if (before.datum.ground == top)
-    return fail("Das Erdgeschoss bleibt stehen. Zuerst ein anderes Geschoss als Erdgeschoss festlegen.");
   const Items* removed_items = storey_items_of(before, working, top);
   std::unordered_set<std::uint32_t> removed;
   for (const Item& it : *removed_items) removed.insert(it.id);
 
   StoreyRemoval out{clone_model(model), {}};
   House& h = *out.model.house;
-  for (Plane& p : h.datum.planes)
-    if (p.anchor && *p.anchor == top) {
-      p.offset += bezug::storey_elevation(before, top);
-      p.anchor.reset();
-    }
-  h.datum.names.erase(top);
-  auto arrives_on_top = [&](const stufen::Stair& s) { return std::size_t(s.lower) + 1 >= top; };
-  std::erase_if(h.stairs, arrives_on_top);
-  std::erase_if(h.stair_log, [&](const stufen::Log& log) {
-    const auto& last = log.applied ? log.applied : log.proposed ? log.proposed : log.original;
-    return last && arrives_on_top(*last);
-  });
+  if (auto ok = release_storey_references(h, top); !ok) return std::unexpected(ok.error());
+  drop_stairs_from_storey(h.stairs, top);
+  drop_stair_log_from_storey(h.stair_log, top);
   if (h.active == top) {
     const std::size_t below = top - 1;
     if (const auto& plan = h.levels[below].plan) out.items = plan->items;

@@ -27,14 +27,19 @@ grundlage::Result<std::size_t> set_storey_clear_height(House& house, Items& work
 grundlage::Result<void> edit_storey(Model& model, Items& working, std::size_t n,
                                     const std::vector<kern::Op>& ops);
 
-// The model and working list without the top storey: its drawing, name, the stairs that arrive at it with
-// their log entries, and the construction details and detail history of its items go; the roof stays.
-// Reference planes anchored at it keep their level, measured from project zero. When the top storey was
-// active the one below becomes active. Refused for a single storey and for the ground storey.
+// The model and working list without the top storey: its drawing, the names of the storeys it takes, the
+// stairs that arrive at it with their log entries, and the construction details and detail history of its
+// items go; the roof stays. When the top storey was active the one below becomes active. Refused for a
+// single storey, while the ground storey or a reference plane depends on the top storey, and with the
+// house check's message before and after.
 struct StoreyRemoval {
   Model model;
   Items items;
 };
 grundlage::Result<StoreyRemoval> remove_top_storey(const Items& working, const Model& model);
+// Its steps on the house copy, with `top` the index of the storey that goes.
+grundlage::Result<void> release_storey_references(House& house, std::size_t top);
+void drop_stairs_from_storey(std::vector<stufen::Stair>& stairs, std::size_t top);
+void drop_stair_log_from_storey(std::vector<stufen::Log>& log, std::size_t top);
 
 }  // namespace ortval::gebaeude

@@ -2,6 +2,7 @@
 // Media of our own for the photo-series tests: the textured box room of the survey-core tests rendered
 // through a moving camera, written by the ffmpeg program as PNG and JPEG photos and as MP4/MOV videos.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -24,10 +25,25 @@ inline raumlage::CameraTransform room_camera(int c) {
   return T;
 }
 
+// The folders the tests made, removed when the test program ends (photos and videos of several MiB each).
+struct FolderSweep {
+  std::vector<std::string> folders;
+  ~FolderSweep() {
+    std::error_code ec;
+    for (const std::string& f : folders) std::filesystem::remove_all(f, ec);
+  }
+};
+inline FolderSweep& folder_sweep() {
+  static FolderSweep sweep;
+  return sweep;
+}
+
 // A fresh folder below the test's temporary folder.
 inline std::string fresh_folder(const std::string& name) {
   std::string templ = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/" + name + "-XXXXXX";
-  return ::mkdtemp(templ.data()) ? templ : std::string();
+  if (!::mkdtemp(templ.data())) return {};
+  folder_sweep().folders.push_back(templ);
+  return templ;
 }
 
 inline int run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }

@@ -159,7 +159,7 @@ TEST(StoreyPanel, RemovalRefusalsStayInTheDialog) {
   ASSERT_TRUE(s.dialogs.storey_removal);
   EXPECT_FALSE(s.dialogs.storey_removal->plan);
   EXPECT_EQ(s.dialogs.storey_removal->message,
-            "Das Erdgeschoss bleibt stehen. Zuerst ein anderes Geschoss als Erdgeschoss festlegen.");
+            "Das Erdgeschoss gibt den Höhenbezug vor. Erst eine verbleibende Ebene als EG festlegen.");
   Frames frame;
   frame(s);
   EXPECT_FALSE(confirm_storey_removal(s));

@@ -176,17 +176,17 @@ TEST(RemoveTopStorey, TakesTheStoreyItsStairNameAndDetailsAndKeepsTheRest) {
   House& h = *f.model.house;
   h.datum.names[2] = "Dach";
   h.datum.names[1] = "OG";
-  h.datum.planes.push_back({"Traufe", 2, 1.0});
   h.datum.planes.push_back({"Brüstung", 0, 0.9});
   h.stairs.push_back(stufen::Stair{.lower = 0, .start = {1, 1}, .end = {4, 1}, .width = 1, .rises = 16});
   h.stairs.push_back(stufen::Stair{.lower = 1, .start = {1, 5}, .end = {4, 5}, .width = 1, .rises = 16});
   h.stair_log.push_back({.applied = h.stairs[0]});
   h.stair_log.push_back({.applied = h.stairs[1]});
+  // A log entry counts with any of its states: here only its first one led into the removed storey.
+  h.stair_log.push_back({.original = h.stairs[1], .applied = h.stairs[0]});
   f.model.walls[201] = {};
   f.model.walls[101] = {};
   f.model.history.push_back({.id = 202, .wall = 202});
   f.model.history.push_back({.id = 102, .wall = 102});
-  const double eaves = bezug::storey_elevation(h, 2) + 1.0;
   const gebaeude::Model before = gebaeude::clone_model(f.model);
 
   auto r = remove_top_storey(f.working, f.model);
@@ -198,10 +198,7 @@ TEST(RemoveTopStorey, TakesTheStoreyItsStairNameAndDetailsAndKeepsTheRest) {
   EXPECT_EQ(r->items[0].id, 101u);  // storey 1's drawing is the working list now
   EXPECT_TRUE(after.levels[1].plan->items.empty());
   EXPECT_EQ(after.datum.names, (std::map<grundlage::json::usize, std::string>{{1, "OG"}}));
-  ASSERT_EQ(after.datum.planes.size(), 2u);
-  EXPECT_FALSE(after.datum.planes[0].anchor);
-  EXPECT_DOUBLE_EQ(after.datum.planes[0].offset, eaves);
-  EXPECT_EQ(after.datum.planes[1], before.house->datum.planes[1]);
+  EXPECT_EQ(after.datum.planes, before.house->datum.planes);
   ASSERT_EQ(after.stairs.size(), 1u);
   EXPECT_EQ(after.stairs[0].lower, 0u);
   EXPECT_EQ(after.stair_log.size(), 1u);
@@ -221,13 +218,18 @@ TEST(RemoveTopStorey, ALowerActiveStoreyKeepsItsWorkingListAndRefusals) {
   EXPECT_TRUE(same_items(r->items, f.working));
 
   auto one = fixtures::house_of(1, 0);
-  EXPECT_EQ(message(remove_top_storey(one.working, one.model)), "Das einzige Geschoss bleibt stehen.");
+  EXPECT_EQ(message(remove_top_storey(one.working, one.model)), "Das Erdgeschoss bleibt erhalten.");
   auto basement = fixtures::house_of(2, 0);
   basement.model.house->datum.ground = 1;
   EXPECT_EQ(message(remove_top_storey(basement.working, basement.model)),
-            "Das Erdgeschoss bleibt stehen. Zuerst ein anderes Geschoss als Erdgeschoss festlegen.");
+            "Das Erdgeschoss gibt den Höhenbezug vor. Erst eine verbleibende Ebene als EG festlegen.");
+  auto eaves = fixtures::house_of(3, 0);
+  eaves.model.house->datum.planes.push_back({"Brüstung", 0, 0.9});
+  eaves.model.house->datum.planes.push_back({"Traufe", 2, 1.0});
+  EXPECT_EQ(message(remove_top_storey(eaves.working, eaves.model)),
+            "Die Bezugsebene „Traufe“ folgt diesem Geschoss. Vor dem Löschen den Bezug ändern.");
   gebaeude::Model none;
-  EXPECT_EQ(message(remove_top_storey({}, none)), "Es gibt noch kein Gebäude.");
+  EXPECT_EQ(message(remove_top_storey({}, none)), "Das Gebäudemodell fehlt.");
 }
 
 }  // namespace
