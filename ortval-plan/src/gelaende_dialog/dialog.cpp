@@ -549,7 +549,7 @@ void show_variant_adoption_box(TerrainDialogState& state, bool plan_has_content)
 }
 
 void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested,
-                                float body_height, const planbuch_editor::SaveFileDialog& save_dialog) {
+                                float footer_height, const planbuch_editor::SaveFileDialog& save_dialog) {
   show_terrain_dialog_header(state);
   draw_terrain_toolbar(state, editor, earthworks_requested, save_dialog);
   ImGui::Dummy(ImVec2(0, 6));
@@ -568,14 +568,16 @@ void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& edi
                                          "Messpunkten werden je Dreieck linear interpoliert.");
   if (small) ImGui::PopFont();
   constexpr float side_column = 354;
+  const float body_height = std::max(160.0f, ImGui::GetContentRegionAvail().y - footer_height);
   const float preview_width = std::max(40.0f, ImGui::GetContentRegionAvail().x - side_column);
   ImGui::BeginChild("##gelaende_vorschau", ImVec2(preview_width, body_height), false, ImGuiWindowFlags_NoScrollbar);
   draw_terrain_preview(state, body_height);
   ImGui::EndChild();
   ImGui::SameLine();
-  ImGui::BeginGroup();
+  // The side panel fills its column; the column keeps the body's height so the host's footer stays in view.
+  ImGui::BeginChild("##gelaende_seite", ImVec2(0, body_height), false, ImGuiWindowFlags_NoScrollbar);
   draw_terrain_side_panel(state);
-  ImGui::EndGroup();
+  ImGui::EndChild();
 }
 
 }  // namespace ortval::gelaende

@@ -87,8 +87,8 @@ void show_terrain_dialog_header(TerrainDialogState& state);
 // already holds building content or an empty one.
 void show_variant_adoption_box(TerrainDialogState& state, bool plan_has_content);
 // The dialog's column: header, tool bar, the message line (error, notice or the mode's introduction), then
-// the preview beside the side column, `body_height` points high.
+// the preview beside the side column, filling the height but `footer_height` left for the host's footer.
 void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested,
-                                float body_height, const planbuch_editor::SaveFileDialog& save_dialog = {});
+                                float footer_height, const planbuch_editor::SaveFileDialog& save_dialog = {});
 
 }  // namespace ortval::gelaende

@@ -49,9 +49,8 @@ void show_terrain_window(app::EditorState& s) {
                            ImGuiCond_FirstUseEver);
   bool open = true, earthworks = false, adopt = false, close = false;
   if (ImGui::Begin("Gelände und Varianten##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
-    const float footer = ImGui::GetFrameHeightWithSpacing() * 2 + 8;
-    const float body = std::max(160.0f, ImGui::GetContentRegionAvail().y - footer - 60);
-    gelaende::show_terrain_dialog_column(d, s, earthworks, body, save_beside_project(s));
+    const float footer = ImGui::GetFrameHeightWithSpacing() * 2 + ImGui::GetStyle().ItemSpacing.y * 2 + 4;
+    gelaende::show_terrain_dialog_column(d, s, earthworks, footer, save_beside_project(s));
     ImGui::Separator();
     const bool content = s.model.house || !s.items.empty() || !s.model.volumes.bodies.empty();
     gelaende::show_variant_adoption_box(d, content);
