@@ -4,12 +4,22 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/schnitt_ui_zustand/zustand.hpp"
+#include "ortval-plan/src/treppen_ui/order_job.hpp"
+#include "ortval-plan/src/treppen_ui/workspace.hpp"
 
 namespace ortval::treppen_ui {
 
 // False when the workspace cannot be shown (no design, no building of two storeys, a design past the top):
 // the stair view is then closed and its design dropped.
 bool show_stair_workspace(app::EditorState& state, ImVec2 position, ImVec2 size);
+// The same with the stair orders' bar in a 65-point strip below the central panel, an adoption that abandons
+// a running order, and "Schnitt am Lauf" opening the section workspace's view.
+bool show_stair_workspace(app::EditorState& state, StairOrders& orders, StairOrderBar& bar,
+                          schnitt_ui::SectionViewState& section, ImVec2 position, ImVec2 size);
+
+// The central panel between the bar, the side panel and, when shown, the order strip.
+PaneRect stair_central_rect(ImVec2 position, ImVec2 size, bool order_strip);
 
 // The side panel's width for a window width: 0.247 of it, within 298 … 370 points.
 float stair_side_panel_width(float window_width);
