@@ -1,6 +1,9 @@
 // The section A–A under the body preview: the line it starts on, with and without a roof, and a slab's
 // piece fitted into the panel with the zero line below it.
 #include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "Plattform/gui/headless.hpp"
 
 #include "ortval-plan/src/baukoerper_dialog/section_panel.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
@@ -50,6 +53,23 @@ TEST(BodySectionPanel, SlabPieceFittedIntoThePanel) {
   // A line of zero length is scaled as 0.5 m long and gives no piece.
   const BodySectionPanel dot = layout_body_section({slab}, none, {{5, 2}, {5, 2}}, 0, 0, 666, 333);
   EXPECT_TRUE(dot.quads.empty());
+
+  // Painted: the hint alone without bodies, background, zero line and the piece with them.
+  plattform::gui::HeadlessGui gui(800, 600);
+  gui.begin_frame();
+  auto vertices = [&](const std::vector<Body>& bodies) {
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    list._ResetForNewFrame();
+    list.PushClipRectFullScreen();
+    list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    paint_body_section_panel(&list, bodies, none, line, 0, 0, 666, 333);
+    return list.VtxBuffer.Size;
+  };
+  const int hint = vertices({});
+  EXPECT_GT(hint, 0);
+  EXPECT_GT(vertices({slab}), 0);
+  EXPECT_NE(vertices({slab}), hint);
+  gui.end_frame();
 }
 
 }  // namespace
