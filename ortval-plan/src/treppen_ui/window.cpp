@@ -17,7 +17,7 @@
 namespace ortval::treppen_ui {
 namespace {
 
-constexpr float bar_height = 54, strip_height = 65;
+constexpr float bar_height = 54;
 
 bool child(const char* id, ImVec2 pos, ImVec2 size,
            ImGuiWindowFlags flags = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse) {
@@ -38,8 +38,8 @@ void close_stair_design(app::EditorState& s) {
 
 namespace {
 
-bool stair_workspace(app::EditorState& s, StairOrders* orders, StairOrderBar* bar, schnitt_ui::SectionViewState* view,
-                     ImVec2 pos, ImVec2 size) {
+bool stair_workspace(app::EditorState& s, StairOrders* orders, schnitt_ui::SectionViewState* view, ImVec2 pos,
+                     ImVec2 size) {
   if (!s.stair_design || !s.model.house || s.model.house->levels.size() < 2 ||
       !(s.stair_design->reference.storey + 1 < s.model.house->levels.size())) {
     close_stair_design(s);
@@ -48,9 +48,7 @@ bool stair_workspace(app::EditorState& s, StairOrders* orders, StairOrderBar* ba
   const gebaeude::House& house = *s.model.house;
   const float side = stair_side_panel_width(size.x);
   const float centre_w = std::max(size.x - side, 1.0f);
-  // The order bar's strip below the central panel, when the frame holds the stair orders.
-  const float bottom = orders ? strip_height : 0;
-  const float centre_h = std::max(size.y - bar_height - bottom, 1.0f);
+
   std::optional<std::size_t> other_storey;
   bool reset = false, adopt = false, section = false, close = false;
 
@@ -84,12 +82,7 @@ bool stair_workspace(app::EditorState& s, StairOrders* orders, StairOrderBar* ba
   ImGui::EndChild();
 
   const ImVec2 top{pos.x, pos.y + bar_height};
-  show_stair_central_panel(s, stair_central_rect(pos, size, orders != nullptr));
-  if (orders && child("##auftrag", {pos.x, top.y + centre_h}, {centre_w, bottom})) {
-    ImGui::SetCursorPos({12, 12});
-    show_stair_order_panel(s, *orders, *bar);
-  }
-  if (orders) ImGui::EndChild();
+  show_stair_central_panel(s, stair_central_rect(pos, size));
 
   // The panel's own padding keeps right-aligned texts and stretched fields inside it; it scrolls when long.
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {12, 10});
@@ -129,20 +122,19 @@ bool stair_workspace(app::EditorState& s, StairOrders* orders, StairOrderBar* ba
 
 }  // namespace
 
-PaneRect stair_central_rect(ImVec2 pos, ImVec2 size, bool order_strip) {
+PaneRect stair_central_rect(ImVec2 pos, ImVec2 size) {
   const float side = stair_side_panel_width(size.x);
-  const float bottom = order_strip ? strip_height : 0;
   return {{pos.x + 8, pos.y + bar_height + 8},
-          {pos.x + std::max(size.x - side, 1.0f) - 8, pos.y + std::max(size.y - bottom, bar_height + 1.0f) - 8}};
+          {pos.x + std::max(size.x - side, 1.0f) - 8, pos.y + std::max(size.y, bar_height + 1.0f) - 8}};
 }
 
 bool show_stair_workspace(app::EditorState& s, ImVec2 pos, ImVec2 size) {
-  return stair_workspace(s, nullptr, nullptr, nullptr, pos, size);
+  return stair_workspace(s, nullptr, nullptr, pos, size);
 }
 
-bool show_stair_workspace(app::EditorState& s, StairOrders& orders, StairOrderBar& bar,
-                          schnitt_ui::SectionViewState& section, ImVec2 pos, ImVec2 size) {
-  return stair_workspace(s, &orders, &bar, &section, pos, size);
+bool show_stair_workspace(app::EditorState& s, StairOrders& orders, schnitt_ui::SectionViewState& section,
+                          ImVec2 pos, ImVec2 size) {
+  return stair_workspace(s, &orders, &section, pos, size);
 }
 
 }  // namespace ortval::treppen_ui

@@ -41,7 +41,7 @@ struct Editor {
   ImVec2 on_plan(gebaeude::Pt p) const {
     ImGuiWindow* w = ImGui::FindWindowByName("##grundriss");
     const treppen_ui::PaneRect pane =
-        treppen_ui::stair_panels(treppen_ui::stair_central_rect(w->Pos, w->Size, false), false, false).plan;
+        treppen_ui::stair_panels(treppen_ui::stair_central_rect(w->Pos, w->Size), false, false).plan;
     const auto& outline = state->model.house->levels[0].plate.outline;
     double x0 = outline[0].x, y0 = outline[0].y, x1 = x0, y1 = y0;
     for (const auto& q : outline)
