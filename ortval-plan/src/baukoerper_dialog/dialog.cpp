@@ -11,6 +11,7 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/geometry.hpp"
+#include "ortval-plan/src/baukoerper_dialog/section_panel.hpp"
 #include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
 #include "ortval-plan/src/baukoerper_treppenfenster/options.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
@@ -131,7 +132,11 @@ void select_body(BodyDialog& d, std::size_t index) {
   d.zoom = 1.0f;
 }
 
-bool edits_pending(const BodyDialog& d) { return d.working != d.baseline || !d.sketch.empty(); }
+bool edits_pending(const BodyDialog& d) {
+  // A landing-stair draft counts while its variant order runs or once it differs from how it opened.
+  if (d.turn && (d.turn->job || d.turn->edited != d.turn->opened)) return true;
+  return d.working != d.baseline || !d.sketch.empty();
+}
 
 std::optional<std::string> adopt_body_edits(BodyDialog& d, app::EditorState& s) {
   if (!d.preview) return "Vorschau fehlt.";
@@ -143,9 +148,15 @@ std::optional<std::string> adopt_body_edits(BodyDialog& d, app::EditorState& s) 
   gebaeude::Model model = gebaeude::clone_model(s.model);
   model.volumes = d.working;
   if (auto done = app::commit_model_change(s, s.items, std::move(model), false); !done) return done.error().text;
-  // Plan picture and building scene show the new bodies.
+  // Plan picture and building scene show the new bodies, the plan shows the storey's outline and is
+  // fitted again, and a new roof is switched visible in the building scene.
   s.plan_picture_cached = false;
   s.view3d.scene_built = false;
+  s.show_storey_outline = true;
+  s.fit_pending = true;
+  if (std::any_of(d.working.bodies.begin(), d.working.bodies.end(),
+                  [](const Body& b) { return b.kind == BodyKind::roof; }))
+    s.view3d.show_roof = true;
   d.baseline = d.working;
   d.preview = gebaeude::clone_model(s.model);
   d.preview_items = s.items;
@@ -400,7 +411,7 @@ void show_selector(BodyDialog& d, const gebaeude::Model& model) {
   if (auto picked = show_free_body_choice(d.working.bodies, d.selected_body, model)) select_body(d, *picked);
 }
 
-void show_sketch_tools(BodyDialog& d, bool enabled) {
+void show_body_sketch_tools(BodyDialog& d, bool enabled) {
   ImGui::BeginDisabled(!enabled);
   static constexpr const char* modes[] = {"Ecken", "Neue Kontur", "Aussparung", "Schnitt"};
   for (std::uint8_t m = 0; m < 4; ++m) {
@@ -432,10 +443,8 @@ void show_sketch_tools(BodyDialog& d, bool enabled) {
 }
 
 // The plan of every body fitted into the pane, the selected one highlighted; clicks feed the sketch.
-void show_preview(BodyDialog& d, ImVec2 size) {
-  show_sketch_tools(d, !d.working.bodies.empty());
+void show_plan_panel(BodyDialog& d, ImVec2 size) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  size.y = std::max(size.y - ImGui::GetFrameHeightWithSpacing(), 60.0f);
   ImGui::InvisibleButton("##baukoerper_plan", size);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->AddRectFilled(at, {at.x + size.x, at.y + size.y}, IM_COL32(255, 255, 255, 255), 6);
@@ -503,6 +512,20 @@ void show_preview(BodyDialog& d, ImVec2 size) {
       d.sketch.pop_back();
       d.message = *refused;
     }
+}
+
+// The tool row, then the plan over two thirds of the height and the section A–A below it.
+void show_preview(BodyDialog& d, ImVec2 size, const gebaeude::Model& model) {
+  show_body_sketch_tools(d, !d.working.bodies.empty());
+  if (!d.section_line) d.section_line = default_section_line(d.working.bodies, d.preview_items);
+  const float height = std::max(size.y - ImGui::GetFrameHeightWithSpacing(), 90.0f);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  show_plan_panel(d, {size.x, 0.67f * height});
+  const float top = at.y + 0.67f * height + 7;
+  paint_body_section_panel(ImGui::GetWindowDrawList(), d.working.bodies, model, *d.section_line, at.x, top,
+                           at.x + size.x, top + std::max(0.33f * height - 7, 20.0f));
+  ImGui::SetCursorScreenPos({at.x, at.y + height});
+  ImGui::Dummy({0, 0});
 }
 
 void show_editor_column(BodyDialog& d, const gebaeude::Model& model) {
@@ -623,7 +646,7 @@ BodyWindowFlags show_body_window(BodyDialog& d, app::EditorState& s) {
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const float height = std::max(avail.y - 90, 120.0f);
   ImGui::BeginChild("##baukoerper_vorschau", {std::max(avail.x - 312, 100.0f), height});
-  show_preview(d, ImGui::GetContentRegionAvail());
+  show_preview(d, ImGui::GetContentRegionAvail(), s.model);
   ImGui::EndChild();
   ImGui::SameLine();
   ImGui::BeginChild("##baukoerper_spalte", {300, height});

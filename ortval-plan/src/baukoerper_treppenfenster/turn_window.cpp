@@ -12,6 +12,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
 #include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
+#include "ortval-plan/src/baukoerper_treppenfenster/draft_start.hpp"
 #include "ortval-plan/src/baukoerper_treppenfenster/options.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
@@ -47,6 +48,7 @@ double rail_length(const std::vector<Rail>& rails) {
 void reset_for(TurnWindow& w, std::optional<Turn> stored, Turn edited) {
   w = TurnWindow{};
   w.stored = std::move(stored);
+  w.opened = edited;
   w.edited = std::move(edited);
 }
 
@@ -106,59 +108,12 @@ void show_variant_list(TurnWindow& w, const Volumes& base, const gebaeude::Model
 
 TurnWindow open_turn_window(Volumes& working, const gebaeude::Items& items, const gebaeude::Model& model,
                             bool example) {
-  TurnWindow w;
-  if (!example && !working.turns.empty()) {
-    open_stored_turn(w, working.turns.front());
-    return w;
-  }
-  if (!example) {
-    const Body* best = nullptr;
-    double best_level = 0;
-    for (const Body& b : working.bodies) {
-      if (b.kind != BodyKind::slab) continue;
-      const double level = gebaeude::body_top_elevation(b, model);
-      if (!(level > 0.5)) continue;
-      if (!best || std::abs(level) >= best_level) {
-        best = &b;
-        best_level = std::abs(level);
-      }
-    }
-    if (best) {
-      w.edited = new_turn(*best);
-      return w;
-    }
-  }
-  double x0 = 0;
-  auto take = [&](double x) {
-    if (!std::isnan(x)) x0 = std::max(x0, x);
-  };
-  for (const Body& b : working.bodies)
-    for (Pt p : b.ring) take(p.x);
-  for (const gebaeude::Item& it : items)
-    if (it.kind == gebaeude::Kind::wall) take(it.a.x), take(it.b.x);
-  const std::vector<Pt> ring{{x0, 1.0}, {x0 + 5.8, 1.0}, {x0 + 5.8, 7.6}, {x0, 7.6}};
-  Body entry = new_body(BodyKind::slab, ring, model);
-  entry.label = "Treppenhaus · Antritt";
-  entry.level = identitaet::identity_token_i32(model.identities, "storey", 0);
-  entry.z = 0;
-  Body exit = new_body(BodyKind::slab, ring, model);
-  exit.label = "Treppenhaus · Austritt";
-  if (!model.house || model.house->levels.size() < 2) {
-    exit.level.reset();
-    exit.z = 3.12;
-  } else {
-    exit.level = identitaet::identity_token_i32(model.identities, "storey", 1);
-    exit.z = 0;
-  }
-  w.edited = new_turn(exit);
-  w.edited.base = entry.id;
-  w.example = true;
-  working.bodies.push_back(std::move(entry));
-  working.bodies.push_back(std::move(exit));
-  return w;
+  return start_landing_stair_draft(working, items, model, example);
 }
 
 void open_stored_turn(TurnWindow& w, const Turn& turn) { reset_for(w, turn, turn); }
+
+void open_new_turn(TurnWindow& w, const Turn& turn) { reset_for(w, std::nullopt, turn); }
 
 grundlage::Result<Volumes> turn_trial_volumes(const TurnWindow& w, const Volumes& base) {
   if (!w.remove) return place_turn(base, w.edited);

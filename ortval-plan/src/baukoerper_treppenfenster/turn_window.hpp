@@ -20,6 +20,7 @@ namespace ortval::baukoerper {
 struct TurnWindow {
   std::optional<Turn> stored;  // none while a new stair is made
   Turn edited;
+  Turn opened;  // the edited stair as the window opened, for telling a changed draft
   std::string order;
   std::vector<Turn> variants;
   std::string message;
@@ -38,6 +39,8 @@ TurnWindow open_turn_window(Volumes& working, const gebaeude::Items& items, cons
 
 // Stored and edited copies of `turn`, everything else as on opening.
 void open_stored_turn(TurnWindow& window, const Turn& turn);
+// `turn` as a new stair: nothing stored, everything else as on opening.
+void open_new_turn(TurnWindow& window, const Turn& turn);
 
 // The base volumes with the edited stair placed, or without the stored one while removal is asked.
 grundlage::Result<Volumes> turn_trial_volumes(const TurnWindow& window, const Volumes& base);

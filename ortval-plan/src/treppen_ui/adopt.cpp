@@ -29,7 +29,7 @@ std::optional<std::string> check_stair_change(const treppe::StairDesign& d, cons
   return std::nullopt;
 }
 
-void reopen_stair_design(app::EditorState& s, std::size_t storey) {
+void reopen_stair_review(app::EditorState& s, std::size_t storey) {
   if (!s.model.house || !(storey + 1 < s.model.house->levels.size())) return;
   s.stair_design = treppe::new_stair_design(*s.model.house, s.items, storey);
 }
@@ -61,7 +61,7 @@ std::optional<std::string> adopt_stair_and_opening(app::EditorState& s) {
   const bool kept = std::any_of(installed.stairs.begin(), installed.stairs.end(),
                                 [&](const stufen::Stair& st) { return st.lower == storey; });
   if (kept) {
-    reopen_stair_design(s, storey);
+    reopen_stair_review(s, storey);
   } else {
     s.stair_design.reset();
     s.views.stair_design_view = false;

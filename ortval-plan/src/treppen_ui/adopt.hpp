@@ -21,6 +21,6 @@ std::optional<std::string> check_stair_change(const treppe::StairDesign& design,
 std::optional<std::string> adopt_stair_and_opening(app::EditorState& state);
 
 // A fresh, unchanged design of storey s from the current house, when s has a storey above it.
-void reopen_stair_design(app::EditorState& state, std::size_t s);
+void reopen_stair_review(app::EditorState& state, std::size_t s);
 
 }  // namespace ortval::treppen_ui

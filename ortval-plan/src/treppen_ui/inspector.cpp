@@ -11,6 +11,8 @@
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/gebaeude_bezug/stair.hpp"
 #include "ortval-plan/src/inspektor/field.hpp"
+#include "ortval-plan/src/schnitt_ui_logik/ansicht.hpp"
+#include "ortval-plan/src/schnitt_ui_logik/linie.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/treppe/figures.hpp"
@@ -174,24 +176,45 @@ bool section_on_run_button(const treppe::StairDesign& d) {
   return response.clicked && treppe::stair_design_unchanged(d);
 }
 
-void place_section_on_run(app::EditorState& s) {
-  if (!s.stair_design || !s.model.house) return;
+namespace {
+
+// The stored stair of the design's storey, none without one.
+std::optional<stufen::Stair> stored_run(const app::EditorState& s) {
+  if (!s.stair_design || !s.model.house) return std::nullopt;
   const std::size_t storey = s.stair_design->reference.storey;
   const auto& stairs = s.model.house->stairs;
   const auto it = std::find_if(stairs.begin(), stairs.end(), [&](const stufen::Stair& st) { return st.lower == storey; });
-  if (it == stairs.end()) return;
-  const stufen::Stair stair = *it;
-  app::set_active_storey(s, storey);
-  if (s.open_proposal) {
-    app::show_status_notice(s, "Zuerst den Grundrissauftrag abschließen.", 0);
-  } else {
-    studio::switch_editor_tool(s, studio::select_tool);
-    s.views.section_view = true;
-  }
+  if (it == stairs.end()) return std::nullopt;
+  return *it;
+}
+
+// A proposal or a floor-plan order belongs to the active storey: neither the storey nor the section moves.
+bool plan_order_open(app::EditorState& s) {
+  if (!s.open_proposal && !s.assistant_order) return false;
+  app::show_status_notice(s, "Zuerst den Grundrissauftrag abschließen.", 0);
+  return true;
+}
+
+}  // namespace
+
+void place_section_on_run(app::EditorState& s) {
+  const auto stair = stored_run(s);
+  if (!stair || plan_order_open(s)) return;
+  app::set_active_storey(s, stair->lower);
+  studio::switch_editor_tool(s, studio::select_tool);
+  s.views.section_view = true;
   // The section line is part of the saved model: placing it is one undoable step.
   gebaeude::Model model = gebaeude::clone_model(s.model);
-  model.section = treppe::section_along_run(stair);
+  model.section = treppe::section_along_run(*stair);
   app::install_model_change(s, s.items, std::move(model), false, true);
+}
+
+void place_section_on_run(app::EditorState& s, schnitt_ui::SectionViewState& view) {
+  const auto stair = stored_run(s);
+  if (!stair || plan_order_open(s)) return;
+  app::set_active_storey(s, stair->lower);
+  if (!schnitt_ui::open_section_view(s, view)) return;
+  (void)schnitt_ui::place_section_line(s, view, treppe::section_along_run(*stair));
 }
 
 }  // namespace ortval::treppen_ui

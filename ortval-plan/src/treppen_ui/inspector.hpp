@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/schnitt_ui_zustand/zustand.hpp"
 #include "ortval-plan/src/treppe/design.hpp"
 
 namespace ortval::treppen_ui {
@@ -15,8 +16,13 @@ void check_stair_proposal(const gebaeude::House& house, treppe::StairDesign& des
 
 // True on a click; enabled only while the design is unchanged.
 bool section_on_run_button(const treppe::StairDesign& design);
-// The stored stair of the design's storey gets the section line A–A on its axis; its storey becomes the
-// active one and the section mode opens unless a plan order is open.
+// The stored stair of the design's storey gets the section line A–A on its axis as one undoable step; its
+// storey becomes the active one and the section mode opens. Refused, with the notice below, while a plan
+// order is open.
 void place_section_on_run(app::EditorState& state);
+// The section workspace's form: refused with "Zuerst den Grundrissauftrag abschließen." while a proposal is
+// open or a floor-plan order runs; else the section view opens on the stair's storey with its selection
+// prepared, and the line is placed through the section tool's checked step.
+void place_section_on_run(app::EditorState& state, schnitt_ui::SectionViewState& view);
 
 }  // namespace ortval::treppen_ui

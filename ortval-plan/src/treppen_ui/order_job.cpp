@@ -137,6 +137,16 @@ void cancel_stair_order(app::EditorState& s, StairOrders& orders) {
   s.local_model.reset();
 }
 
+void abandon_stair_order(app::EditorState& s, StairOrders& orders) {
+  if (orders.job) cancel_stair_order(s, orders);
+}
+
+std::optional<std::string> adopt_stair_and_opening(app::EditorState& s, StairOrders& orders) {
+  auto refused = adopt_stair_and_opening(s);
+  if (!refused) abandon_stair_order(s, orders);
+  return refused;
+}
+
 void show_stair_order_panel(app::EditorState& s, StairOrders& orders, StairOrderBar& bar) {
   bar.running = orders.job.has_value();
   if (orders.job) bar.started = orders.job->started;

@@ -56,6 +56,14 @@ void poll_stair_order(app::EditorState& state, StairOrders& orders);
 // Drops the job, its receivers and the shared service handle; a worker still running is ignored.
 void cancel_stair_order(app::EditorState& state, StairOrders& orders);
 
+// Drops a running stair order and the shared service handle, without a message; nothing while none runs.
+// For a cancelled panel, an adopted stair and a newly installed project.
+void abandon_stair_order(app::EditorState& state, StairOrders& orders);
+
+// The adoption of the open design; on success a running order is abandoned, since its answer belongs to
+// the design that was just adopted.
+std::optional<std::string> adopt_stair_and_opening(app::EditorState& state, StairOrders& orders);
+
 // The order bar for one frame, fed from the running job and the design's proposal; a start request
 // starts the order (its refusal becomes the panel's message), "Abbrechen" cancels it.
 void show_stair_order_panel(app::EditorState& state, StairOrders& orders, StairOrderBar& bar);

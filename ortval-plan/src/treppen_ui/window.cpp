@@ -7,7 +7,9 @@
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/treppen_ui/adopt.hpp"
+#include "ortval-plan/src/treppen_ui/central_panel.hpp"
 #include "ortval-plan/src/treppen_ui/inspector.hpp"
+#include "ortval-plan/src/treppen_ui/order_job.hpp"
 #include "ortval-plan/src/treppen_ui/review_panel.hpp"
 #include "ortval-plan/src/treppen_ui/start.hpp"
 #include "ortval-plan/src/treppen_ui/workspace.hpp"
@@ -15,7 +17,7 @@
 namespace ortval::treppen_ui {
 namespace {
 
-constexpr float bar_height = 54, strip_height = 65;
+constexpr float bar_height = 54;
 
 bool child(const char* id, ImVec2 pos, ImVec2 size,
            ImGuiWindowFlags flags = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse) {
@@ -34,7 +36,10 @@ void close_stair_design(app::EditorState& s) {
   studio::switch_editor_tool(s, studio::select_tool);
 }
 
-bool show_stair_workspace(app::EditorState& s, ImVec2 pos, ImVec2 size) {
+namespace {
+
+bool stair_workspace(app::EditorState& s, StairOrders* orders, schnitt_ui::SectionViewState* view, ImVec2 pos,
+                     ImVec2 size) {
   if (!s.stair_design || !s.model.house || s.model.house->levels.size() < 2 ||
       !(s.stair_design->reference.storey + 1 < s.model.house->levels.size())) {
     close_stair_design(s);
@@ -43,7 +48,7 @@ bool show_stair_workspace(app::EditorState& s, ImVec2 pos, ImVec2 size) {
   const gebaeude::House& house = *s.model.house;
   const float side = stair_side_panel_width(size.x);
   const float centre_w = std::max(size.x - side, 1.0f);
-  const float centre_h = std::max(size.y - bar_height - strip_height, 1.0f);
+
   std::optional<std::size_t> other_storey;
   bool reset = false, adopt = false, section = false, close = false;
 
@@ -77,13 +82,7 @@ bool show_stair_workspace(app::EditorState& s, ImVec2 pos, ImVec2 size) {
   ImGui::EndChild();
 
   const ImVec2 top{pos.x, pos.y + bar_height};
-  const float half = centre_w / 2;
-  show_stair_plan_handles({{top.x + 8, top.y + 8}, {top.x + half - 4, top.y + centre_h - 8}}, s.model, s.items,
-                          *s.stair_design);
-  show_stair_editor({{top.x + half + 4, top.y + 8}, {top.x + centre_w - 8, top.y + centre_h - 8}}, house,
-                    *s.stair_design);
-  stair_dimension_rows({{pos.x + 8, top.y + centre_h + 4}, {pos.x + centre_w - 8, pos.y + size.y - 8}}, house,
-                       *s.stair_design);
+  show_stair_central_panel(s, stair_central_rect(pos, size));
 
   // The panel's own padding keeps right-aligned texts and stretched fields inside it; it scrolls when long.
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {12, 10});
@@ -107,14 +106,35 @@ bool show_stair_workspace(app::EditorState& s, ImVec2 pos, ImVec2 size) {
     s.stair_design = treppe::new_stair_design(house, s.items, storey);
   }
   if ((adopt || review.adopt_requested) && s.stair_design) {
-    if (auto message = adopt_stair_and_opening(s); message && s.stair_design) s.stair_design->message = *message;
+    auto message = orders ? adopt_stair_and_opening(s, *orders) : adopt_stair_and_opening(s);
+    if (message && s.stair_design) s.stair_design->message = *message;
   }
-  if (section) place_section_on_run(s);
+  if (section) {
+    if (view) place_section_on_run(s, *view);
+    else place_section_on_run(s);
+  }
   if (close) {
     close_stair_design(s);
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+PaneRect stair_central_rect(ImVec2 pos, ImVec2 size) {
+  const float side = stair_side_panel_width(size.x);
+  return {{pos.x + 8, pos.y + bar_height + 8},
+          {pos.x + std::max(size.x - side, 1.0f) - 8, pos.y + std::max(size.y, bar_height + 1.0f) - 8}};
+}
+
+bool show_stair_workspace(app::EditorState& s, ImVec2 pos, ImVec2 size) {
+  return stair_workspace(s, nullptr, nullptr, pos, size);
+}
+
+bool show_stair_workspace(app::EditorState& s, StairOrders& orders, schnitt_ui::SectionViewState& section,
+                          ImVec2 pos, ImVec2 size) {
+  return stair_workspace(s, &orders, &section, pos, size);
 }
 
 }  // namespace ortval::treppen_ui

@@ -1,15 +1,25 @@
 #pragma once
-// The stair workspace as the editor frame lays it out: the bar with the storey and the actions, the plan
-// pane beside the longitudinal section, the figure strip and the side panel.
+// The stair workspace as the editor frame lays it out: the bar with the storey and the actions, the central
+// panel with the longitudinal section, the plan pane and the figure strip, and the side panel.
 #include <imgui.h>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/schnitt_ui_zustand/zustand.hpp"
+#include "ortval-plan/src/treppen_ui/order_job.hpp"
+#include "ortval-plan/src/treppen_ui/workspace.hpp"
 
 namespace ortval::treppen_ui {
 
 // False when the workspace cannot be shown (no design, no building of two storeys, a design past the top):
 // the stair view is then closed and its design dropped.
 bool show_stair_workspace(app::EditorState& state, ImVec2 position, ImVec2 size);
+// The same where the frame holds the stair orders and the section view: an adoption abandons a running
+// order, and "Schnitt am Lauf" opens the section view with its selection prepared.
+bool show_stair_workspace(app::EditorState& state, StairOrders& orders, schnitt_ui::SectionViewState& section,
+                          ImVec2 position, ImVec2 size);
+
+// The central panel between the bar and the side panel.
+PaneRect stair_central_rect(ImVec2 position, ImVec2 size);
 
 // The side panel's width for a window width: 0.247 of it, within 298 … 370 points.
 float stair_side_panel_width(float window_width);

@@ -202,12 +202,20 @@ TEST(BodyDialog, AdoptedAsOneJournalStep) {
   EXPECT_EQ(open_turn_tool(d, s, false), std::string("Den offenen Baukörperentwurf erst abschließen."));
 
   const std::size_t steps = s.history.undo.size();
+  s.show_storey_outline = s.fit_pending = s.view3d.show_roof = false;
   ASSERT_EQ(adopt_body_edits(*d, s), std::nullopt);
   EXPECT_EQ(s.history.undo.size(), steps + 1);
   EXPECT_EQ(s.model.volumes.bodies.size(), 1u);
   EXPECT_FALSE(edits_pending(*d));
+  EXPECT_TRUE(s.show_storey_outline && s.fit_pending);
+  EXPECT_FALSE(s.view3d.show_roof) << "no roof adopted";
   ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(s, false)));
   EXPECT_TRUE(s.model.volumes.bodies.empty());
+  BodyDialog roof = open_body_edits(s.items, s);
+  add_body(roof, BodyKind::roof, s.items, s);
+  ASSERT_EQ(adopt_body_edits(roof, s), std::nullopt);
+  EXPECT_TRUE(s.view3d.show_roof);
+  ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(s, false)));
 
   // A plan that changed since the window opened.
   BodyDialog stale = open_body_edits(s.items, s);
@@ -239,6 +247,17 @@ TEST(BodyDialog, LandingStairWindowAdoptedOrDiscarded) {
   EXPECT_EQ(s.history.undo.size(), steps + 1);
   EXPECT_EQ(s.model.volumes.bodies.size(), 2u);
   EXPECT_EQ(s.model.volumes.turns.size(), 1u);
+
+  // On the stored stair the draft holds the window only once it was changed.
+  ASSERT_EQ(open_turn_tool(d, s, false), std::nullopt);
+  ASSERT_TRUE(d && d->turn && d->turn->stored);
+  EXPECT_FALSE(edits_pending(*d));
+  EXPECT_EQ(open_turn_tool(d, s, false), std::nullopt) << "an unchanged draft reopens at once";
+  d->turn->edited.width += 0.1;
+  const Turn edited = d->turn->edited;
+  EXPECT_TRUE(edits_pending(*d));
+  EXPECT_EQ(open_turn_tool(d, s, false), std::string("Den offenen Baukörperentwurf erst abschließen."));
+  EXPECT_EQ(d->turn->edited, edited) << "the refusal keeps the draft";
 }
 
 TEST(BodyWindow, DrawnHeadless) {

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/studio/frame.hpp"
 #include "ortval-plan/src/treppe/texts.hpp"
 #include "ortval-plan/src/treppen_ui/adopt.hpp"
+#include "ortval-plan/src/treppen_ui/central_panel.hpp"
 #include "ortval-plan/src/treppen_ui/window.hpp"
 #include "ortval-plan/src/treppen_ui/workspace.hpp"
 
@@ -39,10 +40,8 @@ struct Editor {
   // toolkit floors the pointer).
   ImVec2 on_plan(gebaeude::Pt p) const {
     ImGuiWindow* w = ImGui::FindWindowByName("##grundriss");
-    const float side = treppen_ui::stair_side_panel_width(w->Size.x);
-    const float centre_w = w->Size.x - side, centre_h = w->Size.y - 54 - 65;
-    const ImVec2 top{w->Pos.x, w->Pos.y + 54};
-    const treppen_ui::PaneRect pane{{top.x + 8, top.y + 8}, {top.x + centre_w / 2 - 4, top.y + centre_h - 8}};
+    const treppen_ui::PaneRect pane =
+        treppen_ui::stair_panels(treppen_ui::stair_central_rect(w->Pos, w->Size), false, false).plan;
     const auto& outline = state->model.house->levels[0].plate.outline;
     double x0 = outline[0].x, y0 = outline[0].y, x1 = x0, y1 = y0;
     for (const auto& q : outline)

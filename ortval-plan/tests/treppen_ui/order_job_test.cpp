@@ -9,6 +9,7 @@
 #include <imgui.h>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/treppen_ui/adopt.hpp"
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
 #include "ortval-plan/src/treppen_ui/start.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
@@ -118,6 +119,24 @@ TEST_F(StairOrderJobTest, CancelDropsJobAndServiceAndFreesTheSlot) {
   EXPECT_FALSE(treppen_ui::local_model_busy(s, orders));
   treppen_ui::poll_stair_order(s, orders);  // nothing left to poll
   EXPECT_FALSE(s.stair_design->proposed);
+}
+
+TEST_F(StairOrderJobTest, AdoptionAbandonsTheRunningOrder) {
+  ASSERT_EQ(treppen_ui::start_stair_order(s, orders), std::nullopt);
+  s.stair_design->current.width = 1.2;
+  // A refused adoption keeps the order running.
+  s.stair_design->current.rises = 2;
+  EXPECT_TRUE(treppen_ui::adopt_stair_and_opening(s, orders));
+  EXPECT_TRUE(orders.job);
+  s.stair_design->current.rises = s.model.house->stairs.at(0).rises;
+  ASSERT_EQ(treppen_ui::adopt_stair_and_opening(s, orders), std::nullopt);
+  EXPECT_FALSE(orders.job);
+  EXPECT_FALSE(s.jobs.stair_job_running);
+  treppen_ui::poll_stair_order(s, orders);
+  ASSERT_TRUE(s.stair_design);
+  EXPECT_FALSE(s.stair_design->proposed) << "the old order's answer never reaches the reopened design";
+  EXPECT_EQ(s.stair_design->current.width, 1.2);
+  EXPECT_EQ(s.status_notice->text, treppen_ui::stair_adopted_notice);
 }
 
 TEST_F(StairOrderJobTest, WorkerWithoutOutcomeAndFailedServiceStart) {

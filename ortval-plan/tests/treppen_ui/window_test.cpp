@@ -54,10 +54,11 @@ TEST(StairWindow, PlanPaneAndSectionPainted) {
   ASSERT_TRUE(shot);
   std::filesystem::create_directories(output_folder);
   ASSERT_TRUE(plattform::bild::write_png(output_folder / "Treppe.png", *shot));
-  EXPECT_GT(pixels_of(*shot, 0xF7, 0xD9, 0xB4), 200u);  // uncovered treads in plan
-  // The section is the window's middle pane; its boards are thin enough to blend with the risers.
+  EXPECT_GT(pixels_of(*shot, 0xF7, 0xD9, 0xB4), 40u);  // uncovered treads in the narrower plan pane
+  // The section is the left pane, the plan pane lies right of it; the boards are thin enough to blend
+  // with the risers.
   const float width = field.max_x - field.min_x;
-  EXPECT_GT(wood_pixels(*shot, field.min_x + 0.35f * width, field.min_x + 0.75f * width), 100u);
+  EXPECT_GT(wood_pixels(*shot, field.min_x + 0.05f * width, field.min_x + 0.45f * width), 100u);
 }
 
 }  // namespace
