@@ -422,8 +422,10 @@ void draw_plan(app::EditorState& s, float left) {
   ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.97f, 0.98f, 0.99f, 1));
   if (ImGui::Begin("##grundriss", nullptr, flags)) {
     // The stair view takes the working area while its design can be shown; otherwise it closes itself.
+    const ImVec2 pos = ImGui::GetWindowPos(), area = ImGui::GetWindowSize();
+    const auto hook = window_hooks().stair_workspace;
     const bool stair = s.views.stair_design_view &&
-                       treppen_ui::show_stair_workspace(s, ImGui::GetWindowPos(), ImGui::GetWindowSize());
+                       (hook ? hook(s, pos.x, pos.y, area.x, area.y) : treppen_ui::show_stair_workspace(s, pos, area));
     if (!stair) {
       s.views.stair_design_view = false;
       flaeche::show_floor_plan_canvas(s);

@@ -70,6 +70,9 @@ struct WindowHooks {
   // Draws a workspace that takes the plan's area right of `left` from `top` to `bottom` and its side panel; false when
   // none is shown, and the plan is drawn.
   bool (*work_area)(app::EditorState&, float left, float top, float bottom) = nullptr;
+  // The stair workspace with the stair orders and the section view the module holds; false when it cannot
+  // be shown. Without it the frame draws the workspace on its own.
+  bool (*stair_workspace)(app::EditorState&, float x, float y, float width, float height) = nullptr;
 };
 void install_window_hooks(const WindowHooks& hooks);
 const WindowHooks& window_hooks();

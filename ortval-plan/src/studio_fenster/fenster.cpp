@@ -39,6 +39,7 @@
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
 #include "ortval-plan/src/versatz/dialog.hpp"
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
+#include "ortval-plan/src/treppen_ui/window.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
@@ -616,6 +617,15 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   if (w.account) konto::show_account_window(*w.account);
 }
 
+// The stair workspace in the plan's area, with the held stair orders (an adoption abandons a running one)
+// and the section view "Schnitt am Lauf" opens.
+bool show_stair_area(app::EditorState& s, float x, float y, float width, float height) {
+  HeldWindows& w = held_windows(s);
+  if (!w.stair_orders) w.stair_orders.emplace();
+  if (!w.section) w.section = std::make_unique<SectionWorkspace>();
+  return treppen_ui::show_stair_workspace(s, w.stair_orders->orders, w.section->view, ImVec2(x, y), ImVec2(width, height));
+}
+
 void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
   if (!w.stair_orders) {
     if (!s.views.stair_design_view) return;
@@ -837,7 +847,7 @@ bool show_work_area(app::EditorState& s, float left, float top, float bottom) {
 }
 
 void install() {
-  studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area});
+  studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area, show_stair_area});
 }
 
 }  // namespace ortval::studio_fenster
