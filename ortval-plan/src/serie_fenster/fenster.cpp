@@ -409,7 +409,7 @@ void series_footer(SeriesChange& change, bool save_template, bool stale, Pending
   series_commit_buttons(change, save_template, stale, slot, close);
 }
 
-void show_series_window(float width, SeriesState& state, bool& close, const app::EditorState& editor,
+bool show_series_window(float width, SeriesState& state, bool& close, const app::EditorState& editor,
                         const Items& active, bool drawing_proposal_open, PendingSeries& slot) {
   SeriesChange change = compute_series_change(state, editor.model, active, drawing_proposal_open);
   series_header(state, close, editor.model, state.all_storeys);
@@ -434,6 +434,7 @@ void show_series_window(float width, SeriesState& state, bool& close, const app:
   const bool stale = series_row_list(change.rows, state, editor.model, columns,
                                      ImGui::GetContentRegionAvail().y - footer);
   series_footer(change, state.save_template, stale, slot, close);
+  return stale;
 }
 
 }  // namespace ortval::serie

@@ -71,8 +71,9 @@ void series_commit_buttons(SeriesChange& change, bool save_template, bool stale,
 void series_footer(SeriesChange& change, bool save_template, bool stale, PendingSeries& slot, bool& close);
 
 // The window's content for one frame: recomputes the change and draws every area. `close` is set by
-// "Schließen" and "Abbrechen"; a commit moves the change into `slot`.
-void show_series_window(float width, SeriesState& state, bool& close, const app::EditorState& editor,
+// "Schließen" and "Abbrechen"; a commit moves the change into `slot`. True when a row click asks for the
+// next frame at once (its change is recomputed there and the commit button enabled again).
+bool show_series_window(float width, SeriesState& state, bool& close, const app::EditorState& editor,
                         const gebaeude::Items& active, bool drawing_proposal_open, PendingSeries& slot);
 
 }  // namespace ortval::serie

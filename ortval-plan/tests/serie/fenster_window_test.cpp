@@ -34,14 +34,16 @@ struct SeriesWindow : ::testing::Test {
                          gebaeude::Model{}, "Test");
   }
   // One frame, or with an item to activate the frames that carry the click through.
+  bool repaint = false;  // asked for by any frame of the last call
   void frame(SeriesState& state, ImGuiID activate = 0) {
+    repaint = false;
     for (int i = 0; i < (activate ? 3 : 1); ++i) {
       gui.begin_frame();
       if (activate && i == 0) ImGui::ActivateItem(activate);
       ImGui::SetNextWindowPos(ImVec2(0, 0));
       ImGui::SetNextWindowSize(ImVec2(1000, 950));
       ImGui::Begin("Serie", nullptr, ImGuiWindowFlags_NoSavedSettings);
-      show_series_window(980, state, close, editor, editor.items, editor.open_proposal.has_value(), slot);
+      repaint |= show_series_window(980, state, close, editor, editor.items, editor.open_proposal.has_value(), slot);
       ImGui::End();
       gui.end_frame();
     }
@@ -78,6 +80,7 @@ TEST_F(SeriesWindow, FromModeAndClickToOneUndoableCommit) {
   frame(s, row(1));  // window 4: the table lists 3 and 4, both matching, by id
   EXPECT_EQ(s.overrides, (std::map<std::uint32_t, bool>{{4, true}}));
   EXPECT_EQ(s.focus_id, 4u);
+  EXPECT_TRUE(repaint) << "a row click asks for the next frame";
   frame(s, in_window("Gleiche Maße"));
   EXPECT_TRUE(s.overrides.empty()) << "a mode label discards the clicks";
 
