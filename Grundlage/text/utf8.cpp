@@ -1,5 +1,8 @@
 #include "Grundlage/text/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace grundlage::text {
 
 std::size_t decode_utf8(std::string_view s, std::size_t pos, char32_t& out) {
@@ -36,6 +39,14 @@ std::size_t decode_utf8(std::string_view s, std::size_t pos, char32_t& out) {
 bool valid_utf8(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
+    // Runs of ASCII, eight bytes at a time: answers and documents are mostly ASCII.
+    while (i + 8 <= s.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, s.data() + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= s.size()) break;
     if (static_cast<unsigned char>(s[i]) < 0x80) {
       ++i;
       continue;

@@ -23,6 +23,10 @@ TEST(Utf8, ValidityAndCodePoints) {
       {"above_max", "\xF4\x90\x80\x80", false, 4},
       {"truncated", "a\xC3", false, 2},
       {"lone_continuation", "\x80", false, 1},
+      {"long_ascii", "abcdefghijklmnopq", true, 17},
+      {"bad_byte_after_ascii_run", "abcdefghijklmno\xFF", false, 16},
+      {"umlaut_between_runs", "abcdefgh\xC3\xA4ijklmnop", true, 17},
+      {"truncated_after_run", "abcdefghijklmnop\xE2\x82", false, 18},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(valid_utf8(c.bytes), c.valid) << c.name;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "Grundlage/json/json.hpp"
@@ -53,6 +55,28 @@ std::string items_json(const std::vector<const Item*>& items) {
 }
 
 std::string text_json(std::string_view text) { return json::write(json::Value(text)); }
+
+// Items by id in one sorted array: one allocation for a whole storey instead of a node per item.
+class ItemIndex {
+ public:
+  explicit ItemIndex(const Items& items) {
+    entries_.reserve(items.size());
+    for (const Item& it : items) entries_.emplace_back(it.id, &it);
+    std::sort(entries_.begin(), entries_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  }
+  const Item* find(std::uint32_t id) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                               [](const auto& e, std::uint32_t v) { return e.first < v; });
+    return it != entries_.end() && it->first == id ? it->second : nullptr;
+  }
+  const Item& at(std::uint32_t id) const {
+    if (const Item* it = find(id)) return *it;
+    throw std::out_of_range("item id");
+  }
+
+ private:
+  std::vector<std::pair<std::uint32_t, const Item*>> entries_;
+};
 
 }  // namespace
 
@@ -218,14 +242,18 @@ Result<Items> apply_agent_ops(const Items& items, const std::vector<Op>& ops) {
 }
 
 Result<void> check_outside_effects(const AgentContext& context, const Items& items, const Items& result) {
-  std::unordered_map<std::uint32_t, const Item*> after;
-  after.reserve(result.size());
-  for (const Item& it : result) after.emplace(it.id, &it);
+  std::optional<ItemIndex> after;  // built only once an item is not at its old place
   auto same = [](double a, double b) { return a == b; };  // NaN never equals
-  for (const Item& before : items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& before = items[i];
     if (context.shown_ids.contains(before.id)) continue;
-    auto it = after.find(before.id);
-    const Item* now = it == after.end() ? nullptr : it->second;
+    const Item* now = nullptr;
+    if (i < result.size() && result[i].id == before.id) {
+      now = &result[i];
+    } else {
+      if (!after) after.emplace(result);
+      now = after->find(before.id);
+    }
     if (!now || !same(now->a.x, before.a.x) || !same(now->a.y, before.a.y) || !same(now->b.x, before.b.x) ||
         !same(now->b.y, before.b.y) || !same(now->thick, before.thick) || !same(now->height, before.height) ||
         !same(now->sill, before.sill) || now->host != before.host || now->back_swing != before.back_swing ||
@@ -249,12 +277,11 @@ Result<std::vector<Op>> check_proposal_ops(const AgentContext& context, const It
     Kind kind;
     std::uint32_t host;
   };
-  std::unordered_map<std::uint32_t, const Item*> existing;
-  for (const Item& it : items) existing.emplace(it.id, &it);
+  const ItemIndex existing(items);
   std::unordered_map<std::uint32_t, Entry> available;
-  for (std::uint32_t id : context.editable_ids) available[id] = {existing.at(id)->kind, existing.at(id)->host};
+  for (std::uint32_t id : context.editable_ids) available[id] = {existing.at(id).kind, existing.at(id).host};
   if (context.mode == ContextMode::wall_cut_out)
-    available[context.anchor_id] = {existing.at(context.anchor_id)->kind, existing.at(context.anchor_id)->host};
+    available[context.anchor_id] = {existing.at(context.anchor_id).kind, existing.at(context.anchor_id).host};
   std::set<std::uint32_t> created;
   bool moves_walls = false;
   for (std::size_t i = 0; i < ops.size(); ++i) {
@@ -276,8 +303,8 @@ Result<std::vector<Op>> check_proposal_ops(const AgentContext& context, const It
                     " ist im Ausschnitt nicht bearbeitbar. Wähle das gewünschte Objekt direkt aus.");
       }
       if (std::holds_alternative<Move>(ops[i])) {
-        auto e = existing.find(t);
-        moves_walls = moves_walls || (e != existing.end() && e->second->kind == Kind::wall);
+        const Item* e = existing.find(t);
+        moves_walls = moves_walls || (e && e->kind == Kind::wall);
         continue;
       }
       if (std::holds_alternative<Delete>(ops[i])) {
@@ -295,7 +322,7 @@ Result<std::vector<Op>> check_proposal_ops(const AgentContext& context, const It
     if (!add) moves_walls = moves_walls || item->kind == Kind::wall;
     if (add && item->id == 0) continue;
     if (add) {
-      if (existing.contains(item->id) || created.contains(item->id))
+      if (existing.find(item->id) || created.contains(item->id))
         return fail(step + "Kennung " + std::to_string(item->id) +
                     " ist belegt. Für neue Objekte id 0 oder die angebotene freie ID verwenden.");
       created.insert(item->id);

@@ -20,6 +20,7 @@
 #include "ortval-plan/src/profilbau_schnitt/verknuepfung.hpp"
 #include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
 #include "ortval-plan/src/referenzen/references.hpp"
+#include "ortval-plan/src/serie/vorlagen.hpp"
 #include "ortval-plan/src/uebergaenge/modell.hpp"
 
 namespace ortval::modellkern::pruefung {
@@ -76,8 +77,13 @@ Result<void> history(const Items&, const Model& model) {
   return {};
 }
 
+Result<void> profiles(const Items&, const Model& model) {
+  if (auto m = serie::validate_opening_templates(model.profiles)) return grundlage::fail(*m);
+  return {};
+}
+
 // One row per step; a subsystem that builds its section's check fills in its row.
-constexpr std::array<CheckStep, 32> steps{{
+constexpr std::array<CheckStep, 33> steps{{
     {1, "rooms", nullptr},
     {2, "constraints", constraints},
     {3, "field", of<baustelle::check_register, &Model::field>},
@@ -110,6 +116,7 @@ constexpr std::array<CheckStep, 32> steps{{
     {30, "references", of<referenzen::check_references, &Model::references>},
     {31, "walls+windows", details},
     {32, "history", history},
+    {33, "profiles", profiles},
 }};
 
 }  // namespace

@@ -15,7 +15,7 @@ using SectionCheck = grundlage::Result<void> (*)(const gebaeude::Items& working,
                                                  const gebaeude::Model& model);
 
 struct CheckStep {
-  std::size_t step;          // position in the fixed order, 1 … 32
+  std::size_t step;          // position in the fixed order, 1 … 33
   std::string_view section;  // the Book section(s) it reads
   SectionCheck check;        // none while its subsystem has not added it
 };

@@ -68,4 +68,10 @@ grundlage::Result<void> check_opening_placement(const gebaeude::Items& items, co
   return korrektur::check_layer_thickness(items, model, opening);
 }
 
+std::optional<std::string> check_series_opening(const gebaeude::Items& items, const gebaeude::Model& model,
+                                                const Item& target) {
+  if (auto ok = check_opening_placement(items, model, target); !ok) return ok.error().text;
+  return std::nullopt;
+}
+
 }  // namespace ortval::referenzen

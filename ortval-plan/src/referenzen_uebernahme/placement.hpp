@@ -2,6 +2,7 @@
 // Whether a door or window sits correctly in its host wall within its storey's item list: host, height
 // and sill, head, extent along the wall, overlap with the wall's other openings, its reveal against the
 // other walls and the host's build-up.
+#include <optional>
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
@@ -16,5 +17,9 @@ std::string opening_label(const gebaeude::Item& item);
 // Tolerances 1e-8 m along the wall and at the head.
 grundlage::Result<void> check_opening_placement(const gebaeude::Items& items, const gebaeude::Model& model,
                                                 const gebaeude::Item& opening);
+
+// The same check as the door and window series asks it: the finding's text, or none.
+std::optional<std::string> check_series_opening(const gebaeude::Items& items, const gebaeude::Model& model,
+                                                const gebaeude::Item& target);
 
 }  // namespace ortval::referenzen

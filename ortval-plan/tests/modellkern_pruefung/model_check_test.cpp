@@ -1,4 +1,5 @@
-// The whole-model check passes the site through the terrain triangulation and checks the analysis inputs.
+// The whole-model check passes the site through the terrain triangulation and checks the analysis inputs
+// and the opening templates.
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/gelaende_terrain/terrain.hpp"
@@ -39,6 +40,16 @@ TEST(ModelCheck, BooleanLinks) {
   EXPECT_EQ(outcome(model), "ok");
   model.cuts["cut-1"].offset = {5, 0, 0};  // the shaft misses the slab
   EXPECT_EQ(outcome(model), "Decke · Das Werkzeug schneidet kein Volumen. Lage und Höhe prüfen.");
+}
+
+TEST(ModelCheck, OpeningTemplatesOfTheSeries) {
+  gebaeude::Model model = projekt::default_book();
+  const serie::Profile window{.name = "Fenster 1", .kind = gebaeude::Kind::window, .width = 1000, .height = 1400};
+  model.profiles = {window, window};
+  model.profiles[1].name = "fenster 1";
+  EXPECT_EQ(outcome(model), "Die Vorlage „fenster 1“ ist doppelt vorhanden.");
+  model.profiles[1].kind = gebaeude::Kind::door;
+  EXPECT_EQ(outcome(model), "ok");
 }
 
 }  // namespace
