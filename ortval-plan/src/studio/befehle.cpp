@@ -120,7 +120,7 @@ void open_opening_series_for_selection(app::EditorState& s, const char* refusal)
   if (it == s.items.end() || (it->kind != gebaeude::Kind::door && it->kind != gebaeude::Kind::window))
     return notice(s, refusal);
   if (s.open_proposal) return notice(s, "Zuerst den Zeichenvorschlag abschließen.", 1);
-  missing(s, Command::opening_series);
+  if (!open_hooked_window(s, "opening_series")) missing(s, Command::opening_series);
 }
 
 void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {

@@ -69,6 +69,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
   }
   if (window == "history") return open_change_history(s), true;
   if (window == "offset") return begin_offset_command(s), true;
+  if (window == "opening_series") return open_opening_series(s), true;
   if (window == "section") {
     auto& w = held_windows(s);
     if (!w.section) w.section = std::make_unique<SectionWorkspace>();
@@ -154,6 +155,15 @@ void open_turn_window(app::EditorState& s) {
   auto& w = held_windows(s);
   if (w.bodies && w.bodies->turn) return;
   baukoerper::open_turn_tool(w.bodies, s, false);  // a refusal is its own status notice
+}
+
+void open_opening_series(app::EditorState& s) {
+  if (!s.selection.item) return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
+  auto series = serie::start_series(s, *s.selection.item);
+  if (!series) return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
+  auto& w = held_windows(s);
+  w.opening_series = std::move(*series);
+  w.pending_opening_series.reset();
 }
 
 void open_transform_pick(app::EditorState& s) {
@@ -617,6 +627,23 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   if (w.account) konto::show_account_window(*w.account);
 }
 
+// "Öffnungsserie": drawn on the snapshot it was opened with; a commit is applied after the frame as one step.
+void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
+  if (!w.opening_series) return;
+  serie::SeriesState& d = *w.opening_series;
+  ImGui::SetNextWindowSize(ImVec2(980, 680), ImGuiCond_FirstUseEver);
+  bool open = true, close = false, again = false;
+  const std::string title = std::string(serie::series_title(d)) + "###oeffnungsserie";
+  if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse))
+    again = serie::show_series_window(ImGui::GetContentRegionAvail().x, d, close, s, s.items, s.open_proposal.has_value(),
+                                      w.pending_opening_series);
+  ImGui::End();
+  if (again) plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+  if (auto done = serie::commit_pending_series(s, w.pending_opening_series))
+    app::show_status_notice(s, *done ? **done : done->error().text, *done ? 0 : 1);
+  if (!open || close) w.opening_series.reset();
+}
+
 // The stair workspace in the plan's area, with the held stair orders (an adoption abandons a running one)
 // and the section view "Schnitt am Lauf" opens.
 bool show_stair_area(app::EditorState& s, float x, float y, float width, float height) {
@@ -717,6 +744,7 @@ void show_held_windows(app::EditorState& s) {
     if (w.earthworks->close_requested) w.earthworks.reset();
   }
   show_terrain_window(s);
+  show_opening_series_window(s, w);
   if (w.consequences) {
     ImGui::SetNextWindowSize(ImVec2(1000, 640), ImGuiCond_FirstUseEver);
     bool open = true, close = false;

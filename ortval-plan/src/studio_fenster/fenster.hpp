@@ -24,6 +24,7 @@
 #include "ortval-plan/src/laserscan_dialog/dialog.hpp"
 #include "ortval-plan/src/planbuch_editor/editor.hpp"
 #include "ortval-plan/src/referenzen_fenster/window.hpp"
+#include "ortval-plan/src/serie_fenster/fenster.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/studio_fenster/schnittbereich.hpp"
 #include "ortval-plan/src/studio_fenster/technikbereich.hpp"
@@ -69,6 +70,8 @@ struct HeldWindows {
   std::optional<buero::VoiceCommandState> voice;        // "Sprachbefehle"
   std::optional<versatz::OffsetRequest> offset;         // the copy row, "Parallelversatz"
   std::unique_ptr<baustelle_dialog::SiteDialogState> site;  // "Baustelle", kept while the shell has it open
+  std::optional<serie::SeriesState> opening_series;      // "Öffnungsserie"
+  serie::PendingSeries pending_opening_series;           // its committed change, applied after the frame
 };
 
 // This editor state's windows, made on first use; none while none was made.
@@ -86,6 +89,9 @@ void open_scan_dialog(app::EditorState& state);
 void open_series_window(app::EditorState& state);
 void open_reference_window(app::EditorState& state);
 void open_body_window(app::EditorState& state);
+// "Öffnungsserie" for the selected door or window, replacing an open one; "Eine Tür oder ein Fenster
+// auswählen." (a warning) when no series can be built for it.
+void open_opening_series(app::EditorState& state);
 // The transform pick window, unless it is open already.
 void open_transform_pick(app::EditorState& state);
 // "Weiter": the chosen elements become the selection (one of them the inspected item), the transform window

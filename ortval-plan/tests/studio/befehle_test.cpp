@@ -1,5 +1,6 @@
 // The editor's commands as a user meets them, headless: each from its key and from "Befehl suchen", the
 // "Modell" menu, the workspaces, the component search and the refusals of windows this program lacks.
+#include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/studio/befehle.hpp"
 
 #include <gtest/gtest.h>
@@ -817,6 +818,26 @@ TEST(ChangeHistory, WaitsForTheCurrentEditAndOpensAfresh) {
   w.journal->show_fields = true;
   ASSERT_TRUE(open_hooked_window(s, "history"));
   EXPECT_FALSE(w.journal->show_fields);
+}
+
+TEST(OpeningSeries, KeyBOpensTheSeriesOfTheSelectedWindow) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  app::Items items = s.items;
+  items.push_back(fixtures::window(50, {2, 0}, {3.2, 0}, items.front().id));
+  ASSERT_TRUE(app::apply_checked_change(s, items)) << e.notice();
+  select_plan_element(s, std::nullopt);
+  e.key('B');
+  EXPECT_EQ(e.notice(), "Bitte zuerst ein Fenster oder eine Tür wählen.");
+  e.step();  // the key is up again before the next press
+  select_plan_element(s, 50);
+  e.key('B');
+  auto& held = studio_fenster::held_windows(s);
+  ASSERT_TRUE(held.opening_series) << e.notice();
+  e.step();
+  const ImGuiWindow* win = ImGui::FindWindowByName(
+      (std::string(serie::series_title(*held.opening_series)) + "###oeffnungsserie").c_str());
+  EXPECT_TRUE(win && win->Active);
 }
 
 TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
