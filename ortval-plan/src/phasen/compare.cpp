@@ -1,10 +1,14 @@
 #include "ortval-plan/src/phasen/compare.hpp"
 
 #include <algorithm>
-#include <iterator>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
+
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 
 namespace ortval::phasen {
 
@@ -192,13 +196,13 @@ struct Tie {
   std::uint8_t pass, seq;
 };
 
-// The rows of each (storey, phase), with their ties.
+// The rows of one storey by phase, with their ties. Every row an object gives lies on the object's own
+// storey, so each storey's rows can be gathered by themselves.
 struct Buckets {
-  std::vector<std::vector<PhaseRow>> rows;
-  std::vector<std::vector<Tie>> ties;
-  explicit Buckets(std::size_t storeys) : rows(storeys * 3), ties(storeys * 3) {}
+  std::array<std::vector<PhaseRow>, 3> rows;
+  std::array<std::vector<Tie>, 3> ties;
   void add(PhaseRow row, Tie tie) {
-    const std::size_t b = row.storey * 3 + row.phase;
+    const std::size_t b = row.phase;
     rows[b].push_back(std::move(row));
     ties[b].push_back(tie);
   }
@@ -244,59 +248,86 @@ void flat_row(Buckets& rows, const Flat::Object& o, const char* action, double v
 
 }  // namespace
 
+namespace {
+
+// The first object of each storey and the end of the last: objects are in storey order.
+std::vector<std::size_t> storey_starts(const Flat& f, std::size_t storeys) {
+  std::vector<std::size_t> first(storeys + 1, f.objects.size());
+  for (std::size_t k = f.objects.size(); k-- > 0;) first[f.objects[k].storey] = k;
+  for (std::size_t n = storeys; n-- > 0;) first[n] = std::min(first[n], first[n + 1]);
+  return first;
+}
+
+// Rows by id and wall work, ties in the order the comparison by token found them. A bucket is mostly in
+// order already and is sorted only where it is not.
+void order_bucket(std::vector<PhaseRow>& r, const std::vector<Tie>& t) {
+  auto less = [&](std::size_t x, std::size_t y) {
+    if (r[x].item.id != r[y].item.id) return r[x].item.id < r[y].item.id;
+    if (r[x].wall_work != r[y].wall_work) return !r[x].wall_work;
+    if (t[x].pass != t[y].pass) return t[x].pass < t[y].pass;
+    if (*t[x].source != *t[y].source) return *t[x].source < *t[y].source;
+    return t[x].seq < t[y].seq;
+  };
+  bool sorted = true;
+  for (std::size_t i = 1; i < r.size() && sorted; ++i) sorted = !less(i, i - 1);
+  if (sorted) return;
+  std::vector<std::size_t> order(r.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), less);
+  std::vector<PhaseRow> out;
+  out.reserve(r.size());
+  for (std::size_t i : order) out.push_back(std::move(r[i]));
+  r = std::move(out);
+}
+
+}  // namespace
+
 PhaseComparison compare_phases(const State& existing, const State& planned) {
-  Flat before = flatten(existing), after = flatten(planned);
-  match(before, after);
-  match(after, before);
+  // The two states are flattened and matched side by side, then the storeys' rows gathered side by side;
+  // the rows come out exactly as one walk over the existing and then the planned objects gives them.
+  Flat before, after;
+  tbb::parallel_invoke([&] { before = flatten(existing); }, [&] { after = flatten(planned); });
+  tbb::parallel_invoke([&] { match(before, after); }, [&] { match(after, before); });
   PhaseComparison out;
   out.storeys = std::max(existing.size(), planned.size());
+  const auto first_before = storey_starts(before, out.storeys), first_after = storey_starts(after, out.storeys);
 
-  Buckets rows(out.storeys);
-  for (std::size_t n = 0; n < existing.size(); ++n) rows.rows[n * 3].reserve(existing[n].items.size());
-  for (const auto& o : before.objects) {
-    if (!o.live) continue;
-    const bool missing = o.match == Flat::kNone;
-    const bool same = !missing && flat_unchanged(o, after.objects[o.match]);
-    const double volume = flat_wall_volume(before, o);
-    flat_row(rows, o, same ? "bleibt" : missing ? "entfällt" : "geändert", volume, 0, 0, 0);
-    if (!same) flat_row(rows, o, missing ? "entfernt" : "geändert", volume, 1, 0, 1);
-    if (same && o.item->kind == Kind::wall) flat_wall_work(before, o, after, after.objects[o.match], true, 0, rows);
-  }
-  for (const auto& o : after.objects) {
-    if (!o.live) continue;
-    const bool missing = o.match == Flat::kNone;
-    const bool same = !missing && flat_unchanged(o, before.objects[o.match]);
-    if (!same) flat_row(rows, o, missing ? "neu" : "geändert", flat_wall_volume(after, o), 2, 1, 0);
-    if (same && o.item->kind == Kind::wall)
-      flat_wall_work(after, o, before, before.objects[o.match], false, 1, rows);
-  }
-
-  // Rows by storey, phase, id and wall work, ties in the order the comparison by token found them. Each
-  // (storey, phase) is mostly in order already and is sorted only where it is not.
-  std::size_t total = 0;
-  for (const auto& b : rows.rows) total += b.size();
-  out.rows.reserve(total);
-  for (std::size_t b = 0; b < rows.rows.size(); ++b) {
-    auto& r = rows.rows[b];
-    const auto& t = rows.ties[b];
-    auto less = [&](std::size_t x, std::size_t y) {
-      if (r[x].item.id != r[y].item.id) return r[x].item.id < r[y].item.id;
-      if (r[x].wall_work != r[y].wall_work) return !r[x].wall_work;
-      if (t[x].pass != t[y].pass) return t[x].pass < t[y].pass;
-      if (*t[x].source != *t[y].source) return *t[x].source < *t[y].source;
-      return t[x].seq < t[y].seq;
-    };
-    bool sorted = true;
-    for (std::size_t i = 1; i < r.size() && sorted; ++i) sorted = !less(i, i - 1);
-    if (sorted) {
-      std::move(r.begin(), r.end(), std::back_inserter(out.rows));
-      continue;
+  std::vector<Buckets> storeys(out.storeys);
+  tbb::parallel_for(std::size_t{0}, out.storeys, [&](std::size_t n) {
+    Buckets& rows = storeys[n];
+    if (n < existing.size()) rows.rows[0].reserve(existing[n].items.size());
+    for (std::size_t k = first_before[n]; k < first_before[n + 1]; ++k) {
+      const auto& o = before.objects[k];
+      if (!o.live) continue;
+      const bool missing = o.match == Flat::kNone;
+      const bool same = !missing && flat_unchanged(o, after.objects[o.match]);
+      const double volume = flat_wall_volume(before, o);
+      flat_row(rows, o, same ? "bleibt" : missing ? "entfällt" : "geändert", volume, 0, 0, 0);
+      if (!same) flat_row(rows, o, missing ? "entfernt" : "geändert", volume, 1, 0, 1);
+      if (same && o.item->kind == Kind::wall)
+        flat_wall_work(before, o, after, after.objects[o.match], true, 0, rows);
     }
-    std::vector<std::size_t> order(r.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), less);
-    for (std::size_t i : order) out.rows.push_back(std::move(r[i]));
-  }
+    for (std::size_t k = first_after[n]; k < first_after[n + 1]; ++k) {
+      const auto& o = after.objects[k];
+      if (!o.live) continue;
+      const bool missing = o.match == Flat::kNone;
+      const bool same = !missing && flat_unchanged(o, before.objects[o.match]);
+      if (!same) flat_row(rows, o, missing ? "neu" : "geändert", flat_wall_volume(after, o), 2, 1, 0);
+      if (same && o.item->kind == Kind::wall)
+        flat_wall_work(after, o, before, before.objects[o.match], false, 1, rows);
+    }
+    for (std::size_t b = 0; b < 3; ++b) order_bucket(rows.rows[b], rows.ties[b]);
+  });
+
+  // Rows by storey and phase: each storey's rows moved into their place.
+  std::vector<std::size_t> offset(out.storeys + 1, 0);
+  for (std::size_t n = 0; n < out.storeys; ++n)
+    offset[n + 1] = offset[n] + storeys[n].rows[0].size() + storeys[n].rows[1].size() + storeys[n].rows[2].size();
+  out.rows.resize(offset.back());
+  tbb::parallel_for(std::size_t{0}, out.storeys, [&](std::size_t n) {
+    auto at = out.rows.begin() + std::ptrdiff_t(offset[n]);
+    for (auto& bucket : storeys[n].rows) at = std::move(bucket.begin(), bucket.end(), at);
+  });
   return out;
 }
 

@@ -210,5 +210,24 @@ TEST(PhaseComparison, TokensDecideWhateverTheListOrderAndIds) {
   for (const auto& r : c.rows) EXPECT_EQ(r.action, "bleibt");
 }
 
+// States of different heights: a storey gone and one added give their rows on their own storeys, in
+// storey order.
+TEST(PhaseComparison, StoreysOnlyOneStateHas) {
+  Item w1 = wall_item(), w5 = wall_item(), w9 = wall_item();
+  w5.id = 5;
+  w9.id = 9;
+  const State before = {storey({{w1, "a"}}), storey({{w5, "b"}}, "S1", 3)};
+  const State after = {storey({{w1, "a"}}), {}, storey({{w9, "c"}}, "S2", 6)};
+  const auto c = compare_phases(before, after);
+  EXPECT_EQ(c.storeys, 3u);
+  std::vector<std::pair<std::size_t, Brief>> got;
+  for (const auto& r : c.rows) got.push_back({r.storey, {r.action, r.phase, r.item.id, r.wall_work}});
+  const std::vector<std::pair<std::size_t, Brief>> want = {{0, {"bleibt", 0, 1, false}},
+                                                           {1, {"entfällt", 0, 5, false}},
+                                                           {1, {"entfernt", 1, 5, false}},
+                                                           {2, {"neu", 2, 9, false}}};
+  EXPECT_EQ(got, want);
+}
+
 }  // namespace
 }  // namespace ortval::phasen
