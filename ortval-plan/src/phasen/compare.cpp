@@ -4,11 +4,14 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
+#include <tbb/parallel_sort.h>
 
 namespace ortval::phasen {
 
@@ -62,7 +65,8 @@ namespace {
 
 // One state flattened for the comparison: every tokened object in state order, its token found by walking the
 // storey's token map beside the item list (lists are nearly always in id order), the objects of a token that
-// appears again marked as replaced, and each storey's doors and windows chained per host in list order.
+// appears again marked as replaced, and each storey's doors and windows chained per host in list order. The
+// objects are also listed by the hash of their token, so that the two states meet in one merge.
 struct Flat {
   struct Object {
     const std::string* token;
@@ -73,22 +77,12 @@ struct Flat {
     std::uint32_t match;          // the other state's object of the same token, kNone for none
     bool live;
     const std::string* host_token;  // doors and windows: the token of their host, if it has one
-    std::size_t hash;               // of the token
   };
   static constexpr std::uint32_t kNone = 0xffffffffu;
   std::vector<Object> objects;
   std::vector<const Item*> openings;          // the chained openings
   std::vector<std::uint32_t> next_opening;    // per chained opening
-  std::vector<std::uint32_t> slot;            // open addressing: object index + 1, 0 empty
-  std::vector<std::size_t> slot_hash;
-
-  std::uint32_t find(std::string_view token, std::size_t h) const {
-    const std::size_t mask = slot.size() - 1;
-    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-      if (slot[i] == 0) return kNone;
-      if (slot_hash[i] == h && *objects[slot[i] - 1].token == token) return slot[i] - 1;
-    }
-  }
+  std::vector<std::pair<std::size_t, std::uint32_t>> by_hash;  // (token hash, object index), ascending
 };
 
 Flat flatten(const State& state) {
@@ -114,7 +108,7 @@ Flat flatten(const State& state) {
         token = token_of(s, it.id);
       }
       if (!token) continue;
-      f.objects.push_back({token, &s, &it, std::uint32_t(n), Flat::kNone, Flat::kNone, true, nullptr, 0});
+      f.objects.push_back({token, &s, &it, std::uint32_t(n), Flat::kNone, Flat::kNone, true, nullptr});
       if (it.kind == Kind::door || it.kind == Kind::window) {
         const auto k = std::uint32_t(f.openings.size());
         f.openings.push_back(&it);
@@ -134,34 +128,108 @@ Flat flatten(const State& state) {
       if (auto c = chains.find(o.item->id); c != chains.end()) o.first_opening = c->second.first;
     }
   }
-  std::size_t cap = 16;
-  while (cap < f.objects.size() * 2) cap *= 2;
-  f.slot.assign(cap, 0);
-  f.slot_hash.assign(cap, 0);
-  const std::size_t mask = cap - 1;
-  for (std::uint32_t k = 0; k < f.objects.size(); ++k) {
-    const std::size_t h = f.objects[k].hash = std::hash<std::string_view>{}(*f.objects[k].token);
-    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-      if (f.slot[i] == 0) {
-        f.slot[i] = k + 1;
-        f.slot_hash[i] = h;
-        break;
-      }
-      if (f.slot_hash[i] == h && *f.objects[f.slot[i] - 1].token == *f.objects[k].token) {
-        f.objects[f.slot[i] - 1].live = false;  // a later duplicate replaces an earlier one
-        f.slot[i] = k + 1;
-        break;
-      }
-    }
-  }
+  f.by_hash.resize(f.objects.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, f.objects.size()), [&](const auto& r) {
+    for (std::size_t k = r.begin(); k != r.end(); ++k)
+      f.by_hash[k] = {std::hash<std::string_view>{}(*f.objects[k].token), std::uint32_t(k)};
+  });
+  tbb::parallel_sort(f.by_hash.begin(), f.by_hash.end());
   return f;
 }
 
-void match(Flat& a, Flat& b) {
-  for (auto& o : a.objects) {
-    if (!o.live) continue;
-    o.match = b.find(*o.token, o.hash);
+// The hash lists split at hash values into pieces that are worked on side by side: a run of equal hashes
+// never spans two pieces.
+constexpr std::size_t kHashPieces = 256;
+std::size_t hash_piece_start(const Flat& f, std::size_t piece) {
+  if (piece >= kHashPieces) return f.by_hash.size();
+  const std::size_t from = piece == 0 ? 0 : (std::numeric_limits<std::size_t>::max() / kHashPieces + 1) * piece;
+  return std::size_t(std::lower_bound(f.by_hash.begin(), f.by_hash.end(), std::pair(from, std::uint32_t{0})) -
+                     f.by_hash.begin());
+}
+
+// Runs of equal hashes are nearly always one object long; a long run (a token repeated many times in a
+// foreign list) goes through a table instead of comparing every pair.
+constexpr std::size_t kShortRun = 8;
+
+// Within each run of equal hashes, an object whose token comes again later in the state is replaced.
+void mark_replaced(Flat& f, std::size_t begin, std::size_t end) {
+  for (std::size_t i = begin; i < end;) {
+    std::size_t j = i + 1;
+    while (j < end && f.by_hash[j].first == f.by_hash[i].first) ++j;
+    auto object = [&](std::size_t x) -> Flat::Object& { return f.objects[f.by_hash[x].second]; };
+    if (j - i <= kShortRun) {
+      for (std::size_t x = i; x + 1 < j; ++x)
+        for (std::size_t y = x + 1; y < j; ++y)
+          if (*object(x).token == *object(y).token) {
+            object(x).live = false;  // a later duplicate replaces an earlier one
+            break;
+          }
+    } else {
+      std::unordered_map<std::string_view, std::size_t> last;
+      for (std::size_t x = i; x < j; ++x) {
+        auto [at, fresh] = last.try_emplace(*object(x).token, x);
+        if (!fresh) {
+          object(at->second).live = false;
+          at->second = x;
+        }
+      }
+    }
+    i = j;
   }
+}
+
+// Each live object of one state takes the live object of the same token of the other, both ways at once.
+void match_range(Flat& a, std::size_t i, std::size_t a_end, Flat& b, std::size_t j, std::size_t b_end) {
+  while (i < a_end && j < b_end) {
+    const std::size_t h = a.by_hash[i].first;
+    if (h < b.by_hash[j].first) {
+      ++i;
+      continue;
+    }
+    if (b.by_hash[j].first < h) {
+      ++j;
+      continue;
+    }
+    std::size_t i2 = i, j2 = j;
+    while (i2 < a_end && a.by_hash[i2].first == h) ++i2;
+    while (j2 < b_end && b.by_hash[j2].first == h) ++j2;
+    auto pair = [&](std::uint32_t x, std::uint32_t y) {
+      a.objects[x].match = y;
+      b.objects[y].match = x;
+    };
+    if (i2 - i <= kShortRun && j2 - j <= kShortRun) {
+      for (std::size_t x = i; x < i2; ++x) {
+        const Flat::Object& p = a.objects[a.by_hash[x].second];
+        if (!p.live) continue;
+        for (std::size_t y = j; y < j2; ++y) {
+          const Flat::Object& q = b.objects[b.by_hash[y].second];
+          if (q.live && *q.token == *p.token) {
+            pair(a.by_hash[x].second, b.by_hash[y].second);
+            break;
+          }
+        }
+      }
+    } else {
+      std::unordered_map<std::string_view, std::uint32_t> live;
+      for (std::size_t y = j; y < j2; ++y)
+        if (const auto& q = b.objects[b.by_hash[y].second]; q.live) live.emplace(*q.token, b.by_hash[y].second);
+      for (std::size_t x = i; x < i2; ++x)
+        if (const auto& p = a.objects[a.by_hash[x].second]; p.live)
+          if (auto at = live.find(*p.token); at != live.end()) pair(a.by_hash[x].second, at->second);
+    }
+    i = i2;
+    j = j2;
+  }
+}
+
+void match(Flat& a, Flat& b) {
+  tbb::parallel_for(std::size_t{0}, kHashPieces, [&](std::size_t piece) {
+    const std::size_t a0 = hash_piece_start(a, piece), a1 = hash_piece_start(a, piece + 1);
+    const std::size_t b0 = hash_piece_start(b, piece), b1 = hash_piece_start(b, piece + 1);
+    mark_replaced(a, a0, a1);
+    mark_replaced(b, b0, b1);
+    match_range(a, a0, a1, b, b0, b1);
+  });
 }
 
 double flat_wall_volume(const Flat& f, const Flat::Object& o) {
@@ -287,7 +355,7 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
   // the rows come out exactly as one walk over the existing and then the planned objects gives them.
   Flat before, after;
   tbb::parallel_invoke([&] { before = flatten(existing); }, [&] { after = flatten(planned); });
-  tbb::parallel_invoke([&] { match(before, after); }, [&] { match(after, before); });
+  match(before, after);
   PhaseComparison out;
   out.storeys = std::max(existing.size(), planned.size());
   const auto first_before = storey_starts(before, out.storeys), first_after = storey_starts(after, out.storeys);

@@ -229,5 +229,24 @@ TEST(PhaseComparison, StoreysOnlyOneStateHas) {
   EXPECT_EQ(got, want);
 }
 
+// A token repeated many times in a foreign list: the last of its objects stands for all, on both sides.
+TEST(PhaseComparison, ATokenRepeatedManyTimesKeepsItsLastObject) {
+  std::vector<std::pair<Item, std::string>> many, moved;
+  for (std::uint32_t k = 1; k <= 40; ++k) {
+    Item w = wall_item();
+    w.id = k;
+    w.a.y = w.b.y = double(k);
+    many.push_back({w, "w"});
+    if (k == 40) w.a.x += 1;
+    moved.push_back({w, "w"});
+  }
+  const auto same = compare_phases({storey(many)}, {storey(many)});
+  EXPECT_EQ(brief(same), (std::vector<Brief>{{"bleibt", 0, 40, false}}));
+  const auto changed = compare_phases({storey(many)}, {storey(moved)});
+  EXPECT_EQ(brief(changed), (std::vector<Brief>{{"geändert", 0, 40, false},
+                                                {"geändert", 1, 40, false},
+                                                {"geändert", 2, 40, false}}));
+}
+
 }  // namespace
 }  // namespace ortval::phasen
