@@ -190,22 +190,21 @@ std::vector<RemovalRow> removal_cost_rows(const Items& working, const Model& mod
 
 namespace {
 
-// Moves the records into `out` ordered by a key, equal keys in their order. A record is several strings and
-// a list: only the keys are sorted, and each record is moved once; a list already in order (the usual case)
-// is moved as it is.
+// Moves the records to `out` ordered by a key, equal keys in their order; returns the end. A record is
+// several strings and a list: only the keys are sorted, and each record is moved once; a list already in
+// order (the usual case) is moved as it is.
 template <class Key>
-void move_in_order(std::vector<CostQuantityItem>& records, std::vector<CostQuantityItem>& out, Key key) {
+std::vector<CostQuantityItem>::iterator move_in_order(std::vector<CostQuantityItem>& records,
+                                                      std::vector<CostQuantityItem>::iterator out, Key key) {
   bool sorted = true;
   for (std::size_t k = 1; k < records.size() && sorted; ++k) sorted = !(key(records[k]) < key(records[k - 1]));
-  if (sorted) {
-    std::move(records.begin(), records.end(), std::back_inserter(out));
-    return;
-  }
+  if (sorted) return std::move(records.begin(), records.end(), out);
   std::vector<std::pair<decltype(key(records[0])), std::size_t>> order;
   order.reserve(records.size());
   for (std::size_t k = 0; k < records.size(); ++k) order.emplace_back(key(records[k]), k);
   std::sort(order.begin(), order.end());
-  for (const auto& o : order) out.push_back(std::move(records[o.second]));
+  for (const auto& o : order) *out++ = std::move(records[o.second]);
+  return out;
 }
 
 }  // namespace
@@ -246,14 +245,20 @@ std::vector<CostQuantityItem> cost_quantity_items(const Items& working, const Mo
                         .thickness = 0,
                         .group = raeume::kosten::QuantityGroup::Demolition,
                         .nr = r.id});
-  std::vector<CostQuantityItem> out;
-  std::size_t count = removals.size();
-  for (const auto& p : parts) count += p.layers.size() + p.openings.size();
-  out.reserve(count);
+  // Each storey's rows moved into their places side by side: the layers of all storeys, then their
+  // openings, then the demolition rows.
+  const std::size_t storeys = parts.size();
+  std::vector<std::size_t> at(2 * storeys + 1, 0);
+  for (std::size_t n = 0; n < storeys; ++n) at[n + 1] = at[n] + parts[n].layers.size();
+  for (std::size_t n = 0; n < storeys; ++n) at[storeys + n + 1] = at[storeys + n] + parts[n].openings.size();
+  std::vector<CostQuantityItem> out(at.back() + removals.size());
   auto nr = [](const CostQuantityItem& q) { return q.nr; };
-  for (auto& p : parts) move_in_order(p.layers, out, nr);
-  for (auto& p : parts) move_in_order(p.openings, out, nr);
-  move_in_order(removals, out, [](const CostQuantityItem& q) { return std::pair(q.storey, q.nr); });
+  tbb::parallel_for(std::size_t{0}, 2 * storeys, [&](std::size_t k) {
+    auto& records = k < storeys ? parts[k].layers : parts[k - storeys].openings;
+    move_in_order(records, out.begin() + std::ptrdiff_t(at[k]), nr);
+  });
+  move_in_order(removals, out.begin() + std::ptrdiff_t(at.back()),
+                [](const CostQuantityItem& q) { return std::pair(q.storey, q.nr); });
   return out;
 }
 
