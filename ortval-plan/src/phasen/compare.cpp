@@ -85,49 +85,80 @@ struct Flat {
   std::vector<std::pair<std::size_t, std::uint32_t>> by_hash;  // (token hash, object index), ascending
 };
 
-Flat flatten(const State& state) {
-  Flat f;
-  std::size_t total = 0;
-  for (const auto& s : state) total += s.items.size();
-  f.objects.reserve(total);
-  for (std::size_t n = 0; n < state.size(); ++n) {
-    const auto& s = state[n];
-    auto cursor = s.tokens.begin();
-    std::uint32_t last = 0;
-    bool ordered = true;
-    // Openings of this storey by host: the chain head and tail of each host, found by a small hash map.
-    std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> chains;
-    for (const Item& it : s.items) {
-      const std::string* token = nullptr;
-      if (ordered && it.id >= last) {
-        while (cursor != s.tokens.end() && cursor->first < it.id) ++cursor;
-        if (cursor != s.tokens.end() && cursor->first == it.id) token = &cursor->second;
-        last = it.id;
-      } else {
-        ordered = false;
-        token = token_of(s, it.id);
-      }
-      if (!token) continue;
-      f.objects.push_back({token, &s, &it, std::uint32_t(n), Flat::kNone, Flat::kNone, true, nullptr});
-      if (it.kind == Kind::door || it.kind == Kind::window) {
-        const auto k = std::uint32_t(f.openings.size());
-        f.openings.push_back(&it);
-        f.next_opening.push_back(Flat::kNone);
-        auto [c, fresh] = chains.try_emplace(it.host, k, k);
-        if (!fresh) {
-          f.next_opening[c->second.second] = k;
-          c->second.second = k;
-        }
-      }
+// One storey's objects and opening chains, chain indices counted from the storey's first opening.
+struct StoreyFlat {
+  std::vector<Flat::Object> objects;
+  std::vector<const Item*> openings;
+  std::vector<std::uint32_t> next_opening;
+};
+
+StoreyFlat flatten_storey(const gebaeude::StoreySnapshot& s, std::size_t n) {
+  StoreyFlat f;
+  f.objects.reserve(s.items.size());
+  auto cursor = s.tokens.begin();
+  std::uint32_t last = 0;
+  bool ordered = true;
+  // Openings of this storey by host: the chain head and tail of each host, found by a small hash map.
+  std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> chains;
+  for (const Item& it : s.items) {
+    const std::string* token = nullptr;
+    if (ordered && it.id >= last) {
+      while (cursor != s.tokens.end() && cursor->first < it.id) ++cursor;
+      if (cursor != s.tokens.end() && cursor->first == it.id) token = &cursor->second;
+      last = it.id;
+    } else {
+      ordered = false;
+      token = token_of(s, it.id);
     }
-    // Walls of this storey take their chain's head; doors and windows the token of their host.
-    for (std::size_t i = f.objects.size(); i-- > 0 && f.objects[i].storey == n;) {
-      auto& o = f.objects[i];
-      if (o.item->kind == Kind::door || o.item->kind == Kind::window) o.host_token = token_of(s, o.item->host);
-      if (o.item->kind != Kind::wall) continue;
-      if (auto c = chains.find(o.item->id); c != chains.end()) o.first_opening = c->second.first;
+    if (!token) continue;
+    f.objects.push_back({token, &s, &it, std::uint32_t(n), Flat::kNone, Flat::kNone, true, nullptr});
+    if (it.kind == Kind::door || it.kind == Kind::window) {
+      const auto k = std::uint32_t(f.openings.size());
+      f.openings.push_back(&it);
+      f.next_opening.push_back(Flat::kNone);
+      auto [c, fresh] = chains.try_emplace(it.host, k, k);
+      if (!fresh) {
+        f.next_opening[c->second.second] = k;
+        c->second.second = k;
+      }
     }
   }
+  // Walls take their chain's head; doors and windows the token of their host.
+  for (auto& o : f.objects) {
+    if (o.item->kind == Kind::door || o.item->kind == Kind::window) o.host_token = token_of(s, o.item->host);
+    if (o.item->kind != Kind::wall) continue;
+    if (auto c = chains.find(o.item->id); c != chains.end()) o.first_opening = c->second.first;
+  }
+  return f;
+}
+
+Flat flatten(const State& state) {
+  // The storeys by themselves, side by side, then joined with their chain indices moved past the openings
+  // of the storeys below.
+  std::vector<StoreyFlat> parts(state.size());
+  tbb::parallel_for(std::size_t{0}, state.size(), [&](std::size_t n) { parts[n] = flatten_storey(state[n], n); });
+  std::vector<std::size_t> object_at(parts.size() + 1, 0), opening_at(parts.size() + 1, 0);
+  for (std::size_t n = 0; n < parts.size(); ++n) {
+    object_at[n + 1] = object_at[n] + parts[n].objects.size();
+    opening_at[n + 1] = opening_at[n] + parts[n].openings.size();
+  }
+  Flat f;
+  f.objects.resize(object_at.back());
+  f.openings.resize(opening_at.back());
+  f.next_opening.resize(opening_at.back());
+  tbb::parallel_for(std::size_t{0}, parts.size(), [&](std::size_t n) {
+    const auto shift = std::uint32_t(opening_at[n]);
+    auto moved = [shift](std::uint32_t k) { return k == Flat::kNone ? k : k + shift; };
+    for (std::size_t k = 0; k < parts[n].objects.size(); ++k) {
+      Flat::Object o = parts[n].objects[k];
+      o.first_opening = moved(o.first_opening);
+      f.objects[object_at[n] + k] = o;
+    }
+    for (std::size_t k = 0; k < parts[n].openings.size(); ++k) {
+      f.openings[opening_at[n] + k] = parts[n].openings[k];
+      f.next_opening[opening_at[n] + k] = moved(parts[n].next_opening[k]);
+    }
+  });
   f.by_hash.resize(f.objects.size());
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, f.objects.size()), [&](const auto& r) {
     for (std::size_t k = r.begin(); k != r.end(); ++k)

@@ -248,5 +248,25 @@ TEST(PhaseComparison, ATokenRepeatedManyTimesKeepsItsLastObject) {
                                                 {"geändert", 2, 40, false}}));
 }
 
+// Walls on two storeys, each with its own window: each wall counts only the openings of its own storey.
+TEST(PhaseComparison, OpeningsStayWithTheWallOfTheirStorey) {
+  Item w0 = wall_item(), w1 = wall_item();
+  w1.id = 11;
+  Item f0 = window_item(2, 1, 2), f1 = window_item(12, 3, 4.5, 0.5, 1.0);
+  f1.host = 11;
+  const State before = {storey({{w0, "w0"}, {f0, "f0"}}), storey({{w1, "w1"}, {f1, "f1"}}, "S1", 3)};
+  const State after = {storey({{w0, "w0"}, {f0, "f0"}}), storey({{w1, "w1"}}, "S1", 3)};
+  const auto c = compare_phases(before, after);
+  ASSERT_EQ(c.rows.size(), 6u);
+  EXPECT_NEAR(c.rows[0].volume, (5 * 2.5 - 1 * 1.2) * 0.24, 1e-12);  // w0 less f0
+  EXPECT_EQ(c.rows[2].item.id, 11u);
+  EXPECT_NEAR(c.rows[2].volume, (5 * 2.5 - 1.5 * 1.0) * 0.24, 1e-12);  // w1 less f1 only
+  const PhaseRow& closing = c.rows.back();
+  EXPECT_EQ(closing.action, "Schließung");
+  EXPECT_EQ(closing.storey, 1u);
+  EXPECT_EQ(closing.wall, 11u);
+  EXPECT_NEAR(closing.volume, 1.5 * 1.0 * 0.24, 1e-12);
+}
+
 }  // namespace
 }  // namespace ortval::phasen
