@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <tuple>
 
 #include "ortval-plan/src/gebaeude/names.hpp"
+#include "ortval-plan/src/mengen/storeys.hpp"
 
 namespace ortval::mengen {
 namespace {
@@ -51,13 +53,6 @@ const Material& material_of(std::string_view name) {
   return unlayered;
 }
 
-template <class F>
-void for_each_storey(const Model& model, const Items& working, F&& f) {
-  if (!model.house) return f(std::size_t{0}, working);
-  for (std::size_t n = 0; n < model.house->levels.size(); ++n)
-    f(n, *gebaeude::storey_items_of(*model.house, working, n));
-}
-
 }  // namespace
 
 SummaryLine volume_summary_line(const ausgabe::Meta& meta, const std::string& label, double volume) {
@@ -92,34 +87,59 @@ LayerSchedule build_layer_schedule(const Model& model, const Items& working, con
                "De l’extérieur vers l’intérieur. Joints L/T, baies déduites, tableaux et rives alignées jusqu’au "
                "sol fini. Réf. = volume ÷ épaisseur nominale. Modèles à confirmer. Hors chutes."})),
       {}};
-  double all = 0, insulation = 0, detailed = 0;
   const Words w_detail{"Detail", "Dettaglio", "Detail", "Détail"};
   const Words w_geometry{"Geometrie", "Geometria", "Geometry", "Géométrie"};
   const Words w_template{"Vorlage", "Modello", "Template", "Modèle"};
   const Words w_open{"Rand offen", "Bordo aperto", "Open edge", "Rive ouverte"};
-  for_each_storey(model, working, [&](std::size_t n, const Items& items) {
+  // A storey's rows with what the totals need of each; the totals are summed afterwards in row order.
+  struct Counted {
+    double volume;
+    bool is_explicit, insulation;
+  };
+  struct StoreyRows {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<Counted> counted;
+  };
+  auto parts = per_storey<StoreyRows>(model, working, [&](std::size_t n, const Items& items) {
     const std::string storey = model.house ? storey_abbreviation(model, meta, n)
                                            : std::string(in_language(meta, {"Plan", "Pianta", "Plan", "Plan"}));
+    ScheduleTable table;
+    StoreyRows part;
+    const auto pieces = schichten::wall_layer_pieces(items, model, false);
+    table.rows.reserve(pieces.size());
+    part.counted.reserve(pieces.size());
     std::uint32_t previous = 0;
     std::size_t number = 0;
     bool first = true;
-    for (const schichten::LayerRow& p : schichten::wall_layer_pieces(items, model, false)) {
+    for (const schichten::LayerRow& p : pieces) {
       number = first || p.wall != previous ? 1 : number + 1;
       first = false;
       previous = p.wall;
       const Material& m = material_of(p.name);
-      all += p.volume;
-      if (p.is_explicit) detailed += p.volume;
-      if (m.insulation) insulation += p.volume;
+      part.counted.push_back({p.volume, p.is_explicit, m.insulation});
       std::string origin = in_language(meta, p.is_explicit                ? w_detail
                                              : p.name == "Ungeschichtet" ? w_geometry
                                                                           : w_template);
       if (!schichten::layer_row_closed(p)) origin += std::string(" · ") + in_language(meta, w_open);
-      add_schedule_row(out.table, storey, id_label("W-", p.wall), std::to_string(number), in_language(meta, m.cell),
+      add_schedule_row(table, storey, id_label("W-", p.wall), std::to_string(number), in_language(meta, m.cell),
                        format_schedule_number(meta, p.mm, 1), format_schedule_number(meta, p.area, 4),
                        format_schedule_number(meta, p.volume, 4), std::move(origin));
     }
+    part.rows = std::move(table.rows);
+    return part;
   });
+  double all = 0, insulation = 0, detailed = 0;
+  std::size_t count = 0;
+  for (const StoreyRows& p : parts) count += p.rows.size();
+  out.table.rows.reserve(count);
+  for (StoreyRows& p : parts) {
+    for (const Counted& c : p.counted) {
+      all += c.volume;
+      if (c.is_explicit) detailed += c.volume;
+      if (c.insulation) insulation += c.volume;
+    }
+    std::move(p.rows.begin(), p.rows.end(), std::back_inserter(out.table.rows));
+  }
   out.totals = {volume_summary_line(meta, "Alle Wände", all), volume_summary_line(meta, "Davon Dämmung", insulation),
                 volume_summary_line(meta, "Mit gespeichertem Detail", detailed)};
   return out;
@@ -168,43 +188,78 @@ std::vector<RemovalRow> removal_cost_rows(const Items& working, const Model& mod
   return out;
 }
 
+namespace {
+
+// Moves the records to `out` ordered by a key, equal keys in their order; returns the end. A record is
+// several strings and a list: only the keys are sorted, and each record is moved once; a list already in
+// order (the usual case) is moved as it is.
+template <class Key>
+std::vector<CostQuantityItem>::iterator move_in_order(std::vector<CostQuantityItem>& records,
+                                                      std::vector<CostQuantityItem>::iterator out, Key key) {
+  bool sorted = true;
+  for (std::size_t k = 1; k < records.size() && sorted; ++k) sorted = !(key(records[k]) < key(records[k - 1]));
+  if (sorted) return std::move(records.begin(), records.end(), out);
+  std::vector<std::pair<decltype(key(records[0])), std::size_t>> order;
+  order.reserve(records.size());
+  for (std::size_t k = 0; k < records.size(); ++k) order.emplace_back(key(records[k]), k);
+  std::sort(order.begin(), order.end());
+  for (const auto& o : order) *out++ = std::move(records[o.second]);
+  return out;
+}
+
+}  // namespace
+
 std::vector<CostQuantityItem> cost_quantity_items(const Items& working, const Model& model) {
-  std::vector<CostQuantityItem> out;
-  for_each_storey(model, working, [&](std::size_t n, const Items& items) {
+  // Each storey's wall layers and openings by themselves; the result runs group by group, within a group
+  // storey by storey, within a storey by number, equal numbers in the order of the storey's walk.
+  struct StoreyRows {
+    std::vector<CostQuantityItem> layers, openings;
+  };
+  auto parts = per_storey<StoreyRows>(model, working, [&](std::size_t n, const Items& items) {
+    StoreyRows part;
     std::map<std::uint32_t, std::vector<raeume::kosten::OpeningArea>> hosts;
     for (const Item& i : items) {
       if (i.kind != gebaeude::Kind::door && i.kind != gebaeude::Kind::window) continue;
       const double area = std::hypot(i.b.x - i.a.x, i.b.y - i.a.y) * i.height;
       hosts[i.host].emplace_back(static_cast<std::int32_t>(i.id), area);
-      out.push_back(opening_cost_item(i, model, n, area));
+      part.openings.push_back(opening_cost_item(i, model, n, area));
     }
+    const auto pieces = schichten::wall_layer_pieces(items, model, false);
+    part.layers.reserve(pieces.size());
     schichten::RowNumbers counters;
     static const std::vector<raeume::kosten::OpeningArea> none;
-    for (const schichten::LayerRow& p : schichten::wall_layer_pieces(items, model, false)) {
+    for (const schichten::LayerRow& p : pieces) {
       auto it = hosts.find(p.wall);
-      out.push_back(layer_cost_item(p, model, n, counters, it == hosts.end() ? none : it->second));
+      part.layers.push_back(layer_cost_item(p, model, n, counters, it == hosts.end() ? none : it->second));
     }
+    return part;
   });
+  std::vector<CostQuantityItem> removals;
   for (RemovalRow& r : removal_cost_rows(working, model))
-    out.push_back({.key = "remove/" + r.token + "/" + std::to_string(r.id),
-                   .label = std::move(r.description),
-                   .basis = "Rückbau auf Wandachse",
-                   .unit = "m³",
-                   .storey = r.storey,
-                   .quantity = r.volume,
-                   .thickness = 0,
-                   .group = raeume::kosten::QuantityGroup::Demolition,
-                   .nr = r.id});
-  // Sort keys with their index, then move each record once: a record is several strings and a list, and a
-  // stable sort of the records would move each of them many times. The index keeps equal keys in order.
-  std::vector<std::tuple<raeume::kosten::QuantityGroup, std::size_t, std::uint32_t, std::size_t>> order;
-  order.reserve(out.size());
-  for (std::size_t k = 0; k < out.size(); ++k) order.emplace_back(out[k].group, out[k].storey, out[k].nr, k);
-  std::sort(order.begin(), order.end());
-  std::vector<CostQuantityItem> sorted;
-  sorted.reserve(out.size());
-  for (const auto& key : order) sorted.push_back(std::move(out[std::get<3>(key)]));
-  return sorted;
+    removals.push_back({.key = "remove/" + r.token + "/" + std::to_string(r.id),
+                        .label = std::move(r.description),
+                        .basis = "Rückbau auf Wandachse",
+                        .unit = "m³",
+                        .storey = r.storey,
+                        .quantity = r.volume,
+                        .thickness = 0,
+                        .group = raeume::kosten::QuantityGroup::Demolition,
+                        .nr = r.id});
+  // Each storey's rows moved into their places side by side: the layers of all storeys, then their
+  // openings, then the demolition rows.
+  const std::size_t storeys = parts.size();
+  std::vector<std::size_t> at(2 * storeys + 1, 0);
+  for (std::size_t n = 0; n < storeys; ++n) at[n + 1] = at[n] + parts[n].layers.size();
+  for (std::size_t n = 0; n < storeys; ++n) at[storeys + n + 1] = at[storeys + n] + parts[n].openings.size();
+  std::vector<CostQuantityItem> out(at.back() + removals.size());
+  auto nr = [](const CostQuantityItem& q) { return q.nr; };
+  tbb::parallel_for(std::size_t{0}, 2 * storeys, [&](std::size_t k) {
+    auto& records = k < storeys ? parts[k].layers : parts[k - storeys].openings;
+    move_in_order(records, out.begin() + std::ptrdiff_t(at[k]), nr);
+  });
+  move_in_order(removals, out.begin() + std::ptrdiff_t(at.back()),
+                [](const CostQuantityItem& q) { return std::pair(q.storey, q.nr); });
+  return out;
 }
 
 }  // namespace ortval::mengen

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "Grundlage/numbers/total_order.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
+#include "ortval-plan/src/mengen/storeys.hpp"
 #include "ortval-plan/src/platte/plate.hpp"
 
 namespace ortval::mengen {
@@ -285,28 +287,35 @@ std::vector<ScheduleTable> build_area_schedule(const Model& model, const Items& 
   ScheduleTable openings = openings_table(meta);
   // Room rows need the room detection of the plan, which is not built yet; the room list keeps its
   // headings and note.
-  // The tables' rows are counted first: hundreds of thousands of rows would otherwise be moved on every growth.
-  std::size_t walls = 0, hosted_openings = 0, storeys = model.house ? model.house->levels.size() : 1;
-  for (std::size_t n = 0; n < storeys; ++n)
-    for (const Item& it : model.house ? *gebaeude::storey_items_of(*model.house, working, n) : working) {
-      walls += it.kind == Kind::wall;
-      hosted_openings += it.kind == Kind::door || it.kind == Kind::window;
+  // Each storey's wall, opening and slab rows are made by themselves and then moved in, storey by storey.
+  struct StoreyRows {
+    std::vector<std::vector<std::string>> quantities, openings;
+  };
+  auto parts = per_storey<StoreyRows>(model, working, [&](std::size_t n, const Items& items) {
+    ScheduleTable q, o;
+    if (!model.house) {
+      add_wall_and_opening_rows(q, o, meta, word(meta, w_plan), items);
+      return StoreyRows{std::move(q.rows), std::move(o.rows)};
     }
-  quantities.rows.reserve(quantities.rows.size() + walls + storeys + 1 + model.volumes.bodies.size());
-  openings.rows.reserve(openings.rows.size() + hosted_openings);
-  if (model.house) {
-    const gebaeude::House& house = *model.house;
-    for (std::size_t n = 0; n < house.levels.size(); ++n) {
-      const std::string s = storey_abbreviation(model, meta, n);
-      const Items& items = *gebaeude::storey_items_of(house, working, n);
-      add_wall_and_opening_rows(quantities, openings, meta, s, items);
-      add_slab_row(quantities, meta, s, id_label("P-", std::uint32_t(n + 1)) + " " + s, house.levels[n].plate,
-                   stair_void_box(house, n));
-    }
-    add_slab_row(quantities, meta, word(meta, w_roof), "D-01 " + word(meta, w_slab), house.roof, std::nullopt);
-  } else {
-    add_wall_and_opening_rows(quantities, openings, meta, word(meta, w_plan), working);
+    const std::string s = storey_abbreviation(model, meta, n);
+    add_wall_and_opening_rows(q, o, meta, s, items);
+    add_slab_row(q, meta, s, id_label("P-", std::uint32_t(n + 1)) + " " + s, model.house->levels[n].plate,
+                 stair_void_box(*model.house, n));
+    return StoreyRows{std::move(q.rows), std::move(o.rows)};
+  });
+  std::size_t quantity_rows = 1 + model.volumes.bodies.size(), opening_rows = 0;
+  for (const StoreyRows& p : parts) {
+    quantity_rows += p.quantities.size();
+    opening_rows += p.openings.size();
   }
+  quantities.rows.reserve(quantities.rows.size() + quantity_rows);
+  openings.rows.reserve(openings.rows.size() + opening_rows);
+  for (StoreyRows& p : parts) {
+    std::move(p.quantities.begin(), p.quantities.end(), std::back_inserter(quantities.rows));
+    std::move(p.openings.begin(), p.openings.end(), std::back_inserter(openings.rows));
+  }
+  if (model.house)
+    add_slab_row(quantities, meta, word(meta, w_roof), "D-01 " + word(meta, w_slab), model.house->roof, std::nullopt);
   add_body_rows(quantities, model, meta);
   // Moved in one by one: an initializer list would copy every row.
   std::vector<ScheduleTable> out;

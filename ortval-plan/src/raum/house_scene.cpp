@@ -12,6 +12,7 @@
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/gelaende_terrain/terrain.hpp"
 #include "ortval-plan/src/platte/triangulate.hpp"
+#include "ortval-plan/src/raum/profile_bodies.hpp"
 
 namespace ortval::raum {
 
@@ -193,6 +194,7 @@ void add_model_solids(SceneSource& scene, const Model& model, double ox, double 
       for (const auto& t : gelaende::shade_terrain_triangles(*land, *triangles))
         face(t.corners, Rgb{t.rgb[0], t.rgb[1], t.rgb[2]}, -model.site.datum);
   }
+  for (const SolidFace& f : mesh_profile_bodies(model, gap)) face(f.corners, f.colour, 0.0);
 }
 
 std::optional<WallLayerBuildUp> compute_wall_layers(const Items& items, const Model& model, const Item& wall,

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 #include "ortval-plan/src/mengen/layers.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -107,6 +109,27 @@ TEST(CostQuantities, GroupedItemsWithDeductions) {
   }
   EXPECT_EQ(deducted, 4u);  // render, insulation, masonry, plaster
   EXPECT_GT(edge, 0u);      // slab-edge layers take no openings
+}
+
+// Storeys are taken by themselves and joined: every storey's openings follow all wall layers, each storey's
+// rows by number even where its list runs against the numbers, equal numbers in list order.
+TEST(CostQuantities, StoreysJoinedGroupByGroupWithOpeningsByNumber) {
+  auto f = fixtures::house_of(3, 1);
+  f.working.push_back(fixtures::window(80, {6, 0}, {7, 0}, 101));
+  f.working.push_back(fixtures::door(70, {2, 0}, {3, 0}, 101));
+  f.working.push_back(fixtures::window(70, {4, 0}, {5, 0}, 101));
+  const auto items = cost_quantity_items(f.working, f.model);
+  std::vector<std::tuple<int, std::size_t, std::uint32_t>> keys;
+  for (const auto& q : items) keys.emplace_back(int(q.group), q.storey, q.nr);
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+  std::set<std::size_t> layered;
+  for (const auto& q : items)
+    if (q.group == raeume::kosten::QuantityGroup::WallLayers) layered.insert(q.storey);
+  EXPECT_EQ(layered, (std::set<std::size_t>{0, 1, 2}));
+  std::vector<std::string> openings;
+  for (const auto& q : items)
+    if (q.storey == 1 && q.group == raeume::kosten::QuantityGroup::Openings) openings.push_back(q.label);
+  EXPECT_EQ(openings, (std::vector<std::string>{"Tür", "Fenster", "Fenster"}));
 }
 
 TEST(CostQuantities, DemolitionRowsFromTheFrozenState) {

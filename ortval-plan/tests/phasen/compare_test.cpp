@@ -210,5 +210,63 @@ TEST(PhaseComparison, TokensDecideWhateverTheListOrderAndIds) {
   for (const auto& r : c.rows) EXPECT_EQ(r.action, "bleibt");
 }
 
+// States of different heights: a storey gone and one added give their rows on their own storeys, in
+// storey order.
+TEST(PhaseComparison, StoreysOnlyOneStateHas) {
+  Item w1 = wall_item(), w5 = wall_item(), w9 = wall_item();
+  w5.id = 5;
+  w9.id = 9;
+  const State before = {storey({{w1, "a"}}), storey({{w5, "b"}}, "S1", 3)};
+  const State after = {storey({{w1, "a"}}), {}, storey({{w9, "c"}}, "S2", 6)};
+  const auto c = compare_phases(before, after);
+  EXPECT_EQ(c.storeys, 3u);
+  std::vector<std::pair<std::size_t, Brief>> got;
+  for (const auto& r : c.rows) got.push_back({r.storey, {r.action, r.phase, r.item.id, r.wall_work}});
+  const std::vector<std::pair<std::size_t, Brief>> want = {{0, {"bleibt", 0, 1, false}},
+                                                           {1, {"entfällt", 0, 5, false}},
+                                                           {1, {"entfernt", 1, 5, false}},
+                                                           {2, {"neu", 2, 9, false}}};
+  EXPECT_EQ(got, want);
+}
+
+// A token repeated many times in a foreign list: the last of its objects stands for all, on both sides.
+TEST(PhaseComparison, ATokenRepeatedManyTimesKeepsItsLastObject) {
+  std::vector<std::pair<Item, std::string>> many, moved;
+  for (std::uint32_t k = 1; k <= 40; ++k) {
+    Item w = wall_item();
+    w.id = k;
+    w.a.y = w.b.y = double(k);
+    many.push_back({w, "w"});
+    if (k == 40) w.a.x += 1;
+    moved.push_back({w, "w"});
+  }
+  const auto same = compare_phases({storey(many)}, {storey(many)});
+  EXPECT_EQ(brief(same), (std::vector<Brief>{{"bleibt", 0, 40, false}}));
+  const auto changed = compare_phases({storey(many)}, {storey(moved)});
+  EXPECT_EQ(brief(changed), (std::vector<Brief>{{"geändert", 0, 40, false},
+                                                {"geändert", 1, 40, false},
+                                                {"geändert", 2, 40, false}}));
+}
+
+// Walls on two storeys, each with its own window: each wall counts only the openings of its own storey.
+TEST(PhaseComparison, OpeningsStayWithTheWallOfTheirStorey) {
+  Item w0 = wall_item(), w1 = wall_item();
+  w1.id = 11;
+  Item f0 = window_item(2, 1, 2), f1 = window_item(12, 3, 4.5, 0.5, 1.0);
+  f1.host = 11;
+  const State before = {storey({{w0, "w0"}, {f0, "f0"}}), storey({{w1, "w1"}, {f1, "f1"}}, "S1", 3)};
+  const State after = {storey({{w0, "w0"}, {f0, "f0"}}), storey({{w1, "w1"}}, "S1", 3)};
+  const auto c = compare_phases(before, after);
+  ASSERT_EQ(c.rows.size(), 6u);
+  EXPECT_NEAR(c.rows[0].volume, (5 * 2.5 - 1 * 1.2) * 0.24, 1e-12);  // w0 less f0
+  EXPECT_EQ(c.rows[2].item.id, 11u);
+  EXPECT_NEAR(c.rows[2].volume, (5 * 2.5 - 1.5 * 1.0) * 0.24, 1e-12);  // w1 less f1 only
+  const PhaseRow& closing = c.rows.back();
+  EXPECT_EQ(closing.action, "Schließung");
+  EXPECT_EQ(closing.storey, 1u);
+  EXPECT_EQ(closing.wall, 11u);
+  EXPECT_NEAR(closing.volume, 1.5 * 1.0 * 0.24, 1e-12);
+}
+
 }  // namespace
 }  // namespace ortval::phasen

@@ -249,8 +249,9 @@ WallLayerSolids wall_layer_solids(const SolidsContext& ctx) {
     return std::strong_order(l.s0, r.s0) < 0;
   });
 
-  // Per layer one piece between openings and two around each, then reveals and slab-edge pieces.
-  out.pieces.reserve(out.layers.size() * (2 * spans.size() + 1) + 9 * spans.size() + 3);
+  // Per layer a piece before each opening, one below and one above it and one after the last, then nine
+  // reveal pieces per window and up to three slab-edge pieces.
+  out.pieces.reserve(out.layers.size() * (3 * spans.size() + 1) + 9 * spans.size() + 3);
   Builder b{w, out};
   b.outer_ext = {layer_end_extent(ctx.walls, ctx.wall, 0, junctions.ends[0], 0.0, 0),
                  len + layer_end_extent(ctx.walls, ctx.wall, 1, junctions.ends[1], 0.0, 0)};

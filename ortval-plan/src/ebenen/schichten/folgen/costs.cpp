@@ -1,7 +1,9 @@
 #include "ortval-plan/src/ebenen/schichten/folgen/costs.hpp"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
+#include <initializer_list>
+#include <string_view>
 
 #include "ortval-plan/src/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
@@ -62,20 +64,27 @@ Quantity opening_cost_part(const Model& model, const Item& opening, double area)
 
 Quantity layer_cost_part(const Model& model, const LayerRow& row, const std::vector<OpeningArea>& openings,
                          RowNumbers& numbers) {
-  const std::string token = lookup_identity_i32(model, row.wall);
+  std::string token = lookup_identity_i32(model, row.wall);
   const std::string name(row.name), mm = three(row.mm);
-  const std::size_t n = ++numbers[{token, name, mm}];
-  std::string label = name;
-  if (name == "Stahlständer" || name == "Holz-Beton-Verbund") label += " · Systemvolumen";
-  Quantity part{
-      .key = "layer/" + token + "/" + name + "/" + mm + "/" + std::to_string(n),
-      .label = label,
-      .basis = mm + " mm · " + three(row.area) + " m² · " + (row.is_explicit ? "Detail" : "Entwurf"),
-      .unit = "m³",
-      .quantity = row.volume,
-      .thickness = row.mm / 1000,
-      .group = raeume::kosten::QuantityGroup::WallLayers,
-      .nr = row.wall};
+  const std::string count = std::to_string(++numbers[{token, name, mm}]);
+  // Each text is sized once and filled: a building has hundreds of thousands of these rows.
+  auto join = [](std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view p : parts) size += p.size();
+    std::string out;
+    out.reserve(size);
+    for (std::string_view p : parts) out += p;
+    return out;
+  };
+  const bool system = name == "Stahlständer" || name == "Holz-Beton-Verbund";
+  Quantity part{.key = join({"layer/", token, "/", name, "/", mm, "/", count}),
+                .label = system ? join({name, " · Systemvolumen"}) : name,
+                .basis = join({mm, " mm · ", three(row.area), " m² · ", row.is_explicit ? "Detail" : "Entwurf"}),
+                .unit = "m³",
+                .quantity = row.volume,
+                .thickness = row.mm / 1000,
+                .group = raeume::kosten::QuantityGroup::WallLayers,
+                .nr = row.wall};
   if (!row.edge) part.openings = openings;
   return part;
 }

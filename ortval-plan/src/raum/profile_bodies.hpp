@@ -1,0 +1,25 @@
+#pragma once
+// The profile bodies of the project as faces of the building scene: the result solids of the Boolean links
+// first, then every body that no link uses, each on the storey of its sketch. A link or body that cannot be
+// built or meshed is missing from the scene; the others remain.
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/raum/scene.hpp"
+
+namespace ortval::raum {
+
+// Corners in absolute plan metres and project heights, lifted by the storey index × gap.
+struct SolidFace {
+  std::array<std::array<double, 3>, 3> corners{};
+  Rgb colour;
+};
+
+// With `only_storey`, the bodies and link results of that storey alone.
+std::vector<SolidFace> mesh_profile_bodies(const gebaeude::Model& model, double gap,
+                                           std::optional<std::size_t> only_storey = std::nullopt);
+
+}  // namespace ortval::raum
