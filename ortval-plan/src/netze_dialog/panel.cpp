@@ -11,6 +11,7 @@
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/netze/kinds.hpp"
 #include "ortval-plan/src/netze_dialog/canvas.hpp"
+#include "ortval-plan/src/netze_dialog/coordination.hpp"
 #include "ortval-plan/src/netze_dialog/paint.hpp"
 #include "ortval-plan/src/netze_modell/editing.hpp"
 #include "ortval-plan/src/netze_modell/order.hpp"
@@ -111,6 +112,8 @@ grundlage::Result<void> adopt_network_draft(NetworkDraftPanel& panel, app::Edito
     return ok;
   }
   panel.taken_from = copy_network(state.model.network);
+  // The project's network is now the draft's: the route check measures later edits from here.
+  panel.coordination.snapshot.reset();
   panel.editor.status = "Leitungsnetz im Projekt übernommen.";
   return {};
 }
@@ -241,6 +244,9 @@ void show_network_draft_panel(NetworkDraftPanel& panel, float width, const Model
     if (ImGui::BeginChild("network.inspector", ImVec2(316, canvas_height), false))
       show_network_dialog(e, panel.route, model, check);
     ImGui::EndChild();
+  } else {
+    show_network_coordination_panel(
+        panel.coordination, e, panel.route, width, canvas_height, working, model, panel.taken_from);
   }
   dialog_pieces::spaced_separator(6);
   const std::string hint =

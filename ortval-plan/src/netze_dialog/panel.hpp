@@ -12,6 +12,7 @@
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/dialog_pieces/network_site.hpp"
 #include "ortval-plan/src/netze_dialog/dialog.hpp"
+#include "ortval-plan/src/netze_koordination/coordination.hpp"
 #include "ortval-plan/src/netze_listen/lists.hpp"
 
 namespace ortval::netze {
@@ -20,6 +21,7 @@ struct NetworkDraftPanel {
   NetworkEditor editor;  // its network is the draft, its status the message line, `drawing` the draw mode
   Network taken_from;    // the project's network when the panel opened or last adopted
   RouteSearchState route;
+  CoordinationState coordination;  // the "Trassen" view's memory of the plan its routes were computed on
   bool adopt_requested{};
   bool close_requested{};
   bool save_requested{};  // the editor asks for "Zielordner für das Netzschema" and calls network_draft_files
