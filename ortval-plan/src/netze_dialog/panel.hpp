@@ -47,6 +47,14 @@ bool undo_network_draft(NetworkDraftPanel& panel);
 // "2D-Punkte einlesen": drawn lights and air outlets become bound points of the draft.
 void import_draft_terminals(NetworkDraftPanel& panel, const gebaeude::Items& working, const Model& model);
 
+// The tool bar's "2D-Punkte einlesen" and "Beispiel".
+void show_network_import_buttons(NetworkDraftPanel& panel, const gebaeude::Items& working, const Model& model);
+
+// The "Schema" view: the strand schema list in a scrolling area `height` high; a picked row selects its
+// point (taking its medium, strand, storey and height for new points) and returns to the plan.
+void show_network_schema_mode(NetworkEditor& editor, const gebaeude::Items& working, float height,
+                              const Model& model);
+
 // "Schema und Listen sichern": the structural check first; a refusal goes to the message line.
 void request_network_draft_save(NetworkDraftPanel& panel);
 
