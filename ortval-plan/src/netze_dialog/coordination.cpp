@@ -11,6 +11,7 @@
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/netze/kinds.hpp"
 #include "ortval-plan/src/netze_dialog/paint.hpp"
+#include "ortval-plan/src/netze_dialog/pieces.hpp"
 #include "ortval-plan/src/netze_modell/editing.hpp"
 #include "ortval-plan/src/netze_modell/order.hpp"
 
@@ -289,7 +290,7 @@ void route_variant_card(RouteSearchState& state, const Network& network, const g
     sized_text(ev.message, 13, conflict_rgb);
   else
     sized_text(route_card_line(ev, ends), 13, ev.clashes.empty() ? teal_rgb : conflict_rgb);
-  if (choice_button("Weg einfügen", 144, true, route_insert_enabled(ev, state.spec)))
+  if (show_insert_route_button(route_insert_enabled(ev, state.spec)))
     request = {.kind = CoordinationRequest::Kind::apply};
   ImGui::SameLine();
   if (choice_button("Verwerfen", 110, false)) {

@@ -80,6 +80,8 @@ void open_scan_dialog(app::EditorState& state);
 void open_series_window(app::EditorState& state);
 void open_reference_window(app::EditorState& state);
 void open_body_window(app::EditorState& state);
+// "Leitungsnetze": the network draft on a copy of the project's network.
+void open_network_window(app::EditorState& state);
 // The transform pick window, unless it is open already.
 void open_transform_pick(app::EditorState& state);
 // "Weiter": the chosen elements become the selection (one of them the inspected item), the transform window
