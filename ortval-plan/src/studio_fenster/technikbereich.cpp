@@ -79,7 +79,7 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
   technik::NetworkToolBarRequests bar;
   if (ImGui::Begin("##technik", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
-    const technik::NetworkToolBarFlags flags{.active_storey = s.model.house ? s.model.house->active : 0,
+    const technik::NetworkToolBarFlags flags{.active_storey = s.model.house ? std::size_t(s.model.house->active) : 0,
                                              .preview_open = technik::services_work_changed(w.work),
                                              .wide = ImGui::GetContentRegionAvail().x > 1150,
                                              .can_undo = !s.history.undo.empty(),
