@@ -11,6 +11,7 @@
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/netze/kinds.hpp"
 #include "ortval-plan/src/netze_dialog/paint.hpp"
+#include "ortval-plan/src/netze_koordination/coordination.hpp"
 
 namespace ortval::netze {
 
@@ -319,13 +320,9 @@ void select_network_finding(NetworkEditor& editor, std::uint32_t id) {
 }
 
 RouteSearchState fresh_route_check_state() {
-  RouteSearchState s;
-  s.spec.width_mm = 250;
-  s.spec.height_mm = 150;
-  s.spec.clearance_mm = 40;
-  s.spec.reserve_mm = 60;
-  s.spec.zone = {0, 0, 12, 8};
-  s.initialised = true;
+  // Not yet initialised: the coordination view opens it on the chosen element in its next frame.
+  RouteSearchState s = route_search_defaults();
+  s.initialised = false;
   return s;
 }
 

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/netze/kinds.hpp"
 #include "ortval-plan/src/netze_dialog/canvas.hpp"
+#include "ortval-plan/src/netze_dialog/coordination.hpp"
 #include "ortval-plan/src/netze_dialog/paint.hpp"
 #include "ortval-plan/src/netze_modell/editing.hpp"
 #include "ortval-plan/src/netze_modell/order.hpp"
@@ -78,6 +79,26 @@ void import_draft_terminals(NetworkDraftPanel& panel, const gebaeude::Items& wor
       " Punkte. Lage gebunden, Entwurfswerte übernommen. Anschlüsse und Höhe 2,40 m prüfen.";
 }
 
+void show_network_import_buttons(NetworkDraftPanel& panel, const gebaeude::Items& working, const Model& model) {
+  if (ImGui::Button("2D-Punkte einlesen")) import_draft_terminals(panel, working, model);
+  ImGui::SameLine();
+  if (ImGui::Button("Beispiel")) load_dialog_example_network(panel.editor, model);
+}
+
+void show_network_schema_mode(NetworkEditor& editor, const gebaeude::Items& working, float height,
+                              const Model& model) {
+  const NetworkCheck check = validate_network(editor.network, working, model);
+  const auto balance = compute_room_air_balance(editor.network, check, model);
+  std::optional<std::uint32_t> picked;
+  if (ImGui::BeginChild("network.schema", ImVec2(0, std::max(height, 1.0f)), false))
+    picked = show_network_schema_list(check, editor.network, editor.selection, &balance);
+  ImGui::EndChild();
+  if (!picked) return;
+  // A row whose point is gone only selects and returns to the plan.
+  select_network_element(editor, *picked);
+  editor.view = 0;
+}
+
 void request_network_draft_save(NetworkDraftPanel& panel) {
   if (auto ok = check_network(panel.editor.network); !ok) {
     panel.editor.status = ok.error().text;
@@ -111,6 +132,8 @@ grundlage::Result<void> adopt_network_draft(NetworkDraftPanel& panel, app::Edito
     return ok;
   }
   panel.taken_from = copy_network(state.model.network);
+  // The project's network is now the draft's: the route check measures later edits from here.
+  panel.coordination.snapshot.reset();
   panel.editor.status = "Leitungsnetz im Projekt übernommen.";
   return {};
 }
@@ -202,9 +225,7 @@ void show_network_tool_bar(NetworkDraftPanel& panel, const Model& model, const g
     ImGui::EndCombo();
   }
   ImGui::SameLine();
-  if (ImGui::Button("2D-Punkte einlesen")) import_draft_terminals(panel, working, model);
-  ImGui::SameLine();
-  if (ImGui::Button("Beispiel")) load_dialog_example_network(e, model);
+  show_network_import_buttons(panel, working, model);
 }
 
 void show_network_draft_panel(NetworkDraftPanel& panel, float width, const Model& model,
@@ -227,11 +248,7 @@ void show_network_draft_panel(NetworkDraftPanel& panel, float width, const Model
     const float left = std::max(width - 330.0f, 1.0f);
     if (ImGui::BeginChild("network.left", ImVec2(left, canvas_height), false)) {
       if (e.view == 2) {
-        const auto balance = compute_room_air_balance(e.network, check, model);
-        if (auto picked = show_network_schema_list(check, e.network, e.selection, &balance)) {
-          select_network_element(e, *picked);
-          e.view = 0;
-        }
+        show_network_schema_mode(e, working, canvas_height, model);
       } else {
         show_network_canvas(e, canvas_height, working, model, check);
       }
@@ -241,6 +258,9 @@ void show_network_draft_panel(NetworkDraftPanel& panel, float width, const Model
     if (ImGui::BeginChild("network.inspector", ImVec2(316, canvas_height), false))
       show_network_dialog(e, panel.route, model, check);
     ImGui::EndChild();
+  } else {
+    show_network_coordination_panel(
+        panel.coordination, e, panel.route, width, canvas_height, working, model, panel.taken_from);
   }
   dialog_pieces::spaced_separator(6);
   const std::string hint =

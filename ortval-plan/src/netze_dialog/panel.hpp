@@ -12,6 +12,7 @@
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/dialog_pieces/network_site.hpp"
 #include "ortval-plan/src/netze_dialog/dialog.hpp"
+#include "ortval-plan/src/netze_koordination/coordination.hpp"
 #include "ortval-plan/src/netze_listen/lists.hpp"
 
 namespace ortval::netze {
@@ -20,6 +21,7 @@ struct NetworkDraftPanel {
   NetworkEditor editor;  // its network is the draft, its status the message line, `drawing` the draw mode
   Network taken_from;    // the project's network when the panel opened or last adopted
   RouteSearchState route;
+  CoordinationState coordination;  // the "Trassen" view's memory of the plan its routes were computed on
   bool adopt_requested{};
   bool close_requested{};
   bool save_requested{};  // the editor asks for "Zielordner für das Netzschema" and calls network_draft_files
@@ -44,6 +46,14 @@ bool undo_network_draft(NetworkDraftPanel& panel);
 
 // "2D-Punkte einlesen": drawn lights and air outlets become bound points of the draft.
 void import_draft_terminals(NetworkDraftPanel& panel, const gebaeude::Items& working, const Model& model);
+
+// The tool bar's "2D-Punkte einlesen" and "Beispiel".
+void show_network_import_buttons(NetworkDraftPanel& panel, const gebaeude::Items& working, const Model& model);
+
+// The "Schema" view: the strand schema list in a scrolling area `height` high; a picked row selects its
+// point (taking its medium, strand, storey and height for new points) and returns to the plan.
+void show_network_schema_mode(NetworkEditor& editor, const gebaeude::Items& working, float height,
+                              const Model& model);
 
 // "Schema und Listen sichern": the structural check first; a refusal goes to the message line.
 void request_network_draft_save(NetworkDraftPanel& panel);

@@ -3,6 +3,9 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
 
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/netze_dialog/paint.hpp"
@@ -20,7 +23,108 @@ bool enabled_button(const char* label, bool enabled, float width) {
   return clicked && enabled;
 }
 
+void hover_text(const char* text) {
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text);
+}
+
 }  // namespace
+
+std::string grid_snap_label(double grid) {
+  if (!(grid > 0)) return "Kein Raster";
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "Raster  %.0f cm", grid * 100);
+  return buf;
+}
+
+void show_grid_snap_row(double& grid, bool& orthogonal, bool& snap, const std::function<void(double&)>& raster_list) {
+  ImGui::SetNextItemWidth(110);
+  if (ImGui::BeginCombo("##raster", grid_snap_label(grid).c_str())) {
+    if (raster_list) raster_list(grid);
+    ImGui::EndCombo();
+  }
+  ImGui::SameLine();
+  if (studio::tool_button(96, 32, "", "Orthogonal", orthogonal, false).clicked) orthogonal = !orthogonal;
+  hover_text("F8 oder Umschalt");
+  ImGui::SameLine();
+  if (studio::tool_button(56, 32, "", "Fang", snap, false).clicked) snap = !snap;
+  hover_text("Alt setzt den Fang kurz aus");
+}
+
+void show_progress_animation() {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float r = 7;
+  ImGui::Dummy(ImVec2(2 * r + 2, 2 * r + 2));
+  const float start = static_cast<float>(std::fmod(ImGui::GetTime() * 6.0, 2 * std::numbers::pi));
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->PathArcTo(ImVec2(at.x + r + 1, at.y + r + 1), r, start, start + 4.5f, 24);
+  draw->PathStroke(im_colour(selection_colour), 0, 2.0f);
+}
+
+void show_open_cancel_row(const std::string& project, bool& cancel, const std::function<void()>& progress) {
+  const float width = std::max(ImGui::GetContentRegionAvail().x - 268, 100.0f);
+  if (ImGui::Button("Öffnen abbrechen", ImVec2(width, 36))) cancel = true;
+  ImGui::Dummy(ImVec2(0, 16));
+  dialog_pieces::heading(project, 16);
+  show_progress_animation();
+  if (progress) progress();
+}
+
+std::optional<float> preview_height(float height) {
+  if (!(height >= 376)) return std::nullopt;
+  return std::clamp(height - 286, 100.0f, 214.0f);
+}
+
+void show_preview_and_detail(float min_width, float min_height, const std::function<void(float)>& preview,
+                             const std::function<void(bool)>& detail) {
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const float width = std::max(avail.x, min_width), height = std::max(avail.y, min_height);
+  ImGui::BeginGroup();
+  ImGui::Dummy(ImVec2(width, 0));
+  if (auto h = preview_height(height); h && preview) preview(*h);
+  if (detail) detail(width > 522);
+  ImGui::EndGroup();
+  const float used = ImGui::GetItemRectSize().y;
+  if (used < min_height) ImGui::Dummy(ImVec2(width, min_height - used));
+}
+
+SectionLine reversed_section_line(const std::optional<SectionLine>& drawn, const std::optional<SectionLine>& current,
+                                  const gebaeude::Items& working) {
+  const SectionLine line = current_section_line(drawn, current, working);
+  return {line.second, line.first};
+}
+
+SectionStripRequest show_section_line_strip(bool& drawing, std::optional<SectionLine>& pending,
+                                            const std::optional<SectionLine>& current,
+                                            const gebaeude::Items& working, float width,
+                                            const std::function<void()>& content) {
+  SectionStripRequest request;
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(5, 5));
+  dialog_pieces::heading("A–A", 16, studio::Rgb{0, 120, 140});
+  ImGui::SameLine(0, 5 + 8);
+  if (studio::tool_button(135, 32, "line", "Linie zeichnen", drawing, false).clicked) {
+    drawing = !drawing;
+    pending.reset();
+  }
+  hover_text("Zwei Punkte im Grundriss setzen");
+  ImGui::SameLine();
+  if (ImGui::Button("Quer", ImVec2(66, 32))) request.place = default_section_line(working, false);
+  hover_text("Waagerecht durch die Mitte");
+  ImGui::SameLine();
+  if (ImGui::Button("Längs", ImVec2(66, 32))) request.place = default_section_line(working, true);
+  hover_text("Senkrecht durch die Mitte");
+  ImGui::SameLine();
+  if (ImGui::Button("Blick umkehren", ImVec2(134, 32))) request.place = reversed_section_line(pending, current, working);
+  if (width > 666) {
+    ImGui::SameLine();
+    if (studio::tool_button(118, 32, "export", "Schnittblatt", false, false).clicked) request.save_sheet = true;
+    hover_text("SVG mit zugehörigen Details speichern");
+  }
+  ImGui::SameLine();
+  show_progress_animation();
+  ImGui::PopStyleVar();
+  if (content) content();
+  return request;
+}
 
 void show_start_actions(StartAction& pending) {
   const float w = (ImGui::GetContentRegionAvail().x - 8) / 2;

@@ -3,7 +3,10 @@
 // route and adoption buttons, the apply/discard bar of the services output view, captions, and the
 // list-and-detail layouts. Each reads and writes only what its owner hands over.
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "ortval-plan/src/netze_modell/section_line.hpp"
 
 namespace ortval::netze {
 
@@ -23,6 +26,39 @@ bool show_open_plan_content_button();
 // A caption over the full width, warm when the owner reports a problem, else teal.
 void show_status_caption(const std::string& caption, bool problem);
 void show_full_width_content(const std::function<void()>& content);
+
+// The raster choice "raster" (110 px) with the owner's raster entries (the floor plan's raster list), then
+// the toggles "Orthogonal" and "Fang".
+std::string grid_snap_label(double grid);  // "Raster  5 cm" or "Kein Raster"
+void show_grid_snap_row(double& grid, bool& orthogonal, bool& snap, const std::function<void(double&)>& raster_list);
+
+// The running progress mark, driven by the frame clock.
+void show_progress_animation();
+
+// "Öffnen abbrechen", the name of the project being opened, the progress mark and the owner's content.
+void show_open_cancel_row(const std::string& project, bool& cancel, const std::function<void()>& progress);
+
+// The preview's height in an area `height` high: height − 286 within 100 … 214, none below 376.
+std::optional<float> preview_height(float height);
+// The area at least `min_width` × `min_height`; the preview (given its height), then the detail, in two
+// columns when wider than 522 px.
+void show_preview_and_detail(float min_width, float min_height, const std::function<void(float)>& preview,
+                             const std::function<void(bool)>& detail);
+
+// The section line strip of the section properties. What the owner does after the frame:
+struct SectionStripRequest {
+  std::optional<SectionLine> place;  // "Quer", "Längs" or "Blick umkehren": the line to apply
+  bool save_sheet{};                 // "Schnittblatt"
+};
+// The line "Blick umkehren" applies: the line being drawn, else the current one, else the horizontal
+// preset, with its ends swapped.
+SectionLine reversed_section_line(const std::optional<SectionLine>& drawn, const std::optional<SectionLine>& current,
+                                  const gebaeude::Items& working);
+// "Linie zeichnen" flips `drawing` and clears the pending input, so the next two plan clicks place a line.
+SectionStripRequest show_section_line_strip(bool& drawing, std::optional<SectionLine>& pending,
+                                            const std::optional<SectionLine>& current,
+                                            const gebaeude::Items& working, float width,
+                                            const std::function<void()>& content);
 
 // How a list-and-detail layout splits its width this frame.
 struct ListDetailPlan {

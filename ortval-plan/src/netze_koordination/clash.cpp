@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ortval-plan/src/baukoerper_mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_bezug/stair.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
@@ -346,11 +347,38 @@ std::vector<Clash> detect_network_clashes(const RouteSegment& seg, const RouteSp
     }
   }
 
-  // Building bodies; the multi-flight stairs and their railings are not in the model core yet.
   for (const baukoerper::Body& body : model.volumes.bodies) {
     const auto test = gebaeude::route_segment_hits_body(seg, hw, hh, body, model);
     record([&](double c) -> ClashHit { return test.hit(c); }, body.id, body.label, body.depth,
            vertical && body.kind == baukoerper::BodyKind::slab);
+  }
+
+  // Landing stairs: each tread and the landing as a block from one rise below its surface, then the railing.
+  for (const baukoerper::Turn& turn : model.volumes.turns) {
+    const auto stair = baukoerper::build_turn_body(turn, model.volumes.bodies, model);
+    if (!stair) continue;
+    const double rise = stair->rise;
+    record(
+        [&](double c) -> ClashHit {
+          for (const baukoerper::Tread& tread : stair->treads) {
+            const double ymid = (tread.lo.y + tread.hi.y) / 2;
+            const ElementBox block{{tread.lo.x, ymid}, {tread.hi.x, ymid}, tread.hi.y - tread.lo.y,
+                                   tread.z - (rise + 0.1), rise + 0.1};
+            if (auto t = segment_box_clash(seg, hw, hh, block, c)) return t;
+          }
+          return std::nullopt;
+        },
+        turn.id, turn.form == baukoerper::TurnForm::L ? "L-Treppe" : "U-Treppe", rise, false);
+    if (!turn.guard.enabled) continue;
+    record(
+        [&](double c) -> ClashHit {
+          for (const baukoerper::Rail& rail : stair->rails)
+            if (auto t = segment_pair_clash(seg, {rail.start, rail.end, rail.start_z, rail.end_z}, hw + 0.0225 + c,
+                                            hh + 0.0225 + c))
+              return t;
+          return std::nullopt;
+        },
+        turn.guard.id, "Geländer", 0.045, false);
   }
 
   auto at_point = [&](const Node& node, gebaeude::Pt p, double z) {

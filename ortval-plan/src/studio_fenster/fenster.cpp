@@ -62,11 +62,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
     if (!w.analysis) w.analysis = analyse::open_analysis_window(s.items, s.model);
     return true;
   }
-  if (window == "networks") {
-    auto& w = held_windows(s);
-    if (!w.networks) w.networks = netze::open_network_draft_panel(s.model.network);
-    return true;
-  }
+  if (window == "networks") return open_network_window(s), true;
   if (window == "history") return open_change_history(s), true;
   if (window == "offset") return begin_offset_command(s), true;
   if (window == "opening_series") return open_opening_series(s), true;
@@ -144,6 +140,11 @@ void open_reference_window(app::EditorState& s) {
   auto& w = held_windows(s);
   if (!w.references)
     w.references = std::make_unique<referenzen::ReferenceWindowState>(referenzen::open_reference_window(s.model, s.items));
+}
+
+void open_network_window(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (!w.networks) w.networks = netze::open_network_draft_panel(s.model.network);
 }
 
 void open_body_window(app::EditorState& s) {

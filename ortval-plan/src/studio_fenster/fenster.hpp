@@ -92,6 +92,8 @@ void open_body_window(app::EditorState& state);
 // "Öffnungsserie" for the selected door or window, replacing an open one; "Eine Tür oder ein Fenster
 // auswählen." (a warning) when no series can be built for it.
 void open_opening_series(app::EditorState& state);
+// "Leitungsnetze": the network draft on a copy of the project's network.
+void open_network_window(app::EditorState& state);
 // The transform pick window, unless it is open already.
 void open_transform_pick(app::EditorState& state);
 // "Weiter": the chosen elements become the selection (one of them the inspected item), the transform window

@@ -11,7 +11,10 @@
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/export/package.hpp"
 #include "ortval-plan/src/netze_listen/services_table.hpp"
+#include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/studio_fenster/fenster.hpp"
+#include "ortval-plan/src/technik_dialog/toolbar.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -22,6 +25,12 @@ constexpr const char* plan_moved_on =
 
 bool plan_still_adopted(const ServicesWorkspace& w, const app::EditorState& s) {
   return gebaeude::same_items(w.work.adopted_items, s.items) && w.work.adopted_nodes == s.model.tech.nodes;
+}
+
+void discard_services_work(ServicesWorkspace& w, const app::EditorState& s) {
+  w.work.items = w.work.adopted_items;
+  w.work.nodes = w.work.adopted_nodes;
+  sync_services_work(w, s);
 }
 
 }  // namespace
@@ -68,9 +77,24 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
 
   ImGui::SetNextWindowPos(ImVec2(left, top));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
-  if (ImGui::Begin("##technik", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus))
+  technik::NetworkToolBarRequests bar;
+  if (ImGui::Begin("##technik", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+    const technik::NetworkToolBarFlags flags{.active_storey = s.model.house ? std::size_t(s.model.house->active) : 0,
+                                             .preview_open = technik::services_work_changed(w.work),
+                                             .wide = ImGui::GetContentRegionAvail().x > 1150,
+                                             .can_undo = !s.history.undo.empty(),
+                                             .can_redo = !s.history.redo.empty()};
+    technik::show_network_tool_bar(w.view, w.work, s.model, flags, bar);
     if (auto refused = technik::show_services_view(w.view, w.work, s.model)) app::show_status_notice(s, *refused, 1);
+  }
   ImGui::End();
+  if (bar.storey) app::set_active_storey(s, *bar.storey);
+  if (bar.history != technik::NetworkToolBarRequests::History::none)
+    journal::undo_redo_command(s, bar.history == technik::NetworkToolBarRequests::History::redo);
+  if (bar.open_networks) open_network_window(s);
+  if (bar.discard) discard_services_work(w, s);
+  if (bar.adopt)
+    if (auto refused = adopt_services_work(w, s)) app::show_status_notice(s, *refused, 1);
 
   ImGui::SetNextWindowPos(ImVec2(size.x - side, top));
   ImGui::SetNextWindowSize(ImVec2(side, height));
@@ -94,11 +118,7 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
     ImGui::EndChild();
     if (changed) {
       switch (ausgabe_ui::draft_decision_row(width, true)) {
-        case 1:
-          w.work.items = w.work.adopted_items;
-          w.work.nodes = w.work.adopted_nodes;
-          sync_services_work(w, s);
-          break;
+        case 1: discard_services_work(w, s); break;
         case 2:
           if (auto refused = adopt_services_work(w, s)) app::show_status_notice(s, *refused, 1);
           break;

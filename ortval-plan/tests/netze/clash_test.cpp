@@ -2,9 +2,11 @@
 // other links within the reserves; the order of the findings and their invariance under plan moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
+#include "ortval-plan/src/baukoerper_mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/netze_koordination/clash.hpp"
 #include "ortval-plan/src/netze_modell/editing.hpp"
@@ -194,6 +196,89 @@ TEST(RouteClash, BuildingBodies) {
   ASSERT_EQ(under.size(), 1u);
   EXPECT_NEAR(under[0].x, 22, 1e-9);
   EXPECT_TRUE(detect_network_clashes({{18, 1}, {26, 1}, 2.625, 2.625}, duct(), Network{}, none, bare).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A landing stair is found by its own id: a duct through the flights hits the stair as "U-Treppe" (or
+// "L-Treppe"), and, while its guard is on, the railing as "Geländer"; a duct above the stair finds neither.
+TEST(RouteClash, LandingStairsAndRailings) {
+  using namespace ortval::baukoerper;
+  Body slab;
+  slab.id = "K-up";
+  slab.label = "Decke";
+  slab.kind = BodyKind::slab;
+  slab.z = 3.06;
+  slab.depth = 0.2;
+  slab.ring = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+  slab.clear = 2.6;
+  Turn t;
+  t.id = "T-1";
+  t.form = TurnForm::U;
+  t.host = "K-up";
+  t.cut = "C-open";
+  t.right = true;
+  t.width = 1.0;
+  t.count = 18;
+  t.first = 9;
+  t.going = 0.265;
+  t.landing = 1.15;
+  t.gap = 0.18;
+  t.head = 2.1;
+  t.guard = {"G-1", 1.0, true};
+  gebaeude::Model model;
+  model.volumes.bodies = {slab};
+  model.volumes.turns = {t};
+  const gebaeude::Items none;
+  auto keys = [&](const gebaeude::Model& m, RouteSegment s) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const Clash& c : detect_network_clashes(s, duct(), Network{}, none, m)) out.push_back({c.key, c.label});
+    return out;
+  };
+  using Keys = std::vector<std::pair<std::string, std::string>>;
+  const RouteSegment through{{-4, 0}, {4, 0}, 1.0, 1.0};
+  const auto found = detect_network_clashes(through, duct(), Network{}, none, model);
+  ASSERT_FALSE(found.empty());
+  auto stair = std::find_if(found.begin(), found.end(), [](const Clash& c) { return c.key == "T-1"; });
+  ASSERT_NE(stair, found.end());
+  EXPECT_EQ(stair->label, "U-Treppe");
+  EXPECT_TRUE(stair->conflict);
+  EXPECT_NEAR(stair->value, 0.17, 1e-9);
+  EXPECT_EQ(keys(model, through), (Keys{{"T-1", "U-Treppe"}}));
+
+  // Across the middle of the first rail piece at its height.
+  const auto built = build_turn_body(t, model.volumes.bodies, model);
+  ASSERT_TRUE(built);
+  auto piece = std::find_if(built->rails.begin(), built->rails.end(), [](const Rail& r) {
+    return std::hypot(r.end.x - r.start.x, r.end.y - r.start.y) > 0.5;
+  });
+  ASSERT_NE(piece, built->rails.end());
+  const double len = std::hypot(piece->end.x - piece->start.x, piece->end.y - piece->start.y);
+  const double nx = -(piece->end.y - piece->start.y) / len, ny = (piece->end.x - piece->start.x) / len;
+  const gebaeude::Pt mid{(piece->start.x + piece->end.x) / 2, (piece->start.y + piece->end.y) / 2};
+  const double z = (piece->start_z + piece->end_z) / 2;
+  const RouteSegment across{{mid.x - nx * 0.4, mid.y - ny * 0.4}, {mid.x + nx * 0.4, mid.y + ny * 0.4}, z, z};
+  const auto rail = detect_network_clashes(across, duct(), Network{}, none, model);
+  auto guard = std::find_if(rail.begin(), rail.end(), [](const Clash& c) { return c.key == "G-1"; });
+  ASSERT_NE(guard, rail.end());
+  EXPECT_EQ(guard->label, "Geländer");
+  EXPECT_TRUE(guard->conflict);
+  EXPECT_DOUBLE_EQ(guard->value, 0.045);
+  EXPECT_NEAR(guard->x, mid.x, 1e-6);
+  EXPECT_NEAR(guard->y, mid.y, 1e-6);
+
+  gebaeude::Model off = model;
+  off.volumes.turns[0].guard.enabled = false;
+  for (const auto& [key, label] : keys(off, across)) EXPECT_NE(key, "G-1") << "no railing while the guard is off";
+  off.volumes.turns[0].form = TurnForm::L;
+  EXPECT_EQ(keys(off, through), (Keys{{"T-1", "L-Treppe"}}));
+  EXPECT_TRUE(keys(model, {{-4, 0}, {4, 0}, 2.7, 2.7}).empty()) << "above the stair, under the slab";
+  // A stair whose geometry cannot be built is left out.
+  gebaeude::Model broken = model;
+  broken.volumes.turns[0].host = "nowhere";
+  EXPECT_TRUE(keys(broken, through).empty());
 }
 
 }  // namespace

@@ -188,6 +188,38 @@ TEST(NetworkSchemaList, RowsAndPicking) {
   frame();
   frame();
   EXPECT_EQ(picked, 3u);
+
+  // The schema view: picking a point row selects it, takes its strand for new points and returns to the
+  // plan.
+  NetworkEditor e;
+  e.network = n;
+  e.view = 2;
+  const auto mode = [&] {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(880, 680));
+    ImGui::Begin("Schema", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    show_network_schema_mode(e, {}, 500, model);
+    ImGui::End();
+    gui.end_frame();
+  };
+  mode();
+  ImGuiWindow* list = nullptr;
+  for (ImGuiWindow* w : GImGui->Windows)
+    if (std::string_view(w->Name).find("network.schema") != std::string_view::npos) list = w;
+  ASSERT_NE(list, nullptr);
+  const int point = 2;
+  gui.begin_frame();
+  ImGui::ActivateItem(
+      ImHashStr(schema_point_label(n.points.at(2)).c_str(), 0, ImHashData(&point, sizeof point, list->ID)));
+  gui.end_frame();
+  mode();
+  mode();
+  EXPECT_EQ(e.selection, 2u);
+  EXPECT_EQ(e.current_medium, Medium::extract);
+  EXPECT_EQ(e.current_strand, 3);
+  EXPECT_DOUBLE_EQ(e.current_height, 2.5);
+  EXPECT_EQ(e.view, 0);
 }
 
 }  // namespace
