@@ -60,15 +60,6 @@ bool has_item(const Items& items, std::uint32_t id) {
   return std::any_of(items.begin(), items.end(), [&](const Item& it) { return it.id == id; });
 }
 
-// The list of the storey that holds `id`; the active storey's working list when no stored list does.
-const Items& holding_list(const gebaeude::Model& model, const Items& items, std::uint32_t id) {
-  if (!model.house) return items;
-  for (std::size_t n = 0; n < model.house->levels.size(); ++n)
-    if (const Items* list = gebaeude::model_storey_items(model, items, n); list && has_item(*list, id))
-      return *list;
-  return items;
-}
-
 // The slab opening a stair cuts into the storey it arrives at: the axis-parallel box of its covered run.
 double stair_opening_area(const stufen::Stair& s) {
   const double dx = s.end.x - s.start.x, dy = s.end.y - s.start.y;
@@ -122,9 +113,17 @@ std::optional<std::pair<float, float>> opening_of(const Basis& b) {
 
 }  // namespace
 
+const Items& component_items(const gebaeude::Model& model, const Items& items, std::uint32_t id) {
+  if (!model.house) return items;
+  for (std::size_t n = 0; n < model.house->levels.size(); ++n)
+    if (const Items* list = gebaeude::model_storey_items(model, items, n); list && has_item(*list, id))
+      return *list;
+  return items;
+}
+
 bool draft_still_valid(const DetailDraft& draft, const Items& items, const gebaeude::Model& model) {
   const std::uint32_t id = draft.basis.id;
-  auto figures = gebaeude::wall_figures(holding_list(model, items, id), id);
+  auto figures = gebaeude::wall_figures(component_items(model, items, id), id);
   if (!figures || !(*figures == draft.basis)) return false;
   return plate_context(model, id) == draft.plate;
 }

@@ -196,7 +196,11 @@ TEST(DetailOrigins, ModelValuesCorrectedByHandAndStoredRecords) {
 
 TEST(DetailResolve, ModelDraftIsRecordedAndTheHistoryKeepsTheNewest) {
   Scene s;
-  for (std::uint64_t i = 1; i <= max_history_notes; ++i) s.model.history.push_back(Note{.index = i + 40});
+  for (std::uint64_t i = 1; i <= max_history_notes; ++i) {
+    Note n;
+    n.index = i + 40;
+    s.model.history.push_back(n);
+  }
   DetailDraft d = s.draft(1);
   d.ai = true;
   d.suggested = d.current;
