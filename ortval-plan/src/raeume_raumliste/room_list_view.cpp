@@ -131,6 +131,8 @@ void show_room_list(RoomListView& view, RoomDataState& state, const gebaeude::Mo
   }
   const plattform::gui::Fonts& fonts = plattform::gui::fonts();
   const float width = ImGui::GetContentRegionAvail().x;
+  // Rows follow each other exactly every 48 points: no item spacing inside the area.
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
   ImGuiListClipper clipper;
   clipper.Begin(static_cast<int>(list.rows.size()), room_row_pitch);
   while (clipper.Step()) {
@@ -179,10 +181,11 @@ void show_room_list(RoomListView& view, RoomDataState& state, const gebaeude::Mo
           break;
         }
       }
-      ImGui::Dummy(ImVec2(0, room_row_pitch - room_row_height - ImGui::GetStyle().ItemSpacing.y));
+      ImGui::Dummy(ImVec2(0, room_row_pitch - room_row_height));
       ImGui::PopID();
     }
   }
+  ImGui::PopStyleVar();
   ImGui::EndChild();
   dialog_pieces::coloured_text(std::to_string(list.rooms) + " Räume   ·   " + format_area(list.area) + " nach Filter",
                                13, kAccent);

@@ -110,14 +110,16 @@ TEST(RoomListView, RebuildsOnlyWhenSomethingChanged) {
   EXPECT_TRUE(refresh_room_list(s.view, s.state, s.model));
 }
 
+ImGuiWindow* rows_area() {
+  for (ImGuiWindow* w : GImGui->Windows)
+    if (std::strstr(w->Name, "##raumzeilen")) return w;
+  return nullptr;
+}
+
 // The id of row `row` of the list's scrolling area, as the area pushes it.
 ImGuiID row_id(int row) {
-  for (ImGuiWindow* w : GImGui->Windows)
-    if (std::strstr(w->Name, "##raumzeilen")) {
-      const ImGuiID seed = ImHashData(&row, sizeof row, w->ID);
-      return ImHashStr("##zeile", 0, seed);
-    }
-  return 0;
+  const ImGuiID seed = ImHashData(&row, sizeof row, rows_area()->ID);
+  return ImHashStr("##zeile", 0, seed);
 }
 
 TEST(RoomListView, ClicksSelectRowsAndOpenTheArchive) {
@@ -139,6 +141,8 @@ TEST(RoomListView, ClicksSelectRowsAndOpenTheArchive) {
   };
   frame();
   ASSERT_EQ(s.view.list->rows.size(), 7u);
+  frame();
+  EXPECT_NEAR(rows_area()->ContentSize.y, 7 * room_row_pitch, 1) << "one row every 48 points";
   EXPECT_FALSE(s.state.selection) << "drawing selects nothing";
   click(3);  // the room of the ground storey
   EXPECT_EQ(s.state.selection, (RoomSelection{SelectionKind::entry, 0}));
