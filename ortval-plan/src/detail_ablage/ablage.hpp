@@ -23,6 +23,7 @@ struct PlateContext {
   std::uint64_t storey{};
   double elevation{};
   double clear{};
+  friend bool operator==(const PlateContext&, const PlateContext&) = default;
 };
 
 // One detail under review, in memory only. `current` starts equal to `base`.

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 #include "ortval-plan/src/kern/items.hpp"
+#include "ortval-plan/src/typen_entwurf/order.hpp"
 #include "ortval-plan/src/typen_vergleich/type_change.hpp"
 
 namespace ortval::typen::entwurf {
@@ -120,8 +121,9 @@ TypeDraft start_type_draft(const Items& working, const Model& model, Kind kind,
   return d;
 }
 
-grundlage::Result<TypeApplication> apply_type_draft(const TypeDraft& draft, const Items& working,
-                                                    const Model& model) {
+namespace {
+
+grundlage::Result<TypeApplication> apply_rows(const TypeDraft& draft, const Items& working, const Model& model) {
   if (!gebaeude::same_items(draft.start_items, working) || !gebaeude::models_equal(draft.start_model, model))
     return fail("Der Plan hat sich geändert. Typen erneut öffnen.");
   TypeApplication out{working, gebaeude::clone_model(model), {}, {}};
@@ -302,6 +304,16 @@ grundlage::Result<TypeApplication> apply_type_draft(const TypeDraft& draft, cons
     if (auto message = vergleich::check_type_change(*list, out.model, storeys[si].n, changed[si]))
       return fail(*message);
   }
+  return out;
+}
+
+}  // namespace
+
+grundlage::Result<TypeApplication> apply_type_draft(const TypeDraft& draft, const Items& working,
+                                                    const Model& model) {
+  auto out = apply_rows(draft, working, model);
+  if (!out) return out;
+  if (auto ok = record_order_provenance(draft, working, model, out->model); !ok) return std::unexpected(ok.error());
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/detail_ablage/ablage.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/gebaeude_modell/types.hpp"
 #include "ortval-plan/src/typen/type_book.hpp"
@@ -60,6 +61,8 @@ struct TypeDraft {
   // The plan and the model the draft started from; applying refuses once either changed.
   gebaeude::Items start_items;
   gebaeude::Model start_model;
+  // The open wall-build-up order this draft reviews: the wall's detail draft, owned by the type draft.
+  std::optional<detail::DetailDraft> order;
 };
 
 // The rows of every storey in storey order, marked for an existing type of that number and kind by its
@@ -78,7 +81,8 @@ struct TypeApplication {
 };
 
 // Applies the draft to copies; the result passes the building's validation and the type change check of
-// every storey, or it is the first message and nothing changes.
+// every storey, and a draft with an open order records its provenance; or it is the first message and
+// nothing changes.
 grundlage::Result<TypeApplication> apply_type_draft(const TypeDraft& draft, const gebaeude::Items& working,
                                                     const gebaeude::Model& model);
 

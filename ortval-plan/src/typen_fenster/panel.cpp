@@ -11,10 +11,13 @@
 #include "ortval-plan/src/detail/fields.hpp"
 #include "ortval-plan/src/detail_aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/detail_bibliothek/library_panel.hpp"
+#include "ortval-plan/src/detail_uebernahme/adopt.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/typen_entwurf/order.hpp"
 
 namespace ortval::typen::fenster {
 namespace {
@@ -325,6 +328,12 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
   sized_text(21, "Bauteiltypen", ImVec4(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1));
   ImGui::SameLine();
   kind_buttons(d, model, request);
+  if (d.order) {
+    sized_text(15, "Wandaufbau prüfen", ImVec4(0, 120 / 255.0f, 140 / 255.0f, 1));
+    ImGui::SameLine();
+    ImGui::TextColored(ImVec4(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1), "%s   ·   W-%02u",
+                       entwurf::order_title(d).c_str(), d.order->basis.wall);
+  }
   if (width >= 635) {
     ImGui::SameLine();
     ImGui::SetCursorScreenPos(
@@ -390,6 +399,10 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
 bool save_type_draft(app::EditorState& s) {
   if (!s.type_draft || !*s.type_draft) return false;
   TypeDraft& d = **s.type_draft;
+  if (d.order && !detail::draft_still_valid(*d.order, s.items, s.model)) {
+    d.message = "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.";
+    return false;
+  }
   auto applied = entwurf::apply_type_draft(d, s.items, s.model);
   if (!applied) {
     d.message = applied.error().text;
@@ -404,6 +417,13 @@ bool save_type_draft(app::EditorState& s) {
   const std::optional<std::uint32_t> number = d.dissolve ? std::nullopt : std::optional(d.number);
   open_type_panel(s, kind, number, std::nullopt);
   return true;
+}
+
+void close_type_draft(app::EditorState& s) {
+  std::optional<std::uint32_t> wall;
+  if (s.type_draft && *s.type_draft && (*s.type_draft)->order) wall = (*s.type_draft)->order->basis.wall;
+  s.type_draft.reset();
+  if (wall) studio::focus_plan_element(s, *wall);
 }
 
 void show_type_window(app::EditorState& s) {
@@ -425,7 +445,7 @@ void show_type_window(app::EditorState& s) {
   TypeDraft& d = **s.type_draft;
   switch (action) {
     case PanelAction::close:
-      s.type_draft.reset();
+      close_type_draft(s);
       return;
     case PanelAction::reload:
       open_type_panel(
@@ -439,7 +459,7 @@ void show_type_window(app::EditorState& s) {
   }
   if (request)
     open_type_panel(s, request->kind, request->found ? std::optional(request->type) : std::nullopt);
-  if (!open) s.type_draft.reset();
+  if (!open) close_type_draft(s);
 }
 
 }  // namespace ortval::typen::fenster

@@ -34,8 +34,12 @@ void show_type_rows(std::size_t first, std::size_t last, entwurf::TypeDraft& dra
                     const gebaeude::Model& model);
 
 // Saves the open draft through the commit path and reopens the panel on the saved type; false with the
-// message in the panel's message row.
+// message in the panel's message row. A draft reviewing a wall-build-up order is refused once the order's
+// wall no longer stands as it did.
 bool save_type_draft(app::EditorState& state);
+
+// Ends the panel without a model change; a draft reviewing a wall-build-up order selects its wall again.
+void close_type_draft(app::EditorState& state);
 
 // Draws the panel's window while a draft is open, and carries out its requests.
 void show_type_window(app::EditorState& state);
