@@ -3,7 +3,9 @@
 // check_storey_items) beside one edit of the same two walls through the plain edit path (apply_item_ops
 // plus check_storey_items) in the same run; and the plan image of that storey in a frame where one wall
 // moves (its cache rebuilt, the layers of the walls near the change evaluated again) beside a frame where
-// nothing changed. ORTVAL_BENCH_SMOKE=1 shrinks the storey to 2,000 items.
+// nothing changed; the start view's search per keystroke (commands and an element by number) over that
+// storey, and its thumbnail beside the plain plan image. ORTVAL_BENCH_SMOKE=1 shrinks the storey to 2,000
+// items.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -12,7 +14,9 @@
 
 #include "bench/support/large_storey.hpp"
 #include "bench/support/smoke.hpp"
+#include "ortval-plan/src/einstieg_suche/suche.hpp"
 #include "ortval-plan/src/kern/items.hpp"
+#include "ortval-plan/src/planbild/vorschau.hpp"
 #include "ortval-plan/src/verbinden/geometrie.hpp"
 
 namespace {
@@ -95,7 +99,52 @@ void BM_PlanImageUnchanged(benchmark::State& state) {
   paint_storey(state, false);
 }
 
+// One keystroke of the start view's search: the last element's number (found at the end of the list) and
+// a word query over the catalogue.
+void BM_StartSearchKeystroke(benchmark::State& state) {
+  Setup& s = setup();
+  const gebaeude::Model model;
+  const std::string by_number = "#" + std::to_string(s.items.back().id);
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    auto found = einstieg::search_start_view(model, s.items, flip ? by_number : "wand zeichnen", true, true);
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+// The thumbnail of the storey in a 360-point panel, beside the plan image of the same storey in that panel.
+void paint_small(benchmark::State& state, bool thumbnail) {
+  Setup& s = setup();
+  plattform::gui::HeadlessGui gui(400, 300);
+  const std::uint32_t none[] = {0};
+  for (auto _ : state) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(400, 300));
+    ImGui::Begin("##vorschau", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    if (thumbnail) {
+      planbild::show_plan_thumbnail(s.items, 1, s.items.front().id, std::span(none, 0), 240);
+    } else {
+      const auto fit = planbild::thumbnail_fit(s.items, 8, 8, 384, 240);
+      flaeche::paint_plan_without_model(ImGui::GetWindowDrawList(), s.items, fit->origin_x, fit->origin_y,
+                                        fit->scale, std::nullopt, {}, std::nullopt);
+    }
+    ImGui::End();
+    gui.end_frame();
+  }
+}
+void BM_PlanThumbnail(benchmark::State& state) {
+  paint_small(state, true);
+}
+void BM_PlanImageInThumbnailPanel(benchmark::State& state) {
+  paint_small(state, false);
+}
+
 BENCHMARK(BM_TrimAndJoin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartSearchKeystroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlanThumbnail)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanImageInThumbnailPanel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditPathBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanImageOneWallMoving)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanImageUnchanged)->Unit(benchmark::kMillisecond);

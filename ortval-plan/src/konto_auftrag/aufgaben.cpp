@@ -3,6 +3,8 @@
 
 #include "ortval-plan/src/agent_kontext/kontext.hpp"
 #include "ortval-plan/src/agent_versatz/auftrag.hpp"
+#include "ortval-plan/src/beispiel/example_plan.hpp"
+#include "ortval-plan/src/kern/items.hpp"
 #include "ortval-plan/src/konto_auftrag/auftrag.hpp"
 #include "ortval-plan/src/konto_netz/stream.hpp"
 
@@ -114,24 +116,7 @@ void run_test_order_task(AccountKey key, std::string slug, grundlage::CancelFlag
   slot.put(TestPassed{std::move(key), std::move(slug)});
 }
 
-kern::Items test_plan() {
-  auto item = [](std::uint32_t id, kern::Kind kind, kern::Pt a, kern::Pt b, std::uint32_t host, double thick,
-                 double height, double sill) {
-    kern::Item it;
-    it.id = id;
-    it.kind = kind;
-    it.a = a;
-    it.b = b;
-    it.host = host;
-    it.thick = thick;
-    it.height = height;
-    it.sill = sill;
-    return it;
-  };
-  return {item(1, kern::Kind::wall, {0, 0}, {6, 0}, 0, 0.3, 2.5, 0),
-          item(2, kern::Kind::wall, {6, 0}, {6, 4}, 0, 0.3, 2.5, 0),
-          item(21, kern::Kind::window, {2, 0}, {3.2, 0}, 1, 0.3, 1.3, 0.9)};
-}
+kern::Items test_plan() { return beispiel::build_example_plan(); }
 
 grundlage::Result<TestRequest> build_test_request() {
   auto request = agent::build_change_proposal_request(test_plan(), 21u, test_order_text);
@@ -145,22 +130,33 @@ grundlage::Result<void> check_test_answer(std::string_view answer) {
   if (!ops) return std::unexpected(ops.error());
   auto after = agent::apply_agent_ops(plan, *ops);
   if (!after) return std::unexpected(after.error());
-  const std::string wrong =
-      "Der Testauftrag wurde nicht erfüllt: Fenster 21 muss genau 125 mm nach rechts rücken, alles andere bleibt.";
+  return check_test_result(*after);
+}
+
+grundlage::Result<void> check_test_result(const kern::Items& result) {
+  const kern::Items plan = test_plan();
+  const kern::Items* after = &result;
+  const kern::Item* window = find_item(plan, 21);
+  if (!window) return fail("Testfenster fehlt.");
+  const kern::Item* moved = find_item(*after, 21);
+  if (!moved) return fail("Testfenster entfernt.");
+  const std::string wrong = "Die Geometrie im Testauftrag stimmt nicht.";
   if (after->size() != plan.size()) return fail(wrong);
+  const auto near = [](kern::Pt p, kern::Pt q) { return std::abs(p.x - q.x) <= 1e-9 && std::abs(p.y - q.y) <= 1e-9; };
   for (const kern::Item& before : plan) {
     const kern::Item* now = find_item(*after, before.id);
     if (!now) return fail(wrong);
     kern::Item expected = before;
     if (before.id == 21) {
-      if (std::abs(now->a.x - (before.a.x + 0.125)) > 1e-9 || std::abs(now->b.x - (before.b.x + 0.125)) > 1e-9 ||
-          std::abs(now->a.y - before.a.y) > 1e-9 || std::abs(now->b.y - before.b.y) > 1e-9)
-        return fail(wrong);
+      expected.a.x += 0.125;
+      expected.b.x += 0.125;
+      if (!near(now->a, expected.a) || !near(now->b, expected.b)) return fail(wrong);
       expected.a = now->a;
       expected.b = now->b;
     }
     if (!(*now == expected)) return fail(wrong);
   }
+  if (!kern::check_storey_items(*after)) return fail(wrong);
   return {};
 }
 

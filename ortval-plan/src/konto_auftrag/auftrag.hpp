@@ -91,7 +91,7 @@ void run_model_fetch_task(AccountKey key, grundlage::CancelFlag cancel, grundlag
 void run_test_order_task(AccountKey key, std::string slug, grundlage::CancelFlag cancel,
                          grundlage::ResultSlot<AccountTaskResult> slot);
 
-// The built-in test plan's order: its marked window 21 to move 125 mm to the right.
+// The test order on the example plan: its marked window 21 to move 125 mm to the right, and nothing else.
 inline constexpr std::string_view test_order_text = "Kannst du das markierte Fenster bitte 125 mm nach rechts schieben?";
 kern::Items test_plan();
 struct TestRequest {
@@ -99,6 +99,8 @@ struct TestRequest {
 };
 grundlage::Result<TestRequest> build_test_request();
 grundlage::Result<void> check_test_answer(std::string_view answer);
+// The test plan after the answer's operations: window 21 moved by exactly +125 mm in x, all else as it was.
+grundlage::Result<void> check_test_result(const kern::Items& result);
 
 // Clears the models, the model choice, the ChatGPT choice, the passed test, a pending order and the notice.
 void reset_account_panel(AccountState& state);

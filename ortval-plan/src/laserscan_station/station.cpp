@@ -203,13 +203,17 @@ std::shared_ptr<const aufnahme::Study> prepare_originals_package(const std::vect
   return study;
 }
 
+void remove_same_registration(Records& records, const Record& added) {
+  std::erase_if(records, [&](const Record& r) {
+    const bool same_pair = (!r.pair && !added.pair) ||
+                           (r.pair && added.pair && r.pair->source.hash == added.pair->source.hash);
+    return r.reference.hash == added.reference.hash && same_pair;
+  });
+}
+
 Records replace_scan_link(const Records& links, const Record& link) {
-  Records out;
-  for (const Record& r : links) {
-    bool same_b = (!r.pair && !link.pair) || (r.pair && link.pair && r.pair->source.hash == link.pair->source.hash);
-    if (r.reference.hash == link.reference.hash && same_b) continue;
-    out.push_back(r);
-  }
+  Records out = links;
+  remove_same_registration(out, link);
   out.push_back(link);
   return out;
 }

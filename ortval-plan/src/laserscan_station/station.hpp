@@ -65,6 +65,9 @@ grundlage::Result<void> store_scan_originals(const std::string& plan_path, const
 
 ScanAdoption prepare_scan_adoption(const app::EditorState& state, Record link,
                                    std::vector<AdoptedOriginal> originals);
+// Drops in place every record with the new one's registration key: the same reference scan and the same
+// registered scan, or both without one. Order and capacity of the rest stay; the new record is not added.
+void remove_same_registration(Records& records, const Record& added);
 // The list without the links of the same scans, the new link appended.
 Records replace_scan_link(const Records& links, const Record& link);
 // The project unchanged since preparation, the frame still current: the new list is checked, the originals

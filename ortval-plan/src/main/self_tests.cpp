@@ -13,6 +13,7 @@
 #include "ortval-plan/src/laserscan_station/selbsttest.hpp"
 #include "ortval-plan/src/mikro/diktat.hpp"
 #include "ortval-plan/src/greifen_probe/probe.hpp"
+#include "ortval-plan/src/journal_probe/probe.hpp"
 #include "ortval-plan/src/probe/probe.hpp"
 #include "ortval-plan/src/umformen_probe/probe.hpp"
 #include "ortval-plan/src/messung_leistung/leistung.hpp"
@@ -109,6 +110,8 @@ int run_row(std::string_view flag) {
   if (flag == "--folgen-test") return report(tests / "KER-06", folgen::run_consequences_test);
   if (flag == "--bezug-test") return report(tests / "KER-08", vermessung::run_reference_test);
   if (flag == "--bestandsraum-test") return report(tests / "AUF-14", laserscan::modell::run_scan_model_test);
+  if (flag == "--journal-test")
+    return report(tests / "KER-07", [](const std::filesystem::path& f) { return journal::run_journal_test(f); });
   return not_built(flag);
 }
 

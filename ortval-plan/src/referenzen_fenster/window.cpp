@@ -223,7 +223,7 @@ void show_comparison_page(ReferenceWindowState& w) {
                       : row.changes & change::removed ? ImVec4(179 / 255.f, 60 / 255.f, 78 / 255.f, 1)
                       : row.changes & 0x3C            ? orange
                                                       : grey;
-      std::string summary = change_label(row.changes);
+      std::string summary = difference_label(row.changes);
       ImGui::TextColored(colour, "%s", summary.c_str());
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", summary.c_str());
     }

@@ -2,6 +2,9 @@
 // answer read on one wall's cut-out and carried to the whole storey.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "ortval-plan/src/agent_versatz/auftrag.hpp"
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/konto_auftrag/auftrag.hpp"
@@ -210,11 +213,39 @@ TEST(AccountRelease, ChangesCloseTheReleaseAndAnswersTakeTheLocalShape) {
 namespace {
 
 TEST(AccountTestOrder, OnlyTheExactMovePasses) {
-  const std::string wrong =
-      "Der Testauftrag wurde nicht erfüllt: Fenster 21 muss genau 125 mm nach rechts rücken, alles andere bleibt.";
+  const std::string wrong = "Die Geometrie im Testauftrag stimmt nicht.";
+  EXPECT_EQ(test_plan().size(), 36u);
   EXPECT_TRUE(check_test_answer(R"({"dir":"right","n":125,"unit":"mm"})").has_value());
   EXPECT_FALSE(check_test_answer(R"({"dir":"right","n":12.5,"unit":"cm"})").has_value());
-  EXPECT_FALSE(check_test_answer(R"({"dir":"left","n":125,"unit":"mm"})").has_value());
+  // A move the other way is refused by the order reader already, with its own message.
+  EXPECT_FALSE(check_test_answer(R"({"dir":"left","n":125,"unit":"mm"})"));
+
+  // The result check itself.
+  const auto changed = [](auto edit) {
+    ortval::kern::Items items = test_plan();
+    for (ortval::kern::Item& it : items)
+      if (it.id == 21) {
+        it.a.x += 0.125;
+        it.b.x += 0.125;
+      }
+    edit(items);
+    return check_test_result(items);
+  };
+  const auto window = [](ortval::kern::Items& items) -> ortval::kern::Item& {
+    return *std::find_if(items.begin(), items.end(), [](const ortval::kern::Item& i) { return i.id == 21; });
+  };
+  EXPECT_TRUE(changed([](ortval::kern::Items&) {}));
+  const std::pair<std::function<void(ortval::kern::Items&)>, std::string> refused[] = {
+      {[&](ortval::kern::Items& i) { window(i).a.x -= 0.25; window(i).b.x -= 0.25; }, wrong},
+      {[&](ortval::kern::Items& i) { window(i).sill += 0.01; }, wrong},
+      {[&](ortval::kern::Items& i) { i.back().a.x += 0.01; }, wrong},
+      {[&](ortval::kern::Items& i) { std::erase_if(i, [](const ortval::kern::Item& it) { return it.id == 21; }); }, "Testfenster entfernt."},
+  };
+  for (const auto& [edit, text] : refused) {
+    auto out = changed(edit);
+    ASSERT_FALSE(out);
+    EXPECT_EQ(out.error().text, text);
+  }
   auto request = build_test_request();
   ASSERT_TRUE(request.has_value());
   EXPECT_NE(request->data.find("125 mm nach rechts"), std::string::npos);

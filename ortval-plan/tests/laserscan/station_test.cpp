@@ -155,6 +155,17 @@ TEST(ReplaceScanLink, SameScansGiveWayOthersStay) {
   EXPECT_EQ(replace_scan_link({a_alone, a_with_b, other}, moved), (Records{a_alone, other, moved}));
   EXPECT_EQ(replace_scan_link({a_alone, a_with_b}, a_with_c), (Records{a_alone, a_with_b, a_with_c}));
   EXPECT_EQ(replace_scan_link({a_alone, other}, a_alone), (Records{other, a_alone}));
+
+  // In place: both old records of the key go, the reverse registration stays, the capacity is kept.
+  Record b_with_a{Scan{std::string(64, 'b'), {}}, Pair{Scan{std::string(64, 'a'), {}}, {}, "x"}, Station{}};
+  Records list{a_with_b, b_with_a, moved, a_alone};
+  list.reserve(16);
+  remove_same_registration(list, a_with_b);
+  EXPECT_EQ(list, (Records{b_with_a, a_alone}));
+  EXPECT_EQ(list.capacity(), 16u);
+  Records empty;
+  remove_same_registration(empty, a_alone);
+  EXPECT_TRUE(empty.empty());
 }
 
 class ScanAdoptionTest : public ::testing::Test {

@@ -88,7 +88,7 @@ TEST(CommandLine, SelfTestFlagsMatchWholeArgumentsInTableOrder) {
   const Case cases[] = {
       {{"--fang-test", "--wandtyp-test"}, 1, "--wandtyp-test"},
       {{"--wandtyp-test", "--fang-test"}, 1, "--wandtyp-test"},
-      {{"--cpu", "--journal-test"}, 1, "--journal-test"},
+      {{"--cpu", "--rundgang-test"}, 1, "--rundgang-test"},
       {{"--speicher-komplex"}, 1, "--speicher-komplex"},
       {{"--messung=123"}, 2, ""},
       {{"--messung=+1000"}, 0, ""},  // the performance run on the smallest sample

@@ -63,7 +63,7 @@ TEST(ReferenceComparison, IdenticalAndShiftedModels) {
     EXPECT_EQ(r.changes, 0) << r.key;
     EXPECT_TRUE(r.notes.empty()) << r.key;
     EXPECT_EQ(r.offset, (Vec3{0, 0, 0}));
-    EXPECT_EQ(change_label(r.changes), "Gleich");
+    EXPECT_EQ(difference_label(r.changes), "Gleich");
   }
   EXPECT_EQ(row(same, "s1").label, "IFCBUILDINGSTOREY");
 
@@ -160,7 +160,10 @@ TEST(ReferenceComparison, RotationShapeTypeAndProperties) {
   const auto& bare = row(rows, "bare");
   EXPECT_EQ(bare.changes, change::no_mesh);
   EXPECT_EQ(bare.notes, std::vector<std::string>{"Formvergleich unvollständig. Mindestens ein Körper fehlt."});
-  EXPECT_EQ(change_label(row(rows, "new").changes), "Neu · Ohne Netz");
+  EXPECT_EQ(difference_label(row(rows, "new").changes), "Neu · Ohne Netz");
+  const std::pair<DifferenceFlags, const char*> labels[] = {
+      {0x01, "Neu"}, {0x34, "Lage · Typ · Werte"}, {0x80, "Gleich"}, {0xFF, "Neu · Entfallen · Lage · Form · Typ · Werte · Ohne Netz"}};
+  for (auto [flags, text] : labels) EXPECT_EQ(difference_label(flags), text) << int(flags);
   EXPECT_EQ(row(rows, "gone").changes, change::removed);
 
   // Order: moved, then changed, then new/removed, then other flags, then equal.

@@ -164,7 +164,7 @@ int rank(ChangeFlags c) {
 
 std::string property_value_text(const PropertyValue* value) { return value_text_of(value); }
 
-std::string change_label(ChangeFlags changes) {
+std::string difference_label(DifferenceFlags changes) {
   static constexpr const char* labels[] = {"Neu", "Entfallen", "Lage", "Form", "Typ", "Werte", "Ohne Netz"};
   std::string out;
   for (int bit = 0; bit < 7; ++bit)

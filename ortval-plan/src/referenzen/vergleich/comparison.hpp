@@ -22,6 +22,7 @@ inline constexpr std::uint8_t revalued = 0x20;
 inline constexpr std::uint8_t no_mesh = 0x40;
 }  // namespace change
 using ChangeFlags = std::uint8_t;
+using DifferenceFlags = ChangeFlags;
 
 struct ComparisonRow {
   std::string key;
@@ -32,8 +33,9 @@ struct ComparisonRow {
   friend bool operator==(const ComparisonRow&, const ComparisonRow&) = default;
 };
 
-// "Neu · Ohne Netz", "Gleich" without a flag.
-std::string change_label(ChangeFlags changes);
+// The names of the set flags in bit order joined by " · " ("Neu · Ohne Netz"); "Gleich" without one. Bit
+// 0x80 is unused.
+std::string difference_label(DifferenceFlags changes);
 
 // Rows for the union of the keys, most telling first. Never fails.
 std::vector<ComparisonRow> compare_reference_models(const ReferenceModel& a, const ReferenceModel& b,
