@@ -239,8 +239,10 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       return missing(s, c.tag);
     case Command::component: return jump_to_component(s, c.id, c.storey);
     // Windows of subsystems this program does not contain yet.
-    case Command::measure_control:
     case Command::opening_shift:
+      if (!open_hooked_window(s, "opening_shift")) missing(s, c.tag);
+      return;
+    case Command::measure_control:
     case Command::survey:
     case Command::property_sources:
     case Command::transitions:

@@ -56,6 +56,7 @@ constexpr float order_bar_height = 56;
 void take_background_results(app::EditorState& s) {
   // Plan output, stair variants, detail orders and the background open of large project files hand back
   // their results here once their workers exist; the assistant's replies already do.
+  if (window_hooks().take_results) window_hooks().take_results(s);
   app::receive_assistant_reply(s);
 }
 

@@ -73,6 +73,9 @@ struct WindowHooks {
   // The stair workspace with the stair orders and the section view the module holds; false when it cannot
   // be shown. Without it the frame draws the workspace on its own.
   bool (*stair_workspace)(app::EditorState&, float x, float y, float width, float height) = nullptr;
+  // First thing in the frame, before the assistant's replies are taken: a window that listens for a
+  // dictation takes it here.
+  void (*take_results)(app::EditorState&) = nullptr;
 };
 void install_window_hooks(const WindowHooks& hooks);
 const WindowHooks& window_hooks();

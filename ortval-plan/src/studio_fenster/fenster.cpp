@@ -66,6 +66,11 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "history") return open_change_history(s), true;
   if (window == "offset") return begin_offset_command(s), true;
   if (window == "opening_series") return open_opening_series(s), true;
+  if (window == "opening_shift") {
+    auto& w = held_windows(s);
+    journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
+    return true;
+  }
   if (window == "section") {
     auto& w = held_windows(s);
     if (!w.section) w.section = std::make_unique<SectionWorkspace>();
@@ -645,6 +650,12 @@ void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
   if (!open || close) w.opening_series.reset();
 }
 
+// A listening opening-move window takes its dictation before the assistant panel can.
+void take_window_results(app::EditorState& s) {
+  if (HeldWindows* w = const_cast<HeldWindows*>(find_held_windows(s)); w && w->opening_move)
+    journal::take_move_window_dictation(*w->opening_move, s);
+}
+
 // The stair workspace in the plan's area, with the held stair orders (an adoption abandons a running one)
 // and the section view "Schnitt am Lauf" opens.
 bool show_stair_area(app::EditorState& s, float x, float y, float width, float height) {
@@ -746,6 +757,8 @@ void show_held_windows(app::EditorState& s) {
   }
   show_terrain_window(s);
   show_opening_series_window(s, w);
+  if (w.opening_move && !journal::show_opening_move_window(*w.opening_move, s, w.opening_move_view))
+    w.opening_move.reset();
   if (w.consequences) {
     ImGui::SetNextWindowSize(ImVec2(1000, 640), ImGuiCond_FirstUseEver);
     bool open = true, close = false;
@@ -876,7 +889,8 @@ bool show_work_area(app::EditorState& s, float left, float top, float bottom) {
 }
 
 void install() {
-  studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area, show_stair_area});
+  studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area, show_stair_area,
+                                take_window_results});
 }
 
 }  // namespace ortval::studio_fenster

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/buero_dialog/vorlage.hpp"
 #include "ortval-plan/src/buero_steuerung/steuerung.hpp"
 #include "ortval-plan/src/journal_dialog/panel.hpp"
+#include "ortval-plan/src/journal_versatz_fenster/window.hpp"
 #include "ortval-plan/src/konto_auftrag/auftrag.hpp"
 #include "ortval-plan/src/netze_dialog/panel.hpp"
 #include "ortval-plan/src/baukoerper_dialog/dialog.hpp"
@@ -72,6 +73,8 @@ struct HeldWindows {
   std::unique_ptr<baustelle_dialog::SiteDialogState> site;  // "Baustelle", kept while the shell has it open
   std::optional<serie::SeriesState> opening_series;      // "Öffnungsserie"
   serie::PendingSeries pending_opening_series;           // its committed change, applied after the frame
+  std::unique_ptr<journal::MoveWindow> opening_move;     // "Öffnungen versetzen"
+  journal::JournalPanelState opening_move_view;          // its changed-fields view
 };
 
 // This editor state's windows, made on first use; none while none was made.
