@@ -63,6 +63,57 @@ void draw_panel_line(const SeriesWindow& w, const CheckLine& l) {
   }
 }
 
+// The depth map page: the control row, then the canvas column beside the side panel.
+void show_map_page(SeriesWindow& w) {
+  if (image_selection_changed(w)) {
+    draw_line({"Die Bildauswahl neu abgleichen oder zurücksetzen.", CheckLine::Tone::grey, 12});
+    return;
+  }
+  const auto& depth = w.open_series->selection.depth;
+  if (!depth) {
+    w.mode = SeriesPage::depth;
+    return;
+  }
+  DepthViewState& view = w.depth_view;
+  if (view.spacing == 0 || view.reference >= depth->model.poses.size()) {
+    auto map = std::move(view.map);
+    view = depth_map_view_defaults(w.open_series->selection);
+    view.map = std::move(map);
+  }
+  const float W = ImGui::GetContentRegionAvail().x, H = ImGui::GetContentRegionAvail().y;
+  const bool compact = W < 760;
+  const float side = compact ? std::clamp(0.39f * W, 196.f, 268.f) : std::clamp(0.32f * W, 260.f, 350.f);
+  const float height = std::max(H - 39, 122.f);
+  const DepthChoice choice{view.reference, view.spacing};
+  DepthPageRequests requests;
+  const DepthWork* map = map_matches(view.map.get(), choice) ? view.map.get() : nullptr;
+  show_depth_controls(*w.open_series, view, compact, map, requests);
+  map = map_matches(view.map.get(), DepthChoice{view.reference, view.spacing}) ? view.map.get() : nullptr;
+  show_depth_map_column(view, *w.open_series, map, W - side - ImGui::GetStyle().ItemSpacing.x, height, compact,
+                        nullptr, nullptr);
+  ImGui::SameLine();
+  ImGui::BeginChild("tiefentafel", ImVec2(side, height), false);
+  show_depth_panel(view, map, *w.open_series);
+  ImGui::EndChild();
+  if (requests.to_relative_view) w.mode = SeriesPage::depth;
+  if (requests.detach) {
+    w.open_series->selection.depth->surface.reset();
+    w.depth_view = depth_map_view_defaults(w.open_series->selection);
+    w.draft_changed = true;
+    set_series_notice(w, false, "Die Karte wurde aus dem Entwurf gelöst. Die Aufnahmen und die Kamerabahn bleiben erhalten.");
+    return;
+  }
+  if (view.scale_request) {
+    view.scale_request = false;
+    w.mode = SeriesPage::adjustment;
+  }
+  if (requests.job) {
+    SeriesJob job = depth_job(requests.job->choice.reference, requests.job->choice.spacing, requests.job->cross_check);
+    job.previous = std::move(requests.job->previous);
+    request_series_job(w, std::move(job));
+  }
+}
+
 }  // namespace
 
 SeriesWindow open_series_window(const app::EditorState& state) {
@@ -171,7 +222,7 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
     case SeriesJob::Kind::adjust: ok = adjust_series(*series, job.restore, cancel); break;
     case SeriesJob::Kind::refine_tracks: ok = refine_series_tracks(*series, job.restore, cancel); break;
     case SeriesJob::Kind::depth: {
-      auto work = compute_series_depth(*series, job.pivot, job.step, job.cross_check, nullptr, cancel);
+      auto work = compute_series_depth(*series, job.pivot, job.step, job.cross_check, job.previous.get(), cancel);
       if (!work) return fail(work.error().text);
       out.depth = std::move(*work);
       series.reset();
@@ -219,9 +270,32 @@ void install_series_state(SeriesWindow& w, SeriesState state) {
   w.video_fps = state.selection.clip ? state.selection.clip->fps : 5;
   w.open_series = std::move(state);
   w.measure_state = measure_state_of(*w.open_series);
+  const auto& depth = w.open_series->selection.depth;
+  w.relative_view = depth && !depth->model.points.empty() ? build_relative_view(depth->model) : RelativePositionView{};
+  w.selected_link = 0;
+  w.selected_match.reset();
+  w.depth_view = depth_map_view_defaults(w.open_series->selection);
   w.draft_changed = true;
   w.depth_work.reset();
   w.chosen_media.clear();
+}
+
+grundlage::Result<bool> apply_depth_outcome(SeriesState& series, const DepthWork& map) {
+  if (!series.selection.depth) return grundlage::fail("Keine Kamerabahn.");
+  Reconstruction& r = *series.selection.depth;
+  if (auto ok = check_depth_recipe(series.selection, r, map.recipe); !ok) return std::unexpected(ok.error());
+  if (!r.surface) {
+    r.surface = map.recipe;
+    return true;
+  }
+  const Recipe& stored = *r.surface;
+  if (stored == map.recipe) return false;
+  if (stored.pivot == map.recipe.pivot && stored.step == map.recipe.step &&
+      stored.verified.has_value() == map.recipe.verified.has_value())
+    return grundlage::fail(
+        "Die Nachrechnung weicht vom gesicherten Stand ab. Alte Karte prüfen und vor dem Ersetzen ausdrücklich lösen.");
+  r.surface = map.recipe;
+  return true;
 }
 
 bool take_series_outcome(SeriesWindow& w) {
@@ -244,7 +318,25 @@ bool take_series_outcome(SeriesWindow& w) {
     w.draft_changed = outcome->changed;
     if (fresh) w.mode = SeriesPage::images;
   }
-  if (outcome->depth) w.depth_work = std::move(outcome->depth);
+  if (outcome->depth) {
+    if (!w.open_series) {
+      set_failure_notice(w, "Keine Bildfolge geöffnet.");
+      return true;
+    }
+    auto replaced = apply_depth_outcome(*w.open_series, *outcome->depth);
+    if (!replaced) {
+      set_failure_notice(w, replaced.error().text);
+      return true;
+    }
+    w.draft_changed = w.draft_changed || *replaced;
+    w.mode = SeriesPage::map;
+    w.depth_work = std::move(outcome->depth);
+    show_depth_outcome(w.depth_view, std::make_shared<const DepthWork>(*w.depth_work));
+    set_series_notice(w, false,
+                      *replaced ? "Tiefen sind abgeleitet. Unabhängige Kontrollmaße bleiben erforderlich."
+                                : "Bilder, Kameras und Tiefen stimmen mit dem gespeicherten Stand überein.");
+    return true;
+  }
   if (outcome->prepared) w.prepared = std::move(outcome->prepared);
   set_series_notice(w, false, std::move(outcome->notice));
   return true;
@@ -479,6 +571,13 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
           w.excluded_images.insert(i);
       }
     }
+  } else if (w.open_series && w.mode == SeriesPage::map) {
+    show_map_page(w);
+  } else if (w.open_series && (w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment) &&
+             image_selection_changed(w)) {
+    draw_line({w.mode == SeriesPage::depth ? "Die Bildauswahl hat sich geändert. Zuerst neu abgleichen oder zurücksetzen."
+                                           : "Zuerst die Bildauswahl neu abgleichen oder zurücksetzen.",
+               CheckLine::Tone::grey, 12});
   } else if (w.open_series && (w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment)) {
     const auto& depth = w.open_series->selection.depth;
     if (!depth) {
@@ -492,6 +591,22 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
         ImGui::EndDisabled();
       } else if (ImGui::Button("Optik wählen")) {
         w.mode = SeriesPage::lens;
+      }
+    }
+    if (depth && !depth->model.points.empty() && w.mode == SeriesPage::depth) {
+      const float width = ImGui::GetContentRegionAvail().x, height = ImGui::GetContentRegionAvail().y;
+      RelativePositionView& view = w.relative_view;
+      if (view.visibility.size() != depth->model.points.size()) view = build_relative_view(depth->model);
+      view.selected_point = std::min<std::uint64_t>(view.selected_point, depth->model.points.size() - 1);
+      const std::uint64_t clean = clean_count(view.visibility);
+      relative_view_header(depth->model, width, clean, view);
+      const auto pair = relative_view_panel(view, depth->model, *w.open_series, std::clamp(0.28f * width, 173.f, 310.f),
+                                            std::max(height - 99, 105.f), w.textures);
+      point_card(view, depth->model.points[view.selected_point], width, clean);
+      if (pair) {
+        w.selected_link = pair->link;
+        w.selected_match = pair->match;
+        w.mode = SeriesPage::comparison;
       }
     }
     if (depth) {
