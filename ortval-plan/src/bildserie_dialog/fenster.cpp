@@ -63,6 +63,50 @@ void draw_panel_line(const SeriesWindow& w, const CheckLine& l) {
   }
 }
 
+SeriesTextureLookup image_lookup(SeriesWindow& w) {
+  return [&w](std::uint64_t image) { return series_image_texture(w.image_textures, *w.open_series, image); };
+}
+
+// A match taken out or put back: the camera path is gone with it.
+void after_match_toggle(SeriesWindow& w) {
+  w.depth_view = depth_map_view_defaults(w.open_series->selection);
+  w.relative_view = RelativePositionView{};
+  w.measure_state = measure_state_of(*w.open_series);
+  w.series_notice.clear();
+  w.notice_failure = false;
+  w.draft_changed = true;
+}
+
+void show_comparison_page(SeriesWindow& w) {
+  const auto& links = w.open_series->selection.links;
+  if (links.empty()) {
+    draw_line({"Keine verbundenen Ansichten. Unter Bilder die Auswahl prüfen.", CheckLine::Tone::grey, 12});
+    return;
+  }
+  const float W = ImGui::GetContentRegionAvail().x, H = ImGui::GetContentRegionAvail().y;
+  w.selected_link = std::min<std::uint64_t>(w.selected_link, links.size() - 1);
+  pair_navigation(w.selected_link, w.selected_match, w.open_series->selection, W);
+  const Link& link = links[w.selected_link];
+  pair_titles(*w.open_series, link);
+  image_pair_view(w.image_textures, *w.open_series, link, w.selected_match, W, std::max(H - 145, 96.f));
+  if (match_navigation(*w.open_series, w.selected_link, w.selected_match)) after_match_toggle(w);
+  pair_geometry_line(w.open_series->selection.links[w.selected_link]);
+  if (H > 320)
+    draw_line({"Einen Punkt links oder rechts wählen. Die gelbe Linie zeigt seine Zuordnung.", CheckLine::Tone::grey, 12});
+}
+
+void show_images_page(SeriesWindow& w) {
+  const float W = ImGui::GetContentRegionAvail().x, H = ImGui::GetContentRegionAvail().y;
+  const float side = std::clamp(0.37f * W, 246.f, 316.f);
+  if (image_list_column(side, H, *w.open_series, w.selected_image, w.excluded_images))
+    set_series_notice(w, false, "Für die neue Auswahl den Abgleich wiederholen. Manuell verworfene Punkte werden neu "
+                                "bewertet.");
+  ImGui::SameLine();
+  ImGui::BeginChild("bildkarte", ImVec2(std::max(W - side - 14, 1.f), H), false);
+  image_card(w.image_textures, *w.open_series, w.selected_image, H);
+  ImGui::EndChild();
+}
+
 // The depth map page: the control row, then the canvas column beside the side panel.
 void show_map_page(SeriesWindow& w) {
   if (image_selection_changed(w)) {
@@ -89,8 +133,16 @@ void show_map_page(SeriesWindow& w) {
   const DepthWork* map = map_matches(view.map.get(), choice) ? view.map.get() : nullptr;
   show_depth_controls(*w.open_series, view, compact, map, requests);
   map = map_matches(view.map.get(), DepthChoice{view.reference, view.spacing}) ? view.map.get() : nullptr;
+  const PathTextureLookup photos = [&w](std::uint64_t position) -> std::optional<plattform::gui::Texture> {
+    const auto& poses = w.open_series->selection.depth->model.poses;
+    if (position >= poses.size() || poses[position].frame.number == 0) return std::nullopt;
+    return series_image_texture(w.image_textures, *w.open_series, poses[position].frame.number - 1);
+  };
+  const OverlayUpload overlay = [&w](int width, int height, const std::vector<std::uint8_t>& rgba) {
+    return w.image_textures.upload ? w.image_textures.upload(width, height, rgba, "Tiefenkarte") : std::nullopt;
+  };
   show_depth_map_column(view, *w.open_series, map, W - side - ImGui::GetStyle().ItemSpacing.x, height, compact,
-                        nullptr, nullptr);
+                        photos, overlay);
   ImGui::SameLine();
   ImGui::BeginChild("tiefentafel", ImVec2(side, height), false);
   show_depth_panel(view, map, *w.open_series);
@@ -274,6 +326,8 @@ void install_series_state(SeriesWindow& w, SeriesState state) {
   w.relative_view = depth && !depth->model.points.empty() ? build_relative_view(depth->model) : RelativePositionView{};
   w.selected_link = 0;
   w.selected_match.reset();
+  w.selected_image = 0;
+  w.image_textures.textures.clear();
   w.depth_view = depth_map_view_defaults(w.open_series->selection);
   w.draft_changed = true;
   w.depth_work.reset();
@@ -560,17 +614,9 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
       }
     if (chosen) request_series_job(w, verify_evidence_job(state, std::move(chosen)));
   } else if (w.open_series && w.mode == SeriesPage::images) {
-    const auto& frames = w.open_series->selection.frames;
-    for (std::uint64_t i = 0; i < frames.size(); ++i) {
-      bool used = !w.excluded_images.contains(i);
-      const std::string label = "Bild " + std::to_string(i + 1);
-      if (ImGui::Checkbox(label.c_str(), &used)) {
-        if (used)
-          w.excluded_images.erase(i);
-        else
-          w.excluded_images.insert(i);
-      }
-    }
+    show_images_page(w);
+  } else if (w.open_series && w.mode == SeriesPage::comparison) {
+    show_comparison_page(w);
   } else if (w.open_series && w.mode == SeriesPage::map) {
     show_map_page(w);
   } else if (w.open_series && (w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment) &&
@@ -601,7 +647,7 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
       const std::uint64_t clean = clean_count(view.visibility);
       relative_view_header(depth->model, width, clean, view);
       const auto pair = relative_view_panel(view, depth->model, *w.open_series, std::clamp(0.28f * width, 173.f, 310.f),
-                                            std::max(height - 99, 105.f), w.textures);
+                                            std::max(height - 99, 105.f), image_lookup(w));
       point_card(view, depth->model.points[view.selected_point], width, clean);
       if (pair) {
         w.selected_link = pair->link;

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/bildserie_dialog/massstab.hpp"
 #include "ortval-plan/src/bildserie_dialog_karte/tafel.hpp"
 #include "ortval-plan/src/bildserie_dialog_lage/sicht.hpp"
+#include "ortval-plan/src/bildserie_dialog_vergleich/vergleich.hpp"
 #include "ortval-plan/src/bildserie_dialog_raumtiefe/schritte.hpp"
 #include "ortval-plan/src/bildserie/oberflaeche/tiefe.hpp"
 #include "ortval-plan/src/bildserie_uebernahme/uebernahme.hpp"
@@ -95,7 +96,8 @@ struct SeriesWindow {
   std::uint64_t selected_link{};       // the comparison page's pair
   std::optional<std::uint64_t> selected_match;
   DepthViewState depth_view;      // the map page, with the last computed map
-  SeriesTextureLookup textures;  // series images for the sight panel, where the frame has a GPU context
+  std::uint64_t selected_image{};  // the images page's card
+  SeriesTextureCache image_textures;  // its upload is set by a frame with a GPU context
 };
 
 inline constexpr const char* kSeriesDefaultNote = "Originale und Bildpunkte bleiben lokal.";
