@@ -145,7 +145,7 @@ void show_map_page(SeriesWindow& w) {
                         photos, overlay);
   ImGui::SameLine();
   ImGui::BeginChild("tiefentafel", ImVec2(side, height), false);
-  show_depth_panel(view, map, *w.open_series);
+  show_depth_panel(view, map, *w.open_series, w.measure_state.scale ? &*w.measure_state.scale : nullptr);
   ImGui::EndChild();
   if (requests.to_relative_view) w.mode = SeriesPage::depth;
   if (requests.detach) {

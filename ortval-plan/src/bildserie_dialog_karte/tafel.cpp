@@ -134,9 +134,10 @@ void show_depth_actions(const DepthWork* computed, const DepthChoice& choice, co
   if (clicked) requests.job = depth_action_job(action, computed, stored, choice);
 }
 
-void show_depth_panel(DepthViewState& state, const DepthWork* computed, const LoadedSeries& series) {
+void show_depth_panel(DepthViewState& state, const DepthWork* computed, const LoadedSeries& series,
+                      const ScaleCheck* scale) {
   const DepthChoice choice{state.reference, state.spacing};
-  if (map_matches(computed, choice)) return;  // the cell inspection's place
+  if (map_matches(computed, choice)) return show_depth_inspection(state, *computed, series, scale);
   studio::show_rich_text(studio::semibold_ink_text("Tiefe aus mehreren Bildern", 16));
   const raumlage::Solution* path = series.selection.depth ? &series.selection.depth->model : nullptr;
   std::uint64_t width = 0, height = 0;

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "ortval-plan/src/bildserie_dialog_karte/karte.hpp"
+#include "ortval-plan/src/bildserie_dialog_karte/zelle.hpp"
 
 namespace ortval::bildserie {
 
@@ -53,7 +53,8 @@ void show_depth_controls(const LoadedSeries& series, DepthViewState& state, bool
                          DepthPageRequests& requests);
 void show_depth_actions(const DepthWork* computed, const DepthChoice& choice, const Selection& series, bool compact,
                         DepthPageRequests& requests);
-// Without a computed map for the choice: the raster line and the last stored computation.
-void show_depth_panel(DepthViewState& state, const DepthWork* computed, const LoadedSeries& series);
+// The cell inspection with a computed map for the choice, else the raster line and the last stored computation.
+void show_depth_panel(DepthViewState& state, const DepthWork* computed, const LoadedSeries& series,
+                      const ScaleCheck* scale);
 
 }  // namespace ortval::bildserie

@@ -6,6 +6,7 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/bildserie_dialog_karte/tafel.hpp"
+#include "ortval-plan/src/bildserie_dialog_karte/zelle.hpp"
 
 namespace {
 using namespace ortval::bildserie;
@@ -255,6 +256,108 @@ TEST(DepthMapControls, ActionsFollowTheStoredAndTheComputedMap) {
   stored.pivot = 1;
   stored.verified.reset();
   EXPECT_EQ(format_depth_map_caption(stored, series), "Bild 2 · Raster 4 px · 900 von 1200 Stellen belegt");
+}
+
+// The camera path of three images behind the test map, the reference image filled with one colour.
+LoadedSeries path_series() {
+  LoadedSeries series;
+  series.selection.depth.emplace();
+  series.selection.depth->model.poses.resize(3);
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    series.selection.depth->model.poses[i].frame.number = i + 1;
+    std::vector<std::uint8_t> rgb(36 * 26 * 3);
+    for (std::size_t p = 0; p < rgb.size(); p += 3) rgb[p] = 10, rgb[p + 1] = 20, rgb[p + 2] = 30;
+    series.images.push_back({std::make_shared<video::Picture>(video::Picture{36, 26, rgb}), nullptr});
+  }
+  return series;
+}
+
+std::vector<std::string> texts(const std::vector<InspectionLine>& lines) {
+  std::vector<std::string> out;
+  for (const auto& l : lines) out.push_back(l.text);
+  return out;
+}
+
+TEST(DepthCellInspection, GapHitCrossCheckAndScale) {
+  const LoadedSeries series = path_series();
+  auto w = work(true);
+  const_cast<dichte::DepthMap&>(*w->map).pose.frame.number = 2;
+  DepthViewState s;
+  DepthInspection in = depth_inspection(s, *w, series, nullptr);
+  EXPECT_EQ(texts(in.cell), (std::vector<std::string>{"Eine beliebige Stelle im Bild anklicken."}));
+  EXPECT_TRUE(in.whole.empty());
+
+  s.picked = 4;  // a gap at the image border: only its place, reason and advice before the whole map
+  in = depth_inspection(s, *w, series, nullptr);
+  EXPECT_EQ(texts(in.cell), (std::vector<std::string>{"Messort 5 · 4 / 12 px", "Am Bildrand",
+                                                      "Die Stelle näher zur Bildmitte aufnehmen."}));
+  EXPECT_EQ(in.cell[1].tone, InspectionLine::Tone::red);
+  EXPECT_TRUE(in.partners.empty());
+  EXPECT_TRUE(in.supports.empty());
+  EXPECT_EQ(texts(in.whole), (std::vector<std::string>{
+                                 "Gesamtes Bild", "4 von 12 Stellen · 33,3 %", "1 in der Gegenprobe · 1 innen",
+                                 "Die Tiefe bezieht sich auf den Abstand der ersten beiden Kameras. Ein Passmaß für "
+                                 "Meter ergänzen."}));
+  using R = dichte::NoDepth;
+  EXPECT_EQ(in.gaps, (std::vector<std::pair<R, std::uint64_t>>{{R::border, 1}, {R::parallax, 1}, {R::match, 1},
+                                                                {R::ambiguous, 1}, {R::views, 1}, {R::hidden, 1},
+                                                                {R::edge, 1}, {R::isolated, 1}}));
+
+  // A hit supported by images 1 and 2 (positions 0 and 1), confirmed by partner position 2 only.
+  auto& cells = const_cast<dichte::DepthMap&>(*w->map).cells;
+  std::get<dichte::MeasuredCell>(cells[2]) = {6, 0b11, 0.8766f, 1.234f, 20.06f};
+  s.picked = 2;
+  ScaleCheck scale{2.0, {}, 1, 3, 2};
+  in = depth_inspection(s, *w, series, &scale);
+  EXPECT_EQ(texts(in.cell), (std::vector<std::string>{"Messort 3 · 20 / 4 px", "Tiefe   12,000 m",
+                                                      "Kontrollmaß außerhalb des Ziels.",
+                                                      "Gegenprobe passt · Rand prüfen",
+                                                      "2 Stützansichten · 1,23 px Versatz",
+                                                      "Korrelation 0,877 · Basis 20,1 px", "RGB   10 / 20 / 30"}));
+  ASSERT_EQ(in.partners.size(), 2u);
+  EXPECT_EQ(in.partners[0], (PartnerRow{0, "Bild 1 · keine Bestätigung", false, ""}));
+  EXPECT_EQ(in.partners[1].text, "Bild 3   0,50 %   ·   1,0 px");
+  EXPECT_TRUE(in.partners[1].confirmed);
+  EXPECT_EQ(in.partners[1].hint, "3 Nachbarpunkte · Differenz der Tiefen und Bildabstand der besten Stütze");
+  EXPECT_EQ(in.supports, (std::vector<std::uint64_t>{0, 1}));  // position 0 is a partner, but unconfirmed
+  EXPECT_EQ(in.whole[3].text, "Basis 2,0000 m · 2 von 3 Kontrollen im Ziel");
+  scale.controls = 0, scale.within = 0;
+  EXPECT_EQ(depth_inspection(s, *w, series, &scale).cell[2].text, "Maßstab noch ohne Kontrollen.");
+  scale.controls = 2, scale.within = 2;
+  EXPECT_EQ(depth_inspection(s, *w, series, &scale).cell[2].text, "Gegenprobe passt · Rand prüfen");
+
+  s.picked = 1;  // interior although no partner confirms it
+  EXPECT_EQ(depth_inspection(s, *w, series, nullptr).cell[2].text, "Im Flächeninneren");
+  s.picked = 3;
+  EXPECT_EQ(depth_inspection(s, *w, series, nullptr).cell[2].text, "Gegenprobe offen");
+  auto plain = work(false);
+  const_cast<dichte::DepthMap&>(*plain->map).pose.frame.number = 2;
+  in = depth_inspection(s, *plain, series, nullptr);
+  EXPECT_EQ(in.cell[2].text, "Ohne Gegenprobe");
+  EXPECT_TRUE(in.partners.empty());
+  EXPECT_EQ(in.whole.size(), 3u);  // no cross-check line
+}
+
+TEST(DepthCellInspection, DrawnInThePanelForTheMapsChoice) {
+  plattform::gui::HeadlessGui gui(900, 700);
+  const LoadedSeries series = path_series();
+  auto w = work(true);
+  const_cast<dichte::DepthMap&>(*w->map).pose.frame.number = 2;
+  DepthViewState s;
+  s.reference = 1, s.spacing = 8;  // the map's choice: the inspection stands in the panel
+  s.picked = 2;
+  for (int frame = 0; frame < 2; ++frame) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(900, 700));
+    ImGui::Begin("Zelle");
+    show_depth_panel(s, w.get(), series, nullptr);
+    ImGui::End();
+    gui.end_frame();
+  }
+  EXPECT_GT(ImGui::GetIO().MetricsRenderVertices, 0);
+  EXPECT_FALSE(s.counter);
+  EXPECT_FALSE(s.scale_request);
 }
 
 }  // namespace
