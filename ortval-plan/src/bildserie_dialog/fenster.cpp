@@ -142,7 +142,7 @@ void show_map_page(SeriesWindow& w) {
     return w.image_textures.upload ? w.image_textures.upload(width, height, rgba, "Tiefenkarte") : std::nullopt;
   };
   show_depth_map_column(view, *w.open_series, map, W - side - ImGui::GetStyle().ItemSpacing.x, height, compact,
-                        photos, overlay);
+                        photos, overlay, w.measure_state.scale ? w.measure_state.scale->scale : std::nullopt);
   ImGui::SameLine();
   ImGui::BeginChild("tiefentafel", ImVec2(side, height), false);
   show_depth_panel(view, map, *w.open_series, w.measure_state.scale ? &*w.measure_state.scale : nullptr);

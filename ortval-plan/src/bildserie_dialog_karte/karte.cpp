@@ -348,12 +348,46 @@ void show_depth_canvas(DepthViewState& s, const LoadedSeries& series, float widt
                                         "Doppelklick für die Übersicht.");
 }
 
+std::optional<std::string> depth_legend_text(const DepthViewState& s, const DepthWork* map) {
+  if (s.counter) return "Türkis · Projektion     Gelb · Rasterpunkt";
+  if (s.layer == DepthLayer::interior) return "Türkis · Gegenprobe und Nachbarn rundum";
+  if (s.layer == DepthLayer::gaps) return "Orange · Kanten    Lila · Sichten    Blau · Bild";
+  if ((s.layer == DepthLayer::depth || s.layer == DepthLayer::cross_check) && map && map->map) return std::nullopt;
+  return "Mausrad zum Zoomen · Doppelklick für Übersicht";
+}
+
+float depth_legend_bar_width(float available) { return std::clamp(available - 100, 54.f, 172.f); }
+
+void depth_legend(const DepthViewState& s, const DepthWork* map, std::optional<double> metres) {
+  const ImVec4 slate(80 / 255.f, 101 / 255.f, 123 / 255.f, 1);
+  if (const auto text = depth_legend_text(s, map)) {
+    ImGui::TextColored(slate, "%s", text->c_str());
+    return;
+  }
+  ImGui::TextColored(slate, "%s", format_depth_length(map->map->near, metres).c_str());
+  ImGui::SameLine();
+  const float width = depth_legend_bar_width(ImGui::GetContentRegionAvail().x);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float y = at.y + (ImGui::GetTextLineHeight() - 9) / 2;
+  ImGui::Dummy(ImVec2(width, ImGui::GetTextLineHeight()));
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  for (int g = 0; g < 64; ++g) {
+    const auto c = depth_colour(std::min(g / 63.0, 1.0));
+    const float x = at.x + static_cast<float>(g) * width / 64;
+    dl->AddRectFilled(ImVec2(x, y), ImVec2(x + width / 64 + 0.5f, y + 9), IM_COL32(c[0], c[1], c[2], 255));
+  }
+  ImGui::SameLine();
+  ImGui::TextColored(slate, "%s", format_depth_length(map->map->far, metres).c_str());
+}
+
 void show_depth_map_column(DepthViewState& s, const LoadedSeries& series, const DepthWork* map, float width,
-                           float height, bool compact, const PathTextureLookup& photos, const OverlayUpload& upload) {
+                           float height, bool compact, const PathTextureLookup& photos, const OverlayUpload& upload,
+                           std::optional<double> metres) {
   ImGui::BeginGroup();
   ImGui::PushItemWidth(width);
   if (map && series.selection.depth) show_depth_layer_choice(s, *map, compact, series.selection.depth->model);
   show_depth_canvas(s, series, width, std::max(height - (map ? 59.f : 29.f), 68.f), map, photos, upload);
+  depth_legend(s, map, metres);
   ImGui::PopItemWidth();
   ImGui::EndGroup();
 }

@@ -67,6 +67,12 @@ std::string format_depth_length(double value, std::optional<double> metres_per_u
 // "Gegenbild {}" or "Bild {}", then the zoom: "Bild 3   1,0×".
 std::string depth_canvas_caption(const DepthViewState& state, const duzurazoruz::raumlage::Solution& solution);
 
+// The line under the canvas: its text, or none where the colour bar between the nearest and the farthest
+// depth stands (the depth and cross-check layers of a map).
+std::optional<std::string> depth_legend_text(const DepthViewState& state, const DepthWork* map);
+// Width of that colour bar for the available width.
+float depth_legend_bar_width(float available);
+
 // The photo of a path position, and an RGBA overlay made into a texture ("Tiefenkarte").
 using PathTextureLookup = std::function<std::optional<plattform::gui::Texture>(std::uint64_t position)>;
 using OverlayUpload =
@@ -76,8 +82,10 @@ void show_depth_layer_choice(DepthViewState& state, const DepthWork& map, bool c
                              const duzurazoruz::raumlage::Solution& solution);
 void show_depth_canvas(DepthViewState& state, const LoadedSeries& series, float width, float height,
                        const DepthWork* map, const PathTextureLookup& photos, const OverlayUpload& upload);
-// The layer choice with a map, the canvas below it.
+void depth_legend(const DepthViewState& state, const DepthWork* map, std::optional<double> metres_per_unit);
+// The layer choice with a map, the canvas below it and the legend line.
 void show_depth_map_column(DepthViewState& state, const LoadedSeries& series, const DepthWork* map, float width,
-                           float height, bool compact, const PathTextureLookup& photos, const OverlayUpload& upload);
+                           float height, bool compact, const PathTextureLookup& photos, const OverlayUpload& upload,
+                           std::optional<double> metres_per_unit = std::nullopt);
 
 }  // namespace ortval::bildserie

@@ -104,6 +104,19 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   EXPECT_EQ(apply_depth_outcome(without_path, unchecked).error().text, "Keine Kamerabahn.");
   w.open_series->selection.depth->surface = w.depth_work->recipe;
 
+  // The pages of a solved series draw: the pair comparison, the relative position, the map with the
+  // inspection of its start cell.
+  for (const SeriesPage page : {SeriesPage::comparison, SeriesPage::images, SeriesPage::depth, SeriesPage::adjustment,
+                                SeriesPage::map}) {
+    w.mode = page;
+    gui.begin_frame();
+    show_series_window(w, *state);
+    gui.end_frame();
+    EXPECT_EQ(w.mode, page);
+  }
+  EXPECT_TRUE(w.depth_view.picked);
+  EXPECT_EQ(w.selected_match, default_match(w.open_series->selection.links[0]));
+
   // Closing a changed draft asks first; a second Escape takes the question back.
   request_series_close(w, false);
   EXPECT_TRUE(w.confirm_discard);

@@ -161,6 +161,22 @@ TEST(DepthMapView, NewMapsDefaultsAndTexts) {
   EXPECT_EQ(stored.spacing, 2u);
   EXPECT_EQ(stored.zoom, 1.f);
 
+  DepthViewState legend;
+  const auto map = work(false);
+  EXPECT_EQ(depth_legend_text(legend, nullptr), "Mausrad zum Zoomen · Doppelklick für Übersicht");
+  EXPECT_FALSE(depth_legend_text(legend, map.get()));  // the colour bar
+  legend.layer = DepthLayer::original;
+  EXPECT_EQ(depth_legend_text(legend, map.get()), "Mausrad zum Zoomen · Doppelklick für Übersicht");
+  legend.layer = DepthLayer::gaps;
+  EXPECT_EQ(depth_legend_text(legend, map.get()), "Orange · Kanten    Lila · Sichten    Blau · Bild");
+  legend.layer = DepthLayer::interior;
+  EXPECT_EQ(depth_legend_text(legend, map.get()), "Türkis · Gegenprobe und Nachbarn rundum");
+  legend.counter = 0;
+  EXPECT_EQ(depth_legend_text(legend, map.get()), "Türkis · Projektion     Gelb · Rasterpunkt");
+  EXPECT_FLOAT_EQ(depth_legend_bar_width(100), 54);
+  EXPECT_FLOAT_EQ(depth_legend_bar_width(200), 100);
+  EXPECT_FLOAT_EQ(depth_legend_bar_width(900), 172);
+
   EXPECT_EQ(format_depth_length(1.25, std::nullopt), "1,250 rel.");
   EXPECT_EQ(format_depth_length(1.25, 2.0), "2,500 m");
   raumlage::Solution path;
