@@ -228,7 +228,6 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
       auto loaded = load_series_images(job.media, job.start, job.fps, false, cancel);
       if (!loaded) return fail(loaded.error().text);
       out.series = std::move(*loaded);
-      out.notice = "Bilder ausgewertet.";
       return out;
     }
     case SeriesJob::Kind::verify_evidence: {
@@ -271,8 +270,14 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
       series->selection.depth = std::move(*r);
       break;
     }
-    case SeriesJob::Kind::adjust: ok = adjust_series(*series, job.restore, cancel); break;
-    case SeriesJob::Kind::refine_tracks: ok = refine_series_tracks(*series, job.restore, cancel); break;
+    case SeriesJob::Kind::adjust:
+      ok = adjust_series(*series, job.restore, cancel);
+      out.adjusted = true;
+      break;
+    case SeriesJob::Kind::refine_tracks:
+      ok = refine_series_tracks(*series, job.restore, cancel);
+      out.adjusted = true;
+      break;
     case SeriesJob::Kind::depth: {
       auto work = compute_series_depth(*series, job.pivot, job.step, job.cross_check, job.previous.get(), cancel);
       if (!work) return fail(work.error().text);
@@ -332,6 +337,19 @@ void install_series_state(SeriesWindow& w, SeriesState state) {
   w.draft_changed = true;
   w.depth_work.reset();
   w.chosen_media.clear();
+  const Selection& s = w.open_series->selection;
+  w.mode = s.depth ? SeriesPage::depth : s.links.empty() ? SeriesPage::images : SeriesPage::comparison;
+  if (s.links.empty())
+    set_failure_notice(w, "Keine verbundenen Ansichten. Belichtung, Bildfolge und Überlappung prüfen.");
+  else if (s.more)
+    set_series_notice(w, false, "Die ersten 60 Bilder im gewählten Zeitabschnitt sind sichtbar. Für den nächsten "
+                                "Abschnitt die Startzeit ändern.");
+  else if (!s.depth && !s.lens)
+    set_series_notice(w, false, "Zuordnung in Bildpunkten. Für die spätere Rekonstruktion das Kameraprofil prüfen.");
+  else if (!s.depth)
+    set_series_notice(w, false, "Die Bildbewegung bestätigt noch keinen räumlichen Maßstab.");
+  else
+    set_series_notice(w, false, "Mit „Zum Bildpaar“ die Zuordnung prüfen und bei Bedarf korrigieren.");
 }
 
 grundlage::Result<bool> apply_depth_outcome(SeriesState& series, const DepthWork& map) {
@@ -367,10 +385,13 @@ bool take_series_outcome(SeriesWindow& w) {
     return true;
   }
   if (outcome->series) {
-    const bool fresh = !w.open_series || !outcome->changed;
     install_series_state(w, std::move(*outcome->series));
     w.draft_changed = outcome->changed;
-    if (fresh) w.mode = SeriesPage::images;
+    if (outcome->adjusted) {
+      w.mode = SeriesPage::adjustment;
+      set_series_notice(w, false, "Bildabweichungen, Maßbelege und offene Kontrollen vor der Übernahme prüfen.");
+    }
+    return true;
   }
   if (outcome->depth) {
     if (!w.open_series) {

@@ -67,6 +67,7 @@ struct SeriesOutcome {
   std::optional<DepthWork> depth;
   std::optional<PreparedImport> prepared;
   bool changed{true};  // the new series differs from the stored one
+  bool adjusted{};     // from the adjustment or the track refinement: opens the adjustment page
   std::string notice;
   bool failed{};
 };

@@ -47,7 +47,8 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   EXPECT_EQ(w.work->label, "Bilder auswerten");
   frames_until_done(gui, w, *state);
   ASSERT_TRUE(w.open_series) << w.series_notice;
-  EXPECT_EQ(w.mode, SeriesPage::images);
+  EXPECT_EQ(w.mode, SeriesPage::comparison);
+  EXPECT_EQ(w.series_notice, "Zuordnung in Bildpunkten. Für die spätere Rekonstruktion das Kameraprofil prüfen.");
   EXPECT_TRUE(w.draft_changed);
   EXPECT_EQ(w.open_series->selection.frames.size(), 4u);
 
@@ -63,6 +64,8 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   frames_until_done(gui, w, *state);
   ASSERT_TRUE(w.open_series->selection.depth) << w.series_notice;
   EXPECT_FALSE(w.notice_failure);
+  EXPECT_EQ(w.mode, SeriesPage::depth);
+  EXPECT_EQ(w.series_notice, "Mit „Zum Bildpaar“ die Zuordnung prüfen und bei Bedarf korrigieren.");
   EXPECT_EQ(w.relative_view.visibility.size(), w.open_series->selection.depth->model.points.size());
 
   // A new job cancels the running one and forgets it.
