@@ -63,6 +63,109 @@ void draw_panel_line(const SeriesWindow& w, const CheckLine& l) {
   }
 }
 
+SeriesTextureLookup image_lookup(SeriesWindow& w) {
+  return [&w](std::uint64_t image) { return series_image_texture(w.image_textures, *w.open_series, image); };
+}
+
+// A match taken out or put back: the camera path is gone with it.
+void after_match_toggle(SeriesWindow& w) {
+  w.depth_view = depth_map_view_defaults(w.open_series->selection);
+  w.relative_view = RelativePositionView{};
+  w.measure_state = measure_state_of(*w.open_series);
+  w.series_notice.clear();
+  w.notice_failure = false;
+  w.draft_changed = true;
+}
+
+void show_comparison_page(SeriesWindow& w) {
+  const auto& links = w.open_series->selection.links;
+  if (links.empty()) {
+    draw_line({"Keine verbundenen Ansichten. Unter Bilder die Auswahl prüfen.", CheckLine::Tone::grey, 12});
+    return;
+  }
+  const float W = ImGui::GetContentRegionAvail().x, H = ImGui::GetContentRegionAvail().y;
+  w.selected_link = std::min<std::uint64_t>(w.selected_link, links.size() - 1);
+  pair_navigation(w.selected_link, w.selected_match, w.open_series->selection, W);
+  const Link& link = links[w.selected_link];
+  pair_titles(*w.open_series, link);
+  image_pair_view(w.image_textures, *w.open_series, link, w.selected_match, W, std::max(H - 145, 96.f));
+  if (match_navigation(*w.open_series, w.selected_link, w.selected_match)) after_match_toggle(w);
+  pair_geometry_line(w.open_series->selection.links[w.selected_link]);
+  if (H > 320)
+    draw_line({"Einen Punkt links oder rechts wählen. Die gelbe Linie zeigt seine Zuordnung.", CheckLine::Tone::grey, 12});
+}
+
+void show_images_page(SeriesWindow& w) {
+  const float W = ImGui::GetContentRegionAvail().x, H = ImGui::GetContentRegionAvail().y;
+  const float side = std::clamp(0.37f * W, 246.f, 316.f);
+  if (image_list_column(side, H, *w.open_series, w.selected_image, w.excluded_images))
+    set_series_notice(w, false, "Für die neue Auswahl den Abgleich wiederholen. Manuell verworfene Punkte werden neu "
+                                "bewertet.");
+  ImGui::SameLine();
+  ImGui::BeginChild("bildkarte", ImVec2(std::max(W - side - 14, 1.f), H), false);
+  image_card(w.image_textures, *w.open_series, w.selected_image, H);
+  ImGui::EndChild();
+}
+
+// The depth map page: the control row, then the canvas column beside the side panel.
+void show_map_page(SeriesWindow& w) {
+  if (image_selection_changed(w)) {
+    draw_line({"Die Bildauswahl neu abgleichen oder zurücksetzen.", CheckLine::Tone::grey, 12});
+    return;
+  }
+  const auto& depth = w.open_series->selection.depth;
+  if (!depth) {
+    w.mode = SeriesPage::depth;
+    return;
+  }
+  DepthViewState& view = w.depth_view;
+  if (view.spacing == 0 || view.reference >= depth->model.poses.size()) {
+    auto map = std::move(view.map);
+    view = depth_map_view_defaults(w.open_series->selection);
+    view.map = std::move(map);
+  }
+  const float W = ImGui::GetContentRegionAvail().x, H = ImGui::GetContentRegionAvail().y;
+  const bool compact = W < 760;
+  const float side = compact ? std::clamp(0.39f * W, 196.f, 268.f) : std::clamp(0.32f * W, 260.f, 350.f);
+  const float height = std::max(H - 39, 122.f);
+  const DepthChoice choice{view.reference, view.spacing};
+  DepthPageRequests requests;
+  const DepthWork* map = map_matches(view.map.get(), choice) ? view.map.get() : nullptr;
+  show_depth_controls(*w.open_series, view, compact, map, requests);
+  map = map_matches(view.map.get(), DepthChoice{view.reference, view.spacing}) ? view.map.get() : nullptr;
+  const PathTextureLookup photos = [&w](std::uint64_t position) -> std::optional<plattform::gui::Texture> {
+    const auto& poses = w.open_series->selection.depth->model.poses;
+    if (position >= poses.size() || poses[position].frame.number == 0) return std::nullopt;
+    return series_image_texture(w.image_textures, *w.open_series, poses[position].frame.number - 1);
+  };
+  const OverlayUpload overlay = [&w](int width, int height, const std::vector<std::uint8_t>& rgba) {
+    return w.image_textures.upload ? w.image_textures.upload(width, height, rgba, "Tiefenkarte") : std::nullopt;
+  };
+  show_depth_map_column(view, *w.open_series, map, W - side - ImGui::GetStyle().ItemSpacing.x, height, compact,
+                        photos, overlay, w.measure_state.scale ? w.measure_state.scale->scale : std::nullopt);
+  ImGui::SameLine();
+  ImGui::BeginChild("tiefentafel", ImVec2(side, height), false);
+  show_depth_panel(view, map, *w.open_series, w.measure_state.scale ? &*w.measure_state.scale : nullptr);
+  ImGui::EndChild();
+  if (requests.to_relative_view) w.mode = SeriesPage::depth;
+  if (requests.detach) {
+    w.open_series->selection.depth->surface.reset();
+    w.depth_view = depth_map_view_defaults(w.open_series->selection);
+    w.draft_changed = true;
+    set_series_notice(w, false, "Die Karte wurde aus dem Entwurf gelöst. Die Aufnahmen und die Kamerabahn bleiben erhalten.");
+    return;
+  }
+  if (view.scale_request) {
+    view.scale_request = false;
+    w.mode = SeriesPage::adjustment;
+  }
+  if (requests.job) {
+    SeriesJob job = depth_job(requests.job->choice.reference, requests.job->choice.spacing, requests.job->cross_check);
+    job.previous = std::move(requests.job->previous);
+    request_series_job(w, std::move(job));
+  }
+}
+
 }  // namespace
 
 SeriesWindow open_series_window(const app::EditorState& state) {
@@ -125,7 +228,6 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
       auto loaded = load_series_images(job.media, job.start, job.fps, false, cancel);
       if (!loaded) return fail(loaded.error().text);
       out.series = std::move(*loaded);
-      out.notice = "Bilder ausgewertet.";
       return out;
     }
     case SeriesJob::Kind::verify_evidence: {
@@ -168,10 +270,16 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
       series->selection.depth = std::move(*r);
       break;
     }
-    case SeriesJob::Kind::adjust: ok = adjust_series(*series, job.restore, cancel); break;
-    case SeriesJob::Kind::refine_tracks: ok = refine_series_tracks(*series, job.restore, cancel); break;
+    case SeriesJob::Kind::adjust:
+      ok = adjust_series(*series, job.restore, cancel);
+      out.adjusted = true;
+      break;
+    case SeriesJob::Kind::refine_tracks:
+      ok = refine_series_tracks(*series, job.restore, cancel);
+      out.adjusted = true;
+      break;
     case SeriesJob::Kind::depth: {
-      auto work = compute_series_depth(*series, job.pivot, job.step, job.cross_check, nullptr, cancel);
+      auto work = compute_series_depth(*series, job.pivot, job.step, job.cross_check, job.previous.get(), cancel);
       if (!work) return fail(work.error().text);
       out.depth = std::move(*work);
       series.reset();
@@ -219,9 +327,47 @@ void install_series_state(SeriesWindow& w, SeriesState state) {
   w.video_fps = state.selection.clip ? state.selection.clip->fps : 5;
   w.open_series = std::move(state);
   w.measure_state = measure_state_of(*w.open_series);
+  const auto& depth = w.open_series->selection.depth;
+  w.relative_view = depth && !depth->model.points.empty() ? build_relative_view(depth->model) : RelativePositionView{};
+  w.selected_link = 0;
+  w.selected_match.reset();
+  w.selected_image = 0;
+  w.image_textures.textures.clear();
+  w.depth_view = depth_map_view_defaults(w.open_series->selection);
   w.draft_changed = true;
   w.depth_work.reset();
   w.chosen_media.clear();
+  const Selection& s = w.open_series->selection;
+  w.mode = s.depth ? SeriesPage::depth : s.links.empty() ? SeriesPage::images : SeriesPage::comparison;
+  if (s.links.empty())
+    set_failure_notice(w, "Keine verbundenen Ansichten. Belichtung, Bildfolge und Überlappung prüfen.");
+  else if (s.more)
+    set_series_notice(w, false, "Die ersten 60 Bilder im gewählten Zeitabschnitt sind sichtbar. Für den nächsten "
+                                "Abschnitt die Startzeit ändern.");
+  else if (!s.depth && !s.lens)
+    set_series_notice(w, false, "Zuordnung in Bildpunkten. Für die spätere Rekonstruktion das Kameraprofil prüfen.");
+  else if (!s.depth)
+    set_series_notice(w, false, "Die Bildbewegung bestätigt noch keinen räumlichen Maßstab.");
+  else
+    set_series_notice(w, false, "Mit „Zum Bildpaar“ die Zuordnung prüfen und bei Bedarf korrigieren.");
+}
+
+grundlage::Result<bool> apply_depth_outcome(SeriesState& series, const DepthWork& map) {
+  if (!series.selection.depth) return grundlage::fail("Keine Kamerabahn.");
+  Reconstruction& r = *series.selection.depth;
+  if (auto ok = check_depth_recipe(series.selection, r, map.recipe); !ok) return std::unexpected(ok.error());
+  if (!r.surface) {
+    r.surface = map.recipe;
+    return true;
+  }
+  const Recipe& stored = *r.surface;
+  if (stored == map.recipe) return false;
+  if (stored.pivot == map.recipe.pivot && stored.step == map.recipe.step &&
+      stored.verified.has_value() == map.recipe.verified.has_value())
+    return grundlage::fail(
+        "Die Nachrechnung weicht vom gesicherten Stand ab. Alte Karte prüfen und vor dem Ersetzen ausdrücklich lösen.");
+  r.surface = map.recipe;
+  return true;
 }
 
 bool take_series_outcome(SeriesWindow& w) {
@@ -239,12 +385,33 @@ bool take_series_outcome(SeriesWindow& w) {
     return true;
   }
   if (outcome->series) {
-    const bool fresh = !w.open_series || !outcome->changed;
     install_series_state(w, std::move(*outcome->series));
     w.draft_changed = outcome->changed;
-    if (fresh) w.mode = SeriesPage::images;
+    if (outcome->adjusted) {
+      w.mode = SeriesPage::adjustment;
+      set_series_notice(w, false, "Bildabweichungen, Maßbelege und offene Kontrollen vor der Übernahme prüfen.");
+    }
+    return true;
   }
-  if (outcome->depth) w.depth_work = std::move(outcome->depth);
+  if (outcome->depth) {
+    if (!w.open_series) {
+      set_failure_notice(w, "Keine Bildfolge geöffnet.");
+      return true;
+    }
+    auto replaced = apply_depth_outcome(*w.open_series, *outcome->depth);
+    if (!replaced) {
+      set_failure_notice(w, replaced.error().text);
+      return true;
+    }
+    w.draft_changed = w.draft_changed || *replaced;
+    w.mode = SeriesPage::map;
+    w.depth_work = std::move(outcome->depth);
+    show_depth_outcome(w.depth_view, std::make_shared<const DepthWork>(*w.depth_work));
+    set_series_notice(w, false,
+                      *replaced ? "Tiefen sind abgeleitet. Unabhängige Kontrollmaße bleiben erforderlich."
+                                : "Bilder, Kameras und Tiefen stimmen mit dem gespeicherten Stand überein.");
+    return true;
+  }
   if (outcome->prepared) w.prepared = std::move(outcome->prepared);
   set_series_notice(w, false, std::move(outcome->notice));
   return true;
@@ -468,17 +635,16 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
       }
     if (chosen) request_series_job(w, verify_evidence_job(state, std::move(chosen)));
   } else if (w.open_series && w.mode == SeriesPage::images) {
-    const auto& frames = w.open_series->selection.frames;
-    for (std::uint64_t i = 0; i < frames.size(); ++i) {
-      bool used = !w.excluded_images.contains(i);
-      const std::string label = "Bild " + std::to_string(i + 1);
-      if (ImGui::Checkbox(label.c_str(), &used)) {
-        if (used)
-          w.excluded_images.erase(i);
-        else
-          w.excluded_images.insert(i);
-      }
-    }
+    show_images_page(w);
+  } else if (w.open_series && w.mode == SeriesPage::comparison) {
+    show_comparison_page(w);
+  } else if (w.open_series && w.mode == SeriesPage::map) {
+    show_map_page(w);
+  } else if (w.open_series && (w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment) &&
+             image_selection_changed(w)) {
+    draw_line({w.mode == SeriesPage::depth ? "Die Bildauswahl hat sich geändert. Zuerst neu abgleichen oder zurücksetzen."
+                                           : "Zuerst die Bildauswahl neu abgleichen oder zurücksetzen.",
+               CheckLine::Tone::grey, 12});
   } else if (w.open_series && (w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment)) {
     const auto& depth = w.open_series->selection.depth;
     if (!depth) {
@@ -492,6 +658,22 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
         ImGui::EndDisabled();
       } else if (ImGui::Button("Optik wählen")) {
         w.mode = SeriesPage::lens;
+      }
+    }
+    if (depth && !depth->model.points.empty() && w.mode == SeriesPage::depth) {
+      const float width = ImGui::GetContentRegionAvail().x, height = ImGui::GetContentRegionAvail().y;
+      RelativePositionView& view = w.relative_view;
+      if (view.visibility.size() != depth->model.points.size()) view = build_relative_view(depth->model);
+      view.selected_point = std::min<std::uint64_t>(view.selected_point, depth->model.points.size() - 1);
+      const std::uint64_t clean = clean_count(view.visibility);
+      relative_view_header(depth->model, width, clean, view);
+      const auto pair = relative_view_panel(view, depth->model, *w.open_series, std::clamp(0.28f * width, 173.f, 310.f),
+                                            std::max(height - 99, 105.f), image_lookup(w));
+      point_card(view, depth->model.points[view.selected_point], width, clean);
+      if (pair) {
+        w.selected_link = pair->link;
+        w.selected_match = pair->match;
+        w.mode = SeriesPage::comparison;
       }
     }
     if (depth) {

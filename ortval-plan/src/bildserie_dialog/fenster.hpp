@@ -13,6 +13,9 @@
 #include "Grundlage/jobs/channel.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/bildserie_dialog/massstab.hpp"
+#include "ortval-plan/src/bildserie_dialog_karte/tafel.hpp"
+#include "ortval-plan/src/bildserie_dialog_lage/sicht.hpp"
+#include "ortval-plan/src/bildserie_dialog_vergleich/vergleich.hpp"
 #include "ortval-plan/src/bildserie_dialog_raumtiefe/schritte.hpp"
 #include "ortval-plan/src/bildserie/oberflaeche/tiefe.hpp"
 #include "ortval-plan/src/bildserie_uebernahme/uebernahme.hpp"
@@ -37,6 +40,7 @@ struct SeriesJob {
   bool restore{};      // adjust and refine_tracks: take the step back
   bool cross_check{};  // depth
   std::uint64_t pivot{}, step{4};         // depth
+  std::shared_ptr<const DepthWork> previous;  // depth: the computed map the cross-check works on
   std::vector<video::MediaSource> media;  // evaluate_images, with the video section's start and rate
   std::uint32_t start{}, fps{5};
   std::optional<std::string> project_path;  // adopt_evidence, verify_evidence: the project file and its
@@ -63,6 +67,7 @@ struct SeriesOutcome {
   std::optional<DepthWork> depth;
   std::optional<PreparedImport> prepared;
   bool changed{true};  // the new series differs from the stored one
+  bool adjusted{};     // from the adjustment or the track refinement: opens the adjustment page
   std::string notice;
   bool failed{};
 };
@@ -88,6 +93,12 @@ struct SeriesWindow {
   bool open{true}, draft_changed{}, checking{}, confirm_discard{};
   SeriesPage mode{SeriesPage::fresh};
   MeasureState measure_state;  // rebuilt with every installed series
+  RelativePositionView relative_view;  // rebuilt with every installed camera path
+  std::uint64_t selected_link{};       // the comparison page's pair
+  std::optional<std::uint64_t> selected_match;
+  DepthViewState depth_view;      // the map page, with the last computed map
+  std::uint64_t selected_image{};  // the images page's card
+  SeriesTextureCache image_textures;  // its upload is set by a frame with a GPU context
 };
 
 inline constexpr const char* kSeriesDefaultNote = "Originale und Bildpunkte bleiben lokal.";
@@ -109,6 +120,9 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
 // Polls the running job without waiting and installs its outcome; true when one was taken.
 bool take_series_outcome(SeriesWindow& window);
 void install_series_state(SeriesWindow& window, SeriesState state);
+// A computed depth map into the open series: true when it replaced the stored surface; refused for a
+// recomputation of the stored choice that differs from it.
+grundlage::Result<bool> apply_depth_outcome(SeriesState& series, const DepthWork& map);
 // "Zum Aufmaß", the backdrop and Escape: what closing asks first.
 void request_series_close(SeriesWindow& window, bool toggle);
 void series_close_gesture(SeriesWindow& window);

@@ -9,6 +9,7 @@
 #include "Duzurazoruz/src/raumlage_sicht/sicht.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/bildserie_raum/raumtiefe.hpp"
+#include "ortval-plan/src/bildserie_dialog_vergleich/vergleich.hpp"
 
 namespace ortval::bildserie {
 namespace {
@@ -17,11 +18,6 @@ std::uint64_t used_frames(const Selection& s) {
   std::uint64_t n = 0;
   for (const auto& f : s.frames) n += !f.reason;
   return n;
-}
-
-std::uint64_t active_pairs(const Link& l) {
-  const std::size_t n = l.pair.inliers.size(), removed = l.removed.positions.size();
-  return removed >= n ? 0 : n - removed;
 }
 
 std::uint64_t active_pairs(const Selection& s) {

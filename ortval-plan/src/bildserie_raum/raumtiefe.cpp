@@ -51,13 +51,16 @@ std::string_view reading_role_text(Purpose purpose) {
   return "";
 }
 
-std::string_view point_verdict(const Visibility& v) {
-  if (!v.conflicts.empty()) return "Sichtkonflikt";
-  if (!v.depth_jumps.empty()) return "Tiefensprung";
-  if (v.small_base) return "Kleine Basis";
-  if (v.two_views) return "Zwei Ansichten";
-  return "Mehrfach beobachtet";
+PointWarning point_warning_class(const Visibility& v) {
+  using G = PointWarning::Group;
+  if (!v.conflicts.empty()) return {"Sichtkonflikt", G::check, true};
+  if (!v.depth_jumps.empty()) return {"Tiefensprung", G::check, true};
+  if (v.small_base) return {"Kleine Basis", G::two_images, true};
+  if (v.two_views) return {"Zwei Ansichten", G::two_images, true};
+  return {"Mehrfach beobachtet", G::many_images, false};
 }
+
+std::string_view point_verdict(const Visibility& v) { return point_warning_class(v).text; }
 
 std::string quoted_evidence(std::string_view text) {
   std::string out = "\"";

@@ -2,6 +2,7 @@
 // The relative room depth of a solved series as export files: geometry in the first camera's frame, a
 // verdict per point, the observations, the rejected pairs, the effect of the adjustment and, with
 // reference distances, the metric points and the comparison of every distance with the model.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,15 @@
 
 namespace ortval::bildserie {
 
+// The warning class of a point, first match wins: a conflict, a depth jump, a small base, two views, else
+// none. Hidden views alone never warn.
+struct PointWarning {
+  enum class Group : std::uint8_t { check, two_images, many_images };  // the 3D legend's "Prüfen", "2 Bilder", "3+ Bilder"
+  std::string_view text;
+  Group group{};
+  bool warns{};
+};
+PointWarning point_warning_class(const Visibility& visibility);
 // "Sichtkonflikt", "Tiefensprung", "Kleine Basis", "Zwei Ansichten" or "Mehrfach beobachtet".
 std::string_view point_verdict(const Visibility& visibility);
 // "Skalierung", "Kontrolle Gebäude", "Kontrolle Detail".

@@ -47,7 +47,8 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   EXPECT_EQ(w.work->label, "Bilder auswerten");
   frames_until_done(gui, w, *state);
   ASSERT_TRUE(w.open_series) << w.series_notice;
-  EXPECT_EQ(w.mode, SeriesPage::images);
+  EXPECT_EQ(w.mode, SeriesPage::comparison);
+  EXPECT_EQ(w.series_notice, "Zuordnung in Bildpunkten. Für die spätere Rekonstruktion das Kameraprofil prüfen.");
   EXPECT_TRUE(w.draft_changed);
   EXPECT_EQ(w.open_series->selection.frames.size(), 4u);
 
@@ -63,6 +64,9 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   frames_until_done(gui, w, *state);
   ASSERT_TRUE(w.open_series->selection.depth) << w.series_notice;
   EXPECT_FALSE(w.notice_failure);
+  EXPECT_EQ(w.mode, SeriesPage::depth);
+  EXPECT_EQ(w.series_notice, "Mit „Zum Bildpaar“ die Zuordnung prüfen und bei Bedarf korrigieren.");
+  EXPECT_EQ(w.relative_view.visibility.size(), w.open_series->selection.depth->model.points.size());
 
   // A new job cancels the running one and forgets it.
   start_series_job(w, depth_job(1, 4, false));
@@ -73,6 +77,48 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   frames_until_done(gui, w, *state);
   ASSERT_TRUE(w.depth_work) << w.series_notice;
   EXPECT_TRUE(w.depth_work->recipe.verified);
+
+  // The map goes into the draft and opens the map page; the same map again changes nothing, and a differing
+  // recomputation of the stored choice is refused until the stored map is detached.
+  EXPECT_EQ(w.mode, SeriesPage::map);
+  EXPECT_EQ(w.series_notice, "Tiefen sind abgeleitet. Unabhängige Kontrollmaße bleiben erforderlich.");
+  ASSERT_TRUE(w.open_series->selection.depth->surface);
+  EXPECT_EQ(*w.open_series->selection.depth->surface, w.depth_work->recipe);
+  EXPECT_EQ(w.depth_view.layer, DepthLayer::cross_check);
+  EXPECT_EQ(w.depth_view.spacing, 8u);
+  auto same = apply_depth_outcome(*w.open_series, *w.depth_work);
+  ASSERT_TRUE(same) << same.error().text;
+  EXPECT_FALSE(*same);
+  DepthWork differing = *w.depth_work;
+  differing.recipe.digest = std::string(64, 'a');
+  auto refused = apply_depth_outcome(*w.open_series, differing);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text,
+            "Die Nachrechnung weicht vom gesicherten Stand ab. Alte Karte prüfen und vor dem Ersetzen ausdrücklich lösen.");
+  EXPECT_EQ(*w.open_series->selection.depth->surface, w.depth_work->recipe);
+  DepthWork unchecked = *w.depth_work;  // the cross-check dropped: another map, which replaces the stored one
+  unchecked.recipe.verified.reset();
+  unchecked.recipe.interior = 0;
+  auto replaced = apply_depth_outcome(*w.open_series, unchecked);
+  ASSERT_TRUE(replaced) << replaced.error().text;
+  EXPECT_TRUE(*replaced);
+  EXPECT_EQ(*w.open_series->selection.depth->surface, unchecked.recipe);
+  SeriesState without_path;
+  EXPECT_EQ(apply_depth_outcome(without_path, unchecked).error().text, "Keine Kamerabahn.");
+  w.open_series->selection.depth->surface = w.depth_work->recipe;
+
+  // The pages of a solved series draw: the pair comparison, the relative position, the map with the
+  // inspection of its start cell.
+  for (const SeriesPage page : {SeriesPage::comparison, SeriesPage::images, SeriesPage::depth, SeriesPage::adjustment,
+                                SeriesPage::map}) {
+    w.mode = page;
+    gui.begin_frame();
+    show_series_window(w, *state);
+    gui.end_frame();
+    EXPECT_EQ(w.mode, page);
+  }
+  EXPECT_TRUE(w.depth_view.picked);
+  EXPECT_EQ(w.selected_match, default_match(w.open_series->selection.links[0]));
 
   // Closing a changed draft asks first; a second Escape takes the question back.
   request_series_close(w, false);
@@ -147,6 +193,14 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   EXPECT_TRUE(image_selection_changed(reopened));
   reset_image_selection(reopened);
   EXPECT_FALSE(image_selection_changed(reopened));
+  // The stored depth map goes into the report only recomputed: "Nachrechnen" finds it unchanged.
+  save_series_report(reopened, folder);
+  EXPECT_TRUE(reopened.notice_failure);
+  const Recipe stored = *reopened.open_series->selection.depth->surface;
+  request_series_job(reopened, depth_job(stored.pivot, stored.step, stored.verified.has_value()));
+  frames_until_done(gui, reopened, *state);
+  EXPECT_EQ(reopened.series_notice, "Bilder, Kameras und Tiefen stimmen mit dem gespeicherten Stand überein.");
+  EXPECT_FALSE(reopened.draft_changed);
   save_series_report(reopened, folder);
   EXPECT_EQ(reopened.series_notice, "Bilderliste, Zuordnungen und Bildfolge gespeichert.");
   EXPECT_FALSE(reopened.notice_failure);
