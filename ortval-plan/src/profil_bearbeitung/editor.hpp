@@ -119,6 +119,12 @@ struct RunningOrder {
   grundlage::CancelFlag cancel;
 };
 
+// The canvas rectangle of the current frame in screen pixels, written by the canvas every frame.
+struct CanvasRect {
+  float min_x{}, min_y{}, max_x{800}, max_y{600};
+  friend bool operator==(const CanvasRect&, const CanvasRect&) = default;
+};
+
 struct ProfileEditor {
   // Draft and history.
   ProfileDraft draft;
@@ -164,6 +170,7 @@ struct ProfileEditor {
   // View.
   geometriekern::Point view_center{4, 3};
   double view_scale = 60;  // pixels per metre
+  CanvasRect canvas_rect;
   double grid_step = 0.1;  // 0: no grid
   bool snap_enabled = true;
   bool show_floor_plan = true;
