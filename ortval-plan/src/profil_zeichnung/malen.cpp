@@ -506,7 +506,7 @@ void paint_profile_grid(ImDrawList* painter, const ViewMap& view, double grid_st
   const ScaleBar bar = profile_scale_bar(view.scale);
   const float len = float(bar.metres * view.scale);
   const ImVec2 a{r.min_x + 16, r.max_y - 15}, b{a.x + len, a.y};
-  painter->AddRectFilled({a.x - 7, a.y - 24}, {b.x + 8, a.y + 7}, rgba(245, 245, 245, 245), 3);
+  painter->AddRectFilled({a.x - 7, a.y - 24}, {b.x + 8, a.y + 7}, premultiplied(245, 245, 245, 245), 3);
   painter->AddLine(a, b, kSlate, 1.6f);
   painter->AddLine({a.x, a.y - 3}, {a.x, a.y + 3}, kSlate, 1.2f);
   painter->AddLine({b.x, b.y - 3}, {b.x, b.y + 3}, kSlate, 1.2f);
@@ -551,7 +551,7 @@ void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& e, const app
     const std::optional<Profile> draft =
         d.outside ? std::optional<Profile>(Profile{*d.outside, d.holes}) : std::nullopt;
     const bool closed = std::holds_alternative<skizze::ClosedSummary>(e.summary);
-    if (draft) paint_profile(painter, view, *draft, kInk, closed ? std::optional(rgba(0, 11, 13, 24)) : std::nullopt,
+    if (draft) paint_profile(painter, view, *draft, kInk, closed ? std::optional(premultiplied(0, 11, 13, 24)) : std::nullopt,
                              d.selection, true);
     if (draft && d.tool == skizze::SketchTool::Select && !e.drag_origin) {
       std::optional<Bounds> extent;
@@ -583,7 +583,7 @@ void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& e, const app
     if (d.outside)
       paint_profile(painter, view, Profile{*d.outside, d.holes}, kSlate, std::nullopt, std::nullopt, false);
     if (auto built = build_profile_from_recipe(e.proposal->recipe)) {
-      paint_profile(painter, view, *built, kTeal, rgba(0, 17, 20, 36), std::nullopt, false);
+      paint_profile(painter, view, *built, kTeal, premultiplied(0, 17, 20, 36), std::nullopt, false);
       if (auto props = geometriekern::profil::compute_profile_properties(*built))
         for (const DimensionLine& line : overall_dimensions(view, props->bounds, built->outside))
           paint_dimension(painter, r, line);
@@ -591,8 +591,8 @@ void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& e, const app
   } else if (e.pending_change) {
     const auto& c = *e.pending_change;
     if (c.before)
-      paint_profile(painter, view, c.before->shape, c.after ? kSlate : kError, rgba(7, 2, 1, 10), std::nullopt, false);
-    if (c.after) paint_profile(painter, view, c.after->shape, kTeal, rgba(0, 13, 15, 28), std::nullopt, false);
+      paint_profile(painter, view, c.before->shape, c.after ? kSlate : kError, premultiplied(7, 2, 1, 10), std::nullopt, false);
+    if (c.after) paint_profile(painter, view, c.after->shape, kTeal, premultiplied(0, 13, 15, 28), std::nullopt, false);
     if (c.check && *c.check) {
       std::optional<Bounds> extent;
       if (const auto* closed = std::get_if<skizze::ClosedSummary>(&**c.check)) extent = closed->properties.bounds;

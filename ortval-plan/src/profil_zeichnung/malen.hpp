@@ -18,6 +18,10 @@ namespace ortval::profil::zeichnung {
 constexpr std::uint32_t rgba(unsigned r, unsigned g, unsigned b, unsigned a = 255) {
   return r | (g << 8) | (b << 16) | (a << 24);
 }
+// A premultiplied tint as the painter's straight-alpha colour.
+constexpr std::uint32_t premultiplied(unsigned r, unsigned g, unsigned b, unsigned a) {
+  return a == 0 ? 0 : rgba(r * 255 / a, g * 255 / a, b * 255 / a, a);
+}
 inline constexpr std::uint32_t kInk = rgba(0x11, 0x20, 0x33);
 inline constexpr std::uint32_t kTeal = rgba(0x00, 0x78, 0x8C);
 inline constexpr std::uint32_t kSlate = rgba(0x50, 0x65, 0x7B);
