@@ -101,6 +101,21 @@ grundlage::Result<PreparedShaping> prepare_shaping_operation(const ProfileEditor
   return out;
 }
 
+grundlage::Result<void> accept_shaping_preview(ProfileEditor& e) {
+  auto prepared = prepare_shaping_operation(e);
+  if (!prepared) {
+    e.status_text = prepared.error().text;
+    return std::unexpected(prepared.error());
+  }
+  const bool applied = guarded_change(
+      e, [&](ProfileDraft& d) { return skizze::apply_shaping_operation(d, prepared->operation); });
+  if (!applied) return fail(e.status_text);
+  e.edge_edit.open = false;
+  e.side_panel_shown = false;
+  e.status_text.clear();
+  return {};
+}
+
 std::vector<EdgeListEntry> edge_list_entries(const ProfileDraft& d) {
   std::vector<EdgeListEntry> entries;
   for (std::uint32_t c = 0; c <= d.holes.size(); ++c) {

@@ -25,6 +25,10 @@ grundlage::Result<PreparedShaping> prepare_shaping_operation(const ProfileEditor
 // "Abstand ab Start größer als 0 und kleiner als 2000 mm wählen."
 std::string split_range_message(const geometriekern::CurvePiece& piece);
 
+// "Im Entwurf anwenden": the prepared operation applied to the draft as one history step; the shaping
+// section closes. A refusal is written to the status text, the draft unchanged.
+grundlage::Result<void> accept_shaping_preview(ProfileEditor& editor);
+
 struct EdgeListEntry {
   skizze::EdgeSelection edge;
   std::string text;  // "Außenrand   ·   Linie 1", "Öffnung 1   ·   Bogen 2"

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/profil/skizze/werkzeug.hpp"
 #include "ortval-plan/src/profil_bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/profil_bearbeitung/auftrag.hpp"
+#include "ortval-plan/src/profil_bearbeitung/ausformung.hpp"
 #include "ortval-plan/src/profil_zeichnung/kontur.hpp"
 #include "ortval-plan/src/profil_zeichnung/malen.hpp"
 
@@ -83,6 +84,65 @@ struct Requests {
   bool apply{}, review{}, removal{};
 };
 
+// The shaping section: the tool choice, the edge picker, the tool's values and why it cannot apply yet.
+void show_shaping_section(ProfileEditor& e) {
+  using bearbeitung::ShapingKind;
+  for (int k = 0; k <= int(ShapingKind::ExtendEnd); ++k) {
+    const auto kind = ShapingKind(k);
+    if (k) ImGui::SameLine();
+    const std::string text(bearbeitung::shaping_kind_text(kind));
+    if (ImGui::Selectable(text.c_str(), e.edge_edit.kind == kind, 0, ImGui::CalcTextSize(text.c_str())) &&
+        e.edge_edit.kind != kind) {
+      e.edge_edit.kind = kind;
+      e.edge_edit.distance_text.clear();
+      e.edge_edit.offset_text.clear();
+    }
+  }
+  const auto entries = bearbeitung::edge_list_entries(e.draft);
+  std::string chosen = "Kante wählen";
+  for (const auto& entry : entries)
+    if (e.draft.selection == entry.edge) chosen = entry.text;
+  ImGui::SetNextItemWidth(-1);
+  if (ImGui::BeginCombo("##Profilkante", chosen.c_str())) {
+    for (const auto& entry : entries)
+      if (ImGui::Selectable(entry.text.c_str(), e.draft.selection == entry.edge)) {
+        e.draft.tool = SketchTool::Select;
+        e.draft.pending_points.clear();
+        e.draft.selection = entry.edge;
+        e.draft.active_contour = entry.edge.contour;
+        bearbeitung::refresh_derived(e);
+      }
+    ImGui::EndCombo();
+  }
+  const char* first = "Radius";
+  switch (e.edge_edit.kind) {
+    case ShapingKind::SplitByLength:
+      first = "Abstand ab Start";
+      break;
+    case ShapingKind::RotateProfile:
+      first = "Drehwinkel";
+      break;
+    case ShapingKind::MirrorProfile:
+      first = "Winkel der Spiegelachse";
+      break;
+    case ShapingKind::ExtendEnd:
+      first = "ΔX";
+      break;
+    case ShapingKind::RoundCorner:
+      break;
+  }
+  sized_text(first, 13, kGrey);
+  ImGui::SetNextItemWidth(160);
+  plattform::gui::text_field("##wert", e.edge_edit.distance_text);
+  if (e.edge_edit.kind == ShapingKind::ExtendEnd) {
+    sized_text("ΔY", 13, kGrey);
+    ImGui::SetNextItemWidth(160);
+    plattform::gui::text_field("##versatz", e.edge_edit.offset_text);
+  }
+  if (auto prepared = bearbeitung::prepare_shaping_operation(e); !prepared)
+    sized_text(prepared.error().text, 13, kGrey, true);
+}
+
 void show_side_panel(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks) {
   if (e.pending_change) {
     sized_text("Prüfung", 15, kInk);
@@ -135,6 +195,14 @@ void show_side_panel(ProfileEditor& e, app::EditorState& state, const DialogHook
   ImGui::EndDisabled();
   if (e.draft.selection)
     sized_text(skizze::edge_label(e.draft.selection->contour, e.draft.selection->edge), 13, kGrey);
+  if (ImGui::Checkbox("Kante bearbeiten", &e.edge_edit.open) && e.edge_edit.open) {
+    e.edge_edit.distance_text.clear();
+    e.edge_edit.offset_text.clear();
+  }
+  if (e.edge_edit.open) {
+    show_shaping_section(e);
+    return;
+  }
   bool confirmed = false;
   for (std::size_t i = 0; i < e.coordinate_rows.size(); ++i) {
     auto& row = e.coordinate_rows[i];
@@ -542,8 +610,12 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
           e.side_panel_shown = false;
         }
       } else if (label == "Im Entwurf anwenden") {
-        // The shaping section's own apply belongs to the values panel; here it is offered disabled.
-        button(label, false);
+        const bool ready = !e.model_changed && !bearbeitung::any_coordinate_row_edited(e) &&
+                           bearbeitung::prepare_shaping_operation(e).has_value();
+        ImGui::BeginDisabled(!ready);
+        if (ImGui::Button(label.c_str(), {std::max(182.f, ImGui::CalcTextSize(label.c_str()).x + 16), 0}) && ready)
+          (void)bearbeitung::accept_shaping_preview(e);
+        ImGui::EndDisabled();
       } else if (label == "Änderung prüfen") {
         if (button(label, !e.model_changed)) req.review = true;
       } else if (label == "Schließen") {

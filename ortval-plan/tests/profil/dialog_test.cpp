@@ -280,3 +280,32 @@ TEST(ProfileDialogWindow, KeysUndoAndEscapeClosesTheMeasureRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProfileDialogWindow, ShapingAppliedInTheDraft) {
+  app::EditorState s = house();
+  ProfileEditor e = editor_on(s);
+  e.draft.outside = geometriekern::Path{{0, 0}, {Line{{2, 0}}}};
+  e.draft.tool = SketchTool::Select;
+  e.draft.selection = profil::skizze::EdgeSelection{0, 0};
+  profil::bearbeitung::refresh_derived(e);
+  e.edge_edit.open = true;
+  e.edge_edit.kind = profil::bearbeitung::ShapingKind::ExtendEnd;
+  Frames f;
+  f(e, s);
+  EXPECT_TRUE(has(profile_bottom_row(e, false), "Im Entwurf anwenden"));
+  f.press(e, s, "Im Entwurf anwenden");
+  EXPECT_EQ(e.draft.outside->edges[0], (geometriekern::Edge{Line{{2, 0}}})) << "no offset typed: nothing applies";
+  EXPECT_TRUE(e.edge_edit.open);
+
+  e.edge_edit.distance_text = "250";
+  e.edge_edit.offset_text = "0";
+  const std::size_t steps = e.undo_steps.size();
+  f.press(e, s, "Im Entwurf anwenden");
+  EXPECT_EQ(e.draft.outside->edges[0], (geometriekern::Edge{Line{{2.25, 0}}})) << e.status_text;
+  EXPECT_FALSE(e.edge_edit.open);
+  EXPECT_EQ(e.undo_steps.size(), steps + 1);
+}
+
+}  // namespace
