@@ -48,6 +48,11 @@ Point ViewMap::to_world(float px, float py) const {
   return {center.x + (px - cx) / scale, center.y + (py - cy) / scale};
 }
 
+skizze::RingView ViewMap::ring_view() const {
+  const double cx = (double(rect.min_x) + rect.max_x) / 2, cy = (double(rect.min_y) + rect.max_y) / 2;
+  return {cx - center.x * scale, cy - center.y * scale, scale, rect.min_x, rect.min_y, rect.max_x, rect.max_y};
+}
+
 ViewMap view_of(const ProfileEditor& e) {
   return {e.view_center, e.view_scale, e.canvas_rect};
 }

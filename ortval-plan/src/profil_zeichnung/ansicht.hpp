@@ -8,6 +8,7 @@
 
 #include "Geometriekern/src/profil/profil.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/profil/skizze/linien.hpp"
 #include "ortval-plan/src/profil_bearbeitung/editor.hpp"
 #include "ortval-plan/src/profil_praezision/praezision.hpp"
 
@@ -23,10 +24,7 @@ using skizze::ProfileDraft;
 inline constexpr double kMinScale = 1e-5;
 inline constexpr double kMaxScale = 2'000'000;
 
-struct ScreenPoint {
-  float x{}, y{};
-  friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
-};
+using skizze::ScreenPoint;
 
 // The three view fields any plan view can hand to the painters.
 struct ViewMap {
@@ -36,6 +34,7 @@ struct ViewMap {
   ScreenPoint to_screen(Point p) const;
   Point to_world(float px, float py) const;
   ScreenPoint rect_center() const;
+  skizze::RingView ring_view() const;
 };
 ViewMap view_of(const ProfileEditor& editor);
 

@@ -26,7 +26,6 @@ using geometriekern::Profile;
 using skizze::format_trimmed_decimal;
 
 constexpr std::size_t kEdgePointLimit = 8192;
-constexpr std::size_t kRingPointLimit = 131072;
 
 ImVec2 iv(ScreenPoint p) {
   return {p.x, p.y};
@@ -398,35 +397,7 @@ std::optional<LabelBox> canvas_label_box(const CanvasRect& r, ScreenPoint centre
 }
 
 std::vector<std::vector<ScreenPoint>> ring_polylines(const ViewMap& view, const Profile& profile) {
-  std::vector<std::vector<ScreenPoint>> rings;
-  const CanvasRect& r = view.rect;
-  const double tolerance = flatten_tolerance(0.24, view.scale);
-  for (const Path& ring : geometriekern::profil::iterate_profile_rings(profile)) {
-    std::vector<ScreenPoint>& line = rings.emplace_back();
-    double x0 = ring.start.x, y0 = ring.start.y, x1 = x0, y1 = y0;
-    std::vector<std::optional<geometriekern::CurvePiece>> pieces;
-    for (std::size_t i = 0; i < ring.edges.size(); ++i) {
-      auto piece = geometriekern::profil::path_segment_at(ring, i);
-      Bounds b;
-      const Point end = geometriekern::edge_end(ring.edges[i]);
-      b = piece ? geometriekern::kurve::segment_bounds(*piece) : Bounds{end.x, end.y, end.x, end.y};
-      x0 = std::min({x0, b.min_x, end.x});
-      y0 = std::min({y0, b.min_y, end.y});
-      x1 = std::max({x1, b.max_x, end.x});
-      y1 = std::max({y1, b.max_y, end.y});
-      pieces.push_back(piece ? std::optional(*piece) : std::nullopt);
-    }
-    const ScreenPoint lo = view.to_screen({x0, y0}), hi = view.to_screen({x1, y1});
-    if (hi.x + 6 < r.min_x || lo.x - 6 > r.max_x || hi.y + 6 < r.min_y || lo.y - 6 > r.max_y) continue;
-    line.push_back(view.to_screen(ring.start));
-    for (std::size_t i = 0; i < ring.edges.size(); ++i) {
-      if (!pieces[i] || !append_piece(view, *pieces[i], tolerance, line))
-        line.push_back(view.to_screen(geometriekern::edge_end(ring.edges[i])));
-      if (line.size() > kRingPointLimit) break;
-    }
-    if (line.size() > kRingPointLimit) line.clear();
-  }
-  return rings;
+  return skizze::profile_ring_polylines(profile, view.ring_view(), 0.24);
 }
 
 std::string next_edge_label(Point from, Point to, bool circle) {
