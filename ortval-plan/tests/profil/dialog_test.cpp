@@ -1,7 +1,8 @@
 // The profile dialog: its width thresholds, status line, leaving the draft with or without the question,
 // the model check of the per-frame step, and in headless frames the review, close and apply of a drawn
-// rectangle through the journal.
+// rectangle through the journal; the stored drawings as rows of the body pages.
 #include "ortval-plan/src/profil_dialog/dialog.hpp"
+#include "ortval-plan/src/profil_dialog/zeilen.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -306,6 +307,48 @@ TEST(ProfileDialogWindow, ShapingAppliedInTheDraft) {
   EXPECT_EQ(e.draft.outside->edges[0], (geometriekern::Edge{Line{{2.25, 0}}})) << e.status_text;
   EXPECT_FALSE(e.edge_edit.open);
   EXPECT_EQ(e.undo_steps.size(), steps + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StoredProfileRows, KindFilterAndClick) {
+  std::map<std::string, profil::Drawing> sketches;
+  sketches["K-1"].title = "Platte";
+  sketches["K-1"].shape.outside = rectangle(2, 1);
+  sketches["K-2"].title = "Leitweg";
+  sketches["K-2"].shape.outside = {{0, 0}, {Line{{3, 0}}}};
+  sketches["K-3"].title = "Sockel";
+  sketches["K-3"].shape.outside = rectangle(1, 1);
+  sketches["K-3"].floor = "storey-anderswo";  // storeys are not filtered
+  EXPECT_FALSE(profil::dialog::drawing_is_closed(sketches["K-2"]));
+
+  plattform::gui::HeadlessGui gui{800, 600};
+  std::optional<std::string> current = "K-1";
+  auto frame = [&](profil::dialog::DrawingKind kind, const char* click) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({400, 300});
+    ImGui::Begin("Körper", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    if (click) {
+      ImGuiWindow* w = ImGui::GetCurrentWindow();
+      ImGui::ActivateItem(ImHashStr(click, 0, w->GetID(click == std::string("Leitweg") ? "K-2" : "K-3")));
+    }
+    const bool changed = profil::dialog::stored_profile_rows(sketches, kind, current);
+    ImGui::End();
+    gui.end_frame();
+    return changed;
+  };
+  frame(profil::dialog::DrawingKind::Closed, "Sockel");
+  EXPECT_TRUE(frame(profil::dialog::DrawingKind::Closed, nullptr));
+  EXPECT_EQ(current, "K-3");
+  frame(profil::dialog::DrawingKind::Closed, "Leitweg");
+  EXPECT_FALSE(frame(profil::dialog::DrawingKind::Closed, nullptr)) << "an open path is no closed profile's row";
+  EXPECT_EQ(current, "K-3");
+  frame(profil::dialog::DrawingKind::Open, "Leitweg");
+  frame(profil::dialog::DrawingKind::Open, nullptr);
+  EXPECT_EQ(current, "K-2");
 }
 
 }  // namespace
