@@ -122,6 +122,32 @@ std::string canvas_prompt(const ProfileEditor& e) {
   return skizze::sketch_prompt(e.draft);
 }
 
+void show_align_row(ProfileEditor& e) {
+  ImGui::SetNextItemWidth(100);
+  plattform::gui::text_field("##winkel", e.angle_text, "Grad");
+  if (e.angle_text.size() > 48) e.angle_text.resize(48);
+  const bool entered = ImGui::IsItemDeactivated() && enter_pressed();
+  ImGui::SameLine();
+  if (ImGui::Button("Ausrichten") || entered) praezision::align_reference_axes(e);
+}
+
+void show_reference_panel(ProfileEditor& e) {
+  if (ImGui::Button("Bezugspunkt setzen    F")) praezision::arm_reference_pick(e, bearbeitung::PickKind::Point);
+  if (ImGui::Button("Achsen an Kante legen    R")) praezision::arm_reference_pick(e, bearbeitung::PickKind::Edge);
+  if (ImGui::Button("Letzten Punkt festhalten")) praezision::hold_last_point(e);
+  if (e.reference_axes.active) {
+    ImGui::Dummy({0, 6});
+    small_text(praezision::reference_axes_text(e), kSlate, 12);
+    show_align_row(e);
+  }
+  if (e.reference_axes.active || e.reference_pick.armed)
+    if (ImGui::Button("Bezug lösen")) praezision::release_reference(e);
+  ImGui::Dummy({0, 6});
+  for (const char* line : {"Umschalt hält die nächstliegende Achse.", "Tab wechselt den Fangpunkt.",
+                           "Alt setzt den Fang aus."})
+    small_text(line, kSlate, 12.5f);
+}
+
 bool f_or_r_pressed() {
   // The window layer hands the GUI the platform's key codes, which are the upper-case letters.
   return ImGui::IsKeyPressed('F', false) || ImGui::IsKeyPressed('R', false);
@@ -213,10 +239,8 @@ void show_profile_canvas_frame(ProfileEditor& e, const app::EditorState& project
     ImGui::Checkbox("Fang", &e.snap_enabled);
   }
   if (!e.measure_row && !e.pending_change && !e.order_mode) {
-    const std::string axes = e.reference_axes.active ? praezision::reference_axes_text(e) : std::string();
-    small_text(axes.empty() ? std::string("Tab wechselt den Fang · F setzt den Bezug · R richtet an der Kante aus")
-                            : "Bezug " + axes,
-               kSlate, 12);
+    const char* title = e.reference_axes.active ? "Bezug aktiv###bezug" : "Bezug###bezug";
+    if (ImGui::CollapsingHeader(title)) show_reference_panel(e);
   }
   // Measure row.
   if (e.measure_row) {

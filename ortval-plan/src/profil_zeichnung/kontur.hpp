@@ -16,6 +16,12 @@ std::string measure_row_info(const bearbeitung::MeasureRow& row);
 // The prompt of the canvas header: pick, measure row or sketch prompt.
 std::string canvas_prompt(const ProfileEditor& editor);
 
+// The section "Bezug" of the canvas header: pick buttons, holding the last point, the active axes with the
+// align row, releasing, and the snapping hints.
+void show_reference_panel(ProfileEditor& editor);
+// The angle field "Grad" and "Ausrichten".
+void show_align_row(ProfileEditor& editor);
+
 // Whether F or R went down in this frame (observed only).
 bool f_or_r_pressed();
 

@@ -3,7 +3,12 @@
 // scale bar, overall dimensions, label boxes).
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <cmath>
+
+#include "Plattform/gui/headless.hpp"
 
 #include "ortval-plan/src/profil_zeichnung/ansicht.hpp"
 #include "ortval-plan/src/profil_zeichnung/kontur.hpp"
@@ -264,6 +269,33 @@ TEST(ProfileCanvasPainting, RingsAndLabels) {
   EXPECT_TRUE(rings[1].empty()) << "a ring off screen is culled";
   EXPECT_EQ(next_edge_label({0, 0}, {0, 1.2}, false), "L 1200 mm   ·   90°");
   EXPECT_EQ(next_edge_label({0, 0}, {-1, 0}, true), "R 1000 mm   ·   180°");
+}
+
+TEST(ProfileCanvasReference, PanelArmsAndReleases) {
+  ProfileEditor e = editor_with(rectangle(2, 1));
+  plattform::gui::HeadlessGui gui{800, 600};
+  auto frame = [&](const char* click) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({400, 500});
+    ImGui::Begin("Bezug", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    if (click) ImGui::ActivateItem(ImGui::GetCurrentWindow()->GetID(click));
+    show_reference_panel(e);
+    ImGui::End();
+    gui.end_frame();
+  };
+  frame(nullptr);
+  frame("Achsen an Kante legen    R");
+  frame(nullptr);
+  EXPECT_TRUE(e.reference_pick.armed);
+  EXPECT_EQ(e.reference_pick.kind, profil::bearbeitung::PickKind::Edge);
+  frame("Bezug lösen");
+  frame(nullptr);
+  EXPECT_FALSE(e.reference_pick.armed);
+  frame("Letzten Punkt festhalten");
+  frame(nullptr);
+  EXPECT_TRUE(e.reference_axes.active);
+  EXPECT_EQ(e.reference_axes.origin, (Point{0, 0})) << "the closed outline ends on its start";
 }
 
 }  // namespace
