@@ -140,7 +140,9 @@ void show_shaping_section(ProfileEditor& e) {
     plattform::gui::text_field("##versatz", e.edge_edit.offset_text);
   }
   if (auto prepared = bearbeitung::prepare_shaping_operation(e); !prepared)
-    sized_text(prepared.error().text, 13, kGrey, true);
+    sized_text(prepared.error().text, 13, kRed, true);
+  else
+    sized_text(bearbeitung::describe_shaping_preview(*prepared), 12.5f, kTeal, true);
 }
 
 void show_side_panel(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks) {
