@@ -243,6 +243,11 @@ bool split_edge_action(ProfileEditor& editor);
 // section opens on the selected edge with the measure filled in. False when the text is no edge order.
 bool read_shaping_order(ProfileEditor& editor);
 
+// "Letzte Kante öffnen": the closing edge of the active contour goes, the Line tool continues from the new
+// last end. A guarded change.
+bool open_last_edge_action(ProfileEditor& editor);
+grundlage::Result<void> open_last_edge(skizze::ProfileDraft& draft);
+
 // The draft becomes the example "Altbaunische", with no history step.
 void load_example_into_draft(ProfileEditor& editor);
 

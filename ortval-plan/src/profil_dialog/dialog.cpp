@@ -197,6 +197,9 @@ void show_side_panel(ProfileEditor& e, app::EditorState& state, const DialogHook
   ImGui::EndDisabled();
   if (e.draft.selection)
     sized_text(skizze::edge_label(e.draft.selection->contour, e.draft.selection->edge), 13, kGrey);
+  if (const auto* active = skizze::active_path(e.draft);
+      e.draft.outside && active && geometriekern::profil::path_is_closed(*active) && !e.edge_edit.open)
+    if (button("Letzte Kante öffnen", editing_allowed(e))) bearbeitung::open_last_edge_action(e);
   if (ImGui::Checkbox("Kante bearbeiten", &e.edge_edit.open) && e.edge_edit.open) {
     e.edge_edit.distance_text.clear();
     e.edge_edit.offset_text.clear();
