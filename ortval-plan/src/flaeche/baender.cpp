@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ortval-plan/src/identitaet/identity.hpp"
+#include "ortval-plan/src/profil/skizze/linien.hpp"
 
 namespace ortval::flaeche {
 namespace {
@@ -35,10 +36,23 @@ std::vector<std::string> storey_sketch_titles(const Model& model) {
   return titles;
 }
 
-void paint_storey_sketches(ImDrawList*, const Model& model, float, float, float zoom) {
+void paint_storey_sketches(ImDrawList* p, const Model& model, float origin_x, float origin_y, float zoom) {
   if (!(zoom > 0) || model.sketches.empty()) return;
-  // The profile painter draws each sketch of storey_sketch_titles in teal here once profile sketches can
-  // be drawn; until then the storey's sketches are only found.
+  const std::uint64_t storey = model.house ? std::uint64_t(model.house->active) : 0;
+  const std::string token = identitaet::identity_token_u64(model.identities, "storey", storey);
+  const ImVec2 lo = p->GetClipRectMin(), hi = p->GetClipRectMax();
+  const profil::skizze::RingView view{origin_x, origin_y, zoom, lo.x, lo.y, hi.x, hi.y};
+  std::vector<ImVec2> line;
+  for (const auto& [key, sketch] : model.sketches) {
+    if (sketch.floor != token) continue;
+    const auto rings = profil::skizze::profile_ring_polylines(sketch.shape, view, 0.24);
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+      if (rings[i].size() < 2) continue;
+      line.clear();
+      for (const auto& q : rings[i]) line.emplace_back(q.x, q.y);
+      p->AddPolyline(line.data(), int(line.size()), accent_teal, ImDrawFlags_None, i == 0 ? 1.9f : 1.6f);
+    }
+  }
 }
 
 void paint_section_marker(ImDrawList* p, const Rect&, ScreenPt a, ScreenPt b, bool emphasised,

@@ -101,6 +101,40 @@ grundlage::Result<PreparedShaping> prepare_shaping_operation(const ProfileEditor
   return out;
 }
 
+std::string describe_shaping_preview(const PreparedShaping& prepared) {
+  const skizze::ShapingOperation& op = prepared.operation;
+  auto point = [](Point p) {
+    return skizze::format_mm(p.x) + " / " + skizze::format_mm(p.y) + " mm";
+  };
+  if (std::holds_alternative<skizze::RoundCorner>(op.kind) && prepared.fillet) {
+    const auto& f = *prepared.fillet;
+    return "R " + skizze::format_mm(f.radius) + " mm · Tangentenabstand " + skizze::format_mm(f.setback) +
+           " mm · Bogen " + skizze::format_mm(f.radius * std::abs(f.turn)) + " mm";
+  }
+  if (std::holds_alternative<skizze::SplitEdge>(op.kind) && prepared.split_point)
+    return "Teilpunkt " + point(*prepared.split_point) + " ab Projektursprung";
+  if (const auto* t = std::get_if<skizze::TransformProfile>(&op.kind))
+    return "Bezug " + point(t->pivot) + " · alle Ränder";
+  if (const auto* m = std::get_if<skizze::MoveEnd>(&op.kind)) return "Neues Ende " + point(m->after);
+  return {};
+}
+
+grundlage::Result<void> accept_shaping_preview(ProfileEditor& e) {
+  auto prepared = prepare_shaping_operation(e);
+  if (!prepared) {
+    e.status_text = prepared.error().text;
+    return std::unexpected(prepared.error());
+  }
+  const bool applied = guarded_change(
+      e, [&](ProfileDraft& d) { return skizze::apply_shaping_operation(d, prepared->operation); });
+  if (!applied) return fail(e.status_text);
+  e.edge_edit.open = false;
+  e.side_panel_shown = false;
+  e.status_text.clear();
+  e.notice_text = describe_shaping_preview(*prepared);
+  return {};
+}
+
 std::vector<EdgeListEntry> edge_list_entries(const ProfileDraft& d) {
   std::vector<EdgeListEntry> entries;
   for (std::uint32_t c = 0; c <= d.holes.size(); ++c) {

@@ -25,6 +25,14 @@ grundlage::Result<PreparedShaping> prepare_shaping_operation(const ProfileEditor
 // "Abstand ab Start größer als 0 und kleiner als 2000 mm wählen."
 std::string split_range_message(const geometriekern::CurvePiece& piece);
 
+// The one-line result of a prepared tool: "R 300 mm · Tangentenabstand 300 mm · Bogen 471,239 mm",
+// "Teilpunkt 800 / 0 mm ab Projektursprung", "Bezug 0 / 0 mm · alle Ränder", "Neues Ende 2.250 / 0 mm".
+std::string describe_shaping_preview(const PreparedShaping& prepared);
+
+// "Im Entwurf anwenden": the prepared operation applied to the draft as one history step; the shaping
+// section closes and the notice names the result. A refusal is written to the status text, the draft unchanged.
+grundlage::Result<void> accept_shaping_preview(ProfileEditor& editor);
+
 struct EdgeListEntry {
   skizze::EdgeSelection edge;
   std::string text;  // "Außenrand   ·   Linie 1", "Öffnung 1   ·   Bogen 2"

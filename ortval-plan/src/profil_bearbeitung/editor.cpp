@@ -136,6 +136,25 @@ bool place_point_action(ProfileEditor& e, geometriekern::Point p) {
   return guarded_change(e, [&](ProfileDraft& d) { return skizze::add_sketch_point(d, p.x, p.y); });
 }
 
+grundlage::Result<void> open_last_edge(ProfileDraft& d) {
+  skizze::Path* active = !d.outside                          ? nullptr
+                          : d.active_contour == 0              ? &*d.outside
+                          : d.active_contour <= d.holes.size() ? &d.holes[d.active_contour - 1]
+                                                               : nullptr;
+  if (!active) return fail("Kein Rand ausgewählt.");
+  skizze::Path& path = *active;
+  if (!path.edges.empty() && geometriekern::edge_end(path.edges.back()) == path.start) path.edges.pop_back();
+  if (path.edges.empty()) d.selection.reset();
+  else d.selection = skizze::EdgeSelection{d.active_contour, std::uint32_t(path.edges.size() - 1)};
+  d.tool = SketchTool::Line;
+  d.pending_points.clear();
+  return {};
+}
+
+bool open_last_edge_action(ProfileEditor& e) {
+  return guarded_change(e, [](ProfileDraft& d) { return open_last_edge(d); });
+}
+
 bool close_contour_action(ProfileEditor& e) {
   return guarded_change(e, [](ProfileDraft& d) { return skizze::close_active_contour(d); });
 }

@@ -119,6 +119,12 @@ struct RunningOrder {
   grundlage::CancelFlag cancel;
 };
 
+// The canvas rectangle of the current frame in screen pixels, written by the canvas every frame.
+struct CanvasRect {
+  float min_x{}, min_y{}, max_x{800}, max_y{600};
+  friend bool operator==(const CanvasRect&, const CanvasRect&) = default;
+};
+
 struct ProfileEditor {
   // Draft and history.
   ProfileDraft draft;
@@ -164,6 +170,7 @@ struct ProfileEditor {
   // View.
   geometriekern::Point view_center{4, 3};
   double view_scale = 60;  // pixels per metre
+  CanvasRect canvas_rect;
   double grid_step = 0.1;  // 0: no grid
   bool snap_enabled = true;
   bool show_floor_plan = true;
@@ -235,6 +242,11 @@ bool split_edge_action(ProfileEditor& editor);
 // "Maßauftrag lesen" on an edge order ("Kante teilen bei 80 cm", "Profil drehen um 15°", …): the shaping
 // section opens on the selected edge with the measure filled in. False when the text is no edge order.
 bool read_shaping_order(ProfileEditor& editor);
+
+// "Letzte Kante öffnen": the closing edge of the active contour goes, the Line tool continues from the new
+// last end. A guarded change.
+bool open_last_edge_action(ProfileEditor& editor);
+grundlage::Result<void> open_last_edge(skizze::ProfileDraft& draft);
 
 // The draft becomes the example "Altbaunische", with no history step.
 void load_example_into_draft(ProfileEditor& editor);

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/tests/flaeche/painter.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -23,6 +24,27 @@ TEST(SectionMarker, LongLinesAreLeftOut) {
   EXPECT_FALSE(
       paint_section_marker_within_limit(q.get(), Rect{0, 0, 800, 600}, {10, 10}, {20011, 10}, true, 255));
   EXPECT_EQ(q->VtxBuffer.Size, 0);
+}
+
+TEST(StoreySketches, OnlyTheActiveStoreysAreOutlined) {
+  auto house = fixtures::house_of(2);
+  Model model = std::move(house.model);
+  const auto token = [&](std::uint64_t n) { return identitaet::identity_token_u64(model.identities, "storey", n); };
+  profil::Drawing here;
+  here.floor = token(0);
+  here.shape.outside = {{0, 0}, {geometriekern::Line{{4, 0}}, geometriekern::Line{{4, 2}}, geometriekern::Line{{0, 0}}}};
+  profil::Drawing above = here;
+  above.floor = token(1);
+  above.shape.outside.start = {10, 10};
+  above.shape.outside.edges = {geometriekern::Line{{14, 10}}, geometriekern::Line{{10, 10}}};
+  model.sketches["K-1"] = here;
+  model.sketches["K-2"] = above;
+  Painter p;
+  paint_storey_sketches(p.get(), model, 100, 100, 50);
+  const auto box = p.box(accent_teal);
+  EXPECT_GT(p.count(accent_teal), 0u);
+  EXPECT_LE(box.max_x, 100 + 4 * 50 + 2) << "the other storey's sketch at x 10 … 14 m is left out";
+  EXPECT_GE(box.min_x, 100 - 2);
 }
 
 TEST(MeasuringRunPlans, FixedAndFittedScales) {

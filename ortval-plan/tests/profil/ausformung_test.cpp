@@ -119,3 +119,42 @@ TEST(ShapingTools, EdgeListAndChoiceTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShapingTools, PreviewTextsAndAcceptedStep) {
+  struct Case {
+    std::uint32_t edge;
+    ShapingKind kind;
+    const char* first;
+    const char* second;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, ShapingKind::RoundCorner, "300", "0", "R 300 mm · Tangentenabstand 300 mm · Bogen 471,239 mm"},
+      {0, ShapingKind::SplitByLength, "80 cm", "0", "Teilpunkt 800 / 0 mm ab Projektursprung"},
+      {1, ShapingKind::ExtendEnd, "250", "-100", "Neues Ende 6250 / 4900 mm"},
+  };
+  for (const Case& c : cases) {
+    ProfileEditor e = with_tool(rectangle(), c.edge, c.kind, c.first, c.second);
+    auto prepared = prepare_shaping_operation(e);
+    ASSERT_TRUE(prepared) << error_of(prepared);
+    EXPECT_EQ(describe_shaping_preview(*prepared), c.text);
+  }
+  ProfileEditor e = with_tool(rectangle(), 0, ShapingKind::SplitByLength, "80 cm");
+  const std::size_t steps = e.undo_steps.size();
+  ASSERT_TRUE(accept_shaping_preview(e)) << e.status_text;
+  EXPECT_EQ(e.draft.outside->edges.size(), 5u);
+  EXPECT_EQ(e.undo_steps.size(), steps + 1);
+  EXPECT_FALSE(e.edge_edit.open);
+  EXPECT_EQ(e.notice_text, "Teilpunkt 800 / 0 mm ab Projektursprung");
+
+  ProfileEditor refused = with_tool(rectangle(), 0, ShapingKind::SplitByLength, "9 m");
+  const skizze::ProfileDraft before = refused.draft;
+  EXPECT_FALSE(accept_shaping_preview(refused));
+  EXPECT_EQ(refused.draft, before);
+  EXPECT_FALSE(refused.status_text.empty());
+  EXPECT_TRUE(refused.edge_edit.open);
+}
+
+}  // namespace

@@ -258,3 +258,26 @@ TEST(MeasureRowForms, PointTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProfileEditorActions, OpenLastEdge) {
+  ProfileEditor e = new_editor();
+  for (geometriekern::Point p : {geometriekern::Point{0, 0}, {2, 0}, {2, 1}, {0, 0}}) ASSERT_TRUE(place_point_action(e, p));
+  ASSERT_EQ(e.draft.outside->edges.size(), 3u);
+  ASSERT_TRUE(open_last_edge_action(e)) << e.status_text;
+  EXPECT_EQ(e.draft.outside->edges.size(), 2u);
+  EXPECT_EQ(e.draft.tool, SketchTool::Line);
+  EXPECT_EQ(e.draft.selection, (profil::skizze::EdgeSelection{0, 1}));
+  ASSERT_TRUE(place_point_action(e, {0, 1})) << "drawing goes on from the new last end";
+  EXPECT_EQ(geometriekern::edge_end(e.draft.outside->edges.back()), (geometriekern::Point{0, 1}));
+  ASSERT_TRUE(step_history(e, false));
+  ASSERT_TRUE(step_history(e, false));
+  EXPECT_EQ(e.draft.outside->edges.size(), 3u) << "one undo step brings the closing edge back";
+
+  ProfileEditor empty = new_editor();
+  EXPECT_FALSE(open_last_edge_action(empty));
+  EXPECT_EQ(empty.status_text, "Kein Rand ausgewählt.");
+}
+
+}  // namespace

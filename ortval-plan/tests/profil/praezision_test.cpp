@@ -76,7 +76,7 @@ TEST(ProfilePointer, StoreyIndexIsBuiltOnceAndAnIncompleteCountIsMarked) {
   for (std::uint32_t i = 0; i < 13; ++i) {
     const double a = i * 0.48;
     f.project.items.push_back(
-        {.a = {0.05 * std::cos(a), 0.05 * std::sin(a)}, .id = 40 + i, .kind = gebaeude::Kind::light});
+        {.a = {0.05 * std::cos(a), 0.05 * std::sin(a)}, .b = {}, .id = 40 + i, .kind = gebaeude::Kind::light});
   }
   EXPECT_EQ(f.step(0, 0).label, "Frei");  // model snapping off: the storey is not asked
   EXPECT_FALSE(f.editor.snap_index);
