@@ -238,15 +238,17 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       to_plan_select(s);
       return missing(s, c.tag);
     case Command::component: return jump_to_component(s, c.id, c.storey);
-    // Windows of subsystems this program does not contain yet.
     case Command::opening_shift:
       if (!open_hooked_window(s, "opening_shift")) missing(s, c.tag);
       return;
+    case Command::profile_sketch:
+      if (!open_hooked_window(s, "profile_sketch")) missing(s, c.tag);
+      return;
+    // Windows of subsystems this program does not contain yet.
     case Command::measure_control:
     case Command::survey:
     case Command::property_sources:
     case Command::transitions:
-    case Command::profile_sketch:
     case Command::profile_body:
     case Command::body_link: return missing(s, c.tag);
   }

@@ -38,6 +38,8 @@
 #include "ortval-plan/src/umformen_dialog/auswahl.hpp"
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
 #include "ortval-plan/src/versatz/dialog.hpp"
+#include "ortval-plan/src/profil_dialog/dialog.hpp"
+#include "ortval-plan/src/profil_bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
 #include "ortval-plan/src/treppen_ui/window.hpp"
 
@@ -66,6 +68,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "history") return open_change_history(s), true;
   if (window == "offset") return begin_offset_command(s), true;
   if (window == "opening_series") return open_opening_series(s), true;
+  if (window == "profile_sketch") return open_profile_sketch(s), true;
   if (window == "opening_shift") {
     auto& w = held_windows(s);
     journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
@@ -170,6 +173,15 @@ void open_opening_series(app::EditorState& s) {
   auto& w = held_windows(s);
   w.opening_series = std::move(*series);
   w.pending_opening_series.reset();
+}
+
+void open_profile_sketch(app::EditorState& s, const std::string& order_text) {
+  auto& w = held_windows(s);
+  if (w.profile && w.profile_open) return;
+  auto editor = profil::bearbeitung::open_profile_dialog(s, order_text);
+  if (!editor) return;
+  w.profile = std::move(*editor);
+  w.profile_open = true;
 }
 
 void open_transform_pick(app::EditorState& s) {
@@ -406,6 +418,7 @@ bool holds_work(const app::EditorState& s) {
   if (w->analysis && analyse::analysis_draft_unconfirmed(*w->analysis)) return true;
   if (w->networks && netze::network_draft_changed(*w->networks)) return true;
   if (w->voice && w->voice->proposal) return true;
+  if (w->profile && w->profile_open && profil::dialog::draft_has_changes(*w->profile)) return true;
   if (w->site && w->site->incoming) return true;  // a read reply not yet recorded
   if (w->services && technik::services_work_changed(w->services->work)) return true;
   if (w->office && buero::office_settings_changed(*w->office)) return true;
@@ -759,6 +772,11 @@ void show_held_windows(app::EditorState& s) {
   show_opening_series_window(s, w);
   if (w.opening_move && !journal::show_opening_move_window(*w.opening_move, s, w.opening_move_view))
     w.opening_move.reset();
+  if (w.profile) {
+    profil::dialog::DialogHooks hooks;
+    hooks.repaint = [] { plattform::fenster::wake_from_any_thread(); };
+    profil::dialog::run_profile_dialog_frame(w.profile, w.profile_open, s, hooks);
+  }
   if (w.consequences) {
     ImGui::SetNextWindowSize(ImVec2(1000, 640), ImGuiCond_FirstUseEver);
     bool open = true, close = false;

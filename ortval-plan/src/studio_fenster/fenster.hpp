@@ -13,6 +13,7 @@
 #include "ortval-plan/src/buero_steuerung/steuerung.hpp"
 #include "ortval-plan/src/journal_dialog/panel.hpp"
 #include "ortval-plan/src/journal_versatz_fenster/window.hpp"
+#include "ortval-plan/src/profil_bearbeitung/editor.hpp"
 #include "ortval-plan/src/konto_auftrag/auftrag.hpp"
 #include "ortval-plan/src/netze_dialog/panel.hpp"
 #include "ortval-plan/src/baukoerper_dialog/dialog.hpp"
@@ -75,6 +76,8 @@ struct HeldWindows {
   serie::PendingSeries pending_opening_series;           // its committed change, applied after the frame
   std::unique_ptr<journal::MoveWindow> opening_move;     // "Öffnungen versetzen"
   journal::JournalPanelState opening_move_view;          // its changed-fields view
+  std::optional<profil::bearbeitung::ProfileEditor> profile;  // "Profile zeichnen"
+  bool profile_open = false;
 };
 
 // This editor state's windows, made on first use; none while none was made.
@@ -97,6 +100,8 @@ void open_body_window(app::EditorState& state);
 void open_opening_series(app::EditorState& state);
 // "Leitungsnetze": the network draft on a copy of the project's network.
 void open_network_window(app::EditorState& state);
+// "Profile zeichnen" on the active storey, unless it is open already; a refusal is its own status notice.
+void open_profile_sketch(app::EditorState& state, const std::string& order_text = {});
 // The transform pick window, unless it is open already.
 void open_transform_pick(app::EditorState& state);
 // "Weiter": the chosen elements become the selection (one of them the inspected item), the transform window

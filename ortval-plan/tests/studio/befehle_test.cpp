@@ -118,6 +118,9 @@ const Case cases[] = {
     {"Umbauphasen", 0, [](auto& s) { return shell_state(s).phase_dialog.open && shell_state(s).phase_dialog.choice == 255; }},
     {"Baustelle", 0, [](auto& s) { return shell_state(s).site_dialog.open; }},
     {"Startfenster", 0, [](auto& s) { return shell_state(s).command_search.open && !shell_state(s).command_search.search; }},
+    {"Profile zeichnen", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->profile && w->profile_open; }},
+    // The house has no openings: the window's own opener refuses.
+    {"Öffnungen versetzen", 0, [](auto& s) { return s.status_notice->text == "Zuerst mindestens ein Fenster oder eine Tür zeichnen."; }},
     {"Gelände und Varianten", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->terrain; }},
     {"Abtrag und Auftrag", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->earthworks; }},
     {"IFC überlagern", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->references; }},
@@ -168,8 +171,7 @@ TEST(EditorCommands, EverySingleKeyHintOfTheCatalogueIsBound) {
 }
 
 TEST(EditorCommands, MissingWindowsAreRefusedAndChangeNothing) {
-  for (const char* title : {"Maßkontrolle", "Profile zeichnen",
-                            "Körper verschneiden", "Übergänge im Aufmaß"}) {
+  for (const char* title : {"Maßkontrolle", "Körper verschneiden", "Übergänge im Aufmaß"}) {
     SCOPED_TRACE(title);
     Editor e;
     const app::Items before = e.state->items;
@@ -838,6 +840,13 @@ TEST(OpeningSeries, KeyBOpensTheSeriesOfTheSelectedWindow) {
   const ImGuiWindow* win = ImGui::FindWindowByName(
       (std::string(serie::series_title(*held.opening_series)) + "###oeffnungsserie").c_str());
   EXPECT_TRUE(win && win->Active);
+
+  // With a window in the plan the multi-storey move opens its own window.
+  held.opening_series.reset();
+  select_plan_element(s, std::nullopt);
+  e.search("Öffnungen versetzen");
+  ASSERT_TRUE(held.opening_move) << e.notice();
+  e.step();
 }
 
 TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
