@@ -10,6 +10,7 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/text_field.hpp"
+#include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/analyse_dialog/fenster_ansicht.hpp"
 #include "ortval-plan/src/analyse_eingaben/inputs.hpp"
 #include "ortval-plan/src/app/project.hpp"
@@ -141,7 +142,12 @@ void open_scan_dialog(app::EditorState& s) {
 
 void open_series_window(app::EditorState& s) {
   auto& w = held_windows(s);
-  if (!w.series) w.series = std::make_unique<bildserie::SeriesWindow>(bildserie::open_series_window(s));
+  if (w.series) return;
+  w.series = std::make_unique<bildserie::SeriesWindow>(bildserie::open_series_window(s));
+  // The pages show the working images and the depth overlay as textures of the window's GPU context.
+  w.series->image_textures.upload = [](int width, int height, const std::vector<std::uint8_t>& rgba, const std::string&) {
+    return std::optional(plattform::gui::upload_rgba_texture(width, height, rgba));
+  };
 }
 
 void open_reference_window(app::EditorState& s) {
