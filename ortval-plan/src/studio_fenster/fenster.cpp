@@ -39,6 +39,7 @@
 #include "ortval-plan/src/umformen_dialog/auswahl.hpp"
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
 #include "ortval-plan/src/versatz/dialog.hpp"
+#include "ortval-plan/src/netze_dialog/pieces.hpp"
 #include "ortval-plan/src/profil_dialog/dialog.hpp"
 #include "ortval-plan/src/profil_bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
@@ -757,7 +758,34 @@ void take_reference_files(app::EditorState& s, referenzen::ReferenceWindowState&
 
 }  // namespace
 
+// While a large plan is read on its worker: its name, the progress mark and "Öffnen abbrechen" above the
+// status line.
+void show_background_open_row(app::EditorState& s) {
+  const studio::ShellState* sh = studio::find_shell_state(s);
+  if (!sh || !sh->background_open) return;
+  const studio::BackgroundOpen& open = *sh->background_open;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - 560), std::max(0.0f, size.y - 34 - 52)));
+  ImGui::SetNextWindowSize(ImVec2(std::min(size.x, 540.0f), 44));
+  bool cancel = false;
+  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+  if (ImGui::Begin("##projekt_oeffnen", nullptr, flags)) {
+    const std::string name = std::filesystem::path(open.path).filename().string();
+    netze::show_open_cancel_row(name, cancel, [&] {
+      if (open.preview) ImGui::TextDisabled("%llu Objekte", static_cast<unsigned long long>(open.preview->objects));
+    });
+  }
+  ImGui::End();
+  plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
+  if (cancel) {
+    studio::cancel_background_open(s);
+    app::show_status_notice(s, "Öffnen abgebrochen.", 0);
+  }
+}
+
 void show_held_windows(app::EditorState& s) {
+  show_background_open_row(s);
   const bool site_open = studio::find_shell_state(s) && studio::find_shell_state(s)->site_dialog.open;
   if (!find_held_windows(s) && !s.detail_focus.open && !s.views.stair_design_view && !s.account_window_open && !site_open)
     return;

@@ -849,6 +849,25 @@ TEST(OpeningSeries, KeyBOpensTheSeriesOfTheSelectedWindow) {
   e.step();
 }
 
+TEST(BackgroundOpenRow, ShowsWhileAPlanIsReadAndGoesWithTheOpen) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  BackgroundOpen open;
+  open.path = "/Projekte/Gross.oplan";
+  open.cancel = grundlage::new_cancel_flag();
+  open.request = {app::OpenRequest::Kind::project_file, open.path};
+  shell_state(s).background_open = std::move(open);  // a worker that has not answered yet
+  e.step();
+  const ImGuiWindow* row = ImGui::FindWindowByName("##projekt_oeffnen");
+  ASSERT_TRUE(row && row->Active);
+  const grundlage::CancelFlag flag = shell_state(s).background_open->cancel;
+  cancel_background_open(s);
+  EXPECT_TRUE(flag->cancelled.load());
+  e.step(2);
+  EXPECT_FALSE(row->Active);
+  EXPECT_EQ(s.project_title, "Hof");
+}
+
 TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
   Editor e;
   app::EditorState& s = *e.state;
