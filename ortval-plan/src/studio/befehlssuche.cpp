@@ -1,4 +1,5 @@
 #include "ortval-plan/src/studio/befehlssuche.hpp"
+#include "ortval-plan/src/einstieg_ansicht/ansicht.hpp"
 
 #include <imgui.h>
 
@@ -89,18 +90,6 @@ std::vector<ComponentHit> search_components(const app::EditorState& s, std::stri
   return hits;
 }
 
-std::vector<std::size_t> start_view_rows() {
-  static const Command project[] = {Command::blank,       Command::open_file,    Command::recent_file,
-                                    Command::sample_house, Command::residential, Command::office_park,
-                                    Command::restore_work_state};
-  std::vector<std::size_t> rows;
-  const auto cat = einstieg::command_catalogue();
-  for (Command c : project)
-    for (std::size_t i = 0; i < cat.size(); ++i)
-      if (cat[i].command.tag == c) rows.push_back(i);
-  return rows;
-}
-
 void choose_catalogue_row(app::EditorState& s, std::size_t row) {
   const auto cat = einstieg::command_catalogue();
   if (row >= cat.size()) return;
@@ -115,7 +104,9 @@ void show_entry_window(app::EditorState& s) {
   CommandSearch& c = shell_state(s).command_search;
   c.chosen.reset();
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowSize(ImVec2(560, std::min(560.0f, size.y - 80)), ImGuiCond_Always);
+  // The start view's banner and cards want more room than the plain search.
+  const ImVec2 want = c.search ? ImVec2(560, 560) : ImVec2(920, 640);
+  ImGui::SetNextWindowSize(ImVec2(std::min(want.x, size.x - 40), std::min(want.y, size.y - 80)), ImGuiCond_Always);
   ImGui::SetNextWindowPos(ImVec2(size.x / 2, 60), ImGuiCond_Always, ImVec2(0.5f, 0));
   bool open = true;
   const char* title = c.search ? "Befehl suchen##einstieg" : "Startfenster##einstieg";
@@ -147,11 +138,11 @@ void show_entry_window(app::EditorState& s) {
         jump = components.front().jump;
       if (rows.empty() && components.empty()) ImGui::TextDisabled("Kein Befehl gefunden.");
     } else {
-      rows = start_view_rows();
-      if (ImGui::Button("Befehl suchen   Strg+K")) open_entry_window(s, true);
-      ImGui::Separator();
+      const einstieg::StartViewOutcome out = einstieg::show_start_view(shell_state(s).start_view, s);
+      if (out.closed) open = false;
+      if (out.choice) jump = out.choice->command;
     }
-    if (ImGui::BeginChild("##liste")) {
+    if (c.search && ImGui::BeginChild("##liste")) {
       for (std::size_t row : rows)
         if (row_button(cat[row], row)) chosen = row;
       for (std::size_t k = 0; k < components.size(); ++k) {
@@ -160,7 +151,7 @@ void show_entry_window(app::EditorState& s) {
         ImGui::PopID();
       }
     }
-    ImGui::EndChild();
+    if (c.search) ImGui::EndChild();
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
       open = false;

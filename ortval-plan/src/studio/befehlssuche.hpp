@@ -21,9 +21,6 @@ struct ComponentHit {
 std::vector<ComponentHit> search_components(const app::EditorState& state, std::string_view text,
                                             std::size_t limit = 50);
 
-// The catalogue rows the start view offers: the new, open, recent, sample and restore commands.
-std::vector<std::size_t> start_view_rows();
-
 // Takes the row as chosen: the window closes first, then the row's command runs.
 void choose_catalogue_row(app::EditorState& state, std::size_t row);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/einstieg_ansicht/ansicht.hpp"
 #include "ortval-plan/src/studio/hintergrund.hpp"
 
 namespace ortval::studio {
@@ -44,6 +45,7 @@ struct SiteDialog {
 
 struct ShellState {
   CommandSearch command_search;
+  einstieg::StartViewState start_view;  // the start view's highlighted result
   bool keyboard_help_open = false;
   PhaseDialog phase_dialog;
   SiteDialog site_dialog;
