@@ -1149,4 +1149,24 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
   return stair;
 }
 
+void paint_filled_rings(ImDrawList* painter, std::vector<std::vector<ScreenPt>> rings, const Rect& clip,
+                        std::uint32_t colour) {
+  for (auto& ring : rings)
+    if (!ring.empty() && !(ring.front().x == ring.back().x && ring.front().y == ring.back().y)) ring.push_back(ring.front());
+  FillMesh mesh;
+  fill_polygon_rings(mesh, rings, clip);
+  const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    painter->PrimReserve(3, 3);
+    const ImDrawIdx base = ImDrawIdx(painter->_VtxCurrentIdx);
+    for (int k = 0; k < 3; ++k) {
+      const ScreenPt v = mesh.vertices[mesh.indices[i + k]];
+      painter->PrimWriteVtx({v.x, v.y}, uv, colour);
+    }
+    painter->PrimWriteIdx(base);
+    painter->PrimWriteIdx(ImDrawIdx(base + 1));
+    painter->PrimWriteIdx(ImDrawIdx(base + 2));
+  }
+}
+
 }  // namespace ortval::flaeche

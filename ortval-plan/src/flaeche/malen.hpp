@@ -111,6 +111,10 @@ struct FillMesh {
 };
 // Appends the even-odd fill of the explicitly closed rings as trapezoids, held to the clip rows.
 void fill_polygon_rings(FillMesh& mesh, std::span<const std::vector<ScreenPt>> rings, const Rect& clip);
+// The even-odd fill of the rings in one colour, held to `clip`; a ring whose last point is not its first is
+// closed here.
+void paint_filled_rings(ImDrawList* painter, std::vector<std::vector<ScreenPt>> rings, const Rect& clip,
+                        std::uint32_t colour);
 
 // ---- The field's layers of one frame ----
 

@@ -420,25 +420,12 @@ void paint_profile(ImDrawList* painter, const ViewMap& view, const Profile& prof
       auto& out = closed.emplace_back();
       for (ScreenPoint p : ring) out.push_back({p.x, p.y});
     }
-    flaeche::FillMesh mesh;
     app::Rect clip;
     clip.min_x = r.min_x;
     clip.min_y = r.min_y;
     clip.max_x = r.max_x;
     clip.max_y = r.max_y;
-    flaeche::fill_polygon_rings(mesh, closed, clip);
-    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-      painter->PrimReserve(3, 3);
-      const ImDrawIdx base = ImDrawIdx(painter->_VtxCurrentIdx);
-      for (int k = 0; k < 3; ++k) {
-        const flaeche::ScreenPt v = mesh.vertices[mesh.indices[i + k]];
-        painter->PrimWriteVtx({v.x, v.y}, uv, *fill);
-      }
-      painter->PrimWriteIdx(base);
-      painter->PrimWriteIdx(ImDrawIdx(base + 1));
-      painter->PrimWriteIdx(ImDrawIdx(base + 2));
-    }
+    flaeche::paint_filled_rings(painter, std::move(closed), clip, *fill);
   }
   for (std::size_t i = 0; i < rings.size(); ++i) stroke(painter, rings[i], colour, i == 0 ? 2.1f : 1.85f);
   if (selection)

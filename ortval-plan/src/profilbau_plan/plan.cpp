@@ -35,27 +35,13 @@ void fill_rings(ImDrawList* painter, const std::vector<std::vector<ScreenPoint>>
   for (const auto& ring : rings) {
     auto& out = closed.emplace_back();
     for (ScreenPoint p : ring) out.push_back({p.x, p.y});
-    if (!out.empty() && !(out.front() == out.back())) out.push_back(out.front());
   }
-  flaeche::FillMesh mesh;
   app::Rect clip;
   clip.min_x = r.min_x;
   clip.min_y = r.min_y;
   clip.max_x = r.max_x;
   clip.max_y = r.max_y;
-  flaeche::fill_polygon_rings(mesh, closed, clip);
-  const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
-  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-    painter->PrimReserve(3, 3);
-    const ImDrawIdx base = ImDrawIdx(painter->_VtxCurrentIdx);
-    for (int k = 0; k < 3; ++k) {
-      const flaeche::ScreenPt v = mesh.vertices[mesh.indices[i + k]];
-      painter->PrimWriteVtx({v.x, v.y}, uv, colour);
-    }
-    painter->PrimWriteIdx(base);
-    painter->PrimWriteIdx(ImDrawIdx(base + 1));
-    painter->PrimWriteIdx(ImDrawIdx(base + 2));
-  }
+  flaeche::paint_filled_rings(painter, std::move(closed), clip, colour);
 }
 
 }  // namespace
