@@ -2,6 +2,7 @@
 // Stored forms of a photo or video series: the clip taken from a video and why a photo was left out.
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "Grundlage/json/json.hpp"
 
@@ -29,6 +30,19 @@ constexpr auto json_enumeration(const Rejection*) {
                                             {Rejection::few, "Few"},
                                             {Rejection::same, "Same"},
                                             {Rejection::overlap, "Overlap"}});
+}
+
+// The German word for why a photo was left out ("Abgewählt" for one the user took out).
+constexpr std::string_view rejection_text(Rejection r) {
+  switch (r) {
+    case Rejection::manual: return "Abgewählt";
+    case Rejection::blur: return "Unscharf";
+    case Rejection::contrast: return "Kontrast fehlt";
+    case Rejection::few: return "Zu wenig Merkmale";
+    case Rejection::same: return "Doppelbild";
+    case Rejection::overlap: return "Zu wenig Überlappung";
+  }
+  return "";
 }
 
 }  // namespace ortval::bildserie

@@ -11,16 +11,7 @@
 namespace ortval::bildserie {
 
 std::string_view frame_decision_text(const std::optional<Rejection>& reason) {
-  if (!reason) return "Verwendet";
-  switch (*reason) {
-    case Rejection::manual: return "Abgewählt";
-    case Rejection::blur: return "Unscharf";
-    case Rejection::contrast: return "Kontrast fehlt";
-    case Rejection::few: return "Zu wenig Merkmale";
-    case Rejection::same: return "Doppelbild";
-    case Rejection::overlap: return "Zu wenig Überlappung";
-  }
-  return "";
+  return reason ? rejection_text(*reason) : "Verwendet";
 }
 
 grundlage::Result<std::vector<ReportFile>> write_series_report(const LoadedSeries& series) {

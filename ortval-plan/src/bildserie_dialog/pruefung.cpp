@@ -42,18 +42,6 @@ double model_rms(const raumlage::Solution& model) {
   return std::sqrt(sum / static_cast<double>(n < 2 ? 1 : n));
 }
 
-std::string_view reason_text(Rejection r) {
-  switch (r) {
-    case Rejection::manual: return "Abgewählt";
-    case Rejection::blur: return "Unscharf";
-    case Rejection::contrast: return "Kontrast fehlt";
-    case Rejection::few: return "Zu wenig Merkmale";
-    case Rejection::same: return "Doppelbild";
-    case Rejection::overlap: return "Zu wenig Überlappung";
-  }
-  return "";
-}
-
 }  // namespace
 
 const Selection* updated_series(const Images& saved, const Selection& open) {
@@ -173,7 +161,7 @@ std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme:
       for (const auto& o : w.open_series->originals)
         if (o.fingerprint == f.file) where = o.source.name;
     }
-    out.push_back({std::string(number) + " · " + where + " · " + std::string(reason_text(*f.reason)), Tone::grey, 12});
+    out.push_back({std::string(number) + " · " + where + " · " + std::string(rejection_text(*f.reason)), Tone::grey, 12});
   }
   for (const Link& l : s.links) {
     std::string discarded;

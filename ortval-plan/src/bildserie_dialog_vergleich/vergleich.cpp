@@ -43,17 +43,8 @@ void paint(ImDrawList* dl, const std::optional<plattform::gui::Texture>& texture
     dl->AddImage(reinterpret_cast<ImTextureID>(texture->id), ImVec2(r.left, r.top), ImVec2(r.right, r.bottom));
 }
 
-std::string_view reason_status(Rejection r) {
-  switch (r) {
-    case Rejection::manual: return "Neu prüfen";
-    case Rejection::blur: return "Unscharf";
-    case Rejection::contrast: return "Kontrast fehlt";
-    case Rejection::few: return "Zu wenig Merkmale";
-    case Rejection::same: return "Doppelbild";
-    case Rejection::overlap: return "Zu wenig Überlappung";
-  }
-  return "";
-}
+// A photo the user took out can be checked again; the others keep their reason.
+std::string_view reason_status(Rejection r) { return r == Rejection::manual ? "Neu prüfen" : rejection_text(r); }
 
 }  // namespace
 
