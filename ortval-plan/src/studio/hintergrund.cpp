@@ -70,8 +70,8 @@ void cancel_background_open(app::EditorState& s) {
 }
 
 void poll_background_open(app::EditorState& s) {
-  ShellState* sh = const_cast<ShellState*>(find_shell_state(s));
-  if (!sh || !sh->background_open) return;
+  if (!background_open_running(s)) return;
+  ShellState* sh = &shell_state(s);
   BackgroundOpen& open = *sh->background_open;
   std::optional<modellkern::speicher::OpenPreview> preview;
   if (open.channels.preview.poll(preview) == grundlage::OneShot<modellkern::speicher::OpenPreview>::Poll::received)

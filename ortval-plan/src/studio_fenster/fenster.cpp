@@ -412,8 +412,7 @@ bool holds_work(const app::EditorState& s) {
   const HeldWindows* w = find_held_windows(s);
   if (!w) return false;
   if (w->earthworks && earthworks_holds_work(*w->earthworks)) return true;
-  if (w->terrain && (gelaende::has_unreviewed_terrain_change(*w->terrain) || !(w->terrain->site == w->terrain->site_at_open)))
-    return true;
+  if (w->terrain && terrain_study_changed(*w->terrain)) return true;
   if (w->scan && (w->scan->changed || w->scan->job || w->scan->pending)) return true;
   if (w->series && (w->series->draft_changed || w->series->pending_job || w->series->work || w->series->prepared ||
                     bildserie::image_selection_changed(*w->series)))
@@ -672,8 +671,8 @@ void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
 
 // A listening opening-move window takes its dictation before the assistant panel can.
 void take_window_results(app::EditorState& s) {
-  if (HeldWindows* w = const_cast<HeldWindows*>(find_held_windows(s)); w && w->opening_move)
-    journal::take_move_window_dictation(*w->opening_move, s);
+  if (const HeldWindows* w = find_held_windows(s); !w || !w->opening_move) return;
+  journal::take_move_window_dictation(*held_windows(s).opening_move, s);
 }
 
 // The stair workspace in the plan's area, with the held stair orders (an adoption abandons a running one)

@@ -40,6 +40,10 @@ std::optional<std::string> adopt_terrain_variants(gelaende::TerrainDialogState& 
   return std::nullopt;
 }
 
+bool terrain_study_changed(const gelaende::TerrainDialogState& d) {
+  return gelaende::has_unreviewed_terrain_change(d) || !(d.site == d.site_at_open);
+}
+
 void show_terrain_window(app::EditorState& s) {
   HeldWindows& w = held_windows(s);
   if (!w.terrain) return;
@@ -54,7 +58,7 @@ void show_terrain_window(app::EditorState& s) {
     ImGui::Separator();
     const bool content = s.model.house || !s.items.empty() || !s.model.volumes.bodies.empty();
     gelaende::show_variant_adoption_box(d, content);
-    const bool changed = gelaende::has_unreviewed_terrain_change(d) || !(d.site == d.site_at_open);
+    const bool changed = terrain_study_changed(d);
     ImGui::BeginDisabled(!changed);
     adopt = ImGui::Button("Übernehmen", ImVec2(118, 0)) && changed;
     ImGui::EndDisabled();

@@ -15,6 +15,8 @@ void open_terrain_variants(app::EditorState& state);
 // `adopt_variant` is set. Refused, changing nothing, when the study has no starting state, when the plan
 // moved on since it opened, or with the site check's or the placement's own message.
 std::optional<std::string> adopt_terrain_variants(gelaende::TerrainDialogState& dialog, app::EditorState& state);
+// The study holds something not adopted: a changed working site or a ticked variant box.
+bool terrain_study_changed(const gelaende::TerrainDialogState& dialog);
 // One frame of the open study; closes it after an adoption or on "Schließen"/"Verwerfen".
 void show_terrain_window(app::EditorState& state);
 
