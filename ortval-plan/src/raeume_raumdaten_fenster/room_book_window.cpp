@@ -30,43 +30,6 @@ std::string record_title(const Record& r) {
   return r.info.name.empty() ? r.info.number : r.info.number + " · " + r.info.name;
 }
 
-void draw_list(app::EditorState& s, RoomDataState& d) {
-  const RoomList list = build_room_list(d.entries, s.model, "", std::nullopt, true);
-  const auto& records = s.model.rooms.records;
-  for (std::size_t r = 0; r < list.rows.size(); ++r) {
-    const RoomListRow& row = list.rows[r];
-    const std::string id = "##zeile" + std::to_string(r);
-    switch (row.kind) {
-      case RoomRowKind::review_heading:
-        ImGui::TextColored(warning, "%s", row.text.c_str());
-        break;
-      case RoomRowKind::storey_heading:
-      case RoomRowKind::archived_heading:
-        ImGui::TextColored(accent, "%s", row.text.c_str());
-        break;
-      case RoomRowKind::empty:
-        ImGui::TextColored(grey, "%s", row.text.c_str());
-        break;
-      case RoomRowKind::room: {
-        const RoomEntry& e = d.entries[row.index];
-        const std::string title = e.info.name.empty() ? e.info.number : e.info.number + " · " + e.info.name;
-        if (ImGui::Selectable((title + "   " + format_area(e.room.area) + id).c_str(),
-                              d.selection == RoomSelection{SelectionKind::entry, row.index}))
-          select_room_entry(d, SelectionKind::entry, row.index, s.model);
-        break;
-      }
-      case RoomRowKind::record: {
-        const Record& rec = records[row.index];
-        if (ImGui::Selectable((record_title(rec) + "   " + format_area(rec.last_area) + id).c_str(),
-                              d.selection == RoomSelection{SelectionKind::record, row.index}))
-          select_room_entry(d, SelectionKind::record, row.index, s.model);
-        break;
-      }
-    }
-  }
-  ImGui::TextColored(accent, "%zu Räume   ·   %s nach Filter", list.rooms, format_area(list.area).c_str());
-}
-
 void draw_editor(app::EditorState& s, RoomDataState& d) {
   if (!d.selection) {
     ImGui::TextColored(accent, "Noch keine Räume");
@@ -148,7 +111,7 @@ bool commit_room_data(app::EditorState& s, bool archive) {
   return true;
 }
 
-void show_room_book_window(app::EditorState& s) {
+void show_room_book_window(app::EditorState& s, RoomListView& list) {
   if (!s.dialogs.room_data) return;
   RoomDataState& d = *s.dialogs.room_data;
   const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -167,7 +130,7 @@ void show_room_book_window(app::EditorState& s) {
       ImGui::TextColored(warning, "%s", d.status.c_str());
     ImGui::Separator();
     ImGui::BeginChild("##raumliste", ImVec2(300, -40), true);
-    draw_list(s, d);
+    show_room_list(list, d, s.model, ImGui::GetContentRegionAvail().y);
     ImGui::EndChild();
     ImGui::SameLine();
     ImGui::BeginChild("##raumdaten", ImVec2(0, -40), true);

@@ -2,6 +2,7 @@
 // The "Raumbuch" window: the room list on the left, the room data editor on the right; applying commits
 // the changed book as one model change.
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/raeume_raumliste/room_list_view.hpp"
 
 namespace ortval::raeume {
 
@@ -12,7 +13,7 @@ void open_room_book(app::EditorState& state, std::optional<RoomSelection> select
 // through the commit path; false with the message in the window's status line.
 bool commit_room_data(app::EditorState& state, bool archive);
 
-// Draws the window while it is open.
-void show_room_book_window(app::EditorState& state);
+// Draws the window while it is open, its list in `list`.
+void show_room_book_window(app::EditorState& state, RoomListView& list);
 
 }  // namespace ortval::raeume

@@ -498,7 +498,11 @@ void run_editor_frame(app::EditorState& s) {
   draw_status_bar(s);
   if (!workspace) draw_side_panel(s);
   draw_storey_panel(s);
-  raeume::show_room_book_window(s);
+  // A closed room book leaves no list behind: the next opening starts with an empty search.
+  if (s.dialogs.room_data)
+    raeume::show_room_book_window(s, shell_state(s).room_list);
+  else if (const ShellState* held = find_shell_state(s); held && held->room_list.list)
+    shell_state(s).room_list = {};
   draw_bindings_window(s);
   draw_structure_window(s);
   umformen::show_transform_window(s);

@@ -9,6 +9,7 @@
 
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/einstieg_ansicht/ansicht.hpp"
+#include "ortval-plan/src/raeume_raumliste/room_list_view.hpp"
 #include "ortval-plan/src/studio/hintergrund.hpp"
 
 namespace ortval::studio {
@@ -52,6 +53,7 @@ struct ShellState {
   std::chrono::steady_clock::time_point last_work_state_tick{};
   std::shared_ptr<void> held_windows;  // the records of the hooked windows, owned by their module
   std::optional<BackgroundOpen> background_open;  // a large plan being read on its worker
+  raeume::RoomListView room_list;  // the "Raumbuch" window's list; fresh each time the window opens
 };
 
 // The shell state of this editor state, made on first use. A copy of an editor state starts without

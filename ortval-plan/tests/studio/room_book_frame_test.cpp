@@ -13,6 +13,7 @@
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
+#include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio {
@@ -131,6 +132,34 @@ TEST(RoomBookWindow, RefusalsStayInTheWindow) {
   d.edited = d.loaded;
   f.step();
   EXPECT_TRUE(s.dialogs.room_data);
+}
+
+TEST(RoomBookWindow, ListSearchFiltersAndReopeningStartsAfresh) {
+  Frames f;
+  app::EditorState& s = *f.state;
+  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  ASSERT_TRUE(journal::apply_model_change(s, four_rooms(), gebaeude::clone_model(s.model), false));
+  raeume::open_room_book(s);
+  raeume::RoomDataState& d = *s.dialogs.room_data;
+  raeume::select_room_entry(d, SelectionKind::entry, 0, s.model);
+  d.edited.number = "0.1";
+  d.edited.name = "Küche";
+  ASSERT_TRUE(raeume::commit_room_data(s, false)) << s.dialogs.room_data->status;
+  f.step();
+  raeume::RoomListView& list = shell_state(s).room_list;
+  ASSERT_TRUE(list.list);
+  EXPECT_EQ(list.list->rooms, 4u);
+  list.search = "küche";
+  f.step();
+  EXPECT_EQ(list.list->rooms, 1u);
+
+  s.dialogs.room_data.reset();
+  f.step();
+  raeume::open_room_book(s);
+  f.step();
+  EXPECT_EQ(shell_state(s).room_list.search, "");
+  ASSERT_TRUE(shell_state(s).room_list.list);
+  EXPECT_EQ(shell_state(s).room_list.list->rooms, 4u);
 }
 
 }  // namespace
