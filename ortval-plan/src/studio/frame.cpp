@@ -23,6 +23,7 @@
 #include "ortval-plan/src/gliederung_dialog/window.hpp"
 #include "ortval-plan/src/gliederung_dialog/dialog.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/dateien_leiste/leiste.hpp"
 #include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
 #include "ortval-plan/src/typen_fenster/panel.hpp"
 #include "ortval-plan/src/raeume_kosten_ansicht/cost_view.hpp"
@@ -50,7 +51,8 @@
 namespace ortval::studio {
 namespace {
 
-constexpr float header_height = 44;
+// Two rows: the top bar with the project and files, under it the plan's own tools.
+constexpr float header_height = 88;
 constexpr float order_bar_height = 56;
 
 void take_background_results(app::EditorState& s) {
@@ -60,19 +62,53 @@ void take_background_results(app::EditorState& s) {
   app::receive_assistant_reply(s);
 }
 
+// The top bar's choice through the editor's own commands, after the bar was drawn.
+void carry_out_bar_choice(app::EditorState& s, const dateien::leiste::BarChoice& choice) {
+  using dateien::leiste::BarAction;
+  using dateien::leiste::FileEntry;
+  const auto run = [&s](Command tag) { handle_editor_shortcut(s, EditorCommand{tag}); };
+  switch (choice.action) {
+    case BarAction::none: return;
+    case BarAction::choose_project: return run(Command::start_window);
+    case BarAction::command_search: return run(Command::command_search);
+    case BarAction::save: return run(Command::save);
+    case BarAction::account: return run(Command::account);
+    case BarAction::file_entry: break;
+  }
+  if (!choice.entry) return;
+  if (const auto format = dateien::leiste::copy_format(*choice.entry)) {
+    save_project_as_dialog(s, *format);
+    return;
+  }
+  switch (*choice.entry) {
+    case FileEntry::blank: return run(Command::blank);
+    case FileEntry::open: return run(Command::open_file);
+    case FileEntry::choose_project: return run(Command::start_window);
+    case FileEntry::structure: return run(Command::structure);
+    case FileEntry::history: return run(Command::history);
+    case FileEntry::save: return run(Command::save);
+    case FileEntry::output: return run(Command::output);
+    case FileEntry::section_svg:
+      if (!open_hooked_window(s, "section_svg")) app::show_status_notice(s, missing_window_text("Schnitt"), 0);
+      return;
+    case FileEntry::detail_series_svg:
+      if (!open_hooked_window(s, "detail_series_svg"))
+        app::show_status_notice(s, missing_window_text("Konstruktionsdetails"), 0);
+      return;
+    case FileEntry::keyboard_help: shell_state(s).keyboard_help_open = true; return;
+    default: return;  // the navigation entry acts inside the menu; copies were asked for above
+  }
+}
+
 void draw_header(app::EditorState& s) {
   ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(size.x, header_height));
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+  dateien::leiste::BarChoice bar;
   if (ImGui::Begin("##kopfzeile", nullptr, flags)) {
-    ImGui::TextUnformatted("ORTVAL.plan");
-    ImGui::SameLine();
-    ImGui::TextDisabled("·");
-    ImGui::SameLine();
-    ImGui::TextUnformatted(s.project_title.c_str());
-    ImGui::SameLine();
+    bar = dateien::leiste::top_bar_navigation(s, size.x, s.detail_focus.open, s.account_window_open);
     show_workspace_choice(s);
     if (s.model.house) {
       ImGui::SameLine();
@@ -111,6 +147,7 @@ void draw_header(app::EditorState& s) {
       app::show_status_notice(s, missing_window_text("Laserscans"), 0);
   }
   ImGui::End();
+  carry_out_bar_choice(s, bar);
 }
 
 constexpr float side_panel_width = 380;

@@ -9,6 +9,8 @@
 #include "ortval-plan/src/ausgabe_ui/paket.hpp"
 #include "ortval-plan/src/ausgabe_ui/reference_commands.hpp"
 #include "ortval-plan/src/baustelle_dialog/dialog.hpp"
+#include "ortval-plan/src/dateien/atomic.hpp"
+#include "ortval-plan/src/detail_serie/output.hpp"
 #include "ortval-plan/src/export/package.hpp"
 #include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
@@ -70,6 +72,17 @@ planbuch_editor::SaveFileDialog save_beside_project(app::EditorState& s) {
       file += "." + std::string(extension);
     return (*folder / file).string();
   };
+}
+
+void save_detail_series_svg(app::EditorState& s, const planbuch_editor::SaveFileDialog& save_dialog) {
+  const std::optional<std::uint32_t> component = s.detail_focus.open ? s.detail_focus.id : s.selection.item;
+  auto sheet = detail_serie::prepare_detail_series(s.items, s.model, s.project_title, component);
+  if (!sheet) return app::show_status_notice(s, sheet.error().text, 1);
+  const std::optional<std::string> path = save_dialog("Detailserie", "svg", sheet->file_name);
+  if (!path) return;
+  if (auto written = dateien::write_file_atomically(*path, sheet->svg); !written)
+    return app::show_status_notice(s, written.error().text, 1);
+  app::show_status_notice(s, "Detailserie als SVG gespeichert.", 0);
 }
 
 void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, float top, float bottom) {

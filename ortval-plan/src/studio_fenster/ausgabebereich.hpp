@@ -40,6 +40,9 @@ void show_output_workspace_tabs(OutputWorkspace& w, const app::EditorState& stat
 // The host's save dialog for the output commands: the file beside the project file; none, with a notice,
 // while the project has no file.
 planbuch_editor::SaveFileDialog save_beside_project(app::EditorState& state);
+// "SVG · Detailserie": the junction series of the component in the detail editor (else the selection) into
+// the chosen file; "Aufbau und Geometrie vor der Ausgabe abgleichen." when it cannot be derived.
+void save_detail_series_svg(app::EditorState& state, const planbuch_editor::SaveFileDialog& save_dialog);
 
 // The workspace right of `left`, from `top` to `bottom`, one frame.
 void show_output_workspace(app::EditorState& state, OutputWorkspace& w, float left, float top, float bottom);

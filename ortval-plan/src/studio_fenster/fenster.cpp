@@ -1,4 +1,5 @@
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
+#include "ortval-plan/src/querschnitt/blatt.hpp"
 #include "ortval-plan/src/studio_fenster/gelaendefenster.hpp"
 
 #include <imgui.h>
@@ -76,6 +77,8 @@ bool open_named(app::EditorState& s, std::string_view window) {
     journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
     return true;
   }
+  if (window == "section_svg") return querschnitt::save_building_section(s, save_beside_project(s)), true;
+  if (window == "detail_series_svg") return save_detail_series_svg(s, save_beside_project(s)), true;
   if (window == "section") {
     auto& w = held_windows(s);
     if (!w.section) w.section = std::make_unique<SectionWorkspace>();

@@ -7,7 +7,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <fstream>
 #include <functional>
+#include <unistd.h>
 #include <thread>
 #include <set>
 
@@ -25,6 +27,7 @@
 #include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/studio_fenster/gelaendefenster.hpp"
 #include "ortval-plan/src/gelaende_terrain/terrain.hpp"
@@ -909,6 +912,58 @@ TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
   late.start.reset();
   EXPECT_EQ(studio_fenster::adopt_terrain_variants(late, s), "Der Ausgangsstand fehlt.");
   EXPECT_EQ(s.model.site, before);
+}
+
+TEST(TopBar, ItsButtonsAndTheFileMenuRunTheEditorsCommands) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  ImGuiWindow* bar = ImGui::FindWindowByName("##kopfzeile");
+  ASSERT_NE(bar, nullptr);
+  ImGui::ActivateItem(bar->GetID("Befehl suchen   Strg+K##suche"));
+  e.step(2);
+  ASSERT_TRUE(find_shell_state(s));
+  EXPECT_TRUE(find_shell_state(s)->command_search.open);
+  EXPECT_TRUE(find_shell_state(s)->command_search.search);
+  shell_state(s).command_search.open = false;
+  e.step();
+
+  ImGui::ActivateItem(bar->GetID("Datei"));
+  e.step(2);
+  char popup_name[32];
+  ImFormatString(popup_name, sizeof popup_name, "##Popup_%08x", bar->GetID("##dateimenue"));
+  ImGuiWindow* menu = ImGui::FindWindowByName(popup_name);
+  ASSERT_TRUE(menu && menu->Active);
+  ImGui::ActivateItem(menu->GetID("Tastaturhilfe     F1"));
+  e.step(2);
+  EXPECT_TRUE(shell_state(s).keyboard_help_open);
+  EXPECT_FALSE(menu->Active);
+}
+
+TEST(TopBar, DetailSeriesIsWrittenOrRefusedWithoutAFile) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-detailserie-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string asked;
+  const auto save_to = [&](std::string_view filter, std::string_view extension, std::string_view name) {
+    asked = std::string(filter) + "|" + std::string(extension) + "|" + std::string(name);
+    return std::optional<std::string>((dir / "serie.svg").string());
+  };
+  studio_fenster::save_detail_series_svg(s, save_to);
+  EXPECT_EQ(e.notice(), "Aufbau und Geometrie vor der Ausgabe abgleichen.");
+  EXPECT_TRUE(asked.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "serie.svg"));
+
+  select_plan_element(s, 1);
+  studio_fenster::save_detail_series_svg(s, save_to);
+  EXPECT_EQ(e.notice(), "Detailserie als SVG gespeichert.");
+  EXPECT_EQ(asked, "Detailserie|svg|Hof - W-01 - Anschlüsse.svg");
+  std::ifstream in(dir / "serie.svg");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_TRUE(text.starts_with("<svg")) << text.substr(0, 80);
+  EXPECT_TRUE(text.ends_with("</svg>"));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
