@@ -180,9 +180,7 @@ std::vector<RemovalRow> removal_cost_rows(const Items& working, const Model& mod
   for (const phasen::PhaseRow& r : phasen::compare_phases(frozen_existing_state(model), planned).rows) {
     if (r.phase != 1 || !(r.volume > 0)) continue;
     RemovalRow row{r.token, {}, r.storey, r.wall_work ? r.wall : r.item.id, r.volume};
-    row.description = r.wall_work ? r.action + " · W" + std::to_string(r.wall) + " / Nr. " + std::to_string(r.item.id)
-                                  : std::string(gebaeude::kind_word(r.item.kind)) + " " +
-                                        std::to_string(r.item.id) + " · " + r.action;
+    row.description = phasen::phase_row_title(r);
     out.push_back(std::move(row));
   }
   return out;

@@ -13,6 +13,8 @@
 #include <tbb/parallel_invoke.h>
 #include <tbb/parallel_sort.h>
 
+#include "ortval-plan/src/gebaeude/names.hpp"
+
 namespace ortval::phasen {
 
 namespace {
@@ -38,6 +40,11 @@ double overlap(double lo1, double hi1, double lo2, double hi2) {
 }
 
 }  // namespace
+
+std::string phase_row_title(const PhaseRow& r) {
+  if (r.wall_work) return r.action + " · W" + std::to_string(r.wall) + " / Nr. " + std::to_string(r.item.id);
+  return std::string(gebaeude::kind_word(r.item.kind)) + " " + std::to_string(r.item.id) + " · " + r.action;
+}
 
 const char* phase_name(std::uint8_t phase) {
   switch (phase) {

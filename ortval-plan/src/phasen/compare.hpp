@@ -53,4 +53,7 @@ PhaseComparison compare_phases(const State& existing, const State& planned);
 // The text of a phase number: "Bestand", "Rückbau", "Neubau".
 const char* phase_name(std::uint8_t phase);
 
+// "Wand 7 · entfernt", for wall work "Durchbruch · W3 / Nr. 12".
+std::string phase_row_title(const PhaseRow& row);
+
 }  // namespace ortval::phasen
