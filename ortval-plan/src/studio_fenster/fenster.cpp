@@ -788,10 +788,14 @@ void show_background_open_row(app::EditorState& s) {
 
 void show_held_windows(app::EditorState& s) {
   show_background_open_row(s);
-  const bool site_open = studio::find_shell_state(s) && studio::find_shell_state(s)->site_dialog.open;
-  if (!find_held_windows(s) && !s.detail_focus.open && !s.views.stair_design_view && !s.account_window_open && !site_open)
+  const studio::ShellState* shell = studio::find_shell_state(s);
+  const bool site_open = shell && shell->site_dialog.open;
+  const bool phases_open = shell && shell->phase_dialog.open;
+  if (!find_held_windows(s) && !s.detail_focus.open && !s.views.stair_design_view && !s.account_window_open &&
+      !site_open && !phases_open)
     return;
   HeldWindows& w = held_windows(s);
+  show_renovation_window(s, w.renovation);
   show_detail_window(s, w);
   show_stair_order_strip(s, w);
   if (w.earthworks) {

@@ -30,6 +30,7 @@
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/studio_fenster/schnittbereich.hpp"
 #include "ortval-plan/src/studio_fenster/technikbereich.hpp"
+#include "ortval-plan/src/studio_fenster/umbaufenster.hpp"
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
 #include "ortval-plan/src/versatz/offset.hpp"
 
@@ -78,6 +79,7 @@ struct HeldWindows {
   journal::JournalPanelState opening_move_view;          // its changed-fields view
   std::optional<profil::bearbeitung::ProfileEditor> profile;  // "Profile zeichnen"
   bool profile_open = false;
+  std::optional<RenovationWindow> renovation;  // "Umbau", while the shell has "Umbauphasen" open
 };
 
 // This editor state's windows, made on first use; none while none was made.

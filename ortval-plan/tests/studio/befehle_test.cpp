@@ -20,6 +20,7 @@
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/studio/befehlssuche.hpp"
+#include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
 #include "ortval-plan/src/studio/modellmenue.hpp"
@@ -963,6 +964,57 @@ TEST(TopBar, DetailSeriesIsWrittenOrRefusedWithoutAFile) {
   std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_TRUE(text.starts_with("<svg")) << text.substr(0, 80);
   EXPECT_TRUE(text.ends_with("</svg>"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  s.model.meta.uid = "umbau-probe";  // the fixture's project was installed without an identifier
+  handle_editor_shortcut(s, EditorCommand{Command::phases});
+  e.step(2);
+  ImGuiWindow* w = ImGui::FindWindowByName("Umbau##fenster");
+  ASSERT_TRUE(w && w->Active);
+  const auto* held = studio_fenster::find_held_windows(s);
+  ASSERT_TRUE(held && held->renovation);
+  ImGui::ActivateItem(w->GetID("Bestand festhalten"));
+  e.step(2);
+  ASSERT_EQ(s.model.phases.size(), 2u);
+  EXPECT_EQ(held->renovation->state.status, "Bestand gesichert. Mit Strg+Z im Grundriss rückgängig machen.");
+
+  EXPECT_TRUE(studio_fenster::renovation_comparison(s).rows.size() > 0);
+
+  // Wall 1 demolished in the design: one Rückbau row for it.
+  app::Items design = s.items;
+  design.erase(design.begin());
+  ASSERT_TRUE(journal::apply_model_change(s, design, gebaeude::clone_model(s.model), false));
+  const phasen::PhaseComparison c = studio_fenster::renovation_comparison(s);
+  EXPECT_EQ(std::count_if(c.rows.begin(), c.rows.end(),
+                          [](const phasen::PhaseRow& r) { return r.phase == 1 && r.item.id == 1; }),
+            1);
+
+  // The plans need a project file to lie beside.
+  ImGui::ActivateItem(w->GetID("Alle Pläne und CSV sichern"));
+  e.step(2);
+  EXPECT_EQ(held->renovation->state.status,
+            "Zuerst das Projekt als OPLAN speichern; die Umbaupläne liegen daneben.");
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-umbau-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(save_project_to_path(s, (dir / "Umbau-Test.oplan").string(), "oplan")) << e.notice();
+  ImGui::ActivateItem(w->GetID("Alle Pläne und CSV sichern"));
+  e.step(2);
+  EXPECT_EQ(held->renovation->state.status, "Gesichert in " + (dir / "Umbau").string());
+  for (const char* name : {"Phasen.csv", "Hinweise.txt", "00-Bestand.svg", "01-Neubau.svg"})
+    EXPECT_TRUE(std::filesystem::exists(dir / "Umbau" / name)) << name;
+
+  // Undo takes the recorded state back; the window closes with its own button and forgets its state.
+  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, false);
+  EXPECT_TRUE(s.model.phases.empty());
+  shell_state(s).phase_dialog.open = false;
+  e.step();
+  EXPECT_FALSE(held->renovation);
   std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+// "Umbau": the positions of the phases existing, demolition and new construction with their wall
+// quantities, the course of one object through the phases, recording the existing state and writing the
+// phase plans and list beside the project.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/phasen/compare.hpp"
+#include "ortval-plan/src/umbau_tafel/umbau.hpp"
+
+namespace ortval::studio_fenster {
+
+struct RenovationWindow {
+  umbau::RenovationState state;
+};
+
+// The frozen existing state against the design of every storey; without a frozen state the design is
+// compared with itself.
+phasen::PhaseComparison renovation_comparison(const app::EditorState& state);
+std::vector<umbau::RenovationPosition> renovation_positions(const phasen::PhaseComparison& comparison);
+
+// Records the current plan of every storey as the existing state, one undoable step; the failure text
+// otherwise.
+std::optional<std::string> freeze_existing_state(app::EditorState& state);
+
+// The window while the shell has "Umbauphasen" open; closing it drops its state.
+void show_renovation_window(app::EditorState& state, std::optional<RenovationWindow>& window);
+
+}  // namespace ortval::studio_fenster
