@@ -131,6 +131,30 @@ TEST(CloudGpuRun, FramesWaitForTheWindowSizeThenOpenTheCloudAndNeedAGpuImage) {
   EXPECT_EQ(run.step, 1);
   ASSERT_TRUE(run.window.view);
   EXPECT_TRUE(run.window.view->cloud->reopened);  // "Wieder geöffnet"
+
+  // The measurement record of such a run.
+  run.intervals = {20, 10, 40, 30};
+  run.uploads = std::pair<std::uint64_t, std::uint64_t>{2, 5};
+  const auto [a, b] = target_points(kCloudRunTargetA, kCloudRunTargetB);
+  run.window.measuring.a = a;
+  run.window.measuring.b = b;
+  namespace json = grundlage::json;
+  const json::Value record = cloud_measurement_record(run, 1234);
+  const json::Object& top = *record.get<json::Object>();
+  auto at = [](const json::Object& o, const char* key) -> const json::Value& { return o.at(key); };
+  EXPECT_EQ(at(top, "vorbereitet"), json::Value(true));
+  EXPECT_EQ(at(top, "datei_byte"), json::Value(std::uint64_t(fs::file_size(run.cloud_file))));
+  EXPECT_EQ(at(top, "kacheln"), json::Value(std::uint64_t(run.window.view->cloud->tiles.index.pages.size())));
+  EXPECT_EQ(at(*at(top, "quelldaten").get<json::Object>(), "hash"), json::Value(run.source.hash));
+  const json::Object& orbit = *at(top, "orbit").get<json::Object>();
+  EXPECT_EQ(at(orbit, "bilder"), json::Value(std::uint64_t(5)));
+  EXPECT_EQ(at(orbit, "median_fps"), json::Value(50.0));  // 1000 / 20 ms
+  EXPECT_EQ(at(orbit, "p95_ms"), json::Value(40.0));
+  EXPECT_EQ(at(orbit, "upload_vor_nach"), json::Value(json::Array{std::uint64_t(2), std::uint64_t(5)}));
+  const json::Object& mass = *at(top, "mass").get<json::Object>();
+  EXPECT_EQ(at(mass, "punktnummern"), json::Value(json::Array{kCloudRunTargetA, kCloudRunTargetB}));
+  EXPECT_EQ(at(mass, "delta_z_m"), json::Value(0.0));
+  EXPECT_EQ(at(*at(top, "detail").get<json::Object>(), "punkte"), json::Value(std::uint64_t(1234)));
 }
 
 TEST(CloudGpuRun, ChecksAndFigures) {
