@@ -1,13 +1,16 @@
 // LAZ decoding of the real sample, the measuring-surface search on a synthetic room with noise and
-// outliers, and importing a scan into point tiles, each counted in points per second.
+// outliers, importing a scan into point tiles and writing the synthetic scan's tile file (the GPU run's
+// test cloud), each counted in points per second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 
 #include "Duzurazoruz/src/flaechen/surfaces.hpp"
+#include "Duzurazoruz/src/passung/beispiel/beispiel.hpp"
 #include "Duzurazoruz/src/wolke/lesen/read.hpp"
 #include "Duzurazoruz/tests/flaechen/support/room.hpp"
 #include "bench/support/smoke.hpp"
@@ -73,6 +76,36 @@ void BM_TileImport(benchmark::State& state) {
   state.counters["points/s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TileImport)->Unit(benchmark::kMillisecond);
+
+void BM_SyntheticCloudFile(benchmark::State& state) {
+  const std::uint64_t n = ortval_bench::smoke() ? 20'000 : 2'000'000;
+  duzurazoruz::kacheln::Source source = duzurazoruz::passung::synthetic_scan_source();
+  source.hash = std::string(64, 'a');
+  source.points = source.records = n;
+  // The tile check wants the bounds of the rows written.
+  for (std::uint64_t row = 1; row <= n; ++row) {
+    const auto p = duzurazoruz::passung::synthetic_scan_point(row);
+    const double v[3] = {p.x, p.y, p.z};
+    for (int a = 0; a < 3; ++a) {
+      source.bounds.min[a] = row == 1 ? v[a] : std::min(source.bounds.min[a], v[a]);
+      source.bounds.max[a] = row == 1 ? v[a] : std::max(source.bounds.max[a], v[a]);
+    }
+  }
+  const auto folder = std::filesystem::temp_directory_path() / ("ortval-bench-synth-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::uint64_t points = 0;
+  for (auto _ : state) {
+    auto ok = ortval::laserscan::write_synthetic_cloud_file((folder / "Wohnblock.opc").string(), source, nullptr);
+    if (!ok) {
+      state.SkipWithError(ok.error().text.c_str());
+      break;
+    }
+    points += n;
+  }
+  std::filesystem::remove_all(folder);
+  state.counters["points/s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SyntheticCloudFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,8 +2,11 @@
 
 #include <imgui.h>
 
+#include <filesystem>
+
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/kontrolle/lauf.hpp"
+#include "ortval-plan/src/laserscan_wolken_lauf/lauf.hpp"
 #include "ortval-plan/src/raum_messfenster/change_run.hpp"
 #include "ortval-plan/src/raum_messfenster/hit_run.hpp"
 #include "ortval-plan/src/raum_messfenster/zoom_run.hpp"
@@ -39,12 +42,26 @@ void step_gpu_run(app::EditorState& state, int mode) {
   if (!ok) mf::fail_gpu_run(folders, ok.error().text);
 }
 
+// The point-cloud GPU run ("--wolken-test"): started once with the window, then one step per frame in place
+// of the editor frame.
+void step_point_cloud_run(app::EditorState& state) {
+  ImGuiContext* gui = ImGui::GetCurrentContext();
+  static bool started = false;
+  if (!started) {
+    started = true;
+    if (auto ok = laserscan::start_cloud_gpu_run(gui, ORTVAL_BASE_DIR); !ok)
+      laserscan::fail_cloud_gpu_run(std::filesystem::path(ORTVAL_BASE_DIR) / "Test" / "GPU-06", ok.error().text);
+  }
+  laserscan::step_cloud_gpu_run(state, gui);
+}
+
 }  // namespace
 
 void update_app_frame(app::EditorState& state) {
   // The point-cloud probe, the window tour, the start-path probe and the daily check run take their steps
   // here once their subsystems exist; every frame runs the editor frame.
   const LaunchOptions& o = launch_options();
+  if (o.point_cloud_probe && !o.window_probe) return step_point_cloud_run(state);
   const bool earlier_run = o.window_probe || o.point_cloud_probe || o.start_path_probe;
   if (o.gpu_run_mode && !earlier_run) step_gpu_run(state, *o.gpu_run_mode);
   studio::run_editor_frame(state);

@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 
 #include "Duzurazoruz/src/kacheln/codec/codec.hpp"
 #include "Duzurazoruz/src/kacheln/schreiben/writer.hpp"
+#include "Duzurazoruz/src/passung/beispiel/beispiel.hpp"
 #include "Duzurazoruz/src/wolke/lesen/read.hpp"
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/messages/system_error.hpp"
@@ -45,6 +47,28 @@ Result<kacheln::TileFile> create_work_file(const std::string& folder, std::strin
     if (errno != EEXIST) return std::unexpected(kacheln::tile_io_message(grundlage::system_error_text(errno)));
   }
   return fail("Kein freier Arbeitsname für die Punktkacheln.");
+}
+
+// Finishes the working file, proves it opens against the source and moves it onto the target; a target
+// that is not a regular local file is never replaced.
+Result<void> place_tile_file(kacheln::TileWriter writer, WorkFile& work, const std::string& target,
+                             const kacheln::Source& source, const grundlage::CancelFlag& flag) {
+  auto finished = kacheln::finish_tile_writer(std::move(writer));
+  if (!finished) return std::unexpected(finished.error());
+  if (::fsync(finished->fd()) != 0)
+    return std::unexpected(kacheln::tile_io_message(grundlage::system_error_text(errno)));
+  { kacheln::TileFile closing = std::move(*finished); }
+  auto proof = open_point_cloud_file(work.path, source, false);
+  if (!proof) return std::unexpected(proof.error());
+  if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
+  if (plattform::file_info(target)) {
+    auto regular = dateien::open_regular_local_file(target);
+    if (!regular) return std::unexpected(regular.error());
+  }
+  if (auto moved = plattform::move_replacing(work.path, target); !moved)
+    return std::unexpected(kacheln::tile_io_message(moved.error()));
+  work.path.clear();
+  return {};
 }
 
 }  // namespace
@@ -91,22 +115,29 @@ Result<OpenedPointCloud> import_point_cloud_job(const LoadedScan& request, const
   if (!hashed) return std::unexpected(hashed.error());
   if (hashed->sha256 != request.hash) return fail("Die Originaldatei hat sich geändert. Den Scan erneut öffnen.");
   if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
-  auto finished = kacheln::finish_tile_writer(std::move(*writer));
-  if (!finished) return std::unexpected(finished.error());
-  if (::fsync(finished->fd()) != 0)
-    return std::unexpected(kacheln::tile_io_message(grundlage::system_error_text(errno)));
-  { kacheln::TileFile closing = std::move(*finished); }
-  auto proof = open_point_cloud_file(work.path, source, false);
-  if (!proof) return std::unexpected(proof.error());
-  if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
-  if (plattform::file_info(target)) {
-    auto regular = dateien::open_regular_local_file(target);
-    if (!regular) return std::unexpected(regular.error());
-  }
-  if (auto moved = plattform::move_replacing(work.path, target); !moved)
-    return std::unexpected(kacheln::tile_io_message(moved.error()));
-  work.path.clear();
+  if (auto ok = place_tile_file(std::move(*writer), work, target, source, flag); !ok) return std::unexpected(ok.error());
   return open_point_cloud_file(target, source, false);
+}
+
+Result<void> write_synthetic_cloud_file(const std::string& target, const kacheln::Source& source,
+                                        const grundlage::CancelFlag& flag) {
+  const std::string folder = std::filesystem::path(target).parent_path().string();
+  WorkFile work;
+  auto file = create_work_file(folder.empty() ? std::string(".") : folder, work.path);
+  if (!file) return std::unexpected(file.error());
+  auto writer = kacheln::create_tile_writer(std::move(*file), source);
+  if (!writer) return std::unexpected(writer.error());
+  // The counters move in steps: one atomic add per point would cost more than making the point.
+  constexpr std::uint64_t step = 65'536;
+  for (std::uint64_t n = 1; n <= source.points; ++n) {
+    if (auto ok = kacheln::push_tile_point(*writer, duzurazoruz::passung::synthetic_scan_point(n)); !ok)
+      return std::unexpected(ok.error());
+    if (n % step == 0 || n == source.points) {
+      if (flag) flag->advance(n % step == 0 ? step : n % step);
+      if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
+    }
+  }
+  return place_tile_file(std::move(*writer), work, target, source, flag);
 }
 
 void run_point_cloud_import(LoadedScan request, std::string depot_folder, bool rebuild, grundlage::CancelFlag flag,

@@ -31,6 +31,12 @@ grundlage::Result<OpenedPointCloud> open_point_cloud_file(const std::string& pat
 grundlage::Result<OpenedPointCloud> import_point_cloud_job(const LoadedScan& request, const std::string& depot_folder,
                                                            const grundlage::CancelFlag& flag, bool rebuild);
 
+// The built-in synthetic scan of the source (rows 1 … its point count) as a point-tile file at `target`,
+// through a working file in the target's folder that is checked before it replaces the target. The flag's
+// done counter advances by the points written.
+grundlage::Result<void> write_synthetic_cloud_file(const std::string& target, const duzurazoruz::kacheln::Source& source,
+                                                   const grundlage::CancelFlag& flag);
+
 // The worker's body: the job's result into the slot, then `repaint` so the window takes it next frame.
 using PointCloudResult = grundlage::Result<std::shared_ptr<OpenedPointCloud>>;
 void run_point_cloud_import(LoadedScan request, std::string depot_folder, bool rebuild, grundlage::CancelFlag flag,
