@@ -236,7 +236,8 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       return open_opening_series_for_selection(s, "Zuerst eine Tür oder ein Fenster wählen.");
     case Command::window_details:
       to_plan_select(s);
-      return missing(s, c.tag);
+      if (!open_hooked_window(s, "window_details")) missing(s, c.tag);
+      return;
     case Command::component: return jump_to_component(s, c.id, c.storey);
     case Command::opening_shift:
       if (!open_hooked_window(s, "opening_shift")) missing(s, c.tag);

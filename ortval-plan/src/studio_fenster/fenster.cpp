@@ -77,6 +77,11 @@ bool open_named(app::EditorState& s, std::string_view window) {
     journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
     return true;
   }
+  if (window == "window_details") {
+    auto& w = held_windows(s);
+    if (!w.window_details) w.window_details = std::make_unique<WindowDetailsWindow>();
+    return true;
+  }
   if (window == "section_svg") return querschnitt::save_building_section(s, save_beside_project(s)), true;
   if (window == "detail_series_svg") return save_detail_series_svg(s, save_beside_project(s)), true;
   if (window == "section") {
@@ -796,6 +801,7 @@ void show_held_windows(app::EditorState& s) {
     return;
   HeldWindows& w = held_windows(s);
   show_renovation_window(s, w.renovation);
+  if (w.window_details && !show_window_details(s, *w.window_details)) w.window_details.reset();
   show_detail_window(s, w);
   show_stair_order_strip(s, w);
   if (w.earthworks) {

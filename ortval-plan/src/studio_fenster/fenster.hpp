@@ -28,6 +28,7 @@
 #include "ortval-plan/src/referenzen_fenster/window.hpp"
 #include "ortval-plan/src/serie_fenster/fenster.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/studio_fenster/fensterdetailsfenster.hpp"
 #include "ortval-plan/src/studio_fenster/schnittbereich.hpp"
 #include "ortval-plan/src/studio_fenster/technikbereich.hpp"
 #include "ortval-plan/src/studio_fenster/umbaufenster.hpp"
@@ -79,7 +80,8 @@ struct HeldWindows {
   journal::JournalPanelState opening_move_view;          // its changed-fields view
   std::optional<profil::bearbeitung::ProfileEditor> profile;  // "Profile zeichnen"
   bool profile_open = false;
-  std::optional<RenovationWindow> renovation;  // "Umbau", while the shell has "Umbauphasen" open
+  std::optional<RenovationWindow> renovation;
+  std::unique_ptr<WindowDetailsWindow> window_details;  // "Fensterdetails", kept with its series while open  // "Umbau", while the shell has "Umbauphasen" open
 };
 
 // This editor state's windows, made on first use; none while none was made.

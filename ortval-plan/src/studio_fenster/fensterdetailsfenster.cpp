@@ -1,0 +1,206 @@
+#include "ortval-plan/src/studio_fenster/fensterdetailsfenster.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ortval-plan/src/detail/fields.hpp"
+#include "ortval-plan/src/detail_uebernahme/adopt.hpp"
+#include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/gebaeude_modell/figures.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+
+namespace ortval::studio_fenster {
+namespace {
+
+namespace pieces = dialog_pieces;
+using anschlussserie::SeriesRequest;
+
+void show_heading(WindowDetailsWindow& w) {
+  pieces::heading("Fensterdetails", 21);
+  pieces::secondary_label(std::to_string(w.series.marked.size()) + " markiert   ·   " +
+                          std::to_string(w.series.queue.size()) + " in der Warteliste");
+  if (ImGui::Selectable("Prüfung", w.series.review_open, 0, ImGui::CalcTextSize("Prüfung"))) w.series.review_open = true;
+  ImGui::SameLine(0, 18);
+  if (ImGui::Selectable("Auftrag", !w.series.review_open, 0, ImGui::CalcTextSize("Auftrag")))
+    w.series.review_open = false;
+}
+
+void show_workshop_bar(const app::EditorState& s, WindowDetailsWindow& w, const std::vector<std::uint32_t>& windows) {
+  werkstatt::WorkshopState bar;
+  const std::size_t storey = s.model.house ? std::size_t(s.model.house->active) : std::size_t(0);
+  for (std::uint32_t id : windows) {
+    const bool prepared = w.series.prepared.contains(id);
+    bar.windows.push_back({id, storey, prepared, prepared, false});
+  }
+  bar.marked = w.series.marked;
+  bar.active_storey = storey;
+  werkstatt::show_window_workshop_bar(bar);
+  if (bar.marked != w.series.marked) {
+    w.series.marked = std::move(bar.marked);
+    w.state.message.clear();
+  }
+}
+
+anschlussserie::WindowSeriesRow series_row(const app::EditorState& s, WindowDetailsWindow& w, std::uint32_t id) {
+  anschlussserie::WindowSeriesRow row;
+  row.marked = &w.series.marked;
+  row.storey = gebaeude::storey_label(s.model, s.model.house ? std::size_t(s.model.house->active) : std::size_t(0));
+  row.window = id;
+  for (const app::Item& it : s.items)
+    if (it.id == id) {
+      row.width = std::hypot(it.b.x - it.a.x, it.b.y - it.a.y);
+      row.sill = it.sill;
+    }
+  if (auto f = gebaeude::wall_figures(s.items, id)) row.wall = f->wall;
+  row.proposal = w.series.prepared.contains(id);
+  row.comparison = row.proposal;
+  row.state = row.proposal ? "Zur Prüfung" : "";
+  return row;
+}
+
+void show_direct_input(anschlussserie::DirectInput& in) {
+  // The measures' own labels and ranges: the draft's fit check refuses what the drawing cannot take.
+  const std::pair<float*, std::size_t> fields[] = {
+      {&in.projection, 9}, {&in.slope, detail::slope_field}, {&in.gap, 6}, {&in.overlap, 7}, {&in.recess, 5}};
+  for (const auto& [value, index] : fields) {
+    const detail::DetailParameter& p = detail::detail_parameters[index];
+    ImGui::SetNextItemWidth(90);
+    ImGui::InputFloat(("##" + std::string(p.key)).c_str(), value, 0, 0, index == detail::slope_field ? "%.1f °" : "%.1f mm");
+    *value = std::clamp(*value, p.min, p.max);
+    ImGui::SameLine();
+    ImGui::TextUnformatted(std::string(p.label).c_str());
+    ImGui::SameLine(0, 16);
+  }
+  ImGui::NewLine();
+}
+
+void carry_out(app::EditorState& s, WindowDetailsWindow& w) {
+  const std::optional<anschlussserie::SeriesAction> action = std::exchange(w.review.action, std::nullopt);
+  if (!action) return;
+  switch (action->request) {
+    case SeriesRequest::toggle_comparison:
+      w.review.compared = w.review.compared == action->window ? std::nullopt : std::optional(action->window);
+      return;
+    case SeriesRequest::discard:
+      w.series.prepared.erase(action->window);
+      if (w.review.compared == action->window) w.review.compared.reset();
+      return;
+    case SeriesRequest::open_in_detail:
+      w.close = true;
+      studio::focus_plan_element(s, action->window);
+      return;
+    default: return;  // orders for the local model are not run from this window
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> detail_series_windows(const app::Items& items) {
+  std::vector<std::uint32_t> out;
+  for (const app::Item& it : items)
+    if (it.kind == gebaeude::Kind::window) out.push_back(it.id);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void prepare_direct_series(app::EditorState& s, WindowDetailsWindow& w) {
+  if (auto started = anschlussserie::start_window_series(w.series, s.items, s.model, false); !started) {
+    w.state.message = started.error().text;
+    return;
+  }
+  w.state.message.clear();
+  w.series.review_open = true;
+}
+
+bool adopt_marked_drafts(app::EditorState& s, WindowDetailsWindow& w) {
+  const std::vector<std::uint32_t> marked(w.series.marked.begin(), w.series.marked.end());
+  auto drafts = anschlussserie::collect_prepared_drafts(w.series.prepared, marked);
+  if (!drafts) {
+    w.state.message = drafts.error().text;
+    return false;
+  }
+  detail::Adopted adopted{s.items, gebaeude::clone_model(s.model)};
+  for (const detail::DetailDraft& d : *drafts) {
+    auto next = detail::resolve_detail(d, adopted.items, adopted.model);
+    if (!next) {
+      w.state.message = next.error().text;
+      return false;
+    }
+    adopted = std::move(*next);
+  }
+  if (auto done = journal::apply_model_change(s, std::move(adopted.items), std::move(adopted.model), false); !done) {
+    w.state.message = done.error().text;
+    return false;
+  }
+  for (std::uint32_t id : marked) w.series.prepared.erase(id);
+  w.review.compared.reset();
+  w.state.message.clear();
+  return true;
+}
+
+bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
+  std::vector<std::uint32_t> windows = detail_series_windows(s.items);
+  w.state.marked = w.series.marked;
+  bool prepare = false, adopt = false;
+  fensterdetails::WindowDetailBodies bodies;
+  bodies.header = [&] { show_heading(w); };
+  bodies.filter_row = [&] { show_workshop_bar(s, w, windows); };
+  bodies.comparison_row = [&] {
+    if (anschlussserie::show_series_template_choice(w.series.template_window, s.items, s.model))
+      w.review.preview_reset = true;
+    if (w.series.review_open) anschlussserie::show_series_comparison(w.series, w.review, windows, s.items, s.model);
+  };
+  bodies.list = [&] {
+    if (windows.empty()) pieces::add_hint_text("Im aktiven Geschoss gibt es keine Fenster.");
+    for (std::uint32_t id : windows) {
+      anschlussserie::show_window_series_row(series_row(s, w, id), w.review);
+      if (w.review.compared == id) anschlussserie::show_draft_review(w.series, w.review, id, s.items, s.model);
+      ImGui::Separator();
+    }
+  };
+  bodies.input_row = [&] {
+    ImGui::Checkbox("Direkt vorgeben", &w.state.direct_input);
+    ImGui::SameLine(0, 16);
+    ImGui::Checkbox("Laibung und Sturz anpassen", &w.series.reveal_and_lintel);
+    ImGui::SameLine(0, 16);
+    if (ImGui::Button("Maße aus Vorlage lesen")) {
+      const detail::Spec& t = anschlussserie::comparison_template(s.items, s.model, w.series.template_window).spec;
+      w.series.input = {t.projection, t.slope, t.gap, t.overlap, t.recess};
+    }
+  };
+  bodies.direct_dimension_row = [&] { show_direct_input(w.series.input); };
+  bodies.footer = [&] {
+    if (ImGui::Button("Schließen")) w.close = true;
+    ImGui::SameLine();
+    ImGui::TextUnformatted((std::to_string(w.series.marked.size()) + " gewählt").c_str());
+    ImGui::SameLine(0, 16);
+    if (w.series.review_open) {
+      pieces::add_hint_text("Nur die markierten Details werden gemeinsam übernommen.");
+      ImGui::SameLine(0, 16);
+      adopt = ImGui::Button("Markierte übernehmen");
+    } else {
+      pieces::add_hint_text("Die KI bearbeitet die Fenster nacheinander, während du weiterzeichnest.");
+      ImGui::SameLine(0, 16);
+      ImGui::BeginDisabled(!w.state.direct_input);
+      prepare = ImGui::Button("Direkt vorbereiten");
+      ImGui::EndDisabled();
+    }
+  };
+
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowSize(ImVec2(fensterdetails::window_details_width(screen.x) + 24, 0), ImGuiCond_FirstUseEver);
+  bool open = true;
+  if (ImGui::Begin("Fensterdetails##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    fensterdetails::show_window_details_window(screen.x, screen.y, w.state, windows, {}, bodies);
+  ImGui::End();
+  if (prepare) prepare_direct_series(s, w);
+  if (adopt) adopt_marked_drafts(s, w);
+  carry_out(s, w);
+  return open && !w.close;
+}
+
+}  // namespace ortval::studio_fenster
