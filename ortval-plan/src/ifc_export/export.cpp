@@ -91,6 +91,8 @@ grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, co
 
   auto network = netze::write_network_ifc_entities(model.network, items, model);
   if (!network) return std::unexpected(network.error());
+  auto profile_bodies = prepare_profile_bodies(model);
+  if (!profile_bodies) return std::unexpected(profile_bodies.error());
 
   IfcWriter w;
   w.project_id = meta.uid;
@@ -119,7 +121,8 @@ grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, co
     const gebaeude::Items* list = gebaeude::model_storey_items(model, items, n);
     static const gebaeude::Items empty;
     storeys.push_back(
-        write_ifc_storeys_and_elements(w, list ? *list : empty, model, meta, frame.placement, n, *network));
+        write_ifc_storeys_and_elements(w, list ? *list : empty, model, meta, frame.placement, n, *network,
+                                       *profile_bodies));
   }
   write_wall_types(w);
   write_services_systems(w);
