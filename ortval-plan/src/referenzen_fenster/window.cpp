@@ -664,13 +664,13 @@ void show_review_topics_panel(ReferenceWindowState& w) {
     ImGui::SameLine();
     ImGui::Checkbox("Isolieren", &w.isolate);
   }
+  text_field("##titel", "Titel des Prüfpunkts", w.title_input, 180);
+  if (w.description_input.empty()) ImGui::TextColored(grey, "Was soll geprüft werden?");
+  text_field("##beschreibung", "Was soll geprüft werden?", w.description_input, 4096, 2);
   if (ImGui::Button("Mit aktueller Ansicht anlegen")) {
     if (auto made = create_topic_from_view(w, w.title_input, w.description_input, default_topic_author(w)); !made)
       w.texts.notice = made.error().text;
   }
-  text_field("##titel", "Titel des Prüfpunkts", w.title_input, 180);
-  if (w.description_input.empty()) ImGui::TextColored(grey, "Was soll geprüft werden?");
-  text_field("##beschreibung", "Was soll geprüft werden?", w.description_input, 4096, 2);
   if (!blank(w.title_input) || !blank(w.description_input) || !blank(w.comment_input)) {
     if (ImGui::Button("Texteingabe verwerfen")) w.title_input.clear(), w.description_input.clear(), w.comment_input.clear();
   }

@@ -175,7 +175,7 @@ TEST(ElementPanel, RowClickSelectsAndTheDetailDropsAStaleConfirm) {
 
   Frames f;
   view.adoption_confirm = true;
-  auto rows = [&] { ifc::draw_ifc_element_rows(0, 99, entries, view); };
+  auto rows = [&] { ifc::show_reference_side_panel(s, view, 380, 400); };  // the list while none is selected
   ImGuiIO& io = ImGui::GetIO();
   f.frame(rows);
   io.MousePos = ImVec2(f.origin.x + 100, f.origin.y + 22 + 11);  // the second row
@@ -186,6 +186,8 @@ TEST(ElementPanel, RowClickSelectsAndTheDetailDropsAStaleConfirm) {
   f.frame(rows);
   EXPECT_EQ(view.camera.selected, 2u);
   EXPECT_FALSE(view.adoption_confirm);
+  f.frame(rows);  // now the slab's detail, which has no adoption section
+  EXPECT_EQ(view.camera.selected, 2u);
 
   // The wall's detail while a proposal is open: the guard clears the confirm state.
   view.camera.selected = 1;
