@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
@@ -262,7 +263,12 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
         ImGui::PopStyleColor();
         ImGui::PushStyleColor(ImGuiCol_Button, vec4(new_wall_colour));
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
+        ImFont* semi = plattform::gui::fonts().semi;
+        if (semi) ImGui::PushFont(semi);
+        ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
         const bool adopt = ImGui::Button("Wand übernehmen");
+        ImGui::SetWindowFontScale(1);
+        if (semi) ImGui::PopFont();
         ImGui::PopStyleColor(2);
         if (adopt) {
           adopt_planned_wall(state, adoption);
