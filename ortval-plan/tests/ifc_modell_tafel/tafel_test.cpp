@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 
@@ -148,18 +149,54 @@ TEST(WallAdoption, WithoutAHouseIntoStoreyZero) {
 struct Frames {
   plattform::gui::HeadlessGui gui{700, 500};
   ImVec2 origin;
+  ImGuiID window{};
   template <class F>
-  void frame(F&& draw) {
+  void frame(F&& draw, ImGuiID activate = 0) {
     gui.begin_frame();
+    if (activate) ImGui::ActivateItem(activate);
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(400, 480));
-    ImGui::Begin("Bauteile");
+    ImGui::Begin("Bauteile", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    window = ImGui::GetCurrentWindow()->ID;
     origin = ImGui::GetCursorScreenPos();
     draw();
     ImGui::End();
     gui.end_frame();
   }
+  // Presses the button of that label in the detail drawn straight into the window.
+  template <class F>
+  void press(F&& draw, const char* label) {
+    frame(draw, ImHashStr(label, 0, window));
+    frame(draw);
+  }
 };
+
+TEST(ElementPanel, TheWallIsAdoptedOnlyAfterTheSecondClick) {
+  app::EditorState s = house_state();
+  const std::size_t before = s.items.size();
+  ifc::ReferenceViewState view;
+  view.model = model_of(box_wall(5, -5, bezug::active_storey_elevation(s.model.house)));
+  view.camera.selected = 0;
+  Frames f;
+  auto detail = [&] { ifc::show_ifc_element_detail(s, view, 380); };
+  f.frame(detail);
+  f.press(detail, "Übernahme prüfen …");
+  EXPECT_TRUE(view.adoption_confirm);
+  EXPECT_EQ(s.items.size(), before);
+  f.press(detail, "Abbrechen");
+  EXPECT_FALSE(view.adoption_confirm);
+  f.press(detail, "Übernahme prüfen …");
+  f.press(detail, "Wand übernehmen");
+  EXPECT_EQ(s.items.size(), before + 1);
+  EXPECT_FALSE(view.adoption_confirm);
+  ASSERT_TRUE(s.status_notice);
+  EXPECT_EQ(s.status_notice->text.substr(0, 8), "Wand in ");
+  // The same wall again: now a parallel wall stands there, so no button is offered.
+  f.press(detail, "Übernahme prüfen …");
+  EXPECT_FALSE(view.adoption_confirm);
+  f.press(detail, "Zur Bauteilliste");
+  EXPECT_FALSE(view.camera.selected);
+}
 
 TEST(ElementPanel, RowClickSelectsAndTheDetailDropsAStaleConfirm) {
   app::EditorState s = house_state();
