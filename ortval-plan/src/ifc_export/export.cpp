@@ -6,10 +6,14 @@
 #include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
 #include "ortval-plan/src/buero/buero.hpp"
 #include "ortval-plan/src/detail_check/check.hpp"
+#include "ortval-plan/src/gebaeude/names.hpp"
+#include "ortval-plan/src/gebaeude_bezug/stair.hpp"
 #include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 #include "ortval-plan/src/gebaeude_modell/types.hpp"
 #include "ortval-plan/src/kern/items.hpp"
 #include "ortval-plan/src/netze_fachmodell/entities.hpp"
+#include "ortval-plan/src/platte/plate.hpp"
+#include "ortval-plan/src/raeume/rooms.hpp"
 #include "ortval-plan/src/vermessung/fit.hpp"
 
 namespace ortval::ifc {
@@ -33,6 +37,26 @@ std::string pad(long value, int width) {
   std::string s = std::to_string(value);
   while (static_cast<int>(s.size()) < width) s.insert(s.begin(), '0');
   return s;
+}
+
+// A stair opening that reaches a room edge of the storey above: the space writer could cut it only by
+// leaving the room's outline, so the export stops instead of writing a wrong space.
+grundlage::Result<void> check_stair_openings(const gebaeude::Items& items, const gebaeude::Model& model) {
+  const gebaeude::House& house = *model.house;
+  for (const auto& stair : house.stairs) {
+    const std::size_t upper = stair.lower + 1;
+    const gebaeude::Items* list = gebaeude::model_storey_items(model, items, upper);
+    if (!list) continue;
+    const bezug::Box b = bezug::stair_void_box(stair);
+    for (const raeume::DetectedRoom& room : raeume::detect_rooms(*list)) {
+      if (!room.inner) continue;
+      if (!(raeume::clipped_polygon_area(room.outline, b.min_x, b.min_y, b.max_x, b.max_y) > 1e-7)) continue;
+      if (!platte::check_slab_cutout(room.outline, b.min_x, b.min_y, b.max_x, b.max_y))
+        return fail("Die Treppenöffnung berührt eine Raumkante im " + gebaeude::storey_name_in(house.datum, upper) +
+                    ". Der IFC-Export kann diesen Raum noch nicht korrekt ausschneiden.");
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -87,10 +111,13 @@ grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, co
     if (!element) return fail("Für den IFC-Export fehlt ein Bauteil.");
   } else {
     if (auto ok = gebaeude::validate_house(*model.house, items); !ok) return std::unexpected(ok.error());
+    if (auto ok = check_stair_openings(items, model); !ok) return std::unexpected(ok.error());
   }
 
   auto network = netze::write_network_ifc_entities(model.network, items, model);
   if (!network) return std::unexpected(network.error());
+  auto profile_bodies = prepare_profile_bodies(model);
+  if (!profile_bodies) return std::unexpected(profile_bodies.error());
 
   IfcWriter w;
   w.project_id = meta.uid;
@@ -119,7 +146,8 @@ grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, co
     const gebaeude::Items* list = gebaeude::model_storey_items(model, items, n);
     static const gebaeude::Items empty;
     storeys.push_back(
-        write_ifc_storeys_and_elements(w, list ? *list : empty, model, meta, frame.placement, n, *network));
+        write_ifc_storeys_and_elements(w, list ? *list : empty, model, meta, frame.placement, n, *network,
+                                       *profile_bodies));
   }
   write_wall_types(w);
   write_services_systems(w);

@@ -14,6 +14,8 @@
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/ifc/writer.hpp"
 #include "ortval-plan/src/netze/entity.hpp"
+#include "ortval-plan/src/profil/koerper.hpp"
+#include "ortval-plan/src/profil/skizze.hpp"
 #include "ortval-plan/src/vermessung/system.hpp"
 
 namespace ortval::ifc {
@@ -46,11 +48,41 @@ void write_ifc_spaces(IfcWriter& writer, std::size_t lang, const gebaeude::Items
                       std::size_t n, Id storey, Id storey_placement, double clear, double elevation,
                       const std::map<std::uint32_t, Id>& walls);
 
+// A profile body (or the net result of a Boolean link) ready for the storey writer: a closed mesh relative
+// to its storey's floor in plan orientation, and its exchange properties.
+struct ProfileBodyExport {
+  std::string name;    // the body's key in `solids`
+  profil::Body body;
+  std::string sketch;  // key of its cross-section
+  std::size_t storey{};
+  std::vector<std::array<double, 3>> vertices;
+  std::vector<std::array<std::uint32_t, 3>> triangles;  // zero-based, outward
+  Properties properties;
+};
+
+// The body of that key with its cross-section and the storey the cross-section's floor names.
+struct ResolvedProfileBody {
+  std::string name;
+  const profil::Body* body{};
+  const profil::Drawing* sketch{};
+  std::size_t storey{};
+};
+grundlage::Result<ResolvedProfileBody> resolve_profile_body(const gebaeude::Model& model, const std::string& name);
+
+// Every plain profile body (neither tool nor target of a link), in key order, then the net results of every
+// link, in key order; the first failing check, resolution, meshing or open hull ends the export.
+grundlage::Result<std::vector<ProfileBodyExport>> prepare_profile_bodies(const gebaeude::Model& model);
+
+// The prepared bodies of storey n as closed tessellated slabs (floors) or proxies.
+void write_ifc_profile_bodies(IfcWriter& writer, const std::vector<ProfileBodyExport>& bodies, std::size_t n,
+                              Id storey_placement, std::vector<Id>& contained);
+
 // Storey n with its placement, property set, elements and containment. Returns the storey entity. Drawn
 // lights and air outlets that a network point stands for are written once, as that point.
 Id write_ifc_storeys_and_elements(IfcWriter& writer, const gebaeude::Items& items, const gebaeude::Model& model,
                                   const ausgabe::Meta& meta, Id building_placement, std::size_t n,
-                                  const std::vector<netze::NetworkEntity>& network = {});
+                                  const std::vector<netze::NetworkEntity>& network = {},
+                                  const std::vector<ProfileBodyExport>& profile_bodies = {});
 
 // The prepared network elements of storey n, in prepared order: segments extruded along their direction,
 // points as small boxes, each registered with its system and appended to `contained`.

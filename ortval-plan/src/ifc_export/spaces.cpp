@@ -3,6 +3,7 @@
 
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/ifc_export/export.hpp"
+#include "ortval-plan/src/platte/plate.hpp"
 #include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
 
 namespace ortval::ifc {
@@ -37,14 +38,10 @@ void write_ifc_spaces(IfcWriter& w, std::size_t lang, const gebaeude::Items& ite
     std::string name = entry ? entry->info.number : std::string(room_names[lang]) + " " + k;
     std::string long_name = entry && !entry->info.name.empty() ? step_label(entry->info.name) : "$";
 
-    // The arriving stair's opening is cut only where it lies wholly inside the room.
+    // The arriving stair's opening is cut only where it lies inside the room clear of its edges.
     std::optional<Rect> void_rect;
-    if (opening) {
-      double rect_area = (opening->max_x - opening->min_x) * (opening->max_y - opening->min_y);
-      double inside = raeume::clipped_polygon_area(room.outline, opening->min_x, opening->min_y, opening->max_x,
-                                                   opening->max_y);
-      if (rect_area > 0 && inside >= rect_area - 1e-9) void_rect = Rect{opening->min_x, opening->min_y, opening->max_x, opening->max_y};
-    }
+    if (opening && platte::check_slab_cutout(room.outline, opening->min_x, opening->min_y, opening->max_x, opening->max_y))
+      void_rect = Rect{opening->min_x, opening->min_y, opening->max_x, opening->max_y};
     std::vector<Vec2> outline;
     outline.reserve(room.outline.size());
     for (const auto& p : room.outline) outline.push_back({p.x, p.y});

@@ -123,7 +123,8 @@ void write_ifc_slabs_and_roofs(IfcWriter& w, std::size_t lang, const gebaeude::H
 
 Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, const gebaeude::Model& model,
                                   const ausgabe::Meta& meta, Id building_placement, std::size_t n,
-                                  const std::vector<netze::NetworkEntity>& network) {
+                                  const std::vector<netze::NetworkEntity>& network,
+                                  const std::vector<ProfileBodyExport>& profile_bodies) {
   std::size_t lang = meta.lang < 4 ? std::size_t{meta.lang} : std::size_t{0};
   const gebaeude::House* house = model.house ? &*model.house : nullptr;
   double elevation = house ? bezug::storey_elevation(*house, n) : 0.0;
@@ -174,6 +175,7 @@ Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, co
     if (n + 1 == house->levels.size()) write_ifc_slabs_and_roofs(w, lang, *house, n, placement, true, contained);
     write_ifc_straight_stair(w, lang, *house, n, placement, contained);
   }
+  write_ifc_profile_bodies(w, profile_bodies, n, placement, contained);
   write_ifc_building_bodies(w, model, n, placement, contained);
   write_ifc_turn_stairs(w, model, n, placement, contained);
   write_ifc_network_elements(w, network, placement, n, contained);

@@ -583,6 +583,7 @@ void import_bcf_file(ReferenceWindowState& w, const std::string& path) {
     for (std::size_t i = 0; i < w.references.issues.size(); ++i)
       if (w.references.issues[i].id == first->id) w.topic_index = i;
   }
+  w.topic_picture.reset();
   w.texts.notice.clear();
   w.texts.info = "BCF-Themen zugeordnet. Änderungen zur Übernahme bereit.";
 }
@@ -605,6 +606,51 @@ void save_bcf_topics(ReferenceWindowState& w, const std::string& path) {
   w.texts.info = "BCF lokal gespeichert und zurückgelesen.";
 }
 
+std::optional<plattform::bild::Image> decode_topic_picture(std::string_view png_hex) {
+  if (png_hex.size() % 2) return std::nullopt;
+  auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::vector<std::uint8_t> bytes(png_hex.size() / 2);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const int hi = nibble(png_hex[2 * i]), lo = nibble(png_hex[2 * i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    bytes[i] = std::uint8_t(hi << 4 | lo);
+  }
+  static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < 24 || !std::equal(std::begin(signature), std::end(signature), bytes.begin())) return std::nullopt;
+  auto be32 = [&](std::size_t at) {
+    return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8 |
+           bytes[at + 3];
+  };
+  // Checked before decoding, so a forged header cannot make the codec allocate a huge picture.
+  if (be32(16) > 2048 || be32(20) > 2048) return std::nullopt;
+  auto image = plattform::bild::decode_png(bytes);
+  if (!image) return std::nullopt;
+  return std::move(*image);
+}
+
+namespace {
+
+// The topic's picture fitted into 288 × 166 points; decoded once per topic.
+void show_topic_picture(ReferenceWindowState& w, const Issue& topic) {
+  if (topic.png.empty()) return;
+  if (!w.topic_picture || w.topic_picture->topic_id != topic.id) {
+    if (auto image = decode_topic_picture(topic.png))
+      w.topic_picture = TopicPicture{topic.id, plattform::gui::upload_rgba_texture(image->width, image->height, image->rgba),
+                                     image->width, image->height};
+  }
+  if (!w.topic_picture || w.topic_picture->topic_id != topic.id) return;
+  const TopicPicture& pic = *w.topic_picture;
+  const float scale = std::min(288.0f / float(std::max(pic.width, 1)), 166.0f / float(std::max(pic.height, 1)));
+  ImGui::Image(reinterpret_cast<ImTextureID>(pic.texture.id), ImVec2(float(pic.width) * scale, float(pic.height) * scale));
+}
+
+}  // namespace
+
 void show_review_topics_panel(ReferenceWindowState& w) {
   ImGui::TextColored(dark, "Prüfpunkte · BCF 2.1");
   // The editor's file chooser answers in a later frame with the path for import_bcf_file or save_bcf_topics.
@@ -618,13 +664,13 @@ void show_review_topics_panel(ReferenceWindowState& w) {
     ImGui::SameLine();
     ImGui::Checkbox("Isolieren", &w.isolate);
   }
+  text_field("##titel", "Titel des Prüfpunkts", w.title_input, 180);
+  if (w.description_input.empty()) ImGui::TextColored(grey, "Was soll geprüft werden?");
+  text_field("##beschreibung", "Was soll geprüft werden?", w.description_input, 4096, 2);
   if (ImGui::Button("Mit aktueller Ansicht anlegen")) {
     if (auto made = create_topic_from_view(w, w.title_input, w.description_input, default_topic_author(w)); !made)
       w.texts.notice = made.error().text;
   }
-  text_field("##titel", "Titel des Prüfpunkts", w.title_input, 180);
-  if (w.description_input.empty()) ImGui::TextColored(grey, "Was soll geprüft werden?");
-  text_field("##beschreibung", "Was soll geprüft werden?", w.description_input, 4096, 2);
   if (!blank(w.title_input) || !blank(w.description_input) || !blank(w.comment_input)) {
     if (ImGui::Button("Texteingabe verwerfen")) w.title_input.clear(), w.description_input.clear(), w.comment_input.clear();
   }
@@ -665,6 +711,7 @@ void show_review_topics_panel(ReferenceWindowState& w) {
       ImGui::TextColored(red, "Objekt fehlt   %s", id.c_str());
     }
   }
+  show_topic_picture(w, topic);
   for (const Note& note : topic.notes) {
     ImGui::TextColored(grey, "%s   ·   %s", note.author.c_str(), note.date.c_str());
     ImGui::TextWrapped("%s", note.text.c_str());

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "Plattform/bild/png.hpp"
 #include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/referenzen/modell/reference_model.hpp"
@@ -40,6 +42,13 @@ struct ComparisonViewCache {
 };
 bool same_view_parameters(const ComparisonViewCache& a, const ComparisonViewCache& b);
 
+// The decoded picture of one review topic, kept so that its PNG is not decoded every frame.
+struct TopicPicture {
+  std::string topic_id;
+  plattform::gui::Texture texture;
+  int width{}, height{};
+};
+
 inline constexpr const char* step_names[] = {"Verorten", "Vergleich", "Prüfumfang", "Wand", "BCF", "IDS"};
 
 struct ReferenceWindowState {
@@ -71,6 +80,7 @@ struct ReferenceWindowState {
   enum class FileRequest : std::uint8_t { none, open_ifc, import_bcf, save_bcf, load_ids, save_ids };
   FileRequest file_request{};
   std::optional<ComparisonViewCache> view_cache;  // none: to be rendered
+  std::optional<TopicPicture> topic_picture;
 };
 
 // The window on the open project; starts loading the own project as source A when A has no file.
@@ -113,6 +123,9 @@ void show_review_topics_panel(ReferenceWindowState& w);
 void import_bcf_file(ReferenceWindowState& w, const std::string& path);
 // "BCF sichern …" on a chosen path through the checked save.
 void save_bcf_topics(ReferenceWindowState& w, const std::string& path);
+// A topic's picture from its hexadecimal text: a PNG of at most 2,048 pixels each way, decoded to RGBA;
+// none for anything else.
+std::optional<plattform::bild::Image> decode_topic_picture(std::string_view png_hex);
 // "Im Modell zeigen": the element selected, isolated and seen from the topic's camera.
 void show_topic_object(ReferenceWindowState& w, const Issue& topic, const std::string& id);
 std::string default_topic_author(const ReferenceWindowState& w);

@@ -74,4 +74,31 @@ TEST(IfcExportSpaces, RoomsWithAndWithoutRoomBook) {
   if (bare) EXPECT_EQ(count(*bare, "IFCSPACE('"), 0u);
 }
 
+// The arriving stair's opening: cut from the room above while it lies clear of the room's edges; one that
+// reaches an edge stops the export, as the space could not be cut correctly.
+TEST(IfcExportSpaces, StairOpeningAgainstTheRoomAbove) {
+  const struct {
+    double end_x;
+    std::size_t voided;  // profiles with voids: the upper slab and the upper room
+    const char* refusal;
+  } cases[] = {
+      {5.0, 2, nullptr},
+      {9.88, 0, "Die Treppenöffnung berührt eine Raumkante im 1. OG. Der IFC-Export kann diesen Raum noch nicht korrekt ausschneiden."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end_x);
+    auto f = fixtures::house_of(2);
+    f.model.meta = ausgabe::Meta{};
+    f.model.house->stairs = {stufen::Stair{0, {c.end_x - 3, 5}, {c.end_x, 5}, 1.0, 16, 2, 0.05}};
+    auto text = ifc::export_ifc4_step(f.working, f.model, f.model.meta, 0);
+    if (c.refusal) {
+      ASSERT_FALSE(text);
+      EXPECT_EQ(text.error().text, c.refusal);
+      continue;
+    }
+    ASSERT_TRUE(text) << text.error().text;
+    EXPECT_EQ(count(*text, "IFCARBITRARYPROFILEDEFWITHVOIDS("), c.voided);
+  }
+}
+
 }  // namespace

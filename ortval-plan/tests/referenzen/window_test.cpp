@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <cctype>
 #include <numbers>
 #include <thread>
 
@@ -45,6 +46,19 @@ struct Frames {
     }
   }
 };
+
+std::string hex_of(const std::vector<std::uint8_t>& bytes) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out;
+  for (std::uint8_t b : bytes) out += digits[b >> 4], out += digits[b & 15];
+  return out;
+}
+
+// A 3 × 2 RGB PNG as a topic stores it.
+std::vector<std::uint8_t> small_png() {
+  plattform::bild::Image image{3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 200)};
+  return *plattform::bild::encode_rgb_png(image);
+}
 
 app::EditorState house_state() {
   auto house = fixtures::house_of(1);
@@ -178,6 +192,13 @@ TEST(ReferenceWindow, ReviewTopicsImportedShownAndSaved) {
   topic.date = "2026-12-12T09:30:05Z";
   topic.ids = {"0000000000000000000037", "0000000000000000000999"};
   topic.camera = Camera{{0, 0, 10}, {0, 0, -1}, {0, 1, 0}, 8};
+  topic.png = hex_of(small_png());
+  Issue forged = topic;  // its header claims 4,096 pixels
+  forged.id = new_bcf_guid();
+  forged.view = new_bcf_guid();
+  forged.title = "Zu groß";
+  forged.png = hex_of(small_png());
+  forged.png.replace(32, 8, "00001000");
   fs::path package = dir / "Rueckmeldung.bcfzip";
   std::ofstream(package, std::ios::binary) << *write_bcf_zip({topic});
   import_bcf_file(w, package.string());
@@ -188,6 +209,17 @@ TEST(ReferenceWindow, ReviewTopicsImportedShownAndSaved) {
   w.topic_index = 7;  // beyond the list: the last topic is shown
   frame(w, s);
   EXPECT_EQ(w.topic_index, 0u);
+  // The picture is decoded once for the shown topic; one that cannot be shown leaves the cache as it is.
+  ASSERT_TRUE(w.topic_picture);
+  EXPECT_EQ(w.topic_picture->topic_id, topic.id);
+  EXPECT_EQ(w.topic_picture->width, 3);
+  w.references.issues.push_back(forged);
+  w.topic_index = 1;
+  frame(w, s);
+  ASSERT_TRUE(w.topic_picture);
+  EXPECT_EQ(w.topic_picture->topic_id, topic.id);
+  w.references.issues.pop_back();
+  w.topic_index = 0;
 
   // Seen from the topic's camera straight down: plan view on the selected, isolated wall.
   show_topic_object(w, w.references.issues[0], "0000000000000000000037");
@@ -200,11 +232,43 @@ TEST(ReferenceWindow, ReviewTopicsImportedShownAndSaved) {
   save_bcf_topics(w, target.string());
   EXPECT_EQ(w.texts.info, "BCF lokal gespeichert und zurückgelesen.") << w.texts.notice;
   EXPECT_TRUE(fs::exists(target));
+  import_bcf_file(w, package.string());  // an import drops the cached picture
+  EXPECT_FALSE(w.topic_picture);
   import_bcf_file(w, "\\\\server\\a.bcfzip");
   EXPECT_EQ(w.texts.notice, "Eine lokale BCF-Datei wählen.");
   save_bcf_topics(w, "\\\\server\\a.bcfzip");
   EXPECT_EQ(w.texts.notice, "Einen lokalen Zielordner wählen.");
   fs::remove_all(dir);
+}
+
+TEST(ReviewTopicPicture, OnlyCheckedPngsDecode) {
+  const std::string good = hex_of(small_png());
+  std::string upper = good;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return char(std::toupper(c)); });
+  std::string wide = good, bad_signature = good, bad_digit = good;
+  wide.replace(32, 8, "00001000");
+  bad_signature[2] = '0';
+  bad_digit[40] = 'g';
+  const struct {
+    const char* name;
+    std::string hex;
+    bool shown;
+  } cases[] = {
+      {"lower-case hex", good, true},
+      {"upper-case hex", upper, true},
+      {"odd length", good.substr(1), false},
+      {"not a hex digit", bad_digit, false},
+      {"header cut short", good.substr(0, 46), false},
+      {"not a PNG", bad_signature, false},
+      {"4,096 pixels wide", wide, false},
+      {"data cut off", good.substr(0, good.size() - 30), false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    auto image = decode_topic_picture(c.hex);
+    EXPECT_EQ(image.has_value(), c.shown) << c.name;
+    if (image) EXPECT_EQ(image->width * 10 + image->height, 32) << c.name;
+  }
 }
 
 }  // namespace
