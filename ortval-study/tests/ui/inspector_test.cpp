@@ -399,6 +399,11 @@ TEST(Inspector, ReferenceIsReadOnlyUntilTheDraftIsChosenAndComponentsShowTheirNo
   p.frame();
   p.click("Materialien");
   EXPECT_EQ(s.page, study::StudyPage::materials);
+  // Its pill starts a new project.
+  s.page = study::StudyPage::rooms;
+  p.frame();
+  p.click("new-project");
+  EXPECT_EQ(s.dialog, study::DialogKind::new_project);
 }
 
 // The building page's inspector follows the view's selection: a wall offers a new window, the switch goes to
