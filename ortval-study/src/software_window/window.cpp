@@ -7,6 +7,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/texture.hpp"
 #include "imgui.h"
+#include "ortval-study/src/ui_frame/error_box.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui_probe/renderer.hpp"
 #include "ortval-study/src/ui_style/brand.hpp"
@@ -55,7 +56,45 @@ class StudyApp final : public fenster::App {
   bool done_ = false;
 };
 
+class ErrorBoxApp final : public fenster::App {
+ public:
+  ErrorBoxApp(const std::string& text, const std::function<void()>& hook) : text_(text), hook_(hook) {}
+  void update(ImGuiContext*) override {
+    if (ui::show_error_box_body(text_)) fenster::request_close();
+    if (hook_) hook_();
+  }
+
+ private:
+  const std::string& text_;
+  const std::function<void()>& hook_;
+};
+
 }  // namespace
+
+void show_error_box(const std::string& text, const std::function<void()>& hook) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return;
+  fenster::WindowOptions window;
+  window.title = ui::error_box_title;
+  window.icon = ui::sign_image();
+  window.width = 520, window.height = 210;
+  window.min_width = 320, window.min_height = 160;
+  // Painted on the processor: a start may have failed for want of a working graphics driver.
+  auto textures = std::make_shared<ui::probe::TextureStore>();
+  window.software_frame = [textures](int width, int height) {
+    ui::probe::update_font_texture(*textures, *ImGui::GetIO().Fonts);
+    const ImDrawData* frame = ImGui::GetDrawData();
+    if (!frame) return std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height) * 4, 255);
+    return ui::probe::render_frame_pixels(*textures, *frame, width, height);
+  };
+  // A box that cannot open leaves the error file and standard error as the report.
+  (void)fenster::run_native_window(
+      window, [&](const fenster::CreationContext& context) -> grundlage::Result<std::unique_ptr<fenster::App>> {
+        ui::apply_study_theme(context.gui);
+        ImGui::GetIO().IniFilename = nullptr;
+        return std::make_unique<ErrorBoxApp>(text, hook);
+      });
+}
 
 grundlage::Result<void> open_study_window(records::Study study, std::optional<std::string> project_path,
                                           const entry::Options& options, const FrameHook& hook) {
