@@ -9,5 +9,6 @@ int main(int argc, char** argv) {
       [](auto study, auto path, const auto& options) {
         return studie::software_window::open_study_window(std::move(study), std::move(path), options);
       },
-      [](const std::string& folder, bool solver) { return studie::ui::tour::run_ui_probe_tour(folder, solver); });
+      [](const std::string& folder, bool solver) { return studie::ui::tour::run_ui_probe_tour(folder, solver); },
+      [](const std::string& text) { studie::software_window::show_error_box(text); });
 }

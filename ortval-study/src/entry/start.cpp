@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -255,7 +256,14 @@ void write_startup_error(const std::string& text) {
   std::cerr << text << '\n';
 }
 
-int run_physics_app(int argc, char** argv, const WindowRunner& window, const TourRunner& tour) {
+bool wants_error_box(const std::vector<std::string>& args) {
+  auto has = [&](std::string_view flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };
+  if (has("--plan-bz") && !has("--export") && !has("--save")) return true;
+  return std::none_of(args.begin(), args.end(), [](const std::string& a) { return a.starts_with("--"); });
+}
+
+int run_physics_app(int argc, char** argv, const WindowRunner& window, const TourRunner& tour,
+                    const ErrorBoxRunner& box) {
   install_fault_hook();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out;
@@ -266,6 +274,7 @@ int run_physics_app(int argc, char** argv, const WindowRunner& window, const Tou
     return 0;
   }
   write_startup_error(started.error().text);
+  if (box && wants_error_box(args)) box(started.error().text);
   remove_fault_hook();
   return 1;
 }

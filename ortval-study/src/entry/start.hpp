@@ -54,7 +54,15 @@ grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, 
 // Writes the text as the whole "Fehler.txt" of the home folder and to standard error; never fails.
 void write_startup_error(const std::string& text);
 
+// Whether a failed start shows its text in a message box as well: an interactive start, one whose arguments
+// all are files (none begins with two hyphens), or the pilot plan choice without a headless save or export.
+bool wants_error_box(const std::vector<std::string>& args);
+
+// The message box, shown until the user closes it; passed down from above the study state like the window.
+using ErrorBoxRunner = std::function<void(const std::string& text)>;
+
 // The process's main: fault hook, start, failure report; 0 on success, 1 on failure.
-int run_physics_app(int argc, char** argv, const WindowRunner& window = {}, const TourRunner& tour = {});
+int run_physics_app(int argc, char** argv, const WindowRunner& window = {}, const TourRunner& tour = {},
+                    const ErrorBoxRunner& box = {});
 
 }  // namespace studie::entry

@@ -121,3 +121,21 @@ int topic_check_status(const records::Package& package, const records::Site& sit
 }
 
 }  // namespace studie::report
+
+namespace studie::report {
+
+std::vector<std::string> check_note_lines(const records::Study& s, records::Lang lang) {
+  std::vector<std::string> out = compare_variants(s, lang);
+  const records::Project& p = s.project;
+  const records::Model& m = p.cases.at(s.selected).model;
+  if (!p.plan_inputs) out.insert(out.end(), m.questions.begin(), m.questions.end());
+  for (const grundlage::json::Value& gap : m.gaps) {
+    // A gap is kept as the plan wrote it: a text as it reads, anything else in its compact form.
+    const auto* text = gap.get<std::string>();
+    out.push_back(text ? *text : grundlage::json::write(gap));
+  }
+  out.push_back(p.sheet + " · " + p.uid);
+  return out;
+}
+
+}  // namespace studie::report

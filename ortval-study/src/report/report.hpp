@@ -28,6 +28,10 @@ std::string use_case_label(records::Lang lang, std::string_view key);
 // What limits the comparison of the selected case with A, or is still open.
 std::vector<std::string> compare_variants(const records::Study& s, records::Lang lang);
 
+// The test bench's notes: those of the comparison, the selected variant's open plan questions (unless the
+// comparison lists them already) and geometry gaps, and last "<sheet> · <uid>" of the project.
+std::vector<std::string> check_note_lines(const records::Study& s, records::Lang lang);
+
 // 0 outside the package, 1 data missing, 2 source under review, 3 unchecked.
 int topic_check_status(const records::Package& package, const records::Site& site,
                        const records::Note* confirmed);

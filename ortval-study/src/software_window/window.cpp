@@ -5,9 +5,12 @@
 
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "Plattform/gui/texture.hpp"
 #include "imgui.h"
+#include "ortval-study/src/ui_frame/error_box.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui_probe/renderer.hpp"
+#include "ortval-study/src/ui_style/brand.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 
 namespace studie::software_window {
@@ -53,38 +56,86 @@ class StudyApp final : public fenster::App {
   bool done_ = false;
 };
 
+class ErrorBoxApp final : public fenster::App {
+ public:
+  ErrorBoxApp(const std::string& text, const std::function<void()>& hook) : text_(text), hook_(hook) {}
+  void update(ImGuiContext*) override {
+    if (ui::show_error_box_body(text_)) fenster::request_close();
+    if (hook_) hook_();
+  }
+
+ private:
+  const std::string& text_;
+  const std::function<void()>& hook_;
+};
+
 }  // namespace
 
-extern "C" const std::uint8_t ortval_study_sign[];
-extern "C" const std::uint8_t ortval_study_sign_end[];
+void show_error_box(const std::string& text, const std::function<void()>& hook) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return;
+  fenster::WindowOptions window;
+  window.title = ui::error_box_title;
+  window.icon = ui::sign_image();
+  window.width = 520, window.height = 210;
+  window.min_width = 320, window.min_height = 160;
+  // Painted on the processor: a start may have failed for want of a working graphics driver.
+  auto textures = std::make_shared<ui::probe::TextureStore>();
+  window.software_frame = [textures](int width, int height) {
+    ui::probe::update_font_texture(*textures, *ImGui::GetIO().Fonts);
+    const ImDrawData* frame = ImGui::GetDrawData();
+    if (!frame) return std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height) * 4, 255);
+    return ui::probe::render_frame_pixels(*textures, *frame, width, height);
+  };
+  // A box that cannot open leaves the error file and standard error as the report.
+  (void)fenster::run_native_window(
+      window, [&](const fenster::CreationContext& context) -> grundlage::Result<std::unique_ptr<fenster::App>> {
+        ui::apply_study_theme(context.gui);
+        ImGui::GetIO().IniFilename = nullptr;
+        return std::make_unique<ErrorBoxApp>(text, hook);
+      });
+}
 
 grundlage::Result<void> open_study_window(records::Study study, std::optional<std::string> project_path,
                                           const entry::Options& options, const FrameHook& hook) {
   fenster::WindowOptions window;
   window.title = entry::app_id;
-  // The sign is part of the program; a sign that does not decode is a defect of the build.
-  auto sign = plattform::bild::decode_png(
-      std::span(ortval_study_sign, std::size_t(ortval_study_sign_end - ortval_study_sign)));
-  if (!sign) std::abort();
-  window.icon = std::move(*sign);
+  window.icon = ui::sign_image();
   if (options.native_probe) window.width = 1280, window.height = 760;
   window.min_width = 660;
   window.min_height = 540;
-  // The software window paints each frame on the processor; the font atlas is its one texture.
+  // The software window paints each frame on the processor from the font atlas, the wordmark and the sign.
   auto textures = std::make_shared<ui::probe::TextureStore>();
-  if (options.software)
+  if (options.software) {
+    ui::probe::add_image_texture(*textures, ui::probe::wordmark_texture_id, ui::screen_wordmark_image());
+    ui::probe::add_image_texture(*textures, ui::probe::sign_texture_id, ui::sign_image());
     window.software_frame = [textures](int width, int height) {
       ui::probe::update_font_texture(*textures, *ImGui::GetIO().Fonts);
       const ImDrawData* frame = ImGui::GetDrawData();
       if (!frame) return std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height) * 4, 255);
       return ui::probe::render_frame_pixels(*textures, *frame, width, height);
     };
+  }
   auto state =
       std::make_shared<study::StudyState>(study::new_study_state(std::move(study), std::move(project_path)));
   return fenster::run_native_window(
       window,
       [&](const fenster::CreationContext& context) -> grundlage::Result<std::unique_ptr<fenster::App>> {
         ui::apply_study_theme(context.gui);
+        // The window's GPU context is current here.
+        if (options.software) {
+          state->brand_texture = ui::probe::wordmark_texture_id;
+          state->sign_texture = ui::probe::sign_texture_id;
+        } else {
+          const auto& wordmark = ui::screen_wordmark_image();
+          const auto& sign = ui::sign_image();
+          auto brand = plattform::gui::upload_rgba_texture(wordmark.width, wordmark.height, wordmark.rgba);
+          auto mark = plattform::gui::upload_rgba_texture(sign.width, sign.height, sign.rgba);
+          state->brand_texture = brand.id;
+          state->sign_texture = mark.id;
+          state->texture_owner = std::make_shared<std::pair<plattform::gui::Texture, plattform::gui::Texture>>(
+              std::move(brand), std::move(mark));
+        }
         return std::make_unique<StudyApp>(std::move(*state), options.native_probe, hook);
       });
 }

@@ -20,4 +20,8 @@ using FrameHook = std::function<void(study::StudyState&)>;
 grundlage::Result<void> open_study_window(records::Study study, std::optional<std::string> project_path,
                                           const entry::Options& options, const FrameHook& hook = {});
 
+// The message box of a failed start in a small window of its own, painted on the processor, until the user
+// closes it; nothing without a display. The hook runs after every frame, for tests.
+void show_error_box(const std::string& text, const std::function<void()>& hook = {});
+
 }  // namespace studie::software_window

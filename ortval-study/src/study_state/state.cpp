@@ -179,6 +179,7 @@ void go_to_page(StudyState& s, StudyPage page) {
   s.page = page;
   restore_page_view(s);
   s.narrow_shows_properties = false;
+  s.zone_has_overrides = false;
   s.show_archived_result = false;  // an archive is looked at where it was opened, not carried along
   if (s.narrow) {
     s.compact_nav = true;

@@ -6,6 +6,7 @@
 #include <map>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -156,6 +157,7 @@ struct StudyState {
   bool show_archived_result{};
   std::uint64_t hygro_step = no_index;  // the time frame the hygrothermal views show; none: the last
   VolumeView volume_view;      // the building view's navigation and selection
+  bool zone_has_overrides{};   // the active zone has its own usage in the variant's per-zone settings
   std::uint8_t parts_tab{};    // the Bauteile page's list: walls, windows and doors, slabs
   // The opening edit dialog's mark and its typed dimensions (mm) and window U-value.
   std::optional<OpeningEdit> opening_edit;
@@ -192,6 +194,10 @@ struct StudyState {
   std::string search_text;
   std::uint64_t search_selection{};
   std::uint64_t search_count{};
+  // The toolkit's ids of the wordmark and sign textures the window made at start (0: none, nothing drawn),
+  // and what keeps the window's GPU textures alive.
+  std::uintptr_t brand_texture{}, sign_texture{};
+  std::shared_ptr<void> texture_owner;
 };
 
 // Installs an opened study, parks it behind the unsaved-work question, or refuses it while a calculation

@@ -78,12 +78,17 @@ void show_top_bar(StudyState& s, float w) {
                   "PanelLeft"))
     toggle_navigation(s);
   note_item_place("menu");
-  text_at(painter, ImVec2(70, 17), ink, "ORTVAL", title_font());
-  text_at(painter,
-          ImVec2(70 + title_font()->CalcTextSizeA(title_font()->FontSize, 1e9f, 0, "ORTVAL").x, 17),
-          accent,
-          ".kelvora",
-          title_font());
+  // The wordmark with its suffix from 885 points on, the sign alone below; the content starts after it.
+  const bool brand = w >= 885;
+  if (brand) {
+    if (s.brand_texture)
+      painter->AddImage(reinterpret_cast<ImTextureID>(s.brand_texture), ImVec2(70, 16), ImVec2(193, 43.33f));
+    ImFont* font = title_font() ? title_font() : ImGui::GetFont();
+    text_at(painter, ImVec2(194, 31 - font->CalcTextSizeA(19, FLT_MAX, 0, ".kelvora").y / 2), ink, ".kelvora", font,
+            19);
+  } else if (s.sign_texture) {
+    painter->AddImage(reinterpret_cast<ImTextureID>(s.sign_texture), ImVec2(61, 15), ImVec2(91, 45));
+  }
   const bool it = italian(s);
   float right = w - 27;
   const bool wide = w >= 1190;
@@ -126,7 +131,7 @@ void show_top_bar(StudyState& s, float w) {
   ImGui::PopID();
 
   // The search box between the brand and the language switch; a click opens the search.
-  const float x0 = 366, box = std::max(std::min({0.38f * w, 600.f, right - 94 - 20 - x0}), 36.f);
+  const float x0 = brand ? 366 : 109, box = std::max(std::min({0.38f * w, 600.f, right - 94 - 20 - x0}), 36.f);
   if (x0 + box <= right - 94 && box >= 36) {
     const ImVec2 min(x0, 12), max(x0 + box, 48);
     ImGui::SetCursorScreenPos(min);

@@ -68,8 +68,12 @@ void zone_picker(StudyState& s) {
   std::vector<std::string> labels;
   for (const records::Zone& z : m.zones) labels.push_back(study_storey_label(s.study.lang, z.floor) + " · " + z.name);
   std::size_t chosen = s.study.zone;
-  if (choice_field("select-zone", italian(s) ? "Locale" : "Raum", labels, chosen) && chosen != s.study.zone)
-    study::apply_volume_selection(s.volume_view, s.study, {study::pick_zone, 0, chosen});
+  if (!choice_field("select-zone", italian(s) ? "Locale" : "Raum", labels, chosen) || chosen == s.study.zone) return;
+  study::apply_volume_selection(s.volume_view, s.study, {study::pick_zone, 0, chosen});
+  // A cell or point picked in the room left means nothing in the new one.
+  s.picked_cell = 0;
+  const auto& per_zone = s.study.project.cases[s.study.selected].per_zone;
+  s.zone_has_overrides = chosen < m.zones.size() && per_zone.contains(m.zones[chosen].id);
 }
 
 void zone_view_hint(StudyState& s) {

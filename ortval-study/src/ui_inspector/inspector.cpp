@@ -41,7 +41,8 @@ void component_notice(StudyState& s) {
   caption_label(tr(it, "Einzelbauteil · 1 m²", "Elemento singolo · 1 m²"));
   nav_link_row(s, StudyPage::materials, tr(it, "Aufbau bearbeiten", "Modifica stratigrafia"));
   nav_link_row(s, StudyPage::heat, tr(it, "Wärmeschutz", "Isolamento termico"));
-  // The new-project button waits for the new-project dialog.
+  if (pill_row("new-project", tr(it, "Neues Projekt", "Nuovo progetto"), "Plus", false))
+    study::open_dialog(s, study::DialogKind::new_project);
 }
 
 // The case's library wall while it still describes the layers, or the warning that the build-up left it.

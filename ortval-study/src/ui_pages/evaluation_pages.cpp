@@ -136,7 +136,7 @@ void show_review_page(StudyState& s, ImVec2 min, ImVec2 max) {
   if (max.y > notes.y) {
     ImGui::SetCursorScreenPos(notes);
     ImGui::BeginChild("check-content", ImVec2(max.x - min.x, max.y - notes.y), false);
-    for (const std::string& line : report::compare_variants(s.study, s.study.lang)) {
+    for (const std::string& line : report::check_note_lines(s.study, s.study.lang)) {
       ImGui::PushTextWrapPos(0);
       ImGui::TextUnformatted(("· " + line).c_str());
       ImGui::PopTextWrapPos();
@@ -191,6 +191,8 @@ void show_report_page(StudyState& s, ImVec2 min, ImVec2 max) {
   painter->AddRect(sheet_min, sheet_max, rule, 14, 0, 1);
   const float x0 = sheet_min.x + 26, y0 = sheet_min.y + 22, x1 = sheet_max.x - 26, y1 = sheet_max.y - 22;
   if (x1 <= x0 || y1 <= y0) return;
+  if (s.brand_texture)
+    painter->AddImage(reinterpret_cast<ImTextureID>(s.brand_texture), ImVec2(x0, y0), ImVec2(x0 + 110, y0 + 24.4f));
   ImFont* semi = semi_font() ? semi_font() : ImGui::GetFont();
   const char* word = tr(it, "ARBEITSBERICHT", "RELAZIONE DI LAVORO");
   const float ww = semi->CalcTextSizeA(11, FLT_MAX, 0, word).x;

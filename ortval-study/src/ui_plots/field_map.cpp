@@ -40,61 +40,63 @@ std::vector<float> edges(std::size_t n, float from, float to, const std::vector<
 
 }  // namespace
 
-std::vector<IsoSegment> field_isoline_segments(const std::vector<std::optional<double>>& cells, std::size_t columns,
-                                               std::size_t rows) {
+ImVec2 cell_centre_on_screen(ImVec2 min, ImVec2 max, const std::vector<double>& x, const std::vector<double>& y,
+                             std::size_t i, std::size_t j) {
+  const double cx = (x[i] + x[i + 1]) / 2, cy = (y[j] + y[j + 1]) / 2;
+  return ImVec2(min.x + float((cx - x.front()) / (x.back() - x.front())) * (max.x - min.x),
+                max.y - float((cy - y.front()) / (y.back() - y.front())) * (max.y - min.y));
+}
+
+std::vector<IsoSegment> isotherm_segments(ImVec2 min, ImVec2 max, const std::vector<std::optional<double>>& cells,
+                                          const std::vector<double>& x, const std::vector<double>& y) {
   std::vector<IsoSegment> out;
-  if (columns < 2 || rows < 2 || cells.size() < columns * rows) return out;
+  if (x.size() < 2 || y.size() < 2 || max.x <= min.x || max.y <= min.y) return out;
+  if (!(x.back() != x.front()) || !(y.back() != y.front())) return out;
+  const std::size_t columns = x.size() - 1, rows = y.size() - 1;
+  auto value = [&](std::size_t i, std::size_t j) -> std::optional<double> {
+    const std::size_t k = j * columns + i;
+    if (k >= cells.size() || !cells[k] || !std::isfinite(*cells[k])) return std::nullopt;
+    return cells[k];
+  };
   double lo = 0, hi = 0;
   bool any = false;
-  for (std::size_t j = 0; j < columns * rows; ++j)
-    if (cells[j] && std::isfinite(*cells[j])) {
-      lo = any ? std::min(lo, *cells[j]) : *cells[j];
-      hi = any ? std::max(hi, *cells[j]) : *cells[j];
-      any = true;
-    }
-  if (!any || hi - lo <= 1e-12) return out;
-  for (int k = 1; k <= 8; ++k) {
-    const double level = lo + (hi - lo) * k / 9;
-    for (std::size_t r = 0; r + 1 < rows; ++r)
-      for (std::size_t c = 0; c + 1 < columns; ++c) {
-        // Corners counter-clockwise from the lower left.
-        const std::size_t idx[4] = {r * columns + c, r * columns + c + 1, (r + 1) * columns + c + 1,
-                                    (r + 1) * columns + c};
-        const ImVec2 at[4] = {{float(c) + 0.5f, float(r) + 0.5f}, {float(c) + 1.5f, float(r) + 0.5f},
-                              {float(c) + 1.5f, float(r) + 1.5f}, {float(c) + 0.5f, float(r) + 1.5f}};
-        double v[4];
-        bool complete = true;
-        for (int q = 0; q < 4; ++q) {
-          complete &= cells[idx[q]].has_value() && std::isfinite(*cells[idx[q]]);
-          if (complete) v[q] = *cells[idx[q]];
+  for (std::size_t j = 0; j < rows; ++j)
+    for (std::size_t i = 0; i < columns; ++i)
+      if (const auto v = value(i, j)) {
+        lo = any ? std::min(lo, *v) : *v;
+        hi = any ? std::max(hi, *v) : *v;
+        any = true;
+      }
+  if (!any || hi - lo < 1e-8) return out;
+  for (int m = 1; m <= 6; ++m) {
+    const double level = lo + m * (hi - lo) / 7;
+    for (std::size_t j = 0; j + 1 < rows; ++j)
+      for (std::size_t i = 0; i + 1 < columns; ++i) {
+        // The square's corners in order; each edge runs from one corner to the next.
+        const std::size_t ci[4] = {i, i + 1, i + 1, i}, cj[4] = {j, j, j + 1, j + 1};
+        ImVec2 cross[4];
+        int found = 0;
+        for (int e = 0; e < 4; ++e) {
+          const auto a = value(ci[e], cj[e]), b = value(ci[(e + 1) % 4], cj[(e + 1) % 4]);
+          if (!a || !b || (*a >= level) == (*b >= level)) continue;
+          const float f = float((level - *a) / (*b - *a));
+          const ImVec2 p = cell_centre_on_screen(min, max, x, y, ci[e], cj[e]);
+          const ImVec2 q = cell_centre_on_screen(min, max, x, y, ci[(e + 1) % 4], cj[(e + 1) % 4]);
+          cross[found++] = ImVec2(p.x + (q.x - p.x) * f, p.y + (q.y - p.y) * f);
         }
-        if (!complete) continue;
-        // The crossings on the four edges, in edge order.
-        std::vector<ImVec2> cross;
-        for (int q = 0; q < 4; ++q) {
-          const double a = v[q], b = v[(q + 1) % 4];
-          if ((a < level) == (b < level)) continue;
-          const float f = float((level - a) / (b - a));
-          const ImVec2 p = at[q], n = at[(q + 1) % 4];
-          cross.push_back(ImVec2(p.x + (n.x - p.x) * f, p.y + (n.y - p.y) * f));
-        }
-        if (cross.size() == 2) {
-          out.push_back({cross[0], cross[1], k});
-        } else if (cross.size() == 4) {
-          // A saddle: the mean decides which corners the lines keep apart.
-          const bool centre_high = (v[0] + v[1] + v[2] + v[3]) / 4 >= level;
-          const bool first_high = v[0] >= level;
-          if (centre_high == first_high) {
-            out.push_back({cross[0], cross[3], k});
-            out.push_back({cross[1], cross[2], k});
-          } else {
-            out.push_back({cross[0], cross[1], k});
-            out.push_back({cross[2], cross[3], k});
-          }
-        }
+        for (int k = 0; k + 1 < found; k += 2) out.push_back({cross[k], cross[k + 1], m});
       }
   }
   return out;
+}
+
+void draw_isotherms(ImDrawList* painter, ImVec2 min, ImVec2 max, const std::vector<std::optional<double>>& cells,
+                    const std::vector<double>& x, const std::vector<double>& y) {
+  const ImVec2 p0(min.x + 21, min.y + 52), p1(max.x - 21, max.y - 48);
+  const auto segments = isotherm_segments(p0, p1, cells, x, y);
+  // A dark halo first, so the white line reads on light and dark cells alike.
+  for (const IsoSegment& seg : segments) painter->AddLine(seg.a, seg.b, IM_COL32(0, 0, 0, 80), 1.9f);
+  for (const IsoSegment& seg : segments) painter->AddLine(seg.a, seg.b, IM_COL32_WHITE, 1.0f);
 }
 
 ImU32 field_map_colour(double t) {
@@ -195,18 +197,16 @@ void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<doub
   }
   const bool isolines = geometry && geometry->isolines;
   if (isolines) {
-    // Cell units to the plot: between the centres of neighbouring cells.
-    auto place = [&](ImVec2 p) {
-      auto along = [](const std::vector<float>& e, float u) {
-        const std::size_t i = std::min<std::size_t>(std::size_t(std::max(u - 0.5f, 0.f)), e.size() - 3);
-        const float c0 = (e[i] + e[i + 1]) / 2, c1 = (e[i + 1] + e[i + 2]) / 2;
-        return c0 + (c1 - c0) * (u - 0.5f - float(i));
-      };
-      return ImVec2(along(xs, p.x), along(ys, p.y));
+    // The cell corners as node lists: the true coordinates where they fit, else even steps.
+    auto nodes = [](const std::vector<double>& given, std::size_t n) {
+      if (given.size() > n && given[n] != given[0]) return std::vector<double>(given.begin(), given.begin() + long(n) + 1);
+      std::vector<double> even(n + 1);
+      for (std::size_t i = 0; i <= n; ++i) even[i] = double(i);
+      return even;
     };
+    std::vector<std::optional<double>> present(cells.begin(), cells.begin() + long(n));
     painter->PushClipRect(p0, p1, true);
-    for (const IsoSegment& seg : field_isoline_segments(cells, columns, rows))
-      painter->AddLine(place(seg.a), place(seg.b), IM_COL32(255, 255, 255, 210), 1.25f);
+    draw_isotherms(painter, min, max, present, nodes(geometry->x, columns), nodes(geometry->y, rows));
     painter->PopClipRect();
   }
   for (const Label& l : labels) {

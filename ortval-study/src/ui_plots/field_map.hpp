@@ -26,15 +26,25 @@ struct MapGeometry {
   bool isolines{};  // iso-lines over the cells, boxes behind the value labels
 };
 
-// Iso-lines of the cell values at eight levels evenly between the smallest and the largest, by marching
-// squares over the cell centres; a square with an empty cell has none. Points in cell units: the centre of
-// cell (c, r) is (c + 0.5, r + 0.5).
+// Isotherms over a 2D field of values at cell centres, cells row by row with row 0 at the bottom, between
+// the node lists x and y, in screen points of the plot area. Six levels min + m (max − min) / 7, m = 1 … 6,
+// by marching squares over the cell centres: each edge of a square whose two ends have values and straddle
+// the level gives a crossing, and the crossings are joined in pairs in edge order. Nothing for fewer than two
+// nodes along an axis, an empty plot or a range below 1e-8.
 struct IsoSegment {
   ImVec2 a, b;
-  int level{};
+  int level{};  // m
 };
-std::vector<IsoSegment> field_isoline_segments(const std::vector<std::optional<double>>& cells, std::size_t columns,
-                                               std::size_t rows);
+std::vector<IsoSegment> isotherm_segments(ImVec2 plot_min, ImVec2 plot_max,
+                                          const std::vector<std::optional<double>>& cells,
+                                          const std::vector<double>& x, const std::vector<double>& y);
+// The segments over the plot area of the card rect (inset 21 left and right, 52 at the top, 48 at the
+// bottom, as the field map's), drawn twice: 1.9 points black at 80/255, then 1 point white.
+void draw_isotherms(ImDrawList* painter, ImVec2 min, ImVec2 max, const std::vector<std::optional<double>>& cells,
+                    const std::vector<double>& x, const std::vector<double>& y);
+// The centre of cell (i, j) in the plot rect, the Y axis pointing up.
+ImVec2 cell_centre_on_screen(ImVec2 plot_min, ImVec2 plot_max, const std::vector<double>& x,
+                             const std::vector<double>& y, std::size_t i, std::size_t j);
 
 // Draws the map into the rect; a click or drag over a cell selects it. Cells run row by row, row 0 at the
 // bottom.

@@ -186,6 +186,13 @@ void update_font_texture(TextureStore& store, ImFontAtlas& atlas) {
   apply_texture_update(store, {id, std::nullopt, w, h, true, {pixels, pixels + std::size_t(w) * std::size_t(h)}});
 }
 
+void add_image_texture(TextureStore& store, std::uintptr_t id, const plattform::bild::Image& image) {
+  std::vector<std::uint8_t> rgba = image.rgba;
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+    for (int c = 0; c < 3; ++c) rgba[i + c] = std::uint8_t((rgba[i + c] * rgba[i + 3] + 127) / 255);
+  apply_texture_update(store, {id, std::nullopt, image.width, image.height, false, std::move(rgba)});
+}
+
 std::vector<std::uint8_t> render_frame_pixels(const TextureStore& store, const ImDrawData& frame, int width,
                                               int height) {
   if (width <= 0 || height <= 0) return {};

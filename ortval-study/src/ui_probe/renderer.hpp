@@ -40,6 +40,12 @@ void apply_texture_update(TextureStore& store, const TextureUpdate& update);
 // The font atlas as the update of its texture id, when the store does not hold it yet.
 void update_font_texture(TextureStore& store, ImFontAtlas& atlas);
 
+// An unpremultiplied RGBA picture as the texture of `id`, premultiplied as the store keeps it.
+void add_image_texture(TextureStore& store, std::uintptr_t id, const plattform::bild::Image& image);
+
+// The ids the software paths give the wordmark and the sign, beside the font atlas's 1.
+inline constexpr std::uintptr_t wordmark_texture_id = 2, sign_texture_id = 3;
+
 // Paints the frame's draw lists over white at width × height pixels, the draw data's framebuffer scale
 // being pixels per point; four bytes a pixel, every pixel opaque. Meshes of textures missing from the store
 // and paint callbacks are skipped.

@@ -19,6 +19,7 @@
 #include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui_pages/building_pages.hpp"
 #include "ortval-study/src/ui_probe/renderer.hpp"
+#include "ortval-study/src/ui_style/brand.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
 
 namespace studie::ui::tour {
@@ -66,6 +67,10 @@ struct ProbeSession {
     io.KeyMap[ImGuiKey_UpArrow] = key_up;
     io.KeyMap[ImGuiKey_A] = 'A';
     io.IniFilename = nullptr;
+    probe::add_image_texture(textures, probe::wordmark_texture_id, screen_wordmark_image());
+    probe::add_image_texture(textures, probe::sign_texture_id, sign_image());
+    study.brand_texture = probe::wordmark_texture_id;
+    study.sign_texture = probe::sign_texture_id;
   }
 
   // One frame of 0.125 s; the pixels when asked for.

@@ -40,7 +40,8 @@ class Program : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   Outcome run(const std::string& args) {
-    const std::string cmd = "cd '" + dir + "' && HOME='" + dir + "/user' ORTVAL_BP_HOME='" + dir +
+    // No display: a failed interactive start would otherwise wait in its message box.
+    const std::string cmd = "cd '" + dir + "' && DISPLAY= HOME='" + dir + "/user' ORTVAL_BP_HOME='" + dir +
                             "/home' '" ORTVAL_STUDY_PROGRAM "' " + args + " >'" + dir + "/out' 2>'" + dir +
                             "/err'";
     int status = std::system(cmd.c_str());
@@ -158,6 +159,52 @@ TEST(CommandLine, ValuesAndLanguage) {
   EXPECT_EQ(parse_command_line({"--probe", probe_dir}).error().text, "Neuen Testordner wählen / Nuova cartella");
   EXPECT_EQ(parse_command_line({"--native-probe", probe_dir}).error().text, "Datei vorhanden / File esistente");
   std::filesystem::remove_all(probe_dir);
+}
+
+// The box gets the failure's full text, as the error file does, and only for an interactive start.
+TEST_F(Program, AFailedInteractiveStartHandsItsTextToTheBox) {
+  setenv("ORTVAL_BP_HOME", (dir + "/home").c_str(), 1);
+  const std::string missing = dir + "/fehlt.ortvalbp";
+  const struct {
+    std::vector<std::string> args;
+    bool box;
+  } cases[] = {{{"ortval-study", missing}, true}, {{"ortval-study", missing, "--save", dir + "/x.ortvalbp"}, false}};
+  for (const auto& c : cases) {
+    std::vector<char*> argv;
+    for (const auto& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+    std::vector<std::string> shown;
+    const int code = run_physics_app(int(argv.size()), argv.data(), {}, {},
+                                     [&](const std::string& text) { shown.push_back(text); });
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(shown.size(), c.box ? 1u : 0u) << c.args.size();
+    if (c.box) {
+      EXPECT_EQ(shown[0], error_file());
+    }
+  }
+  unsetenv("ORTVAL_BP_HOME");
+}
+
+// A failed start shows its box only where a user waits for the window: files alone, or the pilot's plan
+// choice without a headless save or export.
+TEST(CommandLine, OnlyAnInteractiveStartShowsItsFailureInABox) {
+  const std::pair<std::vector<std::string>, bool> rows[] = {
+      {{}, true},
+      {{"Haus.ortvalbp"}, true},
+      {{"a.ortvalbp", "b.ortvalbp"}, true},
+      {{"--plan-bz"}, true},
+      {{"--plan-bz", "--calculate"}, true},
+      {{"--plan-bz", "--save", "x.ortvalbp"}, false},
+      {{"--plan-bz", "--export", "Berichte"}, false},
+      {{"Haus.ortvalbp", "--de"}, false},
+      {{"--calculate", "Haus.ortvalbp"}, false},
+      {{"--probe", "Tour"}, false},
+      {{"-x"}, true},
+  };
+  for (const auto& [args, box] : rows) {
+    std::string joined;
+    for (const auto& a : args) joined += a + " ";
+    EXPECT_EQ(wants_error_box(args), box) << joined;
+  }
 }
 
 }  // namespace

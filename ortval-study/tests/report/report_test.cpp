@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -86,6 +87,28 @@ TEST(ReportValues, RowsOfAVariant) {
   EXPECT_EQ(rows.size(), 7u);
   EXPECT_EQ(use_case_label(Lang::it, "office"), "Uffici");
   EXPECT_EQ(use_case_label(Lang::de, "lager"), "lager");
+}
+
+// The test bench lists the comparison's notes, then what the plan left open, then the sheet and the uid; an
+// open question the comparison lists already (inputs from a plan) is not repeated.
+TEST(CompareVariants, CheckNotesAddThePlansOpenPointsAndTheSheet) {
+  records::Study s = studie::testing::box_study();
+  s.project.sheet = "BP-07";
+  s.project.uid = "BP-20261228";
+  auto& m = s.project.cases[s.selected].model;
+  m.questions = {"Fensterhöhe F-02 prüfen"};
+  m.gaps = {grundlage::json::Value("Wand W-03 ohne Anschluss"),
+            grundlage::json::Value(grundlage::json::Object{{"wall", grundlage::json::Value(4)}})};
+  const auto notes = compare_variants(s, Lang::de);
+  const auto lines = check_note_lines(s, Lang::de);
+  ASSERT_EQ(lines.size(), notes.size() + 4);
+  EXPECT_TRUE(std::equal(notes.begin(), notes.end(), lines.begin()));
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+            (std::vector<std::string>{"Fensterhöhe F-02 prüfen", "Wand W-03 ohne Anschluss", "{\"wall\":4}",
+                                      "BP-07 · BP-20261228"}));
+  s.project.plan_inputs.emplace();
+  const auto planned = check_note_lines(s, Lang::de);
+  EXPECT_EQ(std::count(planned.begin(), planned.end(), "Fensterhöhe F-02 prüfen"), 1);
 }
 
 TEST(CompareVariants, OpenPointsOfAFreshStudy) {

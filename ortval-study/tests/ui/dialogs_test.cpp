@@ -15,10 +15,12 @@
 #include "imgui.h"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
+#include "ortval-study/src/ui_frame/error_box.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui_pages/hygro_view.hpp"
 #include "ortval-study/src/ui_pages/pages.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui_style/widgets.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 #include "ortval-study/tests/support/plan_snapshot.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
@@ -28,6 +30,42 @@ namespace {
 
 namespace fs = std::filesystem;
 using study::DialogKind;
+
+// The start failure's box stays until its button, Enter or Escape closes it.
+TEST(StartFailureBox, ClosesByItsButtonEnterOrEscape) {
+  plattform::gui::HeadlessGui gui{520, 210};
+  apply_study_theme(gui.context());
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyMap[ImGuiKey_Enter] = 300;
+  io.KeyMap[ImGuiKey_Escape] = 301;
+  auto frame = [&] {
+    gui.begin_frame();
+    const bool closed = show_error_box_body("Die Datei wurde nicht gefunden. (No such file or directory)");
+    gui.end_frame();
+    return closed;
+  };
+  EXPECT_FALSE(frame());
+  EXPECT_FALSE(frame());
+  for (int key : {300, 301}) {
+    io.KeysDown[key] = true;
+    EXPECT_TRUE(frame()) << key;
+    io.KeysDown[key] = false;
+    EXPECT_FALSE(frame()) << key;
+  }
+  ImVec2 ok{};
+  take_item_places();
+  frame();
+  for (const auto& p : take_item_places())
+    if (p.id == "OK") ok = ImVec2((p.min.x + p.max.x) / 2, (p.min.y + p.max.y) / 2);
+  ASSERT_GT(ok.x, 260);  // at the right, under the text
+  ASSERT_GT(ok.y, 120);
+  io.MousePos = ok;
+  frame();
+  io.MouseDown[0] = true;
+  EXPECT_FALSE(frame());
+  io.MouseDown[0] = false;
+  EXPECT_TRUE(frame());
+}
 
 TEST(FieldNumbers, DecimalCommaBothWays) {
   const struct {

@@ -62,22 +62,34 @@ TEST(FieldMap, SectionsCutAlongEachPlaneAndMoveOutOfRangeIndicesToTheMiddle) {
   EXPECT_EQ(middle.geometry.x, f.axes[0]);
 }
 
-TEST(FieldIsolines, LevelsCrossAGradientWhereItHasTheirValueAndSkipEmptyCells) {
-  // Values rise by 9 per column: level k lies at 9k/9 = k, a ninth of the way per unit between centres.
+TEST(FieldIsolines, LevelsCrossAGradientWhereItHasTheirValueAndSkipEdgesWithoutValues) {
+  // Values rise by 7 per column: level m lies at m, a seventh of the way per unit between the centres.
+  const std::vector<double> x{0, 1, 2}, y{0, 1, 2, 3};
+  const ImVec2 lo(0, 0), hi(200, 300);
   std::vector<std::optional<double>> cells;
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 2; ++c) cells.push_back(9.0 * c);
-  const auto segments = field_isoline_segments(cells, 2, 3);
-  ASSERT_EQ(segments.size(), 16u);  // eight levels, two squares each
+    for (int c = 0; c < 2; ++c) cells.push_back(7.0 * c);
+  const auto segments = isotherm_segments(lo, hi, cells, x, y);
+  ASSERT_EQ(segments.size(), 12u);  // six levels, two squares each
   for (const auto& seg : segments) {
-    const float x = 0.5f + float(seg.level) / 9;
-    EXPECT_NEAR(seg.a.x, x, 1e-5);
-    EXPECT_NEAR(seg.b.x, x, 1e-5);
+    const float at = 50 + 100.f * float(seg.level) / 7;
+    EXPECT_NEAR(seg.a.x, at, 1e-3);
+    EXPECT_NEAR(seg.b.x, at, 1e-3);
     EXPECT_NE(seg.a.y, seg.b.y);
   }
-  cells[0].reset();  // the lower square loses a corner
-  EXPECT_EQ(field_isoline_segments(cells, 2, 3).size(), 8u);
-  EXPECT_TRUE(field_isoline_segments(std::vector<std::optional<double>>(6, 1.0), 2, 3).empty());  // flat
+  // The lower square loses a corner: its one remaining crossing makes no segment.
+  cells[0].reset();
+  EXPECT_EQ(isotherm_segments(lo, hi, cells, x, y).size(), 6u);
+  // Three corners whose two edges with values both cross still draw; a flat field draws nothing.
+  const std::vector<std::optional<double>> corner{0.0, 7.0, std::nullopt, 0.0};
+  EXPECT_EQ(isotherm_segments(lo, hi, corner, {0, 1, 2}, {0, 1, 2}).size(), 6u);
+  EXPECT_TRUE(isotherm_segments(lo, hi, std::vector<std::optional<double>>(6, 1.0), x, y).empty());
+  EXPECT_TRUE(isotherm_segments(lo, hi, cells, {0}, y).empty());
+
+  // Centres on uneven nodes, Y upwards.
+  const ImVec2 c = cell_centre_on_screen(ImVec2(10, 20), ImVec2(110, 220), {0, 1, 4}, {0, 2}, 1, 0);
+  EXPECT_FLOAT_EQ(c.x, 72.5f);
+  EXPECT_FLOAT_EQ(c.y, 120.f);
 }
 
 }  // namespace

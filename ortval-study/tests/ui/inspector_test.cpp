@@ -17,6 +17,7 @@
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/ui_inspector/acoustic_panel.hpp"
 #include "ortval-study/src/ui_inspector/bridge_panels.hpp"
+#include "ortval-study/src/ui_inspector/element_section.hpp"
 #include "ortval-study/src/ui_inspector/inspector.hpp"
 #include "ortval-study/src/ui_inspector/library_editor.hpp"
 #include "ortval-study/src/ui_inspector/panels.hpp"
@@ -398,6 +399,11 @@ TEST(Inspector, ReferenceIsReadOnlyUntilTheDraftIsChosenAndComponentsShowTheirNo
   p.frame();
   p.click("Materialien");
   EXPECT_EQ(s.page, study::StudyPage::materials);
+  // Its pill starts a new project.
+  s.page = study::StudyPage::rooms;
+  p.frame();
+  p.click("new-project");
+  EXPECT_EQ(s.dialog, study::DialogKind::new_project);
 }
 
 // The building page's inspector follows the view's selection: a wall offers a new window, the switch goes to
@@ -434,6 +440,45 @@ TEST(Inspector, BuildingElementSectionSwitchesElementsAndInsertsAWindow) {
   p.click("go-zone");
   EXPECT_EQ(s.volume_view.mode, study::ViewMode::zones);
   EXPECT_EQ(s.volume_view.selection, (study::BuildingPick{study::pick_zone, 0, s.study.zone}));
+}
+
+// The "Raum" choice makes the zone active, starts its pick at the first cell or point and tells whether
+// the zone has a usage of its own.
+TEST(Inspector, ZonePickerActivatesTheZoneAndResetsItsPick) {
+  study::StudyState s =
+      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  records::Case& c = s.study.project.cases[s.study.selected];
+  ASSERT_GE(c.model.zones.size(), 3u);
+  c.per_zone[c.model.zones[2].id] = c.usage;
+  c.per_zone.erase(c.model.zones[1].id);
+  s.study.zone = 0;
+  Panel p([&] { zone_picker(s); });
+  auto pick = [&](std::size_t zone) {
+    p.click("select-zone");
+    const std::string suffix = " · " + c.model.zones[zone].name;
+    std::string entry;
+    for (const auto& place : p.places)
+      if (place.id.size() > suffix.size() && place.id.ends_with(suffix)) entry = place.id;
+    ASSERT_FALSE(entry.empty()) << "no entry for zone " << zone;
+    p.click(entry);
+  };
+  const struct {
+    std::size_t zone;
+    bool overrides;
+  } cases[] = {{2, true}, {1, false}};
+  for (const auto& k : cases) {
+    s.picked_cell = 7;
+    s.zone_has_overrides = !k.overrides;
+    pick(k.zone);
+    EXPECT_EQ(s.study.zone, k.zone);
+    EXPECT_EQ(s.volume_view.selection, (study::BuildingPick{study::pick_zone, 0, k.zone}));
+    EXPECT_EQ(s.volume_view.floor, c.model.zones[k.zone].floor);
+    EXPECT_EQ(s.picked_cell, 0u);
+    EXPECT_EQ(s.zone_has_overrides, k.overrides);
+  }
+  // Another page forgets it.
+  study::go_to_page(s, study::StudyPage::light);
+  EXPECT_FALSE(s.zone_has_overrides);
 }
 
 // The hygrothermal inputs are edited in the draft; the duration's range follows a new start offset.

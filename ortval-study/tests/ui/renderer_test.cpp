@@ -125,6 +125,25 @@ TEST(SoftwareRenderer, TextureUpdatesReplaceOrPatchInsideTheTexture) {
   EXPECT_EQ(store.at(1).width, 3);
 }
 
+// A picture of straight alpha is kept premultiplied, so it paints as OpenGL blends the straight colour:
+// source · alpha + white · (1 − alpha).
+TEST(SoftwareRenderer, APictureIsKeptPremultipliedAndPaintsAsItsStraightColourBlends) {
+  TextureStore store;
+  add_image_texture(store, 5, {2, 1, {255, 0, 0, 128, 10, 20, 30, 0}});
+  ASSERT_EQ(store.at(5).rgba, (std::vector<std::uint8_t>{128, 0, 0, 128, 0, 0, 0, 0}));
+  const ImU32 white = IM_COL32(255, 255, 255, 255);
+  Frame f(2, 1);
+  f.add({vert(0, 0, white, 0.25f, 0.5f), vert(1, 0, white, 0.25f, 0.5f), vert(1, 1, white, 0.25f, 0.5f),
+         vert(0, 1, white, 0.25f, 0.5f)},
+        {0, 1, 2, 0, 2, 3}, 5);
+  const auto image = render_frame_pixels(store, f.data, 2, 1);
+  const std::uint8_t* p = px(image, 2, 0, 0);
+  EXPECT_EQ(p[0], 255);
+  EXPECT_NEAR(p[1], 255 * (1 - 128 / 255.0), 1);
+  EXPECT_NEAR(p[2], 255 * (1 - 128 / 255.0), 1);
+  EXPECT_EQ(px(image, 2, 1, 0)[1], 255);  // untouched
+}
+
 TEST(SoftwareRenderer, ScreenshotIsWrittenAsPngBesideAFolderlessPathAndRefusesBadNames) {
   const std::filesystem::path dir = studie::testing::temp_path("bildschirm");
   std::filesystem::create_directories(dir);

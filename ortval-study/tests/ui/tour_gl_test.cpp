@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <set>
 
+#include "Plattform/gui/texture.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "ortval-study/src/ui_probe/renderer.hpp"
+#include "ortval-study/src/ui_style/brand.hpp"
 #include "ortval-study/src/ui_tour/tour.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
 
@@ -38,6 +41,19 @@ TEST(TourPictures, AlikeWithTheOpenGlFramesOfTheSameState) {
   bool ready = false;
   std::size_t done = 0;
   ImTextureID original_font{};
+  // The wordmark and the sign as GL textures, standing in for the software ids the tour's frames name.
+  std::vector<std::pair<std::uintptr_t, plattform::gui::Texture>> pictures;
+  auto swap_pictures = [&](const ImDrawData& frame, bool to_gl) {
+    for (int l = 0; l < frame.CmdListsCount; ++l)
+      for (ImDrawCmd& cmd : frame.CmdLists[l]->CmdBuffer)
+        for (const auto& [software_id, texture] : pictures) {
+          const auto from = to_gl ? software_id : texture.id, to = to_gl ? texture.id : software_id;
+          if (reinterpret_cast<std::uintptr_t>(cmd.TextureId) == from) {
+            cmd.TextureId = reinterpret_cast<ImTextureID>(to);
+            break;
+          }
+        }
+  };
   auto hook = [&](const std::string& name, const ImDrawData& frame, const std::vector<std::uint8_t>& software,
                   unsigned width, unsigned height) {
     if (!ready) {
@@ -45,6 +61,9 @@ TEST(TourPictures, AlikeWithTheOpenGlFramesOfTheSameState) {
       original_font = ImGui::GetIO().Fonts->TexID;
       ImGui_ImplOpenGL3_Init("#version 330");
       ImGui_ImplOpenGL3_NewFrame();
+      for (const auto& [id, image] : {std::pair{probe::wordmark_texture_id, &screen_wordmark_image()},
+                                      std::pair{probe::sign_texture_id, &sign_image()}})
+        pictures.emplace_back(id, plattform::gui::upload_rgba_texture(image->width, image->height, image->rgba));
       ready = true;
       return;
     }
@@ -56,7 +75,9 @@ TEST(TourPictures, AlikeWithTheOpenGlFramesOfTheSameState) {
     glViewport(0, 0, fw, fh);
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    swap_pictures(frame, true);
     ImGui_ImplOpenGL3_RenderDrawData(const_cast<ImDrawData*>(&frame));
+    swap_pictures(frame, false);
     std::vector<std::uint8_t> pixels(std::size_t(fw) * std::size_t(fh) * 4);
     glReadPixels(0, 0, fw, fh, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     double difference = 0;
@@ -77,6 +98,7 @@ TEST(TourPictures, AlikeWithTheOpenGlFramesOfTheSameState) {
     // After the last compared picture the backend is released while the tour's context still exists, and
     // the atlas gets its own id back for the pictures that follow.
     if (++done == compared.size()) {
+      pictures.clear();
       ImGui_ImplOpenGL3_Shutdown();
       ImGui::GetIO().Fonts->SetTexID(original_font);
     }

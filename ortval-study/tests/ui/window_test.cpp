@@ -20,6 +20,7 @@
 #include "ortval-study/src/entry/start.hpp"
 #include "ortval-study/src/software_window/window.hpp"
 #include "ortval-study/src/study/results.hpp"
+#include "ortval-study/src/ui_style/widgets.hpp"
 // Last: it brings Xlib's macros.
 #include "Plattform/tests/support/x_events.hpp"
 
@@ -377,6 +378,38 @@ TEST(StudyWindow, NativeProbeWritesThePictureOfTheWindowAlikeWithAndWithoutGl) {
   const double channels = double(gl.rgba.size()) * 3 / 4;
   EXPECT_LT(difference / channels, 0.25);
   EXPECT_LT(double(different) / channels, 0.001);
+}
+
+// A failed start's box shows until its button is clicked; without a display there is none to wait for.
+TEST(StartFailureBox, StaysUntilOkIsClickedAndNeedsADisplay) {
+  int frames = 0;
+  bool clicked = false;
+  studie::software_window::show_error_box("Datei fehlt / File mancante: Haus.ortvalbp", [&] {
+    ++frames;
+    fenster::request_repaint_after(std::chrono::milliseconds(0));
+    const auto places = studie::ui::take_item_places();
+    if (frames == 3)
+      for (const auto& p : places)
+        if (p.id == "OK") {
+          fenster::move_pointer((p.min.x + p.max.x) / 2, (p.min.y + p.max.y) / 2);
+          fenster::press_primary();
+          clicked = true;
+        }
+    if (frames > 600) fenster::request_close();
+  });
+  EXPECT_TRUE(clicked);
+  EXPECT_GT(frames, 3);
+  EXPECT_LT(frames, 600);
+
+  const std::string display = getenv("DISPLAY");
+  unsetenv("DISPLAY");
+  frames = 0;
+  studie::software_window::show_error_box("x", [&] {
+    ++frames;
+    fenster::request_close();
+  });
+  setenv("DISPLAY", display.c_str(), 1);
+  EXPECT_EQ(frames, 0);
 }
 
 }  // namespace

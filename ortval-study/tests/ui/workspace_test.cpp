@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,7 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
+#include "ortval-study/src/ui_style/brand.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
 
 namespace studie::ui {
@@ -55,6 +57,24 @@ struct Workspace : ::testing::Test {
     const auto r = place(id);
     ASSERT_TRUE(r) << id;
     click_at(r->x + r->w / 2, r->y + r->h / 2, width);
+  }
+  // The bounds of what the last frame drew with the texture, one per draw command.
+  static std::vector<ImVec4> drawn_with(std::uintptr_t texture) {
+    std::vector<ImVec4> out;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; data && l < data->CmdListsCount; ++l) {
+      const ImDrawList& list = *data->CmdLists[l];
+      for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        if (reinterpret_cast<std::uintptr_t>(cmd.TextureId) != texture || cmd.ElemCount == 0) continue;
+        ImVec4 box(1e9f, 1e9f, -1e9f, -1e9f);
+        for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+          const ImVec2 p = list.VtxBuffer[int(cmd.VtxOffset + list.IdxBuffer[int(cmd.IdxOffset + i)])].pos;
+          box = ImVec4(std::min(box.x, p.x), std::min(box.y, p.y), std::max(box.z, p.x), std::max(box.w, p.y));
+        }
+        out.push_back(box);
+      }
+    }
+    return out;
   }
   std::string navigation_file() const {
     std::ifstream in(home / "navigation", std::ios::binary);
@@ -115,6 +135,7 @@ TEST_F(Workspace, TheSearchBoxOpensTheSearchAndNarrowsBesideTheLanguageSwitch) {
   frame(720);
   ASSERT_TRUE(place("search"));
   EXPECT_LE(place("search")->x + place("search")->w + 20, place("lang:DE")->x);
+  frame(1440);
   click("search", 1440);
   EXPECT_EQ(s.dialog, study::DialogKind::search);
 }
@@ -138,6 +159,71 @@ TEST_F(Workspace, TheWideChoiceIsKeptInTheHomeFolderForTheNextStart) {
   ASSERT_TRUE(s.toast);
   EXPECT_EQ(s.toast->text, "Menüauswahl nicht gespeichert / Preferenza menu non salvata");
   fs::remove(home);
+}
+
+}  // namespace
+}  // namespace studie::ui
+
+namespace studie::ui {
+namespace {
+
+// The wordmark heads the top bar from 885 points on and the report sheet; below it the sign alone, and the
+// search box moves up to it.
+TEST_F(Workspace, TheTopBarShowsTheWordmarkFrom885PointsAndTheSignBelow) {
+  EXPECT_EQ(sign_image().width, 128);
+  EXPECT_EQ(sign_image().height, 128);
+  EXPECT_EQ(wordmark_image().width, 2268);
+  EXPECT_EQ(wordmark_image().height, 504);
+  EXPECT_EQ(screen_wordmark_image().width, 283);
+  EXPECT_EQ(screen_wordmark_image().height, 63);
+  // A block of transparent red beside opaque blue reduces to half-covered blue, the transparent colour
+  // weighing nothing; the ragged column is dropped.
+  plattform::bild::Image block{5, 2, {}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 5; ++x)
+      for (std::uint8_t b : x == 0 ? std::array<std::uint8_t, 4>{255, 0, 0, 0} : std::array<std::uint8_t, 4>{0, 0, 255, 255})
+        block.rgba.push_back(x < 2 ? b : std::uint8_t(9));
+  const auto reduced = reduce_image(block, 2);
+  EXPECT_EQ(reduced.width, 2);
+  EXPECT_EQ(reduced.height, 1);
+  EXPECT_EQ(std::vector<std::uint8_t>(reduced.rgba.begin(), reduced.rgba.begin() + 4),
+            (std::vector<std::uint8_t>{0, 0, 255, 128}));
+  EXPECT_EQ(reduced.rgba[4], 9);
+  s.brand_texture = 2;
+  s.sign_texture = 3;
+  const struct {
+    float width;
+    std::uintptr_t shown, hidden;
+    ImVec4 box;
+    float search_x;
+  } cases[] = {{885, 2, 3, {70, 16, 193, 43.33f}, 366}, {884, 3, 2, {61, 15, 91, 45}, 109}};
+  for (const auto& c : cases) {
+    frame(c.width);
+    const auto shown = drawn_with(c.shown);
+    ASSERT_EQ(shown.size(), 1u) << c.width;
+    EXPECT_NEAR(shown[0].x, c.box.x, 1e-3) << c.width;
+    EXPECT_NEAR(shown[0].y, c.box.y, 1e-3) << c.width;
+    EXPECT_NEAR(shown[0].z, c.box.z, 1e-3) << c.width;
+    EXPECT_NEAR(shown[0].w, c.box.w, 1e-3) << c.width;
+    EXPECT_TRUE(drawn_with(c.hidden).empty()) << c.width;
+    ASSERT_TRUE(place("search")) << c.width;
+    EXPECT_FLOAT_EQ(place("search")->x, c.search_x) << c.width;
+  }
+
+  study::go_to_page(s, study::StudyPage::report);
+  frame(1440);
+  const auto logo = drawn_with(2);
+  ASSERT_EQ(logo.size(), 2u);  // the top bar's and the sheet's
+  const ImVec4 sheet = logo[0].x == 70 ? logo[1] : logo[0];
+  EXPECT_NEAR(sheet.z - sheet.x, 110, 1e-3);
+  EXPECT_NEAR(sheet.w - sheet.y, 24.4, 1e-3);
+
+  // Without textures (a window that made none) neither picture is drawn.
+  s.brand_texture = s.sign_texture = 0;
+  for (float width : {1440.f, 800.f}) {
+    frame(width);
+    for (std::uintptr_t texture : {0, 2, 3}) EXPECT_TRUE(drawn_with(texture).empty()) << width << " " << texture;
+  }
 }
 
 }  // namespace
