@@ -275,7 +275,15 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
     o.base_snapshot.emplace(gebaeude::clone_model(s.model), s.items);
     return std::nullopt;
   }
-  return studio::missing_window_text("Fensterdetails");
+  // A detail group opens "Fensterdetails" with its windows marked; the order is set and started there.
+  const auto& group = std::get<buero::DetailGroup>(proposal.command);
+  HeldWindows& w = held_windows(s);
+  studio::switch_editor_tool(s, studio::select_tool);
+  if (!w.window_details) w.window_details = std::make_unique<WindowDetailsWindow>();
+  w.window_details->series.marked = group.windows;
+  w.window_details->series.review_open = false;
+  w.window_details->state.message.clear();
+  return std::nullopt;
 }
 
 void begin_offset_command(app::EditorState& s) {

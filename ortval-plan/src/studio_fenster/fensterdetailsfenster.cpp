@@ -152,9 +152,10 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   bodies.comparison_row = [&] {
     if (anschlussserie::show_series_template_choice(w.series.template_window, s.items, s.model))
       w.review.preview_reset = true;
-    if (w.series.review_open) anschlussserie::show_series_comparison(w.series, w.review, windows, s.items, s.model);
   };
+  // The comparison's groups scroll with the list, so the rows below it keep their place on the screen.
   bodies.list = [&] {
+    if (w.series.review_open) anschlussserie::show_series_comparison(w.series, w.review, windows, s.items, s.model);
     if (windows.empty()) pieces::add_hint_text("Im aktiven Geschoss gibt es keine Fenster.");
     for (std::uint32_t id : windows) {
       anschlussserie::show_window_series_row(series_row(s, w, id), w.review);
@@ -192,7 +193,10 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   };
 
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowSize(ImVec2(fensterdetails::window_details_width(screen.x) + 24, 0), ImGuiCond_FirstUseEver);
+  // The list's height leaves the rest of the screen to the other rows: the window takes the screen's height.
+  const float width = fensterdetails::window_details_width(screen.x) + 24;
+  ImGui::SetNextWindowPos(ImVec2(std::max((screen.x - width) / 2, 0.0f), 8), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(width, std::max(screen.y - 16, 400.0f)), ImGuiCond_FirstUseEver);
   bool open = true;
   if (ImGui::Begin("Fensterdetails##fenster", &open, ImGuiWindowFlags_NoCollapse))
     fensterdetails::show_window_details_window(screen.x, screen.y, w.state, windows, {}, bodies);

@@ -30,6 +30,7 @@
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
+#include "ortval-plan/src/studio_fenster/fensterdetailsfenster.hpp"
 #include "ortval-plan/src/studio_fenster/gelaendefenster.hpp"
 #include "ortval-plan/src/gelaende_terrain/terrain.hpp"
 #include "ortval-plan/src/typen_entwurf/draft.hpp"
@@ -621,7 +622,12 @@ TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
                 w->output->order.suggestion->scale == 50u && w->output->order.draft == w->output->order.suggestion;
        },
        {}},
-      {"Details für alle Fenster", [](auto&) { return true; }, missing_window_text("Fensterdetails")},
+      {"Details für alle Fenster",
+       [](auto& s) {
+         const auto* w = studio_fenster::find_held_windows(s);
+         return w && w->window_details && w->window_details->series.marked == std::set<std::uint32_t>{21};
+       },
+       {}},
   };
   for (const VoiceCase& c : voice_cases) {
     SCOPED_TRACE(c.order);
@@ -1016,6 +1022,51 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   e.step();
   EXPECT_FALSE(held->renovation);
   std::filesystem::remove_all(dir);
+}
+
+TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  app::Items with_window = s.items;
+  with_window.push_back(fixtures::window(7, {2, 0}, {3.26, 0}, 1));
+  ASSERT_TRUE(journal::apply_model_change(s, with_window, gebaeude::clone_model(s.model), false));
+  handle_editor_shortcut(s, EditorCommand{Command::window_details});
+  e.step(2);
+  ImGuiWindow* w = ImGui::FindWindowByName("Fensterdetails##fenster");
+  ASSERT_TRUE(w && w->Active);
+  auto* held = studio_fenster::find_held_windows(s);
+  ASSERT_TRUE(held && held->window_details);
+  studio_fenster::WindowDetailsWindow& d = *held->window_details;
+  EXPECT_EQ(studio_fenster::detail_series_windows(s.items), std::vector<std::uint32_t>{7});
+
+  d.state.direct_input = true;
+  e.step();
+  ImGui::ActivateItem(w->GetID("Direkt vorbereiten"));
+  e.step(2);
+  EXPECT_EQ(d.state.message, "Mindestens ein Fenster markieren.");
+  EXPECT_TRUE(d.series.prepared.empty());
+
+  d.series.marked = {7};
+  d.series.input.projection = 60;
+  ImGui::ActivateItem(w->GetID("Direkt vorbereiten"));
+  e.step(2);
+  ASSERT_TRUE(d.series.prepared.contains(7)) << d.state.message;
+  EXPECT_TRUE(d.series.review_open);
+  EXPECT_FLOAT_EQ(d.series.prepared.at(7).current.projection, 60);
+
+  const auto steps = s.history.undo.size();
+  ImGui::ActivateItem(w->GetID("Markierte übernehmen"));
+  e.step(2);
+  EXPECT_EQ(d.state.message, "");
+  EXPECT_TRUE(d.series.prepared.empty());
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_TRUE(anschlussserie::latest_window_note(s.model, 7)) << "the adoption's history note";
+  journal::undo_redo_command(s, false);
+  EXPECT_FALSE(anschlussserie::latest_window_note(s.model, 7));
+
+  ImGui::ActivateItem(w->GetID("Schließen"));
+  e.step(2);
+  EXPECT_FALSE(held->window_details);
 }
 
 }  // namespace
