@@ -81,7 +81,7 @@ void apply_witnesses(AsBuiltWindow& w, const app::EditorState& state, WitnessMap
   }
   const Receipt* current = nullptr;
   for (const auto& r : state.model.stock)
-    if (r && w.check->receipt && r->sum == w.check->receipt->sum) {
+    if (r && w.check->page.receipt && r->sum == w.check->page.receipt->sum) {
       current = r.get();
       break;
     }
@@ -94,7 +94,7 @@ void apply_witnesses(AsBuiltWindow& w, const app::EditorState& state, WitnessMap
     w.notice = comparison.error().text;
     return;
   }
-  w.check->comparison = std::move(*comparison);
+  w.check->page.comparison = std::move(*comparison);
   w.check->original = std::make_shared<const WitnessMap>(std::move(witnesses));
 }
 
@@ -166,8 +166,8 @@ void start_original_check_job(AsBuiltWindow& w, const app::EditorState& state, c
     return;
   }
   if (!w.check) return;
-  std::shared_ptr<const Receipt> receipt = w.check->receipt;
-  w.check->comparison.reset();
+  std::shared_ptr<const Receipt> receipt = w.check->page.receipt;
+  w.check->page.comparison.reset();
   w.check->original.reset();
   if (w.job) return;
   auto job = spawn_job(
@@ -243,7 +243,9 @@ AsBuiltAction poll_asbuilt_job(AsBuiltWindow& w, app::EditorState& state, const 
   return {};
 }
 
-AsBuiltAction back_action(const AsBuiltWindow& w) { return {2 * w.opened_for_element + 1, w.element}; }
+AsBuiltAction back_action(const AsBuiltWindow& w) {
+  return {static_cast<std::uint8_t>(w.opened_for_element ? 3 : 1), w.element};
+}
 
 AsBuiltAction step_back_asbuilt_window(AsBuiltWindow& w) {
   if (w.job) {

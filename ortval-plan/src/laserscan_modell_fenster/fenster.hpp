@@ -16,6 +16,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/laserscan/befund/finding.hpp"
+#include "ortval-plan/src/laserscan_modell_dialog/vergleich_zeile.hpp"
 #include "ortval-plan/src/laserscan_modell_uebernahme/uebernahme.hpp"
 #include "ortval-plan/src/laserscan_modell_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/laserscan_quelle/quelle.hpp"
@@ -51,12 +52,11 @@ class AsBuiltJob {
   grundlage::CancelFlag cancel_;
 };
 
-// The check of an adopted as-built against the same scan points.
+// The check of an adopted as-built against the same scan points; the page holds the receipt, the
+// comparison and what the control row writes.
 struct AsBuiltCheck {
   std::shared_ptr<const WitnessMap> original;  // set once the original is verified
-  std::string status_text;
-  std::optional<ScanComparison> comparison;
-  std::shared_ptr<const Receipt> receipt;
+  ComparisonPage page;
   std::size_t selected{};
   bool pane{};
 };
@@ -74,13 +74,6 @@ struct AsBuiltWindow {
   std::unique_ptr<AsBuiltCheck> check;
   bool confirmed{};
   bool discard_asked{};
-};
-
-// kind 0 nothing, 1 close the workflow, 2 show `element` in the plan, 3 open its field-book evidence.
-struct AsBuiltAction {
-  std::uint32_t kind{};
-  std::uint32_t element{};
-  friend bool operator==(const AsBuiltAction&, const AsBuiltAction&) = default;
 };
 
 inline constexpr const char* kDeriveLabel = "Wandzüge und Öffnungen aus den Messflächen ableiten";

@@ -96,18 +96,18 @@ TEST_F(AsBuiltWindowJobs, DerivationAdoptionAndCheckOfTheAdoptedRoom) {
   // The check of the adopted room: its original read from the depot, every element as adopted.
   AsBuiltWindow check;
   check.check = std::make_unique<AsBuiltCheck>();
-  check.check->receipt = state.model.stock[0];
+  check.check->page.receipt = state.model.stock[0];
   start_original_check_job(check, state, nullptr);
   EXPECT_STREQ(check.job_label, kCheckLabel);
   run_frames(check, state);
-  ASSERT_TRUE(check.check->comparison) << check.notice;
+  ASSERT_TRUE(check.check->page.comparison) << check.notice;
   ASSERT_TRUE(check.check->original);
-  EXPECT_EQ(check.check->comparison->lines.size(), 4u);
-  for (const auto& line : check.check->comparison->lines) EXPECT_FALSE(line.modified);
+  EXPECT_EQ(check.check->page.comparison->lines.size(), 4u);
+  for (const auto& line : check.check->page.comparison->lines) EXPECT_FALSE(line.modified);
 
   // "Erneut prüfen", and the adoption undone while the original is read: the receipt is gone.
   start_original_check_job(check, state, nullptr);
-  EXPECT_FALSE(check.check->comparison);
+  EXPECT_FALSE(check.check->page.comparison);
   EXPECT_FALSE(check.check->original);
   journal::undo_redo_command(state, false);
   run_frames(check, state);
@@ -195,10 +195,10 @@ TEST_F(AsBuiltWindowJobs, OriginalCheckNeedsTheProjectFileAndRunsOnce) {
   Slot slot;
   AsBuiltWindow busy = with_channel(slot);
   busy.check = std::make_unique<AsBuiltCheck>();
-  busy.check->comparison.emplace();
+  busy.check->page.comparison.emplace();
   const grundlage::CancelFlag running = busy.job->cancel();
   start_original_check_job(busy, state, nullptr);
-  EXPECT_FALSE(busy.check->comparison) << "the second request still clears the comparison";
+  EXPECT_FALSE(busy.check->page.comparison) << "the second request still clears the comparison";
   EXPECT_EQ(busy.job->cancel(), running) << "and starts no other job";
 }
 
