@@ -7,6 +7,7 @@
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/dialog_pieces/plan_editing.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/laserscan_modell_beleg/beleg.hpp"
 #include "ortval-plan/src/laserscan_modell_dialog/werkzeugleiste.hpp"
 #include "ortval-plan/src/laserscan_modell_ursprung/ursprung.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
@@ -19,16 +20,6 @@ namespace pieces = dialog_pieces;
 void notice_line(const std::string& text, pieces::Rgb colour) {
   pieces::coloured_text(text, 13, colour);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text.c_str());
-}
-
-void pane_toggle(bool& dimensions) {
-  // Right to left: "Maße" stands at the right edge.
-  const float right = ImGui::GetContentRegionAvail().x;
-  const float w_measures = ImGui::CalcTextSize("Maße").x + 8, w_image = ImGui::CalcTextSize("Bild").x + 8;
-  ImGui::SameLine(std::max(0.0f, ImGui::GetCursorPosX() + right - w_measures - w_image - 12));
-  if (ImGui::Selectable("Bild", !dimensions, 0, ImVec2(w_image, 0))) dimensions = false;
-  ImGui::SameLine();
-  if (ImGui::Selectable("Maße", dimensions, 0, ImVec2(w_measures, 0))) dimensions = true;
 }
 
 void progress_page(AsBuiltWindow& w) {
@@ -50,10 +41,16 @@ std::string storey_text(const app::EditorState& s) {
   return gebaeude::storey_label(s.model, s.model.house ? std::size_t(s.model.house->active.value) : 0);
 }
 
-void adoption_page(AsBuiltWindow& w, app::EditorState& s, const AsBuiltHost& host) {
+void adoption_page(AsBuiltWindow& w, float width, float height, app::EditorState& s, const AsBuiltHost& host) {
   pieces::heading("Bestand übernehmen   ·   " + storey_text(s), 19);
   pieces::coloured_text(adoption_summary(*w.preview), 13, pieces::kInk);
   pieces::spaced_separator(6);
+  const auto lines = adoption_evidence_lines(*w.preview, *w.preview_comparison);
+  // As tall as the list needs, at most the window height less 8.
+  const float needed = float(lines.size()) * ImGui::GetTextLineHeightWithSpacing() * 1.25f;
+  if (ImGui::BeginChild("Bestandsänderungen", ImVec2(std::max(0.0f, width - 14), std::clamp(needed, 1.0f, std::max(1.0f, height - 8)))))
+    show_evidence_lines(lines);
+  ImGui::EndChild();
   ImGui::Checkbox("Ich habe Lage, Innenseite, Öffnungen und Annahmen geprüft.", &w.confirmed);
   pieces::spaced_separator(6);
   if (!w.notice.empty())
@@ -83,7 +80,7 @@ AsBuiltAction derivation_page(AsBuiltWindow& w, float width, app::EditorState& s
   }
   if (narrow) {
     bool dimensions = w.tool.pane != 0;
-    pane_toggle(dimensions);
+    show_pane_toggle(dimensions);
     w.tool.pane = dimensions ? 1 : 0;
   }
   pieces::spaced_separator(6);
@@ -122,10 +119,15 @@ AsBuiltAction empty_page(AsBuiltWindow& w) {
 
 AsBuiltAction check_page(AsBuiltWindow& w, float width, app::EditorState& s, const AsBuiltHost& host) {
   AsBuiltCheck& c = *w.check;
-  pieces::heading("Scanvergleich", 19);
-  if (width < kNarrowWidth) pane_toggle(c.pane);
-  pieces::spaced_separator(6);
   ComparisonPage& page = c.page;
+  const bool narrow = width < kNarrowWidth;
+  if (page.receipt) {
+    show_check_header(*page.receipt, c.selected, c.pane, narrow);
+  } else {
+    pieces::heading("Scanvergleich", 19);
+    if (narrow) show_pane_toggle(c.pane);
+  }
+  pieces::spaced_separator(6);
   const bool verified = c.original && page.comparison && c.selected < page.comparison->lines.size();
   page.marked.reset();
   if (!verified) {
@@ -141,6 +143,8 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, app::EditorState& s, con
     notice_line(checked_original_line(*page.comparison, c.selected, s.model.media),
                 line.modified ? pieces::kWarning : pieces::kAccent);
     if (line.exists) page.marked = line.item;
+    // The wall view beside the detail is not drawn yet: the detail takes the page.
+    if (page.receipt && (!narrow || c.pane)) show_evidence_lines(check_detail_lines(*page.receipt, c.selected, *page.comparison));
   }
   pieces::spaced_separator(6);
   if (!w.notice.empty())
@@ -226,7 +230,6 @@ std::string checked_original_line(const ScanComparison& comparison, std::size_t 
 
 AsBuiltAction show_asbuilt_window(AsBuiltWindow& w, float width, float height, app::EditorState& s,
                                   const AsBuiltHost& host) {
-  (void)height;
   if (AsBuiltAction taken = poll_asbuilt_job(w, s, host.repaint); taken.kind != 0) return taken;
   if (w.job) {
     progress_page(w);
@@ -234,7 +237,7 @@ AsBuiltAction show_asbuilt_window(AsBuiltWindow& w, float width, float height, a
   }
   if (w.check) return check_page(w, width, s, host);
   if (w.preview && w.preview_comparison) {
-    adoption_page(w, s, host);
+    adoption_page(w, width, height, s, host);
     return {};
   }
   if (w.derivation) return derivation_page(w, width, s);

@@ -137,6 +137,19 @@ TEST_F(AsBuiltPages, EachPageDrawsAndItsButtonsAct) {
   // The adoption page's last button is the disabled adoption button: nothing happens without the box.
   f.click_last(show);
   EXPECT_FALSE(window.job);
+
+  // A verified check of the same receipt, wide and narrow with the detail pane.
+  AsBuiltWindow verified;
+  verified.check = std::make_unique<AsBuiltCheck>();
+  verified.check->page.receipt = std::make_shared<const Receipt>(window.preview->receipt);
+  verified.check->page.comparison = *window.preview_comparison;
+  verified.check->original = std::make_shared<const WitnessMap>();
+  verified.check->selected = 2;
+  for (float width : {1000.0f, 873.0f}) {
+    verified.check->pane = true;
+    f.frame([&] { return show_asbuilt_window(verified, width, 600, state, host); });
+  }
+  EXPECT_EQ(verified.check->page.marked, window.preview_comparison->lines[2].item);
   correct_preview(window);
   EXPECT_FALSE(window.preview);
 
