@@ -10,7 +10,7 @@
 #include "ortval-plan/src/laserscan_modell_beleg/beleg.hpp"
 #include "ortval-plan/src/laserscan_modell_dialog/werkzeugleiste.hpp"
 #include "ortval-plan/src/laserscan_modell_ursprung/ursprung.hpp"
-#include "ortval-plan/src/laserscan_modell_zeichnung/zeichnung.hpp"
+#include "ortval-plan/src/laserscan_modell_zeichnung/bereich.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::laserscan::modell {
@@ -67,42 +67,6 @@ void adoption_page(AsBuiltWindow& w, float width, float height, app::EditorState
   if (pieces::highlighted_apply_button(text, w.confirmed, 201)) click_adoption_button(w, s, host);
 }
 
-// The gaps of the current wall as the wall view shows them.
-std::vector<GapRect> wall_gap_rects(const Shape& shape, std::size_t selected) {
-  std::vector<GapRect> out;
-  for (std::size_t i = 0; i < shape.cuts.size(); ++i) {
-    const Cut& c = shape.cuts[i];
-    out.push_back({c.start, c.start + c.width, c.sill, c.sill + c.height, std::uint8_t(c.label), i == selected});
-  }
-  return out;
-}
-
-// The drawing of the tool page: a wall or an area picked in a plan becomes the tools' choice.
-void derivation_drawing(AsBuiltWindow& w, float width, float height, const app::EditorState& s) {
-  Derivation& d = *w.derivation;
-  ToolState& t = w.tool;
-  if (t.area >= d.bundle->rooms.size() || t.area >= d.recipe.rooms.size()) return;
-  const auto& room = d.bundle->rooms[t.area];
-  const Choice& choice = d.recipe.rooms[t.area];
-  switch (t.page) {
-    case ToolPage::plan:
-      if (auto hit = draw_run_plan(width, height, d.recipe, *d.bundle, *d.witnesses, t.area, t.wall))
-        choose_tool_wall(t, *hit);
-      break;
-    case ToolPage::wall: {
-      if (t.wall >= room.walls.size() || t.wall >= choice.walls.size()) return;
-      const auto it = d.witnesses->find(room.walls[t.wall].plane.face);
-      draw_wall_view(width, height, room, t.wall, it == d.witnesses->end() ? nullptr : &it->second,
-                     d.recipe.transform.scale, wall_gap_rects(choice.walls[t.wall], t.cut), choice.height,
-                     t.first_corner, t.drawing);
-      break;
-    }
-    case ToolPage::position:
-      if (auto hit = draw_position_plan(width, height, d.recipe, *d.bundle, s, t.area)) choose_tool_area(t, *hit);
-      break;
-  }
-}
-
 AsBuiltAction derivation_page(AsBuiltWindow& w, float width, float height, app::EditorState& s) {
   Derivation& d = *w.derivation;
   const bool narrow = width < kNarrowWidth;
@@ -124,7 +88,9 @@ AsBuiltAction derivation_page(AsBuiltWindow& w, float width, float height, app::
   show_area_wall_stepper(w.tool, narrow, *d.bundle, d.recipe);
   ImGui::Dummy(ImVec2(0, 6));
   // The editing tools beside the drawing are not built yet: the drawing takes the main area.
-  if (!narrow || w.tool.pane == 0) derivation_drawing(w, std::max(1.0f, width - 15), std::max(height - 24, 146.0f), s);
+  if (!narrow || w.tool.pane == 0)
+    show_drawing_area(w.tool, d.recipe, *d.bundle, *d.witnesses, s, std::max(1.0f, width - 15),
+                      std::max(height - 24, 146.0f), narrow);
   ImGui::EndDisabled();
   pieces::spaced_separator(6);
   if (w.discard_asked) {

@@ -1,5 +1,6 @@
 // The as-built drawings: fit and grid, what a witness point and a gap rect show, the wall view's click
 // margin, the run plan's area text, and clicks in the drawn run plan, wall view and position plan.
+#include "ortval-plan/src/laserscan_modell_zeichnung/bereich.hpp"
 #include "ortval-plan/src/laserscan_modell_zeichnung/zeichnung.hpp"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,118 @@ TEST_F(ScannedRoomDrawings, ClicksSelectWallsPositionsAndAreas) {
   fit_view(p, wall_end_points(bundle.rooms, recipe.transform), 600, 400, 76);
   const auto centre = p.to_screen(p.cx + 0.3, p.cy + 0.4);
   EXPECT_EQ(d.click(plan, ImVec2(centre[0], centre[1])), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AsBuiltDrawingArea, TwoCornersMakeAGapWithinTheLimits) {
+  struct Case {
+    std::array<double, 2> first, second;
+    std::optional<std::array<double, 4>> cut;  // start, width, sill, height
+  };
+  const std::string too_close = "Für eine Öffnung die beiden Ecken weiter auseinander setzen.";
+  const Case cases[] = {
+      {{1.0, 0.5}, {1.04, 1.5}, std::nullopt},
+      {{1.05, 0.5}, {1.0, 1.5}, std::array<double, 4>{1.0, 0.05, 0.5, 1.0}},
+      {{0.5, 0.02}, {1.5, 2.1}, std::array<double, 4>{0.5, 1.0, 0, 2.1}},
+      {{0.5, 2.1}, {1.5, 0.04}, std::array<double, 4>{0.5, 1.0, 0.04, 2.06}},
+      {{0.5, 0.01}, {1.5, 0.07}, std::array<double, 4>{0.5, 1.0, 0, 0.07}},
+      {{0.5, 0.04}, {1.5, 0.08}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ToolState t;
+    t.drawing = true;
+    Shape shape;
+    apply_wall_view_click(t, shape, {}, c.first, false);
+    ASSERT_TRUE(t.first_corner);
+    apply_wall_view_click(t, shape, {}, c.second, true);
+    EXPECT_FALSE(t.first_corner);
+    if (!c.cut) {
+      EXPECT_EQ(t.message, too_close);
+      EXPECT_TRUE(shape.cuts.empty());
+      EXPECT_TRUE(t.drawing) << "the user sets two new corners right away";
+      continue;
+    }
+    ASSERT_EQ(shape.cuts.size(), 1u) << t.message;
+    const Cut& cut = shape.cuts[0];
+    EXPECT_NEAR(cut.start, (*c.cut)[0], 1e-12);
+    EXPECT_NEAR(cut.width, (*c.cut)[1], 1e-12);
+    EXPECT_NEAR(cut.sill, (*c.cut)[2], 1e-12);
+    EXPECT_NEAR(cut.height, (*c.cut)[3], 1e-12);
+    EXPECT_EQ(cut.label, GapLabel::open);
+    EXPECT_FALSE(cut.source || cut.picture);
+    EXPECT_FALSE(t.drawing);
+    EXPECT_EQ(t.pane, 1) << "narrow: the panel shows the new gap";
+  }
+
+  ToolState t;
+  t.drawing = true;
+  Shape full;
+  full.cuts.resize(kMaxWallCuts);
+  apply_wall_view_click(t, full, {}, {0.5, 0.5}, false);
+  apply_wall_view_click(t, full, {}, {1.5, 1.5}, false);
+  EXPECT_EQ(t.message, "Für diese Wand sind höchstens 200 Lücken möglich.");
+  EXPECT_EQ(full.cuts.size(), kMaxWallCuts);
+  full.cuts.pop_back();
+  apply_wall_view_click(t, full, {}, {0.5, 0.5}, false);
+  apply_wall_view_click(t, full, {}, {1.5, 1.5}, false);
+  EXPECT_EQ(full.cuts.size(), kMaxWallCuts);
+}
+
+TEST(AsBuiltDrawingArea, ClicksPickGapsWallsAndAreas) {
+  const std::vector<GapRect> rects{{1, 2, 0, 2, 1, false}, {1.5, 2.5, 0, 2, 2, false}};
+  ToolState t;
+  Shape shape;
+  t.cut = 7;
+  apply_wall_view_click(t, shape, rects, {0.96, 1}, false);
+  EXPECT_EQ(t.cut, 0u) << "40 mm left of the rect";
+  t.cut = 7;
+  apply_wall_view_click(t, shape, rects, {0.94, 1}, false);
+  EXPECT_EQ(t.cut, 7u) << "60 mm left selects nothing";
+  apply_wall_view_click(t, shape, rects, {1.7, 1}, false);
+  EXPECT_EQ(t.cut, 0u) << "of two overlapping rects the lower index wins";
+  apply_wall_view_click(t, shape, rects, {2.4, 1}, false);
+  EXPECT_EQ(t.cut, 1u);
+
+  ToolState wide;
+  wide.wall = 2;
+  apply_run_plan_hit(wide, 3, false);
+  EXPECT_EQ(wide.wall, 3u);
+  EXPECT_EQ(wide.page, ToolPage::plan);
+  apply_run_plan_hit(wide, 3, false);
+  EXPECT_EQ(wide.page, ToolPage::wall);
+  ToolState narrow;
+  narrow.wall = 2;
+  narrow.drawing = true;
+  narrow.first_corner = std::array<double, 2>{1, 1};
+  apply_run_plan_hit(narrow, 3, true);
+  EXPECT_EQ(narrow.page, ToolPage::wall);
+  EXPECT_FALSE(narrow.drawing || narrow.first_corner);
+
+  ToolState lage;
+  lage.page = ToolPage::position;
+  lage.wall = 3;
+  lage.cut = 2;
+  apply_position_plan_hit(lage, 1);
+  EXPECT_EQ(lage.area, 1u);
+  EXPECT_EQ(lage.wall + lage.cut, 0u);
+  EXPECT_EQ(lage.page, ToolPage::position);
+}
+
+TEST_F(ScannedRoomDrawings, DrawnGapLiesWhereItWasDrawn) {
+  // The derived wall and the corrected one start at the same corner and the floor is the storey's: a cut
+  // shows in the wall view where its corners were set.
+  Cut cut{std::nullopt, GapLabel::window, 0.8, 1.2, 0.9, 1.3, std::nullopt};
+  recipe.rooms[0].walls[0].cuts = {cut};
+  const auto rects = wall_gap_rects(recipe, bundle, 0, 0, 0, bundle.rooms[0].floor + recipe.transform.z);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_TRUE(rects[0].selected);
+  EXPECT_EQ(rects[0].label, 1);
+  EXPECT_NEAR(rects[0].x1 - rects[0].x0, 1.2, 1e-6);
+  EXPECT_NEAR(rects[0].y0, 0.9, 1e-9);
+  EXPECT_NEAR(rects[0].y1, 2.2, 1e-9);
 }
 
 }  // namespace
