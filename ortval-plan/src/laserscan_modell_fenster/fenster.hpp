@@ -16,14 +16,13 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/laserscan/befund/finding.hpp"
+#include "ortval-plan/src/laserscan_modell_dialog/originalpruefung.hpp"
 #include "ortval-plan/src/laserscan_modell_dialog/vergleich_zeile.hpp"
 #include "ortval-plan/src/laserscan_modell_uebernahme/uebernahme.hpp"
 #include "ortval-plan/src/laserscan_modell_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/laserscan_quelle/quelle.hpp"
 
 namespace ortval::laserscan::modell {
-
-using RepaintAfter = std::function<void(int)>;  // milliseconds
 
 struct DerivedScan {
   Record record;
@@ -56,6 +55,7 @@ class AsBuiltJob {
 // comparison and what the control row writes.
 struct AsBuiltCheck {
   std::shared_ptr<const WitnessMap> original;  // set once the original is verified
+  OriginalCheckState photo_check;              // the original-photo check of the compared image findings
   ComparisonPage page;
   std::size_t selected{};
   bool pane{};

@@ -125,6 +125,7 @@ AsBuiltAction empty_page(AsBuiltWindow& w) {
 
 AsBuiltAction check_page(AsBuiltWindow& w, float width, app::EditorState& s, const AsBuiltHost& host) {
   AsBuiltCheck& c = *w.check;
+  poll_original_check_state(c.photo_check, host.repaint);
   ComparisonPage& page = c.page;
   const bool narrow = width < kNarrowWidth;
   if (page.receipt) {
@@ -150,7 +151,20 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, app::EditorState& s, con
                 line.modified ? pieces::kWarning : pieces::kAccent);
     if (line.exists) page.marked = line.item;
     // The wall view beside the detail is not drawn yet: the detail takes the page.
-    if (page.receipt && (!narrow || c.pane)) show_evidence_lines(check_detail_lines(*page.receipt, c.selected, *page.comparison));
+    if (page.receipt && (!narrow || c.pane)) {
+      show_evidence_lines(check_detail_lines(*page.receipt, c.selected, *page.comparison));
+      // The original-photo check of each image finding of the element's wall (its own gap only).
+      const auto& rooms = page.receipt->snapshot.recipe.rooms;
+      if (line.area < rooms.size() && line.wall < rooms[line.area].walls.size()) {
+        const auto& cuts = rooms[line.area].walls[line.wall].cuts;
+        for (std::size_t g = 0; g < cuts.size(); ++g) {
+          if ((line.cut && *line.cut != g) || !cuts[g].picture) continue;
+          ImGui::PushID(int(g));
+          show_original_check(c.photo_check, *cuts[g].picture, host.open_photo, host.repaint);
+          ImGui::PopID();
+        }
+      }
+    }
   }
   pieces::spaced_separator(6);
   if (!w.notice.empty())

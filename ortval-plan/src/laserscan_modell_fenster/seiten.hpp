@@ -14,6 +14,7 @@ struct AsBuiltHost {
   std::vector<VerifiedOriginal> originals;  // of its open scans
   std::function<bool()> save_project;       // asks for a place and saves in "oplan"; true when saved
   ChooseFolder choose_folder;               // for "Bericht …"
+  OpenPhotoDialog open_photo;               // for "Originalfoto prüfen …"
   RepaintAfter repaint;
 };
 
