@@ -1,0 +1,267 @@
+#include "ortval-plan/src/laserscan_modell_fenster/seiten.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/dialog_pieces/plan_editing.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/laserscan_modell_beleg/beleg.hpp"
+#include "ortval-plan/src/laserscan_modell_dialog/werkzeugleiste.hpp"
+#include "ortval-plan/src/laserscan_modell_ursprung/ursprung.hpp"
+#include "ortval-plan/src/laserscan_modell_zeichnung/bereich.hpp"
+#include "ortval-plan/src/studio_look/look.hpp"
+
+namespace ortval::laserscan::modell {
+namespace {
+
+namespace pieces = dialog_pieces;
+
+void notice_line(const std::string& text, pieces::Rgb colour) {
+  pieces::coloured_text(text, 13, colour);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text.c_str());
+}
+
+void progress_page(AsBuiltWindow& w) {
+  pieces::heading("Bestand aus Laserscan", 19);
+  pieces::spaced_separator(6);
+  ImGui::Dummy(ImVec2(0, 16));
+  pieces::spinner(8);
+  ImGui::SameLine();
+  pieces::coloured_text(w.job_label, 14, pieces::kInk);
+  if (w.job && w.job->cancel()) {
+    const std::uint64_t total = w.job->cancel()->total.load(), done = w.job->cancel()->done.load();
+    if (total != 0) ImGui::ProgressBar(std::min(1.0f, float(double(done) / double(total))), ImVec2(-1, 0));
+  }
+  ImGui::Dummy(ImVec2(0, 12));
+  if (ImGui::Button("Stoppen")) stop_asbuilt_job(w);
+}
+
+std::string storey_text(const app::EditorState& s) {
+  return gebaeude::storey_label(s.model, s.model.house ? std::size_t(s.model.house->active.value) : 0);
+}
+
+void adoption_page(AsBuiltWindow& w, float width, float height, app::EditorState& s, const AsBuiltHost& host) {
+  pieces::heading("Bestand übernehmen   ·   " + storey_text(s), 19);
+  pieces::coloured_text(adoption_summary(*w.preview), 13, pieces::kInk);
+  pieces::spaced_separator(6);
+  const auto lines = adoption_evidence_lines(*w.preview, *w.preview_comparison);
+  // As tall as the list needs, at most the window height less 8.
+  const float needed = float(lines.size()) * ImGui::GetTextLineHeightWithSpacing() * 1.25f;
+  if (ImGui::BeginChild("Bestandsänderungen", ImVec2(std::max(0.0f, width - 14), std::clamp(needed, 1.0f, std::max(1.0f, height - 8)))))
+    show_evidence_lines(lines);
+  ImGui::EndChild();
+  ImGui::Checkbox("Ich habe Lage, Innenseite, Öffnungen und Annahmen geprüft.", &w.confirmed);
+  pieces::spaced_separator(6);
+  if (!w.notice.empty())
+    notice_line(w.notice, pieces::kWarning);
+  else
+    notice_line("Alle Änderungen lassen sich gemeinsam mit Strg+Z zurücknehmen.", pieces::kSecondary);
+  if (studio::semi_choice_button(127, "Korrigieren", false).clicked) {
+    correct_preview(w);
+    return;
+  }
+  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - 201));
+  const char* text = s.last_project_path ? "Bestand übernehmen" : "Projekt speichern …";
+  if (pieces::highlighted_apply_button(text, w.confirmed, 201)) click_adoption_button(w, s, host);
+}
+
+AsBuiltAction derivation_page(AsBuiltWindow& w, float width, float height, app::EditorState& s) {
+  Derivation& d = *w.derivation;
+  const bool narrow = width < kNarrowWidth;
+  const Recipe before = d.recipe;
+  ImGui::BeginDisabled(w.discard_asked);
+  pieces::heading("Bestand", 19);
+  static constexpr const char* pages[] = {"Grundriss", "Wandansicht", "Lage"};
+  for (int i = 0; i < 3; ++i) {
+    ImGui::SameLine();
+    if (ImGui::Selectable(pages[i], int(w.tool.page) == i, 0, ImVec2(ImGui::CalcTextSize(pages[i]).x + 8, 0)))
+      w.tool.page = ToolPage(i);
+  }
+  if (narrow) {
+    bool dimensions = w.tool.pane != 0;
+    show_pane_toggle(dimensions);
+    w.tool.pane = dimensions ? 1 : 0;
+  }
+  pieces::spaced_separator(6);
+  show_area_wall_stepper(w.tool, narrow, *d.bundle, d.recipe);
+  ImGui::Dummy(ImVec2(0, 6));
+  // The editing tools beside the drawing are not built yet: the drawing takes the main area.
+  if (!narrow || w.tool.pane == 0)
+    show_drawing_area(w.tool, d.recipe, *d.bundle, *d.witnesses, s, std::max(1.0f, width - 15),
+                      std::max(height - 24, 146.0f), narrow);
+  ImGui::EndDisabled();
+  pieces::spaced_separator(6);
+  if (w.discard_asked) {
+    pieces::coloured_text("Entwurf verwerfen?", 14, pieces::kInk);
+    ImGui::SameLine();
+    if (ImGui::Button("Weiter prüfen")) w.discard_asked = false;
+    ImGui::SameLine();
+    if (ImGui::Button("Ja, verwerfen")) return {1, 0};
+    return {};
+  }
+  if (!w.notice.empty())
+    notice_line(w.notice, pieces::kWarning);
+  else
+    notice_line(tools_status_hint(w.tool, d.recipe, *d.bundle, active_elevation(s.model)), pieces::kSecondary);
+  bool check_changes = false;
+  show_tools_bar(w.tool, w.discard_asked, check_changes, w.tool.message, d.recipe, *d.bundle);
+  if (recipe_edited(before, d.recipe)) w.notice.clear();
+  if (check_changes) request_preview(w, s);
+  return {};
+}
+
+AsBuiltAction empty_page(AsBuiltWindow& w) {
+  pieces::heading("Raum aus Messflächen", 19);
+  pieces::spaced_separator(6);
+  if (!w.notice.empty()) notice_line(w.notice, pieces::kWarning);
+  pieces::add_hint_text(
+      "Aufrechte, benachbarte Wände wählen. Einzelne Flächen und verdeckte Bereiche bleiben als Befund erhalten.",
+      12);
+  if (studio::semi_choice_button(163, "Zu den Flächen", false).clicked) return {1, 0};
+  return {};
+}
+
+AsBuiltAction check_page(AsBuiltWindow& w, float width, app::EditorState& s, const AsBuiltHost& host) {
+  AsBuiltCheck& c = *w.check;
+  poll_original_check_state(c.photo_check, host.repaint);
+  ComparisonPage& page = c.page;
+  const bool narrow = width < kNarrowWidth;
+  if (page.receipt) {
+    show_check_header(*page.receipt, c.selected, c.pane, narrow);
+  } else {
+    pieces::heading("Scanvergleich", 19);
+    if (narrow) show_pane_toggle(c.pane);
+  }
+  pieces::spaced_separator(6);
+  const bool verified = c.original && page.comparison && c.selected < page.comparison->lines.size();
+  page.marked.reset();
+  if (!verified) {
+    pieces::heading("Original nicht bestätigt", 16, pieces::kWarning);
+    pieces::coloured_text(
+        "Die gespeicherte Zuordnung bleibt erhalten. Für die geometrische Gegenprobe muss das Original "
+        "vollständig und unverändert im Medienordner liegen.",
+        12, pieces::kSecondary);
+    const std::string hash = page.receipt ? page.receipt->snapshot.basis.scan.hash : std::string();
+    pieces::coloured_text("SHA-256    " + hash, 12, pieces::kSecondary);
+  } else {
+    const ComparisonLine& line = page.comparison->lines[c.selected];
+    notice_line(checked_original_line(*page.comparison, c.selected, s.model.media),
+                line.modified ? pieces::kWarning : pieces::kAccent);
+    if (line.exists) page.marked = line.item;
+    // The wall view beside the detail is not drawn yet: the detail takes the page.
+    if (page.receipt && (!narrow || c.pane)) {
+      show_evidence_lines(check_detail_lines(*page.receipt, c.selected, *page.comparison));
+      // The original-photo check of each image finding of the element's wall (its own gap only).
+      const auto& rooms = page.receipt->snapshot.recipe.rooms;
+      if (line.area < rooms.size() && line.wall < rooms[line.area].walls.size()) {
+        const auto& cuts = rooms[line.area].walls[line.wall].cuts;
+        for (std::size_t g = 0; g < cuts.size(); ++g) {
+          if ((line.cut && *line.cut != g) || !cuts[g].picture) continue;
+          ImGui::PushID(int(g));
+          show_original_check(c.photo_check, *cuts[g].picture, host.open_photo, host.repaint);
+          ImGui::PopID();
+        }
+      }
+    }
+  }
+  pieces::spaced_separator(6);
+  if (!w.notice.empty())
+    notice_line(w.notice, pieces::kWarning);
+  else if (!page.status_text.empty())
+    notice_line(page.status_text, pieces::kAccent);
+  else
+    notice_line("Die Anzeige vergleicht den heutigen Modellstand mit denselben Quellpunkten.", pieces::kSecondary);
+
+  page.opened_for_element = w.opened_for_element != 0;
+  page.element = w.element;
+  page.recheck = false;
+  page.action = {};
+  page.notice = w.notice;
+  show_scan_comparison_controls(page, host.choose_folder);
+  w.notice = page.notice;
+  if (page.recheck) start_original_check_job(w, s, host.repaint);
+  return page.action;
+}
+
+}  // namespace
+
+void correct_preview(AsBuiltWindow& w) {
+  w.preview.reset();
+  w.preview_comparison.reset();
+  w.confirmed = false;
+  w.notice.clear();
+}
+
+void request_preview(AsBuiltWindow& w, const app::EditorState& s) {
+  if (!w.derivation) {
+    w.notice = "Raum fehlt.";
+    return;
+  }
+  auto built = build_asbuilt_preview(*w.derivation, s);
+  if (!built) {
+    w.notice = built.error().text;
+    return;
+  }
+  w.preview = std::make_unique<Preview>(std::move(built->preview));
+  w.preview_comparison = std::move(built->comparison);
+  w.notice.clear();
+  w.confirmed = false;
+}
+
+void click_adoption_button(AsBuiltWindow& w, app::EditorState& s, const AsBuiltHost& host) {
+  if (!w.confirmed) {
+    w.notice = "Lage, Innenseite und Annahmen zuerst prüfen.";
+    return;
+  }
+  if (!w.derivation) {
+    w.notice = "Erneut öffnen.";
+    return;
+  }
+  if (auto ok = check_baseline_current(*w.derivation, s); !ok) {
+    w.notice = ok.error().text;
+    return;
+  }
+  if (!s.last_project_path) {
+    if (host.save_project && host.save_project()) {
+      w.derivation->baseline.title = s.project_title;  // saving may name the project
+      w.notice.clear();
+    }
+    return;
+  }
+  if (w.job) return;
+  start_reload_job(w, s, host.originals, host.repaint);
+}
+
+std::string checked_original_line(const ScanComparison& comparison, std::size_t row, const aufnahme::Media& media) {
+  std::string label = "Aufnahme";
+  for (auto it = media.rbegin(); it != media.rend(); ++it) {
+    if (!*it) continue;
+    const auto& hashes = (*it)->hashes;
+    if (std::any_of(hashes.begin(), hashes.end(), [&](const auto& h) { return h.second == comparison.original; })) {
+      label = (*it)->data.name;
+      break;
+    }
+  }
+  return "Original geprüft    ·    " + label + "    ·    " + std::to_string(comparison.count) +
+         " Messpunkte    ·    " + line_status_text(comparison.lines.at(row));
+}
+
+AsBuiltAction show_asbuilt_window(AsBuiltWindow& w, float width, float height, app::EditorState& s,
+                                  const AsBuiltHost& host) {
+  if (AsBuiltAction taken = poll_asbuilt_job(w, s, host.repaint); taken.kind != 0) return taken;
+  if (w.job) {
+    progress_page(w);
+    return {};
+  }
+  if (w.check) return check_page(w, width, s, host);
+  if (w.preview && w.preview_comparison) {
+    adoption_page(w, width, height, s, host);
+    return {};
+  }
+  if (w.derivation) return derivation_page(w, width, height, s);
+  return empty_page(w);
+}
+
+}  // namespace ortval::laserscan::modell

@@ -1,0 +1,198 @@
+// The pages of the as-built window against a headless GUI, and the clicks of the adoption page: the box
+// first, a project without file saved by the first click, one reload job however often it is clicked.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/laserscan_modell_fenster/seiten.hpp"
+#include "ortval-plan/src/laserscan_modell_ursprung/ableitung.hpp"
+#include "ortval-plan/tests/laserscan/scanned_room.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::laserscan;
+using namespace ortval::laserscan::modell;
+namespace fs = std::filesystem;
+
+struct Frames {
+  plattform::gui::HeadlessGui gui{1100, 800};
+  ImVec2 min, max;
+  AsBuiltAction frame(const std::function<AsBuiltAction()>& body) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1000, 760));
+    ImGui::Begin("Bestand aus Laserscan");
+    AsBuiltAction a = body();
+    min = ImGui::GetItemRectMin();
+    max = ImGui::GetItemRectMax();
+    ImGui::End();
+    gui.end_frame();
+    return a;
+  }
+  // Presses the last item the body draws; the action of the frame of the click.
+  AsBuiltAction click_last(const std::function<AsBuiltAction()>& body) {
+    frame(body);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2);
+    frame(body);
+    io.MouseDown[0] = true;
+    frame(body);
+    io.MouseDown[0] = false;
+    AsBuiltAction a = frame(body);
+    io.MousePos = ImVec2(-100, -100);
+    frame(body);
+    return a;
+  }
+};
+
+class AsBuiltPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("ortval-seiten-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    app::install_project(state, {}, projekt::default_book(), "Bestand");
+    const auto& scanned = raumprobe::scanned_room();
+    auto bundle = std::make_shared<const Bundle>(derive_scan_model(scanned.finding, {}, scanned.link).value());
+    auto points = verify_scan_original_for_element(*bundle, scanned.scan.source, nullptr).value();
+    auto witnesses =
+        std::make_shared<const WitnessMap>(group_witness_points(points, check_scan_bundle(*bundle).value()));
+    window.derivation =
+        std::make_unique<Derivation>(begin_derivation(state, scanned.link, bundle, witnesses).value());
+    host.originals = {verify_original(original_source_from_bytes("Raum.ply", scanned.bytes), nullptr,
+                                      kOriginalSizeCeiling)
+                          .value()};
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  fs::path dir;
+  app::EditorState state;
+  AsBuiltWindow window;
+  AsBuiltHost host;
+};
+
+TEST_F(AsBuiltPages, AdoptionButtonSavesFirstThenStartsOneReload) {
+  request_preview(window, state);
+  ASSERT_TRUE(window.preview) << window.notice;
+  EXPECT_FALSE(window.confirmed);
+
+  click_adoption_button(window, state, host);
+  EXPECT_EQ(window.notice, "Lage, Innenseite und Annahmen zuerst prüfen.");
+  window.confirmed = true;
+
+  // Never saved: the click saves (which names the project) and starts nothing.
+  int saves = 0;
+  host.save_project = [&] {
+    ++saves;
+    state.last_project_path = (dir / "Haus.oplan").string();
+    state.project_title = "Haus";
+    return true;
+  };
+  click_adoption_button(window, state, host);
+  EXPECT_EQ(saves, 1);
+  EXPECT_FALSE(window.job);
+  EXPECT_TRUE(window.notice.empty());
+  EXPECT_TRUE(check_baseline_current(*window.derivation, state)) << "the saved title is the baseline's";
+
+  click_adoption_button(window, state, host);
+  ASSERT_TRUE(window.job);
+  EXPECT_STREQ(window.job_label, kReloadLabel);
+  const grundlage::CancelFlag running = window.job->cancel();
+  click_adoption_button(window, state, host);
+  EXPECT_EQ(window.job->cancel(), running) << "no second job";
+  EXPECT_EQ(saves, 1);
+
+  Frames f;
+  AsBuiltAction action;
+  while (window.job) {
+    action = f.frame([&] { return show_asbuilt_window(window, 1000, 600, state, host); });
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(action.kind, 2) << window.notice;
+  EXPECT_EQ(state.model.stock.size(), 1u);
+
+  // The derivation's baseline is gone with the adoption.
+  window.confirmed = true;
+  click_adoption_button(window, state, host);
+  EXPECT_EQ(window.notice, "Der Projektstand hat sich geändert. Den Bezug mit dem aktuellen Modell neu prüfen.");
+  window.derivation.reset();
+  click_adoption_button(window, state, host);
+  EXPECT_EQ(window.notice, "Erneut öffnen.");
+}
+
+TEST_F(AsBuiltPages, EachPageDrawsAndItsButtonsAct) {
+  Frames f;
+  auto show = [&] { return show_asbuilt_window(window, 1000, 600, state, host); };
+  // Derivation page, then "Änderungen prüfen" (the tool bar's last button) leads to the adoption page.
+  f.click_last(show);
+  ASSERT_TRUE(window.preview) << window.notice;
+  ASSERT_TRUE(window.preview_comparison);
+  // The adoption page's last button is the disabled adoption button: nothing happens without the box.
+  f.click_last(show);
+  EXPECT_FALSE(window.job);
+
+  // A verified check of the same receipt, wide and narrow with the detail pane.
+  AsBuiltWindow verified;
+  verified.check = std::make_unique<AsBuiltCheck>();
+  verified.check->page.receipt = std::make_shared<const Receipt>(window.preview->receipt);
+  verified.check->page.comparison = *window.preview_comparison;
+  verified.check->original = std::make_shared<const WitnessMap>();
+  verified.check->selected = 2;
+  for (float width : {1000.0f, 873.0f}) {
+    verified.check->pane = true;
+    f.frame([&] { return show_asbuilt_window(verified, width, 600, state, host); });
+  }
+  EXPECT_EQ(verified.check->page.marked, window.preview_comparison->lines[2].item);
+  correct_preview(window);
+  EXPECT_FALSE(window.preview);
+
+  // Empty page: "Zu den Flächen" closes the workflow.
+  AsBuiltWindow empty;
+  empty.notice = "Vorgang abgebrochen. Das Modell ist unverändert.";
+  EXPECT_EQ(f.click_last([&] { return show_asbuilt_window(empty, 1000, 600, state, host); }), (AsBuiltAction{1, 0}));
+
+  // Progress page of a job with a total, "Stoppen" asks it to end.
+  grundlage::OneShot<AsBuiltJobResult> slot;
+  auto sender = slot.sender();
+  AsBuiltWindow busy;
+  busy.job.emplace(slot, grundlage::new_cancel_flag());
+  busy.job->cancel()->start(100);
+  busy.job->cancel()->advance(40);
+  busy.job_label = kDeriveLabel;
+  f.click_last([&] { return show_asbuilt_window(busy, 1000, 600, state, host); });
+  EXPECT_TRUE(busy.job->cancel()->cancelled.load());
+
+  // A check window without a verified original, drawn narrow.
+  AsBuiltWindow check;
+  check.check = std::make_unique<AsBuiltCheck>();
+  for (int i = 0; i < 3; ++i) f.frame([&] { return show_asbuilt_window(check, 873, 600, state, host); });
+  EXPECT_TRUE(check.notice.empty());
+}
+
+TEST(AsBuiltCheckLine, NamesTheNewestPackageOfTheOriginal) {
+  ScanComparison c;
+  c.original = std::string(64, 'a');
+  c.count = 16734;
+  c.lines.resize(1);
+  EXPECT_EQ(checked_original_line(c, 0, {}),
+            "Original geprüft    ·    Aufnahme    ·    16734 Messpunkte    ·    " + line_status_text(c.lines[0]));
+  auto older = std::make_shared<aufnahme::Study>();
+  older->data.name = "Alt";
+  older->hashes["x"] = c.original;
+  auto newer = std::make_shared<aufnahme::Study>(*older);
+  newer->data.name = "Laserscans";
+  auto other = std::make_shared<aufnahme::Study>();
+  other->data.name = "Fotos";
+  other->hashes["y"] = std::string(64, 'b');
+  EXPECT_TRUE(checked_original_line(c, 0, {older, newer, other}).starts_with(
+      "Original geprüft    ·    Laserscans    ·    "));
+}
+
+}  // namespace
