@@ -8,6 +8,7 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/planbuch_editor/canvas.hpp"
+#include "ortval-plan/src/planbuch_editor/sprachen.hpp"
 #include "ortval-plan/src/planbuch_layout/layout.hpp"
 #include "ortval-plan/src/planbuch_sprache/sprache.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
@@ -141,6 +142,12 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   if (ws.sheet >= pages.size()) select_sheet(ws, pages.size() - 1);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 7));
 
+  if (ImGui::CollapsingHeader(pick({"Sprachen und Druck", "Lingue e stampa", "Languages and print",
+                                    "Langues et impression"},
+                                   ui))) {
+    LanguageSettings settings = language_settings_of(ws.sheets, meta);
+    show_language_settings(settings);
+  }
   if (!ws.sheets.log.empty() && ImGui::CollapsingHeader(pick({"Ausgabeprotokoll", "Registro uscite", "Issue log",
                                                                "Historique"},
                                                               ui))) {
