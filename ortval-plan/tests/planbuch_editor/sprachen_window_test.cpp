@@ -60,7 +60,7 @@ TEST(LanguageSettings, SectionDrawsInTheSideColumnAndChangesNothingByItself) {
     ImGui::Begin("Planbuch");
     // Open the section, as a click on its header does.
     ImGui::SetNextItemOpen(true);
-    show_plan_book_editor(ws, house.model.meta, house.model);
+    show_plan_book_editor(ws, house.model.meta, house.model, house.working);
     ImGui::End();
     gui.end_frame();
   }
