@@ -88,9 +88,8 @@ void BM_PlanBookPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_PlanBookPdf)->Unit(benchmark::kMillisecond);
 
-// 40 sheets with the sample views (a storey plan and its south elevation of a small house), laid out and
-// written by the plan-book writer from the plan book itself.
-void BM_SamplePlanBook(benchmark::State& state) {
+// The sample views' small house: five walls, four windows and a door.
+gebaeude::Items sample_house() {
   gebaeude::Items items;
   const auto wall = [&](std::uint32_t id, gebaeude::Pt a, gebaeude::Pt b) {
     items.push_back(gebaeude::Item{.a = a, .b = b, .thick = 0.3, .height = 2.6, .id = id});
@@ -105,14 +104,24 @@ void BM_SamplePlanBook(benchmark::State& state) {
                                    .sill = 0.9, .id = 10 + k, .host = 1, .kind = gebaeude::Kind::window});
   items.push_back(gebaeude::Item{.a = {4, 9}, .b = {5, 9}, .thick = 0.3, .height = 2.1, .id = 20, .host = 3,
                                  .kind = gebaeude::Kind::door});
-  const gebaeude::Model model;
+  return items;
+}
+
+// 40 sheets with the sample views, laid out and written by the plan-book writer from the plan book itself:
+// a storey plan and its south elevation on A3, with `section` also the building section on A2.
+void run_sample_plan_book(benchmark::State& state, bool section) {
+  const gebaeude::Items items = sample_house();
+  gebaeude::Model model;
+  if (section) model.section = gebaeude::Axis{{3, -1}, {3, 10}};
   planbuch::Sheets sheets;
   for (int i = 0; i < 40; ++i) {
     char nr[16];
     std::snprintf(nr, sizeof nr, "A-%02d", i + 1);
-    sheets.pages.push_back(planbuch::Sheet{nr, "Grundriss und Ansicht", "A", 0,
-                                           {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}},
-                                            planbuch::View{planbuch::Source::elevation_of(0), "", 230, 30, 100, 0.25f, {}}}});
+    planbuch::Sheet sheet{nr, "Grundriss und Ansicht", "A", section ? 1u : 0u,
+                          {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}},
+                           planbuch::View{planbuch::Source::elevation_of(0), "", 230, 30, 100, 0.25f, {}}}};
+    if (section) sheet.views.push_back(planbuch::View{planbuch::Source::section_of(0), "0", 20, 170, 100, 0.25f, {}});
+    sheets.pages.push_back(std::move(sheet));
   }
   for (auto _ : state) {
     auto pdf = planbuch::write_plan_book_pdf(items, model, sheets);
@@ -120,7 +129,10 @@ void BM_SamplePlanBook(benchmark::State& state) {
     benchmark::DoNotOptimize(pdf);
   }
 }
+void BM_SamplePlanBook(benchmark::State& state) { run_sample_plan_book(state, false); }
 BENCHMARK(BM_SamplePlanBook)->Unit(benchmark::kMillisecond);
+void BM_SamplePlanBookWithSections(benchmark::State& state) { run_sample_plan_book(state, true); }
+BENCHMARK(BM_SamplePlanBookWithSections)->Unit(benchmark::kMillisecond);
 
 void BM_PlanDxf(benchmark::State& state) {
   const gebaeude::Items items = storey();

@@ -4,6 +4,7 @@
 #include "ortval-plan/src/app/detail_orders.hpp"
 #include "ortval-plan/src/bindungen_auswertung/evaluation.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
+#include "ortval-plan/src/gebaeude_modell/storey_swap.hpp"
 #include "ortval-plan/src/identitaet_erneuerung/renewal.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/uebergaenge/modell.hpp"
@@ -75,14 +76,7 @@ void install_project(EditorState& s, Items items, Model model, std::string title
 }
 
 void swap_storey_items(gebaeude::House& house, Items& working, std::size_t n) {
-  if (n == house.active || n >= house.levels.size()) return;
-  gebaeude::store_plan(house.levels[house.active], std::move(working));
-  working.clear();
-  auto plan = std::move(house.levels[n].plan);
-  gebaeude::store_plan(house.levels[n], {});
-  // A list no one else holds could be taken over, but the stored lists are immutable: copy them.
-  if (plan) working = plan->items;
-  house.active = n;
+  gebaeude::swap_storey_items(house, working, n);
 }
 
 bool set_active_storey(EditorState& s, std::size_t n) {
@@ -101,7 +95,7 @@ bool set_active_storey(EditorState& s, std::size_t n) {
   }
   if (!s.model.house || n >= s.model.house->levels.size()) return false;
   if (n == c) return true;
-  swap_storey_items(*s.model.house, s.items, n);
+  gebaeude::swap_storey_items(*s.model.house, s.items, n);
   s.view3d.camera.focus_target.reset();
   s.view3d.camera.pan_x = s.view3d.camera.pan_y = 0;
   s.view3d.camera.zoom = 1;
@@ -133,7 +127,7 @@ bool same_drawing(const Model& a, const Items& items_a, const Model& b, const It
   if (!a.house || !b.house) return false;
   Model copy = gebaeude::clone_model(a);
   Items items = items_a;
-  swap_storey_items(*copy.house, items, sb);
+  gebaeude::swap_storey_items(*copy.house, items, sb);
   return gebaeude::models_equal(copy, b) && gebaeude::same_items(items, items_b);
 }
 

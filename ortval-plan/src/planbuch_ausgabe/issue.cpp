@@ -10,7 +10,7 @@
 namespace ortval::planbuch {
 
 grundlage::Result<IssuePackage> export_revision_package(const gebaeude::Items& working, const gebaeude::Model& model,
-                                                        const Sheets& sheets) {
+                                                        const Sheets& sheets, const ProjectReopen& reopen) {
   if (auto ok = check_plan_book(sheets); !ok) return std::unexpected(ok.error());
   const ausgabe::Meta& meta = model.meta;
   if (auto ok = buero::validate_project_meta(meta); !ok) return std::unexpected(ok.error());
@@ -49,8 +49,11 @@ grundlage::Result<IssuePackage> export_revision_package(const gebaeude::Items& w
   if (!copy) return std::unexpected(copy.error());
   if (copy->size() > max_project_copy_bytes)
     return grundlage::fail("Der Projektstand überschreitet die Ladegrenze von 64 MiB.");
-  if (auto reopened = projekt::read_project_file(*copy); !reopened)
+  if (reopen) {
+    if (auto reopened = reopen(*copy); !reopened) return grundlage::fail(reopen_failed_message(reopened.error().text));
+  } else if (auto reopened = projekt::read_project_file(*copy); !reopened) {
     return grundlage::fail(reopen_failed_message(reopened.error().text));
+  }
 
   std::string text = out.title + "\n" + meta.author + "\n\n";
   for (std::size_t i = 0; i < out.changes.size(); ++i) text += (i ? "\n" : "") + out.changes[i];

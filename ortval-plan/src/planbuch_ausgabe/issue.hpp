@@ -3,6 +3,7 @@
 // sheet indexes, and the package of plan-book PDF, project copy, change text, font licence and manifest,
 // together with the plan book as it will be once the issue is released.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -49,8 +50,12 @@ struct IssuePackage {
   std::string state_fingerprint;   // of the inputs, to tell at release whether the project moved on
 };
 
-// Reads only; the issue takes effect when its package is released.
+// Opens the written project copy as the program would; its failure text names the cause.
+using ProjectReopen = std::function<grundlage::Result<void>(std::string_view copy)>;
+
+// Reads only; the issue takes effect when its package is released. Without `reopen` the copy is read back
+// as a project file; the editor passes the full model load with its checks.
 grundlage::Result<IssuePackage> export_revision_package(const gebaeude::Items& working, const gebaeude::Model& model,
-                                                        const Sheets& sheets);
+                                                        const Sheets& sheets, const ProjectReopen& reopen = {});
 
 }  // namespace ortval::planbuch

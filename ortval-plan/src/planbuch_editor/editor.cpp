@@ -7,7 +7,9 @@
 #include <set>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/planbuch_editor/ansicht_menue.hpp"
 #include "ortval-plan/src/planbuch_editor/canvas.hpp"
+#include "ortval-plan/src/planbuch_editor/sprachen.hpp"
 #include "ortval-plan/src/planbuch_layout/layout.hpp"
 #include "ortval-plan/src/planbuch_sprache/sprache.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
@@ -134,13 +136,20 @@ void show_plan_book_toolbar(PlanBookWorkspace& ws, const ausgabe::Meta& meta, fl
     requests.apply = true;
 }
 
-void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const gebaeude::Model& model) {
+void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const gebaeude::Model& model,
+                           const gebaeude::Items& working) {
   const std::size_t ui = ws.sheets.ui;
   auto& pages = ws.sheets.pages;
   if (pages.empty()) return;
   if (ws.sheet >= pages.size()) select_sheet(ws, pages.size() - 1);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 7));
 
+  if (ImGui::CollapsingHeader(pick({"Sprachen und Druck", "Lingue e stampa", "Languages and print",
+                                    "Langues et impression"},
+                                   ui))) {
+    LanguageSettings settings = language_settings_of(ws.sheets, meta);
+    show_language_settings(settings);
+  }
   if (!ws.sheets.log.empty() && ImGui::CollapsingHeader(pick({"Ausgabeprotokoll", "Registro uscite", "Issue log",
                                                                "Historique"},
                                                               ui))) {
@@ -200,6 +209,7 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
     }
     ImGui::PopID();
   }
+  show_place_view_menu(ws, meta, model, working);
   if (ws.view < sheet.views.size()) {
     planbuch::View& view = sheet.views[ws.view];
     ImGui::TextColored(highlight, "%s", planbuch::localized_view_label(view.source, meta, model).c_str());
@@ -279,7 +289,7 @@ void show_plan_book_tile(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const
     return;
   }
   const float work = std::max(height - 93, 60.0f);
-  if (ImGui::BeginChild("planbuch.spalte", ImVec2(226, work))) show_plan_book_editor(ws, meta, model);
+  if (ImGui::BeginChild("planbuch.spalte", ImVec2(226, work))) show_plan_book_editor(ws, meta, model, working);
   ImGui::EndChild();
   ImGui::SameLine(0, 6);
   if (ImGui::BeginChild("planbuch.blatt", ImVec2(std::max(width - 232, 40.0f), work))) {

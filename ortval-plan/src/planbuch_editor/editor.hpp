@@ -46,7 +46,8 @@ bool remove_selected_view(PlanBookWorkspace& ws);
 
 void show_plan_book_header(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const gebaeude::Model& model,
                            const gebaeude::Items& working, float width, const SaveFileDialog& save_dialog);
-void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const gebaeude::Model& model);
+void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const gebaeude::Model& model,
+                           const gebaeude::Items& working);
 void show_plan_book_toolbar(PlanBookWorkspace& ws, const ausgabe::Meta& meta, float width, WorkspaceRequests& requests);
 // The whole tile in the available width and height.
 void show_plan_book_tile(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const gebaeude::Model& model,

@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/ausgabe/output.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
+#include "ortval-plan/src/modellkern_abbild/project_model.hpp"
 #include "ortval-plan/src/planbuch_layout/layout.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
@@ -30,7 +31,11 @@ void show_plan_book_output_buttons(const planbuch::Sheets& edited, std::string& 
   ImGui::SameLine();
   const bool pdf = studio::semi_choice_button(136, pdf_button_caption(meta.lang), false).clicked;
   if (issue) {
-    auto package = planbuch::export_revision_package(working, model, edited);
+    const planbuch::ProjectReopen reopen = [](std::string_view copy) -> grundlage::Result<void> {
+      if (auto loaded = modellkern::abbild::load_project_model(copy); !loaded) return std::unexpected(loaded.error());
+      return {};
+    };
+    auto package = planbuch::export_revision_package(working, model, edited, reopen);
     if (package)
       held = std::move(*package);
     else

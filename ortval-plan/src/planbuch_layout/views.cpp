@@ -8,10 +8,13 @@
 #include "ortval-plan/src/detail_check/check.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
+#include "ortval-plan/src/gebaeude_modell/storey_swap.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
+#include "ortval-plan/src/kontrolle_schnitt/line_cut.hpp"
 #include "ortval-plan/src/planblatt/plan.hpp"
 #include "ortval-plan/src/planbuch_layout/layout.hpp"
 #include "ortval-plan/src/planbuch_sprache/sprache.hpp"
+#include "ortval-plan/src/schnittbild/bauteilschnitt.hpp"
 
 namespace ortval::planbuch {
 namespace {
@@ -77,15 +80,29 @@ grundlage::Result<DrawingList> draw_detail(const DetailAt& at, const gebaeude::I
   return std::move(shapes->shapes);
 }
 
-grundlage::Result<DrawingList> check_section(std::uint64_t storey, const gebaeude::Model& model) {
+grundlage::Result<SheetPicture> draw_section(std::uint64_t storey, const gebaeude::Items& working,
+                                              const gebaeude::Model& model, const ausgabe::Meta& settings,
+                                              std::size_t numbers, std::vector<Marker>& markers) {
   const auto bad = [](double v) { return !std::isfinite(v) || std::abs(v) > 300005.0; };
   const auto& line = model.section;
   if (!line || bad(line->a.x) || bad(line->a.y) || bad(line->b.x) || bad(line->b.y) ||
       !(std::hypot(line->b.x - line->a.x, line->b.y - line->a.y) >= 0.05))
     return grundlage::fail("Schnittlinie fehlt.");
   if (storey >= gebaeude::storey_count(model)) return grundlage::fail("Bezugsebene fehlt.");
-  // The building section drawing is not part of this program yet: the view is reported, never drawn empty.
-  return grundlage::fail("Der Gebäudeschnitt kann noch nicht gezeichnet werden.");
+  // The section works on copies, cut through the view's storey as the reference storey.
+  gebaeude::Items items = working;
+  gebaeude::Model copy = gebaeude::clone_model(model);
+  if (copy.house) gebaeude::swap_storey_items(*copy.house, items, static_cast<std::size_t>(storey));
+  const kontrolle::LineCut cut = kontrolle::cut_along_plan_line(items, line->a, line->b);
+  schnittbild::SectionPicture section = schnittbild::draw_building_section(items, copy, cut, std::nullopt);
+  const detail_ui::DetailPicture picture{std::move(section.items), {}, section.units_per_mm};
+  auto shapes = picture_to_sheet_shapes(picture, settings.scale, settings.lang, numbers);
+  if (!shapes) return shapes;
+  for (const schnittbild::MarkerSpot& m : section.markers) {
+    const auto junction = static_cast<std::uint64_t>(m.kind);
+    if (junction <= 4) markers.push_back(Marker{m.x * shapes->factor, m.y * shapes->factor, Source::detail_of(m.id, junction)});
+  }
+  return shapes;
 }
 
 }  // namespace
@@ -232,11 +249,17 @@ ViewDrawing draw_sheet_view(const View& view, const gebaeude::Items& working, co
   if (view.token != token) return placeholder("Die ursprüngliche Bauteilzuordnung fehlt.");
 
   grundlage::Result<DrawingList> drawn = grundlage::fail("");
+  std::vector<Marker> markers;
   switch (view.source.index()) {
     case Source::plan:
       drawn = planblatt::draw_plan_view(working, model, settings, std::get<Source::plan>(view.source));
       break;
-    case Source::section: drawn = check_section(std::get<Source::section>(view.source), model); break;
+    case Source::section: {
+      auto section = draw_section(std::get<Source::section>(view.source), working, model, settings, numbers, markers);
+      if (section) drawn = std::move(section->shapes);
+      else drawn = std::unexpected(section.error());
+      break;
+    }
     case Source::elevation:
       drawn = draw_elevation_view(std::get<Source::elevation>(view.source), view.scale, working, model);
       break;
@@ -246,6 +269,7 @@ ViewDrawing draw_sheet_view(const View& view, const gebaeude::Items& working, co
 
   ViewDrawing out;
   out.drawing = std::move(*drawn);
+  out.markers = std::move(markers);
   const bool plan = view.source.index() == Source::plan;
   for (papier::SheetItem& item : out.drawing) {
     if (auto* p = std::get_if<papier::SheetPath>(&item)) {

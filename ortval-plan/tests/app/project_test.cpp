@@ -77,7 +77,7 @@ TEST(SameDrawing, AcrossActiveStoreys) {
   auto f = fixtures::house_of(2, 0);
   gebaeude::Model other = f.model;
   Items other_items = f.working;
-  swap_storey_items(*other.house, other_items, 1);
+  app::swap_storey_items(*other.house, other_items, 1);
   EXPECT_TRUE(same_drawing(f.model, f.working, other, other_items));
   other_items[0].a.x = 0.5;
   EXPECT_FALSE(same_drawing(f.model, f.working, other, other_items));

@@ -121,6 +121,22 @@ TEST_F(IssueTest, IssuingAgainAdvancesOnlyChangedSheetsAndNamesTheWall) {
   EXPECT_TRUE(check_last_issue(folder_of(second), second.sheets.log));
 }
 
+TEST_F(IssueTest, TheCopyIsReopenedByTheGivenLoaderAndItsRefusalStopsTheIssue) {
+  std::string seen;
+  const ProjectReopen accept = [&](std::string_view copy) -> grundlage::Result<void> {
+    seen = copy;
+    return {};
+  };
+  auto package = export_revision_package(house.working, house.model, book, accept);
+  ASSERT_TRUE(package) << package.error().text;
+  EXPECT_EQ(seen, folder_of(*package)["Projekt.ortval.json"]);
+  const ProjectReopen refuse = [](std::string_view) -> grundlage::Result<void> {
+    return grundlage::fail("Geschoss 2 fehlt.");
+  };
+  EXPECT_EQ(export_revision_package(house.working, house.model, book, refuse).error().text,
+            "Projektstand lässt sich nicht erneut öffnen. Geschoss 2 fehlt.");
+}
+
 TEST_F(IssueTest, RemovedSheetsHandSetIndexesAndTheLogLimit) {
   book = issue().sheets;
   book.pages[0].index = "F";  // set by hand: kept, and the sheet counts as changed

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <regex>
 
+#include "ortval-plan/src/blatt/blatt.hpp"
+#include "ortval-plan/src/detail_check/check.hpp"
 #include "ortval-plan/src/planbuch_layout/layout.hpp"
 #include "ortval-plan/src/planbuch_sprache/sprache.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -238,6 +240,59 @@ TEST_F(LayoutTest, WritesThePlanBookAsOnePdfThatTheOraclesRead) {
   EXPECT_EQ(write_plan_book_pdf(house.working, house.model, book).error().text, "A-03 · Das Blatt ist leer.");
   book.pages.clear();
   EXPECT_EQ(write_plan_book_pdf(house.working, house.model, book).error().text, "Keine druckbaren Blätter.");
+}
+
+TEST_F(LayoutTest, SectionMarkersBecomeCalloutsAndLinksToTheirDetails) {
+  for (auto& it : house.working) it.thick = 0.365;
+  house.model.section = gebaeude::Axis{{5, -1}, {5, 11}};
+  book.pages = {Sheet{"A-01", "Schnitt", "", 1, {View{Source::section_of(0), "0", 18, 29, 100, 0.25f, {}}}}};
+  const SheetLayout alone = layout();
+  EXPECT_TRUE(alone.messages.empty()) << ::testing::PrintToString(alone.messages);
+  ASSERT_EQ(alone.views.size(), 1u);
+  const std::vector<Marker>& markers = alone.views[0].markers;
+  ASSERT_EQ(markers.size(), 2u);
+  const auto callouts = [](const SheetLayout& l) { return count_paths(l, 0x00788C); };
+  // A marker whose detail has a view somewhere in the plan book gets a circle around it.
+  const DetailAt at = std::get<Source::detail>(markers[0].source);
+  house.model.walls[at.id] = detail::template_spec_for_thickness(365);
+  book.pages.push_back(Sheet{"A-02", "Details", "", 0, {View{markers[0].source, std::to_string(at.id), 30, 40, 5, 0.25f, {}}}});
+  const SheetLayout linked = layout();
+  EXPECT_EQ(linked.views[0].markers.size(), 2u);
+  EXPECT_EQ(callouts(linked), callouts(alone) + 1);
+  for (const auto& item : linked.shapes)
+    if (const auto* p = std::get_if<SheetPath>(&item); p && p->colour == 0x00788C && std::abs(p->width - 0.32f) < 1e-6f) {
+      float far = 0;
+      for (const auto& q : p->points) far = std::max(far, std::hypot(q.x - markers[0].x, q.y - markers[0].y));
+      EXPECT_NEAR(far, 3.8f, 0.01f);
+    }
+  // The printed section links to the detail's page.
+  ASSERT_TRUE(layout(1).messages.empty()) << ::testing::PrintToString(layout(1).messages);
+  auto pdf = write_plan_book_pdf(house.working, house.model, book);
+  ASSERT_TRUE(pdf) << pdf.error().text;
+  EXPECT_NE(pdf->find("/Subtype /Link"), std::string::npos);
+  EXPECT_EQ(pdf->find("/Subtype /Link", pdf->find("/Subtype /Link") + 1), std::string::npos);
+  const auto dir = std::filesystem::temp_directory_path() / ("planbuch-schnitt-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "Planbuch.pdf";
+  std::ofstream(file, std::ios::binary) << *pdf;
+  EXPECT_NE(run("qpdf --check " + file.string()).find("No syntax or stream encoding errors"), std::string::npos);
+  const std::string text = run("pdftotext " + file.string() + " -");
+  EXPECT_NE(text.find("Schnitt"), std::string::npos) << text;
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(LayoutTest, SamplePlanBookPrintsItsBuildingSectionSheet) {
+  house.model.section = gebaeude::Axis{{5, -1}, {5, 11}};
+  book = blatt::build_sample_plan_book(house.model);
+  ASSERT_EQ(book.pages.size(), 3u);
+  const SheetLayout section = layout(2);
+  EXPECT_TRUE(section.messages.empty()) << ::testing::PrintToString(section.messages);
+  EXPECT_EQ(section.views[0].source, Source::section_of(0));
+  EXPECT_GT(section.views[0].drawing.x1 - section.views[0].drawing.x0, 100.0f) << "a drawn section, not the placeholder";
+  // Without a section line the sheet reports it after the view's label.
+  house.model.section.reset();
+  ASSERT_EQ(layout(2).messages.size(), 1u);
+  EXPECT_NE(layout(2).messages[0].find(" · Schnittlinie fehlt."), std::string::npos);
 }
 
 }  // namespace

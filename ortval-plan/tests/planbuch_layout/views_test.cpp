@@ -177,15 +177,65 @@ TEST(SheetView, SectionLineAndStoreyBounds) {
     std::uint64_t storey;
     std::string failure;
   };
-  const std::string not_drawn = "Der Gebäudeschnitt kann noch nicht gezeichnet werden.";
-  for (const Case& c : {Case{{0, 0}, {0.049, 0}, 0, "Schnittlinie fehlt."}, Case{{0, 0}, {0.05, 0}, 0, not_drawn},
+  // A wall across the line's start, so that a line long enough is drawn.
+  const gebaeude::Items crossing{fixtures::wall(1, {0.025, -1}, {0.025, 1})};
+  for (const Case& c : {Case{{0, 0}, {0.049, 0}, 0, "Schnittlinie fehlt."}, Case{{0, 0}, {0.05, 0}, 0, ""},
                         Case{{0, 0}, {300006, 0}, 0, "Schnittlinie fehlt."}, Case{{0, 0}, {5, 0}, 1, "Bezugsebene fehlt."},
-                        Case{{0, 0}, {NAN, 0}, 0, "Schnittlinie fehlt."}}) {
+                        Case{{0, 0}, {NAN, 0}, 0, "Schnittlinie fehlt."},
+                        Case{{20, 20}, {30, 20}, 0, "Die verknüpfte Ansicht ist leer."}}) {
     gebaeude::Model plain;
     plain.section = gebaeude::Axis{c.a, c.b};
     const View view{Source::section_of(c.storey), std::to_string(c.storey), 0, 0, 100, 0.25f, {}};
-    EXPECT_EQ(draw_sheet_view(view, {}, plain, {}, 0).failure, c.failure) << c.b.x << " storey " << c.storey;
+    EXPECT_EQ(draw_sheet_view(view, crossing, plain, {.scale = 100}, 0).failure, c.failure)
+        << c.b.x << " storey " << c.storey;
   }
+}
+
+// Layered outer walls carry detail markers: base junctions on storey 0, slab edges above.
+void layer_walls(gebaeude::Items& items) {
+  for (auto& it : items) it.thick = 0.365;
+}
+
+TEST(SheetView, SectionCutsTheViewStoreyAndMarksItsDetails) {
+  auto house = fixtures::house_of(2, 0);
+  layer_walls(house.working);
+  gebaeude::Items upper = house.model.house->levels[1].plan->items;
+  layer_walls(upper);
+  gebaeude::store_plan(house.model.house->levels[1], upper);
+  house.model.section = gebaeude::Axis{{5, -1}, {5, 11}};
+  const gebaeude::Items working_before = house.working;
+  const ausgabe::Meta at_100{.scale = 100};
+
+  struct Case {
+    std::uint64_t storey;
+    std::uint64_t junction;
+    std::uint32_t first_id;  // the storey's walls are first_id … first_id + 3
+  };
+  for (const Case& c : {Case{0, 3, 1}, Case{1, 4, 101}}) {
+    const View view{Source::section_of(c.storey), std::to_string(c.storey), 0, 0, 100, 0.25f, {}};
+    const ViewDrawing d = draw_sheet_view(view, house.working, house.model, at_100, 0);
+    ASSERT_EQ(d.failure, "") << c.storey;
+    ASSERT_EQ(d.markers.size(), 2u) << c.storey;
+    const papier::Bounds b = papier::drawing_bounds(d.drawing);
+    for (const Marker& m : d.markers) {
+      ASSERT_EQ(m.source.index(), Source::detail);
+      const DetailAt& at = std::get<Source::detail>(m.source);
+      EXPECT_EQ(at.kind, c.junction) << c.storey;
+      EXPECT_GE(at.id, c.first_id);
+      EXPECT_LE(at.id, c.first_id + 3);
+      EXPECT_TRUE(m.x >= b.min_x && m.x <= b.max_x && m.y >= b.min_y && m.y <= b.max_y) << m.x << " " << m.y;
+    }
+    EXPECT_GT(d.markers[1].x - d.markers[0].x, 50.0f) << "10 m apart at 1:100, less the wall";
+  }
+  // The section works on copies: the working list and the active storey stay.
+  EXPECT_TRUE(gebaeude::same_items(house.working, working_before));
+  EXPECT_EQ(house.model.house->active, 0u);
+  // The section text follows the term language like a detail's.
+  const View view{Source::section_of(0), "0", 0, 0, 100, 0.25f, {}};
+  const ViewDrawing german = draw_sheet_view(view, house.working, house.model, at_100, 0);
+  const ViewDrawing english = draw_sheet_view(view, house.working, house.model, {.lang = 2, .scale = 100}, 2);
+  ASSERT_EQ(german.drawing.size(), english.drawing.size());
+  EXPECT_NE(german.drawing, english.drawing);
 }
 
 TEST(SheetView, DetailThicknessMustMatchTheWall) {
