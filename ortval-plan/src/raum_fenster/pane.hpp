@@ -118,8 +118,10 @@ struct SceneWindow {
   std::optional<plattform::gui::Texture> texture;  // the CPU picture shown
   std::optional<grundlage::OneShot<BuildMessage>> full_build;
   std::optional<grundlage::OneShot<ImageMessage>> detail_image;
+  std::optional<grundlage::OneShot<ImageMessage>> preview_image;  // the navigation view while moving
   ViewKey requested, shown;
   bool shown_is_preview{};
+  std::uint64_t previews_shown{};  // preview images accepted
   std::shared_ptr<gpu::GpuFrameStats> stats = std::make_shared<gpu::GpuFrameStats>();
   std::shared_ptr<const SceneInputs> inputs;
   std::uint64_t revision{};
@@ -154,6 +156,8 @@ SceneInputs capture_scene_inputs(const app::EditorState& state, bool keep_select
 bool scene_inputs_are_current(const SceneInputs& inputs, const app::EditorState& state);
 bool is_3d_view_current(const SceneWindow& pane);
 void reset_3d_scene(SceneWindow& pane);
+// The user's choice of CPU rendering; a change starts the scene anew for the other path.
+void set_3d_cpu_mode(SceneWindow& pane, bool on);
 
 // A click at (x, y) points in the pane's rectangle; pick_in_3d_window polls a pending pick once per frame.
 PickOutcome start_3d_pick(SceneWindow& pane, const app::EditorState& state, const std::array<float, 4>& rect, float x,
