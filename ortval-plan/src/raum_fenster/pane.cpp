@@ -299,6 +299,13 @@ std::shared_ptr<const BuiltScene> build_full_scene(const SceneInputs& in, const 
   return built;
 }
 
+const NavigationScene& preview_navigation(const BuiltScene& b) {
+  if (!b.handle) return b.navigation;
+  std::lock_guard lock(b.cpu_navigation_mutex);
+  if (!b.cpu_navigation) b.cpu_navigation = derive_navigation_scene(b.source, true);
+  return *b.cpu_navigation;
+}
+
 OrthoView pane_camera(const BuiltScene& built, const ViewKey& key, float width, float height) {
   OrthoView v = fit_view_bounds(built.navigation.preview, key.yaw, key.pitch, std::uint64_t(std::max(width, 1.0f)),
                                 std::uint64_t(std::max(height, 1.0f)));
@@ -326,6 +333,10 @@ void apply_pending_edit(SceneWindow& p, const app::EditorState& s) {
                                                  inputs->selected_id, storey_spread(s), edit);
   if (!patch || !gpu::queue_part_patch(*built->handle, built->source, *patch)) return rebuild();
   write_scene_patch(*patch, built->source);
+  {
+    std::lock_guard lock(built->cpu_navigation_mutex);
+    built->cpu_navigation.reset();
+  }
   ++p.revision;
   p.requested = {};
   p.shown = {};
@@ -489,9 +500,9 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
       if (interactive && !p.preview_image && !(p.shown == p.requested)) {
         auto scene = p.built;
         const ViewKey job = p.requested;
-        const auto [w, h] = navigation_image_size(double(width), double(height));
+        const auto [w, h] = navigation_image_size(double(job.width), double(job.height));
         if (!start_job(p.preview_image, [scene, job, w, h] {
-              return ImageMessage{job, render_navigation_view(scene->navigation, job.yaw, job.pitch, w, h, job.zoom,
+              return ImageMessage{job, render_navigation_view(preview_navigation(*scene), job.yaw, job.pitch, w, h, job.zoom,
                                                               job.pan_x, job.pan_y)};
             }))
           p.failed = true;

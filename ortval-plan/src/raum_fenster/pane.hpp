@@ -3,6 +3,7 @@
 // scene on "CAD-3D" worker threads and paints it through the GPU paint callback.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,7 +46,14 @@ struct BuiltScene {
   SceneSource source;
   NavigationScene navigation;
   std::shared_ptr<SceneHandle> handle;  // none: the GPU form does not fit
+  // The navigation scene in CPU mode (lines, symbols and panes kept) for the previews of a GPU scene; made
+  // on first use by whichever thread needs it, dropped by an in-place edit.
+  mutable std::mutex cpu_navigation_mutex;
+  mutable std::optional<NavigationScene> cpu_navigation;
 };
+
+// The scene the moving previews draw: a GPU scene's CPU-mode navigation scene, else its own.
+const NavigationScene& preview_navigation(const BuiltScene& built);
 
 using BuildMessage = std::pair<std::uint64_t, std::shared_ptr<const BuiltScene>>;
 using ImageMessage = std::pair<ViewKey, RgbImage>;

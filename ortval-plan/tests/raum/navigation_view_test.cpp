@@ -127,7 +127,7 @@ TEST(NavigationView, PictureSizeOfThePane) {
     double w, h;
     std::uint64_t W, H;
   };
-  for (const Case& c : {Case{1440, 900, 720, 450}, Case{400, 300, 400, 300}, Case{800, 1080, 400, 540},
+  for (const Case& c : {Case{1440, 900, 720, 450}, Case{400, 300, 400, 300}, Case{800, 1080, 400, 540}, Case{1280, 1200, 576, 540}, Case{100, 50, 100, 50},
                         Case{0.4, 0.4, 1, 1}}) {
     EXPECT_EQ(navigation_image_size(c.w, c.h), std::make_pair(c.W, c.H)) << c.w << " × " << c.h;
   }
