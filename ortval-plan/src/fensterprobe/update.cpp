@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "ortval-plan/src/fensterprobe/options.hpp"
@@ -9,6 +10,7 @@
 #include "ortval-plan/src/laserscan_wolken_lauf/lauf.hpp"
 #include "ortval-plan/src/raum_messfenster/change_run.hpp"
 #include "ortval-plan/src/raum_messfenster/hit_run.hpp"
+#include "ortval-plan/src/raum_messfenster/view_run.hpp"
 #include "ortval-plan/src/raum_messfenster/zoom_run.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
 #include "ortval-plan/src/studio/phase_timer.hpp"
@@ -39,6 +41,8 @@ void step_gpu_run(app::EditorState& state, int mode) {
     ok = mf::run_gpu_change_check(state, gui, folders);
   else if (mode == 5 || mode == 6)
     ok = mf::run_gpu_zoom_levels_check(state, gui, folders);
+  else
+    ok = mf::step_view_run(state, gui);
   if (!ok) mf::fail_gpu_run(folders, ok.error().text);
 }
 
@@ -64,13 +68,17 @@ void update_app_frame(app::EditorState& state) {
   if (o.point_cloud_probe && !o.window_probe) return step_point_cloud_run(state);
   const bool earlier_run = o.window_probe || o.point_cloud_probe || o.start_path_probe;
   if (o.gpu_run_mode && !earlier_run) step_gpu_run(state, *o.gpu_run_mode);
+  const auto frame_start = std::chrono::steady_clock::now();
   studio::run_editor_frame(state);
-  if (!earlier_run && !o.gpu_run_mode)
-    kontrolle::run_daily_check(state, kontrolle::process_check_run(), process_arguments(), ORTVAL_BASE_DIR);
+  const double frame_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start).count();
   if (o.gpu_run_mode) {
     studio::end_frame_phase("Dialoge");
     studio::stop_frame_phase();
+    if (!earlier_run) raum::messfenster::note_editor_frame(ImGui::GetCurrentContext(), frame_ms);
   }
+  if (!earlier_run && !o.gpu_run_mode)
+    kontrolle::run_daily_check(state, kontrolle::process_check_run(), process_arguments(), ORTVAL_BASE_DIR);
 }
 
 }  // namespace ortval::fensterprobe

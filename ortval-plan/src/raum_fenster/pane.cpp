@@ -1,5 +1,7 @@
 #include "ortval-plan/src/raum_fenster/pane.hpp"
 
+#include "ortval-plan/src/raum/navigation_view.hpp"
+
 #include <imgui.h>
 #include <pthread.h>
 
@@ -251,6 +253,12 @@ void reset_3d_scene(SceneWindow& p) {
   ++p.revision;
 }
 
+void set_3d_cpu_mode(SceneWindow& p, bool on) {
+  if (p.cpu_mode == on) return;
+  p.cpu_mode = on;
+  reset_3d_scene(p);
+}
+
 bool take_rendered_image(SceneWindow& p, const ViewKey& k, const RgbImage& image, bool is_preview) {
   const ViewKey& r = p.requested;
   if (r.mode == 2 || k.revision != r.revision || k.width != r.width || k.height != r.height || k.mode != r.mode)
@@ -258,6 +266,7 @@ bool take_rendered_image(SceneWindow& p, const ViewKey& k, const RgbImage& image
   if (!is_preview && !(k.yaw == r.yaw && k.pitch == r.pitch && k.zoom == r.zoom && k.pan_x == r.pan_x && k.pan_y == r.pan_y))
     return false;
   if (is_preview && p.shown == r) return false;
+  if (is_preview) ++p.previews_shown;
   if (image.width > 0 && image.height > 0) {
     std::vector<std::uint8_t> rgba(std::size_t(image.width * image.height * 4), 255);
     for (std::size_t i = 0, n = std::size_t(image.width * image.height); i < n; ++i)
@@ -266,7 +275,8 @@ bool take_rendered_image(SceneWindow& p, const ViewKey& k, const RgbImage& image
   }
   p.shown = k;
   p.shown_is_preview = is_preview;
-  gpu::record_frame_time(*p.stats);
+  // The frame times count the moving view's pictures; a detail image ends the motion.
+  if (is_preview) gpu::record_frame_time(*p.stats);
   return true;
 }
 
@@ -287,6 +297,13 @@ std::shared_ptr<const BuiltScene> build_full_scene(const SceneInputs& in, const 
     built->navigation = derive_navigation_scene(built->source, true);
   }
   return built;
+}
+
+const NavigationScene& preview_navigation(const BuiltScene& b) {
+  if (!b.handle) return b.navigation;
+  std::lock_guard lock(b.cpu_navigation_mutex);
+  if (!b.cpu_navigation) b.cpu_navigation = derive_navigation_scene(b.source, true);
+  return *b.cpu_navigation;
 }
 
 OrthoView pane_camera(const BuiltScene& built, const ViewKey& key, float width, float height) {
@@ -316,6 +333,10 @@ void apply_pending_edit(SceneWindow& p, const app::EditorState& s) {
                                                  inputs->selected_id, storey_spread(s), edit);
   if (!patch || !gpu::queue_part_patch(*built->handle, built->source, *patch)) return rebuild();
   write_scene_patch(*patch, built->source);
+  {
+    std::lock_guard lock(built->cpu_navigation_mutex);
+    built->cpu_navigation.reset();
+  }
   ++p.revision;
   p.requested = {};
   p.shown = {};
@@ -459,9 +480,33 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
         case grundlage::OneShot<ImageMessage>::Poll::waiting: break;
       }
     }
+    if (!p.failed && p.preview_image) {
+      std::optional<ImageMessage> image;
+      switch (p.preview_image->poll(image)) {
+        case grundlage::OneShot<ImageMessage>::Poll::received:
+          p.preview_image.reset();
+          take_rendered_image(p, image->first, image->second, true);
+          break;
+        case grundlage::OneShot<ImageMessage>::Poll::sender_gone:
+          p.preview_image.reset();
+          p.failed = true;
+          break;
+        case grundlage::OneShot<ImageMessage>::Poll::waiting: break;
+      }
+    }
     if (p.failed || is_3d_view_current(p)) {
       // nothing to start
     } else if (p.built) {
+      if (interactive && !p.preview_image && !(p.shown == p.requested)) {
+        auto scene = p.built;
+        const ViewKey job = p.requested;
+        const auto [w, h] = navigation_image_size(double(job.width), double(job.height));
+        if (!start_job(p.preview_image, [scene, job, w, h] {
+              return ImageMessage{job, render_navigation_view(preview_navigation(*scene), job.yaw, job.pitch, w, h, job.zoom,
+                                                              job.pan_x, job.pan_y)};
+            }))
+          p.failed = true;
+      }
       if (!p.detail_image && t >= p.detail_start) {
         auto scene = p.built;
         const ViewKey job = p.requested;

@@ -3,6 +3,7 @@
 // scene on "CAD-3D" worker threads and paints it through the GPU paint callback.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,7 +46,14 @@ struct BuiltScene {
   SceneSource source;
   NavigationScene navigation;
   std::shared_ptr<SceneHandle> handle;  // none: the GPU form does not fit
+  // The navigation scene in CPU mode (lines, symbols and panes kept) for the previews of a GPU scene; made
+  // on first use by whichever thread needs it, dropped by an in-place edit.
+  mutable std::mutex cpu_navigation_mutex;
+  mutable std::optional<NavigationScene> cpu_navigation;
 };
+
+// The scene the moving previews draw: a GPU scene's CPU-mode navigation scene, else its own.
+const NavigationScene& preview_navigation(const BuiltScene& built);
 
 using BuildMessage = std::pair<std::uint64_t, std::shared_ptr<const BuiltScene>>;
 using ImageMessage = std::pair<ViewKey, RgbImage>;
@@ -118,8 +126,10 @@ struct SceneWindow {
   std::optional<plattform::gui::Texture> texture;  // the CPU picture shown
   std::optional<grundlage::OneShot<BuildMessage>> full_build;
   std::optional<grundlage::OneShot<ImageMessage>> detail_image;
+  std::optional<grundlage::OneShot<ImageMessage>> preview_image;  // the navigation view while moving
   ViewKey requested, shown;
   bool shown_is_preview{};
+  std::uint64_t previews_shown{};  // preview images accepted
   std::shared_ptr<gpu::GpuFrameStats> stats = std::make_shared<gpu::GpuFrameStats>();
   std::shared_ptr<const SceneInputs> inputs;
   std::uint64_t revision{};
@@ -154,6 +164,8 @@ SceneInputs capture_scene_inputs(const app::EditorState& state, bool keep_select
 bool scene_inputs_are_current(const SceneInputs& inputs, const app::EditorState& state);
 bool is_3d_view_current(const SceneWindow& pane);
 void reset_3d_scene(SceneWindow& pane);
+// The user's choice of CPU rendering; a change starts the scene anew for the other path.
+void set_3d_cpu_mode(SceneWindow& pane, bool on);
 
 // A click at (x, y) points in the pane's rectangle; pick_in_3d_window polls a pending pick once per frame.
 PickOutcome start_3d_pick(SceneWindow& pane, const app::EditorState& state, const std::array<float, 4>& rect, float x,

@@ -23,6 +23,7 @@
 #include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/raum_messfenster/run_support.hpp"
 #include "ortval-plan/src/raum_messfenster/change_run.hpp"
+#include "ortval-plan/src/raum_messfenster/view_run.hpp"
 #include "ortval-plan/src/raum_messfenster/zoom_run.hpp"
 
 namespace ortval::raum::messfenster {
@@ -44,14 +45,6 @@ const gebaeude::Item* working_item(const app::EditorState& s, std::uint32_t id) 
 }
 
 std::size_t active_storey(const app::EditorState& s) { return s.model.house ? std::size_t(s.model.house->active) : 0; }
-
-std::uint64_t count_objects(const app::EditorState& s) {
-  if (!s.model.house) return s.items.size();
-  std::uint64_t n = 0;
-  for (std::size_t k = 0; k < s.model.house->levels.size(); ++k)
-    if (const gebaeude::Items* items = gebaeude::storey_items_of(*s.model.house, s.items, k)) n += items->size();
-  return n;
-}
 
 // The window image of a target or of the floor plan: asked for in one frame, taken in a later one. None
 // while waiting.
@@ -138,7 +131,7 @@ grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, std::uint32_t 
   json::Object& r = run.start_record;
   r["adapter"] = std::move(adapter);
   r["version"] = std::string(run_version);
-  r["objekte"] = count_objects(s);
+  r["objekte"] = count_drawing_items(s);
   r["geschoss"] = std::uint64_t(active_storey(s));
   r["hoehe"] = finite_number(bezug::storey_elevation(*s.model.house, active_storey(s)));
   r["bauteile"] = std::move(parts);
@@ -170,6 +163,7 @@ grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& s, co
 }
 
 void run_start_view_checks(app::EditorState& s, ImGuiContext* gui, GpuRunFolders& folders) {
+  const auto started = Clock::now();
   const std::uint8_t mode = folders.mode();
   std::error_code ec;
   std::filesystem::create_directories(folders.gpu_test_folder(), ec);
@@ -189,9 +183,11 @@ void run_start_view_checks(app::EditorState& s, ImGuiContext* gui, GpuRunFolders
       fail_gpu_run(folders, ok.error().text);
     return;
   }
-  if (mode > 2)
-    fail_gpu_run(folders, "Der Prüflauf " + std::string(gpu_run_flag(mode)) +
-                              " ist in diesem Programmstand nicht enthalten.");
+  if (mode > 6) {
+    if (auto ok = start_view_run(s, gui, mode, std::move(adapter), folders.gpu_test_folder(), started); !ok)
+      fail_gpu_run(folders, ok.error().text);
+    return;
+  }
   std::uint32_t w = 0;
   if (mode == 0) {
     if (auto ok = open_sample_house_view(s); !ok) fail_gpu_run(folders, ok.error().text);

@@ -66,7 +66,7 @@ std::shared_ptr<HitRun> load_hit_run_state(ImGuiContext* gui);
 [[noreturn]] void fail_gpu_run(GpuRunFolders& folders, std::string_view message);
 
 // Once, before the first frame of a GPU run; every failure ends the process through fail_gpu_run. Starts
-// the hit runs; the other families are not built yet and are refused.
+// the run of the mode's family.
 void run_start_view_checks(app::EditorState& state, ImGuiContext* gui, GpuRunFolders& folders);
 
 // One step of the hit run per frame, before the editor frame; the message on failure.

@@ -12,6 +12,7 @@
 #include "Grundlage/json/value.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
 
 namespace ortval::raum::messfenster {
 
@@ -41,6 +42,15 @@ inline grundlage::json::Value finite_number(double v) {
 inline std::array<float, 4> pane_rect(const app::EditorState& s) {
   const app::Rect& r = s.last_field_rect.rect;
   return {r.min_x, r.min_y, r.max_x, r.max_y};
+}
+
+// The drawing items over all storeys; the active storey counts with its working list.
+inline std::uint64_t count_drawing_items(const app::EditorState& s) {
+  if (!s.model.house) return s.items.size();
+  std::uint64_t n = 0;
+  for (std::size_t k = 0; k < s.model.house->levels.size(); ++k)
+    if (const gebaeude::Items* items = gebaeude::storey_items_of(*s.model.house, s.items, k)) n += items->size();
+  return n;
 }
 
 inline float pixels_per_point() {

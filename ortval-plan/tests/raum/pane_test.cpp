@@ -59,6 +59,47 @@ TEST(PaneBuild, HandleOnlyWithAGpuThatHoldsTheScene) {
   EXPECT_FALSE(build_full_scene(plain, raum::SharedGpuState{64, false, true})->handle);
 }
 
+TEST(PanePreview, PreviewsCountAndTimeTheMovingView) {
+  SceneWindow p;
+  p.requested.revision = p.revision;
+  p.requested.width = 100;
+  p.requested.height = 50;
+  p.requested.yaw = 0.4f;
+  p.requested.mode = 1;
+  raum::gpu::start_frame_times(*p.stats);
+  ViewKey lagging = p.requested;
+  lagging.yaw = 0.1f;
+  EXPECT_TRUE(take_rendered_image(p, lagging, {}, true));  // a preview may lag behind the view
+  EXPECT_FALSE(take_rendered_image(p, lagging, {}, false));  // a detail image may not
+  EXPECT_TRUE(take_rendered_image(p, p.requested, {}, false));
+  EXPECT_FALSE(take_rendered_image(p, p.requested, {}, true));  // the current view stands already
+  ViewKey stale = p.requested;
+  stale.revision += 1;
+  EXPECT_FALSE(take_rendered_image(p, stale, {}, true));
+  EXPECT_EQ(p.previews_shown, 1u);
+  EXPECT_EQ(raum::gpu::take_frame_times(*p.stats).size(), 1u);  // only the preview times the motion
+
+  // The CPU switch starts the scene anew only when it changes.
+  p.built = std::make_shared<BuiltScene>();
+  const std::uint64_t revision = p.revision;
+  set_3d_cpu_mode(p, false);
+  EXPECT_EQ(p.revision, revision);
+  set_3d_cpu_mode(p, true);
+  EXPECT_TRUE(p.cpu_mode);
+  EXPECT_EQ(p.revision, revision + 1);
+  EXPECT_FALSE(p.built);
+
+  // A GPU scene's previews draw the panes its GPU-mode navigation scene leaves out.
+  const app::EditorState s = house_state();
+  auto gpu = build_full_scene(capture_scene_inputs(s, false), raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, true});
+  ASSERT_TRUE(gpu->handle);
+  EXPECT_TRUE(gpu->navigation.panes.empty());
+  EXPECT_EQ(preview_navigation(*gpu).panes.size(), 1u);
+  EXPECT_EQ(&preview_navigation(*gpu), &preview_navigation(*gpu));  // made once
+  auto cpu = build_full_scene(capture_scene_inputs(s, true), std::nullopt);
+  EXPECT_EQ(&preview_navigation(*cpu), &cpu->navigation);
+}
+
 TEST(PaneCurrent, GpuPathNeedsThePaintedStampCpuPathTheShownKey) {
   SceneWindow p;
   EXPECT_FALSE(is_3d_view_current(p));

@@ -177,6 +177,49 @@ TEST(Pane3d, CpuPictureAgreesWithTheGpuSilhouette) {
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(a[k], b[k], tolerance[k]) << "edge " << k;
 }
 
+// On the CPU path a turning view shows the quick navigation previews, each timing the motion, and the
+// detail picture again once the view rests.
+TEST(Pane3d, CpuPreviewsFollowTheTurningView) {
+  fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus", "--cpu"});
+  std::uint64_t previews_before = 0, previews_after = 0;
+  std::size_t timed = 0;
+  int turning_from = -1, rested_at = -1;
+  auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+    if (frame == 1) {
+      studio::switch_editor_tool(s, studio::pan_tool);
+      s.three_d_mode = true;
+      return;
+    }
+    if (frame > 1500) return plattform::fenster::request_close();
+    if (!s.scene_window || !*s.scene_window) return;
+    raum::fenster::SceneWindow& pane = **s.scene_window;
+    if (turning_from < 0) {
+      if (frame < 3 || !raum::fenster::is_3d_view_current(pane)) return;
+      turning_from = frame;
+      previews_before = pane.previews_shown;
+      raum::gpu::start_frame_times(*pane.stats);
+    }
+    if (frame < turning_from + 60) {
+      s.view3d.camera.yaw += 0.01f;
+      return;
+    }
+    if (previews_after == 0 && timed == 0) {
+      previews_after = pane.previews_shown;
+      timed = raum::gpu::take_frame_times(*pane.stats).size();
+    }
+    if (raum::fenster::is_3d_view_current(pane)) {
+      rested_at = frame;
+      plattform::fenster::request_close();
+    }
+  });
+  ASSERT_TRUE(ok) << ok.error().text;
+  ASSERT_GE(turning_from, 0) << "the CPU picture never became current";
+  EXPECT_GE(previews_after, previews_before + 2);
+  EXPECT_EQ(timed, previews_after - previews_before);
+  EXPECT_GT(rested_at, turning_from + 60) << "no detail picture after the motion";
+}
+
 // A click on the window nearest the viewer selects it through the GPU id pass; a click on open ground clears
 // the selection again.
 TEST(Pane3d, ClickSelectsTheWindowUnderThePointer) {
