@@ -1,0 +1,409 @@
+#include "ortval-plan/src/profilbau_schnitt_fenster/fenster.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Geometriekern/src/verschneiden/prisma.hpp"
+#include "Geometriekern/src/verschneiden/schnitt.hpp"
+#include "ortval-plan/src/profilbau/texte.hpp"
+#include "ortval-plan/src/profilbau_plan/plan.hpp"
+#include "ortval-plan/src/profilbau_schnitt/texte.hpp"
+#include "ortval-plan/src/profilbau_schnitt_fenster/teile.hpp"
+
+namespace ortval::profilbau {
+namespace {
+
+using namespace teile;
+namespace vs = geometriekern::verschneiden;
+
+geometriekern::Path ring_path(const std::vector<geometriekern::Point>& points) {
+  geometriekern::Path path{points.front(), {}};
+  for (std::size_t i = 1; i <= points.size(); ++i) path.edges.push_back(geometriekern::Line{points[i % points.size()]});
+  return path;
+}
+
+bool inside(const std::vector<geometriekern::Point>& ring, geometriekern::Point p) {
+  bool in = false;
+  for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+    if ((ring[i].y > p.y) != (ring[j].y > p.y) &&
+        p.x < (ring[j].x - ring[i].x) * (p.y - ring[i].y) / (ring[j].y - ring[i].y) + ring[i].x)
+      in = !in;
+  return in;
+}
+
+// Counter-clockwise loops are material, clockwise ones the holes of the loop around them.
+std::vector<geometriekern::Profile> section_profiles(const vs::SolidSection& section) {
+  std::vector<geometriekern::Profile> out;
+  std::vector<const vs::SectionLoop*> outsides;
+  for (const vs::SectionLoop& loop : section.loops)
+    if (loop.area > 0 && loop.points.size() >= 3) {
+      out.push_back({ring_path(loop.points), {}});
+      outsides.push_back(&loop);
+    }
+  for (const vs::SectionLoop& loop : section.loops) {
+    if (loop.area > 0 || loop.points.size() < 3) continue;
+    for (std::size_t k = 0; k < outsides.size(); ++k)
+      if (inside(outsides[k]->points, loop.points.front())) {
+        out[k].holes.push_back(ring_path(loop.points));
+        break;
+      }
+  }
+  return out;
+}
+
+// The z range of a solid's vertices; none without vertices.
+std::optional<std::pair<double, double>> height_range(const geometriekern::Solid& solid) {
+  if (solid.points.empty()) return std::nullopt;
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+  for (const auto& p : solid.points) {
+    lo = std::min(lo, p.z);
+    hi = std::max(hi, p.z);
+  }
+  return std::pair{lo, hi};
+}
+
+grundlage::Result<geometriekern::Solid> placed_solid(const grundlage::Result<PlacedForm>& form) {
+  if (!form) return std::unexpected(form.error());
+  auto solid = vs::build_solid_from_form({{form->base, form->motion}, form->profile});
+  if (!solid) return grundlage::fail(describe_link_geometry_error(solid.error()));
+  return std::move(*solid);
+}
+
+LinkPlanCut compute_plan_cut(const LinkEditorState& e, const LinkResult& r, double z) {
+  const LinkPreview& p = e.preview;
+  LinkPlanCut cut{p.display, z, p.selected_target, {}, {}, {}, {}};
+  const TargetResult& target = r.targets[p.selected_target];
+  auto tool = placed_solid(place_link_tool(*p.link, e.model));
+  grundlage::Result<geometriekern::Solid> shown = target.solid;
+  if (p.display == 0) shown = placed_solid(place_body_form(e.model, target.target));
+  if (p.display == 2) shown = tool;
+  if (!shown || !tool) {
+    cut.message = (!shown ? shown : tool).error().text;
+    return cut;
+  }
+  for (const auto* solid : {&*shown, &*tool}) {
+    auto section = vs::compute_solid_section(*solid, z);
+    if (!section) {
+      cut.message = describe_link_geometry_error(section.error());
+      return cut;
+    }
+    (solid == &*shown ? cut.shown : cut.tool) = section_profiles(*section);
+    if (solid == &*shown)
+      cut.caption = (p.display == 2 ? r.tool_name : target.name) + " · " + format_metres(z) + " · " +
+                    format_square_metres(std::abs(section->area));
+  }
+  if (p.display == 2) cut.tool.clear();
+  if (cut.shown.empty() && cut.tool.empty()) cut.message = "Hier liegt kein Querschnitt. Höhe ändern.";
+  return cut;
+}
+
+void show_link_cut_placeholder(float width) {
+  space(std::min(width / 4, 118.0f));
+  sized_text("Durchbruch in zwei Decken", 19, kNavyU);
+  sized_text("Eine Werkzeugform steuert beide Aussparungen.", 14, kNavyU, true);
+  space(10);
+  sized_text("Oben \xE2\x80\x9EZwei Decken\xE2\x80\x9C wählen oder eigene Profile anlegen.", 13.5f, kGreyU, true);
+}
+
+void paint_message(ImDrawList* painter, ImVec2 min, ImVec2 max, const std::string& text) {
+  const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+  painter->AddText(ImVec2((min.x + max.x - size.x) / 2, (min.y + max.y - size.y) / 2), kGreyU, text.c_str());
+}
+
+}  // namespace
+
+void show_link_cut_view(LinkEditorState& e, float width, float height) {
+  LinkPreview& p = e.preview;
+  if (!p.link) {
+    show_link_cut_placeholder(width);
+    return;
+  }
+  p.mode = 1;  // the plan section is the view this window draws
+  const char* contents[] = {"Ausgangsform", "Ergebnis", "Werkzeug"};
+  for (std::uint8_t k = 0; k < 3; ++k) {
+    if (k) ImGui::SameLine();
+    if (ImGui::Selectable(contents[k], p.display == k, 0, ImGui::CalcTextSize(contents[k]))) {
+      p.display = k;
+      p.dragging = false;
+    }
+  }
+  const LinkResult* result = p.evaluation && *p.evaluation ? &**p.evaluation : nullptr;
+  if (!result || result->targets.empty()) {
+    ImGui::SameLine();
+    sized_text("Bitte die Eingaben prüfen.", 13.3f, kRedU);
+    return;
+  }
+  if (width > 522) {
+    double net = 0;
+    for (const TargetResult& t : result->targets) net += t.volume_after;
+    ImGui::SameLine();
+    sized_text(std::string("Schnitthöhe") + (width > 690 ? " · " + format_cubic_metres(net) : ""), 12, kGreyU);
+  }
+
+  // Row 3: the target and the cut height.
+  p.selected_target = std::min(p.selected_target, result->targets.size() - 1);
+  const TargetResult& target = result->targets[p.selected_target];
+  const float combo = std::clamp(0.306f * width, 124.0f, 232.0f);
+  ImGui::SetNextItemWidth(combo);
+  if (ImGui::BeginCombo("Schnittlage", (target.storey + " · " + target.name).c_str())) {
+    for (std::size_t i = 0; i < result->targets.size(); ++i) {
+      ImGui::PushID(static_cast<int>(i));
+      const TargetResult& t = result->targets[i];
+      if (ImGui::Selectable((t.storey + " · " + t.name).c_str(), i == p.selected_target) && i != p.selected_target) {
+        p.selected_target = i;
+        p.cut_fraction = 0.5;
+        p.shown_edge.reset();
+      }
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+  auto range = height_range(target.solid);
+  if (!range) {
+    auto source = placed_solid(place_body_form(e.model, target.target));
+    if (source) range = height_range(*source);
+  }
+  const auto [zmin, zmax] = range.value_or(std::pair{0.0, 1.0});
+  ImGui::SameLine();
+  if (width > 601) {
+    sized_text("Höhe", 13, kGreyU);
+    ImGui::SameLine();
+  }
+  float mm = static_cast<float>((zmin + p.cut_fraction * (zmax - zmin)) * 1000);
+  ImGui::SetNextItemWidth(std::clamp(width - combo - (width > 601 ? 272.0f : 219.0f), 56.0f, 395.0f));
+  if (ImGui::SliderFloat("##Schnitthoehe", &mm, static_cast<float>(zmin * 1000), static_cast<float>(zmax * 1000),
+                         "%.0f mm") &&
+      zmax > zmin)
+    p.cut_fraction = std::clamp((mm / 1000 - zmin) / (zmax - zmin), 0.0, 1.0);
+  if (width > 428) {
+    ImGui::SameLine();
+    if (button("Mitte")) p.cut_fraction = 0.5;
+  }
+
+  // The canvas.
+  const double z = zmin + p.cut_fraction * (zmax - zmin);
+  if (!p.plan_cut || p.plan_cut->display != p.display || p.plan_cut->z != z ||
+      p.plan_cut->target != p.selected_target)
+    p.plan_cut = compute_plan_cut(e, *result, z);
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  const float canvas_h = std::max(height - (ImGui::GetCursorPosY() - ImGui::GetCursorStartPos().y), 46.0f);
+  ImGui::InvisibleButton("##Schnittansicht", ImVec2(std::max(width - 2, 1.0f), canvas_h));
+  ImDrawList* painter = ImGui::GetWindowDrawList();
+  const float inset = std::min(0.06f * canvas_h, 21.0f);
+  const ImVec2 min{origin.x + 8, origin.y + inset}, max{origin.x + width - 10, origin.y + canvas_h - inset};
+  painter->AddRectFilled(origin, ImVec2(origin.x + width - 2, origin.y + canvas_h), IM_COL32(255, 255, 255, 255));
+  const LinkPlanCut& cut = *p.plan_cut;
+  if (!cut.message.empty()) {
+    paint_message(painter, min, max, cut.message);
+    return;
+  }
+  geometriekern::Bounds b{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  auto grow = [&](geometriekern::Point q) {
+    b.min_x = std::min(b.min_x, q.x);
+    b.min_y = std::min(b.min_y, q.y);
+    b.max_x = std::max(b.max_x, q.x);
+    b.max_y = std::max(b.max_y, q.y);
+  };
+  for (const auto* set : {&cut.shown, &cut.tool})
+    for (const auto& profile : *set) {
+      grow(profile.outside.start);
+      for (const auto& edge : profile.outside.edges) grow(geometriekern::edge_end(edge));
+    }
+  const plan::ScreenRect rect{min.x, min.y, max.x, max.y};
+  // Targets first, the tool over them; the tool alone in its own colours.
+  plan::paint_profile_plan(painter, rect, b, cut.shown, std::nullopt, {}, 1.0, p.display == 2);
+  if (!cut.tool.empty()) plan::paint_profile_plan(painter, rect, b, cut.tool, std::nullopt, {}, 1.0, true);
+  if (canvas_h > 142) painter->AddText(ImVec2(min.x, origin.y + 3), kNavyU, cut.caption.c_str());
+  if (width > 414) {
+    const char* label = "Werkzeug";
+    const ImVec2 size = ImGui::CalcTextSize(label);
+    painter->AddText(ImVec2(max.x - size.x, max.y - size.y), rgb(0xA14E11), label);
+  }
+}
+
+namespace {
+
+void show_header(LinkEditorState& e, app::EditorState& s, const LinkWindowLayout& l) {
+  sized_text(l.narrow ? "Verschneiden" : "Körper verschneiden", 17, kNavyU);
+  ImGui::SameLine();
+  const LinkWindowStage stage = link_window_stage(e);
+  const bool editing = stage == LinkWindowStage::editing;
+  if (editing) {
+    const auto stored = e.model.cuts.find(e.key);
+    const std::string closed = stored != e.model.cuts.end() ? stored->second.name
+                               : !e.added.bodies.empty()   ? "Beispiel · Decken"
+                                                           : "Neue Verknüpfung";
+    ImGui::SetNextItemWidth(std::clamp(l.width - 393, 115.0f, 276.0f));
+    if (ImGui::BeginCombo("##Aufbau · Verknüpfungen", closed.c_str())) {
+      if (ImGui::Selectable("Neue Verknüpfung", stored == e.model.cuts.end() && e.added.bodies.empty()))
+        request_link_page_change(e, s, {LinkPageChange::Kind::new_link, {}});
+      // The list is copied: a carried-out request replaces the model copy.
+      const auto links = e.model.cuts;
+      for (const auto& [key, link] : links) {
+        ImGui::PushID(key.c_str());
+        if (ImGui::Selectable(link.name.c_str(), key == e.key))
+          request_link_page_change(e, s, {LinkPageChange::Kind::open_link, key});
+        tooltip(format_link_summary(link));
+        ImGui::PopID();
+      }
+      ImGui::EndCombo();
+    }
+  } else {
+    sized_text(e.proposal ? "Freigabe" : "Auftrag", 15, kPetrolU);
+  }
+  ImGui::SameLine();
+  if (l.narrow) {
+    const char* page = e.proposal ? "Prüfung" : e.order_stage ? "Auftrag" : "Maße";
+    if (ImGui::Selectable(page, e.narrow_page, 0, ImGui::CalcTextSize(page))) e.narrow_page = true;
+    ImGui::SameLine();
+    if (ImGui::Selectable("Ansicht", !e.narrow_page, 0, ImGui::CalcTextSize("Ansicht"))) e.narrow_page = false;
+  } else {
+    sized_text("Stand " + std::to_string(e.generation) + " · Maße in mm", 13.5f, kGreyU);
+  }
+  ImGui::Separator();
+
+  if (editing) {
+    if (button("Zwei Decken")) request_link_page_change(e, s, {LinkPageChange::Kind::shaft_example, {}});
+    tooltip("Schrägen Schacht und zwei Geschossdecken als Entwurf anlegen");
+    ImGui::SameLine();
+    if (button("Profilkörper")) request_link_page_change(e, s, {LinkPageChange::Kind::new_body, {}});
+    ImGui::SameLine();
+    if (button(l.narrow ? "Auftrag" : "Auftrag eingeben", !e.link.tool.empty() && !e.link.targets.empty())) {
+      e.status.clear();
+      e.hint.clear();
+      e.show_previous = false;
+      e.order_stage = true;
+      e.narrow_page = true;
+      e.preview.dragging = false;
+    }
+    if (!l.narrow && e.preview.evaluation && *e.preview.evaluation) {
+      double net = 0;
+      for (const TargetResult& t : (*e.preview.evaluation)->targets) net += t.volume_after;
+      ImGui::SameLine();
+      sized_text(format_cubic_metres(net) + " netto", 15, kPetrolU);
+    }
+  } else if (e.pending_order || (e.proposal && e.proposal->proposed && e.proposal->current)) {
+    if (ImGui::Selectable("Bisher", e.show_previous, 0, ImGui::CalcTextSize("Bisher"))) {
+      e.show_previous = true;
+      e.narrow_page = false;
+      e.preview.display = 1;
+    }
+    ImGui::SameLine();
+    if (ImGui::Selectable("Vorschlag", !e.show_previous, 0, ImGui::CalcTextSize("Vorschlag"))) {
+      e.show_previous = false;
+      e.narrow_page = false;
+      e.preview.display = 1;
+    }
+    ImGui::SameLine();
+    sized_text(e.link.name, 14, kGreyU);
+  } else if (e.proposal && !e.proposal->proposed) {
+    sized_text("Verknüpfung lösen", 14, kNavyU);
+  } else {
+    sized_text(e.link.name, 14, kNavyU);
+  }
+  ImGui::Separator();
+}
+
+void show_footer(LinkEditorState& e, app::EditorState& s, bool problem) {
+  const bool valid = link_dialog_still_valid(e, s);
+  const float right = ImGui::GetContentRegionMax().x;
+  auto primary = [&](const char* label, float width, bool enabled) {
+    ImGui::SameLine(std::max(right - width, ImGui::GetCursorPosX()));
+    return button(label, enabled, width);
+  };
+  auto report = [&](const grundlage::Result<void>& ok) {
+    if (!ok) e.status = ok.error().text;
+  };
+  switch (link_window_stage(e)) {
+    case LinkWindowStage::confirmation:
+      if (button("Weiterarbeiten", true, 157)) e.pending_action.reset();
+      if (primary("Entwurf verwerfen", 183, true) && e.pending_action) {
+        LinkPageChange change = *e.pending_action;
+        perform_link_page_change(e, s, std::move(change));
+      }
+      break;
+    case LinkWindowStage::order: {
+      const char* left = e.order_job ? "Abbrechen" : e.pending_order ? "Verwerfen" : "Zurück";
+      if (button(left, !e.dictation)) cancel_link_step(e, s);
+      const bool enabled = valid && !e.dictation && !e.order_job && !e.show_previous;
+      if (e.pending_order) {
+        if (primary("In den Entwurf", 185, enabled)) report(take_order_into_link(e));
+      } else if (primary("Auftrag prüfen", 185, enabled)) {
+        report(run_typed_order(e));
+      }
+      break;
+    }
+    case LinkWindowStage::editing:
+      if (button("Schließen", true, 114)) request_link_page_change(e, s, {LinkPageChange::Kind::close, {}});
+      if (primary("Form prüfen", 172, valid && !problem)) report(propose_link_change(e, s, false));
+      break;
+    case LinkWindowStage::review:
+      if (button("Korrigieren", true, 128)) cancel_link_step(e, s);
+      if (primary(e.proposal->proposed ? "Form übernehmen" : "Verknüpfung lösen", 211, valid && !e.show_previous))
+        report(adopt_link_approval(e, s));
+      break;
+  }
+}
+
+}  // namespace
+
+bool show_body_link_window(LinkEditorState& e, app::EditorState& s) {
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  const LinkWindowLayout l = link_window_layout(screen.x, screen.y);
+  e.narrow = l.narrow;
+  ImGui::SetNextWindowSize(ImVec2(l.width + 16, l.height + 150), ImGuiCond_Appearing);
+  bool open = true;
+  if (ImGui::Begin(kLinkWindowTitle, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+    show_header(e, s, l);
+    const profil::Link link_before = e.link;
+    const OffsetTexts texts_before = e.offset_texts;
+    const auto shown = current_editor_link(e);
+    refresh_link_preview(e.preview, e.model, shown);
+    const std::optional<std::string> problem = shown_link_problem(e.preview, shown);
+
+    const std::string page_id = "##Seite" + e.key;
+    auto page = [&](float width) {
+      if (ImGui::BeginChild(page_id.c_str(), ImVec2(width, l.height))) show_body_link_page(e, s);
+      ImGui::EndChild();
+    };
+    auto view = [&](float width) {
+      if (ImGui::BeginChild("##Ansicht", ImVec2(width, l.height), false, ImGuiWindowFlags_NoScrollbar))
+        show_link_cut_view(e, width, l.height);
+      ImGui::EndChild();
+    };
+    if (l.narrow) {
+      if (e.narrow_page)
+        page(l.width);
+      else
+        view(l.width);
+    } else {
+      view(l.view);
+      ImGui::SameLine();
+      const ImVec2 at = ImGui::GetCursorScreenPos();
+      ImGui::GetWindowDrawList()->AddLine(at, ImVec2(at.x, at.y + l.height), kDividerU);
+      ImGui::Dummy(ImVec2(1, l.height));
+      ImGui::SameLine();
+      page(l.page);
+    }
+    if (!(e.link == link_before) || e.offset_texts != texts_before) {
+      e.status.clear();
+      e.hint.clear();
+    }
+    ImGui::Separator();
+    const StatusLine line = link_status_line(e, s, problem);
+    const std::uint32_t colour = line.tone == Tone::red ? kRedU : line.tone == Tone::petrol ? kPetrolU : kGreyU;
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + l.width - 5);
+    sized_text(line.text, 13.3f, colour);
+    ImGui::PopTextWrapPos();
+    show_footer(e, s, problem.has_value());
+  }
+  ImGui::End();
+  if (!open && !e.finished) cancel_link_step(e, s);
+  return !e.finished;
+}
+
+}  // namespace ortval::profilbau

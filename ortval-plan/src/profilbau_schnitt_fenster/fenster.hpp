@@ -1,0 +1,19 @@
+#pragma once
+// The window "Körper verschneiden": header rows, the cut view beside the link page, the status line and
+// the button row, drawn each frame from the window's own state. Nothing here changes the model except the
+// adoption button, which goes through the state's adoption.
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/profilbau_schnitt_dialog/fenster.hpp"
+
+namespace ortval::profilbau {
+
+inline constexpr const char* kLinkWindowTitle = "Körper verschneiden###Verschneiden";
+
+// The page: review, manual form, order form or order result, as the state stands.
+void show_body_link_page(LinkEditorState& editor, app::EditorState& state);
+// The plan section of the selected target and the tool at the cut height, or the placeholder.
+void show_link_cut_view(LinkEditorState& editor, float width, float height);
+// False once the window is finished; the editor then drops the state after this frame.
+bool show_body_link_window(LinkEditorState& editor, app::EditorState& state);
+
+}  // namespace ortval::profilbau
