@@ -308,7 +308,7 @@ void show_header(LinkEditorState& e, app::EditorState& s, const LinkWindowLayout
   ImGui::Separator();
 }
 
-void show_footer(LinkEditorState& e, app::EditorState& s, bool problem) {
+void show_footer(LinkEditorState& e, app::EditorState& s, bool problem, const LinkSaveDialog& save_dialog) {
   const bool valid = link_dialog_still_valid(e, s);
   const float right = ImGui::GetContentRegionMax().x;
   auto primary = [&](const char* label, float width, bool enabled) {
@@ -339,6 +339,8 @@ void show_footer(LinkEditorState& e, app::EditorState& s, bool problem) {
     }
     case LinkWindowStage::editing:
       if (button("Schließen", true, 114)) request_link_page_change(e, s, {LinkPageChange::Kind::close, {}});
+      ImGui::SameLine();
+      if (button("Ausgeben …", valid && !problem && save_dialog != nullptr)) export_current_link(e, s, save_dialog);
       if (primary("Form prüfen", 172, valid && !problem)) report(propose_link_change(e, s, false));
       break;
     case LinkWindowStage::review:
@@ -351,7 +353,7 @@ void show_footer(LinkEditorState& e, app::EditorState& s, bool problem) {
 
 }  // namespace
 
-bool show_body_link_window(LinkEditorState& e, app::EditorState& s) {
+bool show_body_link_window(LinkEditorState& e, app::EditorState& s, const LinkSaveDialog& save_dialog) {
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const LinkWindowLayout l = link_window_layout(screen.x, screen.y);
   e.narrow = l.narrow;
@@ -399,7 +401,7 @@ bool show_body_link_window(LinkEditorState& e, app::EditorState& s) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + l.width - 5);
     sized_text(line.text, 13.3f, colour);
     ImGui::PopTextWrapPos();
-    show_footer(e, s, problem.has_value());
+    show_footer(e, s, problem.has_value(), save_dialog);
   }
   ImGui::End();
   if (!open && !e.finished) cancel_link_step(e, s);

@@ -3,6 +3,7 @@
 // the button row, drawn each frame from the window's own state. Nothing here changes the model except the
 // adoption button, which goes through the state's adoption.
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/profilbau_schnitt_dialog/ausgabe.hpp"
 #include "ortval-plan/src/profilbau_schnitt_dialog/fenster.hpp"
 
 namespace ortval::profilbau {
@@ -13,7 +14,8 @@ inline constexpr const char* kLinkWindowTitle = "Körper verschneiden###Verschne
 void show_body_link_page(LinkEditorState& editor, app::EditorState& state);
 // The plan section of the selected target and the tool at the cut height, or the placeholder.
 void show_link_cut_view(LinkEditorState& editor, float width, float height);
-// False once the window is finished; the editor then drops the state after this frame.
-bool show_body_link_window(LinkEditorState& editor, app::EditorState& state);
+// False once the window is finished; the editor then drops the state after this frame. `save_dialog` is
+// the editor's file chooser for "Ausgeben …".
+bool show_body_link_window(LinkEditorState& editor, app::EditorState& state, const LinkSaveDialog& save_dialog);
 
 }  // namespace ortval::profilbau

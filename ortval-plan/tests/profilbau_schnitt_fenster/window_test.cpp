@@ -31,7 +31,7 @@ struct Frames {
     if (press)
       if (ImGuiWindow* w = ImGui::FindWindowByName(kLinkWindowTitle)) ImGui::ActivateItem(w->GetID(press));
     poll_link_dialog(e, s);
-    const bool open = show_body_link_window(e, s);
+    const bool open = show_body_link_window(e, s, nullptr);
     gui.end_frame();
     return open;
   }
