@@ -93,6 +93,10 @@ StatusLine link_status_line(const LinkEditorState& e, const app::EditorState& s,
     return {"Die Übernahme ist ein gemeinsamer Schritt. Strg+Z macht ihn rückgängig.", Tone::petrol};
   if (e.pending_order)
     return {"Eingaben vergleichen, korrigieren oder verwerfen. Der Entwurf bleibt lokal.", Tone::petrol};
+  if (outside_check_open(e)) {
+    if (e.outside.job) return {"Die Übertragung läuft. Abbrechen verwirft die Antwort.", Tone::petrol};
+    return {"Noch keine Übertragung. Den Auftrag unter Freigabe prüfen.", Tone::petrol};
+  }
   if (e.order_job) return {"Die lokale KI ordnet die Maße zu. Die Ansicht bleibt beweglich.", Tone::petrol};
   if (e.link.tool.empty())
     return {"Werkzeug und Ziele wählen oder das Beispiel \xE2\x80\x9EZwei Decken\xE2\x80\x9C öffnen.", Tone::grey_blue};
@@ -149,6 +153,9 @@ void cancel_link_step(LinkEditorState& e, const app::EditorState& s) {
     e.hint.clear();
     e.show_previous = false;
     e.preview.display = 1;
+  } else if (outside_check_open(e)) {
+    e.hint = e.outside.job ? "Auswertung beendet. Die Antwort wird verworfen." : "Freigabe verworfen. Nichts gesendet.";
+    reset_outside_check(e);
   } else if (e.order_job) {
     drop_link_order_job(e);
     e.hint = "Auftrag abgebrochen. Die Eingaben bleiben erhalten.";

@@ -199,7 +199,8 @@ grundlage::Result<void> take_order_into_link(LinkEditorState& e) {
 
 grundlage::Result<void> propose_link_change(LinkEditorState& e, const app::EditorState& s, bool release) {
   if (!link_dialog_still_valid(e, s)) return fail("Stand geändert. Körper erneut öffnen.");
-  if (e.order_job || e.pending_order || e.dictation) return fail("Zuerst den Auftrag abgleichen.");
+  if (e.order_job || outside_check_open(e) || e.pending_order || e.dictation)
+    return fail("Zuerst den Auftrag abgleichen.");
   std::optional<profil::Link> next;
   journal::LinkForms forms;
   if (!release) {
@@ -235,7 +236,8 @@ void drop_link_order_job(LinkEditorState& e) {
 }
 
 grundlage::Result<void> start_link_order_job(LinkEditorState& e, const app::EditorState& s) {
-  if (e.order_job || e.dictation || !link_dialog_still_valid(e, s)) return fail(kNotCurrent);
+  if (e.order_job || outside_check_open(e) || e.dictation || !link_dialog_still_valid(e, s))
+    return fail(kNotCurrent);
   auto link = build_link_from_inputs(e.link, e.offset_texts);
   if (!link) return std::unexpected(link.error());
   if (link->tool.empty() || link->targets.empty()) return fail("Ziele und Werkzeug wählen.");
@@ -259,8 +261,72 @@ grundlage::Result<void> start_link_order_job(LinkEditorState& e, const app::Edit
   return {};
 }
 
-bool poll_link_dialog(LinkEditorState& e, app::EditorState& s) {
+bool outside_check_open(const LinkEditorState& e) {
+  return e.outside.release.has_value() || e.outside.job.has_value();
+}
+
+void reset_outside_check(LinkEditorState& e) {
+  if (e.outside.cancel) e.outside.cancel->cancel();
+  e.outside.job.reset();
+  e.outside.cancel.reset();
+  e.outside.release.reset();
+}
+
+grundlage::Result<void> start_outside_check(LinkEditorState& e, const app::EditorState& s,
+                                            const konto::AccountState& account) {
+  e.status.clear();
+  e.hint.clear();
+  e.show_previous = false;
+  auto request = build_outside_check_request(e, s);
+  if (!request) return std::unexpected(request.error());
+  return konto::begin_release(e.outside, account, std::move(*request));
+}
+
+grundlage::Result<void> send_outside_check(LinkEditorState& e, const app::EditorState& s,
+                                           const konto::AccountState& account) {
+  auto request = build_outside_check_request(e, s);
+  if (!request) return std::unexpected(request.error());
+  return konto::confirm_release(e.outside, account, *request);
+}
+
+namespace {
+
+// The open outside check: its answer, or the reason it closed, reaches the status text.
+bool poll_outside_check(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account) {
+  if (!account) {
+    reset_outside_check(e);
+    e.status = "Keine Freigabe vorhanden.";
+    return false;
+  }
+  bool waiting = false;
+  const auto request = build_outside_check_request(e, s);
+  auto reply = konto::poll_released_order(e.outside, *account, request,
+                                          [&](std::chrono::milliseconds) { waiting = true; });
+  if (!reply) return waiting;
+  if (!*reply) {
+    reset_outside_check(e);
+    e.status = reply->error().text;
+    return false;
+  }
+  auto link = build_link_from_inputs(e.link, e.offset_texts);
+  if (!link) {
+    e.status = link.error().text;
+    return false;
+  }
+  auto order = read_link_offset_reply(e.task, (*reply)->source, (*reply)->answer, link->offset);
+  if (!order) {
+    e.status = order.error().text;
+    return false;
+  }
+  if (auto ok = accept_order_offset(e, *order); !ok) e.status = ok.error().text;
+  return false;
+}
+
+}  // namespace
+
+bool poll_link_dialog(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account) {
   e.model_changed = e.model_changed || !link_dialog_still_valid(e, s);
+  if (outside_check_open(e)) return poll_outside_check(e, s, account);
   if (!e.order_job) return false;
   std::optional<LinkOrderResult> got;
   using Poll = grundlage::OneShot<LinkOrderResult>::Poll;
@@ -346,7 +412,7 @@ grundlage::Result<void> adopt_link_approval(LinkEditorState& e, app::EditorState
 
 bool link_editor_untouched(const LinkEditorState& e) {
   return e.link == e.opening_link && e.offset_texts == e.opening_texts && e.added.bodies.empty() &&
-         e.added.sketches.empty() && !e.order_job && !e.proposal && !e.pending_order && !e.dictation &&
+         e.added.sketches.empty() && !e.order_job && !outside_check_open(e) && !e.proposal && !e.pending_order && !e.dictation &&
          (!e.order_stage || grundlage::text::trim_white_space(e.task).empty());
 }
 
@@ -371,6 +437,7 @@ void perform_link_page_change(LinkEditorState& e, const app::EditorState& s, Lin
         return;
       }
       drop_link_order_job(e);
+      reset_outside_check(e);
       e = std::move(*opened);
       return;
     }

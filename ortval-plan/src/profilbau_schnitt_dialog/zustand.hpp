@@ -15,6 +15,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/journal_ausstattung/link_check.hpp"
+#include "ortval-plan/src/konto_auftrag/massauftrag.hpp"
 #include "ortval-plan/src/lokal/massrolle.hpp"
 #include "ortval-plan/src/profilbau_schnitt/versatz.hpp"
 
@@ -77,6 +78,7 @@ struct LinkEditorState {
   profil::Link opening_link;
   OffsetTexts opening_texts;
   std::optional<LinkOrderJob> order_job;
+  konto::ReleaseState outside;  // the outside-model check: open with an approval, sent with a job
   std::optional<LinkChange> proposal;
   // Opening markers.
   std::uint64_t generation{};
@@ -133,15 +135,26 @@ grundlage::Result<void> propose_link_change(LinkEditorState& editor, const app::
 // Starts the local order on a worker thread ("Lokale KI beauftragen"); a refusal is returned and nothing
 // starts.
 grundlage::Result<void> start_link_order_job(LinkEditorState& editor, const app::EditorState& state);
-// Once per frame before the window is drawn. True while a job is still at work: the window then asks for
-// a repaint after 150 ms.
-bool poll_link_dialog(LinkEditorState& editor, app::EditorState& state);
+// Once per frame before the window is drawn. True while a job or a sent outside check is still at work: the
+// window then asks for a repaint after 150 ms. `account` is the editor's account state, none without one.
+bool poll_link_dialog(LinkEditorState& editor, app::EditorState& state,
+                      const konto::AccountState* account = nullptr);
 // Sets the job's cancel flag and forgets it.
 void drop_link_order_job(LinkEditorState& editor);
 
 // The request the outside-model check would send for the current order.
 grundlage::Result<lokal::AccountOrder> build_outside_check_request(const LinkEditorState& editor,
                                                                    const app::EditorState& state);
+
+bool outside_check_open(const LinkEditorState& editor);
+// "ChatGPT-Freigabe prüfen": the approval of the current order for the account's chosen model.
+grundlage::Result<void> start_outside_check(LinkEditorState& editor, const app::EditorState& state,
+                                            const konto::AccountState& account);
+// "Einmal senden": one request on a worker thread, after the approval is tested again.
+grundlage::Result<void> send_outside_check(LinkEditorState& editor, const app::EditorState& state,
+                                           const konto::AccountState& account);
+// Cancels a sent request and drops the approval.
+void reset_outside_check(LinkEditorState& editor);
 
 // "Freigabe": the pending proposal into the model; on success the window is finished.
 grundlage::Result<void> adopt_link_approval(LinkEditorState& editor, app::EditorState& state);

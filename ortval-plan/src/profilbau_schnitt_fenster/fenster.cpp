@@ -327,6 +327,14 @@ void show_footer(LinkEditorState& e, app::EditorState& s, bool problem, const Li
       }
       break;
     case LinkWindowStage::order: {
+      if (outside_check_open(e)) {
+        if (button(e.outside.job ? "Abbrechen" : "Nicht senden", true, 180)) cancel_link_step(e, s);
+        if (e.narrow && !e.narrow_page) {
+          ImGui::SameLine();
+          if (ImGui::SmallButton("Zur Freigabe")) e.narrow_page = true;
+        }
+        break;
+      }
       const char* left = e.order_job ? "Abbrechen" : e.pending_order ? "Verwerfen" : "Zurück";
       if (button(left, !e.dictation)) cancel_link_step(e, s);
       const bool enabled = valid && !e.dictation && !e.order_job && !e.show_previous;
@@ -353,7 +361,8 @@ void show_footer(LinkEditorState& e, app::EditorState& s, bool problem, const Li
 
 }  // namespace
 
-bool show_body_link_window(LinkEditorState& e, app::EditorState& s, const LinkSaveDialog& save_dialog) {
+bool show_body_link_window(LinkEditorState& e, app::EditorState& s, const LinkSaveDialog& save_dialog,
+                           const konto::AccountState* account) {
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const LinkWindowLayout l = link_window_layout(screen.x, screen.y);
   e.narrow = l.narrow;
@@ -369,7 +378,7 @@ bool show_body_link_window(LinkEditorState& e, app::EditorState& s, const LinkSa
 
     const std::string page_id = "##Seite" + e.key;
     auto page = [&](float width) {
-      if (ImGui::BeginChild(page_id.c_str(), ImVec2(width, l.height))) show_body_link_page(e, s);
+      if (ImGui::BeginChild(page_id.c_str(), ImVec2(width, l.height))) show_body_link_page(e, s, account);
       ImGui::EndChild();
     };
     auto view = [&](float width) {

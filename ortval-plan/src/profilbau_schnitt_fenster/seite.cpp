@@ -270,7 +270,7 @@ void show_order_text_buttons(LinkEditorState& e, app::EditorState& s) {
     e.dictation = app::start_dictation(s, false) && s.dictation_channel.has_value();
 }
 
-void show_order_request_buttons(LinkEditorState& e, app::EditorState& s) {
+void show_order_request_buttons(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account) {
   if (button("Freies Beispiel", !e.dictation)) {
     e.task = kFreeExample;
     clear_messages(e);
@@ -278,9 +278,21 @@ void show_order_request_buttons(LinkEditorState& e, app::EditorState& s) {
   ImGui::SameLine();
   if (button("Lokale KI beauftragen", !e.dictation))
     if (auto ok = start_link_order_job(e, s); !ok) e.status = ok.error().text;
+  ImGui::SameLine();
+  if (button("ChatGPT-Freigabe prüfen", account && !e.order_job && !e.dictation))
+    if (auto ok = start_outside_check(e, s, *account); !ok) e.status = ok.error().text;
 }
 
-void show_order_form(LinkEditorState& e, app::EditorState& s) {
+void show_order_form(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account) {
+  if (outside_check_open(e)) {
+    std::optional<std::string> message = account ? show_outside_model_check(e, s, *account)
+                                                 : std::optional<std::string>("Keine Freigabe vorhanden.");
+    if (message) {
+      e.status = *message;
+      reset_outside_check(e);
+    }
+    return;
+  }
   show_section_heading("Lage und Verfahren");
   show_muted_note(
       "Markierte Ziele und Werkzeug bleiben erhalten. Alle Versatzwerte beziehen sich auf die ursprüngliche "
@@ -313,7 +325,7 @@ void show_order_form(LinkEditorState& e, app::EditorState& s) {
   space(6);
   show_section_heading("Freier Auftrag");
   show_muted_note("Die lokale KI ordnet drei Maße in mm den Achsen zu. Sie erhält nur Auftrag und Maßangaben.");
-  show_order_request_buttons(e, s);
+  show_order_request_buttons(e, s, account);
 }
 
 void show_order_result(LinkEditorState& e) {
@@ -381,14 +393,42 @@ void show_review(LinkEditorState& e) {
 
 }  // namespace
 
-void show_body_link_page(LinkEditorState& e, app::EditorState& s) {
+std::optional<std::string> show_outside_model_check(LinkEditorState& e, app::EditorState& s,
+                                                    const konto::AccountState& account) {
+  auto request = build_outside_check_request(e, s);
+  if (!request) return request.error().text;
+  auto approved = konto::check_release(e.outside, account, *request);
+  if (!approved) return approved.error().text;
+  const konto::OrderRelease& r = **approved;
+  sized_text("Mit ChatGPT prüfen", 16, kBrownU);
+  sized_text(r.model_name + " · " + r.choice.model.display_name + " · " + r.choice.key.client, 13.5f, kAmberU, true);
+  if (e.outside.job)
+    sized_text("Abbrechen verwirft die Antwort. Bereits übertragene Daten können nicht zurückgeholt werden.", 13,
+               kNavyU, true);
+  else
+    sized_text("Die Übermittlung verwendet dein ChatGPT-Kontingent. Prüfe den Text auf vertrauliche Angaben. Keine "
+               "zusätzlichen Bilder oder Projektdateien.",
+               13.5f, kNavyU, true);
+  space(6);
+  sized_text("Vollständiger Auftrag", 14, kNavyU);
+  sized_text(r.order.input, 12, kGreyU, true);
+  if (ImGui::CollapsingHeader("Anweisung und Antwortformat")) sized_text(r.order.instructions, 12.5f, kGreyU, true);
+  if (e.outside.job) return std::nullopt;
+  space(6);
+  sized_text("Nach der Antwort die Maße im Entwurf prüfen.", 13, kGreyU, true);
+  if (button("Einmal senden"))
+    if (auto ok = send_outside_check(e, s, account); !ok) return ok.error().text;
+  return std::nullopt;
+}
+
+void show_body_link_page(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account) {
   ImGui::PushItemWidth(std::max(ImGui::GetContentRegionAvail().x - 9, 122.0f));
   if (e.proposal)
     show_review(e);
   else if (!e.order_stage)
     show_manual_form(e, s);
   else if (!e.pending_order)
-    show_order_form(e, s);
+    show_order_form(e, s, account);
   else
     show_order_result(e);
   ImGui::PopItemWidth();

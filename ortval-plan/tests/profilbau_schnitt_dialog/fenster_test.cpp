@@ -188,6 +188,13 @@ TEST(LinkWindow, StepBack) {
   EXPECT_EQ(e.pending_action->kind, LinkPageChange::Kind::close);
   EXPECT_FALSE(e.finished);
 
+  // An approved outside check steps back without sending anything.
+  e.pending_action.reset();
+  e.outside.release = konto::OrderRelease{};
+  cancel_link_step(e, s);
+  EXPECT_FALSE(outside_check_open(e));
+  EXPECT_EQ(e.hint, "Freigabe verworfen. Nichts gesendet.");
+
   LinkEditorState untouched = *open_link_editor(s, std::nullopt, false);
   cancel_link_step(untouched, s);
   EXPECT_TRUE(untouched.finished);

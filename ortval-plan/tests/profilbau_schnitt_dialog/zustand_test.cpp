@@ -349,6 +349,55 @@ TEST(LinkEditor, OutsideCheckRequest) {
   EXPECT_EQ(message(build_outside_check_request(e, s)), "Einen aktuellen freien Auftrag verwenden.");
 }
 
+konto::AccountState ready_account() {
+  konto::AccountState a;
+  a.accounts = {konto::AccountSummary{{"client-1", "g1"}, "Büro", true, true}};
+  a.models = {{"gpt-test", "GPT Test"}, {"gpt-other", "GPT Other"}};
+  a.chatgpt_chosen = true;
+  a.passed_test = konto::PassedTest{{"client-1", "g1"}, "gpt-test"};
+  return a;
+}
+
+TEST(LinkEditor, OutsideCheck) {
+  app::EditorState s = house_editor();
+  LinkEditorState e = example_editor(s);
+  e.task = kFree;
+  EXPECT_EQ(message(start_outside_check(e, s, konto::AccountState{})),
+            "Unter KI und Konto ChatGPT wählen und den Testauftrag ausführen.");
+  EXPECT_FALSE(outside_check_open(e));
+
+  const konto::AccountState account = ready_account();
+  ASSERT_TRUE(start_outside_check(e, s, account));
+  EXPECT_TRUE(outside_check_open(e));
+  EXPECT_EQ(message(start_link_order_job(e, s)), "Einen aktuellen freien Auftrag verwenden.");
+  EXPECT_EQ(message(propose_link_change(e, s, false)), "Zuerst den Auftrag abgleichen.");
+  EXPECT_FALSE(link_editor_untouched(e));
+
+  // One character more in the order withdraws the approval; so does another model.
+  e.task += ".";
+  poll_link_dialog(e, s, &account);
+  EXPECT_FALSE(outside_check_open(e));
+  EXPECT_EQ(e.status, "Modell, Auftrag, Auswahl oder Konto geändert. Freigabe erneut prüfen.");
+  e.task = kFree;
+  ASSERT_TRUE(start_outside_check(e, s, account));
+  konto::AccountState other = account;
+  other.selected_model = 1;
+  poll_link_dialog(e, s, &other);
+  EXPECT_FALSE(outside_check_open(e));
+
+  // The answer of a sent request becomes the pending order, named after its route.
+  ASSERT_TRUE(start_outside_check(e, s, account));
+  e.outside.job.emplace();
+  e.outside.cancel = grundlage::new_cancel_flag();
+  EXPECT_TRUE(poll_link_dialog(e, s, &account));  // still at work
+  e.outside.job->sender().send(std::string(R"({"x":2,"y":3,"z":1})"));
+  EXPECT_FALSE(poll_link_dialog(e, s, &account));
+  EXPECT_FALSE(outside_check_open(e));
+  ASSERT_TRUE(e.pending_order) << e.status;
+  EXPECT_EQ(e.pending_order->offset, (Offset{0.24, -0.08, 0}));
+  EXPECT_EQ(e.pending_order->model, "ChatGPT · gpt-test");
+}
+
 TEST(LinkPage, ChangeRequests) {
   app::EditorState s = house_editor();
   const std::string key = adopt_example(s);

@@ -26,12 +26,13 @@ struct Frames {
   plattform::gui::HeadlessGui gui;
   LinkEditorState& e;
   app::EditorState& s;
+  const konto::AccountState* account = nullptr;
   bool frame(const char* press = nullptr) {
     gui.begin_frame();
     if (press)
       if (ImGuiWindow* w = ImGui::FindWindowByName(kLinkWindowTitle)) ImGui::ActivateItem(w->GetID(press));
-    poll_link_dialog(e, s);
-    const bool open = show_body_link_window(e, s, nullptr);
+    poll_link_dialog(e, s, account);
+    const bool open = show_body_link_window(e, s, nullptr, account);
     gui.end_frame();
     return open;
   }
@@ -80,6 +81,26 @@ TEST(LinkWindowFrames, ExampleOrderReviewAndAdoption) {
   EXPECT_EQ(s.model.cuts.size(), 1u);
   journal::undo_redo_command(s, false);
   EXPECT_TRUE(grundlage::json::equal(s.model, before));
+}
+
+TEST(LinkWindowFrames, OutsideCheckPanel) {
+  app::EditorState s = house_editor();
+  LinkEditorState e = *open_link_editor(s, std::nullopt, true);
+  konto::AccountState account;
+  account.accounts = {konto::AccountSummary{{"client-1", "g1"}, "Büro", true, true}};
+  account.models = {{"gpt-test", "GPT Test"}};
+  account.chatgpt_chosen = true;
+  account.passed_test = konto::PassedTest{{"client-1", "g1"}, "gpt-test"};
+  Frames f{{1200, 800}, e, s, &account};
+  e.order_stage = true;
+  e.task = "Schacht abziehen, X 240 mm, Y 80 mm und Z 0 mm";
+  EXPECT_TRUE(f.frame());
+  ASSERT_TRUE(start_outside_check(e, s, account));  // what "ChatGPT-Freigabe prüfen" on the page calls
+  for (int k = 0; k < 2; ++k) EXPECT_TRUE(f.frame());
+  EXPECT_TRUE(outside_check_open(e)) << e.status;
+  ASSERT_TRUE(f.press("Nicht senden"));
+  EXPECT_FALSE(outside_check_open(e));
+  EXPECT_EQ(e.hint, "Freigabe verworfen. Nichts gesendet.");
 }
 
 TEST(LinkWindowFrames, NarrowLayoutAndClosing) {
