@@ -366,7 +366,8 @@ bool show_body_link_window(LinkEditorState& e, app::EditorState& s, const LinkSa
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const LinkWindowLayout l = link_window_layout(screen.x, screen.y);
   e.narrow = l.narrow;
-  ImGui::SetNextWindowSize(ImVec2(l.width + 16, l.height + 150), ImGuiCond_Appearing);
+  // Room for the two header rows, the status line and the button row around the body.
+  ImGui::SetNextWindowSize(ImVec2(l.width + 16, l.height + 205), ImGuiCond_Appearing);
   bool open = true;
   if (ImGui::Begin(kLinkWindowTitle, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
     show_header(e, s, l);
