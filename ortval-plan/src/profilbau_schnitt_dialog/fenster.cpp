@@ -144,6 +144,28 @@ std::vector<geometriekern::Segment> sort_cut_edges(std::vector<geometriekern::Se
   return edges;
 }
 
+void reset_cut_camera(LinkPreview& p) {
+  p.zoom = 1;
+  p.pan_x = p.pan_y = 0;
+  p.drag.reset();
+}
+
+void zoom_cut_view(LinkPreview& p, float cx, float cy, float scroll) {
+  if (!(std::abs(scroll) > 0.01f)) return;
+  const double zoom = std::clamp(p.zoom * std::exp(scroll / 235.0), 0.35, 150.0);
+  const double k = zoom / p.zoom;
+  p.pan_x = static_cast<float>(cx - (cx - p.pan_x) * k);
+  p.pan_y = static_cast<float>(cy - (cy - p.pan_y) * k);
+  p.zoom = zoom;
+}
+
+Offset dragged_tool_offset(const LinkPreview::Drag& d, float x, float y, double z) {
+  auto axis = [&](float now, float start, double was) {
+    return std::round((double(now) - start) / d.scale * 1000 + was * 1000) / 1000;
+  };
+  return {axis(x, d.x, d.x0), axis(y, d.y, d.y0), z};
+}
+
 void cancel_link_step(LinkEditorState& e, const app::EditorState& s) {
   if (e.pending_action) {
     e.pending_action.reset();

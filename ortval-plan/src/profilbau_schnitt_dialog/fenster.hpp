@@ -57,6 +57,13 @@ std::vector<BodyCandidate> link_candidates(const LinkEditorState& editor);
 // ring and edge) and piece.
 std::vector<geometriekern::Segment> sort_cut_edges(std::vector<geometriekern::Segment> edges);
 
+// The cut view's camera: zoom 1 and no pan; a drag ends.
+void reset_cut_camera(LinkPreview& preview);
+// A wheel step of `scroll` with the pointer at (cx, cy) from the drawing's centre keeps the point under it.
+void zoom_cut_view(LinkPreview& preview, float cx, float cy, float scroll);
+// The tool offset a drag to (x, y) gives, in whole millimetres; z stays.
+Offset dragged_tool_offset(const LinkPreview::Drag& drag, float x, float y, double z);
+
 // The window's step back, the first that applies: drop the confirmation, the proposal, the running job,
 // the pending order, end the order stage; else ask to close.
 void cancel_link_step(LinkEditorState& editor, const app::EditorState& state);

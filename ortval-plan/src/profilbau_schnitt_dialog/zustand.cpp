@@ -41,10 +41,6 @@ std::string storey_token_of(const gebaeude::Model& m) {
   return identitaet::identity_token_u64(m.identities, "storey", active_storey_of(m).value_or(0));
 }
 
-OffsetTexts texts_of(const Offset& offset) {
-  return {offset_text(offset[0]), offset_text(offset[1]), offset_text(offset[2])};
-}
-
 // Plain decimal notation only: an optional sign, digits with at most one point.
 std::optional<double> read_decimal(std::string_view text) {
   std::string s;
@@ -71,6 +67,10 @@ std::optional<double> read_decimal(std::string_view text) {
 
 std::string offset_text(double metres) {
   return profil::skizze::format_trimmed_decimal(metres * 1000, 8);
+}
+
+OffsetTexts format_offset_mm(const Offset& offset) {
+  return {offset_text(offset[0]), offset_text(offset[1]), offset_text(offset[2])};
 }
 
 grundlage::Result<profil::Link> build_link_from_inputs(const profil::Link& link, const OffsetTexts& texts) {
@@ -114,7 +114,7 @@ grundlage::Result<LinkEditorState> open_link_editor(const app::EditorState& s,
     e.link = shaft->link;
     e.added = std::move(forms);
   }
-  e.offset_texts = texts_of(e.link.offset);
+  e.offset_texts = format_offset_mm(e.link.offset);
   e.opening_link = e.link;
   e.opening_texts = e.offset_texts;
   return e;
@@ -188,7 +188,7 @@ grundlage::Result<void> take_order_into_link(LinkEditorState& e) {
   if (!link) return std::unexpected(link.error());
   if (auto r = evaluate_body_link(*link, e.model); !r) return std::unexpected(r.error());
   e.link = std::move(*link);
-  e.offset_texts = texts_of(e.link.offset);
+  e.offset_texts = format_offset_mm(e.link.offset);
   e.pending_order.reset();
   e.status.clear();
   e.show_previous = false;

@@ -45,6 +45,7 @@ struct LinkPageChange {
 
 // The plan section the cut view last drew, kept until its content, height or target changes.
 struct LinkPlanCut {
+  std::uint8_t mode{};  // 1 plan section at z, 2 vertical section through the tool's axis
   std::uint8_t display{};
   double z{};
   std::size_t target{};
@@ -66,6 +67,16 @@ struct LinkPreview {
   double cut_fraction = 0.5;                          // of the selected target's height
   bool dragging{};                                    // the tool follows the pointer in a section
   std::optional<LinkPlanCut> plan_cut;                // dropped with every new evaluation
+  double zoom = 1;
+  float pan_x{}, pan_y{};  // pixels
+  double scale{};          // pixels per metre of the last drawing
+  // A drag on the canvas: where it started, the drawing's pixels per metre then and the offset then.
+  struct Drag {
+    float x{}, y{};
+    double scale{};
+    double x0{}, y0{};
+  };
+  std::optional<Drag> drag;
 };
 
 struct LinkEditorState {
@@ -107,6 +118,7 @@ struct LinkEditorState {
 
 // The offset text of a stored component: times 1000, 8 decimals, trimmed, decimal comma.
 std::string offset_text(double metres);
+OffsetTexts format_offset_mm(const Offset& offset);
 
 // A text still equal to its component's own text keeps the stored value bit for bit; any other is read
 // anew (U+2212 and "," accepted) within ±1,000,000,000 mm.

@@ -8,6 +8,7 @@
 
 #include "Geometriekern/src/verschneiden/prisma.hpp"
 #include "Geometriekern/src/verschneiden/schnitt.hpp"
+#include "ortval-plan/src/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/profilbau/texte.hpp"
 #include "ortval-plan/src/profilbau_plan/plan.hpp"
 #include "ortval-plan/src/profilbau_schnitt/texte.hpp"
@@ -72,31 +73,112 @@ grundlage::Result<geometriekern::Solid> placed_solid(const grundlage::Result<Pla
   return std::move(*solid);
 }
 
+// The tool's middle axis: through the centroid of its moved profile, along the extrusion's top shift (the
+// plan's x axis for an upright tool).
+struct ToolAxis {
+  double x{}, y{}, dx{1}, dy{}, height{};
+};
+std::optional<ToolAxis> tool_axis(const grundlage::Result<PlacedForm>& tool) {
+  if (!tool) return std::nullopt;
+  const auto* extrude = std::get_if<geometriekern::Extrude>(&tool->motion);
+  if (!extrude) return std::nullopt;
+  double a = 0, cx = 0, cy = 0;
+  geometriekern::Point prev = tool->profile.outside.start;
+  for (const auto& edge : tool->profile.outside.edges) {
+    const geometriekern::Point next = geometriekern::edge_end(edge);
+    const double cross = prev.x * next.y - next.x * prev.y;
+    a += cross;
+    cx += (prev.x + next.x) * cross;
+    cy += (prev.y + next.y) * cross;
+    prev = next;
+  }
+  if (std::abs(a) < 1e-18) return std::nullopt;
+  ToolAxis axis{cx / (3 * a), cy / (3 * a), 1, 0, extrude->height};
+  const double len = std::hypot(extrude->offset.x, extrude->offset.y);
+  if (len > 1e-12) {
+    axis.dx = extrude->offset.x / len;
+    axis.dy = extrude->offset.y / len;
+  }
+  return axis;
+}
+
 LinkPlanCut compute_plan_cut(const LinkEditorState& e, const LinkResult& r, double z) {
   const LinkPreview& p = e.preview;
-  LinkPlanCut cut{p.display, z, p.selected_target, {}, {}, {}, {}};
+  LinkPlanCut cut{p.mode, p.display, z, p.selected_target, {}, {}, {}, {}};
   const TargetResult& target = r.targets[p.selected_target];
-  auto tool = placed_solid(place_link_tool(*p.link, e.model));
-  grundlage::Result<geometriekern::Solid> shown = target.solid;
-  if (p.display == 0) shown = placed_solid(place_body_form(e.model, target.target));
-  if (p.display == 2) shown = tool;
-  if (!shown || !tool) {
-    cut.message = (!shown ? shown : tool).error().text;
+  const auto placed_tool = place_link_tool(*p.link, e.model);
+  auto tool = placed_solid(placed_tool);
+  if (!tool) {
+    cut.message = tool.error().text;
     return cut;
   }
-  for (const auto* solid : {&*shown, &*tool}) {
-    auto section = vs::compute_solid_section(*solid, z);
+  // The plan section shows the chosen target; the vertical one every target beside the tool.
+  std::vector<geometriekern::Solid> shown;
+  for (std::size_t i = 0; i < r.targets.size(); ++i) {
+    if (p.display == 2 || (p.mode == 1 && i != p.selected_target)) continue;
+    if (p.display == 1) {
+      shown.push_back(r.targets[i].solid);
+      continue;
+    }
+    auto source = placed_solid(place_body_form(e.model, r.targets[i].target));
+    if (!source) {
+      cut.message = source.error().text;
+      return cut;
+    }
+    shown.push_back(std::move(*source));
+  }
+  if (p.display == 2) shown.push_back(*tool);
+  const auto axis = tool_axis(placed_tool);
+  if (p.mode == 2 && !axis) {
+    cut.message = "Kein Querschnitt durch die Mittelachse des Werkzeugs.";
+    return cut;
+  }
+  auto section_of = [&](const geometriekern::Solid& solid) {
+    auto section = p.mode == 2 ? vs::compute_section_at(solid, axis->x, axis->y, axis->dx, axis->dy)
+                               : vs::compute_solid_section(solid, z);
+    if (section && p.mode == 2)  // heights upwards on screen; the area's sign still tells material from holes
+      for (auto& loop : section->loops)
+        for (auto& q : loop.points) q.y = -q.y;
+    return section;
+  };
+  double area = 0;
+  for (const geometriekern::Solid& solid : shown) {
+    auto section = section_of(solid);
     if (!section) {
       cut.message = describe_link_geometry_error(section.error());
       return cut;
     }
-    (solid == &*shown ? cut.shown : cut.tool) = section_profiles(*section);
-    if (solid == &*shown)
-      cut.caption = (p.display == 2 ? r.tool_name : target.name) + " · " + format_metres(z) + " · " +
-                    format_square_metres(std::abs(section->area));
+    auto profiles = section_profiles(*section);
+    cut.shown.insert(cut.shown.end(), profiles.begin(), profiles.end());
+    area += std::abs(section->area);
   }
-  if (p.display == 2) cut.tool.clear();
-  if (cut.shown.empty() && cut.tool.empty()) cut.message = "Hier liegt kein Querschnitt. Höhe ändern.";
+  if (p.display != 2) {
+    auto section = section_of(*tool);
+    if (!section) {
+      cut.message = describe_link_geometry_error(section.error());
+      return cut;
+    }
+    cut.tool = section_profiles(*section);
+  }
+  if (p.mode == 2 && cut.tool.empty() && p.display != 2) {
+    cut.message = "Kein Querschnitt durch die Mittelachse des Werkzeugs.";
+    return cut;
+  }
+  if (cut.shown.empty() && cut.tool.empty()) {
+    cut.message = p.mode == 2 ? "Kein Querschnitt durch die Mittelachse des Werkzeugs."
+                              : "Hier liegt kein Querschnitt. Höhe ändern.";
+    return cut;
+  }
+  if (p.mode == 2) {
+    const auto* extrude = std::get_if<geometriekern::Extrude>(&placed_tool->motion);
+    const double degrees = std::atan2(extrude->height, std::hypot(extrude->offset.x, extrude->offset.y)) *
+                           57.29577951308232;
+    cut.caption = "Werkzeugachse · " + profil::skizze::format_trimmed_decimal(degrees, 3) + "° · " +
+                  format_square_metres(area);
+  } else {
+    cut.caption = (p.display == 2 ? r.tool_name : target.name) + " · " + format_metres(z) + " · " +
+                  format_square_metres(area);
+  }
   return cut;
 }
 
@@ -121,13 +203,36 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
     show_link_cut_placeholder(width);
     return;
   }
-  p.mode = 1;  // the plan section is the view this window draws
+  if (p.mode == 0) p.mode = 1;  // the sections are the views this window draws
+  const bool may_move_tool = !e.proposal && !e.order_stage && !e.model_changed;
+  const char* modes[] = {"Grundriss", "Schnitt"};
+  for (std::uint8_t k = 1; k <= 2; ++k) {
+    if (k > 1) ImGui::SameLine();
+    if (ImGui::Selectable(modes[k - 1], p.mode == k, 0, ImGui::CalcTextSize(modes[k - 1])) && p.mode != k) {
+      p.mode = k;
+      reset_cut_camera(p);
+      p.dragging = false;
+    }
+  }
+  if (width > 328) {
+    ImGui::SameLine();
+    if (button("Einpassen")) reset_cut_camera(p);
+  }
+  if (width > 492 && p.mode == 1 && may_move_tool) {
+    ImGui::SameLine();
+    if (ImGui::Selectable("Werkzeug ziehen", p.dragging, 0, ImGui::CalcTextSize("Werkzeug ziehen"))) {
+      p.dragging = !p.dragging;
+      p.display = 1;
+    }
+  }
+  if (!may_move_tool) p.dragging = false;
   const char* contents[] = {"Ausgangsform", "Ergebnis", "Werkzeug"};
   for (std::uint8_t k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
-    if (ImGui::Selectable(contents[k], p.display == k, 0, ImGui::CalcTextSize(contents[k]))) {
+    if (ImGui::Selectable(contents[k], p.display == k, 0, ImGui::CalcTextSize(contents[k])) && p.display != k) {
       p.display = k;
       p.dragging = false;
+      p.drag.reset();
     }
   }
   const LinkResult* result = p.evaluation && *p.evaluation ? &**p.evaluation : nullptr;
@@ -140,7 +245,8 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
     double net = 0;
     for (const TargetResult& t : result->targets) net += t.volume_after;
     ImGui::SameLine();
-    sized_text(std::string("Schnitthöhe") + (width > 690 ? " · " + format_cubic_metres(net) : ""), 12, kGreyU);
+    sized_text(std::string(p.mode == 2 ? "Hochschnitt" : "Schnitthöhe") + (width > 690 ? " · " + format_cubic_metres(net) : ""),
+               12, kGreyU);
   }
 
   // Row 3: the target and the cut height.
@@ -156,6 +262,7 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
         p.selected_target = i;
         p.cut_fraction = 0.5;
         p.shown_edge.reset();
+        p.drag.reset();
       }
       ImGui::PopID();
     }
@@ -185,8 +292,8 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
 
   // The canvas.
   const double z = zmin + p.cut_fraction * (zmax - zmin);
-  if (!p.plan_cut || p.plan_cut->display != p.display || p.plan_cut->z != z ||
-      p.plan_cut->target != p.selected_target)
+  if (!p.plan_cut || p.plan_cut->mode != p.mode || p.plan_cut->display != p.display ||
+      (p.mode == 1 && (p.plan_cut->z != z || p.plan_cut->target != p.selected_target)))
     p.plan_cut = compute_plan_cut(e, *result, z);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const float canvas_h = std::max(height - (ImGui::GetCursorPosY() - ImGui::GetCursorStartPos().y), 46.0f);
@@ -194,6 +301,29 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
   ImDrawList* painter = ImGui::GetWindowDrawList();
   const float inset = std::min(0.06f * canvas_h, 21.0f);
   const ImVec2 min{origin.x + 8, origin.y + inset}, max{origin.x + width - 10, origin.y + canvas_h - inset};
+  const ImGuiIO& io = ImGui::GetIO();
+  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(0)) reset_cut_camera(p);
+  // The toolkit counts wheel notches; one notch is taken as 100 units of scrolling.
+  if (ImGui::IsItemHovered())
+    zoom_cut_view(p, io.MousePos.x - (min.x + max.x) / 2, io.MousePos.y - (min.y + max.y) / 2, io.MouseWheel * 100);
+  if (ImGui::IsItemActivated() && p.dragging && p.mode == 1 && !io.KeyShift && p.scale > 0)
+    if (auto link = build_link_from_inputs(e.link, e.offset_texts))
+      p.drag = LinkPreview::Drag{io.MousePos.x, io.MousePos.y, p.scale, link->offset[0], link->offset[1]};
+  if (ImGui::IsItemActive()) {
+    if (p.drag) {
+      if (auto link = build_link_from_inputs(e.link, e.offset_texts)) {
+        const OffsetTexts texts =
+            format_offset_mm(dragged_tool_offset(*p.drag, io.MousePos.x, io.MousePos.y, link->offset[2]));
+        e.offset_texts[0] = texts[0];
+        e.offset_texts[1] = texts[1];
+      }
+    } else {
+      p.pan_x += io.MouseDelta.x;
+      p.pan_y += io.MouseDelta.y;
+    }
+  } else {
+    p.drag.reset();
+  }
   painter->AddRectFilled(origin, ImVec2(origin.x + width - 2, origin.y + canvas_h), IM_COL32(255, 255, 255, 255));
   const LinkPlanCut& cut = *p.plan_cut;
   if (!cut.message.empty()) {
@@ -215,11 +345,12 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
     }
   const plan::ScreenRect rect{min.x, min.y, max.x, max.y};
   // Targets first, the tool over them; the tool alone in its own colours.
-  plan::paint_profile_plan(painter, rect, b, cut.shown, std::nullopt, {}, 1.0, p.display == 2);
-  if (!cut.tool.empty()) plan::paint_profile_plan(painter, rect, b, cut.tool, std::nullopt, {}, 1.0, true);
+  const plan::ScreenPoint pan{p.pan_x, p.pan_y};
+  p.scale = plan::paint_profile_plan(painter, rect, b, cut.shown, std::nullopt, pan, p.zoom, p.display == 2);
+  if (!cut.tool.empty()) plan::paint_profile_plan(painter, rect, b, cut.tool, std::nullopt, pan, p.zoom, true);
   if (canvas_h > 142) painter->AddText(ImVec2(min.x, origin.y + 3), kNavyU, cut.caption.c_str());
   if (width > 414) {
-    const char* label = "Werkzeug";
+    const char* label = p.dragging ? "Ziehen · 1 mm" : p.mode == 2 ? "Werkzeug im Schnitt" : "Werkzeug";
     const ImVec2 size = ImGui::CalcTextSize(label);
     painter->AddText(ImVec2(max.x - size.x, max.y - size.y), rgb(0xA14E11), label);
   }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
@@ -165,6 +167,28 @@ TEST(LinkWindow, CandidatesAndEdgeOrder) {
   const auto sorted = sort_cut_edges(edges);
   const std::vector<std::size_t> order{3, 1, 4, 2, 0};
   for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(sorted[i].key, edges[order[i]].key) << i;
+}
+
+TEST(LinkWindow, CutCameraAndToolDrag) {
+  LinkPreview p;
+  for (int k = 0; k < 3; ++k) zoom_cut_view(p, 40, -10, 235);
+  EXPECT_NEAR(p.zoom, std::exp(3.0), 1e-9);
+  // The point under the pointer stays: (c − pan) / zoom is what it was at zoom 1 and no pan.
+  EXPECT_NEAR((40 - p.pan_x) / p.zoom, 40, 1e-3);
+  EXPECT_NEAR((-10 - p.pan_y) / p.zoom, -10, 1e-3);
+  for (int k = 0; k < 10; ++k) zoom_cut_view(p, 0, 0, 235);
+  EXPECT_EQ(p.zoom, 150);
+  zoom_cut_view(p, 0, 0, 0.005f);  // below the threshold: nothing
+  EXPECT_EQ(p.zoom, 150);
+  for (int k = 0; k < 20; ++k) zoom_cut_view(p, 0, 0, -235);
+  EXPECT_EQ(p.zoom, 0.35);
+  reset_cut_camera(p);
+  EXPECT_EQ(p.zoom, 1);
+  EXPECT_EQ(p.pan_x, 0);
+
+  const LinkPreview::Drag drag{100, 50, 10, 0, 0.25};
+  EXPECT_EQ(format_offset_mm(dragged_tool_offset(drag, 137.4f, 50, 0.1)), (OffsetTexts{"3740", "250", "100"}));
+  EXPECT_EQ(format_offset_mm(dragged_tool_offset(drag, 100.004f, 49.996f, 0)), (OffsetTexts{"0", "250", "0"}));
 }
 
 TEST(LinkWindow, StepBack) {

@@ -1,5 +1,6 @@
 // The link window in a program window on the software adapter: the shaft example's plan cut, one frame read
-// back as PNG, shows the slab's material, the tool over it and the cut's hole where the shaft passes.
+// back as PNG, shows the slab's material, the tool over it and the cut's hole where the shaft passes; the vertical
+// section shows the sloped shaft through both slabs.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -47,7 +48,7 @@ TEST(LinkWindowPng, ShaftExampleInThePlanCut) {
   auto e = profilbau::open_link_editor(s, std::nullopt, true);
   ASSERT_TRUE(e) << e.error().text;
 
-  std::optional<plattform::bild::Image> shot;
+  std::optional<plattform::bild::Image> shot, upright;
   plattform::fenster::WindowOptions options;
   options.title = "ORTVAL · Verschneiden";
   options.width = 1400;
@@ -58,6 +59,10 @@ TEST(LinkWindowPng, ShaftExampleInThePlanCut) {
         return std::make_unique<Frames>([&](int frame) {
           if (frame == 6) {
             shot = plattform::fenster::capture_framebuffer();
+            e->preview.mode = 2;
+          }
+          if (frame == 11) {
+            upright = plattform::fenster::capture_framebuffer();
             return plattform::fenster::request_close();
           }
           if (frame == 1) {
@@ -76,6 +81,10 @@ TEST(LinkWindowPng, ShaftExampleInThePlanCut) {
   EXPECT_GT(pixels_of(*shot, 185, 230, 233, 6), 20000u) << "the lower slab's material at mid height";
   EXPECT_GT(pixels_of(*shot, 248, 217, 193, 6), 1000u) << "the tool's section over it";
   EXPECT_GT(pixels_of(*shot, 0, 120, 140, 30), 300u) << "the slab's outlines";
+  ASSERT_TRUE(upright);
+  ASSERT_TRUE(plattform::bild::write_png(output_folder / "Hochschnitt.png", *upright));
+  EXPECT_GT(pixels_of(*upright, 248, 217, 193, 6), 1000u) << "the sloped shaft along its axis";
+  EXPECT_GT(pixels_of(*upright, 185, 230, 233, 6), 500u) << "both slabs cut beside it";
 }
 
 }  // namespace

@@ -60,6 +60,15 @@ TEST(LinkWindowFrames, ExampleOrderReviewAndAdoption) {
   EXPECT_FALSE(e.preview.plan_cut->shown.empty());
   EXPECT_FALSE(e.preview.plan_cut->tool.empty());
   ASSERT_TRUE(e.page.evaluation && *e.page.evaluation);
+  // The vertical section through the tool's axis cuts the slab and the tool.
+  e.preview.mode = 2;
+  EXPECT_TRUE(f.frame());
+  ASSERT_TRUE(e.preview.plan_cut);
+  EXPECT_EQ(e.preview.plan_cut->mode, 2);
+  EXPECT_EQ(e.preview.plan_cut->message, "");
+  EXPECT_FALSE(e.preview.plan_cut->tool.empty());
+  EXPECT_TRUE(e.preview.plan_cut->caption.starts_with("Werkzeugachse · ")) << e.preview.plan_cut->caption;
+  e.preview.mode = 1;
 
   // The order stage from the header, the typed order from the button row.
   ASSERT_TRUE(f.press("Auftrag eingeben"));
