@@ -53,6 +53,9 @@ struct LinkPlanCut {
   std::vector<geometriekern::Profile> tool;   // the moved tool's rings at z; empty for the tool content
   std::string message;                        // instead of a drawing
   std::string caption;
+  // Plan section: the tool's reference point unmoved and moved. Vertical section: the axis's lower and
+  // upper end, heights upwards negated like the rings.
+  std::optional<std::array<geometriekern::Point, 2>> marks;
 };
 
 // What the cut view and the status line draw from: the link last evaluated and the choices of the view.

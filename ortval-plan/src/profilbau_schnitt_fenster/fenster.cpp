@@ -169,8 +169,14 @@ LinkPlanCut compute_plan_cut(const LinkEditorState& e, const LinkResult& r, doub
                               : "Hier liegt kein Querschnitt. Höhe ändern.";
     return cut;
   }
+  if (p.mode == 1 && (p.link->offset[0] != 0 || p.link->offset[1] != 0)) {
+    const geometriekern::Point moved = placed_tool->profile.outside.start;
+    cut.marks = {{{moved.x - p.link->offset[0], moved.y - p.link->offset[1]}, moved}};
+  }
   if (p.mode == 2) {
     const auto* extrude = std::get_if<geometriekern::Extrude>(&placed_tool->motion);
+    cut.marks = {{{0, -placed_tool->base},
+                  {std::hypot(extrude->offset.x, extrude->offset.y), -(placed_tool->base + extrude->height)}}};
     const double degrees = std::atan2(extrude->height, std::hypot(extrude->offset.x, extrude->offset.y)) *
                            57.29577951308232;
     cut.caption = "Werkzeugachse · " + profil::skizze::format_trimmed_decimal(degrees, 3) + "° · " +
@@ -348,6 +354,37 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
   const plan::ScreenPoint pan{p.pan_x, p.pan_y};
   p.scale = plan::paint_profile_plan(painter, rect, b, cut.shown, std::nullopt, pan, p.zoom, p.display == 2);
   if (!cut.tool.empty()) plan::paint_profile_plan(painter, rect, b, cut.tool, std::nullopt, pan, p.zoom, true);
+  if (cut.marks) {
+    const std::uint32_t tool_ink = rgb(0xA14E11);
+    plan::PlanView view{{(b.min_x + b.max_x) / 2, (b.min_y + b.max_y) / 2}, p.scale, rect, pan};
+    const auto ends = plan::points_to_screen(*cut.marks, view);
+    const ImVec2 a{ends[0].x, ends[0].y}, z{ends[1].x, ends[1].y};
+    if (p.mode == 1) {
+      // The offset in x and in y from the tool's place in its sketch, and its reference point now.
+      const double dx = (*cut.marks)[1].x - (*cut.marks)[0].x, dy = (*cut.marks)[1].y - (*cut.marks)[0].y;
+      if (dx != 0) plan::paint_dimension_line(painter, ends[0], {ends[1].x, ends[0].y}, {0, -18}, std::abs(dx));
+      if (dy != 0) plan::paint_dimension_line(painter, {ends[1].x, ends[0].y}, ends[1], {18, 0}, std::abs(dy));
+      painter->AddLine({z.x - 7, z.y}, {z.x + 7, z.y}, tool_ink, 1.4f);
+      painter->AddLine({z.x, z.y - 7}, {z.x, z.y + 7}, tool_ink, 1.4f);
+      if (p.dragging) {
+        painter->AddCircleFilled(z, 11, IM_COL32(255, 255, 255, 255));
+        painter->AddCircle(z, 11, tool_ink, 0, 1.6f);
+      }
+    } else {
+      // The tool's middle axis, 13 px beyond both ends, with the height of each end.
+      const float len = std::max(std::hypot(z.x - a.x, z.y - a.y), 1e-3f);
+      const ImVec2 u{(z.x - a.x) / len, (z.y - a.y) / len};
+      painter->AddLine({a.x - 13 * u.x, a.y - 13 * u.y}, {z.x + 13 * u.x, z.y + 13 * u.y}, tool_ink, 1.45f);
+      for (std::size_t k = 0; k < 2; ++k) {
+        const ImVec2 at = k ? z : a;
+        painter->AddCircleFilled(at, 3, tool_ink);
+        if (width > 465) {
+          const std::string h = format_metres(-(*cut.marks)[k].y);
+          painter->AddText(ImVec2(at.x + 20, at.y - 7), tool_ink, h.c_str());
+        }
+      }
+    }
+  }
   if (canvas_h > 142) painter->AddText(ImVec2(min.x, origin.y + 3), kNavyU, cut.caption.c_str());
   if (width > 414) {
     const char* label = p.dragging ? "Ziehen · 1 mm" : p.mode == 2 ? "Werkzeug im Schnitt" : "Werkzeug";

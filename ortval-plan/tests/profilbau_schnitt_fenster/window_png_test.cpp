@@ -47,6 +47,7 @@ TEST(LinkWindowPng, ShaftExampleInThePlanCut) {
   app::install_project(s, std::move(h.working), std::move(h.model), "Plan");
   auto e = profilbau::open_link_editor(s, std::nullopt, true);
   ASSERT_TRUE(e) << e.error().text;
+  e->offset_texts = {"240", "-80", "0"};
 
   std::optional<plattform::bild::Image> shot, upright;
   plattform::fenster::WindowOptions options;
