@@ -56,6 +56,11 @@ struct LinkPlanCut {
   // Plan section: the tool's reference point unmoved and moved. Vertical section: the axis's lower and
   // upper end, heights upwards negated like the rings.
   std::optional<std::array<geometriekern::Point, 2>> marks;
+  struct Level {
+    std::string storey;
+    double bottom{}, top{};  // metres
+  };
+  std::vector<Level> levels;  // vertical section: each target's height range, in target order
 };
 
 // What the cut view and the status line draw from: the link last evaluated and the choices of the view.

@@ -174,6 +174,9 @@ LinkPlanCut compute_plan_cut(const LinkEditorState& e, const LinkResult& r, doub
     cut.marks = {{{moved.x - p.link->offset[0], moved.y - p.link->offset[1]}, moved}};
   }
   if (p.mode == 2) {
+    for (std::size_t i = 0; i < r.targets.size() && p.display != 2; ++i)
+      if (auto range = height_range(p.display == 1 ? r.targets[i].solid : shown[i]))
+        cut.levels.push_back({r.targets[i].storey, range->first, range->second});
     const auto* extrude = std::get_if<geometriekern::Extrude>(&placed_tool->motion);
     cut.marks = {{{0, -placed_tool->base},
                   {std::hypot(extrude->offset.x, extrude->offset.y), -(placed_tool->base + extrude->height)}}};
@@ -371,6 +374,24 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
         painter->AddCircle(z, 11, tool_ink, 0, 1.6f);
       }
     } else {
+      // Each target at the right edge with its top height, clear of the label above it, and its
+      // thickness in millimetres.
+      std::optional<float> last;
+      for (const LinkPlanCut::Level& level : cut.levels) {
+        const auto ys = plan::points_to_screen(
+            std::array{geometriekern::Point{0, -level.top}, geometriekern::Point{0, -level.bottom}}, view);
+        const std::string label = level.storey + " · " + format_metres(level.top);
+        const ImVec2 size = ImGui::CalcTextSize(label.c_str());
+        if (!last || std::abs(ys[0].y - *last) >= 27) {
+          painter->AddText(ImVec2(max.x - size.x, ys[0].y - size.y - 2), kNavyU, label.c_str());
+          last = ys[0].y;
+        }
+        if (width > 411 && ys[1].y - ys[0].y > 9) {
+          const std::string mm = profil::skizze::format_trimmed_decimal((level.top - level.bottom) * 1000, 2) + " mm";
+          painter->AddText(ImVec2(max.x - size.x - ImGui::CalcTextSize(mm.c_str()).x - 12, ys[0].y), kPetrolU,
+                           mm.c_str());
+        }
+      }
       // The tool's middle axis, 13 px beyond both ends, with the height of each end.
       const float len = std::max(std::hypot(z.x - a.x, z.y - a.y), 1e-3f);
       const ImVec2 u{(z.x - a.x) / len, (z.y - a.y) / len};

@@ -68,6 +68,9 @@ TEST(LinkWindowFrames, ExampleOrderReviewAndAdoption) {
   EXPECT_EQ(e.preview.plan_cut->message, "");
   EXPECT_FALSE(e.preview.plan_cut->tool.empty());
   EXPECT_TRUE(e.preview.plan_cut->caption.starts_with("Werkzeugachse · ")) << e.preview.plan_cut->caption;
+  ASSERT_EQ(e.preview.plan_cut->levels.size(), 2u);  // both slabs, labelled by storey and top height
+  EXPECT_NEAR(e.preview.plan_cut->levels[0].top, 0, 1e-9);
+  EXPECT_NEAR(e.preview.plan_cut->levels[1].top - e.preview.plan_cut->levels[1].bottom, 0.22, 1e-9);
   e.preview.mode = 1;
 
   // The order stage from the header, the typed order from the button row.
