@@ -1,0 +1,30 @@
+#pragma once
+// The window "Körper verschneiden": header rows, the cut view beside the link page, the status line and
+// the button row, drawn each frame from the window's own state. Nothing here changes the model except the
+// adoption button, which goes through the state's adoption.
+#include <optional>
+#include <string>
+
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/profilbau_schnitt_dialog/ausgabe.hpp"
+#include "ortval-plan/src/profilbau_schnitt_dialog/fenster.hpp"
+
+namespace ortval::profilbau {
+
+inline constexpr const char* kLinkWindowTitle = "Körper verschneiden###Verschneiden";
+
+// The page: review, manual form, order form or order result, as the state stands. `account` is the editor's
+// account state (none: no outside check is offered).
+void show_body_link_page(LinkEditorState& editor, app::EditorState& state, const konto::AccountState* account);
+// The approved outside check in place of the order form; a message means the approval no longer holds or
+// the send failed.
+std::optional<std::string> show_outside_model_check(LinkEditorState& editor, app::EditorState& state,
+                                                    const konto::AccountState& account);
+// The plan section of the selected target and the tool at the cut height, or the placeholder.
+void show_link_cut_view(LinkEditorState& editor, float width, float height);
+// False once the window is finished; the editor then drops the state after this frame. `save_dialog` is
+// the editor's file chooser for "Ausgeben …".
+bool show_body_link_window(LinkEditorState& editor, app::EditorState& state, const LinkSaveDialog& save_dialog,
+                           const konto::AccountState* account);
+
+}  // namespace ortval::profilbau

@@ -1,0 +1,98 @@
+// The link window in a program window on the software adapter: the shaft example's plan cut, one frame read
+// back as PNG, shows the slab's material, the tool over it and the cut's hole where the shaft passes; the vertical
+// section shows the sloped shaft through both slabs.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "Plattform/bild/png.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/profilbau_schnitt_fenster/fenster.hpp"
+#include "ortval-plan/src/studio_look/look.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval;
+
+std::filesystem::path output_folder;
+
+class Frames : public plattform::fenster::App {
+ public:
+  explicit Frames(std::function<void(int)> f) : f_(std::move(f)) {}
+  void update(ImGuiContext*) override {
+    plattform::fenster::request_repaint_after(std::chrono::seconds(0));
+    f_(++n_);
+  }
+
+ private:
+  std::function<void(int)> f_;
+  int n_ = 0;
+};
+
+std::size_t pixels_of(const plattform::bild::Image& shot, int r, int g, int b, int slack = 0) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i + 3 < shot.rgba.size(); i += 4)
+    if (std::abs(shot.rgba[i] - r) + std::abs(shot.rgba[i + 1] - g) + std::abs(shot.rgba[i + 2] - b) <= slack) ++n;
+  return n;
+}
+
+TEST(LinkWindowPng, ShaftExampleInThePlanCut) {
+  app::EditorState s;
+  auto h = fixtures::house_of(2);
+  app::install_project(s, std::move(h.working), std::move(h.model), "Plan");
+  auto e = profilbau::open_link_editor(s, std::nullopt, true);
+  ASSERT_TRUE(e) << e.error().text;
+  e->offset_texts = {"240", "-80", "0"};
+
+  std::optional<plattform::bild::Image> shot, upright;
+  plattform::fenster::WindowOptions options;
+  options.title = "ORTVAL · Verschneiden";
+  options.width = 1400;
+  options.height = 900;
+  auto ok = plattform::fenster::run_native_window(
+      options, [&](const plattform::fenster::CreationContext&)
+                   -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+        return std::make_unique<Frames>([&](int frame) {
+          if (frame == 6) {
+            shot = plattform::fenster::capture_framebuffer();
+            e->preview.mode = 2;
+          }
+          if (frame == 11) {
+            upright = plattform::fenster::capture_framebuffer();
+            return plattform::fenster::request_close();
+          }
+          if (frame == 1) {
+            studio::apply_theme(ImGui::GetCurrentContext());
+            studio::apply_look(ImGui::GetCurrentContext());
+          }
+          ImGui::SetNextWindowPos({0, 0});
+          profilbau::poll_link_dialog(*e, s);
+          profilbau::show_body_link_window(*e, s, nullptr, nullptr);
+        });
+      });
+  ASSERT_TRUE(ok) << ok.error().text;
+  ASSERT_TRUE(shot);
+  std::filesystem::create_directories(output_folder);
+  ASSERT_TRUE(plattform::bild::write_png(output_folder / "Verschneiden.png", *shot));
+  EXPECT_GT(pixels_of(*shot, 185, 230, 233, 6), 20000u) << "the lower slab's material at mid height";
+  EXPECT_GT(pixels_of(*shot, 248, 217, 193, 6), 1000u) << "the tool's section over it";
+  EXPECT_GT(pixels_of(*shot, 0, 120, 140, 30), 300u) << "the slab's outlines";
+  ASSERT_TRUE(upright);
+  ASSERT_TRUE(plattform::bild::write_png(output_folder / "Hochschnitt.png", *upright));
+  EXPECT_GT(pixels_of(*upright, 248, 217, 193, 6), 1000u) << "the sloped shaft along its axis";
+  EXPECT_GT(pixels_of(*upright, 185, 230, 233, 6), 500u) << "both slabs cut beside it";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plattform::testing::keep_gl_driver_loaded();
+  ::testing::InitGoogleTest(&argc, argv);
+  output_folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "verschneiden_fenster";
+  return RUN_ALL_TESTS();
+}

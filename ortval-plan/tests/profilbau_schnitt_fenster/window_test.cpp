@@ -1,0 +1,135 @@
+// The window "Körper verschneiden" in headless frames: the example from its button, the plan cut, the order
+// stage, the review and the adoption from the button row as one undoable step; the narrow layout.
+#include "ortval-plan/src/profilbau_schnitt_fenster/fenster.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::profilbau;
+
+app::EditorState house_editor() {
+  app::EditorState s;
+  auto f = fixtures::house_of(2, 0);
+  app::install_project(s, std::move(f.working), std::move(f.model), "Haus");
+  return s;
+}
+
+struct Frames {
+  plattform::gui::HeadlessGui gui;
+  LinkEditorState& e;
+  app::EditorState& s;
+  const konto::AccountState* account = nullptr;
+  bool frame(const char* press = nullptr) {
+    gui.begin_frame();
+    if (press)
+      if (ImGuiWindow* w = ImGui::FindWindowByName(kLinkWindowTitle)) ImGui::ActivateItem(w->GetID(press));
+    poll_link_dialog(e, s, account);
+    const bool open = show_body_link_window(e, s, nullptr, account);
+    gui.end_frame();
+    return open;
+  }
+  // A press lands in the frame after the one that activates the item.
+  bool press(const char* label) {
+    frame(label);
+    return frame();
+  }
+};
+
+TEST(LinkWindowFrames, ExampleOrderReviewAndAdoption) {
+  app::EditorState s = house_editor();
+  const gebaeude::Model before = gebaeude::clone_model(s.model);
+  LinkEditorState e = *open_link_editor(s, std::nullopt, false);
+  Frames f{{1200, 800}, e, s};
+  EXPECT_TRUE(f.frame());
+  ASSERT_TRUE(e.preview.evaluation);
+  EXPECT_EQ(e.preview.evaluation->error().text, "Einen Profilkörper als Werkzeug auswählen.");
+
+  ASSERT_TRUE(f.press("Zwei Decken"));
+  ASSERT_EQ(e.added.bodies.size(), 3u);
+  for (int k = 0; k < 2; ++k) EXPECT_TRUE(f.frame());
+  ASSERT_TRUE(e.preview.plan_cut);
+  EXPECT_EQ(e.preview.plan_cut->message, "");
+  EXPECT_FALSE(e.preview.plan_cut->shown.empty());
+  EXPECT_FALSE(e.preview.plan_cut->tool.empty());
+  ASSERT_TRUE(e.page.evaluation && *e.page.evaluation);
+  // The vertical section through the tool's axis cuts the slab and the tool.
+  e.preview.mode = 2;
+  EXPECT_TRUE(f.frame());
+  ASSERT_TRUE(e.preview.plan_cut);
+  EXPECT_EQ(e.preview.plan_cut->mode, 2);
+  EXPECT_EQ(e.preview.plan_cut->message, "");
+  EXPECT_FALSE(e.preview.plan_cut->tool.empty());
+  EXPECT_TRUE(e.preview.plan_cut->caption.starts_with("Werkzeugachse · ")) << e.preview.plan_cut->caption;
+  ASSERT_EQ(e.preview.plan_cut->levels.size(), 2u);  // both slabs, labelled by storey and top height
+  EXPECT_NEAR(e.preview.plan_cut->levels[0].top, 0, 1e-9);
+  EXPECT_NEAR(e.preview.plan_cut->levels[1].top - e.preview.plan_cut->levels[1].bottom, 0.22, 1e-9);
+  e.preview.mode = 1;
+
+  // The order stage from the header, the typed order from the button row.
+  ASSERT_TRUE(f.press("Auftrag eingeben"));
+  ASSERT_TRUE(e.order_stage);
+  e.task = "Schacht abziehen, X 240 mm, Y -80 mm, Z 0 mm";
+  ASSERT_TRUE(f.press("Auftrag prüfen"));
+  ASSERT_TRUE(e.pending_order) << e.status;
+  EXPECT_TRUE(f.frame());
+  ASSERT_TRUE(f.press("In den Entwurf"));
+  EXPECT_FALSE(e.order_stage);
+  EXPECT_EQ(e.offset_texts[0], "240");
+
+  ASSERT_TRUE(f.press("Form prüfen"));
+  ASSERT_TRUE(e.proposal) << e.status;
+  EXPECT_TRUE(f.frame());
+  EXPECT_TRUE(grundlage::json::equal(s.model, before));
+  f.frame("Form übernehmen");
+  EXPECT_FALSE(f.frame());
+  EXPECT_EQ(s.model.cuts.size(), 1u);
+  journal::undo_redo_command(s, false);
+  EXPECT_TRUE(grundlage::json::equal(s.model, before));
+}
+
+TEST(LinkWindowFrames, OutsideCheckPanel) {
+  app::EditorState s = house_editor();
+  LinkEditorState e = *open_link_editor(s, std::nullopt, true);
+  konto::AccountState account;
+  account.accounts = {konto::AccountSummary{{"client-1", "g1"}, "Büro", true, true}};
+  account.models = {{"gpt-test", "GPT Test"}};
+  account.chatgpt_chosen = true;
+  account.passed_test = konto::PassedTest{{"client-1", "g1"}, "gpt-test"};
+  Frames f{{1200, 800}, e, s, &account};
+  e.order_stage = true;
+  e.task = "Schacht abziehen, X 240 mm, Y 80 mm und Z 0 mm";
+  EXPECT_TRUE(f.frame());
+  ASSERT_TRUE(start_outside_check(e, s, account));  // what "ChatGPT-Freigabe prüfen" on the page calls
+  for (int k = 0; k < 2; ++k) EXPECT_TRUE(f.frame());
+  EXPECT_TRUE(outside_check_open(e)) << e.status;
+  ASSERT_TRUE(f.press("Nicht senden"));
+  EXPECT_FALSE(outside_check_open(e));
+  EXPECT_EQ(e.hint, "Freigabe verworfen. Nichts gesendet.");
+}
+
+TEST(LinkWindowFrames, NarrowLayoutAndClosing) {
+  app::EditorState s = house_editor();
+  LinkEditorState e = *open_link_editor(s, std::nullopt, true);
+  Frames f{{900, 700}, e, s};
+  e.narrow_page = true;
+  for (int k = 0; k < 2; ++k) EXPECT_TRUE(f.frame());
+  EXPECT_TRUE(e.narrow);
+  e.narrow_page = false;
+  EXPECT_TRUE(f.frame());
+  // The example is work to keep: closing asks first, "Entwurf verwerfen" closes.
+  EXPECT_TRUE(f.press("Schließen"));
+  ASSERT_TRUE(e.pending_action);
+  f.frame("Entwurf verwerfen");
+  EXPECT_FALSE(f.frame());
+  EXPECT_TRUE(s.model.solids.empty());
+}
+
+}  // namespace
