@@ -245,13 +245,15 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::profile_sketch:
       if (!open_hooked_window(s, "profile_sketch")) missing(s, c.tag);
       return;
+    case Command::body_link:
+      if (!open_hooked_window(s, "body_link")) missing(s, c.tag);
+      return;
     // Windows of subsystems this program does not contain yet.
     case Command::measure_control:
     case Command::survey:
     case Command::property_sources:
     case Command::transitions:
-    case Command::profile_body:
-    case Command::body_link: return missing(s, c.tag);
+    case Command::profile_body: return missing(s, c.tag);
   }
 }
 

@@ -77,6 +77,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
     journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
     return true;
   }
+  if (window == "body_link") return open_body_link_window(s), true;
   if (window == "window_details") {
     auto& w = held_windows(s);
     if (!w.window_details) w.window_details = std::make_unique<WindowDetailsWindow>();
@@ -286,6 +287,17 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
   return std::nullopt;
 }
 
+void open_body_link_window(app::EditorState& s) {
+  if (editing_in_progress(s)) return app::show_status_notice(s, "Die aktuelle Änderung zuerst beenden.", 1);
+  HeldWindows& w = held_windows(s);
+  if (w.link) return;
+  std::optional<std::string> newest;
+  if (!s.model.cuts.empty()) newest = s.model.cuts.rbegin()->first;
+  auto opened = profilbau::open_link_editor(s, newest, false);
+  if (!opened) return app::show_status_notice(s, opened.error().text, 1);
+  w.link = std::make_unique<profilbau::LinkEditorState>(std::move(*opened));
+}
+
 void begin_offset_command(app::EditorState& s) {
   if (studio::floor_plan_order_open(s)) return app::show_status_notice(s, "Zuerst den offenen Zeichenauftrag abschließen.", 0);
   const bool one = s.selection.item && s.plan_interaction.selected.size() <= 1;
@@ -446,10 +458,34 @@ bool holds_work(const app::EditorState& s) {
   if (w->office && buero::office_settings_changed(*w->office)) return true;
   if (w->plan_book && (!(w->plan_book->sheets == w->plan_book->original) || w->plan_book->held)) return true;
   if (w->output && (w->output->order.draft || w->output->order.running_order)) return true;
+  if (w->window_details && !w->window_details->series.prepared.empty()) return true;
+  if (w->link && !profilbau::link_editor_untouched(*w->link)) return true;
   return w->references && (referenzen::references_changed(*w->references) || w->references->pending_adoption);
 }
 
 namespace {
+
+// "Körper verschneiden": its jobs polled, then the window; "Ausgeben …" writes beside the project file.
+void show_body_link(app::EditorState& s, HeldWindows& w) {
+  if (!w.link) return;
+  if (profilbau::poll_link_dialog(*w.link, s, w.account.get()))
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
+  const profilbau::LinkSaveDialog save = [&s](std::string_view, std::span<const profilbau::ExportFilter> filters,
+                                              std::string_view proposed) -> std::optional<std::string> {
+    const auto folder = project_folder(s);
+    if (!folder) {
+      app::show_status_notice(s, no_project_file, 1);
+      return std::nullopt;
+    }
+    std::string name(proposed);
+    if (!filters.empty() && std::filesystem::path(name).extension().empty()) name += "." + std::string(filters[0].extension);
+    return (*folder / name).string();
+  };
+  if (profilbau::show_body_link_window(*w.link, s, save, w.account.get())) return;
+  const bool bodies = w.link->open_bodies_window;
+  w.link.reset();
+  if (bodies) open_body_window(s);
+}
 
 // The detail focus opens the editor; its own close control, or a focus without wall figures, ends it.
 void show_detail_window(app::EditorState& s, HeldWindows& w) {
@@ -810,6 +846,7 @@ void show_held_windows(app::EditorState& s) {
   HeldWindows& w = held_windows(s);
   show_renovation_window(s, w.renovation);
   if (w.window_details && !show_window_details(s, *w.window_details)) w.window_details.reset();
+  show_body_link(s, w);
   show_detail_window(s, w);
   show_stair_order_strip(s, w);
   if (w.earthworks) {

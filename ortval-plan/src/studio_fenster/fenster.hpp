@@ -14,6 +14,8 @@
 #include "ortval-plan/src/journal_dialog/panel.hpp"
 #include "ortval-plan/src/journal_versatz_fenster/window.hpp"
 #include "ortval-plan/src/profil_bearbeitung/editor.hpp"
+#include "ortval-plan/src/profilbau_schnitt_dialog/zustand.hpp"
+#include "ortval-plan/src/profilbau_schnitt_fenster/fenster.hpp"
 #include "ortval-plan/src/konto_auftrag/auftrag.hpp"
 #include "ortval-plan/src/netze_dialog/panel.hpp"
 #include "ortval-plan/src/baukoerper_dialog/dialog.hpp"
@@ -81,7 +83,8 @@ struct HeldWindows {
   std::optional<profil::bearbeitung::ProfileEditor> profile;  // "Profile zeichnen"
   bool profile_open = false;
   std::optional<RenovationWindow> renovation;
-  std::unique_ptr<WindowDetailsWindow> window_details;  // "Fensterdetails", kept with its series while open  // "Umbau", while the shell has "Umbauphasen" open
+  std::unique_ptr<WindowDetailsWindow> window_details;
+  std::unique_ptr<profilbau::LinkEditorState> link;  // "Körper verschneiden"  // "Fensterdetails", kept with its series while open  // "Umbau", while the shell has "Umbauphasen" open
 };
 
 // This editor state's windows, made on first use; none while none was made.
@@ -140,6 +143,9 @@ void open_plan_book(app::EditorState& state);
 // Closing: the sheets adopted, dropped or the close question asked. Adopting validates the sheets and
 // takes them into the project as one undoable step; a prepared issue is released beside the project file.
 void handle_plan_book_requests(app::EditorState& state, const planbuch_editor::WorkspaceRequests& requests);
+// "Körper verschneiden" on the project's newest link (none: a new one); refused while an edit is in
+// progress or when the link cannot be opened, each with its notice.
+void open_body_link_window(app::EditorState& state);
 // The landing-stair window on the bodies' working copy; refused while a body draft is open.
 void open_turn_window(app::EditorState& state);
 

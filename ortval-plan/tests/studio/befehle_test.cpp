@@ -176,7 +176,7 @@ TEST(EditorCommands, EverySingleKeyHintOfTheCatalogueIsBound) {
 }
 
 TEST(EditorCommands, MissingWindowsAreRefusedAndChangeNothing) {
-  for (const char* title : {"Maßkontrolle", "Körper verschneiden", "Übergänge im Aufmaß"}) {
+  for (const char* title : {"Maßkontrolle", "Körper aus Profil", "Übergänge im Aufmaß"}) {
     SCOPED_TRACE(title);
     Editor e;
     const app::Items before = e.state->items;
@@ -1067,6 +1067,25 @@ TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
   ImGui::ActivateItem(w->GetID("Schließen"));
   e.step(2);
   EXPECT_FALSE(held->window_details);
+}
+
+TEST(BodyLinkWindow, OpensOnTheNewestLinkAfterTheEditGuardAndClosesClean) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  select_plan_element(s, 1);
+  s.selection.copy->a.x += 1;  // an inspected wall edited but not applied
+  handle_editor_shortcut(s, EditorCommand{Command::body_link});
+  EXPECT_EQ(e.notice(), "Die aktuelle Änderung zuerst beenden.");
+  EXPECT_FALSE(studio_fenster::find_held_windows(s) && studio_fenster::find_held_windows(s)->link);
+
+  select_plan_element(s, 1);
+  e.search("Körper verschneiden");
+  e.step(2);
+  const auto* held = studio_fenster::find_held_windows(s);
+  ASSERT_TRUE(held && held->link) << e.notice();
+  const ImGuiWindow* w = ImGui::FindWindowByName(profilbau::kLinkWindowTitle);
+  EXPECT_TRUE(w && w->Active);
+  EXPECT_FALSE(studio_fenster::holds_work(s)) << "an untouched link window holds no work";
 }
 
 }  // namespace
