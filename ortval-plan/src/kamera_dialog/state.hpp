@@ -96,6 +96,7 @@ struct CalibrationDialog {
   double spacing_mm = 25.0;
   std::size_t shown_photo{};
   std::size_t step{};
+  std::vector<std::pair<std::size_t, std::size_t>> ticked;  // (capture state, capture) in the photo picker
   bool open{}, example{}, error{}, picker_open{}, changed{}, confirm_discard{};
   CalibrationTab tab{};
 };
