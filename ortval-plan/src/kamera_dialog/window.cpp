@@ -90,7 +90,10 @@ void show_photo_picker(CalibrationDialog& dialog, const app::EditorState& editor
   pieces::add_hint_text(
       "Nur Bilder desselben Messfelds, Geräts und Zooms. Der Inhalt wird über die gespeicherte Prüfsumme geprüft.");
   ImGui::BeginChild("Aufnahmen für Messfeld", ImVec2(0, std::max(body_height - 110, 95.f)));
-  for (const PickerCapture& capture : picker_captures(editor.model.media)) {
+  const auto captures = picker_captures(editor.model.media);
+  if (std::all_of(captures.begin(), captures.end(), [](const PickerCapture& c) { return c.photos.empty(); }))
+    pieces::add_hint_text("Keine JPEG-, PNG- oder HEIC-Aufnahmen hinterlegt.");
+  for (const PickerCapture& capture : captures) {
     pieces::coloured_text(capture.heading, 14, pieces::kInk);
     for (const PickerPhoto& photo : capture.photos) {
       const std::pair key{photo.study, photo.capture};
