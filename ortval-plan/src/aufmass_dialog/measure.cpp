@@ -246,6 +246,16 @@ std::optional<ControlRow> measure_preview(const MeasureDialog& dialog, const app
   return analyse_observation(o, factors, found);
 }
 
+std::vector<ControlRow> working_control_rows(const MeasureDialog& dialog, const app::EditorState& editor) {
+  const ItemLookup items = [&editor](std::uint32_t number) -> std::optional<FoundItem> {
+    const auto held = find_held_item(editor, number);
+    if (!held) return std::nullopt;
+    return FoundItem{held->item, elevation_of(editor, held->storey)};
+  };
+  return build_control_rows(dialog.observations, compute_scale_factors(dialog.observations), items,
+                            build_evidence_decisions(editor.model.sources), editor.model.identities);
+}
+
 std::string format_point(const std::array<double, 3>& p) {
   using grundlage::text::decimal_comma;
   return decimal_comma(p[0], 3) + " / " + decimal_comma(p[1], 3) + " / " + decimal_comma(p[2], 3);

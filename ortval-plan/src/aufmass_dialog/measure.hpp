@@ -35,13 +35,15 @@ struct MeasureForm {
 
 struct MeasureDialog {
   std::optional<std::size_t> existing;  // none: a new measurement
-  std::vector<SurveyObservation> observations;
+  std::vector<SurveyObservation> observations_at_open;  // the project's field book when the copy was made
+  std::vector<SurveyObservation> observations;          // the working copy
   MeasureForm form, form_at_open;
   std::string message;
   std::string search;
   std::optional<std::string> selected, pending_removal;
   std::shared_ptr<const void> cached_result;  // what the workspace computed from the observations
   bool open{}, remeasure{}, discard_pending{};
+  bool editing{};  // the workspace holds a working copy
 };
 
 void open_new_measurement(MeasureDialog& dialog, const app::EditorState& editor);
@@ -60,6 +62,9 @@ void leave_measurement_form(MeasureDialog& dialog);
 // segment when the form refers to an item that has moved since.
 std::optional<ControlRow> measure_preview(const MeasureDialog& dialog, const app::EditorState& editor,
                                           std::optional<Element>* current = nullptr);
+
+// One control row per observation of the working copy, against the project's items of every storey.
+std::vector<ControlRow> working_control_rows(const MeasureDialog& dialog, const app::EditorState& editor);
 
 // The panel: "1,000 / 2,500 / 0,000"; the observations the search finds; a click on a row; "Neu messen …";
 // "Entfernen vormerken".
