@@ -318,7 +318,7 @@ void show_residual_page(SurveyDialogState& s) {
     ImGui::EndDisabled();
   }
   if (ImGui::BeginTable("Messpunktabweichungen", 6, ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY,
-                        ImVec2(0, std::min(300.f, ImGui::GetContentRegionAvail().y - 60)))) {
+                        ImVec2(0, std::clamp(ImGui::GetContentRegionAvail().y - 60, 120.f, 300.f)))) {
     for (const char* head : {"Punkt", "Rolle", "Δ Ost", "Δ Nord", "Lage", "Δ Höhe"}) {
       ImGui::TableNextColumn();
       pieces::heading(head, 13);
