@@ -20,23 +20,6 @@ std::size_t active_storey(const app::EditorState& editor) {
   return editor.model.house ? static_cast<std::size_t>(editor.model.house->active) : 0;
 }
 
-struct HeldItem {
-  gebaeude::Item item;
-  std::size_t storey{};
-};
-
-// The item and the storey whose list holds its number (the working list for the active storey).
-std::optional<HeldItem> find_held_item(const app::EditorState& editor, std::uint32_t number) {
-  const std::size_t storeys = gebaeude::storey_count(editor.model);
-  for (std::size_t n = 0; n < std::max<std::size_t>(storeys, 1); ++n) {
-    const gebaeude::Items* items = gebaeude::model_storey_items(editor.model, editor.items, n);
-    if (!items) continue;
-    for (const gebaeude::Item& item : *items)
-      if (item.id == number) return HeldItem{item, n};
-  }
-  return std::nullopt;
-}
-
 double elevation_of(const app::EditorState& editor, std::size_t storey) {
   return editor.model.house ? bezug::storey_elevation(*editor.model.house, storey) : 0.0;
 }
@@ -58,12 +41,27 @@ const char* kind_name(gebaeude::Kind kind) {
   }
 }
 
+}  // namespace
+
 std::string new_observation_id() {
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                       std::chrono::system_clock::now().time_since_epoch())
                       .count();
   return "K-" + std::to_string(ns > 0 ? ns : 0) + "-" + std::to_string(::getpid());
 }
+
+std::optional<HeldItem> find_held_item(const app::EditorState& editor, std::uint32_t number) {
+  const std::size_t storeys = gebaeude::storey_count(editor.model);
+  for (std::size_t n = 0; n < std::max<std::size_t>(storeys, 1); ++n) {
+    const gebaeude::Items* items = gebaeude::model_storey_items(editor.model, editor.items, n);
+    if (!items) continue;
+    for (const gebaeude::Item& item : *items)
+      if (item.id == number) return HeldItem{item, n};
+  }
+  return std::nullopt;
+}
+
+namespace {
 
 bool note_applies(const MeasureForm& f) {
   return f.role == ObservationRole::fabrication && (f.metric || f.reference) &&

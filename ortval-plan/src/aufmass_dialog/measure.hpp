@@ -51,6 +51,14 @@ void open_new_measurement(MeasureDialog& dialog, const app::EditorState& editor)
 void open_measurement(MeasureDialog& dialog, std::size_t index);
 SurveyObservation build_observation(const MeasureForm& form);
 Element element_segment(const gebaeude::Item& item, const app::EditorState& editor);
+// "K-<nanoseconds since 1970>-<process id>".
+std::string new_observation_id();
+// The item with this number and the storey whose list holds it (the working list for the active storey).
+struct HeldItem {
+  gebaeude::Item item;
+  std::size_t storey{};
+};
+std::optional<HeldItem> find_held_item(const app::EditorState& editor, std::uint32_t number);
 // "2500,0 mm", or "offen" for none.
 std::string format_optional_mm(const std::optional<double>& value);
 // "Vormerken": the field book changed, or the refusal (also kept as the dialog's message).
