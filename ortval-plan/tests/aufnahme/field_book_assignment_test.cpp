@@ -1,12 +1,15 @@
 // A control distance of a capture project tied to a wall of the sample house: the number input, the
 // refusals in their order, the new observation with its link, the field-book change as one model change,
-// and the measure detail drawn in headless frames.
+// and the measure detail drawn in headless frames and used from the capture window.
 #include "ortval-plan/src/aufnahme_dialog/field_book.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <imgui_internal.h>
+
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/aufnahme_dialog/body.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
@@ -106,6 +109,25 @@ TEST(CaptureMeasureAssignment, NumbersRefusalsAndCommit) {
     gui.end_frame();
   }
   EXPECT_FALSE(pending);
+
+  // In the capture window's "Maße" tab the button ties the measure, after the frame has drawn.
+  dialog.open = true;
+  dialog.tab = CaptureTab::measures;
+  dialog.selected_row = 0;
+  CaptureWindowHost host;
+  for (int frame = 0; frame < 2; ++frame) {
+    gui.begin_frame();
+    show_capture_dialog(dialog, f.editor, host);
+    gui.end_frame();
+  }
+  gui.begin_frame();
+  ImGui::ActivateItem(ImHashStr("Dem Bauteil zuordnen", 0, ImGui::FindWindowByName("Lokale Aufnahmeprojekte")->ID));
+  gui.end_frame();
+  gui.begin_frame();
+  show_capture_dialog(dialog, f.editor, host);
+  gui.end_frame();
+  EXPECT_EQ(dialog.message, "Eine Messung für #" + std::to_string(f.wall) + " im Feldbuch ergänzt. Projekt speichern.");
+  EXPECT_EQ(f.editor.model.survey.observations.size(), 1u);
 }
 
 }  // namespace
