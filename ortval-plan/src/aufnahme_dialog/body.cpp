@@ -11,6 +11,7 @@
 #include "ortval-plan/src/aufnahme/check.hpp"
 #include "ortval-plan/src/aufnahme/lokal/places.hpp"
 #include "ortval-plan/src/aufnahme_dialog/field_book.hpp"
+#include "ortval-plan/src/aufnahme_dialog/file_detail.hpp"
 
 namespace ortval::aufnahme {
 namespace {
@@ -143,6 +144,9 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
     std::optional<PendingAssignment> none;  // the preview offers no assignment
     ImGui::Separator();
     show_measure_detail(dialog, editor, manifest, nullptr, none);
+  } else if (dialog.tab == CaptureTab::files && !manifest.captures.empty()) {
+    ImGui::Separator();
+    show_capture_file_detail(dialog, editor, manifest, nullptr, ImGui::GetContentRegionAvail().x, {});
   }
   ImGui::Separator();
   const Study* existing = same_state(editor, manifest);
@@ -163,7 +167,7 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
   ImGui::EndDisabled();
 }
 
-void show_browser(CaptureDialogState& dialog, const app::EditorState& editor,
+void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, const CaptureWindowHost& host,
                   std::optional<PendingAssignment>& pending) {
   const Media& media = editor.model.media;
   if (media.empty()) {
@@ -190,6 +194,11 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor,
   if (dialog.tab == CaptureTab::measures && !manifest.controls.empty()) {
     ImGui::Separator();
     show_measure_detail(dialog, editor, manifest, media[dialog.selected_project].get(), pending);
+  } else if (dialog.tab == CaptureTab::files && !manifest.captures.empty()) {
+    ImGui::Separator();
+    show_capture_file_detail(dialog, editor, manifest, media[dialog.selected_project].get(),
+                             ImGui::GetContentRegionAvail().x,
+                             {host.jobs, host.decode, host.choose_original_target, host.draw_picture});
   }
 }
 
@@ -257,7 +266,7 @@ CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorSt
       break;
     case CapturePanel::browser: {
       std::optional<PendingAssignment> pending;
-      show_browser(dialog, editor, pending);
+      show_browser(dialog, editor, host, pending);
       // Carried out after drawing, so the detail never sees a half-changed field book.
       if (pending) {
         if (auto added = add_measure_to_field_book(dialog, editor, pending->row, pending->number); added)

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/aufmass_dialog/measure.hpp"
 #include "ortval-plan/src/aufmass_zuordnung/mobile.hpp"
 #include "ortval-plan/src/aufnahme/lokal/places.hpp"
+#include "ortval-plan/src/aufnahme_dialog/file_detail.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 
@@ -97,12 +98,6 @@ grundlage::Result<std::vector<aufmass::SurveyObservation>> observation_from_capt
   return std::move(survey.observations);
 }
 
-bool report_confirms_original(const EvidenceCheckReport* report, const std::string& digest) {
-  if (!report || digest.empty()) return false;
-  const auto it = report->report.results.find(digest);
-  return it != report->report.results.end() && !it->second;
-}
-
 grundlage::Result<void> add_measure_to_field_book(const CaptureDialogState& dialog, app::EditorState& editor,
                                                   std::size_t measure_index, std::uint32_t number) {
   if (dialog.selected_project >= editor.model.media.size() || !editor.model.media[dialog.selected_project])
@@ -113,7 +108,7 @@ grundlage::Result<void> add_measure_to_field_book(const CaptureDialogState& dial
   if (measure.image) {
     const auto hash = project.hashes.find(*measure.image);
     if (hash == project.hashes.end() ||
-        !report_confirms_original(stored_report_if_current(dialog, editor), hash->second))
+        !report_confirms_original(dialog, editor, hash->second))
       return grundlage::fail("Der Originalbeleg fehlt oder ist ungeprüft.");
   }
   app::Model copy = editor.model;
@@ -141,7 +136,7 @@ void show_measure_detail(CaptureDialogState& dialog, const app::EditorState& edi
   if (m.image) {
     const auto hash = project->hashes.find(*m.image);
     if (hash == project->hashes.end() ||
-        !report_confirms_original(stored_report_if_current(dialog, editor), hash->second)) {
+        !report_confirms_original(dialog, editor, hash->second)) {
       pieces::coloured_text("Beleg vor der Zuordnung prüfen.", 14, pieces::kWarning);
       return;
     }

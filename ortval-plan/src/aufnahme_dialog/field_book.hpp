@@ -25,8 +25,6 @@ std::optional<std::string> find_linked_observation(const std::vector<aufmass::Su
 grundlage::Result<std::vector<aufmass::SurveyObservation>> observation_from_capture_measure(
     std::vector<aufmass::SurveyObservation> observations, const app::EditorState& editor, const Manifest& manifest,
     const Measure& measure, std::uint32_t number);
-// The current evidence check found the original of this digest intact.
-bool report_confirms_original(const EvidenceCheckReport* report, const std::string& digest);
 grundlage::Result<void> add_measure_to_field_book(const CaptureDialogState& dialog, app::EditorState& editor,
                                                   std::size_t measure_index, std::uint32_t number);
 
