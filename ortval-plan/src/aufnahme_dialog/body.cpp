@@ -10,6 +10,8 @@
 
 #include "ortval-plan/src/aufnahme/check.hpp"
 #include "ortval-plan/src/aufnahme/lokal/places.hpp"
+#include "ortval-plan/src/aufnahme_dialog/field_book.hpp"
+#include "ortval-plan/src/aufnahme_dialog/file_detail.hpp"
 
 namespace ortval::aufnahme {
 namespace {
@@ -138,6 +140,14 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
   ImGui::TextUnformatted(manifest.name.c_str());
   muted_text("R" + std::to_string(manifest.revision) + kSeparator + capture_summary(manifest));
   show_tabs_and_places(dialog, manifest);
+  if (dialog.tab == CaptureTab::measures && !manifest.controls.empty()) {
+    std::optional<PendingAssignment> none;  // the preview offers no assignment
+    ImGui::Separator();
+    show_measure_detail(dialog, editor, manifest, nullptr, none);
+  } else if (dialog.tab == CaptureTab::files && !manifest.captures.empty()) {
+    ImGui::Separator();
+    show_capture_file_detail(dialog, editor, manifest, nullptr, ImGui::GetContentRegionAvail().x, {});
+  }
   ImGui::Separator();
   const Study* existing = same_state(editor, manifest);
   const bool differs = existing && !(existing->data == manifest);
@@ -157,7 +167,8 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
   ImGui::EndDisabled();
 }
 
-void show_browser(CaptureDialogState& dialog, const app::EditorState& editor) {
+void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, const CaptureWindowHost& host,
+                  std::optional<PendingAssignment>& pending) {
   const Media& media = editor.model.media;
   if (media.empty()) {
     gap(14);
@@ -180,6 +191,15 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor) {
   ImGui::Text("%s · R%llu", manifest.name.c_str(), static_cast<unsigned long long>(manifest.revision));
   muted_text(capture_summary(manifest));
   show_tabs_and_places(dialog, manifest);
+  if (dialog.tab == CaptureTab::measures && !manifest.controls.empty()) {
+    ImGui::Separator();
+    show_measure_detail(dialog, editor, manifest, media[dialog.selected_project].get(), pending);
+  } else if (dialog.tab == CaptureTab::files && !manifest.captures.empty()) {
+    ImGui::Separator();
+    show_capture_file_detail(dialog, editor, manifest, media[dialog.selected_project].get(),
+                             ImGui::GetContentRegionAvail().x,
+                             {host.jobs, host.decode, host.choose_original_target, host.draw_picture});
+  }
 }
 
 }  // namespace
@@ -244,9 +264,20 @@ CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorSt
     case CapturePanel::preview:
       show_preview(dialog, editor, host);
       break;
-    case CapturePanel::browser:
-      show_browser(dialog, editor);
+    case CapturePanel::browser: {
+      std::optional<PendingAssignment> pending;
+      show_browser(dialog, editor, host, pending);
+      // Carried out after drawing, so the detail never sees a half-changed field book.
+      if (pending) {
+        if (auto added = add_measure_to_field_book(dialog, editor, pending->row, pending->number); added)
+          set_dialog_message(
+              dialog, "Eine Messung für #" + std::to_string(pending->number) + " im Feldbuch ergänzt. Projekt speichern.",
+              false);
+        else
+          set_dialog_message(dialog, added.error().text, true);
+      }
       break;
+    }
   }
   if (!dialog.message.empty())
     ImGui::TextColored(dialog.message_is_error ? error_red : note_teal, "%s", dialog.message.c_str());

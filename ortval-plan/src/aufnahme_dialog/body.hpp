@@ -15,6 +15,11 @@ namespace ortval::aufnahme {
 struct CaptureWindowHost {
   DialogHost jobs;
   std::function<std::optional<std::string>()> choose_capture_file;  // filter "Lokale Aufnahmen"
+  // The file detail's originals: the viewer's media decoder, the save-file dialog for a copy (proposed name
+  // given) and the drawing of the viewer's picture.
+  MediaDecoder decode;
+  std::function<std::optional<std::string>(const std::string& proposed)> choose_original_target;
+  std::function<void(const CaptureViewer&, float width, float height)> draw_picture;
 };
 
 enum class CaptureAnswer : std::uint8_t { none, to_field_book, close };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <system_error>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "Duzurazoruz/src/raumlage_paar/paar.hpp"
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/kamera_profildienst/profildienst.hpp"
 
 namespace ortval::kamera {
 namespace {
@@ -43,11 +45,11 @@ const std::vector<std::optional<std::array<double, 2>>>& example_rays() {
 }
 
 // The sheet (grey 242, marks of radius 0.16 spacings in grey 20) on a mid-grey table, edges blended.
-GreyPicture render_view(const Pose& pose) {
+aufnahme::GreyImage render_view(const Pose& pose) {
   const auto& rays = example_rays();
   const auto R = duzurazoruz::raumlage::rotation_from_vector({pose[0], pose[1], pose[2]});
   const int w = example_lens.size[0], h = example_lens.size[1];
-  GreyPicture out{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h)};
+  aufnahme::GreyImage out{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h)};
   const std::array<double, 3> n{R[0][2], R[1][2], R[2][2]};
   const double nt = n[0] * pose[3] + n[1] * pose[4] + n[2] * pose[5];
   for (int v = 0; v < h; ++v)
@@ -71,19 +73,78 @@ GreyPicture render_view(const Pose& pose) {
   return out;
 }
 
+// Area average of the grey pixels each display pixel covers, as RGB.
+std::shared_ptr<const DisplayImage> display_of(const aufnahme::GreyImage& grey) {
+  const auto [dw, dh] =
+      aufnahme::fitted_size(grey.width, grey.height, aufnahme::display_width, aufnahme::display_height);
+  auto out = std::make_shared<DisplayImage>(DisplayImage{dw, dh, std::vector<std::uint8_t>(std::size_t(dw) * dh * 3)});
+  for (int y = 0; y < dh; ++y) {
+    const int y0 = int(std::int64_t(y) * grey.height / dh), y1 = std::max(y0 + 1, int(std::int64_t(y + 1) * grey.height / dh));
+    for (int x = 0; x < dw; ++x) {
+      const int x0 = int(std::int64_t(x) * grey.width / dw), x1 = std::max(x0 + 1, int(std::int64_t(x + 1) * grey.width / dw));
+      double sum = 0;
+      for (int yy = y0; yy < y1; ++yy)
+        for (int xx = x0; xx < x1; ++xx) sum += grey.grey[std::size_t(yy) * grey.width + xx];
+      const auto v = static_cast<std::uint8_t>(std::lround(sum / (double(x1 - x0) * (y1 - y0))));
+      std::fill_n(out->rgb.begin() + (std::ptrdiff_t(y) * dw + x) * 3, 3, v);
+    }
+  }
+  return out;
+}
+
 grundlage::Result<CalibrationPhoto> example_photo(int k) {
-  auto picture = std::make_shared<GreyPicture>(render_view(example_views[k]));
+  const aufnahme::GreyImage picture = render_view(example_views[k]);
   CalibrationPhoto p;
   p.photo.name = "Feld-0" + std::to_string(k + 1) + ".png";
   p.photo.digest = grundlage::hashing::sha256_hex(
-      std::string_view(reinterpret_cast<const char*>(picture->grey.data()), picture->grey.size()));
+      std::string_view(reinterpret_cast<const char*>(picture.grey.data()), picture.grey.size()));
   p.photo.size = example_lens.size;
-  auto marks = detect_field_marks(picture->grey, picture->width, picture->height, p.photo.size);
+  auto marks = detect_field_marks(picture.grey, picture.width, picture.height, p.photo.size);
   if (!marks) return std::unexpected(marks.error());
   p.candidates = std::move(*marks);
   if (auto ordered = assign_field_grid(p.photo, p.candidates); !ordered) p.note = ordered.error().text;
-  p.image = std::move(picture);
+  p.image = display_of(picture);
   return p;
+}
+
+CalibrationPhoto photo_from_analysis(const std::string& name, aufnahme::CalibrationPhotoAnalysis a) {
+  CalibrationPhoto p;
+  p.photo.name = name;
+  p.photo.digest = std::move(a.digest);
+  p.photo.size = {a.width, a.height};
+  p.candidates = std::move(a.marks);
+  p.use = a.grid.has_value();
+  if (a.grid)
+    p.photo.centers = std::move(*a.grid);
+  else
+    p.note = std::move(a.hint);
+  p.image = std::move(a.display);
+  return p;
+}
+
+// The steps both imports share; `read` gives the display name and the photo of item i.
+template <class Read>
+grundlage::Result<PhotoSet> read_batch(std::size_t count, const grundlage::CancelFlag& cancel,
+                                       std::atomic<std::uint64_t>& progress, Read read) {
+  if (count == 0 || count > max_calibration_photos)
+    return grundlage::fail("Bitte zunächst eine bis 24 Aufnahmen auswählen.");
+  PhotoSet out{{}, {}, Provenance::measured};
+  for (std::size_t i = 0; i < count; ++i) {
+    if (cancel && cancel->cancelled.load(std::memory_order_acquire)) return grundlage::fail("Gestoppt.");
+    auto [name, photo] = read(i);
+    if (!photo) {
+      out.skipped.push_back("Bild " + std::to_string(i + 1) + " · " + name + " · " + photo.error().text);
+    } else {
+      for (const CalibrationPhoto& before : out.photos)
+        if (before.photo.digest == photo->photo.digest) {
+          photo->note = "Ein identisches Foto ist bereits vorhanden.";
+          break;
+        }
+      out.photos.push_back(std::move(*photo));
+    }
+    progress.fetch_add(1, std::memory_order_relaxed);
+  }
+  return out;
 }
 
 }  // namespace
@@ -97,6 +158,43 @@ grundlage::Result<std::vector<CalibrationPhoto>> load_example_photos(const grund
     out.push_back(std::move(*photo));
   }
   return out;
+}
+
+aufnahme::GreyImage example_picture(int k) { return render_view(example_views[k]); }
+
+grundlage::Result<CalibrationPhoto> build_calibration_photo(const std::string& name, const std::string& bytes,
+                                                            const grundlage::CancelFlag& cancel) {
+  auto analysis = aufnahme::decode_calibration_photo(bytes, cancel);
+  if (!analysis) return std::unexpected(analysis.error());
+  return photo_from_analysis(name, std::move(*analysis));
+}
+
+grundlage::Result<CalibrationPhoto> import_photo_original(const std::string& plan_path, const ProjectPhoto& entry,
+                                                          const std::string& name,
+                                                          const grundlage::CancelFlag& cancel) {
+  auto analysis = aufnahme::load_capture_photo(plan_path, entry.capture, entry.digest, cancel);
+  if (!analysis) return std::unexpected(analysis.error());
+  return photo_from_analysis(name, std::move(*analysis));
+}
+
+grundlage::Result<PhotoSet> read_photo_files(const std::vector<std::string>& paths,
+                                             const grundlage::CancelFlag& cancel,
+                                             std::atomic<std::uint64_t>& progress) {
+  return read_batch(paths.size(), cancel, progress, [&](std::size_t i) {
+    const std::string name = std::filesystem::path(paths[i]).filename().string();
+    auto file = read_local_image_file(paths[i], cancel);
+    if (!file) return std::pair{name, grundlage::Result<CalibrationPhoto>(std::unexpected(file.error()))};
+    return std::pair{name, build_calibration_photo(file->name, file->content, cancel)};
+  });
+}
+
+grundlage::Result<PhotoSet> read_project_photos(const std::vector<ProjectPhoto>& entries,
+                                                const std::string& plan_path, const grundlage::CancelFlag& cancel,
+                                                std::atomic<std::uint64_t>& progress) {
+  return read_batch(entries.size(), cancel, progress, [&](std::size_t i) {
+    const std::string& name = entries[i].capture.name;
+    return std::pair{name, import_photo_original(plan_path, entries[i], name, cancel)};
+  });
 }
 
 std::vector<Photo> photos_in_use(const CalibrationDialog& dialog) {
@@ -121,6 +219,7 @@ void install_photo_set(CalibrationDialog& dialog, std::vector<CalibrationPhoto> 
   dialog.shown_photo = 0;
   dialog.step = 0;
   dialog.picks.reset();
+  dialog.texture.reset();
   dialog.photos = std::move(photos);
   dialog.skipped = std::move(skipped);
   dialog.example = origin == Provenance::example;
@@ -142,8 +241,14 @@ void start_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repain
   CalibrationTask task{{},
                        grundlage::new_cancel_flag(),
                        std::make_shared<std::atomic<std::uint64_t>>(0),
-                       std::holds_alternative<LoadExample>(job) ? 8u : 0u,
+                       0,
                        {}};
+  if (std::holds_alternative<LoadExample>(job))
+    task.total = 8;
+  else if (const auto* files = std::get_if<ImportFiles>(&job))
+    task.total = files->paths.size();
+  else if (const auto* project = std::get_if<ImportProjectPhotos>(&job))
+    task.total = project->entries.size();
   auto worker = std::make_shared<int>(0);
   task.worker = worker;
   dialog.confirm_discard = false;
@@ -164,6 +269,18 @@ void start_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repain
         else
           outcome = photos.error();
         progress->store(8);
+      } else if (const auto* files = std::get_if<ImportFiles>(&job)) {
+        auto set = read_photo_files(files->paths, cancel, *progress);
+        if (set)
+          outcome = std::move(*set);
+        else
+          outcome = set.error();
+      } else if (const auto* project = std::get_if<ImportProjectPhotos>(&job)) {
+        auto set = read_project_photos(project->entries, project->plan_path, cancel, *progress);
+        if (set)
+          outcome = std::move(*set);
+        else
+          outcome = set.error();
       } else {
         const auto& c = std::get<ComputeProfile>(job);
         auto profile = calibrate_camera(c.label, c.spacing_mm, c.origin, c.photos, cancel);
@@ -229,6 +346,106 @@ std::optional<Profile> candidate_profile(const CalibrationDialog& dialog) {
       if (dialog.chosen_profile < dialog.catalog.items.size())
         return dialog.catalog.items[dialog.chosen_profile];
       return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::size_t count_in_use(const CalibrationDialog& dialog) {
+  return static_cast<std::size_t>(
+      std::count_if(dialog.photos.begin(), dialog.photos.end(), [](const CalibrationPhoto& p) { return p.in_use(); }));
+}
+
+void show_calibration_photo(CalibrationDialog& dialog, std::size_t index) {
+  if (index >= dialog.photos.size() || index == dialog.shown_photo) return;
+  dialog.shown_photo = index;
+  dialog.picks.reset();
+  dialog.texture.reset();
+}
+
+void set_photo_use(CalibrationDialog& dialog, bool use) {
+  if (dialog.shown_photo >= dialog.photos.size()) return;
+  dialog.photos[dialog.shown_photo].use = use;
+  dialog.computed.reset();
+  dialog.changed = true;
+  dialog.step = 0;
+  dialog.message.clear();
+}
+
+void start_corner_assignment(CalibrationDialog& dialog) {
+  if (dialog.shown_photo >= dialog.photos.size() ||
+      dialog.photos[dialog.shown_photo].candidates.size() < std::size_t{grid_marks})
+    return;
+  dialog.picks.emplace();
+}
+
+void end_corner_assignment(CalibrationDialog& dialog) {
+  dialog.picks.reset();
+  dialog.message.clear();
+}
+
+grundlage::Result<Photo> replace_photo_marks(const Photo& photo, const std::vector<Pixel>& marks) {
+  Photo out = photo;
+  out.centers = marks;
+  if (auto ok = validate_calibration_photo(out); !ok) return std::unexpected(ok.error());
+  return out;
+}
+
+void pick_photo_corner(CalibrationDialog& dialog, Pixel at) {
+  if (!dialog.picks || dialog.shown_photo >= dialog.photos.size()) return;
+  CalibrationPhoto& photo = dialog.photos[dialog.shown_photo];
+  const MarkCandidate* nearest = nullptr;
+  double best = 0;
+  for (const MarkCandidate& c : photo.candidates) {
+    const double d = std::hypot(c.x - at[0], c.y - at[1]);
+    if (!nearest || d < best) {
+      nearest = &c;
+      best = d;
+    }
+  }
+  const double reach = 0.045 * std::max(photo.photo.size[0], photo.photo.size[1]);
+  if (!nearest || best > reach) {
+    set_calibration_message(dialog, true, "Etwas näher an die Mitte des Eckpunkts klicken.");
+    return;
+  }
+  const Pixel corner{nearest->x, nearest->y};
+  if (std::find(dialog.picks->begin(), dialog.picks->end(), corner) != dialog.picks->end()) {
+    set_calibration_message(dialog, true, "Diese Ecke ist schon gewählt.");
+    return;
+  }
+  dialog.picks->push_back(corner);
+  set_calibration_message(dialog, false, {});
+  if (dialog.picks->size() < 4) return;
+  const std::array<Pixel, 4> corners{(*dialog.picks)[0], (*dialog.picks)[1], (*dialog.picks)[2], (*dialog.picks)[3]};
+  auto marks = match_grid_to_corners(corners, photo.candidates);
+  auto replaced = marks ? replace_photo_marks(photo.photo, *marks) : grundlage::Result<Photo>(std::unexpected(marks.error()));
+  if (!replaced) {
+    dialog.picks->clear();
+    set_calibration_message(dialog, true, replaced.error().text);
+    return;
+  }
+  photo.photo = std::move(*replaced);
+  photo.note.clear();
+  photo.use = true;
+  dialog.picks.reset();
+  dialog.computed.reset();
+  dialog.changed = true;
+  dialog.step = 0;
+  set_calibration_message(dialog, false, "Alle 48 Marken zugeordnet. Zuordnung im Bild prüfen.");
+}
+
+std::optional<double> control_deviation(const CalibrationDialog& dialog) {
+  if (!dialog.computed || dialog.shown_photo >= dialog.photos.size()) return std::nullopt;
+  const std::string& digest = dialog.photos[dialog.shown_photo].photo.digest;
+  for (const Sample& sample : dialog.computed->samples) {
+    if (sample.photo.digest != digest) continue;
+    double worst = 0;
+    for (int k = 0; k < grid_marks && std::size_t(k) < sample.photo.centers.size(); ++k) {
+      if (!is_control_mark(k)) continue;
+      if (auto pixel = project_grid_mark(dialog.computed->lens, sample.pose, k))
+        worst = std::max(worst, std::hypot((*pixel)[0] - sample.photo.centers[k][0],
+                                           (*pixel)[1] - sample.photo.centers[k][1]));
+    }
+    return worst;
   }
   return std::nullopt;
 }

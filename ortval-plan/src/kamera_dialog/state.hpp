@@ -12,34 +12,50 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/result_slot.hpp"
+#include "Plattform/gui/texture.hpp"
+#include "ortval-plan/src/aufnahme/manifest.hpp"
+#include "ortval-plan/src/aufnahme_transfer/calibration_photo.hpp"
 #include "ortval-plan/src/kamera/ausgleich/calibration.hpp"
 #include "ortval-plan/src/kamera/messfeld/marks.hpp"
 
 namespace ortval::kamera {
 
-struct GreyPicture {
-  int width{}, height{};
-  std::vector<std::uint8_t> grey;
-};
+inline constexpr std::size_t max_calibration_photos = 24;
+
+// The picture shown for a photo, reduced to fit 1140 × 840 pixels and shared with the texture upload.
+using DisplayImage = aufnahme::RgbImage;
 
 // One photo of the set; its first four fields are the stored photo record.
 struct CalibrationPhoto {
   Photo photo;
   std::vector<MarkCandidate> candidates;
-  std::string note;                          // empty when the photo is fine
-  std::shared_ptr<const GreyPicture> image;  // for display
+  std::string note;                           // empty when the photo is fine
+  std::shared_ptr<const DisplayImage> image;  // for display
   bool use = true;
   bool in_use() const { return use && note.empty(); }
 };
 
+// A stored original of an imported capture, chosen in the project photo picker.
+struct ProjectPhoto {
+  aufnahme::Capture capture;
+  std::string digest;  // the depot key of its original
+};
+
 struct LoadExample {};
+struct ImportFiles {
+  std::vector<std::string> paths;
+};
+struct ImportProjectPhotos {
+  std::vector<ProjectPhoto> entries;
+  std::string plan_path;  // the depot lies beside it
+};
 struct ComputeProfile {
   std::vector<Photo> photos;
   std::string label;
   double spacing_mm{};
   Provenance origin{};
 };
-using CalibrationJob = std::variant<LoadExample, ComputeProfile>;
+using CalibrationJob = std::variant<LoadExample, ImportFiles, ImportProjectPhotos, ComputeProfile>;
 
 struct PhotoSet {
   std::vector<CalibrationPhoto> photos;
@@ -58,8 +74,15 @@ struct CalibrationTask {
 
 enum class CalibrationTab : std::uint8_t { field, manual, project };
 
+// The texture of the shown photo and the digest it was made from.
+struct PhotoTexture {
+  plattform::gui::Texture texture;
+  std::string digest;
+};
+
 struct CalibrationDialog {
   std::optional<Profile> computed;
+  std::optional<PhotoTexture> texture;
   std::optional<CalibrationTask> task;
   Catalog catalog;
   std::string camera_label = "Hauptkamera · 1×";
@@ -73,6 +96,7 @@ struct CalibrationDialog {
   double spacing_mm = 25.0;
   std::size_t shown_photo{};
   std::size_t step{};
+  std::vector<std::pair<std::size_t, std::size_t>> ticked;  // (capture state, capture) in the photo picker
   bool open{}, example{}, error{}, picker_open{}, changed{}, confirm_discard{};
   CalibrationTab tab{};
 };
@@ -82,6 +106,26 @@ using RepaintAfter = std::function<void(int)>;
 
 // The eight built-in photos of the test field (1280 × 960, grey), each with its marks found and ordered.
 grundlage::Result<std::vector<CalibrationPhoto>> load_example_photos(const grundlage::CancelFlag& cancel);
+// The grey picture of example photo k (0..7), row by row.
+aufnahme::GreyImage example_picture(int k);
+
+// A photo file's bytes decoded, hashed and searched for the marks; in use only when the grid was assigned
+// automatically, else the assignment's message is its note.
+grundlage::Result<CalibrationPhoto> build_calibration_photo(const std::string& name, const std::string& bytes,
+                                                            const grundlage::CancelFlag& cancel);
+// The same for the stored original of a capture, read from the depot beside the plan file.
+grundlage::Result<CalibrationPhoto> import_photo_original(const std::string& plan_path, const ProjectPhoto& entry,
+                                                          const std::string& name,
+                                                          const grundlage::CancelFlag& cancel);
+
+// One import: one to 24 items read in order, an unreadable one listed as skipped, a later copy of the
+// same content noted as a duplicate; `progress` counts read and skipped items alike.
+grundlage::Result<PhotoSet> read_photo_files(const std::vector<std::string>& paths,
+                                             const grundlage::CancelFlag& cancel,
+                                             std::atomic<std::uint64_t>& progress);
+grundlage::Result<PhotoSet> read_project_photos(const std::vector<ProjectPhoto>& entries,
+                                                const std::string& plan_path, const grundlage::CancelFlag& cancel,
+                                                std::atomic<std::uint64_t>& progress);
 // The photos in use as the adjustment takes them.
 std::vector<Photo> photos_in_use(const CalibrationDialog& dialog);
 
@@ -95,5 +139,28 @@ void poll_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repaint
 // What the window's tab offers for adoption: the computed profile under the typed label, the typed lens, or
 // the chosen project profile.
 std::optional<Profile> candidate_profile(const CalibrationDialog& dialog);
+
+}  // namespace ortval::kamera
+
+namespace ortval::kamera {
+
+// Photos whose use flag is set and which carry no note.
+std::size_t count_in_use(const CalibrationDialog& dialog);
+
+// The image view's changes of the dialog. Showing another photo ends a corner assignment and drops the
+// texture; a use flag or a new set of marks drops the computed profile.
+void show_calibration_photo(CalibrationDialog& dialog, std::size_t index);
+void set_photo_use(CalibrationDialog& dialog, bool use);
+// Only for a photo with at least 48 mark candidates.
+void start_corner_assignment(CalibrationDialog& dialog);
+void end_corner_assignment(CalibrationDialog& dialog);
+// The 48 marks put into the photo record and the record checked.
+grundlage::Result<Photo> replace_photo_marks(const Photo& photo, const std::vector<Pixel>& marks);
+// A click of the running assignment, in pixels of the full-size photo: the nearest candidate is taken;
+// the fourth corner assigns all 48 marks or starts the assignment again.
+void pick_photo_corner(CalibrationDialog& dialog, Pixel at);
+// The largest distance between a control mark of the shown photo and its projection through the computed
+// profile; none without a sample of that photo.
+std::optional<double> control_deviation(const CalibrationDialog& dialog);
 
 }  // namespace ortval::kamera

@@ -18,6 +18,7 @@
 #include "ortval-plan/src/umformen_probe/probe.hpp"
 #include "ortval-plan/src/messung_leistung/leistung.hpp"
 #include "ortval-plan/src/vermessung_probe/probe.hpp"
+#include "ortval-plan/src/kamera_probe/probe.hpp"
 
 namespace ortval::main {
 namespace {
@@ -112,6 +113,7 @@ int run_row(std::string_view flag) {
   if (flag == "--bestandsraum-test") return report(tests / "AUF-14", laserscan::modell::run_scan_model_test);
   if (flag == "--journal-test")
     return report(tests / "KER-07", [](const std::filesystem::path& f) { return journal::run_journal_test(f); });
+  if (flag == "--kamera-test") return report(tests / "AUF-05", kamera::run_camera_test);
   return not_built(flag);
 }
 

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 #include "ortval-plan/src/vermessung/bericht.hpp"
 #include "ortval-plan/src/vermessung/fit.hpp"
+#include "ortval-plan/src/vermessung_dialog/state.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
 namespace ortval::vermessung {
@@ -54,14 +55,6 @@ Result<fs::path> create_free_test_folder(const fs::path& base) {
   return fail("Prüfordner belegt.");
 }
 
-Result<void> set_survey_system(app::EditorState& editor, System system) {
-  if (editor.model.coordinates) return fail("Das Projekt hat bereits einen Vermessungsbezug.");
-  TRY(normalize_survey_system(system));
-  gebaeude::Model changed = gebaeude::clone_model(editor.model);
-  changed.coordinates = std::move(system);
-  return app::commit_model_change(editor, editor.items, std::move(changed), false);
-}
-
 json::Value reference_transform_table() {
   json::Array rows;
   for (int k = -12; k <= 12; ++k) {
@@ -91,7 +84,7 @@ Result<void> run_reference_test(const fs::path& base) {
 
   System system = example_survey_system();
   TRY(apply_fitted_placement(system));
-  TRY(set_survey_system(editor, system));
+  TRY(set_survey_system(editor, std::nullopt, system));  // refused when the project already has one
 
   const std::string plan = (*folder / "Vermessung.oplan").string();
   TRY(dateien::save_project_copy(editor, plan, "oplan"));

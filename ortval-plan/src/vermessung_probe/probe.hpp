@@ -14,9 +14,6 @@ namespace ortval::vermessung {
 // The first free "0.9.9", "0.9.9-01" … "0.9.9-999" below `base` (which must exist), created one level only.
 grundlage::Result<std::filesystem::path> create_free_test_folder(const std::filesystem::path& base);
 
-// The project's survey reference set as one model change; refused when the project already has one.
-grundlage::Result<void> set_survey_system(app::EditorState& editor, System system);
-
 // The 425 transformations of "Koordinaten.json": 25 placements turned in steps of 14.93°, 17 points each.
 grundlage::json::Value reference_transform_table();
 

@@ -1,0 +1,33 @@
+#pragma once
+// The survey reference window "Vermessung": header, tab row with the pages "Bezug", "Punktliste",
+// "Abweichungen" and "Umrechnen", the review page before adoption or removal, status line and footer, and
+// the driver with adoption through `set_survey_system` and the dismissal rules.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/vermessung_dialog/state.hpp"
+
+namespace ortval::vermessung {
+
+// The system's file dialogs, handed in by the editor.
+struct SurveyWindowHost {
+  std::function<std::optional<std::string>()> choose_point_list;     // filter "Punktliste": csv, txt
+  std::function<std::optional<std::string>()> choose_report_folder;  // "Zielordner für die Vermessung"
+};
+
+enum class SurveyExit : std::uint8_t { open, closed, adopted };
+
+void show_reference_page(SurveyDialogState& s, float width);
+void show_point_list_page(SurveyDialogState& s, const SurveyWindowHost& host);
+void show_residual_page(SurveyDialogState& s);
+void show_converter_page(SurveyDialogState& s);
+void draw_control_summary(const System& system);
+
+// Once per frame while the window is open. On `adopted` the editor's status line says what changed; on
+// either exit the editor drops the state.
+SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, const SurveyWindowHost& host);
+
+}  // namespace ortval::vermessung
