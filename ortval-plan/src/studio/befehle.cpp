@@ -248,9 +248,13 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::body_link:
       if (!open_hooked_window(s, "body_link")) missing(s, c.tag);
       return;
-    // Windows of subsystems this program does not contain yet.
     case Command::measure_control:
+      if (!open_hooked_window(s, "measure_control")) missing(s, c.tag);
+      return;
     case Command::survey:
+      if (!open_hooked_window(s, "survey")) missing(s, c.tag);
+      return;
+    // Windows of subsystems this program does not contain yet.
     case Command::property_sources:
     case Command::transitions:
     case Command::profile_body: return missing(s, c.tag);

@@ -78,6 +78,8 @@ bool open_named(app::EditorState& s, std::string_view window) {
     return true;
   }
   if (window == "body_link") return open_body_link_window(s), true;
+  if (window == "survey") return open_survey_workspace_window(s, held_windows(s).survey), true;
+  if (window == "measure_control") return open_measurement_control_window(s, held_windows(s).survey), true;
   if (window == "window_details") {
     auto& w = held_windows(s);
     if (!w.window_details) w.window_details = std::make_unique<WindowDetailsWindow>();
@@ -460,6 +462,7 @@ bool holds_work(const app::EditorState& s) {
   if (w->output && (w->output->order.draft || w->output->order.running_order)) return true;
   if (w->window_details && !w->window_details->series.prepared.empty()) return true;
   if (w->link && !profilbau::link_editor_untouched(*w->link)) return true;
+  if (survey_windows_hold_work(w->survey)) return true;
   return w->references && (referenzen::references_changed(*w->references) || w->references->pending_adoption);
 }
 
@@ -847,6 +850,7 @@ void show_held_windows(app::EditorState& s) {
   show_renovation_window(s, w.renovation);
   if (w.window_details && !show_window_details(s, *w.window_details)) w.window_details.reset();
   show_body_link(s, w);
+  show_survey_windows(s, w.survey);
   show_detail_window(s, w);
   show_stair_order_strip(s, w);
   if (w.earthworks) {

@@ -29,6 +29,7 @@
 #include "ortval-plan/src/planbuch_editor/editor.hpp"
 #include "ortval-plan/src/referenzen_fenster/window.hpp"
 #include "ortval-plan/src/serie_fenster/fenster.hpp"
+#include "ortval-plan/src/studio_fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/studio_fenster/fensterdetailsfenster.hpp"
 #include "ortval-plan/src/studio_fenster/schnittbereich.hpp"
@@ -84,7 +85,8 @@ struct HeldWindows {
   bool profile_open = false;
   std::optional<RenovationWindow> renovation;
   std::unique_ptr<WindowDetailsWindow> window_details;
-  std::unique_ptr<profilbau::LinkEditorState> link;  // "Körper verschneiden"  // "Fensterdetails", kept with its series while open  // "Umbau", while the shell has "Umbauphasen" open
+  std::unique_ptr<profilbau::LinkEditorState> link;  // "Körper verschneiden"
+  SurveyWindows survey;  // "Aufmaß" and "Bestandskontrolle"  // "Fensterdetails", kept with its series while open  // "Umbau", while the shell has "Umbauphasen" open
 };
 
 // This editor state's windows, made on first use; none while none was made.

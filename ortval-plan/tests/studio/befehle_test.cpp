@@ -176,7 +176,7 @@ TEST(EditorCommands, EverySingleKeyHintOfTheCatalogueIsBound) {
 }
 
 TEST(EditorCommands, MissingWindowsAreRefusedAndChangeNothing) {
-  for (const char* title : {"Maßkontrolle", "Körper aus Profil", "Übergänge im Aufmaß"}) {
+  for (const char* title : {"Quellen am Bauteil", "Körper aus Profil", "Übergänge im Aufmaß"}) {
     SCOPED_TRACE(title);
     Editor e;
     const app::Items before = e.state->items;
@@ -1086,6 +1086,25 @@ TEST(BodyLinkWindow, OpensOnTheNewestLinkAfterTheEditGuardAndClosesClean) {
   const ImGuiWindow* w = ImGui::FindWindowByName(profilbau::kLinkWindowTitle);
   EXPECT_TRUE(w && w->Active);
   EXPECT_FALSE(studio_fenster::holds_work(s)) << "an untouched link window holds no work";
+}
+
+TEST(SurveyWindows, FieldBookAndMeasurementControlOpenFromTheirCommands) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.search("Aufmaß");
+  e.step(2);
+  const auto* held = studio_fenster::find_held_windows(s);
+  ASSERT_TRUE(held && held->survey.workspace) << e.notice();
+  const ImGuiWindow* w = ImGui::FindWindowByName("Aufmaß##fenster");
+  EXPECT_TRUE(w && w->Active);
+  EXPECT_FALSE(studio_fenster::holds_work(s)) << "an unchanged working copy";
+
+  s.status_notice.reset();
+  handle_editor_shortcut(s, EditorCommand{Command::measure_control});
+  e.step(2);
+  const ImGuiWindow* control = ImGui::FindWindowByName("Bestandskontrolle##fenster");
+  ASSERT_TRUE(held->survey.control) << e.notice();
+  EXPECT_TRUE(control && control->Active);
 }
 
 }  // namespace

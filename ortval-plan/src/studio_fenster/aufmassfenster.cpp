@@ -1,0 +1,98 @@
+#include "ortval-plan/src/studio_fenster/aufmassfenster.hpp"
+
+#include <imgui.h>
+
+#include "ortval-plan/src/aufmass_dialog/workspace.hpp"
+#include "ortval-plan/src/aufmass_kontrollstand_dialog/control.hpp"
+#include "ortval-plan/src/studio/befehle.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
+
+namespace ortval::studio_fenster {
+namespace {
+
+void show_workspace(app::EditorState& s, SurveyWindows& w) {
+  if (!w.workspace) return;
+  aufmass::WorkspaceRequests requests;
+  ImGui::SetNextWindowSize(ImVec2(1080, 780), ImGuiCond_FirstUseEver);
+  bool open = true;
+  if (ImGui::Begin("Aufmaß##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    aufmass::show_survey_workspace(*w.workspace, s, requests);
+  ImGui::End();
+  // The window's own close control acts as its close button: it asks first while changes are pending.
+  if (!open && aufmass::press_workspace_close(*w.workspace)) requests.close = true;
+  if (requests.take_over)
+    if (auto done = aufmass::take_over_field_book(*w.workspace, s); !done) w.workspace->message = done.error().text;
+  if (requests.open_control) open_measurement_control_window(s, w, w.workspace->selected);
+  if (requests.open_sources) app::show_status_notice(s, studio::missing_window_text("Quellen am Bauteil"), 0);
+  if (requests.close) w.workspace.reset();
+}
+
+void show_control(app::EditorState& s, SurveyWindows& w) {
+  namespace ks = aufmass::kontrollstand;
+  if (!w.control) return;
+  ks::ControlWindowHost host;
+  host.choose_report_folder = [&s]() -> std::optional<std::string> {
+    const auto folder = project_folder(s);
+    if (!folder) {
+      app::show_status_notice(s, no_project_file, 1);
+      return std::nullopt;
+    }
+    return folder->string();
+  };
+  ImGui::SetNextWindowSize(ImVec2(1080, 720), ImGuiCond_FirstUseEver);
+  bool open = true;
+  ks::ControlResult result;
+  if (ImGui::Begin("Bestandskontrolle##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    result = ks::measurement_control_window(*w.control, s, host);
+  ImGui::End();
+  if (!open && ks::control_close_request(*w.control)) result.kind = ks::ControlResult::Kind::close;
+  switch (result.kind) {
+    case ks::ControlResult::Kind::none: return;
+    case ks::ControlResult::Kind::close: w.control.reset(); return;
+    case ks::ControlResult::Kind::open_field_book:
+      open_survey_workspace_window(s, w);
+      if (result.observation) w.workspace->selected = result.observation;
+      return;
+    case ks::ControlResult::Kind::show_element:
+      if (std::any_of(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == result.element; }))
+        studio::focus_plan_element(s, result.element);
+      else
+        ks::set_control_dialog_error(*w.control, "Bezug fehlt. Die Strecke im Feldbuch prüfen.");
+      return;
+    case ks::ControlResult::Kind::carry_out: {
+      if (!result.request) return;
+      auto reply = ks::apply_control_request(*result.request, s);
+      if (reply)
+        ks::finish_control_action(*w.control, s, *reply, false);
+      else
+        ks::finish_control_action(*w.control, s, reply.error().text, true);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void open_survey_workspace_window(app::EditorState& s, SurveyWindows& w) {
+  if (!w.workspace) w.workspace = std::make_unique<aufmass::MeasureDialog>(aufmass::open_survey_workspace(s));
+}
+
+void open_measurement_control_window(app::EditorState& s, SurveyWindows& w,
+                                     const std::optional<std::string>& observation) {
+  auto opened = aufmass::kontrollstand::open_measurement_control(
+      s, observation, w.workspace && aufmass::workspace_pending(*w.workspace));
+  if (!opened) return app::show_status_notice(s, opened.error().text, 1);
+  w.control = std::make_unique<aufmass::kontrollstand::ControlDialog>(std::move(*opened));
+}
+
+bool survey_windows_hold_work(const SurveyWindows& w) {
+  return w.workspace && aufmass::workspace_pending(*w.workspace);
+}
+
+void show_survey_windows(app::EditorState& s, SurveyWindows& w) {
+  show_workspace(s, w);
+  show_control(s, w);
+}
+
+}  // namespace ortval::studio_fenster
