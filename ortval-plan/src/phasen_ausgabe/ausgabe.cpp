@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "Grundlage/csv/csv.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 
 namespace ortval::phasen {
@@ -43,6 +44,9 @@ std::string xml_escaped(std::string_view text) {
 
 bool is_point(gebaeude::Kind k) { return k == gebaeude::Kind::light || k == gebaeude::Kind::air; }
 
+// Six decimals with a decimal comma: 1.5 → "1,500000".
+std::string six(double v) { return grundlage::text::decimal_comma(v, 6); }
+
 std::string phase_csv(const PhaseComparison& c, const gebaeude::Model& model) {
   std::string out = "\xEF\xBB\xBF";
   out += "Phase;Ebene;Objektschlüssel;Nr.;Art;Vorgang;Wand;Stück;Wandvolumen_m3;X1_m;Y1_m;X2_m;Y2_m;Breite_m;Höhe_m;"
@@ -59,14 +63,14 @@ std::string phase_csv(const PhaseComparison& c, const gebaeude::Model& model) {
         r.action,
         r.wall == 0 ? std::string() : std::to_string(r.wall),
         r.wall_work ? "0" : "1",
-        format_decimal_comma(r.volume),
-        format_decimal_comma(it.a.x),
-        format_decimal_comma(it.a.y),
-        format_decimal_comma(it.b.x),
-        format_decimal_comma(it.b.y),
-        format_decimal_comma(width),
-        format_decimal_comma(it.height),
-        format_decimal_comma(it.sill),
+        six(r.volume),
+        six(it.a.x),
+        six(it.a.y),
+        six(it.b.x),
+        six(it.b.y),
+        six(width),
+        six(it.height),
+        six(it.sill),
     };
     for (std::size_t i = 0; i < std::size(fields); ++i) {
       if (i) out += ';';
@@ -107,14 +111,6 @@ std::string phase_svg(const PhaseComparison& c, const gebaeude::Model& model, st
 }
 
 }  // namespace
-
-std::string format_decimal_comma(double value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.6f", value);
-  std::string out(buf);
-  std::replace(out.begin(), out.end(), '.', ',');
-  return out;
-}
 
 std::string storey_label_for_list(const gebaeude::Model& model, std::size_t storey) {
   if (model.house) return gebaeude::storey_name_in(model.house->datum, storey);

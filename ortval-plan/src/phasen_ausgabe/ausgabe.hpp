@@ -17,9 +17,6 @@ struct OutputFile {
   friend bool operator==(const OutputFile&, const OutputFile&) = default;
 };
 
-// Six decimals, rounded, with a decimal comma: 1.5 → "1,500000".
-std::string format_decimal_comma(double value);
-
 // The storey's name from the height reference, else its default name; without a house "EG", "1. OG", ….
 std::string storey_label_for_list(const gebaeude::Model& model, std::size_t storey);
 
