@@ -131,7 +131,7 @@ grundlage::Result<SiteCheckPoints> collect_site_check_points(const gebaeude::Ite
     }
     result.bcf = std::move(*bcf);
   }
-  for (const ausgabe::Deviation& d : ausgabe_export::collect_target_deviations(working, model, model.meta)) {
+  for (const ausgabe::Deviation& d : ausgabe_export::output_check_labels(working, model, model.meta)) {
     const std::string token = identitaet::identity_token_u32(model.identities, "item", d.id);
     out.push_back(Point{"Ziel/" + token, d.opening + " · " + d.storey,
                         "Ist " + d.drawn + "   ·   Ziel " + d.target + ". " + d.note, std::nullopt,

@@ -61,7 +61,7 @@ std::string write_list_csv(const mengen::ScheduleTable& list, const ausgabe::Met
   return out;
 }
 
-std::vector<ausgabe::Deviation> collect_target_deviations(const gebaeude::Items& working,
+std::vector<ausgabe::Deviation> output_check_labels(const gebaeude::Items& working,
                                                           const gebaeude::Model& model, const ausgabe::Meta& meta) {
   std::vector<ausgabe::Deviation> out;
   if (meta.door_mm == 0 && meta.sill_mm == 0) return out;
@@ -137,7 +137,7 @@ grundlage::Result<OutputFile> output_file_content(int kind, const gebaeude::Item
     }
     case 4:
       return OutputFile{base + "Pruefung.txt",
-                        ausgabe::write_target_check_report(collect_target_deviations(working, model, meta), meta)};
+                        ausgabe::write_target_check_report(output_check_labels(working, model, meta), meta)};
     case 5: {
       auto ifc = export_checked_ifc4(working, model, meta);
       if (!ifc) return std::unexpected(ifc.error());
@@ -167,7 +167,7 @@ grundlage::Result<std::vector<OutputFile>> write_output_package(const gebaeude::
   static constexpr const char* names[] = {"Rooms", "Quantities", "Openings"};
   for (std::size_t i = 0; i < std::min<std::size_t>(tables.size(), 3); ++i)
     files.push_back({base + "-" + names[i] + ".csv", write_list_csv(tables[i], meta)});
-  const std::vector<ausgabe::Deviation> deviations = collect_target_deviations(working, model, meta);
+  const std::vector<ausgabe::Deviation> deviations = output_check_labels(working, model, meta);
   const std::string report = ausgabe::write_target_check_report(deviations, meta);
   if (auto structure = gliederung::write_structure_csv(model.structure, working, model))
     files.push_back({"Projektstruktur.csv", std::move(*structure)});

@@ -21,7 +21,7 @@ std::string write_list_csv(const mengen::ScheduleTable& list, const ausgabe::Met
 
 // Every door narrower and every window lower than the project's targets, by storey, then item id; none
 // when both targets are off.
-std::vector<ausgabe::Deviation> collect_target_deviations(const gebaeude::Items& working,
+std::vector<ausgabe::Deviation> output_check_labels(const gebaeude::Items& working,
                                                           const gebaeude::Model& model, const ausgabe::Meta& meta);
 
 struct CheckedIfc {

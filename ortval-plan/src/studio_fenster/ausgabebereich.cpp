@@ -91,7 +91,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   constexpr ImGuiWindowFlags fixed =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   const ausgabe::Meta shown = w.order.draft ? *w.order.draft : s.model.meta;
-  const std::vector<ausgabe::Deviation> deviations = ausgabe_export::collect_target_deviations(s.items, s.model, shown);
+  const std::vector<ausgabe::Deviation> deviations = ausgabe_export::output_check_labels(s.items, s.model, shown);
 
   ImGui::SetNextWindowPos(ImVec2(left, top));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));

@@ -71,7 +71,7 @@ TEST(OutputChecks, EveryViewDrawsInAHeadlessFrame) {
   app::install_project(state, f.working, f.model, "Test");
   OutputOrder order;
   OutputChecksState checks;
-  const auto deviations = ausgabe_export::collect_target_deviations(state.items, state.model, state.model.meta);
+  const auto deviations = ausgabe_export::output_check_labels(state.items, state.model, state.model.meta);
   EXPECT_FALSE(deviations.empty());
   plattform::gui::HeadlessGui gui{1200, 900};
   for (const int view : {0, 1, 2, 3, 4, 6}) {

@@ -42,7 +42,7 @@ TEST(OutputTargets, DoorsAndWindowsShortOfTheTargets) {
   ausgabe::Meta meta;
   meta.door_mm = 885;
   meta.sill_mm = 950;
-  const auto found = collect_target_deviations(f.working, f.model, meta);
+  const auto found = output_check_labels(f.working, f.model, meta);
   ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(found[0].opening, "Fenster F-12 · Brüstung");
   EXPECT_EQ(found[0].drawn, "900 mm");
@@ -54,7 +54,7 @@ TEST(OutputTargets, DoorsAndWindowsShortOfTheTargets) {
   EXPECT_EQ(found[2].storey_index, 1u);
   EXPECT_EQ(found[2].note, "Wand W-101. Das Fenster ist bodentief. Prüfen, ob das Brüstungsziel für diese Öffnung gilt.");
   meta.door_mm = meta.sill_mm = 0;
-  EXPECT_TRUE(collect_target_deviations(f.working, f.model, meta).empty());
+  EXPECT_TRUE(output_check_labels(f.working, f.model, meta).empty());
 }
 
 TEST(OutputPackage, SampleHouseFilesAndManifest) {
