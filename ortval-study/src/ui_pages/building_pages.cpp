@@ -216,6 +216,8 @@ void show_rooms_page(StudyState& s, ImVec2 min, ImVec2 max) {
   const float bottom = std::min(b, card_bottom + 12 + 60 + 39.0f * static_cast<float>(rows.size()));
   if (auto row = data_table(ImVec2(l, card_bottom + 12), ImVec2(r, bottom), "zonen", columns, rows, true, s.study.zone)) {
     study::apply_volume_selection(s.volume_view, s.study, {study::pick_zone, 0, *row});
+    // The room's own usage, as the inspector's room picker reports it.
+    s.zone_has_overrides = *row < c->model.zones.size() && c->per_zone.contains(c->model.zones[*row].id);
   }
   ImGui::SetCursorScreenPos(ImVec2(l, bottom + 12));
 

@@ -30,17 +30,16 @@ void value_card(ImVec2 min, ImVec2 max, const std::string& label, const std::str
 
 }  // namespace
 
-std::vector<TableRow> layer_table_rows(const records::Fabric& fabric, bool italian) {
-  std::vector<TableRow> rows;
-  for (std::size_t i = 0; i < fabric.layers.size(); ++i) {
-    const records::Layer& l = fabric.layers[i];
+void layer_table_rows(std::span<const records::Layer> layers, std::size_t first, bool italian,
+                      std::vector<TableRow>& rows) {
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    const records::Layer& l = layers[i];
     char number[24];
-    std::snprintf(number, sizeof number, "%2zu", i + 1);
+    std::snprintf(number, sizeof number, "%2zu", first + i);
     rows.push_back({std::string(number) + "   " + pick_language(l.name, italian), model::format_decimal(l.mm, 1),
                     model::format_decimal(l.conductivity, 4), model::format_decimal(l.mm / 1000 / l.conductivity, 3),
                     model::format_decimal(l.mu, 1)});
   }
-  return rows;
 }
 
 std::vector<TableRow> zone_usage_rows(const std::vector<records::Zone>& zones, const records::Case& c) {
@@ -138,8 +137,10 @@ void show_layer_page(study::StudyState& s, ImVec2 min, ImVec2 size) {
                                                               {"λ · W/(mK)", 0.20f},
                                                               {"R · m²K/W", 0.20f},
                                                               {"μ", 0.12f}};
-  if (auto row = data_table(ImVec2(at.x, top + profile), ImVec2(at.x + width, bottom - 4), "layers", columns,
-                            layer_table_rows(c.fabric, it), true, s.selected_layer))
+  std::vector<TableRow> rows;
+  layer_table_rows(c.fabric.layers, 1, it, rows);
+  if (auto row = data_table(ImVec2(at.x, top + profile), ImVec2(at.x + width, bottom - 4), "layers", columns, rows,
+                            true, s.selected_layer))
     s.selected_layer = *row;
 }
 

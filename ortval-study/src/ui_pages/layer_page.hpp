@@ -5,6 +5,7 @@
 // table widget it uses; and the rows of the rooms page's usage table.
 #include <optional>
 #include <string>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -16,8 +17,10 @@ namespace studie::ui {
 
 using TableRow = std::vector<std::string>;
 
-// Number and name, d, λ, R and μ of each layer, outside first.
-std::vector<TableRow> layer_table_rows(const records::Fabric& fabric, bool italian);
+// Number and name, d, λ, R and μ of each layer, outside first, appended to `table`; the rows are numbered
+// on from `first`.
+void layer_table_rows(std::span<const records::Layer> layers, std::size_t first, bool italian,
+                      std::vector<TableRow>& table);
 
 // Name, use hours, heating and cooling set-points and air change of each zone, by the zone's own usage when
 // the case has one for it.

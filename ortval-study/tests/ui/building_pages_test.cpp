@@ -116,5 +116,21 @@ TEST(RoomsPage, ZoneViewIsShownWithoutChangingTheViewMode) {
   EXPECT_EQ(h.state.volume_view.mode, ViewMode::model);
 }
 
+TEST(RoomsPage, ARowClickSelectsTheRoomAndTellsWhetherItHasItsOwnUsage) {
+  PageHarness h;
+  h.rooms = true;
+  records::Case& c = h.state.study.project.cases[h.state.study.selected];
+  ASSERT_GE(c.model.zones.size(), 2u);
+  c.per_zone[c.model.zones[1].id] = c.usage;
+  // Below the card, the table's heading, then rows of 39 points.
+  const float first_row = h.min.y + 0.54f * (h.max.y - h.min.y) + 12 + 60 + 19;
+  h.click(ImVec2(h.min.x + 100, first_row + 39));
+  EXPECT_EQ(h.state.study.zone, 1u);
+  EXPECT_TRUE(h.state.zone_has_overrides);
+  h.click(ImVec2(h.min.x + 100, first_row));
+  EXPECT_EQ(h.state.study.zone, 0u);
+  EXPECT_FALSE(h.state.zone_has_overrides);
+}
+
 }  // namespace
 }  // namespace studie::ui

@@ -42,10 +42,18 @@ namespace {
 
 TEST(LayerPage, LayerRowsAndZoneUsageByTheZonesOwnProfile) {
   records::Case c = testing::box_case("A");
-  const auto rows = layer_table_rows(c.fabric, true);
+  std::vector<TableRow> rows;
+  layer_table_rows(c.fabric.layers, 1, true, rows);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (TableRow{" 1   Laterizio", "300,0", "0,9608", "0,312", "19,4"}));
   EXPECT_EQ(rows[1][0], " 2   Silicato di calcio");
+  // Appended rows number on from the given first number; a conductivity of 0 gives no finite resistance.
+  records::Layer air = c.fabric.layers[0];
+  air.conductivity = 0;
+  layer_table_rows(std::span(&air, 1), rows.size() + 1, false, rows);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_TRUE(rows[2][0].starts_with(" 3   ")) << rows[2][0];
+  EXPECT_EQ(rows[2][3], "–");
 
   c.model.zones.push_back(c.model.zones[0]);
   c.model.zones[1].id = "zone/1";
