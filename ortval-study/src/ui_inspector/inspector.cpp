@@ -73,7 +73,7 @@ void library_wall_notice(StudyState& s, const records::Case& c) {
 // once each. A picked material replaces the selected layer, a picked wall the whole build-up.
 void library_picker(StudyState& s, records::Case& c, bool editable) {
   const bool it = study::italian(s);
-  secondary_label(tr(it, "Libreria (.json)", "Bibliothek (.json)"));
+  secondary_label(tr(it, "Bibliothek (.json)", "Libreria (.json)"));
   text_field("library-path", s.library_path);
   if (link_row("open-library", "BookOpen", tr(it, "Bibliothek öffnen", "Apri libreria"))) {
     const std::string trimmed = std::string(grundlage::text::trim_white_space(s.library_path));
@@ -85,13 +85,18 @@ void library_picker(StudyState& s, records::Case& c, bool editable) {
   const auto walls = catalog::library_wall_list(s.study.project.catalog, file_entries);
   std::optional<records::Layer> picked_layer;
   std::optional<records::Entry> picked_wall;
-  section_heading(tr(it, "Einzelmaterial übernehmen", "Applica un materiale"));
-  const auto materials = catalog::distinct_library_materials(walls);
-  for (std::size_t m = 0; m < materials.size(); ++m) {
-    ImGui::PushID(int(m));
-    show_material_pick_button({materials[m].layer, &materials[m].material, !editable}, it, picked_layer);
-    ImGui::PopID();
-  }
+  secondary_label(tr(it, "Ersetzt alle Schichten der Variante. Die Akustik gilt für die Fassade.",
+                     "Sostituisce tutti gli strati della variante. R vale per la facciata."));
+  collapsible_section(tr(it, "Einzelmaterial übernehmen", "Applica un materiale"), [&] {
+    secondary_label(tr(it, "Ersetzt die gewählte Schicht bei gleicher Dicke. Bauteilwerte entfallen.",
+                       "Sostituisce lo strato selezionato mantenendo lo spessore. I dati della parete decadono."));
+    const auto materials = catalog::distinct_library_materials(walls);
+    for (std::size_t m = 0; m < materials.size(); ++m) {
+      ImGui::PushID(int(m));
+      show_material_pick_button({materials[m].layer, &materials[m].material, !editable}, it, picked_layer);
+      ImGui::PopID();
+    }
+  });
   for (std::size_t w = 0; w < walls.size(); ++w) {
     ImGui::PushID(int(w) + 100000);
     show_wall_pick_button(walls[w].entry, walls[w].label, !editable, picked_wall);
