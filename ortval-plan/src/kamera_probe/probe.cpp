@@ -1,8 +1,8 @@
+#include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/kamera_probe/probe.hpp"
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 #include "Duzurazoruz/src/optik/projection.hpp"
 #include "Grundlage/json/json.hpp"
@@ -63,14 +63,6 @@ Result<json::Value> back_projection_raster(const Lens& lens) {
   return json::Value(std::move(rows));
 }
 
-Result<void> write_file(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) return fail(std::generic_category().message(errno));
-  return {};
-}
-
 }  // namespace
 
 Result<void> run_camera_test(const fs::path& base) {
@@ -120,7 +112,7 @@ Result<void> run_camera_test(const fs::path& base) {
       {"rms_px", check->rms_px},
       {"version", "0.9.9"},
   };
-  return write_file(*folder / "Pruefung.json", json::write_pretty(json::Value(report)));
+  return dateien::write_file_atomically((*folder / "Pruefung.json").string(), json::write_pretty(json::Value(report)));
 }
 
 }  // namespace ortval::kamera

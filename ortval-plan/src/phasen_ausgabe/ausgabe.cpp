@@ -9,6 +9,7 @@
 
 #include "Grundlage/csv/csv.hpp"
 #include "Grundlage/text/decimal.hpp"
+#include "Grundlage/text/xml.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 
 namespace ortval::phasen {
@@ -26,20 +27,6 @@ std::string plain(float v) {
   char buf[64];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
   return ec == std::errc{} ? std::string(buf, end) : std::string("0");
-}
-
-std::string xml_escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 bool is_point(gebaeude::Kind k) { return k == gebaeude::Kind::light || k == gebaeude::Kind::air; }
@@ -87,7 +74,7 @@ std::string phase_svg(const PhaseComparison& c, const gebaeude::Model& model, st
       "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>"
       "<g font-family=\"sans-serif\" fill=\"#112033\">"
       "<text x=\"38\" y=\"46\" font-size=\"24\">ORTVAL   /   " +
-      xml_escaped(storey_label_for_list(model, storey)) + "   ·   " + phase_name(phase) +
+      grundlage::text::escape_xml_text(storey_label_for_list(model, storey)) + "   ·   " + phase_name(phase) +
       "</text><text x=\"38\" y=\"776\" font-size=\"14\">Schwarz = Bestand    ·    Rot = Rückbau    ·    Petrol = "
       "Neubau    ·    Gestrichelt = Wandarbeit     /     Entwurf ohne Druckmaßstab</text></g>";
   for (const PlanEntry& e : layout_phase_plan(c.rows, storey, phase)) {
@@ -96,7 +83,7 @@ std::string phase_svg(const PhaseComparison& c, const gebaeude::Model& model, st
     const std::string colour = colour_of(r.phase);
     if (e.x1 == e.x2 && e.y1 == e.y2) {
       out += "<circle cx=\"" + plain(e.x1) + "\" cy=\"" + plain(e.y1) + "\" r=\"6\" fill=\"" + colour + "\"><title>" +
-             xml_escaped(title) + "</title></circle>";
+             grundlage::text::escape_xml_text(title) + "</title></circle>";
       continue;
     }
     const std::string ends = "x1=\"" + plain(e.x1) + "\" y1=\"" + plain(e.y1) + "\" x2=\"" + plain(e.x2) +
@@ -104,7 +91,7 @@ std::string phase_svg(const PhaseComparison& c, const gebaeude::Model& model, st
     const bool opening = r.item.kind == gebaeude::Kind::door || r.item.kind == gebaeude::Kind::window;
     if (opening && !r.wall_work) out += "\n<line " + ends + " stroke=\"white\" stroke-width=\"12\"/>";
     out += "\n<line " + ends + " stroke=\"" + colour + "\" stroke-width=\"" + plain(e.width) + "\"" +
-           (r.wall_work ? " stroke-dasharray=\"6 4\"" : "") + "><title>" + xml_escaped(title) + "</title></line>";
+           (r.wall_work ? " stroke-dasharray=\"6 4\"" : "") + "><title>" + grundlage::text::escape_xml_text(title) + "</title></line>";
   }
   out += "</svg>";
   return out;

@@ -33,12 +33,8 @@ void show_control(app::EditorState& s, SurveyWindows& w) {
   if (!w.control) return;
   ks::ControlWindowHost host;
   host.choose_report_folder = [&s]() -> std::optional<std::string> {
-    const auto folder = project_folder(s);
-    if (!folder) {
-      app::show_status_notice(s, no_project_file, 1);
-      return std::nullopt;
-    }
-    return folder->string();
+    const auto folder = project_folder_or_notice(s);
+    return folder ? std::optional(folder->string()) : std::nullopt;
   };
   ImGui::SetNextWindowSize(ImVec2(1080, 720), ImGuiCond_FirstUseEver);
   bool open = true;

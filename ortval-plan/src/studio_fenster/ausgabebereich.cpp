@@ -60,13 +60,16 @@ void show_output_workspace_tabs(OutputWorkspace& w, const app::EditorState& s, s
   ImGui::PopStyleVar();
 }
 
+std::optional<std::filesystem::path> project_folder_or_notice(app::EditorState& s) {
+  auto folder = project_folder(s);
+  if (!folder) app::show_status_notice(s, no_project_file, 1);
+  return folder;
+}
+
 planbuch_editor::SaveFileDialog save_beside_project(app::EditorState& s) {
   return [&s](std::string_view, std::string_view extension, std::string_view name) -> std::optional<std::string> {
-    const auto folder = project_folder(s);
-    if (!folder) {
-      app::show_status_notice(s, no_project_file, 1);
-      return std::nullopt;
-    }
+    const auto folder = project_folder_or_notice(s);
+    if (!folder) return std::nullopt;
     std::string file(name);
     if (!extension.empty() && !std::string_view(file).ends_with("." + std::string(extension)))
       file += "." + std::string(extension);

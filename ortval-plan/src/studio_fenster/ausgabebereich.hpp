@@ -28,6 +28,8 @@ inline constexpr const char* no_project_file =
     "Das Projekt zuerst speichern. Die Dateien entstehen neben der Projektdatei.";
 // The folder of the project file; none while the project has no file.
 std::optional<std::filesystem::path> project_folder(const app::EditorState& state);
+// The same, with the warning `no_project_file` while there is none.
+std::optional<std::filesystem::path> project_folder_or_notice(app::EditorState& state);
 
 // The side column's width: 303 points below a window width of 1200, else 333.
 float output_side_width(float window_width);

@@ -475,11 +475,8 @@ void show_body_link(app::EditorState& s, HeldWindows& w) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
   const profilbau::LinkSaveDialog save = [&s](std::string_view, std::span<const profilbau::ExportFilter> filters,
                                               std::string_view proposed) -> std::optional<std::string> {
-    const auto folder = project_folder(s);
-    if (!folder) {
-      app::show_status_notice(s, no_project_file, 1);
-      return std::nullopt;
-    }
+    const auto folder = project_folder_or_notice(s);
+    if (!folder) return std::nullopt;
     std::string name(proposed);
     if (!filters.empty() && std::filesystem::path(name).extension().empty()) name += "." + std::string(filters[0].extension);
     return (*folder / name).string();

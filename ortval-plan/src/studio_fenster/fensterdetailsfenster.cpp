@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "ortval-plan/src/detail/fields.hpp"
 #include "ortval-plan/src/detail_uebernahme/adopt.hpp"
@@ -45,16 +46,15 @@ void show_workshop_bar(const app::EditorState& s, WindowDetailsWindow& w, const 
   }
 }
 
-anschlussserie::WindowSeriesRow series_row(const app::EditorState& s, WindowDetailsWindow& w, std::uint32_t id) {
+anschlussserie::WindowSeriesRow series_row(const app::EditorState& s, WindowDetailsWindow& w, const app::Item& item,
+                                           const std::string& storey) {
   anschlussserie::WindowSeriesRow row;
   row.marked = &w.series.marked;
-  row.storey = gebaeude::storey_label(s.model, s.model.house ? std::size_t(s.model.house->active) : std::size_t(0));
+  row.storey = storey;
+  const std::uint32_t id = item.id;
   row.window = id;
-  for (const app::Item& it : s.items)
-    if (it.id == id) {
-      row.width = std::hypot(it.b.x - it.a.x, it.b.y - it.a.y);
-      row.sill = it.sill;
-    }
+  row.width = std::hypot(item.b.x - item.a.x, item.b.y - item.a.y);
+  row.sill = item.sill;
   if (auto f = gebaeude::wall_figures(s.items, id)) row.wall = f->wall;
   row.proposal = w.series.prepared.contains(id);
   row.comparison = row.proposal;
@@ -157,8 +157,13 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   bodies.list = [&] {
     if (w.series.review_open) anschlussserie::show_series_comparison(w.series, w.review, windows, s.items, s.model);
     if (windows.empty()) pieces::add_hint_text("Im aktiven Geschoss gibt es keine Fenster.");
-    for (std::uint32_t id : windows) {
-      anschlussserie::show_window_series_row(series_row(s, w, id), w.review);
+    const std::string storey =
+        gebaeude::storey_label(s.model, s.model.house ? std::size_t(s.model.house->active) : std::size_t(0));
+    std::unordered_map<std::uint32_t, const app::Item*> by_id;
+    for (const app::Item& item : s.items)
+      if (item.kind == gebaeude::Kind::window) by_id.emplace(item.id, &item);
+    for (std::uint32_t id : windows) {  // in the frame's order: by id, or by queue while the queue is shown
+      anschlussserie::show_window_series_row(series_row(s, w, *by_id.at(id), storey), w.review);
       if (w.review.compared == id) anschlussserie::show_draft_review(w.series, w.review, id, s.items, s.model);
       ImGui::Separator();
     }

@@ -47,7 +47,7 @@ void show_header(app::EditorState& s, umbau::RenovationState& st) {
 void save_renovation_plans(app::EditorState& s, umbau::RenovationState& st, const phasen::PhaseComparison& c) {
   const auto folder = project_folder(s);
   if (!folder) {
-    st.status = "Zuerst das Projekt als OPLAN speichern; die Umbaupläne liegen daneben.";
+    st.status = no_project_file;
     return;
   }
   std::vector<studio::paket::PackageFile> package;
@@ -93,8 +93,13 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
     window->state.storey_filter = shell.phase_dialog.storey;
   }
   umbau::RenovationState& st = window->state;
-  const phasen::PhaseComparison comparison = renovation_comparison(s);
-  const std::vector<umbau::RenovationPosition> positions = renovation_positions(comparison);
+  if (const auto now = std::pair(s.stamp, s.model.meta.uid); window->made_for != now) {
+    window->comparison = renovation_comparison(s);
+    window->positions = renovation_positions(window->comparison);
+    window->made_for = now;
+  }
+  const phasen::PhaseComparison& comparison = window->comparison;
+  const std::vector<umbau::RenovationPosition>& positions = window->positions;
   const bool captured = !s.model.phases.empty();
   bool record = false, redefine = false, replace = false, save_all = false;
 

@@ -3,6 +3,7 @@
 // quantities, the course of one object through the phases, recording the existing state and writing the
 // phase plans and list beside the project.
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ namespace ortval::studio_fenster {
 
 struct RenovationWindow {
   umbau::RenovationState state;
+  // The comparison and its positions as made for this plan state and project; made again once either moves.
+  std::optional<std::pair<journal::ModelStamp, std::string>> made_for;
+  phasen::PhaseComparison comparison;
+  std::vector<umbau::RenovationPosition> positions;
 };
 
 // The frozen existing state against the design of every storey; without a frozen state the design is

@@ -1,7 +1,7 @@
+#include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/vermessung_probe/probe.hpp"
 
 #include <cstdio>
-#include <fstream>
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
@@ -26,14 +26,6 @@ namespace json = grundlage::json;
 
 json::Value triple_value(const Triple& t) {
   return json::Array{t[0], t[1], t[2]};
-}
-
-Result<void> write_file(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) return fail(std::generic_category().message(errno));
-  return {};
 }
 
 }  // namespace
@@ -108,7 +100,7 @@ Result<void> run_reference_test(const fs::path& base) {
   files.push_back({"Wohnhaus.ifc", std::move(*with_reference)});
   files.push_back({"Wohnhaus-lokal.ifc", std::move(*without_reference)});
   files.push_back({"Koordinaten.json", json::write_pretty(reference_transform_table())});
-  for (const ReportFile& file : files) TRY(write_file(*folder / file.name, file.text));
+  for (const ReportFile& file : files) TRY(dateien::write_file_atomically((*folder / file.name).string(), file.text));
 
   journal::undo_redo_command(editor, false);
   if (!gebaeude::models_equal(editor.model, before_model))

@@ -10,27 +10,16 @@
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "Plattform/tests/support/window_frames.hpp"
 #include "ortval-plan/src/aufnahme_dialog/body.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
 namespace {
+using plattform::testing::Frames;
 using namespace ortval;
 using namespace ortval::aufnahme;
 
 std::filesystem::path output_folder;
-
-class Frames : public plattform::fenster::App {
- public:
-  explicit Frames(std::function<void(int)> f) : f_(std::move(f)) {}
-  void update(ImGuiContext*) override {
-    plattform::fenster::request_repaint_after(std::chrono::seconds(0));
-    f_(++n_);
-  }
-
- private:
-  std::function<void(int)> f_;
-  int n_ = 0;
-};
 
 // Pixels of thin anti-aliased text: counted by the hue they lean to, not by their exact colour.
 std::size_t pixels_where(const plattform::bild::Image& shot, const std::function<bool(int, int, int)>& hue) {

@@ -11,24 +11,13 @@
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "Plattform/tests/support/window_frames.hpp"
 #include "ortval-plan/src/buero_dialog/fenster.hpp"
 #include "ortval-plan/src/buero_hilfe/hilfe.hpp"
 
 namespace {
+using plattform::testing::Frames;
 using namespace ortval;
-
-class Frames : public plattform::fenster::App {
- public:
-  explicit Frames(std::function<void(int)> f) : f_(std::move(f)) {}
-  void update(ImGuiContext*) override {
-    plattform::fenster::request_repaint_after(std::chrono::seconds(0));
-    f_(++n_);
-  }
-
- private:
-  std::function<void(int)> f_;
-  int n_ = 0;
-};
 
 // Pixels of the accent hue, also where text edges blend it with the white ground.
 std::size_t accent_pixels(const plattform::bild::Image& shot) {

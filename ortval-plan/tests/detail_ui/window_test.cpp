@@ -9,35 +9,18 @@
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "Plattform/tests/support/window_frames.hpp"
 #include "ortval-plan/src/detail_ablage/ablage.hpp"
 #include "ortval-plan/src/detail_ui_bild/side_panel.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
+using plattform::testing::Frames;
+using plattform::testing::pixels_of;
 using namespace ortval;
 
 std::filesystem::path output_folder;
-
-class Frames : public plattform::fenster::App {
- public:
-  explicit Frames(std::function<void(int)> f) : f_(std::move(f)) {}
-  void update(ImGuiContext*) override {
-    plattform::fenster::request_repaint_after(std::chrono::seconds(0));
-    f_(++n_);
-  }
-
- private:
-  std::function<void(int)> f_;
-  int n_ = 0;
-};
-
-std::size_t pixels_of(const plattform::bild::Image& shot, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i + 3 < shot.rgba.size(); i += 4)
-    if (shot.rgba[i] == r && shot.rgba[i + 1] == g && shot.rgba[i + 2] == b) ++n;
-  return n;
-}
 
 TEST(DetailWindow, DrawingPanePainted) {
   app::EditorState s;

@@ -10,34 +10,17 @@
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "Plattform/tests/support/window_frames.hpp"
 #include "ortval-plan/src/kamera_dialog/window.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
 namespace {
+using plattform::testing::Frames;
+using plattform::testing::pixels_of;
 using namespace ortval;
 using namespace ortval::kamera;
 
 std::filesystem::path output_folder;
-
-class Frames : public plattform::fenster::App {
- public:
-  explicit Frames(std::function<void(int)> f) : f_(std::move(f)) {}
-  void update(ImGuiContext*) override {
-    plattform::fenster::request_repaint_after(std::chrono::seconds(0));
-    f_(++n_);
-  }
-
- private:
-  std::function<void(int)> f_;
-  int n_ = 0;
-};
-
-std::size_t pixels_of(const plattform::bild::Image& shot, int r, int g, int b, int slack) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i + 3 < shot.rgba.size(); i += 4)
-    if (std::abs(shot.rgba[i] - r) + std::abs(shot.rgba[i + 1] - g) + std::abs(shot.rgba[i + 2] - b) <= slack) ++n;
-  return n;
-}
 
 TEST(CalibrationWindowGpu, ExamplePhotoWithItsMarks) {
   auto photos = load_example_photos({});

@@ -11,12 +11,14 @@
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "Plattform/tests/support/window_frames.hpp"
 #include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/raum/gpu/scene_gpu.hpp"
 #include "ortval-plan/src/raum/house_scene.hpp"
 #include "ortval-plan/src/raum/packing.hpp"
 
 namespace {
+using plattform::testing::Frames;
 
 using namespace ortval;
 using namespace ortval::raum;
@@ -39,19 +41,6 @@ SceneSource many_windows() {
   }
   return build_building_scene(items, model, SceneOptions{}, storey_scene_content);
 }
-
-class Frames : public plattform::fenster::App {
- public:
-  explicit Frames(std::function<void(int)> f) : f_(std::move(f)) {}
-  void update(ImGuiContext*) override {
-    plattform::fenster::request_repaint_after(std::chrono::seconds(0));
-    f_(++n_);
-  }
-
- private:
-  std::function<void(int)> f_;
-  int n_ = 0;
-};
 
 TEST(CoarseLevel, FarViewOfALargeModelAgreesWithTheFineBoxes) {
   const SceneSource source = many_windows();

@@ -1002,8 +1002,7 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   // The plans need a project file to lie beside.
   ImGui::ActivateItem(w->GetID("Alle Pläne und CSV sichern"));
   e.step(2);
-  EXPECT_EQ(held->renovation->state.status,
-            "Zuerst das Projekt als OPLAN speichern; die Umbaupläne liegen daneben.");
+  EXPECT_EQ(held->renovation->state.status, studio_fenster::no_project_file);
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("ortval-umbau-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);

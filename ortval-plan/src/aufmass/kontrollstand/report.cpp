@@ -14,9 +14,6 @@ namespace {
 
 using grundlage::csv::escape_csv_field;
 
-constexpr const char* kMovedStep =
-    "Die Strecke hat ihre Lage geändert. Erneut messen und im Feldbuch die neue Lage bestätigen.";
-
 std::string_view report_role_label(ObservationRole role) {
   switch (role) {
     case ObservationRole::scale:
@@ -31,55 +28,14 @@ std::string_view report_role_label(ObservationRole role) {
   return "";
 }
 
-std::string_view next_step(ControlStatus status) {
-  switch (status) {
-    case ControlStatus::scaling_only:
-      return "Dieser Bezug dient nur zur Skalierung. Er zählt nicht zur unabhängigen Kontrolle.";
-    case ControlStatus::in_target:
-      return "Keine Nachmessung aus dieser Stichprobe erforderlich.";
-    case ControlStatus::check_position:
-      return "Die Strecke liegt jetzt an einer anderen Stelle. Diese Lage neu messen.";
-    case ControlStatus::measure_again:
-      return "Strecke und Bezugspunkte vor Ort nachmessen. Falls nötig das Modell anpassen und unabhängig "
-             "erneut "
-             "prüfen.";
-    case ControlStatus::check_uncertainty:
-      return "Die Unsicherheit überschreitet das Ziel. Die Strecke genauer messen.";
-    case ControlStatus::scale_missing:
-      return "Zuerst einen eigenen Maßstab in derselben Messgruppe festlegen.";
-    case ControlStatus::reference_missing:
-      return "Das Bauteil fehlt oder wurde ersetzt. Die alte Kennung nicht auf ein neues Objekt übertragen.";
-    case ControlStatus::check_on_site:
-      return "Dieses Maß vor Ort separat mit Bandmaß oder Laser prüfen und einen eigenen Prüfvermerk "
-             "dokumentieren.";
-    case ControlStatus::check_evidence:
-      return "Originalaufnahme unter Aufnahmen prüfen. Keine Bestätigung mit fehlendem Beleg.";
-    case ControlStatus::used_for_adjustment:
-    case ControlStatus::evidence_rejected:
-      return "Mit einem neuen Beleg unabhängig nachmessen. Den bisherigen Beleg im Bauteilverlauf "
-             "aufbewahren.";
-    case ControlStatus::check_sight:
-      return "Endpunkte in der Bildfolge identifizieren und vor Ort nachmessen.";
-    case ControlStatus::documented_on_site:
-      return "Vor-Ort-Vermerk mit dem Original prüfen. Die Fertigung benötigt eine eigene Fachfreigabe.";
-  }
-  return "";
-}
-
 // The label and next step the report shows for an entry.
 std::pair<std::string, std::string> verdict(const ControlEntry& e) {
-  if (e.duplicate)
-    return {
-        "Strecke doppelt",
-        "Diese Endpunkte sind mehrfach belegt. Ein eigenes Kontrollmaß an einer anderen Stelle aufnehmen."};
-  const std::string label(control_status_label(e.status));
-  if (e.status == ControlStatus::check_evidence || e.status == ControlStatus::used_for_adjustment ||
-      e.status == ControlStatus::evidence_rejected) {
-    const bool moved_evidence = e.status == ControlStatus::check_evidence && e.moved;
-    return {label, moved_evidence ? kMovedStep : std::string(next_step(e.status))};
-  }
-  if (e.moved) return {"Lage prüfen", kMovedStep};
-  return {label, std::string(next_step(e.status))};
+  const bool retired =
+      e.status == ControlStatus::used_for_adjustment || e.status == ControlStatus::evidence_rejected;
+  const std::string label = e.duplicate                                                  ? "Strecke doppelt"
+                            : e.moved && !retired && e.status != ControlStatus::check_evidence ? "Lage prüfen"
+                                                                                         : std::string(control_status_label(e.status));
+  return {label, control_next_step(e)};
 }
 
 bool open_row(const ControlEntry& e) {

@@ -65,4 +65,41 @@ std::string format_point_m(double x, double y, double z) {
   return format_mm_number(x) + " / " + format_mm_number(y) + " / " + format_mm_number(z);
 }
 
+std::string control_next_step(const ControlEntry& row) {
+  if (row.duplicate)
+    return "Diese Endpunkte sind mehrfach belegt. Ein eigenes Kontrollmaß an einer anderen Stelle aufnehmen.";
+  const ControlStatus s = row.status;
+  const bool retired = s == ControlStatus::used_for_adjustment || s == ControlStatus::evidence_rejected;
+  if (row.moved && !retired)
+    return "Die Strecke hat ihre Lage geändert. Erneut messen und im Feldbuch die neue Lage bestätigen.";
+  switch (s) {
+    case ControlStatus::scaling_only:
+      return "Dieser Bezug dient nur zur Skalierung. Er zählt nicht zur unabhängigen Kontrolle.";
+    case ControlStatus::in_target:
+      return "Keine Nachmessung aus dieser Stichprobe erforderlich.";
+    case ControlStatus::check_position:
+      return "Die Strecke liegt jetzt an einer anderen Stelle. Diese Lage neu messen.";
+    case ControlStatus::measure_again:
+      return "Strecke und Bezugspunkte vor Ort nachmessen. Falls nötig das Modell anpassen und unabhängig erneut prüfen.";
+    case ControlStatus::check_uncertainty:
+      return "Die Unsicherheit überschreitet das Ziel. Die Strecke genauer messen.";
+    case ControlStatus::scale_missing:
+      return "Zuerst einen eigenen Maßstab in derselben Messgruppe festlegen.";
+    case ControlStatus::reference_missing:
+      return "Das Bauteil fehlt oder wurde ersetzt. Die alte Kennung nicht auf ein neues Objekt übertragen.";
+    case ControlStatus::check_on_site:
+      return "Dieses Maß vor Ort separat mit Bandmaß oder Laser prüfen und einen eigenen Prüfvermerk dokumentieren.";
+    case ControlStatus::check_evidence:
+      return "Originalaufnahme unter Aufnahmen prüfen. Keine Bestätigung mit fehlendem Beleg.";
+    case ControlStatus::used_for_adjustment:
+    case ControlStatus::evidence_rejected:
+      return "Mit einem neuen Beleg unabhängig nachmessen. Den bisherigen Beleg im Bauteilverlauf aufbewahren.";
+    case ControlStatus::check_sight:
+      return "Endpunkte in der Bildfolge identifizieren und vor Ort nachmessen.";
+    case ControlStatus::documented_on_site:
+      return "Vor-Ort-Vermerk mit dem Original prüfen. Die Fertigung benötigt eine eigene Fachfreigabe.";
+  }
+  return {};
+}
+
 }  // namespace ortval::aufmass::kontrollstand

@@ -14,6 +14,10 @@ std::string control_coverage_text(const Counts& counts);
 // What is missing before the state can be confirmed, or what is left to do.
 std::string control_hint_text(const ControlState& state, ObservationRole role);
 
+// What to do next about one control measure: a doubled segment, one that moved (unless its evidence was
+// used or rejected), else its status's step.
+std::string control_next_step(const ControlEntry& entry);
+
 // Three decimals at most, trailing zeros dropped: 12,5; 100; -3,25.
 std::string format_mm_number(double value);
 // "–" for none, else the number and " mm".
