@@ -23,6 +23,7 @@ SANITIZE_ENV := \
 # Each test run gets a fresh temp folder, removed afterwards: a build machine keeps /tmp between runs, and a
 # later process may get the process id of an earlier one whose files a failed test left behind. Open to all
 # like /tmp, since some tests drop to an unprivileged user.
+# A failing run repeats the failing tests' output at its end, where a log cut to its tail still shows it.
 FRESH_TMP = tmp=$$(mktemp -d) && chmod 1777 "$$tmp" && trap 'rm -rf "$$tmp"' EXIT && TMPDIR="$$tmp" TEST_TMPDIR="$$tmp"
 
 .PHONY: deps configure build test test-release test-sanitize bench run clean fuzz
@@ -37,20 +38,20 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	$(FRESH_TMP) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(FRESH_TMP) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || { scripts/failed-test-output $(BUILD); exit 1; }
 
 # Every test once more in the fully optimised build (-O3, asserts off), where a fault the shipped build hides
 # by chance shows up.
 test-release: deps
 	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
-	$(FRESH_TMP) ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS)
+	$(FRESH_TMP) ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS) || { scripts/failed-test-output $(RELEASE_BUILD); exit 1; }
 
 # Every test once more, built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its own.
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DORTVAL_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	$(FRESH_TMP) env $(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	$(FRESH_TMP) env $(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) || { scripts/failed-test-output $(SANITIZE_BUILD); exit 1; }
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -type f -name 'bench_*' -perm -u+x | sort); do "$$b" || exit 1; done

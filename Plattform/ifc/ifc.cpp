@@ -187,17 +187,57 @@ std::optional<Schema> recognise_schema(std::string_view name) {
   return std::nullopt;
 }
 
-Scanner::Scanner(std::string_view file) : file_(file) {
-  // The data section starts after the first "DATA;" that follows the header's "ENDSEC;".
-  std::size_t header_end = find_nocase(file, "ENDSEC");
-  std::size_t data = header_end == std::string_view::npos ? header_end : find_nocase(file, "DATA", header_end);
-  if (data == std::string_view::npos) {
-    pos_ = file.size();
-    return;
+namespace {
+
+// Just after the string opened by the quote at `open` ('' inside '…' stands for one quote); the end of the
+// text when it is not closed.
+std::size_t past_step_string(std::string_view s, std::size_t open) {
+  const char quote = s[open];
+  std::size_t q = open + 1;
+  while (q < s.size()) {
+    if (s[q] == quote) {
+      if (quote == '\'' && q + 1 < s.size() && s[q + 1] == '\'') {
+        q += 2;
+        continue;
+      }
+      return q + 1;
+    }
+    ++q;
   }
-  pos_ = data + 4;
-  skip_space_and_comments(file_, pos_);
-  if (pos_ < file_.size() && file_[pos_] == ';') ++pos_;
+  return s.size();
+}
+
+// Just after the first keyword DATA with its ";" that stands outside strings and comments, or npos. So
+// "ENDSEC" or "DATA;" inside a header string do not move the start, and a header whose HEADER and ENDSEC
+// lines are missing (as IFC++ writes a model it read without a header of its own) still finds its data.
+std::size_t data_section_start(std::string_view file) {
+  std::size_t p = 0;
+  while (p < file.size()) {
+    const char c = file[p];
+    if (c == '\'' || c == '"') {
+      p = past_step_string(file, p);
+    } else if (c == '/' && p + 1 < file.size() && file[p + 1] == '*') {
+      skip_space_and_comments(file, p);
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      const std::size_t start = p;
+      while (p < file.size() && (std::isalnum(static_cast<unsigned char>(file[p])) || file[p] == '_' || file[p] == '-')) ++p;
+      if (equal_nocase(file.substr(start, p - start), "DATA")) {
+        std::size_t q = p;
+        skip_space_and_comments(file, q);
+        if (q < file.size() && file[q] == ';') return q + 1;
+      }
+    } else {
+      ++p;
+    }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+Scanner::Scanner(std::string_view file) : file_(file) {
+  const std::size_t data = data_section_start(file);
+  pos_ = data == std::string_view::npos ? file.size() : data;
 }
 
 Scanner::Step Scanner::next(Record& out) {
@@ -228,18 +268,7 @@ Scanner::Step Scanner::next(Record& out) {
   while (p < file_.size()) {
     char c = file_[p];
     if (c == '\'' || c == '"') {
-      std::size_t q = p + 1;
-      while (q < file_.size()) {
-        if (file_[q] == c) {
-          if (c == '\'' && q + 1 < file_.size() && file_[q + 1] == '\'') {
-            q += 2;
-            continue;
-          }
-          break;
-        }
-        ++q;
-      }
-      p = q < file_.size() ? q + 1 : file_.size();
+      p = past_step_string(file_, p);
     } else if (c == '/' && p + 1 < file_.size() && file_[p + 1] == '*') {
       auto end = file_.find("*/", p + 2);
       p = end == std::string_view::npos ? file_.size() : end + 2;

@@ -42,6 +42,19 @@ TEST(IfcReader, ScannerSkipsStringsAndComments) {
   // An unclosed string runs to the end of the file; the check judges it.
   EXPECT_EQ(texts[2].substr(0, 18), "IFCX|#3=IFCX('open");
 
+  // "ENDSEC" and "DATA;" inside header strings do not start the data; a header without its HEADER and
+  // ENDSEC lines, as IFC++ writes a model it read, still has its records found.
+  for (const char* text : {"ISO-10303-21;\nHEADER;\nFILE_NAME('ENDSEC DATA; x.ifc',/* DATA; */'');\nENDSEC;\n"
+                           "DATA;\n#1=IFCWALL();\nENDSEC;",
+                           "ISO-10303-21;\n\n\nFILE_SCHEMA(('IFC4'));\nDATA;\n#1=IFCWALL();\nENDSEC;"}) {
+    Scanner found(text);
+    ASSERT_EQ(found.next(r), Scanner::Step::record) << text;
+    EXPECT_EQ(r.text, "#1=IFCWALL()") << text;
+    EXPECT_EQ(found.next(r), Scanner::Step::end) << text;
+  }
+  Scanner none("ISO-10303-21;\nHEADER;\nFILE_NAME('DATA;');\nENDSEC;\n#1=IFCWALL();");
+  EXPECT_EQ(none.next(r), Scanner::Step::end);
+
   Scanner bad("HEADER;ENDSEC;DATA;\n#1=IFCWALL();\nWALL();");
   ASSERT_EQ(bad.next(r), Scanner::Step::record);
   EXPECT_EQ(bad.next(r), Scanner::Step::malformed);

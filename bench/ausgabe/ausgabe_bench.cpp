@@ -1,12 +1,24 @@
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "ortval-plan/src/export/drawing.hpp"
 #include "ortval-plan/src/papier/pdf.hpp"
+#include "ortval-plan/src/planblatt/plan.hpp"
 #include "ortval-plan/src/planblatt/sheet.hpp"
 #include "ortval-plan/src/planbuch_druck/pdf.hpp"
 #include "ortval-plan/src/planbuch_layout/layout.hpp"
+
+#include "bench/support/smoke.hpp"
+
+#ifdef ORTVAL_BENCH_CAIRO
+#include "bench/support/cairo_pdf.hpp"
+#endif
 
 namespace {
 
@@ -49,6 +61,18 @@ void BM_FloorPlanSheet(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FloorPlanSheet)->Unit(benchmark::kMillisecond);
+
+// The same storey as a plan-book plan view, which also draws every wall's layer build-up.
+void BM_PlanBookPlanView(benchmark::State& state) {
+  const gebaeude::Items items = storey();
+  const gebaeude::Model model;
+  for (auto _ : state) {
+    auto view = planblatt::draw_plan_view(items, model, a1(), 0);
+    if (!view) state.SkipWithError(view.error().text.c_str());
+    benchmark::DoNotOptimize(view);
+  }
+}
+BENCHMARK(BM_PlanBookPlanView)->Unit(benchmark::kMillisecond);
 
 void BM_FloorPlanPdf(benchmark::State& state) {
   const gebaeude::Items items = storey();
@@ -129,6 +153,98 @@ void run_sample_plan_book(benchmark::State& state, bool section) {
     benchmark::DoNotOptimize(pdf);
   }
 }
+// The 40 sample sheets laid out once; the writers below only turn them into PDF.
+std::pair<planbuch::Sheets, std::vector<planbuch::SheetLayout>> sample_layouts() {
+  const gebaeude::Items items = sample_house();
+  const gebaeude::Model model;
+  std::pair<planbuch::Sheets, std::vector<planbuch::SheetLayout>> out;
+  for (int i = 0; i < 40; ++i) {
+    char nr[16];
+    std::snprintf(nr, sizeof nr, "A-%02d", i + 1);
+    out.first.pages.push_back(planbuch::Sheet{nr, "Grundriss und Ansicht", "A", 0u,
+                                              {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}},
+                                               planbuch::View{planbuch::Source::elevation_of(0), "", 230, 30, 100, 0.25f, {}}}});
+  }
+  for (std::size_t i = 0; i < out.first.pages.size(); ++i) {
+    auto layout = planbuch::layout_plan_book_sheets(items, model, out.first, i);
+    if (layout) out.second.push_back(std::move(*layout));
+  }
+  return out;
+}
+
+void BM_SamplePlanBookPages(benchmark::State& state) {
+  const auto [sheets, layouts] = sample_layouts();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto pdf = planbuch::write_plan_book_pdf_pages(sheets, layouts);
+    if (!pdf) state.SkipWithError(pdf.error().text.c_str());
+    bytes = pdf ? pdf->size() : 0;
+    benchmark::DoNotOptimize(pdf);
+  }
+  state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_SamplePlanBookPages)->Unit(benchmark::kMillisecond);
+
+#ifdef ORTVAL_BENCH_CAIRO
+// The peer: cairo's PDF surface painting the same shapes and texts (centred and turned as the sheet
+// says) with the same two Inter files, into memory.
+void BM_SamplePlanBookCairo(benchmark::State& state) {
+  const auto [sheets, layouts] = sample_layouts();
+  const std::string_view regular = planbuch::inter_regular_ttf, semibold = planbuch::inter_semibold_ttf;
+  const ortval_bench::CairoFontPair faces(regular.data(), regular.size(), semibold.data(), semibold.size());
+  constexpr double pt = 72.0 / 25.4;
+  const auto colour = [](cairo_t* cr, std::uint32_t c) {
+    cairo_set_source_rgb(cr, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0);
+  };
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string out;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(ortval_bench::append_to_string, &out, 842, 595);
+    cairo_pdf_surface_restrict_to_version(surface, CAIRO_PDF_VERSION_1_5);
+    cairo_t* cr = cairo_create(surface);
+    for (const planbuch::SheetLayout& layout : layouts) {
+      cairo_pdf_surface_set_size(surface, layout.width_mm * pt, layout.height_mm * pt);
+      cairo_identity_matrix(cr);
+      cairo_scale(cr, pt, pt);
+      for (const papier::SheetItem& item : layout.shapes) {
+        if (const auto* path = std::get_if<papier::SheetPath>(&item)) {
+          if (path->points.empty()) continue;
+          cairo_move_to(cr, path->points[0].x, path->points[0].y);
+          for (std::size_t i = 1; i < path->points.size(); ++i) cairo_line_to(cr, path->points[i].x, path->points[i].y);
+          colour(cr, path->colour);
+          if (path->width == 0) {
+            cairo_close_path(cr);
+            cairo_fill(cr);
+          } else {
+            cairo_set_line_width(cr, path->width);
+            cairo_stroke(cr);
+          }
+        } else {
+          const auto& text = std::get<papier::SheetText>(item);
+          cairo_set_font_face(cr, faces.face(text.bold ? 1 : 0));
+          cairo_set_font_size(cr, text.size);
+          cairo_text_extents_t extents;
+          cairo_text_extents(cr, text.text.c_str(), &extents);
+          cairo_save(cr);
+          cairo_translate(cr, text.x, text.y);
+          cairo_rotate(cr, text.angle);
+          cairo_move_to(cr, -extents.x_advance / 2, 0.34 * text.size);
+          colour(cr, text.colour);
+          cairo_show_text(cr, text.text.c_str());
+          cairo_restore(cr);
+        }
+      }
+      cairo_show_page(cr);
+    }
+    ortval_bench::finish_pdf(cr, surface);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_SamplePlanBookCairo)->Unit(benchmark::kMillisecond);
+#endif
+
 void BM_SamplePlanBook(benchmark::State& state) { run_sample_plan_book(state, false); }
 BENCHMARK(BM_SamplePlanBook)->Unit(benchmark::kMillisecond);
 void BM_SamplePlanBookWithSections(benchmark::State& state) { run_sample_plan_book(state, true); }
@@ -145,6 +261,55 @@ void BM_PlanSvg(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ausgabe_export::export_plan_svg_file(items, gebaeude::Model{}));
 }
 BENCHMARK(BM_PlanSvg)->Unit(benchmark::kMillisecond);
+
+// The peer of the DXF writer: ezdxf (Debian's python3-ezdxf) adding the same primitives of the 20,000-item
+// storey to a new document and writing it; only that part is timed, inside Python.
+void BM_PlanDxfEzdxf(benchmark::State& state) {
+  const ausgabe_export::PlanDrawing drawing = ausgabe_export::build_plan_drawing(storey());
+  const auto dir = std::filesystem::temp_directory_path() / ("ortval-ezdxf-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream out(dir / "primitives.txt");
+    for (std::size_t i = 0; i < drawing.size(); ++i)
+      for (const ausgabe_export::PlanPrimitive& p : drawing[i]) {
+        out << ausgabe_export::plan_layers[i].name << ' ' << int(p.kind);
+        for (const double v : p.v) out << ' ' << v;
+        out << '\n';
+      }
+  }
+  std::ofstream(dir / "write.py") << "import ezdxf, math, sys, time\n"
+                                     "rows = [l.split() for l in open(sys.argv[1])]\n"
+                                     "t = time.perf_counter()\n"
+                                     "doc = ezdxf.new('R2000')\n"
+                                     "msp = doc.modelspace()\n"
+                                     "for name in sorted({r[0] for r in rows}): doc.layers.add(name)\n"
+                                     "for r in rows:\n"
+                                     "  k = int(r[1]); v = [float(x) for x in r[2:]]; a = {'layer': r[0]}\n"
+                                     "  if k == 0: msp.add_line((v[0], -v[1]), (v[2], -v[3]), dxfattribs=a)\n"
+                                     "  elif k == 1: msp.add_circle((v[1], -v[2]), v[0], dxfattribs=a)\n"
+                                     "  elif k == 2:\n"
+                                     "    e = math.degrees(math.atan2(v[1] - v[3], v[2] - v[0])); s = math.degrees(math.atan2(v[1] - v[5], v[4] - v[0]))\n"
+                                     "    msp.add_arc((v[0], -v[1]), math.hypot(v[2] - v[0], v[3] - v[1]), s, e, dxfattribs=a)\n"
+                                     "  else: msp.add_text('%g m' % v[1], dxfattribs=dict(a, height=0.15, rotation=-v[0], insert=(v[2], -v[3])))\n"
+                                     "doc.saveas(sys.argv[2])\n"
+                                     "print(time.perf_counter() - t)\n";
+  const std::string command = "/usr/bin/python3 '" + (dir / "write.py").string() + "' '" +
+                              (dir / "primitives.txt").string() + "' '" + (dir / "ezdxf.dxf").string() + "' 2>&1";
+  for (auto _ : state) {
+    FILE* p = ::popen(command.c_str(), "r");
+    char line[256] = {};
+    const bool read = p && std::fgets(line, sizeof line, p);
+    if (p) ::pclose(p);
+    double seconds = 0;
+    if (!read || std::sscanf(line, "%lf", &seconds) != 1) {
+      state.SkipWithError("ezdxf lief nicht.");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PlanDxfEzdxf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(ortval_bench::smoke() ? 1 : 3);
 
 }  // namespace
 

@@ -1,15 +1,21 @@
 // validate_network on 20,000 points (2,500 copies of the synthetic branching network, supply and water
-// strands side by side), the route search between two points of the sample house beside Boost.Graph's
-// Dijkstra on a 56 × 56 orthogonal grid (the most candidate coordinates the search keeps per axis), and
-// detect_network_clashes of one piece on a storey of 20,000 walls.
+// strands side by side), the route search between two points of the sample house and of an office storey,
+// each beside Boost.Graph's Dijkstra on the search's own candidate grid, and detect_network_clashes of one
+// piece on a storey of 20,000 walls.
 #include <benchmark/benchmark.h>
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "ortval-plan/src/bueropark/office_park.hpp"
 #include "ortval-plan/src/netze_beispiel/examples.hpp"
 #include "ortval-plan/src/netze_koordination/route.hpp"
 #include "ortval-plan/src/netze_modell/check.hpp"
+#include "ortval-plan/src/netze_modell/editing.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
 namespace {
@@ -50,44 +56,123 @@ void BM_ValidateNetwork20k(benchmark::State& state) {
 }
 BENCHMARK(BM_ValidateNetwork20k)->Unit(benchmark::kMillisecond);
 
-void BM_RouteSearchSampleHouse(benchmark::State& state) {
+// A route task with its plan: the search and the Dijkstra peer run on the same inputs.
+struct RouteTask {
+  gebaeude::Items working;
+  gebaeude::Model model;
+  Network network;
+  RouteSearchState search;
+};
+
+// From the supply riser of the sample house's ground floor to the first outlet of that floor, with the
+// supply strands alone: the other media's risers stand so close that every way out of this one crosses them.
+std::optional<RouteTask> sample_house_task() {
   auto sample = wohnhaus::build_sample_house();
-  if (!sample) {
-    state.SkipWithError(sample.error().text.c_str());
+  if (!sample) return std::nullopt;
+  RouteTask t{sample->working, std::move(sample->model), {}, {}};
+  t.network = t.model.network;
+  std::erase_if(t.network.points, [](const auto& e) { return e.second.s != Medium::supply; });
+  std::erase_if(t.network.links, [&](const auto& e) { return !t.network.points.contains(e.second.a); });
+  for (const auto& [id, p] : t.network.points) {
+    if (p.s == Medium::supply && p.role == Role::riser && p.ix == 1) t.search.spec.start = id;
+    if (p.s == Medium::supply && p.role == Role::terminal && p.ix == 1 && t.search.spec.end == 0)
+      t.search.spec.end = id;
+  }
+  t.search.spec.zone = {-1, -1, 20, 12};
+  return t;
+}
+
+// Along the corridor of the ground storey of a ten-storey office block of twelve bays (54 m × 14.5 m),
+// from one end to the other with a change of side: the walls of all ten storeys feed the candidates.
+std::optional<RouteTask> office_task() {
+  auto park = bueropark::build_office_park_model({12, 1, 10});
+  if (!park) return std::nullopt;
+  RouteTask t{std::move(park->working), std::move(park->model), {}, {}};
+  push_network_node(t.network, Medium::supply, 1, Role::source, 0, t.model, 1.0, 6.9, 2.4);
+  push_network_node(t.network, Medium::supply, 1, Role::terminal, 0, t.model, 53.0, 7.8, 2.4);
+  t.search.spec.start = 1;
+  t.search.spec.end = 2;
+  t.search.spec.zone = {0, 6, 54, 8.5};
+  return t;
+}
+
+void run_route_search(benchmark::State& state, const std::optional<RouteTask>& task) {
+  if (!task) {
+    state.SkipWithError("no plan");
     return;
   }
-  const Network& n = sample->model.network;
-  RouteSearchState search;
-  // From the supply central unit to its first outlet on the ground floor.
-  for (const auto& [id, p] : n.points) {
-    if (p.s == Medium::supply && p.role == Role::source) search.spec.start = id;
-    if (p.s == Medium::supply && p.role == Role::terminal && p.ix == 1 && search.spec.end == 0) search.spec.end = id;
-  }
-  search.spec.zone = {-1, -1, 20, 12};
+  std::size_t variants = 0;
   for (auto _ : state) {
-    RouteSearchState s = search;
-    benchmark::DoNotOptimize(compute_route_variants(s, n, sample->working, sample->model, false));
+    RouteSearchState s = task->search;
+    benchmark::DoNotOptimize(compute_route_variants(s, task->network, task->working, task->model, false));
+    variants = s.variants.size();
   }
+  state.counters["variants"] = static_cast<double>(variants);
+}
+
+// Boost.Graph's Dijkstra over the search's own candidate grid: every crossing of a candidate x and y is a
+// vertex, neighbours along either axis are joined by their distance, from the crossing nearest the start.
+void run_boost_dijkstra(benchmark::State& state, const std::optional<RouteTask>& task) {
+  if (!task) {
+    state.SkipWithError("no plan");
+    return;
+  }
+  RouteSearchState s = task->search;
+  sync_route_spec_link(s.spec, task->network);
+  auto ends = resolve_route_ends(s.spec, task->network, task->model);
+  if (!ends) {
+    state.SkipWithError(ends.error().text.c_str());
+    return;
+  }
+  RouteAxes axes = route_candidate_axes(s.spec, *ends, task->network, task->working, task->model);
+  std::sort(axes.x.begin(), axes.x.end());
+  std::sort(axes.y.begin(), axes.y.end());
+  using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
+                                      boost::property<boost::edge_weight_t, double>>;
+  const std::size_t nx = axes.x.size(), ny = axes.y.size();
+  Graph g(nx * ny);
+  for (std::size_t i = 0; i < nx; ++i)
+    for (std::size_t j = 0; j < ny; ++j) {
+      if (i + 1 < nx) boost::add_edge(i * ny + j, (i + 1) * ny + j, axes.x[i + 1] - axes.x[i], g);
+      if (j + 1 < ny) boost::add_edge(i * ny + j, i * ny + j + 1, axes.y[j + 1] - axes.y[j], g);
+    }
+  auto nearest = [](const std::vector<double>& v, double x) {
+    return static_cast<std::size_t>(std::min_element(v.begin(), v.end(), [x](double a, double b) {
+                                      return std::fabs(a - x) < std::fabs(b - x);
+                                    }) - v.begin());
+  };
+  const std::size_t source = nearest(axes.x, ends->a.x) * ny + nearest(axes.y, ends->a.y);
+  std::vector<double> dist(boost::num_vertices(g));
+  for (auto _ : state) {
+    boost::dijkstra_shortest_paths(g, source, boost::distance_map(dist.data()));
+    benchmark::DoNotOptimize(dist.back());
+  }
+  state.counters["vertices"] = static_cast<double>(nx * ny);
+}
+
+void BM_RouteSearchSampleHouse(benchmark::State& state) {
+  static const auto task = sample_house_task();
+  run_route_search(state, task);
 }
 BENCHMARK(BM_RouteSearchSampleHouse)->Unit(benchmark::kMillisecond);
 
-void BM_BoostDijkstraCandidateGrid(benchmark::State& state) {
-  using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
-                                      boost::property<boost::edge_weight_t, double>>;
-  constexpr int side = 56;
-  Graph g(side * side);
-  for (int i = 0; i < side; ++i)
-    for (int j = 0; j < side; ++j) {
-      if (i + 1 < side) boost::add_edge(i * side + j, (i + 1) * side + j, 0.25 + 0.01 * j, g);
-      if (j + 1 < side) boost::add_edge(i * side + j, i * side + j + 1, 0.25 + 0.01 * i, g);
-    }
-  std::vector<double> dist(boost::num_vertices(g));
-  for (auto _ : state) {
-    boost::dijkstra_shortest_paths(g, 0, boost::distance_map(dist.data()));
-    benchmark::DoNotOptimize(dist.back());
-  }
+void BM_BoostDijkstraSampleHouseGrid(benchmark::State& state) {
+  static const auto task = sample_house_task();
+  run_boost_dijkstra(state, task);
 }
-BENCHMARK(BM_BoostDijkstraCandidateGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostDijkstraSampleHouseGrid)->Unit(benchmark::kMillisecond);
+
+void BM_RouteSearchOfficeStorey(benchmark::State& state) {
+  static const auto task = office_task();
+  run_route_search(state, task);
+}
+BENCHMARK(BM_RouteSearchOfficeStorey)->Unit(benchmark::kMillisecond);
+
+void BM_BoostDijkstraOfficeGrid(benchmark::State& state) {
+  static const auto task = office_task();
+  run_boost_dijkstra(state, task);
+}
+BENCHMARK(BM_BoostDijkstraOfficeGrid)->Unit(benchmark::kMillisecond);
 
 void BM_ClashOnePiece20kWalls(benchmark::State& state) {
   gebaeude::Items items;

@@ -1,8 +1,10 @@
-// The scan model's two heavy steps on the synthetic room scan: the derivation of the as-built bundle from
-// its finding, and the scan-versus-model comparison of a receipt of 400 recorded elements.
+// The scan model's heavy steps on the synthetic room scan: the derivation of the as-built bundle from its
+// finding, the scan-versus-model comparison of a receipt of 400 recorded elements, and the count of scan
+// points inside a planned opening beside CGAL's point-in-polygon test on the same points.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <random>
 
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/laserscan_modell_aenderung/aenderung.hpp"
@@ -12,6 +14,11 @@
 #include "ortval-plan/src/laserscan_station/beispiel.hpp"
 #include "ortval-plan/src/laserscan_modell_vergleich/vergleich.hpp"
 #include "ortval-plan/tests/laserscan/scanned_room.hpp"
+
+#ifdef ORTVAL_BENCH_CGAL
+#include <CGAL/Polygon_2_algorithms.h>
+#include <CGAL/Simple_cartesian.h>
+#endif
 
 namespace {
 using namespace ortval;
@@ -58,6 +65,52 @@ void BM_CompareScanWithModel(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(receipt.snapshot.items.size());
 }
 BENCHMARK(BM_CompareScanWithModel)->Unit(benchmark::kMillisecond);
+
+// A wall plane of 1,000,000 points 6 m long and 3 m high, and a window 1.2 × 1.25 m in it.
+struct OpeningCase {
+  std::vector<duzurazoruz::wolke::CloudPoint> points;
+  gebaeude::Item window{{1.5, 0}, {2.7, 0}, 0.24, 1.25, 0.9, 1, 0, gebaeude::Kind::window, false};
+  Transform plain{1, {0, 0}, {0, 0}, 0, 0, false};
+};
+const OpeningCase& opening_case() {
+  static const OpeningCase c = [] {
+    OpeningCase c;
+    std::mt19937_64 random(48);
+    std::uniform_real_distribution<double> along(0, 6), up(0, 3);
+    c.points.reserve(1'000'000);
+    for (int i = 0; i < 1'000'000; ++i) c.points.push_back({along(random), 0, up(random), 0, 0, 0});
+    return c;
+  }();
+  return c;
+}
+
+void BM_CountPointsInOpening(benchmark::State& state) {
+  const OpeningCase& c = opening_case();
+  std::uint64_t n = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(n = count_points_in_opening(c.window, 0, c.plain, c.points));
+  state.counters["inside"] = double(n);
+  state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(c.points.size()));
+}
+BENCHMARK(BM_CountPointsInOpening)->Unit(benchmark::kMillisecond);
+
+#ifdef ORTVAL_BENCH_CGAL
+// The same points against the opening as a polygon in the wall's along/height plane.
+void BM_CgalPointsInOpeningPolygon(benchmark::State& state) {
+  using K = CGAL::Simple_cartesian<double>;
+  const OpeningCase& c = opening_case();
+  const std::vector<K::Point_2> rect{{1.5, 0.9}, {2.7, 0.9}, {2.7, 2.15}, {1.5, 2.15}};
+  std::uint64_t n = 0;
+  for (auto _ : state) {
+    n = 0;
+    for (const auto& p : c.points)
+      n += CGAL::bounded_side_2(rect.begin(), rect.end(), K::Point_2(p.x, p.z), K()) == CGAL::ON_BOUNDED_SIDE;
+    benchmark::DoNotOptimize(n);
+  }
+  state.counters["inside"] = double(n);
+  state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(c.points.size()));
+}
+BENCHMARK(BM_CgalPointsInOpeningPolygon)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 

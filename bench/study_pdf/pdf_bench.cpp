@@ -11,11 +11,7 @@
 #include "ortval-study/src/pdf/pdf.hpp"
 
 #ifdef ORTVAL_BENCH_CAIRO
-#include <cairo-ft.h>
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "bench/support/cairo_pdf.hpp"
 #endif
 
 namespace {
@@ -62,30 +58,19 @@ void OwnPdfWriter(benchmark::State& state) {
 BENCHMARK(OwnPdfWriter)->Unit(benchmark::kMillisecond);
 
 #ifdef ORTVAL_BENCH_CAIRO
-cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 void CairoPdfSurface(benchmark::State& state) {
   auto fonts = pdf::report_fonts();
   if (!fonts) {
     state.SkipWithError(fonts.error().text.c_str());
     return;
   }
-  FT_Library library{};
-  FT_Init_FreeType(&library);
-  FT_Face faces[2]{};
-  cairo_font_face_t* cairo_faces[2]{};
-  for (int k = 0; k < 2; ++k) {
-    const auto& file = (*fonts)[std::size_t(k)].file;
-    FT_New_Memory_Face(library, file.data(), FT_Long(file.size()), 0, &faces[k]);
-    cairo_faces[k] = cairo_ft_font_face_create_for_ft_face(faces[k], 0);
-  }
+  const auto& regular = (*fonts)[0].file;
+  const auto& bold = (*fonts)[1].file;
+  const ortval_bench::CairoFontPair faces(regular.data(), regular.size(), bold.data(), bold.size());
   std::size_t bytes = 0;
   for (auto _ : state) {
     std::string out;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append, &out, 595.28, 841.89);
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(ortval_bench::append_to_string, &out, 595.28, 841.89);
     cairo_t* cr = cairo_create(surface);
     for (std::size_t p = 0; p < pages(); ++p) {
       cairo_set_source_rgb(cr, 0.925, 0.963, 0.97);
@@ -97,23 +82,16 @@ void CairoPdfSurface(benchmark::State& state) {
       cairo_set_source_rgb(cr, 0.067, 0.125, 0.2);
       cairo_set_font_size(cr, 9.4);
       for (std::size_t l = 0; l < 52; ++l) {
-        cairo_set_font_face(cr, cairo_faces[l % 2]);
+        cairo_set_font_face(cr, faces.face(int(l % 2)));
         cairo_move_to(cr, 42, 90 + 13.5 * double(l));
         cairo_show_text(cr, line_text(p, l).c_str());
       }
       cairo_show_page(cr);
     }
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    cairo_surface_destroy(surface);
+    ortval_bench::finish_pdf(cr, surface);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
-  for (int k = 0; k < 2; ++k) {
-    cairo_font_face_destroy(cairo_faces[k]);
-    FT_Done_Face(faces[k]);
-  }
-  FT_Done_FreeType(library);
   state.counters["bytes"] = double(bytes);
   state.counters["pages"] = double(pages());
 }

@@ -1,5 +1,7 @@
 #include "Duzurazoruz/src/flaechen/surfaces.hpp"
 
+#include "Duzurazoruz/src/flaechen/frame.hpp"
+
 #include <Eigen/Dense>
 
 #include <algorithm>
@@ -203,12 +205,8 @@ Result<void> validate_surface_fit(const SurfaceFit& f) {
   if (!(norm(sub(cross(f.axis_u, f.axis_v), f.normal)) <= 1e-8)) return bad();
   const double du = f.u_max - f.u_min, dv = f.v_max - f.v_min;
   if (!(du >= 0.02 && du <= 3.5e8 && dv >= 0.02 && dv <= 3.5e8)) return bad();
-  for (double u : {f.u_min, f.u_max})
-    for (double v : {f.v_min, f.v_max}) {
-      Point3 corner = f.origin;
-      for (int a = 0; a < 3; ++a) corner[a] += u * f.axis_u[a] + v * f.axis_v[a];
-      if (!within_limit(corner)) return bad();
-    }
+  for (const Point3& corner : surface_corner_points(f))
+    if (!within_limit(corner)) return bad();
   if (!(f.tolerance >= 0.0001 && f.tolerance <= 0.25)) return bad();
   for (double d : {f.rms, f.p95, f.max})
     if (!(d >= 0 && d <= f.tolerance + 1e-7)) return bad();

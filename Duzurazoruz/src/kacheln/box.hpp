@@ -1,5 +1,5 @@
 #pragma once
-// Side lengths, largest extent and centre of a point box.
+// Side lengths, largest extent and centre of a point box, and whether a point lies in it.
 #include <algorithm>
 #include <array>
 
@@ -18,6 +18,12 @@ inline double box_max_extent(const Bounds& b) {
 }
 inline std::array<double, 3> box_center(const Bounds& b) {
   return {(b.min[0] + b.max[0]) / 2, (b.min[1] + b.max[1]) / 2, (b.min[2] + b.max[2]) / 2};
+}
+// Faces included; a coordinate that is not a number is outside.
+inline bool point_in_bounds(const Bounds& b, const std::array<double, 3>& p) {
+  for (int a = 0; a < 3; ++a)
+    if (!(p[a] >= b.min[a] && p[a] <= b.max[a])) return false;
+  return true;
 }
 
 }  // namespace duzurazoruz::kacheln

@@ -1,6 +1,8 @@
 // Point-tile index: both record forms, the lenient box, integer widths, exact compact bytes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "Duzurazoruz/src/kacheln/box.hpp"
@@ -178,6 +180,10 @@ TEST(Box, SizeExtentAndCentre) {
   EXPECT_EQ(box_max_extent(Bounds{{1, 1, 1}, {3, 6, 4}}), 5);
   EXPECT_EQ(box_max_extent(Bounds{{0, 0, 0}, {-1, -2, -3}}), 0);  // inverted: no extent
   EXPECT_EQ(box_size(Bounds{{0, 0, 0}, {-1, -2, -3}}), (std::array<double, 3>{-1, -2, -3}));
+  // Faces count as inside; a coordinate that is not a number does not.
+  EXPECT_TRUE(point_in_bounds(room, {6, 0, 1.5}));
+  EXPECT_FALSE(point_in_bounds(room, {6.000001, 2, 1}));
+  EXPECT_FALSE(point_in_bounds(room, {3, std::nan(""), 1}));
 }
 
 }  // namespace

@@ -12,11 +12,23 @@ bool is_record_key(std::string_view key) {
          });
 }
 
+grundlage::Result<const profil::Body*> find_profile_body(const gebaeude::Model& model, const std::string& key) {
+  const auto body = model.solids.find(key);
+  if (body == model.solids.end())
+    return grundlage::fail("Der gewählte Profilkörper fehlt. Bitte die Verknüpfung zuerst lösen.");
+  return &body->second;
+}
+
 grundlage::Result<void> validate_links(const gebaeude::Model& model) {
   if (model.cuts.size() > max_body_links) return grundlage::fail("Mehr als 128 Verschneidungen im Modell.");
   for (const auto& [key, link] : model.cuts)
     if (!is_record_key(key) || model.solids.contains(key) || model.sketches.contains(key))
       return grundlage::fail("Ungültige Kennung einer Verschneidung.");
+  for (const auto& [key, link] : model.cuts) {
+    if (auto tool = find_profile_body(model, link.tool); !tool) return std::unexpected(tool.error());
+    for (const std::string& target : link.targets)
+      if (auto body = find_profile_body(model, target); !body) return std::unexpected(body.error());
+  }
   // Which links use each body, as tool or as target.
   std::map<std::string, std::size_t> uses;
   for (const auto& [key, link] : model.cuts) {

@@ -3,14 +3,17 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cfloat>
 #include <cmath>
 
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/analyse_bauphysik/modell_datei.hpp"
 #include "ortval-plan/src/analyse_dialog/plan.hpp"
 #include "ortval-plan/src/analyse_eingaben/inputs.hpp"
 #include "ortval-plan/src/analyse_folgen_vergleich/vergleich.hpp"
+#include "ortval-plan/src/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/technik/groups.hpp"
 
@@ -303,14 +306,8 @@ void show_input_group(AnalysisWindow& w, std::size_t g) {
     fill_input_group(w.draft, g, false);
   }
   if (!group.values.empty()) {
-    auto text_field = [](const char* label, std::string& value) {
-      char buf[256]{};
-      value.copy(buf, sizeof buf - 1);
-      if (ImGui::InputText(label, buf, sizeof buf)) value = buf;
-    };
-    text_field("Quelle", group.source);
-    text_field("Version", group.version);
-    if (g == 3) text_field("Sonnendatum", w.draft.date);
+    eingabezeilen::source_version_row(group.source, group.version);
+    if (g == 3) eingabezeilen::date_row(w.draft.date);
     Settings table;
     fill_input_group(table, g, false);
     const std::size_t rows = std::min(group.values.size(), table.groups[g].values.size());
@@ -377,6 +374,7 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
   space(6);
   ImGui::Separator();
   if (w.tab == AnalysisTab::changes || w.comparison.job) refresh_model_comparison(w.comparison, w.model, w.draft);
+  if (w.comparison.job) plattform::fenster::request_repaint_after(std::chrono::milliseconds(300));
 
   // Model line.
   if (w.tab == AnalysisTab::zones || w.tab == AnalysisTab::sun) {

@@ -9,11 +9,13 @@
 #include "ortval-plan/src/analyse_eingaben/inputs.hpp"
 #include "ortval-plan/src/ausgabe/output.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/geometry.hpp"
+#include "ortval-plan/src/baukoerper_mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/gelaende/site.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit/erdarbeit.hpp"
 #include "ortval-plan/src/gelaende_terrain/terrain.hpp"
+#include "ortval-plan/src/ifc_export/export.hpp"
 
 namespace ortval::analyse {
 namespace {
@@ -117,16 +119,35 @@ std::vector<ColouredTriangle> site_reference_triangles(const gelaende::Site& sit
 }
 
 std::vector<ColouredTriangle> body_scene_triangles(const baukoerper::Volumes& volumes, const gebaeude::Model& model,
-                                                   double /*spacing*/, bool roofs) {
+                                                   double spacing, bool roofs) {
   std::vector<ColouredTriangle> out;
-  for (const baukoerper::Body& body : volumes.bodies) {
-    if (body.kind == baukoerper::BodyKind::roof && !roofs) continue;
-    for (const auto& t : baukoerper::body_triangles(body, gebaeude::body_top_elevation(body, model))) {
+  auto take = [&](const std::vector<baukoerper::BodyTriangle>& triangles) {
+    for (const auto& t : triangles) {
       ColouredTriangle c;
       for (std::size_t i = 0; i < 3; ++i) c.corners[i] = {t.corners[i].x, t.corners[i].y, t.corners[i].z};
       c.rgb = {t.colour.r, t.colour.g, t.colour.b};
       out.push_back(c);
     }
+  };
+  for (const baukoerper::Body& body : volumes.bodies) {
+    if (body.kind == baukoerper::BodyKind::roof && !roofs) continue;
+    take(baukoerper::body_triangles(body, gebaeude::body_top_elevation(body, model)));
+  }
+  for (const baukoerper::Turn& turn : volumes.turns) {
+    auto stair = baukoerper::build_turn_body(turn, volumes.bodies, model);
+    if (!stair) continue;  // a stair its layout refuses stays out of the scene
+    // The stair follows its host slab when the storeys are drawn apart.
+    double lift = 0;
+    const auto host = std::find_if(volumes.bodies.begin(), volumes.bodies.end(),
+                                   [&](const baukoerper::Body& b) { return b.id == turn.host; });
+    if (host != volumes.bodies.end()) {
+      if (host->kind == baukoerper::BodyKind::basement)
+        lift = -spacing;
+      else if (const auto storey = gebaeude::body_storey(*host, model))
+        lift = spacing * double(*storey);
+    }
+    take(ifc::stair_body_triangles(*stair, 0, lift));
+    take(ifc::stair_body_triangles(*stair, 1, lift));
   }
   return out;
 }

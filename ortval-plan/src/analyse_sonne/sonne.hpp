@@ -33,7 +33,8 @@ std::vector<Triangle3> plate_triangles_at(const std::vector<platte::Triangle>& t
 // contributes nothing.
 std::vector<ColouredTriangle> site_reference_triangles(const gelaende::Site& site);
 
-// The building bodies (roofs only with `roofs`). Multi-flight stairs are not meshed.
+// The building bodies (roofs only with `roofs`) and the landing stairs, each stair raised by `spacing` per
+// storey of its host slab (lowered by it under a basement host).
 std::vector<ColouredTriangle> body_scene_triangles(const baukoerper::Volumes& volumes, const gebaeude::Model& model,
                                                    double spacing, bool roofs);
 

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/kontrolle_schnitt/line_cut.hpp"
 
 namespace ortval::app {
 
@@ -191,19 +192,48 @@ void compose_detail_order(EditorState& s, const Items& items, const Model& model
   enqueue_detail_jobs(d, collected, 1);
 }
 
+gebaeude::Axis slab_edge_search_line(const EditorState& s) {
+  if (s.model.section) return *s.model.section;
+  double x0 = 0, y0 = 0, x1 = 12, y1 = 8;
+  bool first = true;
+  for (const Item& w : s.items) {
+    if (w.kind != Kind::wall) continue;
+    for (const gebaeude::Pt& p : {w.a, w.b}) {
+      if (first) {
+        x0 = x1 = p.x;
+        y0 = y1 = p.y;
+        first = false;
+      }
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+  }
+  const double y = (y0 + y1) / 2;
+  return {{x0 - 1, y}, {x1 + 1, y}};
+}
+
 std::optional<std::uint32_t> find_slab_edge_wall(const EditorState& s, std::size_t n) {
   if (!s.model.house || n >= s.model.house->levels.size()) return std::nullopt;
-  // The walls crossed by a section line would be asked first; the section cut is not built, so the
-  // storey's walls are asked in list order.
   const Items& items = *gebaeude::storey_items_of(*s.model.house, s.items, n);
-  for (const Item& w : items) {
-    if (w.kind != Kind::wall) continue;
+  auto fits = [&](const Item& w) {
     auto basis = gebaeude::wall_figures(items, w.id);
-    if (!basis) continue;
+    if (!basis) return false;
     const detail::Spec spec = detail::lookup_detail_record(s.model, *basis);
-    if (!detail::check_detail_dimensions(spec)) continue;
-    if (std::abs(spec.outside + spec.insulation + spec.core + spec.inside - basis->thickness) <= 0.05f) return w.id;
+    if (!detail::check_detail_dimensions(spec)) return false;
+    return std::abs(spec.outside + spec.insulation + spec.core + spec.inside - basis->thickness) <= 0.05f;
+  };
+  // The walls the search line crosses, in their order along it, then every wall of the storey.
+  const gebaeude::Axis line = slab_edge_search_line(s);
+  for (const kontrolle::CutSpan& span : kontrolle::cut_along_plan_line(items, line.a, line.b).spans) {
+    if (span.kind != kontrolle::SpanKind::wall) continue;
+    auto w = std::find_if(items.begin(), items.end(),
+                          [&](const Item& i) { return i.id == span.wall && i.kind == Kind::wall; });
+    if (w != items.end() && fits(*w)) return w->id;
   }
+  for (const Item& w : items)
+    if (w.kind == Kind::wall && fits(w)) return w.id;
   return std::nullopt;
 }
 

@@ -47,8 +47,13 @@ std::vector<WindowEntry> list_windows(const Items& working, const Model& model);
 // jobs to the schedule.
 void compose_detail_order(EditorState& state, const Items& items, const Model& model);
 
+// Where the slab-edge wall is looked for: the project's building section, else a horizontal line through the
+// middle of the working list's walls, 1 m beyond them on either side (x 0 … 12, y 0 … 8 without walls).
+gebaeude::Axis slab_edge_search_line(const EditorState& state);
+
 // The wall of storey n whose stored or template build-up passes the detail check and adds up to its
-// thickness within 0.05 mm, in list order; none without a house or for another index.
+// thickness within 0.05 mm: first the walls the search line crosses, in their order along it, then the
+// storey's walls in list order; none without a house or for another index.
 std::optional<std::uint32_t> find_slab_edge_wall(const EditorState& state, std::size_t n);
 
 // "EG · Bodenplatte an Wand 3. OK FFB ±0,00. Lichte Höhe 2500 mm. Plane die Variante …"; empty without a

@@ -372,6 +372,7 @@ struct View3d {
   float storey_spacing_m = 0;
   bool spacing_on = true;
   bool show_roof = true;
+  bool single_storey = false;  // only the active storey is shown
 };
 
 // The flags of the views that the default tool clears.

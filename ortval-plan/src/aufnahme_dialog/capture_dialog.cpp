@@ -167,7 +167,9 @@ const EvidenceCheckReport* stored_report_if_current(const CaptureDialogState& di
 void start_evidence_check(CaptureDialogState& dialog, const app::EditorState& editor,
                           const DialogHost& host) {
   const auto plan = plan_path_of(editor);
-  if (!plan || editor.model.media.empty()) return;
+  if (!plan) return set_dialog_message(dialog, "Das Projekt zuerst als OPLAN speichern.", true);
+  dialog.check_report.reset();
+  if (editor.model.media.empty() || dialog.job) return;
   start_capture_job(
       dialog,
       host,

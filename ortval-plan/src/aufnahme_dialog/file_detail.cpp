@@ -8,6 +8,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/aufnahme/lokal/places.hpp"
+#include "ortval-plan/src/analyse_teile/eingebettet.hpp"
 #include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/aufnahme_dialog/body.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
@@ -141,10 +142,7 @@ void show_capture_file_detail(CaptureDialogState& dialog, const app::EditorState
       ImGui::Dummy(ImVec2(w * scale, h * scale));
   }
   original_action_buttons(dialog, *plan, c, digest, actions);
-  pieces::coloured_text("SHA-256", 11, pieces::kSecondary);
-  ImGui::SameLine();
-  if (ImGui::SmallButton("Kopieren")) ImGui::SetClipboardText(digest.c_str());
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Vollständige Prüfsumme kopieren");
+  analyse::show_checksum_copy(digest);
   pieces::coloured_text(grouped_digest(digest), 11, pieces::kSecondary);
 }
 

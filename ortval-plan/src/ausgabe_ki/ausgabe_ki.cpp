@@ -1,10 +1,12 @@
 #include "ortval-plan/src/ausgabe_ki/ausgabe_ki.hpp"
 
 #include <array>
+#include <thread>
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/buero/buero.hpp"
 #include "ortval-plan/src/lokal/chat.hpp"
+#include "ortval-plan/src/planblatt/sheet.hpp"
 
 namespace ortval::ausgabe_ki {
 
@@ -112,7 +114,8 @@ void run_output_order(OutputOrderJob job) {
   if (job.wake) job.wake();
 }
 
-grundlage::Result<ausgabe::Meta> apply_output_reply(const Reply& reply, const ausgabe::Meta& meta) {
+grundlage::Result<ausgabe::Meta> apply_output_reply(const Reply& reply, const ausgabe::Meta& meta,
+                                                    const gebaeude::Items& working, const gebaeude::Model& model) {
   const auto lang = code_index(langs, reply.lang);
   if (!lang) return fail("Sprache wird nicht unterstützt.");
   const auto paper = code_index(papers, reply.paper);
@@ -126,7 +129,56 @@ grundlage::Result<ausgabe::Meta> apply_output_reply(const Reply& reply, const au
   next.revision = reply.revision;
   if (auto ok = buero::validate_project_meta(next); !ok) return std::unexpected(ok.error());
   if (next == meta) return fail("Die Eingabe ergibt denselben Planstand.");
+  if (auto sheets = planblatt::compose_all_sheets(working, model, next); !sheets) return std::unexpected(sheets.error());
   return next;
+}
+
+bool start_output_order(OutputOrderRun& run, std::string order, const ausgabe::Meta& meta,
+                        const gebaeude::Model& model, const gebaeude::Items& working,
+                        lokal::SharedLocalModelService service, std::function<void()> wake) {
+  if (run.running()) return false;
+  grundlage::OneShot<OutputResult> result;
+  grundlage::OneShot<lokal::SharedLocalModelService> service_back;
+  OutputOrderJob job{order, meta, std::move(service), service_back.sender(), result.sender(), std::move(wake)};
+  std::thread(run_output_order, std::move(job)).detach();
+  run.result = std::move(result);
+  run.service_back = std::move(service_back);
+  run.order = std::move(order);
+  run.snapshot.emplace(gebaeude::clone_model(model), working);
+  run.started = std::chrono::steady_clock::now();
+  return true;
+}
+
+std::optional<grundlage::Result<OutputProposal>> take_output_order(
+    OutputOrderRun& run, lokal::SharedLocalModelService& owner, const ausgabe::Meta& current,
+    const gebaeude::Items& working, const gebaeude::Model& model,
+    const std::function<void(std::chrono::milliseconds)>& repaint_after) {
+  // The worker hands its service back before its result, so a late poll still finds it.
+  const auto take_service = [&] {
+    if (!run.service_back) return;
+    std::optional<lokal::SharedLocalModelService> handed;
+    const auto poll = run.service_back->poll(handed);
+    if (poll == grundlage::OneShot<lokal::SharedLocalModelService>::Poll::received) owner = std::move(*handed);
+    if (poll != grundlage::OneShot<lokal::SharedLocalModelService>::Poll::waiting) run.service_back.reset();
+  };
+  take_service();
+  if (!run.result) return std::nullopt;
+  std::optional<OutputResult> reply;
+  const auto poll = run.result->poll(reply);
+  if (poll == grundlage::OneShot<OutputResult>::Poll::waiting) {
+    if (repaint_after) repaint_after(std::chrono::milliseconds(150));
+    return std::nullopt;
+  }
+  take_service();
+  run.result.reset();
+  run.service_back.reset();
+  auto snapshot = std::move(run.snapshot);
+  run.snapshot.reset();
+  if (poll == grundlage::OneShot<OutputResult>::Poll::sender_gone) return fail("Auftrag wurde unterbrochen.");
+  if (!*reply) return std::unexpected(reply->error());
+  auto meta = apply_output_reply(**reply, current, working, model);
+  if (!meta) return std::unexpected(meta.error());
+  return OutputProposal{std::move(*meta), std::move(run.order), std::move(*snapshot)};
 }
 
 }  // namespace ortval::ausgabe_ki

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <set>
 
 #include "ortval-plan/src/app/project.hpp"
@@ -78,12 +79,64 @@ grundlage::Result<void> take_model_snapshot(IfcReference& reference, const gebae
   if (!exported) return std::unexpected(exported.error());
   reference.inventory = exported->inventory;
   reference.name = "Aktuelles Modell · Momentaufnahme";
-  start_ifc_preview_load(reference.preview, std::move(exported->text));
+  start_reference_load(reference, std::move(exported->text));
   reference.show_3d = true;
   return {};
 }
 
-void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, const ausgabe::Meta& shown) {
+void start_reference_load(IfcReference& reference, std::string ifc_text) {
+  ifc::reset_reference_view(reference.view);
+  reference.view.model.reset();
+  start_ifc_preview_load(reference.preview, std::move(ifc_text));
+}
+
+std::vector<std::size_t> listed_components(const ifc::IfcModel& model, unsigned filter) {
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < model.bodies.size(); ++i)
+    if (ifc::body_in_filter(model.bodies[i].class_, filter)) out.push_back(i);
+  return out;
+}
+
+void reference_component_picker(ifc::ReferenceViewState& view, float height, const ComponentRow& row) {
+  studio::show_rich_text(studio::semibold_ink_text("Bauteil auswählen", 15));
+  ImGui::TextColored(muted, "Im Modell anklicken oder aus der Liste wählen. Alle Maße in Metern.");
+  ImGui::Dummy(ImVec2(0, 4));
+  if (!view.model) return;
+  const std::vector<std::size_t> listed = listed_components(*view.model, view.camera.filter);
+  // Each filter keeps its own scroll position.
+  const std::string id = "bauteile." + std::to_string(view.camera.filter);
+  if (ImGui::BeginChild(id.c_str(), ImVec2(0, std::max(40.0f, height - 62)))) {
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(listed.size()), ImGui::GetFrameHeight() + 22);
+    while (clipper.Step())
+      for (int k = clipper.DisplayStart; k < clipper.DisplayEnd; ++k) {
+        const std::size_t index = listed[static_cast<std::size_t>(k)];
+        ImGui::PushID(k);
+        const float top = ImGui::GetCursorPosY();
+        if (row) row(view.model->bodies[index], index);
+        ImGui::SetCursorPosY(top + ImGui::GetFrameHeight() + 22);
+        ImGui::PopID();
+      }
+  }
+  ImGui::EndChild();
+}
+
+void reference_component_area(float width, ifc::ReferenceViewState& view, float height, const ComponentRow& row,
+                              const ComponentDetail& detail) {
+  const std::optional<std::size_t> chosen = view.camera.selected;
+  if (!chosen || !view.model || *chosen >= view.model->bodies.size()) {
+    if (ImGui::BeginChild("bauteilwahl", ImVec2(width, height))) reference_component_picker(view, height, row);
+    ImGui::EndChild();
+    return;
+  }
+  const std::string id = "bauteil." + view.model->bodies[*chosen].global_id;
+  if (ImGui::BeginChild(id.c_str(), ImVec2(std::max(width, 64.0f), std::max(height, 64.0f))))
+    if (detail) detail(view, *chosen);
+  ImGui::EndChild();
+}
+
+void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, const ausgabe::Meta& shown,
+                              const ComponentRow& row, const ComponentDetail& detail) {
   studio::show_rich_text(studio::semibold_ink_text("IFC-Abgleich", 19));
   if (reference.name) {
     if (studio::tool_button(122, 30, "", "3D-Referenz", reference.show_3d, false).clicked) reference.show_3d = true;
@@ -106,6 +159,27 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
       return;
     }
     draw_ifc_preview(reference.preview);
+    ImGui::Dummy(ImVec2(0, 4));
+    ifc::ReferenceViewState& view = reference.view;
+    if (!view.model) view.model = *reference.preview.geometry;
+    // The tool bar's camera and filter drive the view; its mouse handling moves them on.
+    IfcPreviewState& bar = reference.preview;
+    view.camera.yaw = bar.yaw;
+    view.camera.pitch = bar.pitch;
+    view.camera.zoom = bar.zoom;
+    view.camera.pan_x = bar.pan_x;
+    view.camera.pan_y = bar.pan_y;
+    view.camera.filter = static_cast<unsigned>(std::max(bar.view_mode, 0));
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const float side = std::clamp(0.285f * avail.x, 209.0f, 266.0f);
+    const float height = std::max(avail.y - 2, 130.0f);
+    ifc::lay_out_reference_view_row(avail.x, side, height, view,
+                                    [&] { reference_component_area(side, view, height, row, detail); });
+    bar.yaw = static_cast<float>(view.camera.yaw);
+    bar.pitch = static_cast<float>(view.camera.pitch);
+    bar.zoom = static_cast<float>(view.camera.zoom);
+    bar.pan_x = view.camera.pan_x;
+    bar.pan_y = view.camera.pan_y;
     return;
   }
   if (!reference.name && studio::semi_choice_button(280, "Aktuelles Modell als IFC-Referenz laden", false).clicked)

@@ -2,6 +2,7 @@
 // The IFC comparison view of the output workspace: the current model's IFC4 export, kept in a cache while
 // drawing, model and output data stay the same, compared with a reference file by product identity and by
 // counts per class; with a snapshot of the current model as reference.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "ortval-plan/src/ausgabe_ui/ifc_preview.hpp"
 #include "ortval-plan/src/ausgabe_ui/output_checks.hpp"
 #include "ortval-plan/src/export/package.hpp"
+#include "ortval-plan/src/ifc_modell_ansicht/view.hpp"
 
 namespace ortval::ausgabe_ui {
 
@@ -25,8 +27,26 @@ struct IfcReference {
   ifc::IfcInventory inventory;
   bool show_3d = false;
   IfcPreviewState preview;
+  ifc::ReferenceViewState view;  // the 3D reference: camera, picture and a copy of the read bodies
   std::optional<ComparisonCache> cache;
 };
+
+// A new reference file: the 3D view starts afresh and the read-back of `ifc_text` begins.
+void start_reference_load(IfcReference& reference, std::string ifc_text);
+
+// One row of the component list and the detail of a chosen component, both drawn by their host.
+using ComponentRow = std::function<void(const ifc::IfcBody& body, std::size_t index)>;
+using ComponentDetail = std::function<void(ifc::ReferenceViewState& view, std::size_t index)>;
+
+// The positions of the bodies the category filter lists: 0 all but spaces, 1 also without slabs, roofs and
+// coverings, 2 walls only, 3 spaces only.
+std::vector<std::size_t> listed_components(const ifc::IfcModel& model, unsigned filter);
+// "Bauteil auswählen", its hint and, with a model, the listed components in a scroll area of their own per
+// filter, only the rows in view drawn.
+void reference_component_picker(ifc::ReferenceViewState& view, float height, const ComponentRow& row);
+// The side area beside the 3D view: the picker, or the chosen component's detail.
+void reference_component_area(float width, ifc::ReferenceViewState& view, float height, const ComponentRow& row,
+                              const ComponentDetail& detail);
 
 // Runs the export again only when items, model or output data differ from the cache's copies; returns
 // whether it ran.
@@ -43,7 +63,8 @@ mengen::ScheduleTable class_table(const ifc::IfcInventory& model, const ifc::Ifc
 grundlage::Result<void> take_model_snapshot(IfcReference& reference, const gebaeude::Items& items,
                                             const gebaeude::Model& model);
 
-// View 5 of the output checks panel (the 3D reference view itself is drawn by its host).
-void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, const ausgabe::Meta& shown);
+// View 5 of the output checks panel; in 3D mode the tool bar, then the 3D view with the side area.
+void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, const ausgabe::Meta& shown,
+                              const ComponentRow& row = {}, const ComponentDetail& detail = {});
 
 }  // namespace ortval::ausgabe_ui

@@ -191,8 +191,9 @@ void show_output_checks_panel(app::EditorState& state, OutputOrder& order, Outpu
       const ImVec2 at = ImGui::GetCursorScreenPos();
       const ImVec2 canvas(size.x * checks.sheet_zoom, size.y * checks.sheet_zoom);
       ImGui::Dummy(canvas);
-      if (auto sheet = planblatt::compose_floor_plan_sheet(state.items, model, shown, active_storey(model)))
-        paint_floor_plan_sheet(*sheet, at.x + 4, at.y + 4, at.x + canvas.x - 4, at.y + canvas.y - 4);
+      // The fit check above already reported a sheet that cannot be composed.
+      (void)planbuch_editor::compose_active_sheet_for_preview(state.items, model, shown, at.x + 4, at.y + 4,
+                                                              at.x + canvas.x - 4, at.y + canvas.y - 4);
     }
     ImGui::EndChild();
     return;

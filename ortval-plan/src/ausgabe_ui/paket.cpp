@@ -106,4 +106,20 @@ grundlage::Result<std::string> save_output_package(const std::string& parent, co
   return studio::paket::publish_file_package(parent, ausgabe::plan_base_name(model.meta), package);
 }
 
+std::optional<PackageNotice> finish_output_package_dialog(bool& open, bool modal_closing,
+                                                          bool choose_location_requested, bool draft_open,
+                                                          bool order_running, const ChooseFolder& choose_folder,
+                                                          const gebaeude::Items& working,
+                                                          const gebaeude::Model& model) {
+  if (modal_closing || choose_location_requested) open = false;
+  if (!choose_location_requested || !choose_folder) return std::nullopt;
+  const auto folder = choose_folder("Zielordner für das neue Ausgabepaket");
+  if (!folder) return std::nullopt;
+  // The draft may have been opened after the dialog was shown; only adopted data is written.
+  if (draft_open || order_running) return PackageNotice{"Bitte zuerst den Entwurf übernehmen oder verwerfen.", true, {}};
+  auto saved = save_output_package(*folder, working, model);
+  if (!saved) return PackageNotice{saved.error().text, true, {}};
+  return PackageNotice{"Ausgabepaket gespeichert: " + *saved, false, *saved};
+}
+
 }  // namespace ortval::ausgabe_ui

@@ -2,8 +2,10 @@
 // Saving the output package: the modal confirmation "Ausgabepaket speichern", the "Paket speichern …"
 // command of the output workspace bar, and the command that publishes the package as a new folder.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/ausgabe/meta.hpp"
@@ -40,5 +42,21 @@ void show_output_package_button(float width, bool proposal_open, const std::opti
 // returns the folder written.
 grundlage::Result<std::string> save_output_package(const std::string& parent, const gebaeude::Items& working,
                                                    const gebaeude::Model& model);
+
+// The frame's steps after the dialog body: the dialog closes when the modal closes or a location is to be
+// chosen; the folder is then asked under "Zielordner für das neue Ausgabepaket" and, unless a draft is open
+// or an assistant output order runs, the package of the adopted data is published there. The status line
+// text (`error` for a refusal); none when nothing was asked or the chooser was cancelled.
+struct PackageNotice {
+  std::string text;
+  bool error{};
+  std::string folder;  // the folder written, for "Zuletzt gespeichert in"
+};
+using ChooseFolder = std::function<std::optional<std::string>(std::string_view title)>;
+std::optional<PackageNotice> finish_output_package_dialog(bool& open, bool modal_closing,
+                                                          bool choose_location_requested, bool draft_open,
+                                                          bool order_running, const ChooseFolder& choose_folder,
+                                                          const gebaeude::Items& working,
+                                                          const gebaeude::Model& model);
 
 }  // namespace ortval::ausgabe_ui

@@ -35,7 +35,7 @@ grundlage::Result<void> open_reference_model(IfcReference& reference, const Open
   if (text.size() > max_reference_bytes) return grundlage::fail("Referenzen sind bis 64 MiB möglich.");
   auto inventory = ifc::check_ifc_file(text);
   if (!inventory) return std::unexpected(inventory.error());
-  start_ifc_preview_load(reference.preview, std::move(text));
+  start_reference_load(reference, std::move(text));
   reference.show_3d = true;
   reference.name = grundlage::text::replace_malformed_utf8(std::filesystem::path(*path).filename().string());
   reference.inventory = std::move(*inventory);
@@ -47,6 +47,8 @@ void remove_reference_model(IfcReference& reference) {
   reference.inventory = {};
   if (reference.preview.cancel) reference.preview.cancel->cancel();
   reference.preview = IfcPreviewState{};
+  ifc::reset_reference_view(reference.view);
+  reference.view.model.reset();
   reference.show_3d = false;
 }
 

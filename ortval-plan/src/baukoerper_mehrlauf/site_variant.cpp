@@ -6,6 +6,7 @@
 #include "ortval-plan/src/baukoerper_geometrie/geometry.hpp"
 #include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
+#include "ortval-plan/src/gebaeude_beispiele/variant.hpp"
 #include "ortval-plan/src/gelaende_terrain/terrain.hpp"
 #include "ortval-plan/src/raeume/rooms.hpp"
 
@@ -32,8 +33,15 @@ grundlage::Result<gebaeude::Items> place_variant_bodies(gelaende::Site& site, co
   const std::vector<Pt> rect = variant_rectangle(variant);
   if (!gelaende::polygon_inside_polygon(rect, gelaende::boundary_points(*site.land)))
     return grundlage::fail("Der Baukörper liegt außerhalb der Grundstücksgrenze.");
-  if (!model.house && items.empty() && model.volumes.bodies.empty() && model.volumes.turns.empty())
-    return grundlage::fail("Im leeren Plan zuerst das Gebäude anlegen, dann die Variante als Flügel platzieren.");
+  if (!model.house && items.empty() && model.volumes.bodies.empty() && model.volumes.turns.empty()) {
+    // An empty plan: the variant becomes the first house, its lowest storey at the project's zero.
+    auto built = gebaeude::variant_house(variant);
+    if (!built) return std::unexpected(built.error());
+    model.house = std::move(built->house);
+    site.datum = variant.base;
+    site.generated = variant;
+    return std::move(built->working);
+  }
 
   const double x0 = std::min(rect[0].x, rect[2].x), x1 = std::max(rect[0].x, rect[2].x);
   const double y0 = std::min(rect[0].y, rect[2].y), y1 = std::max(rect[0].y, rect[2].y);

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <pthread.h>
+
 #include <system_error>
 #include <thread>
 
@@ -88,7 +90,12 @@ std::optional<VariantChannel::Receiver> start_stair_variant_job(lokal::SharedLoc
                                                                 std::string_view order) {
   auto [sender, receiver] = VariantChannel::open();
   try {
-    std::thread(run_stair_variant_worker, std::move(sender), stair_variant_context(edited, rise_height, order),
+    std::thread(
+        [](auto&&... args) {
+          ::pthread_setname_np(::pthread_self(), "Plan · Podest");  // within the 15 bytes Linux keeps
+          run_stair_variant_worker(std::move(args)...);
+        },
+        std::move(sender), stair_variant_context(edited, rise_height, order),
                 std::move(service))
         .detach();
   } catch (const std::system_error&) {

@@ -157,19 +157,24 @@ grundlage::Result<void> register_delivery(Field& field, const Index& index) {
   return {};
 }
 
-grundlage::Result<void> record_reply(Field& field, const Reply& reply, std::string_view project_uid,
-                                     bool planning_changed, bool confirmed) {
+grundlage::Result<const Index*> check_site_reply(const Field& field, const Reply& reply, std::string_view project_uid) {
   if (reply.project != project_uid) return fail("Die Rückmeldung gehört zu einem anderen Projekt.");
   auto d = std::find_if(field.deliveries.begin(), field.deliveries.end(), [&](const Index& x) {
     return x.manifest == reply.manifest;
   });
   if (d == field.deliveries.end())
     return fail("Die zugehörige Übergabe fehlt im Projekt. Gesichertes Projekt mit Ausgaberegister öffnen.");
-  if (auto ok = check_reply(reply, *d); !ok) return ok;
+  if (auto ok = check_reply(reply, *d); !ok) return std::unexpected(ok.error());
   for (const Reply& r : field.replies)
     if (r.id == reply.id)
       return fail(r == reply ? "Diese Rückmeldung ist bereits erfasst."
                              : "Kennung bereits mit anderem Inhalt erfasst. Kein Eintrag überschrieben.");
+  return &*d;
+}
+
+grundlage::Result<void> record_reply(Field& field, const Reply& reply, std::string_view project_uid,
+                                     bool planning_changed, bool confirmed) {
+  if (auto ok = check_site_reply(field, reply, project_uid); !ok) return std::unexpected(ok.error());
   if (planning_changed && !confirmed)
     return fail("Zeichnung veraltet. Historische Zuordnung ausdrücklich bestätigen.");
   Field next = field;

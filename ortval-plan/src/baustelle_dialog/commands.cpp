@@ -19,17 +19,6 @@ using grundlage::fail;
 constexpr std::uint64_t max_issue_file_bytes = 100663296;  // 96 MiB, the most an issue manifest may state
 constexpr std::uint64_t max_reply_bytes = 65536;
 
-const Index* delivery_of(const Reply& reply, const gebaeude::Model& model) {
-  for (const Index& d : model.field.deliveries)
-    if (d.manifest == reply.manifest) return &d;
-  return nullptr;
-}
-
-grundlage::Message missing_delivery() {
-  return grundlage::Message{
-      "Die zugehörige Übergabe fehlt im Projekt. Gesichertes Projekt mit Ausgaberegister öffnen."};
-}
-
 }  // namespace
 
 std::string site_folder_name(const ausgabe::Meta& meta, std::uint64_t number) {
@@ -69,13 +58,14 @@ grundlage::Result<void> prepare_site_handover(SiteDialogState& dialog, const std
 
 grundlage::Result<std::string> save_site_package(app::EditorState& state, SiteDialogState& dialog,
                                                  const std::string& parent) {
-  if (!dialog.package) return fail("Zuerst das Übergabepaket erstellen.");
+  if (!dialog.package) return fail("Zuerst die Planbuchausgabe prüfen.");
   const baustelle::SitePackage& package = *dialog.package;
   // The planning may have moved on since the package was made.
   if (auto status = baustelle::site_issue_status(package.index, state.items, state.model))
-    return fail(*status + ". Bitte im Planbuch eine neue Ausgabe erstellen.");
+    return fail(*status + ". Entwurf neu prüfen.");
   gebaeude::Model model = gebaeude::clone_model(state.model);
   if (auto ok = baustelle::register_delivery(model.field, package.index); !ok) return std::unexpected(ok.error());
+  if (auto ok = baustelle::check_register(model.field); !ok) return std::unexpected(ok.error());
 
   std::vector<studio::paket::PackageFile> files;
   files.reserve(package.files.size());
@@ -88,8 +78,7 @@ grundlage::Result<std::string> save_site_package(app::EditorState& state, SiteDi
     if (!back || *back != f.bytes) return fail("Datei " + f.name + " nach dem Schreiben verändert. Übergabe anhalten.");
   }
   if (auto ok = app::commit_model_change(state, state.items, std::move(model), false); !ok)
-    return fail("Paket in " + *folder + " gespeichert. Übergabe im Projekt noch nicht eingetragen. " +
-                ok.error().text);
+    return fail("Paket unter " + *folder + " geschrieben, Eintrag noch offen. " + ok.error().text);
   return *folder;
 }
 
@@ -100,22 +89,24 @@ grundlage::Result<void> read_site_reply(SiteDialogState& dialog, const std::stri
   if (!ec && size > max_reply_bytes) return fail("Rückmeldung größer als 64 KiB.");
   auto bytes = dateien::read_file_limited(path, max_reply_bytes);
   if (!bytes) return std::unexpected(bytes.error());
+  // A reply waiting on the shown intake tab is finished first; elsewhere a new one replaces it.
+  if (dialog.incoming && dialog.tab == tab_incoming) return fail("Eingang zuerst abschließen.");
   auto reply = baustelle::read_reply_file(*bytes);
   if (!reply) return std::unexpected(reply.error());
-  const Index* delivery = delivery_of(*reply, model);
-  if (!delivery) return std::unexpected(missing_delivery());
-  if (auto ok = baustelle::check_reply(*reply, *delivery); !ok) return std::unexpected(ok.error());
+  if (auto ok = baustelle::check_site_reply(model.field, *reply, model.meta.uid); !ok)
+    return std::unexpected(ok.error());
   dialog.incoming = std::move(*reply);
   dialog.assign_earlier_requested = false;
   dialog.tab = tab_incoming;
+  dialog.status = "Kennungen geprüft. Inhalt vor der Übernahme fachlich prüfen.";
   return {};
 }
 
 grundlage::Result<void> record_site_reply(app::EditorState& state, SiteDialogState& dialog, bool earlier_drawing) {
-  if (!dialog.incoming) return fail("Keine eingehende Rückmeldung.");
-  const Index* delivery = delivery_of(*dialog.incoming, state.model);
-  if (!delivery) return std::unexpected(missing_delivery());
-  const bool moved_on = baustelle::site_issue_status(*delivery, state.items, state.model).has_value();
+  if (!dialog.incoming) return fail("Keine Rückmeldung gewählt.");
+  auto delivery = baustelle::check_site_reply(state.model.field, *dialog.incoming, state.model.meta.uid);
+  if (!delivery) return std::unexpected(delivery.error());
+  const bool moved_on = baustelle::site_issue_status(**delivery, state.items, state.model).has_value();
   gebaeude::Model model = gebaeude::clone_model(state.model);
   if (auto ok = baustelle::record_reply(model.field, *dialog.incoming, state.model.meta.uid, moved_on, earlier_drawing);
       !ok)
@@ -125,6 +116,7 @@ grundlage::Result<void> record_site_reply(app::EditorState& state, SiteDialogSta
   dialog.assign_earlier_requested = false;
   dialog.journal = state.model.field.replies.size() - 1;
   dialog.tab = tab_journal;
+  dialog.status = "Eintrag im Journal übernommen. Plan und BCF-Status unverändert. Projekt speichern.";
   return {};
 }
 

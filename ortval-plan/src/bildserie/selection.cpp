@@ -65,6 +65,11 @@ grundlage::Result<void> check_depth_recipe(const Selection& s, const Reconstruct
   return {};
 }
 
+std::uint64_t active_pairs(const Link& l) {
+  const std::uint64_t n = l.pair.inliers.size(), removed = l.removed.positions.size();
+  return removed >= n ? 0 : n - removed;
+}
+
 std::vector<std::uint64_t> kept_frame_indices(const Selection& s) {
   std::vector<std::uint64_t> out;
   for (std::uint64_t i = 0; i < s.frames.size(); ++i)

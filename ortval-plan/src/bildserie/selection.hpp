@@ -102,6 +102,8 @@ grundlage::Result<std::string> selection_fingerprint(const Selection& selection)
 // reconstruction records it as its source.
 grundlage::Result<std::string> series_source_fingerprint(const Selection& selection);
 
+// Inliers minus removed matches, not below 0.
+std::uint64_t active_pairs(const Link& link);
 // The frames without a rejection, ascending.
 std::vector<std::uint64_t> kept_frame_indices(const Selection& selection);
 // Every accepted frame's original size equals the lens size (false without a lens).

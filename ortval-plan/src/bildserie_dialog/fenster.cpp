@@ -26,7 +26,8 @@ ImVec4 colour(studio::Rgb c) { return ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255
 constexpr studio::Rgb kInk{17, 32, 51}, kGrey{80, 101, 123}, kFailure{174, 54, 34};
 
 bool replaces_series(SeriesJob::Kind k) {
-  return k == SeriesJob::Kind::evaluate_images || k == SeriesJob::Kind::verify_evidence;
+  return k == SeriesJob::Kind::example || k == SeriesJob::Kind::evaluate_images ||
+         k == SeriesJob::Kind::verify_evidence;
 }
 
 void text_in(studio::Rgb c, const std::string& text) {
@@ -191,6 +192,7 @@ bool image_selection_changed(const SeriesWindow& w) {
 
 std::string series_job_label(const SeriesJob& j) {
   switch (j.kind) {
+    case SeriesJob::Kind::example: return "Beispiel abgleichen";
     case SeriesJob::Kind::evaluate_images: return "Bilder auswerten";
     case SeriesJob::Kind::rematch: return "Abgleich erneuern";
     case SeriesJob::Kind::camera_path: return "Kamerabahn berechnen";
@@ -224,6 +226,12 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
     return out;
   };
   switch (job.kind) {
+    case SeriesJob::Kind::example: {
+      auto loaded = load_example_series(cancel);
+      if (!loaded) return fail(loaded.error().text);
+      out.series = std::move(*loaded);
+      return out;
+    }
     case SeriesJob::Kind::evaluate_images: {
       auto loaded = load_series_images(job.media, job.start, job.fps, false, cancel);
       if (!loaded) return fail(loaded.error().text);
@@ -285,6 +293,7 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
       series.reset();
       return out;
     }
+    case SeriesJob::Kind::example:
     case SeriesJob::Kind::evaluate_images:
     case SeriesJob::Kind::verify_evidence:
     case SeriesJob::Kind::adopt_evidence: break;
@@ -597,6 +606,15 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
     draw_line({video_section_note(w.video_fps), CheckLine::Tone::grey, 13});
     draw_line({"MP4 und MOV benötigen einen lokalen FFmpeg-Decoder. Keine Tonspur wird verarbeitet.",
                CheckLine::Tone::grey, 12});
+    ImGui::Dummy(ImVec2(0, 8));
+    ImGui::Separator();
+    ImGui::Dummy(ImVec2(0, 8));
+    draw_line({"Fassade mit Hauseingang", CheckLine::Tone::ink, 16});
+    draw_line({"Sechs Blickrichtungen, wiederkehrende Fenster, zwei Wiederholungen und ein unscharfes Bild.",
+               CheckLine::Tone::grey, 12});
+    ImGui::Dummy(ImVec2(0, 6));
+    if (studio::semi_choice_button(167, "Bildbeispiel laden", false).clicked)
+      request_series_job(w, series_job(SeriesJob::Kind::example));
   } else if (w.mode == SeriesPage::media) {
     if (!state.last_project_path) {
       w.mode = SeriesPage::fresh;

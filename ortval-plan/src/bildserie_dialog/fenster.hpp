@@ -35,7 +35,7 @@ enum class SeriesPage : std::uint8_t {
 };
 
 struct SeriesJob {
-  enum class Kind : std::uint8_t { evaluate_images, rematch, camera_path, adjust, refine_tracks, depth, adopt_evidence, verify_evidence };
+  enum class Kind : std::uint8_t { example, evaluate_images, rematch, camera_path, adjust, refine_tracks, depth, adopt_evidence, verify_evidence };
   Kind kind{};
   bool restore{};      // adjust and refine_tracks: take the step back
   bool cross_check{};  // depth

@@ -84,11 +84,6 @@ std::optional<plattform::gui::Texture> series_image_texture(SeriesTextureCache& 
   return texture;
 }
 
-std::uint64_t active_pairs(const Link& l) {
-  const std::uint64_t n = l.pair.inliers.size(), removed = l.removed.positions.size();
-  return removed >= n ? 0 : n - removed;
-}
-
 std::string link_summary(const Link& l) {
   return std::to_string(active_pairs(l)) + " von " + std::to_string(l.pair.candidates) + " Treffern · " +
          percent(l.pair.coverage) + " % Bildfläche";

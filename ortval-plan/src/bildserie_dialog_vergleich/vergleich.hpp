@@ -36,8 +36,6 @@ struct SeriesTextureCache {
 std::optional<plattform::gui::Texture> series_image_texture(SeriesTextureCache& cache, const LoadedSeries& series,
                                                             std::uint64_t image);
 
-// Inliers minus removed matches, not below 0.
-std::uint64_t active_pairs(const Link& link);
 // "{} von {} Treffern · {} % Bildfläche".
 std::string link_summary(const Link& link);
 // "Bewegung {} px · Ebene oder Drehung möglich" or "… · Tiefenprüfung ausstehend".

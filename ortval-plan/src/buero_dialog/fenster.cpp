@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "Grundlage/text/plain_text.hpp"
@@ -309,7 +310,62 @@ void show_office_form(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
   }
 }
 
-void show_office_preview(const OfficeDialogState& d) {
+TargetCheck check_project_target(const gebaeude::Items& working, const gebaeude::Model& model,
+                                 const ausgabe::Meta& meta, int target, bool italian) {
+  const bool door = target == 0;
+  TargetCheck out;
+  out.heading = pick(italian, door ? "Türrohöffnung" : "Brüstung ab Fertigboden",
+                     door ? "Foro grezzo porta" : "Davanzale da pavimento finito");
+  const double goal = door ? meta.door_mm : meta.sill_mm;
+  const std::string unknown(pick(italian, "Nicht prüfbar · Bezug oder Ziel fehlt.",
+                                 "Non verificabile · manca la misura o l'obiettivo."));
+  std::size_t count = 0, under = 0, at = 0;
+  bool measurable = goal > 0;
+  for (std::size_t n = 0; measurable && n < gebaeude::storey_count(model); ++n) {
+    const gebaeude::Items* items = gebaeude::model_storey_items(model, working, n);
+    if (!items) continue;
+    for (const gebaeude::Item& item : *items) {
+      if (item.kind != (door ? gebaeude::Kind::door : gebaeude::Kind::window)) continue;
+      const double value = door ? std::hypot(item.b.x - item.a.x, item.b.y - item.a.y) * 1000 : item.sill * 1000;
+      if (!std::isfinite(value) || value < 0) {
+        measurable = false;
+        break;
+      }
+      ++count;
+      if (std::abs(value - goal) <= 0.000001) {
+        ++at;
+      } else if (value < goal) {
+        ++under;
+        if (out.below.size() < 3) {
+          char number[16];
+          std::snprintf(number, sizeof number, "%02u", item.id);
+          out.below.push_back(std::string(door ? "T" : "F") + "-" + number + "   " +
+                              format_length_mm(model.office, value) + " < " + format_length_mm(model.office, goal));
+        }
+      }
+    }
+  }
+  if (!measurable || count == 0) {
+    out.summary = unknown;
+    out.below.clear();
+    return out;
+  }
+  out.summary = italian ? std::to_string(count) + " elementi · " + std::to_string(under) + " sotto · " +
+                              std::to_string(at) + " al limite"
+                        : std::to_string(count) + " Bauteile · " + std::to_string(under) + " darunter · " +
+                              std::to_string(at) + " am Zielwert";
+  return out;
+}
+
+void show_target_check(const gebaeude::Items& working, const gebaeude::Model& model, const ausgabe::Meta& meta,
+                       int target, bool italian) {
+  const TargetCheck check = check_project_target(working, model, meta, target, italian);
+  dialog_pieces::heading(check.heading, 14);
+  dialog_pieces::coloured_text(check.summary, 12, kSecondary);
+  for (const std::string& line : check.below) dialog_pieces::coloured_text(line, 12, dialog_pieces::kWarning);
+}
+
+void show_office_preview(const OfficeDialogState& d, const app::EditorState* editor) {
   const bool it = d.italian;
   dialog_pieces::heading(pick(it, "Vorschau", "Anteprima"), 16);
   const auto [stamp, project] = plan_stamp_lines(d.meta);
@@ -322,6 +378,8 @@ void show_office_preview(const OfficeDialogState& d) {
   if (lines.empty()) dialog_pieces::coloured_text(pick(it, "Unveränderter Projektstand", "Progetto invariato"), 12, kSecondary);
   for (const std::string& line : lines) dialog_pieces::coloured_text(line, 12, kAccent);
   dialog_pieces::heading(pick(it, "Projektziele · alle Ebenen", "Obiettivi · tutti i piani"), 15);
+  if (editor)
+    for (int target : {0, 1}) show_target_check(editor->items, editor->model, d.meta, target, it);
   dialog_pieces::heading(pick(it, "Regelhinweise · nicht prüfbar", "Regole · non verificabili"), 14);
   if (d.page != OfficePage::profile) {
     const std::size_t open = count_open_source_fields(d.office.references[d.page == OfficePage::door_source ? 0 : 1]);
@@ -335,7 +393,8 @@ void show_office_preview(const OfficeDialogState& d) {
                                12, kSecondary);
 }
 
-OfficeWindowRequests show_office_window(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
+OfficeWindowRequests show_office_window(OfficeDialogState& d, const OfficeFileDialogs& dialogs,
+                                        const app::EditorState* editor) {
   OfficeWindowRequests r;
   const std::optional<std::string> message = office_check_message(d);
   // The shared heading and button row work on their own view of the dialog; its flags come back after.
@@ -349,7 +408,7 @@ OfficeWindowRequests show_office_window(OfficeDialogState& d, const OfficeFileDi
   const float avail = ImGui::GetContentRegionAvail().y;
   if (d.confirming) {
     dialog_pieces::heading(pick(d.italian, "Diese Änderungen übernehmen?", "Applicare queste modifiche?"), 17);
-    if (ImGui::BeginChild("buero-bestaetigung", ImVec2(0, std::max(40.0f, avail - 140)))) show_office_preview(d);
+    if (ImGui::BeginChild("buero-bestaetigung", ImVec2(0, std::max(40.0f, avail - 140)))) show_office_preview(d, editor);
     ImGui::EndChild();
   } else if (ImGui::BeginTable("buero-spalten", 2, ImGuiTableFlags_NoSavedSettings)) {
     const float height = std::max(40.0f, avail - 179);
@@ -358,7 +417,7 @@ OfficeWindowRequests show_office_window(OfficeDialogState& d, const OfficeFileDi
     if (ImGui::BeginChild("buero-formular", ImVec2(0, height))) show_office_form(d, dialogs);
     ImGui::EndChild();
     ImGui::TableSetColumnIndex(1);
-    if (ImGui::BeginChild("buero-vorschau", ImVec2(0, height))) show_office_preview(d);
+    if (ImGui::BeginChild("buero-vorschau", ImVec2(0, height))) show_office_preview(d, editor);
     ImGui::EndChild();
     ImGui::EndTable();
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ortval-plan/src/buero_dialog/vorlage.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
 
 namespace ortval::buero {
 
@@ -44,13 +45,27 @@ void save_office_template(OfficeDialogState& d, const std::string& path);
 // A drag field in the office's display unit, one millimetre per point, 0 … 5000 mm.
 bool edit_target_mm(const Office& office, std::uint32_t& value_mm);
 
+// A project target against the drawing: door widths (target 0) or window sills (target 1) of every storey,
+// the working list standing for the active one.
+struct TargetCheck {
+  std::string heading;
+  std::string summary;             // the count line, or "Nicht prüfbar · …"
+  std::vector<std::string> below;  // at most three items under the target, shown in red
+};
+TargetCheck check_project_target(const gebaeude::Items& working, const gebaeude::Model& model,
+                                 const ausgabe::Meta& meta, int target, bool italian);
+void show_target_check(const gebaeude::Items& working, const gebaeude::Model& model, const ausgabe::Meta& meta,
+                       int target, bool italian);
+
 void show_office_form(OfficeDialogState& d, const OfficeFileDialogs& dialogs);
-void show_office_preview(const OfficeDialogState& d);
+// Without the editor the target checks against the drawing are left out.
+void show_office_preview(const OfficeDialogState& d, const app::EditorState* editor = nullptr);
 
 struct OfficeWindowRequests {
   bool close = false, apply = false;
 };
 // The window's body; the frame applies on `apply` (apply_office_settings) and handles `close`.
-OfficeWindowRequests show_office_window(OfficeDialogState& d, const OfficeFileDialogs& dialogs);
+OfficeWindowRequests show_office_window(OfficeDialogState& d, const OfficeFileDialogs& dialogs,
+                                        const app::EditorState* editor = nullptr);
 
 }  // namespace ortval::buero

@@ -108,7 +108,7 @@ std::vector<std::string> affected_labels(const gebaeude::Items& before, const ge
 }
 
 grundlage::Result<OfficeProposal> preview_office_command(const app::EditorState& editor, std::string_view text,
-                                                         bool italian) {
+                                                         bool italian, bool output_proposal_open) {
   auto command = parse_office_command({editor.model, editor.items, single_selection(editor)}, text);
   if (!command) return std::unexpected(command.error());
   OfficeProposal p{*command, {}, {}, std::nullopt, {}};
@@ -196,6 +196,9 @@ grundlage::Result<OfficeProposal> preview_office_command(const app::EditorState&
                               "Apri la selezione nei dettagli. Imposta e avvia il lavoro nella scheda."));
   } else {
     const auto& out = std::get<Output>(*command);
+    if (output_proposal_open)
+      return grundlage::fail(std::string(
+          pick(italian, "Zuerst den offenen Ausgabevorschlag abschließen.", "Completare prima la proposta di stampa.")));
     p.title = pick(italian, "Planausgabe", "Tavole");
     p.lines.emplace_back(p.title);
     p.lines.push_back(output_summary_text(editor.model.meta, italian) + "   →   " +
@@ -256,7 +259,7 @@ void check_voice_order(VoiceCommandState& state, const app::EditorState& editor,
     state.message = std::string(pick(italian, "Auswahl geändert. Dialog neu öffnen.", "Selezione cambiata. Riaprire."));
     return;
   }
-  auto proposal = preview_office_command(editor, state.order, italian);
+  auto proposal = preview_office_command(editor, state.order, italian, state.output_proposal_open);
   if (!proposal) {
     state.message = proposal.error().text;
     return;

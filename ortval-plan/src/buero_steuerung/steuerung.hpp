@@ -36,6 +36,7 @@ struct VoiceCommandState {
   std::uint32_t selected_id{};
   bool discard_question = false;
   bool close_requested = false;
+  bool output_proposal_open = false;  // kept by the frame: an output proposal waits for review
 };
 
 // The window's state with the selection the orders refer to.
@@ -55,9 +56,10 @@ std::string office_item_label(const gebaeude::Item& item, bool italian);
 std::vector<std::string> affected_labels(const gebaeude::Items& before, const gebaeude::Items& after,
                                          std::uint32_t commanded, bool italian);
 
-// The proposal of an order read against the editor's plan, or the reader's message.
+// The proposal of an order read against the editor's plan, or the reader's message. An output command waits
+// while another output proposal is open.
 grundlage::Result<OfficeProposal> preview_office_command(const app::EditorState& editor, std::string_view text,
-                                                         bool italian);
+                                                         bool italian, bool output_proposal_open = false);
 
 // Worker body: one dictation, its result sent, then `wake` asks for a frame.
 void run_voice_dictation(grundlage::OneShot<DictationResult>::Sender sender, bool italian, const Dictate& dictate,

@@ -60,24 +60,63 @@ detail::Spec shown_detail_spec(const DetailWork& work, const detail::Basis& targ
   return reference;
 }
 
+DetailOrder make_detail_order(const projekt::Book& book, const detail::Basis& target) {
+  DetailOrder order;
+  order.source.basis = target;
+  order.source.walls = book.walls;
+  order.source.windows = book.windows;
+  if (const auto plate = detail::plate_context(book, target.id))
+    order.source.floor = detail::auftraege::FloorContext{
+        plate->storey, plate->elevation, plate->clear,
+        gebaeude::Plate{plate->outline, plate->slab, plate->finish, plate->top, plate->screed}, plate->stairs};
+  order.source.was = detail::lookup_detail_record(book, target);
+  order.spec = order.source.was;
+  return order;
+}
+
+detail::DetailDraft order_draft(const DetailOrder& order, const projekt::Book& book) {
+  detail::DetailDraft d;
+  d.snapshot = book;
+  d.snapshot.walls = order.source.walls;
+  d.snapshot.windows = order.source.windows;
+  d.basis = order.source.basis;
+  d.basis.ff.reset();
+  d.request = order.request;
+  d.reason = order.reason;
+  d.check = order.check;
+  d.error = order.error;
+  if (order.source.floor) {
+    const auto& [storey, elevation, clear, plate, stairs] = *order.source.floor;
+    d.plate = detail::PlateContext{.stairs = stairs,
+                                   .outline = plate.outline,
+                                   .slab = plate.slab,
+                                   .finish = plate.finish,
+                                   .top = plate.top,
+                                   .screed = plate.screed,
+                                   .storey = storey,
+                                   .elevation = elevation,
+                                   .clear = clear};
+  }
+  d.base = order.source.was;
+  d.current = order.spec;
+  d.suggested = order.suggested;
+  d.ai = order.ai;
+  d.edited = order.edited;
+  return d;
+}
+
 void store_hand_edit(DetailWork& work, const projekt::Book& book, const detail::Basis& target,
                      const detail::Spec& edited) {
   auto [it, made] = work.orders.try_emplace(target.id);
   DetailOrder& order = it->second;
-  if (made) {
-    order.source.basis = target;
-    order.source.walls = book.walls;
-    order.source.windows = book.windows;
-    order.source.was = detail::lookup_detail_record(book, target);
-    order.spec = order.source.was;
-  }
+  if (made) order = make_detail_order(book, target);
   if (order.ai && !order.suggested) order.suggested = order.spec;
   order.spec = edited;
   order.edited = true;
   order.status = detail::OrderStatus::edited;
   work.read_only = false;
   // A later answer of the assistant for this component gives way to the hand edit.
-  if (work.running == target.id) work.running.reset();
+  if (work.running == target.id) work.stale = true;
 }
 
 Provenance detail_provenance(bool ai, bool edited) {

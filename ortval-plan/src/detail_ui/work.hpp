@@ -11,6 +11,7 @@
 
 #include "ortval-plan/src/detail/auftraege.hpp"
 #include "ortval-plan/src/detail/basis.hpp"
+#include "ortval-plan/src/detail_ablage/ablage.hpp"
 #include "ortval-plan/src/detail/spec.hpp"
 #include "ortval-plan/src/detail_ui/pane.hpp"
 #include "ortval-plan/src/projekt/book.hpp"
@@ -45,11 +46,18 @@ struct DetailWork {
   bool review = false;  // "Änderung prüfen" was given: the bottom row offers "Übernehmen"
   std::map<std::uint32_t, DetailOrder> orders;
   std::optional<std::uint32_t> running;  // the component the local assistant works on
+  bool stale = false;  // the running order's component was edited by hand: its answer is dropped
+  std::map<std::uint32_t, std::uint32_t> attempts;  // order starts per component, stopping at the maximum
+  std::optional<std::uint32_t> selected;  // picked in the orders list: a paused queue still starts it at its head
   std::optional<std::string> status;
   std::chrono::system_clock::time_point status_at{};
   DetailPaneState pane;
   // Another wall or window picked in the element row; the editor focuses it after the frame.
   std::optional<std::uint32_t> focus_request;
+  // "Detailserie als SVG ausgeben" was clicked: the frame writes the series of the component.
+  bool series_request = false;
+  // Wall orders handed to the wall-type review, by wall: saving the type change checks against them.
+  std::map<std::uint32_t, detail::DetailDraft> wall_type_drafts;
 };
 
 // At least two digits: 3 → "03".
@@ -69,6 +77,13 @@ detail::Spec shown_detail_spec(const DetailWork& work, const detail::Basis& targ
 
 // Editable unless read-only, or the component's order failed or no longer fits the model.
 bool detail_editable(const DetailWork& work, const detail::Basis& target);
+
+// A fresh order for the component, made from the model's build-up and the storey's slab.
+DetailOrder make_detail_order(const projekt::Book& book, const detail::Basis& target);
+
+// The order as the adoption and the wall-type review read it: the project with the build-ups recorded
+// with the order, and the slab of that time.
+detail::DetailDraft order_draft(const DetailOrder& order, const projekt::Book& book);
 
 // Stores a hand edit into the component's order, made from the model's build-up when there is none. An
 // assistant's first proposal is kept apart in `suggested` before the first edit replaces it.

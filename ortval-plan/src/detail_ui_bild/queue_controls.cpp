@@ -10,21 +10,23 @@ const char* pause_button_label(const app::DetailOrderState& d) {
   return d.paused ? "Warteliste starten" : "Pausieren";
 }
 
-void toggle_detail_queue_pause(app::DetailOrderState& d) {
+void toggle_detail_queue_pause(app::DetailOrderState& d, std::optional<std::uint32_t>& selected) {
   d.paused = !d.paused;
+  selected.reset();
 }
 
-void clear_detail_queue(app::DetailOrderState& d) {
+void clear_detail_queue(app::DetailOrderState& d, std::optional<std::uint32_t>& selected) {
+  selected.reset();
   d.queue.clear();
   std::erase_if(d.jobs, [&](const auto& job) { return !d.in_work.contains(job.first); });
   app::prune_detail_jobs(d);
 }
 
-void detail_queue_controls(app::DetailOrderState& d) {
+void detail_queue_controls(app::DetailOrderState& d, std::optional<std::uint32_t>& selected) {
   ImGui::PushID("warteliste");
-  if (ImGui::Button(pause_button_label(d))) toggle_detail_queue_pause(d);
+  if (ImGui::Button(pause_button_label(d))) toggle_detail_queue_pause(d, selected);
   ImGui::SameLine();
-  if (ImGui::Button("Liste leeren")) clear_detail_queue(d);
+  if (ImGui::Button("Liste leeren")) clear_detail_queue(d, selected);
   ImGui::PopID();
 }
 

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/detail_ui_bild/buildup_tab.hpp"
 #include "ortval-plan/src/detail_ui_bild/drawing_pane.hpp"
 #include "ortval-plan/src/detail_ui_bild/element_rows.hpp"
+#include "ortval-plan/src/detail_ui_bild/review.hpp"
 #include "ortval-plan/src/detail_ui_bild/rows.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
@@ -70,7 +71,27 @@ void buildup_tab(DetailWork& work, const app::EditorState& editor, const detail:
   if (editable && working != shown) store_hand_edit(work, editor.model, target, working);
 }
 
-void review_tab(DetailWork& work, const detail::Basis& target) {
+// Only a wall whose order changes nothing but its layers can hand them to the wall-type review.
+void wall_type_button(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
+                      const DetailOrder& order) {
+  if (is_window(target) || work.read_only || !order_changes_only_wall_layers(order)) return;
+  const bool clicked = ImGui::Button("Als Wandtyp prüfen", {ImGui::GetContentRegionAvail().x, 0});
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("Schichten mit anderen Wänden teilen. Vor der Übernahme die Auswahl und lokale Ausnahmen prüfen.");
+  if (clicked)
+    if (auto failed = open_wall_type_review(work, editor, target.id)) set_status(work, std::move(*failed));
+}
+
+// Offered when the order cannot be adopted as it stands: it failed, or the wall or opening moved on.
+void restart_button(DetailWork& work, app::EditorState& editor, const detail::Basis& target, const DetailOrder& order) {
+  const bool own = !order.ai || order.edited;
+  if (!ImGui::Button(own ? "Eigene Änderungen neu prüfen" : "Auftrag neu starten", {ImGui::GetContentRegionAvail().x, 0}))
+    return;
+  if (auto failed = restart_detail_order(work, editor, target.id)) set_status(work, std::move(*failed));
+  else work.tab = own ? 1 : 0;
+}
+
+void review_tab(DetailWork& work, app::EditorState& editor, const detail::Basis& target) {
   const auto found = work.orders.find(target.id);
   if (found == work.orders.end()) {
     line("Noch keine Änderungen", kInk, Font::semi);
@@ -82,10 +103,12 @@ void review_tab(DetailWork& work, const detail::Basis& target) {
   const DetailOrder order = found->second;
   const Provenance p = detail_provenance(order.ai, order.edited);
   key_value_row(p.key, p.value);
+  wall_type_button(work, editor, target, order);
   if (!order.request.empty()) line(order.request, kSlate);
   ImGui::Dummy({0, 6});
   ImGui::Separator();
   ImGui::Dummy({0, 6});
+  lines(detail_consequence_lines(order, editor.model), kTeal, Font::semi);
   if (order.suggested && *order.suggested != order.spec) {
     line("Manuell gegenüber der KI geändert", kSlate);
     lines(describe_spec_changes(*order.suggested, order.spec), kInk, Font::semi);
@@ -97,12 +120,22 @@ void review_tab(DetailWork& work, const detail::Basis& target) {
                                 component_label(target.id, target.wall) + "   ·   " +
                                 grundlage::text::decimal_comma(target.area, 2) + " m² netto";
   line(wall_line, kSlate);
-  if (!order.error.empty()) line(order.error, kRed, Font::semi);
-  line("Aus der Zeichnung berechnet", kTeal, Font::semi);
-  line(derived_detail_summary(order.spec, is_window(target)), kSlate);
-  if (ImGui::IsItemHovered())
-    ImGui::SetTooltip("%s", is_window(target) ? "(Einrückung + Überstand) × tan(Neigung)"
-                                              : "Belag + Estrich + Trittschalldämmung + Platte");
+  const auto resolved = resolve_detail_order(work, editor, target.id);
+  if (!resolved) {
+    line(resolved.error().text, kRed, Font::semi);
+    if (!order.error.empty() || !order_basis_current(order, target)) {
+      restart_button(work, editor, target, order);
+      return;
+    }
+  } else {
+    line("Aus der Zeichnung berechnet", kTeal, Font::semi);
+    line(derived_detail_summary(order.spec, is_window(target)), kSlate);
+    if (ImGui::IsItemHovered())
+      ImGui::SetTooltip("%s", is_window(target) ? "(Einrückung + Überstand) × tan(Neigung)"
+                                                : "Belag + Estrich + Trittschalldämmung + Platte");
+    if (std::abs(now - double(target.thickness)) > 0.05)
+      lines(room_effect_lines(editor.items, resolved->items, editor.model, target.wall), kSlate, Font::normal);
+  }
   if (!order.reason.empty()) {
     key_value_row("Begründung", order.ai ? "KI" : "Direkt");
     line(order.reason, kInk);
@@ -149,57 +182,23 @@ void history_tab(const projekt::Book& book, const detail::Basis& target) {
 
 }  // namespace
 
-void show_detail_side_panel(DetailWork& work, const app::EditorState& editor, const detail::Basis& target,
+void show_detail_side_panel(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
                             const detail::Spec& shown, const detail::Spec& reference) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {ImGui::GetStyle().ItemSpacing.x, 7});
   if (work.tab == 0) buildup_tab(work, editor, target, shown, reference);
-  else if (work.tab == 1) review_tab(work, target);
+  else if (work.tab == 1) review_tab(work, editor, target);
   else history_tab(editor.model, target);
   ImGui::PopStyleVar();
-}
-
-std::optional<std::string> adopt_detail_order(DetailWork& work, app::EditorState& s, const detail::Basis& target) {
-  const auto found = work.orders.find(target.id);
-  if (found == work.orders.end()) return "Das Wanddetail fehlt.";
-  const DetailOrder& order = found->second;
-  if (!order.error.empty()) return order.error;
-  if (!order_basis_current(order, target))
-    return "Wand oder Öffnung haben sich geändert. Eigene Änderungen neu prüfen.";
-  gebaeude::Model model = gebaeude::clone_model(s.model);
-  gebaeude::Items items = s.items;
-  // The wall grows or shrinks about its axis to the adopted layers.
-  const double thickness = wall_layer_sum(order.spec) / 1000.0;
-  for (gebaeude::Item& it : items)
-    if (it.id == target.wall && it.kind == gebaeude::Kind::wall && std::abs(it.thick - thickness) > 1e-9)
-      it.thick = thickness;
-  detail::store_detail_spec(model, target, order.spec);
-  detail::Note note;
-  std::uint64_t index = 0;
-  for (const detail::Note& n : model.history) index = std::max(index, n.index);
-  note.index = index + 1;
-  note.id = target.id;
-  note.wall = target.wall;
-  note.changes = describe_spec_changes(order.source.was, order.spec);
-  note.request = order.request;
-  note.reason = order.reason;
-  note.check = order.check;
-  note.ai = order.ai;
-  note.edited = order.edited;
-  note.source = target;
-  note.after = order.spec;
-  note.suggested = order.suggested;
-  model.history.push_back(std::move(note));
-  if (auto done = app::commit_model_change(s, std::move(items), std::move(model), false); !done)
-    return done.error().text;
-  work.orders.erase(target.id);
-  work.review = work.read_only = false;
-  return std::nullopt;
 }
 
 void show_detail_bottom_row(DetailWork& work, app::EditorState& s, const detail::Basis& target) {
   const float width = ImGui::GetContentRegionAvail().x;
   const auto found = work.orders.find(target.id);
-  if (found == work.orders.end()) return;  // the detail series output belongs to the section output
+  if (found == work.orders.end()) {
+    // The series is written by the frame, through the same save path as the output workspace's.
+    if (studio::semi_choice_button(width, "Detailserie als SVG ausgeben", false).clicked) work.series_request = true;
+    return;
+  }
   if (studio::semi_choice_button(101, "Verwerfen", false).clicked) {
     work.orders.erase(target.id);
     if (work.running == target.id) work.running.reset();
@@ -208,12 +207,11 @@ void show_detail_bottom_row(DetailWork& work, app::EditorState& s, const detail:
   }
   ImGui::SameLine();
   if (work.review) {
-    const bool ready = found->second.error.empty() && order_basis_current(found->second, target) && !work.read_only;
+    const bool ready = !work.read_only && resolve_detail_order(work, s, target.id).has_value();
     ImGui::BeginDisabled(!ready);
     const bool adopt = studio::semi_choice_button(width - 110, "Übernehmen", true).clicked;
     ImGui::EndDisabled();
-    if (adopt)
-      if (auto refused = adopt_detail_order(work, s, target)) set_status(work, std::move(*refused));
+    if (adopt) adopt_construction_state(work, s, target.id);
   } else if (studio::semi_choice_button(width - 110, "Änderung prüfen", true).clicked) {
     work.review = true;
     work.read_only = false;
@@ -240,6 +238,12 @@ void show_detail_editor(DetailWork& work, app::EditorState& s, const detail::Bas
   // The side panel may have stored an edit this frame: the pane shows it at once.
   show_detail_drawing_pane(work, s.model, target, shown_detail_spec(work, target, reference));
   ImGui::EndChild();
+  // A hand edit takes the component out of the order queue: the user's draft comes first.
+  if (const auto order = work.orders.find(target.id);
+      order != work.orders.end() && order->second.status == detail::OrderStatus::edited) {
+    std::erase(s.detail_orders.queue, target.id);
+    if (s.detail_orders.queue.empty()) s.detail_orders.paused = false;
+  }
   if (element_pick_moves_focus(pick, target.id)) work.focus_request = pick.id;
 }
 

@@ -15,16 +15,11 @@
 namespace ortval::detail_ui {
 
 // The content of the current tab, one frame.
-void show_detail_side_panel(DetailWork& work, const app::EditorState& editor, const detail::Basis& target,
+void show_detail_side_panel(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
                             const detail::Spec& shown, const detail::Spec& reference);
 
-// "Verwerfen", "Änderung prüfen" / "Übernehmen", or nothing without an order.
+// "Verwerfen", "Änderung prüfen" / "Übernehmen"; without an order "Detailserie als SVG ausgeben".
 void show_detail_bottom_row(DetailWork& work, app::EditorState& editor, const detail::Basis& target);
-
-// The model with the order's build-up stored, the wall at the order's layer sum and one history entry,
-// installed as one journal step; the order is then done. The refusal leaves everything as it was.
-std::optional<std::string> adopt_detail_order(DetailWork& work, app::EditorState& editor,
-                                              const detail::Basis& target);
 
 // The tab selector, the side column and the drawing pane beside it in the current window.
 void show_detail_editor(DetailWork& work, app::EditorState& editor, const detail::Basis& target);

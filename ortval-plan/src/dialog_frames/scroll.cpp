@@ -73,24 +73,30 @@ float text_width(std::string_view s, float size, bool semibold) {
   return ImGui::CalcTextSize(s.data(), s.data() + s.size()).x;
 }
 
-void one_line_text(std::string_view s, float size, Ink c, float width, bool semibold) {
+std::string cut_to_width(std::string_view s, float width, const std::function<float(std::string_view)>& measure) {
   const std::string_view line = s.substr(0, std::min(s.find('\n'), s.size()));
   bool cut = line.size() != s.size();
   std::string shown(line);
+  if (measure(shown) > width) {
+    cut = true;
+    const float ellipsis = measure("…");
+    while (!shown.empty() && measure(shown) + ellipsis > width) {
+      unsigned char last = 0;
+      do {  // one whole UTF-8 sequence
+        last = static_cast<unsigned char>(shown.back());
+        shown.pop_back();
+      } while (!shown.empty() && (last & 0xC0) == 0x80);
+    }
+  }
+  if (cut) shown += "…";
+  return shown;
+}
+
+void one_line_text(std::string_view s, float size, Ink c, float width, bool semibold) {
   {
     Face face(size, semibold);
-    if (ImGui::CalcTextSize(shown.c_str()).x > width) {
-      cut = true;
-      const float ellipsis = ImGui::CalcTextSize("…").x;
-      while (!shown.empty() && ImGui::CalcTextSize(shown.c_str()).x + ellipsis > width) {
-        unsigned char last = 0;
-        do {  // one whole UTF-8 sequence
-          last = static_cast<unsigned char>(shown.back());
-          shown.pop_back();
-        } while (!shown.empty() && (last & 0xC0) == 0x80);
-      }
-    }
-    if (cut) shown += "…";
+    const std::string shown =
+        cut_to_width(s, width, [](std::string_view t) { return ImGui::CalcTextSize(t.data(), t.data() + t.size()).x; });
     ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(c.r, c.g, c.b, 255));
     ImGui::TextUnformatted(shown.c_str());
     ImGui::PopStyleColor();

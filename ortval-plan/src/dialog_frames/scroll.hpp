@@ -4,6 +4,7 @@
 // tall as its content was in the previous frame, never taller than the maximum.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace ortval::dialog_frames {
@@ -35,5 +36,8 @@ void text(std::string_view s, float size, Ink colour, bool semibold = false, flo
 void one_line_text(std::string_view s, float size, Ink colour, float width, bool semibold = false);
 // The width a text takes at a size.
 float text_width(std::string_view s, float size, bool semibold = false);
+// The first line of a text, cut at whole UTF-8 sequences so that it and a closing "…" fit `width` as
+// `measure` reckons; a text that fits on one line comes back whole.
+std::string cut_to_width(std::string_view s, float width, const std::function<float(std::string_view)>& measure);
 
 }  // namespace ortval::dialog_frames

@@ -99,7 +99,7 @@ void submit_order(app::EditorState& s) {
   if (!started) app::show_status_notice(s, started.error().text, 1);
 }
 
-void show_order_bar(app::EditorState& s) {
+void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&)) {
   const bool wide = ImGui::GetContentRegionAvail().x >= order_bar_wide_from;
   if (wide) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -186,7 +186,7 @@ void show_order_bar(app::EditorState& s) {
   const SendButton send = send_button(s, wide);
   const bool clicked = ImGui::Button(send.label.c_str(), ImVec2(wide ? 156.0f : 110.0f, 37));
   hover(send.hover.c_str());
-  if (clicked || entered) submit_order(s);
+  if (clicked || entered) (submit ? submit : submit_order)(s);
 }
 
 }  // namespace ortval::direkt

@@ -46,6 +46,8 @@ void cancel_running_order(app::EditorState& state);
 // offset order for a multiple selection, else the local drawing order. A refusal becomes a warning.
 void submit_order(app::EditorState& state);
 
-void show_order_bar(app::EditorState& state);
+// `submit` takes the field's text when the user sends it: the editor hands in its order entry, which knows
+// the features' own orders; without one the bar's own `submit_order` does.
+void show_order_bar(app::EditorState& state, void (*submit)(app::EditorState&) = nullptr);
 
 }  // namespace ortval::direkt

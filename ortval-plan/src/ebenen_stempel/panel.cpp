@@ -12,12 +12,15 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/ebenen_gebaeude/building.hpp"
 #include "ortval-plan/src/ebenen_stempel/paint.hpp"
+#include "ortval-plan/src/ebenen_stempel/reference.hpp"
 #include "ortval-plan/src/ebenen_stempel/removal.hpp"
 #include "ortval-plan/src/ebenen_stempel/slab_rows.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/platte/plate.hpp"
+#include "ortval-plan/src/studio_look/look.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 
 namespace ortval::ebenen::stempel {
 namespace {
@@ -131,6 +134,60 @@ std::string junction_note(std::size_t storey) {
   return storey == 0 ? "D04   ·   Sockel" : "D05   ·   Deckenrand";
 }
 
+std::string building_model_level_text(const House& house, float row_width) {
+  if (!(row_width > 212) || house.active >= house.levels.size()) return {};
+  return "   /   OK FFB   " + ortval::bezug::format_level_m(ortval::bezug::storey_elevation(house, house.active));
+}
+
+void show_building_model_header(const House& house) {
+  const float width = ImGui::GetContentRegionAvail().x;
+  push_size(plattform::gui::fonts().semi, 17);
+  ImGui::TextUnformatted("Gebäudemodell");
+  pop_size(plattform::gui::fonts().semi);
+  ImGui::SameLine();
+  push_size(nullptr, 13);
+  ImGui::TextColored(accent, "%s", storey_name(house, house.active).c_str());
+  if (const std::string level = building_model_level_text(house, width); !level.empty()) {
+    ImGui::SameLine(0, 0);
+    ImGui::TextColored(secondary, "%s", level.c_str());
+  }
+  pop_size(nullptr);
+}
+
+bool element_edit_changed(const gebaeude::Items& working, const gebaeude::Item& remembered) {
+  auto it = std::find_if(working.begin(), working.end(), [&](const gebaeude::Item& i) { return i.id == remembered.id; });
+  return it == working.end() || !(*it == remembered);
+}
+
+bool show_element_edit_header(app::EditorState& state, bool changed) {
+  ImGui::BeginDisabled(changed);
+  const bool back = ImGui::Button("‹ Geschosse");
+  ImGui::EndDisabled();
+  if (changed && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("Änderung zuerst anwenden oder zurücksetzen.");
+  ImGui::SameLine();
+  const std::size_t active = state.model.house ? std::size_t(state.model.house->active) : 0;
+  ImGui::TextColored(secondary, "%s", gebaeude::storey_label(state.model, active).c_str());
+  if (back && !changed) studio::reset_plan_interaction(state);
+  return back && !changed;
+}
+
+ElementEditRequests show_element_edit_form(app::EditorState& state, const gebaeude::Item& remembered,
+                                           const std::function<void()>& palette) {
+  ElementEditRequests out;
+  const bool changed = element_edit_changed(state.items, remembered);
+  out.back = show_element_edit_header(state, changed);
+  if (out.back) return out;
+  ImGui::Dummy(ImVec2(0, 8));
+  if (palette) palette();
+  ImGui::Separator();
+  secondary_text("Die Maße gelten für Grundriss, Schnitt und 3D.");
+  ImGui::BeginDisabled(changed);
+  out.edit_in_plan = ImGui::Button("Im Grundriss bearbeiten") && !changed;
+  ImGui::EndDisabled();
+  return out;
+}
+
 void show_storey_panel(app::EditorState& state) {
   if (!state.model.house) return;
   const House& house = *state.model.house;
@@ -139,7 +196,10 @@ void show_storey_panel(app::EditorState& state) {
   show_heading_with_note("Geschosse", "OK Fertigfußboden");
   show_storey_picker(state);
   if (!state.model.house || state.model.house->active != active) return;
-  // The storey arrangement dialog is not part of this program yet; its button is left out.
+  if (ImGui::Button("Geschosse anordnen …")) {
+    state.dialogs.storey_arrangement_open = true;
+    return;
+  }
 
   push_size(plattform::gui::fonts().semi, 12);
   {
@@ -175,6 +235,7 @@ void show_storey_panel(app::EditorState& state) {
   const StoreyInputs baseline = inputs_from_house(house);
   StoreyInputs working = state.pending_storey_inputs.value_or(baseline);
   const std::string name = storey_name(house, active);
+  show_height_reference_section(working, house);
 
   show_heading_with_note(name + "   /   Höhen", "Wände bis UK Decke");
   show_slab_height_rows(working, active);
@@ -252,8 +313,7 @@ void show_storey_panel(app::EditorState& state) {
     secondary_text("Zeichne eine Außenwand für die Detailansicht.");
   } else {
     secondary_text("Eine Änderung am Bodenaufbau gilt für die ganze Platte.");
-    // Finding the junction wall of the slab edge is not part of this program yet; the hand-editing
-    // button waits for it.
+    if (studio::semi_choice_button(0, "Aufbau von Hand bearbeiten", false).clicked) edit_slab_edge_by_hand(state);
   }
 }
 

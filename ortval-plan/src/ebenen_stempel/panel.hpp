@@ -1,6 +1,7 @@
 #pragma once
 // The storey panel: the stack of storeys, switching the active one, and the active storey's heights,
 // slab and outline kept as pending inputs and previewed every frame until they are adopted or reset.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,28 @@ SlabColumn slab_column(const gebaeude::House& house, const StoreyInputs& working
 std::string stair_opening_line(const gebaeude::House& house);
 // "D04   ·   Sockel" on storey 0, else "D05   ·   Deckenrand".
 std::string junction_note(std::size_t storey);
+
+// The level part of the "Ansicht" header row: "   /   OK FFB   ±0,000 m" for the active storey when the row is
+// wider than 212 points, else empty.
+std::string building_model_level_text(const gebaeude::House& house, float row_width);
+
+// The header row of the view tab: "Gebäudemodell", the active storey's name and its level; needs a house.
+void show_building_model_header(const gebaeude::House& house);
+
+// The element-editing form, drawn instead of the storey list while the editor edits one element and no
+// storey inputs are pending. The element counts as changed when the working list lost it or holds it with
+// any field changed.
+bool element_edit_changed(const gebaeude::Items& working, const gebaeude::Item& remembered);
+struct ElementEditRequests {
+  bool back = false;          // "‹ Geschosse": the plan's tool state was reset; the caller leaves the mode
+  bool edit_in_plan = false;  // "Im Grundriss bearbeiten": the caller searches and selects the element
+};
+// The row "‹ Geschosse" (usable only while the element is unchanged) with the active storey's label.
+bool show_element_edit_header(app::EditorState& state, bool changed);
+// The header, then (still editing) `palette` — the drawing tool palette the caller draws —, the note on
+// the measures and "Im Grundriss bearbeiten".
+ElementEditRequests show_element_edit_form(app::EditorState& state, const gebaeude::Item& remembered,
+                                           const std::function<void()>& palette);
 
 // Draws the panel for one frame; needs a house.
 void show_storey_panel(app::EditorState& state);

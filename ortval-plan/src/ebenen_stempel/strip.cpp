@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ortval-plan/src/app/detail_orders.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/ebenen_stempel/reference.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 #include "ortval-plan/src/symbole/icons.hpp"
@@ -15,6 +18,18 @@ namespace {
 
 long whole_mm(double metres) { return std::lround(metres * 1000.0); }
 long moved(long mm) { return mm > 95 ? mm - 5 : mm + 5; }
+
+// "Parallel ausarbeiten" and, where more than 97 points remain, "Manuell".
+void variant_buttons(DetailStripRequests& out) {
+  const auto parallel = studio::semi_choice_button(0, "Parallel ausarbeiten", true);
+  out.parallel_requested = parallel.clicked;
+  if (parallel.hovered) ImGui::SetTooltip("Vorschlag für den übernommenen Modellstand anfordern");
+  ImGui::SameLine();
+  if (ImGui::GetContentRegionAvail().x <= 97) return;
+  const auto manual = studio::semi_choice_button(0, "Manuell", false);
+  out.manual_requested = manual.clicked;
+  if (manual.hovered) ImGui::SetTooltip("Den gleichen Anschluss selbst bearbeiten");
+}
 
 }  // namespace
 
@@ -69,13 +84,22 @@ DetailStripRequests show_detail_assistant_strip(const gebaeude::House& house, co
     ImGui::SameLine();
     out.review_requested = studio::semi_choice_button(0, "Änderungen prüfen", true).clicked;
   } else if (const std::string text = variant_text(house, ImGui::GetContentRegionAvail().x); !text.empty()) {
-    // Asking the detail assistant for the variant and finding the junction wall are not part of this
-    // program yet; the strip names the variant only.
     ImGui::TextUnformatted(text.c_str());
+    ImGui::SameLine();
+    variant_buttons(out);
   } else {
-    ImGui::NewLine();
+    variant_buttons(out);
   }
   return out;
+}
+
+void carry_out_variant_requests(app::EditorState& state, const DetailStripRequests& requests) {
+  if (!state.model.house) return;
+  const std::size_t n = variant_storey(*state.model.house);
+  if (requests.parallel_requested)
+    if (auto ordered = app::request_slab_edge_detail(state, n); !ordered)
+      app::show_status_notice(state, ordered.error().text, 1);
+  if (requests.manual_requested) edit_slab_edge_by_hand(state, n);
 }
 
 }  // namespace ortval::ebenen::stempel

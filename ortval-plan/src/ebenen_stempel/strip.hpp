@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/gebaeude/house.hpp"
 
 namespace ortval::ebenen::stempel {
@@ -44,7 +45,17 @@ struct DetailStripReadings {
 struct DetailStripRequests {
   bool back_to_plan = false;    // "Im Grundriss weiter"
   bool review_requested = false;  // "Änderungen prüfen"
+  bool parallel_requested = false;  // "Parallel ausarbeiten"
+  bool manual_requested = false;    // "Manuell"
 };
 DetailStripRequests show_detail_assistant_strip(const gebaeude::House& house, const DetailStripReadings& readings);
+
+}  // namespace ortval::ebenen::stempel
+
+namespace ortval::ebenen::stempel {
+
+// "Parallel ausarbeiten" orders the slab edge of the variant's storey on the adopted model, a refusal
+// going to the status line; "Manuell" selects that storey's slab-edge wall for editing by hand.
+void carry_out_variant_requests(app::EditorState& state, const DetailStripRequests& requests);
 
 }  // namespace ortval::ebenen::stempel

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "ortval-plan/src/identitaet/identity.hpp"
+
 namespace ortval::ausgabe_export {
 namespace {
 
@@ -224,14 +226,33 @@ PlanDrawing build_plan_drawing_with_stairs(const gebaeude::Items& items, const g
   return out;
 }
 
-std::string export_plan_dxf_file(const gebaeude::Items& items, const gebaeude::Model& model) {
+std::string export_profile_drawing(const profil::Drawing& sketch, bool svg) {
+  const PlanSketches one{&sketch};
+  return svg ? write_plan_svg(PlanDrawing{}, one) : write_plan_dxf(PlanDrawing{}, one);
+}
+
+PlanSketches storey_plan_sketches(const gebaeude::Model& model) {
+  const std::uint64_t active = model.house ? std::uint64_t(model.house->active) : 0;
+  const std::string token = identitaet::identity_token_u64(model.identities, "storey", active);
+  PlanSketches out;
+  for (const auto& [key, sketch] : model.sketches)
+    if (sketch.floor == token) out.push_back(&sketch);
+  return out;
+}
+
+namespace {
+PlanDrawing storey_drawing(const gebaeude::Items& items, const gebaeude::Model& model) {
   const bool stairs = model.house && !model.house->stairs.empty();
-  return write_plan_dxf(stairs ? build_plan_drawing_with_stairs(items, model) : build_plan_drawing(items));
+  return stairs ? build_plan_drawing_with_stairs(items, model) : build_plan_drawing(items);
+}
+}  // namespace
+
+std::string export_plan_dxf_file(const gebaeude::Items& items, const gebaeude::Model& model) {
+  return write_plan_dxf(storey_drawing(items, model), storey_plan_sketches(model));
 }
 
 std::string export_plan_svg_file(const gebaeude::Items& items, const gebaeude::Model& model) {
-  const bool stairs = model.house && !model.house->stairs.empty();
-  return write_plan_svg(stairs ? build_plan_drawing_with_stairs(items, model) : build_plan_drawing(items));
+  return write_plan_svg(storey_drawing(items, model), storey_plan_sketches(model));
 }
 
 }  // namespace ortval::ausgabe_export

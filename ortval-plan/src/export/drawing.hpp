@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/profil/skizze.hpp"
 
 namespace ortval::ausgabe_export {
 
@@ -48,11 +49,15 @@ struct ClipBox {
 // The whole segment into TREPPE, or with a clip box only its part inside the box into TREPPE_UNTEN.
 void add_plan_segment(PlanDrawing& drawing, gebaeude::Pt a, gebaeude::Pt b, const std::optional<ClipBox>& clip);
 
+// The profile sketches drawn with a plan, on the layers ORTVAL_PROFILE (outside) and ORTVAL_CUT (holes).
+using PlanSketches = std::vector<const profil::Drawing*>;
+
 struct PlanBounds {
   double min_x, min_y, max_x, max_y;
 };
-// (0, 0, 10, 7) for an empty drawing, else the extent of every primitive widened by 0.25 m.
-PlanBounds plan_bounds(const PlanDrawing& drawing);
+// (0, 0, 10, 7) for an empty drawing, else the extent of every primitive and of every sketch contour
+// widened by 0.25 m.
+PlanBounds plan_bounds(const PlanDrawing& drawing, const PlanSketches& sketches = {});
 
 // Six decimals without trailing zeros; "0" below 5e-7 in magnitude.
 std::string format_plan_number(double x);
@@ -68,11 +73,17 @@ struct DxfLayer {
 std::vector<DxfLayer> dxf_layer_list(const PlanDrawing& drawing);
 
 // AutoCAD 2000 text in metres, Y up, CR LF line ends.
-std::string write_plan_dxf(const PlanDrawing& drawing);
+std::string write_plan_dxf(const PlanDrawing& drawing, const PlanSketches& sketches = {});
 // SVG at 1:1 in plan coordinates, LF line ends.
-std::string write_plan_svg(const PlanDrawing& drawing);
+std::string write_plan_svg(const PlanDrawing& drawing, const PlanSketches& sketches = {});
 
-// The active storey's plan (with its stairs when the house has any) as DXF or SVG text.
+// One profile sketch alone, through the plan writers.
+std::string export_profile_drawing(const profil::Drawing& sketch, bool svg);
+
+// The sketches drawn on the house's active storey (storey 0 without a house), in key order.
+PlanSketches storey_plan_sketches(const gebaeude::Model& model);
+
+// The active storey's plan (with its stairs when the house has any) and its sketches as DXF or SVG text.
 std::string export_plan_dxf_file(const gebaeude::Items& items, const gebaeude::Model& model);
 std::string export_plan_svg_file(const gebaeude::Items& items, const gebaeude::Model& model);
 

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "Geometriekern/src/profil/eigenschaften.hpp"
 #include "ortval-plan/src/export/drawing.hpp"
+#include "ortval-plan/src/profil/export/export.hpp"
 
 namespace ortval::ausgabe_export {
 namespace {
@@ -53,7 +55,7 @@ std::string format_plan_number(double x) {
   return text;
 }
 
-PlanBounds plan_bounds(const PlanDrawing& drawing) {
+PlanBounds plan_bounds(const PlanDrawing& drawing, const PlanSketches& sketches) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   PlanBounds b{inf, inf, -inf, -inf};
   bool any = false;
@@ -92,7 +94,17 @@ PlanBounds plan_bounds(const PlanDrawing& drawing) {
           break;
       }
     }
-  if (!any) return {0, 0, 10, 7};
+  for (const profil::Drawing* sketch : sketches) {
+    any = true;
+    // A sketch the kernel cannot measure draws nothing either.
+    auto properties = geometriekern::profil::compute_profile_properties(sketch->shape);
+    if (!properties) continue;
+    for (const geometriekern::profil::RingStats& ring : properties->rings) {
+      widen(ring.bounds.min_x, ring.bounds.min_y);
+      widen(ring.bounds.max_x, ring.bounds.max_y);
+    }
+  }
+  if (!any || !(b.min_x <= b.max_x) || !(b.min_y <= b.max_y)) return {0, 0, 10, 7};
   return {b.min_x - 0.25, b.min_y - 0.25, b.max_x + 0.25, b.max_y + 0.25};
 }
 
@@ -112,8 +124,8 @@ std::vector<DxfLayer> dxf_layer_list(const PlanDrawing& drawing) {
   return out;
 }
 
-std::string write_plan_dxf(const PlanDrawing& drawing) {
-  const PlanBounds b = plan_bounds(drawing);
+std::string write_plan_dxf(const PlanDrawing& drawing, const PlanSketches& sketches) {
+  const PlanBounds b = plan_bounds(drawing, sketches);
   std::size_t primitives = 0;
   for (const auto& list : drawing) primitives += list.size();
   std::string out;
@@ -129,6 +141,10 @@ std::string write_plan_dxf(const PlanDrawing& drawing) {
               "Solid", "72", "65", "73", "0", "40", "0", "0", "ENDTAB"});
   std::vector<DxfLayer> layers{{"0", 7}};
   for (DxfLayer& layer : dxf_layer_list(drawing)) layers.push_back(std::move(layer));
+  if (!sketches.empty()) {
+    layers.push_back({"ORTVAL_PROFILE", 4});
+    layers.push_back({"ORTVAL_CUT", 5});
+  }
   lines(out, {"0", "TABLE", "2", "LAYER", "5", "3", "100", "AcDbSymbolTable", "70"});
   line(out, std::to_string(layers.size()));
   unsigned layer_handle = 0x10;
@@ -185,6 +201,11 @@ std::string write_plan_dxf(const PlanDrawing& drawing) {
           break;
       }
     }
+  for (const profil::Drawing* sketch : sketches) {
+    std::uint32_t shared = handle;
+    profil::write_profile_dxf(out, *sketch, shared);
+    handle = shared;
+  }
   lines(out, {"0", "ENDSEC", "0", "EOF"});
   std::string crlf;
   crlf.reserve(out.size() + out.size() / 3);

@@ -10,6 +10,8 @@
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/gebaeude_modell/queries.hpp"
 #include "ortval-plan/src/mengen/layers.hpp"
+#include "ortval-plan/src/netze_fachmodell/entities.hpp"
+#include "ortval-plan/src/vermessung/bericht.hpp"
 #include "ortval-plan/src/gliederung_liste/liste.hpp"
 #include "ortval-plan/src/ifc_export/export.hpp"
 #include "ortval-plan/src/planblatt/sheet.hpp"
@@ -169,6 +171,15 @@ grundlage::Result<std::vector<OutputFile>> write_output_package(const gebaeude::
     files.push_back({base + "-" + names[i] + ".csv", write_list_csv(tables[i], meta)});
   const std::vector<ausgabe::Deviation> deviations = output_check_labels(working, model, meta);
   const std::string report = ausgabe::write_target_check_report(deviations, meta);
+  // The services files carry GlobalIds, so they derive from the same project identity as the IFC model.
+  auto services = netze::export_services_model(model.network, working, model, meta.uid);
+  if (!services) return std::unexpected(services.error());
+  for (auto& [name, bytes] : *services) files.push_back({std::move(name), std::move(bytes)});
+  if (model.coordinates) {
+    auto survey = vermessung::write_survey_reference_json(*model.coordinates);
+    if (!survey) return std::unexpected(survey.error());
+    for (vermessung::ReportFile& f : *survey) files.push_back({std::move(f.name), std::move(f.text)});
+  }
   if (auto structure = gliederung::write_structure_csv(model.structure, working, model))
     files.push_back({"Projektstruktur.csv", std::move(*structure)});
   files.push_back({base + "-Pruefung.txt", report});

@@ -1,6 +1,6 @@
 #pragma once
-// The output package: floor-plan PDF, IFC4 model, schedule lists, structure list, target check report and
-// manifest, assembled in memory as named files. Nothing is written to disk here.
+// The output package: floor-plan PDF, IFC4 model, schedule lists, services files, survey reference, structure
+// list, target check report and manifest, assembled in memory as named files. Nothing is written to disk here.
 #include <string>
 #include <vector>
 

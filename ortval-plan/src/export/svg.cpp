@@ -2,11 +2,12 @@
 #include <cmath>
 
 #include "ortval-plan/src/export/drawing.hpp"
+#include "ortval-plan/src/profil/export/export.hpp"
 
 namespace ortval::ausgabe_export {
 
-std::string write_plan_svg(const PlanDrawing& drawing) {
-  const PlanBounds b = plan_bounds(drawing);
+std::string write_plan_svg(const PlanDrawing& drawing, const PlanSketches& sketches) {
+  const PlanBounds b = plan_bounds(drawing, sketches);
   const double w = b.max_x - b.min_x, h = b.max_y - b.min_y;
   const auto n = [](double v) { return format_plan_number(v); };
   std::string out;
@@ -48,6 +49,7 @@ std::string write_plan_svg(const PlanDrawing& drawing) {
     }
     out += "</g>\n";
   }
+  for (const profil::Drawing* sketch : sketches) profil::write_profile_svg(out, *sketch);
   out += "</svg>\n";
   return out;
 }

@@ -3,10 +3,17 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <mutex>
 
 #include "ortval-plan/src/fensterprobe/options.hpp"
+#include "ortval-plan/src/fensterprobe/rundgang.hpp"
 #include "ortval-plan/src/kontrolle/lauf.hpp"
+#include "ortval-plan/src/kontrolle_schnittfokus/fokus.hpp"
+#include "ortval-plan/src/studio_fenster/fenster.hpp"
+#include "ortval-plan/src/studio_fenster/schnittbereich.hpp"
 #include "ortval-plan/src/laserscan_wolken_lauf/lauf.hpp"
 #include "ortval-plan/src/raum_messfenster/change_run.hpp"
 #include "ortval-plan/src/raum_messfenster/hit_run.hpp"
@@ -14,6 +21,7 @@
 #include "ortval-plan/src/raum_messfenster/zoom_run.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
 #include "ortval-plan/src/studio/phase_timer.hpp"
+#include "ortval-plan/src/studio/vorschlag.hpp"
 
 namespace ortval::fensterprobe {
 
@@ -59,6 +67,42 @@ void step_point_cloud_run(app::EditorState& state) {
   laserscan::step_cloud_gpu_run(state, gui);
 }
 
+// One step of the window tour before the editor frame; the tour is set up in its first frame.
+void step_tour(app::EditorState& state, const LaunchOptions& o) {
+  static bool prepared = false;
+  if (o.window_probe && !prepared) {
+    prepared = true;
+    if (auto ok = prepare_window_probe(state, ORTVAL_BASE_DIR, *o.window_probe, process_arguments()); !ok) {
+      std::cerr << ok.error().text << '\n';
+      std::exit(1);
+    }
+  }
+  std::shared_ptr<TourState> tour = current_tour();
+  if (!tour) return;
+  std::optional<TourEnd> end;
+  {
+    std::lock_guard<std::mutex> hold(tour->lock);
+    end = step_window_tour(*tour, state, native_tour_window());
+  }
+  if (end) {
+    std::cerr << end->text << '\n';
+    std::exit(end->exit_code);
+  }
+}
+
+// The section workspace the editor shows, made when missing.
+schnitt_ui::SectionViewState* section_view_for_run(app::EditorState& state) {
+  auto& held = studio_fenster::held_windows(state);
+  if (!held.section) held.section = std::make_unique<studio_fenster::SectionWorkspace>();
+  return &held.section->view;
+}
+
+// The check runs' section focus on that workspace; one run per process, so one section cache for it.
+void focus_section_for_run(app::EditorState& state) {
+  static kontrolle::SectionCheckState section;
+  kontrolle::focus_first_section_element(state, *section_view_for_run(state), section);
+}
+
 }  // namespace
 
 void update_app_frame(app::EditorState& state) {
@@ -68,6 +112,7 @@ void update_app_frame(app::EditorState& state) {
   if (o.point_cloud_probe && !o.window_probe) return step_point_cloud_run(state);
   const bool earlier_run = o.window_probe || o.point_cloud_probe || o.start_path_probe;
   if (o.gpu_run_mode && !earlier_run) step_gpu_run(state, *o.gpu_run_mode);
+  step_tour(state, o);
   const auto frame_start = std::chrono::steady_clock::now();
   studio::run_editor_frame(state);
   const double frame_ms =
@@ -78,7 +123,9 @@ void update_app_frame(app::EditorState& state) {
     if (!earlier_run) raum::messfenster::note_editor_frame(ImGui::GetCurrentContext(), frame_ms);
   }
   if (!earlier_run && !o.gpu_run_mode)
-    kontrolle::run_daily_check(state, kontrolle::process_check_run(), process_arguments(), ORTVAL_BASE_DIR);
+    kontrolle::run_daily_check(state, kontrolle::process_check_run(), process_arguments(), ORTVAL_BASE_DIR,
+                               kontrolle::CheckRunHooks{studio::finish_proposal_review, focus_section_for_run,
+                                                        section_view_for_run});
 }
 
 }  // namespace ortval::fensterprobe

@@ -114,6 +114,13 @@ void primary_click(app::EditorState& s, const std::optional<std::uint32_t>& hove
 }
 
 void show_floor_plan_canvas(app::EditorState& s) {
+  // Until the editor state carries the 3D panel's values, the landed field form shows the 3D view.
+  show_floor_plan_canvas(s, nullptr);
+}
+
+void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel) { show_floor_plan_canvas(s, &panel); }
+
+void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel* panel) {
   s.snap_label.clear();
   ImVec2 p0 = ImGui::GetCursorScreenPos();
   ImVec2 avail = ImGui::GetContentRegionAvail();
@@ -125,7 +132,10 @@ void show_floor_plan_canvas(app::EditorState& s) {
 
   if (s.three_d_mode) {
     s.last_field_rect = {false, field, region.x, region.y};
-    raum::fenster::show_3d_field(s, field.min_x, field.min_y, size.x, size.y);
+    if (panel)
+      show_plan_3d_panel(s, *panel, field, true);
+    else
+      raum::fenster::show_3d_field(s, field.min_x, field.min_y, size.x, size.y);
     return;
   }
 

@@ -5,6 +5,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/flaeche_feld/raumtafel.hpp"
 #include "ortval-plan/src/kontrolle_klick/click.hpp"
 
 namespace ortval::flaeche {
@@ -16,6 +17,9 @@ using kontrolle::is_drawing_tool;    // every tool but the selection and panning
 
 // Runs the field for one frame in the current GUI window, filling the space it has left.
 void show_floor_plan_canvas(app::EditorState& state);
+// The same with the plan 3D panel in the 3D view; `panel` null keeps the landed 3D field.
+void show_floor_plan_canvas(app::EditorState& state, Plan3dPanel& panel);
+void show_floor_plan_canvas(app::EditorState& state, Plan3dPanel* panel);
 
 // One click of the active tool at a model point: a first point, or the items of the step committed as one
 // change; a refusal becomes an error notice and leaves the step as it was.

@@ -5,6 +5,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/ebenen_gebaeude/building.hpp"
+#include "ortval-plan/src/flaeche_leiste/geschosse.hpp"
 #include "ortval-plan/src/flaeche_leiste/palette.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 
@@ -20,26 +21,6 @@ void scaled_text(float size, const std::string& text, const ImVec4& colour, ImFo
   ImGui::TextColored(colour, "%s", text.c_str());
   ImGui::SetWindowFontScale(1);
   if (font) ImGui::PopFont();
-}
-
-// Without a building the one choice is to create it; with one, the active storey over the pick list.
-void storey_picker_ui(app::EditorState& s) {
-  if (!s.model.house) {
-    if (ImGui::SmallButton("Gebäude anlegen")) ebenen::storey_picker_create_building(s);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Platten aus geschlossenen Außenwandachsen ableiten");
-    return;
-  }
-  const std::string caption = ebenen::storey_picker_caption(s);
-  ImGui::SetNextItemWidth(std::min(180.0f, std::max(80.0f, ImGui::CalcTextSize(caption.c_str()).x + 36)));
-  if (!ImGui::BeginCombo("##geschosswahl", caption.c_str())) return;
-  std::optional<std::size_t> chosen;
-  const gebaeude::House& house = *s.model.house;
-  for (std::size_t n = 0; n < house.levels.size(); ++n) {
-    const std::string label = gebaeude::storey_label_for_messages(house, n) + "##" + std::to_string(n);
-    if (ImGui::Selectable(label.c_str(), n == house.active)) chosen = n;
-  }
-  ImGui::EndCombo();
-  if (chosen) ebenen::storey_picker_choose(s, *chosen);
 }
 
 }  // namespace

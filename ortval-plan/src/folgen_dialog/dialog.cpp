@@ -8,6 +8,8 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/folgen_ansicht/bericht.hpp"
+#include "ortval-plan/src/studio/paket/package.hpp"
 
 namespace ortval::folgen {
 namespace {
@@ -433,7 +435,24 @@ void show_wall_consequence_details(const WallConsequence& entry, std::uint8_t ta
     planbezuege_tab(entry, plan_target);
 }
 
-void show_consequences_window(ConsequencesView& view, app::EditorState& state, bool& close) {
+void export_consequence_report(ConsequencesView& view, const ChooseFolder& choose) {
+  const std::optional<std::string> folder = choose ? choose("Vergleich der gewählten Wände als CSV und JSON") : std::nullopt;
+  if (!folder) return;
+  auto files = build_consequence_report(view);
+  if (!files) {
+    view.message = files.error().text;
+    view.error_mark = true;
+    return;
+  }
+  std::vector<studio::paket::PackageFile> package;
+  for (auto& f : *files) package.push_back({f.name, std::move(f.text)});
+  auto published = studio::paket::publish_file_package(*folder, "Aenderungsfolgen", package);
+  view.error_mark = !published;
+  view.message = published ? "Gespeichert in " + *published : published.error().text;
+}
+
+void show_consequences_window(ConsequencesView& view, app::EditorState& state, bool& close,
+                              const ChooseFolder& choose_folder) {
   const float width = ImGui::GetContentRegionAvail().x;
   const float height = ImGui::GetContentRegionAvail().y;
   const bool narrow = width < 861;
@@ -501,6 +520,10 @@ void show_consequences_window(ConsequencesView& view, app::EditorState& state, b
   ImGui::TextColored(view.error_mark ? red : grey, "%s", line.c_str());
   ImGui::PopTextWrapPos();
   if (choice_button("Zum Plan", 100, false)) close = true;
+  if (choose_folder) {
+    ImGui::SameLine();
+    if (ImGui::Button("Bericht …")) export_consequence_report(view, choose_folder);
+  }
   float right = width;
   if (offers_wall_check(view)) right -= 127;
   if (offers_scope_check(view)) right -= 134 + 8;

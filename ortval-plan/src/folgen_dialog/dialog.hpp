@@ -1,6 +1,10 @@
 #pragma once
 // The window "Änderungsfolgen": the walls of the scope with their status, a figure of the selected wall,
 // its details under three tabs, and the footer that confirms wall states after a question.
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "ortval-plan/src/folgen_ansicht/ansicht.hpp"
 
 namespace ortval::folgen {
@@ -25,7 +29,16 @@ double elevation_grid_step(double scale);
 void paint_wall_elevation(float width, float height, const WallConsequence& entry, FocusedOpening& selection);
 void show_wall_consequence_details(const WallConsequence& entry, std::uint8_t tab, FocusedOpening& focused,
                                    std::optional<planbuch::Drawing>& plan_target);
-// The dialog's contents for one frame; `close` is set when the dialog is to close.
-void show_consequences_window(ConsequencesView& view, app::EditorState& state, bool& close);
+// The host's folder picker: the chosen folder, or none when the user cancels.
+using ChooseFolder = std::function<std::optional<std::string>(const std::string& title)>;
+
+// "Bericht …": the report of the view published as a new "Aenderungsfolgen" folder below the chosen one;
+// only the view's message line and error mark change.
+void export_consequence_report(ConsequencesView& view, const ChooseFolder& choose);
+
+// The dialog's contents for one frame; `close` is set when the dialog is to close. Without a folder
+// picker "Bericht …" is not offered.
+void show_consequences_window(ConsequencesView& view, app::EditorState& state, bool& close,
+                              const ChooseFolder& choose_folder = {});
 
 }  // namespace ortval::folgen

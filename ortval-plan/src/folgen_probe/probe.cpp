@@ -8,11 +8,13 @@
 #include "Grundlage/messages/try.hpp"
 #include "ortval-plan/src/agent/operationen.hpp"
 #include "ortval-plan/src/agent_kontext/kontext.hpp"
+#include "ortval-plan/src/blatt/blatt.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
 #include "ortval-plan/src/ebenen/schichten/folgen/costs.hpp"
 #include "ortval-plan/src/folgen_ansicht/bericht.hpp"
+#include "ortval-plan/src/folgen_berechnung/fenster.hpp"
 #include "ortval-plan/src/gliederung/rules.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
@@ -91,6 +93,7 @@ Result<void> build_consequences_test_project(app::EditorState& state, bool garde
     app::update_identity_tokens(old_items, old_model, items, model);
     TRY(add_neighbour_plot(model, {9111, 9112}));
   }
+  model.sheets = blatt::build_sample_plan_book(model);
   app::install_project(state, std::move(items), std::move(model), "Wohnhaus mit Anbau");
   if (std::any_of(state.items.begin(), state.items.end(), [](const auto& it) { return it.id == window_id; }))
     state.selection.item = window_id;
@@ -207,6 +210,7 @@ Result<void> run_consequences_test(const fs::path& test_folder) {
   TRY(confirm_all(*s, *base));
   TRY(save_and_reopen_check(*s, plan, 1));
   TRY(check(gebaeude::wall_figures(s->items, window_id).has_value(), "Fenster fehlt."));
+  const WindowContext window_context = record_window_context(s->items, s->model, window_id);
 
   auto v = fresh_view(*s);
   if (!v) return std::unexpected(v.error());
@@ -229,7 +233,8 @@ Result<void> run_consequences_test(const fs::path& test_folder) {
   TRY(move_window_by_tool(*s));
   auto b = fresh_view(*s);
   if (!b) return std::unexpected(b.error());
-  TRY(check(view_fingerprint(*a) == view_fingerprint(*b), "Gleichwertigkeit oder Detailbezug prüfen."));
+  TRY(check(view_fingerprint(*a) == view_fingerprint(*b) && !window_context_changed(window_context, s->items, s->model),
+            "Gleichwertigkeit oder Detailbezug prüfen."));
   TRY(write_step_report(*run, "Verschoben", *b));
   TRY(save_and_reopen_check(*s, plan, 2));
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <unordered_map>
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/aufmass/belege/sources.hpp"
 #include "ortval-plan/src/aufmass/field_book.hpp"
 #include "ortval-plan/src/detail_ablage/ablage.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
@@ -20,16 +20,8 @@ using grundlage::fail;
 
 constexpr const char* inconsistent = "Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.";
 
-// NaN as 0, out-of-range values at the nearest 64-bit limit.
-std::int64_t whole(double v) {
-  if (std::isnan(v)) return 0;
-  constexpr double top = 9223372036854775807.0;
-  if (v >= top) return std::numeric_limits<std::int64_t>::max();
-  if (v <= -top) return std::numeric_limits<std::int64_t>::min();
-  return std::llround(v);
-}
-std::int64_t um_from_m(double m) { return whole(m * 1e6); }
-std::int64_t um_from_mm(double mm) { return whole(mm * 1e3); }
+std::int64_t um_from_m(double m) { return belege::saturating_whole(m * 1e6); }
+std::int64_t um_from_mm(double mm) { return belege::saturating_whole(mm * 1e3); }
 
 double length_of(const Item& it) { return std::hypot(it.b.x - it.a.x, it.b.y - it.a.y); }
 

@@ -226,7 +226,7 @@ void editing_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
   }
 }
 
-void order_face(EarthworksWindow& w) {
+void order_face(EarthworksWindow& w, app::EditorState& state) {
   static constexpr const char* sample = "Plane Gelände mit gleicher Erdmenge, X 2 Prozent, Y -1 Prozent";
   heading("Planum aus Vorgaben");
   if (!w.form.existing) {
@@ -241,6 +241,10 @@ void order_face(EarthworksWindow& w) {
     text_field("##auftrag", w.order_text, 480, true);
     if (ImGui::Button("Beispieltext") && !w.listening) w.order_text = sample;
     ImGui::EndDisabled();
+    ImGui::SameLine();
+    if (button(w.listening ? "Hört zu …###diktieren" : "Diktieren###diktieren",
+               !w.listening && !state.dictation_channel))
+      start_earthworks_dictation(w, state);
     ImGui::Dummy(ImVec2(0, 6));
     hint_text("Beispiele");
     hint_text(sample);
@@ -319,7 +323,7 @@ void show_values_scroll_area(EarthworksWindow& w, app::EditorState& state, float
   if (w.checked_site)
     check_face(w);
   else if (w.order_open)
-    order_face(w);
+    order_face(w, state);
   else if (!w.form.existing)
     start_face(w, state, narrow);
   else

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/app/auftrag.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit/dateien.hpp"
 
@@ -381,6 +382,37 @@ Result<void> adopt_earthworks(EarthworksWindow& w, app::EditorState& state) {
 
 bool earthworks_unedited(const EarthworksWindow& w) {
   return w.form == w.form_at_open && !w.proposal && blank(w.order_text) && !w.listening;
+}
+
+bool start_earthworks_dictation(EarthworksWindow& w, app::EditorState& state) {
+  if (w.listening || state.dictation_channel || !app::start_dictation(state, false)) return false;
+  w.listening = state.dictation_channel.has_value();
+  return w.listening;
+}
+
+void deliver_earthworks_dictation(EarthworksWindow& w, const app::DictationMessage& result) {
+  w.listening = false;
+  if (!result) {
+    w.error_text = result.error().text;
+    return;
+  }
+  w.order_text = *result;
+  w.notice_text = "Transkription vor der Berechnung prüfen.";
+}
+
+void take_earthworks_dictation(std::optional<EarthworksWindow>& open, app::EditorState& state) {
+  // Only a window that asked takes the result: the slot is shared with the assistant panel.
+  if (!open || !open->listening) return;
+  if (!state.dictation_channel) {
+    deliver_earthworks_dictation(*open, grundlage::fail("Diktat unterbrochen."));
+    return;
+  }
+  std::optional<app::DictationMessage> message;
+  const auto poll = state.dictation_channel->poll(message);
+  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::waiting) return;
+  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::sender_gone) message = fail("Diktat unterbrochen.");
+  state.dictation_channel.reset();
+  deliver_earthworks_dictation(*open, *message);
 }
 
 void cancel_earthworks_step(EarthworksWindow& w) {

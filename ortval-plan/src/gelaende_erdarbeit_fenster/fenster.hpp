@@ -105,6 +105,13 @@ bool has_uncovered_edges(const Totals& totals);
 bool check_needs_edge_confirmation(const EarthworksWindow& w);
 grundlage::Result<void> adopt_earthworks(EarthworksWindow& w, app::EditorState& state);
 
+// "Diktieren": starts the editor's dictation for the order text; false while one runs.
+bool start_earthworks_dictation(EarthworksWindow& w, app::EditorState& state);
+// A finished dictation replaces the order text (or its failure the error line) and ends the listening.
+void deliver_earthworks_dictation(EarthworksWindow& w, const app::DictationMessage& result);
+// Each frame, before the assistant panel: a listening window takes the editor's finished dictation.
+void take_earthworks_dictation(std::optional<EarthworksWindow>& open, app::EditorState& state);
+
 // "Abbrechen", "Schließen" and "Korrigieren": leaves the check or the order entry, closes, or asks first.
 void cancel_earthworks_step(EarthworksWindow& w);
 // Nothing edited since opening: the closing button reads "Schließen".

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "Grundlage/json/json.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/greifen/auftrag.hpp"
 #include "ortval-plan/src/greifen/lage.hpp"
@@ -70,6 +71,18 @@ grundlage::Result<OpeningEdit> open_opening_edit(const app::EditorState& editor,
   return e;
 }
 
+void select_opening(app::EditorState& editor, std::uint32_t opening_id) {
+  studio::reset_plan_interaction(editor);
+  const gebaeude::Items& shown = app::shown_items(editor);
+  auto found = std::find_if(shown.begin(), shown.end(), [&](const Item& i) { return i.id == opening_id; });
+  if (found != shown.end()) {
+    editor.selection.item = opening_id;
+    editor.selection.copy = *found;
+  } else {
+    editor.selection = {};
+  }
+}
+
 void switch_opening_edit(OpeningEdit& edit, app::EditorState& editor, EditMode mode, std::uint32_t opening_id) {
   if (mode == EditMode::discard_question) {
     edit.close_requested = true;
@@ -80,15 +93,7 @@ void switch_opening_edit(OpeningEdit& edit, app::EditorState& editor, EditMode m
     edit.error = next.error().text;
     return;
   }
-  studio::reset_plan_interaction(editor);
-  const gebaeude::Items& shown = app::shown_items(editor);
-  auto found = std::find_if(shown.begin(), shown.end(), [&](const Item& i) { return i.id == opening_id; });
-  if (found != shown.end()) {
-    editor.selection.item = opening_id;
-    editor.selection.copy = *found;
-  } else {
-    editor.selection = {};
-  }
+  select_opening(editor, opening_id);
   edit = std::move(*next);
 }
 
@@ -244,6 +249,12 @@ void step_back_opening_edit(OpeningEdit& e, app::EditorState& editor) {
   if (e.check) {
     e.check.reset();
     e.panel_shown = false;
+  } else if (release_open(e)) {
+    e.info = e.release.job ? "Übertragung beendet. Die Antwort wird verworfen." : "Freigabe verworfen. Nichts gesendet.";
+    end_opening_release(e);
+  } else if (e.pending_local) {
+    drop_local_opening_order(e);
+    e.info = "Auftrag abgebrochen. Maße und Text bleiben erhalten.";
   } else if (e.proposal) {
     e.proposal.reset();
     e.panel_shown = true;
@@ -289,11 +300,9 @@ bool opening_still_current(const OpeningEdit& e, const app::EditorState& editor)
 }
 
 grundlage::Result<void> start_local_opening_order(OpeningEdit& e, const app::EditorState& editor) {
-  if (!e.order_mode || e.dictation || e.entry_active || e.pending_local || e.proposal ||
-      !opening_still_current(e, editor))
-    return fail("Einen aktuellen freien Auftrag verwenden.");
-  if (auto request = request_opening_positions(e.order_text, "auswahl"); !request)
-    return std::unexpected(request.error());
+  if (release_open(e)) return fail("ChatGPT-Freigabe zuerst schließen.");
+  // The account order's guard and text check serve the local order too; its result is not used.
+  if (auto prepared = prepare_account_opening_order(e, editor); !prepared) return std::unexpected(prepared.error());
   auto slot = std::make_shared<grundlage::OneShot<OpeningModelResult>>();
   auto cancel = grundlage::new_cancel_flag();
   try {
@@ -318,8 +327,38 @@ void drop_local_opening_order(OpeningEdit& e) {
   e.pending_local.reset();
 }
 
-void poll_opening_orders(OpeningEdit& e, app::EditorState& editor) {
+namespace {
+
+// The account's reply, or the reason the release closed, reaches the dialog as a local reply would.
+void poll_opening_release(OpeningEdit& e, const app::EditorState& editor, const konto::AccountState* account) {
+  if (!account) {
+    end_opening_release(e);
+    e.error = "Keine Freigabe vorhanden.";
+    return;
+  }
+  auto reply = konto::poll_released_order(e.release, *account, prepare_account_opening_order(e, editor),
+                                          [](std::chrono::milliseconds ms) { plattform::fenster::request_repaint_after(ms); });
+  if (!reply) return;
+  if (!*reply) {
+    e.error = reply->error().text;
+    return;
+  }
+  auto order = check_opening_order_reply((*reply)->answer, e.order_text, (*reply)->source, e.values, e.anchor, e.hold);
+  if (!order) {
+    e.error = order.error().text;
+    return;
+  }
+  if (auto accepted = accept_opening_order(e, std::move(*order)); !accepted) e.error = accepted.error().text;
+}
+
+}  // namespace
+
+void poll_opening_orders(OpeningEdit& e, app::EditorState& editor, const konto::AccountState* account) {
   e.stale = !opening_still_current(e, editor);
+  if (release_open(e)) {
+    poll_opening_release(e, editor, account);
+    return;
+  }
   if (!e.pending_local) return;
   const PendingOpeningOrder& p = *e.pending_local;
   const bool unchanged = p.text == e.order_text && p.size == e.values && p.anchor == e.anchor && p.hold == e.hold;
@@ -342,6 +381,53 @@ void poll_opening_orders(OpeningEdit& e, app::EditorState& editor) {
     editor.local_model = (*got)->service;
     if (auto accepted = accept_opening_order(e, std::move((*got)->order)); !accepted) e.error = accepted.error().text;
   }
+}
+
+grundlage::Result<lokal::AccountOrder> prepare_account_opening_order(const OpeningEdit& e,
+                                                                    const app::EditorState& editor) {
+  if (!e.order_mode || e.dictation || e.entry_active || e.pending_local || e.proposal ||
+      !opening_still_current(e, editor))
+    return fail("Einen aktuellen freien Auftrag verwenden.");
+  namespace json = grundlage::json;
+  const WallContext& c = e.context;
+  const json::Object shown{{"size", json::to_value(e.values)},
+                           {"station", json::to_value(e.anchor)},
+                           {"hold", json::to_value(e.hold)}};
+  const json::Array context{json::Value(c.uid),          json::Value(c.revision), json::Value(c.epoch),
+                            json::Value(c.stable),       json::Value(c.floor),    json::Value(std::uint64_t{c.original.id}),
+                            json::Value(shown)};
+  auto request = request_opening_positions(e.order_text, "auswahl");
+  if (!request) return std::unexpected(request.error());
+  return lokal::build_group_offset_request(std::move(*request), json::write(json::Value(context)));
+}
+
+bool release_open(const OpeningEdit& e) {
+  return e.release.release.has_value() || e.release.job.has_value();
+}
+
+grundlage::Result<void> begin_opening_release(OpeningEdit& e, const app::EditorState& editor,
+                                              const konto::AccountState& account) {
+  e.error.clear();
+  auto order = prepare_account_opening_order(e, editor);
+  if (!order) return std::unexpected(order.error());
+  if (auto ok = konto::begin_release(e.release, account, std::move(*order)); !ok) return ok;
+  e.scroll_to_top = true;
+  e.info.clear();
+  return {};
+}
+
+grundlage::Result<void> send_opening_release(OpeningEdit& e, const app::EditorState& editor,
+                                             const konto::AccountState& account) {
+  auto order = prepare_account_opening_order(e, editor);
+  if (!order) return std::unexpected(order.error());
+  return konto::confirm_release(e.release, account, *order, [] { plattform::fenster::wake_from_any_thread(); });
+}
+
+void end_opening_release(OpeningEdit& e) {
+  if (e.release.cancel) e.release.cancel->cancel();
+  e.release.job.reset();
+  e.release.cancel.reset();
+  e.release.release.reset();
 }
 
 }  // namespace ortval::greifen

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/greifen/ansicht.hpp"
 #include "ortval-plan/src/greifen/modell.hpp"
 #include "ortval-plan/src/greifen/pruefung.hpp"
+#include "ortval-plan/src/konto_auftrag/massauftrag.hpp"
 
 namespace ortval::greifen {
 
@@ -50,12 +51,15 @@ struct OpeningEdit {
   MeasureKind active{MeasureKind::width};
   GripViewState view;  // the grip view's mode, zoom, raster and handle drag
   std::optional<PendingOpeningOrder> pending_local;
+  konto::ReleaseState release;  // the one-time release to the outside account, and its transfer
 };
 
 // "Fenster #12 · Wand #3", the storey's doors and windows in list order.
 std::vector<std::pair<std::uint32_t, std::string>> list_storey_openings(const gebaeude::Items& items);
 double measure_value(const Size& size, Anchor anchor, MeasureKind kind);
 
+// Ends the plan's pointer work and makes the opening the editor's selected item (none when it is missing).
+void select_opening(app::EditorState& editor, std::uint32_t opening_id);
 grundlage::Result<OpeningEdit> open_opening_edit(const app::EditorState& editor, std::uint32_t opening_id);
 // Discard question: closes; switch question or direct switch: opens `opening_id` in place of the edit.
 void switch_opening_edit(OpeningEdit& edit, app::EditorState& editor, EditMode mode, std::uint32_t opening_id);
@@ -83,7 +87,20 @@ bool opening_still_current(const OpeningEdit& edit, const app::EditorState& edit
 // "Lokale KI beauftragen": the free order of the order mode on a worker of its own.
 grundlage::Result<void> start_local_opening_order(OpeningEdit& edit, const app::EditorState& editor);
 // Every frame: takes the reply of a local order that still fits the dialog, or drops it.
-void poll_opening_orders(OpeningEdit& edit, app::EditorState& editor);
+void poll_opening_orders(OpeningEdit& edit, app::EditorState& editor, const konto::AccountState* account = nullptr);
 void drop_local_opening_order(OpeningEdit& edit);
+
+// The order for the outside account: the request of the current free order with the context it was made for.
+grundlage::Result<lokal::AccountOrder> prepare_account_opening_order(const OpeningEdit& edit,
+                                                                    const app::EditorState& editor);
+bool release_open(const OpeningEdit& edit);
+// "ChatGPT-Freigabe prüfen": opens the release of the current order for the account's chosen model.
+grundlage::Result<void> begin_opening_release(OpeningEdit& edit, const app::EditorState& editor,
+                                              const konto::AccountState& account);
+// "Einmal senden": the transfer on a worker, after the release is checked once more.
+grundlage::Result<void> send_opening_release(OpeningEdit& edit, const app::EditorState& editor,
+                                             const konto::AccountState& account);
+// Drops the release and a running transfer; the transfer's late answer is discarded.
+void end_opening_release(OpeningEdit& edit);
 
 }  // namespace ortval::greifen

@@ -96,7 +96,8 @@ void measures_face(OpeningEdit& e, const bool door) {
   if (!editable) ImGui::EndDisabled();
 }
 
-void order_face(OpeningEdit& e, const app::EditorState& editor, bool door, float width) {
+void order_face(OpeningEdit& e, const app::EditorState& editor, bool door, float width,
+                const konto::AccountState* account) {
   if (e.proposal) {
     order_summary(*e.proposal);
     ImGui::Dummy(ImVec2(0, 6));
@@ -137,7 +138,50 @@ void order_face(OpeningEdit& e, const app::EditorState& editor, bool door, float
   ImGui::SameLine();
   if (ImGui::Button("Lokale KI beauftragen"))
     if (auto started = start_local_opening_order(e, editor); !started) e.error = started.error().text;
+  ImGui::SameLine();
+  if (!account) ImGui::BeginDisabled();
+  if (ImGui::Button("ChatGPT-Freigabe prüfen") && account)
+    if (auto begun = begin_opening_release(e, editor, *account); !begun) e.error = begun.error().text;
+  if (!account) ImGui::EndDisabled();
   if (e.dictation) ImGui::EndDisabled();
+}
+
+// The one-time release: what would be sent, to whom, and the single send button. A release that no longer
+// fits the dialog ends with its message.
+void release_face(OpeningEdit& e, const app::EditorState& editor, const konto::AccountState* account) {
+  if (!account) {
+    end_opening_release(e);
+    e.error = "Keine Freigabe vorhanden.";
+    return;
+  }
+  auto order = prepare_account_opening_order(e, editor);
+  auto approved = order ? konto::check_release(e.release, *account, *order)
+                        : grundlage::Result<const konto::OrderRelease*>(std::unexpected(order.error()));
+  if (!approved) {
+    end_opening_release(e);
+    e.error = approved.error().text;
+    return;
+  }
+  const konto::OrderRelease& r = **approved;
+  ImGui::TextUnformatted("Mit ChatGPT prüfen");
+  ImGui::TextColored(accent, "%s · %s", r.model_name.c_str(), r.choice.model.display_name.c_str());
+  ImGui::PushStyleColor(ImGuiCol_Text, muted);
+  if (e.release.job)
+    ImGui::TextWrapped("Abbrechen verwirft die Antwort. Bereits übertragene Daten können nicht zurückgeholt werden.");
+  else
+    ImGui::TextWrapped("Die Übermittlung verwendet dein ChatGPT-Kontingent. Prüfe den Text auf vertrauliche Angaben. "
+                       "Keine zusätzlichen Bilder oder Projektdateien.");
+  ImGui::PopStyleColor();
+  ImGui::Dummy(ImVec2(0, 6));
+  ImGui::TextUnformatted("Vollständiger Auftrag");
+  ImGui::TextWrapped("%s", r.order.input.c_str());
+  if (ImGui::CollapsingHeader("Anweisung und Antwortformat")) ImGui::TextWrapped("%s", r.order.instructions.c_str());
+  if (e.release.job) return;
+  if (ImGui::Button("Einmal senden"))
+    if (auto sent = send_opening_release(e, editor, *account); !sent) {
+      end_opening_release(e);
+      e.error = sent.error().text;
+    }
 }
 
 void check_face(const OpeningEdit& e, bool door) {
@@ -226,7 +270,8 @@ std::vector<std::pair<std::string, std::string>> layer_volume_lines(const Openin
   return out;
 }
 
-void show_opening_side_panel(OpeningEdit& e, app::EditorState& editor, float width, float height) {
+void show_opening_side_panel(OpeningEdit& e, app::EditorState& editor, float width, float height,
+                             const konto::AccountState* account) {
   const bool door = e.context.original.kind == gebaeude::Kind::door;
   const std::string id = "##seite-" + std::to_string(e.check.has_value()) + std::to_string(e.proposal.has_value()) +
                          std::to_string(e.order_mode) + "-" + std::to_string(e.context.original.id);
@@ -237,8 +282,10 @@ void show_opening_side_panel(OpeningEdit& e, app::EditorState& editor, float wid
   }
   if (e.check)
     check_face(e, door);
+  else if (e.order_mode && release_open(e) && !e.proposal)
+    release_face(e, editor, account);
   else if (e.order_mode)
-    order_face(e, editor, door, width);
+    order_face(e, editor, door, width, account);
   else
     measures_face(e, door);
   if (!e.error.empty()) {

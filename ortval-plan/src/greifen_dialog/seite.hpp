@@ -28,6 +28,7 @@ std::optional<std::string> area_change_text(const Size& start, const Size& now);
 std::vector<std::pair<std::string, std::string>> layer_volume_lines(const OpeningChange& change);
 
 // The panel of the current sub-state, `width` wide.
-void show_opening_side_panel(OpeningEdit& edit, app::EditorState& editor, float width, float height);
+void show_opening_side_panel(OpeningEdit& edit, app::EditorState& editor, float width, float height,
+                             const konto::AccountState* account = nullptr);
 
 }  // namespace ortval::greifen

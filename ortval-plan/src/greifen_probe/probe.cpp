@@ -60,7 +60,7 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   studio::select_plan_element(s, 125);
   const std::string path = (run / "Fenster.oplan").string();
   TRY(save_and_verify_revision(s, path, 1));
-  TRY(umformen::write_stage_outputs(s, run, "Ausgang"));
+  TRY(umformen::write_stage_outputs(s, run, "Ausgang", true));
   const Capture a = capture(s);
   {
     std::error_code ec;
@@ -127,7 +127,7 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   e1->hold = hold;
   TRY(adopt_opening_edit(*e1, s));
   TRY(save_and_verify_revision(s, path, 2));
-  TRY(umformen::write_stage_outputs(s, run, "Sturz"));
+  TRY(umformen::write_stage_outputs(s, run, "Sturz", true));
 
   const Capture c = capture(s);
   journal::undo_redo_command(s, false);
@@ -154,7 +154,7 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   const OpeningCheck corrected = *e3->check;
   TRY(adopt_opening_edit(*e3, s));
   TRY(save_and_verify_revision(s, path, 5));
-  TRY(umformen::write_stage_outputs(s, run, "Korrektur"));
+  TRY(umformen::write_stage_outputs(s, run, "Korrektur", true));
 
   const Capture d = capture(s);
   studio::select_plan_element(s, 126);

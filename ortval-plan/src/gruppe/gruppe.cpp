@@ -26,7 +26,7 @@ bool has_body(const Item& it) {
   return it.kind == Kind::wall || is_opening(it);
 }
 
-Pt direction(const Item& it) {
+Pt item_direction(const Item& it) {
   double dx = it.b.x - it.a.x, dy = it.b.y - it.a.y;
   double len = std::max(std::hypot(dx, dy), eps);
   return {dx / len, dy / len};
@@ -111,7 +111,7 @@ std::optional<std::pair<std::size_t, std::size_t>> first_overlap(const app::Item
 }  // namespace
 
 bool bodies_overlap(const Item& p, const Item& q) {
-  Pt dp = direction(p), dq = direction(q);
+  Pt dp = item_direction(p), dq = item_direction(q);
   if (p.kind == Kind::wall && q.kind == Kind::wall) {
     if (std::abs(dp.x * dq.y - dp.y * dq.x) > eps) return false;
   } else {
@@ -203,7 +203,7 @@ grundlage::Result<GroupResult> offset_group(const app::EditorState& s) {
         carried = true;
       } else {
         host = q->host;
-        Pt u = direction(*q);
+        Pt u = item_direction(*q);
         if (std::abs(u.x * shift.y - u.y * shift.x) > eps)
           return grundlage::fail(std::string(gebaeude::kind_word(q->kind)) + " " + std::to_string(q->id) +
                                  " braucht die Wand " + std::to_string(q->host) +

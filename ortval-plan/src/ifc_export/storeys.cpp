@@ -6,6 +6,7 @@
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_bezug/stair.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/ifc_export/export.hpp"
 #include "ortval-plan/src/platte/plate.hpp"
 
@@ -184,6 +185,17 @@ Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, co
     write_rooted_entity(w, "RELCONTAINEDINSPATIALSTRUCTURE", key, "",
                         "(" + step_id_list(contained) + ")," + ref(storey));
   return storey;
+}
+
+std::string storey_name_xml(const gebaeude::Model& model, std::size_t n) {
+  std::string out;
+  for (char c : gebaeude::storey_label(model, n)) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
 }
 
 }  // namespace ortval::ifc

@@ -275,11 +275,21 @@ RunningWorkers& running_workers() {
   return *r;
 }
 
+struct WorkerStart {
+  std::function<void()> body;
+  std::shared_ptr<const void> life;
+};
+
 void* worker_entry(void* arg) {
-  std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(arg));
+  std::unique_ptr<WorkerStart> start(static_cast<WorkerStart*>(arg));
   ::pthread_setname_np(::pthread_self(), "IFC-Geometrie");
-  (*body)();
-  body.reset();  // the body's captures end before the thread counts itself out
+  // An exception must not leave the thread (that would end the program); the poller sees a worker that
+  // ended without a result.
+  try {
+    start->body();
+  } catch (...) {
+  }
+  start.reset();  // the body's captures and the life token end before the thread counts itself out
   RunningWorkers& r = running_workers();
   {
     std::lock_guard lock(r.mutex);
@@ -293,13 +303,17 @@ void* worker_entry(void* arg) {
 
 grundlage::Result<void> start_reference_load_thread(std::string bytes, grundlage::CancelFlag cancel,
                                                     grundlage::ResultSlot<IfcModelOutcome> slot) {
-  return start_ifc_worker([bytes = std::move(bytes), cancel = std::move(cancel), slot = std::move(slot)] {
+  auto started = start_ifc_worker([bytes = std::move(bytes), cancel = std::move(cancel), slot = std::move(slot)] {
     run_reference_load_thread(bytes, cancel, slot);
   });
+  if (!started) return std::unexpected(started.error());
+  return {};
 }
 
-grundlage::Result<void> start_ifc_worker(std::function<void()> body) {
-  auto job = std::make_unique<std::function<void()>>(std::move(body));
+grundlage::Result<WorkerLife> start_ifc_worker(std::function<void()> body) {
+  auto life = std::make_shared<int>(0);
+  WorkerLife answer = life;
+  auto job = std::make_unique<WorkerStart>(WorkerStart{std::move(body), std::move(life)});
   pthread_attr_t attr;
   if (::pthread_attr_init(&attr) != 0) return fail("Der IFC-Lesevorgang konnte nicht starten.");
   ::pthread_attr_setstacksize(&attr, 12u << 20);
@@ -318,7 +332,7 @@ grundlage::Result<void> start_ifc_worker(std::function<void()> body) {
     return fail("Der IFC-Lesevorgang konnte nicht starten.");
   }
   job.release();
-  return {};
+  return answer;
 }
 
 bool finish_ifc_workers(std::chrono::milliseconds bound) {

@@ -47,6 +47,48 @@ void reset_reference_view(ReferenceViewState& s) {
   s.adoption_confirm = false;
 }
 
+void remove_reference_model(ReferenceViewState& s) {
+  if (s.cancel) s.cancel->cancel();
+  s.cancel = grundlage::new_cancel_flag();
+  s.load.reset();
+  s.model.reset();
+  s.error.clear();
+  reset_reference_view(s);
+}
+
+void start_reference_model_load(ReferenceViewState& s, std::string bytes) {
+  remove_reference_model(s);
+  ReferenceModelLoad load;
+  auto started = start_ifc_worker([bytes = std::move(bytes), cancel = s.cancel, slot = load.slot] {
+    run_reference_load_thread(bytes, cancel, slot);
+  });
+  if (!started) {
+    s.error = "3D-Ladevorgang konnte nicht gestartet werden.";
+    return;
+  }
+  load.life = *started;
+  s.load = std::move(load);
+}
+
+bool poll_reference_model_load(ReferenceViewState& s) {
+  if (!s.load) return true;
+  auto taken = take_worker_result(s.load->slot, s.load->life);
+  if (!taken) return false;
+  auto& outcome = *taken;
+  s.load.reset();
+  if (!outcome) {
+    s.error = "3D-Ladevorgang abgebrochen.";
+  } else if (!*outcome) {
+    s.error = outcome->error().text;
+  } else {
+    const auto& bodies = (*outcome)->bodies;
+    if (std::all_of(bodies.begin(), bodies.end(), [](const IfcBody& b) { return b.class_ == "IFCSPACE"; }))
+      s.camera.filter = 3;
+    s.model = std::move(**outcome);
+  }
+  return true;
+}
+
 std::pair<std::size_t, std::size_t> reference_picture_size(float width, float height, bool dragging) {
   const float factor = std::min({dragging ? 0.72f : 1.6f, 1450.0f / width, 1024.0f / height});
   auto pixels = [](float v) { return static_cast<std::size_t>(std::max(v, 2.0f)); };

@@ -21,12 +21,18 @@ struct ReferenceViewCache {
   Corner min{}, max{};
 };
 
+// A running load: its result arrives in the slot; the life token expires once the worker has ended.
+struct ReferenceModelLoad {
+  grundlage::ResultSlot<IfcModelOutcome> slot;
+  WorkerLife life;
+};
+
 struct ReferenceViewState {
   ReferenceCamera camera;  // selection, angles, zoom, pan and filter
   std::optional<ReferenceViewCache> cache;
   std::size_t drawn_count{};
   // The loaded file, kept by the output checks panel.
-  std::optional<grundlage::ResultSlot<IfcModelOutcome>> load;
+  std::optional<ReferenceModelLoad> load;
   std::optional<IfcModel> model;
   std::string error;
   grundlage::CancelFlag cancel;
@@ -35,6 +41,16 @@ struct ReferenceViewState {
 
 // Camera, selection, filter and cache back to their first values; the model stays.
 void reset_reference_view(ReferenceViewState& state);
+
+// A new file: a load still running is told to stop and left to run out, the view goes back to its first
+// values without model or error, and the worker "IFC-Geometrie" reads the bytes under a new cancel flag.
+void start_reference_model_load(ReferenceViewState& state, std::string bytes);
+// Every frame while a load runs; returns at once while the worker reads. A finished load leaves its model
+// (the filter on spaces when every body is a space) or its message as the error; a worker that ended
+// without a result gives "3D-Ladevorgang abgebrochen.". True once the load is over.
+bool poll_reference_model_load(ReferenceViewState& state);
+// "Entfernen": a running load told to stop, the view as after a new load, without a model.
+void remove_reference_model(ReferenceViewState& state);
 
 // The picture's pixel size for a view of the given points: 1.6 pixels per point, 0.72 while dragging, never
 // above 1450 × 1024 and at least 2 × 2.

@@ -6,6 +6,7 @@
 #include <cfloat>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/analyse_teile/eingebettet.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/kamera_profildienst/profildienst.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
@@ -256,15 +257,12 @@ void show_calibration_body(CalibrationDialog& dialog, const app::EditorState& ed
     ImGui::EndChild();
     return;
   }
-  if (tab_label(field ? "Bildsatz" : "Eingabe", dialog.step == 0)) dialog.step = 0;
-  ImGui::SameLine();
-  if (tab_label("Profil und Kontrolle", dialog.step == 1)) dialog.step = 1;
+  std::optional<analyse::PhotoSetCount> photo_set;
   if (field) {
     const auto used = std::count_if(dialog.photos.begin(), dialog.photos.end(), [](const auto& p) { return p.use; });
-    ImGui::SameLine();
-    pieces::coloured_text(std::to_string(used) + " von " + std::to_string(dialog.photos.size()) + " Bildern", 12,
-                          pieces::kSecondary);
+    photo_set = analyse::PhotoSetCount{static_cast<std::size_t>(used), dialog.photos.size()};
   }
+  analyse::show_photo_set_tabs(dialog.step, photo_set);
   ImGui::BeginChild("##bereich", ImVec2(width, pane_height - 36));
   if (dialog.step == 1)
     show_calibration_values(dialog);

@@ -40,8 +40,16 @@ const kern::Item* find_item(const kern::Items& items, std::uint32_t id) {
 
 void start_account_loading(AccountState& state) {
   reset_account_panel(state);
+  const bool idle = !state.task && !state.order_running;
   start_task(state, "Lokale Konten werden gelesen …", true,
-             [](Slot slot, const grundlage::CancelFlag&) { run_account_load_task(slot); });
+             [](Slot slot, const grundlage::CancelFlag& cancel) { run_account_load_task(slot, cancel); });
+  if (idle && state.task) state.task->loading = true;
+}
+
+void cancel_account_loading(AccountState& state) {
+  if (!state.task || !state.task->loading) return;
+  if (state.task->cancel) state.task->cancel->cancel();
+  state.task.reset();
 }
 
 void start_sign_in_task(AccountState& state, std::optional<AccountKey> known) {
@@ -69,9 +77,11 @@ void start_test_order(AccountState& state, AccountKey key, std::string slug) {
              [key, slug](Slot slot, grundlage::CancelFlag cancel) { run_test_order_task(key, slug, cancel, slot); });
 }
 
-void run_account_load_task(Slot slot) {
+void run_account_load_task(Slot slot, const grundlage::CancelFlag& cancel) {
+  if (auto c = check_cancel(cancel); !c) return slot.put(TaskError{c.error().text});
   auto accounts = list_accounts();
   if (!accounts) return slot.put(TaskError{accounts.error().text});
+  if (auto c = check_cancel(cancel); !c) return slot.put(TaskError{c.error().text});
   std::size_t chosen = 0;
   for (std::size_t i = 0; i < accounts->size(); ++i)
     if ((*accounts)[i].plan_use) {

@@ -49,6 +49,7 @@ struct AccountTask {
   std::shared_ptr<const bool> alive;  // the worker's token; expired when it ended without a result
   std::string progress;
   bool cancellable = true;
+  bool loading = false;  // the reading of the local accounts
 };
 
 struct PassedTest {
@@ -80,12 +81,15 @@ struct AccountState {
 // The panel's tasks. Each start first makes its state change; it then starts nothing while a task or an
 // account order runs.
 void start_account_loading(AccountState& state);
+// Drops a running reading of the local accounts with its pending result and asks its worker to stop; any
+// other task goes on.
+void cancel_account_loading(AccountState& state);
 void start_sign_in_task(AccountState& state, std::optional<AccountKey> known);
 void start_sign_out_task(AccountState& state, AccountKey key);
 void start_model_fetch(AccountState& state, AccountKey key);
 void start_test_order(AccountState& state, AccountKey key, std::string slug);
 
-void run_account_load_task(grundlage::ResultSlot<AccountTaskResult> slot);
+void run_account_load_task(grundlage::ResultSlot<AccountTaskResult> slot, const grundlage::CancelFlag& cancel = {});
 void run_sign_out_task(AccountKey key, grundlage::ResultSlot<AccountTaskResult> slot);
 void run_model_fetch_task(AccountKey key, grundlage::CancelFlag cancel, grundlage::ResultSlot<AccountTaskResult> slot);
 void run_test_order_task(AccountKey key, std::string slug, grundlage::CancelFlag cancel,

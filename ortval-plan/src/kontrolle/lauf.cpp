@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +13,23 @@
 
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "Grundlage/json/json.hpp"
+#include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/app/example_house.hpp"
+#include "ortval-plan/src/dateien/atomic.hpp"
+#include "ortval-plan/src/messung_ki_eingabe/entry.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
 #include "ortval-plan/src/kontrolle_klick/click.hpp"
+#include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
+#include "ortval-plan/src/raum_fenster/pane.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/ebenen/inputs.hpp"
+#include "ortval-plan/src/ebenen_gebaeude/building.hpp"
+#include "ortval-plan/src/querschnitt/blatt.hpp"
+#include "ortval-plan/src/gebaeude_modell/figures.hpp"
+#include "ortval-plan/src/app/commit.hpp"
+#include "ortval-plan/src/schnitt_ui_logik/linie.hpp"
+#include "ortval-plan/src/umformen_folge/folge.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 
@@ -44,6 +60,10 @@ void close_run(CheckRunBlock& run) {
 constexpr std::array<std::string_view, 5> workflow_names = {"01 Grundriss", "02 Modell", "03 Zeichnen",
                                                             "04 KI-Pruefung", "05 Uebernommen"};
 constexpr std::uint32_t workflow_settle_frames = 5;
+constexpr const char* workflow_order =
+    "Setze in die gewählte Wand mittig ein 2 Meter breites Fenster. Brüstung 0,90 m, Höhe 1,50 m. Sonst nichts "
+    "ändern.";
+constexpr double window_tolerance = 1e-5;
 
 bool workflow_wants_picture(const app::EditorState& s, const CheckRunBlock& run, bool sequence) {
   if (run.check_stage <= 2) return true;
@@ -52,7 +72,8 @@ bool workflow_wants_picture(const app::EditorState& s, const CheckRunBlock& run,
   return false;
 }
 
-void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, bool sequence) {
+void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, bool sequence,
+                            const CheckRunHooks& hooks) {
   switch (pictured) {
     case 0:
       s.detail_focus.id.reset();
@@ -81,14 +102,27 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_
       if (auto ok = app::load_example_house(s); !ok) fail_run(run, "Lauf --ablauf: " + ok.error().text);
       studio::return_to_default_tool(s);
       studio::select_plan_element(s, 1);
-      fail_run(run, "Lauf --ablauf: der Auftragseingang des Assistenten fehlt in diesem Programmstand.");
+      run.sample_items = s.items;
+      s.assistant_fields.floor_plan_order = workflow_order;
+      submit_selection_order(s);
+      break;
+    case 3: {
+      if (!hooks.finish_proposal_review || !run.sample_items)
+        fail_run(run, "Lauf --ablauf: die Freigabe des Vorschlags fehlt in diesem Programmstand.");
+      const app::Items before = s.items;
+      const bool shown = s.open_proposal.has_value();
+      hooks.finish_proposal_review(s, true);
+      const bool ok = workflow_window_verdict(*run.sample_items, before, shown, s.items);
+      (void)dateien::write_file_atomically((*run.folder / "Lauf.txt").string(), workflow_report_text(ok, s.items));
+      break;
+    }
     default:
       close_run(run);
   }
 }
 
 void step_workflow_pictures(app::EditorState& s, CheckRunBlock& run, const std::vector<std::string>& args,
-                            const fs::path& base) {
+                            const fs::path& base, const CheckRunHooks& hooks) {
   const bool sequence = has_sequence_flag(args);
   std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot();
   if (run.check_closing) return;  // a late screenshot after the close request is dropped
@@ -105,7 +139,7 @@ void step_workflow_pictures(app::EditorState& s, CheckRunBlock& run, const std::
     run.check_frames = 0;
     run.check_capture_pending = false;
     const std::uint8_t pictured = run.check_stage++;
-    after_workflow_picture(s, run, pictured, sequence);
+    after_workflow_picture(s, run, pictured, sequence, hooks);
   } else {
     ++run.check_frames;
     if (workflow_wants_picture(s, run, sequence) && run.check_frames >= workflow_settle_frames &&
@@ -117,7 +151,320 @@ void step_workflow_pictures(app::EditorState& s, CheckRunBlock& run, const std::
   if (!run.check_closing && run.check_stage < workflow_names.size()) plattform::fenster::request_repaint_after(70ms);
 }
 
+// The campus pictures: the start screen, the office park as opened, a close-up with a typed order, the
+// room book.
+constexpr std::array<std::string_view, 4> campus_names = {"Start", "Uebersicht", "Ausschnitt", "Raumbuch"};
+constexpr std::uint32_t campus_settle_frames = 8;
+
+void step_campus_pictures(app::EditorState& s, CheckRunBlock& run, const fs::path& base) {
+  std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot();
+  if (run.check_closing) return;
+  if (shot) {
+    if (run.check_stage >= campus_names.size()) return;
+    if (!run.folder) {
+      auto folder = fresh_run_folder(base / "Test" / "Campus", "Campus");
+      if (!folder) fail_run(run, "Lauf --campus-bilder: kein Ordner für die Bilder: " + folder.error().text);
+      run.folder = *folder;
+    }
+    const fs::path file = *run.folder / (std::string(campus_names[run.check_stage]) + ".png");
+    if (auto ok = save_picture_png(*shot, file); !ok) fail_run(run, "Bild nicht gespeichert: " + ok.error().text);
+    run.check_frames = 0;
+    run.check_capture_pending = false;
+    const std::uint8_t pictured = run.check_stage++;
+    if (pictured + 1u == campus_names.size()) return close_run(run);
+    if (auto ok = after_campus_picture(s, pictured); !ok) fail_run(run, "Lauf --campus-bilder: " + ok.error().text);
+  } else if (++run.check_frames >= campus_settle_frames && !run.check_capture_pending) {
+    run.check_capture_pending = true;
+    plattform::fenster::request_screenshot();
+  }
+  if (!run.check_closing) plattform::fenster::request_repaint_after(55ms);
+}
+
+// The rotation pictures of the 3D view, with the orbit's frame timing in between.
+constexpr std::array<std::string_view, 4> rotation_names = {"Gesamt", "Orbit", "Detail", "Ohne-Dach"};
+constexpr std::uint32_t rotation_frame_limit = 3000;
+constexpr double orbit_seconds = 5.0;
+
+std::uint64_t painted_frames(const app::EditorState& s) {
+  return s.scene_window && *s.scene_window ? (*s.scene_window)->stats->painted_frames.load() : 0;
+}
+
+void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::path& base) {
+  if (run.check_closing) return;
+  if (!run.folder) {
+    auto folder = fresh_run_folder(base / "Test" / "Campus", "Drehen");
+    if (!folder) fail_run(run, "Lauf --drehbilder: kein Ordner für die Bilder: " + folder.error().text);
+    run.folder = *folder;
+    s.three_d_mode = true;
+  }
+  const raum::fenster::SceneWindow* pane = s.scene_window && *s.scene_window ? s.scene_window->get() : nullptr;
+  if (++run.check_frames > rotation_frame_limit || (pane && pane->failed))
+    fail_run(run, "Zeitüberschreitung oder 3D-Fehler");
+
+  app::Camera3d& camera = s.view3d.camera;
+  if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
+    if (run.check_stage >= rotation_names.size()) return;
+    const fs::path file = *run.folder / ("Fenster-" + std::string(rotation_names[run.check_stage]) + ".png");
+    if (auto ok = save_picture_png(*shot, file); !ok) fail_run(run, "Bild nicht gespeichert: " + ok.error().text);
+    run.check_capture_pending = false;
+    run.check_frames = 0;
+    switch (run.check_stage++) {
+      case 0:
+        run.check_clock = std::chrono::steady_clock::now();
+        run.check_painted_seen = painted_frames(s);
+        run.check_frame_times.emplace();
+        camera.yaw += 0.01f;
+        break;
+      case 1:
+        camera.pan_x = 0.1f, camera.pan_y = -0.47f, camera.pitch = 0.4f, camera.zoom = 3.0f;
+        break;
+      case 2:
+        camera.pan_x = 0.3f, camera.pan_y = -1.05f, camera.pitch = 0.63f, camera.zoom = 5.0f;
+        s.view3d.storey_spacing_m = 2.8f;
+        s.view3d.spacing_on = false;
+        s.view3d.show_roof = false;
+        break;
+      default:
+        return close_run(run);
+    }
+  } else if (!run.check_capture_pending) {
+    if (run.check_stage == 1 && run.check_clock && run.check_frame_times) {
+      const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - *run.check_clock).count();
+      if (const std::uint64_t painted = painted_frames(s); painted > run.check_painted_seen) {
+        run.check_frame_times->push_back(t);
+        run.check_painted_seen = painted;
+      }
+      camera.yaw = static_cast<float>(t * 0.235 - 0.65);
+      if (t >= orbit_seconds) {
+        const std::string report = orbit_report_text(*run.check_frame_times, t, run.check_frames);
+        if (auto ok = dateien::write_file_atomically((*run.folder / "Fenster.json").string(), report); !ok)
+          fail_run(run, "Lauf --drehbilder: Fenster.json nicht geschrieben: " + ok.error().text);
+        if (run.check_frame_times->size() < 2)
+          fail_run(run, "Lauf --drehbilder: die 3D-Ansicht hat beim Drehen weniger als zwei Bilder gezeigt.");
+        run.check_capture_pending = true;
+        plattform::fenster::request_screenshot();
+      }
+    } else if (run.check_stage != 1 && run.check_frames > 2 && pane && raum::fenster::is_3d_view_current(*pane)) {
+      run.check_capture_pending = true;
+      plattform::fenster::request_screenshot();
+    }
+  }
+  if (!run.check_closing) plattform::fenster::request_repaint_after(run.check_stage == 1 ? 0ms : 32ms);
+}
+
+// The house scenario on the example house: as loaded, a pending height change, the section after it, a
+// line drawn in the plan, the upper storey in 3D.
+constexpr std::array<std::string_view, 5> house_names = {"Modell", "Hoehen", "Schnitt", "Grundriss", "Kompakt"};
+constexpr std::uint32_t scenario_settle_frames = 5;
+
+// A result file of a scenario in its run folder; a text that cannot be made or written ends the run.
+void write_run_file(const CheckRunBlock& run, std::string_view flag, const char* name,
+                    const grundlage::Result<std::string>& text) {
+  const std::string head = "Lauf " + std::string(flag) + ": " + name;
+  if (!text) fail_run(run, head + " nicht erstellt: " + text.error().text);
+  if (auto ok = dateien::write_file_atomically((*run.folder / name).string(), *text); !ok)
+    fail_run(run, head + " nicht geschrieben: " + ok.error().text);
+}
+
+// The building section in the editor's main area with its first cut element focused, unless a floor-plan
+// proposal or order is open.
+void show_section(app::EditorState& s, const CheckRunHooks& hooks) {
+  if (s.open_proposal || s.assistant_order) return app::show_status_notice(s, "Zuerst den Grundrissauftrag abschließen.", 0);
+  studio::return_to_default_tool(s);
+  s.views.section_view = true;
+  if (hooks.focus_first_section_element) hooks.focus_first_section_element(s);
+}
+
+// One frame of a scenario's picture protocol: settle, take the picture "<prefix>-<n>-<name>.png" into a
+// fresh folder below "Test/<folder>", act on the stage just pictured, and go on at once.
+template <std::size_t N, class After>
+void step_scenario(CheckRunBlock& run, const fs::path& base, std::string_view flag, const char* folder,
+                   const char* prefix, const std::array<std::string_view, N>& names, After&& after) {
+  if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
+    if (run.check_stage >= N) return;
+    if (!run.folder) {
+      auto made = fresh_run_folder(base / "Test" / folder, folder);
+      if (!made) fail_run(run, "Lauf " + std::string(flag) + ": kein Ordner für die Bilder: " + made.error().text);
+      run.folder = *made;
+    }
+    const fs::path file = *run.folder / (std::string(prefix) + "-" + std::to_string(run.check_stage) + "-" +
+                                         std::string(names[run.check_stage]) + ".png");
+    if (auto ok = save_picture_png(*shot, file); !ok) fail_run(run, "Bild nicht gespeichert: " + ok.error().text);
+    run.check_frame_times.reset();
+    run.check_frames = 0;
+    run.check_capture_pending = false;
+    after(run.check_stage++);
+    if (!run.check_closing) plattform::fenster::request_repaint_after(0ms);
+    return;
+  }
+  if (++run.check_frames >= scenario_settle_frames && !run.check_capture_pending) {
+    run.check_capture_pending = true;
+    plattform::fenster::request_screenshot();
+  }
+  plattform::fenster::request_repaint_after(70ms);
+}
+
+void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, const CheckRunHooks& hooks) {
+  switch (pictured) {
+    case 0: {
+      write_run_file(run, "--haus", "Haus.json", dateien::encode_project_file(s.items, s.model));
+      if (!s.model.house) fail_run(run, "Lauf --haus: das Projekt hat kein Gebäudemodell.");
+      ebenen::StoreyInputs change = ebenen::inputs_from_house(*s.model.house);
+      change.clear = 3.15;
+      s.pending_storey_inputs = std::move(change);
+      return;
+    }
+    case 1: {
+      if (!s.pending_storey_inputs) fail_run(run, "Lauf --haus: keine Höhenänderung offen.");
+      auto change = ebenen::apply_storey_inputs(s.items, s.model, *s.pending_storey_inputs);
+      if (!change) fail_run(run, "Lauf --haus: " + change.error().text);
+      ebenen::apply_storey_change(s, std::move(*change), false);
+      show_section(s, hooks);
+      write_run_file(run, "--haus", "Haus-Schnitt.svg", querschnitt::write_section_svg(s));
+      return;
+    }
+    case 2:
+      studio::switch_editor_tool(s, static_cast<std::uint8_t>(gebaeude::Kind::line));
+      apply_plan_click(s, 9.0, 0.4);
+      apply_plan_click(s, 10.5, 0.4);
+      studio::return_to_default_tool(s);
+      studio::switch_editor_tool(s, app::default_tool);
+      return;
+    case 3:
+      (void)app::set_active_storey(s, 1);
+      s.three_d_mode = true;
+      s.view3d.storey_spacing_m = 0;
+      s.view3d.spacing_on = false;
+      if (s.scene_window && *s.scene_window) raum::fenster::reset_3d_scene(**s.scene_window);
+      return;
+    default:
+      return close_run(run);
+  }
+}
+
+void step_house_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, const CheckRunHooks& hooks) {
+  if (run.check_closing) return;
+  s.status_notice.reset();  // no message of the previous action in a picture
+  step_scenario(run, base, "--haus", "Haus", "Haus", house_names,
+                [&](std::uint8_t pictured) { after_house_picture(s, run, pictured, hooks); });
+}
+
+// The section scenario: the section as opened, the line tool, a diagonal line, the middle line with window
+// 19 focused, its sill raised; the assistant's detail orders of "--schnitt-ki" are not built.
+constexpr std::array<std::string_view, 5> section_names = {"Schnitt", "Linie", "Diagonal", "Anschluss", "Hoehen"};
+constexpr const char* section_order =
+    "Plane 60 mm Überstand und 6° Gefälle an den Fensterbänken. Bei Wänden ohne Fenster 160 mm Perimeterdämmung. "
+    "Wanddicke beibehalten.";
+
+void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, const CheckRunHooks& hooks) {
+  schnitt_ui::SectionViewState* view = hooks.section_view ? hooks.section_view(s) : nullptr;
+  if (!view && pictured < 3) fail_run(run, "Lauf --schnitt: die Schnittansicht fehlt in diesem Programmstand.");
+  switch (pictured) {
+    case 0:
+      write_run_file(run, "--schnitt", "Schnitt.svg", querschnitt::write_section_svg(s));
+      view->line_editing = view->new_line = true;
+      return;
+    case 1:
+      (void)schnitt_ui::place_section_line(s, *view, {{-1.0, 0.8}, {13.0, 6.1}});
+      return;
+    case 2: {
+      double lo_x = 0, hi_x = 12, lo_y = 0, hi_y = 8;
+      bool any = false;
+      for (const app::Item& i : s.items) {
+        if (i.kind != gebaeude::Kind::wall) continue;
+        for (const gebaeude::Pt& p : {i.a, i.b}) {
+          if (!any) lo_x = hi_x = p.x, lo_y = hi_y = p.y;
+          any = true;
+          lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x), lo_y = std::min(lo_y, p.y), hi_y = std::max(hi_y, p.y);
+        }
+      }
+      const double cx = (lo_x + hi_x) / 2, cy = (lo_y + hi_y) / 2, h = (hi_x - cx) + 1.0;
+      (void)schnitt_ui::place_section_line(s, *view, {{cx - h, cy}, {cx + h, cy}});
+      s.step_start.reset();
+      s.chain_start.reset();
+      const app::Items& shown = app::shown_items(s);
+      const bool found = std::any_of(shown.begin(), shown.end(), [](const app::Item& i) { return i.id == 19; });
+      studio::select_plan_element(s, found ? std::optional<std::uint32_t>(19) : std::nullopt);
+      // The focused element opens when the section knows it as a wall or a window.
+      if (found && gebaeude::wall_figures(s.items, 19)) studio::focus_plan_element(s, 19);
+      else app::show_status_notice(s, "Im Schnitt eine Wand oder ein Fenster auswählen.", 0);
+      return;
+    }
+    case 3: {
+      show_section(s, hooks);
+      if (!s.selection.copy) fail_run(run, "Lauf --schnitt: im Schnitt ist kein Bauteil gewählt.");
+      app::Item raised = *s.selection.copy;
+      raised.sill = 1.05;
+      if (!s.open_proposal) {
+        auto items = umformen::update_dependent_geometry(s.items, {kern::SetOp{raised}}, s.keep_wall_joints,
+                                                         gebaeude::highest_item_id(s.model.house, s.items));
+        grundlage::Result<void> ok = items ? app::apply_checked_change(s, std::move(*items))
+                                           : grundlage::Result<void>(std::unexpected(items.error()));
+        if (!ok) app::show_status_notice(s, ok.error().text, 1);
+      }
+      s.assistant_fields.section_detail_order = section_order;
+      write_run_file(run, "--schnitt", "Schnitt-geaendert.svg", querschnitt::write_section_svg(s));
+      return;
+    }
+    default:
+      return close_run(run);
+  }
+}
+
+void step_section_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, const CheckRunHooks& hooks) {
+  if (run.check_closing) return;
+  step_scenario(run, base, "--schnitt", "Schnitt", "EG", section_names,
+                [&](std::uint8_t pictured) { after_section_picture(s, run, pictured, hooks); });
+}
+
 }  // namespace
+
+std::string orbit_report_text(const std::vector<double>& shown, double seconds, std::uint32_t ui_frames) {
+  grundlage::json::Array times;
+  for (double t : shown) times.emplace_back(t);
+  grundlage::json::Object doc{
+      {"anzeige_s", grundlage::json::Value(std::move(times))},
+      {"bilder_pro_s", grundlage::json::Value(static_cast<double>(shown.size()) / seconds)},
+      {"dauer_s", grundlage::json::Value(seconds)},
+      {"mode", grundlage::json::Value(std::string("XXL"))},
+      {"objekte", grundlage::json::Value(std::uint64_t{107904})},
+      {"ui_aufrufe", grundlage::json::Value(std::uint64_t{ui_frames})},
+      {"version", grundlage::json::Value(std::string("0.9.9"))},
+      {"vorschau", grundlage::json::Value(std::uint64_t{shown.size()})},
+  };
+  return grundlage::json::write_pretty(grundlage::json::Value(std::move(doc)));
+}
+
+grundlage::Result<void> after_campus_picture(app::EditorState& s, std::uint8_t pictured) {
+  switch (pictured) {
+    case 0: {
+      if (auto ok = dateien::open_project_file(s, app::OpenRequest{app::OpenRequest::Kind::office_park, {}}, false);
+          !ok)
+        return std::unexpected(ok.error());
+      if (s.items.size() != campus_storey_items)
+        return grundlage::fail(std::to_string(campus_storey_items) + " Objekte im Geschoss erwartet, geöffnet " +
+                               std::to_string(s.items.size()) + ".");
+      return {};
+    }
+    case 1:
+      s.view_centre = {12.0, 7.25};
+      s.zoom = 34.0f;
+      s.fit_pending = false;  // the view just set stays
+      s.plan_interaction.selected.clear();
+      s.plan_interaction.offset = {};
+      studio::select_plan_element(s, std::nullopt);
+      if (const auto& shown = app::shown_items(s);
+          std::any_of(shown.begin(), shown.end(), [](const app::Item& i) { return i.id == 18; }))
+        studio::select_plan_element(s, 18);
+      s.assistant_fields.floor_plan_order = campus_order;  // typed, not sent
+      return {};
+    case 2:
+      raeume::open_room_book(s);
+      return {};
+    default:
+      return {};
+  }
+}
 
 bool has_any_flag(const std::vector<std::string>& args, std::initializer_list<std::string_view> flags) {
   for (std::size_t i = 1; i < args.size(); ++i)
@@ -163,8 +510,8 @@ std::optional<std::string> missing_run_text(DailyCheck run, const std::vector<st
   };
   Missing m;
   switch (run) {
-    case DailyCheck::rotation_pictures: m = {"--drehbilder", "der Drehbilderlauf der großen Startszene"}; break;
-    case DailyCheck::campus_pictures: m = {"--campus-bilder", "der Bilderlauf des Campus"}; break;
+    case DailyCheck::rotation_pictures: return std::nullopt;
+    case DailyCheck::campus_pictures: return std::nullopt;
     case DailyCheck::junction_assistant: m = {"--anschluss-ki", "der Anschlusslauf des Assistenten"}; break;
     case DailyCheck::architecture: m = {"--architektur", "das Architekturszenario"}; break;
     case DailyCheck::everyday: m = {flag_of({"--alltag", "--alltag-stopp"}), "der Alltagslauf"}; break;
@@ -172,8 +519,14 @@ std::optional<std::string> missing_run_text(DailyCheck run, const std::vector<st
     case DailyCheck::workshop: m = {"--werkstatt-ki", "der Werkstattlauf"}; break;
     case DailyCheck::sheet: m = {"--europa-ki", "das Planblattszenario"}; break;
     case DailyCheck::stair: m = {flag_of({"--treppe", "--treppe-ki"}), "das Treppenszenario"}; break;
-    case DailyCheck::house: m = {flag_of({"--haus", "--haus-ki"}), "das Hausszenario"}; break;
-    case DailyCheck::section: m = {flag_of({"--schnitt", "--schnitt-ki"}), "das Schnittszenario"}; break;
+    case DailyCheck::house:
+      if (!has_house_ki_flag(a)) return std::nullopt;
+      m = {"--haus-ki", "der Deckenrandvorschlag des Assistenten im Hausszenario"};
+      break;
+    case DailyCheck::section:
+      if (!has_section_ki_flag(a)) return std::nullopt;
+      m = {"--schnitt-ki", "der Detailauftrag des Assistenten im Schnittszenario"};
+      break;
     case DailyCheck::window_detail: m = {flag_of({"--parallel", "--studio"}), "das Fensterdetailszenario"}; break;
     case DailyCheck::workflow_pictures: return std::nullopt;
   }
@@ -198,11 +551,48 @@ grundlage::Result<fs::path> fresh_run_folder(const fs::path& parent, std::string
   return grundlage::fail("Kein freier Ordnername für den Lauf.");
 }
 
+bool items_start_with(const app::Items& items, const app::Items& prefix) {
+  if (items.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    const app::Item &x = items[i], &p = prefix[i];
+    if (x.id != p.id || x.thick != p.thick || x.height != p.height || x.sill != p.sill || x.host != p.host ||
+        x.back_swing != p.back_swing || x.kind != p.kind || !(x.a == p.a) || !(x.b == p.b))
+      return false;
+  }
+  return true;
+}
+
+bool is_expected_window(const app::Items& items) {
+  auto near = [](double v, double want) { return std::abs(v - want) <= window_tolerance; };
+  return std::any_of(items.begin(), items.end(), [&](const app::Item& i) {
+    return i.kind == gebaeude::Kind::window && i.host == 1 && near(i.a.x, 3.0) && near(i.b.x, 5.0) &&
+           near(i.height, 1.5) && near(i.sill, 0.9);
+  });
+}
+
+bool workflow_window_verdict(const app::Items& sample, const app::Items& before, bool proposal_shown,
+                             const app::Items& after) {
+  return before == sample && proposal_shown && after.size() == sample.size() + 1 && items_start_with(after, sample) &&
+         is_expected_window(after);
+}
+
+std::string workflow_report_text(bool ok, const app::Items& items) {
+  grundlage::json::Object doc{{"items", grundlage::json::to_value(items)}};
+  return std::string("Fensterprüfung ") + (ok ? "OK" : "FEHLER") + "\n" +
+         grundlage::json::write_pretty(grundlage::json::Value(std::move(doc)));
+}
+
 void run_daily_check(app::EditorState& state, CheckRunBlock& run, const std::vector<std::string>& args,
-                     const fs::path& base) {
+                     const fs::path& base, const CheckRunHooks& hooks) {
   std::optional<DailyCheck> selected = selected_daily_check(args);
   if (!selected) return;
-  if (*selected == DailyCheck::workflow_pictures) return step_workflow_pictures(state, run, args, base);
+  if (*selected == DailyCheck::workflow_pictures) return step_workflow_pictures(state, run, args, base, hooks);
+  if (*selected == DailyCheck::campus_pictures) return step_campus_pictures(state, run, base);
+  if (*selected == DailyCheck::rotation_pictures) return step_rotation_pictures(state, run, base);
+  // The assistant's slab-edge stages of "--haus-ki" are not built: that flag still ends with what is missing.
+  if (*selected == DailyCheck::house && !has_house_ki_flag(args)) return step_house_scenario(state, run, base, hooks);
+  if (*selected == DailyCheck::section && !has_section_ki_flag(args))
+    return step_section_scenario(state, run, base, hooks);
   if (run.check_closing) return;
   fail_run(run, *missing_run_text(*selected, args));
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/schnitt_ui_zustand/zustand.hpp"
 
 namespace ortval::kontrolle {
 
@@ -58,7 +60,27 @@ struct CheckRunBlock {
   std::uint64_t check_painted_seen{};
   std::optional<std::vector<double>> check_frame_times;
   std::optional<std::filesystem::path> folder;  // the run folder, made on the first picture
+  std::optional<app::Items> sample_items;        // the plan an assistant order was sent for
 };
+
+// Editor operations of the window above this module, handed down by the frame hook.
+struct CheckRunHooks {
+  std::function<void(app::EditorState&, bool accept)> finish_proposal_review;
+  // The building section view's focus on its first cut element; the section view state is the frame's.
+  std::function<void(app::EditorState&)> focus_first_section_element;
+  // The section view state the editor shows.
+  std::function<schnitt_ui::SectionViewState*(app::EditorState&)> section_view;
+};
+
+// "--ablauf"'s window check: the list holds the sample unchanged, followed by exactly one new item, and one
+// item is a window from x 3 to 5 m in wall 1 with height 1.5 m and sill 0.9 m (each within 10⁻⁵).
+bool items_start_with(const app::Items& items, const app::Items& prefix);
+bool is_expected_window(const app::Items& items);
+// The verdict of the check after acceptance, given the items before it and whether a proposal was shown.
+bool workflow_window_verdict(const app::Items& sample, const app::Items& before, bool proposal_shown,
+                             const app::Items& after);
+// "Fensterprüfung OK" or "… FEHLER", a line feed and the items as {"items": […]}, no final line feed.
+std::string workflow_report_text(bool ok, const app::Items& items);
 
 // The screenshot of one frame as an 8-bit RGBA PNG, replacing a file of the same name; the folder must
 // exist.
@@ -69,12 +91,24 @@ grundlage::Result<void> save_picture_png(const plattform::bild::Image& image, co
 grundlage::Result<std::filesystem::path> fresh_run_folder(const std::filesystem::path& parent,
                                                           std::string_view prefix);
 
+// "--campus-bilder": after picture `pictured` (0 "Start", 1 "Uebersicht", 2 "Ausschnitt") the office park
+// is opened and must hold `campus_storey_items` on its active storey; then the view is set, element 18 is
+// selected where the plan has one and the campus order is typed, not sent; then the room book opens.
+inline constexpr std::size_t campus_storey_items = 6768;
+inline constexpr const char* campus_order = "Verschiebe nur dieses Fenster um 10 cm nach rechts.";
+grundlage::Result<void> after_campus_picture(app::EditorState& state, std::uint8_t pictured);
+
+// "--drehbilder"'s "Fenster.json": the times (seconds into the orbit) at which the 3D view showed a new
+// frame, their rate over the orbit's `seconds`, the UI frames counted, and the fixed scene figures; keys
+// sorted, two blanks of indent.
+std::string orbit_report_text(const std::vector<double>& shown, double seconds, std::uint32_t ui_frames);
+
 // "Lauf <flag>: <what> fehlt in diesem Programmstand." for the runs whose scripts are not built yet.
 std::optional<std::string> missing_run_text(DailyCheck run, const std::vector<std::string>& args);
 
 // One step of the selected run; nothing without a run flag. `base` is the folder fixed at build time.
 void run_daily_check(app::EditorState& state, CheckRunBlock& run, const std::vector<std::string>& args,
-                     const std::filesystem::path& base);
+                     const std::filesystem::path& base, const CheckRunHooks& hooks);
 
 // The run block of this process, for the window's frame hook.
 CheckRunBlock& process_check_run();

@@ -327,4 +327,21 @@ std::string saved_station_label(const Record& station, const aufnahme::Media& me
   return label;
 }
 
+std::optional<ScanRoomRequest> take_scan_room_request(ScanDialogState& d) {
+  if (!d.cloud) return std::nullopt;
+  auto request = take_room_request(d.cloud->planes);
+  if (!request) return std::nullopt;
+  const LoadedScan* reference = d.workspace.a ? &*d.workspace.a : d.cloud->origin ? &*d.cloud->origin : nullptr;
+  if (!reference) {
+    d.cloud->planes.pending = false;
+    return std::nullopt;
+  }
+  return ScanRoomRequest{std::move(request->finding), std::move(request->excluded), reference->source,
+                         scan_link_from_workspace(d.workspace)};
+}
+
+void end_scan_room_request(ScanDialogState& d) {
+  if (d.cloud) d.cloud->planes.pending = false;
+}
+
 }  // namespace ortval::laserscan

@@ -4,6 +4,7 @@
 // bar). The editor frame holds one ScanDialogState, polls its job once per frame and draws the dialog.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -96,6 +97,18 @@ struct ScanDialogState {
   bool values_open = false;
   std::unique_ptr<CloudWindowState> cloud;  // the point-cloud window while it is shown  // the values column of the narrow "Ansicht" layout
 };
+
+// "Raum ableiten" of the point-cloud window with what a derivation reads of the workspace: the reference
+// scan's source (read again for the witness points) and the scan link, or the message that prevented it.
+// The window's plane panel stays pending until `end_scan_room_request`.
+struct ScanRoomRequest {
+  ScanFinding finding;
+  std::set<std::size_t> excluded;
+  FingerprintedSource source;
+  grundlage::Result<Record> record;
+};
+std::optional<ScanRoomRequest> take_scan_room_request(ScanDialogState& d);
+void end_scan_room_request(ScanDialogState& d);
 
 // Whether the job would replace the workspace the dialog holds.
 bool scan_job_replaces_workspace(const ScanDialogState& d, const ScanJob& job);

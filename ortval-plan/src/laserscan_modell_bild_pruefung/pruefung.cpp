@@ -3,10 +3,15 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include "ortval-plan/src/lokal/dienst.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {
@@ -77,9 +82,167 @@ void clear_review_answer(GapReview& review) {
   review.job.reset();
   review.account_request = false;
   review.proposal.reset();
+  review.released = false;
+  review.form_pane = false;
   review.error.clear();
   review.status.clear();
 }
+
+void install_opened_photo(GapReview& review, SharedPhoto photo) {
+  clear_review_answer(review);
+  review.drag_start.reset();
+  review.frame = {};
+  review.texture = false;
+  review.crop.reset();
+  review.step = 0;
+  if (review.stored && photo) {
+    if (review.stored->proof.source == photo->source) {
+      review.frame = {true, review.stored->proof.bounds};
+      review.status = "Die Originaldatei stimmt. Der gespeicherte Bereich ist markiert.";
+    } else {
+      review.status = "Andere Aufnahme als im bisherigen Beleg.";
+    }
+  }
+  if (photo && photo->sample && !review.frame.valid) review.frame = {true, example_crop_frame};
+  review.photo = std::move(photo);
+}
+
+void install_proposal(GapReview& review, const Reply& reply, Method method) {
+  clear_review_answer(review);
+  if (!review.crop) {
+    review.error = "Ausschnitt fehlt.";
+    return;
+  }
+  review.chosen = gap_label_of(reply.klasse);
+  review.proposal = Proposal{review.draft, std::move(method), reply, review.crop->proof};
+  review.form_pane = true;
+  review.step = 3;
+}
+
+void judge_gap_by_edges(GapReview& review) {
+  if (!review.crop) {
+    review.error = "Ausschnitt fehlt.";
+    return;
+  }
+  install_proposal(review, classify_gap_by_edges(review.crop->edges, review.draft.mm[2]), FromEdges{});
+}
+
+void open_example_in_review(GapReview& review) {
+  auto photo = load_example_photo();
+  if (!photo) {
+    review.error = photo.error().text;
+    return;
+  }
+  install_opened_photo(review, std::make_shared<const LoadedPhoto>(std::move(*photo)));
+}
+
+bool step_back_review(GapReview& review) {
+  if (review.job || review.account_request) {
+    stop_gap_review(review);
+    return false;
+  }
+  clear_review_answer(review);
+  if (review.step == 0) return true;
+  if (review.step == 1) {
+    review.step = 0;
+    review.crop.reset();
+    review.texture = false;
+  } else {
+    review.step = 1;
+  }
+  return false;
+}
+
+std::array<std::int64_t, 2> review_height_and_sill(const GapReview& review, GapLabel chosen) {
+  const std::int64_t s = review.draft.mm[2], h = review.draft.mm[3];
+  if (chosen == GapLabel::door) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(s, h, &sum)) sum = s > 0 ? INT64_MAX : INT64_MIN;
+    return {sum, 0};
+  }
+  if (chosen == GapLabel::window && s == 0 && review.draft.prior != GapLabel::window)
+    return review.draft.restore ? std::array{(*review.draft.restore)[1], (*review.draft.restore)[0]}
+                                : std::array<std::int64_t, 2>{h, 0};
+  return {h, s};
+}
+
+std::string review_outcome_text(const GapReview& review) {
+  const GapLabel before = review.draft.prior, chosen = review.chosen;
+  if (chosen == before) return gap_label_text(chosen) + " bleibt   ·   Neuer Bildbeleg";
+  std::string dims = "   ·   ohne Öffnung";
+  if (chosen == GapLabel::window || chosen == GapLabel::door) {
+    const auto [h, s] = review_height_and_sill(review, chosen);
+    dims = "   ·   Höhe " + std::to_string(h) + " mm   ·   Brüstung " + std::to_string(s) + " mm";
+  }
+  return gap_label_text(before) + " → " + gap_label_text(chosen) + dims;
+}
+
+std::pair<std::string, bool> review_measures_text(const GapReview& review) {
+  if (review.chosen != GapLabel::window && review.chosen != GapLabel::door)
+    return {"Diese Stelle bleibt im Wandkörper geschlossen.", false};
+  const std::int64_t w = review.draft.mm[1], s = review.draft.mm[2], h = review.draft.mm[3];
+  const auto [h2, s2] = review_height_and_sill(review, review.chosen);
+  if (h2 != h || s2 != s)
+    return {"Breite " + std::to_string(w) + " mm  ·  Höhe " + std::to_string(h) + " → " + std::to_string(h2) +
+                " mm\nBrüstung " + std::to_string(s) + " → " + std::to_string(s2) + " mm",
+            s2 != s};
+  return {"Maße unverändert · " + std::to_string(w) + " × " + std::to_string(h) + " mm · Brüstung " +
+              std::to_string(s) + " mm",
+          false};
+}
+
+float image_check_form_width(float width, bool narrow) {
+  if (narrow) return width;
+  return std::min(420.0f, std::max(332.0f, 0.355f * width));
+}
+
+std::optional<std::string> run_scripted_check_step(GapReview& review, char step) {
+  switch (step) {
+    case 'A':
+      open_example_in_review(review);
+      if (!review.photo) return review.error.empty() ? std::string("Kein Bild gewählt.") : review.error;
+      return std::nullopt;
+    case 'B': {
+      auto crop = run_crop_job(review.photo, example_crop_frame);
+      if (auto* m = std::get_if<grundlage::Message>(&crop)) return m->text;
+      install_review_crop(review, std::get<ImageCrop>(std::move(crop)));
+      return std::nullopt;
+    }
+    case 'C':
+      if (!review.crop) return std::string("Ausschnitt fehlt.");
+      judge_gap_by_edges(review);
+      return std::nullopt;
+    case 'D': {
+      if (!review.crop) return std::string("Ausschnitt fehlt.");
+      auto reply = accept_gap_reply(example_gap_reply);
+      if (!reply) return reply.error().text;
+      install_proposal(review, *reply, FromExample{});
+      review.chosen = GapLabel::window;
+      return std::nullopt;
+    }
+    default: return std::nullopt;
+  }
+}
+
+bool local_model_available() {
+  const char* port = std::getenv("ORTVAL_LLM_PORT");
+  if (port && *port) return true;
+  const lokal::LocalModelFiles files = lokal::locate_local_model_files();
+  std::error_code ec;
+  return !files.server.empty() && !files.model.empty() && std::filesystem::exists(files.server, ec) &&
+         std::filesystem::exists(files.model, ec);
+}
+
+std::string gap_label_text(GapLabel label) {
+  switch (label) {
+    case GapLabel::window: return "Fenster";
+    case GapLabel::door: return "Tür";
+    case GapLabel::blocked: return "Verdeckt";
+    default: return "Ungeklärt";
+  }
+}
+
+std::string reply_class_text(GapClass klasse) { return gap_label_text(gap_label_of(klasse)); }
 
 void install_review_crop(GapReview& review, ImageCrop crop) {
   clear_review_answer(review);
@@ -248,7 +411,7 @@ bool start_local_classification(GapReview& review, const RepaintAfter& repaint) 
       repaint);
 }
 
-void poll_review_job(GapReview& review, const RepaintAfter& repaint) {
+void poll_review_job(GapReview& review, const RepaintAfter& repaint, const AssignmentCheck& assignment) {
   if (!review.job) return;
   std::optional<ReviewResult> result = review.job->slot.take();
   if (!result) {
@@ -265,18 +428,16 @@ void poll_review_job(GapReview& review, const RepaintAfter& repaint) {
   if (auto* m = std::get_if<grundlage::Message>(&*result)) {
     review.error = m->text;
   } else if (auto* photo = std::get_if<SharedPhoto>(&*result)) {
-    review.photo = std::move(*photo);
-    review.crop.reset();
-    review.frame = {};
-    review.drag_start.reset();
-    review.texture = false;
-    review.step = 0;
+    install_opened_photo(review, std::move(*photo));
   } else if (auto* crop = std::get_if<ImageCrop>(&*result)) {
     install_review_crop(review, std::move(*crop));
   } else if (auto* answer = std::get_if<LocalGapAnswer>(&*result); answer && review.crop) {
-    review.service = answer->service;
-    review.proposal = Proposal{review.draft, local_method(answer->model), answer->reply, review.crop->proof};
-    review.step = 3;
+    if (auto changed = assignment ? assignment() : std::nullopt) {
+      review.error = *changed;
+      return;
+    }
+    if (!review.service) review.service = answer->service;
+    install_proposal(review, answer->reply, local_method(answer->model));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -62,6 +63,10 @@ struct CropFrame {
 
 struct GapReview {
   Target draft;
+  Cut snapshot;        // the gap as the check opened
+  GapLabel chosen{};   // the class the draft will take; starts as the gap's label
+  bool form_pane{};    // narrow layout: the form ("Prüfen") instead of the photo ("Bild")
+  bool released{};     // the one-time release box of the account request
   std::uint8_t step{};  // 0 framing, 1 crop set, 2 released for the account, 3 proposal present
   SharedPhoto photo;
   std::optional<ImageCrop> crop;
@@ -77,8 +82,36 @@ struct GapReview {
   std::string error, status;
 };
 
-// Cancels and forgets the running worker job, drops an account request and the proposal, clears the texts.
+// Cancels and forgets the running worker job, drops an account request and the proposal, the release and
+// the form pane, clears the texts.
 void clear_review_answer(GapReview& review);
+// A photo becomes the review's, back at framing: the stored decision's frame when it is the same original
+// (else a notice that it is another), the example's frame on the built-in example.
+void install_opened_photo(GapReview& review, SharedPhoto photo);
+// The answer becomes the proposal (step 3) and its class the chosen one; refused without a crop.
+void install_proposal(GapReview& review, const Reply& reply, Method method);
+// "Kanten auswerten": the edge rule on the crop's edges and the gap's sill.
+void judge_gap_by_edges(GapReview& review);
+// "Fensterbeispiel": the built-in window photo opened on the UI thread.
+void open_example_in_review(GapReview& review);
+// The footer's back: stops running work; else one step back, true when the check is to close.
+bool step_back_review(GapReview& review);
+// Height and sill in millimetres the gap gets with `chosen`: a door stands on the floor, a window on the
+// floor that was no window takes the measured sill back.
+std::array<std::int64_t, 2> review_height_and_sill(const GapReview& review, GapLabel chosen);
+std::string review_outcome_text(const GapReview& review);
+// The measures line of the proposal step and whether the sill changes.
+std::pair<std::string, bool> review_measures_text(const GapReview& review);
+// The form pane's width: all of a narrow window, else 0.355 of it within 332 to 420 points.
+float image_check_form_width(float width, bool narrow);
+inline constexpr float kImageCheckNarrow = 861;
+// The steps of a scripted check run: 'A' the example photo, 'B' its crop, 'C' the edge rule, 'D' the built-in
+// answer with the class Fenster chosen. Out of order: a message.
+std::optional<std::string> run_scripted_check_step(GapReview& review, char step);
+// A local language model can be asked: a service port is set, or its server and model file exist.
+bool local_model_available();
+std::string gap_label_text(GapLabel label);  // "Fenster", "Tür", "Verdeckt", "Ungeklärt"
+std::string reply_class_text(GapClass klasse);
 void install_review_crop(GapReview& review, ImageCrop crop);
 void stop_gap_review(GapReview& review);
 
@@ -120,8 +153,10 @@ ReviewResult run_local_classification_job(lokal::SharedLocalModelService service
                                           const Edges& edges, const grundlage::CancelFlag& cancel);
 
 // Every frame: a photo installed (back to framing), a crop installed, a local answer becoming the
-// proposal (step 3), or a message shown. A job that ended without a result reports the interruption.
-void poll_review_job(GapReview& review, const RepaintAfter& repaint);
+// proposal (step 3) once `assignment` finds the gap unchanged, or a message shown. A job that ended without
+// a result reports the interruption.
+using AssignmentCheck = std::function<std::optional<std::string>()>;
+void poll_review_job(GapReview& review, const RepaintAfter& repaint, const AssignmentCheck& assignment = {});
 
 // ---- original photo check ----------------------------------------------------------------------------
 

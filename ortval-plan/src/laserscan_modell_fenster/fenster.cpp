@@ -248,6 +248,10 @@ AsBuiltAction back_action(const AsBuiltWindow& w) {
 }
 
 AsBuiltAction step_back_asbuilt_window(AsBuiltWindow& w) {
+  if (w.tool.image_check) {
+    if (step_back_review(*w.tool.image_check)) w.tool.image_check.reset();
+    return {};
+  }
   if (w.job) {
     stop_asbuilt_job(w);
     return {};

@@ -16,6 +16,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/laserscan/befund/finding.hpp"
+#include "ortval-plan/src/laserscan_modell_dialog/bildpruefung.hpp"
 #include "ortval-plan/src/laserscan_modell_dialog/originalpruefung.hpp"
 #include "ortval-plan/src/laserscan_modell_dialog/vergleich_zeile.hpp"
 #include "ortval-plan/src/laserscan_modell_uebernahme/uebernahme.hpp"
@@ -63,6 +64,7 @@ struct AsBuiltCheck {
 
 struct AsBuiltWindow {
   ToolState tool;
+  ReviewTexture image_texture;  // the canvas of the tools' image check
   std::optional<AsBuiltJob> job;
   const char* job_label = "";
   std::string notice;
@@ -112,7 +114,7 @@ AsBuiltAction poll_asbuilt_job(AsBuiltWindow& window, app::EditorState& state, c
 // "Back" of a check window: to the adoption list (1) or to the element's evidence (3).
 AsBuiltAction back_action(const AsBuiltWindow& window);
 
-// The host's close while the window is shown: one level back.
+// The host's close while the window is shown: one level back (an open image check takes its own first).
 AsBuiltAction step_back_asbuilt_window(AsBuiltWindow& window);
 
 // The recipe's transform or a room choice differs from the copy kept before the page was drawn.

@@ -8,7 +8,9 @@
 #include "ortval-plan/src/dialog_pieces/plan_editing.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/laserscan_modell_beleg/beleg.hpp"
+#include "ortval-plan/src/laserscan_modell_fenster/bildpruefung_seite.hpp"
 #include "ortval-plan/src/laserscan_modell_dialog/werkzeugleiste.hpp"
+#include "ortval-plan/src/laserscan_modell_dialog/werkzeugseiten.hpp"
 #include "ortval-plan/src/laserscan_modell_ursprung/ursprung.hpp"
 #include "ortval-plan/src/laserscan_modell_zeichnung/bereich.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
@@ -67,8 +69,16 @@ void adoption_page(AsBuiltWindow& w, float width, float height, app::EditorState
   if (pieces::highlighted_apply_button(text, w.confirmed, 201)) click_adoption_button(w, s, host);
 }
 
-AsBuiltAction derivation_page(AsBuiltWindow& w, float width, float height, app::EditorState& s) {
+AsBuiltAction derivation_page(AsBuiltWindow& w, float width, float height, app::EditorState& s,
+                              const AsBuiltHost& host) {
   Derivation& d = *w.derivation;
+  if (w.tool.image_check) {
+    if (show_image_check(*w.tool.image_check, width, height, d, s, {host.open_photo, host.repaint}, w.image_texture)) {
+      w.tool.image_check.reset();
+      w.notice.clear();
+    }
+    return {};
+  }
   const bool narrow = width < kNarrowWidth;
   const Recipe before = d.recipe;
   ImGui::BeginDisabled(w.discard_asked);
@@ -87,10 +97,19 @@ AsBuiltAction derivation_page(AsBuiltWindow& w, float width, float height, app::
   pieces::spaced_separator(6);
   show_area_wall_stepper(w.tool, narrow, *d.bundle, d.recipe);
   ImGui::Dummy(ImVec2(0, 6));
-  // The editing tools beside the drawing are not built yet: the drawing takes the main area.
+  const float area_height = std::max(height - 24, 146.0f);
+  const float panel = narrow ? std::max(1.0f, width - 15) : kToolPanelWidth;
   if (!narrow || w.tool.pane == 0)
-    show_drawing_area(w.tool, d.recipe, *d.bundle, *d.witnesses, s, std::max(1.0f, width - 15),
-                      std::max(height - 24, 146.0f), narrow);
+    show_drawing_area(w.tool, d.recipe, *d.bundle, *d.witnesses, s,
+                      narrow ? std::max(1.0f, width - 15) : std::max(1.0f, width - 23 - panel), area_height, narrow);
+  if (!narrow) ImGui::SameLine();
+  if (!narrow || w.tool.pane == 1) {
+    // Each wall keeps its own scroll position.
+    const std::string scroll = "Werkzeuge " + std::to_string(w.tool.area) + "/" + std::to_string(w.tool.wall);
+    if (ImGui::BeginChild(scroll.c_str(), ImVec2(panel, area_height)))
+      show_asbuilt_tools(panel, w.tool, {d.recipe, *d.bundle, *d.witnesses, s}, narrow);
+    ImGui::EndChild();
+  }
   ImGui::EndDisabled();
   pieces::spaced_separator(6);
   if (w.discard_asked) {
@@ -123,7 +142,7 @@ AsBuiltAction empty_page(AsBuiltWindow& w) {
   return {};
 }
 
-AsBuiltAction check_page(AsBuiltWindow& w, float width, app::EditorState& s, const AsBuiltHost& host) {
+AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::EditorState& s, const AsBuiltHost& host) {
   AsBuiltCheck& c = *w.check;
   poll_original_check_state(c.photo_check, host.repaint);
   ComparisonPage& page = c.page;
@@ -150,8 +169,14 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, app::EditorState& s, con
     notice_line(checked_original_line(*page.comparison, c.selected, s.model.media),
                 line.modified ? pieces::kWarning : pieces::kAccent);
     if (line.exists) page.marked = line.item;
-    // The wall view beside the detail is not drawn yet: the detail takes the page.
-    if (page.receipt && (!narrow || c.pane)) {
+    const float body = std::max(height - 150, 146.0f);
+    const float detail_width = narrow ? width : std::clamp(0.36f * width, 345.0f, 409.0f);
+    if (page.receipt && (!narrow || !c.pane)) {
+      const float view = narrow ? std::max(1.0f, width - 15) : std::max(1.0f, width - detail_width);
+      show_check_wall_view(view, body, *page.receipt, *page.comparison, *c.original, c.selected, c.pane, narrow);
+      if (!narrow) ImGui::SameLine();
+    }
+    if (page.receipt && (!narrow || c.pane) && ImGui::BeginChild("Elementdetail", ImVec2(narrow ? 0 : detail_width - 15, body))) {
       show_evidence_lines(check_detail_lines(*page.receipt, c.selected, *page.comparison));
       // The original-photo check of each image finding of the element's wall (its own gap only).
       const auto& rooms = page.receipt->snapshot.recipe.rooms;
@@ -165,6 +190,7 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, app::EditorState& s, con
         }
       }
     }
+    if (page.receipt && (!narrow || c.pane)) ImGui::EndChild();
   }
   pieces::spaced_separator(6);
   if (!w.notice.empty())
@@ -255,12 +281,12 @@ AsBuiltAction show_asbuilt_window(AsBuiltWindow& w, float width, float height, a
     progress_page(w);
     return {};
   }
-  if (w.check) return check_page(w, width, s, host);
+  if (w.check) return check_page(w, width, height, s, host);
   if (w.preview && w.preview_comparison) {
     adoption_page(w, width, height, s, host);
     return {};
   }
-  if (w.derivation) return derivation_page(w, width, height, s);
+  if (w.derivation) return derivation_page(w, width, height, s, host);
   return empty_page(w);
 }
 

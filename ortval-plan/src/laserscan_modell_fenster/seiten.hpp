@@ -19,6 +19,7 @@ struct AsBuiltHost {
 };
 
 inline constexpr float kNarrowWidth = 874;
+inline constexpr float kToolPanelWidth = 340;
 
 // The adoption button's click: guards, the save of a project without file, else the reload job.
 void click_adoption_button(AsBuiltWindow& window, app::EditorState& state, const AsBuiltHost& host);

@@ -116,27 +116,8 @@ grundlage::Result<ScanComparison> write_comparison_package(const app::EditorStat
   return comparison;
 }
 
-grundlage::Result<StudioWindow> derive_and_adopt(app::EditorState& state, const std::string& path,
-                                                 const ScanWorkspace& scan, const ScanFinding& finding,
-                                                 const grundlage::CancelFlag& cancel) {
-  if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
-  auto w = derive_for_test(state, scan, finding);
-  if (!w) return std::unexpected(w.error());
-  auto pending = apply_scan_model_changes(*w, state);
-  if (!pending) return std::unexpected(pending.error());
-  if (pending->receipt.snapshot.items.size() != 15 || pending->receipt.snapshot.plates.size() != 4 ||
-      pending->blocked != 1 || pending->open != 0)
-    return fail("Falsche Übernahme · " + adoption_summary(*pending) + ".");
-  std::optional<StudioWindow> studio;
-  for (const Recorded& r : pending->receipt.snapshot.items) {
-    const gebaeude::Item& it = r.item;
-    if (it.kind == gebaeude::Kind::window && std::hypot(it.b.x - it.a.x, it.b.y - it.a.y) > 2) {
-      studio = StudioWindow{it.id, it.host};
-      break;
-    }
-  }
-  if (!studio) return fail("Atelierfenster fehlt.");
-
+grundlage::Result<void> adopt_with_originals(app::EditorState& state, const std::string& path, const ScanWorkspace& scan,
+                                             const AdoptionWorkspace& w, PendingAdoption pending) {
   // The original goes into the depot beside the project, its capture and the scan's link into the adopted
   // model, so that the adoption with its original is one journal step.
   std::vector<AdoptedOriginal> originals;
@@ -158,9 +139,32 @@ grundlage::Result<StudioWindow> derive_and_adopt(app::EditorState& state, const 
   if (auto ok = store_scan_originals(path, media, originals); !ok) return std::unexpected(ok.error());
   auto link = scan_link_from_workspace(scan);
   if (!link) return std::unexpected(link.error());
-  pending->model.scans = replace_scan_link(state.model.scans, *link);
-  pending->model.media = std::move(media);
-  if (auto ok = commit_scan_adoption(*w, state, std::move(*pending)); !ok) return std::unexpected(ok.error());
+  pending.model.scans = replace_scan_link(state.model.scans, *link);
+  pending.model.media = std::move(media);
+  return commit_scan_adoption(w, state, std::move(pending));
+}
+
+grundlage::Result<StudioWindow> derive_and_adopt(app::EditorState& state, const std::string& path,
+                                                 const ScanWorkspace& scan, const ScanFinding& finding,
+                                                 const grundlage::CancelFlag& cancel) {
+  if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
+  auto w = derive_for_test(state, scan, finding);
+  if (!w) return std::unexpected(w.error());
+  auto pending = apply_scan_model_changes(*w, state);
+  if (!pending) return std::unexpected(pending.error());
+  if (pending->receipt.snapshot.items.size() != 15 || pending->receipt.snapshot.plates.size() != 4 ||
+      pending->blocked != 1 || pending->open != 0)
+    return fail("Falsche Übernahme · " + adoption_summary(*pending) + ".");
+  std::optional<StudioWindow> studio;
+  for (const Recorded& r : pending->receipt.snapshot.items) {
+    const gebaeude::Item& it = r.item;
+    if (it.kind == gebaeude::Kind::window && std::hypot(it.b.x - it.a.x, it.b.y - it.a.y) > 2) {
+      studio = StudioWindow{it.id, it.host};
+      break;
+    }
+  }
+  if (!studio) return fail("Atelierfenster fehlt.");
+  if (auto ok = adopt_with_originals(state, path, scan, *w, std::move(*pending)); !ok) return std::unexpected(ok.error());
   if (apply_scan_model_changes(*w, state)) return fail("Veraltete Bearbeitung blieb aktiv.");
   return *studio;
 }

@@ -31,6 +31,11 @@ grundlage::Result<ScanComparison> write_comparison_package(const app::EditorStat
                                                            const std::filesystem::path& folder,
                                                            const std::string& name);
 
+// The pending adoption committed as one journal step with the scan's originals in the depot beside the
+// project at `path` and the scan's link in the model.
+grundlage::Result<void> adopt_with_originals(app::EditorState& state, const std::string& path, const ScanWorkspace& scan,
+                                             const AdoptionWorkspace& w, PendingAdoption pending);
+
 struct StudioWindow {
   std::uint32_t id{}, host{};
 };

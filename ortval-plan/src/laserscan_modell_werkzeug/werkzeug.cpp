@@ -36,6 +36,18 @@ ToolState first_gap_cursor(const Recipe& recipe, const Bundle& bundle) {
   return t;
 }
 
+std::unique_ptr<GapReview> new_gap_image_check(std::size_t area, std::size_t wall, std::size_t cut, const Cut& gap,
+                                               const duzurazoruz::bestand::Opening* derived) {
+  auto review = std::make_unique<GapReview>();
+  review->draft = make_target({area, wall, cut}, gap);
+  if (derived && derived->sill > 0)
+    review->draft.restore = std::array<std::int64_t, 2>{gap_mm(derived->sill), gap_mm(derived->head - derived->sill)};
+  review->stored = gap.picture;
+  review->snapshot = gap;
+  review->chosen = gap.label;
+  return review;
+}
+
 void choose_tool_area(ToolState& t, std::size_t area) {
   if (area == t.area) return;
   t.area = area;

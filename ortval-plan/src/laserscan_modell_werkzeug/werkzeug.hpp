@@ -5,11 +5,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "ortval-plan/src/laserscan/modell/recipe.hpp"
 #include "ortval-plan/src/laserscan/modell/snapshot.hpp"
+#include "ortval-plan/src/laserscan_modell_bild_pruefung/pruefung.hpp"
 
 namespace ortval::laserscan::modell {
 
@@ -22,10 +24,16 @@ struct ToolState {
   std::uint8_t pane{};  // narrow layout: 1 the panel, 0 the view
   bool drawing{};
   ToolPage page{};
+  std::unique_ptr<GapReview> image_check;  // "Mit Bild prüfen"; takes the page while it exists
 };
 
 // The first kept area (else 0) and its first wall with a derived gap (else 0); everything else fresh.
 ToolState first_gap_cursor(const Recipe& recipe, const Bundle& bundle);
+
+// The image check of one gap as it opens: the cut's values frozen (metres and whole millimetres), its
+// stored decision, and the measured sill and height a window gets back when the derived gap has a sill.
+std::unique_ptr<GapReview> new_gap_image_check(std::size_t area, std::size_t wall, std::size_t cut,
+                                               const Cut& gap, const duzurazoruz::bestand::Opening* derived);
 
 // Another area starts at its first wall; another wall drops the old wall's cut, corner, drawing and
 // message. Choosing the current one again changes nothing.

@@ -141,4 +141,62 @@ void show_drawing_area(ToolState& t, Recipe& recipe, const Bundle& bundle, const
   }
 }
 
+std::vector<GapRect> check_opening_rects(const std::vector<ComparisonLine>& lines, const bestand::Room& room,
+                                         const Transform& t, std::size_t selected) {
+  std::vector<GapRect> out;
+  if (selected >= lines.size()) return out;
+  const ComparisonLine& chosen = lines[selected];
+  if (chosen.wall >= room.walls.size()) return out;
+  const bestand::Wall& wall = room.walls[chosen.wall];
+  const Pt A = place_scan_point(t, wall.a[0], wall.a[1]), B = place_scan_point(t, wall.b[0], wall.b[1]);
+  const double l = std::max(std::hypot(B.x - A.x, B.y - A.y), 1e-12);
+  const double ux = (B.x - A.x) / l, uy = (B.y - A.y) / l;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const ComparisonLine& line = lines[i];
+    if (!line.cut || !line.exists || line.area != chosen.area || line.wall != chosen.wall) continue;
+    const gebaeude::Item& item = line.now ? *line.now : line.installed;
+    const double s = (item.a.x - A.x) * ux + (item.a.y - A.y) * uy, e = (item.b.x - A.x) * ux + (item.b.y - A.y) * uy;
+    const double bottom = line.floor.value_or(0) + item.sill - (room.floor + t.z);
+    out.push_back({std::min(s, e), std::max(s, e), bottom, bottom + item.height,
+                   std::uint8_t(item.kind == gebaeude::Kind::door ? 2 : 1), i == selected});
+  }
+  return out;
+}
+
+std::optional<std::size_t> check_rect_hit(const std::vector<GapRect>& rects, const std::array<double, 2>& click) {
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const GapRect& r = rects[i];
+    if (r.x0 - 0.03 <= click[0] && click[0] <= r.x1 + 0.03 && r.y0 - 0.03 <= click[1] && click[1] <= r.y1 + 0.03)
+      return i;
+  }
+  return std::nullopt;
+}
+
+void show_check_wall_view(float width, float height, const Receipt& receipt, const ScanComparison& comparison,
+                          const FaceMap& witnesses, std::size_t& selected, bool& pane, bool narrow) {
+  if (selected >= comparison.lines.size()) return;
+  const ComparisonLine& line = comparison.lines[selected];
+  const auto& rooms = receipt.snapshot.basis.rooms;
+  const auto& choices = receipt.snapshot.recipe.rooms;
+  if (line.area >= rooms.size() || line.wall >= rooms[line.area].walls.size()) return;
+  const bestand::Room& room = rooms[line.area];
+  const Transform& t = receipt.snapshot.recipe.transform;
+  const auto rects = check_opening_rects(comparison.lines, room, t, selected);
+  // Which line each rectangle stands for, in the order they were placed.
+  std::vector<std::size_t> owners;
+  for (std::size_t i = 0; i < comparison.lines.size(); ++i) {
+    const ComparisonLine& l = comparison.lines[i];
+    if (l.cut && l.exists && l.area == line.area && l.wall == line.wall) owners.push_back(i);
+  }
+  const auto it = witnesses.find(room.walls[line.wall].plane.face);
+  const double clear = line.area < choices.size() ? choices[line.area].height : room.height;
+  const auto click = draw_wall_view(width, height, room, line.wall, it == witnesses.end() ? nullptr : &it->second,
+                                    t.scale, rects, clear, std::nullopt, false);
+  if (!click) return;
+  if (auto hit = check_rect_hit(rects, *click); hit && *hit < owners.size()) {
+    selected = owners[*hit];
+    if (narrow) pane = true;
+  }
+}
+
 }  // namespace ortval::laserscan::modell

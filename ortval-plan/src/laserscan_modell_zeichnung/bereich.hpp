@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/laserscan_modell_vergleich/vergleich.hpp"
 #include "ortval-plan/src/laserscan_modell_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/laserscan_modell_zeichnung/zeichnung.hpp"
 
@@ -29,5 +30,17 @@ void apply_wall_view_click(ToolState& tools, Shape& shape, const std::vector<Gap
 // Draws the tool page's drawing and applies its click; changes only the tools and the chosen shape's cuts.
 void show_drawing_area(ToolState& tools, Recipe& recipe, const Bundle& bundle, const FaceMap& witnesses,
                        const app::EditorState& state, float width, float height, bool narrow);
+
+// The check page's openings on the selected line's wall: every existing opening line of that area and wall,
+// its element's ends projected onto the placed wall, raised by its storey floor less the room floor and `z`.
+std::vector<GapRect> check_opening_rects(const std::vector<ComparisonLine>& lines, const duzurazoruz::bestand::Room& room,
+                                         const Transform& transform, std::size_t selected);
+// The rectangle a wall view click at (along, height) hits, 0.03 m around each; the index into `rects`.
+std::optional<std::size_t> check_rect_hit(const std::vector<GapRect>& rects, const std::array<double, 2>& click);
+
+// The wall view of the check page for line `selected`; a click on an opening selects its line and, narrow,
+// shows the detail.
+void show_check_wall_view(float width, float height, const Receipt& receipt, const ScanComparison& comparison,
+                          const FaceMap& witnesses, std::size_t& selected, bool& pane, bool narrow);
 
 }  // namespace ortval::laserscan::modell

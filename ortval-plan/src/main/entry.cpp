@@ -27,6 +27,7 @@
 #include "ortval-plan/src/main/icon_png.hpp"
 #include "ortval-plan/src/main/self_tests.hpp"
 #include "ortval-plan/src/raum/gpu/paint.hpp"
+#include "ortval-plan/src/raum_fenster/pane.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
@@ -240,7 +241,7 @@ grundlage::Result<void> open_main_window(const FrameHook& hook) {
   }
   w.auto_iconify = !(o.start_path_probe || o.point_cloud_probe || o.gpu_run_mode ||
                      (o.window_probe && o.window_probe->scale_percent));
-  return plattform::fenster::run_native_window(
+  auto ran = plattform::fenster::run_native_window(
       w,
       [&](const plattform::fenster::CreationContext& c)
           -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
@@ -253,6 +254,8 @@ grundlage::Result<void> open_main_window(const FrameHook& hook) {
         prepare_start(*state);
         return std::make_unique<PlanApp>(std::move(state), hook);
       });
+  (void)raum::fenster::wait_for_scene_jobs(std::chrono::seconds(30));
+  return ran;
 }
 
 int run_program(const std::vector<std::string>& args) {

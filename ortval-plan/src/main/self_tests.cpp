@@ -7,16 +7,29 @@
 #include <iostream>
 #include <string_view>
 
+#include "ortval-plan/src/assistenz/probe/probe.hpp"
+#include "ortval-plan/src/aufmass_belege_probe/probe.hpp"
+#include "ortval-plan/src/bildserie_probe/probe.hpp"
 #include "ortval-plan/src/folgen_probe/probe.hpp"
 #include "ortval-plan/src/gelaende_probe/probe.hpp"
+#include "ortval-plan/src/laserscan_modell_selbsttest/bildbefund.hpp"
 #include "ortval-plan/src/laserscan_modell_selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/laserscan_station/selbsttest.hpp"
 #include "ortval-plan/src/mikro/diktat.hpp"
 #include "ortval-plan/src/greifen_probe/probe.hpp"
 #include "ortval-plan/src/journal_probe/probe.hpp"
 #include "ortval-plan/src/probe/probe.hpp"
+#include "ortval-plan/src/profilbau_probe/fangprobe.hpp"
+#include "ortval-plan/src/profilbau_probe/probe.hpp"
+#include "ortval-plan/src/profilbau_probe/profilprobe.hpp"
+#include "ortval-plan/src/typen_probe/probe.hpp"
+#include "ortval-plan/src/uebergaenge_probe/probe.hpp"
 #include "ortval-plan/src/umformen_probe/probe.hpp"
+#include "ortval-plan/src/messung_campus/campus.hpp"
+#include "ortval-plan/src/messung_campus_ki/order_run.hpp"
 #include "ortval-plan/src/messung_leistung/leistung.hpp"
+#include "ortval-plan/src/modellkern_versuch/kernprobe.hpp"
+#include "ortval-plan/src/modellkern_versuch/speicherprobe.hpp"
 #include "ortval-plan/src/vermessung_probe/probe.hpp"
 #include "ortval-plan/src/kamera_probe/probe.hpp"
 
@@ -107,6 +120,8 @@ int run_row(std::string_view flag) {
     auto r = laserscan::run_scan_test(ORTVAL_BASE_DIR);
     return r ? 0 : failed(tests / "AUF-09", r.error().text);
   }
+  if (flag == "--bildfolge-test") return report(tests / "AUF-06", bildserie::run_photo_series_test);
+  if (flag == "--raumtiefe-test") return report(tests / "AUF-07", bildserie::run_room_depth_test);
   if (flag == "--gelaende-test") return report(tests / "BIM-08", gelaende::run_earthworks_test);
   if (flag == "--folgen-test") return report(tests / "KER-06", folgen::run_consequences_test);
   if (flag == "--bezug-test") return report(tests / "KER-08", vermessung::run_reference_test);
@@ -114,6 +129,43 @@ int run_row(std::string_view flag) {
   if (flag == "--journal-test")
     return report(tests / "KER-07", [](const std::filesystem::path& f) { return journal::run_journal_test(f); });
   if (flag == "--kamera-test") return report(tests / "AUF-05", kamera::run_camera_test);
+  if (flag == "--bildbefund-test") return report(tests / "AUF-13", laserscan::modell::run_image_check_test);
+  if (flag == "--bildbefund-ki-test") return report(tests / "AUF-13", laserscan::modell::run_local_image_check_test);
+  if (flag == "--quellen-test") return report(tests / "AUF-12", aufmass::belege::run_sources_test);
+  if (flag == "--profil-test")
+    return report(tests / "CAD-05", [](const std::filesystem::path& f) { return profil::probe::run_profile_check(f, false); });
+  if (flag == "--profil-ki-test")
+    return report(tests / "CAD-05", [](const std::filesystem::path& f) { return profil::probe::run_profile_check(f, true); });
+  if (flag == "--fang-test") return report(tests / "CAD-06", profil::probe::run_profile_practice_check);
+  if (flag == "--kern-probe") {
+    auto r = modellkern::versuch::run_kernel_probe(tests);
+    if (r) return 0;
+    std::filesystem::create_directories(tests / "KER-03");
+    return failed(tests / "KER-03", r.error().text);
+  }
+  if (flag == "--speicher-komplex" || flag == "--speicher-test") {
+    const auto trial = modellkern::versuch::store_trial(tests, flag == "--speicher-komplex");
+    if (auto r = modellkern::versuch::run_store_test(tests, trial); !r) {
+      std::filesystem::create_directories(tests / "KER-09");
+      std::ofstream(tests / "KER-09" / "Speicherfehler.txt", std::ios::binary | std::ios::trunc) << r.error().text;
+      std::cerr << r.error().text << '\n';
+      return 1;
+    }
+    return 0;
+  }
+  if (flag == "--wandtyp-ki-test") return typen::probe::run_wall_type_order_entry(tests / "KER-05");
+  if (flag == "--rundgang-test") {
+    // The run keeps its own "Fehler.txt" for the other runs of its folder apart.
+    auto r = uebergaenge::run_transition_test(tests / "AUF-10");
+    if (r) return 0;
+    std::ofstream(tests / "AUF-10" / "Fehler-Rundgang.txt", std::ios::binary | std::ios::trunc) << r.error().text;
+    std::cerr << r.error().text << '\n';
+    return 1;
+  }
+  if (flag == "--profilbau-test")
+    return report(tests / "CAD-08", [](const std::filesystem::path& f) { return profilbau::run_profile_body_check(f, false); });
+  if (flag == "--profilbau-ki-test")
+    return report(tests / "CAD-08", [](const std::filesystem::path& f) { return profilbau::run_profile_body_check(f, true); });
   return not_built(flag);
 }
 
@@ -125,7 +177,12 @@ std::optional<int> run_self_test(const std::vector<std::string>& args) {
     for (std::string_view flag : row.flags)
       if (given(flag)) return run_row(flag);
   for (std::size_t i = 1; i < args.size(); ++i)
-    if (args[i].starts_with("--campus-test=")) return not_built("--campus-test=");
+    if (args[i].starts_with("--campus-test=")) {
+      const std::string_view value = std::string_view(args[i]).substr(14);
+      if (value == "ki") return kontrolle::run_assistant_order_option(ORTVAL_BASE_DIR);
+      if (value == "drehen") return not_built("--campus-test=drehen");
+      return kontrolle::run_campus_option(value, ORTVAL_BASE_DIR);
+    }
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (!args[i].starts_with("--messung=")) continue;
     auto count = unsigned_count(std::string_view(args[i]).substr(10));
@@ -146,7 +203,8 @@ std::optional<int> run_self_test(const std::vector<std::string>& args) {
     return 0;
   }
   for (std::string_view flag : {"--detail-test", "--diktat-test"})
-    if (given(flag)) return flag == "--diktat-test" ? mikro::run_dictation_selftest() : not_built(flag);
+    if (given(flag))
+      return flag == "--diktat-test" ? mikro::run_dictation_selftest() : assistenz::run_detail_selftest_entry(ORTVAL_BASE_DIR);
   return std::nullopt;
 }
 

@@ -7,11 +7,14 @@
 #include <numbers>
 
 #include "Grundlage/numbers/total_order.hpp"
+#include "ortval-plan/src/baukoerper_geometrie/geometry.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/mengen/storeys.hpp"
 #include "ortval-plan/src/platte/plate.hpp"
+#include "ortval-plan/src/raeume/rooms.hpp"
+#include "ortval-plan/src/raeume_raumdaten/room_data.hpp"
 
 namespace ortval::mengen {
 
@@ -32,6 +35,8 @@ const Words w_door{"Tür", "Porta", "Door", "Porte"};
 const Words w_window{"Fenster", "Finestra", "Window", "Fenêtre"};
 const Words w_void{"Loch", "Foro", "Void", "Trémie"};
 const Words w_perimeter{"U", "P", "P", "P"};
+const Words w_inside_face{"Innenkante", "Interno", "Inside face", "Nu intérieur"};
+const Words w_wall_axis{"Wandachse", "Asse muro", "Wall axis", "Axe du mur"};
 
 std::string word(const ausgabe::Meta& meta, const Words& w) { return in_language(meta, w); }
 
@@ -146,7 +151,12 @@ void add_body_rows(ScheduleTable& quantities, const Model& model, const ausgabe:
              : "z " + format_schedule_number(m, z, 3) + "  ·  " + word(m, w_perimeter) + " " +
                    format_schedule_number(m, ring_perimeter(body.ring), 3);
     add_quantity_row(quantities, m, text, name, geometry, body.depth, area, cut);
-    // The basement's wall row needs the body's inner ring from the body geometry, which is not built yet.
+    if (basement) {
+      // A wall thickness of 0 has no wall area; the row says 0 rather than divide by it.
+      const double gross = body.wall > 0 ? basement_wall_volume(body) / body.wall : 0.0;
+      add_quantity_row(quantities, m, text, name + " · " + word(m, w_walls), "h " + format_schedule_number(m, body.clear, 3),
+                       body.wall, gross, 0);
+    }
   }
 }
 
@@ -281,36 +291,90 @@ void add_wall_and_opening_rows(ScheduleTable& q, ScheduleTable& o, const ausgabe
   }
 }
 
+double basement_wall_volume(const baukoerper::Body& body) {
+  if (body.kind != baukoerper::BodyKind::basement) return 0;
+  auto inner = baukoerper::basement_inner_outline(body);
+  if (!inner) return 0;
+  return (platte::polygon_area(body.ring) - platte::polygon_area(*inner)) * body.clear;
+}
+
+double room_void_area(const std::vector<Pt>& outline, double area, const std::optional<Box>& box) {
+  if (!box) return 0;
+  return std::min(raeume::clipped_polygon_area(outline, box->min_x, box->min_y, box->max_x, box->max_y), area);
+}
+
+void add_room_rows(ScheduleTable& rooms, const ausgabe::Meta& meta, const std::string& storey, const Items& items,
+                   const std::optional<Box>& box, const Model& model, std::size_t n) {
+  std::vector<raeume::DetectedRoom> found = raeume::detect_rooms(items);
+  if (found.empty()) return;
+  // The entries carry the rooms on, in the same order; the room number is the one the plan's stamps print.
+  const std::vector<raeume::RoomEntry> entries = raeume::storey_room_entries(std::move(found), model, n);
+  const bool book = !model.rooms.records.empty();
+  for (const raeume::RoomEntry& e : entries) {
+    const raeume::DetectedRoom& r = e.room;
+    const double gap = room_void_area(r.outline, r.area, box);
+    std::string walls;
+    for (std::uint32_t w : r.walls) {
+      if (!walls.empty()) walls += ' ';
+      walls += id_label("W-", w);
+    }
+    auto& row = rooms.rows.emplace_back();
+    row.reserve(book ? 13 : 8);
+    row.push_back(storey);
+    row.push_back(e.info.number);
+    row.push_back(word(meta, r.inner ? w_inside_face : w_wall_axis));
+    row.push_back(format_schedule_number(meta, ring_perimeter(r.outline), 3));
+    row.push_back(format_schedule_number(meta, r.area, 4));
+    row.push_back(format_schedule_number(meta, gap, 4));
+    row.push_back(format_schedule_number(meta, r.area - gap, 4));
+    row.push_back(std::move(walls));
+    if (!book) continue;
+    // A room without a linked record has only its proposed number; its other cells stay empty.
+    const raeume::Info none;
+    const raeume::Info& info = e.linked ? e.info : none;
+    row.push_back(info.name);
+    row.push_back(info.usage);
+    row.push_back(info.target > 0 ? format_schedule_number(meta, info.target, 4) : std::string());
+    row.push_back(e.linked ? format_schedule_number(meta, info.offset, 3) : std::string());
+    row.push_back(info.finish);
+  }
+}
+
 std::vector<ScheduleTable> build_area_schedule(const Model& model, const Items& working, const ausgabe::Meta& meta) {
   ScheduleTable rooms = rooms_table(meta, model.rooms);
   ScheduleTable quantities = quantities_table(meta, model.volumes);
   ScheduleTable openings = openings_table(meta);
-  // Room rows need the room detection of the plan, which is not built yet; the room list keeps its
-  // headings and note.
-  // Each storey's wall, opening and slab rows are made by themselves and then moved in, storey by storey.
+  // Each storey's room, wall, opening and slab rows are made by themselves and then moved in, storey by
+  // storey.
   struct StoreyRows {
-    std::vector<std::vector<std::string>> quantities, openings;
+    std::vector<std::vector<std::string>> rooms, quantities, openings;
   };
   auto parts = per_storey<StoreyRows>(model, working, [&](std::size_t n, const Items& items) {
-    ScheduleTable q, o;
+    ScheduleTable r, q, o;
     if (!model.house) {
-      add_wall_and_opening_rows(q, o, meta, word(meta, w_plan), items);
-      return StoreyRows{std::move(q.rows), std::move(o.rows)};
+      const std::string s = word(meta, w_plan);
+      add_room_rows(r, meta, s, items, std::nullopt, model, 0);
+      add_wall_and_opening_rows(q, o, meta, s, items);
+      return StoreyRows{std::move(r.rows), std::move(q.rows), std::move(o.rows)};
     }
     const std::string s = storey_abbreviation(model, meta, n);
+    const std::optional<Box> box = stair_void_box(*model.house, n);
+    add_room_rows(r, meta, s, items, box, model, n);
     add_wall_and_opening_rows(q, o, meta, s, items);
-    add_slab_row(q, meta, s, id_label("P-", std::uint32_t(n + 1)) + " " + s, model.house->levels[n].plate,
-                 stair_void_box(*model.house, n));
-    return StoreyRows{std::move(q.rows), std::move(o.rows)};
+    add_slab_row(q, meta, s, id_label("P-", std::uint32_t(n + 1)) + " " + s, model.house->levels[n].plate, box);
+    return StoreyRows{std::move(r.rows), std::move(q.rows), std::move(o.rows)};
   });
-  std::size_t quantity_rows = 1 + model.volumes.bodies.size(), opening_rows = 0;
+  std::size_t room_rows = 0, quantity_rows = 1 + model.volumes.bodies.size(), opening_rows = 0;
   for (const StoreyRows& p : parts) {
+    room_rows += p.rooms.size();
     quantity_rows += p.quantities.size();
     opening_rows += p.openings.size();
   }
+  rooms.rows.reserve(room_rows);
   quantities.rows.reserve(quantities.rows.size() + quantity_rows);
   openings.rows.reserve(openings.rows.size() + opening_rows);
   for (StoreyRows& p : parts) {
+    std::move(p.rooms.begin(), p.rooms.end(), std::back_inserter(rooms.rows));
     std::move(p.quantities.begin(), p.quantities.end(), std::back_inserter(quantities.rows));
     std::move(p.openings.begin(), p.openings.end(), std::back_inserter(openings.rows));
   }
@@ -395,7 +459,7 @@ std::vector<SummaryLine> schedule_summary(const Items& working, const Model& mod
       }
       slab_area += area - cut;
       slab_volume += (area - cut) * b.depth;
-      // A basement's walls need the body's inner ring, which the body geometry does not give yet.
+      walls += basement_wall_volume(b);
     }
     return {summary_line(meta, "Wandvolumen netto", walls, "m³"),
             summary_line(meta, "Plattenvolumen netto", slab_volume, "m³"),
@@ -414,9 +478,30 @@ std::vector<SummaryLine> schedule_summary(const Items& working, const Model& mod
             summary_line(meta, "Wandabzug", all.deduction, "m²")};
   }
   if (list == 1) {
-    // The rooms come from the room detection of the plan, which is not built yet: the figures stay empty
-    // rather than claim a count.
-    return {{"Räume", ""}, {"Raumfläche netto", ""}, {"Treppenöffnung", ""}};
+    struct RoomSums {
+      std::size_t count = 0;
+      double net = 0, gap = 0;
+    };
+    const auto parts = per_storey<RoomSums>(model, working, [&](std::size_t n, const Items& items) {
+      RoomSums sums;
+      const std::optional<Box> box = model.house ? stair_void_box(*model.house, n) : std::nullopt;
+      for (const raeume::DetectedRoom& r : raeume::detect_rooms(items)) {
+        const double gap = room_void_area(r.outline, r.area, box);
+        ++sums.count;
+        sums.net += r.area - gap;
+        sums.gap += gap;
+      }
+      return sums;
+    });
+    RoomSums all;
+    for (const RoomSums& p : parts) {
+      all.count += p.count;
+      all.net += p.net;
+      all.gap += p.gap;
+    }
+    return {{"Räume", std::to_string(all.count)},
+            summary_line(meta, "Raumfläche netto", all.net, "m²"),
+            summary_line(meta, "Treppenöffnung", all.gap, "m²")};
   }
   return {{}, {}, {}};
 }

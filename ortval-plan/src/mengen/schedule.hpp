@@ -74,6 +74,18 @@ std::map<std::uint32_t, Items> openings_by_host(const Items& items);
 void add_wall_and_opening_rows(ScheduleTable& quantities, ScheduleTable& openings, const ausgabe::Meta& meta,
                                const std::string& storey, const Items& items);
 
+// Storey n's rooms as rows: number as in the plan's stamps, basis, perimeter, gross, void (the part inside
+// the stair opening box) and net area, bounding walls, and the room-book columns when the book holds records.
+void add_room_rows(ScheduleTable& rooms, const ausgabe::Meta& meta, const std::string& storey, const Items& items,
+                   const std::optional<Box>& box, const Model& model, std::size_t n);
+
+// The volume of a basement body's walls: (|ring area| − |inner ring area|) × clear height; 0 for other
+// kinds and when the inner ring cannot be built.
+double basement_wall_volume(const baukoerper::Body& body);
+
+// The part of a room's area inside the stair opening box, at most the room's area; 0 without a box.
+double room_void_area(const std::vector<Pt>& outline, double area, const std::optional<Box>& box);
+
 // Rooms, quantities and openings, in that order.
 std::vector<ScheduleTable> build_area_schedule(const Model& model, const Items& working, const ausgabe::Meta& meta);
 

@@ -41,31 +41,6 @@ Item sample_item(std::uint32_t id, Kind kind, gebaeude::Pt a, gebaeude::Pt b) {
   return it;
 }
 
-// The step's samples and its one error, turned into its record when it ends.
-struct Step {
-  std::string name;
-  std::vector<double> samples;
-  std::optional<std::string> error;
-
-  template <class F>
-  void time(F&& run) {
-    auto t0 = Clock::now();
-    bool ok = run();
-    auto t1 = Clock::now();
-    if (ok) samples.push_back(std::chrono::duration<double>(t1 - t0).count() * 1000);
-  }
-  StepRecord record() {
-    std::sort(samples.begin(), samples.end());
-    StepRecord r;
-    if (error) r.fehler.push_back(*error);
-    r.laeufe = samples.size();
-    r.median_ms = sample_at_fraction(samples, 0.5);
-    r.p95_ms = sample_at_fraction(samples, 0.95);
-    r.vorgang = name;
-    return r;
-  }
-};
-
 bool same_model(const gebaeude::Model& a, const gebaeude::Model& b) {
   return grundlage::json::equal(a, b);
 }
@@ -75,6 +50,25 @@ std::string notice_debug_form(const app::EditorState& s) {
 }
 
 }  // namespace
+
+void TimedStep::time(const std::function<bool()>& run) {
+  const auto t0 = Clock::now();
+  const bool ok = run();
+  const auto t1 = Clock::now();
+  if (ok) samples.push_back(std::chrono::duration<double>(t1 - t0).count() * 1000);
+}
+
+StepRecord TimedStep::record() const {
+  std::vector<double> sorted = samples;
+  std::sort(sorted.begin(), sorted.end());
+  StepRecord r;
+  if (error) r.fehler.push_back(*error);
+  r.laeufe = sorted.size();
+  r.median_ms = sample_at_fraction(sorted, 0.5);
+  r.p95_ms = sample_at_fraction(sorted, 0.95);
+  r.vorgang = name;
+  return r;
+}
 
 std::optional<double> sample_at_fraction(const std::vector<double>& sorted_ms, double fraction) {
   const std::size_t n = sorted_ms.size();
@@ -154,7 +148,7 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
   };
 
   // 1: the project file decoded back to the same drawing and model.
-  Step decode{"Projekt dekodieren", {}, {}};
+  TimedStep decode{"Projekt dekodieren", {}, {}};
   auto bytes = dateien::encode_project_file(items, model);
   if (!bytes) {
     decode.error = bytes.error().text;
@@ -179,7 +173,7 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
   (void)write();
 
   // 2: snapping and the hit test along a row of points.
-  Step snap{"Fang und Treffertest", {}, {}};
+  TimedStep snap{"Fang und Treffertest", {}, {}};
   auto probe = [&](double x) {
     (void)kern::find_snap_point(items, x, 3.02, 0.12, 0.1, false, 0);
     (void)kern::item_at_point(items, x, 3.02, 0.12);
@@ -191,7 +185,7 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
   (void)write();
 
   // 3: the plan painted one point further right each frame, and tessellated.
-  Step pan{"Grundriss schwenken und tessellieren", {}, {}};
+  TimedStep pan{"Grundriss schwenken und tessellieren", {}, {}};
   auto frame = [&](int f) {
     gui.begin_frame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -209,7 +203,7 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
   (void)write();
 
   // 4: one line moved through the checked commit path and taken back.
-  Step edit{"Linie verschieben und zurücknehmen", {}, {}};
+  TimedStep edit{"Linie verschieben und zurücknehmen", {}, {}};
   auto move_and_undo = [&]() {
     auto moved = kern::apply_item_ops(state->items, {kern::MoveOp{6, 0.1, 0}});
     grundlage::Result<void> ok = moved ? app::apply_checked_change(*state, std::move(*moved))
@@ -232,7 +226,7 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
   (void)write();
 
   // 5: the IFC4 text written and read back by the own check.
-  Step ifc{"IFC4 schreiben und intern prüfen", {}, {}};
+  TimedStep ifc{"IFC4 schreiben und intern prüfen", {}, {}};
   auto export_ifc = [&]() {
     auto checked = ausgabe_export::export_checked_ifc4(items, model, model.meta);
     if (!checked) {

@@ -4,6 +4,7 @@
 // that step's error text; the run goes on with the next step.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,18 @@ constexpr auto json_record(const PerformanceReport*) {
 // The sample at index ⌈n·fraction⌉ − 1 (not below 0) of ascending samples, rounded to 0.001 ms, halves
 // away from zero; none without samples.
 std::optional<double> sample_at_fraction(const std::vector<double>& sorted_ms, double fraction);
+
+// A step being timed: the samples of the runs that succeeded and the step's one error text.
+struct TimedStep {
+  std::string name;
+  std::vector<double> samples;
+  std::optional<std::string> error;
+
+  // One sample in milliseconds around `run`, kept only when it returns true.
+  void time(const std::function<bool()>& run);
+  // The samples sorted, their median and 95th percentile.
+  StepRecord record() const;
+};
 
 // The drawing sample "Zeichenprobe": walls round a 110 m square, then lights and short lines on a 1 m
 // grid; one storey up to 10000 objects, five above. Storey 0 is active and its items are the working list.

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/messung_kopf/project_header.hpp"
 #include "ortval-plan/src/modellkern_pruefung/model_check.hpp"
 #include "ortval-plan/src/projekt/file.hpp"
+#include "ortval-plan/src/technik/upkeep.hpp"
 
 namespace ortval::modellkern::abbild {
 namespace {
@@ -68,6 +69,7 @@ Result<void> check_derived_parts(const gebaeude::Items& items, const gebaeude::M
   if (!gebaeude::derived_parts_current(model, items))
     return fail(
         "Ein Verweis aus Technik oder Detailplanung führt zu einem fehlenden oder unpassenden Bauteil.");
+  if (auto r = technik::validate_technical_nodes(model.tech.nodes); !r) return r;
   return pruefung::check_model(items, model);
 }
 

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/gebaeude_modell/derived.hpp"
 #include "ortval-plan/src/identitaet_erneuerung/renewal.hpp"
 #include "ortval-plan/src/kern/items.hpp"
+#include "ortval-plan/src/netze_modell/editing.hpp"
 #include "ortval-plan/src/platte/outline.hpp"
 #include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
 
@@ -237,6 +238,7 @@ Result<Revision> run_model_transaction(ModelImage& d, ChangeList list) {
   if (auto r = bindungen::propagate_dimension_bindings(d.working, d.model, working, model); !r)
     return std::unexpected(r.error());
   gebaeude::recompute_derived_parts(model, working);
+  netze::rebuild_network_parts(working, model);
   raeume::sync_room_book(d.working, d.model, working, model);
   identitaet::update_identity_tokens(d.working, d.model, working, model);
   auto image = abbild::roundtrip_model_image(working, model);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/analyse_teile/eingebettet.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/netze/kinds.hpp"
@@ -353,9 +354,7 @@ void show_release_zone_editor(RouteSpec& spec, const Network& network, const geb
   };
   corner("Von", spec.zone.x_min, spec.zone.y_min);
   corner("Bis ", spec.zone.x_max, spec.zone.y_max);
-  if (ImGui::RadioButton("Kurzer Weg", spec.priority == 0)) spec.priority = 0;
-  ImGui::SameLine();
-  if (ImGui::RadioButton("Wenige Bögen", spec.priority == 1)) spec.priority = 1;
+  analyse::show_route_preference(spec.priority);
   if (ImGui::Button("Zone auf Grundriss setzen")) fit_release_zone(spec, network, working, model);
 }
 

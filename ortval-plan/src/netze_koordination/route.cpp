@@ -145,41 +145,9 @@ void sync_route_spec_link(RouteSpec& spec, const Network& network) {
   }
 }
 
-std::optional<std::string> compute_route_variants(RouteSearchState& state, const Network& network,
-                                                  const gebaeude::Items& working, const gebaeude::Model& model,
-                                                  bool manual) {
-  sync_route_spec_link(state.spec, network);
-  auto ends = resolve_route_ends(state.spec, network, model);
-  if (!ends) return ends.error().text;
-  auto store = [&](bool set_points) {
-    state.selected = 0;
-    state.finding = 0;
-    state.dragging = false;
-    state.set_points = set_points;
-    state.snapshot = RouteSnapshot{gebaeude::clone_model(model), working, network, state.spec};
-  };
-  if (manual) {
-    if (state.snapshot && !route_inputs_changed(state, network, working, model)) {
-      auto it = std::find_if(state.variants.begin(), state.variants.end(),
-                             [](const RouteVariant& v) { return v.name == "Manuell"; });
-      if (it == state.variants.end()) {
-        state.variants.push_back({"Manuell", {}, true});
-        it = state.variants.end() - 1;
-      }
-      state.selected = static_cast<std::size_t>(it - state.variants.begin());
-      state.dragging = false;
-      state.message.clear();
-      state.set_points = true;
-      return std::nullopt;
-    }
-    state.variants = {{"Manuell", {}, true}};
-    state.message.clear();
-    store(true);
-    return std::nullopt;
-  }
-
-  const RouteSpec& spec = state.spec;
-  const double C = ends->a.x, G = ends->a.y, H = ends->b.x, I = ends->b.y;
+RouteAxes route_candidate_axes(const RouteSpec& spec, const RouteEnds& ends, const Network& network,
+                               const gebaeude::Items& working, const gebaeude::Model& model) {
+  const double C = ends.a.x, G = ends.a.y, H = ends.b.x, I = ends.b.y;
   const double e = reach(spec);
   std::vector<double> X, Y;
   auto add = [&](double x, double y, double offset) {
@@ -220,6 +188,46 @@ std::optional<std::string> compute_route_variants(RouteSearchState& state, const
   };
   prune(X, spec.zone.x_min, spec.zone.x_max, (C + H) / 2);
   prune(Y, spec.zone.y_min, spec.zone.y_max, (G + I) / 2);
+  return {std::move(X), std::move(Y)};
+}
+
+std::optional<std::string> compute_route_variants(RouteSearchState& state, const Network& network,
+                                                  const gebaeude::Items& working, const gebaeude::Model& model,
+                                                  bool manual) {
+  sync_route_spec_link(state.spec, network);
+  auto ends = resolve_route_ends(state.spec, network, model);
+  if (!ends) return ends.error().text;
+  auto store = [&](bool set_points) {
+    state.selected = 0;
+    state.finding = 0;
+    state.dragging = false;
+    state.set_points = set_points;
+    state.snapshot = RouteSnapshot{gebaeude::clone_model(model), working, network, state.spec};
+  };
+  if (manual) {
+    if (state.snapshot && !route_inputs_changed(state, network, working, model)) {
+      auto it = std::find_if(state.variants.begin(), state.variants.end(),
+                             [](const RouteVariant& v) { return v.name == "Manuell"; });
+      if (it == state.variants.end()) {
+        state.variants.push_back({"Manuell", {}, true});
+        it = state.variants.end() - 1;
+      }
+      state.selected = static_cast<std::size_t>(it - state.variants.begin());
+      state.dragging = false;
+      state.message.clear();
+      state.set_points = true;
+      return std::nullopt;
+    }
+    state.variants = {{"Manuell", {}, true}};
+    state.message.clear();
+    store(true);
+    return std::nullopt;
+  }
+
+  const RouteSpec& spec = state.spec;
+  const double C = ends->a.x, G = ends->a.y, H = ends->b.x, I = ends->b.y;
+  const double e = reach(spec);
+  auto [X, Y] = route_candidate_axes(spec, *ends, network, working, model);
 
   std::vector<std::vector<gebaeude::Pt>> polylines{{}};
   if (std::fabs(C - H) > eps && std::fabs(G - I) > eps) {

@@ -64,6 +64,15 @@ struct RouteSearchState {
 // cross-section.
 void sync_route_spec_link(RouteSpec& spec, const Network& network);
 
+// The candidate coordinates of the search, nearest the middle of the ends first, at most 56 per axis:
+// both sides of the zone's corners, the wall ends, body corners and network points, each widened by the
+// route's reach, and 15 even steps across the zone; only those inside the zone by the reach.
+struct RouteAxes {
+  std::vector<double> x, y;
+};
+RouteAxes route_candidate_axes(const RouteSpec& spec, const RouteEnds& ends, const Network& network,
+                               const gebaeude::Items& working, const gebaeude::Model& model);
+
 std::optional<std::string> compute_route_variants(RouteSearchState& state, const Network& network,
                                                   const gebaeude::Items& working, const gebaeude::Model& model,
                                                   bool manual);

@@ -1,7 +1,7 @@
 #include "ortval-plan/src/netze_modell/check.hpp"
 
+#include <algorithm>
 #include <cmath>
-#include <deque>
 #include <optional>
 
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
@@ -47,7 +47,25 @@ bool point_in_outline(double x, double y, const std::vector<gebaeude::Pt>& outli
 NetworkCheck validate_network(const Network& network, const gebaeude::Items& working,
                               const gebaeude::Model& model) {
   NetworkCheck c;
-  auto add = [&c](std::uint32_t id, const char* text) { c.findings[id].emplace_back(text); };
+  // The run works on dense point indices (the points in ascending number) and fills the result's ordered
+  // maps once at the end, in ascending order; on large networks the map look-ups dominated otherwise.
+  const std::size_t count = network.points.size();
+  std::vector<std::uint32_t> ids;
+  std::vector<const Node*> nodes;
+  ids.reserve(count);
+  nodes.reserve(count);
+  for (const auto& [id, node] : network.points) {
+    ids.push_back(id);
+    nodes.push_back(&node);
+  }
+  auto index_of = [&ids](std::uint32_t id) {
+    return static_cast<std::size_t>(std::lower_bound(ids.begin(), ids.end(), id) - ids.begin());
+  };
+  // (number, text) in the order the checks produce them; sorted stably by number at the end.
+  std::vector<std::pair<std::uint32_t, const char*>> found;
+  found.reserve(count);
+  auto add = [&found](std::uint32_t id, const char* text) { found.emplace_back(id, text); };
+
   std::map<std::size_t, std::vector<StoreyRoom>> room_cache;
   // Storey tokens and elevations once per run: the per-point look-ups dominate on large networks.
   const std::size_t storeys = gebaeude::storey_count(model);
@@ -62,7 +80,11 @@ NetworkCheck validate_network(const Network& network, const gebaeude::Items& wor
     return node.z + (storeys == 0 ? 0.0 : elevations[std::min<std::uint64_t>(node.ix, storeys - 1)]);
   };
 
-  for (const auto& [id, node] : network.points) {
+  constexpr std::size_t none = static_cast<std::size_t>(-1);
+  std::vector<const std::string*> room_of(count, nullptr);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t id = ids[i];
+    const Node& node = *nodes[i];
     if (!storey_holds(node)) {
       add(id, "Geschoss fehlt.");
       continue;
@@ -77,76 +99,94 @@ NetworkCheck validate_network(const Network& network, const gebaeude::Items& wor
     }
     for (const StoreyRoom& r : cached->second)
       if (point_in_outline(node.p.x, node.p.y, r.outline)) {
-        c.rooms.emplace(id, r.label);
+        room_of[i] = &r.label;
         break;
       }
     if (node.role == Role::source) c.sources.push_back(id);
     if (node.role == Role::open) add(id, "Offenes Ende.");
     if (carries_load(node.role) && !node.load) add(id, "Anschlusswert fehlt.");
-    if (carries_load(node.role) && !c.rooms.contains(id)) add(id, "Raumbezug offen.");
+    if (carries_load(node.role) && !room_of[i]) add(id, "Raumbezug offen.");
   }
 
-  std::map<std::uint32_t, std::uint64_t> outgoing;
+  // Tree edges (from, to) in ascending segment number; the last feed of a point is its parent.
+  std::vector<std::pair<std::size_t, std::size_t>> edges;
+  edges.reserve(network.links.size());
+  std::vector<std::size_t> parent(count, none);
+  std::vector<std::uint64_t> outgoing(count, 0);
   for (const auto& [id, link] : network.links) {
-    auto pa = network.points.find(link.a);
-    auto pb = network.points.find(link.b);
+    const std::size_t ia = index_of(link.a);
+    const std::size_t ib = index_of(link.b);
     // A hand-edited file may name a point that is not there; such a segment takes no part in the tree.
-    if (pa == network.points.end() || pb == network.points.end()) {
+    if (ia == count || ids[ia] != link.a || ib == count || ids[ib] != link.b) {
       add(id, "Endpunkt fehlt.");
       continue;
     }
-    const auto [from, to] = is_return_medium(pa->second.s) ? std::pair{link.b, link.a} : std::pair{link.a, link.b};
-    if (!storey_holds(pa->second) || !storey_holds(pb->second)) {
+    const Node& na = *nodes[ia];
+    const Node& nb = *nodes[ib];
+    const bool reversed = is_return_medium(na.s);
+    const std::size_t from = reversed ? ib : ia;
+    const std::size_t to = reversed ? ia : ib;
+    if (!storey_holds(na) || !storey_holds(nb)) {
       add(id, "Ungültiger Höhenbezug.");
       continue;
     }
-    const double plan = std::hypot(pa->second.p.x - pb->second.p.x, pa->second.p.y - pb->second.p.y);
-    const double rise = height(pb->second) - height(pa->second);
+    const double plan = std::hypot(na.p.x - nb.p.x, na.p.y - nb.p.y);
+    const double rise = height(nb) - height(na);
     const double length = std::sqrt(plan * plan + rise * rise);
     c.length_m += length;
     if (length < 0.001) add(id, "Strecke ohne Länge.");
-    if (pa->second.s == Medium::drain &&
-        !(height(pa->second) > height(pb->second)))
+    if (na.s == Medium::drain && !(height(na) > height(nb)))
       add(id, "Gegengefälle oder waagerechte Abwasserstrecke.");
-    const Node& from_node = from == link.a ? pa->second : pb->second;
-    const Node& to_node = to == link.a ? pa->second : pb->second;
-    if (to_node.role == Role::source || is_end_role(from_node.role)) add(id, "Flussrichtung prüfen.");
-    c.children[from].push_back(to);
-    if (auto [it, fresh] = c.parents.try_emplace(to, from); !fresh) {
-      it->second = from;
-      add(to, "Mehrere Zuleitungen. Strang prüfen.");
-    }
+    if (nodes[to]->role == Role::source || is_end_role(nodes[from]->role)) add(id, "Flussrichtung prüfen.");
+    edges.emplace_back(from, to);
+    if (parent[to] != none) add(ids[to], "Mehrere Zuleitungen. Strang prüfen.");
+    parent[to] = from;
     ++outgoing[from];
   }
 
-  std::deque<std::uint32_t> queue;
-  for (const auto& [id, node] : network.points) {
-    if (!c.parents.contains(id) && node.role != Role::source) add(id, "Anschluss zur Zentrale fehlt.");
-    auto out = outgoing.find(id);
-    if (out == outgoing.end() || out->second == 0) {
+  // Children of each point as one block per point, in segment order.
+  std::vector<std::size_t> first_child(count + 1, 0);
+  for (const auto& [from, to] : edges) ++first_child[from + 1];
+  for (std::size_t i = 0; i < count; ++i) first_child[i + 1] += first_child[i];
+  std::vector<std::size_t> child_list(edges.size());
+  {
+    std::vector<std::size_t> fill(first_child.begin(), first_child.end() - 1);
+    for (const auto& [from, to] : edges) child_list[fill[from]++] = to;
+  }
+
+  // First in, first out: a list read from `head` on.
+  std::vector<std::size_t> queue;
+  queue.reserve(2 * count);
+  std::size_t head = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t id = ids[i];
+    const Node& node = *nodes[i];
+    if (parent[i] == none && node.role != Role::source) add(id, "Anschluss zur Zentrale fehlt.");
+    if (outgoing[i] == 0) {
       if (is_distribution_role(node.role)) add(id, "Offener Abgang.");
-      queue.push_back(id);
+      queue.push_back(i);
     }
     if (node.role == Role::end && (node.s == Medium::heat || node.s == Medium::cold)) {
       const Medium partner_medium = node.s == Medium::heat ? Medium::return_ : Medium::cooling_return;
-      bool found = false;
-      for (const auto& [k, other] : network.points)
-        if (other.s == partner_medium && other.group == node.group && other.ix == node.ix &&
-            other.role == Role::end && std::hypot(other.p.x - node.p.x, other.p.y - node.p.y) < 0.5) {
-          found = true;
+      bool found_partner = false;
+      for (const Node* other : nodes)
+        if (other->s == partner_medium && other->group == node.group && other->ix == node.ix &&
+            other->role == Role::end && std::hypot(other->p.x - node.p.x, other->p.y - node.p.y) < 0.5) {
+          found_partner = true;
           break;
         }
-      if (!found) add(id, "Rücklauf fehlt.");
+      if (!found_partner) add(id, "Rücklauf fehlt.");
     }
   }
 
   // Every point enters the queue once as a leaf and once per child that names it; the bound only guards
   // against a file whose trees the editing operations could never have produced.
+  std::vector<FlowSum> sums(count);
+  std::vector<char> summed(count, 0);
   std::size_t budget = 2 * (network.points.size() + network.links.size()) + 16;
-  while (!queue.empty() && budget-- > 0) {
-    const std::uint32_t id = queue.front();
-    queue.pop_front();
-    const Node& node = network.points.at(id);
+  while (head < queue.size() && budget-- > 0) {
+    const std::size_t i = queue[head++];
+    const Node& node = *nodes[i];
     FlowSum s;
     if (carries_load(node.role)) {
       if (node.load) {
@@ -156,24 +196,43 @@ NetworkCheck validate_network(const Network& network, const gebaeude::Items& wor
         s.missing = 1;
       }
     }
-    if (auto ch = c.children.find(id); ch != c.children.end())
-      for (std::uint32_t child : ch->second)
-        if (auto cs = c.sums.find(child); cs != c.sums.end()) {
-          s.sum += cs->second.sum;
-          s.projected += cs->second.projected;
-          s.missing += cs->second.missing;
-        }
-    c.sums.insert_or_assign(id, s);
-    if (auto par = c.parents.find(id); par != c.parents.end()) {
-      std::uint64_t& count = outgoing[par->second];
-      const std::uint64_t before = count;
-      if (count > 0) --count;
-      if (before <= 1) queue.push_back(par->second);
+    for (std::size_t k = first_child[i]; k < first_child[i + 1]; ++k)
+      if (const std::size_t child = child_list[k]; summed[child]) {
+        s.sum += sums[child].sum;
+        s.projected += sums[child].projected;
+        s.missing += sums[child].missing;
+      }
+    sums[i] = s;
+    summed[i] = 1;
+    if (const std::size_t up = parent[i]; up != none) {
+      std::uint64_t& left = outgoing[up];
+      const std::uint64_t before = left;
+      if (left > 0) --left;
+      if (before <= 1) queue.push_back(up);
     }
   }
 
-  for (const auto& [id, node] : network.points)
-    if (!c.sums.contains(id)) add(id, "Ring oder mehrdeutiger Flussweg. Keine Summenfreigabe.");
+  for (std::size_t i = 0; i < count; ++i)
+    if (!summed[i]) add(ids[i], "Ring oder mehrdeutiger Flussweg. Keine Summenfreigabe.");
+
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t id = ids[i];
+    if (summed[i]) c.sums.emplace_hint(c.sums.end(), id, sums[i]);
+    if (parent[i] != none) c.parents.emplace_hint(c.parents.end(), id, ids[parent[i]]);
+    if (room_of[i]) c.rooms.emplace_hint(c.rooms.end(), id, *room_of[i]);
+    if (first_child[i] != first_child[i + 1]) {
+      std::vector<std::uint32_t> below;
+      below.reserve(first_child[i + 1] - first_child[i]);
+      for (std::size_t k = first_child[i]; k < first_child[i + 1]; ++k) below.push_back(ids[child_list[k]]);
+      c.children.emplace_hint(c.children.end(), id, std::move(below));
+    }
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (std::size_t k = 0; k < found.size();) {
+    auto& texts = c.findings.emplace_hint(c.findings.end(), found[k].first, std::vector<std::string>{})->second;
+    const std::uint32_t id = found[k].first;
+    for (; k < found.size() && found[k].first == id; ++k) texts.emplace_back(found[k].second);
+  }
   return c;
 }
 

@@ -84,6 +84,10 @@ void sync_anchored_points(Network& network, const Items& working, const Model& m
     if (const gebaeude::Item* item = find_anchored_item(node, working, model)) node.p = item->a;
 }
 
+void rebuild_network_parts(const Items& new_items, Model& model) {
+  if (!model.network.points.empty()) sync_anchored_points(model.network, new_items, model);
+}
+
 double network_segment_length(const Network& network, const Link& link, const Model& model) {
   const Node& a = network.points.at(link.a);
   const Node& b = network.points.at(link.b);

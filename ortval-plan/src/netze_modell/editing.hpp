@@ -38,6 +38,10 @@ const gebaeude::Item* find_anchored_item(const Node& node, const Items& working,
 // Moves every bound point onto the first end of its item; points whose item is gone stay.
 void sync_anchored_points(Network& network, const Items& working, const Model& model);
 
+// The model's network after a change of the item lists: its bound points follow their items, the working
+// list standing for the active storey. Cannot fail; a point whose item is gone is left for validation.
+void rebuild_network_parts(const Items& new_items, Model& model);
+
 // 3D length in metres; both ends must exist.
 double network_segment_length(const Network& network, const Link& link, const Model& model);
 

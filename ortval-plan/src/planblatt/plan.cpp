@@ -7,6 +7,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "ortval-plan/src/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/gebaeude_bezug/stair.hpp"
 #include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
 
@@ -321,6 +322,78 @@ StoreyRooms storey_rooms(const gebaeude::Model& model, const gebaeude::Items& it
   return out;
 }
 
+namespace {
+
+// The walls whose axis box, a little widened, holds a point: the superset of the walls the layer evaluation
+// joins at that point, found through a grid of 2 m cells instead of a scan of the whole storey.
+class WallBoxes {
+ public:
+  explicit WallBoxes(const gebaeude::Items& items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const gebaeude::Item& w = items[i];
+      if (w.kind != gebaeude::Kind::wall) continue;
+      const auto [x0, x1] = std::minmax(w.a.x, w.b.x);
+      const auto [y0, y1] = std::minmax(w.a.y, w.b.y);
+      const std::int64_t cx0 = cell(x0 - margin), cx1 = cell(x1 + margin), cy0 = cell(y0 - margin),
+                         cy1 = cell(y1 + margin);
+      // A wall too long or not finite is checked at every point instead.
+      if (!std::isfinite(x0 + x1 + y0 + y1) || (cx1 - cx0 + 1) * (cy1 - cy0 + 1) > 4096) {
+        everywhere_.push_back(i);
+        continue;
+      }
+      for (std::int64_t cx = cx0; cx <= cx1; ++cx)
+        for (std::int64_t cy = cy0; cy <= cy1; ++cy) cells_[{cx, cy}].push_back(i);
+    }
+  }
+  void collect(gebaeude::Pt p, std::vector<std::size_t>& out) const {
+    out.insert(out.end(), everywhere_.begin(), everywhere_.end());
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    if (auto it = cells_.find({cell(p.x), cell(p.y)}); it != cells_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+  }
+
+ private:
+  static constexpr double size = 2.0, margin = 1e-6;
+  static std::int64_t cell(double v) { return static_cast<std::int64_t>(std::floor(std::clamp(v, -1e15, 1e15) / size)); }
+  std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::size_t>> cells_;
+  std::vector<std::size_t> everywhere_;
+};
+
+}  // namespace
+
+std::map<std::uint32_t, std::vector<WallLayerQuad>> wall_layer_quads(const gebaeude::Items& items,
+                                                                     const gebaeude::Model& model) {
+  std::map<std::uint32_t, std::vector<const gebaeude::Item*>> hosted;
+  for (const gebaeude::Item& it : items)
+    if (it.kind == gebaeude::Kind::door || it.kind == gebaeude::Kind::window) hosted[it.host].push_back(&it);
+  const WallBoxes boxes(items);
+  std::map<std::uint32_t, std::vector<WallLayerQuad>> out;
+  std::vector<std::size_t> near;
+  gebaeude::Items neighbours;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const gebaeude::Item& wall = items[i];
+    if (wall.kind != gebaeude::Kind::wall) continue;
+    // The wall and the walls that may join it, in list order, as the evaluation would find them.
+    near.assign(1, i);
+    boxes.collect(wall.a, near);
+    boxes.collect(wall.b, near);
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    neighbours.clear();
+    for (const std::size_t k : near) neighbours.push_back(items[k]);
+    const auto openings = hosted.find(wall.id);
+    auto solids = schichten::wall_layer_solids_of_item(
+        neighbours, model, wall, openings == hosted.end() ? std::vector<const gebaeude::Item*>{} : openings->second);
+    if (!solids) continue;
+    std::vector<WallLayerQuad> quads;
+    for (const schichten::LayerPiece& piece : solids->pieces) {
+      const auto kind = static_cast<std::uint8_t>(piece.kind);
+      if (kind <= 3) quads.push_back({piece.corners, kind, piece.in_plan});
+    }
+    if (!quads.empty()) out[wall.id] = std::move(quads);
+  }
+  return out;
+}
+
 grundlage::Result<DrawingList> draw_plan_view(const gebaeude::Items& working, const gebaeude::Model& model,
                                               const ausgabe::Meta& meta, std::size_t storey) {
   if (model.house ? storey >= model.house->levels.size() : storey != 0) return grundlage::fail("Das Geschoss fehlt.");
@@ -328,6 +401,16 @@ grundlage::Result<DrawingList> draw_plan_view(const gebaeude::Items& working, co
   const SheetTransform transform = sheet_transform(items, meta.scale == 0 ? 50 : meta.scale);
   DrawingList list;
   OccupiedBoxes boxes = draw_plan_items(list, items, transform, meta);
+  static constexpr std::uint32_t layer_fills[] = {0xCED2D2, 0xEFD9A5, 0x425968, 0xCFD7DB};
+  for (const auto& [wall, quads] : wall_layer_quads(items, model))
+    for (const WallLayerQuad& quad : quads) {
+      if (!quad.visible) continue;
+      std::vector<SheetPoint> corners;
+      for (const gebaeude::Pt& c : quad.corners) corners.push_back(transform.map(c));
+      list.push_back(papier::SheetPath{corners, layer_fills[quad.kind], 0});
+      corners.push_back(corners.front());
+      list.push_back(papier::SheetPath{std::move(corners), papier::ink, 0.12f});
+    }
   draw_stairs_on_sheet(list, model, storey, transform, boxes);
   if (list.empty()) return grundlage::fail("Der Grundriss ist leer.");
   papier::push_dimension_chain(list, items, transform, meta, papier::Axis::x);

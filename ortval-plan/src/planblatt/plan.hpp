@@ -1,7 +1,10 @@
 #pragma once
 // The content of one storey in a sheet drawing list: the drawing items, the stairs that start on it or
 // arrive from below, and a stamp inside every room. Model metres in, sheet millimetres out, not yet centred.
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -56,6 +59,18 @@ struct StoreyRooms {
   std::vector<raeume::RoomEntry> entries;
 };
 StoreyRooms storey_rooms(const gebaeude::Model& model, const gebaeude::Items& items, std::size_t storey);
+
+// One layer of a wall's build-up in plan: class 0 outside render, 1 insulation, 2 core, 3 inside plaster;
+// visible for the full-height spans a plan shows.
+struct WallLayerQuad {
+  std::array<gebaeude::Pt, 4> corners{};
+  std::uint8_t kind{};
+  bool visible{};
+  friend bool operator==(const WallLayerQuad&, const WallLayerQuad&) = default;
+};
+// Every wall of the items that has a layered build-up, by wall id; nothing for a storey without walls.
+std::map<std::uint32_t, std::vector<WallLayerQuad>> wall_layer_quads(const gebaeude::Items& items,
+                                                                     const gebaeude::Model& model);
 
 // A plan-book plan view: the storey drawn with its wall layers, chains and stamps, without centring.
 grundlage::Result<DrawingList> draw_plan_view(const gebaeude::Items& working, const gebaeude::Model& model,

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/planblatt/sheet.hpp"
 #include "ortval-plan/src/planbuch_layout/layout.hpp"
 #include "ortval-plan/src/planbuch_sprache/sprache.hpp"
 
@@ -122,6 +123,16 @@ void paint_sheet_page(const papier::DrawingList& items, float width_mm, float he
     }
   }
   draw->PopClipRect();
+}
+
+grundlage::Result<void> compose_active_sheet_for_preview(const gebaeude::Items& working, const gebaeude::Model& model,
+                                                         const ausgabe::Meta& meta, float x0, float y0, float x1,
+                                                         float y1) {
+  const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
+  auto page = planblatt::compose_floor_plan_sheet(working, model, meta, active);
+  if (!page) return std::unexpected(page.error());
+  paint_sheet_page(page->items, page->width, page->height, x0, y0, x1, y1);
+  return {};
 }
 
 float canvas_scale(float rect_width, float rect_height, float page_width, float page_height) {

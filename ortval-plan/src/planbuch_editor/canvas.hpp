@@ -25,6 +25,12 @@ void fill_concave_polygon(ImDrawList* draw, const std::vector<papier::SheetPoint
 void paint_sheet_page(const papier::DrawingList& items, float width_mm, float height_mm, float x0, float y0, float x1,
                       float y1);
 
+// The active storey's floor-plan sheet (storey 0 without a house) composed and painted into the screen
+// rectangle; a composition failure is returned and nothing is painted.
+grundlage::Result<void> compose_active_sheet_for_preview(const gebaeude::Items& working, const gebaeude::Model& model,
+                                                         const ausgabe::Meta& meta, float x0, float y0, float x1,
+                                                         float y1);
+
 // Screen points per sheet millimetre with 12 points free on each side, at least 0.01.
 float canvas_scale(float rect_width, float rect_height, float page_width, float page_height);
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/planbuch/manifest.hpp"
 #include "ortval-plan/src/planbuch_editor/ansicht_menue.hpp"
 #include "ortval-plan/src/planbuch_editor/canvas.hpp"
 #include "ortval-plan/src/planbuch_editor/sprachen.hpp"
@@ -89,6 +90,66 @@ bool remove_selected_view(PlanBookWorkspace& ws) {
   return true;
 }
 
+void open_issue_page(PlanBookWorkspace& ws) {
+  if (!ws.held) return;
+  ws.mode = 1;
+  ws.issue_heading = ws.held->title;
+  ws.issue_lines = ws.held->changes;
+}
+
+void leave_issue_page(PlanBookWorkspace& ws) {
+  ws.mode = 2;
+  ws.held.reset();
+  ws.issue_heading.clear();
+  ws.issue_lines.clear();
+}
+
+std::string check_issue_entry(const planbuch::Entry& entry, const std::string& folder) {
+  if (auto ok = planbuch::check_issue_folder(folder, entry); !ok) return ok.error().text;
+  char head[40];
+  std::snprintf(head, sizeof head, "Ausgabe %02llu", static_cast<unsigned long long>(entry.number));
+  return std::string(head) + " · Manifest und vier Dateien geprüft. Alle SHA-256-Prüfsummen stimmen.";
+}
+
+void show_issue_log(PlanBookWorkspace& ws, const ChooseFolder& choose_folder) {
+  const auto& log = ws.sheets.log;
+  for (std::size_t i = log.size(); i-- > 0;) {
+    const planbuch::Entry& entry = log[i];
+    ImGui::PushID(static_cast<int>(i));
+    char head[32];
+    std::snprintf(head, sizeof head, "%02llu", static_cast<unsigned long long>(entry.number));
+    heading(std::string(head) + " · " + entry.date, 12);
+    std::string sheets;
+    for (const std::string& s : entry.sheets) sheets += (sheets.empty() ? "" : ", ") + s;
+    slate_text(sheets);
+    if (studio::semi_choice_button(150, pick({"Paket prüfen …", "Verifica pacchetto …", "Verify package …",
+                                              "Vérifier le dossier …"},
+                                             ws.sheets.ui),
+                                   false)
+            .clicked) {
+      if (const auto folder = choose_folder ? choose_folder() : std::nullopt) ws.status = check_issue_entry(entry, *folder);
+    }
+    ImGui::Dummy(ImVec2(0, 6));
+    ImGui::PopID();
+  }
+}
+
+void show_issue_page_buttons(PlanBookWorkspace& ws, const ausgabe::Meta& meta, WorkspaceRequests& requests,
+                             const ChooseFolder& choose_folder) {
+  if (studio::semi_choice_button(96, pick({"Zurück", "Indietro", "Back", "Retour"}, meta.lang), false).clicked) {
+    leave_issue_page(ws);
+    return;
+  }
+  ImGui::SameLine();
+  if (studio::semi_choice_button(248, pick({"Freigeben und Ordner wählen …", "Conferma e scegli cartella …",
+                                            "Approve and choose folder …", "Valider et choisir un dossier …"},
+                                           meta.lang),
+                                 true)
+          .clicked &&
+      choose_folder)
+    requests.release_folder = choose_folder();
+}
+
 void show_plan_book_header(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const gebaeude::Model& model,
                            const gebaeude::Items& working, float width, const SaveFileDialog& save_dialog) {
   heading(pick({"Planbuch", "Tavole", "Drawing set", "Carnet"}, meta.lang), 21);
@@ -99,7 +160,9 @@ void show_plan_book_header(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   ImGui::TextUnformatted(line.c_str());
   ImGui::PopTextWrapPos();
   ImGui::SameLine();
+  const bool was_held = ws.held.has_value();
   show_plan_book_output_buttons(ws.sheets, ws.status, ws.held, meta, model, working, save_dialog);
+  if (!was_held && ws.held) open_issue_page(ws);
 }
 
 void show_plan_book_toolbar(PlanBookWorkspace& ws, const ausgabe::Meta& meta, float width, WorkspaceRequests& requests) {
@@ -136,8 +199,48 @@ void show_plan_book_toolbar(PlanBookWorkspace& ws, const ausgabe::Meta& meta, fl
     requests.apply = true;
 }
 
+void show_sheet_number_row(planbuch::Sheet& sheet) {
+  text_field("##nr", sheet.nr, 67, 16);
+  ImGui::SameLine();
+  text_field("##index", sheet.index, 40, 12);
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(59);
+  const std::string format = "A" + std::to_string(3 - std::min<std::uint64_t>(sheet.format, 2));
+  if (ImGui::BeginCombo("##paper-format", format.c_str())) {
+    for (std::uint64_t f = 0; f < 3; ++f)
+      if (ImGui::Selectable(("A" + std::to_string(3 - f)).c_str(), f == sheet.format)) sheet.format = f;
+    ImGui::EndCombo();
+  }
+}
+
+void show_view_position_fields(planbuch::View& view) {
+  ImGui::SetNextItemWidth(90);
+  ImGui::DragFloat("X", &view.x, 0.5f, -1000, 1000, "%.1f");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(90);
+  ImGui::DragFloat("Y", &view.y, 0.5f, -1000, 1000, "%.1f");
+}
+
+void show_view_scale_fields(planbuch::View& view, const ausgabe::Meta& meta) {
+  // The scales the plan-book check accepts for the source kind.
+  const bool detail = view.source.index() == planbuch::Source::detail;
+  const std::vector<std::uint32_t> scales = detail ? std::vector<std::uint32_t>{5, 10}
+                                                   : std::vector<std::uint32_t>{20, 50, 100, 200};
+  ImGui::SetNextItemWidth(72);
+  if (ImGui::BeginCombo("##paper-scale", ("1:" + std::to_string(view.scale)).c_str())) {
+    for (const std::uint32_t s : scales)
+      if (ImGui::Selectable(("1:" + std::to_string(s)).c_str(), s == view.scale)) view.scale = s;
+    ImGui::EndCombo();
+  }
+  ImGui::SameLine();
+  ImGui::TextUnformatted(pick({"Stift", "Penna", "Pen", "Plume"}, meta.lang));
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(60);
+  ImGui::DragFloat("##pen", &view.pen, 0.01f, 0.1f, 1.0f, "%.2f", ImGuiSliderFlags_AlwaysClamp);
+}
+
 void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const gebaeude::Model& model,
-                           const gebaeude::Items& working) {
+                           const gebaeude::Items& working, const ChooseFolder& choose_folder) {
   const std::size_t ui = ws.sheets.ui;
   auto& pages = ws.sheets.pages;
   if (pages.empty()) return;
@@ -153,13 +256,7 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   if (!ws.sheets.log.empty() && ImGui::CollapsingHeader(pick({"Ausgabeprotokoll", "Registro uscite", "Issue log",
                                                                "Historique"},
                                                               ui))) {
-    for (auto it = ws.sheets.log.rbegin(); it != ws.sheets.log.rend(); ++it) {
-      std::string sheets;
-      for (const std::string& s : it->sheets) sheets += (sheets.empty() ? "" : ", ") + s;
-      char head[32];
-      std::snprintf(head, sizeof head, "%02llu", static_cast<unsigned long long>(it->number));
-      slate_text(std::string(head) + "   " + it->date + "   " + sheets);
-    }
+    show_issue_log(ws, choose_folder);
   }
   heading(pick({"Blätter", "Tavole", "Sheets", "Feuilles"}, ui), 15);
   for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -182,17 +279,7 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   slate_text(pick({"Nummer      /      Index      /      Format", "Numero  /  Indice  /  Formato",
                    "Number  /  Index  /  Size", "Numéro  /  Indice  /  Format"},
                   ui));
-  text_field("##nr", sheet.nr, 67, 16);
-  ImGui::SameLine();
-  text_field("##index", sheet.index, 40, 12);
-  ImGui::SameLine();
-  ImGui::SetNextItemWidth(59);
-  const std::string format = "A" + std::to_string(3 - std::min<std::uint64_t>(sheet.format, 2));
-  if (ImGui::BeginCombo("##paper-format", format.c_str())) {
-    for (std::uint64_t f = 0; f < 3; ++f)
-      if (ImGui::Selectable(("A" + std::to_string(3 - f)).c_str(), f == sheet.format)) sheet.format = f;
-    ImGui::EndCombo();
-  }
+  show_sheet_number_row(sheet);
   slate_text(pick({"Blattname", "Titolo", "Sheet name", "Nom de feuille"}, ui));
   text_field("##name", sheet.name, 198, 64);
 
@@ -213,25 +300,8 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   if (ws.view < sheet.views.size()) {
     planbuch::View& view = sheet.views[ws.view];
     ImGui::TextColored(highlight, "%s", planbuch::localized_view_label(view.source, meta, model).c_str());
-    ImGui::SetNextItemWidth(90);
-    ImGui::DragFloat("X", &view.x, 0.5f, -1000, 1000, "%.1f");
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(90);
-    ImGui::DragFloat("Y", &view.y, 0.5f, -1000, 1000, "%.1f");
-    const bool detail = view.source.index() == planbuch::Source::detail;
-    const std::vector<std::uint32_t> scales = detail ? std::vector<std::uint32_t>{5, 10}
-                                                     : std::vector<std::uint32_t>{20, 50, 100, 200};
-    ImGui::SetNextItemWidth(72);
-    if (ImGui::BeginCombo("##paper-scale", ("1:" + std::to_string(view.scale)).c_str())) {
-      for (const std::uint32_t s : scales)
-        if (ImGui::Selectable(("1:" + std::to_string(s)).c_str(), s == view.scale)) view.scale = s;
-      ImGui::EndCombo();
-    }
-    ImGui::SameLine();
-    ImGui::TextUnformatted(pick({"Stift", "Penna", "Pen", "Plume"}, meta.lang));
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(60);
-    ImGui::DragFloat("##pen", &view.pen, 0.01f, 0.1f, 1.0f, "%.2f", ImGuiSliderFlags_AlwaysClamp);
+    show_view_position_fields(view);
+    show_view_scale_fields(view, meta);
     if (studio::semi_choice_button(130, pick({"Ansicht entfernen", "Rimuovi vista", "Remove view", "Retirer la vue"}, ui),
                                    false)
             .clicked) {
@@ -271,11 +341,20 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
 
 void show_plan_book_tile(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const gebaeude::Model& model,
                          const gebaeude::Items& working, float width, float height, WorkspaceRequests& requests,
-                         const SaveFileDialog& save_dialog) {
+                         const SaveFileDialog& save_dialog, const ChooseFolder& choose_folder) {
+  // The issue page shows a held issue only; once it is released or dropped the sheets come back.
+  if (ws.mode != 2 && !ws.held) leave_issue_page(ws);
   show_plan_book_header(ws, meta, model, working, width, save_dialog);
   ImGui::Dummy(ImVec2(0, 6));
   if (ws.mode != 2) {
     heading(ws.issue_heading, 17);
+    if (!model.media.empty())
+      ImGui::TextWrapped("%s", pick({"Die Originalbelege werden vor der Freigabe erneut geprüft. Im Paket stehen nur "
+                                     "Verweise.",
+                                     "I file originali saranno verificati. Il pacchetto contiene solo riferimenti.",
+                                     "Originals will be checked before approval. Only references are included.",
+                                     "Les originaux seront vérifiés. Le dossier contient uniquement les références."},
+                                    meta.lang));
     ImGui::TextWrapped("%s", pick({"Neuer Ordner mit Planbuch, Projektkopie, Änderungen, Schriftlizenz und Manifest. "
                                    "Frühere Pakete bleiben bestehen.",
                                    "Nuova cartella con tavole, progetto, modifiche, licenza e manifesto.",
@@ -286,10 +365,11 @@ void show_plan_book_tile(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const
       for (const std::string& line : ws.issue_lines) ImGui::TextUnformatted(line.c_str());
     }
     ImGui::EndChild();
+    show_issue_page_buttons(ws, meta, requests, choose_folder);
     return;
   }
   const float work = std::max(height - 93, 60.0f);
-  if (ImGui::BeginChild("planbuch.spalte", ImVec2(226, work))) show_plan_book_editor(ws, meta, model, working);
+  if (ImGui::BeginChild("planbuch.spalte", ImVec2(226, work))) show_plan_book_editor(ws, meta, model, working, choose_folder);
   ImGui::EndChild();
   ImGui::SameLine(0, 6);
   if (ImGui::BeginChild("planbuch.blatt", ImVec2(std::max(width - 232, 40.0f), work))) {

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/app/auftrag.hpp"
 #include "ortval-plan/src/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/profil/auftrag/ursprung.hpp"
 
@@ -104,6 +105,30 @@ void take_dictation_result(ProfileEditor& e, const grundlage::Result<std::string
   if (!grundlage::text::trim_white_space(e.order_text).empty()) e.order_text += ' ';
   e.order_text += *result;
   e.notice_text = "Diktat prüfen und Auswertung wählen.";
+}
+
+bool start_order_dictation(ProfileEditor& e, app::EditorState& s) {
+  if (!order_input_enabled(e) || s.dictation_channel) return false;
+  e.dictation_running = app::start_dictation(s, false) && s.dictation_channel.has_value();
+  return e.dictation_running;
+}
+
+std::optional<app::DictationMessage> take_finished_dictation(app::EditorState& s) {
+  if (!s.dictation_channel) return std::nullopt;
+  std::optional<app::DictationMessage> message;
+  const auto poll = s.dictation_channel->poll(message);
+  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::waiting) return std::nullopt;
+  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::sender_gone || !message)
+    message = fail("Diktat unterbrochen.");
+  s.dictation_channel.reset();
+  return message;
+}
+
+void take_profile_dictation(ProfileEditor& e, app::EditorState& s) {
+  if (!e.dictation_running) return;
+  // The channel went elsewhere (the dialog was reopened or the frame dropped it): nothing will arrive.
+  if (!s.dictation_channel) return take_dictation_result(e, fail("Diktat unterbrochen."));
+  if (auto message = take_finished_dictation(s)) take_dictation_result(e, *message);
 }
 
 grundlage::Result<void> adopt_offer(ProfileEditor& e) {

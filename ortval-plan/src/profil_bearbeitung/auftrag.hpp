@@ -5,6 +5,7 @@
 // the draft or discarded.
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
@@ -39,6 +40,15 @@ bool poll_profile_order(ProfileEditor& editor, app::EditorState& state);
 
 // A finished dictation: its text is appended to the order, an error becomes the status; any offer goes.
 void take_dictation_result(ProfileEditor& editor, const grundlage::Result<std::string>& result);
+
+// "Diktieren": starts the editor's one dictation for the order line unless one runs; `dictation_running`
+// tells whether it now listens for this editor.
+bool start_order_dictation(ProfileEditor& editor, app::EditorState& state);
+// The editor's dictation once it has ended (a closed sending end reads "Diktat unterbrochen."); the channel
+// is then released. None while it still listens or when none runs.
+std::optional<app::DictationMessage> take_finished_dictation(app::EditorState& state);
+// The frame's step for the open profile dialog: a dictation it started ends in its order line.
+void take_profile_dictation(ProfileEditor& editor, app::EditorState& state);
 
 // "Als Entwurf": the checked offer replaces the draft's shape as one history step.
 grundlage::Result<void> adopt_offer(ProfileEditor& editor);

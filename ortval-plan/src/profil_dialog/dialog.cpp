@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
@@ -145,6 +146,37 @@ void show_shaping_section(ProfileEditor& e) {
     sized_text(bearbeitung::describe_shaping_preview(*prepared), 12.5f, kTeal, true);
 }
 
+}  // namespace
+
+void show_order_examples(ProfileEditor& e, app::EditorState& state, bool enabled) {
+  if (button("Beispieltext", enabled)) e.order_text = std::string(bearbeitung::kExactExample);
+  ImGui::SameLine();
+  if (button("Anbau", enabled)) e.order_text = std::string(bearbeitung::kExtensionExample);
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("%s", std::string(bearbeitung::kExtensionExample).c_str());
+  ImGui::SameLine();
+  if (button(e.dictation_running ? "Hört zu …" : "Diktieren", enabled && !state.dictation_channel))
+    bearbeitung::start_order_dictation(e, state);
+}
+
+void show_running_order(ProfileEditor& e, std::chrono::steady_clock::time_point now) {
+  // A turning three-quarter ring, one turn a second.
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float r = 6;
+  const double turn = std::chrono::duration<double>(now.time_since_epoch()).count();
+  const float a0 = float(std::fmod(turn, 1.0) * 2 * 3.14159265358979);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->PathArcTo(ImVec2(at.x + r + 1, at.y + r + 2), r, a0, a0 + 4.712389f, 16);
+  dl->PathStroke(kTeal, 0, 2.0f);
+  ImGui::Dummy(ImVec2(2 * r + 2, 2 * r + 4));
+  ImGui::SameLine();
+  sized_text(bearbeitung::running_order_text(e, now), 12, kGrey);
+  ImGui::SameLine();
+  if (button("Auftrag stoppen", true)) bearbeitung::stop_model_order(e);
+}
+
+namespace {
+
 void show_side_panel(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks) {
   if (e.pending_change) {
     sized_text("Prüfung", 15, kInk);
@@ -157,17 +189,22 @@ void show_side_panel(ProfileEditor& e, app::EditorState& state, const DialogHook
   }
   if (e.order_mode) {
     sized_text("Auftrag", 15, kInk);
-    ImGui::BeginDisabled(!bearbeitung::order_input_enabled(e));
+    const bool enabled = bearbeitung::order_input_enabled(e);
+    ImGui::BeginDisabled(!enabled);
     ImGui::SetNextItemWidth(-1);
     if (plattform::gui::text_field("##auftrag", e.order_text, "Maße oder Auftrag eingeben")) e.proposal.reset();
-    for (std::string_view example :
-         {bearbeitung::kExactExample, bearbeitung::kExtensionExample, bearbeitung::kFreeExample}) {
-      const std::string text(example);
-      ImGui::PushID(text.c_str());
-      if (ImGui::Selectable(text.substr(0, 48).append(text.size() > 48 ? " …" : "").c_str())) e.order_text = text;
-      ImGui::PopID();
+    ImGui::EndDisabled();
+    if (e.running_order) return show_running_order(e, std::chrono::steady_clock::now());
+    if (e.proposal) {
+      sized_text("Prüfe besonders Breite und Tiefe, Vorzeichen und Bezugspunkt. Die Zuordnung von Zahlen kann "
+                 "falsch sein.",
+                 13, kGrey, true);
+      if (e.draft.outside) sized_text("Der Vorschlag ersetzt den aktuellen Entwurf.", 13, kInk, true);
+      return;
     }
-    if (button("Maßauftrag lesen", !e.order_text.empty())) {
+    show_order_examples(e, state, enabled);
+    ImGui::Separator();
+    if (button("Maßauftrag lesen", enabled && !e.order_text.empty())) {
       if (!bearbeitung::read_shaping_order(e)) {
         auto read = read_command_order(e.order_text);
         if (read) {
@@ -179,14 +216,12 @@ void show_side_panel(ProfileEditor& e, app::EditorState& state, const DialogHook
         }
       }
     }
-    ImGui::EndDisabled();
+    sized_text("Das Beispiel lässt sich direkt ohne Sprachmodell auswerten.", 12, kGrey, true);
+    ImGui::Separator();
     if (button("Mit lokaler KI planen", bearbeitung::model_order_enabled(e)))
       bearbeitung::start_model_order(e, state, hooks.repaint ? hooks.repaint : [] {});
     sized_text(bearbeitung::model_order_note(e), 12, kGrey, true);
-    if (e.running_order) {
-      sized_text(bearbeitung::running_order_text(e, std::chrono::steady_clock::now()), 13, kTeal);
-      if (button("Auftrag stoppen")) bearbeitung::stop_model_order(e);
-    }
+    if (button("Beispiel für freie Sprache", enabled)) e.order_text = std::string(bearbeitung::kFreeExample);
     return;
   }
   // Values: the title and the coordinate rows of the selected edge.

@@ -3,6 +3,7 @@
 // side panel, status line and bottom row; the editor's per-frame step (model change and order answer),
 // its keys, and leaving the draft with the question "Entwurf verwerfen?". The layout and the choice of
 // texts and buttons are plain functions so that the rules run headless.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -46,6 +47,12 @@ void leave_draft(ProfileEditor& editor, const app::EditorState& state, const Lea
 // The curve export command: none when the file choice was cancelled, else its notice or its failure.
 using CurveExport = std::function<std::optional<grundlage::Result<std::string>>(const Drawing&)>;
 void export_draft_curves(ProfileEditor& editor, const CurveExport& export_curves);
+
+// The order section's example row: "Beispieltext", "Anbau" and "Diktieren" (which starts the editor's
+// dictation when none runs).
+void show_order_examples(ProfileEditor& editor, app::EditorState& state, bool enabled);
+// A running model order: spinner, "Lokale KI · n s" and "Auftrag stoppen".
+void show_running_order(ProfileEditor& editor, std::chrono::steady_clock::time_point now);
 
 enum class Tone : std::uint8_t { Red, Teal, Grey };
 struct StatusLine {

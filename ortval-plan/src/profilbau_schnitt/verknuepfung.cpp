@@ -19,7 +19,6 @@ namespace {
 
 using grundlage::fail;
 
-constexpr const char* kBodyMissing = "Der gewählte Profilkörper fehlt. Bitte die Verknüpfung zuerst lösen.";
 constexpr const char* kEdgeLost =
     "Die gemerkte Kante ist nicht mehr eindeutig. Bezug lösen oder die Ausgangsform wiederherstellen.";
 
@@ -56,20 +55,20 @@ std::optional<std::size_t> find_drawing_storey(const profil::Drawing& drawing, c
 }
 
 grundlage::Result<PlacedForm> place_body_form(const gebaeude::Model& model, const std::string& key) {
-  const auto body = model.solids.find(key);
-  if (body == model.solids.end()) return fail(kBodyMissing);
-  const auto sketch = model.sketches.find(body->second.sketch);
+  const auto body = agent::find_profile_body(model, key);
+  if (!body) return std::unexpected(body.error());
+  const auto sketch = model.sketches.find((*body)->sketch);
   if (sketch == model.sketches.end()) return fail("Das Quellprofil fehlt.");
   const auto storey = find_drawing_storey(sketch->second, model);
   if (!storey) return fail("Das Geschoss des Querschnitts fehlt.");
   PlacedForm out;
   out.storey = *storey;
-  out.motion = body->second.form.motion;
-  out.base = (model.house ? bezug::storey_elevation(*model.house, *storey) : 0.0) + body->second.form.base;
+  out.motion = (*body)->form.motion;
+  out.base = (model.house ? bezug::storey_elevation(*model.house, *storey) : 0.0) + (*body)->form.base;
   out.profile = sketch->second.shape;
-  out.sketch = body->second.sketch;
-  if (body->second.guide)
-    if (auto g = model.sketches.find(*body->second.guide); g != model.sketches.end())
+  out.sketch = (*body)->sketch;
+  if ((*body)->guide)
+    if (auto g = model.sketches.find(*(*body)->guide); g != model.sketches.end())
       out.guide = g->second.shape.outside;
   return out;
 }
@@ -168,11 +167,11 @@ grundlage::Result<LinkResult> evaluate_body_link(const profil::Link& link, const
 
   auto tool = place_link_tool(link, model);
   if (!tool) return std::unexpected(tool.error());
-  const auto tool_body = model.solids.find(link.tool);
-  if (tool_body == model.solids.end()) return fail(kBodyMissing);
+  const auto tool_body = agent::find_profile_body(model, link.tool);
+  if (!tool_body) return std::unexpected(tool_body.error());
   LinkResult out;
   out.tool = link.tool;
-  out.tool_name = tool_body->second.name;
+  out.tool_name = (*tool_body)->name;
   auto tool_volume = body_volume(*tool);
   if (!tool_volume) return std::unexpected(tool_volume.error());
   out.tool_volume = *tool_volume;
@@ -184,16 +183,16 @@ grundlage::Result<LinkResult> evaluate_body_link(const profil::Link& link, const
     if (!target) return std::unexpected(target.error());
     auto before = body_volume(*target);
     if (!before) return std::unexpected(before.error());
-    const auto body = model.solids.find(key);
-    if (body == model.solids.end()) return fail(kBodyMissing);
+    const auto body = agent::find_profile_body(model, key);
+    if (!body) return std::unexpected(body.error());
     auto solid = geometriekern::verschneiden::combine_solids(
         kernel_form(*target), tool_form, static_cast<geometriekern::Operation>(link.operation));
-    if (!solid) return fail(body->second.name + " · " + describe_link_geometry_error(solid.error()));
+    if (!solid) return fail((*body)->name + " · " + describe_link_geometry_error(solid.error()));
     faces += solid->faces.size();
     if (faces > kLinkFaceBudget) return fail("Ergebnis enthält zu viele Flächen.");
     TargetResult r;
     r.target = key;
-    r.name = body->second.name;
+    r.name = (*body)->name;
     r.storey_index = target->storey;
     r.storey = gebaeude::storey_label(model, target->storey);
     r.volume_before = *before;
@@ -234,6 +233,25 @@ grundlage::Result<LinkResult> evaluate_checked_link(const profil::Link& link, co
       return fail(t.name + " · Das Werkzeug schneidet kein Volumen. Lage und Höhe prüfen.");
   }
   return result;
+}
+
+std::vector<LinkResultPiece> collect_link_result_pieces(const std::map<std::string, profil::Link>& links,
+                                                        const gebaeude::Model& model, std::size_t factor,
+                                                        bool one_target, std::size_t target) {
+  std::vector<LinkResultPiece> pieces;
+  for (const auto& [key, link] : links) {
+    const auto result = evaluate_checked_link(link, model);
+    if (!result) continue;
+    for (std::size_t i = 0; i < result->targets.size(); ++i) {
+      if (one_target && i != target) continue;
+      const TargetResult& t = result->targets[i];
+      for (const geometriekern::Facet& f : t.solid.faces)
+        pieces.push_back({{t.solid.points[f.nodes[0]], t.solid.points[f.nodes[1]], t.solid.points[f.nodes[2]]},
+                          (i + 1) * factor,
+                          t.storey_index});
+    }
+  }
+  return pieces;
 }
 
 grundlage::Result<void> check_link_face_budget(const gebaeude::Model& model) {

@@ -2,7 +2,9 @@
 // The evaluation of a Boolean link between profile bodies: the one derivation of its result solids, the
 // volumes before and after, the common volumes and the remembered edge from the link record and the model
 // as they are now. Reads only; the bodies themselves stay unchanged in the model.
+#include <array>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +78,20 @@ grundlage::Result<LinkResult> evaluate_body_link(const profil::Link& link, const
 // The evaluation with the checks a link must pass before a model holds it: every result keeps material,
 // and a difference removes some from every target.
 grundlage::Result<LinkResult> evaluate_checked_link(const profil::Link& link, const gebaeude::Model& model);
+
+// One face of a target's result, marked with the target's number (its place in the link's targets, from 1)
+// times the caller's factor, so that a view can tell the targets apart.
+struct LinkResultPiece {
+  std::array<geometriekern::Point3, 3> corners;
+  std::size_t number{};
+  std::size_t storey{};  // of the target's sketch
+};
+
+// The result faces of every link that passes evaluate_checked_link, in key order; a refused link gives
+// none. With `one_target` only the target at that place (from 0) of each link.
+std::vector<LinkResultPiece> collect_link_result_pieces(const std::map<std::string, profil::Link>& links,
+                                                        const gebaeude::Model& model, std::size_t factor,
+                                                        bool one_target, std::size_t target);
 
 // The whole set of links: the set's own rules, every link checked, and all results together within
 // 480,000 triangles.

@@ -96,30 +96,47 @@ struct AxisEdge {
   double half{};
 };
 
-// Nodes of the wall graph with a hash grid of 1e-6 cells.
+// Nodes of the wall graph with a hash grid of 1e-6 cells. A cell holds the first of its nodes; the others
+// follow in insertion order through `next_`, so that a lookup needs no allocation per cell.
 class NodeGrid {
  public:
   std::vector<Pt> nodes;
 
+  void reserve(std::size_t count) {
+    nodes.reserve(count);
+    next_.reserve(count);
+    cells_.reserve(count);
+  }
+
   std::uint32_t lookup(Pt p) {
     const std::int64_t cx = cell(p.x), cy = cell(p.y);
-    if (auto it = cells_.find(key(cx, cy)); it != cells_.end())
-      for (std::uint32_t n : it->second)
+    const auto own = cells_.find(key(cx, cy));
+    if (own != cells_.end())
+      for (std::uint32_t n = own->second; n != none; n = next_[n])
         if (nodes[n].x == p.x && nodes[n].y == p.y) return n;
     for (std::int64_t dx = -1; dx <= 1; ++dx)
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        auto it = cells_.find(key(sat_add(cx, dx), sat_add(cy, dy)));
+        const std::int64_t x = sat_add(cx, dx), y = sat_add(cy, dy);
+        auto it = x == cx && y == cy ? own : cells_.find(key(x, y));
         if (it == cells_.end()) continue;
-        for (std::uint32_t n : it->second)
+        for (std::uint32_t n = it->second; n != none; n = next_[n])
           if (std::sqrt(dist2(nodes[n], p)) <= snap_tol) return n;
       }
     const auto n = static_cast<std::uint32_t>(nodes.size());
     nodes.push_back(p);
-    cells_[key(cx, cy)].push_back(n);
+    next_.push_back(none);
+    if (own == cells_.end()) {
+      cells_.emplace(key(cx, cy), n);
+    } else {
+      std::uint32_t last = own->second;
+      while (next_[last] != none) last = next_[last];
+      next_[last] = n;
+    }
     return n;
   }
 
  private:
+  static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
   struct Key {
     std::int64_t x, y;
     bool operator==(const Key&) const = default;
@@ -142,7 +159,8 @@ class NodeGrid {
     if (d < 0 && v == std::numeric_limits<std::int64_t>::min()) return v;
     return v + d;
   }
-  std::unordered_map<Key, std::vector<std::uint32_t>, Hash> cells_;
+  std::unordered_map<Key, std::uint32_t, Hash> cells_;
+  std::vector<std::uint32_t> next_;
 };
 
 bool collect_axes(const std::vector<gebaeude::Item>& items, std::vector<AxisSegment>& out) {
@@ -233,6 +251,7 @@ struct Graph {
 
 bool build_edges(std::vector<AxisSegment>& segs, Graph& g) {
   NodeGrid grid;
+  grid.reserve(2 * segs.size());
   struct PairHash {
     std::size_t operator()(std::uint64_t k) const {
       return std::hash<std::uint64_t>()(k * 0x9E3779B97F4A7C15ull);

@@ -7,6 +7,7 @@
 #include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
 #include "ortval-plan/src/aufmass/field_book.hpp"
 #include "ortval-plan/src/gliederung/rules.hpp"
+#include "ortval-plan/src/netze_modell/editing.hpp"
 #include "ortval-plan/src/profilbau/modell.hpp"
 #include "ortval-plan/src/profilbau_schnitt/verknuepfung.hpp"
 #include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
@@ -42,6 +43,7 @@ grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old
     if (auto r = analyse::folgen::verify_results(model.results); !r) return std::unexpected(r.error());
   if (!json::equal(old_model.sources, model.sources))
     if (auto r = aufmass::belege::check_evidence_report(model.sources); !r) return std::unexpected(r.error());
+  netze::rebuild_network_parts(new_items, model);
   sync_room_book(old_items, old_model, new_items, model);
   return model;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "ortval-plan/src/analyse_teile/eingebettet.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/mengen/layers.hpp"
@@ -19,12 +20,6 @@ namespace {
 const ImVec4 accent(0, 120 / 255.0f, 140 / 255.0f, 1);
 const ImVec4 grey(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
 const ImVec4 warning(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
-
-void sized_text(float size, const std::string& text, const ImVec4& colour) {
-  ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
-  ImGui::TextColored(colour, "%s", text.c_str());
-  ImGui::SetWindowFontScale(1.0f);
-}
 
 std::string fixed(double v, int places) {
   char buf[64];
@@ -96,20 +91,7 @@ void show_cost_table(const std::vector<Quantity>& quantities, const Costs& costs
 
 void show_cost_view(CostView& v, const gebaeude::Model& model, float width) {
   ImGui::PushItemWidth(width);
-  sized_text(20, "Mengen und Kosten", ImVec4(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1));
-  const QuantityGroup groups[] = {
-      QuantityGroup::WallLayers, QuantityGroup::Openings, QuantityGroup::Demolition};
-  for (QuantityGroup g : groups) {
-    ImGui::SameLine();
-    const std::string label(quantity_group_label(g));
-    if (ImGui::Selectable(label.c_str(), v.group == g, 0, ImGui::CalcTextSize(label.c_str())) &&
-        v.group != g) {
-      v.group = g;
-      v.row = first_of_group(v.quantities, g);
-    }
-  }
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::Separator();
+  analyse::show_cost_view_tabs(v.group, v.row, v.quantities);
   ImGui::Dummy(ImVec2(0, 6));
   const CostTotals totals = cost_totals(v.quantities, v.working, v.group);
   show_cost_summary_row(totals.open, totals.sums.empty() ? std::string() : format_cost_sums(totals));

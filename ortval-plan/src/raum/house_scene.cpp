@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
+#include <iterator>
+#include <map>
 #include <numbers>
+
+#include <tbb/parallel_for.h>
 
 #include "Geometriekern/src/koerper/ear_clipping.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/geometry.hpp"
@@ -64,36 +69,6 @@ void add_line(SceneSource& scene, const Item& it, Vec3 a, Vec3 b, bool marked) {
 }
 
 double round_away(double v) { return std::round(v); }
-
-// The slab of one plate outline: top-face triangulation by ear clipping; with a stair void, the outline less
-// the void's rectangle (nothing of the top face when the void does not fit the outline).
-std::optional<SlabItem> plate_slab(const gebaeude::Plate& plate, double ox, double oy,
-                                   const std::optional<bezug::Box>& void_box = std::nullopt) {
-  if (plate.outline.size() < 3) return std::nullopt;
-  SlabItem slab;
-  std::vector<double> coords;
-  for (const auto& p : plate.outline) {
-    slab.outline.push_back({float(p.x - ox), float(p.y - oy), 0});
-    coords.push_back(p.x - ox);
-    coords.push_back(p.y - oy);
-  }
-  if (void_box) {
-    const double x0 = void_box->min_x - ox, y0 = void_box->min_y - oy, x1 = void_box->max_x - ox,
-                 y1 = void_box->max_y - oy;
-    slab.opening_present = 1;
-    slab.opening = {Vec3{float(x0), float(y0), 0}, Vec3{float(x1), float(y0), 0}, Vec3{float(x1), float(y1), 0},
-                    Vec3{float(x0), float(y1), 0}};
-    std::vector<gebaeude::Pt> outline;
-    for (const auto& p : plate.outline) outline.push_back({p.x - ox, p.y - oy});
-    auto v = [](gebaeude::Pt p) { return Vec3{float(p.x), float(p.y), 0}; };
-    for (const auto& t : platte::triangulate_with_cutout(outline, x0, y0, x1, y1))
-      slab.triangles.push_back({v(t.a), v(t.b), v(t.c)});
-    return slab;
-  }
-  if (auto tris = geometriekern::koerper::ear_clip(coords, {}))
-    for (const auto& t : *tris) slab.triangles.push_back({slab.outline[t[0]], slab.outline[t[1]], slab.outline[t[2]]});
-  return slab;
-}
 
 namespace stair_colours {
 inline constexpr Rgb tread{226, 179, 120}, riser{176, 122, 76}, nosing{134, 90, 57}, underside{196, 150, 104},
@@ -171,7 +146,126 @@ void lift(SceneSource& s, std::size_t blocks, std::size_t panes, std::size_t lin
     for (Vec3* c : {&s.triangles[i].a, &s.triangles[i].b, &s.triangles[i].c}) c->z += dz;
 }
 
+// Appends a part built on its own, its block, opening, pane and line positions moved past what the scene
+// holds already.
+void append_part(SceneSource& s, SceneSource&& part) {
+  const auto blocks = std::uint32_t(s.blocks.size()), openings = std::uint32_t(s.openings.size()),
+             panes = std::uint32_t(s.panes.size()), lines = std::uint32_t(s.lines.size());
+  for (OpeningRef& o : part.openings) {
+    o.first += blocks;
+    o.end += blocks;
+  }
+  for (WallSpan& w : part.wall_spans) {
+    w.first_block += blocks;
+    w.end_block += blocks;
+    w.first_opening += openings;
+    w.end_opening += openings;
+    w.first_pane += panes;
+    w.end_pane += panes;
+    w.first_line += lines;
+    w.end_line += lines;
+  }
+  auto move_into = [](auto& to, auto& from) {
+    if (to.empty()) {
+      to = std::move(from);
+      return;
+    }
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+  };
+  move_into(s.point_names, part.point_names);
+  move_into(s.openings, part.openings);
+  move_into(s.wall_spans, part.wall_spans);
+  move_into(s.blocks, part.blocks);
+  move_into(s.triangles, part.triangles);
+  move_into(s.ground_areas, part.ground_areas);
+  move_into(s.panes, part.panes);
+  move_into(s.lines, part.lines);
+  move_into(s.symbols, part.symbols);
+  move_into(s.slabs, part.slabs);
+}
+
 }  // namespace
+
+std::optional<SlabItem> add_storey_slab(const gebaeude::Plate& plate, double ox, double oy, double z, bool active,
+                                        bool roof, const std::optional<bezug::Box>& void_box) {
+  if (plate.outline.size() < 3) return std::nullopt;
+  SlabItem slab;
+  std::vector<double> coords;
+  for (const auto& p : plate.outline) {
+    slab.outline.push_back({float(p.x - ox), float(p.y - oy), 0});
+    coords.push_back(p.x - ox);
+    coords.push_back(p.y - oy);
+  }
+  if (void_box) {
+    const double x0 = void_box->min_x - ox, y0 = void_box->min_y - oy, x1 = void_box->max_x - ox,
+                 y1 = void_box->max_y - oy;
+    slab.opening_present = 1;
+    slab.opening = {Vec3{float(x0), float(y0), 0}, Vec3{float(x1), float(y0), 0}, Vec3{float(x1), float(y1), 0},
+                    Vec3{float(x0), float(y1), 0}};
+    std::vector<gebaeude::Pt> outline;
+    for (const auto& p : plate.outline) outline.push_back({p.x - ox, p.y - oy});
+    auto v = [](gebaeude::Pt p) { return Vec3{float(p.x), float(p.y), 0}; };
+    // Nothing of the top face when the void does not fit the outline.
+    for (const auto& t : platte::triangulate_with_cutout(outline, x0, y0, x1, y1))
+      slab.triangles.push_back({v(t.a), v(t.b), v(t.c)});
+  } else if (auto tris = geometriekern::koerper::ear_clip(coords, {})) {
+    for (const auto& t : *tris) slab.triangles.push_back({slab.outline[t[0]], slab.outline[t[1]], slab.outline[t[2]]});
+  }
+  // Summed in single precision, as the scene stores them, so that kept pictures stay the same.
+  const float level = float(z);
+  if (roof) {
+    slab.bottom = level;
+    slab.middle = level + float(plate.slab);
+    slab.top = slab.middle + float(plate.finish);
+  } else {
+    slab.top = level;
+    slab.middle = level - float(plate.finish);
+    slab.bottom = slab.middle - float(plate.slab);
+  }
+  slab.accent = active;
+  slab.muted = roof;
+  return slab;
+}
+
+bool model_holds_only_items(const Model& model) {
+  return model.walls.empty() && model.windows.empty() && model.volumes.bodies.empty() && model.solids.empty() &&
+         model.site == gelaende::Site{};
+}
+
+SceneSource build_plan_scene(const Items& items, const SceneOptions& options, const StoreyBuilder& builder) {
+  static const Model empty{};
+  SceneSource scene;
+  const auto origin = scene_origin(items, std::nullopt);
+  scene.origin_x = origin[0];
+  scene.origin_y = origin[1];
+  builder(scene, items, options, origin[0], origin[1], empty);
+  return scene;
+}
+
+Triangle3 lift_triangle(Triangle3 t, float dz) {
+  for (Vec3& p : t) p.z += dz;
+  return t;
+}
+
+Triangle3 lower_triangle(Triangle3 t, float base) {
+  for (Vec3& p : t) p.z -= base;
+  return t;
+}
+
+Vec3 rotate_about(Vec3 p, Vec3 c, const Rotation3& R) {
+  const double d[3] = {double(p.x) - c.x, double(p.y) - c.y, double(p.z) - c.z};
+  auto row = [&](std::size_t i) { return float(R[i][0] * d[0] + R[i][1] * d[1] + R[i][2] * d[2]); };
+  return {row(0), row(1), row(2)};
+}
+
+double segments_length_3d(const std::vector<SlopedSegment>& segments) {
+  double sum = 0;
+  for (const auto& s : segments) {
+    const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y, dz = s.zb - s.za;
+    sum += std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  return sum;
+}
 
 void add_model_solids(SceneSource& scene, const Model& model, double ox, double oy, double gap, bool roof) {
   auto face = [&](const auto& corners, Rgb colour, double dz) {
@@ -204,53 +298,138 @@ std::optional<WallLayerBuildUp> compute_wall_layers(const Items& items, const Mo
   return to_build_up(*solids);
 }
 
+namespace {
+
+double tallest_wall(const Items& items) {
+  double tallest = 0;
+  for (const Item& it : items)
+    if (it.kind == Kind::wall) tallest = std::max(tallest, it.height);
+  return tallest;
+}
+
+// Lines, circles, lights and air outlets; walls, doors, windows and dimensions are left to the caller.
+void add_plan_item(SceneSource& scene, const Item& it, double ox, double oy, bool marked, double tallest) {
+  switch (it.kind) {
+    case Kind::line:
+      add_line(scene, it, {float(it.a.x - ox), float(it.a.y - oy), 0.008f}, {float(it.b.x - ox), float(it.b.y - oy), 0.008f},
+               marked);
+      break;
+    case Kind::circle: {
+      const double r = std::hypot(it.b.x - it.a.x, it.b.y - it.a.y);
+      auto point = [&](int k) {
+        double t = 2 * std::numbers::pi * double(k) / 192.0;
+        return Vec3{float(it.a.x + r * std::cos(t) - ox), float(it.a.y + r * std::sin(t) - oy), 0.008f};
+      };
+      for (int k = 0; k < 192; ++k) add_line(scene, it, point(k), point(k + 1), marked);
+      break;
+    }
+    case Kind::light:
+    case Kind::air: {
+      SymbolItem sym;
+      sym.position = {float(it.a.x - ox), float(it.a.y - oy), float(std::max(tallest - 0.08, 0.06))};
+      sym.kind = std::uint8_t(it.kind);
+      sym.marked = marked;
+      scene.symbols.push_back(sym);
+      scene.point_names.push_back(it.id);
+      break;
+    }
+    case Kind::wall:
+    case Kind::door:
+    case Kind::window:
+    case Kind::dim: break;
+  }
+}
+
+}  // namespace
+
 void storey_scene_content(SceneSource& scene, const Items& items, const SceneOptions& options, double ox,
                                double oy, const Model& model) {
   const Marking marking = options.marking();
   const schichten::OpeningsMap hosted = schichten::openings_by_host(items);
   const schichten::LayerMap layers = schichten::layer_solids_all(items, model);
-  double tallest = 0;
-  for (const Item& it : items)
-    if (it.kind == Kind::wall) tallest = std::max(tallest, it.height);
+  const double tallest = tallest_wall(items);
   static const std::vector<const Item*> none;
   for (const Item& it : items) {
-    const bool marked = marking.marks(it.id);
-    switch (it.kind) {
-      case Kind::wall: {
-        auto h = hosted.find(it.id);
-        auto l = layers.find(it.id);
-        WallLayerBuildUp build_up;
-        if (l != layers.end()) build_up = to_build_up(l->second);
-        add_wall_to_scene(scene, it, h == hosted.end() ? none : h->second, ox, oy, marking, build_up);
-        break;
-      }
-      case Kind::line:
-        add_line(scene, it, {float(it.a.x - ox), float(it.a.y - oy), 0.008f},
-                 {float(it.b.x - ox), float(it.b.y - oy), 0.008f}, marked);
-        break;
-      case Kind::circle: {
-        const double r = std::hypot(it.b.x - it.a.x, it.b.y - it.a.y);
-        auto point = [&](int k) {
-          double t = 2 * std::numbers::pi * double(k) / 192.0;
-          return Vec3{float(it.a.x + r * std::cos(t) - ox), float(it.a.y + r * std::sin(t) - oy), 0.008f};
-        };
-        for (int k = 0; k < 192; ++k) add_line(scene, it, point(k), point(k + 1), marked);
-        break;
-      }
-      case Kind::light:
-      case Kind::air: {
-        SymbolItem sym;
-        sym.position = {float(it.a.x - ox), float(it.a.y - oy), float(std::max(tallest - 0.08, 0.06))};
-        sym.kind = std::uint8_t(it.kind);
-        sym.marked = marked;
-        scene.symbols.push_back(sym);
-        scene.point_names.push_back(it.id);
-        break;
-      }
-      case Kind::door:
-      case Kind::window:
-      case Kind::dim: break;
+    if (it.kind != Kind::wall) {
+      add_plan_item(scene, it, ox, oy, marking.marks(it.id), tallest);
+      continue;
     }
+    auto h = hosted.find(it.id);
+    auto l = layers.find(it.id);
+    WallLayerBuildUp build_up;
+    if (l != layers.end()) build_up = to_build_up(l->second);
+    add_wall_to_scene(scene, it, h == hosted.end() ? none : h->second, ox, oy, marking, build_up);
+  }
+}
+
+double opening_order_key(const Item& wall, const Item& opening) {
+  const double dx = wall.b.x - wall.a.x, dy = wall.b.y - wall.a.y;
+  const double L = std::hypot(dx, dy);
+  if (!(L > 0)) return 0.0;
+  auto along = [&](gebaeude::Pt p) { return ((p.x - wall.a.x) * dx + (p.y - wall.a.y) * dy) / L; };
+  // A NaN key passes the clamp unchanged; the total order then sorts it last.
+  return std::clamp(std::min(along(opening.a), along(opening.b)), 0.0, L);
+}
+
+void quick_storey_scene_content(SceneSource& scene, const Items& items, const SceneOptions& options, double ox,
+                                double oy, const Model&) {
+  const Marking marking = options.marking();
+  std::map<std::uint32_t, const Item*> walls;
+  for (const Item& it : items)
+    if (it.kind == Kind::wall) walls.emplace(it.id, &it);
+  std::map<std::uint32_t, std::vector<std::pair<double, const Item*>>> hosted;
+  for (const Item& it : items)
+    if ((it.kind == Kind::door || it.kind == Kind::window) && walls.contains(it.host))
+      hosted[it.host].push_back({opening_order_key(*walls.at(it.host), it), &it});
+  for (auto& [id, list] : hosted)
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& a, const auto& b) { return std::strong_order(a.first, b.first) < 0; });
+  const double tallest = tallest_wall(items);
+  for (const Item& it : items) {
+    if (it.kind != Kind::wall) {
+      add_plan_item(scene, it, ox, oy, marking.marks(it.id), tallest);
+      continue;
+    }
+    // One plaster body with the openings left open, cut along the wall in the order of its openings; no
+    // layers, junctions or fitting details.
+    std::vector<const Item*> openings;
+    WallLayerBuildUp body;
+    const double dx = it.b.x - it.a.x, dy = it.b.y - it.a.y, L = std::hypot(dx, dy);
+    if (L > 0) {
+      const double ux = dx / L, uy = dy / L, h = std::max(it.thick / 2, 0.0005), top = it.height;
+      auto piece = [&](double s0, double s1, double z0, double z1) {
+        if (!(s1 - s0 > 1e-4) || !(z1 - z0 > 1e-4)) return;
+        LayerPiece p;
+        auto at = [&](double s, double n) {
+          return std::array<double, 2>{it.a.x + s * ux - n * uy, it.a.y + s * uy + n * ux};
+        };
+        p.corners = {at(s0, -h), at(s1, -h), at(s1, h), at(s0, h)};
+        p.bottom = z0;
+        p.top = z1;
+        body.pieces.push_back(p);
+      };
+      double cursor = 0;
+      if (auto found = hosted.find(it.id); found != hosted.end()) {
+        for (const auto& [key, op] : found->second) {
+          openings.push_back(op);
+          auto along = [&](gebaeude::Pt p) { return (p.x - it.a.x) * ux + (p.y - it.a.y) * uy; };
+          const double lo = std::clamp(std::min(along(op->a), along(op->b)), 0.0, L);
+          const double hi = std::clamp(std::max(along(op->a), along(op->b)), 0.0, L);
+          if (!(hi > lo)) continue;
+          const double sill = std::max(op->sill, 0.0), head = std::min(sill + op->height, top);
+          piece(cursor, lo, 0, top);
+          if (!(head > sill)) {
+            piece(std::max(cursor, lo), hi, 0, top);
+          } else {
+            piece(std::max(cursor, lo), hi, 0, sill);
+            piece(std::max(cursor, lo), hi, head, top);
+          }
+          cursor = std::max(cursor, hi);
+        }
+      }
+      piece(cursor, L, 0, top);
+    }
+    add_wall_to_scene(scene, it, openings, ox, oy, marking, body);
   }
 }
 
@@ -265,11 +444,13 @@ std::array<double, 2> scene_origin(const Items& displayed, const std::optional<g
 
 SceneSource build_building_scene(const Items& displayed, const Model& model, const SceneOptions& options,
                                const StoreyBuilder& builder) {
+  if ((!model.house || model.house->levels.empty()) && (model.house || model_holds_only_items(model)))
+    return build_plan_scene(displayed, options, builder);
   SceneSource scene;
   const auto origin = scene_origin(displayed, model.house);
   scene.origin_x = origin[0];
   scene.origin_y = origin[1];
-  if (!model.house || model.house->levels.empty()) {
+  if (!model.house) {
     builder(scene, displayed, options, origin[0], origin[1], model);
     add_model_solids(scene, model, origin[0], origin[1], 0.0, options.roof);
     return scene;
@@ -278,43 +459,34 @@ SceneSource build_building_scene(const Items& displayed, const Model& model, con
   const float spread = std::max(options.spread, 0.0f);
   if (!options.active_only) add_model_solids(scene, model, origin[0], origin[1], spread, options.roof);
   const std::size_t top = house.levels.size() - 1;
-  for (std::size_t n = 0; n <= top; ++n) {
-    if (options.active_only && n != house.active) continue;
+  // Each storey is built into its own part, side by side, and the parts are joined in storey order.
+  std::vector<SceneSource> parts(house.levels.size());
+  tbb::parallel_for(std::size_t{0}, parts.size(), [&](std::size_t n) {
+    if (options.active_only && n != house.active) return;
     const Items* items = n == house.active ? &displayed : gebaeude::storey_items_of(house, displayed, n);
-    if (!items) continue;
+    if (!items) return;
+    SceneSource& part = parts[n];
     const auto level = float(bezug::storey_elevation(house, n) + double(n) * spread);
-    const gebaeude::Plate& plate = house.levels[n].plate;
-    const std::size_t slab_index = scene.slabs.size();
-    if (auto slab = plate_slab(plate, origin[0], origin[1], bezug::stair_void_box(house, n))) {
-      slab->top = level;
-      slab->middle = level - float(plate.finish);
-      slab->bottom = slab->middle - float(plate.slab);
-      slab->accent = n == house.active;
-      scene.slabs.push_back(std::move(*slab));
-    }
-    const std::size_t b0 = scene.blocks.size(), p0 = scene.panes.size(), l0 = scene.lines.size(),
-                      s0 = scene.symbols.size(), t0 = scene.triangles.size(), g0 = scene.ground_areas.size();
-    builder(scene, *items, options, origin[0], origin[1], model);
+    if (auto slab = add_storey_slab(house.levels[n].plate, origin[0], origin[1], level, n == house.active, false,
+                                    bezug::stair_void_box(house, n)))
+      part.slabs.push_back(std::move(*slab));
+    builder(part, *items, options, origin[0], origin[1], model);
     for (const auto& st : house.stairs)
-      if (st.lower == n) add_stair_elements(scene, st, house, n, origin[0], origin[1]);
-    lift(scene, b0, p0, l0, s0, t0, level);
+      if (st.lower == n) add_stair_elements(part, st, house, n, origin[0], origin[1]);
+    lift(part, 0, 0, 0, 0, 0, level);
     if (spread > 0 && n != house.active)
-      for (std::size_t i = b0; i < scene.blocks.size(); ++i)
-        if (scene.blocks[i].colour == colours::plaster) scene.blocks[i].colour = colours::plaster_spread;
-    if (slab_index < scene.slabs.size())
-      for (std::size_t i = g0; i < scene.ground_areas.size(); ++i)
-        scene.slabs[slab_index].wall_bases.push_back(scene.ground_areas[i].corners);
-  }
+      for (BlockItem& b : part.blocks)
+        if (b.colour == colours::plaster) b.colour = colours::plaster_spread;
+    if (!part.slabs.empty())
+      for (const GroundArea& g : part.ground_areas) part.slabs.front().wall_bases.push_back(g.corners);
+  });
+  for (SceneSource& part : parts) append_part(scene, std::move(part));
+  // The roof stands one gap above the top storey, as a further storey would.
   if (options.roof && !options.active_only) {
-    if (auto roof = plate_slab(house.roof, origin[0], origin[1])) {
-      const auto level =
-          float(bezug::storey_elevation(house, top) + house.levels[top].clear + double(top) * spread);
-      roof->bottom = level;
-      roof->middle = level + float(house.roof.slab);
-      roof->top = roof->middle + float(house.roof.finish);
-      roof->muted = true;
+    const double level =
+        bezug::storey_elevation(house, top) + house.levels[top].clear + double(house.levels.size()) * spread;
+    if (auto roof = add_storey_slab(house.roof, origin[0], origin[1], level, false, true))
       scene.slabs.push_back(std::move(*roof));
-    }
   }
   return scene;
 }

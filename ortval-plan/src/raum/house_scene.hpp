@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "ortval-plan/src/gebaeude_bezug/stair.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/raum/wall_scene.hpp"
 
@@ -30,6 +31,14 @@ using StoreyBuilder = std::function<void(SceneSource&, const gebaeude::Items&, c
 void storey_scene_content(SceneSource& scene, const gebaeude::Items& items, const SceneOptions& options,
                                double origin_x, double origin_y, const gebaeude::Model& model);
 
+// The lighter storey builder of a very large house: each wall one plain body cut open around its doors and
+// windows, which are taken in their order along the wall; no layer build-ups.
+void quick_storey_scene_content(SceneSource& scene, const gebaeude::Items& items, const SceneOptions& options,
+                                double origin_x, double origin_y, const gebaeude::Model& model);
+// Where an opening starts along its host wall: the nearer end's distance from the wall start, within the
+// wall; compared in IEEE total order.
+double opening_order_key(const gebaeude::Item& wall, const gebaeude::Item& opening);
+
 // The whole-metre origin: the first point of the first non-empty storey outline, else the start of the first
 // displayed item that is not a dimension, rounded half away from zero; (0, 0) without either.
 std::array<double, 2> scene_origin(const gebaeude::Items& displayed, const std::optional<gebaeude::House>& house);
@@ -44,10 +53,36 @@ void add_block(SceneSource& scene, gebaeude::Pt origin, gebaeude::Pt U, gebaeude
 void add_model_solids(SceneSource& scene, const gebaeude::Model& model, double origin_x, double origin_y,
                       double gap, bool roof);
 
+// A storey slab ends at z on top (finish over structure); the roof starts at z (structure under finish). The
+// outline's top face is triangulated, less the void rectangle when there is one. None for an outline of fewer
+// than three points.
+std::optional<SlabItem> add_storey_slab(const gebaeude::Plate& plate, double origin_x, double origin_y, double z,
+                                        bool active, bool roof, const std::optional<bezug::Box>& void_box = {});
+
+// Nothing but the drawing: no wall or window details, building bodies, profile bodies or site.
+bool model_holds_only_items(const gebaeude::Model& model);
+
+// The list alone against an empty model, its origin from its first item that is not a dimension.
+SceneSource build_plan_scene(const gebaeude::Items& items, const SceneOptions& options,
+                             const StoreyBuilder& builder = storey_scene_content);
+
 // The house scene, every storey through `builder` and lifted to its level, each storey's slab with the void
 // of a stair arriving on it, the stairs of each storey, and the model's solids; the bare items without a
-// house.
+// house (against an empty model when the model holds nothing else).
 SceneSource build_building_scene(const gebaeude::Items& displayed, const gebaeude::Model& model,
                                const SceneOptions& options, const StoreyBuilder& builder);
+
+using Triangle3 = std::array<Vec3, 3>;
+Triangle3 lift_triangle(Triangle3 t, float dz);
+Triangle3 lower_triangle(Triangle3 t, float base);
+// R · (p − centre), R row by row.
+using Rotation3 = std::array<std::array<double, 3>, 3>;
+Vec3 rotate_about(Vec3 p, Vec3 centre, const Rotation3& R);
+// Sloped segments (a, b, z at a, z at b): the sum of their 3D lengths.
+struct SlopedSegment {
+  gebaeude::Pt a, b;
+  double za{}, zb{};
+};
+double segments_length_3d(const std::vector<SlopedSegment>& segments);
 
 }  // namespace ortval::raum

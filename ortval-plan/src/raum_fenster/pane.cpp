@@ -6,6 +6,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -34,17 +35,23 @@ bool level_only(const app::EditorState&) {
   return false;
 }
 
+// The "CAD-3D" threads still running; the program waits for them before it ends.
+std::atomic<int> running_jobs{0};
+
 // Starts a detached "CAD-3D" thread that sends once and wakes the window; false when it cannot start.
 template <class T, class Work>
 bool start_job(std::optional<grundlage::OneShot<T>>& slot, Work work) {
   grundlage::OneShot<T> channel;
+  running_jobs.fetch_add(1, std::memory_order_acq_rel);
   try {
     std::thread([sender = channel.sender(), work = std::move(work)]() mutable {
       pthread_setname_np(pthread_self(), "CAD-3D");
       sender.send(work());
       plattform::fenster::wake_from_any_thread();
+      running_jobs.fetch_sub(1, std::memory_order_acq_rel);
     }).detach();
   } catch (const std::system_error&) {
+    running_jobs.fetch_sub(1, std::memory_order_acq_rel);
     return false;
   }
   slot = std::move(channel);
@@ -52,6 +59,15 @@ bool start_job(std::optional<grundlage::OneShot<T>>& slot, Work work) {
 }
 
 }  // namespace
+
+bool wait_for_scene_jobs(std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (running_jobs.load(std::memory_order_acquire) > 0) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
 
 float storey_spread(const app::EditorState& s) {
   return s.view3d.spacing_on ? s.view3d.storey_spacing_m : 0.0f;
@@ -242,8 +258,10 @@ PickOutcome pick_in_3d_window(SceneWindow& p, const app::EditorState& s, const s
 
 void reset_3d_scene(SceneWindow& p) {
   cancel_3d_pick(p);
+  p.pending_edit.reset();
   p.texture.reset();
   p.inputs.reset();
+  p.quick_build.reset();
   p.built.reset();
   p.requested = {};
   p.shown = {};
@@ -297,6 +315,30 @@ std::shared_ptr<const BuiltScene> build_full_scene(const SceneInputs& in, const 
     built->navigation = derive_navigation_scene(built->source, true);
   }
   return built;
+}
+
+std::shared_ptr<const BuiltScene> build_quick_scene(const SceneInputs& in, const SharedGpuState& shared) {
+  if (!in.model.house) return nullptr;
+  SceneOptions options;
+  options.selection_kind = in.selection_kind;
+  options.selected_id = in.selected_id;
+  options.spread = in.spread;
+  options.roof = in.roof;
+  auto built = std::make_shared<BuiltScene>();
+  built->source = build_building_scene(in.items, in.model, options, quick_storey_scene_content);
+  built->navigation = derive_navigation_scene(built->source, false);
+  built->handle = compute_mesh_radius(built->source, built->navigation, shared);
+  if (!built->handle) return nullptr;
+  return built;
+}
+
+bool wants_quick_scene(const std::optional<SharedGpuState>& gpu, bool interactive, bool cpu_mode,
+                       const SceneInputs& in) {
+  if (!gpu || !interactive || cpu_mode || in.level_only || !in.model.house) return false;
+  std::size_t objects = in.items.size();
+  for (const gebaeude::Floor& f : in.model.house->levels)
+    if (f.plan) objects += f.plan->items.size();
+  return objects > quick_scene_threshold;
 }
 
 const NavigationScene& preview_navigation(const BuiltScene& b) {
@@ -398,12 +440,15 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
     p.inputs = std::make_shared<SceneInputs>(capture_scene_inputs(s, p.cpu_mode || !shared));
   }
 
+  bool full_answered = false;
   if (!p.failed && p.full_build) {
     std::optional<BuildMessage> message;
     switch (p.full_build->poll(message)) {
       case grundlage::OneShot<BuildMessage>::Poll::received:
         p.full_build.reset();
+        full_answered = true;
         if (message->first == p.revision) {
+          p.quick_build.reset();
           p.provisional = false;
           p.frame_stamp = p.frame_stamp + 1 == 0 ? 1 : p.frame_stamp + 1;
           const std::shared_ptr<const BuiltScene>& scene = message->second;
@@ -421,6 +466,25 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
         break;
       case grundlage::OneShot<BuildMessage>::Poll::sender_gone:
         p.full_build.reset();
+        p.failed = true;
+        break;
+      case grundlage::OneShot<BuildMessage>::Poll::waiting: break;
+    }
+  }
+  // The quick scene only stands in until the full build answers.
+  if (!p.failed && !full_answered && p.quick_build) {
+    std::optional<BuildMessage> message;
+    switch (p.quick_build->poll(message)) {
+      case grundlage::OneShot<BuildMessage>::Poll::received:
+        p.quick_build.reset();
+        if (message->first == p.revision && !p.built && !p.cpu_mode && message->second) {
+          p.built = message->second;
+          p.provisional = true;
+          p.frame_stamp = p.frame_stamp + 1 == 0 ? 1 : p.frame_stamp + 1;
+        }
+        break;
+      case grundlage::OneShot<BuildMessage>::Poll::sender_gone:
+        p.quick_build.reset();
         p.failed = true;
         break;
       case grundlage::OneShot<BuildMessage>::Poll::waiting: break;
@@ -462,7 +526,10 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
 
   const bool gpu_path = !p.failed && !p.cpu_mode && p.built && p.built->handle;
   if (gpu_path) {
-    if (!is_3d_view_current(p)) plattform::fenster::request_repaint_after(0s);
+    if (p.provisional && p.frame_stamp != 0 && p.stats->last_painted_generation.load() == p.frame_stamp)
+      plattform::fenster::request_repaint_after(32ms);
+    else if (!is_3d_view_current(p))
+      plattform::fenster::request_repaint_after(0s);
   } else if (p.provisional) {
     plattform::fenster::request_repaint_after(32ms);
   } else {
@@ -524,9 +591,14 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
       if (shared && (p.cpu_mode || p.inputs->selection_independent)) job_gpu = shared;
       auto inputs = p.inputs;
       const std::uint64_t revision = p.revision;
-      if (!start_job(p.full_build, [inputs, job_gpu, revision] {
-            return BuildMessage{revision, build_full_scene(*inputs, job_gpu)};
+      if (wants_quick_scene(job_gpu, interactive, p.cpu_mode, *inputs) &&
+          !start_job(p.quick_build, [inputs, gpu = *job_gpu, revision] {
+            return BuildMessage{revision, build_quick_scene(*inputs, gpu)};
           }))
+        p.failed = true;
+      else if (!start_job(p.full_build, [inputs, job_gpu, revision] {
+                 return BuildMessage{revision, build_full_scene(*inputs, job_gpu)};
+               }))
         p.failed = true;
       else
         plattform::fenster::request_repaint_after(40ms);

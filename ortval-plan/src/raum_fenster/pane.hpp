@@ -1,6 +1,7 @@
 #pragma once
 // The editor's 3D pane: it compares a copy of the model inputs with the editor state every frame, builds the
 // scene on "CAD-3D" worker threads and paints it through the GPU paint callback.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -125,6 +126,7 @@ struct SceneWindow {
   std::optional<LastPick> last_pick;
   std::optional<plattform::gui::Texture> texture;  // the CPU picture shown
   std::optional<grundlage::OneShot<BuildMessage>> full_build;
+  std::optional<grundlage::OneShot<BuildMessage>> quick_build;  // a null scene: no quick scene could be made
   std::optional<grundlage::OneShot<ImageMessage>> detail_image;
   std::optional<grundlage::OneShot<ImageMessage>> preview_image;  // the navigation view while moving
   ViewKey requested, shown;
@@ -156,6 +158,11 @@ inline constexpr std::string_view building_text = "3D wird aufgebaut …";
 inline constexpr std::string_view failed_text = "3D nicht verfügbar · Doppelklick zum Wiederholen";
 inline constexpr std::string_view provisional_text = "Modell bedienbar · Details folgen";
 inline constexpr std::string_view over_budget_text = "CPU · Modell überschreitet das GPU-Pufferlimit";
+
+// Waits until every scene thread the pane started has ended, at most `limit`; false when some still run.
+// A program ends only after its scene threads: one still building while the process tears down its globals
+// would crash the exit.
+bool wait_for_scene_jobs(std::chrono::milliseconds limit);
 
 // The 3D view values the pane reads from the editor state.
 float storey_spread(const app::EditorState& state);
@@ -215,6 +222,14 @@ bool take_rendered_image(SceneWindow& pane, const ViewKey& key, const RgbImage& 
 
 // The full scene of the inputs; a handle only with a GPU state and when the packed form fits it.
 std::shared_ptr<const BuiltScene> build_full_scene(const SceneInputs& inputs, const std::optional<SharedGpuState>& gpu);
+
+// The lighter scene of a very large house, shown until the full build is ready; none without a house or
+// when its packed form does not fit the GPU.
+std::shared_ptr<const BuiltScene> build_quick_scene(const SceneInputs& inputs, const SharedGpuState& gpu);
+// Objects of the displayed list and of every storey's plan above which a quick scene goes first.
+inline constexpr std::size_t quick_scene_threshold = 59999;
+bool wants_quick_scene(const std::optional<SharedGpuState>& gpu, bool interactive, bool cpu_mode,
+                       const SceneInputs& inputs);
 
 // A door or window changed in place: queued for the next frame when the pane shows a GPU scene and no
 // other edit waits; otherwise, and without an edit, the scene is reset. True when queued.

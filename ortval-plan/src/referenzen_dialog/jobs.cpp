@@ -21,10 +21,12 @@ void install(std::optional<ReferenceJob>& job, ReferenceTexts& texts, ReferenceJ
     job->cancel->cancel();
     job.reset();
   }
-  if (auto started = ifc::start_ifc_worker(std::move(body)); !started) {
+  auto started = ifc::start_ifc_worker(std::move(body));
+  if (!started) {
     texts.notice = started.error().text;
     return;
   }
+  next.life = *started;
   job = std::move(next);
 }
 
@@ -32,7 +34,7 @@ void install(std::optional<ReferenceJob>& job, ReferenceTexts& texts, ReferenceJ
 
 void start_reference_load(std::optional<ReferenceJob>& job, ReferenceTexts& texts, std::size_t side,
                           const std::string& path) {
-  ReferenceJob next{grundlage::new_cancel_flag(), {}, path, side};
+  ReferenceJob next{grundlage::new_cancel_flag(), {}, path, side, {}};
   ReferenceLoadJob load{path, next.cancel, next.slot};
   install(job, texts, next, [load = std::move(load)]() mutable { run_reference_load_job(std::move(load)); });
 }
@@ -47,7 +49,7 @@ ReferenceOutcome read_own_model_reference(const gebaeude::Items& items, const ge
 void start_own_model_reference(std::optional<ReferenceJob>& job, ReferenceTexts& texts, const gebaeude::Model& model,
                                const gebaeude::Items& items) {
   if (!model.house) return;
-  ReferenceJob next{grundlage::new_cancel_flag(), {}, std::nullopt, 0};
+  ReferenceJob next{grundlage::new_cancel_flag(), {}, std::nullopt, 0, {}};
   install(job, texts, next,
           [items = items, model = gebaeude::clone_model(model), cancel = next.cancel, slot = next.slot] {
             slot.put(read_own_model_reference(items, model, cancel));

@@ -1,6 +1,7 @@
 #pragma once
 // The reference window's long work and file access: at most one load job (an outside IFC file, or the own
 // project exported as IFC4 and read back through the same reader), and the IDS files loaded and saved.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct ReferenceJob {
   grundlage::ResultSlot<ReferenceOutcome> slot;
   std::optional<std::string> path;  // none for the own project
   std::size_t side{};               // 0 = source A, 1 = source B
+  std::weak_ptr<const void> life;   // expires when the worker has ended, with or without a result
 };
 
 // The messages of the reference window that starting a job empties.

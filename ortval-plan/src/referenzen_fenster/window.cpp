@@ -11,6 +11,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/referenzen_fenster/ansicht.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/ifc_modell/bodies.hpp"
 #include "ortval-plan/src/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/src/referenzen/beispiel/self_check.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
@@ -133,15 +134,8 @@ void show_placement_page(ReferenceWindowState& w, const gebaeude::Model& model, 
   const double lo = -360, hi = 360;
   ImGui::DragScalar("##nord", ImGuiDataType_Double, &al.north_deg, 0.05f, &lo, &hi, "%.3f°");
   ImGui::TextWrapped("X nach Osten, Y nach Norden, Z als Höhenversatz. Positive Winkel drehen gegen den Uhrzeigersinn.");
-  if (!al.registered) {
-    ImGui::TextColored(grey, "Punktabgleich offen");
-  } else {
-    const char* names[] = {"P2", "Kontrollpunkt"};
-    for (std::size_t i = 1; i <= 2; ++i) {
-      double r = placement_residual(al, i);
-      ImGui::TextColored(r * 1000 > w.references.tolerance_mm ? orange : teal, "%s   %s", names[i - 1], comma_mm(r).c_str());
-    }
-  }
+  for (const ResidualLine& line : placement_residual_lines(al, w.references.tolerance_mm))
+    ImGui::TextColored(!al.registered ? grey : line.beyond_tolerance ? orange : teal, "%s", line.text.c_str());
   ImGui::Separator();
   if (ImGui::Button("P1 + P2 ausrichten")) {
     auto ok = align_from_pairs(al);
@@ -735,15 +729,32 @@ ReferenceWindowState open_reference_window(const gebaeude::Model& model, const g
   return w;
 }
 
-void finish_reference_load(ReferenceWindowState& w) {
-  if (!w.reference_job) return;
-  auto result = w.reference_job->slot.take();
-  if (!result) return;
+std::vector<ResidualLine> placement_residual_lines(const Alignment& al, double tolerance_mm) {
+  if (!al.registered) return {{"Punktabgleich offen", false}};
+  std::vector<ResidualLine> out;
+  const char* names[] = {"P2", "Kontrollpunkt"};
+  for (std::size_t i = 1; i <= 2; ++i) {
+    const double r = placement_residual(al, i);
+    out.push_back({std::string(names[i - 1]) + "   " + comma_mm(r), r * 1000 > tolerance_mm});
+  }
+  return out;
+}
+
+bool finish_reference_load(ReferenceWindowState& w) {
+  if (!w.reference_job) return false;
+  auto taken = ifc::take_worker_result(w.reference_job->slot, w.reference_job->life);
+  if (!taken) return true;
+  auto& result = *taken;
+  if (!result) {
+    w.reference_job.reset();
+    w.texts.notice = "IFC-Auswertung unterbrochen.";
+    return false;
+  }
   ReferenceJob job = std::move(*w.reference_job);
   w.reference_job.reset();
   if (!*result) {
     w.texts.notice = result->error().text;
-    return;
+    return false;
   }
   ReferenceModel model = std::move(**result);
   std::size_t side = job.side;
@@ -767,6 +778,7 @@ void finish_reference_load(ReferenceWindowState& w) {
   w.side = side == 1 || !w.references.sources[0] ? 1 : 0;
   refresh(w);
   if (w.models[0] && w.models[1]) w.step = 1;
+  return false;
 }
 
 void reset_reference_dialog(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items) {

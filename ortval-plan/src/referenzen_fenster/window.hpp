@@ -88,8 +88,9 @@ ReferenceWindowState open_reference_window(const gebaeude::Model& model, const g
 
 bool references_changed(const ReferenceWindowState& w);
 
-// Called every frame: installs a finished load into its side and decides its placement.
-void finish_reference_load(ReferenceWindowState& w);
+// Called every frame: installs a finished load into its side and decides its placement. True while the load
+// still runs: the frame should paint again after 100 ms to look once more.
+bool finish_reference_load(ReferenceWindowState& w);
 
 // Back to the project's references ("Zum Projekt").
 void reset_reference_dialog(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items);
@@ -105,6 +106,14 @@ std::vector<std::string> property_candidates(const ReferenceWindowState& w);
 void toggle_property(std::vector<std::string>& names, const std::string& name, bool on);
 // The wall page keeps a selected wall of the side's model, else selects its first wall.
 void force_wall_selection(ReferenceWindowState& w);
+
+// The check lines of the placement page: "Punktabgleich offen" (not flagged) until P1 and P2 are matched,
+// then "P2   3,45 mm" and the same for "Kontrollpunkt", flagged when the residual exceeds the tolerance.
+struct ResidualLine {
+  std::string text;
+  bool beyond_tolerance{};
+};
+std::vector<ResidualLine> placement_residual_lines(const Alignment& alignment, double tolerance_mm);
 
 // "A   Eigenes Modell · nicht geladen", "B   Raum B.ifc · mm · 10".
 std::string comparison_side_caption(const ReferenceWindowState& w, std::size_t side);

@@ -223,11 +223,7 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
           open_hooked_window(s, "transform_pick"))
         return;
       return umformen::start_transform_order(s, "");
-    case Command::opening_grips:
-      if (s.selection.copy && (s.selection.copy->kind == gebaeude::Kind::door ||
-                               s.selection.copy->kind == gebaeude::Kind::window))
-        return greifen::start_opening_order(s, s.selection.copy->id);
-      return notice(s, "Zuerst eine Tür oder ein Fenster wählen.");
+    case Command::opening_grips: return greifen::start_opening_order(s, std::string());
     case Command::phases: return open_phases(s);
     case Command::parallel_offset:
       if (!open_hooked_window(s, "offset")) missing(s, c.tag);
@@ -254,10 +250,15 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::survey:
       if (!open_hooked_window(s, "survey")) missing(s, c.tag);
       return;
-    // Windows of subsystems this program does not contain yet.
-    case Command::property_sources:
+    case Command::profile_body:
+      if (!open_hooked_window(s, "profile_body")) missing(s, c.tag);
+      return;
     case Command::transitions:
-    case Command::profile_body: return missing(s, c.tag);
+      if (!open_hooked_window(s, "transitions")) missing(s, c.tag);
+      return;
+    case Command::property_sources:
+      if (!open_hooked_window(s, "property_sources")) missing(s, c.tag);
+      return;
   }
 }
 

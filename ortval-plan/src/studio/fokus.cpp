@@ -78,6 +78,8 @@ void focus_3d_on_selection(app::EditorState& s) {
   c.focus_target = std::array<double, 3>{f->x, f->y, double(f->height)};
   if (f->yaw) c.yaw = *f->yaw;
   c.pitch = f->pitch;
+  // In a house the element is shown on its own storey, not hidden behind the ones above.
+  if (s.model.house) s.view3d.single_storey = true;
 }
 
 }  // namespace ortval::studio

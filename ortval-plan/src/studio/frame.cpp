@@ -11,13 +11,16 @@
 #include "ortval-plan/src/app/detail_orders.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/reply.hpp"
+#include "ortval-plan/src/bedienung/bedienung.hpp"
 #include "ortval-plan/src/bindungen_fenster/window.hpp"
+#include "ortval-plan/src/kontrolle_bindung/opening.hpp"
 #include "ortval-plan/src/direkt/order_bar.hpp"
 #include "ortval-plan/src/ebenen_stempel/panel.hpp"
 #include "ortval-plan/src/flaeche_feld/eingabe.hpp"
 #include "ortval-plan/src/flaeche_feld/feld.hpp"
 #include "ortval-plan/src/flaeche_leiste/auswahl.hpp"
 #include "ortval-plan/src/flaeche_leiste/palette.hpp"
+#include "ortval-plan/src/messung_ki_eingabe/entry.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/dialog_frames/editor_pieces.hpp"
 #include "ortval-plan/src/gliederung_dialog/window.hpp"
@@ -175,6 +178,7 @@ void draw_side_panel(app::EditorState& s) {
   ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width), header_height));
   ImGui::SetNextWindowSize(ImVec2(side_panel_width, std::max(1.0f, size.y - header_height)));
   flaeche::PaletteAction action = flaeche::PaletteAction::none;
+  bedienung::RowCommand row = bedienung::RowCommand::none;
   if (ImGui::Begin("##seitenleiste", nullptr, fixed_panel)) {
     if (!s.open_proposal && !s.model.house) {
       flaeche::show_building_block(s);
@@ -183,6 +187,7 @@ void draw_side_panel(app::EditorState& s) {
     if (flaeche::selection_panel_shown(s)) {
       flaeche::show_plan_selection_panel(s);
     } else {
+      if (!s.open_proposal && !s.three_d_mode) row = bedienung::show_command_row(s);
       if (!s.open_proposal && s.selection.item && gebaeude::wall_figures(s.items, *s.selection.item) &&
           construction_details_button())
         handle_editor_shortcut(s, {Command::detail, 0, 0, 0});
@@ -196,6 +201,19 @@ void draw_side_panel(app::EditorState& s) {
     case flaeche::PaletteAction::open_join_tool: verbinden::open_wall_join_tool(s); break;
     case flaeche::PaletteAction::none: break;
   }
+  // The row's windows are held above the shell; a build without them names the missing window.
+  struct RowWindow {
+    bedienung::RowCommand command;
+    const char* window;
+    const char* title;
+  };
+  static constexpr RowWindow row_windows[] = {
+      {bedienung::RowCommand::opening_series, "opening_series", "Öffnungsserie"},
+      {bedienung::RowCommand::offset, "offset", "Parallelversatz"},
+      {bedienung::RowCommand::window_overview, "window_details", "Fensterdetails"},
+  };
+  for (const RowWindow& w : row_windows)
+    if (w.command == row && !open_hooked_window(s, w.window)) app::show_status_notice(s, missing_window_text(w.title), 1);
 }
 
 // The trim-and-join window over the editor while the tool is open; its flags are acted on after it.
@@ -480,17 +498,14 @@ void draw_order_bar(app::EditorState& s, float left) {
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width - left), order_bar_height));
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
-  if (ImGui::Begin("##auftragsleiste", nullptr, flags)) direkt::show_order_bar(s);
+  if (ImGui::Begin("##auftragsleiste", nullptr, flags))
+    direkt::show_order_bar(s, [](app::EditorState& state) { kontrolle::submit_selection_order(state); });
   ImGui::End();
 }
 
 }  // namespace
 
-void open_bindings(app::EditorState& s) {
-  if (s.dialogs.bindings_window && *s.dialogs.bindings_window) return;
-  s.dialogs.bindings_window =
-      std::make_shared<bindungen::BindingsWindow>(bindungen::open_bindings_window(s.items, s.model));
-}
+void open_bindings(app::EditorState& s) { kontrolle::open_dimension_bindings(s); }
 
 void open_project_structure(app::EditorState& s) {
   if (s.dialogs.structure_dialog && *s.dialogs.structure_dialog) return;
@@ -543,7 +558,7 @@ void run_editor_frame(app::EditorState& s) {
   draw_bindings_window(s);
   draw_structure_window(s);
   umformen::show_transform_window(s);
-  greifen::show_opening_dialog(s);
+  greifen::show_opening_dialog(s, window_hooks().account ? window_hooks().account(s) : nullptr);
   draw_wall_join_window(s);
   handle_file_keys(s);
   draw_file_dialogs(s);

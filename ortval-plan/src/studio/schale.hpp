@@ -12,6 +12,10 @@
 #include "ortval-plan/src/raeume_raumliste/room_list_view.hpp"
 #include "ortval-plan/src/studio/hintergrund.hpp"
 
+namespace ortval::konto {
+struct AccountState;
+}
+
 namespace ortval::studio {
 
 // The entry window: the start view with the project choice, or the command search ("Befehl suchen").
@@ -80,6 +84,8 @@ struct WindowHooks {
   // First thing in the frame, before the assistant's replies are taken: a window that listens for a
   // dictation takes it here.
   void (*take_results)(app::EditorState&) = nullptr;
+  // The outside account the windows share, once the account window has been opened; none before.
+  const konto::AccountState* (*account)(const app::EditorState&) = nullptr;
 };
 void install_window_hooks(const WindowHooks& hooks);
 const WindowHooks& window_hooks();

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "ortval-plan/src/aufmass_belege_dialog/draw.hpp"
 #include "ortval-plan/src/aufmass_dialog/workspace.hpp"
 #include "ortval-plan/src/aufmass_kontrollstand_dialog/control.hpp"
 #include "ortval-plan/src/studio/befehle.hpp"
@@ -24,8 +25,24 @@ void show_workspace(app::EditorState& s, SurveyWindows& w) {
   if (requests.take_over)
     if (auto done = aufmass::take_over_field_book(*w.workspace, s); !done) w.workspace->message = done.error().text;
   if (requests.open_control) open_measurement_control_window(s, w, w.workspace->selected);
-  if (requests.open_sources) app::show_status_notice(s, studio::missing_window_text("Quellen am Bauteil"), 0);
+  if (requests.open_sources) open_sources_window_for_selection(s, w);
   if (requests.close) w.workspace.reset();
+}
+
+// "Zum Plan" and "Zum Aufmaß" leave the window; reports go beside the project file.
+void show_sources(app::EditorState& s, SurveyWindows& w) {
+  if (!w.sources) return;
+  aufmass::belege::SourcesWindowHost host;
+  host.choose_report_folder = [&s]() -> std::optional<std::string> {
+    const auto folder = project_folder_or_notice(s);
+    return folder ? std::optional(folder->string()) : std::nullopt;
+  };
+  ImGui::SetNextWindowSize(ImVec2(1080, 720), ImGuiCond_FirstUseEver);
+  bool open = true, leave = false;
+  if (ImGui::Begin("Quellen am Bauteil##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    leave = aufmass::belege::draw_sources_window(*w.sources, s, host);
+  ImGui::End();
+  if (!open || leave) w.sources.reset();
 }
 
 void show_control(app::EditorState& s, SurveyWindows& w) {
@@ -82,6 +99,11 @@ void open_measurement_control_window(app::EditorState& s, SurveyWindows& w,
   w.control = std::make_unique<aufmass::kontrollstand::ControlDialog>(std::move(*opened));
 }
 
+void open_sources_window_for_selection(app::EditorState& s, SurveyWindows& w) {
+  aufmass::belege::show_sources_for_selection(s, w.sources, w.sources_last_part, s.selection.item.has_value(),
+                                              s.selection.item.value_or(0));
+}
+
 bool survey_windows_hold_work(const SurveyWindows& w) {
   return w.workspace && aufmass::workspace_pending(*w.workspace);
 }
@@ -89,6 +111,7 @@ bool survey_windows_hold_work(const SurveyWindows& w) {
 void show_survey_windows(app::EditorState& s, SurveyWindows& w) {
   show_workspace(s, w);
   show_control(s, w);
+  show_sources(s, w);
 }
 
 }  // namespace ortval::studio_fenster

@@ -1,4 +1,7 @@
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
+
+#include "ortval-plan/src/profilbau_dialog_seite/seite.hpp"
+#include "ortval-plan/src/uebergaenge_liste/liste.hpp"
 #include "ortval-plan/src/querschnitt/blatt.hpp"
 #include "ortval-plan/src/studio_fenster/gelaendefenster.hpp"
 
@@ -22,6 +25,7 @@
 #include "ortval-plan/src/konto_dialog/dialog.hpp"
 #include "ortval-plan/src/schnitt_ui_logik/ansicht.hpp"
 #include "ortval-plan/src/studio/befehle.hpp"
+#include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/ausgabe_ui/release.hpp"
@@ -35,7 +39,9 @@
 #include "ortval-plan/src/dialog_pieces/journal_identity.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/stapel_dialog/fenster.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/laserscan_modell_fenster/seiten.hpp"
 #include "ortval-plan/src/referenzen_dialog/jobs.hpp"
 #include "ortval-plan/src/umformen_dialog/auswahl.hpp"
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
@@ -43,6 +49,8 @@
 #include "ortval-plan/src/netze_dialog/pieces.hpp"
 #include "ortval-plan/src/profil_dialog/dialog.hpp"
 #include "ortval-plan/src/profil_bearbeitung/aenderung.hpp"
+#include "ortval-plan/src/profil_bearbeitung/auftrag.hpp"
+#include "ortval-plan/src/profil_bearbeitung/kurven.hpp"
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
 #include "ortval-plan/src/treppen_ui/window.hpp"
 
@@ -78,7 +86,10 @@ bool open_named(app::EditorState& s, std::string_view window) {
     return true;
   }
   if (window == "body_link") return open_body_link_window(s), true;
+  if (window == "profile_body") return start_profile_body_order(s), true;
+  if (window == "transitions") return uebergaenge::open_transitions_window(s, held_windows(s).transitions), true;
   if (window == "survey") return open_survey_workspace_window(s, held_windows(s).survey), true;
+  if (window == "property_sources") return open_sources_window_for_selection(s, held_windows(s).survey), true;
   if (window == "measure_control") return open_measurement_control_window(s, held_windows(s).survey), true;
   if (window == "window_details") {
     auto& w = held_windows(s);
@@ -169,7 +180,10 @@ void open_reference_window(app::EditorState& s) {
 }
 
 void open_network_window(app::EditorState& s) {
+  // The network is drawn on copies of the plan: a proposal still open would be left out of them.
+  if (s.open_proposal) return app::show_status_notice(s, "Zuerst die Planvorschau abschließen.", 1);
   auto& w = held_windows(s);
+  // A draft already open keeps its points: opening again must not drop work that was not adopted.
   if (!w.networks) w.networks = netze::open_network_draft_panel(s.model.network);
 }
 
@@ -300,6 +314,20 @@ void open_body_link_window(app::EditorState& s) {
   w.link = std::make_unique<profilbau::LinkEditorState>(std::move(*opened));
 }
 
+void start_profile_body_order(app::EditorState& s, std::string_view order_text) {
+  if (editing_in_progress(s)) return app::show_status_notice(s, "Die laufende Änderung zuerst abschließen.", 1);
+  auto opened = profilbau::open_profile_body_dialog(s, profilbau::choose_body_for_order(s, order_text));
+  if (!opened) return app::show_status_notice(s, opened.error().text, 1);
+  if (!order_text.empty()) {
+    if (const auto kind = profilbau::body_kind_from_order(order_text)) profilbau::set_profile_body_kind(*opened, *kind);
+    opened->order_text = std::string(order_text);
+    opened->order_mode = true;
+    opened->page_shown = true;
+    if (auto ok = profilbau::check_body_order_directly(*opened); !ok) opened->error = ok.error().text;
+  }
+  held_windows(s).profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(*opened));
+}
+
 void begin_offset_command(app::EditorState& s) {
   if (studio::floor_plan_order_open(s)) return app::show_status_notice(s, "Zuerst den offenen Zeichenauftrag abschließen.", 0);
   const bool one = s.selection.item && s.plan_interaction.selected.size() <= 1;
@@ -339,39 +367,45 @@ constexpr const char* site_issue_tag = "baustelle-ausgabe";
 constexpr const char* site_reply_tag = "baustelle-rueckmeldung";
 }  // namespace
 
-void prepare_site_handover_from(app::EditorState& s, const std::string& file) {
+namespace {
+// Each handover command starts with empty message lines; its failure or its success then fills one.
+baustelle_dialog::SiteDialogState& fresh_site_lines(app::EditorState& s) {
   auto& d = site_state(s);
+  d.error.clear();
+  d.status.clear();
+  return d;
+}
+}  // namespace
+
+void prepare_site_handover_from(app::EditorState& s, const std::string& file) {
+  auto& d = fresh_site_lines(s);
   const std::string folder = std::filesystem::path(file).parent_path().string();
   if (auto done = baustelle_dialog::prepare_site_handover(d, folder, s.items, s.model); !done) d.error = done.error().text;
-  else d.error.clear();
 }
 
 void write_site_package(app::EditorState& s) {
-  auto& d = site_state(s);
+  auto& d = fresh_site_lines(s);
   const auto folder = project_folder(s);
   if (!folder) {
     d.error = no_project_file;
     return;
   }
-  if (auto written = baustelle_dialog::save_site_package(s, d, folder->string()); !written) {
+  if (auto written = baustelle_dialog::save_site_package(s, d, folder->string()); !written)
     d.error = written.error().text;
-  } else {
-    d.error.clear();
-    d.status = "Übergabepaket geschrieben: " + *written;
-  }
+  else
+    d.status = "Paket geprüft. Projekt mit Register speichern. Einstieg über " +
+               (std::filesystem::path(*written) / "Start.html").string();
 }
 
 void take_site_reply(app::EditorState& s, const std::string& path) {
-  auto& d = site_state(s);
+  auto& d = fresh_site_lines(s);
   if (auto done = baustelle_dialog::read_site_reply(d, path, s.model); !done) d.error = done.error().text;
-  else d.error.clear();
 }
 
 void record_waiting_site_reply(app::EditorState& s) {
-  auto& d = site_state(s);
+  auto& d = fresh_site_lines(s);
   const bool earlier = std::exchange(d.assign_earlier_requested, false);
   if (auto done = baustelle_dialog::record_site_reply(s, d, earlier); !done) d.error = done.error().text;
-  else d.error.clear();
 }
 
 void save_network_draft(netze::NetworkDraftPanel& panel, app::EditorState& s) {
@@ -396,16 +430,13 @@ void handle_plan_book_requests(app::EditorState& s, const planbuch_editor::Works
   auto& w = held_windows(s);
   if (!w.plan_book) return;
   planbuch_editor::PlanBookWorkspace& ws = *w.plan_book;
-  if (ws.held) {
+  // A prepared issue waits on its page until "Freigeben und Ordner wählen …" names the folder.
+  if (ws.held && requests.release_folder) {
     planbuch::IssuePackage package = std::move(*ws.held);
     ws.held.reset();
-    if (const auto folder = project_folder(s); !folder) {
-      ws.status = no_project_file;
-    } else {
-      auto released = ausgabe_ui::release_prepared_issue(std::move(package), s, ws.sheets, folder->string());
-      ws.status = released ? *released : released.error().text;
-      if (released) ws.original = ws.sheets = s.model.sheets;
-    }
+    auto released = ausgabe_ui::release_prepared_issue(std::move(package), s, ws.sheets, *requests.release_folder);
+    ws.status = released ? *released : released.error().text;
+    if (released) ws.original = ws.sheets = s.model.sheets;
   }
   if (requests.apply) {
     if (auto valid = planbuch::check_plan_book(ws.sheets); !valid) {
@@ -425,7 +456,7 @@ void handle_plan_book_requests(app::EditorState& s, const planbuch_editor::Works
   }
   if (requests.close) {
     if (ws.mode != 2)
-      ws.mode = 2;
+      planbuch_editor::leave_issue_page(ws);
     else if (ws.sheets == ws.original)
       w.plan_book.reset();
     else
@@ -462,6 +493,7 @@ bool holds_work(const app::EditorState& s) {
   if (w->output && (w->output->order.draft || w->output->order.running_order)) return true;
   if (w->window_details && !w->window_details->series.prepared.empty()) return true;
   if (w->link && !profilbau::link_editor_untouched(*w->link)) return true;
+  if (w->profile_body && !profilbau::page_is_clean(*w->profile_body)) return true;
   if (survey_windows_hold_work(w->survey)) return true;
   return w->references && (referenzen::references_changed(*w->references) || w->references->pending_adoption);
 }
@@ -484,13 +516,91 @@ void show_body_link(app::EditorState& s, HeldWindows& w) {
   if (profilbau::show_body_link_window(*w.link, s, save, w.account.get())) return;
   const bool bodies = w.link->open_bodies_window;
   w.link.reset();
-  if (bodies) open_body_window(s);
+  if (bodies) start_profile_body_order(s);
+}
+
+constexpr const char* transitions_csv_tag = "uebergaenge-csv";
+
+// "Aufmaß · Übergänge": a point list comes through the editor's file chooser a frame later; reports go beside
+// the project file. Closing returns to the survey workspace.
+void show_transitions(app::EditorState& s, HeldWindows& w) {
+  if (!w.transitions) return;
+  if (auto path = studio::take_picked_file(s.file_chooser, transitions_csv_tag)) {
+    auto read = uebergaenge::read_transition_point_list_file(*path);
+    if (read)
+      uebergaenge::load_transition_draft(*w.transitions, std::move(*read));
+    else
+      app::show_status_notice(s, read.error().text, 1);
+  }
+  uebergaenge::TransitionHost host;
+  host.choose_point_list = [&s]() -> std::optional<std::string> {
+    studio::ask_for_file(s.file_chooser, transitions_csv_tag, "Punktliste", {{"Punktliste", {"csv"}}});
+    return std::nullopt;
+  };
+  host.choose_folder = [&s]() -> std::optional<std::string> {
+    const auto folder = project_folder_or_notice(s);
+    return folder ? std::optional<std::string>(folder->string()) : std::nullopt;
+  };
+  if (uebergaenge::show_transitions_window(s, w.transitions, host)) open_survey_workspace_window(s, w.survey);
+}
+
+// "Körper aus Profil": its order polled, then the window; on leaving, the profile editor or the link window
+// it asked for opens. "Ausgabe …" writes beside the project file.
+void show_profile_body(app::EditorState& s, HeldWindows& w) {
+  if (!w.profile_body) return;
+  if (profilbau::poll_body_dialog(*w.profile_body, s))
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
+  const profilbau::BodySaveDialog save = [&s](std::string_view proposed) -> std::optional<std::string> {
+    const auto folder = project_folder_or_notice(s);
+    if (!folder) return std::nullopt;
+    return (*folder / std::string(proposed)).string();
+  };
+  if (profilbau::show_profile_body_window(*w.profile_body, s, !s.open_proposal, save)) return;
+  const profilbau::BodyLeave leave = *w.profile_body->leave;
+  w.profile_body.reset();
+  if (leave.kind == profilbau::BodyLeave::Kind::link_window) return open_body_link_window(s);
+  if (leave.kind != profilbau::BodyLeave::Kind::profile_editor) return;
+  if (!leave.drawing) return open_profile_sketch(s);
+  auto editor = profil::bearbeitung::open_profile_editor(s, leave.drawing);
+  if (!editor) return app::show_status_notice(s, editor.error().text, 1);
+  w.profile = std::move(*editor);
+  w.profile_open = true;
+}
+
+// "Bestand aus Laserscan", started by the point-cloud window's "Raum ableiten". Its reports go beside the
+// project file; the window's close steps back one level first. Leaving it frees the plane panel.
+void show_asbuilt(app::EditorState& s, HeldWindows& w) {
+  namespace modell = laserscan::modell;
+  modell::AsBuiltHost host;
+  host.save_project = [&s] { return studio::save_project_in_format(s, "oplan"); };
+  host.choose_folder = [&s](const std::string&) -> std::optional<std::string> {
+    const auto folder = project_folder_or_notice(s);
+    return folder ? std::optional<std::string>(folder->string()) : std::nullopt;
+  };
+  host.repaint = [](int ms) { plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms)); };
+  ImGui::SetNextWindowSize(ImVec2(1100, 720), ImGuiCond_FirstUseEver);
+  bool open = true;
+  modell::AsBuiltAction action;
+  if (ImGui::Begin("Bestand aus Laserscan##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    action = modell::show_asbuilt_window(*w.asbuilt, avail.x, avail.y, s, host);
+  }
+  ImGui::End();
+  if (!open) action = modell::step_back_asbuilt_window(*w.asbuilt);
+  if (action.kind == 2) studio::focus_plan_element(s, action.element);
+  if (action.kind != 1 && action.kind != 3) return;
+  if (action.kind == 3) studio::focus_plan_element(s, action.element);
+  w.asbuilt.reset();
+  if (w.scan) laserscan::end_scan_room_request(*w.scan);
 }
 
 // The detail focus opens the editor; its own close control, or a focus without wall figures, ends it.
 void show_detail_window(app::EditorState& s, HeldWindows& w) {
-  if (!s.detail_focus.open) return;
   if (!w.detail) w.detail.emplace();
+  // Orders that new walls and windows queued run and answer whether the editor is shown or not.
+  detail_ui::poll_detail_order(*w.detail, w.detail_run, s);
+  detail_ui::run_detail_order_queue(*w.detail, w.detail_run, s);
+  if (!s.detail_focus.open) return;
   ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
   bool open = true, shown = false;
   if (ImGui::Begin("Konstruktionsdetails##fenster", &open, ImGuiWindowFlags_NoCollapse))
@@ -506,6 +616,7 @@ void show_detail_window(app::EditorState& s, HeldWindows& w) {
     app::show_status_notice(s, *w.detail->status, 0);
     w.detail->status.reset();
   }
+  if (std::exchange(w.detail->series_request, false)) save_detail_series_svg(s, save_beside_project(s));
 }
 
 bool stair_orders_busy(const app::EditorState& s, const HeldWindows& w) {
@@ -596,7 +707,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     bool open = true;
     buero::OfficeWindowRequests requests;
     if (ImGui::Begin("Bürovorlagen##fenster", &open, ImGuiWindowFlags_NoCollapse))
-      requests = buero::show_office_window(d, dialogs);
+      requests = buero::show_office_window(d, dialogs, &s);
     ImGui::End();
     if (!open) requests.close = true;
     if (requests.apply) {
@@ -648,16 +759,21 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
     bool open = true;
     if (ImGui::Begin("Baustelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
-      if (dialog_pieces::plain_choice_button("Ausgabe wählen …"))
-        studio::ask_for_file(s.file_chooser, site_issue_tag, "Eine Datei der Planbuch-Ausgabe wählen",
-                             {{"Ausgabe", {"pdf", "json"}}});
+      if (dialog_pieces::plain_choice_button("Ausgabe wählen …")) {
+        if (!s.model.sheets.last) {
+          fresh_site_lines(s).error = "Im Planbuch zuerst eine Ausgabe erstellen.";
+        } else {
+          studio::ask_for_file(s.file_chooser, site_issue_tag, "Letzte Planbuchausgabe wählen",
+                               {{"Ausgabe", {"pdf", "json"}}});
+        }
+      }
       ImGui::SameLine();
       ImGui::BeginDisabled(!d.package);
       if (dialog_pieces::plain_choice_button("Paket schreiben")) write_site_package(s);
       ImGui::EndDisabled();
       ImGui::SameLine();
       if (dialog_pieces::plain_choice_button("Rückmeldung lesen …"))
-        studio::ask_for_file(s.file_chooser, site_reply_tag, "Rückmeldung der Baustelle", {{"JSON", {"json"}}});
+        studio::ask_for_file(s.file_chooser, site_reply_tag, "Rückmeldung wählen", {{"Rückmeldung", {"json"}}});
       ImGui::SameLine();
       ImGui::BeginDisabled(!d.incoming);
       if (dialog_pieces::highlighted_apply_button("Rückmeldung eintragen", bool(d.incoming))) record_waiting_site_reply(s);
@@ -676,6 +792,8 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     ImGui::SetNextWindowSize(ImVec2(920, 560), ImGuiCond_FirstUseEver);
     bool open = true;
     buero::VoiceRequest request = buero::VoiceRequest::none;
+    // An output command waits while the plan output's proposal is still open for review.
+    v.output_proposal_open = w.output && w.output->order.draft.has_value();
     if (ImGui::Begin("Sprachsteuerung##fenster", &open, ImGuiWindowFlags_NoCollapse))
       request = buero::show_voice_window(v, s, false);
     ImGui::End();
@@ -723,8 +841,12 @@ void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
 
 // A listening opening-move window takes its dictation before the assistant panel can.
 void take_window_results(app::EditorState& s) {
-  if (const HeldWindows* w = find_held_windows(s); !w || !w->opening_move) return;
-  journal::take_move_window_dictation(*held_windows(s).opening_move, s);
+  if (!find_held_windows(s)) return;
+  HeldWindows& w = held_windows(s);
+  gelaende::take_earthworks_dictation(w.earthworks, s);
+  if (w.opening_move) journal::take_move_window_dictation(*w.opening_move, s);
+  if (w.profile_body) profilbau::take_body_dictation(*w.profile_body, s);
+  if (w.profile && w.profile_open) profil::bearbeitung::take_profile_dictation(*w.profile, s);
 }
 
 // The stair workspace in the plan's area, with the held stair orders (an adoption abandons a running one)
@@ -841,12 +963,19 @@ void show_held_windows(app::EditorState& s) {
   const bool site_open = shell && shell->site_dialog.open;
   const bool phases_open = shell && shell->phase_dialog.open;
   if (!find_held_windows(s) && !s.detail_focus.open && !s.views.stair_design_view && !s.account_window_open &&
-      !site_open && !phases_open)
+      !site_open && !phases_open && s.detail_orders.queue.empty() && !s.dialogs.storey_arrangement_open)
     return;
   HeldWindows& w = held_windows(s);
+  if (std::exchange(s.dialogs.storey_arrangement_open, false)) stapel::open_storey_stack_dialog(s, w.storey_stack);
+  if (w.storey_stack.order) {
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    stapel::show_storey_stack_window(s, w.storey_stack, size.x, size.y);
+  }
   show_renovation_window(s, w.renovation);
   if (w.window_details && !show_window_details(s, *w.window_details)) w.window_details.reset();
   show_body_link(s, w);
+  show_profile_body(s, w);
+  show_transitions(s, w);
   show_survey_windows(s, w.survey);
   show_detail_window(s, w);
   show_stair_order_strip(s, w);
@@ -867,13 +996,27 @@ void show_held_windows(app::EditorState& s) {
   if (w.profile) {
     profil::dialog::DialogHooks hooks;
     hooks.repaint = [] { plattform::fenster::wake_from_any_thread(); };
+    // The curve file goes beside the project file under the proposed name.
+    hooks.export_curves = [&s](const profil::Drawing& d) {
+      return profil::bearbeitung::export_profile_curves(
+          d, [&s](std::string_view, std::string_view, std::string_view name) -> std::optional<std::filesystem::path> {
+            const auto folder = project_folder_or_notice(s);
+            if (!folder) return std::nullopt;
+            return *folder / std::string(name);
+          });
+    };
     profil::dialog::run_profile_dialog_frame(w.profile, w.profile_open, s, hooks);
   }
   if (w.consequences) {
     ImGui::SetNextWindowSize(ImVec2(1000, 640), ImGuiCond_FirstUseEver);
     bool open = true, close = false;
     if (ImGui::Begin("Änderungsfolgen##fenster", &open, ImGuiWindowFlags_NoCollapse))
-      folgen::show_consequences_window(*w.consequences, s, close);
+      // "Bericht …" publishes beside the project file, like the other outputs.
+      folgen::show_consequences_window(*w.consequences, s, close,
+                                       [&s](const std::string&) -> std::optional<std::string> {
+                                         const auto folder = project_folder_or_notice(s);
+                                         return folder ? std::optional<std::string>(folder->string()) : std::nullopt;
+                                       });
     ImGui::End();
     if (!open || close) w.consequences.reset();
   }
@@ -881,16 +1024,27 @@ void show_held_windows(app::EditorState& s) {
     laserscan::poll_scan_job(*w.scan, s);
     bool open = true;
     laserscan::show_scan_dialog(*w.scan, s, open);
+    if (auto req = laserscan::take_scan_room_request(*w.scan)) {
+      if (w.asbuilt) {
+        laserscan::end_scan_room_request(*w.scan);
+        app::show_status_notice(s, "„Bestand aus Laserscan“ ist bereits geöffnet.", 1);
+      } else {
+        w.asbuilt = laserscan::modell::start_derivation_job(
+            {std::move(req->finding), std::move(req->excluded), std::move(req->source), std::move(req->record)},
+            [](int ms) { plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms)); });
+      }
+    }
     // A running job keeps the dialog: its worker hands its result to the dialog's channel.
     if (!open && !w.scan->job) w.scan.reset();
   }
+  if (w.asbuilt) show_asbuilt(s, w);
   if (w.series) {
     bildserie::show_series_window(*w.series, s);
     if (!w.series->open) w.series.reset();
   }
   if (w.references) {
     referenzen::ReferenceWindowState& r = *w.references;
-    referenzen::finish_reference_load(r);
+    if (referenzen::finish_reference_load(r)) plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
     take_reference_files(s, r);
     ImGui::SetNextWindowSize(ImVec2(1100, 680), ImGuiCond_FirstUseEver);
     bool open = true;
@@ -944,7 +1098,10 @@ void show_held_windows(app::EditorState& s) {
     if (ImGui::Begin("Planbuch##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       const ImVec2 avail = ImGui::GetContentRegionAvail();
       planbuch_editor::show_plan_book_tile(*w.plan_book, s.model.meta, s.model, s.items, avail.x, avail.y, requests,
-                                           save_beside_project(s));
+                                           save_beside_project(s), [&s]() -> std::optional<std::string> {
+                                             const auto folder = project_folder_or_notice(s);
+                                             return folder ? std::optional<std::string>(folder->string()) : std::nullopt;
+                                           });
     }
     ImGui::End();
     // The close control asks as "Schließen" does.
@@ -998,9 +1155,16 @@ bool show_work_area(app::EditorState& s, float left, float top, float bottom) {
   return true;
 }
 
+namespace {
+const konto::AccountState* shared_account(const app::EditorState& s) {
+  const HeldWindows* w = find_held_windows(s);
+  return w ? w->account.get() : nullptr;
+}
+}  // namespace
+
 void install() {
   studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area, show_stair_area,
-                                take_window_results});
+                                take_window_results, shared_account});
 }
 
 }  // namespace ortval::studio_fenster

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/journal_dialog/panel.hpp"
 #include "ortval-plan/src/journal_versatz_fenster/window.hpp"
 #include "ortval-plan/src/profil_bearbeitung/editor.hpp"
+#include "ortval-plan/src/profilbau_dialog/zustand.hpp"
 #include "ortval-plan/src/profilbau_schnitt_dialog/zustand.hpp"
 #include "ortval-plan/src/profilbau_schnitt_fenster/fenster.hpp"
 #include "ortval-plan/src/konto_auftrag/auftrag.hpp"
@@ -22,13 +23,16 @@
 #include "ortval-plan/src/baustelle_dialog/dialog.hpp"
 #include "ortval-plan/src/bildserie_dialog/fenster.hpp"
 #include "ortval-plan/src/detail_ui/work.hpp"
+#include "ortval-plan/src/detail_ui_bild/order_job.hpp"
 #include "ortval-plan/src/folgen_ansicht/ansicht.hpp"
 #include "ortval-plan/src/gelaende_dialog/dialog.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_fenster/fenster.hpp"
 #include "ortval-plan/src/laserscan_dialog/dialog.hpp"
+#include "ortval-plan/src/laserscan_modell_fenster/fenster.hpp"
 #include "ortval-plan/src/planbuch_editor/editor.hpp"
 #include "ortval-plan/src/referenzen_fenster/window.hpp"
 #include "ortval-plan/src/serie_fenster/fenster.hpp"
+#include "ortval-plan/src/stapel_dialog/dialog.hpp"
 #include "ortval-plan/src/studio_fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/studio_fenster/fensterdetailsfenster.hpp"
@@ -36,6 +40,7 @@
 #include "ortval-plan/src/studio_fenster/technikbereich.hpp"
 #include "ortval-plan/src/studio_fenster/umbaufenster.hpp"
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
+#include "ortval-plan/src/uebergaenge_dialog/dialog.hpp"
 #include "ortval-plan/src/versatz/offset.hpp"
 
 namespace ortval::studio_fenster {
@@ -45,11 +50,13 @@ struct HeldWindows {
   std::optional<gelaende::TerrainDialogState> terrain;  // "Gelände und Varianten"
   std::optional<folgen::ConsequencesView> consequences;
   std::unique_ptr<laserscan::ScanDialogState> scan;
+  std::unique_ptr<laserscan::modell::AsBuiltWindow> asbuilt;  // "Bestand aus Laserscan", from "Raum ableiten"
   std::unique_ptr<bildserie::SeriesWindow> series;
   std::unique_ptr<referenzen::ReferenceWindowState> references;
   std::optional<baukoerper::BodyDialog> bodies;  // with the landing-stair window while `turn` is set
   // The construction detail editor; shown while the detail focus is open, its orders kept when it closes.
   std::optional<detail_ui::DetailWork> detail;
+  detail_ui::DetailOrderRun detail_run;  // its queued orders to the local model, run while the editor is closed too
   // The stair orders to the local model with their panel along the bottom; the panel opens with the stair
   // workspace and stays while a design exists, so a running order can be watched from the plan.
   struct StairOrderPanel {
@@ -83,10 +90,13 @@ struct HeldWindows {
   journal::JournalPanelState opening_move_view;          // its changed-fields view
   std::optional<profil::bearbeitung::ProfileEditor> profile;  // "Profile zeichnen"
   bool profile_open = false;
-  std::optional<RenovationWindow> renovation;
-  std::unique_ptr<WindowDetailsWindow> window_details;
-  std::unique_ptr<profilbau::LinkEditorState> link;  // "Körper verschneiden"
-  SurveyWindows survey;  // "Aufmaß" and "Bestandskontrolle"  // "Fensterdetails", kept with its series while open  // "Umbau", while the shell has "Umbauphasen" open
+  std::optional<RenovationWindow> renovation;           // "Umbau", while the shell has "Umbauphasen" open
+  std::unique_ptr<WindowDetailsWindow> window_details;  // "Fensterdetails", kept with its series while open
+  std::unique_ptr<profilbau::LinkEditorState> link;     // "Körper verschneiden"
+  std::unique_ptr<profilbau::ProfileBodyEditor> profile_body;  // "Körper aus Profil"
+  SurveyWindows survey;                                 // "Aufmaß" and "Bestandskontrolle"
+  std::shared_ptr<uebergaenge::TransitionDialog> transitions;  // "Aufmaß · Übergänge"
+  stapel::StoreyStackDialog storey_stack;                      // "Geschosse anordnen", open while it has an order
 };
 
 // This editor state's windows, made on first use; none while none was made.
@@ -104,6 +114,9 @@ void open_scan_dialog(app::EditorState& state);
 void open_series_window(app::EditorState& state);
 void open_reference_window(app::EditorState& state);
 void open_body_window(app::EditorState& state);
+// "Körper aus Profil" on the newest body of the active storey whose kind fits the order's first word (a new
+// body without one); a non-empty order is read at once. Refused while an edit is in progress.
+void start_profile_body_order(app::EditorState& state, std::string_view order_text = {});
 // "Öffnungsserie" for the selected door or window, replacing an open one; "Eine Tür oder ein Fenster
 // auswählen." (a warning) when no series can be built for it.
 void open_opening_series(app::EditorState& state);

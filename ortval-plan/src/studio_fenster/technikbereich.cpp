@@ -11,6 +11,7 @@
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/export/package.hpp"
 #include "ortval-plan/src/netze_listen/services_table.hpp"
+#include "ortval-plan/src/technik/upkeep.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
@@ -45,6 +46,7 @@ void sync_services_work(ServicesWorkspace& w, const app::EditorState& s) {
 std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::EditorState& s) {
   if (!technik::services_work_changed(w.work)) return std::nullopt;
   if (!plan_still_adopted(w, s)) return plan_moved_on;
+  if (auto ok = technik::validate_technical_nodes(w.work.nodes); !ok) return ok.error().text;
   gebaeude::Model model = gebaeude::clone_model(s.model);
   model.tech.nodes = w.work.nodes;
   if (auto done = app::commit_model_change(s, w.work.items, std::move(model), false); !done) return done.error().text;

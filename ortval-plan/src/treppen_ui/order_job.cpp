@@ -1,5 +1,7 @@
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
 
+#include <pthread.h>
+
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -66,7 +68,12 @@ std::optional<std::string> start_stair_order(app::EditorState& s, StairOrders& o
   lokal::SharedLocalModelService service = s.local_model;
   // Start the thread before the job is stored: a thread that cannot start leaves nothing running.
   try {
-    std::thread(run_stair_order_worker, snapshot, std::move(hand_over_sender), std::move(result_sender),
+    std::thread(
+        [](auto&&... args) {
+          ::pthread_setname_np(::pthread_self(), "Plan · Treppe");  // within the 15 bytes Linux keeps
+          run_stair_order_worker(std::move(args)...);
+        },
+        snapshot, std::move(hand_over_sender), std::move(result_sender),
                 std::move(service))
         .detach();
   } catch (const std::system_error&) {

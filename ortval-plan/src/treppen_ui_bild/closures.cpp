@@ -208,6 +208,23 @@ bool keyed_residual_section(std::uint64_t a, std::uint64_t b, const std::functio
   return open;
 }
 
+void transitions_page_frame(bool enabled, float page_width, float page_height,
+                            const std::function<void(bool wide)>& header, const std::function<void()>& body) {
+  DisabledScope scope(!enabled);
+  const bool wide = page_width >= 740.0f;
+  const float row = ImGui::GetFrameHeight();
+  ImGui::BeginChild("##uebergaenge_kopf", {ImGui::GetContentRegionAvail().x, row}, false,
+                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  header(wide);
+  ImGui::EndChild();
+  ImGui::Dummy({0, 6});
+  ImGui::Separator();
+  ImGui::Dummy({0, 6});
+  ImGui::BeginChild("##uebergaenge_seite", {page_width, page_height});
+  body();
+  ImGui::EndChild();
+}
+
 bool accent_button(std::string_view label) { return teal_button(label, 6, {120, 34}); }
 
 void transmission_review_buttons(bool& send, bool& back) {

@@ -84,6 +84,11 @@ auto enabled_panel_scope(bool enabled, Panel&& panel) {
   return panel();
 }
 
+// The transitions page: its header in one row (wide from a page width of 740 points), a separator, then
+// its body in an area of the page's size; all disabled while `enabled` is false.
+void transitions_page_frame(bool enabled, float page_width, float page_height,
+                            const std::function<void(bool wide)>& header, const std::function<void()>& body);
+
 // Number field rows of the neighbouring dialogs; labels at 12 pt in slate, metre fields with a decimal comma.
 void clear_height_row(double& clear);                   // "Lichte Höhe", 0.5 … 100 m, 0.005 per point
 void free_reference_fields(std::span<double, 4> values);  // four fields, −100000 … 100000, no unit

@@ -153,8 +153,10 @@ std::optional<std::string> check_type_change(const std::vector<Item>& items, con
     const Item& wall = *host->second;
     const bool check_all = changed.ids.contains(wall.id) || changed.ids.contains(it.id);
     if (auto hit = find_reveal_conflict(tree, grown_box(it, wall.thick / 2), it, wall.thick, check_all, changed)) {
-      return element_label(model, storey, it) + " · Laibung schneidet Wand " +
-             gebaeude::component_label(Item{.id = *hit}) + ".";
+      Item hit_wall;
+      hit_wall.id = *hit;
+      return element_label(model, storey, it) + " · Laibung schneidet Wand " + gebaeude::component_label(hit_wall) +
+             ".";
     }
     if (it.kind != Kind::window) continue;
     auto own = model.windows.find(it.id);

@@ -11,6 +11,8 @@
 
 #include "Plattform/fenster/window.hpp"
 
+#include "ortval-plan/src/dialog_frames/scroll.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/umformen/start.hpp"
 #include "ortval-plan/src/umformen_dialog/vorschau.hpp"
@@ -87,26 +89,6 @@ void item_line(const TransformSnapshot& s, const Item& item) {
 }
 
 void draw_values(TransformWindowState& w) {
-  static constexpr const char* names[] = {"Drehen", "Spiegeln", "Strecken", "Teilen", "Verlängern"};
-  const bool one = single_line_item(w.selection);
-  for (int k = 0; k < 5; ++k) {
-    if (k) ImGui::SameLine();
-    const auto kind = static_cast<OperationKind>(k);
-    const bool disabled = k >= 3 && !one;
-    if (disabled) ImGui::BeginDisabled();
-    const bool current = w.form.operation == kind;
-    if (current) ImGui::PushStyleColor(ImGuiCol_Text, accent);
-    if (ImGui::Button(names[k]) && !current) {
-      const TransformForm fresh = default_transform_form(w.selection, w.form.carry_connections, kind);
-      w.form = fresh;
-    }
-    if (current) ImGui::PopStyleColor();
-    if (disabled) {
-      ImGui::EndDisabled();
-      if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("Eine einzelne Wand oder Linie wählen.");
-    }
-  }
   switch (w.form.operation) {
     case OperationKind::rotate:
     case OperationKind::mirror:
@@ -241,43 +223,150 @@ void draw_review(TransformWindowState& w) {
   }
 }
 
-void draw_footer(TransformWindowState& w, app::EditorState& editor) {
-  ImGui::Separator();
-  if (w.plan_changed)
-    ImGui::TextColored(error_colour, "Der Plan hat sich geändert. Umformen neu starten.");
-  else if (!w.message.empty())
-    ImGui::TextColored(error_colour, "%s", w.message.c_str());
-  if (ImGui::Button(window_has_changes(w) ? "Abbrechen" : "Schließen", ImVec2(130, 0))) transform_back_action(w);
-  ImGui::SameLine();
-  if (ImGui::Button(w.order_tab ? "Werte eingeben" : "Auftrag eingeben", ImVec2(155, 0))) {
-    w.order_tab = !w.order_tab;
-    w.message.clear();
+ImVec4 tone_colour(StatusTone t) {
+  switch (t) {
+    case StatusTone::error: return error_colour;
+    case StatusTone::accent: return accent;
+    case StatusTone::secondary: break;
   }
+  return muted;
+}
+
+bool values_face(const TransformWindowState& w) { return !w.proposal && !w.order_tab; }
+
+void fit_view(TransformWindowState& w) {
+  w.show_form_page = false;
+  refit(w);
+}
+
+// Places the next item so that `width` px end at `right`.
+void align_right(float right, float width) { ImGui::SameLine(std::max(right - width, ImGui::GetCursorPosX())); }
+
+void title_row_switches(TransformWindowState& w, const TransformWindowLayout& l) {
+  float right = l.width;
+  if (values_face(w)) {
+    const char* label = l.narrow ? "Auftrag" : "Auftrag eingeben";
+    const float width = ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x;
+    align_right(right, width);
+    if (ImGui::Button(label)) {
+      w.order_tab = true;
+      w.show_form_page = true;
+      w.message.clear();
+      w.show_before = false;
+    }
+    right -= width + 8;
+  }
+  if (l.narrow) {
+    const char* form_page = w.proposal ? "Freigabe" : w.order_tab ? "Auftrag" : "Maße";
+    align_right(right, 150);
+    if (ImGui::Selectable(form_page, w.show_form_page, 0, ImVec2(65, 0))) w.show_form_page = true;
+    ImGui::SameLine();
+    if (ImGui::Selectable("Zeichnung", !w.show_form_page, 0, ImVec2(75, 0))) w.show_form_page = false;
+  }
+}
+
+void show_transform_title_row(TransformWindowState& w, const app::EditorState& editor, const TransformWindowLayout& l) {
+  ImGui::BeginGroup();
+  dialog_frames::text("Umformen", 20, dialog_frames::kInk);
   ImGui::SameLine();
-  const bool enabled = !w.plan_changed;
-  if (!enabled) ImGui::BeginDisabled();
-  grundlage::Result<void> done;
-  if (w.proposal) {
-    if (ImGui::Button("Änderung übernehmen", ImVec2(206, 0))) done = adopt_change(w, editor);
-  } else if (w.order_proposal) {
-    if (ImGui::Button("In den Entwurf", ImVec2(174, 0))) done = take_order_into_form(w);
+  ImGui::AlignTextToFramePadding();
+  dialog_frames::text(transform_subtitle(w, editor, l.width), 13, dialog_frames::kSlate);
+  title_row_switches(w, l);
+  ImGui::EndGroup();
+}
+
+void show_operation_row(TransformWindowState& w, const TransformWindowLayout& l) {
+  if (w.order_proposal || w.proposal) {
+    if (ImGui::RadioButton("Bisher", w.show_before)) w.show_before = true, w.show_form_page = false;
+    ImGui::SameLine();
+    if (ImGui::RadioButton("Vorschlag", !w.show_before)) w.show_before = false, w.show_form_page = false;
+    ImGui::SameLine();
+    ImGui::TextColored(accent, "%s", w.order_proposal ? "Maße zugeordnet" : "Änderung prüfen");
   } else if (w.order_tab) {
-    if (ImGui::Button("Auftrag prüfen", ImVec2(157, 0))) done = evaluate_order(w);
+    ImGui::TextUnformatted("Auftrag für die Auswahl");
   } else {
-    const bool ready = static_cast<bool>(w.preview);
-    if (!ready) ImGui::BeginDisabled();
-    if (ImGui::Button("Änderung prüfen", ImVec2(167, 0))) done = check_change(w, editor);
-    if (!ready) ImGui::EndDisabled();
+    static constexpr const char* names[] = {"Drehen", "Spiegeln", "Strecken", "Teilen", "Verlängern"};
+    const bool one = single_line_item(w.selection);
+    for (int k = 0; k < 5; ++k) {
+      if (k) ImGui::SameLine();
+      const auto kind = static_cast<OperationKind>(k);
+      const bool disabled = k >= 3 && !one;
+      if (disabled) ImGui::BeginDisabled();
+      const bool current = w.form.operation == kind;
+      if (current) ImGui::PushStyleColor(ImGuiCol_Text, accent);
+      if (ImGui::Button(names[k])) choose_transform_operation(w, kind);
+      if (current) ImGui::PopStyleColor();
+      if (disabled) {
+        ImGui::EndDisabled();
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+          ImGui::SetTooltip("Eine einzelne Wand oder Linie wählen.");
+      }
+    }
   }
-  if (!enabled) ImGui::EndDisabled();
+  const float fit = ImGui::CalcTextSize("Einpassen").x + 2 * ImGui::GetStyle().FramePadding.x;
+  align_right(l.width, fit);
+  if (ImGui::Button("Einpassen")) fit_view(w);
+}
+
+void show_form_column(TransformWindowState& w, const app::EditorState& editor, float width, float height) {
+  ImGui::BeginChild("##formular", ImVec2(width, height));
+  if (w.order_tab)
+    draw_order(w, editor);
+  else
+    draw_values(w);
+  ImGui::Separator();
+  draw_review(w);
+  ImGui::EndChild();
+}
+
+void primary_button(TransformWindowState& w, app::EditorState& editor, float right) {
+  const bool enabled = !w.plan_changed;
+  grundlage::Result<void> done;
+  const char* label = w.proposal         ? "Änderung übernehmen"
+                      : w.order_proposal ? "In den Entwurf"
+                      : w.order_tab      ? "Auftrag prüfen"
+                                         : "Änderung prüfen";
+  const float width = w.proposal ? 206 : w.order_proposal ? 174 : w.order_tab ? 157 : 167;
+  const bool ready = enabled && (w.proposal || w.order_proposal || w.order_tab || static_cast<bool>(w.preview));
+  align_right(right, width);
+  if (!ready) ImGui::BeginDisabled();
+  if (ImGui::Button(label, ImVec2(width, 0))) {
+    if (w.proposal)
+      done = adopt_change(w, editor);
+    else if (w.order_proposal)
+      done = take_order_into_form(w);
+    else if (w.order_tab)
+      done = evaluate_order(w);
+    else
+      done = check_change(w, editor);
+  }
+  if (!ready) ImGui::EndDisabled();
   if (!done) w.message = done.error().text;
+}
+
+void show_transform_footer(TransformWindowState& w, app::EditorState& editor, float right) {
   if (w.confirm_discard) {
-    ImGui::TextUnformatted("Eingaben verwerfen?");
-    ImGui::SameLine();
     if (ImGui::Button("Weiterarbeiten", ImVec2(155, 0))) w.confirm_discard = false;
-    ImGui::SameLine();
+    align_right(right, 190);
     if (ImGui::Button("Entwurf verwerfen", ImVec2(190, 0))) w.close_requested = true;
+    return;
   }
+  if (ImGui::Button(transform_back_label(w), ImVec2(130, 0))) transform_back_action(w);
+  if (values_face(w) && !w.plan_changed && !(w.form == w.form_snapshot)) {
+    ImGui::SameLine();
+    if (ImGui::Button("Zurücksetzen")) reset_transform_form(w);
+  }
+  primary_button(w, editor, right);
+}
+
+void show_transform_status_line(TransformWindowState& w, app::EditorState& editor, float width) {
+  const StatusLine line = transform_status_line(w);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::PushClipRect(at, ImVec2(at.x + width - 5, at.y + 18), true);
+  ImGui::TextColored(tone_colour(line.tone), "%s", line.text.c_str());
+  ImGui::PopClipRect();
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", line.text.c_str());
+  show_transform_footer(w, editor, width);
 }
 
 }  // namespace
@@ -348,7 +437,11 @@ grundlage::Result<void> adopt_change(TransformWindowState& w, app::EditorState& 
 }
 
 void refresh_transform_preview(TransformWindowState& w, const app::EditorState& editor) {
-  auto op = read_transform_form(w.form);
+  // A waiting order's operation is shown as it would be taken into the form.
+  TransformForm shown = w.form;
+  shown.texts = copy_form_texts(w.form);
+  if (w.order_proposal) fill_form_from_operation(shown, w.order_proposal->operation);
+  auto op = read_transform_form(shown);
   if (!op) {
     w.preview = std::unexpected(op.error());
     w.preview_operation.reset();
@@ -357,6 +450,107 @@ void refresh_transform_preview(TransformWindowState& w, const app::EditorState& 
   if (w.preview_operation == *op) return;
   w.preview = compute_transform_result(editor.items, w.selection, *op);
   w.preview_operation = *op;
+}
+
+TransformWindowLayout transform_window_layout(float screen_width, float screen_height) {
+  TransformWindowLayout l;
+  l.width = std::clamp(screen_width - 60, 551.f, 1510.f);
+  l.body = std::clamp(screen_height - 212, 170.f, 930.f);
+  l.narrow = l.width < 916;
+  l.form_column = l.narrow ? l.width : std::clamp(0.302f * l.width, 349.f, 415.f);
+  l.drawing = l.narrow ? l.width : l.width - l.form_column - 25;
+  return l;
+}
+
+std::string transform_subtitle(const TransformWindowState& w, const app::EditorState& editor, float width) {
+  const Item* one = w.selection.selected.size() == 1 ? first_selected_item(w.selection) : nullptr;
+  const std::string selection = one ? item_label(*one) : std::to_string(w.selection.selected.size()) + " Objekte";
+  if (width < 750) return selection;
+  const std::size_t active = editor.model.house ? static_cast<std::size_t>(editor.model.house->active) : 0;
+  return gebaeude::storey_label(editor.model, active) + " · " + selection + " · Stand " +
+         std::to_string(editor.stamp.state);
+}
+
+StatusLine transform_status_line(const TransformWindowState& w) {
+  using enum StatusTone;
+  if (w.confirm_discard) return {"Änderung verwerfen? Das Modell bleibt wie bisher.", error};
+  if (w.plan_changed) return {"Der Plan hat sich geändert. Umformen neu starten.", error};
+  if (!w.message.empty()) return {w.message, error};
+  if (w.proposal) return {"Übernahme als ein Schritt. Strg+Z macht ihn rückgängig.", accent};
+  if (w.order_tab && !w.order_proposal) return {"Nur der Auftragstext wird lokal verarbeitet.", secondary};
+  if (!w.preview) return {w.preview.error().text, error};
+  if (w.order_proposal)
+    return {"Der Entwurf ist korrigierbar. Der Plan bleibt bis zur Übernahme unverändert.", accent};
+  if (w.narrow && w.show_form_page) return {"Eingaben in mm oder mit Einheit. Einpassen zeigt die Lage.", secondary};
+  switch (w.form.operation) {
+    case OperationKind::rotate:
+      return {"Klick setzt den Drehpunkt · Ziehen dreht · Umschalt verschiebt die Ansicht", secondary};
+    case OperationKind::mirror: return {"Klick setzt einen Achspunkt · Ziehen richtet aus · Rad zoomt", secondary};
+    case OperationKind::stretch:
+      return {"Rahmen aufziehen · Innen ziehen für Versatz · Griffe ändern die Ecken", secondary};
+    case OperationKind::split: return {"In der Zeichnung den Teilpunkt setzen · Alt setzt ohne Fang", secondary};
+    case OperationKind::extend: break;
+  }
+  return {"Mit Klick das gewählte Ende festlegen · Negative Längen kürzen", secondary};
+}
+
+const char* transform_back_label(const TransformWindowState& w) {
+  if (w.pending_request) return "Abbrechen";
+  if (w.order_proposal) return "Verwerfen";
+  if (w.proposal) return "Korrigieren";
+  if (w.order_tab) return "Zurück";
+  return window_has_changes(w) ? "Abbrechen" : "Schließen";
+}
+
+void choose_transform_operation(TransformWindowState& w, OperationKind kind) {
+  if (w.form.operation == kind) return;
+  TransformForm next = default_transform_form(w.selection, w.form.carry_connections, kind);
+  const auto turn = [](OperationKind k) { return k == OperationKind::rotate || k == OperationKind::mirror; };
+  if (turn(kind) && turn(w.form.operation)) {
+    next.texts[1] = w.form.texts[1];
+    next.texts[2] = w.form.texts[2];
+    next.as_copy = w.form.as_copy;
+  }
+  w.form = std::move(next);
+  w.message.clear();
+  w.show_form_page = false;
+  w.show_before = false;
+  refit(w);
+}
+
+void reset_transform_form(TransformWindowState& w) {
+  w.form = w.form_snapshot;
+  w.taken_order.reset();
+  w.message.clear();
+  refit(w);
+}
+
+void run_transform_window(TransformWindowState& w, app::EditorState& editor) {
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  const TransformWindowLayout l = transform_window_layout(screen.x, screen.y);
+  w.narrow = l.narrow;
+  const TransformForm before = w.form;
+  show_transform_title_row(w, editor, l);
+  ImGui::Separator();
+  show_operation_row(w, l);
+  ImGui::Separator();
+  if (!w.plan_changed) refresh_transform_preview(w, editor);
+  if (l.narrow) {
+    if (w.show_form_page)
+      show_form_column(w, editor, l.width, l.body);
+    else
+      show_transform_preview_pane(w, editor, l.width, l.body);
+  } else {
+    show_form_column(w, editor, l.form_column, l.body);
+    ImGui::SameLine(0, 25);
+    show_transform_preview_pane(w, editor, l.drawing, l.body);
+  }
+  if (!(w.form == before)) {
+    w.message.clear();
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+  }
+  ImGui::Separator();
+  show_transform_status_line(w, editor, l.width);
 }
 
 grundlage::Result<void> start_order_request(TransformWindowState& w, const app::EditorState& editor) {
@@ -425,11 +619,19 @@ void transform_back_action(TransformWindowState& w) {
   } else if (w.proposal) {
     w.proposal.reset();
     w.proposal_operation.reset();
+    w.show_form_page = false;
     w.show_before = false;
+  } else if (w.pending_request) {
+    drop_order_request(w);
   } else if (w.order_proposal) {
     w.order_proposal.reset();
+    w.show_form_page = true;
+    w.show_before = false;
+    refit(w);
   } else if (w.order_tab) {
     w.order_tab = false;
+    w.show_form_page = false;
+    refit(w);
   } else if (window_has_changes(w)) {
     w.confirm_discard = true;
   } else {
@@ -462,28 +664,15 @@ void show_transform_window(app::EditorState& editor) {
   TransformWindowState& w = **editor.transform_window;
   w.plan_changed = !check_transform_still_valid(w.selection, editor);
   poll_transform_order(w, editor);
-  if (!w.plan_changed) refresh_transform_preview(w, editor);
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  const float width = std::clamp(screen.x - 60, 551.f, 1510.f);
-  const float body = std::clamp(screen.y - 212, 170.f, 930.f);
-  ImGui::SetNextWindowSize(ImVec2(width, body + 120), ImGuiCond_Appearing);
+  const TransformWindowLayout l = transform_window_layout(screen.x, screen.y);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  ImGui::SetNextWindowContentSize(ImVec2(l.width, 0));
+  ImGui::SetNextWindowSize(ImVec2(l.width + 2 * style.WindowPadding.x, 0), ImGuiCond_Always);
   bool open = true;
-  if (ImGui::Begin("Umformen", &open, ImGuiWindowFlags_NoCollapse)) {
-    const ImVec2 room = ImGui::GetContentRegionAvail();
-    const float footer = 3 * ImGui::GetFrameHeightWithSpacing() + 8;
-    const float column = std::max(room.x * 0.36f - 18, 230.f);
-    ImGui::BeginChild("##formular", ImVec2(column, std::max(room.y - footer, 120.f)));
-    if (w.order_tab)
-      draw_order(w, editor);
-    else
-      draw_values(w);
-    ImGui::Separator();
-    draw_review(w);
-    ImGui::EndChild();
-    ImGui::SameLine();
-    show_transform_preview_pane(w, editor, std::max(room.x - column - 12, 120.f), std::max(room.y - footer, 120.f));
-    draw_footer(w, editor);
-    if (ImGui::IsWindowFocused() && !ImGui::GetIO().WantTextInput &&
+  if (ImGui::Begin("Umformen", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoTitleBar)) {
+    run_transform_window(w, editor);
+    if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !ImGui::GetIO().WantTextInput &&
         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
       transform_back_action(w);
   }

@@ -2,6 +2,7 @@
 // The transform window: its state around one capture of the selection, the actions behind its buttons,
 // the editor's entry to it, and the window drawn each frame while it is open.
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,7 +39,36 @@ struct TransformWindowState {
   PreviewView view;  // the drawing field's view, its snap label and a handle drag
   std::optional<PendingOrderRequest> pending_request;
   bool show_before{}, order_tab{}, adopted{}, plan_changed{}, confirm_discard{}, close_requested{};
+  bool narrow{};          // one column this frame
+  bool show_form_page{};  // in one column: the form page (true) or the drawing
 };
+
+// Window width and body height from the screen; one column below 916 px.
+struct TransformWindowLayout {
+  float width{}, body{};
+  bool narrow{};
+  float form_column{}, drawing{};
+};
+TransformWindowLayout transform_window_layout(float screen_width, float screen_height);
+
+enum class StatusTone : std::uint8_t { error, accent, secondary };
+struct StatusLine {
+  std::string text;
+  StatusTone tone{};
+  friend bool operator==(const StatusLine&, const StatusLine&) = default;
+};
+// The first rule that applies to the window's state.
+StatusLine transform_status_line(const TransformWindowState& w);
+// "Abbrechen", "Verwerfen", "Korrigieren", "Zurück" or "Schließen".
+const char* transform_back_label(const TransformWindowState& w);
+// The selection's label, with storey and model state from 750 px on.
+std::string transform_subtitle(const TransformWindowState& w, const app::EditorState& editor, float width);
+// A new form for the operation; rotate and mirror hand each other the point and the copy flag.
+void choose_transform_operation(TransformWindowState& w, OperationKind kind);
+// "Zurücksetzen": the form as the window opened, without a taken order.
+void reset_transform_form(TransformWindowState& w);
+// The whole window content for one frame.
+void run_transform_window(TransformWindowState& w, app::EditorState& editor);
 
 TransformWindowState new_transform_window(const app::EditorState& editor, TransformSnapshot snapshot);
 grundlage::Result<void> evaluate_order(TransformWindowState& w);

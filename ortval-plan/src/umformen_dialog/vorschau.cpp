@@ -199,7 +199,8 @@ void pointer_work(const Painter& p, PreviewView& v, const app::EditorState& edit
     zoom_preview_view(v, p.f, pointer, io.MouseWheel * 120.0);
     return;
   }
-  const bool dragging = active && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 2) ||
+  // The middle button pans wherever it is pressed; the left one only from the drawing field.
+  const bool dragging = (active && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 2)) ||
                         ImGui::IsMouseDragging(ImGuiMouseButton_Middle, 2);
   if (dragging && (!interactive || ImGui::IsMouseDown(ImGuiMouseButton_Middle) || io.KeyShift)) {
     pan_preview_view(v, {io.MouseDelta.x, io.MouseDelta.y});

@@ -3,17 +3,19 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
 #include "ortval-plan/src/export/drawing.hpp"
+#include "ortval-plan/src/export/package.hpp"
 #include "ortval-plan/src/ifc_export/export.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/mengen/layers.hpp"
 #include "ortval-plan/src/modellkern_abbild/image.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 #include "ortval-plan/src/modellkern_transaktion/transaction.hpp"
@@ -101,13 +103,8 @@ grundlage::Result<void> save_and_verify_revision(app::EditorState& editor, const
 
 grundlage::Result<void> write_test_text_file(const std::filesystem::path& folder, const std::string& name,
                                              const std::string& text) {
-  const std::filesystem::path path = folder / name;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return fail(std::string("Datei ") + path.string() + " lässt sich nicht schreiben.");
-  out << text;
-  out.close();
-  if (!out) return fail(std::string("Datei ") + path.string() + " lässt sich nicht schreiben.");
-  return {};
+  // Whole or not at all: a stopped run never leaves a half-written output behind.
+  return dateien::write_file_atomically((folder / name).string(), text);
 }
 
 grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& items, const gebaeude::Model& model,
@@ -121,7 +118,7 @@ grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& item
 }
 
 grundlage::Result<void> write_stage_outputs(const app::EditorState& editor, const std::filesystem::path& folder,
-                                            const std::string& stage) {
+                                            const std::string& stage, bool with_opening_lists) {
   TRY(write_test_text_file(folder, stage + ".svg", ausgabe_export::export_plan_svg_file(editor.items, editor.model)));
   TRY(write_test_text_file(folder, stage + ".dxf", ausgabe_export::export_plan_dxf_file(editor.items, editor.model)));
   auto ifc = ifc::export_ifc4_step(editor.items, editor.model, editor.model.meta);
@@ -129,7 +126,20 @@ grundlage::Result<void> write_stage_outputs(const app::EditorState& editor, cons
   TRY(write_test_text_file(folder, stage + ".ifc", *ifc));
   auto pdf = render_floor_plan_pdf(editor.items, editor.model, editor.model.meta);
   if (!pdf) return std::unexpected(pdf.error());
-  return write_test_text_file(folder, stage + ".pdf", *pdf);
+  TRY(write_test_text_file(folder, stage + ".pdf", *pdf));
+  if (with_opening_lists) {
+    const ausgabe::Meta& meta = editor.model.meta;
+    const std::vector<mengen::ScheduleTable> lists = mengen::build_area_schedule(editor.model, editor.items, meta);
+    if (lists.size() < 3) return fail("Die Flächenliste ist unvollständig.");
+    TRY(write_test_text_file(folder, stage + "-Fenster.csv", ausgabe_export::write_list_csv(lists[2], meta)));
+    TRY(write_test_text_file(folder, stage + "-Mengen.csv", ausgabe_export::write_list_csv(lists[1], meta)));
+    TRY(write_test_text_file(folder, stage + "-Schichten.csv",
+                             ausgabe_export::write_list_csv(mengen::build_layer_schedule(editor.model, editor.items, meta).table,
+                                                            meta)));
+  }
+  auto document = dateien::encode_project_file(editor.items, editor.model);
+  if (!document) return std::unexpected(document.error());
+  return write_test_text_file(folder, stage + ".json", *document);
 }
 
 json::Value transform_request_to_json_value(const TransformOperation& op) {

@@ -33,9 +33,10 @@ grundlage::Result<void> save_and_verify_revision(app::EditorState& editor, const
 // One sheet of the active storey's floor plan as PDF bytes.
 grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& items, const gebaeude::Model& model,
                                                      const ausgabe::Meta& meta);
-// "{stage}.svg", ".dxf", ".ifc" and ".pdf" of the editor's project in `folder`; the first failure stops.
+// "{stage}.svg", ".dxf", ".ifc", ".pdf", with the opening lists "-Fenster.csv", "-Mengen.csv" and
+// "-Schichten.csv", and ".json" of the editor's project in `folder`; the first failure stops.
 grundlage::Result<void> write_stage_outputs(const app::EditorState& editor, const std::filesystem::path& folder,
-                                            const std::string& stage);
+                                            const std::string& stage, bool with_opening_lists = false);
 grundlage::Result<void> write_test_text_file(const std::filesystem::path& folder, const std::string& name,
                                              const std::string& text);
 

@@ -9,6 +9,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/analyse_teile/eingebettet.hpp"
 #include "ortval-plan/src/flaeche/malen.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 #include "ortval-plan/src/verbinden_dialog/auftrag.hpp"
@@ -431,16 +432,7 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
   ImGui::SetCursorPosY(body_top);
   if (ImGui::BeginChild("##plan", ImVec2(left_width, body), false)) {
     show_wall_join_field(items, tool, join, std::max(60.0f, body - 69));
-    small_text(12.5f, "Lokale KI", navy);
-    ImGui::SameLine();
-    if (ImGui::SmallButton("Beispiel")) tool.request_text = std::string(join_order_example);
-    if (!tool.notice.empty()) {
-      ImGui::SameLine();
-      if (ImGui::SmallButton("Manuell fortfahren")) {
-        tool.notice.clear();
-        tool.proposed_command.reset();
-      }
-    }
+    analyse::show_joining_model_box(tool.request_text, tool.notice, tool.proposed_command);
     ImGui::SetNextItemWidth(std::max(60.0f, ImGui::GetContentRegionAvail().x - 113));
     char order[1024] = {};
     std::snprintf(order, sizeof order, "%s", tool.request_text.c_str());

@@ -18,9 +18,12 @@ profil::Link link(std::string tool, std::vector<std::string> targets) {
 
 gebaeude::Model with_links(std::size_t count) {
   gebaeude::Model m;
-  for (std::size_t k = 0; k < count; ++k)
+  for (std::size_t k = 0; k < count; ++k) {
     m.cuts.emplace("cut-" + std::to_string(k),
                    link("tool-" + std::to_string(k), {"target-" + std::to_string(k)}));
+    m.solids["tool-" + std::to_string(k)] = {};
+    m.solids["target-" + std::to_string(k)] = {};
+  }
   return m;
 }
 
@@ -32,6 +35,10 @@ TEST(BodyLinks, CountKeysAndSharedTargets) {
   tool_as_target.cuts["cut-1"].targets = {"tool-0"};
   gebaeude::Model body_key = with_links(1);
   body_key.solids["cut-0"] = {};
+  gebaeude::Model missing_tool = with_links(2);
+  missing_tool.solids.erase("tool-1");
+  gebaeude::Model missing_target = with_links(1);
+  missing_target.cuts["cut-0"].targets.push_back("weg");
   struct Case {
     const char* name;
     gebaeude::Model model;
@@ -62,6 +69,8 @@ TEST(BodyLinks, CountKeysAndSharedTargets) {
        }(),
        bad_key},
       {"key of a body", body_key, bad_key},
+      {"missing tool", missing_tool, "Der gewählte Profilkörper fehlt. Bitte die Verknüpfung zuerst lösen."},
+      {"missing target", missing_target, "Der gewählte Profilkörper fehlt. Bitte die Verknüpfung zuerst lösen."},
       {"target in two links",
        shared,
        "target-0 wird schon verwendet. Einem Werkzeug alle seine Ziele zusammen zuordnen."},

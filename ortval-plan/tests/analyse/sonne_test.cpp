@@ -8,7 +8,11 @@
 #include "ortval-plan/src/analyse_eingaben/inputs.hpp"
 #include "ortval-plan/src/analyse_huelle/huelle.hpp"
 #include "ortval-plan/src/analyse_sonne/sonne.hpp"
+#include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
+#include "ortval-plan/src/baukoerper_mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/gelaende_terrain/terrain.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -176,6 +180,52 @@ TEST(SunAnalysis, ShownTerrainIsRelativeToTheDatumAndShadedBySlope) {
     for (const auto& c : t.corners) EXPECT_NEAR(c[2], 2.5, 1e-9);
   site.work->design = gelaende::Grade{0, 0, 4, 900, 0};
   EXPECT_TRUE(analyse::site_reference_triangles(site).empty());
+}
+
+// A landing stair between two slabs is part of the scene between their heights; drawn apart, it follows
+// its host slab's storey; a stair whose layout is refused is left out.
+TEST(SunAnalysis, BodySceneHoldsLandingStairs) {
+  using namespace ortval::baukoerper;
+  auto f = fixtures::house_of(2);
+  gebaeude::Model& m = f.model;
+  const std::vector<Pt> ring{{20, -10}, {40, -10}, {40, 10}, {20, 10}};
+  Body low = new_body(BodyKind::slab, ring, m);
+  low.id = "K-low";
+  low.level = identitaet::identity_token_u64(m.identities, "storey", 1);
+  low.z = 0;
+  low.depth = 0.2;
+  Body up = low;
+  up.id = "K-up";
+  up.z = 3.0;
+  m.volumes.bodies = {low, up};
+  Turn t = new_turn(up);
+  t.id = "T-1";
+  t.form = TurnForm::L;
+  t.base = "K-low";
+  t.pivot = {30, 0};
+  t.cut = "C-1";
+  t.guard = {"G-1", 1.0, true};
+  auto placed = place_turn(m.volumes, t);
+  ASSERT_TRUE(placed) << placed.error().text;
+  m.volumes = *placed;
+
+  const auto flat = analyse::body_scene_triangles(m.volumes, m, 0, true);
+  const auto apart = analyse::body_scene_triangles(m.volumes, m, 10, true);
+  Volumes without = m.volumes;
+  without.turns.clear();
+  const std::size_t first_stair = analyse::body_scene_triangles(without, m, 0, true).size();
+  ASSERT_GT(flat.size(), first_stair + 12) << "treads, landing and rails";
+  ASSERT_EQ(apart.size(), flat.size());
+  const double slab_at = gebaeude::body_top_elevation(m.volumes.bodies[0], m);
+  for (std::size_t k = first_stair; k < flat.size(); ++k)
+    for (std::size_t c = 0; c < 3; ++c) {
+      EXPECT_GE(flat[k].corners[c][2], slab_at - 0.25) << "at most a tread's body below the lower slab";
+      EXPECT_LE(flat[k].corners[c][2], slab_at + 3.0 + 1.0 + 1e-9) << "at most a rail above the upper slab";
+      EXPECT_NEAR(apart[k].corners[c][2] - flat[k].corners[c][2], 10.0, 1e-9) << "host on storey 1";
+    }
+
+  m.volumes.turns.front().host = "fehlt";
+  EXPECT_EQ(analyse::body_scene_triangles(m.volumes, m, 0, true).size(), first_stair);
 }
 
 TEST(SunAnalysis, RayTestCountsOnlyHitsInFrontOfTheOrigin) {

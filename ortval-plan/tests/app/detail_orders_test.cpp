@@ -125,30 +125,43 @@ TEST(SlabEdgeOrders, WallTextVariantAndRefusals) {
   EXPECT_EQ(queue_slab_edge_order(none, 0).error().text, "Geschossbezug fehlt.");
   House h(false);
   EXPECT_EQ(queue_slab_edge_order(h.s, 2).error().text, "Geschoss fehlt.");
-  EXPECT_EQ(find_slab_edge_wall(h.s, 1), 101u);
+  // The line through the middle of the walls (y = 5) crosses wall 104 first, then 102.
+  EXPECT_EQ(slab_edge_search_line(h.s), (gebaeude::Axis{{-1, 5}, {11, 5}}));
+  EXPECT_EQ(find_slab_edge_wall(h.s, 1), 104u);
 
-  // The stored build-up of wall 101 adds up to 240.04 mm: it fits; at 239.94 mm it does not.
+  // The stored build-up of wall 104 adds up to 240.04 mm: it fits; at 239.94 mm it does not.
   detail::Spec spec = detail::template_spec_for_thickness(240);
   spec.inside -= 0.04f;
-  h.s.model.walls[101] = spec;
-  EXPECT_EQ(find_slab_edge_wall(h.s, 1), 101u);
+  h.s.model.walls[104] = spec;
+  EXPECT_EQ(find_slab_edge_wall(h.s, 1), 104u);
   spec.inside -= 0.02f;
-  h.s.model.walls[101] = spec;
+  h.s.model.walls[104] = spec;
   EXPECT_EQ(find_slab_edge_wall(h.s, 1), 102u);
-  h.s.model.walls.erase(101);
+  // Neither crossed wall fits: the storey's walls in list order.
+  h.s.model.walls[102] = spec;
+  EXPECT_EQ(find_slab_edge_wall(h.s, 1), 101u);
+  h.s.model.walls.erase(102);
+  h.s.model.walls.erase(104);
+  // The building section, when set, is the line: x = 5 downwards crosses 103 first, then 101.
+  h.s.model.section = gebaeude::Axis{{5, 12}, {5, -3}};
+  EXPECT_EQ(find_slab_edge_wall(h.s, 1), 103u);
+  h.s.model.section.reset();
+  House empty(false);
+  empty.s.items.clear();
+  EXPECT_EQ(slab_edge_search_line(empty.s), (gebaeude::Axis{{-1, 4}, {13, 4}}));
 
   h.s.model.house->levels[1].plate.screed = 0.04;
   h.s.model.house->levels[1].plate.finish = 0.153;  // impact sound insulation 98 mm
   auto w = queue_slab_edge_order(h.s, 1);
   ASSERT_TRUE(w) << w.error().text;
-  EXPECT_EQ(*w, 101u);
-  const std::string& text = h.s.detail_orders.jobs.at(101).text;
-  EXPECT_TRUE(text.starts_with(gebaeude::storey_name_in(h.s.model.house->datum, 1) + " · Geschossdecke an Wand 101. OK FFB "))
+  EXPECT_EQ(*w, 104u);
+  const std::string& text = h.s.detail_orders.jobs.at(104).text;
+  EXPECT_TRUE(text.starts_with(gebaeude::storey_name_in(h.s.model.house->datum, 1) + " · Geschossdecke an Wand 104. OK FFB "))
       << text;
   EXPECT_NE(text.find("Lichte Höhe 2500 mm. Plane die Variante mit 93 mm Trittschalldämmung und 45 mm Estrich."),
             std::string::npos)
       << text;
-  EXPECT_EQ(queue_slab_edge_order(h.s, 1).error().text, "Wand 101 hat bereits einen Auftrag.");
+  EXPECT_EQ(queue_slab_edge_order(h.s, 1).error().text, "Wand 104 hat bereits einen Auftrag.");
   EXPECT_NE(slab_edge_order_text(h.s, 1, 35, 32.5).find(" · Bodenplatte an Wand 1. "), std::string::npos);
   EXPECT_NE(slab_edge_order_text(h.s, 1, 35, 32.5).find("mit 35 mm Trittschalldämmung und 32.5 mm Estrich"),
             std::string::npos);

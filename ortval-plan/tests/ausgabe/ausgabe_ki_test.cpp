@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/beispiel/example_plan.hpp"
 #include "ortval-plan/src/lokal/chat.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
@@ -38,6 +41,8 @@ TEST(OutputOrder, RequestAndUserText) {
 
 TEST(OutputOrder, AnswersReadAndMapped) {
   const ausgabe::Meta meta;
+  const gebaeude::Items plan = beispiel::build_example_plan();
+  const gebaeude::Model model;
   struct Case {
     const char* content;
     const char* expected;
@@ -53,10 +58,13 @@ TEST(OutputOrder, AnswersReadAndMapped) {
       {R"({"lang":"DE","paper":"A3","scale":50,"revision":"B"} x)", "Ungültiger Ausgabevorschlag."},
       {R"({"lang":"DE","paper":"A3","scale":50})", "Ungültiger Ausgabevorschlag."},
       {R"({"lang":"DE","paper":"A3","scale":50,"revision":"B","x":1})", "Ungültiger Ausgabevorschlag."},
+      // The 12 m house does not fit an A3 sheet at 1:20.
+      {R"({"lang":"IT","paper":"A3","scale":20,"revision":"A"})",
+       "Piano terra · A3 · 1:20 · Scegli un foglio più grande o una scala più piccola."},
   };
   for (const Case& c : cases) {
     auto reply = read_output_reply(c.content);
-    EXPECT_EQ(reply ? text_of(apply_output_reply(*reply, meta)) : reply.error().text, c.expected) << c.content;
+    EXPECT_EQ(reply ? text_of(apply_output_reply(*reply, meta, plan, model)) : reply.error().text, c.expected) << c.content;
   }
 }
 
@@ -84,6 +92,47 @@ TEST(OutputOrder, OneOrderThroughTheWorker) {
   const auto requests = standin.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(*lokal::json_member(&requests[0], "max_tokens")->get<std::uint64_t>(), 150u);
+}
+
+// The editor's side: one order from sending to its proposal, the service kept by the owner for the next.
+TEST(OutputOrder, RunFromSendingToTheProposal) {
+  fixtures::StandIn standin("ausgabe-lauf");
+  standin.answer({R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})",
+                  R"({"lang":"DE","paper":"A3","scale":50,"revision":"A"})"});
+  const gebaeude::Items plan = beispiel::build_example_plan();
+  gebaeude::Model model;
+  model.meta = ausgabe::Meta{};  // with project data
+  lokal::SharedLocalModelService owner;
+  OutputOrderRun run;
+  const auto finish = [&] {
+    std::optional<grundlage::Result<OutputProposal>> taken;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!taken && std::chrono::steady_clock::now() < until) {
+      taken = take_output_order(run, owner, model.meta, plan, model);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return taken;
+  };
+  const std::string order = "Bereite Index B auf Italienisch vor. Alle Geschosse auf A2 im Maßstab 1:50.";
+  ASSERT_TRUE(start_output_order(run, order, model.meta, model, plan, owner));
+  EXPECT_FALSE(start_output_order(run, "Index C", model.meta, model, plan, owner)) << "one order at a time";
+  auto taken = finish();
+  ASSERT_TRUE(taken && *taken) << (taken ? (*taken).error().text : "no result");
+  EXPECT_EQ(text_of((*taken)->meta), "1 1 1:50 B");
+  EXPECT_EQ((*taken)->order, order);
+  EXPECT_EQ((*taken)->snapshot.second, plan);
+  EXPECT_FALSE(run.running());
+  ASSERT_TRUE(owner) << "the started service stays with the owner";
+  const auto* first = owner.get();
+
+  // The next order reuses it; an answer that changes nothing is refused.
+  ASSERT_TRUE(start_output_order(run, "Nichts ändern", model.meta, model, plan, owner));
+  taken = finish();
+  ASSERT_TRUE(taken);
+  ASSERT_FALSE(*taken);
+  EXPECT_EQ(taken->error().text, "Die Eingabe ergibt denselben Planstand.");
+  EXPECT_EQ(owner.get(), first);
+  EXPECT_FALSE(take_output_order(run, owner, model.meta, plan, model)) << "nothing runs";
 }
 
 }  // namespace

@@ -55,12 +55,62 @@ TEST(IfcComparison, SnapshotOfTheUnchangedModelMatchesAndTheCacheFollowsTheOutpu
   EXPECT_TRUE(reference.show_3d);
   while (!poll_ifc_preview_load(reference.preview)) std::this_thread::yield();
   frame();
+  ASSERT_TRUE(reference.view.model);  // the read bodies went to the 3D view beside the component list
+  EXPECT_EQ(reference.view.model->bodies.size(), reference.preview.geometry->bodies.size());
   reference.show_3d = false;
   frame();
   const auto& model = reference.cache->exported->inventory;
   EXPECT_EQ(count_class_matches(model, reference.inventory), model.products.size());
   EXPECT_EQ(count_class_changes(model, reference.inventory), 0u);
   for (const auto& row : class_table(model, &reference.inventory).rows) EXPECT_EQ(row[3], "+0") << row[0];
+}
+
+TEST(ReferenceComponents, FilterListAndChosenDetail) {
+  ifc::IfcModel model;
+  for (const char* c : {"IFCWALL", "IFCSLAB", "IFCSPACE", "IFCCOVERING", "IFCWALLSTANDARDCASE", "IFCDOOR"}) {
+    ifc::IfcBody body;
+    body.class_ = c;
+    body.global_id = std::string("id-") + c;
+    model.bodies.push_back(body);
+  }
+  struct Case {
+    unsigned filter;
+    std::vector<std::size_t> listed;
+  } cases[] = {{0, {0, 1, 3, 4, 5}}, {1, {0, 4, 5}}, {2, {0, 4}}, {3, {2}}, {9, {0, 1, 3, 4, 5}}};
+  for (const Case& c : cases) EXPECT_EQ(listed_components(model, c.filter), c.listed) << c.filter;
+
+  plattform::gui::HeadlessGui gui{900, 700};
+  ifc::ReferenceViewState view;
+  std::vector<std::size_t> rows, details;
+  const auto frame = [&](float height) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(800, 600));
+    ImGui::Begin("Bauteile");
+    reference_component_area(
+        240, view, height, [&](const ifc::IfcBody&, std::size_t index) { rows.push_back(index); },
+        [&](ifc::ReferenceViewState&, std::size_t index) { details.push_back(index); });
+    ImGui::End();
+    gui.end_frame();
+  };
+  frame(400);  // no model: the heading and the hint only
+  EXPECT_TRUE(rows.empty());
+  view.model = model;
+  view.camera.filter = 2;
+  frame(400);
+  EXPECT_EQ(rows, (std::vector<std::size_t>{0, 4}));
+  rows.clear();
+  frame(90);  // a low area still gives the list 40 points: one row in view, one drawn
+  EXPECT_EQ(rows, std::vector<std::size_t>{0});
+  rows.clear();
+  view.model->bodies.erase(view.model->bodies.begin() + 2);  // no spaces left
+  view.camera.filter = 3;
+  frame(400);
+  EXPECT_TRUE(rows.empty());
+  view.camera.selected = 1;
+  frame(400);
+  EXPECT_EQ(details, std::vector<std::size_t>{1});
+  EXPECT_TRUE(rows.empty());
 }
 
 }  // namespace

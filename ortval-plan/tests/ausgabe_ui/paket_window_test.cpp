@@ -123,5 +123,48 @@ TEST(OutputPackageCommand, PublishedAsNewFolder) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(OutputPackageCommand, AfterTheDialogOnlyAChosenFolderAndAdoptedDataWrite) {
+  auto sample = wohnhaus::build_sample_house();
+  ASSERT_TRUE(sample) << sample.error().text;
+  sample->model.meta.scale = 100;
+  const auto dir = std::filesystem::temp_directory_path() / ("ortval-ausgabe-wahl-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::vector<std::string> asked;
+  std::optional<std::string> answer;
+  const ChooseFolder choose = [&](std::string_view title) {
+    asked.emplace_back(title);
+    return answer;
+  };
+  const auto run = [&](bool& open, bool closing, bool choose_location, bool draft) {
+    return finish_output_package_dialog(open, closing, choose_location, draft, false, choose, sample->working,
+                                        sample->model);
+  };
+  bool open = true;
+  EXPECT_FALSE(run(open, false, false, false));
+  EXPECT_TRUE(open);  // still on show
+  EXPECT_FALSE(run(open, true, false, false));  // Escape or a click outside
+  EXPECT_FALSE(open);
+  EXPECT_TRUE(asked.empty());
+  open = true;
+  EXPECT_FALSE(run(open, false, true, false));  // chooser cancelled
+  EXPECT_FALSE(open);
+  EXPECT_EQ(asked, std::vector<std::string>{"Zielordner für das neue Ausgabepaket"});
+
+  answer = dir.string();
+  const auto refused = run(open, false, true, true);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->text, "Bitte zuerst den Entwurf übernehmen oder verwerfen.");
+  EXPECT_TRUE(refused->error);
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  const auto written = run(open, false, true, false);
+  ASSERT_TRUE(written);
+  EXPECT_FALSE(written->error) << written->text;
+  const std::string folder = (dir / ausgabe::plan_base_name(sample->model.meta)).string();
+  EXPECT_EQ(written->text, "Ausgabepaket gespeichert: " + folder);
+  EXPECT_EQ(written->folder, folder);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / "Manifest.json"));
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace ortval::ausgabe_ui

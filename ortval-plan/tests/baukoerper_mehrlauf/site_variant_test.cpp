@@ -2,6 +2,8 @@
 // tests at their edges, the storey heights from datum and base, and the body count limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
 #include "ortval-plan/src/baukoerper_mehrlauf/site_variant.hpp"
 #include "ortval-plan/src/gelaende_terrain/terrain.hpp"
@@ -87,6 +89,29 @@ TEST(PlaceVariantBodies, OneSlabPerStoreyFromDatumAndBase) {
     EXPECT_EQ(b.label.rfind("Flügel · ", 0), 0u) << b.label;
   }
   EXPECT_EQ(site.generated, site.variants[0]);
+}
+
+// An empty plan takes the variant as its first house: the walls of its ground storey come back, the
+// bodies stay empty and the project zero moves to the variant's base.
+TEST(PlaceVariantBodies, EmptyPlanBecomesTheVariantsHouse) {
+  gebaeude::Model model;
+  gelaende::Site site = site_with({"Haus", {0, 0}, 10, 8, 2, 3.0, 414.0});
+  site.datum = 412.5;
+  auto items = place_variant_bodies(site, {}, model);
+  ASSERT_TRUE(items) << items.error().text;
+  ASSERT_TRUE(model.house);
+  EXPECT_EQ(model.house->levels.size(), 2u);
+  EXPECT_EQ(std::count_if(items->begin(), items->end(),
+                          [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::wall; }),
+            4);
+  EXPECT_TRUE(model.volumes.bodies.empty());
+  EXPECT_EQ(site.datum, 414.0);
+  EXPECT_EQ(site.generated, site.variants[0]);
+
+  // The house builder's own check refuses a variant it cannot build, and nothing changes.
+  gebaeude::Model empty;
+  EXPECT_NE(refusal(site_with({"Haus", {0, 0}, 10, 8, 0, 3.0, 414.0}), {}, empty), "ok");
+  EXPECT_FALSE(empty.house);
 }
 
 }  // namespace

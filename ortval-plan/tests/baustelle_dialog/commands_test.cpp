@@ -75,12 +75,13 @@ TEST_F(Handover, IssueFolderToPackageFolderAndRegisteredDelivery) {
 }
 
 TEST_F(Handover, RefusalsLeaveEditorAndDialogAsTheyWere) {
+  EXPECT_EQ(save_site_package(state, dialog, dir.string()).error().text, "Zuerst die Planbuchausgabe prüfen.");
   // A package made before the planning moved on is not written.
   ASSERT_TRUE(prepare_site_handover(dialog, issue.string(), state.items, state.model));
   state.items[0].b.x += 0.5;
   auto folder = save_site_package(state, dialog, (dir / "aus").string());
   ASSERT_FALSE(folder);
-  EXPECT_EQ(folder.error().text, "Planung seit Ausgabe geändert. Bitte im Planbuch eine neue Ausgabe erstellen.");
+  EXPECT_EQ(folder.error().text, "Planung seit Ausgabe geändert. Entwurf neu prüfen.");
   EXPECT_FALSE(fs::exists(dir / "aus"));
   EXPECT_TRUE(state.model.field.deliveries.empty());
   state.items[0].b.x -= 0.5;
@@ -119,10 +120,18 @@ TEST_F(Handover, ReplyFileIsCheckedWaitsAndIsRecorded) {
   put(file, std::string(65537, ' '));
   EXPECT_EQ(read_site_reply(dialog, file.string(), state.model).error().text, "Rückmeldung größer als 64 KiB.");
   put(file, grundlage::json::write_pretty(reply).value());
-  EXPECT_FALSE(read_site_reply(dialog, file.string(), gebaeude::Model{}));
+  EXPECT_EQ(read_site_reply(dialog, file.string(), gebaeude::Model{}).error().text,
+            "Die Rückmeldung gehört zu einem anderen Projekt.");
   EXPECT_FALSE(dialog.incoming);
+  EXPECT_EQ(record_site_reply(state, dialog, false).error().text, "Keine Rückmeldung gewählt.");
 
   // The planning moves on: the reply waits, and is recorded only for the earlier drawing.
+  ASSERT_TRUE(read_site_reply(dialog, file.string(), state.model));
+  EXPECT_EQ(dialog.status, "Kennungen geprüft. Inhalt vor der Übernahme fachlich prüfen.");
+  EXPECT_EQ(dialog.tab, tab_incoming);
+  // While it waits on the shown intake tab another reply is not read over it; from another tab it is.
+  EXPECT_EQ(read_site_reply(dialog, file.string(), state.model).error().text, "Eingang zuerst abschließen.");
+  dialog.tab = tab_package;
   ASSERT_TRUE(read_site_reply(dialog, file.string(), state.model));
   EXPECT_EQ(dialog.tab, tab_incoming);
   EXPECT_EQ(site_tab_captions(dialog, 0)[1], "Eingang  ·  1");
@@ -132,6 +141,7 @@ TEST_F(Handover, ReplyFileIsCheckedWaitsAndIsRecorded) {
   EXPECT_EQ(recorded.error().text, "Zeichnung veraltet. Historische Zuordnung ausdrücklich bestätigen.");
   EXPECT_TRUE(state.model.field.replies.empty());
   ASSERT_TRUE(record_site_reply(state, dialog, true));
+  EXPECT_EQ(dialog.status, "Eintrag im Journal übernommen. Plan und BCF-Status unverändert. Projekt speichern.");
   ASSERT_EQ(state.model.field.replies.size(), 1u);
   EXPECT_EQ(state.model.field.replies[0], reply);
   EXPECT_FALSE(dialog.incoming);
@@ -139,9 +149,15 @@ TEST_F(Handover, ReplyFileIsCheckedWaitsAndIsRecorded) {
   EXPECT_EQ(dialog.journal, 0u);
   EXPECT_FALSE(record_site_reply(state, dialog, true));  // nothing waits any more
 
-  // The same file read again is a reply already recorded.
-  ASSERT_TRUE(read_site_reply(dialog, file.string(), state.model));
-  EXPECT_EQ(record_site_reply(state, dialog, true).error().text, "Diese Rückmeldung ist bereits erfasst.");
+  // The same file read again is a reply already recorded; with other content under its id it is refused.
+  EXPECT_EQ(read_site_reply(dialog, file.string(), state.model).error().text, "Diese Rückmeldung ist bereits erfasst.");
+  EXPECT_FALSE(dialog.incoming);
+  Reply changed = reply;
+  changed.text += " (geändert)";
+  put(file, grundlage::json::write_pretty(changed).value());
+  EXPECT_EQ(read_site_reply(dialog, file.string(), state.model).error().text,
+            "Kennung bereits mit anderem Inhalt erfasst. Kein Eintrag überschrieben.");
+  EXPECT_EQ(state.model.field.replies[0], reply);
 }
 
 }  // namespace

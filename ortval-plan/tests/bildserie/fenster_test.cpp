@@ -29,6 +29,30 @@ void frames_until_done(plattform::gui::HeadlessGui& gui, SeriesWindow& w, ortval
   ASSERT_FALSE(w.work) << "the job did not finish";
 }
 
+// The built-in example comes with its own synthetic camera, so its camera path is solved without a profile.
+TEST(SeriesWindow, ExampleLoadsAndSolves) {
+  plattform::gui::HeadlessGui gui(1280, 900);
+  auto state = ortval::studio::new_editor_state(gui.context());
+  SeriesWindow w = open_series_window(*state);
+  request_series_job(w, series_job(SeriesJob::Kind::example));
+  ASSERT_TRUE(w.work);
+  EXPECT_EQ(w.work->label, "Beispiel abgleichen");
+  frames_until_done(gui, w, *state);
+  ASSERT_TRUE(w.open_series) << w.series_notice;
+  EXPECT_TRUE(w.draft_changed);
+  EXPECT_TRUE(w.open_series->selection.example);
+  EXPECT_EQ(w.open_series->selection.frames.size(), 9u);
+  request_series_job(w, series_job(SeriesJob::Kind::camera_path));
+  frames_until_done(gui, w, *state);
+  ASSERT_TRUE(w.open_series->selection.depth) << w.series_notice;
+  EXPECT_EQ(w.open_series->selection.depth->model.poses.size(), 6u);
+  // Loading it again over the changed draft first asks to discard it.
+  request_series_job(w, series_job(SeriesJob::Kind::example));
+  EXPECT_FALSE(w.work);
+  ASSERT_TRUE(w.pending_job);
+  EXPECT_EQ(w.pending_job->kind, SeriesJob::Kind::example);
+}
+
 TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   plattform::gui::HeadlessGui gui(1280, 900);
   auto state = ortval::studio::new_editor_state(gui.context());

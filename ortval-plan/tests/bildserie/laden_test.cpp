@@ -2,7 +2,9 @@
 // and chained; the refusals of the choice; the working size of large photos.
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/bildserie/beispiel.hpp"
 #include "ortval-plan/src/bildserie/laden.hpp"
+#include "ortval-plan/src/bildserie/spur/gespeichert.hpp"
 #include "ortval-plan/tests/bildserie/media_support.hpp"
 
 namespace {
@@ -120,3 +122,35 @@ TEST(SeriesLoading, WorkingSizeAndGrey) {
 }
 
 }  // namespace
+
+// The built-in example: nine inputs from seven program pictures, of which the repeats are "Same" and the
+// blurred view "Blur"; the six others chain into five links strong enough for the photo-series checks.
+TEST(SeriesLoading, TheExampleSeriesChainsSixViews) {
+  const auto& pictures = example_pictures();
+  ASSERT_EQ(pictures.size(), 7u);
+  EXPECT_EQ(pictures[0].name, "Fassade-1.png");
+  EXPECT_EQ(pictures[6].name, "Unscharf.png");
+  auto loaded = load_example_series(grundlage::new_cancel_flag());
+  ASSERT_TRUE(loaded) << loaded.error().text;
+  const Selection& s = loaded->selection;
+  ASSERT_EQ(s.frames.size(), 9u);
+  std::vector<std::optional<Rejection>> reasons;
+  for (const Observation& o : s.frames) reasons.push_back(o.reason);
+  const std::vector<std::optional<Rejection>> expected{std::nullopt, Rejection::same, std::nullopt, Rejection::blur,
+                                                       std::nullopt, std::nullopt, Rejection::same, std::nullopt,
+                                                       std::nullopt};
+  EXPECT_EQ(reasons, expected);
+  ASSERT_EQ(s.links.size(), 5u);
+  for (const Link& l : s.links) EXPECT_GE(l.pair.inliers.size(), 40u) << l.left << "-" << l.right;
+  EXPECT_TRUE(s.example);
+  EXPECT_EQ(s.frames[0].original, (std::array<std::uint32_t, 2>{800, 540}));
+  EXPECT_EQ(s.profile, "Fassade · synthetische Kamera");
+  ASSERT_TRUE(s.lens);
+  EXPECT_EQ(s.lens->fx, 700);
+  const auto checked = check_series_selection(s);
+  EXPECT_TRUE(checked) << checked.error().text;
+  // Held by the program: a second load gives the same series.
+  auto again = load_example_series(grundlage::new_cancel_flag());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->selection, s);
+}

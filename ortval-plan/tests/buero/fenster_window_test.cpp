@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/beispiel/example_plan.hpp"
 
 namespace {
 
@@ -98,13 +99,14 @@ TEST(OfficeTemplate, ReadLeavesTargetsSavingChecksFirst) {
 struct Frames {
   plattform::gui::HeadlessGui gui{1300, 900};
   OfficeWindowRequests last;
+  const app::EditorState* editor = nullptr;
   void operator()(OfficeDialogState& d, const std::function<void()>& before = {}) {
     gui.begin_frame();
     if (before) before();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(1200, 850));
     ImGui::Begin("Bürovorlagen", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    last = show_office_window(d, {});
+    last = show_office_window(d, {}, editor);
     ImGui::End();
     gui.end_frame();
   }
@@ -140,6 +142,59 @@ TEST(OfficeWindow, FromTheFormThroughTheConfirmViewToApply) {
   EXPECT_FALSE(d.confirming);
   f.click(d, ImHashStr("Zurücksetzen", 0, win->ID));
   EXPECT_FALSE(office_settings_changed(d));
+}
+
+// The example plan: doors 13 (1100 mm), 14 (950 mm), 15 to 17 (900 mm); windows with sills of 900 mm but
+// 20 (1350 mm) and 23 (150 mm).
+TEST(OfficePreview, TargetsCheckedAgainstTheDrawing) {
+  const gebaeude::Items plan = beispiel::build_example_plan();
+  gebaeude::Items broken = plan;
+  broken[20].sill = -0.1;
+  struct Case {
+    const char* what;
+    const gebaeude::Items* items;
+    std::uint32_t door_mm, sill_mm;
+    int target;
+    std::uint64_t unit;
+    bool italian;
+    TargetCheck expected;
+  };
+  const gebaeude::Items none;
+  const std::string unknown = "Nicht prüfbar · Bezug oder Ziel fehlt.";
+  const Case cases[] = {
+      {"doors", &plan, 950, 0, 0, 0, false,
+       {"Türrohöffnung", "5 Bauteile · 3 darunter · 1 am Zielwert",
+        {"T-15   900 mm < 950 mm", "T-16   900 mm < 950 mm", "T-17   900 mm < 950 mm"}}},
+      {"sills in cm, Italian", &plan, 0, 900, 1, 1, true,
+       {"Davanzale da pavimento finito", "7 elementi · 1 sotto · 5 al limite", {"F-23   15 cm < 90 cm"}}},
+      {"target off", &plan, 0, 900, 0, 0, false, {"Türrohöffnung", unknown, {}}},
+      {"negative sill", &broken, 0, 900, 1, 0, false, {"Brüstung ab Fertigboden", unknown, {}}},
+      {"no windows", &none, 0, 900, 1, 0, false, {"Brüstung ab Fertigboden", unknown, {}}},
+  };
+  for (const Case& c : cases) {
+    gebaeude::Model model;
+    model.office.unit = c.unit;
+    ausgabe::Meta meta;
+    meta.door_mm = c.door_mm;
+    meta.sill_mm = c.sill_mm;
+    const TargetCheck got = check_project_target(*c.items, model, meta, c.target, c.italian);
+    EXPECT_EQ(got.heading, c.expected.heading) << c.what;
+    EXPECT_EQ(got.summary, c.expected.summary) << c.what;
+    EXPECT_EQ(got.below, c.expected.below) << c.what;
+  }
+
+  // The preview draws both checks of the edited values in the form and in the confirm view.
+  auto editor = std::make_unique<app::EditorState>();
+  editor->items = plan;
+  editor->model = gebaeude::Model{};
+  Frames f;
+  f.editor = editor.get();
+  OfficeDialogState d = fresh();
+  d.meta.door_mm = 2000;
+  f(d);
+  d.confirming = true;
+  f(d);
+  EXPECT_TRUE(d.confirming);
 }
 
 }  // namespace

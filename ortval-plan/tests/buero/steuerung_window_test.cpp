@@ -103,9 +103,16 @@ TEST_F(Voice, OrdersAgainstTheSelectionTheWindowOpenedWith) {
       EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.order << ": " << lines.front();
     }
   }
+  // An open output proposal holds back a second one, not the other commands.
+  v.output_proposal_open = true;
+  set_voice_order(v, "Planausgabe Italienisch A2 1:50");
+  check_voice_order(v, s, true);
+  EXPECT_EQ(v.message, "Completare prima la proposta di stampa.");
+  EXPECT_FALSE(v.proposal);
   set_voice_order(v, "Dieses Fenster 1,80 m breit");
   check_voice_order(v, s, false);
   ASSERT_TRUE(v.proposal && v.proposal->changed);
+  v.output_proposal_open = false;
   EXPECT_DOUBLE_EQ(v.proposal->changed->a.x, 1.6);
   EXPECT_DOUBLE_EQ(v.proposal->changed->b.x, 3.4);
   EXPECT_EQ(s.items[1].b.x, 3) << "the plan stays as it is";

@@ -55,15 +55,21 @@ TEST(DetailQueueControls, PauseResumeAndClear) {
   d.in_work = {9};
   d.schedule[4] = {};
   d.schedule[9] = {};
+  std::optional<std::uint32_t> selected = 4;
   EXPECT_STREQ(detail_ui::pause_button_label(d), "Pausieren");
-  detail_ui::toggle_detail_queue_pause(d);
+  detail_ui::toggle_detail_queue_pause(d, selected);
   EXPECT_STREQ(detail_ui::pause_button_label(d), "Warteliste starten");
-  detail_ui::toggle_detail_queue_pause(d);
+  EXPECT_FALSE(selected);
+  selected = 4;
+  detail_ui::toggle_detail_queue_pause(d, selected);
   EXPECT_FALSE(d.paused);
+  EXPECT_FALSE(selected);
   EXPECT_EQ(d.queue, (std::deque<std::uint32_t>{3, 4, 5}));
   // Clearing a paused queue: empty, not paused, the job in work kept with its schedule entry.
   d.paused = true;
-  detail_ui::clear_detail_queue(d);
+  selected = 5;
+  detail_ui::clear_detail_queue(d, selected);
+  EXPECT_FALSE(selected);
   EXPECT_TRUE(d.queue.empty());
   EXPECT_FALSE(d.paused);
   EXPECT_EQ(d.jobs.size(), 1u);

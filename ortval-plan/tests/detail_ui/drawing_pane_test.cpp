@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 #include <variant>
 
 #include "Plattform/gui/headless.hpp"
@@ -13,10 +16,13 @@
 #include "ortval-plan/src/detail_ui/base_drawing.hpp"
 #include "ortval-plan/src/detail_ui/wall_drawing.hpp"
 #include "ortval-plan/src/detail_ui_bild/drawing_pane.hpp"
+#include "ortval-plan/src/detail_ui_bild/review.hpp"
 #include "ortval-plan/src/detail_ui_bild/side_panel.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/detail_ui_bild/order_job.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/standin.hpp"
 
 namespace {
 using namespace ortval;
@@ -180,10 +186,12 @@ TEST(DetailDrawingPane, ClickOpensTheTypingPopupAndEnterSetsTheValue) {
 
 TEST(DetailEditor, ReviewedOrderAdoptedAsOneUndoableStep) {
   DetailEditor e(3);
+  e.s.detail_orders.queue = {e.target.id, 5};
   e.frame({5, 5}, false);
   const ImVec2 at = e.dimension(insulation);
   e.drag(at, {at.x + 40, at.y});
   ASSERT_TRUE(e.work.orders.contains(e.target.id));
+  EXPECT_EQ(e.s.detail_orders.queue, (std::deque<std::uint32_t>{5})) << "the hand edit leaves the order queue";
   const detail::Spec adopted = e.work.orders.at(e.target.id).spec;
   const double thickness = detail_ui::wall_layer_sum(adopted) / 1000.0;
   for (std::uint8_t tab : {0, 1, 2}) {  // every tab draws with the order open
@@ -193,7 +201,9 @@ TEST(DetailEditor, ReviewedOrderAdoptedAsOneUndoableStep) {
 
   const std::size_t steps = e.s.history.undo.size();
   e.work.review = true;
-  ASSERT_EQ(detail_ui::adopt_detail_order(e.work, e.s, e.target), std::nullopt);
+  ASSERT_TRUE(detail_ui::adopt_construction_state(e.work, e.s, e.target.id));
+  ASSERT_TRUE(e.s.status_notice);
+  EXPECT_EQ(e.s.status_notice->text, "Konstruktionsstand übernommen. Strg+Z nimmt die Änderung zurück.");
   EXPECT_FALSE(e.work.orders.contains(e.target.id));
   EXPECT_EQ(e.s.history.undo.size(), steps + 1);
   EXPECT_EQ(e.s.model.walls.at(e.target.wall).insulation, adopted.insulation);
@@ -212,14 +222,59 @@ TEST(DetailEditor, ReviewedOrderAdoptedAsOneUndoableStep) {
   EXPECT_FALSE(e.s.model.walls.contains(e.target.wall));
   EXPECT_TRUE(e.s.model.history.empty());
 
-  // An order that no longer fits the wall is refused and stays.
+  // An order whose wall changed since is refused and stays.
   e.target = *gebaeude::wall_figures(e.s.items, 1);
   detail_ui::store_hand_edit(e.work, e.s.model, e.target, adopted);
-  detail::Basis moved = e.target;
-  moved.thickness += 10;
-  EXPECT_TRUE(detail_ui::adopt_detail_order(e.work, e.s, moved));
+  for (auto& it : e.s.items)
+    if (it.id == e.target.wall) it.thick += 0.01;
+  EXPECT_FALSE(detail_ui::adopt_construction_state(e.work, e.s, e.target.id));
+  EXPECT_EQ(e.s.status_notice->text, "Bauteil oder Wandgruppe inzwischen geändert. Bitte neu erstellen.");
   EXPECT_TRUE(e.work.orders.contains(e.target.id));
   EXPECT_EQ(e.s.history.undo.size(), steps);
+}
+
+// The whole road of an assistant's detail: the order answered by the model server becomes the draft the
+// editor shows, a dragged dimension corrects it by hand, and the bottom row reviews and adopts it.
+TEST(DetailEditor, AnsweredOrderCorrectedInThePaneAndAdoptedFromTheBottomRow) {
+  fixtures::StandIn standin{"detailweg"};
+  ::setenv("STANDIN_MODELS", R"({"data":[{"id":"qwen"}]})", 1);
+  standin.answer({R"({"set":{"insulation":200},"reason":"Dicker gedämmt.","check":"Sockelabdichtung?"})"});
+  DetailEditor e(3);
+  detail_ui::DetailOrderRun run;
+  ASSERT_EQ(detail_ui::queue_detail_order(e.work, run, e.s, e.target.id, "Dämmung 200 mm"), std::nullopt);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (run.running && std::chrono::steady_clock::now() < give_up) {
+    detail_ui::poll_detail_order(e.work, run, e.s);
+    std::this_thread::yield();
+  }
+  ::unsetenv("STANDIN_MODELS");
+  ASSERT_TRUE(e.work.orders.contains(e.target.id));
+  EXPECT_EQ(e.shown().insulation, 200) << "the editor shows the proposal";
+
+  e.frame({5, 5}, false);
+  const ImVec2 at = e.dimension(insulation);
+  e.drag(at, {at.x + 40, at.y});
+  const auto& order = e.work.orders.at(e.target.id);
+  EXPECT_NEAR(order.spec.insulation, 220, 1e-4);
+  ASSERT_TRUE(order.suggested);
+  EXPECT_EQ(order.suggested->insulation, 200);
+
+  // "Änderung prüfen", then "Übernehmen" in its place, at the foot of the side column.
+  ImVec2 button{250.5f, 0};
+  for (float y = 898.5f; y > 820 && !e.work.review; y -= 3) {
+    button.y = y;
+    e.click(button);
+  }
+  ASSERT_TRUE(e.work.review);
+  const std::size_t steps = e.s.history.undo.size();
+  e.click(button);
+  EXPECT_FALSE(e.work.orders.contains(e.target.id));
+  EXPECT_EQ(e.s.history.undo.size(), steps + 1);
+  EXPECT_NEAR(e.s.model.walls.at(e.target.wall).insulation, 220, 1e-4);
+  ASSERT_FALSE(e.s.model.history.empty());
+  EXPECT_TRUE(e.s.model.history.back().ai);
+  EXPECT_TRUE(e.s.model.history.back().edited);
+  EXPECT_EQ(e.s.status_notice->text, "Konstruktionsstand übernommen. Strg+Z nimmt die Änderung zurück.");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(DetailWork, HandEditsKeepTheAssistantsProposalApart) {
   EXPECT_EQ(manual.spec, edited);
   EXPECT_FALSE(manual.suggested);
   EXPECT_FALSE(work.read_only);
-  EXPECT_FALSE(work.running) << "the assistant's later answer gives way";
+  EXPECT_TRUE(work.stale) << "the assistant's later answer gives way";
   EXPECT_STREQ(detail_ui::detail_provenance(manual.ai, manual.edited).history, "Manuell");
 
   // An assistant's order: the first edit keeps its proposal, the second keeps that same proposal.

@@ -3,6 +3,7 @@
 #include "ortval-plan/src/direkt/order_bar.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 #include <imgui.h>
 
 #include "Plattform/gui/headless.hpp"
@@ -106,6 +107,30 @@ TEST(OrderBar, FacesSendingAndCancelling) {
   s.dictation_channel.emplace();
   EXPECT_EQ(order_bar_face(s), OrderBarFace::dictation);
   frame();
+}
+
+// The editor hands in its order entry: the send button gives it the field, and the bar's own sending
+// stays out.
+int entry_calls = 0;
+TEST(OrderBar, SendingGoesToTheEntryHandedIn) {
+  plattform::gui::HeadlessGui gui{1200, 200};
+  app::EditorState s = room_with_door();
+  s.assistant_fields.floor_plan_order = "Zeichne einen Flur.";
+  auto entry = [](app::EditorState& st) { ++entry_calls, st.assistant_fields.floor_plan_order += " (genommen)"; };
+  ASSERT_EQ(send_button(s, true).label, "Vorschlag erstellen");
+  for (int i = 0; i < 4; ++i) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1200, 200));
+    ImGui::Begin("Auftrag", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    if (i == 1) ImGui::ActivateItem(ImGui::GetID("Vorschlag erstellen"));
+    show_order_bar(s, entry);
+    ImGui::End();
+    gui.end_frame();
+  }
+  EXPECT_EQ(entry_calls, 1);
+  EXPECT_EQ(s.assistant_fields.floor_plan_order, "Zeichne einen Flur. (genommen)");
+  EXPECT_FALSE(s.assistant_order || s.open_proposal);
 }
 
 }  // namespace

@@ -103,9 +103,10 @@ TEST(Building, AdoptWithTheSlabEdgeVariantOrdersTheStoreyAbove) {
   ASSERT_TRUE(change);
   ASSERT_GT(change->adjusted_walls, 0u);
   apply_storey_change(s, std::move(*change), true);
-  EXPECT_EQ(s.status_notice->text, "Geändert. Die KI bearbeitet den Anschluss an Wand 101 im " +
+  // Wall 104 is the first the line across the middle of the plan meets.
+  EXPECT_EQ(s.status_notice->text, "Geändert. Die KI bearbeitet den Anschluss an Wand 104 im " +
                                        gebaeude::storey_label(s.model, 1) + ".");
-  EXPECT_TRUE(s.detail_orders.jobs.contains(101));
+  EXPECT_TRUE(s.detail_orders.jobs.contains(104));
 
   // Asked again while that order waits: the change is adopted, the order refused.
   in = inputs_from_house(*s.model.house);
@@ -113,7 +114,7 @@ TEST(Building, AdoptWithTheSlabEdgeVariantOrdersTheStoreyAbove) {
   change = apply_storey_inputs(s.items, s.model, in);
   ASSERT_TRUE(change);
   apply_storey_change(s, std::move(*change), true);
-  EXPECT_EQ(s.status_notice->text, "Änderung übernommen. KI-Auftrag offen. Wand 101 hat bereits einen Auftrag.");
+  EXPECT_EQ(s.status_notice->text, "Änderung übernommen. KI-Auftrag offen. Wand 104 hat bereits einen Auftrag.");
   EXPECT_EQ(s.status_notice->kind, 1);
   EXPECT_EQ(s.items[0].height, 2.8);
 }

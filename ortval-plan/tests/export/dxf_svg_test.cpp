@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "ortval-plan/src/export/drawing.hpp"
+#include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::ausgabe_export {
@@ -23,6 +24,28 @@ std::string shell(const std::string& cmd) {
   if (WEXITSTATUS(status) != 0) out = "exit " + std::to_string(WEXITSTATUS(status)) + ": " + out;
   return out;
 }
+
+// The storey's DXF and SVG files in a fresh folder, and what a Python script prints about them; the script
+// finds the files as `dxf` and `svg`.
+struct WrittenPlan {
+  std::filesystem::path dir;
+  explicit WrittenPlan(const fixtures::HouseFixture& f)
+      : dir(std::filesystem::temp_directory_path() / ("ortval-export-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "plan.dxf", std::ios::binary) << export_plan_dxf_file(f.working, f.model);
+    std::ofstream(dir / "plan.svg", std::ios::binary) << export_plan_svg_file(f.working, f.model);
+  }
+  ~WrittenPlan() { std::filesystem::remove_all(dir); }
+  std::string python(const std::string& script) const {
+    std::ofstream(dir / "read.py") << "import ezdxf, collections\ndxf = '" << (dir / "plan.dxf").string()
+                                   << "'\nsvg = '" << (dir / "plan.svg").string() << "'\n" << script;
+    return shell("/usr/bin/python3 '" + (dir / "read.py").string() + "'");
+  }
+  std::string render() const {
+    return shell("rsvg-convert -w 400 -o '" + (dir / "plan.png").string() + "' '" + (dir / "plan.svg").string() +
+                 "' && echo gut");
+  }
+};
 
 TEST(PlanNumbers, FormatAndBounds) {
   struct Case {
@@ -98,13 +121,9 @@ TEST(PlanExport, ReadersAcceptTheStoreyPlan) {
   f.working.push_back(gebaeude::Item{.a = {0, 12}, .b = {10, 12}, .id = 12, .kind = gebaeude::Kind::dim});
   f.model.house->stairs.push_back(stufen::Stair{.lower = 0, .start = {5, 2}, .end = {5, 6}, .width = 1.0, .rises = 16,
                                                 .covered = 10, .margin = 0.1});
-  const auto dir = std::filesystem::temp_directory_path() / ("ortval-export-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "plan.dxf", std::ios::binary) << export_plan_dxf_file(f.working, f.model);
-  std::ofstream(dir / "plan.svg", std::ios::binary) << export_plan_svg_file(f.working, f.model);
-  const std::string script =
-      "import ezdxf, collections\n"
-      "doc = ezdxf.readfile('" + (dir / "plan.dxf").string() + "')\n"
+  const WrittenPlan written(f);
+  const std::string read = written.python(
+      "doc = ezdxf.readfile(dxf)\n"
       "print(doc.dxfversion, doc.header['$INSUNITS'])\n"
       "print(' '.join(l.dxf.name for l in doc.layers))\n"
       "c = collections.Counter((e.dxf.layer, e.dxftype()) for e in doc.modelspace())\n"
@@ -112,9 +131,7 @@ TEST(PlanExport, ReadersAcceptTheStoreyPlan) {
       "t = [e for e in doc.modelspace() if e.dxftype() == 'TEXT'][0]\n"
       "print(t.dxf.text, round(t.dxf.insert.x, 6), round(t.dxf.insert.y, 6))\n"
       "w = [e for e in doc.modelspace() if e.dxf.layer == 'WAND'][0]\n"
-      "print(round(w.dxf.start.x, 6), round(w.dxf.start.y, 6), round(w.dxf.end.x, 6), round(w.dxf.end.y, 6))\n";
-  std::ofstream(dir / "read.py") << script;
-  const std::string read = shell("/usr/bin/python3 '" + (dir / "read.py").string() + "'");
+      "print(round(w.dxf.start.x, 6), round(w.dxf.start.y, 6), round(w.dxf.end.x, 6), round(w.dxf.end.y, 6))\n");
   EXPECT_NE(read.find("AC1015 6\n"), std::string::npos) << read;
   EXPECT_NE(read.find("0 WAND LINIE KREIS TUER FENSTER BEMASSUNG ELEKTRO LUEFTUNG TREPPE LAUFRICHTUNG"),
             std::string::npos) << read;
@@ -125,14 +142,52 @@ TEST(PlanExport, ReadersAcceptTheStoreyPlan) {
   EXPECT_NE(read.find("10 m 5.0 -12.16\n"), std::string::npos) << read;
   EXPECT_NE(read.find("0.0 -0.12 2.0 -0.12\n"), std::string::npos) << read;
 
-  const std::string render = shell("rsvg-convert -w 400 -o '" + (dir / "plan.png").string() + "' '" +
-                                   (dir / "plan.svg").string() + "' && echo gut");
+  const std::string render = written.render();
   EXPECT_NE(render.find("gut"), std::string::npos) << render;
-  const std::string svg_read = shell("/usr/bin/python3 -c \"import lxml.etree as e; t = e.parse('" + (dir / "plan.svg").string() +
-                                     "'); ns = {'s': 'http://www.w3.org/2000/svg'}; "
-                                     "print(len(t.findall('.//s:g[@id=\\\"WAND\\\"]/s:path', ns)))\"");
+  const std::string svg_read = written.python(
+      "import lxml.etree as e\n"
+      "print(len(e.parse(svg).findall('.//s:g[@id=\"WAND\"]/s:path', {'s': 'http://www.w3.org/2000/svg'})))\n");
   EXPECT_EQ(svg_read, "24\n");
-  std::filesystem::remove_all(dir);
+}
+
+// Profile sketches of the storey join its plan on their two layers and share the entity handles.
+TEST(PlanExport, ProfileSketchesOnTheirStorey) {
+  fixtures::HouseFixture f = fixtures::house_of(2, 0);
+  using geometriekern::Line;
+  profil::Drawing niche;
+  niche.title = "Nische";
+  niche.floor = identitaet::identity_token_u64(f.model.identities, "storey", 0);
+  niche.shape.outside = {{20, 0}, {Line{{26, 0}}, Line{{26, 5}}, Line{{20, 5}}, Line{{20, 0}}}};
+  niche.shape.holes.push_back({{22, 2}, {Line{{23, 2}}, Line{{23, 3}}, Line{{22, 3}}, Line{{22, 2}}}});
+  profil::Drawing upstairs = niche;
+  upstairs.floor = identitaet::identity_token_u64(f.model.identities, "storey", 1);
+  f.model.sketches = {{"a", niche}, {"b", upstairs}};
+  const PlanSketches shown = storey_plan_sketches(f.model);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->floor, niche.floor);
+
+  const std::string alone = export_profile_drawing(niche, false);
+  EXPECT_NE(alone.find("AcDbSymbolTable\r\n70\r\n11\r\n"), std::string::npos);
+  EXPECT_NE(alone.find("$EXTMIN\r\n10\r\n19.75\r\n20\r\n-5.25\r\n"), std::string::npos) << alone.substr(0, 400);
+  EXPECT_NE(alone.find("ENTITIES\r\n0\r\nLINE\r\n5\r\n100\r\n100\r\nAcDbEntity\r\n8\r\nORTVAL_PROFILE\r\n"),
+            std::string::npos);
+  EXPECT_EQ(alone.find("\r\nWAND\r\n", alone.find("ENTITIES")), std::string::npos);
+  const std::string alone_svg = export_profile_drawing(niche, true);
+  EXPECT_NE(alone_svg.find("viewBox=\"19.75 -0.25 6.5 5.5\""), std::string::npos) << alone_svg;
+  EXPECT_NE(alone_svg.find("<g class=\"ORTVAL_PROFILE\""), std::string::npos);
+
+  const WrittenPlan written(f);
+  const std::string read = written.python(
+      "doc = ezdxf.readfile(dxf)\n"
+      "print(' '.join(l.dxf.name for l in doc.layers))\n"
+      "c = collections.Counter(e.dxf.layer for e in doc.modelspace())\n"
+      "print(c['WAND'] > 0, c['ORTVAL_PROFILE'], c['ORTVAL_CUT'])\n"
+      "h = [int(e.dxf.handle, 16) for e in doc.modelspace()]\n"
+      "print(h == list(range(256, 256 + len(h))))\n");
+  EXPECT_NE(read.find("LUEFTUNG ORTVAL_PROFILE ORTVAL_CUT"), std::string::npos) << read;
+  EXPECT_NE(read.find("True 4 4\nTrue\n"), std::string::npos) << read;
+  const std::string render = written.render();
+  EXPECT_NE(render.find("gut"), std::string::npos) << render;
 }
 
 }  // namespace

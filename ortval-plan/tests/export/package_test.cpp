@@ -9,6 +9,8 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/netze_beispiel/examples.hpp"
+#include "ortval-plan/src/vermessung/bericht.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -126,6 +128,49 @@ TEST(OutputPackage, SampleHouseFilesAndManifest) {
             "Ausgabesprache, Blattformat oder Maßstab ungültig.");
   EXPECT_EQ(output_file_content(4, sample->working, broken).error().text,
             "Ausgabesprache, Blattformat oder Maßstab ungültig.");
+}
+
+TEST(OutputPackage, ServicesAndSurveyFilesBetweenListsAndReport) {
+  auto sample = wohnhaus::build_sample_house();
+  ASSERT_TRUE(sample) << sample.error().text;
+  sample->model.meta.scale = 100;
+  auto network = netze::build_example_network(sample->working, sample->model);
+  ASSERT_TRUE(network) << network.error().text;
+  sample->model.network = std::move(*network);
+  sample->model.coordinates = vermessung::example_survey_system();
+  auto files = write_output_package(sample->working, sample->model);
+  ASSERT_TRUE(files) << files.error().text;
+  const std::string base = ausgabe::plan_base_name(sample->model.meta);
+  std::vector<std::string> names;
+  for (const OutputFile& f : *files) names.push_back(f.name);
+  const auto at = [&](const std::string& name) {
+    return std::size_t(std::find(names.begin(), names.end(), name) - names.begin());
+  };
+  EXPECT_EQ(at("Raumluft.csv"), 5u);
+  EXPECT_LT(at("Leistungsverzeichnis.csv"), at("Vermessung.json"));
+  EXPECT_EQ(at("Pass-und-Kontrollpunkte.csv"), at("Vermessung.json") + 1);
+  EXPECT_EQ(at("Abweichungen.csv"), at("Vermessung.json") + 2);
+  EXPECT_EQ(at(base + "-Pruefung.txt"), names.size() - 2);
+  EXPECT_LT(at("Abweichungen.csv"), at(base + "-Pruefung.txt"));
+
+  // The bill's GlobalIds are those of the package's own IFC model.
+  const std::string& bill = (*files)[at("Leistungsverzeichnis.csv")].bytes;
+  const std::string& ifc = (*files)[1].bytes;
+  std::size_t rows = 0;
+  for (std::size_t line = bill.find("\r\n") + 2; line < bill.size(); line = bill.find("\r\n", line) + 2) {
+    std::vector<std::string> cells;
+    for (std::size_t p = line, q; cells.size() < 4; p = q + 1) cells.push_back(bill.substr(p, (q = bill.find(';', p)) - p));
+    EXPECT_NE(ifc.find("'" + cells[3] + "'"), std::string::npos) << cells[1];
+    ++rows;
+  }
+  EXPECT_GT(rows, 0u);
+  const std::string& manifest = files->back().bytes;
+  EXPECT_NE(manifest.find("\"name\": \"Vermessung.json\""), std::string::npos);
+
+  sample->model.coordinates->convergence = 500;  // out of range
+  auto refused = write_output_package(sample->working, sample->model);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, vermessung::write_survey_reference_json(*sample->model.coordinates).error().text);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
@@ -19,12 +22,13 @@ struct Frames {
   plattform::gui::HeadlessGui gui{1300, 800};
   ImVec2 size{1200, 700};
   bool close = false;
+  ChooseFolder choose;
   void operator()(ConsequencesView& v, app::EditorState& s) {
     gui.begin_frame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(size);
     ImGui::Begin("Änderungsfolgen", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    show_consequences_window(v, s, close);
+    show_consequences_window(v, s, close, choose);
     ImGui::End();
     gui.end_frame();
   }
@@ -74,6 +78,52 @@ TEST(ConsequencesWindow, CheckCancelConfirm) {
   EXPECT_TRUE(frame.close);
   journal::undo_redo_command(s, false);
   EXPECT_TRUE(s.model.results.empty());
+}
+
+// "Bericht …" publishes the four files in a new folder and reports it; a cancelled picker changes nothing,
+// a folder that cannot take the package leaves an error and the rows as they were.
+TEST(ConsequencesWindow, ReportFolder) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("ortval-folgen-bericht-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  app::EditorState s;
+  app::install_project(s, {fixtures::wall(1, {0, 0}, {4, 0}), fixtures::window(2, {1.4, 0}, {2.6, 0}, 1)},
+                       gebaeude::Model{}, "Test");
+  std::optional<ConsequencesView> open;
+  open_consequences_dialog(open, s);
+  ASSERT_TRUE(open);
+  Frames frame;
+  std::string asked;
+  std::optional<std::string> answer;
+  frame.choose = [&](const std::string& title) {
+    asked = title;
+    return answer;
+  };
+  frame(*open, s);
+  frame.click(*open, s, "Bericht …");
+  EXPECT_EQ(asked, "Vergleich der gewählten Wände als CSV und JSON");
+  EXPECT_TRUE(open->message.empty()) << "cancelled";
+  EXPECT_TRUE(fs::is_empty(root));
+
+  answer = root.string();
+  frame.click(*open, s, "Bericht …");
+  const fs::path made = root / "Aenderungsfolgen";
+  EXPECT_EQ(open->message, "Gespeichert in " + made.string());
+  EXPECT_FALSE(open->error_mark);
+  for (const char* name : {"Vergleich.json", "Wandflaechen.csv", "Oeffnungen.csv", "Positionen.csv"})
+    EXPECT_TRUE(fs::is_regular_file(made / name)) << name;
+  frame.click(*open, s, "Bericht …");
+  EXPECT_TRUE(fs::is_directory(root / "Aenderungsfolgen-01")) << "a second report never replaces the first";
+
+  const std::size_t rows = open->rows.size();
+  answer = (root / "fehlt" / "tiefer").string();
+  frame.click(*open, s, "Bericht …");
+  EXPECT_TRUE(open->error_mark);
+  EXPECT_FALSE(open->message.empty());
+  EXPECT_EQ(open->rows.size(), rows);
+  EXPECT_TRUE(s.model.results.empty());
+  fs::remove_all(root);
 }
 
 TEST(ConsequencesWindow, RowTexts) {

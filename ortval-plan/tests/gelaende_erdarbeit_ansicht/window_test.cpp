@@ -147,6 +147,10 @@ TEST(EarthworksWindowFrames, TypedOrderFromTheFooter) {
   ASSERT_TRUE(w.order_open);
   frame.click(w, s, "Beispieltext", "Planum vorschlagen");
   EXPECT_EQ(w.order_text, "Plane Gelände mit gleicher Erdmenge, X 2 Prozent, Y -1 Prozent");
+  s.dictation_channel.emplace();  // another panel's dictation runs
+  frame.click(w, s, "###diktieren", "Planum vorschlagen");
+  EXPECT_FALSE(w.listening) << "disabled while the editor listens elsewhere";
+  s.dictation_channel.reset();
   frame.click(w, s, "Auftrag prüfen");
   ASSERT_TRUE(w.proposal) << w.error_text;
   frame.click(w, s, "Bisher");

@@ -253,4 +253,46 @@ TEST(EarthworksWindow, CancellingAndStatusLine) {
   EXPECT_EQ(open->order_text, "kept");
 }
 
+// A dictation reaches only a listening window: the transcript replaces the order, a failure goes to the
+// error line, a result that never comes ends the listening; a window that did not ask leaves the slot.
+TEST(EarthworksWindow, DictationReachesTheListeningWindow) {
+  app::EditorState s = sample_state();
+  std::optional<EarthworksWindow> open = open_earthworks_window(s);
+  open->order_text = "getippt";
+  s.dictation_channel.emplace();
+  EXPECT_FALSE(start_earthworks_dictation(*open, s)) << "the editor's slot is taken";
+  EXPECT_FALSE(open->listening);
+  auto sender = s.dictation_channel->sender();
+  sender.send(std::string("Planum auf 129 m"));
+  take_earthworks_dictation(open, s);
+  EXPECT_TRUE(s.dictation_channel) << "the window did not ask";
+  EXPECT_EQ(open->order_text, "getippt");
+
+  open->listening = true;
+  take_earthworks_dictation(open, s);
+  EXPECT_FALSE(open->listening);
+  EXPECT_FALSE(s.dictation_channel);
+  EXPECT_EQ(open->order_text, "Planum auf 129 m");
+  EXPECT_EQ(open->notice_text, "Transkription vor der Berechnung prüfen.");
+
+  struct Case {
+    bool send_failure;
+    const char* error;
+  };
+  for (const Case c : {Case{true, "Kein Mikrofon gefunden."}, Case{false, "Diktat unterbrochen."}}) {
+    s.dictation_channel.emplace();
+    open->listening = true;
+    {
+      auto end = s.dictation_channel->sender();
+      take_earthworks_dictation(open, s);
+      EXPECT_TRUE(open->listening) << "still waiting";
+      if (c.send_failure) end.send(grundlage::fail(c.error));
+    }
+    take_earthworks_dictation(open, s);
+    EXPECT_FALSE(open->listening);
+    EXPECT_EQ(open->error_text, c.error);
+    EXPECT_EQ(open->order_text, "Planum auf 129 m") << "a failure keeps the text";
+  }
+}
+
 }  // namespace

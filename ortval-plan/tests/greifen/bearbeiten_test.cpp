@@ -13,6 +13,7 @@
 #include "ortval-plan/src/greifen_dialog/dialog.hpp"
 #include "ortval-plan/src/greifen_dialog/pruefen.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "Grundlage/json/json.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
@@ -287,6 +288,102 @@ TEST(OpeningEdit, LocalOrderRepliesFitTheDialogOrAreDropped) {
   EXPECT_EQ(e.proposal->source, "ortval-local");
   EXPECT_EQ(ed.s.local_model, service);
   EXPECT_NEAR(e.proposal->size.width, 2.6, 1e-12);
+}
+
+konto::AccountState ready_account() {
+  konto::AccountState a;
+  a.accounts = {konto::AccountSummary{{"client-1", "g1"}, "Büro", true, true}};
+  a.models = {{"gpt-test", "GPT Test"}, {"gpt-other", "GPT Other"}};
+  a.chatgpt_chosen = true;
+  a.passed_test = konto::PassedTest{{"client-1", "g1"}, "gpt-test"};
+  return a;
+}
+
+// The outside route: the order and its context, the release that closes when anything moves, the local
+// route held off while it is open, and a reply that becomes the proposal like a local one.
+TEST(OpeningEdit, AccountOrderReleaseAndReply) {
+  Editor ed;
+  OpeningEdit e = ed.open();
+  const std::string text = "Brüstung 1050 mm, Breite 2600 mm, Sturz fest";
+  e.order_text = text;
+  EXPECT_EQ(message(prepare_account_opening_order(e, ed.s)), "Einen aktuellen freien Auftrag verwenden.");
+  enter_order_mode(e);
+  e.order_text = "Breite";
+  EXPECT_FALSE(prepare_account_opening_order(e, ed.s));  // the parser's message, before any account
+  e.order_text = text;
+  auto order = prepare_account_opening_order(e, ed.s);
+  ASSERT_TRUE(order) << order.error().text;
+  EXPECT_EQ(order->input, text + "\n\nNummer 1 = 1050 mm\nNummer 2 = 2600 mm\n\nWelche Nummern gehören zu den Maßen?");
+  EXPECT_TRUE(order->instructions.starts_with("Ordne die nummerierten Maße einer Wandöffnung zu."));
+  EXPECT_NE(order->instructions.find(R"("enum":[0,1,2])"), std::string::npos) << order->instructions;
+  const auto context = grundlage::json::parse_value(order->selection);
+  ASSERT_TRUE(context);
+  const auto* list = context->get<grundlage::json::Array>();
+  ASSERT_TRUE(list && list->size() == 7);
+  EXPECT_EQ(grundlage::json::write((*list)[5]), "10");
+  EXPECT_NE(order->selection.find(R"("station":"center")"), std::string::npos) << order->selection;
+
+  EXPECT_EQ(message(begin_opening_release(e, ed.s, konto::AccountState{})),
+            "Unter KI und Konto ChatGPT wählen und den Testauftrag ausführen.");
+  const konto::AccountState account = ready_account();
+  ASSERT_TRUE(begin_opening_release(e, ed.s, account));
+  EXPECT_TRUE(release_open(e));
+  EXPECT_EQ(message(start_local_opening_order(e, ed.s)), "ChatGPT-Freigabe zuerst schließen.");
+  step_back_opening_edit(e, ed.s);  // "Nicht senden"
+  EXPECT_FALSE(release_open(e));
+  EXPECT_EQ(e.info, "Freigabe verworfen. Nichts gesendet.");
+  EXPECT_TRUE(e.order_mode);
+
+  // A changed order text withdraws the release.
+  ASSERT_TRUE(begin_opening_release(e, ed.s, account));
+  e.order_text += ".";
+  poll_opening_orders(e, ed.s, &account);
+  EXPECT_FALSE(release_open(e));
+  EXPECT_EQ(e.error, "Modell, Auftrag, Auswahl oder Konto geändert. Freigabe erneut prüfen.");
+  e.order_text = text;
+
+  // A sent release: stepping back ends the transfer; a finished one gives the proposal.
+  ASSERT_TRUE(begin_opening_release(e, ed.s, account));
+  e.release.job.emplace();
+  e.release.cancel = grundlage::new_cancel_flag();
+  step_back_opening_edit(e, ed.s);
+  EXPECT_EQ(e.info, "Übertragung beendet. Die Antwort wird verworfen.");
+  ASSERT_TRUE(begin_opening_release(e, ed.s, account));
+  e.release.job.emplace();
+  e.release.cancel = grundlage::new_cancel_flag();
+  poll_opening_orders(e, ed.s, &account);
+  EXPECT_TRUE(release_open(e));  // still at work
+  e.release.job->sender().send(std::string(R"({"breite": 2, "lage": 0, "unterkante": 1, "oberkante": 0, "hoehe": 0})"));
+  poll_opening_orders(e, ed.s, &account);
+  EXPECT_FALSE(release_open(e));
+  ASSERT_TRUE(e.proposal) << e.error;
+  EXPECT_EQ(e.proposal->source, "ChatGPT · gpt-test");
+  EXPECT_NEAR(e.proposal->size.width, 2.6, 1e-12);
+  EXPECT_NEAR(e.proposal->size.sill, 1.05, 1e-12);
+}
+
+// The release face in the dialog: drawn while the release fits, ended when the account state is gone.
+TEST(OpeningDialog, ReleaseFaceFollowsTheAccount) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  Editor ed;
+  const konto::AccountState account = ready_account();
+  auto step = [&](const konto::AccountState* a) {
+    gui.begin_frame();
+    show_opening_dialog(ed.s, a);
+    gui.end_frame();
+  };
+  start_opening_order(ed.s, 10);
+  OpeningEdit& e = **ed.s.opening_edit;
+  enter_order_mode(e);
+  e.order_text = "Brüstung 1050 mm, Breite 2600 mm, Sturz fest";
+  step(&account);
+  ASSERT_TRUE(begin_opening_release(e, ed.s, account));
+  step(&account);
+  step(&account);
+  EXPECT_TRUE(release_open(e)) << e.error;
+  step(nullptr);
+  EXPECT_FALSE(release_open(e));
+  EXPECT_EQ(e.error, "Keine Freigabe vorhanden.");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "ortval-plan/src/umformen_probe/probe.hpp"
@@ -21,8 +22,17 @@ TEST(GripSelfTest, RunsTheScriptAndWritesItsRecord) {
   ASSERT_EQ(ortval::umformen::run_self_test_in_folder(folder, "Fenster", ortval::greifen::run_grip_test, false), 0);
   const fs::path run = folder / "0.9.9-Fenster-01";
   EXPECT_TRUE(fs::exists(run / "Wand-122.oplan"));
-  for (const char* stage : {"Ausgang", "Sturz", "Korrektur"})
-    for (const char* ext : {".svg", ".dxf", ".ifc", ".pdf"}) EXPECT_TRUE(fs::exists(run / (std::string(stage) + ext)));
+  for (const char* stage : {"Ausgang", "Sturz", "Korrektur"}) {
+    for (const char* ext : {".svg", ".dxf", ".ifc", ".pdf", "-Fenster.csv", "-Mengen.csv", "-Schichten.csv"})
+      EXPECT_TRUE(fs::exists(run / (std::string(stage) + ext))) << stage << ext;
+    std::ifstream document(run / (std::string(stage) + ".json"));
+    EXPECT_FALSE(nlohmann::json::parse(document)["items"].empty()) << stage;
+  }
+  // The window list follows the adopted sill and head.
+  std::ifstream before(run / "Ausgang-Fenster.csv"), after(run / "Korrektur-Fenster.csv");
+  const std::string a{std::istreambuf_iterator<char>(before), {}}, b{std::istreambuf_iterator<char>(after), {}};
+  EXPECT_TRUE(a.starts_with("\xEF\xBB\xBF"));
+  EXPECT_NE(a, b);
   std::ifstream in(run / "Schritte.json");
   const auto record = nlohmann::json::parse(in);
   EXPECT_EQ(record["version"], "0.9.9");

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <sstream>
+#include <thread>
+
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/referenzen/beispiel/self_check.hpp"
 
 namespace {
 using namespace ortval::ifc;
@@ -135,6 +139,66 @@ TEST(ReferenceView, PictureSizeAndPickPixel) {
   EXPECT_EQ(reference_pick_pixel(300, 200, 100, 0, 400, 400, 640, 640), (Size{320, 320}));
   plattform::gui::HeadlessGui gui{300, 200};
   EXPECT_EQ(reference_view_width(150, 100), 100.0f);
+}
+
+// The loader of the view: a new file resets the view and reads on the worker; a file of spaces alone shows
+// the spaces; a message becomes the error; a worker without a result and "Entfernen" leave no model.
+TEST(ReferenceView, LoadsResetAndRemoval) {
+  auto finish = [](ReferenceViewState& s) {
+    while (!poll_reference_model_load(s)) std::this_thread::yield();
+  };
+  ReferenceViewState s;
+  s.camera.yaw = 1;
+  s.camera.selected = 3;
+  s.camera.filter = 2;
+  s.error = "alt";
+  start_reference_model_load(s, ortval::referenzen::geometry_fixture_a());
+  EXPECT_EQ(s.camera, ReferenceCamera{});
+  EXPECT_EQ(s.error, "");
+  const auto first = s.cancel;
+  ASSERT_TRUE(first);
+  start_reference_model_load(s, ortval::referenzen::geometry_fixture_a());  // replaces the running load
+  EXPECT_TRUE(first->cancelled);
+  EXPECT_FALSE(s.cancel->cancelled);
+  finish(s);
+  ASSERT_TRUE(s.model) << s.error;
+  EXPECT_EQ(s.model->bodies.size(), 7u);  // four walls, slab, window and space
+  EXPECT_EQ(s.camera.filter, 0u);
+
+  // Only the space: every line of the walls, slab, opening and window and their containment left out.
+  std::string spaces;
+  std::istringstream lines(ortval::referenzen::geometry_fixture_a());
+  for (std::string line; std::getline(lines, line);) {
+    const bool dropped = line.size() > 3 && line[0] == '#' && std::isdigit(static_cast<unsigned char>(line[1])) &&
+                         std::stoi(line.substr(1)) >= 18 && std::stoi(line.substr(1)) <= 88;
+    if (!dropped) spaces += line + "\n";
+  }
+  start_reference_model_load(s, spaces);
+  EXPECT_FALSE(s.model);
+  finish(s);
+  ASSERT_TRUE(s.model) << s.error;
+  EXPECT_EQ(s.camera.filter, 3u);
+
+  start_reference_model_load(s, "kein IFC");
+  finish(s);
+  EXPECT_FALSE(s.model);
+  EXPECT_NE(s.error, "");
+
+  s.load = ReferenceModelLoad{};  // a worker that has ended and left nothing
+  EXPECT_TRUE(poll_reference_model_load(s));
+  EXPECT_EQ(s.error, "3D-Ladevorgang abgebrochen.");
+  EXPECT_FALSE(s.load);
+
+  start_reference_model_load(s, ortval::referenzen::geometry_fixture_a());
+  finish(s);
+  ASSERT_TRUE(s.model);
+  s.camera.zoom = 4;
+  const auto running = s.cancel;
+  remove_reference_model(s);
+  EXPECT_TRUE(running->cancelled);
+  EXPECT_FALSE(s.model);
+  EXPECT_EQ(s.camera, ReferenceCamera{});
+  EXPECT_TRUE(finish_ifc_workers(std::chrono::seconds(30)));  // the replaced loads have run out
 }
 
 }  // namespace

@@ -7,11 +7,16 @@
 #include <imgui_internal.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "Plattform/gui/headless.hpp"
+#include "ifcpp/model/BuildingModel.h"
+#include "ifcpp/reader/ReaderSTEP.h"
+#include "ifcpp/writer/WriterSTEP.h"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/referenzen/beispiel/self_check.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -144,6 +149,62 @@ TEST(WallAdoption, WithoutAHouseIntoStoreyZero) {
   ASSERT_EQ(a.stage, Stage::confirm) << a.text;
   EXPECT_EQ(a.storey, "EG");
   EXPECT_EQ(a.items.size(), 1u);
+}
+
+// An outside file: the millimetre room under a turned building placement, read by IFC++ and written anew
+// by its own STEP writer, then read into bodies by our reader.
+// Without a header of its own IFC++ writes the read one without its HEADER and ENDSEC lines.
+std::string written_by_ifcpp(std::string text, bool own_header = true) {
+  auto model = std::make_shared<BuildingModel>();
+  ReaderSTEP reader;
+  reader.loadModelFromString(text, model);
+  if (own_header) model->initFileHeader(L"Raum-B.ifc");
+  std::stringstream out;
+  WriterSTEP writer;
+  writer.writeModelToStream(out, model);
+  return out.str();
+}
+
+TEST(WallAdoption, WallOfAFileWrittenByIfcpp) {
+  const std::string fixture = referenzen::geometry_fixture_b();
+  const std::string text = written_by_ifcpp(fixture);
+  ASSERT_NE(text, fixture);
+  auto m = ifc::build_ifc_reference_bodies(text, grundlage::new_cancel_flag());
+  ASSERT_TRUE(m) << m.error().text;
+  EXPECT_EQ(m->unit_label, "mm");
+  auto bare = ifc::build_ifc_reference_bodies(written_by_ifcpp(fixture, false), grundlage::new_cancel_flag());
+  ASSERT_TRUE(bare) << bare.error().text;
+  EXPECT_EQ(bare->bodies.size(), m->bodies.size());
+  auto body = [&](std::string_view name) -> const IfcBody& {
+    for (const IfcBody& b : m->bodies)
+      if (b.name == name) return b;
+    ADD_FAILURE() << name;
+    return m->bodies.front();
+  };
+  app::EditorState s = house_state();
+  ASSERT_EQ(bezug::active_storey_elevation(s.model.house), 0.0);
+  s.model.house->levels[s.model.house->active].clear = 3.0;  // the file's walls are 2.8 m high
+  const gebaeude::Items before = s.items;
+
+  EXPECT_EQ(ifc::plan_wall_adoption(s, *m, body("Suedwand"), true).text,
+            "Nur gerade, rechteckige Vollwände ohne Öffnungen sind übernehmbar.");  // it holds the window's opening
+  EXPECT_EQ(ifc::plan_wall_adoption(s, *m, body("Bodenplatte"), true).stage, Stage::not_a_wall);
+
+  // The Nordwand's axis runs from (0, 3.82) to (6, 3.82) in the building's axes; the building stands at
+  // (10, 20) turned by 36.87°, and plan y is IFC y negated.
+  const ifc::WallAdoption a = ifc::plan_wall_adoption(s, *m, body("Nordwand"), true);
+  ASSERT_EQ(a.stage, Stage::confirm) << a.text;
+  const gebaeude::Item& wall = a.items.back();
+  EXPECT_NEAR(wall.thick, 0.2, 1e-6);
+  EXPECT_NEAR(wall.height, 2.8, 1e-6);
+  const gebaeude::Pt p{7.708, -23.056}, q{12.508, -26.656};
+  auto near = [](gebaeude::Pt u, gebaeude::Pt v) { return std::hypot(u.x - v.x, u.y - v.y) < 1e-6; };
+  EXPECT_TRUE((near(wall.a, p) && near(wall.b, q)) || (near(wall.a, q) && near(wall.b, p)))
+      << wall.a.x << "," << wall.a.y << " " << wall.b.x << "," << wall.b.y;
+  ASSERT_TRUE(ifc::adopt_planned_wall(s, a));
+  EXPECT_EQ(s.items.size(), before.size() + 1);
+  journal::undo_redo_command(s, false);
+  EXPECT_EQ(s.items, before);
 }
 
 struct Frames {

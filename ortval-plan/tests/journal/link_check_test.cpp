@@ -89,7 +89,7 @@ TEST(LinkCheck, Refusals) {
        "Ungültige Kennung der Konstruktionskurve."},
       {"target of another link",
        "V-3",
-       link("werkzeug", {"Wand"}),
+       link("fern", {"Wand"}),
        none,
        "Wand wird schon verwendet. Einem Werkzeug alle seine Ziele zusammen zuordnen."},
       {"short link key", "V3", link("werkzeug", {"frei"}), none, "Ungültige Kennung einer Verschneidung."},

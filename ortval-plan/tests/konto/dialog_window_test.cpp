@@ -260,4 +260,29 @@ TEST_F(EmptyStore, OpeningTheWindowReadsTheStoreOnce) {
   EXPECT_FALSE(s.window_open);
 }
 
+TEST_F(EmptyStore, CancelledLoadingLeavesTheStoreUnread) {
+  AccountState s;
+  start_account_loading(s);
+  ASSERT_TRUE(s.task && s.task->loading);
+  const grundlage::CancelFlag flag = s.task->cancel;
+  cancel_account_loading(s);
+  EXPECT_FALSE(s.task.has_value());
+  EXPECT_TRUE(flag && flag->cancelled.load());
+  take_account_task_result(s, {});
+  EXPECT_FALSE(s.accounts_loaded);
+  EXPECT_FALSE(s.notice);
+
+  // Only the reading is cancelled: a sign-out goes on.
+  start_sign_out_task(s, AccountKey{});
+  ASSERT_TRUE(s.task && !s.task->loading);
+  cancel_account_loading(s);
+  EXPECT_TRUE(s.task.has_value());
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (s.task && std::chrono::steady_clock::now() < until) {
+    take_account_task_result(s, {});
+    std::this_thread::yield();
+  }
+  EXPECT_FALSE(s.task.has_value());
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ortval-plan/tests/support/houses.hpp"
+
 namespace ortval::kontrolle {
 namespace {
 
@@ -55,8 +57,12 @@ TEST(DailyCheck, FlagsSelectOneRunInTheirOrder) {
 TEST(DailyCheck, RunsNotBuiltNameWhatIsMissing) {
   EXPECT_EQ(missing_run_text(DailyCheck::stair, {"p", "--treppe-ki"}),
             "Lauf --treppe-ki: das Treppenszenario fehlt in diesem Programmstand.");
-  EXPECT_EQ(missing_run_text(DailyCheck::house, {"p", "--haus"}),
-            "Lauf --haus: das Hausszenario fehlt in diesem Programmstand.");
+  EXPECT_EQ(missing_run_text(DailyCheck::house, {"p", "--haus"}), std::nullopt);
+  EXPECT_EQ(missing_run_text(DailyCheck::section, {"p", "--schnitt"}), std::nullopt);
+  EXPECT_EQ(missing_run_text(DailyCheck::section, {"p", "--schnitt-ki"}),
+            "Lauf --schnitt-ki: der Detailauftrag des Assistenten im Schnittszenario fehlt in diesem Programmstand.");
+  EXPECT_EQ(missing_run_text(DailyCheck::house, {"p", "--haus-ki"}),
+            "Lauf --haus-ki: der Deckenrandvorschlag des Assistenten im Hausszenario fehlt in diesem Programmstand.");
   EXPECT_EQ(missing_run_text(DailyCheck::workflow_pictures, {"p", "--bilder"}), std::nullopt);
 }
 
@@ -83,6 +89,96 @@ TEST(DailyCheck, RunFoldersAreFreshAndPicturesReplaced) {
   EXPECT_EQ(back->rgba, two.rgba);
   EXPECT_FALSE(save_picture_png(one, root / "fehlt" / "p.png"));
   fs::remove_all(root);
+}
+
+// The window check of "--ablauf" after the proposal is accepted.
+TEST(DailyCheck, WorkflowWindowVerdict) {
+  app::Items sample = fixtures::four_walls(1, 8);
+  auto with_window = [&](double x0, double x1, std::uint32_t host) {
+    app::Items after = sample;
+    gebaeude::Item w = fixtures::window(5, {x0, 0}, {x1, 0}, host);
+    w.height = 1.5;
+    w.sill = 0.9;
+    after.push_back(w);
+    return after;
+  };
+  app::Items moved_wall = with_window(3, 5, 1);
+  moved_wall[2].a.x += 0.1;
+  app::Items two_new = with_window(3, 5, 1);
+  two_new.push_back(fixtures::window(6, {6, 0}, {7, 0}, 1));
+  struct Case {
+    const char* name;
+    app::Items before, after;
+    bool shown, ok;
+  };
+  const Case cases[] = {
+      {"the ordered window", sample, with_window(3, 5, 1), true, true},
+      {"within the tolerance", sample, with_window(3.000001, 5.000001, 1), true, true},
+      {"beyond the tolerance", sample, with_window(3.0001, 5, 1), true, false},
+      {"another wall", sample, with_window(3, 5, 2), true, false},
+      {"another item moved too", sample, moved_wall, true, false},
+      {"one item too many", sample, two_new, true, false},
+      {"no proposal shown", sample, with_window(3, 5, 1), false, false},
+      {"plan changed before", moved_wall, with_window(3, 5, 1), true, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(workflow_window_verdict(sample, c.before, c.shown, c.after), c.ok) << c.name;
+
+  const std::string text = workflow_report_text(false, sample);
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Fensterprüfung FEHLER");
+  EXPECT_EQ(text.substr(text.find('\n') + 1, 15), "{\n  \"items\": [\n");
+  EXPECT_NE(text.back(), '\n');
+}
+
+}  // namespace
+}  // namespace ortval::kontrolle
+
+namespace ortval::kontrolle {
+namespace {
+
+TEST(CampusPictures, StagesOpenTheParkSetTheCloseUpAndOpenTheRoomBook) {
+  app::EditorState s;
+  ASSERT_TRUE(after_campus_picture(s, 0));
+  EXPECT_EQ(s.items.size(), campus_storey_items);
+  ASSERT_TRUE(s.model.house);
+
+  s.plan_interaction.selected = {1, 2};
+  ASSERT_TRUE(after_campus_picture(s, 1));
+  EXPECT_EQ(s.view_centre.x, 12.0);
+  EXPECT_EQ(s.view_centre.y, 7.25);
+  EXPECT_EQ(s.zoom, 34.0f);
+  EXPECT_FALSE(s.fit_pending);
+  EXPECT_TRUE(s.plan_interaction.selected.empty());
+  EXPECT_EQ(s.selection.item, std::optional<std::uint32_t>(18));
+  EXPECT_EQ(s.assistant_fields.floor_plan_order, "Verschiebe nur dieses Fenster um 10 cm nach rechts.");
+  EXPECT_FALSE(s.assistant_order);  // typed, not sent
+
+  ASSERT_TRUE(after_campus_picture(s, 2));
+  EXPECT_TRUE(s.dialogs.room_data);
+}
+
+TEST(CampusPictures, PlanWithoutElement18KeepsTheSelectionEmpty) {
+  app::EditorState s;
+  s.items = {fixtures::wall(1, {0, 0}, {4, 0})};
+  ASSERT_TRUE(after_campus_picture(s, 1));
+  EXPECT_FALSE(s.selection.item);
+  EXPECT_EQ(s.assistant_fields.floor_plan_order, campus_order);
+}
+
+}  // namespace
+}  // namespace ortval::kontrolle
+
+namespace ortval::kontrolle {
+namespace {
+
+TEST(RotationPictures, OrbitReportHasItsKeysSortedAndItsRate) {
+  const std::string text = orbit_report_text({0.5, 1.25, 2.0, 3.0}, 5.0, 180);
+  EXPECT_EQ(text.substr(0, 19), "{\n  \"anzeige_s\": [\n");
+  EXPECT_LT(text.find("\"bilder_pro_s\": 0.8"), text.find("\"dauer_s\": 5"));
+  EXPECT_LT(text.find("\"dauer_s\""), text.find("\"mode\": \"XXL\""));
+  EXPECT_NE(text.find("\"objekte\": 107904"), std::string::npos);
+  EXPECT_NE(text.find("\"ui_aufrufe\": 180"), std::string::npos);
+  EXPECT_LT(text.find("\"version\": \"0.9.9\""), text.find("\"vorschau\": 4"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The program itself under a virtual display: "--bilder" takes its three pictures into a fresh run
-// folder and closes the window; a run whose script is not built ends with exit code 2 and says what is
-// missing.
+// folder and closes the window, "--ablauf" its five with the verdict, "--campus-bilder" and "--drehbilder"
+// their four, the house and section scenarios theirs with their files; a run whose script is not built ends
+// with exit code 2 and says what is missing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Plattform/bild/png.hpp"
 
@@ -30,6 +32,7 @@ Outcome run_program(const std::string& flag) {
   while (std::fgets(buffer, sizeof buffer, p)) o.output += buffer;
   int status = ::pclose(p);
   if (WIFEXITED(status)) o.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) o.output += "\n(ended by signal " + std::to_string(WTERMSIG(status)) + ")";
   return o;
 }
 
@@ -40,17 +43,28 @@ std::set<fs::path> folders_in(const fs::path& parent) {
   return out;
 }
 
-TEST(DailyCheckWindow, WorkflowPicturesAreStoredAndTheWindowCloses) {
-  const fs::path parent = fs::path(ORTVAL_BASE_DIR) / "Test" / "Bilder";
+// The one folder a run added below `parent`, or an empty path.
+fs::path run_folder(const std::string& flag, const fs::path& parent, Outcome& o) {
   const std::set<fs::path> before = folders_in(parent);
-  Outcome o = run_program("--bilder");
-  ASSERT_EQ(o.exit_code, 0) << o.output;
+  o = run_program(flag);
   std::set<fs::path> fresh;
   for (const fs::path& p : folders_in(parent))
     if (!before.count(p)) fresh.insert(p);
-  ASSERT_EQ(fresh.size(), 1u);
-  const fs::path folder = *fresh.begin();
-  for (const char* name : {"01 Grundriss.png", "02 Modell.png", "03 Zeichnen.png"}) {
+  return fresh.size() == 1 ? *fresh.begin() : fs::path();
+}
+
+// The fresh folder below "Test/<parent>" of a run that ended with exit code 0, its name starting with
+// `prefix`; an empty path, with the program's output reported, otherwise.
+fs::path finished_run(const std::string& flag, const std::string& parent, const std::string& prefix, Outcome& o) {
+  const fs::path folder = run_folder(flag, fs::path(ORTVAL_BASE_DIR) / "Test" / parent, o);
+  EXPECT_EQ(o.exit_code, 0) << o.output;
+  EXPECT_FALSE(folder.empty()) << o.output;
+  EXPECT_EQ(folder.filename().string().substr(0, prefix.size()), prefix) << o.output;
+  return o.exit_code == 0 ? folder : fs::path();
+}
+
+void expect_pictures(const fs::path& folder, const std::vector<const char*>& names) {
+  for (const char* name : names) {
     SCOPED_TRACE(name);
     std::ifstream in(folder / name, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
@@ -63,13 +77,92 @@ TEST(DailyCheckWindow, WorkflowPicturesAreStoredAndTheWindowCloses) {
       colours.insert(image->rgba[i] << 16 | image->rgba[i + 1] << 8 | image->rgba[i + 2]);
     EXPECT_GT(colours.size(), 10u);  // not a blank frame
   }
+}
+
+TEST(DailyCheckWindow, WorkflowPicturesAreStoredAndTheWindowCloses) {
+  Outcome o;
+  const fs::path folder = run_folder("--bilder", fs::path(ORTVAL_BASE_DIR) / "Test" / "Bilder", o);
+  ASSERT_EQ(o.exit_code, 0) << o.output;
+  ASSERT_FALSE(folder.empty()) << o.output;
+  SCOPED_TRACE(o.output);
+  expect_pictures(folder, {"01 Grundriss.png", "02 Modell.png", "03 Zeichnen.png"});
   EXPECT_FALSE(fs::exists(folder / "04 KI-Pruefung.png"));
   EXPECT_FALSE(fs::exists(folder / "Lauf.txt"));
   fs::remove_all(folder);
 }
 
+// Without a local model the order is refused at once: the run still takes all five pictures, writes its
+// verdict and closes.
+TEST(DailyCheckWindow, TheSequenceRunWritesItsVerdict) {
+  Outcome o;
+  const fs::path folder = finished_run("--ablauf", "Bilder", "Ablauf-", o);
+  ASSERT_FALSE(folder.empty());
+  SCOPED_TRACE(o.output);
+  expect_pictures(folder, {"01 Grundriss.png", "02 Modell.png", "03 Zeichnen.png", "04 KI-Pruefung.png",
+                           "05 Uebernommen.png"});
+  std::ifstream in(folder / "Lauf.txt", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::string first = text.substr(0, text.find('\n'));
+  EXPECT_TRUE(first == "Fensterprüfung FEHLER" || first == "Fensterprüfung OK") << first;
+  EXPECT_NE(text.find("\"items\": ["), std::string::npos);
+  fs::remove_all(folder);
+}
+
+TEST(DailyCheckWindow, CampusPicturesAreStoredAndTheWindowCloses) {
+  Outcome o;
+  const fs::path folder = finished_run("--campus-bilder", "Campus", "Campus-", o);
+  ASSERT_FALSE(folder.empty());
+  SCOPED_TRACE(o.output);
+  expect_pictures(folder, {"Start.png", "Uebersicht.png", "Ausschnitt.png", "Raumbuch.png"});
+  fs::remove_all(folder);
+}
+
+TEST(DailyCheckWindow, RotationPicturesAndTheOrbitTiming) {
+  Outcome o;
+  const fs::path folder = finished_run("--drehbilder", "Campus", "Drehen-", o);
+  ASSERT_FALSE(folder.empty());
+  SCOPED_TRACE(o.output);
+  expect_pictures(folder, {"Fenster-Gesamt.png", "Fenster-Orbit.png", "Fenster-Detail.png", "Fenster-Ohne-Dach.png"});
+  std::ifstream in(folder / "Fenster.json", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text.substr(0, 15), "{\n  \"anzeige_s\"");
+  EXPECT_NE(text.find("\"mode\": \"XXL\""), std::string::npos);
+  fs::remove_all(folder);
+}
+
+// The scenarios without the assistant: their pictures and result files, none of the assistant's.
+TEST(DailyCheckWindow, ScenariosWithoutTheAssistant) {
+  struct Case {
+    const char* flag;
+    const char* folder;
+    std::vector<const char*> pictures, files;
+    const char* assistant_file;
+  };
+  const Case cases[] = {
+      {"--haus", "Haus",
+       {"Haus-0-Modell.png", "Haus-1-Hoehen.png", "Haus-2-Schnitt.png", "Haus-3-Grundriss.png", "Haus-4-Kompakt.png"},
+       {"Haus.json", "Haus-Schnitt.svg"},
+       "Haus-KI.txt"},
+      {"--schnitt", "Schnitt",
+       {"EG-0-Schnitt.png", "EG-1-Linie.png", "EG-2-Diagonal.png", "EG-3-Anschluss.png", "EG-4-Hoehen.png"},
+       {"Schnitt.svg", "Schnitt-geaendert.svg"},
+       "Schnitt-KI.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag);
+    Outcome o;
+    const fs::path folder = finished_run(c.flag, c.folder, std::string(c.folder) + "-", o);
+    ASSERT_FALSE(folder.empty());
+    SCOPED_TRACE(o.output);
+    expect_pictures(folder, c.pictures);
+    for (const char* name : c.files) EXPECT_GT(fs::file_size(folder / name), 100u) << name;
+    EXPECT_FALSE(fs::exists(folder / c.assistant_file));
+    fs::remove_all(folder);
+  }
+}
+
 TEST(DailyCheckWindow, RunsNotBuiltEndWithWhatIsMissing) {
-  for (const char* flag : {"--haus", "--treppe-ki"}) {
+  for (const char* flag : {"--haus-ki", "--treppe-ki"}) {
     Outcome o = run_program(flag);
     EXPECT_EQ(o.exit_code, 2) << flag << "\n" << o.output;
     EXPECT_NE(o.output.find(std::string("Lauf ") + flag + ": "), std::string::npos) << o.output;

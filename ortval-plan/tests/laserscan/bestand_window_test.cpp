@@ -56,11 +56,12 @@ class AsBuiltProbe : public fenster::App {
   AsBuiltHost host_;
 };
 
-// Pixels of a colour, within a few steps of it.
-std::size_t count_colour(const plattform::bild::Image& img, std::array<int, 3> c) {
+// Pixels of a colour, within `tolerance` steps of it.
+std::size_t count_colour(const plattform::bild::Image& img, std::array<int, 3> c, int tolerance = 6) {
   std::size_t n = 0;
   for (std::size_t i = 0; i + 3 < img.rgba.size(); i += 4)
-    if (std::abs(img.rgba[i] - c[0]) < 6 && std::abs(img.rgba[i + 1] - c[1]) < 6 && std::abs(img.rgba[i + 2] - c[2]) < 6)
+    if (std::abs(img.rgba[i] - c[0]) < tolerance && std::abs(img.rgba[i + 1] - c[1]) < tolerance &&
+        std::abs(img.rgba[i + 2] - c[2]) < tolerance)
       ++n;
   return n;
 }
@@ -96,7 +97,8 @@ TEST(AsBuiltWindowOnScreen, DerivationPageAndWallViewArePainted) {
   // witness points and its white outline.
   for (const auto* img : {&*seen.plan, &*seen.wall})
     EXPECT_GT(count_colour(*img, {16, 27, 44}), std::size_t(img->width * img->height) / 5);
-  EXPECT_GT(count_colour(*seen.plan, {67, 213, 230}), 300u);
+  // The thin inner edges are blended at fractional positions beside the tool panel.
+  EXPECT_GT(count_colour(*seen.plan, {67, 213, 230}, 20), 300u);
   EXPECT_GT(count_colour(*seen.wall, {120, 153, 177}), 2000u);
   EXPECT_GT(count_colour(*seen.wall, {255, 255, 255}), 500u);
   EXPECT_LT(count_colour(*seen.plan, {120, 153, 177}) * 4, count_colour(*seen.wall, {120, 153, 177}));

@@ -131,6 +131,40 @@ TEST(ScanJobs, UnsavedWorkIsReplacedOnlyAfterTheQuestion) {
   EXPECT_TRUE(scan_job_replaces_workspace(d, open_job("B.xyz", xyz(2), Slot::b)));
 }
 
+TEST(ScanRoomRequests, HandedOnWithTheReferenceScanOnce) {
+  ScanDialogState d;
+  d.workspace = build_example_scans(nullptr).value();
+  ASSERT_TRUE(register_scan_pair(d.workspace, nullptr));
+  EXPECT_FALSE(take_scan_room_request(d));  // no point-cloud window
+  d.cloud = std::make_unique<CloudWindowState>();
+  d.cloud->origin = d.workspace.b;  // the window shows B; the derivation still refers to A
+  auto& panel = d.cloud->planes;
+  panel.finding.emplace();
+  panel.finding->planes.resize(3);
+  panel.excluded = {1};
+  EXPECT_FALSE(take_scan_room_request(d));  // nothing pressed
+  panel.room_requested = true;
+  auto request = take_scan_room_request(d);
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->finding.planes.size(), 3u);
+  EXPECT_EQ(request->excluded, (std::set<std::size_t>{1}));
+  EXPECT_EQ(request->source.sha256, d.workspace.a->source.sha256);
+  ASSERT_TRUE(request->record) << request->record.error().text;
+  EXPECT_EQ(request->record->reference.hash, d.workspace.a->hash);
+  EXPECT_TRUE(panel.pending);
+  EXPECT_FALSE(take_scan_room_request(d));  // taken once
+  end_scan_room_request(d);
+  EXPECT_FALSE(panel.pending);
+  // Without a reference scan the window's own scan is read, and the link's message goes along.
+  d.workspace.a.reset();
+  panel.room_requested = true;
+  request = take_scan_room_request(d);
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->source.sha256, d.workspace.b->source.sha256);
+  ASSERT_FALSE(request->record);
+  EXPECT_EQ(request->record.error().text, "Bezugsscan öffnen.");
+}
+
 TEST(Placement, CentreOfTheMeasuringAreaAndChangeDetection) {
   ScanWorkspace ws;
   ws.a.emplace();

@@ -1,13 +1,16 @@
 // The image review of a gap and the check of an original photo on the built-in window photo: the review's
 // steps, framing and crop comparison texts, stopping, and the worker threads against real photo files and
-// the model-server stand-in.
+// the model-server stand-in; the crop's edge lines against OpenCV's Canny edges.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <sstream>
 #include <thread>
 
 #include "Plattform/bild/png.hpp"
@@ -336,6 +339,198 @@ TEST(GapReview, PhotoPickAndLocalAnswerOnTheirThreads) {
   EXPECT_FALSE(review.proposal);
   EXPECT_EQ(review.step, 1);
   EXPECT_EQ(review.service, service);
+}
+
+TEST(ImageCheck, OpeningAPhotoAgainstTheStoredDecision) {
+  const auto example = std::make_shared<const LoadedPhoto>(load_example_photo().value());
+  const ImageCrop crop = example_crop();
+  Decision stored;
+  stored.proof = crop.proof;
+  stored.proof.bounds = {10, 20, 300, 200};
+  struct Case {
+    std::optional<Decision> stored;
+    std::string source;  // of the opened photo; empty: the example itself
+    bool sample;
+    std::optional<std::array<std::uint32_t, 4>> frame;
+    std::string status;
+  };
+  Decision elsewhere = stored;
+  elsewhere.proof.source = std::string(64, 'e');
+  const Case cases[] = {
+      {stored, "", true, stored.proof.bounds, "Die Originaldatei stimmt. Der gespeicherte Bereich ist markiert."},
+      {elsewhere, "", false, std::nullopt, "Andere Aufnahme als im bisherigen Beleg."},
+      {elsewhere, "", true, example_crop_frame, "Andere Aufnahme als im bisherigen Beleg."},
+      {std::nullopt, "", true, example_crop_frame, ""},
+      {std::nullopt, "", false, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    LoadedPhoto photo = *example;
+    photo.sample = c.sample;
+    GapReview r;
+    r.stored = c.stored;
+    r.step = 1;
+    r.crop = crop;
+    r.frame = {true, {1, 1, 50, 50}};
+    r.error = "alt";
+    install_opened_photo(r, std::make_shared<const LoadedPhoto>(photo));
+    EXPECT_EQ(r.step, 0);
+    EXPECT_FALSE(r.crop);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.frame.valid, c.frame.has_value());
+    if (c.frame) EXPECT_EQ(r.frame.rect, *c.frame);
+  }
+}
+
+TEST(ImageCheck, ProposalOutcomeAndMeasures) {
+  GapReview r;
+  r.crop = example_crop();
+  for (auto [klasse, label] : {std::pair{GapClass::offen, GapLabel::open}, std::pair{GapClass::tuer, GapLabel::door},
+                               std::pair{GapClass::fenster, GapLabel::window},
+                               std::pair{GapClass::verdeckt, GapLabel::blocked}}) {
+    r.form_pane = false;
+    install_proposal(r, Reply{klasse, "Hinweis zum Bild", "Vor Ort prüfen"}, FromEdges{});
+    EXPECT_EQ(r.chosen, label);
+    EXPECT_EQ(r.step, 3);
+    EXPECT_TRUE(r.form_pane);
+    ASSERT_TRUE(r.proposal);
+    EXPECT_EQ(r.proposal->proof, r.crop->proof);
+  }
+  GapReview without_crop;
+  install_proposal(without_crop, Reply{}, FromEdges{});
+  EXPECT_FALSE(without_crop.proposal);
+  EXPECT_EQ(without_crop.error, "Ausschnitt fehlt.");
+
+  struct Case {
+    GapLabel prior;
+    std::int64_t sill, height;
+    std::optional<std::array<std::int64_t, 2>> restore;
+    GapLabel chosen;
+    std::string outcome, measures;
+    bool sill_changes;
+  };
+  const Case cases[] = {
+      {GapLabel::window, 900, 1200, std::nullopt, GapLabel::door,
+       "Fenster → Tür   ·   Höhe 2100 mm   ·   Brüstung 0 mm",
+       "Breite 1010 mm  ·  Höhe 1200 → 2100 mm\nBrüstung 900 → 0 mm", true},
+      {GapLabel::window, 900, 1200, std::nullopt, GapLabel::window, "Fenster bleibt   ·   Neuer Bildbeleg",
+       "Maße unverändert · 1010 × 1200 mm · Brüstung 900 mm", false},
+      {GapLabel::open, 0, 2000, std::array<std::int64_t, 2>{850, 1300}, GapLabel::window,
+       "Ungeklärt → Fenster   ·   Höhe 1300 mm   ·   Brüstung 850 mm",
+       "Breite 1010 mm  ·  Höhe 2000 → 1300 mm\nBrüstung 0 → 850 mm", true},
+      {GapLabel::open, 0, 2000, std::nullopt, GapLabel::window,
+       "Ungeklärt → Fenster   ·   Höhe 2000 mm   ·   Brüstung 0 mm",
+       "Maße unverändert · 1010 × 2000 mm · Brüstung 0 mm", false},
+      {GapLabel::door, 0, 2000, std::nullopt, GapLabel::blocked, "Tür → Verdeckt   ·   ohne Öffnung",
+       "Diese Stelle bleibt im Wandkörper geschlossen.", false},
+  };
+  for (const Case& c : cases) {
+    GapReview g;
+    g.draft.prior = c.prior;
+    g.draft.mm = {400, 1010, c.sill, c.height};
+    g.draft.restore = c.restore;
+    g.chosen = c.chosen;
+    EXPECT_EQ(review_outcome_text(g), c.outcome);
+    EXPECT_EQ(review_measures_text(g), std::pair(c.measures, c.sill_changes));
+  }
+  GapReview huge;
+  huge.draft.mm = {0, 0, INT64_MAX - 1, 5};
+  EXPECT_EQ(review_height_and_sill(huge, GapLabel::door), (std::array<std::int64_t, 2>{INT64_MAX, 0}));
+
+  EXPECT_EQ(image_check_form_width(900, false), 332.0f);
+  EXPECT_FLOAT_EQ(image_check_form_width(1000, false), 355.0f);
+  EXPECT_EQ(image_check_form_width(1300, false), 420.0f);
+  EXPECT_EQ(image_check_form_width(860, true), 860.0f);
+}
+
+TEST(ImageCheck, StepBackAndScriptedRun) {
+  GapReview r;
+  EXPECT_EQ(run_scripted_check_step(r, 'B'), "Kein Bild gewählt.");  // out of order
+  EXPECT_EQ(run_scripted_check_step(r, 'C'), "Ausschnitt fehlt.");
+  EXPECT_EQ(run_scripted_check_step(r, 'A'), std::nullopt);
+  ASSERT_TRUE(r.photo);
+  EXPECT_TRUE(r.photo->sample);
+  EXPECT_EQ(r.frame.rect, example_crop_frame);
+  EXPECT_EQ(run_scripted_check_step(r, 'B'), std::nullopt);
+  EXPECT_EQ(r.step, 1);
+  EXPECT_EQ(run_scripted_check_step(r, 'C'), std::nullopt);
+  EXPECT_EQ(r.step, 3);
+  EXPECT_EQ(r.proposal->method, Method(FromEdges{}));
+  EXPECT_EQ(run_scripted_check_step(r, 'D'), std::nullopt);
+  EXPECT_EQ(r.proposal->answer.klasse, GapClass::verdeckt);
+  EXPECT_EQ(r.proposal->method, Method(FromExample{}));
+  EXPECT_EQ(r.chosen, GapLabel::window);
+  EXPECT_EQ(run_scripted_check_step(r, 'x'), std::nullopt);
+
+  // Back from the proposal to the crop, to framing, then closed.
+  EXPECT_FALSE(step_back_review(r));
+  EXPECT_EQ(r.step, 1);
+  EXPECT_FALSE(r.proposal);
+  EXPECT_FALSE(step_back_review(r));
+  EXPECT_EQ(r.step, 0);
+  EXPECT_FALSE(r.crop);
+  EXPECT_TRUE(step_back_review(r));
+  // Running work is stopped first and the check stays open.
+  r.job = ReviewJob{{}, grundlage::new_cancel_flag(), std::chrono::steady_clock::now(), "Aufnahme öffnen", {}};
+  const auto cancel = r.job->cancel;
+  EXPECT_FALSE(step_back_review(r));
+  EXPECT_TRUE(cancel->cancelled.load());
+  EXPECT_FALSE(r.job);
+}
+
+std::string command_output(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    ::pclose(p);
+  }
+  return out;
+}
+
+TEST(ContrastEdges, AgreeWithCannyOnTheExampleCrop) {
+  // The crop's edge lines against an independent Canny edge map of the same PNG. A line stands on the first
+  // column (row) of its contrast plateau, up to the offset m before the edge, and lines closer than 4 % of
+  // the size merge into the stronger one. So: each line has a Canny line at most m + 1 px after it crossing
+  // about as many rows; and at least 90 % of Canny's edge pixels lie on lines that a line stands for.
+  TempDir tmp;
+  const ImageCrop crop = example_crop();
+  const fs::path png = tmp.dir / "ausschnitt.png";
+  std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(crop.png->data()), std::streamsize(crop.png->size()));
+  auto list = [](const std::vector<LineHint>& hints, std::uint32_t size) {
+    std::string out;
+    for (const LineHint& h : hints)
+      out += (out.empty() ? "" : ",") + std::to_string(h.at * double(size) / 1000.0) + ":" + std::to_string(h.coverage);
+    return out;
+  };
+  ASSERT_FALSE(crop.edges.vertical.empty());
+  ASSERT_FALSE(crop.edges.horizontal.empty());
+  const std::uint32_t w = crop.image.width, h = crop.image.height;
+  // The Canny pixel sits on the edge's brighter side: from the line 0 to m + 1 px on, plus half a per mille.
+  const double qx = 0.5 * w / 1000, qy = 0.5 * h / 1000;
+  const double mx = std::min(w / 260, 5u) + 1.0 + qx, my = std::min(h / 260, 5u) + 1.0 + qy;
+  const std::string script =
+      "import cv2,sys,numpy as n\n"
+      "e=cv2.Canny(cv2.imread(sys.argv[1],cv2.IMREAD_GRAYSCALE),50,150)>0\n"
+      "H,W=e.shape;y,x=n.nonzero(e)\n"
+      "parse=lambda s:[tuple(float(t) for t in p.split(':')) for p in s.split(',')]\n"
+      "V,Z=parse(sys.argv[2]),parse(sys.argv[3])\n"
+      "found=lambda hist,hints,near,q,size:all(any(-q<=i-a<=near and abs(100*hist[i]/size-c)<=10 for i in range(len(hist))) for a,c in hints)\n"
+      "near=lambda a,hints,d:n.any(n.abs(a[:,None]-n.array([h[0] for h in hints])[None,:])<=d,axis=1)\n"
+      "ok=near(x,V,0.04*W)|near(y,Z,0.04*H)\n"
+      "print(int(found(e.sum(axis=0),V,float(sys.argv[4]),float(sys.argv[6]),H)),int(found(e.sum(axis=1),Z,float(sys.argv[5]),float(sys.argv[7]),W)),len(x),int(1000*ok.sum()/max(len(x),1)))\n";
+  const std::string out = command_output("/usr/bin/python3 -c \"" + script + "\" " + png.string() + " " +
+                                         list(crop.edges.vertical, w) + " " + list(crop.edges.horizontal, h) + " " +
+                                         std::to_string(mx) + " " + std::to_string(my) + " " + std::to_string(qx) + " " +
+                                         std::to_string(qy));
+  std::istringstream in(out);
+  int vertical_found = 0, horizontal_found = 0;
+  std::size_t pixels = 0, share = 0;
+  ASSERT_TRUE(in >> vertical_found >> horizontal_found >> pixels >> share) << out;
+  EXPECT_EQ(vertical_found, 1) << out;
+  EXPECT_EQ(horizontal_found, 1) << out;
+  EXPECT_GT(pixels, 1000u);
+  EXPECT_GE(share, 900u) << out;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The pages of the as-built window against a headless GUI, and the clicks of the adoption page: the box
-// first, a project without file saved by the first click, one reload job however often it is clicked.
+// first, a project without file saved by the first click, one reload job however often it is clicked; the
+// image check of a gap in place of the page, its step back and the decision written into its gap only.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -10,6 +11,7 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/laserscan_modell_fenster/bildpruefung_seite.hpp"
 #include "ortval-plan/src/laserscan_modell_fenster/seiten.hpp"
 #include "ortval-plan/src/laserscan_modell_ursprung/ableitung.hpp"
 #include "ortval-plan/tests/laserscan/scanned_room.hpp"
@@ -174,6 +176,76 @@ TEST_F(AsBuiltPages, EachPageDrawsAndItsButtonsAct) {
   check.check = std::make_unique<AsBuiltCheck>();
   for (int i = 0; i < 3; ++i) f.frame([&] { return show_asbuilt_window(check, 873, 600, state, host); });
   EXPECT_TRUE(check.notice.empty());
+}
+
+// A hand-drawn gap on the first wall with a check run through the example photo to the built-in answer.
+GapReview& open_checked_gap(AsBuiltWindow& w) {
+  auto& cuts = w.derivation->recipe.rooms[0].walls[0].cuts;
+  cuts = {Cut{std::nullopt, GapLabel::open, 0.5, 1.0, 0.9, 1.2, std::nullopt}};
+  w.tool.image_check = new_gap_image_check(0, 0, 0, cuts[0], nullptr);
+  for (char step : {'A', 'B', 'D'}) EXPECT_EQ(run_scripted_check_step(*w.tool.image_check, step), std::nullopt);
+  return *w.tool.image_check;
+}
+
+TEST_F(AsBuiltPages, ImageCheckWritesOnlyIntoTheGapItOpenedFor) {
+  Derivation& d = *window.derivation;
+  struct Case {
+    std::function<void()> change, undo;
+    std::string message;
+  };
+  Cut& (*gap)(Derivation&) = [](Derivation& x) -> Cut& { return x.recipe.rooms[0].walls[0].cuts[0]; };
+  const Case cases[] = {
+      {[&] { gap(d).width = 1.1; }, [&] { gap(d).width = 1.0; }, "Andere Lücke oder Maße. Den Ausschnitt neu zuordnen."},
+      {[&] { gap(d).picture = Decision{}; }, [&] { gap(d).picture.reset(); },
+       "Die Zuordnung der Öffnung hat sich geändert. Erneut prüfen."},
+      {[&] { state.project_title = "Anders"; }, [&] { state.project_title = d.baseline.title; },
+       "Der Projektstand hat sich geändert. Den Bezug mit dem aktuellen Modell neu prüfen."},
+  };
+  for (const Case& c : cases) {
+    GapReview& r = open_checked_gap(window);
+    c.change();
+    const Recipe before = d.recipe;
+    EXPECT_EQ(adopt_image_proposal(r, d, state), c.message);
+    EXPECT_EQ(d.recipe, before);
+    c.undo();
+  }
+  GapReview& r = open_checked_gap(window);
+  Proposal kept = *r.proposal;
+  r.proposal.reset();
+  EXPECT_EQ(adopt_image_proposal(r, d, state), "Vorschlag fehlt.");
+  r.proposal = kept;
+  ASSERT_EQ(adopt_image_proposal(r, d, state), std::nullopt);
+  const Cut& written = gap(d);
+  EXPECT_EQ(written.label, GapLabel::window);
+  ASSERT_TRUE(written.picture);
+  EXPECT_TRUE(decision_is_valid(*written.picture));
+  EXPECT_EQ(written.picture->proof, r.crop->proof);
+  EXPECT_EQ(written.sill, 0.9);  // a window keeps its set sill
+}
+
+TEST_F(AsBuiltPages, ImageCheckTakesThePageAndStepsBack) {
+  Frames f;
+  GapReview& r = open_checked_gap(window);
+  // Proposal, crop and photo steps, wide and narrow with either pane.
+  for (int back = 0; back < 3; ++back) {
+    for (float width : {1000.0f, 800.0f})
+      for (bool form : {false, true}) {
+        r.form_pane = form;
+        f.frame([&] { return show_asbuilt_window(window, width, 600, state, host); });
+        ASSERT_TRUE(window.tool.image_check);
+      }
+    EXPECT_FALSE(window.discard_asked);
+    if (back == 2) break;
+    step_back_asbuilt_window(window);
+    ASSERT_TRUE(window.tool.image_check) << back;
+  }
+  EXPECT_EQ(r.step, 0);
+  // In framing, the host's close closes the check, and the next close asks about the draft.
+  step_back_asbuilt_window(window);
+  EXPECT_FALSE(window.tool.image_check);
+  EXPECT_FALSE(window.discard_asked);
+  step_back_asbuilt_window(window);
+  EXPECT_TRUE(window.discard_asked);
 }
 
 TEST(AsBuiltCheckLine, NamesTheNewestPackageOfTheOriginal) {

@@ -1,10 +1,12 @@
 // The editing tools' cursor on the derived apartment: where it starts, how area and wall change, "‹"/"›"
-// around the walls, "Zurücksetzen" keeping the adoption choice, and the hint line of each state.
+// around the walls, "Zurücksetzen" keeping the adoption choice, the hint line of each state, and what the
+// pages do to walls, gaps and placement.
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/laserscan_modell_probe/probe.hpp"
 #include "ortval-plan/src/laserscan_modell_ursprung/ursprung.hpp"
+#include "ortval-plan/src/laserscan_modell_werkzeug/bearbeiten.hpp"
 #include "ortval-plan/src/laserscan_modell_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/laserscan_station/beispiel.hpp"
 #include "ortval-plan/src/projekt/book.hpp"
@@ -134,6 +136,166 @@ TEST(AsBuiltTools, TextsAndHintLine) {
   broken.rooms[0].walls.pop_back();
   EXPECT_NE(tools_status_hint(ToolState{}, broken, *w.bundle, 0),
             tools_status_hint(ToolState{}, w.recipe, *w.bundle, 0));
+}
+
+namespace bestand = duzurazoruz::bestand;
+
+bestand::Opening gap_of(double start, double end, double sill, double head) {
+  bestand::Opening g;
+  g.start = start, g.end = end, g.sill = sill, g.head = head;
+  return g;
+}
+
+TEST(AsBuiltEdits, WallsThicknessAndPlacement) {
+  const AdoptionWorkspace& w = apartment();
+  Choice c = w.recipe.rooms[0];
+  c.slab = c.ceiling = true;
+  set_wall_drawn(c, 2, false);
+  EXPECT_FALSE(c.walls[2].create);
+  EXPECT_FALSE(c.slab || c.ceiling);
+  set_wall_drawn(c, 2, true);  // drawing it again does not bring the plates back
+  EXPECT_TRUE(c.walls[2].create);
+  EXPECT_FALSE(c.slab || c.ceiling);
+  c.slab = true;
+  set_wall_drawn(c, 4, true);  // no change of a drawn wall keeps them
+  EXPECT_TRUE(c.slab);
+
+  set_wall_drawn(c, 5, false);
+  c.walls[1].thick = 0.365;
+  apply_thickness_to_area(c, 1);
+  for (const Shape& s : c.walls) EXPECT_EQ(s.thick, 0.365);
+
+  const bestand::Room& room = w.bundle->rooms[0];
+  Transform t = w.recipe.transform;
+  t.z = 9;
+  floor_to_storey(t, room, 2.75);
+  EXPECT_NEAR(height_offset_mm(room, t, 2.75), 0, 1e-9);
+  t.z += 0.0251;
+  EXPECT_NEAR(height_offset_mm(room, t, 2.75), 25.1, 1e-6);
+
+  ToolState tools;
+  tools.pane = 1;
+  tools.first_corner = std::array{1.0, 1.0};
+  open_openings_page(tools);
+  EXPECT_EQ(tools.page, ToolPage::wall);
+  EXPECT_EQ(tools.pane, 0);
+  tools.pane = 1;
+  toggle_gap_drawing(tools);
+  EXPECT_TRUE(tools.drawing);
+  EXPECT_FALSE(tools.first_corner);
+  EXPECT_EQ(tools.pane, 0);
+  tools.first_corner = std::array{1.0, 1.0};
+  toggle_gap_drawing(tools);
+  EXPECT_FALSE(tools.drawing || tools.first_corner);
+}
+
+TEST(AsBuiltEdits, LabelChangesAndMeasuredValues) {
+  const bestand::Opening window_gap = gap_of(1.0, 2.2004, 0.8504, 2.0504), floor_gap = gap_of(0, 1, 0, 2.1);
+  struct Case {
+    GapLabel from;
+    double sill, height;
+    const bestand::Opening* gap;
+    GapLabel to;
+    double want_sill, want_height;
+  };
+  const Case cases[] = {
+      {GapLabel::door, 0, 2.0, &window_gap, GapLabel::window, 0.850, 1.200},  // measured sill comes back
+      {GapLabel::door, 0, 2.0, nullptr, GapLabel::window, 0, 2.0},            // drawn by hand keeps its values
+      {GapLabel::door, 0, 2.0, &floor_gap, GapLabel::window, 0, 2.0},         // a floor-level gap has no sill
+      {GapLabel::open, 0.4, 1.0, &window_gap, GapLabel::window, 0.4, 1.0},     // a set sill stays
+      {GapLabel::window, 0.9, 1.2, &window_gap, GapLabel::door, 0, 2.1},
+      {GapLabel::window, 0.9, 1.2, &window_gap, GapLabel::blocked, 0.9, 1.2},
+      {GapLabel::door, 0, 2.0, &window_gap, GapLabel::door, 0, 2.0},  // the same label again
+  };
+  for (const Case& k : cases) {
+    Cut c;
+    c.label = k.from, c.sill = k.sill, c.height = k.height;
+    relabel_cut(c, k.to, k.gap);
+    EXPECT_EQ(c.label, k.to);
+    EXPECT_NEAR(c.sill, k.want_sill, 1e-12) << gap_label_text(k.from) << " → " << gap_label_text(k.to);
+    EXPECT_NEAR(c.height, k.want_height, 1e-12) << gap_label_text(k.from) << " → " << gap_label_text(k.to);
+  }
+
+  Cut c;
+  c.source = 1;
+  c.label = GapLabel::window;
+  c.start = 7;
+  c.picture = Decision{};
+  restore_measured_cut(c, window_gap, 1.02);
+  Cut want;
+  want.source = 1, want.start = 1.02, want.width = 1.224, want.sill = 0.85, want.height = 1.2;
+  EXPECT_EQ(c, want);  // positions scaled, heights not, whole millimetres, unclear, no picture
+
+  bestand::Wall wall;
+  wall.gaps = {window_gap};
+  Cut stale;
+  EXPECT_EQ(measured_gap(stale, wall), nullptr);
+  stale.source = 1;
+  EXPECT_EQ(measured_gap(stale, wall), nullptr);  // a source that names no gap counts as drawn by hand
+  stale.source = 0;
+  EXPECT_EQ(measured_gap(stale, wall), &wall.gaps[0]);
+
+  std::array<std::optional<bestand::Witness>, 4> evidence;
+  evidence[0] = bestand::Witness{812, 0, {}};
+  evidence[3] = bestand::Witness{90, 0, {}};
+  EXPECT_EQ(flank_texts(evidence), (std::array<std::string, 4>{"812", "Boden", "Boden", "90"}));
+  EXPECT_EQ(gap_selector_text(1, 3), "Lücke 2 / 3");
+  EXPECT_EQ(gap_entry_text(0, GapLabel::door), "1  ·  Tür");
+}
+
+TEST(AsBuiltEdits, RemovingHandDrawnCutsMovesTheCursorBack) {
+  Shape shape;
+  for (double s : {1.0, 2.0, 3.0}) shape.cuts.push_back(Cut{std::nullopt, GapLabel::open, s, 0.5, 0, 1, std::nullopt});
+  ToolState t;
+  remove_cut(shape, t);
+  EXPECT_EQ(t.cut, 0u);
+  ASSERT_EQ(shape.cuts.size(), 2u);
+  EXPECT_EQ(shape.cuts[0].start, 2.0);
+  shape.cuts.push_back(Cut{std::nullopt, GapLabel::open, 4.0, 0.5, 0, 1, std::nullopt});
+  t.cut = 2;
+  remove_cut(shape, t);
+  EXPECT_EQ(t.cut, 1u);
+  EXPECT_EQ(shape.cuts.back().start, 3.0);
+  t.cut = 5;  // a stale cursor removes nothing
+  remove_cut(shape, t);
+  EXPECT_EQ(shape.cuts.size(), 2u);
+}
+
+TEST(AsBuiltEdits, PlumbDeviationOfTheMeasuringPlane) {
+  bestand::Wall wall;
+  wall.a = {0, 0};
+  wall.b = {2, 0};
+  wall.height = 2.5;
+  const double lean = 0.008;  // the plane leans by 8 mm per metre of height
+  const double n = std::hypot(1.0, lean);
+  wall.plane.normal = {0, -1 / n, lean / n};
+  EXPECT_NEAR(plane_tilt_slope(wall), lean, 1e-12);
+  EXPECT_NEAR(plumb_deviation_mm(wall), 20.0, 1e-9);
+  std::swap(wall.a, wall.b);  // seen from the other end the sign turns
+  EXPECT_NEAR(plumb_deviation_mm(wall), -20.0, 1e-9);
+  wall.plane.normal = {1, 0, 0};  // a plane along the wall gives no slope
+  EXPECT_EQ(plane_tilt_slope(wall), 0);
+  EXPECT_EQ(span_length_2d(wall), 2.0);
+}
+
+TEST(AsBuiltEdits, ImageCheckStartsFromTheCut) {
+  Cut cut;
+  cut.source = 0, cut.label = GapLabel::open, cut.start = 1.0005, cut.width = 1.2, cut.sill = 0.85, cut.height = 1.2;
+  const bestand::Opening measured = gap_of(1, 2.2, 0.8504, 2.0505), floor_gap = gap_of(1, 2, 0, 2.1);
+  auto review = new_gap_image_check(1, 3, 2, cut, &measured);
+  EXPECT_EQ(review->draft.place, (std::array<std::uint64_t, 3>{1, 3, 2}));
+  EXPECT_EQ(review->draft.mm, (std::array<std::int64_t, 4>{1001, 1200, 850, 1200}));
+  EXPECT_EQ(review->draft.restore, (std::array<std::int64_t, 2>{850, 1200}));
+  EXPECT_EQ(review->draft.raw, std::optional<std::uint64_t>(0));
+  EXPECT_EQ(review->step, 0);
+  EXPECT_FALSE(review->photo || review->crop || review->proposal || review->job || review->stored);
+  EXPECT_FALSE(new_gap_image_check(1, 3, 2, cut, &floor_gap)->draft.restore);
+  cut.source.reset();
+  cut.picture = Decision{};
+  auto hand = new_gap_image_check(0, 0, 0, cut, nullptr);
+  EXPECT_FALSE(hand->draft.restore);
+  EXPECT_FALSE(hand->draft.raw);
+  EXPECT_TRUE(hand->stored);
 }
 
 }  // namespace

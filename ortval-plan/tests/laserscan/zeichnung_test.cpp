@@ -1,5 +1,6 @@
 // The as-built drawings: fit and grid, what a witness point and a gap rect show, the wall view's click
-// margin, the run plan's area text, and clicks in the drawn run plan, wall view and position plan.
+// margin, the run plan's area text, clicks in the drawn run plan, wall view and position plan, and the
+// check page's opening rectangles with their click.
 #include "ortval-plan/src/laserscan_modell_zeichnung/bereich.hpp"
 #include "ortval-plan/src/laserscan_modell_zeichnung/zeichnung.hpp"
 
@@ -288,6 +289,50 @@ TEST_F(ScannedRoomDrawings, DrawnGapLiesWhereItWasDrawn) {
   EXPECT_NEAR(rects[0].x1 - rects[0].x0, 1.2, 1e-6);
   EXPECT_NEAR(rects[0].y0, 0.9, 1e-9);
   EXPECT_NEAR(rects[0].y1, 2.2, 1e-9);
+}
+
+TEST(AsBuiltCheckWallView, OpeningRectanglesOfTheSelectedWall) {
+  bestand::Room room;
+  room.floor = 0.1;
+  room.walls.resize(2);
+  room.walls[0].a = {0, 0};
+  room.walls[0].b = {4, 0};
+  room.walls[1].a = {4, 0};
+  room.walls[1].b = {4, 3};
+  const Transform t{1, {0, 0}, {0, 0}, 0, 0.05, false};
+  auto line = [](std::uint64_t wall, std::optional<std::uint64_t> cut, bool exists, gebaeude::Item item) {
+    ComparisonLine l;
+    l.wall = wall, l.cut = cut, l.exists = exists, l.installed = item, l.floor = 0;
+    return l;
+  };
+  const gebaeude::Item window{{1, 0.1}, {2.2, 0.1}, 0.24, 1.2, 0.9, 7, 3, gebaeude::Kind::window, false};
+  const gebaeude::Item door{{3.5, 0.1}, {2.6, 0.1}, 0.24, 2.0, 0, 8, 3, gebaeude::Kind::door, false};
+  std::vector<ComparisonLine> lines = {
+      line(0, std::nullopt, true, {}),   // the wall itself
+      line(0, 0, true, window), line(0, 1, true, door),
+      line(1, 0, true, window),          // another wall
+      line(0, 2, false, window),         // its element is gone
+  };
+  lines[2].now = door;
+  lines[2].now->a.x = 3.6;  // the current element counts
+  const auto rects = check_opening_rects(lines, room, t, 1);
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_NEAR(rects[0].x0, 1.0, 1e-12);
+  EXPECT_NEAR(rects[0].x1, 2.2, 1e-12);
+  EXPECT_NEAR(rects[0].y0, 0.75, 1e-12);  // storey floor + sill − (room floor + z)
+  EXPECT_NEAR(rects[0].y1, 1.95, 1e-12);
+  EXPECT_EQ(rects[0].label, 1);
+  EXPECT_TRUE(rects[0].selected);
+  EXPECT_NEAR(rects[1].x0, 2.6, 1e-12);  // drawn from right to left
+  EXPECT_NEAR(rects[1].x1, 3.6, 1e-12);
+  EXPECT_EQ(rects[1].label, 2);
+  EXPECT_FALSE(rects[1].selected);
+  EXPECT_TRUE(check_opening_rects(lines, room, t, 9).empty());
+
+  EXPECT_EQ(check_rect_hit(rects, {0.975, 1.0}), std::optional<std::size_t>(0));  // within 0.03 m of its edge
+  EXPECT_EQ(check_rect_hit(rects, {0.96, 1.0}), std::nullopt);
+  EXPECT_EQ(check_rect_hit(rects, {3.0, 0.0}), std::optional<std::size_t>(1));
+  EXPECT_EQ(check_rect_hit(rects, {3.0, 2.5}), std::nullopt);
 }
 
 }  // namespace

@@ -7,16 +7,11 @@
 #include <tuple>
 
 #include "ortval-plan/src/mengen/layers.hpp"
+#include "ortval-plan/tests/mengen/plan_language.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::mengen {
 namespace {
-
-ausgabe::Meta in(std::size_t lang) {
-  ausgabe::Meta m;
-  m.lang = lang;
-  return m;
-}
 
 TEST(LayerSchedule, RowsNumberedPerWallWithTotals) {
   auto f = fixtures::house_of(2);

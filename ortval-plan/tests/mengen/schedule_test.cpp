@@ -4,16 +4,11 @@
 
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/mengen/schedule.hpp"
+#include "ortval-plan/tests/mengen/plan_language.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::mengen {
 namespace {
-
-ausgabe::Meta in(std::size_t lang) {
-  ausgabe::Meta m;
-  m.lang = lang;
-  return m;
-}
 
 const std::vector<std::string>* row_named(const ScheduleTable& t, std::size_t column, const std::string& text) {
   for (const auto& r : t.rows)
@@ -217,6 +212,40 @@ TEST(ScheduleSummary, NoHouseNoSlabsAndUnknownListsAreEmpty) {
   EXPECT_EQ(q[2].value, "0,0000 m²");
   EXPECT_EQ(schedule_summary({}, model, in(2), 3)[2].value, "0.0000 m²");
   for (int list : {0, 4}) EXPECT_EQ(schedule_summary(walls, model, in(0), list), std::vector<SummaryLine>(3));
+}
+
+}  // namespace
+}  // namespace ortval::mengen
+
+namespace ortval::mengen {
+namespace {
+
+// A basement body adds its wall row (wall volume over the wall thickness as area) and its wall volume to
+// the summary; a basement without wall thickness writes 0 instead of dividing by it.
+TEST(AreaSchedule, BasementBodiesGetTheirWallRow) {
+  gebaeude::Model model;
+  baukoerper::Body cellar;
+  cellar.label = "Keller";
+  cellar.kind = baukoerper::BodyKind::basement;
+  cellar.depth = 0.25;
+  cellar.clear = 2.5;
+  cellar.wall = 0.3;
+  cellar.ring = {{0, 0}, {10, 0}, {10, 8}, {0, 8}};
+  // Inner ring 9.4 × 7.4: (80 − 69.56) × 2.5 = 26.1 m³.
+  EXPECT_NEAR(basement_wall_volume(cellar), 26.1, 1e-9);
+  model.volumes.bodies = {cellar};
+  const auto q = build_area_schedule(model, {}, in(0))[1];
+  ASSERT_EQ(q.rows.size(), 2u);
+  EXPECT_EQ(q.rows[1], (std::vector<std::string>{"UG", "B-01 Keller · Wände", "h 2,500", "300", "87,0000", "0,0000",
+                                                  "87,0000", "26,1000"}));
+  EXPECT_EQ(schedule_summary({}, model, in(0), 2)[0].value, "26,1000 m³");
+
+  baukoerper::Body slab = cellar;
+  slab.kind = baukoerper::BodyKind::slab;
+  EXPECT_EQ(basement_wall_volume(slab), 0.0);
+  cellar.wall = 0;
+  model.volumes.bodies = {cellar};
+  EXPECT_EQ(build_area_schedule(model, {}, in(0))[1].rows[1][4], "0,0000");
 }
 
 }  // namespace

@@ -118,6 +118,32 @@ TEST(NetworkEditing, StoreyReferencesAndAnchors) {
   EXPECT_FALSE(node_storey_key(none.points.at(1), empty));
 }
 
+// After a change of the item lists: a point bound to the moved light of the working list and one bound to
+// a light of a stored storey sit on their items; a point whose light was replaced keeps its place.
+TEST(NetworkEditing, RebuildAfterAChangeMovesBoundPoints) {
+  auto f = house_of(2);
+  gebaeude::Items upper = f.model.house->levels[1].plan->items;
+  upper.push_back({.a = {7, 8}, .b = {7.2, 8}, .id = 61, .kind = gebaeude::Kind::light});
+  gebaeude::store_plan(f.model.house->levels[1], upper);
+  f.working.push_back({.a = {2, 2}, .b = {2.2, 2}, .id = 60, .kind = gebaeude::Kind::light});
+  f.working.push_back({.a = {5, 5}, .b = {5.2, 5}, .id = 62, .kind = gebaeude::Kind::light});
+  Network& n = f.model.network;
+  const auto moved = push_network_node(n, Medium::power, 1, Role::light, 0, f.model, 2, 2, 2.5);
+  const auto above = push_network_node(n, Medium::power, 1, Role::light, 1, f.model, 0, 0, 2.5);
+  const auto replaced = push_network_node(n, Medium::power, 1, Role::light, 0, f.model, 5, 5, 2.5);
+  n.points.at(moved).anchor = {{60, "60"}};
+  n.points.at(above).anchor = {{61, "61"}};
+  n.points.at(replaced).anchor = {{62, "62"}};
+  f.model.identities["item/62"] = "k" + std::string(40, 'b');
+
+  gebaeude::Items after = f.working;
+  after[after.size() - 2].a = {3.5, 1.5};
+  rebuild_network_parts(after, f.model);
+  EXPECT_EQ(n.points.at(moved).p, (gebaeude::Pt{3.5, 1.5}));
+  EXPECT_EQ(n.points.at(above).p, (gebaeude::Pt{7, 8}));
+  EXPECT_EQ(n.points.at(replaced).p, (gebaeude::Pt{5, 5}));
+}
+
 TEST(NetworkEditing, SegmentLengthAcrossStoreys) {
   auto f = house_of(2);
   Network n;

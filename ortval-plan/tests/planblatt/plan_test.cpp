@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
+#include "ortval-plan/src/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::planblatt {
@@ -167,6 +169,70 @@ TEST(PlanView, StoreysAndLayers) {
   auto view = draw_plan_view(f.working, f.model, {}, 1);  // the stored plan of the upper storey
   ASSERT_TRUE(view) << view.error().text;
   EXPECT_EQ(paths(*view, papier::ink, 0).size(), 8u);
+}
+
+TEST(PlanView, WallLayersOverTheWalls) {
+  const Item solid = wall(1, {0, 0}, {6, 0}, 0.365);
+  Item host = wall(2, {0, 4}, {6, 4}, 0.365);
+  Item opening = fixtures::window(3, {2, 4}, {3.2, 4}, 2);
+  gebaeude::Model model;
+  const auto quads = wall_layer_quads({solid, host, opening}, model);
+  ASSERT_EQ(quads.size(), 2u);
+  std::set<std::uint8_t> kinds;
+  std::size_t shown_solid = 0, shown_host = 0;
+  for (const WallLayerQuad& q : quads.at(1)) {
+    kinds.insert(q.kind);
+    shown_solid += q.visible;
+  }
+  for (const WallLayerQuad& q : quads.at(2)) shown_host += q.visible;
+  EXPECT_EQ(kinds, (std::set<std::uint8_t>{0, 1, 2, 3}));
+  EXPECT_EQ(shown_solid, 4u);  // one span per layer
+  EXPECT_GE(shown_host, 8u);   // the window splits every layer, and the reveals show at its jambs
+
+  auto view = draw_plan_view({solid, host, opening}, model, {}, 0);
+  ASSERT_TRUE(view) << view.error().text;
+  const std::uint32_t fills[] = {0xCED2D2, 0xEFD9A5, 0x425968, 0xCFD7DB};
+  std::size_t filled = 0;
+  for (const std::uint32_t fill : fills) filled += paths(*view, fill, 0).size();
+  EXPECT_EQ(filled, shown_solid + shown_host);
+  EXPECT_EQ(paths(*view, papier::ink, 0.12f).size(), shown_solid + shown_host);
+  for (const SheetPath* p : paths(*view, 0x425968, 0)) EXPECT_EQ(p->points.size(), 4u);
+
+  // A stored build-up that does not add up to the wall is drawn as a plain wall.
+  detail::Spec odd = model.walls[1];
+  odd.core = 1;
+  model.walls[1] = odd;
+  model.walls[2] = odd;
+  EXPECT_TRUE(wall_layer_quads({solid, host, opening}, model).empty());
+}
+
+// The neighbour search finds the same joins as evaluating each wall against the whole storey.
+TEST(PlanView, WallLayersJoinAsOverTheWholeStorey) {
+  gebaeude::Items items;
+  std::uint32_t id = 1;
+  for (int j = 0; j <= 3; ++j)
+    for (int i = 0; i < 9; ++i) items.push_back(wall(id++, {i * 1.0, j * 3.0}, {i + 1.0, j * 3.0}, 0.365));
+  for (int i = 0; i <= 3; ++i) items.push_back(wall(id++, {i * 3.0, 0}, {i * 3.0, 9}, 0.24));
+  items.push_back(wall(id++, {4.5, 3}, {4.5, 6}, 0.24));  // a T-junction in the middle of a run
+  items.push_back(fixtures::window(id++, {1.2, 9}, {1.8, 9}, 29));
+  const gebaeude::Model model;
+  const auto quads = wall_layer_quads(items, model);
+  std::size_t walls = 0;
+  for (const Item& w : items) {
+    if (w.kind != Kind::wall) continue;
+    std::vector<const Item*> openings;
+    for (const Item& o : items)
+      if (o.kind == Kind::window && o.host == w.id) openings.push_back(&o);
+    auto whole = schichten::wall_layer_solids_of_item(items, model, w, openings);
+    ASSERT_TRUE(whole) << w.id;
+    std::vector<WallLayerQuad> expected;
+    for (const auto& piece : whole->pieces)
+      if (static_cast<int>(piece.kind) <= 3) expected.push_back({piece.corners, static_cast<std::uint8_t>(piece.kind), piece.in_plan});
+    ASSERT_TRUE(quads.contains(w.id)) << w.id;
+    EXPECT_EQ(quads.at(w.id), expected) << w.id;
+    ++walls;
+  }
+  EXPECT_EQ(quads.size(), walls);
 }
 
 }  // namespace

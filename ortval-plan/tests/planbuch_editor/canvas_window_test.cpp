@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/planblatt/sheet.hpp"
 #include "ortval-plan/src/planbuch_layout/layout.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -127,6 +128,31 @@ TEST(SheetCanvas, DraggingAViewMovesItAndKeepsItOnThePage) {
   ImGui::GetIO().MouseDown[0] = false;
   frame();
   EXPECT_FALSE(ws.dragging);
+}
+
+TEST(SheetPreview, ComposesTheActiveStoreyOrPaintsNothing) {
+  auto house = fixtures::house_of(2, 1);
+  house.model.meta = ausgabe::Meta{};
+  house.model.meta.scale = 100;
+  plattform::gui::HeadlessGui gui{900, 700};
+  const auto painted = [&](const gebaeude::Items& working, const gebaeude::Model& model) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(800, 600));
+    ImGui::Begin("Vorschau");
+    const int before = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+    auto done = compose_active_sheet_for_preview(working, model, model.meta, 10, 10, 790, 590);
+    const int added = ImGui::GetWindowDrawList()->VtxBuffer.Size - before;
+    ImGui::End();
+    gui.end_frame();
+    return std::make_pair(done.has_value() ? std::string() : done.error().text, added);
+  };
+  const auto [ok, drawn] = painted(house.working, house.model);
+  EXPECT_EQ(ok, "");
+  EXPECT_GT(drawn, 100);
+  const auto [refused, none] = painted({}, gebaeude::Model{});
+  EXPECT_EQ(refused, planblatt::compose_floor_plan_sheet({}, gebaeude::Model{}, house.model.meta, 0).error().text);
+  EXPECT_EQ(none, 0);
 }
 
 }  // namespace

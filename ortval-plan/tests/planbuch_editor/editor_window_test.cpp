@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/blatt/blatt.hpp"
@@ -64,6 +68,7 @@ TEST(PlanBookTile, DrawsBothPagesAndTheFlagsStayWithTheOwner) {
   WorkspaceRequests requests;
   for (const int mode : {2, 0}) {
     ws.mode = mode;
+    if (mode != 2) ws.held = planbuch::IssuePackage{};
     ws.issue_heading = "Ausgabe 01";
     ws.issue_lines = {"A-01 · Übersicht · neu → A"};
     gui.begin_frame();
@@ -79,6 +84,60 @@ TEST(PlanBookTile, DrawsBothPagesAndTheFlagsStayWithTheOwner) {
   EXPECT_FALSE(requests.apply);
   EXPECT_EQ(ws.sheets, ws.original);  // drawing alone changes nothing
   EXPECT_EQ(ws.status, "");            // the sheet lays out
+}
+
+TEST(PlanBookIssuePage, ShowsTheHeldIssueAndChecksIssuedFolders) {
+  auto house = fixtures::house_of(2);
+  house.model.meta = ausgabe::Meta{};
+  PlanBookWorkspace ws;
+  ws.sheets = blatt::new_plan_book(house.model);
+  ws.original = ws.sheets;
+  auto package = planbuch::export_revision_package(house.working, house.model, ws.sheets);
+  ASSERT_TRUE(package) << package.error().text;
+  ws.held = *package;
+  open_issue_page(ws);
+  EXPECT_NE(ws.mode, 2);
+  EXPECT_EQ(ws.issue_heading, package->title);
+  EXPECT_EQ(ws.issue_lines, package->changes);
+
+  plattform::gui::HeadlessGui gui{1400, 900};
+  const auto frame = [&](WorkspaceRequests& requests) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1300, 850));
+    ImGui::Begin("Planbuch");
+    show_plan_book_tile(ws, house.model.meta, house.model, house.working, 1280, 820, requests, {},
+                        [] { return std::optional<std::string>("/tmp"); });
+    ImGui::End();
+    gui.end_frame();
+  };
+  WorkspaceRequests requests;
+  frame(requests);
+  EXPECT_NE(ws.mode, 2);  // still on show for confirmation
+  EXPECT_FALSE(requests.release_folder);
+  ws.held.reset();        // released by the owner
+  frame(requests);
+  EXPECT_EQ(ws.mode, 2);
+  EXPECT_TRUE(ws.issue_lines.empty());
+
+  // The issued folder as written, then with one file changed.
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("planbuch-ausgabe-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (const planbuch::PackageFile& f : package->files) std::ofstream(dir / f.name, std::ios::binary) << f.bytes;
+  const planbuch::Entry& entry = package->sheets.log.back();
+  EXPECT_EQ(check_issue_entry(entry, dir.string()),
+            "Ausgabe 01 · Manifest und vier Dateien geprüft. Alle SHA-256-Prüfsummen stimmen.");
+  std::ofstream(dir / "Aenderungen.txt", std::ios::binary) << "geändert";
+  const std::string refused = check_issue_entry(entry, dir.string());
+  EXPECT_EQ(refused, planbuch::check_issue_folder(dir, entry).error().text);
+  EXPECT_NE(refused.find("Aenderungen.txt"), std::string::npos) << refused;
+  fs::remove_all(dir);
+
+  // The log with its check buttons draws in the side column.
+  ws.sheets = package->sheets;
+  frame(requests);
+  EXPECT_FALSE(requests.release_folder);
 }
 
 }  // namespace

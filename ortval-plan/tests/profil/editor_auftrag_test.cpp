@@ -117,6 +117,42 @@ TEST(ProfileOrderPanel, ModelOrderOnTheStandIn) {
   EXPECT_TRUE(state.local_model) << "the started service stays with the application";
 }
 
+TEST(ProfileOrderPanel, TheEditorsDictationEndsInTheOrderLineOnlyWhenItListens) {
+  ProfileEditor e;
+  app::EditorState state;
+  e.order_text = "Rechteck";
+  state.dictation_channel.emplace();
+  auto sender = state.dictation_channel->sender();
+  // Another tool's dictation stays where it is.
+  take_profile_dictation(e, state);
+  EXPECT_TRUE(state.dictation_channel);
+  EXPECT_FALSE(start_order_dictation(e, state)) << "one dictation at a time";
+  EXPECT_FALSE(e.dictation_running);
+
+  e.dictation_running = true;
+  take_profile_dictation(e, state);
+  EXPECT_TRUE(e.dictation_running) << "still listening";
+  sender.send(std::string("6000 x 5000 mm"));
+  take_profile_dictation(e, state);
+  EXPECT_FALSE(e.dictation_running);
+  EXPECT_FALSE(state.dictation_channel) << "the channel is released";
+  EXPECT_EQ(e.order_text, "Rechteck 6000 x 5000 mm");
+  EXPECT_EQ(e.notice_text, "Diktat prüfen und Auswertung wählen.");
+
+  // A worker that ended without an answer, and a channel someone else dropped.
+  for (const bool dropped : {false, true}) {
+    e.dictation_running = true;
+    e.status_text.clear();
+    state.dictation_channel.emplace();
+    { auto gone = state.dictation_channel->sender(); }
+    if (dropped) state.dictation_channel.reset();
+    take_profile_dictation(e, state);
+    EXPECT_FALSE(e.dictation_running);
+    EXPECT_EQ(e.status_text, "Diktat unterbrochen.");
+    EXPECT_EQ(e.order_text, "Rechteck 6000 x 5000 mm");
+  }
+}
+
 TEST(ProfileOrderPanel, DictationAndOffer) {
   ProfileEditor e;
   e.dictation_running = true;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -225,6 +227,20 @@ TEST(LinkEvaluation, StoredOrderMustReproduce) {
   EXPECT_EQ(text_of(evaluate_body_link(l, m)), "Der gespeicherte Auftrag ergibt einen anderen Versatz.");
   l.origin->task = "Schacht vereinigen";
   EXPECT_NE(text_of(evaluate_body_link(l, m)), "ok");
+}
+
+TEST(LinkEvaluation, ResultPiecesOfCheckedLinks) {
+  gebaeude::Model m = slabs();
+  m.cuts["cut-1"] = link(1);
+  const auto faces = evaluate_body_link(m.cuts["cut-1"], m)->targets[0].solid.faces.size();
+  const auto pieces = collect_link_result_pieces(m.cuts, m, 7, false, 0);
+  ASSERT_EQ(pieces.size(), faces);
+  EXPECT_TRUE(std::all_of(pieces.begin(), pieces.end(), [](const LinkResultPiece& p) { return p.number == 7; }));
+  EXPECT_EQ(collect_link_result_pieces(m.cuts, m, 7, true, 0).size(), faces);
+  EXPECT_TRUE(collect_link_result_pieces(m.cuts, m, 7, true, 1).empty());
+  // The second target is missed, so the checked evaluation refuses the link and it gives no pieces.
+  m.cuts["cut-1"] = link(2);
+  EXPECT_TRUE(collect_link_result_pieces(m.cuts, m, 1, false, 0).empty());
 }
 
 TEST(LinkEvaluation, LinkedResultLines) {

@@ -1,6 +1,7 @@
 // The model change check: sections checked always, and sections checked only when the change touched them.
 #include "ortval-plan/src/raeume_aenderung/change_check.hpp"
 #include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
+#include "ortval-plan/src/netze_modell/editing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,21 @@ TEST(ModelChangeCheck, AlwaysAndWhenChanged) {
         message(raeume::check_model_change(f.working, c.before, f.working, gebaeude::clone_model(c.after))),
         c.text)
         << c.name;
+}
+
+// A network point bound to a light follows the light the change moved.
+TEST(ModelChangeCheck, BoundNetworkPointsFollowTheirItems) {
+  auto f = fixtures::house_of(1);
+  f.working.push_back({.a = {2, 2}, .b = {2.2, 2}, .id = 60, .kind = gebaeude::Kind::light});
+  gebaeude::Model before = gebaeude::clone_model(f.model);
+  const auto point =
+      netze::push_network_node(before.network, netze::Medium::power, 1, netze::Role::light, 0, before, 2, 2, 2.5);
+  before.network.points.at(point).anchor = {{60, "60"}};
+  gebaeude::Items moved = f.working;
+  moved.back().a = {3.5, 1.5};
+  auto after = raeume::check_model_change(f.working, before, moved, gebaeude::clone_model(before));
+  ASSERT_TRUE(after) << after.error().text;
+  EXPECT_EQ(after->network.points.at(point).p, (gebaeude::Pt{3.5, 1.5}));
 }
 
 // The room book is brought in step last: a moved wall gives its room's record the new area.

@@ -11,6 +11,12 @@ namespace {
 using namespace ortval;
 using namespace ortval::raum::fenster;
 
+// The pane builds on detached threads: the test process ends only after them, as the program does.
+struct SceneThreads : ::testing::Environment {
+  void TearDown() override { EXPECT_TRUE(wait_for_scene_jobs(std::chrono::seconds(30))); }
+};
+[[maybe_unused]] ::testing::Environment* const scene_threads = ::testing::AddGlobalTestEnvironment(new SceneThreads);
+
 app::EditorState house_state() {
   app::EditorState s;
   auto f = fixtures::house_of(2);
@@ -170,6 +176,110 @@ TEST(PaneFocus, TargetAtTheCentreAndNoneWithoutTheSwitch) {
 }  // namespace
 
 namespace {
+
+// The house's own storeys plus as many dimensions in the displayed list as make `objects`.
+SceneInputs inputs_of(std::size_t objects) {
+  auto f = fixtures::house_of(3);
+  SceneInputs in;
+  in.model = f.model;
+  in.items = f.working;
+  std::size_t count = in.items.size();
+  for (const auto& level : in.model.house->levels) count += level.plan->items.size();
+  for (std::uint32_t id = 1000; count < objects; ++id, ++count)
+    in.items.push_back(gebaeude::Item{.a = {0, 0}, .b = {1, 0}, .id = id, .kind = gebaeude::Kind::dim});
+  return in;
+}
+
+TEST(PaneQuickScene, OnlyForVeryLargeHousesOnTheInteractiveGpuPath) {
+  const std::optional<raum::SharedGpuState> gpu = raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, true};
+  const SceneInputs big = inputs_of(60000), below = inputs_of(59999);
+  SceneInputs level_only = big, no_house = big;
+  level_only.level_only = true;
+  no_house.model.house.reset();
+  struct Case {
+    const char* what;
+    std::optional<raum::SharedGpuState> gpu;
+    bool interactive, cpu_mode;
+    const SceneInputs* inputs;
+    bool wanted;
+  } cases[] = {
+      {"60,000 objects", gpu, true, false, &big, true},
+      {"59,999 objects", gpu, true, false, &below, false},
+      {"no GPU state", std::nullopt, true, false, &big, false},
+      {"static", gpu, false, false, &big, false},
+      {"CPU mode", gpu, true, true, &big, false},
+      {"level only", gpu, true, false, &level_only, false},
+      {"no house", gpu, true, false, &no_house, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wants_quick_scene(c.gpu, c.interactive, c.cpu_mode, *c.inputs), c.wanted) << c.what;
+
+  // A house without any door or window still gives a quick scene; without a house or room on the GPU none.
+  const SceneInputs small = inputs_of(0);
+  auto quick = build_quick_scene(small, *gpu);
+  ASSERT_TRUE(quick);
+  EXPECT_TRUE(quick->handle);
+  EXPECT_TRUE(quick->source.openings.empty());
+  EXPECT_EQ(quick->source.slabs.size(), 3u);
+  EXPECT_FALSE(build_quick_scene(no_house, *gpu));
+  EXPECT_FALSE(build_quick_scene(small, raum::SharedGpuState{64, false, true}));
+}
+
+TEST(PaneQuickScene, StandsInUntilTheFullBuildAnswers) {
+  int gui_key = 0;
+  auto* gui = reinterpret_cast<ImGuiContext*>(&gui_key);
+  const raum::SharedGpuState gpu{raum::gpu::default_max_buffer_size, false, true};
+  raum::gpu::store_shared_gpu_state(gui, gpu);
+  app::EditorState s = house_state();
+  SceneWindow p;
+  show_3d_window(p, gui, s, 400, 300, true, 0);  // captures the inputs and starts the build
+  const SceneInputs in = *p.inputs;
+  auto quick = build_quick_scene(in, gpu);
+  auto full = build_full_scene(in, gpu);
+  ASSERT_TRUE(quick && full->handle);
+  // Stand-in channels for the two builds: each answers when the test sends.
+  auto answer = [&](std::optional<grundlage::OneShot<BuildMessage>>& slot, std::uint64_t revision,
+                    std::shared_ptr<const BuiltScene> scene) {
+    slot.emplace();
+    slot->sender().send({revision, std::move(scene)});
+  };
+
+  // The real full build is set aside for one that answers only when told.
+  grundlage::OneShot<BuildMessage> idle;
+  const auto idle_sender = idle.sender();
+  p.full_build = idle;
+  answer(p.quick_build, p.revision + 1, quick);  // an older or newer model: dropped
+  show_3d_window(p, gui, s, 400, 300, true, 0.01);
+  EXPECT_FALSE(p.built);
+  answer(p.quick_build, p.revision, nullptr);  // no quick scene: the pane waits for the full one
+  show_3d_window(p, gui, s, 400, 300, true, 0.02);
+  EXPECT_FALSE(p.built);
+  EXPECT_FALSE(p.failed);
+
+  answer(p.quick_build, p.revision, quick);
+  const PaneStatus shown = show_3d_window(p, gui, s, 400, 300, true, 0.03);
+  EXPECT_EQ(p.built, quick);
+  EXPECT_TRUE(p.provisional);
+  EXPECT_TRUE(shown.gpu);
+  EXPECT_EQ(shown.text, std::string(provisional_text));
+  p.stats->last_painted_generation = p.frame_stamp;
+  EXPECT_FALSE(is_3d_view_current(p));  // painted, but only the stand-in
+
+  answer(p.full_build, p.revision, full);
+  answer(p.quick_build, p.revision, quick);  // late: not taken in the frame the full build answers
+  const PaneStatus done = show_3d_window(p, gui, s, 400, 300, true, 0.04);
+  EXPECT_EQ(p.built, full);
+  EXPECT_FALSE(p.provisional);
+  EXPECT_FALSE(p.quick_build);
+  EXPECT_FALSE(done.text);
+
+  reset_3d_scene(p);
+  show_3d_window(p, gui, s, 400, 300, true, 0.05);
+  p.full_build = idle;
+  p.quick_build.emplace();
+  p.quick_build->sender();  // a quick build that ends without an answer
+  show_3d_window(p, gui, s, 400, 300, true, 0.06);
+  EXPECT_TRUE(p.failed);
+}
 
 TEST(PaneBadge, AdapterLabelNeedsAGpuStateAndTheScene) {
   int gui_a = 0, gui_b = 0, none = 0;

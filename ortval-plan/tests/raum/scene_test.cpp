@@ -138,6 +138,41 @@ TEST(WallScene, DegenerateWallAndOpeningAddNothing) {
   EXPECT_TRUE(none.panes.empty());
 }
 
+TEST(QuickScene, WallBodyCutOpenAroundItsOpeningsInWallOrder) {
+  // Given out of order, one reversed and one sticking out over the wall start.
+  gebaeude::Items items{fixtures::wall(1, {0, 0}, {10, 0}), fixtures::window(11, {7.5, 0}, {6, 0}, 1),
+                        fixtures::door(12, {2, 0}, {3, 0}, 1), fixtures::window(13, {-1, 0}, {0.8, 0}, 1)};
+  SceneSource s;
+  quick_storey_scene_content(s, items, SceneOptions{}, 0, 0, gebaeude::Model{});
+  std::vector<std::uint32_t> order;
+  for (const OpeningRef& o : s.openings) order.push_back(o.name);
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{13, 12, 11}));
+  double volume = 0;
+  for (const BlockItem& b : s.blocks) {
+    if (b.name != 1) continue;
+    EXPECT_EQ(b.colour, colours::plaster);
+    const double dx = std::abs(b.corners[1].x - b.corners[0].x), dy = std::abs(b.corners[3].y - b.corners[0].y);
+    volume += dx * dy * (b.top - b.corners[0].z);
+  }
+  // The openings are left open and nothing of the body is doubled.
+  const double t = items[0].thick;
+  EXPECT_NEAR(volume, t * (10 * 2.5 - 1.5 * 1.4 - 1.0 * 2.1 - 0.8 * 1.4), 1e-4);
+  ASSERT_EQ(s.wall_spans.size(), 1u);
+  EXPECT_EQ(s.panes.size(), 2u);
+
+  const Item& wall = items[0];
+  struct Case {
+    Item opening;
+    double key;
+  } cases[] = {
+      {fixtures::window(20, {7.5, 0}, {6, 0}, 1), 6},  // the nearer end
+      {fixtures::window(21, {-2, 1}, {-1, 1}, 1), 0},   // before the start
+      {fixtures::window(22, {11, 0}, {12, 0}, 1), 10},  // beyond the end
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(opening_order_key(wall, c.opening), c.key) << c.opening.id;
+  EXPECT_TRUE(std::isnan(opening_order_key(wall, fixtures::window(23, {NAN, 0}, {1, 0}, 1))));
+}
+
 TEST(HouseScene, SampleHouseStoreysSlabsAndNames) {
   auto sample = wohnhaus::build_sample_house();
   ASSERT_TRUE(sample) << sample.error().text;
@@ -167,6 +202,21 @@ TEST(HouseScene, SampleHouseStoreysSlabsAndNames) {
   EXPECT_EQ(std::size_t(std::count_if(s.blocks.begin(), s.blocks.end(), [](const BlockItem& b) { return b.name == 0; })),
             stair_blocks);
   for (const auto& sl : s.slabs) EXPECT_FALSE(sl.triangles.empty());
+  // The storeys are built apart and joined: every recorded range still points at its own pieces.
+  for (const OpeningRef& o : s.openings) {
+    ASSERT_LE(o.end, s.blocks.size());
+    for (std::uint32_t i = o.first; i < o.end; ++i) EXPECT_EQ(s.blocks[i].name, o.name);
+  }
+  ASSERT_FALSE(s.wall_spans.empty());
+  for (const WallSpan& w : s.wall_spans) {
+    ASSERT_LE(w.end_block, s.blocks.size());
+    ASSERT_LE(w.end_pane, s.panes.size());
+    ASSERT_LE(w.end_opening, s.openings.size());
+    ASSERT_LT(w.first_block, w.end_block);
+    EXPECT_EQ(s.blocks[w.first_block].name, w.wall);
+    for (std::uint32_t i = w.first_opening; i < w.end_opening; ++i)
+      EXPECT_GE(s.openings[i].first, w.first_block);
+  }
   // Whole-metre origin; every storey above the first stands higher.
   EXPECT_EQ(s.origin_x, std::round(s.origin_x));
   EXPECT_EQ(s.origin_y, std::round(s.origin_y));
@@ -263,6 +313,113 @@ TEST(HouseScene, BuildingBodiesAsFaces) {
     EXPECT_FLOAT_EQ(min_x, float(20 - s.origin_x));
     EXPECT_NEAR(max_z, 0.0, 1e-6);  // top at project zero: no storey, no lift
   }
+}
+
+// Storeys at elevation + index × gap, the builder's output lifted with them, plain walls of the storeys not
+// being worked on in the spread colour, and the roof a further gap above the top storey.
+TEST(HouseScene, StoreyLevelsGapOriginAndRoof) {
+  auto f = fixtures::house_of(3);
+  f.model.house->levels[0].plate.outline.clear();
+  f.model.house->levels[1].plate.outline = {{12.4, -3.6}, {22, -3.6}, {22, 6}, {12.4, 6}};
+  const gebaeude::House& house = *f.model.house;
+  SceneOptions o;
+  o.spread = 2;
+  o.roof = true;
+  const Rgb red{200, 0, 0};
+  auto builder = [&](SceneSource& part, const gebaeude::Items&, const SceneOptions&, double, double,
+                     const gebaeude::Model&) {
+    add_block(part, {0, 0}, {1, 0}, {0, 1}, 0, 1, 0, 1, 0, 1, colours::plaster);
+    add_block(part, {0, 0}, {1, 0}, {0, 1}, 0, 1, 0, 1, 0, 1, red);
+  };
+  SceneSource s = build_building_scene(f.working, f.model, o, builder);
+  EXPECT_EQ(s.origin_x, 12);
+  EXPECT_EQ(s.origin_y, -4);
+  ASSERT_EQ(s.blocks.size(), 6u);
+  for (std::size_t n = 0; n < 3; ++n) {
+    const float z = float(bezug::storey_elevation(house, n) + 2.0 * double(n));
+    EXPECT_FLOAT_EQ(s.blocks[2 * n].corners[0].z, z) << n;
+    EXPECT_FLOAT_EQ(s.blocks[2 * n].top, z + 1) << n;
+    EXPECT_EQ(s.blocks[2 * n].colour, n == house.active ? colours::plaster : colours::plaster_spread) << n;
+    EXPECT_EQ(s.blocks[2 * n + 1].colour, red) << n;
+  }
+  // Storey 0 has no outline and no slab; then storeys 1, 2 and the roof.
+  ASSERT_EQ(s.slabs.size(), 3u);
+  EXPECT_FLOAT_EQ(s.slabs[1].top, float(bezug::storey_elevation(house, 2) + 4));
+  EXPECT_FALSE(s.slabs[1].accent);
+  const double roof = bezug::storey_elevation(house, 2) + house.levels[2].clear + 3 * 2.0;
+  EXPECT_FLOAT_EQ(s.slabs[2].bottom, float(roof));
+  EXPECT_TRUE(s.slabs[2].muted);
+  // Without the gap the same walls keep their own colour.
+  o.spread = 0;
+  s = build_building_scene(f.working, f.model, o, builder);
+  for (std::size_t n = 0; n < 3; ++n) EXPECT_EQ(s.blocks[2 * n].colour, colours::plaster) << n;
+}
+
+TEST(HouseScene, StoreySlabHeightsAndVoid) {
+  const gebaeude::Plate plate{{{0, 0}, {10, 0}, {10, 8}, {0, 8}}, 0.2, 0.08, 0, 0};
+  auto storey = add_storey_slab(plate, 1, 2, 3.0, true, false, bezug::Box{2, 2, 4, 5});
+  ASSERT_TRUE(storey);
+  EXPECT_FLOAT_EQ(storey->top, 3.0f);
+  EXPECT_FLOAT_EQ(storey->middle, 2.92f);
+  EXPECT_FLOAT_EQ(storey->bottom, 2.72f);
+  EXPECT_TRUE(storey->accent);
+  EXPECT_EQ(storey->opening_present, 1u);
+  EXPECT_EQ(storey->opening[0], (Vec3{1, 0, 0}));
+  EXPECT_EQ(storey->outline[0], (Vec3{-1, -2, 0}));
+  double area = 0;
+  for (const auto& t : storey->triangles)
+    area += std::abs((t[1].x - t[0].x) * (t[2].y - t[0].y) - (t[2].x - t[0].x) * (t[1].y - t[0].y)) / 2;
+  EXPECT_NEAR(area, 80 - 6, 1e-4);
+  auto roof = add_storey_slab(plate, 0, 0, 6.0, false, true);
+  ASSERT_TRUE(roof);
+  EXPECT_FLOAT_EQ(roof->bottom, 6.0f);
+  EXPECT_FLOAT_EQ(roof->middle, 6.2f);
+  EXPECT_FLOAT_EQ(roof->top, 6.28f);
+  EXPECT_TRUE(roof->muted);
+  EXPECT_EQ(roof->opening_present, 0u);
+  EXPECT_FALSE(add_storey_slab(gebaeude::Plate{{{0, 0}, {1, 0}}, 0.2, 0, 0, 0}, 0, 0, 0, false, false));
+}
+
+// The bare list: origin from its first item that is not a dimension; a house without storeys draws the list
+// alone too, while a model with more than the list keeps its solids.
+TEST(HouseScene, PlanSceneOfTheListAlone) {
+  gebaeude::Items items{Item{.a = {5.5, 2.5}, .b = {6, 2.5}, .id = 1, .kind = Kind::dim},
+                        Item{.a = {-2.5, 7.4}, .b = {2, 7.4}, .id = 2, .kind = Kind::line}};
+  SceneSource plain = build_plan_scene(items, SceneOptions{});
+  EXPECT_EQ(plain.origin_x, -3);
+  EXPECT_EQ(plain.origin_y, 7);
+  ASSERT_EQ(plain.lines.size(), 1u);
+  EXPECT_FLOAT_EQ(plain.lines[0].start.x, 0.5f);
+  EXPECT_EQ(build_plan_scene({}, SceneOptions{}).origin_x, 0);
+  gebaeude::Model model;
+  EXPECT_TRUE(model_holds_only_items(model));
+  EXPECT_EQ(build_building_scene(items, model, SceneOptions{}, storey_scene_content), plain);
+  model.house = gebaeude::House{};
+  EXPECT_EQ(build_building_scene(items, model, SceneOptions{}, storey_scene_content), plain);
+  gebaeude::Model with_body;
+  baukoerper::Body slab;
+  slab.id = "K-1";
+  slab.kind = baukoerper::BodyKind::slab;
+  slab.depth = 0.2;
+  slab.ring = {{20, 0}, {24, 0}, {24, 3}, {20, 3}};
+  with_body.volumes.bodies = {slab};
+  EXPECT_FALSE(model_holds_only_items(with_body));
+  SceneSource solid = build_building_scene(items, with_body, SceneOptions{}, storey_scene_content);
+  EXPECT_EQ(solid.lines, plain.lines);
+  EXPECT_FALSE(solid.triangles.empty());
+}
+
+TEST(HouseScene, SmallGeometryOperations) {
+  const Triangle3 t{Vec3{0, 0, 1}, Vec3{1, 0, 2}, Vec3{0, 1, 3}};
+  EXPECT_EQ(lift_triangle(t, 0.5f)[2].z, 3.5f);
+  EXPECT_EQ(lower_triangle(t, 1.0f)[0].z, 0.0f);
+  const Rotation3 quarter{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+  const Vec3 r = rotate_about({3, 1, 2}, {1, 1, 0}, quarter);
+  EXPECT_NEAR(r.x, 0, 1e-6);
+  EXPECT_NEAR(r.y, 2, 1e-6);
+  EXPECT_NEAR(r.z, 2, 1e-6);
+  EXPECT_DOUBLE_EQ(segments_length_3d({{{0, 0}, {3, 4}, 0, 12}, {{1, 1}, {1, 3}, 5, 5}}), 15.0);
+  EXPECT_EQ(segments_length_3d({}), 0.0);
 }
 
 TEST(HouseScene, StoreyLinesCirclesAndSymbols) {

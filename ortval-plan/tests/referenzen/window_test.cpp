@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <atomic>
+#include <stdexcept>
 #include <cctype>
 #include <numbers>
 #include <thread>
@@ -17,6 +19,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/ifc_export/export.hpp"
+#include "ortval-plan/src/ifc_modell/bodies.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/src/referenzen/lage.hpp"
@@ -173,6 +176,105 @@ TEST(ReferenceWindow, ExampleAndBackToProject) {
   EXPECT_EQ(reference_status_line(w), "Dateien bleiben lokal. Das Projekt speichert Verweise und Prüfdaten.");
 }
 
+TEST(ReferenceWindow, ResidualLinesOfThePlacement) {
+  Alignment a = source_alignment(References{}, 1);
+  auto open = placement_residual_lines(a, 3);
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0].text, "Punktabgleich offen");
+  a.registered = true;
+  a.project[1][2] = a.local[1][2] + 0.004;  // P2 misses by 4 mm
+  auto lines = placement_residual_lines(a, 3);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "P2   4,00 mm");
+  EXPECT_TRUE(lines[0].beyond_tolerance);
+  EXPECT_EQ(lines[1].text, "Kontrollpunkt   0,00 mm");
+  EXPECT_FALSE(lines[1].beyond_tolerance);
+  EXPECT_FALSE(placement_residual_lines(a, 4)[0].beyond_tolerance);  // beyond means greater, not equal
+}
+
+// A slot's placement survives reloading the same file, by path (with a notice when its content changed) or
+// by content from another folder; another file starts from the default placement.
+TEST(ReferenceWindow, PlacementAcrossReloads) {
+  fs::path dir = fs::temp_directory_path() / ("ortval-refpos-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "Kopie");
+  auto write_room = [&](const fs::path& path, double door_at) {
+    gebaeude::Items room = fixtures::four_walls(1);
+    room.push_back(fixtures::door(5, {door_at, 0}, {door_at + 1, 0}, 1));
+    auto text = ifc::export_ifc4_step(room, gebaeude::Model{}, ausgabe::Meta{}, 0);
+    ASSERT_TRUE(text) << text.error().text;
+    std::ofstream(path, std::ios::binary) << *text;
+  };
+  write_room(dir / "Bestand.ifc", 2);
+  Frames frame;
+  app::EditorState s = house_state();
+  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  frame.until_loaded(w, s);
+  auto load = [&](const fs::path& path) {
+    start_reference_load(w.reference_job, w.texts, 1, path.string());
+    frame.until_loaded(w, s);
+    EXPECT_TRUE(w.models[1]) << w.texts.notice;
+  };
+  load(dir / "Bestand.ifc");
+  ASSERT_TRUE(w.references.sources[1]);
+  const Alignment standard = source_alignment(References{}, 1);
+  EXPECT_EQ(w.references.sources[1]->alignment, standard);
+  Alignment placed = standard;
+  placed.origin = {20, 5, 1};
+  placed.north_deg = 12;
+  placed.registered = true;
+  w.references.sources[1]->alignment = placed;
+  const std::string first = w.references.sources[1]->fingerprint;
+
+  write_room(dir / "Bestand.ifc", 4);  // edited under the same name
+  load(dir / "Bestand.ifc");
+  EXPECT_NE(w.references.sources[1]->fingerprint, first);
+  EXPECT_EQ(w.references.sources[1]->alignment, placed);
+  EXPECT_EQ(w.texts.notice, "Dateistand geändert. Lage und Prüfpunkt erneut kontrollieren.");
+
+  fs::copy_file(dir / "Bestand.ifc", dir / "Kopie" / "Bestand.ifc");  // the same content elsewhere
+  load(dir / "Kopie" / "Bestand.ifc");
+  EXPECT_EQ(w.references.sources[1]->alignment, placed);
+  EXPECT_EQ(w.texts.notice, "");
+
+  write_room(dir / "Anderes.ifc", 6);
+  load(dir / "Anderes.ifc");
+  EXPECT_EQ(w.references.sources[1]->alignment, standard);
+  fs::remove_all(dir);
+}
+
+// A worker that ends without handing over a result (here: by an exception, which must not end the
+// program) is reported once its thread is gone; the loaded sources stay as they were.
+TEST(ReferenceWindow, LoadEndingWithoutResult) {
+  Frames frame;
+  app::EditorState s = house_state();
+  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  frame.until_loaded(w, s);
+  ASSERT_TRUE(w.models[0]);
+  const std::string fingerprint = w.models[0]->fingerprint;
+
+  std::atomic<bool> release{false};
+  ReferenceJob job{grundlage::new_cancel_flag(), {}, std::string("Bestand.ifc"), 1, {}};
+  auto started = ifc::start_ifc_worker([&release] {
+    while (!release) std::this_thread::yield();
+    throw std::runtime_error("kein Ergebnis");
+  });
+  ASSERT_TRUE(started);
+  job.life = *started;
+  w.reference_job = job;
+  EXPECT_TRUE(finish_reference_load(w));  // still running: look again soon; nothing reported yet
+  frame(w, s);
+  EXPECT_TRUE(w.reference_job);
+  EXPECT_EQ(w.texts.notice, "");
+  release = true;
+  frame.until_loaded(w, s);
+  EXPECT_FALSE(finish_reference_load(w));
+  EXPECT_EQ(w.texts.notice, "IFC-Auswertung unterbrochen.");
+  ASSERT_TRUE(w.models[0]);
+  EXPECT_EQ(w.models[0]->fingerprint, fingerprint);
+  EXPECT_FALSE(w.models[1]);
+  EXPECT_FALSE(w.references.sources[1]);
+}
+
 TEST(ReferenceWindow, ReviewTopicsImportedShownAndSaved) {
   fs::path dir = fs::temp_directory_path() / ("ortval-refbcf-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -267,7 +369,9 @@ TEST(ReviewTopicPicture, OnlyCheckedPngsDecode) {
   for (const auto& c : cases) {
     auto image = decode_topic_picture(c.hex);
     EXPECT_EQ(image.has_value(), c.shown) << c.name;
-    if (image) EXPECT_EQ(image->width * 10 + image->height, 32) << c.name;
+    if (image) {
+      EXPECT_EQ(image->width * 10 + image->height, 32) << c.name;
+    }
   }
 }
 

@@ -162,6 +162,34 @@ TEST(EditorCommands, EachRunsFromItsKeyAndFromTheSearch) {
   }
 }
 
+// The network draft works on copies of the plan: not while a proposal is open; a second opening keeps the
+// draft that is already open.
+TEST(EditorCommands, TheNetworkDraftWaitsForAnOpenProposalAndKeepsItsWork) {
+  Editor e;
+  e.state->open_proposal = app::OpenProposal{};
+  e.search("Leitungsnetze");
+  EXPECT_EQ(e.notice(), "Zuerst die Planvorschau abschließen.");
+  EXPECT_FALSE(studio_fenster::find_held_windows(*e.state) && studio_fenster::find_held_windows(*e.state)->networks);
+  e.state->open_proposal.reset();
+  ASSERT_TRUE(open_hooked_window(*e.state, "networks"));
+  ASSERT_TRUE(studio_fenster::find_held_windows(*e.state) && studio_fenster::find_held_windows(*e.state)->networks);
+  studio_fenster::held_windows(*e.state).networks->editor.network.counter = 77;  // stands for drawn, unadopted points
+  ASSERT_TRUE(open_hooked_window(*e.state, "networks"));
+  EXPECT_EQ(studio_fenster::find_held_windows(*e.state)->networks->editor.network.counter, 77u);
+}
+
+// The opening dialog's outside release reads the account the account window signed in with.
+TEST(EditorCommands, TheWindowsShareTheAccountOnceItsWindowIsOpen) {
+  Editor e;
+  ASSERT_TRUE(window_hooks().account);
+  EXPECT_EQ(window_hooks().account(*e.state), nullptr);
+  e.search("KI und Konto");
+  e.step(2);
+  const auto* w = studio_fenster::find_held_windows(*e.state);
+  ASSERT_TRUE(w && w->account);
+  EXPECT_EQ(window_hooks().account(*e.state), w->account.get());
+}
+
 TEST(EditorCommands, EverySingleKeyHintOfTheCatalogueIsBound) {
   // Letters the frame binds (tools and plan commands); the others are Pos1, F8 and the Strg combinations.
   const std::set<std::string> bound = {"W", "R", "T", "F", "M", "V", "L", "K", "Z", "O", "B", "J", "E",
@@ -175,15 +203,52 @@ TEST(EditorCommands, EverySingleKeyHintOfTheCatalogueIsBound) {
     }
 }
 
-TEST(EditorCommands, MissingWindowsAreRefusedAndChangeNothing) {
-  for (const char* title : {"Quellen am Bauteil", "Körper aus Profil", "Übergänge im Aufmaß"}) {
-    SCOPED_TRACE(title);
-    Editor e;
-    const app::Items before = e.state->items;
-    e.search(title);
-    EXPECT_EQ(e.notice(), missing_window_text(title));
-    EXPECT_EQ(e.state->items, before);
-  }
+// "Quellen am Bauteil" opens on the active storey's first wall and is drawn; on a storey without walls it is
+// refused and nothing changes.
+TEST(EditorCommands, SourcesCommandOpensItsWindowOrIsRefused) {
+  Editor e;
+  e.search("Quellen am Bauteil");
+  const studio_fenster::HeldWindows* w = studio_fenster::find_held_windows(*e.state);
+  ASSERT_TRUE(w && w->survey.sources) << e.notice();
+  e.step(2);
+  EXPECT_TRUE(ImGui::FindWindowByName("Quellen am Bauteil##fenster"));
+  studio_fenster::held_windows(*e.state).survey.sources.reset();
+
+  Editor bare;
+  app::install_project(*bare.state, {}, projekt::default_book(), "Leer");
+  bare.step(2);
+  bare.search("Quellen am Bauteil");
+  EXPECT_EQ(bare.notice(), "Zuerst eine Wand, eine Öffnung oder eine Strecke wählen.");
+  EXPECT_TRUE(bare.state->items.empty());
+  EXPECT_FALSE(studio_fenster::held_windows(*bare.state).survey.sources);
+}
+
+// "Geschosse anordnen …" of the storey menu opens the storey stack window with the frame after it.
+TEST(EditorCommands, StoreyArrangementOpensTheStackWindow) {
+  Editor e;
+  e.state->dialogs.storey_arrangement_open = true;
+  e.step(2);
+  EXPECT_FALSE(e.state->dialogs.storey_arrangement_open);
+  ASSERT_TRUE(studio_fenster::held_windows(*e.state).storey_stack.order) << e.notice();
+  stapel::close_storey_stack_dialog(studio_fenster::held_windows(*e.state).storey_stack);
+  e.step();
+  EXPECT_FALSE(studio_fenster::held_windows(*e.state).storey_stack.order);
+}
+
+TEST(EditorCommands, ProfileBodyCommandOpensItsWindowAndCloseLeavesNothing) {
+  Editor e;
+  e.search("Körper aus Profil");
+  const studio_fenster::HeldWindows* w = studio_fenster::find_held_windows(*e.state);
+  ASSERT_TRUE(w && w->profile_body);
+  EXPECT_EQ(w->profile_body->inputs.body.name, "Profilkörper");
+  e.step(2);
+  EXPECT_TRUE(ImGui::FindWindowByName(profilbau::kBodyWindowTitle));
+  studio_fenster::held_windows(*e.state).profile_body->leave = profilbau::BodyLeave{};
+  e.step(2);
+  EXPECT_FALSE(studio_fenster::find_held_windows(*e.state)->profile_body);
+
+  e.search("Übergänge im Aufmaß");
+  EXPECT_TRUE(studio_fenster::find_held_windows(*e.state)->transitions);
 }
 
 TEST(EditorCommands, GuardsAndMessagesOfTheShell) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio {
@@ -57,6 +58,28 @@ TEST(Focus3d, LooksFromTheSideWithMoreRoom) {
   // A low wall in front does not block the view over it.
   const app::Items low = {wall(1, {0, 0}, {4, 0}), wall(2, {-1, 1}, {5, 1}, 0.5)};
   EXPECT_NEAR(*focus_for_item(low, 1, 0)->yaw, 0, 1e-6);
+}
+
+// The camera is written only for an element the focus can show; in a house its storey is shown alone.
+TEST(Focus3d, WritesTheCameraOrSaysWhatToChoose) {
+  app::EditorState s;
+  auto h = fixtures::house_of(2);
+  app::install_project(s, h.working, std::move(h.model), "Hof");
+  s.view3d.camera.zoom = 2.5f;
+  s.view3d.camera.pan_x = 3;
+  focus_3d_on_selection(s);
+  ASSERT_TRUE(s.status_notice);
+  EXPECT_EQ(s.status_notice->text, "Zuerst eine Wand, Öffnung, Leuchte oder einen Luftauslass wählen.");
+  EXPECT_FLOAT_EQ(s.view3d.camera.zoom, 2.5f);
+  EXPECT_FALSE(s.view3d.single_storey);
+
+  s.selection.item = 1;
+  focus_3d_on_selection(s);
+  EXPECT_FLOAT_EQ(s.view3d.camera.zoom, 1.0f);
+  EXPECT_EQ(s.view3d.camera.pan_x, 0);
+  ASSERT_TRUE(s.view3d.camera.focus_target);
+  EXPECT_FLOAT_EQ(s.view3d.camera.pitch, 0.21f);
+  EXPECT_TRUE(s.view3d.single_storey);
 }
 
 }  // namespace

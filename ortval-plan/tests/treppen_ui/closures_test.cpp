@@ -119,6 +119,32 @@ TEST(Closures, AnchorListAndSectionsWithTheirOwnState) {
   EXPECT_TRUE(first) << "stays open in later frames";
 }
 
+TEST(Closures, TransitionsPageWideFromItsWidthAndBodyBelowTheHeader) {
+  Frames f;
+  bool wide = false;
+  float header_y = 0, body_y = 0;
+  ImVec2 body_size{};
+  for (const auto& [width, expected] : {std::pair{740.0f, true}, std::pair{739.9f, false}}) {
+    f.frame({0, 0}, false, [&](Frames&) {
+      treppen_ui::transitions_page_frame(
+          true, width, 300,
+          [&](bool w) {
+            wide = w;
+            header_y = ImGui::GetCursorScreenPos().y;
+            ImGui::TextUnformatted("Übergänge");
+          },
+          [&] {
+            body_y = ImGui::GetCursorScreenPos().y;
+            body_size = ImGui::GetWindowSize();
+          });
+    });
+    EXPECT_EQ(wide, expected) << width;
+    EXPECT_GT(body_y, header_y + ImGui::GetFrameHeight()) << "the body starts below the header and its separator";
+    EXPECT_NEAR(body_size.x, width, 1.0f);  // the toolkit floors child sizes
+    EXPECT_EQ(body_size.y, 300);
+  }
+}
+
 TEST(Closures, NumberRowsStopAtTheirBounds) {
   double clear = 0.6;
   fixtures::FieldFrames f([&] {

@@ -28,9 +28,9 @@ const Item& by_id(const Items& items, std::uint32_t id) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::gui::HeadlessGui gui;
   app::EditorState s;
-  Frames() {
+  explicit Frames(float width = 1440) : gui(width, 900) {
     s.items = {fixtures::wall(1, {0, 0}, {4, 0}), fixtures::wall(2, {4, 0}, {4, 3}),
                fixtures::wall(3, {4, 3}, {8, 3}), fixtures::wall(4, {8, 3}, {20, 3}),
                fixtures::door(9, {1, 0}, {2, 0}, 1)};
@@ -259,3 +259,119 @@ TEST(TransformWindow, ModelAnswersAreTakenOnlyWhileTheFormIsUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TransformWindow, LayoutAndSubtitleAtTheirEdges) {
+  struct Case {
+    float screen, width;
+    bool narrow;
+    float form;
+  };
+  for (const Case c : {Case{600, 551, true, 551}, Case{975, 915, true, 915}, Case{976, 916, false, 349},
+                       Case{2000, 1510, false, 415}}) {
+    const TransformWindowLayout l = transform_window_layout(c.screen, 900);
+    EXPECT_EQ(l.width, c.width) << c.screen;
+    EXPECT_EQ(l.narrow, c.narrow) << c.screen;
+    EXPECT_FLOAT_EQ(l.form_column, c.form) << c.screen;
+    if (!c.narrow) EXPECT_FLOAT_EQ(l.drawing, c.width - c.form - 25) << c.screen;
+  }
+  EXPECT_EQ(transform_window_layout(600, 300).body, 170);
+  EXPECT_EQ(transform_window_layout(600, 2000).body, 930);
+
+  Frames f;
+  start_transform_order(f.s, "");
+  ASSERT_TRUE(f.open());
+  EXPECT_EQ(transform_subtitle(f.window(), f.s, 749), "3 Objekte");
+  const std::string wide = transform_subtitle(f.window(), f.s, 750);
+  EXPECT_TRUE(wide.ends_with(" · 3 Objekte · Stand " + std::to_string(f.s.stamp.state))) << wide;
+}
+
+// Switching operations, the back button's words and "Zurücksetzen" follow the form's state.
+TEST(TransformWindow, OperationSwitchBackLabelAndReset) {
+  Frames f;
+  start_transform_order(f.s, "");
+  TransformWindowState& w = f.window();
+  EXPECT_STREQ(transform_back_label(w), "Schließen");
+  w.form.texts[1] += "5";
+  EXPECT_STREQ(transform_back_label(w), "Abbrechen");
+  w.form.as_copy = true;
+  const std::string x = w.form.texts[1], y = w.form.texts[2];
+  choose_transform_operation(w, OperationKind::mirror);
+  EXPECT_EQ(w.form.operation, OperationKind::mirror);
+  EXPECT_EQ(w.form.texts[1], x);
+  EXPECT_EQ(w.form.texts[2], y);
+  EXPECT_TRUE(w.form.as_copy);
+  choose_transform_operation(w, OperationKind::rotate);
+  choose_transform_operation(w, OperationKind::stretch);
+  EXPECT_FALSE(w.form.as_copy);
+  reset_transform_form(w);
+  EXPECT_EQ(w.form, w.form_snapshot);
+  EXPECT_STREQ(transform_back_label(w), "Schließen");
+  w.order_tab = true;
+  EXPECT_STREQ(transform_back_label(w), "Zurück");
+  transform_back_action(w);
+  EXPECT_FALSE(w.order_tab);
+  EXPECT_FALSE(w.close_requested);
+  transform_back_action(w);
+  EXPECT_TRUE(w.close_requested);
+}
+
+TEST(TransformWindow, StatusLineTakesTheFirstRule) {
+  Frames f;
+  start_transform_order(f.s, "");
+  TransformWindowState& w = f.window();
+  f.step();
+  EXPECT_EQ(transform_status_line(w), (StatusLine{"Klick setzt den Drehpunkt · Ziehen dreht · Umschalt verschiebt die Ansicht",
+                                                  StatusTone::secondary}));
+  w.form.texts[0] = "abc";
+  f.step();
+  EXPECT_EQ(transform_status_line(w).tone, StatusTone::error);  // the reader's message
+  w.form.texts[0] = "90";
+  f.step();
+  ASSERT_TRUE(check_change(w, f.s));
+  EXPECT_EQ(transform_status_line(w).text, "Übernahme als ein Schritt. Strg+Z macht ihn rückgängig.");
+  w.message = "Meldung.";
+  EXPECT_EQ(transform_status_line(w), (StatusLine{"Meldung.", StatusTone::error}));
+  w.plan_changed = true;
+  EXPECT_EQ(transform_status_line(w).text, "Der Plan hat sich geändert. Umformen neu starten.");
+  w.confirm_discard = true;
+  EXPECT_EQ(transform_status_line(w).text, "Änderung verwerfen? Das Modell bleibt wie bisher.");
+}
+
+// The preview is recomputed only when the operation read from the form changes.
+TEST(TransformWindow, PreviewFollowsTheReadOperationOnly) {
+  Frames f;
+  start_transform_order(f.s, "");
+  TransformWindowState& w = f.window();
+  write_form_value(w.form.texts, 0, 90);
+  f.step();
+  ASSERT_TRUE(w.preview);
+  w.preview = grundlage::fail("Merker.");
+  w.form.texts[0] = "90 grad";  // the same angle in other words
+  f.step();
+  EXPECT_FALSE(w.preview);
+  w.form.texts[0] = "90,000000001";
+  f.step();
+  EXPECT_TRUE(w.preview) << w.preview.error().text;
+}
+
+// One column below 916 px: the page switch shows the form or the drawing; an order face switches to the form.
+TEST(TransformWindow, NarrowLayoutSwitchesPages) {
+  Frames f(900);
+  start_transform_order(f.s, "");
+  TransformWindowState& w = f.window();
+  f.step(2);
+  EXPECT_TRUE(w.narrow);
+  EXPECT_FALSE(w.show_form_page);
+  EXPECT_TRUE(w.view.view_fitted);  // the drawing page was drawn
+  w.show_form_page = true;
+  f.step();
+  EXPECT_EQ(transform_status_line(w).text, "Eingaben in mm oder mit Einheit. Einpassen zeigt die Lage.");
+  choose_transform_operation(w, OperationKind::mirror);
+  EXPECT_FALSE(w.show_form_page);
+  f.step();
+}
+
+}  // namespace
+

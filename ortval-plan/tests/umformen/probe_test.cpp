@@ -45,6 +45,9 @@ TEST(TransformSelfTest, RunsTheScriptAndWritesItsRecord) {
     std::string head(5, '\0');
     pdf.read(head.data(), 5);
     EXPECT_EQ(head, "%PDF-") << stage;
+    std::ifstream document(run / (std::string(stage) + ".json"));
+    EXPECT_FALSE(nlohmann::json::parse(document)["items"].empty()) << stage;
+    EXPECT_FALSE(fs::exists(run / (std::string(stage) + "-Fenster.csv")));  // the opening lists are the grip test's
   }
   std::ifstream in(run / "Schritte.json");
   const auto record = nlohmann::ordered_json::parse(in);

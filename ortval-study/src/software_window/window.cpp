@@ -6,6 +6,7 @@
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/texture.hpp"
+#include "Plattform/zugang/zugang.hpp"
 #include "imgui.h"
 #include "ortval-study/src/ui_frame/error_box.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
@@ -25,10 +26,15 @@ class StudyApp final : public fenster::App {
       : state_(std::move(state)), probe_(std::move(probe)), hook_(hook) {
     // The probe closes the window itself; the close guard must not hold it.
     if (probe_) state_.dirty = false;
+    // Without an accessibility bus the window runs as before.
+    (void)plattform::zugang::connect(entry::app_id, [] { fenster::wake_from_any_thread(); });
   }
+  ~StudyApp() override { plattform::zugang::disconnect(); }
 
   void update(ImGuiContext* gui) override {
+    for (const std::string& id : plattform::zugang::take_requested_clicks()) ui::click_navigation_entry(state_, id);
     ui::show_study_frame(state_, gui);
+    plattform::zugang::publish(state_.accessible_entries);
     if (hook_) hook_(state_);
     if (!probe_) return;
     ++frames_;

@@ -85,10 +85,11 @@ grundlage::Result<std::string> read_file_limited(const std::string& path, std::s
   const std::size_t limit = limit_mib << 20;
   const std::string too_large = "Dateigröße / Dimensione file · " + std::to_string(limit_mib) + " MiB";
   struct stat link {};
-  if (::lstat(path.c_str(), &link) != 0) return grundlage::fail(system_error());
+  if (::lstat(path.c_str(), &link) != 0)
+    return with_path_context(grundlage::Result<std::string>(grundlage::fail(system_error())), path);
   if (S_ISLNK(link.st_mode) || S_ISDIR(link.st_mode)) return grundlage::fail(too_large);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return grundlage::fail(system_error());
+  if (fd < 0) return with_path_context(grundlage::Result<std::string>(grundlage::fail(system_error())), path);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > limit) {
     ::close(fd);

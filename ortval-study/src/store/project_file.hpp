@@ -19,6 +19,13 @@ std::string utc_timestamp_text();
 // The file's bytes, at most `limit_mib` MiB; a link, a folder or a larger file gives "Dateigröße / Dimensione
 // file · <limit> MiB", a file that grew while read "Dateigröße / Dimensione file".
 grundlage::Result<std::string> read_file_limited(const std::string& path, std::size_t limit_mib);
+// A failed file operation with the file's path in front of the system's message ("<path>: <message>"), so
+// the user sees which file failed; a success unchanged.
+template <class T>
+grundlage::Result<T> with_path_context(grundlage::Result<T> result, const std::string& path) {
+  if (result) return result;
+  return grundlage::fail(path + ": " + result.error().text);
+}
 
 // The envelope written from the study where it lives.
 struct FileView {

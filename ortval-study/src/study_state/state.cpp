@@ -222,6 +222,8 @@ void open_dialog(StudyState& s, DialogKind kind) {
   s.search_text.clear();
   s.search_selection = 0;
   s.search_count = 0;
+  // A chooser that a path dialog left open, or its answer, belongs to that dialog only.
+  if (s.chooser.tag == dialog_chooser_tag) s.chooser = {};
   if (kind == DialogKind::edit_opening) {
     // The reference A stays as it is: the draft B is edited and A shown again when the dialog closes unapplied.
     OpeningEdit edit;

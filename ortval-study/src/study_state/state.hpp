@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
+#include "Plattform/zugang/zugang.hpp"
 #include "ortval-study/src/records/study.hpp"
 #include "ortval-study/src/study/selection.hpp"
 #include "ortval-study/src/study_runs/runs.hpp"
@@ -103,6 +104,40 @@ struct OpeningEdit {
   friend bool operator==(const OpeningEdit&, const OpeningEdit&) = default;
 };
 
+// The program's own file chooser: one folder with its sub-folders and the files its filter takes, and a
+// path field. It answers the one who asked, by tag, once it has closed: with the chosen path, or with none
+// after a cancel.
+struct FileChooser {
+  enum class Mode : std::uint8_t { open_file, save_file, pick_folder };
+  struct Entry {
+    std::string name;
+    bool folder{};
+    friend bool operator==(const Entry&, const Entry&) = default;
+  };
+  bool open{};
+  Mode mode{};
+  std::string tag;
+  std::string title;
+  std::string filter_name;
+  std::vector<std::string> extensions;  // without the full stop, compared byte for byte
+  bool new_subfolder{};                 // a picked folder gets a new "ORTVAL-<time>" subfolder
+  std::string folder;                   // absolute
+  std::string name;                     // the path field: a name in the folder or a whole path
+  std::vector<Entry> entries;
+  std::string problem;
+  std::optional<std::optional<std::string>> answer;
+  std::vector<std::pair<std::string, Rect>> items;  // where the last frame drew its rows and buttons
+};
+
+// What the window reports of its navigation entries for assistive technology, rebuilt every frame: each a
+// selectable item with its label in the window's language, its selected and focus state, and the event the
+// user gave it in this frame. The platform's type, as it goes to the accessibility bus unchanged.
+using AccessEvent = plattform::zugang::Event;
+using AccessibleEntry = plattform::zugang::Entry;
+
+// The tag under which the path dialogs ask the chooser.
+inline constexpr std::string_view dialog_chooser_tag = "dialog";
+
 struct StudyState {
   records::Study study;
   std::optional<std::string> project_path;  // the file opened or last saved
@@ -128,6 +163,7 @@ struct StudyState {
   std::string message;  // the run or dialog error, shown until an action clears it
   std::optional<Toast> toast;
   std::string path_text;  // the path field of the file dialogs
+  FileChooser chooser;
   double plan_check_time = -1e9;  // GUI clock of the last look at the linked plan file
   // The heat-bridge section: quantity (0 temperature, 1 conductivity, 2 heat flux), plane (0 XY, 1 XZ,
   // 2 YZ), slice and the picked in-plane cell.
@@ -150,6 +186,7 @@ struct StudyState {
   std::array<Rect, page_count> nav_rows{};
   Rect primary_action{};
   std::vector<std::pair<std::string, Rect>> dialog_buttons;  // by button id
+  std::vector<AccessibleEntry> accessible_entries;            // the navigation's entries of the last frame
   std::vector<std::pair<std::string, Rect>> inspector_items;  // inspector widgets by label or identity
   std::vector<std::pair<std::string, Rect>> page_items;       // the top bar's and the page's widgets and rows
   // An archived result of the external hygrothermal solver, shown on the Hygro page in place of the run's.

@@ -20,6 +20,7 @@
 #include "ortval-study/src/study/plan_refresh.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui_dialogs/file_chooser.hpp"
 #include "ortval-study/src/ui_style/widgets.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 
@@ -172,6 +173,11 @@ const PathDialog* path_dialog(DialogKind k) {
       "escludono il percorso corrispondente. I dati e le correzioni della variante saranno sostituiti.",
       "In Entwurf übernehmen",
       "Applica alla variante"};
+  static const PathDialog result{
+      "Lokales Vapris-Ergebnis als JSON auf einem festen Raster. Das Archiv bleibt vom Projekt getrennt.",
+      "Risultato locale Vapris in JSON su griglia fissa. L’archivio rimane separato dal progetto.",
+      "Ergebnis öffnen",
+      "Apri risultato"};
   static const PathDialog weather{
       "CSV mit stündlichen Daten in UTC. Pflichtfelder sind Zeit, Temperatur, relative Feuchte, Niederschlag, "
       "Windgeschwindigkeit und Windrichtung.",
@@ -190,16 +196,21 @@ const PathDialog* path_dialog(DialogKind k) {
       return &load;
     case DialogKind::export_report:
       return &report;
+    case DialogKind::open_vapris_result:
+      return &result;
     default:
       return nullptr;
   }
 }
 
-// The body of the open dialog; an error of its action is shown under it.
-void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened) {
+// The body of the open dialog; an error of its action is shown under it. `chooser_busy`: the file chooser
+// over the dialog has the keys in this frame.
+void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened, bool chooser_busy) {
   const bool it = italian(s);
   grundlage::Result<void> result;
   if (const PathDialog* d = path_dialog(kind)) {
+    if (auto answer = take_chooser_answer(s.chooser, study::dialog_chooser_tag); answer && *answer)
+      s.path_text = **answer;
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(muted));
     ImGui::PushTextWrapPos(width);
     ImGui::TextUnformatted(it ? d->it : d->de);
@@ -211,11 +222,16 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened) 
     const std::size_t n = std::min(s.path_text.size(), sizeof buf - 1);
     std::copy_n(s.path_text.data(), n, buf);
     buf[n] = 0;
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(9, 8));
     if (ImGui::InputTextWithHint("##path", it ? "Percorso locale" : "Lokaler Pfad", buf, sizeof buf))
       s.path_text = buf;
+    ImGui::PopStyleVar();
+    if (row_button(s, "browse", it ? "Sfoglia …" : "Durchsuchen …", width, false))
+      choose_dialog_file(s.chooser, kind, s.path_text, it);
     ImGui::Dummy(ImVec2(0, 5));
-    const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
-                       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
+    const bool enter = !chooser_busy && !s.chooser.open &&
+                       (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false));
     if (row_button(s, "accept", it ? d->accept_it : d->accept_de, width, true) || enter)
       result = run_dialog_action(s, kind);
   } else if (kind == DialogKind::open_project) {
@@ -276,7 +292,20 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened) 
       result = run_dialog_action(s, kind);
   }
   if (!result) s.message = result.error().text;
-  if (!s.message.empty() && s.dialog == kind) warning_note(s.message);
+}
+
+// The content of the dialog's scroll area: the body a little narrower than the area, the message under it.
+void show_dialog_content(StudyState& s, float width, DialogKind kind, bool opened, bool chooser_busy) {
+  const float inner = std::max(width - 9, 0.f);
+  ImGui::PushItemWidth(inner);
+  show_dialog_body(s, kind, inner, opened, chooser_busy);
+  ImGui::PopItemWidth();
+  if (!s.message.empty() && s.dialog == kind) {
+    ImGui::PushTextWrapPos(inner);
+    warning_note(s.message);
+    ImGui::PopTextWrapPos();
+  }
+  ImGui::Dummy(ImVec2(0, 3));
 }
 
 void show_dialog(StudyState& s, ImVec2 window) {
@@ -284,12 +313,13 @@ void show_dialog(StudyState& s, ImVec2 window) {
   const float width = std::clamp(window.x - 110, 320.f, 520.f), height = std::max(window.y - 170, 230.f);
   // The body sees the opening in the first frame it is drawn, which may come a frame after the opening.
   const bool opened = s.dialog_opened;
+  // While the chooser is over the dialog, its keys and clicks are the chooser's.
+  const bool chooser_busy = s.chooser.open;
   // One popup id per kind, so that a hand-over to another kind opens a fresh window.
   const std::string id =
       std::string(study::dialog_title(kind, s.study.lang)) + "##dialog" + std::to_string(int(kind));
   if (!ImGui::IsPopupOpen(id.c_str())) ImGui::OpenPopup(id.c_str());
   ImGui::SetNextWindowPos(ImVec2(window.x / 2, window.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  // The body sets the height, up to the computed one; a longer body scrolls.
   ImGui::SetNextWindowSizeConstraints(ImVec2(width + 48, 0), ImVec2(width + 48, height + 48 + 44));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24, 24));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 17);
@@ -298,26 +328,28 @@ void show_dialog(StudyState& s, ImVec2 window) {
                              nullptr,
                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize)) {
-    ImGui::PushFont(title_font());
-    ImGui::TextUnformatted(std::string(study::dialog_title(kind, s.study.lang)).c_str());
-    ImGui::PopFont();
-    ImGui::SameLine(width - 11);
-    if (ImGui::Button("X", ImVec2(34, 34))) s.dialog.reset();
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", italian(s) ? "Chiudi" : "Schließen");
-    ImGui::Dummy(ImVec2(0, 10));
     s.dialog_buttons.clear();
     take_item_places();
     s.dialog_opened = false;
-    if (s.dialog == kind) show_dialog_body(s, kind, width, opened);
+    bool measuring = false;
+    const bool close = sheet_frame(
+        width, height, study::dialog_title(kind, s.study.lang), italian(s), int(kind),
+        [&] {
+          if (s.dialog == kind) show_dialog_content(s, width, kind, opened, chooser_busy);
+        },
+        &measuring);
+    if (measuring && opened && s.dialog == kind) s.dialog_opened = true;
+    if (close && !chooser_busy) s.dialog.reset();
     // The body's fields and rows, for pointer input in tests and the probe tour.
     for (auto& place : take_item_places())
       s.dialog_buttons.push_back(
           {std::move(place.id), {place.min.x, place.min.y, place.max.x - place.min.x, place.max.y - place.min.y}});
     const ImVec2 at = ImGui::GetWindowPos(), extent = ImGui::GetWindowSize();
+    if (s.chooser.open && s.dialog == kind) draw_file_chooser(s.chooser, italian(s));
     backdrop_click = ImGui::IsMouseClicked(0) &&
                      !ImGui::IsMouseHoveringRect(at, ImVec2(at.x + extent.x, at.y + extent.y), false);
     const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
-    if ((backdrop_click || escape) && s.dialog == kind) s.dialog.reset();
+    if ((backdrop_click || escape) && s.dialog == kind && !chooser_busy && !s.chooser.open) s.dialog.reset();
     if (s.dialog != kind) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   }
@@ -403,7 +435,10 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
     }
     case DialogKind::load_file: {
       auto read = study::read_study_project(p.string());
-      if (!read) return grundlage::fail(p.string() + ": " + read.error().text);
+      // An opening error names the file already; the others get it here.
+      if (!read)
+        return read.error().text.starts_with(p.string() + ": ") ? std::unexpected(read.error())
+                                                                 : grundlage::fail(p.string() + ": " + read.error().text);
       std::optional<std::string> file;
       if (is_project_path(p)) file = p.string();
       guard_running_calculation(s, std::move(*read), std::move(file));
@@ -423,6 +458,9 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
         m.hours = m.hours == 0 ? 1 : std::min(m.hours, hours);
         m.output_hours = m.output_hours == 0 ? 1 : std::min(m.output_hours, m.hours);
       }
+      // The hour and the hours view of the old series mean nothing in the new one.
+      s.selected_hour = 0;
+      s.time_view = 0;
       s.dirty = true;
       go_to_page(s, StudyPage::weather);
       s.dialog.reset();
@@ -518,7 +556,7 @@ bool allow_window_close(StudyState& s) {
 
 void show_study_frame(StudyState& s, ImGuiContext* context) {
   ImGui::SetCurrentContext(context);
-  if (!s.dialog) shortcuts(s);
+  if (!s.dialog && !s.chooser.open) shortcuts(s);
   receive_messages(s);
   watch_plan(s);
   // The first file dropped in this frame is opened.
@@ -537,7 +575,10 @@ void show_study_frame(StudyState& s, ImGuiContext* context) {
   ImGui::PopStyleColor();
   ImGui::PopStyleVar(3);
   layout_workspace(s, size);
-  if (s.dialog) show_dialog(s, size);
+  if (s.dialog)
+    show_dialog(s, size);
+  else if (s.chooser.open)
+    draw_file_chooser(s.chooser, italian(s));  // asked for by the inspector
   ImGui::End();
 }
 

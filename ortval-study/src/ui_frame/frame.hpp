@@ -46,6 +46,15 @@ void open_dropped_file(study::StudyState& s, const std::string& path);
 // draft.
 void start_page_calculation(study::StudyState& s);
 
+// The accessible form of a navigation entry in this frame: a click by its count (a keyboard activation is a
+// click), else the focus it gained since the last frame.
+study::AccessibleEntry nav_entry_info(const study::StudyState& s, std::string id, std::string_view name,
+                                      bool selected, bool clicked, bool focused);
+
+// A click on the navigation entry with this id that assistive technology asked for: the same as the
+// user's click on the entry. Unknown ids change nothing.
+void click_navigation_entry(study::StudyState& s, std::string_view id);
+
 // The workspace of one frame, over the whole window.
 void layout_workspace(study::StudyState& s, ImVec2 size);
 

@@ -1,6 +1,7 @@
 // The workspace: top bar, navigation column, page, properties column with the primary action, status bar
 // and notice.
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 
@@ -172,6 +173,7 @@ void show_navigation(StudyState& s, float h, float n, bool compact, bool overlay
   const char* groups_de[] = {"Modell", "Berechnung", "Auswertung"};
   const char* groups_it[] = {"Modello", "Calcolo", "Valutazione"};
   float y = compact ? 64 : 72;
+  std::vector<study::AccessibleEntry> entries;
   for (std::size_t i = 0; i < study::page_count; ++i) {
     if (i == 0 || i == 5 || i == 13) {
       const std::size_t g = i == 0 ? 0 : i == 5 ? 1 : 2;
@@ -186,7 +188,7 @@ void show_navigation(StudyState& s, float h, float n, bool compact, bool overlay
     const auto page = StudyPage(i);
     const ImVec2 min(10, y), max(n - 10, y + 30);
     s.nav_rows[i] = {min.x, min.y, max.x - min.x, max.y - min.y};
-    bool clicked = false, hovered = false;
+    bool clicked = false, hovered = false, focused = false;
     if (overlay) {
       hovered = mouse.x >= min.x && mouse.x < max.x && mouse.y >= min.y && mouse.y < max.y;
       clicked = hovered && pressed;
@@ -196,8 +198,11 @@ void show_navigation(StudyState& s, float h, float n, bool compact, bool overlay
       clicked = ImGui::InvisibleButton("nav", ImVec2(max.x - min.x, max.y - min.y));
       ImGui::PopID();
       hovered = ImGui::IsItemHovered();
+      focused = ImGui::IsItemFocused();
     }
     const bool current = s.page == page;
+    entries.push_back(nav_entry_info(s, "nav" + std::to_string(i), study::page_title(page, s.study.lang), current,
+                                     clicked, focused));
     if (current || hovered) painter->AddRectFilled(min, max, current ? rgb(34, 56, 80) : rgb(26, 42, 64), 8);
     if (current) painter->AddRectFilled(min, ImVec2(min.x + 3, max.y), accent, 2);
     const float icon_x = compact ? n / 2 : 34;
@@ -219,6 +224,7 @@ void show_navigation(StudyState& s, float h, float n, bool compact, bool overlay
     }
     y += 32;
   }
+  s.accessible_entries = std::move(entries);
 }
 
 // The label of the page's primary action and whether it calculates.
@@ -382,6 +388,35 @@ void show_notice(StudyState& s, ImVec2 size) {
 
 }  // namespace
 
+void click_navigation_entry(StudyState& s, std::string_view id) {
+  if (!id.starts_with("nav")) return;
+  std::size_t node = 0;
+  const auto digits = id.substr(3);
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), node);
+  if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty() || node >= study::page_count) return;
+  const auto page = StudyPage(node);
+  if (s.page == page) return;
+  go_to_page(s, page);
+  s.message.clear();
+}
+
+study::AccessibleEntry nav_entry_info(const StudyState& s, std::string id, std::string_view name, bool selected,
+                                      bool clicked, bool focused) {
+  using study::AccessEvent;
+  AccessEvent event = AccessEvent::none;
+  const bool was_focused = std::ranges::any_of(
+      s.accessible_entries, [&](const study::AccessibleEntry& e) { return e.id == id && e.focused; });
+  if (clicked) {
+    // The pointer's count of successive clicks, kept past the release; a keyboard activation is one click.
+    const ImGuiIO& io = ImGui::GetIO();
+    const int count = io.MouseClicked[0] || io.MouseReleased[0] ? io.MouseClickedLastCount[0] : 1;
+    event = count >= 3 ? AccessEvent::triple_click : count == 2 ? AccessEvent::double_click : AccessEvent::click;
+  } else if (focused && !was_focused) {
+    event = AccessEvent::focus_gained;
+  }
+  return {std::move(id), std::string(name), selected, focused, event};
+}
+
 void layout_workspace(StudyState& s, ImVec2 size) {
   const float w = size.x, h = size.y;
   // Crossing the narrow threshold drops an explicit choice: the automatic rule takes over.
@@ -391,7 +426,7 @@ void layout_workspace(StudyState& s, ImVec2 size) {
     s.nav_override = 2;
   }
   s.compact_nav = s.nav_override == 2 ? (narrow || s.compact_nav_pref) : s.nav_override == 1;
-  if (!s.dialog && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+  if (!s.dialog && !s.chooser.open && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
     if (narrow && !s.compact_nav) {
       s.compact_nav = true;
       s.nav_override = 1;

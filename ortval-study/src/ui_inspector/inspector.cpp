@@ -13,6 +13,7 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/study/results.hpp"
+#include "ortval-study/src/ui_dialogs/file_chooser.hpp"
 #include "ortval-study/src/ui_inspector/bridge_panels.hpp"
 #include "ortval-study/src/ui_inspector/closing_sections.hpp"
 #include "ortval-study/src/ui_inspector/site_sections.hpp"
@@ -35,6 +36,8 @@ using study::StudyPage;
 using study::StudyState;
 
 namespace {
+
+constexpr std::string_view library_chooser_tag = "lib-load";
 
 void component_notice(StudyState& s) {
   const bool it = study::italian(s);
@@ -75,7 +78,19 @@ void library_picker(StudyState& s, records::Case& c, bool editable) {
   const bool it = study::italian(s);
   secondary_label(tr(it, "Bibliothek (.json)", "Libreria (.json)"));
   text_field("library-path", s.library_path);
-  if (link_row("open-library", "BookOpen", tr(it, "Bibliothek öffnen", "Apri libreria"))) {
+  if (link_row("lib-load", "book", tr(it, "Bibliothek öffnen", "Apri libreria"))) {
+    ChooserRequest request;
+    request.title = tr(it, "Bibliothek öffnen", "Apri libreria");
+    request.filter_name = "ORTVAL.library";
+    request.extensions = {"json"};
+    request.folder = std::filesystem::path(std::string(grundlage::text::trim_white_space(s.library_path)))
+                         .parent_path()
+                         .string();
+    open_file_chooser(s.chooser, std::string(library_chooser_tag), std::move(request));
+  }
+  // Picked or cancelled, the path in the field is read, once, when the chooser has answered.
+  if (auto answer = take_chooser_answer(s.chooser, library_chooser_tag)) {
+    if (*answer) s.library_path = **answer;
     const std::string trimmed = std::string(grundlage::text::trim_white_space(s.library_path));
     if (!trimmed.empty()) s.library_load = bibliothek::read_library_file(trimmed);
   }
@@ -129,7 +144,7 @@ bool build_up_section(StudyState& s) {
   library_wall_notice(s, c);
   collapsible_section(tr(it, "ORTVAL · Bauteilbibliothek", "ORTVAL · Libreria elementi"),
                       [&] { library_picker(s, c, editable); });
-  if (editable && c.fabric.layers.size() == 4 && !c.fabric.strip) show_library_editor_section(c, it);
+  if (editable && c.fabric.layers.size() == 4 && !c.fabric.strip) show_library_editor_section(c, it, s.chooser);
   separator_block();
   if (c.fabric.layers.empty()) return false;
   s.selected_layer = std::min<std::uint64_t>(s.selected_layer, c.fabric.layers.size() - 1);

@@ -8,6 +8,7 @@
 #include "ortval-study/src/catalog/library_choice.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/store_canonical/canonical.hpp"
+#include "ortval-study/src/ui_dialogs/file_chooser.hpp"
 #include "ortval-study/src/ui_inspector/common.hpp"
 #include "ortval-study/src/ui_style/pickers.hpp"
 #include "ortval-study/src/ui_pages/wall_bands.hpp"
@@ -103,7 +104,7 @@ void save_library_editor(const records::Case& c, LibraryEditorState& state) {
   state.message = "Gespeichert · Bibliothek öffnen / Salvato · Apri libreria";
 }
 
-void show_library_editor_section(const records::Case& c, bool it) {
+void show_library_editor_section(const records::Case& c, bool it, study::FileChooser& chooser) {
   // One editor state per layer list: a changed build-up starts afresh.
   static std::map<std::string, LibraryEditorState> states;
   const std::string identity = "library-editor" + store::hash_canonical_json(c.fabric.layers);
@@ -148,9 +149,28 @@ void show_library_editor_section(const records::Case& c, bool it) {
       labelled_text_field(tr(it, "Prüfbericht R", "Rapporto R"), s.r_report);
     }
     labelled_text_field(tr(it, "Neue Datei (.json)", "Nuovo file (.json)"), s.path);
-    if (link_row("save-lib", "book", tr(it, "Als Bibliothek speichern", "Salva come libreria"))) save_library_editor(c, s);
+    const std::string tag = "save-lib" + identity;
+    if (link_row("save-lib", "book", tr(it, "Als Bibliothek speichern", "Salva come libreria"))) {
+      if (!s.path.empty()) {
+        save_library_editor(c, s);
+      } else {
+        ChooserRequest request;
+        request.mode = study::FileChooser::Mode::save_file;
+        request.title = tr(it, "Als Bibliothek speichern", "Salva come libreria");
+        request.filter_name = "ORTVAL.library";
+        request.extensions = {"json"};
+        request.name = "Wand.json";
+        open_file_chooser(chooser, tag, std::move(request));
+      }
+    }
+    // A cancelled chooser ends the save without a message.
+    if (auto answer = take_chooser_answer(chooser, tag); answer && *answer) {
+      s.path = **answer;
+      save_library_editor(c, s);
+    }
     if (!s.message.empty()) secondary_label(pick_language(s.message, it));
   });
 }
 
 }  // namespace studie::ui
+

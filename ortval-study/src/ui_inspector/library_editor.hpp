@@ -8,6 +8,7 @@
 
 #include "Bibliothek/src/bibliothek.hpp"
 #include "ortval-study/src/records/case.hpp"
+#include "ortval-study/src/study_state/state.hpp"
 
 namespace studie::ui {
 
@@ -37,7 +38,8 @@ std::array<std::pair<std::string, bibliothek::Material>, 4> library_materials_fr
 // The save: the outcome becomes the state's message; nothing is written on any failure.
 void save_library_editor(const records::Case& c, LibraryEditorState& state);
 
-// The collapsible section of the materials inspector with its editor.
-void show_library_editor_section(const records::Case& c, bool italian);
+// The collapsible section of the materials inspector with its editor; without a file path the save asks the
+// chooser for one first.
+void show_library_editor_section(const records::Case& c, bool italian, study::FileChooser& chooser);
 
 }  // namespace studie::ui

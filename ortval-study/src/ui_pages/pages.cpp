@@ -224,17 +224,10 @@ std::string pending_reason(const StudyState& s) {
            "sono esclusi dalla valutazione corrente."));
 }
 
-void show_analysis_page(StudyState& s, ImVec2 min, ImVec2 size) {
-  ImGui::SetCursorScreenPos(min);
-  ImGui::BeginChild("page", size, false);
-  paint_dot_grid(ImGui::GetWindowDrawList(), min, size);
-  ImGui::SetCursorScreenPos(ImVec2(min.x + 24, min.y + 20));
-  ImGui::BeginGroup();
-  ImGui::PushItemWidth(size.x - 48);
-  ImGui::BeginChild("content", ImVec2(size.x - 48, size.y - 40), false);
-  heading(study::page_title(s.page, s.study.lang));
-  ImGui::Spacing();
-  const ImVec2 area = ImGui::GetCursorScreenPos(), rest = ImGui::GetContentRegionAvail();
+namespace {
+
+// The page itself in the area from `area` on, `rest` wide and high.
+void draw_page(StudyState& s, ImVec2 area, ImVec2 rest) {
   switch (s.page) {
     case StudyPage::model:
       show_building_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
@@ -269,6 +262,44 @@ void show_analysis_page(StudyState& s, ImVec2 min, ImVec2 size) {
     default:
       show_run_setup(s, area, rest);
       break;
+  }
+}
+
+}  // namespace
+
+float page_scroll_height(const StudyState& s, float page_height) {
+  if (s.page == StudyPage::sound && s.acoustic_topic == 0 && s.view_tab == 3) return std::max(page_height, 376.f);
+  return 500;
+}
+
+bool page_needs_scroll_area(const StudyState& s, float page_height) {
+  return page_height < 410 && s.page != StudyPage::model;
+}
+
+void show_page_scroll_area(StudyState& s, float page_height) {
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const ImVec2 rest(std::max(avail.x - 6, 0.f), page_scroll_height(s, page_height));
+  ImGui::BeginChild("scroll-content", rest, false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  draw_page(s, ImGui::GetCursorScreenPos(), rest);
+  ImGui::EndChild();
+}
+
+void show_analysis_page(StudyState& s, ImVec2 min, ImVec2 size) {
+  ImGui::SetCursorScreenPos(min);
+  ImGui::BeginChild("page", size, false);
+  paint_dot_grid(ImGui::GetWindowDrawList(), min, size);
+  ImGui::SetCursorScreenPos(ImVec2(min.x + 24, min.y + 20));
+  ImGui::BeginGroup();
+  ImGui::PushItemWidth(size.x - 48);
+  ImGui::BeginChild("content", ImVec2(size.x - 48, size.y - 40), false);
+  heading(study::page_title(s.page, s.study.lang));
+  ImGui::Spacing();
+  // A low work area scrolls over a taller page; the building page manages its own space.
+  if (page_needs_scroll_area(s, size.y)) {
+    show_page_scroll_area(s, size.y);
+  } else {
+    const ImVec2 area = ImGui::GetCursorScreenPos(), rest = ImGui::GetContentRegionAvail();
+    draw_page(s, area, rest);
   }
   ImGui::EndChild();
   ImGui::PopItemWidth();

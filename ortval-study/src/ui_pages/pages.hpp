@@ -13,6 +13,13 @@ namespace studie::ui {
 // Draws the state's page into the rect.
 void show_analysis_page(study::StudyState& s, ImVec2 min, ImVec2 size);
 
+// A page area lower than 410 points scrolls over a page drawn 500 points high (the sound page's ray view:
+// the area's height, at least 376); never the building page.
+bool page_needs_scroll_area(const study::StudyState& s, float page_height);
+float page_scroll_height(const study::StudyState& s, float page_height);
+// The scrolling page: a child "scroll-content" 6 points narrower than the space left, with the page in it.
+void show_page_scroll_area(study::StudyState& s, float page_height);
+
 // None when the study has a weather series to calculate with, else the message.
 std::optional<std::string> check_weather_ready(const records::Study& s);
 

@@ -346,6 +346,47 @@ std::string format_quantity(double value, int decimals, std::string_view unit) {
   return t;
 }
 
+bool sheet_frame(float width, float max_height, std::string_view title, bool italian, int kind,
+                 const std::function<void()>& body, bool* measuring) {
+  if (measuring) *measuring = false;
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(width, 34));
+  ImGui::PushFont(title_font() ? title_font() : body_font());
+  const float text_h = ImGui::GetFontSize();
+  const float cut = at.x + std::max(width - 45, 0.f);
+  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(ink));
+  ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), ImVec2(at.x, at.y + (34 - text_h) / 2),
+                            ImVec2(cut, at.y + 34), cut, cut, title.data(), title.data() + title.size(), nullptr);
+  ImGui::PopStyleColor();
+  ImGui::PopFont();
+  const bool closed =
+      icon_button(ImVec2(at.x + width - 35, at.y), ImVec2(35, 34), italian ? "Chiudi" : "Schließen", "X");
+  ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 34 + 10));
+  // The scroll area is as high as its content was in the last frame, within 64 and the most it may take.
+  const std::string id = "sheet" + std::to_string(kind);
+  ImGuiStorage* memory = ImGui::GetStateStorage();
+  const ImGuiID key = ImGui::GetID((id + "-height").c_str());
+  const float most = std::max(max_height, 64.f);
+  const float known = memory->GetFloat(key, -1);
+  if (known < 0) {
+    // The first frame measures the body in place (the toolkit does not show a window in the frame it
+    // appears), so that the window has its size from the next frame on.
+    const float top = ImGui::GetCursorPosY();
+    ImGui::BeginGroup();
+    body();
+    ImGui::EndGroup();
+    memory->SetFloat(key, ImGui::GetCursorPosY() - top - ImGui::GetStyle().ItemSpacing.y);
+    if (measuring) *measuring = true;
+    return closed;
+  }
+  ImGui::BeginChild(id.c_str(), ImVec2(std::max(width, 64.f), std::clamp(known, 64.f, most)), false);
+  body();
+  const float content = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;
+  ImGui::EndChild();
+  memory->SetFloat(key, content);
+  return closed;
+}
+
 std::string optional_quantity(bool, std::optional<double> value, int decimals, std::string_view unit) {
   if (!value) return "–";
   return format_quantity(*value, decimals, unit);

@@ -74,6 +74,14 @@ void collapsible_section(std::string_view title, const std::function<void()>& bo
 bool choice_field(std::string_view id, std::string_view caption, const std::vector<std::string>& options,
                   std::size_t& selected);
 
+// The frame of a dialog: a title row 34 points high (title family, cut with an ellipsis 45 points before the
+// right edge) with a close button at its right end, 10 points of space, then a vertical scroll area of the
+// width, at most `max_height` high, that draws the body. True when the close button was clicked. The first
+// frame of a kind draws the body in place to measure it (`measuring`): the widgets it asks to focus are
+// asked again in the next frame.
+bool sheet_frame(float width, float max_height, std::string_view title, bool italian, int kind,
+                 const std::function<void()>& body, bool* measuring = nullptr);
+
 // The text of an optional result value: the quantity, or "–" alone when there is none.
 std::string optional_quantity(bool italian, std::optional<double> value, int decimals, std::string_view unit);
 

@@ -161,6 +161,9 @@ TEST(FileLimits, FoldersLinksAndSizes) {
   EXPECT_EQ(message(read_file_limited(dir + "/link", 512)), "Dateigröße / Dimensione file · 512 MiB");
   EXPECT_EQ(message(read_file_limited(dir + "/two", 2)), "Dateigröße / Dimensione file · 2 MiB");
   EXPECT_EQ(read_file_limited(dir + "/two", 3)->size(), (2u << 20) + 1);
+  // A file that cannot be opened is named in front of the system's message.
+  EXPECT_EQ(message(read_file_limited(dir + "/fehlt.csv", 1)),
+            dir + "/fehlt.csv: Die Datei wurde nicht gefunden. (No such file or directory)");
   EXPECT_NE(utc_timestamp_text(), utc_timestamp_text());
 }
 

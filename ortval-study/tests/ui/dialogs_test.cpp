@@ -123,6 +123,19 @@ class FileActions : public ::testing::Test {
   study::StudyState state;
 };
 
+TEST_F(FileActions, AFileThatCannotBeOpenedIsNamedOnce) {
+  for (const DialogKind kind : {DialogKind::load_file, DialogKind::load_weather, DialogKind::load_acoustics,
+                                DialogKind::open_vapris_result}) {
+    const fs::path missing = dir / "fehlt.json";
+    auto r = act(kind, missing);
+    ASSERT_FALSE(r);
+    const std::string& text = r.error().text;
+    EXPECT_TRUE(text.starts_with(missing.string() + ": ")) << text;
+    EXPECT_EQ(text.find(missing.string(), 1), std::string::npos) << text;
+    EXPECT_NE(text.find("No such file or directory"), std::string::npos) << text;
+  }
+}
+
 TEST_F(FileActions, SaveAddsTheExtensionAndAsksBeforeReplacingAnotherFile) {
   state.dirty = true;
   ASSERT_TRUE(act(DialogKind::save_project, dir / "Neu" / "Haus"));
@@ -184,8 +197,12 @@ TEST_F(FileActions, DroppedFilesOpenTheirDialogAndLoad) {
   const fs::path csv = dir / "Wetter.csv";
   std::ofstream(csv) << weather::sample_weather_csv();
   state.study.project.cases[1].moisture.hours = 1000000;
+  state.selected_hour = 5000;
+  state.time_view = 1;
   open_dropped_file(state, csv.string());
   EXPECT_EQ(state.page, study::StudyPage::weather);
+  EXPECT_EQ(state.selected_hour, 0u);
+  EXPECT_EQ(state.time_view, 0u);
   EXPECT_EQ(state.study.project.weather.source, "Wetter.csv");
   EXPECT_EQ(state.study.project.cases[1].moisture.hours, state.study.project.weather.hours.size());
   EXPECT_TRUE(state.dirty);

@@ -19,6 +19,7 @@
 #include "ortval-study/src/ui_style/pickers.hpp"
 #include "ortval-study/src/ui_style/widgets.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
+#include "ortval-study/tests/support/study_window.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
 
 namespace studie::ui {
@@ -28,69 +29,13 @@ namespace fs = std::filesystem;
 using study::DialogKind;
 using study::StudyPage;
 
-constexpr int enter = 257, escape = 256, arrow_down = 264, arrow_up = 265;  // GLFW key codes
-
-void map_keys() {
-  ImGuiIO& io = ImGui::GetIO();
-  io.KeyMap[ImGuiKey_Enter] = enter;
-  io.KeyMap[ImGuiKey_Escape] = escape;
-  io.KeyMap[ImGuiKey_DownArrow] = arrow_down;
-  io.KeyMap[ImGuiKey_UpArrow] = arrow_up;
-  io.KeyMap[ImGuiKey_A] = 'A';
-}
-
-void press(const std::function<void()>& frame, int key, bool ctrl = false) {
-  ImGuiIO& io = ImGui::GetIO();
-  io.KeyCtrl = ctrl;
-  io.KeysDown[key] = true;
-  frame();
-  io.KeysDown[key] = false;
-  io.KeyCtrl = false;
-  frame();
-}
-
-void click_at(const std::function<void()>& frame, ImVec2 at) {
-  ImGuiIO& io = ImGui::GetIO();
-  io.MousePos = at;
-  frame();
-  io.MouseDown[0] = true;
-  frame();
-  io.MouseDown[0] = false;
-  frame();
-  io.MouseClickedTime[0] = -10;
-  frame();
-}
-
-// The whole study frame.
-struct Window {
-  plattform::gui::HeadlessGui gui{1440, 900};
-  study::StudyState& s;
-  explicit Window(study::StudyState& state) : s(state) {
-    map_keys();
-    frame();
-  }
-  void frame() {
-    gui.begin_frame();
-    show_study_frame(s, gui.context());
-    gui.end_frame();
-  }
-  void key(int k, bool ctrl = false) { press([this] { frame(); }, k, ctrl); }
-  // After two frames, so that a dialog that just opened has settled at its place.
-  void click_button(std::string_view id) {
-    frame();
-    frame();
-    for (const auto& [name, r] : s.dialog_buttons)
-      if (name == id) {
-        const ImVec2 at(r.x + r.w / 2, r.y + r.h / 2);
-        return click_at([this] { frame(); }, at);
-      }
-    FAIL() << "no button " << id;
-  }
-  void type(const char* text) {
-    ImGui::GetIO().AddInputCharactersUTF8(text);
-    frame();
-  }
-};
+using testing::arrow_down;
+using testing::arrow_up;
+using testing::click_at;
+using testing::enter;
+using testing::escape;
+using testing::map_keys;
+using Window = testing::StudyWindow;
 
 // One drawing function in a full-size window, with the places of its widgets.
 struct Surface {

@@ -15,6 +15,7 @@
 #include "ortval-study/src/study/plan_link.hpp"
 #include "imgui.h"
 #include "ortval-study/src/entry/calculation.hpp"
+#include "ortval-study/src/ui_dialogs/file_chooser.hpp"
 #include "ortval-study/src/ui_inspector/acoustic_panel.hpp"
 #include "ortval-study/src/ui_inspector/bridge_panels.hpp"
 #include "ortval-study/src/ui_inspector/element_section.hpp"
@@ -674,7 +675,8 @@ TEST(LibraryEditor, TheSectionIsFilledInAndSavedByPointerAndKeyboard) {
     const auto& m = wall.materials[k];
     c.fabric.layers.push_back(testing::layer(m.name, wall.wall.mm[k], m.lambda, m.rho, m.cp, m.mu, std::nullopt));
   }
-  Panel p([&] { show_library_editor_section(c, false); });
+  study::FileChooser chooser;
+  Panel p([&] { show_library_editor_section(c, false, chooser); });
   p.click("Eigenen Aufbau speichern");
   const fs::path file = dir.path / "eigene.json";
   const std::pair<const char*, std::string> typed[] = {{"ID", "W7"},
@@ -693,11 +695,36 @@ TEST(LibraryEditor, TheSectionIsFilledInAndSavedByPointerAndKeyboard) {
   EXPECT_EQ(back->front().wall.name, "Eigene Wand");
   EXPECT_EQ(back->front().materials[0].source, "Messung");
 
-  // A thickness changed in the table: a fresh editor whose empty path saves nothing.
+  EXPECT_FALSE(chooser.open) << "a typed path needs no chooser";
+
+  // A thickness changed in the table: a fresh editor whose empty path asks the chooser, which proposes
+  // "Wand.json"; a cancel saves nothing and says nothing.
   c.fabric.layers[0].mm += 1;
   p.frame();
   p.click("save-lib");
+  ASSERT_TRUE(chooser.open);
+  EXPECT_EQ(chooser.mode, study::FileChooser::Mode::save_file);
+  EXPECT_EQ(chooser.name, "Wand.json");
+  close_file_chooser(chooser, std::nullopt);
+  p.frame();
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+  // A chosen file is saved at once (a renamed layer: a fresh editor again, on a build-up the check takes).
+  c.fabric.layers[0].mm -= 1;
+  c.fabric.layers[0].name += " · neu";
+  p.frame();
+  for (const char* field : {"ID", "Name", "Quelle der Schichten"}) {
+    p.click(field);
+    ImGui::GetIO().AddInputCharactersUTF8("W8");
+    p.frame();
+  }
+  p.click("save-lib");
+  chooser.folder = dir.path.string();
+  close_file_chooser(chooser, chooser_choice(chooser).value());
+  p.frame();
+  p.frame();
+  auto wand = bibliothek::read_library_file((dir.path / "Wand.json").string());
+  ASSERT_TRUE(wand) << wand.error().text;
+  EXPECT_EQ(wand->front().wall.id, "W8");
 }
 
 

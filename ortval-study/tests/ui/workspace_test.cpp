@@ -9,9 +9,11 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
+#include "ortval-study/src/ui_pages/pages.hpp"
 #include "ortval-study/src/ui_style/brand.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
 
@@ -224,6 +226,113 @@ TEST_F(Workspace, TheTopBarShowsTheWordmarkFrom885PointsAndTheSignBelow) {
     frame(width);
     for (std::uintptr_t texture : {0, 2, 3}) EXPECT_TRUE(drawn_with(texture).empty()) << width << " " << texture;
   }
+}
+
+
+// The toolkit's child window whose name ends in the given one, if the last frame drew it.
+const ImGuiWindow* child_window(std::string_view name) {
+  for (const ImGuiWindow* w : GImGui->Windows) {
+    const std::string_view full(w->Name);
+    const auto slash = full.rfind('/');
+    if (slash != std::string_view::npos && full.substr(slash + 1).starts_with(std::string(name) + "_") &&
+        w->WasActive)
+      return w;
+  }
+  return nullptr;
+}
+
+TEST_F(Workspace, ALowWorkAreaScrollsOverATallerPageButNeverTheBuildingPage) {
+  using study::StudyPage;
+  const struct {
+    StudyPage page;
+    std::uint64_t topic;
+    std::uint8_t tab;
+    float height;
+    bool scrolls;
+    float page_height;
+  } cases[] = {{StudyPage::energy, 0, 0, 409, true, 500},   {StudyPage::energy, 0, 0, 410, false, 500},
+               {StudyPage::model, 0, 0, 200, false, 500},   {StudyPage::sound, 0, 3, 300, true, 376},
+               {StudyPage::sound, 0, 3, 400, true, 400},    {StudyPage::sound, 1, 3, 300, true, 500},
+               {StudyPage::sound, 0, 2, 300, true, 500}};
+  for (const auto& c : cases) {
+    s.page = c.page;
+    s.acoustic_topic = c.topic;
+    s.view_tab = c.tab;
+    EXPECT_EQ(page_needs_scroll_area(s, c.height), c.scrolls) << int(c.page) << " " << c.height;
+    if (c.scrolls) {
+      EXPECT_FLOAT_EQ(page_scroll_height(s, c.height), c.page_height) << int(c.page);
+    }
+  }
+  // In a low window the weather page is laid out 500 points high inside the page's scrolling content.
+  study::go_to_page(s, StudyPage::weather);
+  frame(1440, 480);
+  frame(1440, 480);
+  const ImGuiWindow* scroll = child_window("scroll-content");
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_FLOAT_EQ(scroll->Size.y, 500);
+  ASSERT_NE(scroll->ParentWindow, nullptr);
+  EXPECT_GT(scroll->ParentWindow->ScrollMax.y, 0);
+  frame(1440, 900);
+  frame(1440, 900);
+  EXPECT_EQ(child_window("scroll-content"), nullptr);
+}
+
+TEST_F(Workspace, DialogsScrollWithinTheirHeightAndShrinkToAShortBody) {
+  // 400 points high: the dialog's scroll area may take at most 230.
+  study::open_dialog(s, study::DialogKind::help);
+  for (int i = 0; i < 3; ++i) frame(1440, 400);
+  const ImGuiWindow* help = child_window("sheet12");
+  ASSERT_NE(help, nullptr);
+  EXPECT_FLOAT_EQ(help->Size.y, 230);
+  EXPECT_GT(help->ScrollMax.y, 0);
+  s.dialog.reset();
+  frame(1440, 900);
+  study::open_dialog(s, study::DialogKind::replace_file);
+  for (int i = 0; i < 3; ++i) frame(1440, 900);
+  const ImGuiWindow* replace = child_window("sheet13");
+  ASSERT_NE(replace, nullptr);
+  EXPECT_LT(replace->Size.y, 900 - 170);
+  EXPECT_GE(replace->Size.y, 64);
+  EXPECT_FLOAT_EQ(replace->ScrollMax.y, 0);
+}
+
+TEST_F(Workspace, NavigationEntriesAreReportedWithTheirNameStateAndEvent) {
+  using study::AccessEvent;
+  frame(1440);
+  ASSERT_EQ(s.accessible_entries.size(), study::page_count);
+  for (std::size_t i = 0; i < study::page_count; ++i) {
+    const auto& e = s.accessible_entries[i];
+    EXPECT_EQ(e.id, "nav" + std::to_string(i));
+    EXPECT_EQ(e.name, study::page_title(study::StudyPage(i), records::Lang::de));
+    EXPECT_EQ(e.selected, i == 0) << i;
+    EXPECT_EQ(e.event, AccessEvent::none) << i;
+  }
+  // A click on "Energie": the focus comes with the press, the click with the release, then the selection.
+  const std::size_t energy = std::size_t(study::StudyPage::energy);
+  const study::Rect r = s.nav_rows[energy];
+  ImGuiIO& io = ImGui::GetIO();
+  io.MousePos = ImVec2(r.x + r.w / 2, r.y + r.h / 2);
+  frame(1440);
+  std::vector<AccessEvent> events;
+  for (bool down : {true, false, false}) {
+    io.MouseDown[0] = down;
+    frame(1440);
+    events.push_back(s.accessible_entries[energy].event);
+  }
+  EXPECT_EQ(events, (std::vector<AccessEvent>{AccessEvent::focus_gained, AccessEvent::click, AccessEvent::none}));
+  EXPECT_TRUE(s.accessible_entries[energy].selected);
+  EXPECT_TRUE(s.accessible_entries[energy].focused);
+  EXPECT_FALSE(s.accessible_entries[0].selected);
+  // A second click at once is a double click; the names follow the language.
+  io.MouseDown[0] = true;
+  frame(1440);
+  io.MouseDown[0] = false;
+  frame(1440);
+  EXPECT_EQ(s.accessible_entries[energy].event, AccessEvent::double_click);
+  io.MouseClickedTime[0] = -10;
+  s.study.lang = records::Lang::it;
+  frame(1440);
+  EXPECT_EQ(s.accessible_entries[energy].name, "Energia");
 }
 
 }  // namespace

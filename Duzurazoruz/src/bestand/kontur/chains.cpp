@@ -6,6 +6,8 @@
 #include <optional>
 #include <set>
 
+#include "Duzurazoruz/src/bestand/kontur/spans.hpp"
+
 namespace duzurazoruz::bestand {
 namespace {
 
@@ -30,9 +32,8 @@ const Vec2& end_point(const std::vector<Wall>& walls, std::size_t end) {
   return end % 2 ? walls[end / 2].b : walls[end / 2].a;
 }
 
-double reach(const Wall& w, const Vec2& d) {
-  const double denominator = d[0] * w.plane.normal[1] - d[1] * w.plane.normal[0];
-  const double lean = std::fabs(denominator) < 1e-10 ? 0 : w.height * std::fabs(w.plane.normal[2]) / std::fabs(denominator);
+double reach(const Wall& w) {
+  const double lean = w.height * std::fabs(wall_lean_per_metre(w));
   const double tolerance = std::clamp(lean + 3 * w.spacing, 0.06, 0.38);
   return std::min(0.32 * length2(sub2(w.b, w.a)), tolerance);
 }
@@ -78,17 +79,12 @@ std::vector<WallChain> build_wall_chains(const std::vector<Wall>& walls) {
     for (std::size_t v = w + 1; v < walls.size(); ++v) {
       const Wall &ww = walls[w], &wv = walls[v];
       if (std::max(ww.low, wv.low) > std::min(ww.high, wv.high) - 0.25) continue;
-      auto direction = [](const Wall& x) {
-        const Vec2 d = sub2(x.b, x.a);
-        const double l = std::max(length2(d), 1e-14);
-        return Vec2{d[0] / l, d[1] / l};
-      };
-      const Vec2 dw = direction(ww), dv = direction(wv);
+      const Vec2 dw = span_direction(ww), dv = span_direction(wv);
       const double c = cross2(dw, dv);
       if (std::fabs(c) <= 0.05) continue;
       const double t = ((wv.a[0] - ww.a[0]) * dv[1] - (wv.a[1] - ww.a[1]) * dv[0]) / c;
       const Vec2 p{ww.a[0] + t * dw[0], ww.a[1] + t * dw[1]};
-      const double reach_w = reach(ww, dw), reach_v = reach(wv, dv);
+      const double reach_w = reach(ww), reach_v = reach(wv);
       for (std::size_t s = 2 * w; s <= 2 * w + 1; ++s) {
         const double ds = length2(sub2(p, end_point(walls, s)));
         if (!(ds <= reach_w)) continue;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Duzurazoruz/src/bestand/kontur/spans.hpp"
 #include "Duzurazoruz/src/bestand/luecken/gaps.hpp"
 
 namespace duzurazoruz::bestand {
@@ -65,7 +66,7 @@ std::optional<Wall> wall_from_surface(const SurfaceEntry& entry) {
   w.a = along[k].foot;
   w.b = along[n - 1 - k].foot;
   w.ends = {witness_of(*along[k].point), witness_of(*along[n - 1 - k].point)};
-  const double length = length2({w.b[0] - w.a[0], w.b[1] - w.a[1]});
+  const double length = span_length_2d(w);
   if (!(length >= 0.2 && length <= 300) || !(high - low >= 0.7 && high - low <= 50)) return std::nullopt;
   w.spacing = std::clamp(std::sqrt(length * (high - low) / static_cast<double>(n)), 0.003, 0.2);
   const wolke::CloudPoint* top = pts[0];
@@ -93,14 +94,27 @@ bool point_in_polygon(const std::vector<Vec2>& polygon, const Vec2& p) {
 
 std::optional<double> room_area(const Room& room) {
   if (!room.closed) return std::nullopt;
-  const auto& w = room.walls;
-  if (w.size() < 3) return 0.0;
-  double twice = 0;
-  for (std::size_t i = 0; i < w.size(); ++i) {
-    const Vec2 &p = w[i].a, &q = w[(i + 1) % w.size()].a;
-    twice += p[0] * q[1] - q[0] * p[1];
-  }
-  return std::fabs(twice) / 2;
+  return std::fabs(shoelace_area(room_corner_points(room)));
+}
+
+std::vector<Vec2> room_corner_points(const Room& room) {
+  std::vector<Vec2> out;
+  for (const Wall& w : room.walls) out.push_back(w.a);
+  return out;
+}
+
+std::vector<BaseLine> wall_base_lines(const std::vector<Wall>& walls, double z) {
+  std::vector<BaseLine> out;
+  for (const Wall& w : walls) out.push_back({foot_on_plane(w.plane, w.ends[0].xyz, z), span_direction(w)});
+  return out;
+}
+
+std::vector<std::uint64_t> unused_plane_numbers(std::size_t count, const std::set<std::uint64_t>& used,
+                                                const std::set<std::size_t>& excluded) {
+  std::vector<std::uint64_t> out;
+  for (std::uint64_t face = 1; face <= count; ++face)
+    if (!used.count(face) && !excluded.count(face - 1)) out.push_back(face);
+  return out;
 }
 
 std::optional<Surface> pick_level_surface(const std::vector<SurfaceEntry>& horizontal, const std::vector<Wall>& walls,
@@ -173,12 +187,7 @@ grundlage::Result<RoomContours> derive_room_contours(const std::vector<SurfaceEn
     const double top = ceiling ? mean_level(*ceiling) : high;
     const double H = top - base;
     if (!(H >= 0.7 && H <= 50)) continue;
-    std::vector<std::pair<Vec2, Vec2>> lines;  // anchor, direction
-    for (const Wall& w : ws) {
-      const Vec2 ab{w.b[0] - w.a[0], w.b[1] - w.a[1]};
-      const double l = std::max(length2(ab), 1e-14);
-      lines.emplace_back(foot_on_plane(w.plane, w.ends[0].xyz, base), Vec2{ab[0] / l, ab[1] / l});
-    }
+    const std::vector<BaseLine> lines = wall_base_lines(ws, base);
     const std::size_t n = ws.size();
     for (std::size_t i = 0; i + 1 < n || (chain.closed && i < n); ++i) {
       const std::size_t j = (i + 1) % n;
@@ -192,11 +201,11 @@ grundlage::Result<RoomContours> derive_room_contours(const std::vector<SurfaceEn
       ws[j].a = corner;
     }
     if (!chain.closed) {
-      ws.front().a = lines.front().first;
+      ws.front().a = lines.front().point;
       ws.back().b = foot_on_plane(ws.back().plane, ws.back().ends[1].xyz, base);
     }
     bool sound = true;
-    for (const Wall& w : ws) sound = sound && length2({w.b[0] - w.a[0], w.b[1] - w.a[1]}) >= 0.15;
+    for (const Wall& w : ws) sound = sound && span_length_2d(w) >= 0.15;
     if (sound && chain.closed) {
       std::vector<Vec2> polygon;
       for (const Wall& w : ws) polygon.push_back(w.a);
@@ -224,8 +233,7 @@ grundlage::Result<RoomContours> derive_room_contours(const std::vector<SurfaceEn
   std::stable_sort(out.rooms.begin(), out.rooms.end(), [](const Room& a, const Room& b) {
     return room_area(a).value_or(0) > room_area(b).value_or(0);
   });
-  for (std::uint64_t face = 1; face <= surface_count; ++face)
-    if (!used.count(face) && !excluded.count(face - 1)) out.leftover.push_back(face);
+  out.leftover = unused_plane_numbers(surface_count, used, excluded);
   return out;
 }
 

@@ -28,6 +28,18 @@ std::optional<Wall> wall_from_surface(const SurfaceEntry& entry);
 bool point_in_polygon(const std::vector<Vec2>& polygon, const Vec2& p);
 // The shoelace area of a closed room's corners; none for an open one.
 std::optional<double> room_area(const Room& room);
+// The `a` point of every wall, in order.
+std::vector<Vec2> room_corner_points(const Room& room);
+// Where a wall's first end witness, moved along the plane normal, meets the plane at height z, and the
+// wall's unit direction: the lines whose intersections give the corners.
+struct BaseLine {
+  Vec2 point{};
+  Vec2 direction{};
+};
+std::vector<BaseLine> wall_base_lines(const std::vector<Wall>& walls, double z);
+// The plane numbers 1 … count that `used` leaves over, without the excluded positions (0-based), ascending.
+std::vector<std::uint64_t> unused_plane_numbers(std::size_t count, const std::set<std::uint64_t>& used,
+                                                const std::set<std::size_t>& excluded);
 std::optional<Surface> pick_level_surface(const std::vector<SurfaceEntry>& horizontal, const std::vector<Wall>& walls,
                                           bool closed, double level);
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "Duzurazoruz/src/kacheln/box.hpp"
 #include "Duzurazoruz/src/kacheln/codec/codec.hpp"
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
@@ -32,13 +33,6 @@ std::uint64_t truncate_cell(double v) {
   if (!(v > 0)) return 0;
   if (v >= 18446744073709551615.0) return UINT64_MAX;
   return static_cast<std::uint64_t>(v);
-}
-
-bool inside(const Bounds& b, const CloudPoint& p) {
-  const double xyz[3] = {p.x, p.y, p.z};
-  for (int a = 0; a < 3; ++a)
-    if (!(xyz[a] >= b.min[a] && xyz[a] <= b.max[a])) return false;
-  return true;
 }
 
 }  // namespace
@@ -147,7 +141,7 @@ Result<TileWriter> create_tile_writer(TileFile file, const Source& source) {
 
 Result<void> push_tile_point(TileWriter& w, const CloudPoint& p) {
   if (w.accepted_ >= w.source_.points || p.record <= w.last_record_ || p.record > w.source_.records ||
-      p.station > 4096 || !inside(w.source_.bounds, p))
+      p.station > 4096 || !point_in_bounds(w.source_.bounds, {p.x, p.y, p.z}))
     return fail("Messgebiet, Reihenfolge oder Punktzahl hat sich während des Aufbaus geändert.");
   wolke::sample_cloud_point(w.sample_, p);
   w.accepted_ += 1;

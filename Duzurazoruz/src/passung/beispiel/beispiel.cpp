@@ -1,5 +1,6 @@
 #include "Duzurazoruz/src/passung/beispiel/beispiel.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -69,6 +70,20 @@ kacheln::Source synthetic_scan_source() {
   s.bounds.min = {38'400'000.125, 5'189'000.25, 1450.375};
   s.bounds.max = {38'400'078.2421875, 5'189'078.3671875, 1469.8984375};
   s.points = s.records = kSyntheticScanPoints;
+  return s;
+}
+
+kacheln::Source synthetic_scan_source(std::uint64_t rows) {
+  kacheln::Source s = synthetic_scan_source();
+  s.points = s.records = rows;
+  for (std::uint64_t row = 1; row <= rows; ++row) {
+    const auto p = synthetic_scan_point(row);
+    const double v[3] = {p.x, p.y, p.z};
+    for (int a = 0; a < 3; ++a) {
+      s.bounds.min[a] = row == 1 ? v[a] : std::min(s.bounds.min[a], v[a]);
+      s.bounds.max[a] = row == 1 ? v[a] : std::max(s.bounds.max[a], v[a]);
+    }
+  }
   return s;
 }
 

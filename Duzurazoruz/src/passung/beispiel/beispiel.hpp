@@ -16,6 +16,9 @@ inline constexpr std::uint64_t kSyntheticScanPoints = 100'000'000;
 // Point n = 1 … 100,000,000.
 wolke::CloudPoint synthetic_scan_point(std::uint64_t n);
 kacheln::Source synthetic_scan_source();
+// The same scan cut to its first `rows` points, with the bounds of those rows (the tile check wants the
+// bounds of the rows written).
+kacheln::Source synthetic_scan_source(std::uint64_t rows);
 // P1 … P5 take part in the fit, K1 … K3 check it; `source` = a turn and shift of `target`.
 std::vector<Mark> example_control_marks();
 

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/aufmass/belege/entry.hpp"
 
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "Grundlage/hashing/sha256.hpp"
@@ -151,6 +152,10 @@ std::string receipt_digest(const Entry& e, std::string_view previous) {
   return grundlage::hashing::sha256_hex(json::write(json::Value(std::move(a))));
 }
 
+grundlage::Result<void> validate_evidence_action(const Entry& e) {
+  return check_action(e);
+}
+
 grundlage::Result<void> check_receipt(const Entry& e) {
   if (auto basis = check_basis(e.basis); !basis) return basis;
   if (auto action = check_action(e); !action) return action;
@@ -180,13 +185,14 @@ grundlage::Result<std::uint32_t> append_receipt(Journal& journal, Basis basis, E
 
 grundlage::Result<void> check_evidence_report(const Journal& journal) {
   if (journal.size() > max_entries) return grundlage::fail(inconsistent);
-  std::map<std::pair<std::string, Property>, std::uint32_t> last;
+  // A property is one part (key, id and kind) and one field.
+  std::map<std::tuple<std::string, std::uint32_t, gebaeude::Kind, Property>, std::uint32_t> last;
   std::string_view previous;
   for (std::size_t i = 0; i < journal.size(); ++i) {
     const Entry& e = journal[i];
     if (auto ok = check_receipt(e); !ok) return ok;
     if (e.seq != i + 1) return grundlage::fail(inconsistent);
-    auto key = std::make_pair(e.basis.subject.key, e.basis.field);
+    auto key = std::make_tuple(e.basis.subject.key, e.basis.subject.id, e.basis.subject.kind, e.basis.field);
     auto found = last.find(key);
     std::optional<std::uint32_t> expected;
     if (found != last.end()) expected = found->second;

@@ -260,6 +260,8 @@ std::string receipt_digest(const Entry& entry, std::string_view previous);
 // The rules of one entry: its basis (subject, property for the kind, value, location, observation), its
 // action and its note.
 grundlage::Result<void> check_receipt(const Entry& entry);
+// The action's own rules against the entry's basis (the second half of check_receipt).
+grundlage::Result<void> validate_evidence_action(const Entry& entry);
 
 // Appends an entry with the next seq and the chained digest after check_receipt; returns its seq. The
 // caller gives `prior`; the journal check verifies it. A refused entry leaves the journal as it was.

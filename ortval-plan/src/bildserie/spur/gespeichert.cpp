@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/bildserie/beispiel.hpp"
 #include "ortval-plan/src/bildserie/spur/spur.hpp"
 
 namespace ortval::bildserie {
@@ -63,6 +64,10 @@ grundlage::Result<Selection> verify_stored_series(const std::string& depot, cons
   auto opened = open_stored_series(depot, media, stored, cancel);
   if (!opened) return std::unexpected(opened.error());
   return std::move(opened->selection);
+}
+
+grundlage::Result<LoadedSeries> load_example_series(const grundlage::CancelFlag& cancel) {
+  return load_series_images(example_sources(), 0, 5, true, cancel);
 }
 
 }  // namespace ortval::bildserie

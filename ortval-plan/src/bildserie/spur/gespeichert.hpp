@@ -29,5 +29,7 @@ grundlage::Result<Selection> verify_stored_series(const std::string& depot, cons
 // window opens.
 grundlage::Result<LoadedSeries> open_stored_series(const std::string& depot, const aufnahme::Media& media,
                                                    const Selection& stored, const grundlage::CancelFlag& cancel);
+// The built-in example series, loaded like any photo series with the example flag set.
+grundlage::Result<LoadedSeries> load_example_series(const grundlage::CancelFlag& cancel);
 
 }  // namespace ortval::bildserie

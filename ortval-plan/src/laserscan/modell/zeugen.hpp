@@ -17,8 +17,11 @@ using RowMap = std::map<std::uint64_t, std::uint64_t>;
 // Face number → the scan points of its rows, ascending by row.
 using FaceMap = std::map<std::uint64_t, std::vector<duzurazoruz::wolke::CloudPoint>>;
 
-// The scan summary must pass the point-cloud check; every selected face is numbered 1 to 24 once, and its
-// row runs lie within the scan's records and overlap no other run.
+// The scan's frame and summary must pass their checks, the bundle its limits (1 to 12 rooms, 24 faces,
+// tolerance 1e-5 to 0.25 m); every selected face is numbered 1 to 24 once, its row runs ascend within the
+// scan's records and overlap no other run, and all runs together hold at most `count` rows. Every surface
+// names a selected face of its point count, with a unit normal and a p95 within the tolerance; every witness
+// of a surface, and of a wall or its gaps, is a row of that face. Gaps have the left, right and top flanks.
 grundlage::Result<RowMap> check_scan_bundle(const Bundle& bundle);
 
 // The points of the rows in the map, whole records, each face's list sorted stably by row.

@@ -211,11 +211,11 @@ grundlage::Result<std::string> write_profile_body_quantities(const ProfileBodyEx
   return fail("Bitte .obj, .svg, .csv oder .json wählen.");
 }
 
-grundlage::Result<void> write_export_file(const std::string& path, std::string_view bytes) {
+grundlage::Result<void> write_export_file(const std::string& path, std::string_view bytes, std::string_view exists) {
   namespace fs = plattform;
   auto file = fs::create_exclusive(path);
   if (!file) {
-    if (fs::file_info(path)) return fail("Datei bereits vorhanden. Einen freien Namen wählen.");
+    if (fs::file_info(path)) return fail(std::string(exists));
     return fail(file.error());
   }
   auto written = fs::write_all(*file, bytes);

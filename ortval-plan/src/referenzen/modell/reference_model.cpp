@@ -474,7 +474,9 @@ void run_reference_load_job(ReferenceLoadJob job) {
 }
 
 grundlage::Result<void> start_reference_load_job(ReferenceLoadJob job) {
-  return ifc::start_ifc_worker([job = std::move(job)]() mutable { run_reference_load_job(std::move(job)); });
+  auto started = ifc::start_ifc_worker([job = std::move(job)]() mutable { run_reference_load_job(std::move(job)); });
+  if (!started) return std::unexpected(started.error());
+  return {};
 }
 
 }  // namespace ortval::referenzen

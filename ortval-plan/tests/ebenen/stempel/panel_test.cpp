@@ -1,6 +1,8 @@
 // The storey panel in headless frames on a three-storey house: pending inputs kept, previewed, refused
 // and dropped again, adoption through the preview, and the texts of the slab and junction sections.
 #include "ortval-plan/src/ebenen_stempel/panel.hpp"
+#include "ortval-plan/src/ebenen_stempel/reference.hpp"
+#include "ortval-plan/src/app/detail_orders.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -8,7 +10,9 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/ebenen_gebaeude/building.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/tests/support/field_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -103,6 +107,9 @@ TEST(StoreyPanel, SectionTexts) {
   EXPECT_EQ(junction_note(2), "D05   ·   Deckenrand");
   app::EditorState top = installed(2);
   EXPECT_EQ(storey_height_line(*top.model.house), "");
+  // The view tab's header names the level only in a row wider than 212 points.
+  EXPECT_EQ(building_model_level_text(*top.model.house, 212), "");
+  EXPECT_EQ(building_model_level_text(*top.model.house, 212.5f), "   /   OK FFB   +5,660 m");
 }
 
 TEST(StoreyPanel, TopStoreyRemovedThroughItsDialogUndoneAndRedone) {
@@ -172,6 +179,120 @@ TEST(StoreyPanel, RemovalRefusalsStayInTheDialog) {
   open_storey_removal(pending);
   EXPECT_FALSE(pending.dialogs.storey_removal);
   EXPECT_EQ(pending.status_notice->text, "Zuerst die Eingaben zu Höhe und Platte übernehmen oder zurücksetzen.");
+}
+
+}  // namespace
+
+namespace {
+
+// Drawn open every frame over a house with names and a stored plane, the section leaves the panel's
+// inputs as they are: nothing becomes pending until the user edits.
+TEST(StoreyPanel, ReferenceSectionDrawnOpenChangesNothing) {
+  app::EditorState s = installed(1);
+  s.model.house->datum.names[1] = "Wohnen";
+  s.model.house->datum.planes.push_back({"Bezug 1", std::size_t{1}, 1.2});
+  Frames frame;
+  for (int k = 0; k < 3; ++k) {
+    frame.gui.begin_frame();
+    ImGui::Begin("Geschosse");
+    show_building_model_header(*s.model.house);
+    StoreyInputs inputs = inputs_from_house(*s.model.house);
+    ImGui::SetNextItemOpen(true);
+    EXPECT_FALSE(show_height_reference_section(inputs, *s.model.house));
+    EXPECT_TRUE(inputs == inputs_from_house(*s.model.house));
+    ImGui::End();
+    frame.gui.end_frame();
+  }
+  frame(s);
+  EXPECT_FALSE(s.pending_storey_inputs);
+}
+
+// "Aufbau von Hand bearbeiten": the slab-edge wall goes to the element panel, else a status notice.
+TEST(StoreyPanel, HandEditingSelectsTheSlabEdgeWallOrSaysNoneFits) {
+  app::EditorState s = installed(1);
+  const auto wall = app::find_slab_edge_wall(s, 1);
+  ASSERT_TRUE(wall);
+  edit_slab_edge_by_hand(s);
+  EXPECT_EQ(s.selection.item, wall);
+  EXPECT_EQ(s.detail_focus.id, wall);
+
+  for (gebaeude::Item& it : s.items) it.thick = 0.031;  // no build-up fits a 31 mm wall
+  s.selection.item.reset();
+  edit_slab_edge_by_hand(s);
+  EXPECT_FALSE(s.selection.item);
+  ASSERT_TRUE(s.status_notice);
+  EXPECT_EQ(s.status_notice->text, "Für den Anschluss fehlt eine passende Wand.");
+}
+
+}  // namespace
+
+
+namespace {
+
+// Typed names keep at most their limit of characters, umlauts counting as one each.
+TEST(StoreyPanel, NameFieldsTakeTheirLimitOfCharacters) {
+  std::string name;
+  ortval::fixtures::FieldFrames field([&] { return ortval::ebenen::stempel::limited_text_field("##n", name, 24, "EG", 200); });
+  field.start_typing();
+  std::string typed;
+  for (int k = 0; k < 30; ++k) typed += "ä";
+  field.type(typed.c_str());
+  field.frame();
+  EXPECT_EQ(grundlage::text::code_points(name), 24u);
+  EXPECT_TRUE(grundlage::text::valid_utf8(name));
+}
+
+}  // namespace
+
+namespace {
+
+// The element-editing form: "‹ Geschosse" leaves only while the element is unchanged and resets the
+// plan's interaction; a changed or vanished element keeps the form.
+TEST(StoreyPanel, ElementEditingFormLeavesOnlyUnchanged) {
+  app::EditorState s = installed(1);
+  const gebaeude::Item remembered = s.items[0];
+  EXPECT_FALSE(element_edit_changed(s.items, remembered));
+  gebaeude::Items moved = s.items;
+  moved[0].thick += 0.01;
+  EXPECT_TRUE(element_edit_changed(moved, remembered));
+  moved.erase(moved.begin());
+  EXPECT_TRUE(element_edit_changed(moved, remembered));
+
+  plattform::gui::HeadlessGui gui(500, 400);
+  ImVec2 button;
+  ElementEditRequests asked;
+  bool palette_drawn = false;
+  auto frame = [&] {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(420, 380));
+    ImGui::Begin("Geschosse", nullptr, ImGuiWindowFlags_NoTitleBar);
+    button = ImVec2(ImGui::GetCursorScreenPos().x + 20, ImGui::GetCursorScreenPos().y + ImGui::GetFrameHeight() / 2);
+    const ElementEditRequests r = show_element_edit_form(s, remembered, [&] { palette_drawn = true; });
+    asked.back |= r.back;
+    asked.edit_in_plan |= r.edit_in_plan;
+    ImGui::End();
+    gui.end_frame();
+  };
+  auto click = [&] {
+    ImGuiIO& io = ImGui::GetIO();
+    frame();
+    io.MousePos = button;
+    frame();
+    io.MouseDown[0] = true;
+    frame();
+    io.MouseDown[0] = false;
+    frame();
+  };
+  s.items[0].height += 0.1;  // changed: the button gives nothing
+  click();
+  EXPECT_FALSE(asked.back);
+  EXPECT_TRUE(palette_drawn);
+  s.items[0] = remembered;
+  s.plan_interaction.selected = {remembered.id};
+  click();
+  EXPECT_TRUE(asked.back);
+  EXPECT_TRUE(s.plan_interaction.selected.empty());
 }
 
 }  // namespace

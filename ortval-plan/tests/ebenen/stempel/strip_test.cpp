@@ -6,6 +6,8 @@
 #include <imgui.h>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/app/detail_orders.hpp"
+#include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -51,6 +53,34 @@ TEST(DetailStrip, DrawsEachForm) {
     gui.end_frame();
     EXPECT_FALSE(asked.back_to_plan || asked.review_requested);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// "Parallel ausarbeiten" queues the slab edge of the storey above the active one, a second press is
+// refused in the status line; "Manuell" selects that storey's slab-edge wall.
+TEST(DetailStrip, VariantButtonsOrderOrSelectTheSlabEdgeWall) {
+  using namespace ortval;
+  app::EditorState s;
+  auto f = fixtures::house_of(3, 1);
+  app::install_project(s, f.working, f.model, "Test");
+  const auto wall = app::find_slab_edge_wall(s, 2);
+  ASSERT_TRUE(wall);
+  ebenen::stempel::DetailStripRequests asked;
+  asked.parallel_requested = true;
+  ebenen::stempel::carry_out_variant_requests(s, asked);
+  EXPECT_TRUE(s.detail_orders.jobs.contains(*wall));
+  EXPECT_FALSE(s.status_notice);
+  ebenen::stempel::carry_out_variant_requests(s, asked);
+  ASSERT_TRUE(s.status_notice);
+  EXPECT_EQ(s.status_notice->text, "Wand " + std::to_string(*wall) + " hat bereits einen Auftrag.");
+
+  asked = {};
+  asked.manual_requested = true;
+  ebenen::stempel::carry_out_variant_requests(s, asked);
+  EXPECT_EQ(s.selection.item, wall);
 }
 
 }  // namespace

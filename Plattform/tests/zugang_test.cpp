@@ -1,0 +1,96 @@
+// The entries on a private session's accessibility bus, as a screen reader (a child process) sees them:
+// names and states follow each published frame, entries come and go, a reader's click comes back to the
+// window; without a bus, or when asked not to, the program is told so and goes on.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Plattform/zugang/zugang.hpp"
+
+namespace {
+
+namespace zugang = plattform::zugang;
+constexpr const char* app_name = "ORTVAL-Zugangsprobe";
+
+std::string run_reader(const std::string& args) {
+  const std::string command = std::string("'") + ORTVAL_ZUGANG_LESER + "' " + app_name + " " + args + " 2>/dev/null";
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    if (::pclose(p) != 0) out += "(exit)";
+  }
+  return out;
+}
+
+// The reader's view once the bus thread has caught up with the last publish, or the last view seen.
+std::string reader_sees(const std::string& want, int count) {
+  std::string seen;
+  for (int i = 0; i < 50 && seen != want; ++i) {
+    seen = run_reader("--count " + std::to_string(count));
+    if (seen != want) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return seen;
+}
+
+TEST(AccessibilityBus, EntriesStatesAndClicksReachTheReader) {
+  ASSERT_TRUE(zugang::connect(app_name, [] {}));
+  std::vector<zugang::Entry> entries = {{"nav0", "Gebäude", true, false, {}},
+                                        {"nav1", "Bauteile", false, false, {}},
+                                        {"nav2", "Materialien", false, false, {}}};
+  zugang::publish(entries);
+  EXPECT_EQ(reader_sees("Gebäude\t1\t0\nBauteile\t0\t0\nMaterialien\t0\t0\n", 3),
+            "Gebäude\t1\t0\nBauteile\t0\t0\nMaterialien\t0\t0\n");
+
+  // The user moves on: selection and focus change, the window's language changes a name, one entry goes.
+  entries[0].selected = false;
+  entries[1] = {"nav1", "Elementi", true, true, zugang::Event::click};
+  entries.pop_back();
+  zugang::publish(entries);
+  EXPECT_EQ(reader_sees("Gebäude\t0\t0\nElementi\t1\t1\n", 2), "Gebäude\t0\t0\nElementi\t1\t1\n");
+
+  EXPECT_EQ(run_reader("--count 2 --click Gebäude"), "");
+  std::vector<std::string> clicks;
+  for (int i = 0; i < 50 && clicks.empty(); ++i) {
+    clicks = zugang::take_requested_clicks();
+    if (clicks.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(clicks, std::vector<std::string>{"nav0"});
+  EXPECT_TRUE(zugang::take_requested_clicks().empty());
+  EXPECT_EQ(run_reader("--count 2 --click Unbekannt"), "(exit)");
+
+  zugang::disconnect();
+  EXPECT_FALSE(zugang::connected());
+  // Gone from the bus: the reader no longer finds the application.
+  EXPECT_EQ(run_reader("--count 2"), "(exit)");
+  // A second session in the same process works as the first.
+  ASSERT_TRUE(zugang::connect(app_name));
+  zugang::publish(entries);
+  EXPECT_EQ(reader_sees("Gebäude\t0\t0\nElementi\t1\t1\n", 2), "Gebäude\t0\t0\nElementi\t1\t1\n");
+  zugang::disconnect();
+}
+
+TEST(AccessibilityBus, RefusedWithoutABusOrWhenTurnedOff) {
+  const std::string address = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
+  ::setenv("NO_AT_BRIDGE", "1", 1);
+  auto off = zugang::connect(app_name);
+  ASSERT_FALSE(off);
+  EXPECT_EQ(off.error().text, "Die Anbindung an Hilfstechnik ist abgeschaltet.");
+  ::unsetenv("NO_AT_BRIDGE");
+  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  auto none = zugang::connect(app_name);
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().text, "Kein Sitzungsbus für Hilfstechnik.");
+  // Publishing without a bus is a no-op, not a crash.
+  const std::vector<zugang::Entry> one = {{"nav0", "Gebäude", true, false, {}}};
+  zugang::publish(one);
+  EXPECT_TRUE(zugang::take_requested_clicks().empty());
+  if (!address.empty()) ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// The selectable label every control group of this module is made of.
+#include <imgui.h>
+
+namespace ortval::analyse {
+
+// Selected while `target` holds `value`; a click stores the value. True only when the value changed.
+template <class T>
+bool choice_label(const char* label, T value, T& target) {
+  if (!ImGui::Selectable(label, target == value, 0, ImGui::CalcTextSize(label)) || target == value) return false;
+  target = value;
+  return true;
+}
+
+}  // namespace ortval::analyse

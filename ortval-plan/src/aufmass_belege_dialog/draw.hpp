@@ -1,0 +1,28 @@
+#pragma once
+// Drawing the window "Quellen am Bauteil" once per frame: header with the part choice, the view toggles,
+// sketch and values table, the detail of the selected value (state, history, form or preview), the status
+// line and the footer bar with its buttons.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ortval-plan/src/aufmass_belege_dialog/sketch.hpp"
+#include "ortval-plan/src/aufmass_belege_dialog/window.hpp"
+
+namespace ortval::aufmass::belege {
+
+struct SourcesWindowHost {
+  // "Eigenschaften und Einzelbelege als CSV und JSON"; none when cancelled.
+  std::function<std::optional<std::string>()> choose_report_folder;
+};
+
+// Inside the editor's window; true when "Zum Plan" or "Zum Aufmaß" was pressed.
+bool draw_sources_window(SourcesWindow& window, app::EditorState& editor, const SourcesWindowHost& host);
+
+// The status line's text and colour (RGB).
+std::pair<std::string, SketchColour> sources_status_line(const SourcesWindow& window);
+
+// "Bericht …" once the folder is known: the package "Quellen-<number>" written there.
+void write_sources_report(SourcesWindow& window, const app::EditorState& editor, const std::string& folder);
+
+}  // namespace ortval::aufmass::belege

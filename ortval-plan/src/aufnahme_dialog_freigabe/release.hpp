@@ -1,0 +1,87 @@
+#pragma once
+// Output that may carry survey evidence waits for a fresh check of the capture originals: the order is
+// parked with a snapshot of what it was asked on, the depot check runs in the background, and the order runs
+// only when nothing it depends on changed and the release gate accepts the check.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/aufmass/kontrollstand/confirmation.hpp"
+#include "ortval-plan/src/aufmass_dialog/measure.hpp"
+#include "ortval-plan/src/aufnahme_dialog/capture_dialog.hpp"
+
+namespace ortval::aufnahme {
+
+// The field-book report into a folder ("CSV sichern …"), and a confirmation or report of the measurement
+// control.
+struct MeasureReportOrder {
+  std::string folder;
+};
+struct ControlOrder {
+  aufmass::kontrollstand::ControlRequest request;
+};
+using OutputOrder = std::variant<MeasureReportOrder, ControlOrder>;
+
+// What the order was asked on.
+struct PendingOutput {
+  gebaeude::Model document;
+  OutputOrder order;
+  gebaeude::Items items;
+};
+
+// The places an order may depend on and hand its result back to.
+struct ReleaseContext {
+  aufmass::MeasureDialog* workspace{};  // the survey workspace, when open
+  bool control_open{};                  // the measurement control window is open
+  std::function<void(std::string text, bool is_error)> control_reply;
+};
+
+// Every original of the report intact and, looked at again now, unchanged in size and write time.
+bool evidence_report_clean(const DepotReport& report, const std::string& plan_path);
+// The gate of every output: passes without capture originals, else only with a current, clean check.
+grundlage::Result<void> check_evidence_release(const CaptureDialogState& dialog, const app::EditorState& editor);
+
+PendingOutput snapshot_output_request(const app::EditorState& editor, OutputOrder order);
+bool output_request_still_valid(const PendingOutput& snapshot, const app::EditorState& editor,
+                                const ReleaseContext& context);
+// Through the gate, then the order; the text to show.
+grundlage::Result<std::string> perform_output_order(const OutputOrder& order, const CaptureDialogState& dialog,
+                                                    app::EditorState& editor);
+void deliver_output_result(const OutputOrder& order, const ReleaseContext& context, const std::string& text,
+                           bool is_error);
+
+// Without capture originals the order runs at once; otherwise the check starts and the order is parked in
+// `parked` (none as the result's text). Refused while the capture dialog is open or a job runs.
+grundlage::Result<std::optional<std::string>> request_output(app::EditorState& editor, CaptureDialogState& dialog,
+                                                             std::optional<PendingOutput>& parked,
+                                                             OutputOrder order, const DialogHost& host);
+
+// Once per frame while an order is parked: polls the check and, once it ended, performs or refuses the
+// order and delivers the result. `cancel` stops the check ("Abbrechen", background click, Escape).
+void drive_output_release(app::EditorState& editor, CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
+                          const ReleaseContext& context, const DialogHost& host, bool cancel);
+
+// "CSV sichern …" is possible: observations present and, in a working copy, nothing pending.
+bool field_book_report_enabled(const aufmass::MeasureDialog& workspace);
+// The click on "CSV sichern …" once `folder` was chosen: refused when the field book changed meanwhile,
+// else the report order; the workspace's message tells the outcome.
+void request_field_book_report(aufmass::MeasureDialog& workspace, app::EditorState& editor,
+                               CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
+                               const std::string& folder, const DialogHost& host);
+// "+ Messung" and "CSV sichern …" at the right of the workspace header; `choose_folder` asks for
+// "Ordner für den lokalen Messbericht".
+void field_book_report_buttons(aufmass::MeasureDialog& workspace, app::EditorState& editor,
+                               CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
+                               const DialogHost& host, const std::function<std::optional<std::string>()>& choose_folder);
+
+// The release window's heading and its progress line ("1,50 MiB von 12,00 MiB").
+std::string release_heading(const OutputOrder& order);
+std::string release_progress_text(std::uint64_t done, std::uint64_t total);
+// The modal window "Belege vor der Ausgabe"; true when the check is to be cancelled.
+bool show_release_window(const OutputOrder& order, const CaptureDialogState& dialog);
+
+}  // namespace ortval::aufnahme

@@ -1,0 +1,57 @@
+#pragma once
+// The window "Körper aus Profil": header, the body view (3D mesh or flat section) with its bar, the body
+// page (review, order entry, empty start or manual entry), the status line and the bar of buttons. Each
+// frame draws from the page's state; the model changes only through the state's adoption.
+#include <string>
+
+#include <imgui.h>
+
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/profilbau_dialog/zustand.hpp"
+
+namespace ortval::profilbau {
+
+struct BodyWindowLayout {
+  float width{};   // content width W, 551 … 1510
+  float height{};  // content height H, 176 … 934
+  bool narrow{};   // W below 916
+  float side{};    // wide: the page column, 349 … 412
+};
+BodyWindowLayout body_window_layout(float available_width, float available_height);
+
+// One row of the page: the label in grey on the left, the value in `colour` on the right.
+void show_body_value_row(const std::string& label, const std::string& value, std::uint32_t colour);
+// The title of the drawing `key`, or "Fehlt".
+std::string drawing_title_or_missing(const Sketches& drawings, const std::string& key);
+
+void show_profile_body_page(ProfileBodyEditor& editor, app::EditorState& state, bool interaction);
+void show_body_window_header(ProfileBodyEditor& editor, const app::EditorState& state, bool interaction, float width);
+void show_profile_body_view(ProfileBodyEditor& editor, const app::EditorState& state, float width);
+// The workpiece view in a box of the given size: the mode row ("3D", "Querschnitt", "Schnitt"), the
+// figures, the section height, and the body turned in 3D (GPU or CPU picture), its cross-section or its
+// section at the chosen height; drags turn or move, the wheel zooms about the pointer.
+void show_body_view_box(ProfileBodyEditor& editor, float width, float height);
+void show_workpiece_mode_row(ProfileBodyEditor& editor, float width);
+void show_workpiece_info_row(ProfileBodyEditor& editor, float width);
+// The wheel's zoom (0.35 … 100) about a pointer at (cx, cy) from the area's centre, which stays in place.
+void zoom_workpiece(BodyCamera& camera, float scroll, float cx, float cy);
+
+// The view's painters: the 52 px grid, a centred message, the empty state with its slab, the scale bar
+// (5, 2 or 1 × 10ⁿ m, at most 96 px) and the axis cross.
+void draw_view_grid(ImDrawList* painter, ImVec2 a, ImVec2 b);
+void draw_view_message(ImDrawList* painter, ImVec2 a, ImVec2 b, const std::string& text);
+void draw_empty_workpiece(ImDrawList* painter, ImVec2 a, ImVec2 b);
+double scale_bar_metres(double pixels_per_metre);
+void draw_scale_bar(ImDrawList* painter, ImVec2 a, ImVec2 b, double pixels_per_metre);
+void draw_axis_cross(ImDrawList* painter, ImVec2 a, ImVec2 b, float yaw, float pitch);
+// "Schnitthöhe" with its drag field in millimetres and "Mitte" from 493 px on.
+void show_cut_height_row(ProfileBodyEditor& editor, float width);
+void show_body_window_bar(ProfileBodyEditor& editor, app::EditorState& state, bool interaction,
+                          const BodySaveDialog& save);
+void show_body_window_content(ProfileBodyEditor& editor, app::EditorState& state, bool interaction,
+                              const BodySaveDialog& save);
+// The window itself; false once it has left (see `editor.leave`).
+bool show_profile_body_window(ProfileBodyEditor& editor, app::EditorState& state, bool interaction,
+                              const BodySaveDialog& save);
+
+}  // namespace ortval::profilbau

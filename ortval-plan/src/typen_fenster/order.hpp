@@ -1,0 +1,28 @@
+#pragma once
+// The wall-type order's editor commands: starting it from the reviewed detail draft of a wall, and saving
+// the applied type draft as one undoable model change. The reviewed drafts are kept by the detail editor,
+// at most one per component.
+#include <cstdint>
+#include <map>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/detail_ablage/ablage.hpp"
+#include "ortval-plan/src/typen_entwurf/draft.hpp"
+
+namespace ortval::typen::fenster {
+
+using PreparedDrafts = std::map<std::uint32_t, detail::DetailDraft>;
+
+// Refuses while a floor-plan order is open or the wall's detail is still worked on, and without a prepared
+// draft of the wall; else the order's type draft replaces the editor's and the type panel shows it.
+grundlage::Result<void> start_wall_type_order(app::EditorState& state, const PreparedDrafts& prepared,
+                                              std::uint32_t wall);
+
+// Installs `applied` (the open type draft applied) as one journal step once the open order still matches
+// the prepared draft it came from and that draft still fits the plan; then the prepared draft of the wall
+// is gone and the type draft closed. A refusal changes nothing.
+grundlage::Result<void> save_wall_type_order(app::EditorState& state, PreparedDrafts& prepared,
+                                             entwurf::TypeApplication applied);
+
+}  // namespace ortval::typen::fenster

@@ -1,0 +1,177 @@
+// The window tour: its station table and options, the scaled window held before any capture, captures of
+// the wrong size thrown away, the stations prepared in turn on the real editor up to the first one whose
+// preparation is missing, the start station, and the time limit.
+#include "ortval-plan/src/fensterprobe/rundgang.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/studio/editor_state.hpp"
+#include "ortval-plan/src/studio_fenster/fenster.hpp"
+
+namespace ortval::fensterprobe {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Folder {
+  fs::path path;
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "ortval-rundgang-XXXXXX").string();
+    path = ::mkdtemp(pattern.data());
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+TEST(WindowTour, StationsOptionsAndFolder) {
+  const auto& st = tour_stations();
+  EXPECT_EQ(st[0].name, "Einstieg");
+  EXPECT_EQ(st[109].name, "Schacht");
+  EXPECT_EQ(st[118].name, "Griff");
+  EXPECT_EQ(st[128].name, "SchachtImHaus");
+  EXPECT_EQ(st[130].name, "Putz");
+  EXPECT_EQ(st[140].name, "Westecke");
+  EXPECT_EQ(st[10].group, "Aufnahmeprüfung");
+  for (std::size_t i : {3u, 5u, 15u, 16u, 82u, 90u, 95u, 129u, 140u}) EXPECT_TRUE(st[i].waits_for_3d) << i;
+  for (std::size_t i : {0u, 4u, 81u, 89u, 108u}) EXPECT_FALSE(st[i].waits_for_3d) << i;
+  for (const auto& s : st) EXPECT_FALSE(s.name.empty());
+
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::size_t> start;
+  } cases[] = {
+      {{"ortval", "--pruefab=118"}, 118},
+      {{"ortval", "--pruefab=+130"}, 130},
+      {{"ortval", "--pruefab=117"}, std::nullopt},
+      {{"ortval", "--pruefab=-109", "--pruefab=109"}, 109},
+      {{"ortval", "--pruefab=12x", "--pruefab=128"}, 128},
+      {{"--pruefab=118"}, std::nullopt},  // the program path is never an option
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_start_station(c.args), c.start) << c.args.back();
+
+  EXPECT_EQ(tour_folder("/b", {1440, 900, 150}), fs::path("/b/Test/Fenster/0.9.9/1440-150"));
+  EXPECT_EQ(tour_folder("/b", {1280, 720, std::nullopt}), fs::path("/b/Test/Fenster/0.9.9/1280"));
+}
+
+// A window stand-in: its density and size, and a screenshot of the size it is given.
+struct FakeWindow {
+  float density = 1;
+  std::array<float, 2> size{800, 600};
+  int shot_width = 2160, shot_height = 1350;
+  bool requested = false, closed = false, view_current = false;
+  int size_requests = 0;
+  TourWindow window() {
+    TourWindow w;
+    w.close = [this] { closed = true; };
+    w.repaint_after = [](std::chrono::milliseconds) {};
+    w.request_screenshot = [this] { requested = true; };
+    w.take_screenshot = [this]() -> std::optional<plattform::bild::Image> {
+      if (!requested) return std::nullopt;
+      requested = false;
+      plattform::bild::Image i;
+      i.width = shot_width;
+      i.height = shot_height;
+      i.rgba.assign(std::size_t(shot_width) * std::size_t(shot_height) * 4, 200);
+      return i;
+    };
+    w.pixel_density = [this] { return density; };
+    w.set_pixel_density = [this](float d) { density = d; };
+    w.inner_size = [this] { return size; };
+    w.request_inner_size = [this](int wd, int ht) {
+      ++size_requests;
+      size = {float(wd), float(ht)};
+    };
+    w.view_3d_current = [this](const app::EditorState&) { return view_current; };
+    return w;
+  }
+};
+
+TEST(WindowTour, ScaledWindowCapturesThenStopsAtTheFirstMissingStation) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  Folder f;
+  ASSERT_TRUE(prepare_window_probe(*s, f.path, {1440, 900, 150}, {"ortval"}));
+  std::shared_ptr<TourState> tour = current_tour();
+  ASSERT_TRUE(tour);
+  EXPECT_TRUE(s->start_dialog.open);
+  const fs::path folder = f.path / "Test" / "Fenster" / "0.9.9" / "1440-150";
+  EXPECT_EQ(tour->folder, folder);
+
+  FakeWindow win;
+  const TourWindow w = win.window();
+  std::vector<std::size_t> prepared;
+  const StationPreparation prepare = [&](app::EditorState& state, std::size_t n) {
+    prepared.push_back(n);
+    return prepare_tour_station(state, n);
+  };
+  // A wrong-sized screenshot of the first station is thrown away and the station waits again.
+  win.shot_width = 1440;
+  std::optional<TourEnd> end;
+  for (int i = 0; i < 12 && !end; ++i) end = step_window_tour(*tour, *s, w, prepare);
+  EXPECT_FLOAT_EQ(win.density, 1.5f);
+  EXPECT_EQ(win.size_requests, 1);
+  EXPECT_FALSE(fs::exists(folder / "Einstieg.png"));
+  win.shot_width = 2160;
+  win.view_current = true;
+  for (int i = 0; i < 400 && !end; ++i) end = step_window_tour(*tour, *s, w, prepare);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->exit_code, 2);
+  EXPECT_EQ(end->text, "Aufnahmeprüfung · Die Station Mobil ist in diesem Programmstand nicht enthalten.");
+  std::ifstream error(folder / "Fehler.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(error), {}), end->text);
+  for (const char* name : {"Einstieg", "Konto", "Grundriss", "Modell", "Suche", "Wohnhaus", "Anbau", "Schnitt",
+                           "Struktur", "Aufmass"}) {
+    std::ifstream png(folder / (std::string(name) + ".png"), std::ios::binary);
+    auto bytes = std::vector<std::uint8_t>(std::istreambuf_iterator<char>(png), {});
+    auto image = plattform::bild::decode_png(bytes);
+    ASSERT_TRUE(image) << name;
+    EXPECT_EQ(image->width, 2160) << name;
+    EXPECT_EQ(image->height, 1350) << name;
+  }
+  EXPECT_EQ(prepared, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_TRUE(s->dialogs.structure_dialog);
+  set_current_tour(nullptr);
+}
+
+TEST(WindowTour, StartStationTimeLimitAndEnd) {
+  app::EditorState s;
+  Folder f;
+  FakeWindow win;
+  const TourWindow w = win.window();
+  TourState tour;
+  tour.folder = f.path;
+  tour.started = std::chrono::steady_clock::now();
+  tour.start_station = 118;
+  std::vector<std::size_t> prepared;
+  const StationPreparation record = [&](app::EditorState&, std::size_t n) -> grundlage::Result<void> {
+    prepared.push_back(n);
+    return {};
+  };
+  s.start_dialog.open = true;
+  for (int i = 0; i < 8; ++i) ASSERT_FALSE(step_window_tour(tour, s, w, record));
+  EXPECT_EQ(tour.station, 118u);
+  EXPECT_EQ(prepared, std::vector<std::size_t>{118});
+  EXPECT_FALSE(s.start_dialog.open);
+  EXPECT_TRUE(fs::exists(f.path / "Einstieg.png"));
+
+  auto late = step_window_tour(tour, s, w, record, tour.started + tour_time_limit + 1s);
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->text, "Zeitlimit in Griff");
+
+  tour.station = tour_station_count;
+  EXPECT_FALSE(step_window_tour(tour, s, w, record));
+  EXPECT_TRUE(win.closed);
+  EXPECT_TRUE(s.closing);
+}
+
+}  // namespace
+}  // namespace ortval::fensterprobe

@@ -1,0 +1,112 @@
+// The built-in transitions run: the whole road up to the stored plans of the other check runs, which are
+// absent here, the run folders it takes, and a stored plan without point sources.
+#include "ortval-plan/src/uebergaenge_probe/probe.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
+#include "ortval-plan/src/laserscan_modell_selbsttest/selbsttest.hpp"
+#include "ortval-plan/src/laserscan_quelle/quelle.hpp"
+#include "ortval-plan/src/wohnhaus/sample_house.hpp"
+
+namespace {
+using namespace ortval::uebergaenge;
+namespace fs = std::filesystem;
+
+TEST(TransitionRun, GoesAsFarAsTheStoredPlansAndKeepsEveryRun) {
+  const fs::path tests = fs::path(::testing::TempDir()) / "uebergaenge_rundgang" / "AUF-10";
+  fs::remove_all(tests.parent_path());
+  fs::create_directories(tests);
+
+  auto first = run_transition_test(tests);
+  ASSERT_FALSE(first);
+  // Everything before the bound probes ran: the reports, the store with its four revisions.
+  const fs::path run = tests / "Rundgang-0.9.9";
+  for (const char* report : {"Vollstaendig", "Warnung", "Luecke"})
+    EXPECT_TRUE(fs::exists(run / report / "Aufnahmebereiche.json")) << report << ": " << first.error().text;
+  EXPECT_TRUE(fs::exists(run / "Vollstaendig" / "Arbeitsstand.ply"));
+  EXPECT_FALSE(fs::exists(run / "Luecke" / "Arbeitsstand.ply")) << "a network with gaps has no common sample";
+  EXPECT_TRUE(fs::exists(run / "Rundgang.oplan"));
+  EXPECT_FALSE(fs::exists(run / "Bild"));
+  EXPECT_FALSE(fs::exists(tests / "Letzter-Rundgang.txt"));
+
+  // A stored plan without point sources ends the probe.
+  EXPECT_EQ(run_bound_source_probe((run / "Rundgang.oplan").string(), run / "Bild", false,
+                                   grundlage::new_cancel_flag())
+                .error()
+                .text,
+            "Keine Punktquelle vorhanden.");
+
+  ASSERT_FALSE(run_transition_test(tests));
+  EXPECT_TRUE(fs::is_directory(tests / "Rundgang-0.9.9-01"));
+  std::ofstream(tests / "Rundgang-0.9.9-02") << "belegt";
+  EXPECT_EQ(transition_run_folder(tests).value(), tests / "Rundgang-0.9.9-03");
+  for (int n = 4; n <= 999; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Rundgang-0.9.9-%02d", n);
+    fs::create_directory(tests / name);
+  }
+  EXPECT_TRUE(fs::is_directory(tests / "Rundgang-0.9.9-100"));
+  EXPECT_EQ(transition_run_folder(tests).error().text, "Kein freier Prüfordner.");
+  fs::remove_all(tests.parent_path());
+}
+
+TEST(TransitionRun, ReportFilesNeedAFreshFolder) {
+  const fs::path folder = fs::path(::testing::TempDir()) / "uebergaenge_berichtdateien";
+  fs::remove_all(folder);
+  ASSERT_TRUE(write_report_files(folder, {{"a.txt", "1"}, {"b.csv", "2"}}));
+  std::ifstream in(folder / "b.csv");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "2");
+  auto again = write_report_files(folder, {{"a.txt", "1"}});
+  ASSERT_FALSE(again);
+  EXPECT_TRUE(again.error().text.starts_with("Lokales Mediendepot · ")) << again.error().text;
+  EXPECT_FALSE(write_report_files(folder / "fehlt" / "tiefer", {}));
+  fs::remove_all(folder);
+}
+
+// A stored plan whose only point source is a real LAS scan with its original in the plan's depot.
+TEST(TransitionRun, BoundScanProbeUsesTheOriginalRows) {
+  namespace laserscan = ortval::laserscan;
+  const fs::path folder = fs::path(::testing::TempDir()) / "uebergaenge_scanprobe";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string las = std::string(ORTVAL_SOURCE_DIR) + "/Duzurazoruz/tests/data/pointclouds/100-points.las";
+  auto flag = grundlage::new_cancel_flag();
+  auto opened = laserscan::open_scan_source(laserscan::local_source_from_path(las), laserscan::Unit::metre, flag);
+  ASSERT_TRUE(opened) << opened.error().text;
+
+  ortval::app::EditorState editor;
+  auto house = ortval::wohnhaus::build_sample_house();
+  ASSERT_TRUE(house) << house.error().text;
+  laserscan::modell::open_sample_house_for_test(editor, std::move(*house));
+  editor.model.scans = {laserscan::Record{laserscan::Scan{opened->hash, opened->info}, std::nullopt,
+                                          laserscan::Local{{0, 0, 0}, 0}}};
+  auto study = std::make_shared<ortval::aufnahme::Study>();
+  ortval::aufnahme::Capture capture;
+  capture.id = "c1";
+  capture.name = "Halle.las";
+  capture.ext = "las";
+  capture.bytes = opened->info.bytes;
+  study->data.captures.push_back(capture);
+  study->hashes["c1"] = opened->hash;
+  editor.model.media = {study};
+  const std::string plan = (folder / "Aufmass.oplan").string();
+  fs::create_directories(plan + ".Daten");
+  fs::copy_file(las, plan + ".Daten/" + opened->hash + ".bin");
+  auto saved = ortval::dateien::save_project_copy(editor, plan, "oplan");
+  ASSERT_TRUE(saved) << saved.error().text;
+
+  auto probe = run_bound_source_probe(plan, folder / "Scan", true, flag);
+  ASSERT_TRUE(probe) << probe.error().text;
+  EXPECT_TRUE(fs::exists(folder / "Scan" / "Arbeitsstand.ply"));
+  std::ifstream origins(folder / "Scan" / "Punktherkunft.csv");
+  const std::string text(std::istreambuf_iterator<char>(origins), {});
+  EXPECT_NE(text.find(";Gebundene Probe;Scan;"), std::string::npos) << "the scan's own points in the sample";
+  EXPECT_EQ(run_bound_source_probe(plan, folder / "Bild", false, flag).error().text, "Falscher Belegtyp.");
+  fs::remove_all(folder);
+}
+
+}  // namespace
