@@ -13,14 +13,20 @@ namespace ortval::baukoerper {
 
 namespace {
 
-SheetRect filled(SheetPoint a, SheetPoint b, SheetRgb colour, float rounding = 0) {
-  return SheetRect{a, b, colour, rounding, true, 0};
+SheetShape filled(SheetPoint a, SheetPoint b, SheetRgb colour, float rounding = 0) {
+  return SheetShape{SheetKind::rect, {a, b}, colour, 0, rounding, true, {}, {}};
 }
-SheetRect outline(SheetPoint a, SheetPoint b, SheetRgb colour, float thickness) {
-  return SheetRect{a, b, colour, 0, false, thickness};
+SheetShape outline(SheetPoint a, SheetPoint b, SheetRgb colour, float stroke) {
+  return SheetShape{SheetKind::rect, {a, b}, colour, stroke, 0, false, {}, {}};
 }
-SheetText text(std::string t, SheetPoint at, SheetAnchor anchor, float size, SheetRgb colour) {
-  return SheetText{std::move(t), at, anchor, size, colour};
+SheetShape line(std::vector<SheetPoint> points, SheetRgb colour, float stroke, bool closed = false) {
+  return SheetShape{SheetKind::polyline, std::move(points), colour, stroke, 0, closed, {}, {}};
+}
+SheetShape dot(SheetPoint at, float radius, SheetRgb colour) {
+  return SheetShape{SheetKind::dot, {at}, colour, radius, 0, true, {}, {}};
+}
+SheetShape text(std::string t, SheetPoint at, SheetAnchor anchor, float size, SheetRgb colour) {
+  return SheetShape{SheetKind::text, {at}, colour, size, 0, false, std::move(t), anchor};
 }
 
 // Saturating at zero like the unsigned counts it serves.
@@ -58,9 +64,9 @@ TurnPlanPaint compute_turn_plan(const std::vector<Body>& bodies, const Turn& tur
   const TurnPlanMap m = out.map;
   auto at = [m](Pt p) { return SheetPoint{float(p.x * m.scale + m.offset_x), float(p.y * m.scale + m.offset_y)}; };
 
-  SheetPolyline ring{{}, kSheetSlate, 1.7f, true};
-  for (Pt p : host->ring) ring.points.push_back(at(p));
-  out.shapes.push_back(std::move(ring));
+  std::vector<SheetPoint> ring;
+  for (Pt p : host->ring) ring.push_back(at(p));
+  out.shapes.push_back(line(std::move(ring), kSheetSlate, 1.7f, true));
   const SheetPoint olo = at(layout.opening.lo), ohi = at(layout.opening.hi);
   out.shapes.push_back(filled(olo, ohi, kSheetOpening, 1));
   out.shapes.push_back(outline(olo, ohi, kSheetTeal, 1.4f));
@@ -78,18 +84,18 @@ TurnPlanPaint compute_turn_plan(const std::vector<Body>& bodies, const Turn& tur
   }
 
   const std::vector<SheetPoint> walk{at(layout.foot), at(layout.landing_in), at(layout.landing_out), at(layout.exit)};
-  out.shapes.push_back(SheetPolyline{walk, kSheetTeal, 1.7f, false});
-  out.shapes.push_back(SheetDot{walk[0], 3.7f, kSheetTeal});
+  out.shapes.push_back(line(walk, kSheetTeal, 1.7f));
+  out.shapes.push_back(dot(walk[0], 3.7f, kSheetTeal));
   const SheetPoint tip = walk[3];
   const float dx = walk[3].x - walk[2].x, dy = walk[3].y - walk[2].y, len = std::hypot(dx, dy);
   if (len > 0) {
     const float ux = dx / len, uy = dy / len;
-    out.shapes.push_back(SheetPolyline{{{tip.x - 16 * ux, tip.y - 16 * uy}, tip}, kSheetTeal, 2.0f, false});
+    out.shapes.push_back(line({{tip.x - 16 * ux, tip.y - 16 * uy}, tip}, kSheetTeal, 2.0f));
     constexpr float turn_back = float(std::numbers::pi / 5);  // 36°, a tenth of a full turn
     for (float sign : {1.0f, -1.0f}) {
       const float c = std::cos(sign * turn_back), sn = std::sin(sign * turn_back);
       const float bx = -ux * c + uy * sn, by = -ux * sn - uy * c;
-      out.shapes.push_back(SheetPolyline{{tip, {tip.x + 4 * bx, tip.y + 4 * by}}, kSheetTeal, 2.0f, false});
+      out.shapes.push_back(line({tip, {tip.x + 4 * bx, tip.y + 4 * by}}, kSheetTeal, 2.0f));
     }
   }
 
@@ -101,7 +107,7 @@ TurnPlanPaint compute_turn_plan(const std::vector<Body>& bodies, const Turn& tur
   out.shapes.push_back(text(format_metres_fixed(ex) + " × " + format_metres_fixed(ey) + " m",
                             {area.right - 10, area.top + 9}, SheetAnchor::top_right, 11.5f, kSheetSlate));
   if (clash) {
-    out.shapes.push_back(SheetDot{at(clash->at), 8, kSheetRed});
+    out.shapes.push_back(dot(at(clash->at), 8, kSheetRed));
     out.shapes.push_back(text("!", at(clash->at), SheetAnchor::centre, 12, kSheetWhite));
   }
   return out;
@@ -149,8 +155,7 @@ std::vector<SheetShape> compute_turn_development(const Turn& turn, const TurnBod
     const bool clashing = clash && clash->tread == k;
     const double u1 = u0 + (t.landing ? turn.landing : turn.going);
     out.push_back(filled({X(u0), Y(t.z + turn.head)}, {X(u1), Y(t.z)}, clashing ? kSheetClashSpace : kSheetSpace));
-    out.push_back(SheetPolyline{{{X(u0), Y(t.z + turn.head)}, {X(u1), Y(t.z + turn.head)}},
-                                clashing ? kSheetRed : kSheetTeal, 1.2f, false});
+    out.push_back(line({{X(u0), Y(t.z + turn.head)}, {X(u1), Y(t.z + turn.head)}}, clashing ? kSheetRed : kSheetTeal, 1.2f));
     const double depth = t.landing ? 0.16 : layout.rise + 0.035;
     out.push_back(filled({X(u0), Y(t.z - depth)}, {X(u1), Y(t.z)}, t.landing ? kSheetLandingBlock : kSheetNavy));
     railing.push_back({X(u0), Y(t.z + rail)});
@@ -159,17 +164,17 @@ std::vector<SheetShape> compute_turn_development(const Turn& turn, const TurnBod
   }
   if (turn.guard.enabled) {
     railing.push_back({X(L), Y(layout.top + rail)});
-    out.push_back(SheetPolyline{std::move(railing), kSheetSlate, 1.8f, false});
+    out.push_back(line(std::move(railing), kSheetSlate, 1.8f));
   }
   out.push_back(filled({X(L), Y(layout.top - host.depth)}, {X(L + 0.7), Y(layout.top)}, kSheetSlate));
-  out.push_back(SheetPolyline{{{X(-0.75), Y(layout.bottom)}, {X(0), Y(layout.bottom)}}, kSheetNavy, 2.0f, false});
+  out.push_back(line({{X(-0.75), Y(layout.bottom)}, {X(0), Y(layout.bottom)}}, kSheetNavy, 2.0f));
   out.push_back(text(bezug::format_level_m(layout.bottom), {X(-0.75) - 5, Y(layout.bottom) - 8},
                      SheetAnchor::right_centre, 11, kSheetSlate));
   out.push_back(text(bezug::format_level_m(layout.top), {X(L) + 7, Y(layout.top) - 8}, SheetAnchor::left_bottom,
                      11, kSheetSlate));
   if (clash) {
     const SheetPoint at{X(turn_clash_distance(turn, clash->tread)), Y(clash->underside)};
-    out.push_back(SheetDot{at, 7, kSheetRed});
+    out.push_back(dot(at, 7, kSheetRed));
     out.push_back(text("!", at, SheetAnchor::centre, 11, kSheetWhite));
   }
   return out;
@@ -183,31 +188,41 @@ ImVec2 vec(SheetPoint p) { return {p.x, p.y}; }
 void paint(ImDrawList* dl, const std::vector<SheetShape>& shapes) {
   ImFont* font = plattform::gui::fonts().semi;
   for (const SheetShape& shape : shapes) {
-    if (const auto* r = std::get_if<SheetRect>(&shape)) {
-      const ImVec2 a(std::min(r->a.x, r->b.x), std::min(r->a.y, r->b.y)),
-          b(std::max(r->a.x, r->b.x), std::max(r->a.y, r->b.y));
-      if (r->filled) dl->AddRectFilled(a, b, colour(r->colour), r->rounding);
-      else dl->AddRect(a, b, colour(r->colour), r->rounding, 0, r->thickness);
-    } else if (const auto* p = std::get_if<SheetPolyline>(&shape)) {
-      std::vector<ImVec2> points;
-      for (SheetPoint q : p->points) points.push_back(vec(q));
-      if (points.size() >= 2)
-        dl->AddPolyline(points.data(), int(points.size()), colour(p->colour), p->closed ? ImDrawFlags_Closed : 0,
-                        p->thickness);
-    } else if (const auto* d = std::get_if<SheetDot>(&shape)) {
-      dl->AddCircleFilled(vec(d->at), d->radius, colour(d->colour));
-    } else if (const auto* t = std::get_if<SheetText>(&shape)) {
-      ImFont* f = font ? font : ImGui::GetFont();
-      const ImVec2 size = f->CalcTextSizeA(t->size, FLT_MAX, 0, t->text.c_str());
-      ImVec2 at = vec(t->at);
-      switch (t->anchor) {
-        case SheetAnchor::top_left: break;
-        case SheetAnchor::top_right: at.x -= size.x; break;
-        case SheetAnchor::centre: at.x -= size.x / 2, at.y -= size.y / 2; break;
-        case SheetAnchor::right_centre: at.x -= size.x, at.y -= size.y / 2; break;
-        case SheetAnchor::left_bottom: at.y -= size.y; break;
+    const ImU32 c = colour(shape.colour);
+    switch (shape.kind) {
+      case SheetKind::rect: {
+        if (shape.points.size() != 2) break;
+        const SheetPoint p = shape.points[0], q = shape.points[1];
+        const ImVec2 a(std::min(p.x, q.x), std::min(p.y, q.y)), b(std::max(p.x, q.x), std::max(p.y, q.y));
+        if (shape.filled) dl->AddRectFilled(a, b, c, shape.rounding);
+        else dl->AddRect(a, b, c, shape.rounding, 0, shape.stroke);
+        break;
       }
-      dl->AddText(f, t->size, at, colour(t->colour), t->text.c_str());
+      case SheetKind::polyline: {
+        std::vector<ImVec2> points;
+        for (SheetPoint q : shape.points) points.push_back(vec(q));
+        if (points.size() >= 2)
+          dl->AddPolyline(points.data(), int(points.size()), c, shape.filled ? ImDrawFlags_Closed : 0, shape.stroke);
+        break;
+      }
+      case SheetKind::dot:
+        if (!shape.points.empty()) dl->AddCircleFilled(vec(shape.points[0]), shape.stroke, c);
+        break;
+      case SheetKind::text: {
+        if (shape.points.empty()) break;
+        ImFont* f = font ? font : ImGui::GetFont();
+        const ImVec2 size = f->CalcTextSizeA(shape.stroke, FLT_MAX, 0, shape.text.c_str());
+        ImVec2 at = vec(shape.points[0]);
+        switch (shape.anchor) {
+          case SheetAnchor::top_left: break;
+          case SheetAnchor::top_right: at.x -= size.x; break;
+          case SheetAnchor::centre: at.x -= size.x / 2, at.y -= size.y / 2; break;
+          case SheetAnchor::right_centre: at.x -= size.x, at.y -= size.y / 2; break;
+          case SheetAnchor::left_bottom: at.y -= size.y; break;
+        }
+        dl->AddText(f, shape.stroke, at, c, shape.text.c_str());
+        break;
+      }
     }
   }
 }

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "ortval-plan/src/baukoerper/turn.hpp"
@@ -34,34 +33,25 @@ struct SheetArea {
   float left{}, top{}, right{}, bottom{};
 };
 
-// A rectangle spanned by two corners: filled, or outlined with `thickness`.
-struct SheetRect {
-  SheetPoint a, b;
-  SheetRgb colour;
-  float rounding{};
-  bool filled{};
-  float thickness{};
+enum class SheetAnchor : std::uint8_t { top_left, top_right, centre, right_centre, left_bottom };
+enum class SheetKind : std::uint8_t {
+  rect,      // spanned by its two points: filled, or outlined with `stroke`
+  polyline,  // open, or closed when `filled`
+  dot,       // a filled circle of radius `stroke` at its point
+  text,      // at its point, `stroke` the size
 };
-struct SheetPolyline {
+// One shape of a drawing. A tagged record rather than a variant: a variant holding a vector trips g++ 12's
+// maybe-uninitialized check whenever the list grows.
+struct SheetShape {
+  SheetKind kind{};
   std::vector<SheetPoint> points;
   SheetRgb colour;
-  float thickness{};
-  bool closed{};
-};
-struct SheetDot {
-  SheetPoint at;
-  float radius{};
-  SheetRgb colour;
-};
-enum class SheetAnchor : std::uint8_t { top_left, top_right, centre, right_centre, left_bottom };
-struct SheetText {
+  float stroke{};
+  float rounding{};
+  bool filled{};
   std::string text;
-  SheetPoint at;
   SheetAnchor anchor{};
-  float size{};
-  SheetRgb colour;
 };
-using SheetShape = std::variant<SheetRect, SheetPolyline, SheetDot, SheetText>;
 
 // Screen = model × scale + offset; no axis flipped.
 struct TurnPlanMap {

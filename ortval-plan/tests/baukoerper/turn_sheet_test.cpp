@@ -51,15 +51,14 @@ Fixture fixture() {
   return f;
 }
 
-template <class T>
-std::vector<T> of(const std::vector<SheetShape>& shapes) {
-  std::vector<T> out;
+std::vector<SheetShape> of(SheetKind kind, const std::vector<SheetShape>& shapes) {
+  std::vector<SheetShape> out;
   for (const SheetShape& s : shapes)
-    if (const T* t = std::get_if<T>(&s)) out.push_back(*t);
+    if (s.kind == kind) out.push_back(s);
   return out;
 }
 bool has_text(const std::vector<SheetShape>& shapes, std::string_view text) {
-  for (const SheetText& t : of<SheetText>(shapes))
+  for (const SheetShape& t : of(SheetKind::text, shapes))
     if (t.text == text) return true;
   return false;
 }
@@ -80,9 +79,9 @@ TEST(TurnSheet, ClickGivesThePivotOnTheFiveCentimetreGrid) {
 TEST(TurnSheet, PlanFillsOnlyItsOwnOpeningAndLabelsAWideLanding) {
   const Fixture f = fixture();
   const TurnPlanPaint wide = compute_turn_plan(f.bodies, f.turn, f.layout, std::nullopt, {0, 0, 700, 400});
-  const auto rects = of<SheetRect>(wide.shapes);
+  const auto rects = of(SheetKind::rect, wide.shapes);
   int opening_fills = 0, red_outlines = 0;
-  for (const SheetRect& r : rects) {
+  for (const SheetShape& r : rects) {
     opening_fills += r.filled && r.colour == kSheetOpening;
     red_outlines += !r.filled && r.colour == kSheetRed;
   }
@@ -112,7 +111,7 @@ TEST(TurnSheet, ClashMarksTheStepInBothDrawings) {
   const HeadroomClash clash{"", {2, 1.5}, 2.3, 2};  // on the landing: index first − 1
   const TurnPlanPaint plan = compute_turn_plan(f.bodies, f.turn, f.layout, clash, {0, 0, 700, 400});
   int clash_fills = 0;
-  for (const SheetRect& r : of<SheetRect>(plan.shapes)) clash_fills += r.filled && r.colour == kSheetClashPlan;
+  for (const SheetShape& r : of(SheetKind::rect, plan.shapes)) clash_fills += r.filled && r.colour == kSheetClashPlan;
   EXPECT_EQ(clash_fills, 1);
   EXPECT_TRUE(has_text(plan.shapes, "!"));
 
@@ -120,13 +119,13 @@ TEST(TurnSheet, ClashMarksTheStepInBothDrawings) {
   const auto dev = compute_turn_development(f.turn, f.layout, f.bodies[0], clash, area);
   // L = (0 + 2) × 0.25 + 1 = 1.5, V = 0.8 + 2 + 0.25 = 3.05; q = min(350 / 3.05, 500 / 1.5).
   const double L = 1.5, q = std::min(350 / 3.05, 500 / 1.5);
-  const auto dots = of<SheetDot>(dev);
+  const auto dots = of(SheetKind::dot, dev);
   ASSERT_EQ(dots.size(), 1u);
   // The landing starts after two goings; the mark stands half a going into it.
-  EXPECT_NEAR(dots[0].at.x, 307.5 + (0.625 - L / 2) * q, 1e-3);
-  EXPECT_NEAR(dots[0].at.y, 392 - 14 - 2.3 * q, 1e-3);
+  EXPECT_NEAR(dots[0].points[0].x, 307.5 + (0.625 - L / 2) * q, 1e-3);
+  EXPECT_NEAR(dots[0].points[0].y, 392 - 14 - 2.3 * q, 1e-3);
   int clash_spaces = 0;
-  for (const SheetRect& r : of<SheetRect>(dev)) clash_spaces += r.colour == kSheetClashSpace;
+  for (const SheetShape& r : of(SheetKind::rect, dev)) clash_spaces += r.colour == kSheetClashSpace;
   EXPECT_EQ(clash_spaces, 1);
 }
 
@@ -150,9 +149,9 @@ TEST(TurnSheet, RailingOnlyWithAGuard) {
   Fixture f = fixture();
   auto railings = [&] {
     int n = 0;
-    for (const SheetPolyline& p : of<SheetPolyline>(
+    for (const SheetShape& p : of(SheetKind::polyline, 
              compute_turn_development(f.turn, f.layout, f.bodies[0], std::nullopt, {0, 0, 615, 392})))
-      n += p.colour == kSheetSlate && p.thickness == 1.8f;
+      n += p.colour == kSheetSlate && p.stroke == 1.8f;
     return n;
   };
   const auto with = compute_turn_development(f.turn, f.layout, f.bodies[0], std::nullopt, {0, 0, 615, 392});
@@ -160,7 +159,7 @@ TEST(TurnSheet, RailingOnlyWithAGuard) {
   f.turn.guard.enabled = false;
   const auto without = compute_turn_development(f.turn, f.layout, f.bodies[0], std::nullopt, {0, 0, 615, 392});
   EXPECT_EQ(railings(), 0);
-  EXPECT_EQ(of<SheetRect>(with).size(), of<SheetRect>(without).size()) << "blocks and spaces unchanged";
+  EXPECT_EQ(of(SheetKind::rect, with).size(), of(SheetKind::rect, without).size()) << "blocks and spaces unchanged";
   EXPECT_TRUE(has_text(without, "±0,000 m"));
   EXPECT_TRUE(has_text(without, "+0,800 m"));
   // Nothing to unroll: the title alone, no shape at an infinite scale.
