@@ -21,7 +21,7 @@ TEST(SeriesTargetForm, HeadingAndPreviewHeight) {
   EXPECT_EQ(series_form_heading(w), "F-07   ·   Rohöffnung in mm");
   Item d = fixtures::door(123, {0, 0}, {1, 0}, 1);
   EXPECT_EQ(series_form_heading(d), "T-123   ·   Rohöffnung in mm");
-  for (const auto [column, preview] : {std::pair{300.0f, 94.0f}, {500.0f, 190.0f}, {400.0f, 132.0f}})
+  for (const auto& [column, preview] : {std::pair{300.0f, 94.0f}, {500.0f, 190.0f}, {400.0f, 132.0f}})
     EXPECT_EQ(series_preview_height(column), preview) << column;
 }
 
