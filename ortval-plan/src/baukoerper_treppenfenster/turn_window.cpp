@@ -12,6 +12,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
 #include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
+#include "ortval-plan/src/baukoerper_treppenblatt/sheet.hpp"
 #include "ortval-plan/src/baukoerper_treppenfenster/draft_start.hpp"
 #include "ortval-plan/src/baukoerper_treppenfenster/options.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
@@ -59,36 +60,16 @@ void show_options_column(TurnWindow& w, const Volumes& base, const gebaeude::Mod
 }
 
 // The plan of treads, landing, opening and rails fitted into the column, with the clash point.
-void show_preview_column(const TurnWindow& w, const TurnFrame& f, float width, float height) {
+// The preview column is the stair's sheet; a click in its plan moves the stair's pivot there.
+void show_preview_column(TurnWindow& w, const Volumes& base, const TurnFrame& f, float width, float height) {
   ImGui::BeginChild("mehrlauf_vorschau", {width, height});
   if (!f.body) {
     coloured(kRed, f.body.error().text);
     ImGui::EndChild();
     return;
   }
-  const TurnBody& b = *f.body;
-  double x0 = b.opening.lo.x, y0 = b.opening.lo.y, x1 = b.opening.hi.x, y1 = b.opening.hi.y;
-  for (const Tread& t : b.treads)
-    x0 = std::min({x0, t.lo.x, t.hi.x}), y0 = std::min({y0, t.lo.y, t.hi.y}),
-    x1 = std::max({x1, t.lo.x, t.hi.x}), y1 = std::max({y1, t.lo.y, t.hi.y});
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  ImGui::TextUnformatted("GRUNDRISS");
-  const float top = at.y + 22, usable_h = height - 30;
-  const double k = std::min(double(width - 20) / std::max(x1 - x0, 1e-6), double(usable_h) / std::max(y1 - y0, 1e-6));
-  auto screen = [&](Pt p) { return ImVec2(at.x + 10 + float((p.x - x0) * k), top + float((y1 - p.y) * k)); };
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->AddRect(screen({b.opening.lo.x, b.opening.hi.y}), screen({b.opening.hi.x, b.opening.lo.y}), kSlate, 0, 0, 1.2f);
-  for (const Tread& t : b.treads) {
-    const ImVec2 a = screen({t.lo.x, t.hi.y}), c = screen({t.hi.x, t.lo.y});
-    dl->AddRectFilled(a, c, t.landing ? IM_COL32(222, 246, 248, 255) : IM_COL32(247, 217, 180, 255));
-    dl->AddRect(a, c, kInk, 0, 0, 0.8f);
-    if (t.landing) dl->AddText({(a.x + c.x) / 2 - 16, (a.y + c.y) / 2 - 7}, kInk, "Podest");
-  }
-  for (const Rail& r : b.rails)
-    if (r.start.x == r.end.x && r.start.y == r.end.y) dl->AddCircleFilled(screen(r.start), 2.5f, kTeal);
-    else dl->AddLine(screen(r.start), screen(r.end), kTeal, 1.6f);
-  if (f.clash) dl->AddCircleFilled(screen(f.clash->at), 5, kRed);
-  (void)w;
+  if (const std::optional<Pt> pivot = draw_turn_sheet(base.bodies, w.edited, *f.body, f.clash, height))
+    w.edited.pivot = *pivot;
   ImGui::EndChild();
 }
 
@@ -254,7 +235,7 @@ TurnWindowRequests show_turn_window(TurnWindow& w, const Volumes& base, const ge
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const float column_h = std::clamp(avail.y - 284, 286.0f, 565.0f);
   const float left_w = std::max(avail.x - 334 - ImGui::GetStyle().ItemSpacing.x, 100.0f);
-  show_preview_column(w, f, left_w, column_h);
+  show_preview_column(w, base, f, left_w, column_h);
   ImGui::SameLine();
   ImGui::BeginChild("##rechts", {334, column_h});
   show_options_column(w, base, model);

@@ -18,6 +18,7 @@
 #include "ortval-plan/src/detail_ui_bild/element_rows.hpp"
 #include "ortval-plan/src/detail_ui_bild/review.hpp"
 #include "ortval-plan/src/detail_ui_bild/rows.hpp"
+#include "ortval-plan/src/phasen_ansicht/picker.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::detail_ui {
@@ -227,6 +228,8 @@ void show_detail_editor(DetailWork& work, app::EditorState& s, const detail::Bas
   line(component_label(target.id, target.wall) + "   ·   " + std::string(junction_name(work.junction)), kInk, Font::semi);
   ElementPick pick;
   detail_element_row(pick, s.items, target.id);
+  // The small plan picks by click as the row does; an element without wall figures has no detail to show.
+  if (const auto [figures, id] = phasen::pick_detail_object(s.items, target.id); figures) pick = {true, id};
   detail_tab_row(work.tab, work.orders.contains(target.id));
   ImGui::BeginChild("##detailinhalt", {0, -(34 + ImGui::GetStyle().ItemSpacing.y + 8)});
   show_detail_side_panel(work, s, target, shown, reference);
