@@ -96,7 +96,7 @@ void measures_face(OpeningEdit& e, const bool door) {
   if (!editable) ImGui::EndDisabled();
 }
 
-void order_face(OpeningEdit& e, const app::EditorState& editor, bool door, float width,
+void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width,
                 const konto::AccountState* account) {
   if (e.proposal) {
     order_summary(*e.proposal);
@@ -122,7 +122,14 @@ void order_face(OpeningEdit& e, const app::EditorState& editor, bool door, float
     ImGui::TextColored(muted, "Lokale Zuordnung · %lld s", static_cast<long long>(seconds.count()));
     return;
   }
+  if (e.dictation) ImGui::BeginDisabled();
   if (ImGui::Button("Beispieltext")) fill_example_order(e);
+  if (e.dictation) ImGui::EndDisabled();
+  ImGui::SameLine();
+  const bool dictation_free = !editor.dictation_channel;
+  if (!dictation_free) ImGui::BeginDisabled();
+  if (ImGui::Button(e.dictation ? "Hört zu …###diktat" : "Diktieren###diktat")) start_opening_dictation(e, editor);
+  if (!dictation_free) ImGui::EndDisabled();
   ImGui::TextColored(muted, "Eindeutige Maßnamen kannst du direkt prüfen.");
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::TextUnformatted("Freier Auftrag");
