@@ -322,7 +322,7 @@ grundlage::Result<BuiltProposal> build_transform_proposal(const app::EditorState
   for (const auto& [id, it] : result.next) touched.insert(id);
   if (auto ok = check_overlaps(items, touched); !ok) return std::unexpected(ok.error());
   for (const Item& it : items) {
-    if (!touched.contains(it.id) || !is_opening(it)) continue;
+    if (!is_opening(it) || !touched.contains(it.id)) continue;
     if (!model.walls.contains(it.host) && !model.windows.contains(it.id)) continue;
     if (auto ok = korrektur::check_layer_thickness(items, model, it); !ok)
       return fail(labelled_message(it, ok.error().text));
