@@ -165,9 +165,13 @@ void enter_order_mode(OpeningEdit& e) {
   clear_texts(e);
 }
 
+const char* opening_example_order(bool door) {
+  return door ? "Tür Breite 1000 mm, Höhe 2100 mm, Anfang fest"
+              : "Fenster Brüstung 1050 mm, Breite 2600 mm, Sturz fest, Mitte halten";
+}
+
 void fill_example_order(OpeningEdit& e) {
-  e.order_text = e.context.original.kind == Kind::door ? "Tür Breite 1000 mm, Höhe 2100 mm, Anfang fest"
-                                                       : "Fenster Brüstung 1050 mm, Breite 2600 mm, Sturz fest, Mitte halten";
+  e.order_text = opening_example_order(e.context.original.kind == Kind::door);
   clear_texts(e);
 }
 

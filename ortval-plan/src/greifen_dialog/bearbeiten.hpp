@@ -73,6 +73,8 @@ void set_hold(OpeningEdit& edit, Hold hold);
 void reset_to_starting_measures(OpeningEdit& edit);
 
 void enter_order_mode(OpeningEdit& edit);
+// "Beispieltext", also the empty order field's hint: the example order for a door or a window.
+const char* opening_example_order(bool door);
 void fill_example_order(OpeningEdit& edit);
 grundlage::Result<void> check_order_directly(OpeningEdit& edit);
 grundlage::Result<void> accept_opening_order(OpeningEdit& edit, OpeningOrder order);

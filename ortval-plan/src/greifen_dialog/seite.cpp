@@ -115,6 +115,11 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
   std::copy_n(e.order_text.data(), n, buf);
   buf[n] = 0;
   if (ImGui::InputTextMultiline("##auftrag", buf, sizeof buf, ImVec2(std::max(width - 7, 40.f), 70))) e.order_text = buf;
+  if (e.order_text.empty() && !ImGui::IsItemActive()) {  // the toolkit's multi-line field has no hint text
+    const ImVec2 pad = ImGui::GetStyle().FramePadding, at = ImGui::GetItemRectMin();
+    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + pad.x, at.y + pad.y), ImGui::GetColorU32(ImGuiCol_TextDisabled),
+                                        opening_example_order(door));
+  }
   if (locked) ImGui::EndDisabled();
   if (e.pending_local) {
     const auto seconds =

@@ -235,7 +235,11 @@ void draw_order(TransformWindowState& w, app::EditorState& editor) {
   if (locked) ImGui::BeginDisabled();
   if (text_field<1024>("##auftrag", w.order_text, true)) w.message.clear();
   if (locked) ImGui::EndDisabled();
-  if (ImGui::IsItemHovered() && w.order_text.empty()) ImGui::SetTooltip("Zum Beispiel „Teilen bei 750 mm ab A“");
+  if (w.order_text.empty() && !ImGui::IsItemActive()) {  // the toolkit's multi-line field has no hint text
+    const ImVec2 pad = ImGui::GetStyle().FramePadding, at = ImGui::GetItemRectMin();
+    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + pad.x, at.y + pad.y), ImGui::GetColorU32(ImGuiCol_TextDisabled),
+                                        "Zum Beispiel „Teilen bei 750 mm ab A“");
+  }
   if (w.pending_request) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
                                                                           w.pending_request->started);
