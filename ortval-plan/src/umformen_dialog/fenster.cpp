@@ -147,8 +147,8 @@ void quick_rows(TransformWindowState& w, const Item& item) {
 }
 
 void item_line(const TransformSnapshot& s, const Item& item) {
-  ImGui::Text("%s · %s", item_label(item).c_str(),
-              format_mm(std::hypot(item.b.x - item.a.x, item.b.y - item.a.y)).c_str());
+  dialog_frames::text(item_label(item) + " · " + format_mm(std::hypot(item.b.x - item.a.x, item.b.y - item.a.y)), 15,
+                      dialog_frames::kInk);
   ImGui::TextColored(muted, "A   %s m", format_point_m(item.a.x, item.a.y).c_str());
   ImGui::TextColored(muted, "B   %s m", format_point_m(item.b.x, item.b.y).c_str());
   (void)s;
