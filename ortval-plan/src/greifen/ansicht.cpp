@@ -26,10 +26,6 @@ std::size_t code_points(const std::string& s) {
   return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-double along_of(const WallContext& wall, gebaeude::Pt p) {
-  return (p.x - wall.wall.a.x) * wall.axis.x + (p.y - wall.wall.a.y) * wall.axis.y;
-}
-
 }  // namespace
 
 void reset_grip_view(GripViewState& s) {

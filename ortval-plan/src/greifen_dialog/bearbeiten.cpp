@@ -8,10 +8,13 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Plattform/fenster/window.hpp"
+
+#include "ortval-plan/src/app/auftrag.hpp"
 #include "ortval-plan/src/greifen/auftrag.hpp"
 #include "ortval-plan/src/greifen/lage.hpp"
 #include "ortval-plan/src/greifen_dialog/pruefen.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/umformen/start.hpp"
 
 namespace ortval::greifen {
 namespace {
@@ -162,9 +165,13 @@ void enter_order_mode(OpeningEdit& e) {
   clear_texts(e);
 }
 
+const char* opening_example_order(bool door) {
+  return door ? "Tür Breite 1000 mm, Höhe 2100 mm, Anfang fest"
+              : "Fenster Brüstung 1050 mm, Breite 2600 mm, Sturz fest, Mitte halten";
+}
+
 void fill_example_order(OpeningEdit& e) {
-  e.order_text = e.context.original.kind == Kind::door ? "Tür Breite 1000 mm, Höhe 2100 mm, Anfang fest"
-                                                       : "Fenster Brüstung 1050 mm, Breite 2600 mm, Sturz fest, Mitte halten";
+  e.order_text = opening_example_order(e.context.original.kind == Kind::door);
   clear_texts(e);
 }
 
@@ -238,7 +245,6 @@ grundlage::Result<void> adopt_opening_edit(OpeningEdit& e, app::EditorState& edi
 }
 
 void step_back_opening_edit(OpeningEdit& e, app::EditorState& editor) {
-  (void)editor;
   if (e.mode != EditMode::normal) {
     e.mode = EditMode::normal;
     return;
@@ -259,6 +265,8 @@ void step_back_opening_edit(OpeningEdit& e, app::EditorState& editor) {
     e.proposal.reset();
     e.panel_shown = true;
   } else if (e.dictation) {
+    // Emptying the editor's slot stops the recording; its late text is discarded.
+    editor.dictation_channel.reset();
     e.dictation = false;
     e.info = "Diktat verworfen.";
   } else if (e.order_mode) {
@@ -353,8 +361,30 @@ void poll_opening_release(OpeningEdit& e, const app::EditorState& editor, const 
 
 }  // namespace
 
+bool start_opening_dictation(OpeningEdit& e, app::EditorState& editor) {
+  if (!e.order_mode || e.dictation || e.pending_local || editor.dictation_channel) return false;
+  app::start_dictation(editor, false);
+  e.dictation = editor.dictation_channel.has_value();
+  return e.dictation;
+}
+
+void take_opening_dictation(OpeningEdit& e, app::EditorState& editor) {
+  if (!e.dictation) return;
+  auto message = umformen::take_editor_dictation(editor);
+  if (!message) return;
+  e.dictation = false;
+  clear_texts(e);
+  if (!*message) {
+    e.error = message->error().text;
+    return;
+  }
+  if (!e.order_text.empty()) e.order_text += ' ';
+  e.order_text += **message;
+}
+
 void poll_opening_orders(OpeningEdit& e, app::EditorState& editor, const konto::AccountState* account) {
   e.stale = !opening_still_current(e, editor);
+  take_opening_dictation(e, editor);
   if (release_open(e)) {
     poll_opening_release(e, editor, account);
     return;

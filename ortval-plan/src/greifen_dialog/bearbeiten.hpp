@@ -73,6 +73,8 @@ void set_hold(OpeningEdit& edit, Hold hold);
 void reset_to_starting_measures(OpeningEdit& edit);
 
 void enter_order_mode(OpeningEdit& edit);
+// "Beispieltext", also the empty order field's hint: the example order for a door or a window.
+const char* opening_example_order(bool door);
 void fill_example_order(OpeningEdit& edit);
 grundlage::Result<void> check_order_directly(OpeningEdit& edit);
 grundlage::Result<void> accept_opening_order(OpeningEdit& edit, OpeningOrder order);
@@ -87,6 +89,10 @@ bool opening_still_current(const OpeningEdit& edit, const app::EditorState& edit
 // "Lokale KI beauftragen": the free order of the order mode on a worker of its own.
 grundlage::Result<void> start_local_opening_order(OpeningEdit& edit, const app::EditorState& editor);
 // Every frame: takes the reply of a local order that still fits the dialog, or drops it.
+// "Diktieren" in order mode: starts the editor's one dictation unless one runs anywhere; the flag then
+// mirrors the editor's slot. Each poll appends a recognised text to the order text.
+bool start_opening_dictation(OpeningEdit& edit, app::EditorState& editor);
+void take_opening_dictation(OpeningEdit& edit, app::EditorState& editor);
 void poll_opening_orders(OpeningEdit& edit, app::EditorState& editor, const konto::AccountState* account = nullptr);
 void drop_local_opening_order(OpeningEdit& edit);
 

@@ -96,7 +96,7 @@ void measures_face(OpeningEdit& e, const bool door) {
   if (!editable) ImGui::EndDisabled();
 }
 
-void order_face(OpeningEdit& e, const app::EditorState& editor, bool door, float width,
+void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width,
                 const konto::AccountState* account) {
   if (e.proposal) {
     order_summary(*e.proposal);
@@ -115,6 +115,11 @@ void order_face(OpeningEdit& e, const app::EditorState& editor, bool door, float
   std::copy_n(e.order_text.data(), n, buf);
   buf[n] = 0;
   if (ImGui::InputTextMultiline("##auftrag", buf, sizeof buf, ImVec2(std::max(width - 7, 40.f), 70))) e.order_text = buf;
+  if (e.order_text.empty() && !ImGui::IsItemActive()) {  // the toolkit's multi-line field has no hint text
+    const ImVec2 pad = ImGui::GetStyle().FramePadding, at = ImGui::GetItemRectMin();
+    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + pad.x, at.y + pad.y), ImGui::GetColorU32(ImGuiCol_TextDisabled),
+                                        opening_example_order(door));
+  }
   if (locked) ImGui::EndDisabled();
   if (e.pending_local) {
     const auto seconds =
@@ -122,7 +127,14 @@ void order_face(OpeningEdit& e, const app::EditorState& editor, bool door, float
     ImGui::TextColored(muted, "Lokale Zuordnung · %lld s", static_cast<long long>(seconds.count()));
     return;
   }
+  if (e.dictation) ImGui::BeginDisabled();
   if (ImGui::Button("Beispieltext")) fill_example_order(e);
+  if (e.dictation) ImGui::EndDisabled();
+  ImGui::SameLine();
+  const bool dictation_free = !editor.dictation_channel;
+  if (!dictation_free) ImGui::BeginDisabled();
+  if (ImGui::Button(e.dictation ? "Hört zu …###diktat" : "Diktieren###diktat")) start_opening_dictation(e, editor);
+  if (!dictation_free) ImGui::EndDisabled();
   ImGui::TextColored(muted, "Eindeutige Maßnamen kannst du direkt prüfen.");
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::TextUnformatted("Freier Auftrag");

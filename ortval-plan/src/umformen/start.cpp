@@ -96,4 +96,15 @@ grundlage::Result<void> check_transform_still_valid(const TransformSnapshot& s, 
   return {};
 }
 
+std::optional<app::DictationMessage> take_editor_dictation(app::EditorState& editor) {
+  if (!editor.dictation_channel) return grundlage::fail("Diktat unterbrochen.");
+  std::optional<app::DictationMessage> message;
+  const auto poll = editor.dictation_channel->poll(message);
+  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::waiting) return std::nullopt;
+  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::sender_gone || !message)
+    message = grundlage::fail("Diktat unterbrochen.");
+  editor.dictation_channel.reset();
+  return message;
+}
+
 }  // namespace ortval::umformen

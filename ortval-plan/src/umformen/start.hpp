@@ -2,6 +2,7 @@
 // Starting a transform on the plan selection and telling later whether the plan still matches the capture.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -27,5 +28,9 @@ std::size_t active_storey(const app::EditorState& editor);
 grundlage::Result<TransformSnapshot> start_transform(const app::EditorState& editor);
 grundlage::Result<void> check_transform_still_valid(const TransformSnapshot& snapshot,
                                                     const app::EditorState& editor);
+
+// The editor's finished dictation, taken out of its one slot for the tool window that started it; none
+// while it runs. An emptied slot or a recording that ended without a result gives "Diktat unterbrochen.".
+std::optional<app::DictationMessage> take_editor_dictation(app::EditorState& editor);
 
 }  // namespace ortval::umformen

@@ -106,10 +106,12 @@ grundlage::Result<void> check_overlaps(const Items& items, const std::set<std::u
   std::vector<Box> boxes;
   boxes.reserve(items.size());
   std::vector<char> is_changed(items.size(), 0);
+  kern::IdIndex changed_ids(changed.size());
+  for (std::uint32_t id : changed) changed_ids.insert(id, 0);
   double extent = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     boxes.push_back(box_of(items[i]));
-    is_changed[i] = changed.contains(items[i].id);
+    is_changed[i] = changed_ids.find(items[i].id).has_value();
     extent += std::max(boxes[i].x1 - boxes[i].x0, boxes[i].y1 - boxes[i].y0);
   }
   if (items.empty()) return {};
@@ -124,6 +126,10 @@ grundlage::Result<void> check_overlaps(const Items& items, const std::set<std::u
   auto spans = [&](const Box& b) {
     return (cell_of(b.x1) - cell_of(b.x0) + 1) * (cell_of(b.y1) - cell_of(b.y0) + 1);
   };
+  auto narrow = [&](const Box& b) {
+    return std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1) &&
+           spans(b) <= 1024;
+  };
   // Only items of one kind overlap: the grid holds the kinds that some changed item has.
   std::array<bool, 8> changed_kind{};
   for (std::uint32_t i = 0; i < items.size(); ++i)
@@ -132,15 +138,57 @@ grundlage::Result<void> check_overlaps(const Items& items, const std::set<std::u
     const Box& b = boxes[i];
     if (is_opening(items[i])) continue;  // an opening overlaps nothing of its own kind that counts
     if (!changed_kind[static_cast<std::size_t>(items[i].kind) & 7]) continue;
-    if (!std::isfinite(b.x0) || !std::isfinite(b.y0) || !std::isfinite(b.x1) || !std::isfinite(b.y1) ||
-        spans(b) > 1024) {
+    if (!narrow(b)) {
       wide.push_back(i);
       continue;
     }
     for (std::int64_t x = cell_of(b.x0); x <= cell_of(b.x1); ++x)
       for (std::int64_t y = cell_of(b.y0); y <= cell_of(b.y1); ++y) grid.emplace_back(key(x, y), i);
   }
-  std::sort(grid.begin(), grid.end());
+  // A compact cell range is bucketed by counting (entries stay in list order within a cell); a sparse one
+  // is sorted by cell.
+  std::int64_t gx0 = INT64_MAX, gy0 = INT64_MAX, gx1 = INT64_MIN, gy1 = INT64_MIN;
+  for (const auto& [cell, i] : grid) {
+    (void)cell;
+    gx0 = std::min(gx0, cell_of(boxes[i].x0)), gx1 = std::max(gx1, cell_of(boxes[i].x1));
+    gy0 = std::min(gy0, cell_of(boxes[i].y0)), gy1 = std::max(gy1, cell_of(boxes[i].y1));
+  }
+  const auto in_key_range = [](std::int64_t v) { return v > -(std::int64_t{1} << 30) && v < (std::int64_t{1} << 30); };
+  const bool bucketed = !grid.empty() && in_key_range(gx0) && in_key_range(gx1) && in_key_range(gy0) &&
+                        in_key_range(gy1) && gx1 - gx0 < (1 << 20) && gy1 - gy0 < (1 << 20) &&
+                        static_cast<std::uint64_t>(gx1 - gx0 + 1) * static_cast<std::uint64_t>(gy1 - gy0 + 1) <=
+                            4 * items.size() + 1024;
+  const std::int64_t columns = bucketed ? gy1 - gy0 + 1 : 0;
+  std::vector<std::uint32_t> starts, members;
+  if (bucketed) {
+    starts.assign(static_cast<std::size_t>((gx1 - gx0 + 1) * columns) + 1, 0);
+    auto slot = [&](std::int64_t x, std::int64_t y) { return static_cast<std::size_t>((x - gx0) * columns + (y - gy0)); };
+    std::vector<std::size_t> slots;
+    slots.reserve(grid.size());
+    for (const auto& [cell, i] : grid) {
+      const auto x = static_cast<std::int64_t>(static_cast<std::int32_t>(cell >> 32));
+      const auto y = static_cast<std::int64_t>(static_cast<std::int32_t>(cell & 0xffffffffu));
+      slots.push_back(slot(x, y));
+      ++starts[slots.back() + 1];
+    }
+    for (std::size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+    members.resize(grid.size());
+    std::vector<std::uint32_t> fill(starts.begin(), starts.end() - 1);
+    for (std::size_t k = 0; k < grid.size(); ++k) members[fill[slots[k]]++] = grid[k].second;
+  } else {
+    std::sort(grid.begin(), grid.end());
+  }
+  auto for_each_in_cell = [&](std::int64_t x, std::int64_t y, auto&& take) {
+    if (bucketed) {
+      if (x < gx0 || x > gx1 || y < gy0 || y > gy1) return;
+      const auto k = static_cast<std::size_t>((x - gx0) * columns + (y - gy0));
+      for (std::uint32_t m = starts[k]; m < starts[k + 1]; ++m) take(members[m]);
+      return;
+    }
+    for (auto at = std::lower_bound(grid.begin(), grid.end(), std::pair{key(x, y), std::uint32_t{0}});
+         at != grid.end() && at->first == key(x, y); ++at)
+      take(at->second);
+  };
   std::uint64_t tests = 0;
   std::vector<std::uint32_t> candidates;
   std::vector<std::uint32_t> seen(items.size(), 0);  // the changed item that last took a candidate, plus one
@@ -148,16 +196,14 @@ grundlage::Result<void> check_overlaps(const Items& items, const std::set<std::u
     if (!is_changed[i] || is_opening(items[i])) continue;
     const Box& bi = boxes[i];
     candidates = wide;
-    if (spans(bi) <= 1024 && std::isfinite(bi.x0) && std::isfinite(bi.x1) && std::isfinite(bi.y0) &&
-        std::isfinite(bi.y1)) {
+    if (narrow(bi)) {
       for (std::int64_t x = cell_of(bi.x0); x <= cell_of(bi.x1); ++x)
         for (std::int64_t y = cell_of(bi.y0); y <= cell_of(bi.y1); ++y)
-          for (auto at = std::lower_bound(grid.begin(), grid.end(), std::pair{key(x, y), std::uint32_t{0}});
-               at != grid.end() && at->first == key(x, y); ++at)
-            if (seen[at->second] != i + 1) {
-              seen[at->second] = i + 1;
-              candidates.push_back(at->second);
-            }
+          for_each_in_cell(x, y, [&](std::uint32_t j) {
+            if (seen[j] == i + 1) return;
+            seen[j] = i + 1;
+            candidates.push_back(j);
+          });
     } else {
       candidates.resize(items.size());
       for (std::uint32_t j = 0; j < items.size(); ++j) candidates[j] = j;
@@ -276,7 +322,7 @@ grundlage::Result<BuiltProposal> build_transform_proposal(const app::EditorState
   for (const auto& [id, it] : result.next) touched.insert(id);
   if (auto ok = check_overlaps(items, touched); !ok) return std::unexpected(ok.error());
   for (const Item& it : items) {
-    if (!touched.contains(it.id) || !is_opening(it)) continue;
+    if (!is_opening(it) || !touched.contains(it.id)) continue;
     if (!model.walls.contains(it.host) && !model.windows.contains(it.id)) continue;
     if (auto ok = korrektur::check_layer_thickness(items, model, it); !ok)
       return fail(labelled_message(it, ok.error().text));

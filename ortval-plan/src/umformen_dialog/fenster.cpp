@@ -12,9 +12,11 @@
 #include "Plattform/fenster/window.hpp"
 
 #include "ortval-plan/src/dialog_frames/scroll.hpp"
+#include "ortval-plan/src/app/auftrag.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/umformen/start.hpp"
+#include "ortval-plan/src/umformen/uebersicht.hpp"
 #include "ortval-plan/src/umformen_dialog/vorschau.hpp"
 
 namespace ortval::umformen {
@@ -36,22 +38,46 @@ bool single_line_item(const TransformSnapshot& s) {
   return static_cast<bool>(single_wall_or_line(s));
 }
 
-bool text_field(const char* label, std::string& text) {
-  char buf[256];
-  const std::size_t n = std::min(text.size(), sizeof buf - 1);
+// At most `limit` bytes are typed; a longer text stays as it is until edited.
+template <std::size_t limit>
+bool text_field(const char* label, std::string& text, bool multiline = false) {
+  char buf[limit + 1];
+  const std::size_t n = std::min(text.size(), limit);
   std::copy_n(text.data(), n, buf);
   buf[n] = 0;
-  if (!ImGui::InputText(label, buf, sizeof buf)) return false;
+  const bool changed = multiline ? ImGui::InputTextMultiline(label, buf, sizeof buf,
+                                                             ImVec2(ImGui::GetContentRegionAvail().x - 8,
+                                                                    5 * ImGui::GetTextLineHeightWithSpacing()))
+                                 : ImGui::InputText(label, buf, sizeof buf);
+  if (!changed) return false;
   text = buf;
   return true;
 }
 
-void value_field(TransformWindowState& w, std::size_t index, const char* caption) {
+// The caption above a 31 px field `width` px wide (the whole column when 0); an unreadable text is red.
+void transform_value_field(TransformWindowState& w, std::size_t index, const char* caption, float width = 0) {
+  ImGui::BeginGroup();
+  dialog_frames::text(caption, 12.5f, dialog_frames::kSlate);
   const bool bad = !read_form_value(w.form.texts, index);
-  if (bad) ImGui::PushStyleColor(ImGuiCol_Text, error_colour);
-  ImGui::SetNextItemWidth(160);
-  text_field(caption, w.form.texts[index]);
-  if (bad) ImGui::PopStyleColor();
+  ImGui::PushStyleColor(ImGuiCol_Text, bad ? error_colour : ImVec4(17 / 255.f, 32 / 255.f, 51 / 255.f, 1));
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                      ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.f, (31 - ImGui::GetFontSize()) / 2)));
+  ImGui::SetNextItemWidth(width > 0 ? width : ImGui::GetContentRegionAvail().x);
+  const std::string id = "##feld" + std::to_string(index);
+  text_field<38>(id.c_str(), w.form.texts[index]);
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor();
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", form_unit_hint(index));
+  ImGui::EndGroup();
+}
+
+// Fields `first` and `first + 1` in two equal columns.
+void value_pair_columns(TransformWindowState& w, std::size_t first, const char* caption1, const char* caption2) {
+  const float gap = ImGui::GetStyle().ItemSpacing.x;
+  const float half = std::max((ImGui::GetContentRegionAvail().x - gap) / 2, 40.f);
+  transform_value_field(w, first, caption1, half);
+  ImGui::SameLine(0, gap);
+  transform_value_field(w, first + 1, caption2, half);
 }
 
 // Values set by program re-fit the field and end a handle drag.
@@ -64,6 +90,46 @@ void hint(const std::string& text) {
   ImGui::PushStyleColor(ImGuiCol_Text, muted);
   ImGui::TextWrapped("%s", text.c_str());
   ImGui::PopStyleColor();
+}
+
+ImVec4 line_colour(LineTone t) {
+  switch (t) {
+    case LineTone::accent: return accent;
+    case LineTone::secondary: return muted;
+    case LineTone::error: return error_colour;
+    case LineTone::heading:
+    case LineTone::title:
+    case LineTone::plain: break;
+  }
+  return ImGui::GetStyleColorVec4(ImGuiCol_Text);
+}
+
+void draw_lines(const PanelLines& lines) {
+  for (const PanelLine& l : lines) {
+    if (l.tone == LineTone::heading || l.tone == LineTone::title) {
+      ImGui::Separator();
+      dialog_frames::text(l.text, l.tone == LineTone::heading ? 15 : 14, dialog_frames::kInk);
+    } else {
+      ImGui::PushStyleColor(ImGuiCol_Text, line_colour(l.tone));
+      ImGui::TextWrapped("%s", l.text.c_str());
+      ImGui::PopStyleColor();
+    }
+  }
+}
+
+// The preview's summary, or its message in the error colour.
+void show_change_summary(const TransformWindowState& w) {
+  if (w.preview)
+    draw_lines(change_summary_lines(*w.preview));
+  else
+    ImGui::TextColored(error_colour, "%s", w.preview.error().text.c_str());
+}
+
+bool selection_holds_wall(const TransformSnapshot& s) {
+  return std::any_of(s.selected.begin(), s.selected.end(), [&](std::uint32_t id) {
+    auto i = s.items.find(id);
+    return i != s.items.end() && i->second.kind == Kind::wall;
+  });
 }
 
 void quick_rows(TransformWindowState& w, const Item& item) {
@@ -81,21 +147,21 @@ void quick_rows(TransformWindowState& w, const Item& item) {
 }
 
 void item_line(const TransformSnapshot& s, const Item& item) {
-  ImGui::Text("%s · %s", item_label(item).c_str(),
-              format_mm(std::hypot(item.b.x - item.a.x, item.b.y - item.a.y)).c_str());
+  dialog_frames::text(item_label(item) + " · " + format_mm(std::hypot(item.b.x - item.a.x, item.b.y - item.a.y)), 15,
+                      dialog_frames::kInk);
   ImGui::TextColored(muted, "A   %s m", format_point_m(item.a.x, item.a.y).c_str());
   ImGui::TextColored(muted, "B   %s m", format_point_m(item.b.x, item.b.y).c_str());
   (void)s;
 }
 
-void draw_values(TransformWindowState& w) {
+void draw_values(TransformWindowState& w, const app::EditorState& editor) {
   switch (w.form.operation) {
     case OperationKind::rotate:
     case OperationKind::mirror:
-      ImGui::TextUnformatted(w.form.operation == OperationKind::rotate ? "Drehpunkt" : "Punkt auf der Spiegelachse");
-      value_field(w, 1, "X · mm");
-      value_field(w, 2, "Y · mm");
-      value_field(w, 0, w.form.operation == OperationKind::rotate ? "Drehwinkel · °" : "Richtung der Achse · °");
+      dialog_frames::text(w.form.operation == OperationKind::rotate ? "Drehpunkt" : "Punkt auf der Spiegelachse", 15,
+                          dialog_frames::kInk);
+      value_pair_columns(w, 1, "X · mm", "Y · mm");
+      transform_value_field(w, 0, w.form.operation == OperationKind::rotate ? "Drehwinkel · °" : "Richtung der Achse · °");
       if (const Item* item = first_selected_item(w.selection)) quick_rows(w, *item);
       ImGui::Checkbox("Als Kopie anlegen", &w.form.as_copy);
       if (w.form.as_copy)
@@ -104,20 +170,18 @@ void draw_values(TransformWindowState& w) {
         hint("Wandaußenseite und Bandpunkt werden mitgespiegelt.");
       break;
     case OperationKind::stretch:
-      ImGui::TextUnformatted("Streckrahmen");
-      value_field(w, 1, "X1 · mm");
-      value_field(w, 2, "Y1 · mm");
-      value_field(w, 3, "X2 · mm");
-      value_field(w, 4, "Y2 · mm");
-      ImGui::TextUnformatted("Versatz");
-      value_field(w, 5, "ΔX · mm");
-      value_field(w, 6, "ΔY · mm");
+      dialog_frames::text("Streckrahmen", 15, dialog_frames::kInk);
+      value_pair_columns(w, 1, "X1 · mm", "Y1 · mm");
+      value_pair_columns(w, 3, "X2 · mm", "Y2 · mm");
+      ImGui::Dummy(ImVec2(0, 4));
+      dialog_frames::text("Versatz", 15, dialog_frames::kInk);
+      value_pair_columns(w, 5, "ΔX · mm", "ΔY · mm");
       ImGui::TextColored(muted, "Öffnungen vollständig einschließen oder freilassen. Ihre Breiten bleiben erhalten.");
       break;
     case OperationKind::split:
       if (const Item* item = first_selected_item(w.selection)) {
         item_line(w.selection, *item);
-        value_field(w, 7, "Teilpunkt ab A · mm");
+        transform_value_field(w, 7, "Teilpunkt ab A · mm");
         static constexpr std::pair<const char*, double> parts[] = {
             {"Drittel", 1.0 / 3}, {"Mitte", 0.5}, {"Zwei Drittel", 2.0 / 3}};
         for (std::size_t k = 0; k < 3; ++k) {
@@ -134,7 +198,7 @@ void draw_values(TransformWindowState& w) {
       if (ImGui::RadioButton("Ende A", w.form.at_end_a)) w.form.at_end_a = true;
       ImGui::SameLine();
       if (ImGui::RadioButton("Ende B", !w.form.at_end_a)) w.form.at_end_a = false;
-      value_field(w, 7, "Mehrlänge · mm");
+      transform_value_field(w, 7, "Mehrlänge · mm");
       ImGui::TextColored(muted, "Negative Werte kürzen. Öffnungen bleiben am Ort.");
       if (const Item* item = first_selected_item(w.selection))
         if (auto line = extend_length_line(w.form, *item)) hint(*line);
@@ -152,43 +216,48 @@ void draw_values(TransformWindowState& w) {
       refit(w);
     }
   }
+  show_change_summary(w);
+  if (selection_holds_wall(w.selection) && holds_free_contours(editor.model))
+    hint("Freie Platten und Dachkonturen bleiben an ihrem bisherigen Ort.");
 }
 
-void show_order_assignment(const TransformOrder& order) {
-  ImGui::TextColored(accent, "%s", order.model ? order.model->c_str() : "Maßauftrag");
-  hint(order.text);
-  static constexpr const char* captions[] = {"Winkel", "X", "Y", "X2", "Y2", "ΔX", "ΔY", "Abstand"};
-  for (std::size_t slot = 0; slot < form_fields; ++slot) {
-    const std::uint8_t n = order.positions[slot];
-    if (n == 0 || n > order.measures.size()) continue;
-    ImGui::TextColored(muted, "%s · Angabe %u → %s", captions[slot], unsigned{n}, order.measures[n - 1].c_str());
-  }
-}
-
-void draw_order(TransformWindowState& w, const app::EditorState& editor) {
+void draw_order(TransformWindowState& w, app::EditorState& editor) {
   if (w.order_proposal) {
     ImGui::TextUnformatted("Vorgeschlagene Lage");
     ImGui::TextColored(accent, "%s", describe_transform(w.order_proposal->operation).c_str());
     ImGui::Separator();
-    show_order_assignment(*w.order_proposal);
+    draw_lines(order_assignment_lines(*w.order_proposal));
+    if (w.preview) draw_lines(change_summary_lines(*w.preview));
     return;
   }
   ImGui::TextUnformatted("Was soll sich ändern?");
+  const bool locked = w.listening || w.pending_request;
+  if (locked) ImGui::BeginDisabled();
+  if (text_field<1024>("##auftrag", w.order_text, true)) w.message.clear();
+  if (locked) ImGui::EndDisabled();
+  if (w.order_text.empty() && !ImGui::IsItemActive()) {  // the toolkit's multi-line field has no hint text
+    const ImVec2 pad = ImGui::GetStyle().FramePadding, at = ImGui::GetItemRectMin();
+    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + pad.x, at.y + pad.y), ImGui::GetColorU32(ImGuiCol_TextDisabled),
+                                        "Zum Beispiel „Teilen bei 750 mm ab A“");
+  }
   if (w.pending_request) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
                                                                           w.pending_request->started);
     ImGui::TextColored(muted, "Die lokale KI ordnet die Maße zu · %lld s", static_cast<long long>(seconds.count()));
     return;
   }
-  ImGui::SetNextItemWidth(-1);
-  if (text_field("##auftrag", w.order_text)) {
-    if (w.order_text.size() > 1024) w.order_text.resize(1024);
-    w.message.clear();
-  }
+  if (w.listening) ImGui::BeginDisabled();
   if (ImGui::Button("Beispieltext")) {
     w.order_text = "Spiegeln als Kopie · X 18 m · Y 4,25 m · Winkel 87°";
     w.message.clear();
   }
+  if (w.listening) ImGui::EndDisabled();
+  ImGui::SameLine();
+  const bool dictation_free = !editor.dictation_channel;
+  if (!dictation_free) ImGui::BeginDisabled();
+  if (ImGui::Button(w.listening ? "Hört zu …###diktat" : "Diktieren###diktat")) start_transform_dictation(w, editor);
+  if (!dictation_free) ImGui::EndDisabled();
+  if (w.listening) ImGui::BeginDisabled();
   hint("Drehen, Spiegeln, Strecken, Teilen oder Verlängern. Werte mit Einheit eingeben. Die Auswahl bleibt fest.");
   ImGui::Separator();
   ImGui::TextUnformatted("Freier Auftrag");
@@ -200,27 +269,18 @@ void draw_order(TransformWindowState& w, const app::EditorState& editor) {
   hint("Das lokale Modell erhält nur diesen Text. Es ordnet die vorhandenen Maße zu. Die Geometrie rechnet der CAD-Kern.");
   if (ImGui::Button("Lokale KI beauftragen"))
     if (auto started = start_order_request(w, editor); !started) w.message = started.error().text;
+  if (w.listening) ImGui::EndDisabled();
 }
 
-void draw_review(TransformWindowState& w) {
-  if (w.proposal) {
-    if (ImGui::RadioButton("Vorschlag", !w.show_before)) w.show_before = false;
-    ImGui::SameLine();
-    if (ImGui::RadioButton("Bisher", w.show_before)) w.show_before = true;
-    const TransformResult& r = w.proposal->preview;
-    ImGui::TextColored(accent, "%s", describe_transform(w.proposal->request).c_str());
-    ImGui::Text("%zu Objekte · %zu mitgeführt", r.next.size(), r.following.size());
-    if (w.proposal->rooms) ImGui::TextColored(muted, "Raumdaten ändern sich.");
-    if (w.proposal->network) ImGui::TextColored(muted, "Das Leitungsnetz ändert sich.");
-    if (w.proposal->references) ImGui::TextColored(muted, "Modellbezüge ändern sich.");
-  } else if (w.preview) {
-    ImGui::TextColored(muted, "%zu Objekte ändern sich · %zu Anschlüsse folgen", w.preview->next.size(),
-                       w.preview->following.size());
-    if (!w.preview->interrupted.empty())
-      ImGui::TextColored(muted, "%zu Anschlüsse bleiben stehen", w.preview->interrupted.size());
-  } else {
-    ImGui::TextColored(muted, "%s", w.preview.error().text.c_str());
-  }
+void order_assignment_section(const TransformOrder& order) {
+  if (ImGui::CollapsingHeader("Auftrag und Maßzuordnung")) draw_lines(order_assignment_lines(order));
+}
+
+void draw_review(const TransformWindowState& w, const app::EditorState& editor) {
+  dialog_frames::text("Übernahme prüfen", 15, dialog_frames::kInk);
+  draw_lines(review_head_lines(w.proposal_operation.value_or(w.proposal->request), w.taken_order));
+  if (w.taken_order) order_assignment_section(*w.taken_order);
+  draw_lines(review_body_lines(*w.proposal, editor.items, holds_free_contours(editor.model)));
 }
 
 ImVec4 tone_colour(StatusTone t) {
@@ -308,19 +368,27 @@ void show_operation_row(TransformWindowState& w, const TransformWindowLayout& l)
   if (ImGui::Button("Einpassen")) fit_view(w);
 }
 
-void show_form_column(TransformWindowState& w, const app::EditorState& editor, float width, float height) {
+void show_transform_header(TransformWindowState& w, const app::EditorState& editor, const TransformWindowLayout& l) {
+  show_transform_title_row(w, editor, l);
+  ImGui::Separator();
+  show_operation_row(w, l);
+}
+
+void show_transform_dialog(TransformWindowState& w, app::EditorState& editor, float width, float height) {
   ImGui::BeginChild("##formular", ImVec2(width, height));
-  if (w.order_tab)
+  ImGui::PushItemWidth(std::max(width - 18, 230.f));
+  if (w.proposal)
+    draw_review(w, editor);
+  else if (w.order_tab)
     draw_order(w, editor);
   else
-    draw_values(w);
-  ImGui::Separator();
-  draw_review(w);
+    draw_values(w, editor);
+  ImGui::PopItemWidth();
   ImGui::EndChild();
 }
 
 void primary_button(TransformWindowState& w, app::EditorState& editor, float right) {
-  const bool enabled = !w.plan_changed;
+  const bool enabled = !w.plan_changed && !w.listening;
   grundlage::Result<void> done;
   const char* label = w.proposal         ? "Änderung übernehmen"
                       : w.order_proposal ? "In den Entwurf"
@@ -530,18 +598,16 @@ void run_transform_window(TransformWindowState& w, app::EditorState& editor) {
   const TransformWindowLayout l = transform_window_layout(screen.x, screen.y);
   w.narrow = l.narrow;
   const TransformForm before = w.form;
-  show_transform_title_row(w, editor, l);
-  ImGui::Separator();
-  show_operation_row(w, l);
+  show_transform_header(w, editor, l);
   ImGui::Separator();
   if (!w.plan_changed) refresh_transform_preview(w, editor);
   if (l.narrow) {
     if (w.show_form_page)
-      show_form_column(w, editor, l.width, l.body);
+      show_transform_dialog(w, editor, l.width, l.body);
     else
       show_transform_preview_pane(w, editor, l.width, l.body);
   } else {
-    show_form_column(w, editor, l.form_column, l.body);
+    show_transform_dialog(w, editor, l.form_column, l.body);
     ImGui::SameLine(0, 25);
     show_transform_preview_pane(w, editor, l.drawing, l.body);
   }
@@ -608,8 +674,31 @@ void poll_transform_order(TransformWindowState& w, app::EditorState& editor) {
   }
 }
 
+bool start_transform_dictation(TransformWindowState& w, app::EditorState& editor) {
+  if (w.listening || editor.dictation_channel) return false;
+  app::start_dictation(editor, false);
+  w.listening = editor.dictation_channel.has_value();
+  return w.listening;
+}
+
+void take_transform_dictation(TransformWindowState& w, app::EditorState& editor) {
+  if (!w.listening) return;
+  auto message = take_editor_dictation(editor);
+  if (!message) return;
+  w.listening = false;
+  if (!*message) {
+    w.message = message->error().text;
+    return;
+  }
+  if (!w.order_text.empty()) w.order_text += ' ';
+  w.order_text += **message;
+  if (w.order_text.size() > 1024) w.order_text.resize(1024);
+  w.message.clear();
+}
+
 bool window_has_changes(const TransformWindowState& w) {
-  return !(w.form == w.form_snapshot) || w.proposal || w.order_proposal || w.taken_order;
+  return !(w.form == w.form_snapshot) || w.proposal || w.order_proposal || w.pending_request || w.listening ||
+         w.taken_order;
 }
 
 void transform_back_action(TransformWindowState& w) {
@@ -621,6 +710,8 @@ void transform_back_action(TransformWindowState& w) {
     w.proposal_operation.reset();
     w.show_form_page = false;
     w.show_before = false;
+  } else if (w.listening) {
+    w.message = "Bitte das Diktat abschließen.";
   } else if (w.pending_request) {
     drop_order_request(w);
   } else if (w.order_proposal) {
@@ -664,6 +755,7 @@ void show_transform_window(app::EditorState& editor) {
   TransformWindowState& w = **editor.transform_window;
   w.plan_changed = !check_transform_still_valid(w.selection, editor);
   poll_transform_order(w, editor);
+  take_transform_dictation(w, editor);
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const TransformWindowLayout l = transform_window_layout(screen.x, screen.y);
   const ImGuiStyle& style = ImGui::GetStyle();

@@ -39,6 +39,7 @@ struct TransformWindowState {
   PreviewView view;  // the drawing field's view, its snap label and a handle drag
   std::optional<PendingOrderRequest> pending_request;
   bool show_before{}, order_tab{}, adopted{}, plan_changed{}, confirm_discard{}, close_requested{};
+  bool listening{};       // a dictation for the order text runs
   bool narrow{};          // one column this frame
   bool show_form_page{};  // in one column: the form page (true) or the drawing
 };
@@ -83,6 +84,11 @@ grundlage::Result<void> start_order_request(TransformWindowState& w, const app::
 // Every frame: takes a finished order's answer, or drops it when the form or the plan changed meanwhile.
 void poll_transform_order(TransformWindowState& w, app::EditorState& editor);
 void drop_order_request(TransformWindowState& w);
+// "Diktieren": starts the editor's one dictation for the order text unless one runs anywhere.
+bool start_transform_dictation(TransformWindowState& w, app::EditorState& editor);
+// Every frame while listening: a recognised text is appended to the order text, a failure becomes the
+// message.
+void take_transform_dictation(TransformWindowState& w, app::EditorState& editor);
 // The footer's left button, the close control and Escape.
 void transform_back_action(TransformWindowState& w);
 

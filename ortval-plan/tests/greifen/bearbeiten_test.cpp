@@ -245,6 +245,39 @@ TEST(OpeningDialog, DragsTheWidthHandleInRasterSteps) {
 }
 
 // A local order's reply is taken only while the dialog still shows what the order was started with.
+// "Diktieren" in order mode: the flag follows the editor's slot, a recognised text follows the order text
+// after one space, a failure becomes the error, and one step back stops the recording.
+TEST(OpeningEdit, DictationFollowsTheEditorsSlot) {
+  Editor ed;
+  OpeningEdit e = ed.open();
+  ed.s.dictation_channel.emplace();
+  enter_order_mode(e);
+  EXPECT_FALSE(start_opening_dictation(e, ed.s));  // another dictation holds the slot
+  e.order_text = "Breite 1,26 m";
+  for (const app::DictationMessage& reply : {app::DictationMessage("Mitte halten"),
+                                             app::DictationMessage(grundlage::fail("Kein Mikrofon gefunden."))}) {
+    e.dictation = true;
+    ed.s.dictation_channel.emplace();
+    auto sender = ed.s.dictation_channel->sender();
+    poll_opening_orders(e, ed.s);
+    EXPECT_TRUE(e.dictation);
+    sender.send(reply);
+    poll_opening_orders(e, ed.s);
+    EXPECT_FALSE(e.dictation);
+    EXPECT_FALSE(ed.s.dictation_channel);
+  }
+  EXPECT_EQ(e.order_text, "Breite 1,26 m Mitte halten");
+  EXPECT_EQ(e.error, "Kein Mikrofon gefunden.");
+
+  e.dictation = true;
+  ed.s.dictation_channel.emplace();
+  step_back_opening_edit(e, ed.s);
+  EXPECT_FALSE(e.dictation);
+  EXPECT_FALSE(ed.s.dictation_channel);
+  EXPECT_EQ(e.info, "Diktat verworfen.");
+  EXPECT_TRUE(e.order_mode);
+}
+
 TEST(OpeningEdit, LocalOrderRepliesFitTheDialogOrAreDropped) {
   Editor ed;
   OpeningEdit e = ed.open();

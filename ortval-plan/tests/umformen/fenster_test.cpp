@@ -129,6 +129,49 @@ TEST(TransformWindow, OrderFaceTakesADirectOrder) {
   EXPECT_EQ(g.s.status_notice->text, "Im Plan eine Wand, Linie oder Gruppe wählen.");
 }
 
+// The order face's dictation: the text lands after one space, a failure or a dropped slot becomes the
+// message, and the back button waits for the dictation to end.
+TEST(TransformWindow, DictationFillsTheOrderText) {
+  struct Case {
+    std::optional<app::DictationMessage> reply;  // none: the recording ended without a result
+    bool slot_dropped;
+    std::string text, message;
+  };
+  const Case cases[] = {
+      {std::string("um 90 Grad"), false, "Drehe um 90 Grad", ""},
+      {grundlage::fail("Kein Mikrofon gefunden."), false, "Drehe", "Kein Mikrofon gefunden."},
+      {std::nullopt, false, "Drehe", "Diktat unterbrochen."},
+      {std::nullopt, true, "Drehe", "Diktat unterbrochen."},
+  };
+  for (const Case& c : cases) {
+    Frames f;
+    start_transform_order(f.s, "");
+    ASSERT_TRUE(f.open());
+    TransformWindowState& w = f.window();
+    w.order_tab = true;
+    w.order_text = "Drehe";
+    f.s.dictation_channel.emplace();
+    EXPECT_FALSE(start_transform_dictation(w, f.s));  // one dictation in the editor at a time
+    w.listening = true;
+    transform_back_action(w);
+    EXPECT_EQ(w.message, "Bitte das Diktat abschließen.");
+    EXPECT_TRUE(w.order_tab);
+    EXPECT_TRUE(window_has_changes(w));
+    {
+      auto sender = f.s.dictation_channel->sender();
+      f.step();
+      EXPECT_TRUE(w.listening);
+      if (c.reply) sender.send(*c.reply);
+    }
+    if (c.slot_dropped) f.s.dictation_channel.reset();
+    f.step();
+    EXPECT_FALSE(w.listening);
+    EXPECT_FALSE(f.s.dictation_channel);
+    EXPECT_EQ(w.order_text, c.text);
+    EXPECT_EQ(w.message, c.message);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -147,4 +147,29 @@ TEST(TransformProposal, CopiesKeepTheirRecordsAndOverlapsAreRefused) {
             "Der Teilpunkt beträfe Bindung 4. Bitte vor der Trennung neu zuordnen oder lösen.");
 }
 
+// The overlap grid buckets a compact plan and sorts a sparse one (a far item stretches the cell range);
+// both find the same pairs, and openings never count.
+TEST(TransformProposal, OverlapsAlikeInCompactAndSparsePlans) {
+  const Item far_wall = wall(90, {4e6, 0}, {4e6 + 1, 0});
+  struct Case {
+    Items items;
+    std::string message;  // empty: no overlap
+  };
+  const Items base = {wall(1, {0, 0}, {4, 0}), wall(2, {2, 0}, {6, 0}), door(3, {1, 0}, {2, 0}, 1),
+                      wall(4, {0, 1}, {4, 1})};
+  const std::string overlap = "Wand #1 überlagert Wand #2. Die Geometrie oder die Anschlüsse prüfen.";
+  for (bool sparse : {false, true}) {
+    const Case cases[] = {
+        {base, overlap},
+        {{wall(1, {0, 0}, {4, 0}), wall(2, {4, 0}, {6, 0}), wall(4, {0, 1}, {4, 1})}, ""},  // end to end
+        {{wall(1, {0, 0}, {4, 0}), door(3, {1, 0}, {2, 0}, 1), door(5, {1, 0}, {2, 0}, 1)}, ""},
+    };
+    for (Case c : cases) {
+      if (sparse) c.items.push_back(far_wall);
+      const auto got = check_overlaps(c.items, {1});
+      EXPECT_EQ(got ? std::string() : got.error().text, c.message) << sparse;
+    }
+  }
+}
+
 }  // namespace
