@@ -5,6 +5,14 @@ BUILD_TYPE ?= RelWithDebInfo
 SANITIZE_BUILD ?= build-asan
 RELEASE_BUILD ?= build-release
 JOBS := $(shell nproc)
+# No more jobs than the memory holds: a compiler the kernel kills for memory fails the build. A plain compile
+# of the larger planner sources takes about 1 GB, a sanitizer one up to 2.5 GB (2 GB per job on average).
+MEM_GB := $(shell awk '/MemAvailable/ {print int($$2 / 1048576)}' /proc/meminfo)
+jobs_within = $(shell n=$(JOBS); m=$$(( $(MEM_GB) / $(1) )); [ $$m -lt 1 ] && m=1; [ $$m -lt $$n ] && n=$$m; echo $$n)
+BUILD_JOBS := $(call jobs_within,1)
+SANITIZE_JOBS := $(call jobs_within,2)
+# Printed before each build, so that a log of a build that ran out of room shows how much there was.
+ROOM = @echo "Platz: $$(df -h --output=avail . | tail -1 | tr -d ' ') frei auf der Platte, $(MEM_GB) GB Speicher frei, $(1) Aufträge"
 CMAKE_FLAGS ?=
 # make fuzz: the libFuzzer targets built with clang 16 in their own folder, each run FUZZ_SECONDS long,
 # FUZZ_JOBS at once (builds and runs together use no more cores than that).
@@ -35,7 +43,8 @@ configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	$(call ROOM,$(BUILD_JOBS))
+	cmake --build $(BUILD) -j $(BUILD_JOBS)
 
 test: build
 	$(FRESH_TMP) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || { scripts/failed-test-output $(BUILD); exit 1; }
@@ -44,14 +53,16 @@ test: build
 # by chance shows up.
 test-release: deps
 	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	$(call ROOM,$(BUILD_JOBS))
+	cmake --build $(RELEASE_BUILD) -j $(BUILD_JOBS)
 	$(FRESH_TMP) ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS) || { scripts/failed-test-output $(RELEASE_BUILD); exit 1; }
 
 # Every test once more, built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its own.
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DORTVAL_SANITIZE=ON $(CMAKE_FLAGS)
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	$(FRESH_TMP) env $(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) || { scripts/failed-test-output $(SANITIZE_BUILD); exit 1; }
+	$(call ROOM,$(SANITIZE_JOBS))
+	cmake --build $(SANITIZE_BUILD) -j $(SANITIZE_JOBS)
+	$(FRESH_TMP) env $(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(SANITIZE_JOBS) || { scripts/failed-test-output $(SANITIZE_BUILD); exit 1; }
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -type f -name 'bench_*' -perm -u+x | sort); do "$$b" || exit 1; done
