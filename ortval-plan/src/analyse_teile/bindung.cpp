@@ -69,21 +69,27 @@ void show_binding_dimension_line(bindungen::PendingBinding& working) {
                     ImGuiSliderFlags_AlwaysClamp);
 }
 
-void show_assignment_release(const gliederung::Structure& structure, const std::string& key,
+void show_assignment_release(const std::string& key, const std::string* label,
                              std::optional<std::string>& pending_release) {
   ImGui::PushID(key.c_str());
   if (ImGui::SmallButton("Lösen")) pending_release = key;
   ImGui::PopID();
   ImGui::SameLine();
-  const auto assigned = structure.assignments.find(key);
-  if (assigned == structure.assignments.end()) {
+  if (!label) {
     dialog_frames::text("Bezug prüfen", 13, dialog_frames::kRed, true);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", key.c_str());
     return;
   }
+  ImGui::TextColored(colour(dialog_frames::kSlate), "%s", label->c_str());
+}
+
+void show_assignment_release(const gliederung::Structure& structure, const std::string& key,
+                             std::optional<std::string>& pending_release) {
+  const auto assigned = structure.assignments.find(key);
+  if (assigned == structure.assignments.end()) return show_assignment_release(key, nullptr, pending_release);
   const auto node = structure.nodes.find(assigned->second);
-  ImGui::TextColored(colour(dialog_frames::kSlate), "%s",
-                     node == structure.nodes.end() ? assigned->second.c_str() : node->second.title.c_str());
+  show_assignment_release(key, node == structure.nodes.end() ? &assigned->second : &node->second.title,
+                          pending_release);
 }
 
 }  // namespace ortval::analyse

@@ -30,5 +30,9 @@ std::string chained_binding_label(std::uint32_t number);
 // assigned to, or "Bezug prüfen" in red, with the key as hover text, when the key has no assignment.
 void show_assignment_release(const gliederung::Structure& structure, const std::string& key,
                              std::optional<std::string>& pending_release);
+// The same row with the host's own text for the key: `label` in grey, or without one "Bezug prüfen". The
+// structure window lists the assignments of one area, so it names each row by its object instead.
+void show_assignment_release(const std::string& key, const std::string* label,
+                             std::optional<std::string>& pending_release);
 
 }  // namespace ortval::analyse

@@ -3,9 +3,12 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
+#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/ifc_modell_tafel/tafel.hpp"
 #include "ortval-plan/src/studio_look/rich_text.hpp"
 #include "ortval-plan/src/studio_look/tool_button.hpp"
 
@@ -85,9 +88,7 @@ grundlage::Result<void> take_model_snapshot(IfcReference& reference, const gebae
 }
 
 void start_reference_load(IfcReference& reference, std::string ifc_text) {
-  ifc::reset_reference_view(reference.view);
-  reference.view.model.reset();
-  start_ifc_preview_load(reference.preview, std::move(ifc_text));
+  ifc::start_reference_model_load(reference.view, std::move(ifc_text));
 }
 
 std::vector<std::size_t> listed_components(const ifc::IfcModel& model, unsigned filter) {
@@ -135,8 +136,9 @@ void reference_component_area(float width, ifc::ReferenceViewState& view, float 
   ImGui::EndChild();
 }
 
-void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, const ausgabe::Meta& shown,
-                              const ComponentRow& row, const ComponentDetail& detail) {
+void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, const ausgabe::Meta& shown) {
+  if (!ifc::poll_reference_model_load(reference.view))
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(75));
   studio::show_rich_text(studio::semibold_ink_text("IFC-Abgleich", 19));
   if (reference.name) {
     if (studio::tool_button(122, 30, "", "3D-Referenz", reference.show_3d, false).clicked) reference.show_3d = true;
@@ -146,40 +148,32 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
     ImGui::TextColored(muted, "%s", reference.name->c_str());
   }
   if (reference.name && reference.show_3d) {
-    if (!poll_ifc_preview_load(reference.preview)) {
+    ifc::ReferenceViewState& view = reference.view;
+    if (view.load) {
       ImGui::TextColored(muted, "IFC-Geometrie und Öffnungen werden berechnet …");
       return;
     }
-    if (reference.preview.message) {
-      ImGui::TextColored(red, "%s", reference.preview.message->c_str());
+    if (!view.error.empty()) {
+      ImGui::TextColored(red, "%s", view.error.c_str());
       return;
     }
-    if (!reference.preview.geometry) {
+    if (!view.model) {
       ImGui::TextColored(muted, "Eine lokale IFC-Datei als Referenz öffnen.");
       return;
     }
-    draw_ifc_preview(reference.preview);
+    draw_ifc_preview(view);
     ImGui::Dummy(ImVec2(0, 4));
-    ifc::ReferenceViewState& view = reference.view;
-    if (!view.model) view.model = *reference.preview.geometry;
-    // The tool bar's camera and filter drive the view; its mouse handling moves them on.
-    IfcPreviewState& bar = reference.preview;
-    view.camera.yaw = bar.yaw;
-    view.camera.pitch = bar.pitch;
-    view.camera.zoom = bar.zoom;
-    view.camera.pan_x = bar.pan_x;
-    view.camera.pan_y = bar.pan_y;
-    view.camera.filter = static_cast<unsigned>(std::max(bar.view_mode, 0));
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const float side = std::clamp(0.285f * avail.x, 209.0f, 266.0f);
     const float height = std::max(avail.y - 2, 130.0f);
+    const ComponentRow row = [&view](const ifc::IfcBody& body, std::size_t index) {
+      ifc::draw_ifc_element_rows(0, 1, {{index, &body}}, view);
+    };
+    const ComponentDetail detail = [&state, side](ifc::ReferenceViewState& shown_view, std::size_t) {
+      ifc::show_ifc_element_detail(state, shown_view, side);
+    };
     ifc::lay_out_reference_view_row(avail.x, side, height, view,
                                     [&] { reference_component_area(side, view, height, row, detail); });
-    bar.yaw = static_cast<float>(view.camera.yaw);
-    bar.pitch = static_cast<float>(view.camera.pitch);
-    bar.zoom = static_cast<float>(view.camera.zoom);
-    bar.pan_x = view.camera.pan_x;
-    bar.pan_y = view.camera.pan_y;
     return;
   }
   if (!reference.name && studio::semi_choice_button(280, "Aktuelles Modell als IFC-Referenz laden", false).clicked)

@@ -26,8 +26,7 @@ struct IfcReference {
   std::optional<std::string> name;  // present while a reference is loaded
   ifc::IfcInventory inventory;
   bool show_3d = false;
-  IfcPreviewState preview;
-  ifc::ReferenceViewState view;  // the 3D reference: camera, picture and a copy of the read bodies
+  ifc::ReferenceViewState view;  // the 3D reference: its load, the read bodies, camera and picture
   std::optional<ComparisonCache> cache;
 };
 
@@ -63,8 +62,8 @@ mengen::ScheduleTable class_table(const ifc::IfcInventory& model, const ifc::Ifc
 grundlage::Result<void> take_model_snapshot(IfcReference& reference, const gebaeude::Items& items,
                                             const gebaeude::Model& model);
 
-// View 5 of the output checks panel; in 3D mode the tool bar, then the 3D view with the side area.
-void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, const ausgabe::Meta& shown,
-                              const ComponentRow& row = {}, const ComponentDetail& detail = {});
+// View 5 of the output checks panel. Polls the reference load every frame and asks for the next frame while it
+// runs; in 3D mode the tool bar, then the 3D view with the side area of the element list and detail.
+void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, const ausgabe::Meta& shown);
 
 }  // namespace ortval::ausgabe_ui

@@ -7,7 +7,9 @@
 
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/korrektur_dialog/target_row.hpp"
 #include "ortval-plan/src/mengen/layers.hpp"
 #include "ortval-plan/src/planblatt/sheet.hpp"
 #include "ortval-plan/src/planbuch_editor/canvas.hpp"
@@ -212,13 +214,16 @@ void show_output_checks_panel(app::EditorState& state, OutputOrder& order, Outpu
       heading(no_deviation_text(shown), 14);
       return;
     }
+    const bool output_proposal_open = order.draft.has_value() || order.suggestion.has_value();
     if (ImGui::BeginChild("befunde")) {
       for (std::size_t i = 0; i < deviations.size(); ++i) {
         const ausgabe::Deviation& d = deviations[i];
         ImGui::PushID(static_cast<int>(i));
-        ImGui::BeginChild("karte", ImVec2(0, 4 * ImGui::GetTextLineHeightWithSpacing() + 26), true);
-        heading(d.opening + "   ·   " + d.storey, 14);
-        ImGui::TextUnformatted(("Ist " + d.drawn + "   ·   Ziel " + d.target).c_str());
+        ImGui::BeginChild(
+            "karte", ImVec2(0, ImGui::GetFrameHeightWithSpacing() + 5 * ImGui::GetTextLineHeightWithSpacing() + 26),
+            true);
+        korrektur::show_target_row(state, d, shown, checks.correction, output_proposal_open);
+        caption(d.storey + "   ·   Ist " + d.drawn);
         caption(d.note);
         ImGui::EndChild();
         ImGui::PopID();
@@ -255,6 +260,30 @@ void show_output_checks_panel(app::EditorState& state, OutputOrder& order, Outpu
     ImGui::Dummy(ImVec2(0, 9));
     filtered_table(view, table, checks.row_filter);
   }
+}
+
+void show_target_correction(app::EditorState& state, OutputChecksState& checks) {
+  if (!checks.correction) return;
+  bool open = true;
+  korrektur::CorrectionFrame frame;
+  ImGui::SetNextWindowSize(ImVec2(560, 430), ImGuiCond_FirstUseEver);
+  if (ImGui::Begin("Öffnung anpassen##korrektur", &open, ImGuiWindowFlags_NoCollapse))
+    frame = korrektur::correction_dialog(*checks.correction, state.items, state.model);
+  ImGui::End();
+  if (!open || frame.action == korrektur::CorrectionAction::discard) {
+    checks.correction.reset();
+    return;
+  }
+  if (frame.action != korrektur::CorrectionAction::adopt || !frame.proposal) return;
+  const std::string label = checks.correction->hint.text;
+  if (auto ok = app::commit_model_change(state, std::move(frame.proposal->items), std::move(frame.proposal->model),
+                                         true);
+      !ok) {
+    app::show_status_notice(state, ok.error().text, 1);
+    return;
+  }
+  checks.correction.reset();
+  app::show_status_notice(state, label + " geändert. Strg+Z nimmt die Änderung zurück.", 0);
 }
 
 }  // namespace ortval::ausgabe_ui

@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/ausgabe/output.hpp"
 #include "ortval-plan/src/ausgabe_ui/file_commands.hpp"
+#include "ortval-plan/src/korrektur_dialog/dialog.hpp"
 #include "ortval-plan/src/mengen/schedule.hpp"
 #include "ortval-plan/src/papier/sheet.hpp"
 
@@ -19,6 +20,7 @@ struct OutputChecksState {
   std::string row_filter;
   bool plan_book_requested = false;  // "Planbuch …"
   bool room_book_requested = false;  // "Raumbuch"
+  std::optional<korrektur::CorrectionDialog> correction;  // started by a check list card's "Anpassen …"
 };
 
 // button 0 "Verkleinern" (× 0.8), 1 "Einpassen" (back to 1), 2 "Vergrößern" (× 1.25); within 1 … 4.
@@ -53,5 +55,10 @@ void paint_floor_plan_sheet(const papier::SheetPage& page, float x0, float y0, f
 void show_output_checks_panel(app::EditorState& state, OutputOrder& order, OutputChecksState& checks, int view,
                               const ausgabe::Meta& shown, const std::vector<ausgabe::Deviation>& deviations,
                               const SaveFileDialog& save_dialog);
+
+// The correction a check list card started, in its own window while `checks.correction` holds one: its
+// "Übernehmen" commits the proposal as one step ("<opening> geändert. Strg+Z nimmt die Änderung zurück."),
+// its "Verwerfen" or closing the window drops it; a refused commit keeps it open with the message posted.
+void show_target_correction(app::EditorState& state, OutputChecksState& checks);
 
 }  // namespace ortval::ausgabe_ui

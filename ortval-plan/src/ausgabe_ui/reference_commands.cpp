@@ -45,10 +45,7 @@ grundlage::Result<void> open_reference_model(IfcReference& reference, const Open
 void remove_reference_model(IfcReference& reference) {
   reference.name.reset();
   reference.inventory = {};
-  if (reference.preview.cancel) reference.preview.cancel->cancel();
-  reference.preview = IfcPreviewState{};
-  ifc::reset_reference_view(reference.view);
-  reference.view.model.reset();
+  ifc::remove_reference_model(reference.view);
   reference.show_3d = false;
 }
 

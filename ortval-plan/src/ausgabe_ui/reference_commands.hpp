@@ -21,7 +21,7 @@ inline constexpr std::uint64_t max_reference_bytes = 67108864;  // 64 MiB
 // no message; on a message the previous reference stays.
 grundlage::Result<void> open_reference_model(IfcReference& reference, const OpenFileDialog& open_dialog);
 
-// Back to the view without reference: the running load cancelled, the preview at its initial values.
+// Back to the view without reference: the running load cancelled, the 3D view at its first values.
 void remove_reference_model(IfcReference& reference);
 
 // "IFC4 speichern", "Referenz öffnen …" and, while a reference is loaded, "Entfernen".

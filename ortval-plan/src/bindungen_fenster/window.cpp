@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ortval-plan/src/analyse_teile/bindung.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/bindungen_fenster/slot_row.hpp"
 #include "ortval-plan/src/flaeche/malen.hpp"
@@ -180,16 +181,7 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const Model& mo
   feature_selector("a", p.a_item, p.a_feature, p, working, model);
   show_binding_slot_row({NextPick::b, "B · Folgebauteil", distance_mode(p.mode)}, w, working, model);
   feature_selector("b", p.b_item, p.b_feature, p, working, model);
-  if (ImGui::Button("A und B tauschen")) {
-    std::swap(p.a_item, p.b_item);
-    std::swap(p.a_feature, p.b_feature);
-    remeasure(p, working, model);
-  }
-  ImGui::SameLine();
-  if (ImGui::Button("Neu")) {
-    p = PendingBinding{};
-    w.next = NextPick::a;
-  }
+  analyse::show_binding_swap(p, w.next, working, model);
   ImGui::Separator();
   if (distance_mode(p.mode)) {
     if (auto m = measure_pending_binding(p, working, model))
@@ -202,20 +194,7 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const Model& mo
       ImGui::DragScalar("##soll", ImGuiDataType_Double, &p.target, 2.0f, &lo, &hi, "%.0f mm",
                         ImGuiSliderFlags_AlwaysClamp);
     }
-    if (p.after) {
-      char text[48];
-      std::snprintf(text, sizeof text, "Maßlinie von B%02u", *p.after);
-      ImGui::TextUnformatted(text);
-      ImGui::SameLine();
-      if (ImGui::Button("Kette trennen")) p.after.reset();
-    } else {
-      ImGui::TextUnformatted("Maßlinie versetzen");
-      ImGui::SameLine();
-      const double lo = -100000000, hi = 100000000;
-      ImGui::SetNextItemWidth(140);
-      ImGui::DragScalar("##versatz", ImGuiDataType_Double, &p.offset, 10.0f, &lo, &hi, "%.0f mm",
-                        ImGuiSliderFlags_AlwaysClamp);
-    }
+    analyse::show_binding_dimension_line(p);
     ImGui::PushStyleColor(ImGuiCol_Text, secondary);
     ImGui::TextWrapped("%s", p.mode == BindingMode::fixed
                                  ? "A bleibt Bezug. B folgt dem Sollmaß mit Türen und angeschlossenen Wänden."
@@ -336,20 +315,8 @@ void show_bindings_window(BindingsWindow& w, const Items& working, const Model& 
     ImGui::SetWindowFontScale(1.0f);
   } else {
     ImGui::BeginChild("bindungsliste", ImVec2(0, list_height));
-    for (const Link* l : listed) {
-      ImGui::PushID(static_cast<int>(l->no));
-      if (ImGui::Selectable(list_row_text(*l, working).c_str(), w.pending.editing && w.pending.number == l->no,
-                            0, ImVec2(ImGui::GetContentRegionAvail().x - 90, 0)))
-        w.pending = pending_from_link(*l, working);
-      if (distance_mode(l->mode)) {
-        ImGui::SameLine();
-        if (ImGui::SmallButton("Fortsetzen")) {
-          w.pending = continue_chain_from_b(pending_from_link(*l, working), working, model);
-          w.next = NextPick::b;
-        }
-      }
-      ImGui::PopID();
-    }
+    for (const Link* l : listed)
+      analyse::show_binding_row(*l, list_row_text(*l, working), w.pending, w.next, working, model);
     ImGui::EndChild();
   }
   ImGui::EndChild();

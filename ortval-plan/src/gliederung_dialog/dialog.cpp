@@ -7,6 +7,7 @@
 
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/analyse_teile/bindung.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 
@@ -14,16 +15,12 @@ namespace ortval::gliederung {
 namespace {
 
 const ImVec4 accent(0, 120 / 255.0f, 140 / 255.0f, 1);
-const ImVec4 error_red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
 
 constexpr const char* changed_meanwhile = "Der Planstand hat sich geändert. Die Gliederung bitte erneut öffnen.";
 
-void sized(float size, const std::string& text, const ImVec4* colour = nullptr) {
+void sized(float size, const std::string& text) {
   ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
-  if (colour)
-    ImGui::TextColored(*colour, "%s", text.c_str());
-  else
-    ImGui::TextWrapped("%s", text.c_str());
+  ImGui::TextWrapped("%s", text.c_str());
   ImGui::SetWindowFontScale(1.0f);
 }
 
@@ -238,16 +235,8 @@ void show_structure_details(StructureDialog& d) {
     std::optional<std::string> released;
     for (const auto& [reference, area] : d.structure.assignments) {
       if (area != *d.selected) continue;
-      ImGui::PushID(reference.c_str());
-      if (ImGui::SmallButton("Lösen")) released = reference;
-      ImGui::SameLine();
-      if (auto l = d.labels.find(reference); l != d.labels.end()) {
-        sized(12, l->second);
-      } else {
-        sized(13, "Bezug prüfen", &error_red);
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", reference.c_str());
-      }
-      ImGui::PopID();
+      const auto label = d.labels.find(reference);
+      analyse::show_assignment_release(reference, label == d.labels.end() ? nullptr : &label->second, released);
     }
     if (released) release_assignment(d, *released);
   }

@@ -14,6 +14,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/text_field.hpp"
+#include "ortval-plan/src/analyse_teile/eingebettet.hpp"
 #include "ortval-plan/src/app/auftrag.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/gebaeude_versatzstart/start.hpp"
@@ -65,7 +66,7 @@ void spinner() {
   draw->PathStroke(IM_COL32(0, 120, 140, 255), 0, 2.5f);
 }
 
-void show_move_toolbar(MoveWindow& w, const float (&columns)[5]) {
+void show_move_toolbar(MoveWindow& w, float component_width, float axis_width) {
   bool panel = w.order_panel_open;
   if (ImGui::Checkbox("Auftrag eingeben", &panel)) {
     w.order_panel_open = panel;
@@ -81,17 +82,10 @@ void show_move_toolbar(MoveWindow& w, const float (&columns)[5]) {
   ImGui::SetWindowFontScale(13.0f / ImGui::GetFont()->FontSize);
   ImGui::AlignTextToFramePadding();
   ImGui::Text("%d ausgewählt", static_cast<int>(marked));
-  // The heads stand over the number, component, offset and axis columns.
-  const char* heads[] = {"Nummer", "Bauteil", "Versatz mm", "Achse mm"};
-  float x = ImGui::GetCursorPosX() + columns[0];
-  for (int k = 0; k < 4; ++k) {
-    if (k > 0) ImGui::SameLine(x, 0);
-    else ImGui::SetCursorPosX(x);
-    ImGui::TextUnformatted(heads[k]);
-    x += columns[k + 1];
-  }
   ImGui::SetWindowFontScale(1);
   ImGui::PopStyleColor();
+  // The heads stand over the number, component, offset and axis columns.
+  analyse::show_offset_list_header(component_width, axis_width);
 }
 
 void show_move_editor(MoveWindow& w, app::EditorState& state) {
@@ -104,8 +98,7 @@ void show_move_editor(MoveWindow& w, app::EditorState& state) {
   const float table = std::max(ImGui::GetContentRegionAvail().x - 19, 435.f);
   const float component = table > 740 ? 165 : 120;
   const float axis = std::max(table - 35 - 83 - component - 111 - 54, 60.f);
-  const float columns[5] = {35, 83, component, 111, axis};
-  show_move_toolbar(w, columns);
+  show_move_toolbar(w, component, axis);
 
   const float scroll = std::max(ImGui::GetContentRegionAvail().y - 78, 88.f);
   std::optional<std::size_t> current, remove;

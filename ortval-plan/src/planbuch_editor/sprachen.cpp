@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ortval-plan/src/analyse_teile/eingebettet.hpp"
 #include "ortval-plan/src/studio_look/rich_text.hpp"
 
 namespace ortval::planbuch_editor {
@@ -85,12 +86,15 @@ void show_language_settings(LanguageSettings& s) {
     ImGui::SetNextItemWidth(97);
     const std::string shown = language_row_code(s, row);
     if (ImGui::BeginCombo("##choice", shown.c_str())) {
-      const std::vector<std::string> choices = language_row_choices(row, ui);
-      const std::optional<std::uint64_t>* value = row == 0 ? nullptr : &optional_row(s, row);
-      for (std::size_t c = 0; c < choices.size(); ++c) {
-        const bool selected = row == 0 ? c == std::min<std::uint64_t>(s.ui, 3)
-                                       : (c == 0 ? !value->has_value() : *value == std::optional<std::uint64_t>(c - 1));
-        if (ImGui::Selectable(choices[c].c_str(), selected)) choose_language(s, row, c);
+      if (row == 0) {
+        analyse::show_interface_language_choices(s.ui);
+      } else {
+        const std::vector<std::string> choices = language_row_choices(row, ui);
+        const std::optional<std::uint64_t>& value = optional_row(s, row);
+        for (std::size_t c = 0; c < choices.size(); ++c) {
+          const bool selected = c == 0 ? !value.has_value() : value == std::optional<std::uint64_t>(c - 1);
+          if (ImGui::Selectable(choices[c].c_str(), selected)) choose_language(s, row, c);
+        }
       }
       ImGui::EndCombo();
     }

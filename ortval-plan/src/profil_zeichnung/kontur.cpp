@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "Plattform/gui/text_field.hpp"
+#include "ortval-plan/src/analyse_teile/eingebettet.hpp"
 #include "ortval-plan/src/profil/auftrag/masse.hpp"
 #include "ortval-plan/src/profil/skizze/werkzeug.hpp"
 #include "ortval-plan/src/profil_zeichnung/malen.hpp"
@@ -223,8 +224,9 @@ void show_profile_canvas_frame(ProfileEditor& e, const app::EditorState& project
   const std::string prompt = canvas_prompt(e);
   const bool teal = e.reference_pick.armed;
   ImGui::SameLine();
-  if (width - ImGui::GetCursorPosX() >= 104 + 200)
-    small_text(prompt, teal ? kTeal : kInk, 13);
+  // The prompt takes what the right part of the row leaves, and only when that is worth reading.
+  if (const float room = width - 200 - ImGui::GetCursorPosX(); room >= 104)
+    analyse::show_status_text_cell(room, prompt, teal ? dialog_frames::kTeal : dialog_frames::kInk);
   ImGui::SameLine(std::max(0.f, width - 200));
   if (e.pending_change || e.order_mode) {
     ImGui::Checkbox("Grundriss", &e.show_floor_plan);

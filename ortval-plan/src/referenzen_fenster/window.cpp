@@ -9,6 +9,7 @@
 #include <set>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/analyse_teile/vergleich.hpp"
 #include "ortval-plan/src/referenzen_fenster/ansicht.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/ifc_modell/bodies.hpp"
@@ -87,14 +88,8 @@ void xyz_row(const char* id, Point& p) {
   }
 }
 
-void source_selector(ReferenceWindowState& w) {
-  if (ImGui::Selectable("Quelle A", w.side == 0, 0, ImVec2(80, 0))) w.side = 0;
-  ImGui::SameLine();
-  if (ImGui::Selectable("Quelle B", w.side == 1, 0, ImVec2(80, 0))) w.side = 1;
-}
-
 void show_placement_page(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
-  source_selector(w);
+  analyse::show_source_tabs(w.side);
   auto& source = w.references.sources[w.side];
   if (!w.example_mode) {
     ImGui::BeginDisabled(w.reference_job.has_value());
@@ -137,12 +132,7 @@ void show_placement_page(ReferenceWindowState& w, const gebaeude::Model& model, 
   for (const ResidualLine& line : placement_residual_lines(al, w.references.tolerance_mm))
     ImGui::TextColored(!al.registered ? grey : line.beyond_tolerance ? orange : teal, "%s", line.text.c_str());
   ImGui::Separator();
-  if (ImGui::Button("P1 + P2 ausrichten")) {
-    auto ok = align_from_pairs(al);
-    w.texts.notice = ok ? std::string() : ok.error().text;
-  }
-  ImGui::SameLine();
-  if (ImGui::Button("Zurücksetzen")) al = source_alignment(References{}, w.side);
+  analyse::show_placement_buttons(al, w.texts.notice);
   ImGui::TextWrapped("Alle Punkte in Metern. P1 bestimmt die Höhe, P2 die Richtung. Der Kontrollpunkt bleibt unabhängig.");
   const char* points[] = {"P1", "P2", "Kontrolle"};
   for (std::size_t i = 0; i < 3; ++i) {
@@ -259,7 +249,7 @@ void show_scope_page(ReferenceWindowState& w) {
 
 void show_wall_page(ReferenceWindowState& w, const gebaeude::Model& own, const gebaeude::Items& items) {
   std::size_t before = w.side;
-  source_selector(w);
+  analyse::show_source_tabs(w.side);
   if (w.side != before) w.pending_adoption.reset();
   const ReferenceModel* model = w.models[w.side] ? &*w.models[w.side] : nullptr;
   if (!w.references.sources[w.side] || !model) {
@@ -330,11 +320,7 @@ void show_counter_check(Trial& trial, double tolerance_mm) {
       {"Brüstung", 900},         {"Raum · Lichtmaß X", 5600}};
   ImGui::TextColored(grey, "Prüfkörper 01-Raum-m.ifc aus Test/IFC-02. Werte aus der Gegenanwendung hier erfassen.");
   text_field("##version", "Programmversion", trial.version, 64);
-  ImGui::TextColored(grey, "Abgelesen in");
-  ImGui::SameLine();
-  if (ImGui::RadioButton("mm", trial.unit == 0)) trial.unit = 0;
-  ImGui::SameLine();
-  if (ImGui::RadioButton("m", trial.unit != 0)) trial.unit = 1;
+  analyse::show_reading_unit(trial.unit);
   for (std::size_t i = 0; i < 10; ++i) {
     ImGui::PushID(static_cast<int>(i));
     ImGui::TextUnformatted(rows[i].first);
@@ -375,7 +361,7 @@ void show_ids_page(ReferenceWindowState& w) {
   ImGui::BeginDisabled(rules.empty());
   if (ImGui::Button("IDS sichern …")) w.file_request = ReferenceWindowState::FileRequest::save_ids;
   ImGui::EndDisabled();
-  source_selector(w);
+  analyse::show_source_tabs(w.side);
   const auto& model = w.models[w.side];
   if (!model) {
     ImGui::TextColored(grey, "Zum Prüfen eine Quelle laden.");
@@ -852,17 +838,7 @@ void show_reference_window(ReferenceWindowState& w, const gebaeude::Model& model
   float left = std::max(100.f, width - 334 - 16);
   ImGui::BeginChild("##referenz-ansicht", ImVec2(left, std::max(50.f, height - 120)));
   comparison_side_picker(w, left);
-  if (ImGui::RadioButton("Plan", w.plan_view)) w.plan_view = true;
-  ImGui::SameLine();
-  if (ImGui::RadioButton("3D", !w.plan_view)) w.plan_view = false;
-  ImGui::SameLine(0, 12);
-  const char* filters[] = {"Überlagern", "A", "B"};
-  for (std::uint8_t f = 0; f < 3; ++f) {
-    ImGui::SameLine();
-    if (ImGui::RadioButton(filters[f], w.source_filter == f)) w.source_filter = f;
-  }
-  ImGui::SameLine();
-  if (ImGui::Button("Einpassen")) w.zoom = 1, w.pan_x = w.pan_y = 0;
+  analyse::show_view_switches(w.plan_view, w.source_filter, w.zoom, w.pan_x, w.pan_y);
   ImGui::TextColored(grey, "%zu Zeilen im Vergleich", w.rows.size());
   const ImVec2 room = ImGui::GetContentRegionAvail();
   draw_comparison_view(w, std::max(2.f, room.x), std::max(2.f, room.y - ImGui::GetFrameHeightWithSpacing()));
@@ -870,10 +846,7 @@ void show_reference_window(ReferenceWindowState& w, const gebaeude::Model& model
 
   ImGui::SameLine(0, 16);
   ImGui::BeginChild("##referenz-schritte", ImVec2(334, std::max(50.f, height - 120)));
-  for (std::size_t s = 0; s < 6; ++s) {
-    if (s) ImGui::SameLine();
-    if (ImGui::Selectable(step_names[s], w.step == s, 0, ImVec2(48, 0))) w.step = s;
-  }
+  analyse::show_comparison_sections(w.step);
   ImGui::BeginChild(static_cast<ImGuiID>(0x5245460 + w.step), ImVec2(0, std::max(20.f, height - 149)));
   show_step_page(w, model, items);
   ImGui::EndChild();

@@ -49,10 +49,8 @@ struct TopicPicture {
   int width{}, height{};
 };
 
-inline constexpr const char* step_names[] = {"Verorten", "Vergleich", "Prüfumfang", "Wand", "BCF", "IDS"};
-
 struct ReferenceWindowState {
-  std::size_t step{};
+  std::size_t step{};  // "Verorten", "Vergleich", "Prüfumfang", "Wand", "BCF", "IDS"
   std::size_t side{};
   References references;          // working copy
   References project_references;  // as the project holds them

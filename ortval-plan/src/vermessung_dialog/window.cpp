@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "Plattform/gui/text_field.hpp"
+#include "ortval-plan/src/analyse_teile/eingebettet.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
 
@@ -183,15 +185,15 @@ void show_review_page(const SurveyDialogState& s) {
   const auto now = survey_summary_texts(s.system);
   std::optional<std::array<std::string, 9>> before;
   if (s.opening_system) before = survey_summary_texts(*s.opening_system);
-  const float column = (ImGui::GetContentRegionAvail().x - 155) / 2;
+  const float free_width = ImGui::GetContentRegionAvail().x;
+  const std::array<float, 3> widths = analyse::survey_change_cell_widths(free_width);
+  analyse::show_survey_change_header(free_width);
+  // The rows' columns stand under the header's cells.
+  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(0, ImGui::GetStyle().CellPadding.y));
   if (ImGui::BeginTable("##vergleich", 3, ImGuiTableFlags_SizingFixedFit)) {
-    ImGui::TableSetupColumn("##a", ImGuiTableColumnFlags_WidthFixed, 122);
-    ImGui::TableSetupColumn("##b", ImGuiTableColumnFlags_WidthFixed, column);
-    ImGui::TableSetupColumn("##c", ImGuiTableColumnFlags_WidthFixed, column);
-    for (const char* head : {"Vermessung", "Bisher", "Nach Übernahme"}) {
-      ImGui::TableNextColumn();
-      pieces::coloured_text(head, 13, pieces::kSecondary);
-    }
+    ImGui::TableSetupColumn("##a", ImGuiTableColumnFlags_WidthFixed, widths[0]);
+    ImGui::TableSetupColumn("##b", ImGuiTableColumnFlags_WidthFixed, widths[1]);
+    ImGui::TableSetupColumn("##c", ImGuiTableColumnFlags_WidthFixed, widths[2]);
     for (int i = 0; i < 9; ++i) {
       ImGui::TableNextColumn();
       ImGui::TextUnformatted(rows[i]);
@@ -203,6 +205,7 @@ void show_review_page(const SurveyDialogState& s) {
     }
     ImGui::EndTable();
   }
+  ImGui::PopStyleVar();
   ImGui::Dummy(ImVec2(0, 6));
   pieces::coloured_text("Quelle   " + s.system.evidence, 12, pieces::kSecondary);
   draw_control_summary(s.system);

@@ -53,10 +53,10 @@ TEST(IfcComparison, SnapshotOfTheUnchangedModelMatchesAndTheCacheFollowsTheOutpu
   ASSERT_TRUE(take_model_snapshot(reference, state.items, state.model));
   EXPECT_EQ(reference.name, "Aktuelles Modell · Momentaufnahme");
   EXPECT_TRUE(reference.show_3d);
-  while (!poll_ifc_preview_load(reference.preview)) std::this_thread::yield();
+  while (reference.view.load) frame();  // the view polls its load every frame
+  ASSERT_TRUE(reference.view.model) << reference.view.error;  // the read bodies, beside the component list
+  EXPECT_GE(reference.view.model->bodies.size(), 4u);
   frame();
-  ASSERT_TRUE(reference.view.model);  // the read bodies went to the 3D view beside the component list
-  EXPECT_EQ(reference.view.model->bodies.size(), reference.preview.geometry->bodies.size());
   reference.show_3d = false;
   frame();
   const auto& model = reference.cache->exported->inventory;

@@ -1,6 +1,8 @@
-// The IFC output preview: the exported model read back on the worker thread and polled, a second start
-// cancelling the first, the reader's failure kept as the message, the zoom steps and the class changes.
+// The IFC output preview: the exported model read back into the reference view on the worker thread and
+// polled, a second start cancelling the first, the reader's failure kept as the error, the zoom steps and the
+// class changes.
 #include "ortval-plan/src/ausgabe_ui/ifc_preview.hpp"
+#include "ortval-plan/src/ausgabe_ui/ifc_comparison.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +15,8 @@
 namespace ortval::ausgabe_ui {
 namespace {
 
-void wait_for(IfcPreviewState& state) {
-  while (!poll_ifc_preview_load(state)) std::this_thread::yield();
+void wait_for(IfcReference& reference) {
+  while (!ifc::poll_reference_model_load(reference.view)) std::this_thread::yield();
 }
 
 TEST(IfcPreview, ReadsTheExportedModelBackAndASecondStartCancelsTheFirst) {
@@ -22,27 +24,28 @@ TEST(IfcPreview, ReadsTheExportedModelBackAndASecondStartCancelsTheFirst) {
   house.model.meta = ausgabe::Meta{};
   auto ifc = ausgabe_export::export_checked_ifc4(house.working, house.model, house.model.meta);
   ASSERT_TRUE(ifc) << ifc.error().text;
-  IfcPreviewState state;
-  state.zoom = 3;
-  start_ifc_preview_load(state, ifc->text);
-  EXPECT_FLOAT_EQ(state.zoom, 1.0f);
-  const grundlage::CancelFlag first = state.cancel;
-  start_ifc_preview_load(state, ifc->text);
+  IfcReference reference;
+  reference.view.camera.zoom = 3;
+  reference.view.camera.selected = 2;
+  start_reference_load(reference, ifc->text);
+  EXPECT_DOUBLE_EQ(reference.view.camera.zoom, 1.0);
+  EXPECT_FALSE(reference.view.camera.selected);
+  const grundlage::CancelFlag first = reference.view.cancel;
+  start_reference_load(reference, ifc->text);
   EXPECT_TRUE(first->cancelled.load());
-  EXPECT_FALSE(state.cancel->cancelled.load());
-  wait_for(state);
-  ASSERT_TRUE(state.geometry) << state.message.value_or("");
-  EXPECT_FALSE(state.message);
-  EXPECT_GE(state.geometry->bodies.size(), 4u);
-  EXPECT_EQ(state.view_mode, 0);  // walls: the whole building
-  EXPECT_TRUE(poll_ifc_preview_load(state));
+  EXPECT_FALSE(reference.view.cancel->cancelled.load());
+  wait_for(reference);
+  ASSERT_TRUE(reference.view.model) << reference.view.error;
+  EXPECT_TRUE(reference.view.error.empty());
+  EXPECT_GE(reference.view.model->bodies.size(), 4u);
+  EXPECT_EQ(reference.view.camera.filter, 0u);  // walls: the whole building
+  EXPECT_TRUE(ifc::poll_reference_model_load(reference.view));
 
-  start_ifc_preview_load(state, "kein IFC");
-  EXPECT_FALSE(state.geometry);
-  wait_for(state);
-  EXPECT_FALSE(state.geometry);
-  ASSERT_TRUE(state.message);
-  EXPECT_FALSE(state.message->empty());
+  start_reference_load(reference, "kein IFC");
+  EXPECT_FALSE(reference.view.model);
+  wait_for(reference);
+  EXPECT_FALSE(reference.view.model);
+  EXPECT_FALSE(reference.view.error.empty());
 }
 
 TEST(IfcPreview, ZoomStepsAndClassChanges) {

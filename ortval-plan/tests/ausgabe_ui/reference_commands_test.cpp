@@ -74,14 +74,15 @@ TEST_F(ReferenceCommands, OpensAFileAsReferenceAndRemovesIt) {
   ImGui::End();
   gui.end_frame();
 
-  const grundlage::CancelFlag running = reference.preview.cancel;
+  const grundlage::CancelFlag running = reference.view.cancel;
   remove_reference_model(reference);
   EXPECT_FALSE(reference.name);
   EXPECT_FALSE(reference.show_3d);
   EXPECT_TRUE(reference.inventory.products.empty());
   EXPECT_TRUE(running->cancelled.load());
-  EXPECT_NE(reference.preview.cancel, running);
-  EXPECT_FALSE(reference.preview.loader);
+  EXPECT_NE(reference.view.cancel, running);
+  EXPECT_FALSE(reference.view.load);
+  EXPECT_FALSE(reference.view.model);
 }
 
 TEST_F(ReferenceCommands, FilesOver64MibAreRefusedBeforeTheyAreRead) {
