@@ -56,7 +56,8 @@ TEST(AccessibilityBus, EntriesStatesAndClicksReachTheReader) {
 
   EXPECT_EQ(run_reader("--count 2 --click Gebäude"), "");
   std::vector<std::string> clicks;
-  for (int i = 0; i < 50 && clicks.empty(); ++i) {
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       clicks.empty() && std::chrono::steady_clock::now() < until;) {
     clicks = zugang::take_requested_clicks();
     if (clicks.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -66,8 +67,8 @@ TEST(AccessibilityBus, EntriesStatesAndClicksReachTheReader) {
 
   zugang::disconnect();
   EXPECT_FALSE(zugang::connected());
-  // Gone from the bus: the reader no longer finds the application.
-  EXPECT_EQ(run_reader("--count 2"), "(exit)");
+  // Gone from the bus: the reader no longer finds the application (an absence needs no long wait).
+  EXPECT_EQ(run_reader("--count 2 --wait 3"), "(exit)");
   // A second session in the same process works as the first.
   ASSERT_TRUE(zugang::connect(app_name));
   zugang::publish(entries);

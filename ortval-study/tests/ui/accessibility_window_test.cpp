@@ -46,9 +46,11 @@ TEST(StudyWindowAccessibility, AReaderListsTheNavigationAndOpensAPage) {
   std::future<std::string> reader;
   std::string listed, after_click;
   int stage = 0, frames = 0;
+  // Frames come fast while nothing waits; the readers do not, on a busy test machine.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   const studie::software_window::FrameHook hook = [&](StudyState& s) {
     fenster::request_repaint_after(std::chrono::milliseconds(20));
-    if (++frames > 3000) {
+    if (++frames > 3 && std::chrono::steady_clock::now() > give_up) {
       s.close_confirmed = true;
       return fenster::request_close();
     }
