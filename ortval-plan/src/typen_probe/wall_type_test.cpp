@@ -1,10 +1,5 @@
 #include "ortval-plan/src/typen_probe/wall_type_test.hpp"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -27,6 +22,7 @@
 #include "ortval-plan/src/typen_entwurf/probe.hpp"
 #include "ortval-plan/src/typen_probe/probe.hpp"
 #include "ortval-plan/src/umformen_probe/probe.hpp"
+#include "ortval-plan/src/vermessung_probe/probe.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
 namespace ortval::typen::probe {
@@ -134,18 +130,7 @@ grundlage::Result<fs::path> make_run_folder(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return fail(ec.message());
-  for (int n = 0; n <= 999; ++n) {
-    char name[16];
-    if (n == 0)
-      std::snprintf(name, sizeof name, "0.9.9");
-    else
-      std::snprintf(name, sizeof name, "0.9.9-%02d", n);
-    const fs::path run = folder / name;
-    // Made exclusively: a folder that appears meanwhile belongs to another run.
-    if (::mkdir(run.c_str(), 0755) == 0) return run;
-    if (errno != EEXIST) return fail(std::strerror(errno));
-  }
-  return fail("Kein Ordnername frei.");
+  return vermessung::create_free_test_folder(folder);
 }
 
 grundlage::Result<void> write_run_file(const fs::path& folder, const std::string& name, const std::string& text) {

@@ -10,7 +10,8 @@
 
 namespace ortval::typen::probe {
 
-// The first of "0.9.9", "0.9.9-01" … "0.9.9-999" in `folder` that does not exist yet, created.
+// The first of "0.9.9", "0.9.9-01" … "0.9.9-999" in `folder` that does not exist yet, created; `folder`
+// is created when missing.
 grundlage::Result<std::filesystem::path> make_run_folder(const std::filesystem::path& folder);
 
 // Writes the text as the named file of the folder, replacing an older one; the message names the file.
