@@ -1,6 +1,6 @@
 // detect_rooms on a storey of 20,000 walls (100 × 50 rooms of 4 m with a loose wall in each and stubs),
-// CGAL's arrangement construction and face walk on the same segments, and a one-wall move through the
-// model change check with a full room book.
+// CGAL's arrangement construction and face walk on the same segments, the local update of the detection
+// after a one-wall move, and that move through the model change check with a full room book.
 #include <benchmark/benchmark.h>
 
 #include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
@@ -65,10 +65,36 @@ void BM_cgal_arrangement_faces(benchmark::State& state) {
 BENCHMARK(BM_cgal_arrangement_faces)->Unit(benchmark::kMillisecond);
 #endif
 
-// The change check with the room book synchronised, for one wall moved, every room booked.
+// The storey after n small moves of the first top wall: one step of a drag on the outside wall.
+const std::vector<Item>& dragged(std::size_t n) {
+  static const std::vector<std::vector<Item>> states = [] {
+    std::vector<std::vector<Item>> out;
+    for (int k = 0; k < 8; ++k) {
+      out.push_back(storey());
+      out.back()[0].a.y += 0.01 * k;  // the wall leans: its room changes shape, keeps its key
+    }
+    return out;
+  }();
+  return states[n % states.size()];
+}
+
+// The local update of the detection alone, one drag step at a time.
+void BM_update_room_detection(benchmark::State& state) {
+  std::vector<raeume::Detection> known;
+  for (std::size_t k = 0; k < 8; ++k) known.push_back(raeume::detect_rooms_with_work(dragged(k)));
+  std::size_t k = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(raeume::update_room_detection(dragged(k), known[k % 8], dragged(k + 1)));
+    ++k;
+  }
+}
+BENCHMARK(BM_update_room_detection)->Unit(benchmark::kMillisecond);
+
+// The change check with the room book synchronised, every room booked, for one drag step of a wall: the
+// storey before the step was detected by the step before (or by the plan's stamps).
 void BM_commit_one_wall_move(benchmark::State& state) {
   gebaeude::Model model;
-  const auto rooms = raeume::rooms_of_storey(storey(), nullptr, 0);
+  const auto rooms = raeume::rooms_of_storey(dragged(0), nullptr, 0);
   const auto keys = raeume::room_keys(model, 0, rooms);
   for (std::size_t k = 0; k < rooms.size(); ++k)
     model.rooms.records.push_back({keys[k],
@@ -77,12 +103,12 @@ void BM_commit_one_wall_move(benchmark::State& state) {
                                    {std::to_string(k + 1), "", "", 0, 0, ""},
                                    raeume::RecordState::linked,
                                    rooms[k].area});
-  std::vector<Item> moved = storey();
-  moved[0].a.y += 0.01;  // the first top wall leans a little: its room changes shape, keeps its key
+  std::size_t k = 0;
   for (auto _ : state) {
-    auto r = raeume::check_model_change(storey(), model, moved, gebaeude::clone_model(model));
+    auto r = raeume::check_model_change(dragged(k), model, dragged(k + 1), gebaeude::clone_model(model));
     if (!r) state.SkipWithError(r.error().text.c_str());
     benchmark::DoNotOptimize(r);
+    ++k;
   }
 }
 BENCHMARK(BM_commit_one_wall_move)->Unit(benchmark::kMillisecond);

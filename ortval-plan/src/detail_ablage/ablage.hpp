@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ortval-plan/src/detail/basis.hpp"
@@ -38,6 +39,8 @@ struct DetailDraft {
   std::optional<Spec> suggested;  // the model's proposal as it arrived
   bool ai{};
   bool edited{};
+  // Impact sound insulation and screed in mm that an order on the floor build-up asks for; none otherwise.
+  std::optional<std::pair<float, float>> floor_target;
 };
 
 // Copies the seven window measures (frame, recess, gap, overlap, glass, projection, slope) of `window`.

@@ -163,15 +163,30 @@ class NodeGrid {
   std::vector<std::uint32_t> next_;
 };
 
-bool collect_axes(const std::vector<gebaeude::Item>& items, std::vector<AxisSegment>& out) {
+bool usable_wall(const gebaeude::Item& it) {
+  const double length = std::sqrt(dist2(it.a, it.b));
+  if (!(length > 1e-6) || !std::isfinite(length)) return false;
+  for (double c : {it.a.x, it.a.y, it.b.x, it.b.y})
+    if (!(std::abs(c) <= max_coordinate)) return false;
+  return it.thick > 0 && std::isfinite(it.thick);
+}
+
+// The walls give rooms at all: 3 to 20,000 of them, every one usable.
+bool usable_walls(const std::vector<gebaeude::Item>& items) {
+  std::size_t count = 0;
   for (const gebaeude::Item& it : items) {
     if (it.kind != gebaeude::Kind::wall) continue;
-    if (out.size() == max_detection_walls) return false;
+    if (++count > max_detection_walls || !usable_wall(it)) return false;
+  }
+  return count >= 3;
+}
+
+bool collect_axes(const std::vector<gebaeude::Item>& items, std::vector<AxisSegment>& out,
+                  std::size_t min_walls = 3) {
+  for (const gebaeude::Item& it : items) {
+    if (it.kind != gebaeude::Kind::wall) continue;
+    if (out.size() == max_detection_walls || !usable_wall(it)) return false;
     const double length = std::sqrt(dist2(it.a, it.b));
-    if (!(length > 1e-6) || !std::isfinite(length)) return false;
-    for (double c : {it.a.x, it.a.y, it.b.x, it.b.y})
-      if (!(std::abs(c) <= max_coordinate)) return false;
-    if (!(it.thick > 0) || !std::isfinite(it.thick)) return false;
     out.push_back({{0.0, length},
                    it.a,
                    it.b,
@@ -180,7 +195,7 @@ bool collect_axes(const std::vector<gebaeude::Item>& items, std::vector<AxisSegm
                    it.thick * 0.5,
                    it.id});
   }
-  return out.size() >= 3;
+  return out.size() >= min_walls;
 }
 
 QueryBox segment_box(const AxisSegment& s) {
@@ -188,7 +203,7 @@ QueryBox segment_box(const AxisSegment& s) {
 }
 
 // Adds the positions where each pair of axes meets; false when a budget runs out.
-bool split_axes(std::vector<AxisSegment>& segs) {
+bool split_axes(std::vector<AxisSegment>& segs, DetectionWork& spent) {
   std::vector<IndexEntry> entries;
   entries.reserve(segs.size());
   for (std::size_t i = 0; i < segs.size(); ++i) {
@@ -241,6 +256,8 @@ bool split_axes(std::vector<AxisSegment>& segs) {
     });
     if (end == QueryEnd::budget_exhausted) return false;
   }
+  spent.crossing_steps += crossing_steps - steps;
+  spent.splits += std::uint64_t(crossing_splits - std::max<std::int64_t>(splits, 0));
   return !over;
 }
 
@@ -249,7 +266,7 @@ struct Graph {
   std::vector<AxisEdge> edges;
 };
 
-bool build_edges(std::vector<AxisSegment>& segs, Graph& g) {
+bool build_edges(std::vector<AxisSegment>& segs, Graph& g, DetectionWork& spent) {
   NodeGrid grid;
   grid.reserve(2 * segs.size());
   struct PairHash {
@@ -289,6 +306,7 @@ bool build_edges(std::vector<AxisSegment>& segs, Graph& g) {
   std::sort(edges.begin(), edges.end(), [](const AxisEdge& l, const AxisEdge& r) {
     return l.a != r.a ? l.a < r.a : l.b < r.b;
   });
+  spent.edges += edges.size();
   g.nodes = std::move(grid.nodes);
   g.edges = std::move(edges);
   return true;
@@ -382,12 +400,14 @@ QueryBox polygon_box(const std::vector<Pt>& poly) {
 
 // Drops faces that enclose another face and finds the loose walls inside the rest; false when a budget runs
 // out.
-bool check_faces(const Graph& g, std::vector<Candidate>& cands) {
+bool check_faces(const Graph& g, std::vector<Candidate>& cands, DetectionWork& spent) {
   const std::size_t F = cands.size();
   std::vector<IndexEntry> entries;
   entries.reserve(F + g.edges.size());
+  // Kept candidates are moved out below, so the island test reads the first vertices from this copy.
+  std::vector<Pt> fronts(F);
   for (std::size_t f = 0; f < F; ++f) {
-    const Pt p = cands[f].polygon.front();
+    const Pt p = fronts[f] = cands[f].polygon.front();
     entries.push_back({p.x, p.y, p.x, p.y, f});
   }
   std::vector<Pt> mids(g.edges.size());
@@ -411,7 +431,7 @@ bool check_faces(const Graph& g, std::vector<Candidate>& cands) {
           }
           work -= n;
           if (e.item < F) {
-            if (signed_clearance(cands[e.item].polygon.front(), c.polygon) > inside_tol) {
+            if (signed_clearance(fronts[e.item], c.polygon) > inside_tol) {
               island = true;
               return false;
             }
@@ -429,6 +449,8 @@ bool check_faces(const Graph& g, std::vector<Candidate>& cands) {
     kept.push_back(std::move(c));
   }
   cands = std::move(kept);
+  spent.face_steps += face_steps - steps;
+  spent.face_work += face_work - work;
   return true;
 }
 
@@ -565,6 +587,53 @@ std::optional<Pt> label_point(const std::vector<Pt>& outline, const std::vector<
   return std::nullopt;
 }
 
+
+struct Arrangement {
+  Graph g;
+  std::vector<std::size_t> next;
+  std::vector<DetectedRoom> rooms;  // in face order, not yet sorted
+};
+
+bool arrange(std::vector<AxisSegment> segs, Arrangement& arr, DetectionWork& spent) {
+  if (!split_axes(segs, spent)) return false;
+  if (!build_edges(segs, arr.g, spent)) return false;
+  segs = {};
+  arr.next = link_half_edges(arr.g);
+  std::vector<Candidate> cands = trace_faces(arr.g, arr.next);
+  if (!check_faces(arr.g, cands, spent)) return false;
+  for (Candidate& c : cands) {
+    DetectedRoom r;
+    r.axis = c.polygon;
+    std::vector<double> half;
+    for (std::size_t h : c.half_edges) {
+      const AxisEdge& e = arr.g.edges[h >> 1];
+      r.walls.insert(r.walls.end(), e.walls.begin(), e.walls.end());
+      half.push_back(e.half);
+    }
+    std::sort(r.walls.begin(), r.walls.end());
+    r.walls.erase(std::unique(r.walls.begin(), r.walls.end()), r.walls.end());
+    std::optional<std::vector<Pt>> inner;
+    if (c.inner_segments.empty()) inner = inner_outline(r.axis, half);
+    r.inner = inner.has_value();
+    r.outline = inner ? std::move(*inner) : r.axis;
+    r.area = signed_polygon_area(r.outline);
+    const std::optional<Pt> label = label_point(r.outline, c.inner_segments);
+    if (!label) continue;
+    r.label = *label;
+    arr.rooms.push_back(std::move(r));
+  }
+  return true;
+}
+
+// Labels lie strictly inside their rooms and rooms do not overlap, so this order is total.
+void sort_rooms(std::vector<DetectedRoom>& rooms) {
+  std::stable_sort(rooms.begin(), rooms.end(), [](const DetectedRoom& l, const DetectedRoom& r) {
+    const std::int64_t ly = total_order_key(l.label.y), ry = total_order_key(r.label.y);
+    if (ly != ry) return ly < ry;
+    return total_order_key(l.label.x) < total_order_key(r.label.x);
+  });
+}
+
 }  // namespace
 
 double signed_polygon_area(const std::vector<Pt>& poly) {
@@ -606,43 +675,343 @@ double clipped_polygon_area(const std::vector<Pt>& polygon, double min_x, double
 }
 
 std::vector<DetectedRoom> detect_rooms(const std::vector<gebaeude::Item>& items) {
+  return detect_rooms_with_work(items).rooms;
+}
+
+Detection detect_rooms_with_work(const std::vector<gebaeude::Item>& items) {
+  Detection out;
   std::vector<AxisSegment> segs;
-  if (!collect_axes(items, segs)) return {};
-  if (!split_axes(segs)) return {};
-  Graph g;
-  if (!build_edges(segs, g)) return {};
-  segs = {};
-  const std::vector<std::size_t> next = link_half_edges(g);
-  std::vector<Candidate> cands = trace_faces(g, next);
-  if (!check_faces(g, cands)) return {};
-  std::vector<DetectedRoom> rooms;
-  for (Candidate& c : cands) {
-    DetectedRoom r;
-    r.axis = c.polygon;
-    std::vector<double> half;
-    for (std::size_t h : c.half_edges) {
-      const AxisEdge& e = g.edges[h >> 1];
-      r.walls.insert(r.walls.end(), e.walls.begin(), e.walls.end());
-      half.push_back(e.half);
-    }
-    std::sort(r.walls.begin(), r.walls.end());
-    r.walls.erase(std::unique(r.walls.begin(), r.walls.end()), r.walls.end());
-    std::optional<std::vector<Pt>> inner;
-    if (c.inner_segments.empty()) inner = inner_outline(r.axis, half);
-    r.inner = inner.has_value();
-    r.outline = inner ? std::move(*inner) : r.axis;
-    r.area = signed_polygon_area(r.outline);
-    const std::optional<Pt> label = label_point(r.outline, c.inner_segments);
-    if (!label) continue;
-    r.label = *label;
-    rooms.push_back(std::move(r));
+  if (!collect_axes(items, segs)) return out;
+  Arrangement arr;
+  if (!arrange(std::move(segs), arr, out.work)) return out;
+  out.rooms = std::move(arr.rooms);
+  sort_rooms(out.rooms);
+  out.complete = true;
+  return out;
+}
+
+namespace {
+
+// The detection works to about 1e-6 m; a wall farther than this from a room cannot change it.
+constexpr double reach = 0.01;
+constexpr std::size_t max_changed_walls = 64;
+constexpr int max_growth_rounds = 6;
+
+struct Box {
+  double min_x{inf}, min_y{inf}, max_x{-inf}, max_y{-inf};
+  bool empty() const { return !(min_x <= max_x); }
+  void add(Pt p) {
+    min_x = std::min(min_x, p.x);
+    min_y = std::min(min_y, p.y);
+    max_x = std::max(max_x, p.x);
+    max_y = std::max(max_y, p.y);
   }
-  std::stable_sort(rooms.begin(), rooms.end(), [](const DetectedRoom& l, const DetectedRoom& r) {
-    const std::int64_t ly = total_order_key(l.label.y), ry = total_order_key(r.label.y);
-    if (ly != ry) return ly < ry;
-    return total_order_key(l.label.x) < total_order_key(r.label.x);
-  });
-  return rooms;
+  void add(const Box& b) {
+    min_x = std::min(min_x, b.min_x);
+    min_y = std::min(min_y, b.min_y);
+    max_x = std::max(max_x, b.max_x);
+    max_y = std::max(max_y, b.max_y);
+  }
+  Box grown(double d) const { return {min_x - d, min_y - d, max_x + d, max_y + d}; }
+  bool meets(const Box& b) const {
+    return min_x <= b.max_x && b.min_x <= max_x && min_y <= b.max_y && b.min_y <= max_y;
+  }
+  bool holds(const Box& b) const {
+    return min_x <= b.min_x && b.max_x <= max_x && min_y <= b.min_y && b.max_y <= max_y;
+  }
+  bool holds(Pt p) const { return min_x < p.x && p.x < max_x && min_y < p.y && p.y < max_y; }
+};
+
+Box box_of(const std::vector<Pt>& poly) {
+  Box b;
+  for (Pt p : poly) b.add(p);
+  return b;
+}
+Box box_of(const gebaeude::Item& w) {
+  Box b;
+  b.add(w.a);
+  b.add(w.b);
+  return b;
+}
+
+bool same_wall(const gebaeude::Item& l, const gebaeude::Item& r) {
+  return l.id == r.id && l.a == r.a && l.b == r.b && l.thick == r.thick;
+}
+
+std::vector<const gebaeude::Item*> walls_of(const std::vector<gebaeude::Item>& items) {
+  std::vector<const gebaeude::Item*> out;
+  for (const gebaeude::Item& it : items)
+    if (it.kind == gebaeude::Kind::wall) out.push_back(&it);
+  return out;
+}
+
+// The part of a-b inside the box, or none.
+std::optional<std::array<Pt, 2>> clipped(Pt a, Pt b, const Box& box) {
+  double t0 = 0, t1 = 1;
+  const Pt d = sub(b, a);
+  auto edge = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    const double r = q / p;
+    if (p < 0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+    return t0 <= t1;
+  };
+  if (!edge(-d.x, a.x - box.min_x) || !edge(d.x, box.max_x - a.x) || !edge(-d.y, a.y - box.min_y) ||
+      !edge(d.y, box.max_y - a.y))
+    return std::nullopt;
+  return std::array<Pt, 2>{add_scaled(a, d, t0), add_scaled(a, d, t1)};
+}
+
+double segments_dist2(Pt a, Pt b, Pt c, Pt d) {
+  const double d1 = cross(sub(b, a), sub(c, a)), d2 = cross(sub(b, a), sub(d, a));
+  const double d3 = cross(sub(d, c), sub(a, c)), d4 = cross(sub(d, c), sub(b, c));
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return 0;
+  return std::min(std::min(segment_dist2(c, a, b), segment_dist2(d, a, b)),
+                  std::min(segment_dist2(a, c, d), segment_dist2(b, c, d)));
+}
+
+// The ray from p runs off to infinity without coming within `reach` of a wall other than `own`: the face
+// there is the unbounded one.
+bool free_ray(Pt p, Pt dir, const std::vector<const gebaeude::Item*>& walls,
+              const std::vector<std::uint32_t>& own) {
+  const Pt far = add_scaled(p, dir, 4 * max_coordinate);
+  for (const gebaeude::Item* w : walls) {
+    if (std::find(own.begin(), own.end(), w->id) != own.end()) continue;
+    if (segments_dist2(p, far, w->a, w->b) < reach * reach) return false;
+  }
+  return true;
+}
+
+// The closed walks of the half-edges: each bounded face has one walk of positive area round its outside;
+// the other walks go round a piece of the drawing from outside (negative area, or none for a loose tree).
+struct Walks {
+  std::vector<std::uint32_t> of;  // walk of each half-edge
+  std::vector<std::vector<Pt>> polygon;
+  std::vector<Box> box;
+  std::vector<double> area;
+  std::vector<char> outer;  // 1 positive, 0 not, 2 too close to zero to say
+};
+
+Walks walks_of(const Graph& g, const std::vector<std::size_t>& next) {
+  const HalfEdges he{g};
+  constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+  Walks w;
+  w.of.assign(next.size(), none);
+  for (std::size_t start = 0; start < next.size(); ++start) {
+    if (w.of[start] != none) continue;
+    const auto id = std::uint32_t(w.polygon.size());
+    std::vector<Pt> poly;
+    for (std::size_t h = start; w.of[h] == none; h = next[h]) {
+      w.of[h] = id;
+      poly.push_back(g.nodes[he.origin(h)]);
+    }
+    w.box.push_back(box_of(poly));
+    w.area.push_back(signed_polygon_area(poly));
+    w.polygon.push_back(std::move(poly));
+  }
+  std::vector<char> tree(w.polygon.size(), 1);
+  for (std::size_t h = 0; h < next.size(); ++h)
+    if (w.of[h] != w.of[h ^ 1]) tree[w.of[h]] = 0;
+  for (std::size_t k = 0; k < w.polygon.size(); ++k) {
+    const Box& b = w.box[k];
+    const double scale = std::max(1.0, (b.max_x - b.min_x) * (b.max_y - b.min_y));
+    w.outer.push_back(tree[k] ? 0 : w.area[k] > 1e-9 * scale ? 1 : w.area[k] < -1e-9 * scale ? 0 : 2);
+  }
+  return w;
+}
+
+// The positive walk of least area round p, the outside of the face that holds p; none for the unbounded face.
+std::optional<std::uint32_t> walk_round(const Walks& w, Pt p) {
+  std::optional<std::uint32_t> best;
+  for (std::uint32_t k = 0; k < w.polygon.size(); ++k)
+    if (w.outer[k] == 1 && w.box[k].holds(p) && inside_even_odd(p, w.polygon[k]) &&
+        (!best || w.area[k] < w.area[*best]))
+      best = k;
+  return best;
+}
+
+struct UnionFind {
+  std::vector<std::size_t> up;
+  explicit UnionFind(std::size_t n) : up(n) { std::iota(up.begin(), up.end(), 0); }
+  std::size_t find(std::size_t x) {
+    while (up[x] != x) x = up[x] = up[up[x]];
+    return x;
+  }
+  void join(std::size_t a, std::size_t b) { up[find(a)] = find(b); }
+};
+
+enum class Verdict { settled, grow, undecided };
+
+// Whether every face of the local drawing that reaches into `change` is either a bounded face inside
+// `inner` (and so the same face in the whole drawing) or, shown by a free ray, the unbounded face. Faces
+// that reach out of `inner`, and a wider box where a ray meets a wall, are added to `more`.
+Verdict judge_faces(const Graph& g, const std::vector<std::size_t>& next, const Walks& w, const Box& change,
+                    const Box& inner, const Box& outer, const std::vector<const gebaeude::Item*>& walls,
+                    Box& more) {
+  const HalfEdges he{g};
+  constexpr double beside = 1e-4;
+  bool grow = false, any_edge = false;
+  std::vector<std::size_t> open;  // half-edges whose face is unbounded in the local drawing
+  // The face is unbounded here but perhaps closed by walls farther out: look twice as far.
+  auto widen = [&] {
+    more.add(inner.grown(std::max(inner.max_x - inner.min_x, inner.max_y - inner.min_y)));
+    grow = true;
+  };
+  auto settle_walk = [&](std::uint32_t k) {
+    if (inner.holds(w.box[k])) return;
+    more.add(w.box[k]);
+    grow = true;
+  };
+  for (std::size_t h = 0; h < next.size(); ++h) {
+    const Pt a = g.nodes[he.origin(h)], b = g.nodes[he.dest(h)];
+    Box eb;
+    eb.add(a);
+    eb.add(b);
+    if (!eb.meets(change)) continue;
+    const auto part = clipped(a, b, change);
+    if (!part) continue;
+    any_edge = true;
+    const std::uint32_t k = w.of[h];
+    if (w.outer[k] == 2) return Verdict::undecided;
+    if (w.outer[k] == 1) {
+      settle_walk(k);
+      continue;
+    }
+    const Pt d = sub(b, a);
+    const double len = std::sqrt(dot(d, d));
+    const Pt n = left_normal({d.x / len, d.y / len});
+    const Pt mid{((*part)[0].x + (*part)[1].x) * 0.5, ((*part)[0].y + (*part)[1].y) * 0.5};
+    const Pt p = add_scaled(mid, n, beside);
+    for (std::size_t e = 0; e < g.edges.size(); ++e)
+      if (e != (h >> 1) &&
+          segment_dist2(p, g.nodes[g.edges[e].a], g.nodes[g.edges[e].b]) < 4 * beside * beside)
+        return Verdict::undecided;
+    if (const auto round = walk_round(w, p))
+      settle_walk(*round);
+    else
+      open.push_back(h);
+  }
+  if (!any_edge) {
+    const Pt c{(change.min_x + change.max_x) * 0.5, (change.min_y + change.max_y) * 0.5};
+    if (const auto round = walk_round(w, c)) {
+      settle_walk(*round);
+    } else if (!free_ray(c, {1, 0}, walls, {})) {
+      widen();
+    }
+  }
+  if (grow) return Verdict::grow;
+  if (open.empty()) return Verdict::settled;
+  // Half-edges joined at nodes well inside the local drawing go round the same face of the whole drawing;
+  // one free ray settles them all.
+  auto within = [&](std::size_t h) {
+    return outer.holds(g.nodes[he.origin(h)]) && outer.holds(g.nodes[he.dest(h)]);
+  };
+  UnionFind same(next.size());
+  for (std::size_t h = 0; h < next.size(); ++h)
+    if (within(h) && within(next[h])) same.join(h, next[h]);
+  std::vector<std::size_t> proven;
+  for (std::size_t h : open) {
+    const std::size_t root = same.find(h);
+    if (std::find(proven.begin(), proven.end(), root) != proven.end()) continue;
+    bool shown = false;
+    for (std::size_t m : open) {
+      if (same.find(m) != root) continue;
+      const Pt a = g.nodes[he.origin(m)], b = g.nodes[he.dest(m)];
+      const auto part = clipped(a, b, change);
+      const Pt d = sub(b, a);
+      const double len = std::sqrt(dot(d, d));
+      const Pt mid{((*part)[0].x + (*part)[1].x) * 0.5, ((*part)[0].y + (*part)[1].y) * 0.5};
+      if (free_ray(mid, left_normal({d.x / len, d.y / len}), walls, g.edges[m >> 1].walls)) {
+        shown = true;
+        break;
+      }
+    }
+    if (!shown) {
+      widen();
+      return Verdict::grow;
+    }
+    proven.push_back(root);
+  }
+  return Verdict::settled;
+}
+
+bool within_half(const DetectionWork& w) {
+  return w.crossing_steps < crossing_steps / 2 && w.splits < std::uint64_t(crossing_splits / 2) &&
+         w.edges < max_edges / 2 && w.face_steps < face_steps / 2 && w.face_work < face_work / 2;
+}
+
+DetectionWork& operator+=(DetectionWork& l, const DetectionWork& r) {
+  l.crossing_steps += r.crossing_steps;
+  l.splits += r.splits;
+  l.edges += r.edges;
+  l.face_steps += r.face_steps;
+  l.face_work += r.face_work;
+  return l;
+}
+
+}  // namespace
+
+Detection update_room_detection(const std::vector<gebaeude::Item>& before, const Detection& was,
+                                const std::vector<gebaeude::Item>& after) {
+  const std::vector<const gebaeude::Item*> old_walls = walls_of(before), walls = walls_of(after);
+  if (!usable_walls(after)) return {};
+  if (!was.complete || !within_half(was.work)) return detect_rooms_with_work(after);
+  std::size_t head = 0;
+  while (head < old_walls.size() && head < walls.size() && same_wall(*old_walls[head], *walls[head])) ++head;
+  std::size_t tail = 0;
+  while (tail < old_walls.size() - head && tail < walls.size() - head &&
+         same_wall(*old_walls[old_walls.size() - 1 - tail], *walls[walls.size() - 1 - tail]))
+    ++tail;
+  if (head + tail == old_walls.size() && head + tail == walls.size()) return was;
+  if (old_walls.size() - head - tail > max_changed_walls || walls.size() - head - tail > max_changed_walls)
+    return detect_rooms_with_work(after);
+
+  // Every room of the whole drawing that comes near a changed wall must be found in the local one.
+  Box change;
+  for (std::size_t k = head; k + tail < old_walls.size(); ++k) change.add(box_of(*old_walls[k]));
+  for (std::size_t k = head; k + tail < walls.size(); ++k) change.add(box_of(*walls[k]));
+  change = change.grown(reach);
+  std::vector<Box> old_boxes;
+  old_boxes.reserve(was.rooms.size());
+  Box inner = change;
+  for (const DetectedRoom& r : was.rooms) {
+    old_boxes.push_back(box_of(r.axis));
+    if (old_boxes.back().meets(change)) inner.add(old_boxes.back());
+  }
+  const std::size_t most = std::max<std::size_t>(512, walls.size() / 4);
+  for (int round = 0; round < max_growth_rounds; ++round) {
+    const Box outer = inner.grown(reach);
+    std::vector<gebaeude::Item> local;
+    for (const gebaeude::Item* w : walls)
+      if (box_of(*w).meets(outer)) local.push_back(*w);
+    if (local.size() > most) break;
+    std::vector<AxisSegment> segs;
+    collect_axes(local, segs, 0);
+    Arrangement arr;
+    DetectionWork spent;
+    if (!arrange(std::move(segs), arr, spent)) break;
+    const Walks w = walks_of(arr.g, arr.next);
+    Box more = inner;
+    const Verdict v = judge_faces(arr.g, arr.next, w, change, inner, outer, walls, more);
+    if (v == Verdict::undecided) break;
+    if (v == Verdict::grow) {
+      inner = more;
+      continue;
+    }
+    Detection out;
+    out.complete = true;
+    out.work = was.work;
+    out.work += spent;
+    for (std::size_t k = 0; k < was.rooms.size(); ++k)
+      if (!old_boxes[k].meets(change)) out.rooms.push_back(was.rooms[k]);
+    for (DetectedRoom& r : arr.rooms) {
+      const Box b = box_of(r.axis);
+      if (inner.holds(b) && b.meets(change)) out.rooms.push_back(std::move(r));
+    }
+    sort_rooms(out.rooms);
+    return out;
+  }
+  return detect_rooms_with_work(after);
 }
 
 void run_room_detection_load(std::vector<gebaeude::Item> items, const std::atomic<bool>& stop,

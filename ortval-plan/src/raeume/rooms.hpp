@@ -31,6 +31,30 @@ inline constexpr std::size_t max_detection_walls = 20000;
 // Pure and thread-safe.
 std::vector<DetectedRoom> detect_rooms(const std::vector<gebaeude::Item>& items);
 
+// What a detection spent of its work budgets (index steps, split positions, edges).
+struct DetectionWork {
+  std::uint64_t crossing_steps{}, splits{}, edges{}, face_steps{}, face_work{};
+  friend bool operator==(const DetectionWork&, const DetectionWork&) = default;
+};
+
+// The rooms with what finding them cost. complete: the detection ran to its end (it was not refused for
+// unusable input or an exhausted budget); an update can build only on a complete one.
+struct Detection {
+  std::vector<DetectedRoom> rooms;
+  DetectionWork work;
+  bool complete{};
+};
+
+Detection detect_rooms_with_work(const std::vector<gebaeude::Item>& items);
+
+// The detection of `after`, built from the complete detection of `before` by detecting again only around
+// the walls that differ: the rooms are exactly those of detect_rooms(after). Falls back to a full
+// detection for a wide change, a change whose surroundings cannot be decided locally, or a detection that
+// came near its work budgets. `work` of an update adds the local work to that of `was`, an upper estimate
+// that sends the storey back to a full detection before the budgets could bind.
+Detection update_room_detection(const std::vector<gebaeude::Item>& before, const Detection& was,
+                                const std::vector<gebaeude::Item>& after);
+
 // Half the fan sum from the first vertex; positive for the rooms detect_rooms returns.
 double signed_polygon_area(const std::vector<Pt>& polygon);
 

@@ -16,6 +16,8 @@
 namespace ortval::raeume {
 namespace {
 
+const std::vector<DetectedRoom>& remembered_rooms(const Items& items);
+
 std::string storey_token(const Model& m, std::uint64_t n) {
   return identitaet::identity_token_u64(m.identities, "storey", n);
 }
@@ -101,7 +103,7 @@ void sync_storey(const Items* old_list, const Model& old_model, const Items& now
   }
   if (unmatched.empty() || !old_list || storey_token(old_model, n) != storey_token(model, n)) return;
 
-  const std::vector<DetectedRoom> old_rooms = detect_rooms(*old_list);
+  const std::vector<DetectedRoom>& old_rooms = remembered_rooms(*old_list);
   const std::vector<std::string> old_keys = room_keys(old_model, n, old_rooms);
   std::unordered_map<std::string, std::size_t> old_by_key;
   for (std::size_t k = 0; k < old_keys.size(); ++k) old_by_key.try_emplace(old_keys[k], k);
@@ -167,8 +169,42 @@ std::optional<bezug::Box> storey_stair_opening(const gebaeude::House& house, std
 
 namespace {
 
+bool same_walls(const Items& l, const Items& r) {
+  return std::equal(l.begin(), l.end(), r.begin(), r.end(), [](const gebaeude::Item& a, const gebaeude::Item& b) {
+    return a.id == b.id && a.a == b.a && a.b == b.b && a.thick == b.thick;
+  });
+}
+
+// The detections of the last wall lists on this thread. A commit finds the list from before its change
+// here (its own previous commit or the plan's stamps detected it) and detects only around what changed.
+const std::vector<DetectedRoom>& remembered_rooms(const Items& items) {
+  struct Remembered {
+    Items walls;
+    Detection detection;
+  };
+  constexpr std::size_t kept = 4;
+  thread_local std::vector<Remembered> ring;
+  thread_local std::size_t latest = 0;
+  Items walls;
+  walls.reserve(items.size());
+  for (const gebaeude::Item& it : items)
+    if (it.kind == gebaeude::Kind::wall) walls.push_back(it);
+  for (std::size_t k = 0; k < ring.size(); ++k)
+    if (same_walls(ring[k].walls, walls)) {
+      latest = k;
+      return ring[k].detection.rooms;
+    }
+  Detection found = ring.empty() ? detect_rooms_with_work(walls)
+                                 : update_room_detection(ring[latest].walls, ring[latest].detection, walls);
+  const std::size_t slot = ring.size() < kept ? ring.size() : (latest + 1) % kept;
+  if (slot == ring.size()) ring.emplace_back();
+  ring[slot] = {std::move(walls), std::move(found)};
+  latest = slot;
+  return ring[slot].detection.rooms;
+}
+
 std::vector<DetectedRoom> rooms_with_opening(const Items& items, const std::optional<bezug::Box>& box) {
-  std::vector<DetectedRoom> rooms = detect_rooms(items);
+  std::vector<DetectedRoom> rooms = remembered_rooms(items);
   if (!box) return rooms;
   for (DetectedRoom& r : rooms)
     r.area = std::max(

@@ -26,7 +26,8 @@ std::vector<std::string> room_keys(const Model& model, std::uint64_t storey,
 // The opening cut into storey n's slab by the first stair that leads up to it; none for storey 0.
 std::optional<bezug::Box> storey_stair_opening(const gebaeude::House& house, std::uint64_t n);
 
-// detect_rooms, each area reduced by the part of its outline inside the stair opening (not below 0).
+// detect_rooms, each area reduced by the part of its outline inside the stair opening (not below 0). The
+// thread remembers its last few detections and detects a changed wall list only around its changes.
 std::vector<DetectedRoom> rooms_of_storey(const Items& items, const gebaeude::House* house, std::uint64_t n);
 
 // The same for a caller that asks every frame (the plan field's stamps): the rooms are detected again only

@@ -36,7 +36,7 @@ const DraftRow* source_row(const TypeDraft& draft, const detail::DetailDraft& or
 grundlage::Result<TypeDraft> type_draft_from_detail(const detail::DetailDraft& order, const Items& items,
                                                     const Model& model) {
   const detail::Basis& b = order.basis;
-  if (b.id != b.wall) return fail("Für den Typ ein Wanddetail wählen.");
+  if (b.id != b.wall || order.floor_target) return fail("Für den Typ ein Wanddetail wählen.");
   const auto link = model.types.links.find(b.wall);
   const bool follows = link != model.types.links.end();
   if (follows && (link->second.local & local_first))

@@ -14,7 +14,7 @@ using grundlage::fail;
 bool same_order(const detail::DetailDraft& a, const detail::DetailDraft& b) {
   return a.basis == b.basis && a.base == b.base && a.current == b.current && a.suggested == b.suggested &&
          a.request == b.request && a.reason == b.reason && a.check == b.check && a.error == b.error &&
-         a.plate == b.plate && a.ai == b.ai && a.edited == b.edited;
+         a.plate == b.plate && a.ai == b.ai && a.edited == b.edited && a.floor_target == b.floor_target;
 }
 
 bool detail_worked_on(const app::EditorState& s, std::uint32_t wall) {

@@ -119,7 +119,7 @@ grundlage::Result<json::Value> note_value(const detail::Note& note) {
 
 }  // namespace
 
-grundlage::Result<void> make_sample_wall_type(Items& items, Model& model) {
+grundlage::Result<std::size_t> make_sample_wall_type(Items& items, Model& model) {
   entwurf::TypeDraft d = entwurf::start_type_draft(items, model, Kind::wall, std::nullopt, order_wall);
   d.name = d.definition.name = "Nordwand und Anbau";
   d.definition.mm[0] = type_thickness_mm;
@@ -136,7 +136,7 @@ grundlage::Result<void> make_sample_wall_type(Items& items, Model& model) {
   if (!applied) return std::unexpected(applied.error());
   items = std::move(applied->items);
   model = std::move(applied->model);
-  return {};
+  return applied->total.assigned;
 }
 
 grundlage::Result<void> add_sample_exceptions(Items& items, Model& model) {

@@ -23,8 +23,8 @@ inline constexpr std::uint32_t other_type_wall = 73;
 extern const char* const wall_type_order_text;
 
 // The wall type "Nordwand und Anbau" (type 1, 360 mm) for the north walls of the three storeys and the
-// extension's walls, applied; each wall keeps its own height.
-grundlage::Result<void> make_sample_wall_type(gebaeude::Items& items, gebaeude::Model& model);
+// extension's walls, applied; each wall keeps its own height. The number of walls the type took.
+grundlage::Result<std::size_t> make_sample_wall_type(gebaeude::Items& items, gebaeude::Model& model);
 // Wall 121 gets its own construction detail, window 125 its own window detail.
 grundlage::Result<void> add_sample_exceptions(gebaeude::Items& items, gebaeude::Model& model);
 

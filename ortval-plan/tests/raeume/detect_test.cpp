@@ -113,6 +113,10 @@ TEST(RoomDetection, LooseWallsIslandsAndCorners) {
   r = detect_rooms(joined(rect(1, 0, 0, 10, 10), rect(11, 3, 3, 6, 6)));
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].walls, (std::vector<std::uint32_t>{11, 12, 13, 14}));
+  // The same with the inner room drawn first: it is taken before the outer face meets it as an island.
+  r = detect_rooms(joined(rect(1, 3, 3, 6, 6), rect(11, 0, 0, 10, 10)));
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].walls, (std::vector<std::uint32_t>{1, 2, 3, 4}));
 
   // Two rooms touching at one corner.
   EXPECT_EQ(detect_rooms(joined(rect(1, 0, 0, 4, 4), rect(11, 4, 4, 8, 8))).size(), 2u);

@@ -53,9 +53,12 @@ TEST(RoomBookSync, RememberedRoomsFollowEveryChange) {
     Items one_room(items.begin(), items.begin() + 4);
     return std::vector<Items>{items, items, moved, one_room, {}, items};
   }();
-  for (std::size_t k = 0; k < steps.size(); ++k)
+  for (std::size_t k = 0; k < steps.size(); ++k) {
     EXPECT_EQ(raeume::rooms_of_storey_remembered(steps[k], nullptr, 0), raeume::rooms_of_storey(steps[k], nullptr, 0))
         << "step " << k;
+    // The thread's remembered detections, updated from one list to the next, against a fresh detection.
+    EXPECT_EQ(raeume::rooms_of_storey(steps[k], nullptr, 0), raeume::detect_rooms(steps[k])) << "step " << k;
+  }
 }
 
 TEST(RoomBookSync, FollowsMovedWalls) {

@@ -58,6 +58,9 @@ TEST(WallTypeOrder, DraftsThatCannotBecomeATypeOrder) {
   } cases[] = {
       {"window junction", [](Scene& s, detail::DetailDraft& d) { d = s.draft(90); },
        "Für den Typ ein Wanddetail wählen."},
+      {"order on the floor build-up",
+       [](Scene&, detail::DetailDraft& d) { d.floor_target = std::pair<float, float>{30, 60}; },
+       "Für den Typ ein Wanddetail wählen."},
       {"wall with its own build-up",
        [](Scene& s, detail::DetailDraft&) {
          s.model.types.definitions[5] = Definition{
