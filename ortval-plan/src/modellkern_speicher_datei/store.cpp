@@ -7,6 +7,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/modellkern_speicher_datei/row_watcher.hpp"
 #include "ortval-plan/src/modellkern_speicher_datei/sqlite.hpp"
 
 namespace ortval::modellkern::speicher {
@@ -345,16 +346,49 @@ Result<Revision> read_revisions(Connection& c, std::uint64_t rows, std::string_v
 
 namespace {
 
+// The count of all object rows, checked against the limit: the first thing the rows are judged by.
+Result<std::uint64_t> count_object_rows(sqlite3* db) {
+  auto q = Statement::prepare(db, "SELECT count(*) FROM objects");
+  if (!q) return std::unexpected(q.error());
+  if (q->step() != SQLITE_ROW) return store_error(db);
+  std::uint64_t count = q->column_u64(0).value_or(0);
+  if (count > max_object_rows) return fail("Zu viele Objekte in der Projektdatei.");
+  return count;
+}
+
+// The row count the newest revision states, which is the count of every intact file. The digest takes the
+// count before the rows; a count taken with a pass of its own would read every page once more.
+std::uint64_t stated_row_count(sqlite3* db) {
+  auto q = Statement::prepare(db, "SELECT objects FROM revisions ORDER BY number DESC LIMIT 1");
+  if (!q || q->step() != SQLITE_ROW) return 0;
+  return std::min(q->column_u64(0).value_or(0), max_object_rows);
+}
+
+struct SealedRows {
+  std::string digest;
+  std::uint64_t count{};
+};
+
 // Every object row in token order, checked and sealed into the content digest; kept in `keep` when given.
-Result<std::string> read_object_rows(sqlite3* db, std::string_view body, std::uint64_t count,
-                                     ObjectRows* keep, const grundlage::CancelFlag& cancel) {
+// The rows are sealed under `count` as they come; where the scan finds another number of rows (a damaged
+// file, unless `exact`), the digest is taken again under the number found. A failing scan is judged by the
+// count of all rows first, as if it had been taken before: a count the database cannot take, or too many
+// rows, is the message.
+// A watcher sees the kept rows in runs while they are in order; the runs are gathered into `keep` at the end.
+Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uint64_t count, bool exact,
+                                    ObjectRows* keep, const grundlage::CancelFlag& cancel,
+                                    RowWatcher* watcher = nullptr) {
+  auto counted_first = [db](std::unexpected<grundlage::Message> e) -> std::unexpected<grundlage::Message> {
+    if (auto n = count_object_rows(db); !n) return std::unexpected(n.error());
+    return e;
+  };
+  // The limits are a column rather than a filter, so the scan sees every row and counts them.
   auto q = Statement::prepare(
       db,
-      "SELECT token,storey,local_id,kind,host,body FROM objects WHERE length(body) BETWEEN 1 "
-      "AND ?1 AND length(token) BETWEEN 1 AND 64 AND length(kind)<=32 AND (host IS NULL OR "
-      "length(host) BETWEEN 1 AND 64)");
-  if (!q) return std::unexpected(q.error());
-  if (!q->bind_int(1, std::int64_t(max_object_body))) return store_error(db);
+      "SELECT token,storey,local_id,kind,host,body,length(body) BETWEEN 1 AND ?1 AND length(token) BETWEEN 1 "
+      "AND 64 AND length(kind)<=32 AND (host IS NULL OR length(host) BETWEEN 1 AND 64) FROM objects");
+  if (!q) return counted_first(std::unexpected(q.error()));
+  if (!q->bind_int(1, std::int64_t(max_object_body))) return counted_first(store_error(db));
   sqlite3_stmt* st = q->get();
   auto text_at = [&](int i) -> std::optional<std::string_view> {
     if (sqlite3_column_type(st, i) != SQLITE_TEXT) return std::nullopt;
@@ -362,46 +396,68 @@ Result<std::string> read_object_rows(sqlite3* db, std::string_view body, std::ui
     return std::string_view(p, std::size_t(sqlite3_column_bytes(st, i)));
   };
   ContentHasher hasher(body, count);
-  std::uint64_t taken = 0, total = body.size();
+  std::uint64_t taken = 0, all = 0, total = body.size();
   const char* ambiguous = "Die Objektablage ist zu groß oder nicht eindeutig.";
   std::string previous;
   bool in_order = true;
   // Rows come in token order and are appended; tokens seen once the order broke are kept in a hash set, so
   // a duplicate is refused where it appears and a scrambled file costs no quadratic search.
   std::vector<ObjectRows::value_type> kept;
-  if (keep) kept.reserve(std::size_t(std::min<std::uint64_t>(count, max_object_rows)));
+  if (!keep) watcher = nullptr;
+  if (keep && !watcher) kept.reserve(std::size_t(count));
+  // Watched rows fill runs of fixed size that never move; the watcher is stopped before they are gathered.
+  constexpr std::size_t run = 16384;
+  std::vector<std::vector<ObjectRows::value_type>> runs;
+  auto unwatch = [&](bool complete) {
+    if (!watcher) return;
+    if (complete && !runs.empty() && !runs.back().empty()) watcher->rows(runs.back());
+    watcher->stop(complete);
+    watcher = nullptr;
+    std::size_t n = 0;
+    for (const auto& r : runs) n += r.size();
+    kept.reserve(n);
+    for (auto& r : runs) std::move(r.begin(), r.end(), std::back_inserter(kept));
+    runs.clear();
+  };
+  struct Unwatch {
+    decltype(unwatch)& fn;
+    ~Unwatch() { fn(false); }
+  } unwatch_on_exit{unwatch};
   std::unordered_set<std::string> seen;
   for (;;) {
     if (taken % 1024 == 0)
-      if (auto r = cancel_requested(cancel); !r) return std::unexpected(r.error());
+      if (auto r = cancel_requested(cancel); !r) return counted_first(std::unexpected(r.error()));
     int rc = q->step();
     if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) return store_error(db);
+    if (rc != SQLITE_ROW) return counted_first(store_error(db));
+    if (++all > max_object_rows) return counted_first(fail(ambiguous));
+    if (sqlite3_column_int(st, 6) == 0) continue;  // outside the limits (or NULL): the row is incomplete
     auto token = text_at(0);
     auto storey = q->column_u32(1), local_id = q->column_u32(2);
     auto kind = text_at(3);
     std::optional<std::string_view> host;
     if (!q->column_null(4)) {
       host = text_at(4);
-      if (!host) return store_error_code(SQLITE_MISMATCH);
+      if (!host) return counted_first(store_error_code(SQLITE_MISMATCH));
     }
-    if (sqlite3_column_type(st, 5) != SQLITE_BLOB) return store_error_code(SQLITE_MISMATCH);
+    if (sqlite3_column_type(st, 5) != SQLITE_BLOB) return counted_first(store_error_code(SQLITE_MISMATCH));
     auto blob = static_cast<const char*>(sqlite3_column_blob(st, 5));
     std::string_view row_body(blob ? blob : "", std::size_t(sqlite3_column_bytes(st, 5)));
-    if (!token || !storey || !local_id || !kind) return store_error_code(SQLITE_MISMATCH);
+    if (!token || !storey || !local_id || !kind) return counted_first(store_error_code(SQLITE_MISMATCH));
     total += row_body.size();
-    if (total > max_body_total) return fail(ambiguous);
+    if (total > max_body_total) return counted_first(fail(ambiguous));
     // The primary key scan yields the tokens in ascending byte order, the order of the digest, so rows are
     // sealed as they come; should a scan ever come out of order, the digest is taken from the sorted rows.
     if (taken > 0 && in_order) {
       int order = token->compare(previous);
-      if (order == 0) return fail(ambiguous);
+      if (order == 0) return counted_first(fail(ambiguous));
       if (order < 0) {
         if (!keep) {
           ObjectRows sorted;
-          return read_object_rows(db, body, count, &sorted, cancel);
+          return read_object_rows(db, body, count, exact, &sorted, cancel);
         }
         in_order = false;
+        unwatch(false);
         seen.reserve(kept.size() * 2);
         for (const auto& [t, row] : kept) seen.insert(t);
       }
@@ -410,25 +466,38 @@ Result<std::string> read_object_rows(sqlite3* db, std::string_view body, std::ui
       previous.assign(*token);
       hasher.row(*token, *storey, *local_id, *kind, host, row_body);
     }
+    if (watcher && (runs.empty() || runs.back().size() == run)) {
+      if (!runs.empty()) watcher->rows(runs.back());
+      runs.emplace_back().reserve(run);
+    }
     if (keep) {
-      kept.emplace_back(std::string(*token),
+      (watcher ? runs.back() : kept).emplace_back(std::string(*token),
                         ObjectRow{*storey,
                                   *local_id,
                                   std::string(*kind),
                                   host ? std::optional<std::string>(std::string(*host)) : std::nullopt,
                                   std::string(row_body)});
-      if (!in_order && !seen.insert(kept.back().first).second) return fail(ambiguous);
+      if (!in_order && !seen.insert(kept.back().first).second) return counted_first(fail(ambiguous));
     }
     ++taken;
   }
-  if (taken < count) return fail("Eine Objektzeile ist unvollständig oder zu groß.");
+  if (taken < all) return fail("Eine Objektzeile ist unvollständig oder zu groß.");
+  unwatch(true);
   if (keep) *keep = ObjectRows(std::move(kept));
-  if (!in_order) {
-    ContentHasher sorted(body, count);
-    for (const auto& [token, row] : *keep) sorted.row(token, row);
-    return sorted.finish();
+  if (all != count) {
+    // The kept rows are sealed again; without them the rows are read once more under their number.
+    if (!keep) {
+      if (exact) return fail(text_digest_mismatch);  // a second scan of one state found other rows
+      return read_object_rows(db, body, all, true, nullptr, cancel);
+    }
+    in_order = false;
   }
-  return hasher.finish();
+  if (!in_order) {
+    ContentHasher sorted(body, all);
+    for (const auto& [token, row] : *keep) sorted.row(token, row);
+    return SealedRows{sorted.finish(), all};
+  }
+  return SealedRows{hasher.finish(), all};
 }
 
 // Why the project row did not come: missing altogether, or there with an empty or oversized body.
@@ -509,27 +578,20 @@ class StructureCheck {
   Result<void> result_;
 };
 
-// The checks of verify_project_store before the object rows, after schema and structure: project body and
-// row count.
+// The checks of verify_project_store before the object rows, after schema and structure: the project body,
+// and the row count the rows are sealed under until the scan has counted them.
 Result<std::uint64_t> verify_store_head(Connection& c, std::string& body) {
   sqlite3* db = c.impl().db;
-  {
-    auto q = Statement::prepare(db, "SELECT body FROM project WHERE id=1 AND length(body) BETWEEN 1 AND ?1");
-    if (!q) return std::unexpected(q.error());
-    if (!q->bind_int(1, std::int64_t(max_project_body))) return store_error(db);
-    int rc = q->step();
-    if (rc == SQLITE_DONE) return std::unexpected(project_row_absent(db));
-    if (rc != SQLITE_ROW) return store_error(db);
-    auto b = q->column_blob(0);
-    if (!b) return store_error_code(SQLITE_MISMATCH);
-    body = std::move(*b);
-  }
-  auto q = Statement::prepare(db, "SELECT count(*) FROM objects");
+  auto q = Statement::prepare(db, "SELECT body FROM project WHERE id=1 AND length(body) BETWEEN 1 AND ?1");
   if (!q) return std::unexpected(q.error());
-  if (q->step() != SQLITE_ROW) return store_error(db);
-  std::uint64_t count = q->column_u64(0).value_or(0);
-  if (count > max_object_rows) return fail("Zu viele Objekte in der Projektdatei.");
-  return count;
+  if (!q->bind_int(1, std::int64_t(max_project_body))) return store_error(db);
+  int rc = q->step();
+  if (rc == SQLITE_DONE) return std::unexpected(project_row_absent(db));
+  if (rc != SQLITE_ROW) return store_error(db);
+  auto b = q->column_blob(0);
+  if (!b) return store_error_code(SQLITE_MISMATCH);
+  body = std::move(*b);
+  return stated_row_count(db);
 }
 
 // Schema, structure, project body, row count, object rows and revisions, in the order their messages take:
@@ -553,24 +615,39 @@ Result<Revision> verify_project_store_sealed(Connection& c) {
     std::string body;
     auto count = verify_store_head(c, body);
     if (!count) return std::unexpected(count.error());
-    auto digest = read_object_rows(c.impl().db, body, *count, nullptr, nullptr);
-    if (!digest) return std::unexpected(digest.error());
-    return read_revisions(c, *count, *digest);
+    auto sealed = read_object_rows(c.impl().db, body, *count, false, nullptr, nullptr);
+    if (!sealed) return std::unexpected(sealed.error());
+    return read_revisions(c, sealed->count, sealed->digest);
   });
 }
 
-Result<VerifiedStore> verify_project_store(Connection& c, const grundlage::CancelFlag& cancel) {
+namespace {
+
+Result<VerifiedStore> verify_rows_kept(Connection& c, const grundlage::CancelFlag& cancel, RowWatcher* watcher) {
   return verify_in_order<VerifiedStore>(c, cancel, [&]() -> Result<VerifiedStore> {
     VerifiedStore out;
     auto count = verify_store_head(c, out.image.body);
     if (!count) return std::unexpected(count.error());
-    auto digest = read_object_rows(c.impl().db, out.image.body, *count, &out.image.rows, cancel);
-    if (!digest) return std::unexpected(digest.error());
-    auto rev = read_revisions(c, *count, *digest);
+    if (watcher) watcher->begin(out.image.body);
+    auto sealed =
+        read_object_rows(c.impl().db, out.image.body, *count, false, &out.image.rows, cancel, watcher);
+    if (!sealed) return std::unexpected(sealed.error());
+    auto rev = read_revisions(c, sealed->count, sealed->digest);
     if (!rev) return std::unexpected(rev.error());
     out.revision = std::move(*rev);
     return out;
   });
+}
+
+}  // namespace
+
+Result<VerifiedStore> verify_project_store(Connection& c, const grundlage::CancelFlag& cancel) {
+  return verify_rows_kept(c, cancel, nullptr);
+}
+
+Result<VerifiedStore> verify_project_store(Connection& c, const grundlage::CancelFlag& cancel,
+                                           RowWatcher& watcher) {
+  return verify_rows_kept(c, cancel, &watcher);
 }
 
 Result<std::int64_t> read_data_version(Connection& c) {
