@@ -374,7 +374,6 @@ struct SealedRows {
 // file, unless `exact`), the digest is taken again under the number found. A failing scan is judged by the
 // count of all rows first, as if it had been taken before: a count the database cannot take, or too many
 // rows, is the message.
-// A watcher sees the kept rows in runs while they are in order; the runs are gathered into `keep` at the end.
 Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uint64_t count, bool exact,
                                     ObjectRows* keep, const grundlage::CancelFlag& cancel,
                                     RowWatcher* watcher = nullptr) {
@@ -404,20 +403,20 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
   // a duplicate is refused where it appears and a scrambled file costs no quadratic search.
   std::vector<ObjectRows::value_type> kept;
   if (!keep) watcher = nullptr;
-  if (keep && !watcher) kept.reserve(std::size_t(count));
-  // Watched rows fill runs of fixed size that never move; the watcher is stopped before they are gathered.
+  if (keep) kept.reserve(std::size_t(count));
+  // A watcher is shown the kept rows in runs while they neither move nor come out of order: it is stopped
+  // before a row beyond the reserved count would move them.
   constexpr std::size_t run = 16384;
-  std::vector<std::vector<ObjectRows::value_type>> runs;
+  std::size_t shown = 0;
+  auto show = [&] {
+    watcher->rows(std::span(kept).subspan(shown));
+    shown = kept.size();
+  };
   auto unwatch = [&](bool complete) {
     if (!watcher) return;
-    if (complete && !runs.empty() && !runs.back().empty()) watcher->rows(runs.back());
+    if (complete && shown < kept.size()) show();
     watcher->stop(complete);
     watcher = nullptr;
-    std::size_t n = 0;
-    for (const auto& r : runs) n += r.size();
-    kept.reserve(n);
-    for (auto& r : runs) std::move(r.begin(), r.end(), std::back_inserter(kept));
-    runs.clear();
   };
   struct Unwatch {
     decltype(unwatch)& fn;
@@ -466,12 +465,14 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
       previous.assign(*token);
       hasher.row(*token, *storey, *local_id, *kind, host, row_body);
     }
-    if (watcher && (runs.empty() || runs.back().size() == run)) {
-      if (!runs.empty()) watcher->rows(runs.back());
-      runs.emplace_back().reserve(run);
+    if (watcher) {
+      if (kept.size() == kept.capacity())
+        unwatch(false);
+      else if (kept.size() - shown == run)
+        show();
     }
     if (keep) {
-      (watcher ? runs.back() : kept).emplace_back(std::string(*token),
+      kept.emplace_back(std::string(*token),
                         ObjectRow{*storey,
                                   *local_id,
                                   std::string(*kind),
