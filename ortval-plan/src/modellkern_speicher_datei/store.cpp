@@ -153,14 +153,41 @@ ContentHasher::~ContentHasher() {
 
 void ContentHasher::row(std::string_view token, std::uint32_t storey, std::uint32_t local_id,
                         std::string_view kind, std::optional<std::string_view> host, std::string_view body) {
-  field(token);
-  char b[8];
-  for (int i = 0; i < 4; ++i) b[i] = char((storey >> (8 * i)) & 0xff);
-  for (int i = 0; i < 4; ++i) b[4 + i] = char((local_id >> (8 * i)) & 0xff);
-  buf_.append(b, 8);
-  field(kind);
-  field(host ? *host : std::string_view());
-  field(body);
+  std::string_view via = host ? *host : std::string_view();
+  constexpr std::size_t large = 1 << 16;
+  if (token.size() >= large || kind.size() >= large || via.size() >= large || body.size() >= large) {
+    field(token);
+    char b[8];
+    for (int i = 0; i < 4; ++i) b[i] = char((storey >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i) b[4 + i] = char((local_id >> (8 * i)) & 0xff);
+    buf_.append(b, 8);
+    field(kind);
+    field(via);
+    field(body);
+    return;
+  }
+  // A row of a load is written in one step: the appends of its nine pieces cost more than their bytes.
+  std::size_t at = buf_.size();
+  std::size_t n = 40 + token.size() + kind.size() + via.size() + body.size();
+  buf_.resize_and_overwrite(at + n, [&](char* p, std::size_t) {
+    char* o = p + at;
+    auto put = [&](std::uint64_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i) *o++ = char((v >> (8 * i)) & 0xff);
+    };
+    auto text = [&](std::string_view t) {
+      put(t.size(), 8);
+      if (!t.empty()) std::memcpy(o, t.data(), t.size());
+      o += t.size();
+    };
+    text(token);
+    put(storey, 4);
+    put(local_id, 4);
+    text(kind);
+    text(via);
+    text(body);
+    return at + n;
+  });
+  if (buf_.size() >= (1 << 20) - (1 << 17)) flush();
 }
 
 void ContentHasher::row(std::string_view token, const ObjectRow& r) {
