@@ -283,7 +283,7 @@ class Positions {
 class BlockParser {
  public:
   static constexpr std::size_t block = 16384;
-  using Row = speicher::ObjectRows::value_type;
+  using Row = speicher::RowRef;
   using Parsed = std::vector<Result<speicher::Object>>;
   // `rows` is the number expected in all, which sizes the team.
   explicit BlockParser(std::size_t rows) {
@@ -337,7 +337,7 @@ class BlockParser {
  private:
   void parse(const Row* rows, std::size_t begin, std::size_t stop) {
     for (std::size_t i = begin; i < stop; ++i)
-      next_[i] = grundlage::json::read<speicher::Object>(rows[i].second.body);
+      next_[i] = grundlage::json::read<speicher::Object>(rows[i].body);
   }
   void work(std::size_t w) {
     std::uint64_t seen = 0;
@@ -416,9 +416,9 @@ class RowDecoder {
   std::uint64_t listed() const { return total_; }
   bool running() const { return !failure_ && !structure_broken_; }
 
-  void take(const speicher::ObjectRows::value_type& entry, Result<speicher::Object>& object) {
+  void take(const speicher::RowRef& row, Result<speicher::Object>& object) {
     if (!running()) return;
-    if (auto r = row(entry.first, entry.second, object); !r) failure_ = r.error();
+    if (auto r = take_row(row, object); !r) failure_ = r.error();
   }
 
   Result<Decoded> finish(std::uint64_t rows) {
@@ -462,7 +462,8 @@ class RowDecoder {
   }
 
  private:
-  Result<void> row(const std::string& token, const ObjectRow& row, Result<speicher::Object>& object) {
+  Result<void> take_row(const speicher::RowRef& row, Result<speicher::Object>& object) {
+    std::string_view token = row.token;
     if (taken_++ % 1024 == 0)
       if (auto r = speicher::cancel_requested(cancel_); !r) return std::unexpected(r.error());
     if (!object) return fail(text_invalid + object.error().text);
@@ -479,7 +480,7 @@ class RowDecoder {
                   std::fabs(f->normal.y - c->normal.y) <= 1e-12 && std::fabs(f->length - c->length) <= 1e-8;
       if (!same) return fail("Die gespeicherte Wandachse ist widersprüchlich.");
       if (!frame_of_->insert(item.id, frames_.size())) return fail("Doppelte Kennung in den Objektzeilen.");
-      frames_.push_back({*f, token});
+      frames_.push_back({*f, std::string(token)});
     } else if (auto* o = std::get_if<Opening>(&object->parameters)) {
       if (!is_opening(item.kind) || !row.host || o->host.token != *row.host ||
           o->host.project != model_.meta.uid)
@@ -496,7 +497,10 @@ class RowDecoder {
     entry.slot.reserve(5 + number.size());
     entry.slot.append("item/").append(number);
     entry.kind = row.kind;
-    entry.token = token == number ? entry.slot : token;
+    if (token == number)
+      entry.token = entry.slot;
+    else
+      entry.token = token;
     if (!by_id_->insert(item.id, held_.size())) return fail("Doppelte Kennung in den Objektzeilen.");
     held_.push_back(Held{std::move(object->item), row.storey});
     return {};
@@ -538,8 +542,11 @@ void decode_run(RowDecoder& d, BlockParser& parser, std::span<const BlockParser:
 Result<Decoded> decode_project_store(const StoreImage& store, const grundlage::CancelFlag& cancel) {
   RowDecoder d(store.body, store.rows.size(), cancel);
   if (d.running()) {
-    BlockParser parser(store.rows.size());
-    decode_run(d, parser, std::span(store.rows.begin(), store.rows.end()));
+    std::vector<speicher::RowRef> rows;
+    rows.reserve(store.rows.size());
+    for (const auto& row : store.rows) rows.push_back(speicher::row_ref(row));
+    BlockParser parser(rows.size());
+    decode_run(d, parser, rows);
   }
   return d.finish(store.rows.size());
 }
@@ -549,25 +556,27 @@ struct StreamedDecode::State {
   std::optional<RowDecoder> decoder;
   std::mutex mutex;
   std::condition_variable handed;
-  std::deque<std::span<const BlockParser::Row>> queue;
+  bool keep_rows = true;
+  std::deque<speicher::RowBlock> queue;
   std::uint64_t rows = 0;
   bool closed = false, abandoned = false, complete = false;
   std::thread worker;
 
   // The next run handed over; none once the scan has stopped and every run is taken.
-  std::optional<std::span<const BlockParser::Row>> next() {
+  std::optional<speicher::RowBlock> next() {
     std::unique_lock lock(mutex);
     handed.wait(lock, [this] { return closed || !queue.empty(); });
     if (abandoned || queue.empty()) return std::nullopt;
-    auto run = queue.front();
+    auto block = std::move(queue.front());
     queue.pop_front();
-    return run;
+    return block;
   }
   void work() {
     decoder.emplace(body, std::nullopt, nullptr);
     if (!decoder->running()) return;
     BlockParser parser(decoder->listed());
-    while (auto run = next()) decode_run(*decoder, parser, *run);
+    // A block's own bytes are let go here, once its rows are taken.
+    while (auto block = next()) decode_run(*decoder, parser, block->rows);
   }
   void close(bool whole) {
     {
@@ -582,7 +591,13 @@ struct StreamedDecode::State {
   }
 };
 
-StreamedDecode::StreamedDecode() : state_(std::make_unique<State>()) {}
+StreamedDecode::StreamedDecode(bool keep_rows) : state_(std::make_unique<State>()) {
+  state_->keep_rows = keep_rows;
+}
+
+bool StreamedDecode::keeps_rows() const {
+  return state_->keep_rows;
+}
 
 StreamedDecode::~StreamedDecode() {
   state_->close(false);
@@ -597,12 +612,12 @@ void StreamedDecode::begin(std::string_view body) {
   }
 }
 
-void StreamedDecode::rows(std::span<const speicher::ObjectRows::value_type> run) {
+void StreamedDecode::rows(speicher::RowBlock block) {
   {
     std::lock_guard lock(state_->mutex);
     if (state_->closed) return;
-    state_->queue.push_back(run);
-    state_->rows += run.size();
+    state_->rows += block.rows.size();
+    state_->queue.push_back(std::move(block));
   }
   state_->handed.notify_one();
 }
@@ -613,9 +628,8 @@ void StreamedDecode::stop(bool complete) {
 
 Result<Decoded> StreamedDecode::finish(const StoreImage& verified) {
   state_->close(false);
-  if (!state_->complete || !state_->decoder || state_->rows != verified.rows.size())
-    return decode_project_store(verified, nullptr);
-  return state_->decoder->finish(verified.rows.size());
+  if (!state_->complete || !state_->decoder) return decode_project_store(verified, nullptr);
+  return state_->decoder->finish(state_->rows);
 }
 
 Result<void> decode_model_image(const StoreImage& store, const ModelImage& image) {

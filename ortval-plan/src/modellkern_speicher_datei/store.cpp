@@ -430,18 +430,39 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
   // a duplicate is refused where it appears and a scrambled file costs no quadratic search.
   std::vector<ObjectRows::value_type> kept;
   if (!keep) watcher = nullptr;
-  if (keep) kept.reserve(std::size_t(count));
-  // A watcher is shown the kept rows in runs while they neither move nor come out of order: it is stopped
-  // before a row beyond the reserved count would move them.
+  // Without kept rows a watcher gets blocks that own their bytes, and the rows are kept only should the
+  // order break; otherwise it is shown the kept rows in place while they neither move nor come out of
+  // order, and is stopped before a row beyond the reserved count would move them.
+  bool owned = watcher && !watcher->keeps_rows();
+  if (keep && !owned) kept.reserve(std::size_t(count));
   constexpr std::size_t run = 16384;
   std::size_t shown = 0;
+  RowBlock block;
+  char *free_at = nullptr, *free_end = nullptr;
+  auto put = [&](std::string_view s) {
+    if (std::size_t(free_end - free_at) < s.size()) {
+      std::size_t n = std::max<std::size_t>(1 << 20, s.size());
+      free_at = block.bytes.emplace_back(std::make_unique_for_overwrite<char[]>(n)).get();
+      free_end = free_at + n;
+    }
+    if (!s.empty()) std::memcpy(free_at, s.data(), s.size());
+    std::string_view out(free_at, s.size());
+    free_at += s.size();
+    return out;
+  };
   auto show = [&] {
-    watcher->rows(std::span(kept).subspan(shown));
-    shown = kept.size();
+    if (!owned) {
+      block.rows.reserve(kept.size() - shown);
+      for (std::size_t i = shown; i < kept.size(); ++i) block.rows.push_back(row_ref(kept[i]));
+      shown = kept.size();
+    }
+    watcher->rows(std::move(block));
+    block = RowBlock{};
+    free_at = free_end = nullptr;
   };
   auto unwatch = [&](bool complete) {
     if (!watcher) return;
-    if (complete && shown < kept.size()) show();
+    if (complete && (owned ? !block.rows.empty() : shown < kept.size())) show();
     watcher->stop(complete);
     watcher = nullptr;
   };
@@ -482,6 +503,10 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
           ObjectRows sorted;
           return read_object_rows(db, body, count, exact, &sorted, cancel);
         }
+        if (owned) {
+          unwatch(false);
+          return read_object_rows(db, body, count, exact, keep, cancel);
+        }
         in_order = false;
         unwatch(false);
         seen.reserve(kept.size() * 2);
@@ -491,6 +516,17 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
     if (in_order) {
       previous.assign(*token);
       hasher.row(*token, *storey, *local_id, *kind, host, row_body);
+    }
+    if (owned) {
+      block.rows.push_back(RowRef{put(*token),
+                                  *storey,
+                                  *local_id,
+                                  put(*kind),
+                                  host ? std::optional<std::string_view>(put(*host)) : std::nullopt,
+                                  put(row_body)});
+      if (block.rows.size() == run) show();
+      ++taken;
+      continue;
     }
     if (watcher) {
       if (kept.size() == kept.capacity())
@@ -514,7 +550,7 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
   if (keep) *keep = ObjectRows(std::move(kept));
   if (all != count) {
     // The kept rows are sealed again; without them the rows are read once more under their number.
-    if (!keep) {
+    if (!keep || owned) {
       if (exact) return fail(text_digest_mismatch);  // a second scan of one state found other rows
       return read_object_rows(db, body, all, true, nullptr, cancel);
     }

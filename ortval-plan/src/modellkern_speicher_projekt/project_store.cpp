@@ -94,7 +94,7 @@ Result<LoadedProject> load(const std::string& path, bool keep) {
   if (!conn) return std::unexpected(conn.error());
   if (auto r = execute_statement(*conn, "BEGIN DEFERRED"); !r) return std::unexpected(r.error());
   // The rows are decoded while the scan reads them; what decoding finds is told only once they are verified.
-  abbild::StreamedDecode streamed;
+  abbild::StreamedDecode streamed(keep);
   auto verified = verify_project_store(*conn, nullptr, streamed);
   if (!verified) return std::unexpected(verified.error());
   auto dv = read_data_version(*conn);
