@@ -558,6 +558,7 @@ struct StreamedDecode::State {
   std::condition_variable handed;
   bool keep_rows = true;
   std::deque<speicher::RowBlock> queue;
+  std::vector<speicher::RowBlock> spares;  // taken blocks for the scan to fill again
   std::uint64_t rows = 0;
   bool closed = false, abandoned = false, complete = false;
   std::thread worker;
@@ -575,8 +576,14 @@ struct StreamedDecode::State {
     decoder.emplace(body, std::nullopt, nullptr);
     if (!decoder->running()) return;
     BlockParser parser(decoder->listed());
-    // A block's own bytes are let go here, once its rows are taken.
-    while (auto block = next()) decode_run(*decoder, parser, block->rows);
+    // A block's own bytes go back to the scan once its rows are taken; a few are kept for it, the rest let go.
+    while (auto block = next()) {
+      decode_run(*decoder, parser, block->rows);
+      block->rows.clear();
+      block->oversize.clear();
+      std::lock_guard lock(mutex);
+      if (spares.size() < 4) spares.push_back(std::move(*block));
+    }
   }
   void close(bool whole) {
     {
@@ -620,6 +627,14 @@ void StreamedDecode::rows(speicher::RowBlock block) {
     state_->queue.push_back(std::move(block));
   }
   state_->handed.notify_one();
+}
+
+speicher::RowBlock StreamedDecode::spare() {
+  std::lock_guard lock(state_->mutex);
+  if (state_->spares.empty()) return {};
+  auto block = std::move(state_->spares.back());
+  state_->spares.pop_back();
+  return block;
 }
 
 void StreamedDecode::stop(bool complete) {

@@ -24,6 +24,7 @@ class StreamedDecode final : public speicher::RowWatcher {
   void begin(std::string_view body) override;
   void rows(speicher::RowBlock block) override;
   void stop(bool complete) override;
+  speicher::RowBlock spare() override;
 
   grundlage::Result<Decoded> finish(const StoreImage& verified);
 

@@ -28,10 +28,12 @@ inline RowRef row_ref(const ObjectRows::value_type& row) {
           row.second.body};
 }
 
-// Rows in token order, and the bytes they refer to where they are the block's own.
+// Rows in token order, and the bytes they refer to where they are the block's own: pieces of
+// `row_bytes_piece` bytes, and one piece of its own size for a field longer than that.
+inline constexpr std::size_t row_bytes_piece = 1 << 20;
 struct RowBlock {
   std::vector<RowRef> rows;
-  std::vector<std::unique_ptr<char[]>> bytes;
+  std::vector<std::unique_ptr<char[]>> bytes, oversize;
 };
 
 // Told the project body before any row, then each block of rows, in token order, once the scan is past it;
@@ -45,6 +47,8 @@ class RowWatcher {
   virtual void begin(std::string_view body) = 0;
   virtual void rows(RowBlock block) = 0;
   virtual void stop(bool complete) = 0;
+  // A block whose rows were taken, handed back with its pieces for the next rows; empty when none is.
+  virtual RowBlock spare() { return {}; }
 
  protected:
   ~RowWatcher() = default;

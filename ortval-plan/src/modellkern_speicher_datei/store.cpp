@@ -437,13 +437,21 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
   if (keep && !owned) kept.reserve(std::size_t(count));
   constexpr std::size_t run = 16384;
   std::size_t shown = 0;
+  // Blocks handed back are filled again, so their pieces are not asked of the system for every block.
   RowBlock block;
+  if (owned) block = watcher->spare();
+  std::size_t pieces = 0;
   char *free_at = nullptr, *free_end = nullptr;
   auto put = [&](std::string_view s) {
     if (std::size_t(free_end - free_at) < s.size()) {
-      std::size_t n = std::max<std::size_t>(1 << 20, s.size());
-      free_at = block.bytes.emplace_back(std::make_unique_for_overwrite<char[]>(n)).get();
-      free_end = free_at + n;
+      if (s.size() > row_bytes_piece) {
+        free_at = block.oversize.emplace_back(std::make_unique_for_overwrite<char[]>(s.size())).get();
+      } else {
+        if (pieces == block.bytes.size())
+          block.bytes.push_back(std::make_unique_for_overwrite<char[]>(row_bytes_piece));
+        free_at = block.bytes[pieces++].get();
+      }
+      free_end = free_at + std::max(s.size(), row_bytes_piece);
     }
     if (!s.empty()) std::memcpy(free_at, s.data(), s.size());
     std::string_view out(free_at, s.size());
@@ -457,7 +465,8 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
       shown = kept.size();
     }
     watcher->rows(std::move(block));
-    block = RowBlock{};
+    block = owned ? watcher->spare() : RowBlock{};
+    pieces = 0;
     free_at = free_end = nullptr;
   };
   auto unwatch = [&](bool complete) {
