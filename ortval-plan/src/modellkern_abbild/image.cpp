@@ -423,7 +423,8 @@ class RowDecoder {
 
   Result<Decoded> finish(std::uint64_t rows) {
     if (failure_ && !by_id_) return std::unexpected(*failure_);  // the header
-    if (structure_broken_ || total_ != rows) return fail("Die Geschossstruktur der Projektdatei ist beschädigt.");
+    if (structure_broken_ || total_ != rows)
+      return fail("Die Geschossstruktur der Projektdatei ist beschädigt.");
     if (failure_) return std::unexpected(*failure_);
     for (const auto& [id, o] : openings_) {
       const Item& item = held_[*by_id_->find(id)].item;
@@ -445,7 +446,8 @@ class RowDecoder {
       list.reserve(levels_[s].size());
       for (std::uint32_t id : levels_[s]) {
         auto at = by_id_->find(id);
-        if (!at || held_[*at].listed) return fail("Die Zeichenreihenfolge verweist auf ein fehlendes Objekt.");
+        if (!at || held_[*at].listed)
+          return fail("Die Zeichenreihenfolge verweist auf ein fehlendes Objekt.");
         Held& h = held_[*at];
         if (h.storey != s) return fail("Ein Objekt steht im falschen Geschoss.");
         list.push_back(std::move(h.item));
@@ -533,7 +535,8 @@ void decode_run(RowDecoder& d, BlockParser& parser, std::span<const BlockParser:
   parser.start(rows.data(), std::min(rows.size(), block));
   for (std::size_t k = 0; k < rows.size(); k += block) {
     auto& parsed = parser.take();
-    if (k + block < rows.size()) parser.start(rows.data() + k + block, std::min(block, rows.size() - k - block));
+    if (k + block < rows.size())
+      parser.start(rows.data() + k + block, std::min(block, rows.size() - k - block));
     for (std::size_t i = 0; i < parsed.size() && d.running(); ++i) d.take(rows[k + i], parsed[i]);
   }
 }
@@ -576,7 +579,7 @@ struct StreamedDecode::State {
     decoder.emplace(body, std::nullopt, nullptr);
     if (!decoder->running()) return;
     BlockParser parser(decoder->listed());
-    // A block's own bytes go back to the scan once its rows are taken; a few are kept for it, the rest let go.
+    // A block's bytes go back to the scan once its rows are taken; a few are kept, the rest let go.
     while (auto block = next()) {
       decode_run(*decoder, parser, block->rows);
       block->rows.clear();

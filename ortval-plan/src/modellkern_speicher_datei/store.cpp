@@ -696,7 +696,8 @@ Result<Revision> verify_project_store_sealed(Connection& c) {
 
 namespace {
 
-Result<VerifiedStore> verify_rows_kept(Connection& c, const grundlage::CancelFlag& cancel, RowWatcher* watcher) {
+Result<VerifiedStore> verify_rows_kept(Connection& c, const grundlage::CancelFlag& cancel,
+                                       RowWatcher* watcher) {
   return verify_in_order<VerifiedStore>(c, cancel, [&]() -> Result<VerifiedStore> {
     VerifiedStore out;
     auto count = verify_store_head(c, out.image.body);

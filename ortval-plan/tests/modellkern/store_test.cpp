@@ -153,14 +153,16 @@ TEST(StoreVerify, CancelStopsVerification) {
   EXPECT_EQ(verify_project_store(*c, flag).error().text, "Öffnen abgebrochen.");
 }
 
-// The load decodes the rows while its scan still reads them, in runs of 16,384: a sealed file with broken
-// rows gives the first broken row's message, in one run or in the next, and a storey list that names fewer
-// rows than the file holds is the structure's message whatever the rows say. Rows changed behind the
-// seal are the seal's message before anything the rows say.
+// The load decodes the rows while its scan still reads them, in blocks of 16,384, whether it keeps the
+// store or not: a sealed file with broken rows gives the first broken row's message, in one block or the
+// next, and a storey list that names fewer rows than the file holds is the structure's message whatever
+// the rows say. Rows changed, added or removed behind the seal are the seal's message before anything the
+// rows say.
 TEST(StoreLoad, RowsDecodedWhileReadKeepTheirMessagesInOrder) {
   Folder f;
   auto h = large_project(19000);
-  auto image = ortval::modellkern::abbild::build_model_image(h.working, ortval::gebaeude::clone_model(h.model));
+  auto image =
+      ortval::modellkern::abbild::build_model_image(h.working, ortval::gebaeude::clone_model(h.model));
   ASSERT_TRUE(image);
   const auto clean = *ortval::modellkern::abbild::encode_store_image(*image);
   ASSERT_GT(clean.rows.size(), 16384u);
@@ -209,10 +211,21 @@ TEST(StoreLoad, RowsDecodedWhileReadKeepTheirMessagesInOrder) {
     c.first_break(s, token_at(c.first));
     c.second_break(s, token_at(c.second));
     auto path = sealed(s);
-    auto l = load_project_file(path);
-    ASSERT_FALSE(l);
-    EXPECT_TRUE(l.error().text.starts_with(c.message)) << l.error().text;
+    for (auto load : {load_project_file, load_project_store}) {
+      auto l = load(path);
+      ASSERT_FALSE(l);
+      EXPECT_TRUE(l.error().text.starts_with(c.message)) << l.error().text;
+    }
     raw(path, "UPDATE objects SET body=CAST('{}' AS BLOB) WHERE token='" + token_at(17000) + "'");
-    EXPECT_EQ(load_project_file(path).error().text, text_digest_mismatch);
+    for (auto load : {load_project_file, load_project_store})
+      EXPECT_EQ(load(path).error().text, text_digest_mismatch);
+  }
+  for (const char* sql : {"INSERT INTO objects VALUES('~extra',0,77,'LINE',NULL,x'00')",
+                          "DELETE FROM objects WHERE token=(SELECT min(token) FROM objects)"}) {
+    SCOPED_TRACE(sql);
+    auto path = sealed(clean);
+    raw(path, sql);
+    for (auto load : {load_project_file, load_project_store})
+      EXPECT_EQ(load(path).error().text, text_digest_mismatch);
   }
 }
