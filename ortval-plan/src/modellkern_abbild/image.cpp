@@ -576,9 +576,9 @@ struct StreamedDecode::State {
     return block;
   }
   void work() {
+    // A decoder that has failed takes no more rows, but the blocks are still let go as they come.
     decoder.emplace(body, std::nullopt, nullptr);
-    if (!decoder->running()) return;
-    BlockParser parser(decoder->listed());
+    BlockParser parser(decoder->running() ? decoder->listed() : 0);
     // A block's bytes go back to the scan once its rows are taken; a few are kept, the rest let go.
     while (auto block = next()) {
       decode_run(*decoder, parser, block->rows);
@@ -618,7 +618,9 @@ void StreamedDecode::begin(std::string_view body) {
   try {
     state_->worker = std::thread([s = state_.get()] { s->work(); });
   } catch (const std::system_error&) {
-    state_->closed = true;  // no thread: finish decodes the image
+    // No thread: the scan keeps the rows, and finish decodes the image.
+    state_->keep_rows = true;
+    state_->closed = true;
   }
 }
 

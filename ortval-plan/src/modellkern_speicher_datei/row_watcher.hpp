@@ -40,7 +40,8 @@ struct RowBlock {
 // stop(true) means the blocks were all the rows, in the order the verified image keeps them. A watcher that
 // keeps no rows gets blocks with their own bytes, and the verified image then holds no rows unless the
 // scan could not show them whole; otherwise the blocks refer to the image's rows, which stay in place
-// until stop() returns. All calls come from the verifying thread.
+// until stop() returns. keeps_rows() is asked once begin() has returned. All calls come from the verifying
+// thread.
 class RowWatcher {
  public:
   virtual bool keeps_rows() const = 0;
