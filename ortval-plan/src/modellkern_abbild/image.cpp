@@ -1,5 +1,8 @@
 #include "ortval-plan/src/modellkern_abbild/image.hpp"
 
+#include <deque>
+#include <span>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -14,6 +17,7 @@
 #include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 #include "ortval-plan/src/kern/items.hpp"
 #include "ortval-plan/src/modellkern_abbild/project_model.hpp"
+#include "ortval-plan/src/modellkern_abbild/streamed.hpp"
 #include "ortval-plan/src/modellkern_pruefung/model_check.hpp"
 #include "ortval-plan/src/modellkern_speicher/object_row.hpp"
 #include "ortval-plan/src/modellkern_speicher/project_row.hpp"
@@ -279,11 +283,12 @@ class Positions {
 class BlockParser {
  public:
   static constexpr std::size_t block = 16384;
-  using Rows = std::vector<const speicher::ObjectRows::value_type*>;
+  using Row = speicher::RowRef;
   using Parsed = std::vector<Result<speicher::Object>>;
-  explicit BlockParser(const Rows& order) : order_(order) {
+  // `rows` is the number expected in all, which sizes the team.
+  explicit BlockParser(std::size_t rows) {
     std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
-    std::size_t wanted = std::min({cores, block / 1024, (order.size() + 1023) / 1024});
+    std::size_t wanted = std::min({cores, block / 1024, (rows + 1023) / 1024});
     if (wanted <= 1) return;
     team_.reserve(wanted);
     for (std::size_t w = 0; w < wanted; ++w) {
@@ -304,17 +309,16 @@ class BlockParser {
     wake_.notify_all();
     for (auto& t : team_) t.join();
   }
-  // The block begins at row `first`; the block taken before stays untouched.
-  void start(std::size_t first) {
-    std::size_t n = std::min(order_.size(), first + block) - first;
+  // The block of n rows at `rows`; the block taken before stays untouched.
+  void start(const Row* rows, std::size_t n) {
     next_.assign(n, Result<speicher::Object>{});
     if (team_.empty()) {
-      parse(first, 0, n);
+      parse(rows, 0, n);
       return;
     }
     {
       std::lock_guard lock(mutex_);
-      first_ = first;
+      rows_ = rows;
       pending_ = team_.size();
       ++generation_;
     }
@@ -331,23 +335,23 @@ class BlockParser {
   }
 
  private:
-  void parse(std::size_t first, std::size_t begin, std::size_t stop) {
+  void parse(const Row* rows, std::size_t begin, std::size_t stop) {
     for (std::size_t i = begin; i < stop; ++i)
-      next_[i] = grundlage::json::read<speicher::Object>(order_[first + i]->second.body);
+      next_[i] = grundlage::json::read<speicher::Object>(rows[i].body);
   }
   void work(std::size_t w) {
     std::uint64_t seen = 0;
     for (;;) {
-      std::size_t first = 0;
+      const Row* rows = nullptr;
       {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
         if (stop_) return;
         seen = generation_;
-        first = first_;
+        rows = rows_;
       }
       std::size_t n = next_.size(), step = (n + team_.size() - 1) / team_.size();
-      parse(first, std::min(n, w * step), std::min(n, (w + 1) * step));
+      parse(rows, std::min(n, w * step), std::min(n, (w + 1) * step));
       bool last = false;
       {
         std::lock_guard lock(mutex_);
@@ -356,85 +360,117 @@ class BlockParser {
       if (last) done_.notify_one();
     }
   }
-  const Rows& order_;
   Parsed current_, next_;
   std::vector<std::thread> team_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  std::size_t first_ = 0, pending_ = 0;
+  const Row* rows_ = nullptr;
+  std::size_t pending_ = 0;
   std::uint64_t generation_ = 0;
   bool stop_ = false;
 };
-}  // namespace
 
-Result<Decoded> decode_project_store(const StoreImage& store, const grundlage::CancelFlag& cancel) {
-  auto header = grundlage::json::read<speicher::Header>(store.body);
-  if (!header) return fail(text_invalid + header.error().text);
-  Model model = std::move(header->book);
-  std::size_t n = model.house ? model.house->levels.size() : 1;
-  {
-    bool ok = n >= 1 && n <= gebaeude::max_storeys && header->levels.size() == n;
-    std::uint64_t total = 0;
+// decode_project_store, fed one parsed row at a time in token order. Its messages keep their order: the
+// header, then the storey structure (row count included, known only at the end when the rows still come
+// in), then the first failing row, then what the rows say together.
+class RowDecoder {
+ public:
+  // `rows`, when known, is the row count of the store.
+  RowDecoder(std::string_view body, std::optional<std::uint64_t> rows, const grundlage::CancelFlag& cancel)
+      : cancel_(cancel) {
+    auto header = grundlage::json::read<speicher::Header>(body);
+    if (!header) {
+      failure_ = fail(text_invalid + header.error().text).error();
+      return;
+    }
+    model_ = std::move(header->book);
+    n_ = model_.house ? model_.house->levels.size() : 1;
+    bool ok = n_ >= 1 && n_ <= gebaeude::max_storeys && header->levels.size() == n_;
     for (const auto& l : header->levels) {
       ok = ok && l.size() <= kern::max_storey_items;
-      total += l.size();
+      total_ += l.size();
     }
-    ok = ok && total == store.rows.size();
-    if (ok && model.house) {
-      ok = model.house->active < n;
-      for (const auto& f : model.house->levels) ok = ok && f.plan->items.empty();
+    ok = ok && (!rows || total_ == *rows);
+    if (ok && model_.house) {
+      ok = model_.house->active < n_;
+      for (const auto& f : model_.house->levels) ok = ok && f.plan->items.empty();
     }
-    if (!ok) return fail("Die Geschossstruktur der Projektdatei ist beschädigt.");
+    if (!ok) {
+      structure_broken_ = true;
+      return;
+    }
+    levels_ = std::move(header->levels);
+    held_.reserve(total_);
+    // The table covers the ids of the storey lists while they are dense enough (four slots a row at most).
+    std::size_t dense = 0;
+    for (const auto& l : levels_)
+      for (std::uint32_t id : l) dense = std::max(dense, std::size_t(id) + 1);
+    if (dense > 4 * total_ + 1024) dense = 0;
+    by_id_.emplace(total_, dense);
+    frame_of_.emplace(total_, dense);
+    entries_ = std::move(header->other);
+    entries_.reserve(entries_.size() + total_);
   }
 
-  struct Held {
-    Item item;
-    std::uint32_t storey;
-    bool listed = false;
-  };
-  // The items in row order, found by id through flat tables (no allocation per row).
-  std::vector<Held> held;
-  held.reserve(store.rows.size());
-  // The table covers the ids of the storey lists while they are dense enough (four slots a row at most).
-  std::size_t dense = 0;
-  for (const auto& l : header->levels)
-    for (std::uint32_t id : l) dense = std::max(dense, std::size_t(id) + 1);
-  if (dense > 4 * store.rows.size() + 1024) dense = 0;
-  Positions by_id(store.rows.size(), dense);
-  std::vector<std::pair<Frame, const std::string*>> frames;
-  Positions frame_of(store.rows.size(), dense);
-  std::vector<std::pair<std::uint32_t, Opening>> openings;
-  std::vector<identitaet::Entry> entries = std::move(header->other);
-  entries.reserve(entries.size() + store.rows.size());
-  std::size_t taken = 0;
-  // The row bodies are parsed block by block on all cores and then taken in token order, so the first
-  // failing row still decides the message; the next block is parsed while this one is taken.
-  std::vector<const speicher::ObjectRows::value_type*> order;
-  order.reserve(store.rows.size());
-  std::size_t walls = 0, hosted = 0;
-  for (const auto& entry : store.rows) {
-    order.push_back(&entry);
-    walls += entry.second.kind == "WALL";
-    hosted += entry.second.host.has_value();
+  // The rows the storey lists name; rows are taken while this is true.
+  std::uint64_t listed() const { return total_; }
+  bool running() const { return !failure_ && !structure_broken_; }
+
+  void take(const speicher::RowRef& row, Result<speicher::Object>& object) {
+    if (!running()) return;
+    if (auto r = take_row(row, object); !r) failure_ = r.error();
   }
-  frames.reserve(walls);
-  openings.reserve(hosted);
-  BlockParser parser(order);
-  if (!order.empty()) parser.start(0);
-  std::vector<grundlage::Result<speicher::Object>>* block_rows = nullptr;
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    if (k % BlockParser::block == 0) {
-      block_rows = &parser.take();
-      if (k + BlockParser::block < order.size()) parser.start(k + BlockParser::block);
+
+  Result<Decoded> finish(std::uint64_t rows) {
+    if (failure_ && !by_id_) return std::unexpected(*failure_);  // the header
+    if (structure_broken_ || total_ != rows)
+      return fail("Die Geschossstruktur der Projektdatei ist beschädigt.");
+    if (failure_) return std::unexpected(*failure_);
+    for (const auto& [id, o] : openings_) {
+      const Item& item = held_[*by_id_->find(id)].item;
+      auto w = frame_of_->find(item.host);
+      if (!w) return fail("Die Bezugswand einer Öffnung fehlt.");
+      const Frame& f = frames_[*w].first;
+      double sa = along(f, item.a), sb = along(f, item.b);
+      bool fits = frames_[*w].second == o.host.token && std::fabs(o.center - (sa + sb) / 2) <= tol_m &&
+                  std::fabs(std::fabs(sa - sb) - o.width) <= tol_m && (sa > sb) == o.reversed &&
+                  o.back_swing == item.back_swing && o.sill == item.sill && o.height == item.height;
+      if (!fits)
+        return fail("Die lokalen Maße der Öffnung " + std::to_string(id) +
+                    " stimmen nicht mit der Wand überein.");
     }
-    auto& parsed = *block_rows;
-    const auto& [token, row] = *order[k];
-    if (taken++ % 1024 == 0)
-      if (auto r = speicher::cancel_requested(cancel); !r) return std::unexpected(r.error());
-    auto& object = parsed[k % BlockParser::block];
+    Items working;
+    std::size_t active = active_storey(model_);
+    for (std::size_t s = 0; s < n_; ++s) {
+      Items list;
+      list.reserve(levels_[s].size());
+      for (std::uint32_t id : levels_[s]) {
+        auto at = by_id_->find(id);
+        if (!at || held_[*at].listed)
+          return fail("Die Zeichenreihenfolge verweist auf ein fehlendes Objekt.");
+        Held& h = held_[*at];
+        if (h.storey != s) return fail("Ein Objekt steht im falschen Geschoss.");
+        list.push_back(std::move(h.item));
+        h.listed = true;
+      }
+      if (s == active)
+        working = std::move(list);
+      else
+        gebaeude::store_plan(model_.house->levels[s], std::move(list));
+    }
+    if (auto r = speicher::cancel_requested(cancel_); !r) return std::unexpected(r.error());
+    if (auto r = apply_identities(working, model_, entries_); !r) return std::unexpected(r.error());
+    return Decoded{std::move(working), std::move(model_)};
+  }
+
+ private:
+  Result<void> take_row(const speicher::RowRef& row, Result<speicher::Object>& object) {
+    std::string_view token = row.token;
+    if (taken_++ % 1024 == 0)
+      if (auto r = speicher::cancel_requested(cancel_); !r) return std::unexpected(r.error());
     if (!object) return fail(text_invalid + object.error().text);
     const Item& item = object->item;
-    if (item.id != row.local_id || kind_text(item.kind) != row.kind || row.storey >= n)
+    if (item.id != row.local_id || kind_text(item.kind) != row.kind || row.storey >= n_)
       return fail(text_inconsistent);
     if (auto* f = std::get_if<Frame>(&object->parameters)) {
       if (item.kind != Kind::wall || row.host) return fail(text_params);
@@ -445,61 +481,175 @@ Result<Decoded> decode_project_store(const StoreImage& store, const grundlage::C
                   std::fabs(f->normal.x - c->normal.x) <= 1e-12 &&
                   std::fabs(f->normal.y - c->normal.y) <= 1e-12 && std::fabs(f->length - c->length) <= 1e-8;
       if (!same) return fail("Die gespeicherte Wandachse ist widersprüchlich.");
-      if (!frame_of.insert(item.id, frames.size())) return fail("Doppelte Kennung in den Objektzeilen.");
-      frames.push_back({*f, &token});
+      if (!frame_of_->insert(item.id, frames_.size())) return fail("Doppelte Kennung in den Objektzeilen.");
+      frames_.push_back({*f, std::string(token)});
     } else if (auto* o = std::get_if<Opening>(&object->parameters)) {
       if (!is_opening(item.kind) || !row.host || o->host.token != *row.host ||
-          o->host.project != model.meta.uid)
+          o->host.project != model_.meta.uid)
         return fail(text_params);
-      openings.emplace_back(item.id, *o);
+      openings_.emplace_back(item.id, *o);
     } else if (item.kind == Kind::wall || is_opening(item.kind) || row.host) {
       return fail(text_params);
     }
     // An unmapped item's token is its number; its entry then names the slot itself.
     char digits[16];
-    std::string_view number(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, item.id).ptr - digits));
-    identitaet::Entry& entry = entries.emplace_back();
+    std::string_view number(digits,
+                            std::size_t(std::to_chars(digits, digits + sizeof digits, item.id).ptr - digits));
+    identitaet::Entry& entry = entries_.emplace_back();
     entry.slot.reserve(5 + number.size());
     entry.slot.append("item/").append(number);
     entry.kind = row.kind;
-    entry.token = token == number ? entry.slot : token;
-    if (!by_id.insert(item.id, held.size())) return fail("Doppelte Kennung in den Objektzeilen.");
-    held.push_back(Held{std::move(object->item), row.storey});
-  }
-  for (const auto& [id, o] : openings) {
-    const Item& item = held[*by_id.find(id)].item;
-    auto w = frame_of.find(item.host);
-    if (!w) return fail("Die Bezugswand einer Öffnung fehlt.");
-    const Frame& f = frames[*w].first;
-    double sa = along(f, item.a), sb = along(f, item.b);
-    bool fits = *frames[*w].second == o.host.token && std::fabs(o.center - (sa + sb) / 2) <= tol_m &&
-                std::fabs(std::fabs(sa - sb) - o.width) <= tol_m && (sa > sb) == o.reversed &&
-                o.back_swing == item.back_swing && o.sill == item.sill && o.height == item.height;
-    if (!fits)
-      return fail("Die lokalen Maße der Öffnung " + std::to_string(id) +
-                  " stimmen nicht mit der Wand überein.");
-  }
-  Items working;
-  std::size_t active = active_storey(model);
-  for (std::size_t s = 0; s < n; ++s) {
-    Items list;
-    list.reserve(header->levels[s].size());
-    for (std::uint32_t id : header->levels[s]) {
-      auto at = by_id.find(id);
-      if (!at || held[*at].listed) return fail("Die Zeichenreihenfolge verweist auf ein fehlendes Objekt.");
-      Held& h = held[*at];
-      if (h.storey != s) return fail("Ein Objekt steht im falschen Geschoss.");
-      list.push_back(std::move(h.item));
-      h.listed = true;
-    }
-    if (s == active)
-      working = std::move(list);
+    if (token == number)
+      entry.token = entry.slot;
     else
-      gebaeude::store_plan(model.house->levels[s], std::move(list));
+      entry.token = token;
+    if (!by_id_->insert(item.id, held_.size())) return fail("Doppelte Kennung in den Objektzeilen.");
+    held_.push_back(Held{std::move(object->item), row.storey});
+    return {};
   }
-  if (auto r = speicher::cancel_requested(cancel); !r) return std::unexpected(r.error());
-  if (auto r = apply_identities(working, model, entries); !r) return std::unexpected(r.error());
-  return Decoded{std::move(working), std::move(model)};
+
+  struct Held {
+    Item item;
+    std::uint32_t storey;
+    bool listed = false;
+  };
+  grundlage::CancelFlag cancel_;
+  std::optional<grundlage::Message> failure_;
+  bool structure_broken_ = false;
+  Model model_;
+  std::size_t n_ = 0;
+  std::uint64_t total_ = 0, taken_ = 0;
+  std::vector<std::vector<std::uint32_t>> levels_;
+  // The items in row order, found by id through flat tables (no allocation per row).
+  std::vector<Held> held_;
+  std::optional<Positions> by_id_, frame_of_;
+  std::vector<std::pair<Frame, std::string>> frames_;
+  std::vector<std::pair<std::uint32_t, Opening>> openings_;
+  std::vector<identitaet::Entry> entries_;
+};
+
+// The rows of one run through the decoder, parsed block by block while the block before is taken.
+void decode_run(RowDecoder& d, BlockParser& parser, std::span<const BlockParser::Row> rows) {
+  constexpr std::size_t block = BlockParser::block;
+  if (rows.empty() || !d.running()) return;
+  parser.start(rows.data(), std::min(rows.size(), block));
+  for (std::size_t k = 0; k < rows.size(); k += block) {
+    auto& parsed = parser.take();
+    if (k + block < rows.size())
+      parser.start(rows.data() + k + block, std::min(block, rows.size() - k - block));
+    for (std::size_t i = 0; i < parsed.size() && d.running(); ++i) d.take(rows[k + i], parsed[i]);
+  }
+}
+}  // namespace
+
+Result<Decoded> decode_project_store(const StoreImage& store, const grundlage::CancelFlag& cancel) {
+  RowDecoder d(store.body, store.rows.size(), cancel);
+  if (d.running()) {
+    std::vector<speicher::RowRef> rows;
+    rows.reserve(store.rows.size());
+    for (const auto& row : store.rows) rows.push_back(speicher::row_ref(row));
+    BlockParser parser(rows.size());
+    decode_run(d, parser, rows);
+  }
+  return d.finish(store.rows.size());
+}
+
+struct StreamedDecode::State {
+  std::string body;
+  std::optional<RowDecoder> decoder;
+  std::mutex mutex;
+  std::condition_variable handed;
+  bool keep_rows = true;
+  std::deque<speicher::RowBlock> queue;
+  std::vector<speicher::RowBlock> spares;  // taken blocks for the scan to fill again
+  std::uint64_t rows = 0;
+  bool closed = false, abandoned = false, complete = false;
+  std::thread worker;
+
+  // The next run handed over; none once the scan has stopped and every run is taken.
+  std::optional<speicher::RowBlock> next() {
+    std::unique_lock lock(mutex);
+    handed.wait(lock, [this] { return closed || !queue.empty(); });
+    if (abandoned || queue.empty()) return std::nullopt;
+    auto block = std::move(queue.front());
+    queue.pop_front();
+    return block;
+  }
+  void work() {
+    // A decoder that has failed takes no more rows, but the blocks are still let go as they come.
+    decoder.emplace(body, std::nullopt, nullptr);
+    BlockParser parser(decoder->running() ? decoder->listed() : 0);
+    // A block's bytes go back to the scan once its rows are taken; a few are kept, the rest let go.
+    while (auto block = next()) {
+      decode_run(*decoder, parser, block->rows);
+      block->rows.clear();
+      block->oversize.clear();
+      std::lock_guard lock(mutex);
+      if (spares.size() < 4) spares.push_back(std::move(*block));
+    }
+  }
+  void close(bool whole) {
+    {
+      std::lock_guard lock(mutex);
+      if (closed) return;
+      closed = true;
+      complete = whole;
+      abandoned = !whole;
+    }
+    handed.notify_one();
+    if (worker.joinable()) worker.join();
+  }
+};
+
+StreamedDecode::StreamedDecode(bool keep_rows) : state_(std::make_unique<State>()) {
+  state_->keep_rows = keep_rows;
+}
+
+bool StreamedDecode::keeps_rows() const {
+  return state_->keep_rows;
+}
+
+StreamedDecode::~StreamedDecode() {
+  state_->close(false);
+}
+
+void StreamedDecode::begin(std::string_view body) {
+  state_->body.assign(body);
+  try {
+    state_->worker = std::thread([s = state_.get()] { s->work(); });
+  } catch (const std::system_error&) {
+    // No thread: the scan keeps the rows, and finish decodes the image.
+    state_->keep_rows = true;
+    state_->closed = true;
+  }
+}
+
+void StreamedDecode::rows(speicher::RowBlock block) {
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->closed) return;
+    state_->rows += block.rows.size();
+    state_->queue.push_back(std::move(block));
+  }
+  state_->handed.notify_one();
+}
+
+speicher::RowBlock StreamedDecode::spare() {
+  std::lock_guard lock(state_->mutex);
+  if (state_->spares.empty()) return {};
+  auto block = std::move(state_->spares.back());
+  state_->spares.pop_back();
+  return block;
+}
+
+void StreamedDecode::stop(bool complete) {
+  state_->close(complete);
+}
+
+Result<Decoded> StreamedDecode::finish(const StoreImage& verified) {
+  state_->close(false);
+  if (!state_->complete || !state_->decoder) return decode_project_store(verified, nullptr);
+  return state_->decoder->finish(state_->rows);
 }
 
 Result<void> decode_model_image(const StoreImage& store, const ModelImage& image) {

@@ -7,6 +7,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/modellkern_speicher_datei/row_watcher.hpp"
 #include "ortval-plan/src/modellkern_speicher_datei/sqlite.hpp"
 
 namespace ortval::modellkern::speicher {
@@ -152,14 +153,41 @@ ContentHasher::~ContentHasher() {
 
 void ContentHasher::row(std::string_view token, std::uint32_t storey, std::uint32_t local_id,
                         std::string_view kind, std::optional<std::string_view> host, std::string_view body) {
-  field(token);
-  char b[8];
-  for (int i = 0; i < 4; ++i) b[i] = char((storey >> (8 * i)) & 0xff);
-  for (int i = 0; i < 4; ++i) b[4 + i] = char((local_id >> (8 * i)) & 0xff);
-  buf_.append(b, 8);
-  field(kind);
-  field(host ? *host : std::string_view());
-  field(body);
+  std::string_view via = host ? *host : std::string_view();
+  constexpr std::size_t large = 1 << 16;
+  if (token.size() >= large || kind.size() >= large || via.size() >= large || body.size() >= large) {
+    field(token);
+    char b[8];
+    for (int i = 0; i < 4; ++i) b[i] = char((storey >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i) b[4 + i] = char((local_id >> (8 * i)) & 0xff);
+    buf_.append(b, 8);
+    field(kind);
+    field(via);
+    field(body);
+    return;
+  }
+  // A row of a load is written in one step: the appends of its nine pieces cost more than their bytes.
+  std::size_t at = buf_.size();
+  std::size_t n = 40 + token.size() + kind.size() + via.size() + body.size();
+  buf_.resize_and_overwrite(at + n, [&](char* p, std::size_t) {
+    char* o = p + at;
+    auto put = [&](std::uint64_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i) *o++ = char((v >> (8 * i)) & 0xff);
+    };
+    auto text = [&](std::string_view t) {
+      put(t.size(), 8);
+      if (!t.empty()) std::memcpy(o, t.data(), t.size());
+      o += t.size();
+    };
+    text(token);
+    put(storey, 4);
+    put(local_id, 4);
+    text(kind);
+    text(via);
+    text(body);
+    return at + n;
+  });
+  if (buf_.size() >= (1 << 20) - (1 << 17)) flush();
 }
 
 void ContentHasher::row(std::string_view token, const ObjectRow& r) {
@@ -345,16 +373,48 @@ Result<Revision> read_revisions(Connection& c, std::uint64_t rows, std::string_v
 
 namespace {
 
+// The count of all object rows, checked against the limit: the first thing the rows are judged by.
+Result<std::uint64_t> count_object_rows(sqlite3* db) {
+  auto q = Statement::prepare(db, "SELECT count(*) FROM objects");
+  if (!q) return std::unexpected(q.error());
+  if (q->step() != SQLITE_ROW) return store_error(db);
+  std::uint64_t count = q->column_u64(0).value_or(0);
+  if (count > max_object_rows) return fail("Zu viele Objekte in der Projektdatei.");
+  return count;
+}
+
+// The row count the newest revision states, which is the count of every intact file. The digest takes the
+// count before the rows; a count taken with a pass of its own would read every page once more.
+std::uint64_t stated_row_count(sqlite3* db) {
+  auto q = Statement::prepare(db, "SELECT objects FROM revisions ORDER BY number DESC LIMIT 1");
+  if (!q || q->step() != SQLITE_ROW) return 0;
+  return std::min(q->column_u64(0).value_or(0), max_object_rows);
+}
+
+struct SealedRows {
+  std::string digest;
+  std::uint64_t count{};
+};
+
 // Every object row in token order, checked and sealed into the content digest; kept in `keep` when given.
-Result<std::string> read_object_rows(sqlite3* db, std::string_view body, std::uint64_t count,
-                                     ObjectRows* keep, const grundlage::CancelFlag& cancel) {
+// The rows are sealed under `count` as they come; where the scan finds another number of rows (a damaged
+// file, unless `exact`), the digest is taken again under the number found. A failing scan is judged by the
+// count of all rows first, as if it had been taken before: a count the database cannot take, or too many
+// rows, is the message.
+Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uint64_t count, bool exact,
+                                    ObjectRows* keep, const grundlage::CancelFlag& cancel,
+                                    RowWatcher* watcher = nullptr) {
+  auto counted_first = [db](std::unexpected<grundlage::Message> e) -> std::unexpected<grundlage::Message> {
+    if (auto n = count_object_rows(db); !n) return std::unexpected(n.error());
+    return e;
+  };
+  // The limits are a column rather than a filter, so the scan sees every row and counts them.
   auto q = Statement::prepare(
       db,
-      "SELECT token,storey,local_id,kind,host,body FROM objects WHERE length(body) BETWEEN 1 "
-      "AND ?1 AND length(token) BETWEEN 1 AND 64 AND length(kind)<=32 AND (host IS NULL OR "
-      "length(host) BETWEEN 1 AND 64)");
-  if (!q) return std::unexpected(q.error());
-  if (!q->bind_int(1, std::int64_t(max_object_body))) return store_error(db);
+      "SELECT token,storey,local_id,kind,host,body,length(body) BETWEEN 1 AND ?1 AND length(token) BETWEEN 1 "
+      "AND 64 AND length(kind)<=32 AND (host IS NULL OR length(host) BETWEEN 1 AND 64) FROM objects");
+  if (!q) return counted_first(std::unexpected(q.error()));
+  if (!q->bind_int(1, std::int64_t(max_object_body))) return counted_first(store_error(db));
   sqlite3_stmt* st = q->get();
   auto text_at = [&](int i) -> std::optional<std::string_view> {
     if (sqlite3_column_type(st, i) != SQLITE_TEXT) return std::nullopt;
@@ -362,46 +422,102 @@ Result<std::string> read_object_rows(sqlite3* db, std::string_view body, std::ui
     return std::string_view(p, std::size_t(sqlite3_column_bytes(st, i)));
   };
   ContentHasher hasher(body, count);
-  std::uint64_t taken = 0, total = body.size();
+  std::uint64_t taken = 0, all = 0, total = body.size();
   const char* ambiguous = "Die Objektablage ist zu groß oder nicht eindeutig.";
   std::string previous;
   bool in_order = true;
   // Rows come in token order and are appended; tokens seen once the order broke are kept in a hash set, so
   // a duplicate is refused where it appears and a scrambled file costs no quadratic search.
   std::vector<ObjectRows::value_type> kept;
-  if (keep) kept.reserve(std::size_t(std::min<std::uint64_t>(count, max_object_rows)));
+  if (!keep) watcher = nullptr;
+  // Without kept rows a watcher gets blocks that own their bytes, and the rows are kept only should the
+  // order break; otherwise it is shown the kept rows in place while they neither move nor come out of
+  // order, and is stopped before a row beyond the reserved count would move them.
+  bool owned = watcher && !watcher->keeps_rows();
+  if (keep && !owned) kept.reserve(std::size_t(count));
+  constexpr std::size_t run = 16384;
+  std::size_t shown = 0;
+  // Blocks handed back are filled again, so their pieces are not asked of the system for every block.
+  RowBlock block;
+  if (owned) block = watcher->spare();
+  std::size_t pieces = 0;
+  char *free_at = nullptr, *free_end = nullptr;
+  auto put = [&](std::string_view s) {
+    if (std::size_t(free_end - free_at) < s.size()) {
+      if (s.size() > row_bytes_piece) {
+        free_at = block.oversize.emplace_back(std::make_unique_for_overwrite<char[]>(s.size())).get();
+      } else {
+        if (pieces == block.bytes.size())
+          block.bytes.push_back(std::make_unique_for_overwrite<char[]>(row_bytes_piece));
+        free_at = block.bytes[pieces++].get();
+      }
+      free_end = free_at + std::max(s.size(), row_bytes_piece);
+    }
+    if (!s.empty()) std::memcpy(free_at, s.data(), s.size());
+    std::string_view out(free_at, s.size());
+    free_at += s.size();
+    return out;
+  };
+  auto show = [&] {
+    if (!owned) {
+      block.rows.reserve(kept.size() - shown);
+      for (std::size_t i = shown; i < kept.size(); ++i) block.rows.push_back(row_ref(kept[i]));
+      shown = kept.size();
+    }
+    watcher->rows(std::move(block));
+    block = owned ? watcher->spare() : RowBlock{};
+    pieces = 0;
+    free_at = free_end = nullptr;
+  };
+  auto unwatch = [&](bool complete) {
+    if (!watcher) return;
+    if (complete && (owned ? !block.rows.empty() : shown < kept.size())) show();
+    watcher->stop(complete);
+    watcher = nullptr;
+  };
+  struct Unwatch {
+    decltype(unwatch)& fn;
+    ~Unwatch() { fn(false); }
+  } unwatch_on_exit{unwatch};
   std::unordered_set<std::string> seen;
   for (;;) {
     if (taken % 1024 == 0)
-      if (auto r = cancel_requested(cancel); !r) return std::unexpected(r.error());
+      if (auto r = cancel_requested(cancel); !r) return counted_first(std::unexpected(r.error()));
     int rc = q->step();
     if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) return store_error(db);
+    if (rc != SQLITE_ROW) return counted_first(store_error(db));
+    if (++all > max_object_rows) return counted_first(fail(ambiguous));
+    if (sqlite3_column_int(st, 6) == 0) continue;  // outside the limits (or NULL): the row is incomplete
     auto token = text_at(0);
     auto storey = q->column_u32(1), local_id = q->column_u32(2);
     auto kind = text_at(3);
     std::optional<std::string_view> host;
     if (!q->column_null(4)) {
       host = text_at(4);
-      if (!host) return store_error_code(SQLITE_MISMATCH);
+      if (!host) return counted_first(store_error_code(SQLITE_MISMATCH));
     }
-    if (sqlite3_column_type(st, 5) != SQLITE_BLOB) return store_error_code(SQLITE_MISMATCH);
+    if (sqlite3_column_type(st, 5) != SQLITE_BLOB) return counted_first(store_error_code(SQLITE_MISMATCH));
     auto blob = static_cast<const char*>(sqlite3_column_blob(st, 5));
     std::string_view row_body(blob ? blob : "", std::size_t(sqlite3_column_bytes(st, 5)));
-    if (!token || !storey || !local_id || !kind) return store_error_code(SQLITE_MISMATCH);
+    if (!token || !storey || !local_id || !kind) return counted_first(store_error_code(SQLITE_MISMATCH));
     total += row_body.size();
-    if (total > max_body_total) return fail(ambiguous);
+    if (total > max_body_total) return counted_first(fail(ambiguous));
     // The primary key scan yields the tokens in ascending byte order, the order of the digest, so rows are
     // sealed as they come; should a scan ever come out of order, the digest is taken from the sorted rows.
     if (taken > 0 && in_order) {
       int order = token->compare(previous);
-      if (order == 0) return fail(ambiguous);
+      if (order == 0) return counted_first(fail(ambiguous));
       if (order < 0) {
         if (!keep) {
           ObjectRows sorted;
-          return read_object_rows(db, body, count, &sorted, cancel);
+          return read_object_rows(db, body, count, exact, &sorted, cancel);
+        }
+        if (owned) {
+          unwatch(false);
+          return read_object_rows(db, body, count, exact, keep, cancel);
         }
         in_order = false;
+        unwatch(false);
         seen.reserve(kept.size() * 2);
         for (const auto& [t, row] : kept) seen.insert(t);
       }
@@ -410,6 +526,23 @@ Result<std::string> read_object_rows(sqlite3* db, std::string_view body, std::ui
       previous.assign(*token);
       hasher.row(*token, *storey, *local_id, *kind, host, row_body);
     }
+    if (owned) {
+      block.rows.push_back(RowRef{put(*token),
+                                  *storey,
+                                  *local_id,
+                                  put(*kind),
+                                  host ? std::optional<std::string_view>(put(*host)) : std::nullopt,
+                                  put(row_body)});
+      if (block.rows.size() == run) show();
+      ++taken;
+      continue;
+    }
+    if (watcher) {
+      if (kept.size() == kept.capacity())
+        unwatch(false);
+      else if (kept.size() - shown == run)
+        show();
+    }
     if (keep) {
       kept.emplace_back(std::string(*token),
                         ObjectRow{*storey,
@@ -417,18 +550,27 @@ Result<std::string> read_object_rows(sqlite3* db, std::string_view body, std::ui
                                   std::string(*kind),
                                   host ? std::optional<std::string>(std::string(*host)) : std::nullopt,
                                   std::string(row_body)});
-      if (!in_order && !seen.insert(kept.back().first).second) return fail(ambiguous);
+      if (!in_order && !seen.insert(kept.back().first).second) return counted_first(fail(ambiguous));
     }
     ++taken;
   }
-  if (taken < count) return fail("Eine Objektzeile ist unvollständig oder zu groß.");
+  if (taken < all) return fail("Eine Objektzeile ist unvollständig oder zu groß.");
+  unwatch(true);
   if (keep) *keep = ObjectRows(std::move(kept));
-  if (!in_order) {
-    ContentHasher sorted(body, count);
-    for (const auto& [token, row] : *keep) sorted.row(token, row);
-    return sorted.finish();
+  if (all != count) {
+    // The kept rows are sealed again; without them the rows are read once more under their number.
+    if (!keep || owned) {
+      if (exact) return fail(text_digest_mismatch);  // a second scan of one state found other rows
+      return read_object_rows(db, body, all, true, nullptr, cancel);
+    }
+    in_order = false;
   }
-  return hasher.finish();
+  if (!in_order) {
+    ContentHasher sorted(body, all);
+    for (const auto& [token, row] : *keep) sorted.row(token, row);
+    return SealedRows{sorted.finish(), all};
+  }
+  return SealedRows{hasher.finish(), all};
 }
 
 // Why the project row did not come: missing altogether, or there with an empty or oversized body.
@@ -509,27 +651,20 @@ class StructureCheck {
   Result<void> result_;
 };
 
-// The checks of verify_project_store before the object rows, after schema and structure: project body and
-// row count.
+// The checks of verify_project_store before the object rows, after schema and structure: the project body,
+// and the row count the rows are sealed under until the scan has counted them.
 Result<std::uint64_t> verify_store_head(Connection& c, std::string& body) {
   sqlite3* db = c.impl().db;
-  {
-    auto q = Statement::prepare(db, "SELECT body FROM project WHERE id=1 AND length(body) BETWEEN 1 AND ?1");
-    if (!q) return std::unexpected(q.error());
-    if (!q->bind_int(1, std::int64_t(max_project_body))) return store_error(db);
-    int rc = q->step();
-    if (rc == SQLITE_DONE) return std::unexpected(project_row_absent(db));
-    if (rc != SQLITE_ROW) return store_error(db);
-    auto b = q->column_blob(0);
-    if (!b) return store_error_code(SQLITE_MISMATCH);
-    body = std::move(*b);
-  }
-  auto q = Statement::prepare(db, "SELECT count(*) FROM objects");
+  auto q = Statement::prepare(db, "SELECT body FROM project WHERE id=1 AND length(body) BETWEEN 1 AND ?1");
   if (!q) return std::unexpected(q.error());
-  if (q->step() != SQLITE_ROW) return store_error(db);
-  std::uint64_t count = q->column_u64(0).value_or(0);
-  if (count > max_object_rows) return fail("Zu viele Objekte in der Projektdatei.");
-  return count;
+  if (!q->bind_int(1, std::int64_t(max_project_body))) return store_error(db);
+  int rc = q->step();
+  if (rc == SQLITE_DONE) return std::unexpected(project_row_absent(db));
+  if (rc != SQLITE_ROW) return store_error(db);
+  auto b = q->column_blob(0);
+  if (!b) return store_error_code(SQLITE_MISMATCH);
+  body = std::move(*b);
+  return stated_row_count(db);
 }
 
 // Schema, structure, project body, row count, object rows and revisions, in the order their messages take:
@@ -553,24 +688,40 @@ Result<Revision> verify_project_store_sealed(Connection& c) {
     std::string body;
     auto count = verify_store_head(c, body);
     if (!count) return std::unexpected(count.error());
-    auto digest = read_object_rows(c.impl().db, body, *count, nullptr, nullptr);
-    if (!digest) return std::unexpected(digest.error());
-    return read_revisions(c, *count, *digest);
+    auto sealed = read_object_rows(c.impl().db, body, *count, false, nullptr, nullptr);
+    if (!sealed) return std::unexpected(sealed.error());
+    return read_revisions(c, sealed->count, sealed->digest);
   });
 }
 
-Result<VerifiedStore> verify_project_store(Connection& c, const grundlage::CancelFlag& cancel) {
+namespace {
+
+Result<VerifiedStore> verify_rows_kept(Connection& c, const grundlage::CancelFlag& cancel,
+                                       RowWatcher* watcher) {
   return verify_in_order<VerifiedStore>(c, cancel, [&]() -> Result<VerifiedStore> {
     VerifiedStore out;
     auto count = verify_store_head(c, out.image.body);
     if (!count) return std::unexpected(count.error());
-    auto digest = read_object_rows(c.impl().db, out.image.body, *count, &out.image.rows, cancel);
-    if (!digest) return std::unexpected(digest.error());
-    auto rev = read_revisions(c, *count, *digest);
+    if (watcher) watcher->begin(out.image.body);
+    auto sealed =
+        read_object_rows(c.impl().db, out.image.body, *count, false, &out.image.rows, cancel, watcher);
+    if (!sealed) return std::unexpected(sealed.error());
+    auto rev = read_revisions(c, sealed->count, sealed->digest);
     if (!rev) return std::unexpected(rev.error());
     out.revision = std::move(*rev);
     return out;
   });
+}
+
+}  // namespace
+
+Result<VerifiedStore> verify_project_store(Connection& c, const grundlage::CancelFlag& cancel) {
+  return verify_rows_kept(c, cancel, nullptr);
+}
+
+Result<VerifiedStore> verify_project_store(Connection& c, const grundlage::CancelFlag& cancel,
+                                           RowWatcher& watcher) {
+  return verify_rows_kept(c, cancel, &watcher);
 }
 
 Result<std::int64_t> read_data_version(Connection& c) {

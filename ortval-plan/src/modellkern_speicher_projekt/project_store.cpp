@@ -11,6 +11,7 @@
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/modellkern_abbild/image.hpp"
 #include "ortval-plan/src/modellkern_abbild/project_model.hpp"
+#include "ortval-plan/src/modellkern_abbild/streamed.hpp"
 
 namespace ortval::modellkern::speicher {
 namespace {
@@ -92,12 +93,14 @@ Result<LoadedProject> load(const std::string& path, bool keep) {
   auto conn = open_project_store(path, false);
   if (!conn) return std::unexpected(conn.error());
   if (auto r = execute_statement(*conn, "BEGIN DEFERRED"); !r) return std::unexpected(r.error());
-  auto verified = verify_project_store(*conn, nullptr);
+  // The rows are decoded while the scan reads them; what decoding finds is told only once they are verified.
+  abbild::StreamedDecode streamed(keep);
+  auto verified = verify_project_store(*conn, nullptr, streamed);
   if (!verified) return std::unexpected(verified.error());
   auto dv = read_data_version(*conn);
   if (!dv) return std::unexpected(dv.error());
   if (auto r = execute_statement(*conn, "COMMIT"); !r) return std::unexpected(r.error());
-  auto decoded = abbild::decode_project_store(verified->image, nullptr);
+  auto decoded = streamed.finish(verified->image);
   if (!decoded) return std::unexpected(decoded.error());
   LoadedProject out{std::move(decoded->items), std::move(decoded->model), verified->revision, std::nullopt};
   if (!keep) return out;

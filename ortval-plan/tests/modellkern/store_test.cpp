@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <stdexcept>
 
+#include "ortval-plan/src/modellkern_abbild/image.hpp"
 #include "ortval-plan/src/modellkern_speicher_datei/store.hpp"
 #include "ortval-plan/tests/modellkern/store_support.hpp"
 
@@ -149,4 +151,81 @@ TEST(StoreVerify, CancelStopsVerification) {
   auto flag = grundlage::new_cancel_flag();
   flag->cancel();
   EXPECT_EQ(verify_project_store(*c, flag).error().text, "Öffnen abgebrochen.");
+}
+
+// The load decodes the rows while its scan still reads them, in blocks of 16,384, whether it keeps the
+// store or not: a sealed file with broken rows gives the first broken row's message, in one block or the
+// next, and a storey list that names fewer rows than the file holds is the structure's message whatever
+// the rows say. Rows changed, added or removed behind the seal are the seal's message before anything the
+// rows say.
+TEST(StoreLoad, RowsDecodedWhileReadKeepTheirMessagesInOrder) {
+  Folder f;
+  auto h = large_project(19000);
+  auto image =
+      ortval::modellkern::abbild::build_model_image(h.working, ortval::gebaeude::clone_model(h.model));
+  ASSERT_TRUE(image);
+  const auto clean = *ortval::modellkern::abbild::encode_store_image(*image);
+  ASSERT_GT(clean.rows.size(), 16384u);
+  int files = 0;
+  auto sealed = [&](const StoreImage& s) {
+    auto path = f.at("rows-" + std::to_string(files++) + ".oplan");
+    if (!create_project_file(path, s)) throw std::runtime_error("not written");
+    return path;
+  };
+  for (const auto& path : {sealed(clean), saved(f, h, "saved.oplan")})
+    for (bool keep : {false, true}) {
+      auto l = keep ? load_project_store(path) : load_project_file(path);
+      ASSERT_TRUE(l) << l.error().text;
+      EXPECT_TRUE(ortval::gebaeude::same_items(l->items, h.working));
+      EXPECT_TRUE(ortval::gebaeude::models_equal(l->model, h.model));
+      EXPECT_EQ(l->store.has_value(), keep);
+    }
+
+  auto token_at = [&](std::size_t k) { return std::next(clean.rows.begin(), std::ptrdiff_t(k))->first; };
+  auto bad_body = [](StoreImage& s, const std::string& t) { s.rows.at(t).body = "{"; };
+  auto bad_kind = [](StoreImage& s, const std::string& t) { s.rows.at(t).kind = "DIM"; };
+  auto unlisted = [](StoreImage& s, const std::string&) {
+    s.rows.emplace("~unlisted", ObjectRow{0, 99999, "LINE", std::nullopt, s.rows.begin()->second.body});
+  };
+  const std::string body_text = "Ungültige Parameter in der Projektdatei. ";
+  const std::string kind_text = "Objektkennung, Typ oder Geschoss ist widersprüchlich.";
+  const std::string structure_text = "Die Geschossstruktur der Projektdatei ist beschädigt.";
+  using Break = void (*)(StoreImage&, const std::string&);
+  const std::size_t last = clean.rows.size() - 1;
+  const struct {
+    std::size_t first;
+    Break first_break;
+    std::size_t second;
+    Break second_break;
+    std::string message;
+  } cases[] = {
+      {100, bad_kind, 17000, bad_body, kind_text},
+      {16383, bad_body, 16384, bad_kind, body_text},
+      {16500, bad_kind, last, bad_body, kind_text},
+      {last, bad_body, last, bad_body, body_text},
+      {100, bad_body, 0, unlisted, structure_text},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second));
+    auto s = clean;
+    c.first_break(s, token_at(c.first));
+    c.second_break(s, token_at(c.second));
+    auto path = sealed(s);
+    for (auto load : {load_project_file, load_project_store}) {
+      auto l = load(path);
+      ASSERT_FALSE(l);
+      EXPECT_TRUE(l.error().text.starts_with(c.message)) << l.error().text;
+    }
+    raw(path, "UPDATE objects SET body=CAST('{}' AS BLOB) WHERE token='" + token_at(17000) + "'");
+    for (auto load : {load_project_file, load_project_store})
+      EXPECT_EQ(load(path).error().text, text_digest_mismatch);
+  }
+  for (const char* sql : {"INSERT INTO objects VALUES('~extra',0,77,'LINE',NULL,x'00')",
+                          "DELETE FROM objects WHERE token=(SELECT min(token) FROM objects)"}) {
+    SCOPED_TRACE(sql);
+    auto path = sealed(clean);
+    raw(path, sql);
+    for (auto load : {load_project_file, load_project_store})
+      EXPECT_EQ(load(path).error().text, text_digest_mismatch);
+  }
 }
