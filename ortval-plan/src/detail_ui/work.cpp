@@ -85,6 +85,7 @@ detail::DetailDraft order_draft(const DetailOrder& order, const projekt::Book& b
   d.reason = order.reason;
   d.check = order.check;
   d.error = order.error;
+  d.floor_target = order.plate_order;
   if (order.source.floor) {
     const auto& [storey, elevation, clear, plate, stairs] = *order.source.floor;
     d.plate = detail::PlateContext{.stairs = stairs,
