@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/ausgabe_ui/paket.hpp"
 #include "ortval-plan/src/ausgabe_ui/reference_commands.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/baustelle_dialog/dialog.hpp"
 #include "ortval-plan/src/buero/buero.hpp"
@@ -36,19 +37,6 @@ bool local_model_busy(const app::EditorState& s, const OutputWorkspace& w) {
          w.output_run.running() || s.jobs.plan_output_running || s.open_proposal;
 }
 
-std::string trimmed_order(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  std::string out = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-  // At most 640 characters, never cut inside a UTF-8 sequence.
-  std::size_t bytes = 0;
-  for (std::size_t chars = 0; bytes < out.size() && chars < 640; ++chars)
-    do ++bytes;
-    while (bytes < out.size() && (static_cast<unsigned char>(out[bytes]) & 0xC0) == 0x80);
-  out.resize(bytes);
-  return out;
-}
-
 }  // namespace
 
 std::optional<std::string> start_plan_output_order(app::EditorState& s, OutputWorkspace& w, const std::string& text) {
@@ -56,10 +44,10 @@ std::optional<std::string> start_plan_output_order(app::EditorState& s, OutputWo
   if (w.order.suggestion) return "Bitte zuerst den Vorschlag prüfen.";
   const ausgabe::Meta base = w.order.draft ? *w.order.draft : s.model.meta;
   if (auto valid = buero::validate_project_meta(base); !valid) return valid.error().text;
-  std::string order = trimmed_order(text);
+  std::string order(grundlage::text::prefix_code_points(grundlage::text::trim_white_space(text), 640));
   if (order.empty()) return "Bitte einen Auftrag eingeben.";
   if (!ausgabe_ki::start_output_order(w.output_run, std::move(order), base, s.model, s.items, s.local_model,
-                                      [] { plattform::fenster::request_repaint_after(std::chrono::milliseconds(0)); }))
+                                      [] { plattform::fenster::wake_from_any_thread(); }))
     return local_model_busy_text;
   s.jobs.plan_output_running = true;
   w.assistant.job_started = ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0;

@@ -16,6 +16,13 @@
 
 namespace ortval::studio_fenster {
 
+// The order field starts with the example order.
+inline dialog_pieces::OutputOrder example_output_order() {
+  dialog_pieces::OutputOrder order;
+  order.text = std::string(dialog_pieces::kOutputOrderExample);
+  return order;
+}
+
 struct OutputWorkspace {
   ausgabe_ui::OutputOrder order;
   ausgabe_ui::OutputChecksState checks;
@@ -25,7 +32,7 @@ struct OutputWorkspace {
   bool package_dialog_open = false;
   std::string status_info;
   // The assistant's plan-output order: its panel and the run on the local model.
-  dialog_pieces::OutputOrder assistant{.text = std::string(dialog_pieces::kOutputOrderExample)};
+  dialog_pieces::OutputOrder assistant = example_output_order();
   ausgabe_ki::OutputOrderRun output_run;
 };
 

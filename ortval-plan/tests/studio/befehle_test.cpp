@@ -18,6 +18,7 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/buero_steuerung/steuerung.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/messung_kopf/project_header.hpp"
 #include "ortval-plan/src/studio/hintergrund.hpp"
 #include "ortval-plan/src/raum/prepared.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
@@ -591,6 +592,10 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   e.step();
   studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows(s).output;
   EXPECT_EQ(w.assistant.text, dialog_pieces::kOutputOrderExample);
+  // Output data that fails its check stops the order before the text is looked at.
+  EXPECT_EQ(studio_fenster::start_plan_output_order(s, w, w.assistant.text).value_or("started"),
+            "Projekt-ID hat keinen gültigen Eintrag.");
+  s.model.meta = messung::new_project_meta("Hof");
   struct Refusal {
     std::function<void()> set, reset;
     std::string text, message;
@@ -1041,7 +1046,10 @@ TEST(BackgroundOpenRow, InstallsThePlanWithItsTimingAndKeepsItsCadView) {
 
   const auto paths = raum::work_state_paths(dir / "Arbeit", plan);
   ASSERT_TRUE(paths);
+  // Turned only: the direction alone is written (a changed storey gap would save the whole view, which only
+  // large plans keep).
   s.three_d_mode = true;
+  s.view3d.spacing_on = false;
   s.view3d.camera.yaw = 0.4f;
   for (int i = 0; i < 400 && !fs::exists(paths->direction); ++i) {
     e.step();
