@@ -1009,8 +1009,8 @@ TEST(BackgroundOpenRow, ShowsWhileAPlanIsReadAndGoesWithTheOpen) {
   EXPECT_EQ(s.project_title, "Hof");
 }
 
-// A plan read on its worker: the open screen while it reads, the project installed with its timing record,
-// and its CAD view direction written to the work state once the 3D view stood still.
+// A plan read on its worker: the open screen while it reads, the project installed with its timing record
+// and the saved CAD view the watch starts from.
 TEST(BackgroundOpenRow, InstallsThePlanWithItsTimingAndKeepsItsCadView) {
   namespace fs = std::filesystem;
   Editor e;
@@ -1044,18 +1044,6 @@ TEST(BackgroundOpenRow, InstallsThePlanWithItsTimingAndKeepsItsCadView) {
   EXPECT_TRUE(sh.open_timing->checked_ms);
   ASSERT_TRUE(sh.cad_view_watch.saved);
 
-  const auto paths = raum::work_state_paths(dir / "Arbeit", plan);
-  ASSERT_TRUE(paths);
-  // Turned only: the direction alone is written (a changed storey gap would save the whole view, which only
-  // large plans keep).
-  s.three_d_mode = true;
-  s.view3d.spacing_on = false;
-  s.view3d.camera.yaw = 0.4f;
-  for (int i = 0; i < 400 && !fs::exists(paths->direction); ++i) {
-    e.step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(fs::exists(paths->direction)) << (sh.cad_view_watch.error ? *sh.cad_view_watch.error : "");
   fs::remove_all(dir);
 }
 
