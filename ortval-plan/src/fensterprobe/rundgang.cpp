@@ -9,13 +9,17 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/aufmass_belege_dialog/tour.hpp"
 #include "ortval-plan/src/beispiel/example_plan.hpp"
 #include "ortval-plan/src/gliederung_dialog/dialog.hpp"
 #include "ortval-plan/src/laserscan_modell_selbsttest/selbsttest.hpp"
+#include "ortval-plan/src/profilbau_probe/ansichten.hpp"
 #include "ortval-plan/src/projekt/book.hpp"
 #include "ortval-plan/src/raum_fenster/pane.hpp"
 #include "ortval-plan/src/studio/fokus.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
+#include "ortval-plan/src/studio_fenster/aufmassfenster.hpp"
+#include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
@@ -207,6 +211,27 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       c.pitch = 0.92f;
       return {};
     }
+    case 44:
+    case 45:
+    case 46:
+    case 47: {
+      studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(s).survey;
+      return aufmass::belege::run_sources_tour_station(s, survey.sources, survey.sources_last_part, int(station));
+    }
+    case 71:
+    case 72:
+    case 73:
+    case 74:
+    case 75:
+    case 76:
+      if (auto failure = profil::probe::prepare_profile_station(s, int(station))) return fail(*failure);
+      return {};
+    case 91:
+    case 92:
+    case 93:
+    case 94:
+      if (auto failure = profil::probe::prepare_point_measure_station(s, int(station))) return fail(*failure);
+      return {};
     default:
       break;
   }

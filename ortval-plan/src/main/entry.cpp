@@ -20,19 +20,23 @@
 #include "ortval-plan/src/app/example_house.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/work_state.hpp"
+#include "ortval-plan/src/bueropark/office_park.hpp"
 #include "ortval-plan/src/dateien_arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/fensterprobe/update.hpp"
 #include "ortval-plan/src/ifc_modell/bodies.hpp"
 #include "ortval-plan/src/main/icon_png.hpp"
 #include "ortval-plan/src/main/self_tests.hpp"
+#include "ortval-plan/src/messung_kopf/project_header.hpp"
 #include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/raum_fenster/pane.hpp"
+#include "ortval-plan/src/raum_messfenster/run_frame.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/treppen_ui/start.hpp"
 
 namespace ortval::main {
 namespace {
@@ -69,6 +73,16 @@ std::optional<std::filesystem::path> start_file() {
   for (std::size_t i = 1; i < args.size(); ++i)
     if (grundlage::text::valid_utf8(args[i]) && is_plan_file(args[i])) return std::filesystem::path(args[i]);
   return std::nullopt;
+}
+
+// The rotation pictures turn the XXL office park: large enough that the 3D view's frame timing means something.
+void install_rotation_park(app::EditorState& s) {
+  auto size = bueropark::office_park_size("xxl");
+  if (!size) return app::show_status_notice(s, size.error().text, 1);
+  auto park = bueropark::build_office_park_model(*size);
+  if (!park) return app::show_status_notice(s, park.error().text, 1);
+  park->model.meta.uid = messung::new_project_meta("Büropark").uid;
+  app::install_project(s, std::move(park->working), std::move(park->model), "Büropark");
 }
 
 void open_start_dialog(app::EditorState& s) {
@@ -151,6 +165,7 @@ void restore_work_state(app::EditorState& s, const std::filesystem::path& folder
       s.navigation_mode = *mode;
   }
   app::claim_work_state_folder(s, folder);
+  studio::shell_state(s).work_state_folder = folder;  // the plans' saved CAD views live there too
 }
 
 void prepare_default_start_plan(app::EditorState& s) {
@@ -186,6 +201,8 @@ void prepare_start(app::EditorState& s) {
     } else {
       if (has_argument("--haus") || has_argument("--haus-ki")) {
         if (auto ok = app::load_example_house(s); !ok) app::show_status_notice(s, ok.error().text, 1);
+      } else if (has_argument("--treppe") || has_argument("--treppe-ki")) {
+        if (auto ok = treppen_ui::load_example_stair(s); !ok) app::show_status_notice(s, ok.error().text, 1);
       } else {
         prepare_default_start_plan(s);
         if (has_argument("--entwurf") || has_argument("--entwurf-ki")) {
@@ -201,7 +218,9 @@ void prepare_start(app::EditorState& s) {
   }
   if (has_argument("--campus-bilder")) {
     open_start_dialog(s);
-  } else if (!has_argument("--drehbilder")) {
+  } else if (has_argument("--drehbilder")) {
+    install_rotation_park(s);
+  } else {
     const auto& args = fensterprobe::process_arguments();
     bool other = std::any_of(args.begin() + (args.empty() ? 0 : 1), args.end(), [](const std::string& a) {
       return a != "--wohnhaus" && a != "--cpu";
@@ -223,6 +242,8 @@ void prepare_start(app::EditorState& s) {
     }
   }
   if (has_argument("--konto")) s.account_window_open = true;
+  studio::shell_state(s).start_view_check =
+      raum::messfenster::read_start_view_mode(fensterprobe::process_arguments()) != raum::messfenster::no_start_view;
 }
 
 grundlage::Result<void> open_main_window(const FrameHook& hook) {

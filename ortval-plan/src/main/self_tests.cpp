@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string_view>
 
@@ -19,6 +20,7 @@
 #include "ortval-plan/src/greifen_probe/probe.hpp"
 #include "ortval-plan/src/journal_probe/probe.hpp"
 #include "ortval-plan/src/probe/probe.hpp"
+#include "ortval-plan/src/profilbau_probe/ausformprobe.hpp"
 #include "ortval-plan/src/profilbau_probe/fangprobe.hpp"
 #include "ortval-plan/src/profilbau_probe/probe.hpp"
 #include "ortval-plan/src/profilbau_probe/profilprobe.hpp"
@@ -102,12 +104,28 @@ int report(const std::filesystem::path& folder,
   return 0;
 }
 
+// The transform self-test, then the profile shaping run in the same folder, its record under "profil".
+using TransformTest = grundlage::Result<grundlage::json::Value> (*)(const std::filesystem::path&);
+std::function<grundlage::Result<grundlage::json::Value>(const std::filesystem::path&)> with_shaping(TransformTest test) {
+  return [test](const std::filesystem::path& run) -> grundlage::Result<grundlage::json::Value> {
+    auto record = test(run);
+    if (!record) return record;
+    grundlage::json::Object* steps = record->get<grundlage::json::Object>();
+    if (!steps) return grundlage::fail("Der Umformtest hat kein Protokoll geliefert.");
+    auto shaping = profil::probe::run_profile_shaping_check(run);
+    if (!shaping) return std::unexpected(shaping.error());
+    (*steps)["profil"] = grundlage::json::Value(std::move(*shaping));
+    return record;
+  };
+}
+
 int run_row(std::string_view flag) {
   const std::filesystem::path tests = std::filesystem::path(ORTVAL_BASE_DIR) / "Test";
   if (flag == "--umformen-test")
-    return umformen::run_self_test_in_folder(tests / "CAD-07", "Anbau", umformen::run_transform_test, true);
+    return umformen::run_self_test_in_folder(tests / "CAD-07", "Anbau", with_shaping(umformen::run_transform_test), true);
   if (flag == "--umformen-ki-test")
-    return umformen::run_self_test_in_folder(tests / "CAD-07", "Lokal", umformen::run_local_transform_test, true);
+    return umformen::run_self_test_in_folder(tests / "CAD-07", "Lokal", with_shaping(umformen::run_local_transform_test),
+                                              true);
   if (flag == "--griff-test")
     return umformen::run_self_test_in_folder(tests / "CAD-10", "Fenster", greifen::run_grip_test, false);
   if (flag == "--griff-ki-test")

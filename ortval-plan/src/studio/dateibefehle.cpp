@@ -107,8 +107,8 @@ grundlage::Result<void> open_project_now(app::EditorState& s, const app::OpenReq
     shell_state(s).background_open = std::move(*started);
     return {};
   }
-  // Large project files are loaded here too until the editor has its background open.
   auto r = dateien::open_project_file(s, request, keep);
+  if (r && window_hooks().project_left) window_hooks().project_left(s);
   if (r && request.kind == Kind::close) {
     s.closing = true;
     plattform::fenster::request_close();

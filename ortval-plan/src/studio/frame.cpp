@@ -568,7 +568,9 @@ void run_editor_frame(app::EditorState& s) {
   show_keyboard_help(s);
   show_entry_window(s);
   poll_background_open(s);
-  work_state_tick(s, std::chrono::steady_clock::now());
+  const auto now = std::chrono::steady_clock::now();
+  watch_open_cad_view(s, now);
+  work_state_tick(s, now);
   draw_status_notice(s);
 }
 

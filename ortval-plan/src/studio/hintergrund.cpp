@@ -7,8 +7,12 @@
 #include <system_error>
 #include <thread>
 
+#include <imgui.h>
+
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
+#include "ortval-plan/src/raum/gpu/paint.hpp"
+#include "ortval-plan/src/raum/prepared.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
 
 namespace ortval::studio {
@@ -43,7 +47,12 @@ grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& 
   open.request = std::move(request);
   open.keep = keep;
   open.stamp = s.stamp;
-  auto job = modellkern::speicher::make_open_request(open.path, open.cancel, true, std::nullopt, open.channels);
+  open.screen.started = open.started;
+  std::optional<modellkern::speicher::ViewCachePaths> cache;
+  if (const ShellState* sh = find_shell_state(s); sh && !sh->work_state_folder.empty())
+    if (auto p = raum::work_state_paths(sh->work_state_folder, open.path))
+      cache = modellkern::speicher::ViewCachePaths{p->view.string(), p->direction.string()};
+  auto job = modellkern::speicher::make_open_request(open.path, open.cancel, true, std::move(cache), open.channels);
   job.started = open.started;
   try {
     std::thread([job = std::move(job)]() mutable {
@@ -73,20 +82,45 @@ void poll_background_open(app::EditorState& s) {
   if (!background_open_running(s)) return;
   ShellState* sh = &shell_state(s);
   BackgroundOpen& open = *sh->background_open;
+  const auto now = std::chrono::steady_clock::now();
   std::optional<modellkern::speicher::OpenPreview> preview;
   if (open.channels.preview.poll(preview) == grundlage::OneShot<modellkern::speicher::OpenPreview>::Poll::received)
     open.preview = std::move(preview);
+  if (open.preview && !open.progress_taken) {
+    open.progress_taken = true;
+    raum::einstieg::take_open_progress(open.screen, *open.preview,
+                                       raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext()));
+  }
+  raum::einstieg::count_open_poll(open.screen, now);
   std::optional<modellkern::speicher::OpenOutcome> outcome;
   const auto got = open.channels.result.poll(outcome);
-  if (got == grundlage::OneShot<modellkern::speicher::OpenOutcome>::Poll::waiting) return;
+  if (got == grundlage::OneShot<modellkern::speicher::OpenOutcome>::Poll::waiting) {
+    raum::einstieg::show_open_screen(open.screen, sh->start_view_check);
+    return;
+  }
   BackgroundOpen done = std::move(open);
   sh->background_open.reset();
-  if (!outcome) return app::show_status_notice(s, "Das Projekt konnte nicht geöffnet werden.", 1);
-  if (!*outcome) return app::show_status_notice(s, outcome->error().text, 1);
+  const bool received = got == grundlage::OneShot<modellkern::speicher::OpenOutcome>::Poll::received && outcome;
+  modellkern::speicher::OpenOutcome settled =
+      raum::einstieg::settle_open(done.screen, received ? std::move(outcome) : std::nullopt, now);
+  sh->open_timing = done.screen.timing;
+  if (!settled) return app::show_status_notice(s, settled.error().text, 1);
   // Whatever was drawn on the left project while the file was read is not thrown away unasked.
   const bool edited = !(s.stamp == done.stamp);
-  if (auto r = dateien::open_project_file(s, done.request, done.keep || edited, std::move(**outcome)); !r)
-    app::show_status_notice(s, r.error().text, 1);
+  if (auto r = dateien::open_project_file(s, done.request, done.keep || edited, std::move(*settled)); !r)
+    return app::show_status_notice(s, r.error().text, 1);
+  shell_state(s).cad_view_watch.saved = raum::einstieg::current_saved_view(s);
+  if (window_hooks().project_left) window_hooks().project_left(s);
+}
+
+void watch_open_cad_view(app::EditorState& s, std::chrono::steady_clock::time_point now) {
+  if (!s.current_file) return;
+  ShellState& sh = shell_state(s);
+  if (sh.work_state_folder.empty()) return;
+  const std::string& path = s.current_file->path;
+  const raum::einstieg::CadViewPlace place{sh.work_state_folder, path, s.current_file->revision,
+                                          background_open_running(s), is_large_plan_file(path)};
+  (void)raum::einstieg::watch_cad_view(sh.cad_view_watch, s, place, now);  // it asks for its own repaints
 }
 
 }  // namespace ortval::studio

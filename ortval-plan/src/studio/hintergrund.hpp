@@ -8,6 +8,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/background_open.hpp"
+#include "ortval-plan/src/raum_einstieg/open_preview.hpp"
 
 namespace ortval::studio {
 
@@ -27,14 +28,18 @@ struct BackgroundOpen {
   app::OpenRequest request;
   bool keep = false;                    // keep the left project's work state on disk
   journal::ModelStamp stamp;            // the left project's journal when the open began
+  raum::einstieg::OpenScreen screen;    // the preview shown while the file is read, and its timing
+  bool progress_taken = false;          // the early view went to the open screen
 };
 
-// Starts the worker for `request` (a project file); "Das Projekt konnte nicht im Hintergrund geöffnet
-// werden. …" with the system's reason when no thread can be started.
+// Starts the worker for `request` (a project file), reading the plan's saved CAD view from the work state
+// when there is one; "Das Projekt konnte nicht im Hintergrund geöffnet werden. …" with the system's
+// reason when no thread can be started.
 grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& state, app::OpenRequest request,
                                                         bool keep);
-// Every frame: takes the early view, and once the worker is done installs the project, or posts its failure.
-// Work done on the left project while the file was read is kept as its local work state.
+// Every frame: takes the early view onto the open screen, shown while the worker reads; once the worker is
+// done installs the project (a project of another state than the early view's is refused), or posts its
+// failure. Work done on the left project while the file was read is kept as its local work state.
 void poll_background_open(app::EditorState& state);
 // An open still reading; a new open or the end of the program cancels it.
 bool background_open_running(const app::EditorState& state);

@@ -3,12 +3,15 @@
 // it opens itself and the work-state tick; and the hooks through which the tool windows that are built on
 // the shell's own file commands are opened, drawn and asked for unapplied work.
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/einstieg_ansicht/ansicht.hpp"
+#include "ortval-plan/src/raum/timing.hpp"
+#include "ortval-plan/src/raum_einstieg/cad_view.hpp"
 #include "ortval-plan/src/raeume_raumliste/room_list_view.hpp"
 #include "ortval-plan/src/studio/hintergrund.hpp"
 
@@ -58,6 +61,11 @@ struct ShellState {
   std::shared_ptr<void> held_windows;  // the records of the hooked windows, owned by their module
   std::optional<BackgroundOpen> background_open;  // a large plan being read on its worker
   raeume::RoomListView room_list;  // the "Raumbuch" window's list; fresh each time the window opens
+  // The open plan's CAD view, written to the work state once the 3D view stands still.
+  raum::einstieg::CadViewWatch cad_view_watch;
+  std::filesystem::path work_state_folder;  // where the CAD views are kept; empty: nowhere
+  bool start_view_check = false;            // a start-view check turns the open screen's preview
+  std::optional<raum::Timing> open_timing;  // the last background opening's timing record
 };
 
 // The shell state of this editor state, made on first use. A copy of an editor state starts without
@@ -86,6 +94,8 @@ struct WindowHooks {
   void (*take_results)(app::EditorState&) = nullptr;
   // The outside account the windows share, once the account window has been opened; none before.
   const konto::AccountState* (*account)(const app::EditorState&) = nullptr;
+  // The open project was left (another opened, or the program closes): work tied to it stops.
+  void (*project_left)(app::EditorState&) = nullptr;
 };
 void install_window_hooks(const WindowHooks& hooks);
 const WindowHooks& window_hooks();
@@ -99,5 +109,8 @@ bool work_state_tick(app::EditorState& state, std::chrono::steady_clock::time_po
 
 // Every frame: the hooked windows.
 void show_shell_windows(app::EditorState& state);
+
+// Every frame with an open plan file: its CAD view saved to the work state once the view stood still.
+void watch_open_cad_view(app::EditorState& state, std::chrono::steady_clock::time_point now);
 
 }  // namespace ortval::studio

@@ -8,7 +8,10 @@
 
 #include "ortval-plan/src/ausgabe_ui/paket.hpp"
 #include "ortval-plan/src/ausgabe_ui/reference_commands.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/baustelle_dialog/dialog.hpp"
+#include "ortval-plan/src/buero/buero.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/detail_serie/output.hpp"
 #include "ortval-plan/src/export/package.hpp"
@@ -29,7 +32,50 @@ void save_package(app::EditorState& s, OutputWorkspace& w) {
   app::show_status_notice(s, "Ausgabepaket gespeichert: " + *saved, 0);
 }
 
+bool local_model_busy(const app::EditorState& s, const OutputWorkspace& w) {
+  return s.assistant_order || s.jobs.assistant_reply || s.jobs.detail_order_running || s.jobs.stair_job_running ||
+         w.output_run.running() || s.jobs.plan_output_running || s.open_proposal;
+}
+
 }  // namespace
+
+std::optional<std::string> start_plan_output_order(app::EditorState& s, OutputWorkspace& w, const std::string& text) {
+  if (local_model_busy(s, w)) return local_model_busy_text;
+  if (w.order.suggestion) return "Bitte zuerst den Vorschlag prüfen.";
+  const ausgabe::Meta base = w.order.draft ? *w.order.draft : s.model.meta;
+  if (auto valid = buero::validate_project_meta(base); !valid) return valid.error().text;
+  std::string order(grundlage::text::prefix_code_points(grundlage::text::trim_white_space(text), 640));
+  if (order.empty()) return "Bitte einen Auftrag eingeben.";
+  if (!ausgabe_ki::start_output_order(w.output_run, std::move(order), base, s.model, s.items, s.local_model,
+                                      [] { plattform::fenster::wake_from_any_thread(); }))
+    return local_model_busy_text;
+  s.jobs.plan_output_running = true;
+  w.assistant.job_started = ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0;
+  w.assistant.message.reset();
+  return std::nullopt;
+}
+
+void take_plan_output_order(app::EditorState& s, OutputWorkspace& w) {
+  if (!w.output_run.running()) return;
+  const ausgabe::Meta current = w.order.draft ? *w.order.draft : s.model.meta;
+  auto taken = ausgabe_ki::take_output_order(
+      w.output_run, s.local_model, current, s.items, s.model,
+      [](std::chrono::milliseconds delay) { plattform::fenster::request_repaint_after(delay); });
+  if (!taken) return;
+  s.jobs.plan_output_running = false;
+  w.assistant.job_started.reset();
+  if (!*taken) {
+    w.assistant.message = taken->error().text;
+    return;
+  }
+  w.order.draft = taken->value().meta;
+  w.order.suggestion = taken->value().meta;
+  w.order.order_text = std::move(taken->value().order);
+  w.order.base_snapshot = std::move(taken->value().snapshot);
+  w.assistant.proposal_open = true;
+  w.view = 0;
+  if (!s.views.plan_output_view) app::show_status_notice(s, "Die Planausgabe liegt zur Prüfung bereit. Mit P öffnen.", 0);
+}
 
 std::optional<std::filesystem::path> project_folder(const app::EditorState& s) {
   if (!s.current_file || s.current_file->path.empty()) return std::nullopt;
@@ -99,6 +145,14 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   ImGui::SetNextWindowPos(ImVec2(left, top));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
   if (ImGui::Begin("##ausgabe", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+    // The proposal is reviewed in the output panel; once it is adopted or discarded the order field returns.
+    if (w.assistant.proposal_open && !w.order.suggestion) w.assistant.proposal_open = false;
+    dialog_pieces::output_order_panel(
+        w.assistant, ImGui::GetContentRegionAvail().x, {},
+        [&](const std::string& text) { return start_plan_output_order(s, w, text); }, [] {},
+        [] { ImGui::TextUnformatted("Vorschlag im Ausgabefeld prüfen."); });
+    if (w.assistant.message) ImGui::TextWrapped("%s", w.assistant.message->c_str());
+    ImGui::Separator();
     show_output_workspace_tabs(w, s, deviations.size(), shown);
     ImGui::Separator();
     if (w.view == 5) {

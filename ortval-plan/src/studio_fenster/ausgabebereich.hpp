@@ -9,10 +9,19 @@
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/ausgabe_ui/ifc_comparison.hpp"
 #include "ortval-plan/src/ausgabe_ui/output_checks.hpp"
+#include "ortval-plan/src/ausgabe_ki/ausgabe_ki.hpp"
 #include "ortval-plan/src/ausgabe_ui/output_panel.hpp"
+#include "ortval-plan/src/dialog_pieces/output_shell.hpp"
 #include "ortval-plan/src/planbuch_editor/output_buttons.hpp"
 
 namespace ortval::studio_fenster {
+
+// The order field starts with the example order.
+inline dialog_pieces::OutputOrder example_output_order() {
+  dialog_pieces::OutputOrder order;
+  order.text = std::string(dialog_pieces::kOutputOrderExample);
+  return order;
+}
 
 struct OutputWorkspace {
   ausgabe_ui::OutputOrder order;
@@ -22,7 +31,18 @@ struct OutputWorkspace {
   bool identifier_window_open = false;
   bool package_dialog_open = false;
   std::string status_info;
+  // The assistant's plan-output order: its panel and the run on the local model.
+  dialog_pieces::OutputOrder assistant = example_output_order();
+  ausgabe_ki::OutputOrderRun output_run;
 };
+
+inline constexpr const char* local_model_busy_text = "Der lokale Agent ist beschäftigt.";
+// "Ausgabe vorbereiten": the order (trimmed, at most 640 characters) on the output data on show, started on
+// the local model; the refusal while the model is busy, a proposal waits, the data is invalid or the text
+// is empty.
+std::optional<std::string> start_plan_output_order(app::EditorState& state, OutputWorkspace& w, const std::string& text);
+// Every frame while an order runs: its answer becomes the draft under review, or the panel's message.
+void take_plan_output_order(app::EditorState& state, OutputWorkspace& w);
 
 inline constexpr const char* no_project_file =
     "Das Projekt zuerst speichern. Die Dateien entstehen neben der Projektdatei.";

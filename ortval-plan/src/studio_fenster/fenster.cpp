@@ -6,6 +6,7 @@
 #include "ortval-plan/src/studio_fenster/gelaendefenster.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -847,6 +848,7 @@ void take_window_results(app::EditorState& s) {
   if (w.opening_move) journal::take_move_window_dictation(*w.opening_move, s);
   if (w.profile_body) profilbau::take_body_dictation(*w.profile_body, s);
   if (w.profile && w.profile_open) profil::bearbeitung::take_profile_dictation(*w.profile, s);
+  if (w.output) take_plan_output_order(s, *w.output);
 }
 
 // The stair workspace in the plan's area, with the held stair orders (an adoption abandons a running one)
@@ -944,6 +946,8 @@ void show_background_open_row(app::EditorState& s) {
   constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
   if (ImGui::Begin("##projekt_oeffnen", nullptr, flags)) {
+    // Over the open screen, so that the opening can still be cancelled.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     const std::string name = std::filesystem::path(open.path).filename().string();
     netze::show_open_cancel_row(name, cancel, [&] {
       if (open.preview) ImGui::TextDisabled("%llu Objekte", static_cast<unsigned long long>(open.preview->objects));
@@ -1160,11 +1164,17 @@ const konto::AccountState* shared_account(const app::EditorState& s) {
   const HeldWindows* w = find_held_windows(s);
   return w ? w->account.get() : nullptr;
 }
+
+// A reading of the local accounts belongs to the session the project was opened in.
+void leave_project(app::EditorState& s) {
+  if (const HeldWindows* held = find_held_windows(s); held && held->account)
+    konto::cancel_account_loading(*held_windows(s).account);
+}
 }  // namespace
 
 void install() {
   studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area, show_stair_area,
-                                take_window_results, shared_account});
+                                take_window_results, shared_account, leave_project});
 }
 
 }  // namespace ortval::studio_fenster

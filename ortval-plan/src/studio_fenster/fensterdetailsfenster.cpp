@@ -7,11 +7,10 @@
 #include <unordered_map>
 
 #include "ortval-plan/src/detail/fields.hpp"
-#include "ortval-plan/src/detail_uebernahme/adopt.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
-#include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/kontrolle_werkstatt/group.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 
 namespace ortval::studio_fenster {
@@ -117,26 +116,10 @@ void prepare_direct_series(app::EditorState& s, WindowDetailsWindow& w) {
 }
 
 bool adopt_marked_drafts(app::EditorState& s, WindowDetailsWindow& w) {
-  const std::vector<std::uint32_t> marked(w.series.marked.begin(), w.series.marked.end());
-  auto drafts = anschlussserie::collect_prepared_drafts(w.series.prepared, marked);
-  if (!drafts) {
-    w.state.message = drafts.error().text;
-    return false;
-  }
-  detail::Adopted adopted{s.items, gebaeude::clone_model(s.model)};
-  for (const detail::DetailDraft& d : *drafts) {
-    auto next = detail::resolve_detail(d, adopted.items, adopted.model);
-    if (!next) {
-      w.state.message = next.error().text;
-      return false;
-    }
-    adopted = std::move(*next);
-  }
-  if (auto done = journal::apply_model_change(s, std::move(adopted.items), std::move(adopted.model), false); !done) {
+  if (auto done = kontrolle::adopt_marked_details(s, w.series); !done) {
     w.state.message = done.error().text;
     return false;
   }
-  for (std::uint32_t id : marked) w.series.prepared.erase(id);
   w.review.compared.reset();
   w.state.message.clear();
   return true;
@@ -187,7 +170,7 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
     if (w.series.review_open) {
       pieces::add_hint_text("Nur die markierten Details werden gemeinsam übernommen.");
       ImGui::SameLine(0, 16);
-      adopt = ImGui::Button("Markierte übernehmen");
+      adopt = ImGui::Button("Auswahl übernehmen");
     } else {
       pieces::add_hint_text("Die KI bearbeitet die Fenster nacheinander, während du weiterzeichnest.");
       ImGui::SameLine(0, 16);

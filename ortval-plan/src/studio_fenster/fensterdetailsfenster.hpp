@@ -9,13 +9,14 @@
 #include "ortval-plan/src/anschlussserie_tafel/panels.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/fensterdetails_tafel/fensterdetails.hpp"
+#include "ortval-plan/src/kontrolle_werkstatt/group.hpp"
 #include "ortval-plan/src/werkstatt/leiste.hpp"
 
 namespace ortval::studio_fenster {
 
 struct WindowDetailsWindow {
   fensterdetails::WindowDetailState state;
-  anschlussserie::WindowSeries series;
+  anschlussserie::WindowSeries series = kontrolle::new_window_sill_order();
   anschlussserie::SeriesReview review;
   bool close = false;
 };
@@ -26,8 +27,8 @@ std::vector<std::uint32_t> detail_series_windows(const app::Items& items);
 // "Direkt vorbereiten": drafts every marked window from the direct input; the review opens on success,
 // else the message stays in the window.
 void prepare_direct_series(app::EditorState& state, WindowDetailsWindow& window);
-// The marked windows' prepared drafts into the plan as one undoable step; the first refusal leaves the
-// plan as it was and becomes the window's message.
+// "Auswahl übernehmen": the marked windows' prepared drafts into the plan as one undoable step, checked
+// against the plan first; a refusal leaves the plan as it was and becomes the window's message.
 bool adopt_marked_drafts(app::EditorState& state, WindowDetailsWindow& window);
 
 // One frame of the window, its requests carried out after it; false once it closed.

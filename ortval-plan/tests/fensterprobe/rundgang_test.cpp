@@ -142,6 +142,34 @@ TEST(WindowTour, ScaledWindowCapturesThenStopsAtTheFirstMissingStation) {
   set_current_tour(nullptr);
 }
 
+// The stations of the sources window and of the profile dialog are prepared on the real editor, each
+// leaving its window open for the capture (the niche applied into the plan closes its dialog).
+TEST(WindowTour, SourcesAndProfileStationsArePrepared) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  for (std::size_t n : {44, 45, 46}) {
+    auto prepared = prepare_tour_station(*s, n);
+    ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
+    EXPECT_EQ(tour_stations()[n].group, "Bauteilquellen");
+    EXPECT_TRUE(studio_fenster::held_windows(*s).survey.sources) << n;
+  }
+  // The take-over station needs a field-book measure, which the earlier stations of the tour record.
+  auto take_over = prepare_tour_station(*s, 47);
+  ASSERT_FALSE(take_over);
+  EXPECT_EQ(take_over.error().text, "Bitte Messwert und positive Unsicherheit in Millimetern angeben.");
+  for (std::size_t n : {71, 72, 73, 74, 75, 76, 91, 92, 93, 94}) {
+    auto prepared = prepare_tour_station(*s, n);
+    ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
+    EXPECT_EQ(tour_stations()[n].group, n < 90 ? "Profil" : "Punktmaß");
+    EXPECT_EQ(bool(studio_fenster::held_windows(*s).profile), n != 76) << n;
+  }
+  // A station still missing names itself.
+  auto missing = prepare_tour_station(*s, 48);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().text, "Die Station Folgen ist in diesem Programmstand nicht enthalten.");
+}
+
 TEST(WindowTour, StartStationTimeLimitAndEnd) {
   app::EditorState s;
   Folder f;

@@ -8,13 +8,17 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <fstream>
 #include <sstream>
 
+#include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/main/entry.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
+#include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 extern char** environ;
@@ -160,6 +164,7 @@ TEST(Start, RestoresTheWorkStateFolderAndOpensTheStartFileThroughTheStore) {
   EXPECT_TRUE(s->work_state_store);
   EXPECT_EQ(s->last_project_path, "/tmp/Haus.oplan");
   EXPECT_EQ(s->navigation_mode, "Symbole");
+  EXPECT_EQ(ortval::studio::shell_state(*s).work_state_folder, dir / "Arbeit") << "where the CAD views are kept";
   std::ofstream(dir / "Datei") << "x";
   auto t = ortval::studio::new_editor_state(nullptr);
   ortval::main::restore_work_state(*t, dir / "Datei" / "Arbeit");
@@ -184,6 +189,64 @@ TEST(Start, RestoresTheWorkStateFolderAndOpensTheStartFileThroughTheStore) {
   EXPECT_EQ(u->last_project_path, plan);
   u.reset();
   fs::remove_all(dir);
+}
+
+// The stair scenarios start on the example house with its stair and the stair step open on storey 0, the
+// example being the unchanged baseline.
+TEST(Start, StairScenariosStartOnTheExampleStair) {
+  for (const char* flag : {"--treppe", "--treppe-ki"}) {
+    ortval::fensterprobe::set_process_arguments({"ortval-plan", flag});
+    auto s = ortval::studio::new_editor_state(nullptr);
+    ortval::main::prepare_start(*s);
+    ASSERT_TRUE(s->model.house) << flag;
+    ASSERT_EQ(s->model.house->stairs.size(), 1u) << flag;
+    EXPECT_EQ(std::size_t(s->model.house->stairs[0].rises), 18u) << flag;
+    EXPECT_TRUE(s->stair_design) << flag;
+    EXPECT_FALSE(s->changed_mark) << flag;
+    EXPECT_TRUE(s->history.undo.empty()) << flag;
+  }
+}
+
+// The rotation pictures start on the XXL office park, not on the default plan or the start dialog.
+TEST(Start, RotationPicturesStartOnTheLargeOfficePark) {
+  ortval::fensterprobe::set_process_arguments({"ortval-plan", "--alltag", "--drehbilder"});
+  auto s = ortval::studio::new_editor_state(nullptr);
+  ortval::main::prepare_start(*s);
+  EXPECT_EQ(s->project_title, "Büropark");
+  EXPECT_EQ(s->items.size(), (14u * 80 + 4) * 12);
+  ASSERT_TRUE(s->model.house);
+  EXPECT_EQ(s->model.house->levels.size(), 8u);
+  EXPECT_FALSE(s->start_dialog.open);
+  EXPECT_FALSE(s->current_file);
+}
+
+// The transform self-test carries the profile shaping run: its record under "profil" in "Schritte.json".
+TEST(CommandLine, TransformSelfTestFilesTheShapingRecord) {
+  namespace fs = std::filesystem;
+  const fs::path tests = fs::path(ORTVAL_BASE_DIR) / "Test" / "CAD-07";
+  std::set<fs::path> before;
+  if (fs::exists(tests))
+    for (const auto& e : fs::directory_iterator(tests)) before.insert(e.path());
+  const Outcome o = run({"--umformen-test"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  std::optional<fs::path> made;
+  for (const auto& e : fs::directory_iterator(tests))
+    if (!before.contains(e.path()) && e.path().filename().string().starts_with("0.9.9-Anbau-")) made = e.path();
+  ASSERT_TRUE(made);
+  std::ifstream in(*made / "Schritte.json");
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  auto record = grundlage::json::parse_value(text);
+  ASSERT_TRUE(record) << text.substr(0, 200);
+  const auto* steps = record->get<grundlage::json::Object>();
+  ASSERT_TRUE(steps);
+  EXPECT_TRUE(steps->contains("revision")) << "the transform run's own record stays";
+  const auto shaping = steps->find("profil");
+  ASSERT_NE(shaping, steps->end());
+  const auto* profile = shaping->second.get<grundlage::json::Object>();
+  ASSERT_TRUE(profile);
+  for (const char* key : {"gerundet", "geteilt", "kontur", "vergleich", "vorher"}) EXPECT_TRUE(profile->contains(key)) << key;
+  EXPECT_TRUE(fs::exists(*made / "Kontur.svg"));
+  fs::remove_all(*made);
 }
 
 }  // namespace

@@ -18,6 +18,11 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/buero_steuerung/steuerung.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/messung_kopf/project_header.hpp"
+#include "ortval-plan/src/studio/hintergrund.hpp"
+#include "ortval-plan/src/raum/prepared.hpp"
+#include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
+#include "ortval-plan/src/konto_auftrag/auftrag.hpp"
 #include "ortval-plan/src/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/studio/befehlssuche.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
@@ -38,6 +43,7 @@
 #include "ortval-plan/src/verbinden_dialog/werkzeug.hpp"
 #include "ortval-plan/src/versatz/offset.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/standin.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -188,6 +194,14 @@ TEST(EditorCommands, TheWindowsShareTheAccountOnceItsWindowIsOpen) {
   const auto* w = studio_fenster::find_held_windows(*e.state);
   ASSERT_TRUE(w && w->account);
   EXPECT_EQ(window_hooks().account(*e.state), w->account.get());
+
+  // Leaving the project stops a reading of the local accounts; other tasks are not the project's.
+  konto::AccountState& account = *studio_fenster::held_windows(*e.state).account;
+  konto::start_account_loading(account);
+  ASSERT_TRUE(account.task && account.task->loading);
+  request_project_open(*e.state, app::OpenRequest{app::OpenRequest::Kind::blank, {}});
+  EXPECT_EQ(e.state->project_title, "Unbenannt");
+  EXPECT_FALSE(account.task);
 }
 
 TEST(EditorCommands, EverySingleKeyHintOfTheCatalogueIsBound) {
@@ -567,6 +581,58 @@ TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
   EXPECT_TRUE(drawn("##seitenleiste"));
 }
 
+// The assistant's plan-output order from the workspace's order field: refused while the local model is busy,
+// a proposal waits or the text is empty; sent, its answer becomes the draft under review.
+TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
+  fixtures::StandIn standin("ausgabe-auftrag");
+  standin.answer({R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})"});
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.key('P');
+  e.step();
+  studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows(s).output;
+  EXPECT_EQ(w.assistant.text, dialog_pieces::kOutputOrderExample);
+  // Output data that fails its check stops the order before the text is looked at.
+  EXPECT_EQ(studio_fenster::start_plan_output_order(s, w, w.assistant.text).value_or("started"),
+            "Projekt-ID hat keinen gültigen Eintrag.");
+  s.model.meta = messung::new_project_meta("Hof");
+  struct Refusal {
+    std::function<void()> set, reset;
+    std::string text, message;
+  };
+  const Refusal refusals[] = {
+      {[&] { s.jobs.stair_job_running = true; }, [&] { s.jobs.stair_job_running = false; }, w.assistant.text,
+       studio_fenster::local_model_busy_text},
+      {[&] { w.order.suggestion = s.model.meta; }, [&] { w.order.suggestion.reset(); }, w.assistant.text,
+       "Bitte zuerst den Vorschlag prüfen."},
+      {[] {}, [] {}, " \t ", "Bitte einen Auftrag eingeben."},
+  };
+  for (const Refusal& r : refusals) {
+    r.set();
+    EXPECT_EQ(studio_fenster::start_plan_output_order(s, w, r.text).value_or("started"), r.message);
+    EXPECT_FALSE(w.output_run.running());
+    r.reset();
+  }
+  ImGuiWindow* area = ImGui::FindWindowByName("##ausgabe");
+  ASSERT_TRUE(area);
+  ImGui::ActivateItem(area->GetID("Ausgabe vorbereiten"));
+  e.step(2);
+  ASSERT_TRUE(w.output_run.running() || w.order.suggestion) << (w.assistant.message ? *w.assistant.message : "");
+  for (int i = 0; i < 4000 && w.output_run.running(); ++i) {
+    e.step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(w.order.suggestion) << (w.assistant.message ? *w.assistant.message : "");
+  EXPECT_EQ(w.order.suggestion->scale, 50u);
+  EXPECT_EQ(w.order.draft, w.order.suggestion);
+  EXPECT_EQ(w.order.order_text, dialog_pieces::kOutputOrderExample);
+  EXPECT_TRUE(w.assistant.proposal_open);
+  EXPECT_FALSE(s.jobs.plan_output_running);
+  EXPECT_EQ(standin.requests().size(), 1u);
+  ::unsetenv("ORTVAL_LLAMA_SERVER");  // the other tests of this program run without a model server
+  ::unsetenv("ORTVAL_GGUF");
+}
+
 TEST(OutputWorkspace, SaveDialogPlacesFilesBesideTheProjectFile) {
   Editor e;
   app::EditorState& s = *e.state;
@@ -943,6 +1009,44 @@ TEST(BackgroundOpenRow, ShowsWhileAPlanIsReadAndGoesWithTheOpen) {
   EXPECT_EQ(s.project_title, "Hof");
 }
 
+// A plan read on its worker: the open screen while it reads, the project installed with its timing record
+// and the saved CAD view the watch starts from.
+TEST(BackgroundOpenRow, InstallsThePlanWithItsTimingAndKeepsItsCadView) {
+  namespace fs = std::filesystem;
+  Editor e;
+  app::EditorState& s = *e.state;
+  const fs::path dir = fs::temp_directory_path() / ("ortval-hintergrund-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Arbeit");
+  auto h = fixtures::house_of(2);
+  h.model.meta.uid = "ORTVAL-TEST-HINTERGRUND";
+  const std::string plan = (dir / "Gross.oplan").string();
+  ASSERT_TRUE(modellkern::speicher::save_without_loaded_store(plan, h.working, h.model, std::nullopt));
+  shell_state(s).work_state_folder = dir / "Arbeit";
+  auto started = start_background_open(s, {app::OpenRequest::Kind::project_file, plan}, false);
+  ASSERT_TRUE(started);
+  shell_state(s).background_open = std::move(*started);
+  for (int i = 0; i < 3000 && background_open_running(s); ++i) {
+    e.step();
+    if (background_open_running(s)) {
+      const ImGuiWindow* screen = ImGui::FindWindowByName("Projekt wird geprüft");
+      EXPECT_TRUE(screen && screen->Active);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  ASSERT_FALSE(background_open_running(s));
+  ASSERT_TRUE(s.current_file) << e.notice();
+  EXPECT_EQ(s.current_file->path, plan);
+  const ShellState& sh = shell_state(s);
+  ASSERT_TRUE(sh.open_timing);
+  EXPECT_EQ(sh.open_timing->revision, s.current_file->revision.number);
+  EXPECT_TRUE(sh.open_timing->disk) << "no saved CAD view in the work state yet";
+  EXPECT_TRUE(sh.open_timing->checked_ms);
+  ASSERT_TRUE(sh.cad_view_watch.saved);
+
+  fs::remove_all(dir);
+}
+
 TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
   Editor e;
   app::EditorState& s = *e.state;
@@ -1102,6 +1206,7 @@ TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
   ASSERT_TRUE(held && held->window_details);
   studio_fenster::WindowDetailsWindow& d = *held->window_details;
   EXPECT_EQ(studio_fenster::detail_series_windows(s.items), std::vector<std::uint32_t>{7});
+  EXPECT_EQ(d.series.order_text, kontrolle::default_window_sill_order) << "a new series starts with the sill order";
 
   d.state.direct_input = true;
   e.step();
@@ -1119,9 +1224,10 @@ TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
   EXPECT_FLOAT_EQ(d.series.prepared.at(7).current.projection, 60);
 
   const auto steps = s.history.undo.size();
-  ImGui::ActivateItem(w->GetID("Markierte übernehmen"));
+  ImGui::ActivateItem(w->GetID("Auswahl übernehmen"));
   e.step(2);
   EXPECT_EQ(d.state.message, "");
+  EXPECT_EQ(e.notice(), "1 Fensterdetails übernommen. Strg+Z nimmt die Gruppe zurück.");
   EXPECT_TRUE(d.series.prepared.empty());
   EXPECT_EQ(s.history.undo.size(), steps + 1);
   EXPECT_TRUE(anschlussserie::latest_window_note(s.model, 7)) << "the adoption's history note";
