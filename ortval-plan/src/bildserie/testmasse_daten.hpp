@@ -1,6 +1,9 @@
 #pragma once
 // The built-in sample readings of the test series: the distances between points of the solved example
-// series and of the solved test videos, each document keyed by the series it was taken on.
+// series and of the solved test videos, each document keyed by the series it was taken on. Every end is a
+// point seen in three or more images without a view warning in each state the self-tests reach (solved,
+// refined, adjusted, refined and adjusted), so the scale check accepts the readings in all of them.
+
 #include <string_view>
 
 namespace ortval::bildserie {
@@ -43,12 +46,12 @@ inline constexpr std::string_view kSampleReadingsFotos = R"json({
     },
     {
       "ends": [
-        28,
+        66,
         465
       ],
       "purpose": "scale",
       "laser": false,
-      "mm": 1742.0,
+      "mm": 1737.9,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 04"
     },
@@ -109,12 +112,12 @@ inline constexpr std::string_view kSampleReadingsFotos = R"json({
     },
     {
       "ends": [
-        77,
+        244,
         512
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3385.0,
+      "mm": 3383.9,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 10"
     },
@@ -142,12 +145,12 @@ inline constexpr std::string_view kSampleReadingsFotos = R"json({
     },
     {
       "ends": [
-        120,
+        372,
         568
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2406.9,
+      "mm": 2402.5,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 13"
     },
@@ -165,11 +168,11 @@ inline constexpr std::string_view kSampleReadingsFotos = R"json({
     {
       "ends": [
         137,
-        584
+        456
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 1998.2,
+      "mm": 1998.4,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 15"
     },
@@ -186,12 +189,12 @@ inline constexpr std::string_view kSampleReadingsFotos = R"json({
     },
     {
       "ends": [
-        159,
+        966,
         611
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 1986.8,
+      "mm": 1991.6,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 17"
     },
@@ -208,23 +211,23 @@ inline constexpr std::string_view kSampleReadingsFotos = R"json({
     },
     {
       "ends": [
-        175,
+        51,
         629
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 1185.3,
+      "mm": 1187.4,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 19"
     },
     {
       "ends": [
         182,
-        637
+        391
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 4156.5,
+      "mm": 4150.4,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 20"
     },
@@ -252,12 +255,12 @@ inline constexpr std::string_view kSampleReadingsFotos = R"json({
     },
     {
       "ends": [
-        213,
+        142,
         672
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3745.4,
+      "mm": 3749.9,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 23"
     },
@@ -274,34 +277,34 @@ inline constexpr std::string_view kSampleReadingsFotos = R"json({
     },
     {
       "ends": [
-        227,
+        743,
         691
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 4621.5,
+      "mm": 4630.6,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 25"
     },
     {
       "ends": [
         234,
-        703
+        363
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 4233.1,
+      "mm": 4234.4,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 26"
     },
     {
       "ends": [
-        242,
+        539,
         711
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2549.1,
+      "mm": 2546.4,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 27"
     },
@@ -329,23 +332,23 @@ inline constexpr std::string_view kSampleReadingsFotos = R"json({
     },
     {
       "ends": [
-        278,
+        543,
         763
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 1567.6,
+      "mm": 1568.7,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 30"
     },
     {
       "ends": [
         287,
-        773
+        520
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 1384.7,
+      "mm": 1384.4,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 31"
     },
@@ -362,23 +365,23 @@ inline constexpr std::string_view kSampleReadingsFotos = R"json({
     },
     {
       "ends": [
-        302,
-        826
+        54,
+        678
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2196.1,
+      "mm": 2200.9,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 33"
     },
     {
       "ends": [
         310,
-        845
+        957
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2060.8,
+      "mm": 2062.7,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 34"
     },
@@ -395,12 +398,12 @@ inline constexpr std::string_view kSampleReadingsFotos = R"json({
     },
     {
       "ends": [
-        326,
-        874
+        320,
+        140
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2068.5,
+      "mm": 2078.3,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 36"
     },
@@ -417,12 +420,12 @@ inline constexpr std::string_view kSampleReadingsFotos = R"json({
     },
     {
       "ends": [
-        342,
+        547,
         915
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3031.6,
+      "mm": 3033.5,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 38"
     },
@@ -462,7 +465,7 @@ inline constexpr std::string_view kSampleReadingsFotos = R"json({
     {
       "ends": [
         380,
-        965
+        24
       ],
       "purpose": "building",
       "laser": false,
@@ -473,11 +476,11 @@ inline constexpr std::string_view kSampleReadingsFotos = R"json({
     {
       "ends": [
         388,
-        981
+        225
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2845.5,
+      "mm": 2841.1,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 43"
     },
@@ -495,11 +498,11 @@ inline constexpr std::string_view kSampleReadingsFotos = R"json({
     {
       "ends": [
         405,
-        1010
+        503
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 4400.9,
+      "mm": 4400.5,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 45"
     },
@@ -560,12 +563,12 @@ inline constexpr std::string_view kSampleReadingsFotos = R"json({
     },
     {
       "ends": [
-        18,
-        455
+        240,
+        176
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 1353.2,
+      "mm": 1349.9,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 51"
     },
@@ -605,11 +608,11 @@ inline constexpr std::string_view kSampleReadingsFotos = R"json({
     {
       "ends": [
         48,
-        484
+        724
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 1521.1,
+      "mm": 1526.3,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 55"
     },
@@ -670,23 +673,23 @@ inline constexpr std::string_view kSampleReadingsFotos = R"json({
     },
     {
       "ends": [
-        102,
+        261,
         542
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 1165.8,
+      "mm": 1178.2,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 61"
     },
     {
       "ends": [
-        109,
+        532,
         550
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3049.5,
+      "mm": 3050.9,
       "sigma": 2.0,
       "evidence": "Testfeld fotos · Sollstrecke 62"
     },
@@ -808,12 +811,12 @@ inline constexpr std::string_view kSampleReadingsMp4 = R"json({
     },
     {
       "ends": [
-        77,
+        208,
         516
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3648.6,
+      "mm": 3646.6,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 09"
     },
@@ -841,12 +844,12 @@ inline constexpr std::string_view kSampleReadingsMp4 = R"json({
     },
     {
       "ends": [
-        99,
-        539
+        755,
+        206
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3213.3,
+      "mm": 3212.1,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 12"
     },
@@ -863,34 +866,34 @@ inline constexpr std::string_view kSampleReadingsMp4 = R"json({
     },
     {
       "ends": [
-        113,
+        615,
         557
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 1437.6,
+      "mm": 1436.5,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 14"
     },
     {
       "ends": [
-        120,
+        639,
         568
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 1772.9,
+      "mm": 1773.2,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 15"
     },
     {
       "ends": [
         128,
-        579
+        404
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2272.3,
+      "mm": 2273.9,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 16"
     },
@@ -929,34 +932,34 @@ inline constexpr std::string_view kSampleReadingsMp4 = R"json({
     },
     {
       "ends": [
-        159,
+        1007,
         611
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3597.8,
+      "mm": 3604.6,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 20"
     },
     {
       "ends": [
         167,
-        619
+        840
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2366.8,
+      "mm": 2359.2,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 21"
     },
     {
       "ends": [
-        174,
+        337,
         627
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2178.3,
+      "mm": 2188.2,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 22"
     },
@@ -973,23 +976,23 @@ inline constexpr std::string_view kSampleReadingsMp4 = R"json({
     },
     {
       "ends": [
-        189,
+        46,
         641
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2594.8,
+      "mm": 2597.4,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 24"
     },
     {
       "ends": [
-        196,
+        38,
         649
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3658.8,
+      "mm": 3653.3,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 25"
     },
@@ -1006,34 +1009,34 @@ inline constexpr std::string_view kSampleReadingsMp4 = R"json({
     },
     {
       "ends": [
-        220,
+        578,
         679
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2787.7,
+      "mm": 2782.0,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 27"
     },
     {
       "ends": [
         228,
-        688
+        452
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2035.4,
+      "mm": 2028.1,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 28"
     },
     {
       "ends": [
-        235,
-        696
+        602,
+        581
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 4098.4,
+      "mm": 4091.5,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 29"
     },
@@ -1083,12 +1086,12 @@ inline constexpr std::string_view kSampleReadingsMp4 = R"json({
     },
     {
       "ends": [
-        283,
+        326,
         756
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3722.7,
+      "mm": 3723.0,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 34"
     },
@@ -1116,23 +1119,23 @@ inline constexpr std::string_view kSampleReadingsMp4 = R"json({
     },
     {
       "ends": [
-        306,
+        25,
         818
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2642.8,
+      "mm": 2650.8,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 37"
     },
     {
       "ends": [
         314,
-        834
+        946
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3399.2,
+      "mm": 3394.2,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 38"
     },
@@ -1150,11 +1153,11 @@ inline constexpr std::string_view kSampleReadingsMp4 = R"json({
     {
       "ends": [
         330,
-        863
+        632
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3262.5,
+      "mm": 3269.7,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 40"
     },
@@ -1205,11 +1208,11 @@ inline constexpr std::string_view kSampleReadingsMp4 = R"json({
     {
       "ends": [
         370,
-        940
+        171
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2608.3,
+      "mm": 2629.0,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 45"
     },
@@ -1237,23 +1240,23 @@ inline constexpr std::string_view kSampleReadingsMp4 = R"json({
     },
     {
       "ends": [
-        403,
+        351,
         996
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3099.9,
+      "mm": 3108.1,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 48"
     },
     {
       "ends": [
-        410,
-        1008
+        393,
+        779
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 1150.2,
+      "mm": 1151.6,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 49"
     },
@@ -1304,11 +1307,11 @@ inline constexpr std::string_view kSampleReadingsMp4 = R"json({
     {
       "ends": [
         9,
-        450
+        81
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 1394.5,
+      "mm": 1397.4,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 54"
     },
@@ -1380,12 +1383,12 @@ inline constexpr std::string_view kSampleReadingsMp4 = R"json({
     },
     {
       "ends": [
-        77,
+        665,
         517
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3797.6,
+      "mm": 3800.6,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 61"
     },
@@ -1402,12 +1405,12 @@ inline constexpr std::string_view kSampleReadingsMp4 = R"json({
     },
     {
       "ends": [
-        99,
+        247,
         540
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 1179.2,
+      "mm": 1179.9,
       "sigma": 2.0,
       "evidence": "Testfeld mp4 · Sollstrecke 63"
     },
@@ -1518,12 +1521,12 @@ inline constexpr std::string_view kSampleReadingsMov = R"json({
     },
     {
       "ends": [
-        77,
+        208,
         516
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3648.6,
+      "mm": 3646.6,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 09"
     },
@@ -1551,12 +1554,12 @@ inline constexpr std::string_view kSampleReadingsMov = R"json({
     },
     {
       "ends": [
-        99,
-        539
+        755,
+        206
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3213.3,
+      "mm": 3212.1,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 12"
     },
@@ -1573,34 +1576,34 @@ inline constexpr std::string_view kSampleReadingsMov = R"json({
     },
     {
       "ends": [
-        113,
+        615,
         557
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 1437.6,
+      "mm": 1436.5,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 14"
     },
     {
       "ends": [
-        120,
+        639,
         568
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 1772.9,
+      "mm": 1773.2,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 15"
     },
     {
       "ends": [
         128,
-        579
+        404
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2272.3,
+      "mm": 2273.9,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 16"
     },
@@ -1639,34 +1642,34 @@ inline constexpr std::string_view kSampleReadingsMov = R"json({
     },
     {
       "ends": [
-        159,
+        1007,
         611
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3597.8,
+      "mm": 3604.6,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 20"
     },
     {
       "ends": [
         167,
-        619
+        840
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2366.8,
+      "mm": 2359.2,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 21"
     },
     {
       "ends": [
-        174,
+        337,
         627
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2178.3,
+      "mm": 2188.2,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 22"
     },
@@ -1683,23 +1686,23 @@ inline constexpr std::string_view kSampleReadingsMov = R"json({
     },
     {
       "ends": [
-        189,
+        46,
         641
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2594.8,
+      "mm": 2597.4,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 24"
     },
     {
       "ends": [
-        196,
+        38,
         649
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3658.8,
+      "mm": 3653.3,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 25"
     },
@@ -1716,34 +1719,34 @@ inline constexpr std::string_view kSampleReadingsMov = R"json({
     },
     {
       "ends": [
-        220,
+        578,
         679
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2787.7,
+      "mm": 2782.0,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 27"
     },
     {
       "ends": [
         228,
-        688
+        452
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2035.4,
+      "mm": 2028.1,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 28"
     },
     {
       "ends": [
-        235,
-        696
+        602,
+        581
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 4098.4,
+      "mm": 4091.5,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 29"
     },
@@ -1793,12 +1796,12 @@ inline constexpr std::string_view kSampleReadingsMov = R"json({
     },
     {
       "ends": [
-        283,
+        326,
         756
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3722.7,
+      "mm": 3723.0,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 34"
     },
@@ -1826,23 +1829,23 @@ inline constexpr std::string_view kSampleReadingsMov = R"json({
     },
     {
       "ends": [
-        306,
+        25,
         818
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2642.8,
+      "mm": 2650.8,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 37"
     },
     {
       "ends": [
         314,
-        834
+        946
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3399.2,
+      "mm": 3394.2,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 38"
     },
@@ -1860,11 +1863,11 @@ inline constexpr std::string_view kSampleReadingsMov = R"json({
     {
       "ends": [
         330,
-        863
+        632
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3262.5,
+      "mm": 3269.7,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 40"
     },
@@ -1915,11 +1918,11 @@ inline constexpr std::string_view kSampleReadingsMov = R"json({
     {
       "ends": [
         370,
-        940
+        171
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 2608.3,
+      "mm": 2629.0,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 45"
     },
@@ -1947,23 +1950,23 @@ inline constexpr std::string_view kSampleReadingsMov = R"json({
     },
     {
       "ends": [
-        403,
+        351,
         996
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3099.9,
+      "mm": 3108.1,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 48"
     },
     {
       "ends": [
-        410,
-        1008
+        393,
+        779
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 1150.2,
+      "mm": 1151.6,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 49"
     },
@@ -2014,11 +2017,11 @@ inline constexpr std::string_view kSampleReadingsMov = R"json({
     {
       "ends": [
         9,
-        450
+        81
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 1394.5,
+      "mm": 1397.4,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 54"
     },
@@ -2090,12 +2093,12 @@ inline constexpr std::string_view kSampleReadingsMov = R"json({
     },
     {
       "ends": [
-        77,
+        665,
         517
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 3797.6,
+      "mm": 3800.6,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 61"
     },
@@ -2112,12 +2115,12 @@ inline constexpr std::string_view kSampleReadingsMov = R"json({
     },
     {
       "ends": [
-        99,
+        247,
         540
       ],
       "purpose": "building",
       "laser": false,
-      "mm": 1179.2,
+      "mm": 1179.9,
       "sigma": 2.0,
       "evidence": "Testfeld mov · Sollstrecke 63"
     },

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/bildserie/spur/gespeichert.hpp"
 #include "ortval-plan/src/bildserie/spur/spur.hpp"
+#include "ortval-plan/src/bildserie_dialog/ausgleich.hpp"
 #include "ortval-plan/src/bildserie_dialog/optik.hpp"
 #include "ortval-plan/src/bildserie_dialog/pruefung.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
@@ -36,32 +37,16 @@ void text_in(studio::Rgb c, const std::string& text) {
   ImGui::PopStyleColor();
 }
 
-void draw_line(const CheckLine& l) {
-  if (l.space_before > 0) ImGui::Dummy(ImVec2(0, l.space_before));
-  const studio::Rgb tone = l.tone == CheckLine::Tone::ink    ? kInk
-                           : l.tone == CheckLine::Tone::teal ? studio::Rgb{0, 120, 140}
-                           : l.tone == CheckLine::Tone::red  ? kFailure
-                                                             : kGrey;
-  ImGui::SetWindowFontScale(l.size / 16.f);
-  ImGui::PushStyleColor(ImGuiCol_Text, colour(tone));
-  ImGui::TextWrapped("%s", l.text.c_str());
-  ImGui::PopStyleColor();
-  ImGui::SetWindowFontScale(1.f);
-}
+void draw_line(const CheckLine& l) { show_check_line(l); }
 
 // A text line, or the table it stands for.
 void draw_panel_line(const SeriesWindow& w, const CheckLine& l) {
-  if (l.table == CheckLine::Table::comparison) {
+  if (w.open_series && w.open_series->selection.depth)
+    show_overview_line(*w.open_series->selection.depth, w.measure_state, l);
+  else if (l.table == CheckLine::Table::comparison)
     show_control_comparison(w.measure_state);
-  } else if (l.table == CheckLine::Table::residuals) {
-    const auto& r = *w.open_series->selection.depth;
-    if (ImGui::BeginTable("bildfehler", 5)) {
-      show_image_residual_table(r.adjustment->before, current_image_rows(r.model));
-      ImGui::EndTable();
-    }
-  } else {
+  else if (l.table == CheckLine::Table::none)
     draw_line(l);
-  }
 }
 
 SeriesTextureLookup image_lookup(SeriesWindow& w) {
@@ -165,6 +150,19 @@ void show_map_page(SeriesWindow& w) {
     job.previous = std::move(requests.job->previous);
     request_series_job(w, std::move(job));
   }
+}
+
+// The adjustment page: the toolbar, then the overview and the reading editor; their request after drawing.
+void show_adjustment_page(SeriesWindow& w) {
+  const Reconstruction& r = *w.open_series->selection.depth;
+  const float W = ImGui::GetContentRegionAvail().x, H = ImGui::GetContentRegionAvail().y;
+  std::optional<ScalePanelRequest> request;
+  const float top = ImGui::GetCursorPosY();
+  adjustment_toolbar(request, r.adjustment.has_value(), r.tracking.has_value(), w.open_series->selection.example,
+                     r.measures.size());
+  const float toolbar = ImGui::GetCursorPosY() - top;
+  adjustment_columns(r, w.measure_state, w.relative_view, request, W, std::max(H - std::max(toolbar, 38.f) - 9, 95.f));
+  if (request) apply_scale_request(w, *request);
 }
 
 }  // namespace
@@ -334,8 +332,16 @@ void install_series_state(SeriesWindow& w, SeriesState state) {
     if (state.selection.frames[i].reason == Rejection::manual) w.excluded_images.insert(i);
   w.video_start_s = state.selection.clip ? state.selection.clip->start : 0;
   w.video_fps = state.selection.clip ? state.selection.clip->fps : 5;
+  // The reading form outlives an adjustment or a track refinement, which keep the readings.
+  const bool same_readings = w.open_series && w.open_series->selection.depth && state.selection.depth &&
+                             w.open_series->selection.depth->measures == state.selection.depth->measures;
+  MeasureState previous = std::move(w.measure_state);
   w.open_series = std::move(state);
   w.measure_state = measure_state_of(*w.open_series);
+  if (same_readings) {
+    w.measure_state.form = std::move(previous.form);
+    w.measure_state.correction = previous.correction;
+  }
   const auto& depth = w.open_series->selection.depth;
   w.relative_view = depth && !depth->model.points.empty() ? build_relative_view(depth->model) : RelativePositionView{};
   w.selected_link = 0;
@@ -359,24 +365,6 @@ void install_series_state(SeriesWindow& w, SeriesState state) {
     set_series_notice(w, false, "Die Bildbewegung bestätigt noch keinen räumlichen Maßstab.");
   else
     set_series_notice(w, false, "Mit „Zum Bildpaar“ die Zuordnung prüfen und bei Bedarf korrigieren.");
-}
-
-grundlage::Result<bool> apply_depth_outcome(SeriesState& series, const DepthWork& map) {
-  if (!series.selection.depth) return grundlage::fail("Keine Kamerabahn.");
-  Reconstruction& r = *series.selection.depth;
-  if (auto ok = check_depth_recipe(series.selection, r, map.recipe); !ok) return std::unexpected(ok.error());
-  if (!r.surface) {
-    r.surface = map.recipe;
-    return true;
-  }
-  const Recipe& stored = *r.surface;
-  if (stored == map.recipe) return false;
-  if (stored.pivot == map.recipe.pivot && stored.step == map.recipe.step &&
-      stored.verified.has_value() == map.recipe.verified.has_value())
-    return grundlage::fail(
-        "Die Nachrechnung weicht vom gesicherten Stand ab. Alte Karte prüfen und vor dem Ersetzen ausdrücklich lösen.");
-  r.surface = map.recipe;
-  return true;
 }
 
 bool take_series_outcome(SeriesWindow& w) {
@@ -519,6 +507,53 @@ grundlage::Result<void> adopt_series(app::EditorState& state, const SeriesWindow
   if (!w.open_series) return grundlage::fail("Zuerst Bilder wählen.");
   if (!w.prepared) return grundlage::fail("Beleg einer Bildfolge fehlt.");
   return adopt_series(state, w.saved_series, w.open_series->selection, *w.prepared);
+}
+
+void apply_scale_request(SeriesWindow& w, const ScalePanelRequest& request) {
+  using Kind = ScalePanelRequest::Kind;
+  if (!w.open_series || !w.open_series->selection.depth) return;
+  const Reconstruction& r = *w.open_series->selection.depth;
+  std::vector<Reading> readings;
+  switch (request.kind) {
+    case Kind::adjust: return start_series_job(w, series_job(SeriesJob::Kind::adjust, request.release));
+    case Kind::refine: return start_series_job(w, series_job(SeriesJob::Kind::refine_tracks, request.release));
+    case Kind::test_readings: {
+      auto loaded = load_test_measures(r);
+      if (!loaded) return set_failure_notice(w, loaded.error().text);
+      readings = std::move(*loaded);
+      break;
+    }
+    case Kind::remove:
+      if (request.position >= r.measures.size()) return;
+      readings = r.measures;
+      readings.erase(readings.begin() + static_cast<std::ptrdiff_t>(request.position));
+      break;
+    case Kind::store: readings = readings_with_form(r.measures, w.measure_state); break;
+    case Kind::relative_view:
+    default: w.mode = SeriesPage::depth; return;
+  }
+  Reconstruction copy = r;
+  auto solved = set_image_measures(copy, duzurazoruz::raumlage::evaluate_visibility(copy.model), std::move(readings));
+  if (!solved) return set_failure_notice(w, solved.error().text);
+  w.open_series->selection.depth = std::move(copy);
+  w.measure_state.scale = std::move(*solved);
+  auto history = compare_solution_variants(*w.open_series);
+  w.measure_state.history = history ? std::optional(std::move(*history)) : std::nullopt;
+  reset_reading_form(w.measure_state);
+  w.draft_changed = true;
+  set_series_notice(w, false, "Strecken im Entwurf aktualisiert. Vor der Übernahme die Abweichungen prüfen.");
+}
+
+void remove_room_depth(SeriesWindow& w) {
+  if (!w.open_series) return;
+  w.open_series->selection.depth.reset();
+  w.relative_view = RelativePositionView{};
+  w.measure_state = MeasureState{};
+  w.depth_view = depth_map_view_defaults(w.open_series->selection);
+  w.depth_work.reset();
+  w.draft_changed = true;
+  set_series_notice(w, false, "Raumtiefe und zugehörige Maßbelege aus dem Entwurf entfernt. Gespeicherte Daten "
+                              "bleiben bis zur Übernahme bestehen.");
 }
 
 void show_series_window(SeriesWindow& w, app::EditorState& state) {
@@ -678,6 +713,7 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
         w.mode = SeriesPage::lens;
       }
     }
+    const bool adjustment_page = w.mode == SeriesPage::adjustment;  // not the page the bar switches to
     if (depth && !depth->model.points.empty() && w.mode == SeriesPage::depth) {
       const float width = ImGui::GetContentRegionAvail().x, height = ImGui::GetContentRegionAvail().y;
       RelativePositionView& view = w.relative_view;
@@ -688,23 +724,18 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
       const auto pair = relative_view_panel(view, depth->model, *w.open_series, std::clamp(0.28f * width, 173.f, 310.f),
                                             std::max(height - 99, 105.f), image_lookup(w));
       point_card(view, depth->model.points[view.selected_point], width, clean);
-      if (pair) {
+      PairBarRequest bar;
+      show_scale_pair_bar(bar, w.measure_state, view, width);
+      if (bar.page) w.mode = static_cast<SeriesPage>(*bar.page);
+      if (bar.remove_depth) {
+        remove_room_depth(w);
+      } else if (pair) {
         w.selected_link = pair->link;
         w.selected_match = pair->match;
         w.mode = SeriesPage::comparison;
       }
     }
-    if (depth) {
-      const bool adjusted = depth->adjustment.has_value();
-      if (studio::semi_choice_button(260, adjusted ? "Ausgangslage wiederherstellen" : "Kameras und Punkte ausgleichen",
-                                     false)
-              .clicked)
-        request_series_job(w, series_job(SeriesJob::Kind::adjust, adjusted));
-      if (studio::semi_choice_button(200, "Tiefen berechnen", false).clicked)
-        request_series_job(w, depth_job(0, 4, false));
-      if (w.mode == SeriesPage::adjustment)
-        for (const CheckLine& l : scale_overview_lines(w.open_series->selection, w.measure_state)) draw_panel_line(w, l);
-    }
+    if (depth && adjustment_page) show_adjustment_page(w);
   }
   ImGui::EndChild();
   ImGui::EndDisabled();

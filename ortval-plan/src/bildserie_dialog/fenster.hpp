@@ -12,6 +12,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/bildserie_dialog/ausgleich.hpp"
 #include "ortval-plan/src/bildserie_dialog/massstab.hpp"
 #include "ortval-plan/src/bildserie_dialog_karte/tafel.hpp"
 #include "ortval-plan/src/bildserie_dialog_lage/sicht.hpp"
@@ -120,9 +121,6 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
 // Polls the running job without waiting and installs its outcome; true when one was taken.
 bool take_series_outcome(SeriesWindow& window);
 void install_series_state(SeriesWindow& window, SeriesState state);
-// A computed depth map into the open series: true when it replaced the stored surface; refused for a
-// recomputation of the stored choice that differs from it.
-grundlage::Result<bool> apply_depth_outcome(SeriesState& series, const DepthWork& map);
 // "Zum Aufmaß", the backdrop and Escape: what closing asks first.
 void request_series_close(SeriesWindow& window, bool toggle);
 void series_close_gesture(SeriesWindow& window);
@@ -144,6 +142,11 @@ std::string saved_series_line(std::size_t index, const Selection& series, const 
 // Adopts the open series with the prepared originals into the project as one undoable change; refused when
 // the project's stored series changed since the window opened.
 grundlage::Result<void> adopt_series(app::EditorState& state, const SeriesWindow& window);
+// What the adjustment page asked for, carried out after drawing: page 3, the adjustment and track jobs, or
+// new readings solved on a copy of the reconstruction that replaces it only when the scale solves.
+void apply_scale_request(SeriesWindow& window, const ScalePanelRequest& request);
+// "Raumtiefe entfernen": the reconstruction with its readings and depth map leaves the draft.
+void remove_room_depth(SeriesWindow& window);
 // Draws the window for one frame inside the current GUI context.
 void show_series_window(SeriesWindow& window, app::EditorState& state);
 

@@ -7,6 +7,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Duzurazoruz/src/raumlage/camera.hpp"
 #include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
+#include "ortval-plan/src/bildserie/testmasse.hpp"
 #include "ortval-plan/src/bildserie_raum/raumtiefe.hpp"
 #include "ortval-plan/src/studio_look/rich_text.hpp"
 
@@ -28,22 +29,22 @@ studio::Rgb tone_colour(Tone t) {
   return {80, 101, 123};
 }
 
-void draw_text(const std::string& text, Tone tone, bool semibold, float size) {
-  studio::show_rich_text({text, semibold ? "Semi" : "", size, tone_colour(tone)});
-}
-
 void draw_rows(const std::vector<TableRow>& rows) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     ImGui::TableNextRow();
     for (const TableCell& cell : rows[r]) {
       ImGui::TableNextColumn();
-      draw_text(cell.text, cell.tone, cell.semibold, r == 0 ? 12.f : 13.f);
+      draw_panel_text(cell.text, cell.tone, cell.semibold, r == 0 ? 12.f : 13.f);
       if (!cell.hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", cell.hover.c_str());
     }
   }
 }
 
 }  // namespace
+
+void draw_panel_text(const std::string& text, Tone tone, bool semibold, float size) {
+  studio::show_rich_text({text, semibold ? "Semi" : "", size, tone_colour(tone)});
+}
 
 MeasureState measure_state_of(const SeriesState& state) {
   MeasureState m;
@@ -55,12 +56,10 @@ MeasureState measure_state_of(const SeriesState& state) {
   return m;
 }
 
-grundlage::Result<ScaleState> set_image_measures(Reconstruction& r, const std::vector<Visibility>& visibility,
-                                                 std::vector<Reading> measures) {
-  auto solved = solve_image_scale(r.source, r.model, visibility, measures);
-  if (!solved) return solved;
-  r.measures = std::move(measures);
-  return solved;
+grundlage::Result<std::vector<Reading>> load_test_measures(const Reconstruction& r) {
+  auto all = load_sample_readings(r, "fotos");
+  if (!all) return std::unexpected(all.error());
+  return std::vector<Reading>{(*all)[0], (*all)[4], (*all)[5]};
 }
 
 std::string format_scale_status(const ScaleState& s) {
@@ -156,9 +155,12 @@ std::vector<ImageResidualRow> current_image_rows(const duzurazoruz::raumlage::So
 }
 
 std::vector<CheckLine> scale_overview_lines(const Selection& series, const MeasureState& state) {
+  if (!series.depth) return {};
+  return scale_overview_lines(*series.depth, state);
+}
+
+std::vector<CheckLine> scale_overview_lines(const Reconstruction& r, const MeasureState& state) {
   std::vector<CheckLine> out;
-  if (!series.depth) return out;
-  const Reconstruction& r = *series.depth;
   const auto table = [&](CheckLine::Table t) {
     CheckLine l;
     l.table = t;
@@ -204,7 +206,7 @@ std::vector<CheckLine> scale_overview_lines(const Selection& series, const Measu
       const ScaleCheckRow& row = state.scale->rows[i];
       out.push_back({std::string(reading_role_text(m.purpose)) + " · " + std::to_string(m.ends[0]) + "–" +
                          std::to_string(m.ends[1]),
-                     Tone::ink, 13, 6});
+                     Tone::ink, 13, 6, CheckLine::Table::none, i});
       out.push_back({m.evidence, Tone::grey, 12});
       out.push_back({comma(m.mm, 1) + " ± " + comma(m.sigma, 1) + " mm" +
                          (row.error ? " · " + grundlage::text::decimal_comma(*row.error, 1, grundlage::text::Zeros::keep,
@@ -217,8 +219,34 @@ std::vector<CheckLine> scale_overview_lines(const Selection& series, const Measu
   return out;
 }
 
+void show_check_line(const CheckLine& l) {
+  if (l.space_before > 0) ImGui::Dummy(ImVec2(0, l.space_before));
+  const studio::Rgb c = tone_colour(l.tone);
+  ImGui::SetWindowFontScale(l.size / 16.f);
+  ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f));
+  ImGui::TextWrapped("%s", l.text.c_str());
+  ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1.f);
+}
+
+void show_overview_line(const Reconstruction& r, const MeasureState& state, const CheckLine& l) {
+  if (l.table == CheckLine::Table::comparison) {
+    show_control_comparison(state);
+  } else if (l.table == CheckLine::Table::residuals) {
+    if (!r.adjustment) return;
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(6, 2.5f));  // 12 × 5 between cells
+    if (ImGui::BeginTable("bildfehler", 5)) {
+      show_image_residual_table(r.adjustment->before, current_image_rows(r.model));
+      ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+  } else {
+    show_check_line(l);
+  }
+}
+
 void scale_status_label(const ScaleState& scale) {
-  draw_text(format_scale_status(scale), scale_status_tone(scale), false, 13.f);
+  draw_panel_text(format_scale_status(scale), scale_status_tone(scale), false, 13.f);
 }
 
 void show_control_stage_table(const std::vector<ControlStage>& stages) { draw_rows(control_stage_rows(stages)); }
@@ -235,7 +263,7 @@ void show_control_comparison(const MeasureState& state) {
     ImGui::EndTable();
   }
   if (control_state_worsened(*state.history))
-    draw_text("Die Maßkontrolle hat sich verschlechtert. Letzten Schritt prüfen oder lösen.", Tone::red, false, 13.f);
+    draw_panel_text("Die Maßkontrolle hat sich verschlechtert. Letzten Schritt prüfen oder lösen.", Tone::red, false, 13.f);
   ImGui::Dummy(ImVec2(0, 3));
 }
 

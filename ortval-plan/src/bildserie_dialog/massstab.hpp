@@ -32,9 +32,19 @@ struct ControlStage {
   friend bool operator==(const ControlStage&, const ControlStage&) = default;
 };
 
+// The reading form of the adjustment page before anything is entered.
+inline Reading empty_reading_form() {
+  Reading r;
+  r.laser = true;
+  r.sigma = 2;
+  return r;
+}
+
 struct MeasureState {
   std::optional<ScaleState> scale;
   std::optional<std::vector<ControlStage>> history;
+  Reading form = empty_reading_form();
+  std::optional<std::uint64_t> correction;  // the position of the reading being corrected
 };
 
 // Per image: number, points seen, RMS px, P95 px (the form an adjustment keeps its cameras before it in).
@@ -54,10 +64,8 @@ using TableRow = std::vector<TableCell>;
 // The scale state and the control history of a series; empty without a reconstruction, and without the
 // part whose computation fails.
 MeasureState measure_state_of(const SeriesState& state);
-// Solves the scale with the new distances; only on success they replace the reconstruction's.
-grundlage::Result<ScaleState> set_image_measures(Reconstruction& reconstruction,
-                                                 const std::vector<Visibility>& visibility,
-                                                 std::vector<Reading> measures);
+// "Testmaße laden": entries 0, 4 and 5 of the example series' built-in readings, for the series they belong to.
+grundlage::Result<std::vector<Reading>> load_test_measures(const Reconstruction& reconstruction);
 std::string format_scale_status(const ScaleState& scale);
 Tone scale_status_tone(const ScaleState& scale);
 
@@ -76,7 +84,14 @@ std::vector<ImageResidualRow> current_image_rows(const duzurazoruz::raumlage::So
 // The overview of the adjustment page: refinement, control comparison, where the adjustment stands with
 // the per-image table, and the distances with the scale status and each reading's verdict.
 std::vector<CheckLine> scale_overview_lines(const Selection& series, const MeasureState& state);
+std::vector<CheckLine> scale_overview_lines(const Reconstruction& reconstruction, const MeasureState& state);
 
+// A panel text in its tone, semibold or regular, at `size` px.
+void draw_panel_text(const std::string& text, Tone tone, bool semibold, float size);
+// A wrapped line of a panel at its size and tone.
+void show_check_line(const CheckLine& line);
+// A line of the overview, or the table it stands for.
+void show_overview_line(const Reconstruction& reconstruction, const MeasureState& state, const CheckLine& line);
 void scale_status_label(const ScaleState& scale);
 void show_control_stage_table(const std::vector<ControlStage>& stages);
 void show_image_residual_table(const std::vector<ImageResidualRow>& before, const std::vector<ImageResidualRow>& now);

@@ -4,6 +4,7 @@
 // series and the two test videos, takes one point pair out, adopts, undoes and redoes, saves, reopens and
 // proves the stored series against its originals.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,9 +33,11 @@ struct SeriesTestFrame {
 // The run folder made (alone), a fresh editor with the sample house, saved as `project_name` in it.
 grundlage::Result<SeriesTestFrame> open_series_test_frame(const std::filesystem::path& root,
                                                           const std::string& project_name);
-// The depot check beside the project file, then "Pruefung.json" in the run folder.
+// Files a run writes after the depot check, before "Pruefung.json".
+using FrameFiles = std::function<grundlage::Result<void>(SeriesTestFrame&)>;
+// The depot check beside the project file, the run's own files, then "Pruefung.json" in the run folder.
 grundlage::Result<void> finish_series_test_frame(SeriesTestFrame& frame, std::vector<grundlage::json::Value> records,
-                                                 bool check_depot);
+                                                 bool check_depot, const FrameFiles& files = {});
 
 // The sources of the runs in their order; "fotos" is the example series, the others are
 // "<root of the selection run>/Eingang/Rundgang.<source>".
@@ -65,5 +68,12 @@ grundlage::Result<void> run_photo_series_test(const std::filesystem::path& root)
 // The room-depth run in `root` (the program's "Test/AUF-07"), with the videos of the selection run's input
 // folder beside it; the first failure as one sentence.
 grundlage::Result<void> run_room_depth_test(const std::filesystem::path& root);
+
+// The adjustment run in `root` (the program's "Test/AUF-08"), with the track checks when `tracks` is set,
+// and the videos of the selection run's input folder beside it; the first failure as one sentence.
+grundlage::Result<void> run_adjustment_test(const std::filesystem::path& root, bool tracks);
+// The depth-map run in `root` (the program's "Test/AUF-10"), with the videos of the selection run's input
+// folder beside it; "Letzte-Probe.txt" in `root` names the run folder of the last successful run.
+grundlage::Result<void> run_depth_map_test(const std::filesystem::path& root);
 
 }  // namespace ortval::bildserie

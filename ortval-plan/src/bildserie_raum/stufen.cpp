@@ -163,4 +163,12 @@ json::Value stage_summary_to_json(const StageSummary& stage) {
                       {"stand", stage.label}};
 }
 
+grundlage::Result<ScaleCheck> set_image_measures(Reconstruction& r, const std::vector<Visibility>& visibility,
+                                                 std::vector<Reading> measures) {
+  auto solved = solve_image_scale(r.source, r.model, visibility, measures);
+  if (!solved) return solved;
+  r.measures = std::move(measures);
+  return solved;
+}
+
 }  // namespace ortval::bildserie

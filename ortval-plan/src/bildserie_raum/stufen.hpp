@@ -47,6 +47,9 @@ struct StageSummary {
 grundlage::Result<ScaleCheck> solve_image_scale(const std::string& source, const duzurazoruz::raumlage::Solution& model,
                                                 const std::vector<Visibility>& visibility,
                                                 const std::vector<Reading>& readings);
+// Solves the scale with the new distances; only on success they replace the reconstruction's.
+grundlage::Result<ScaleCheck> set_image_measures(Reconstruction& reconstruction, const std::vector<Visibility>& visibility,
+                                                 std::vector<Reading> measures);
 StageSummary evaluate_stage(const std::string& label, const duzurazoruz::raumlage::Solution& model,
                             const Reconstruction& reconstruction);
 // Oldest first; empty without readings or without a refinement or adjustment to compare.

@@ -126,6 +126,65 @@ TEST(PhotoSeriesSelfTest, RoomDepthRunSolvesAndDetectsTampering) {
   }
 }
 
+// The adjustment run with and without the track checks: each source adjusted with a better RMS, the sample
+// readings probed, reported, adopted and reopened unchanged; only the track run keeps the model before.
+TEST(PhotoSeriesSelfTest, AdjustmentRunsWithAndWithoutTracks) {
+  TempBase base("ausgleich-test");
+  const fs::path input = base.dir / "AUF-06" / "Eingang", root = base.dir / "AUF-08";
+  fs::create_directories(input);
+  fs::create_directories(root);
+  write_test_video(input, "mp4");
+  write_test_video(input, "mov");
+  for (const bool tracks : {false, true}) {
+    auto run = run_adjustment_test(root, tracks);
+    ASSERT_TRUE(run) << run.error().text;
+    const fs::path folder = root / (tracks ? "0.9.9-01" : "0.9.9");
+    EXPECT_TRUE(read_text(folder / "Feldbuch.csv").starts_with("\xEF\xBB\xBF"));
+    auto records = json::parse_value(read_text(folder / "Pruefung.json"));
+    ASSERT_TRUE(records);
+    const auto& list = std::get<json::Array>(records->data);
+    ASSERT_EQ(list.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      const json::Value& r = list[i];
+      EXPECT_EQ(std::get<std::string>(at(r, "name").data), series_test_sources()[i]);
+      EXPECT_LT(std::get<double>(at(r, "geometrie_nachher").data), std::get<double>(at(r, "geometrie_vorher").data));
+      EXPECT_EQ(number(at(r, "nachher"), "controls"), 60u);
+      EXPECT_EQ(fs::exists(folder / series_test_sources()[i] / "Vor-Ausgleich.json"), tracks);
+      EXPECT_TRUE(fs::exists(folder / series_test_sources()[i] / "Raumtiefe.json"));
+    }
+  }
+}
+
+// The depth-map run: each source solved, refined, adjusted and mapped with a cross-check, the provoked
+// refusals refused, scaled, reported with its coloured points, adopted, reopened and recomputed unchanged.
+TEST(PhotoSeriesSelfTest, DepthMapRunRecomputesTheStoredMap) {
+  TempBase base("tiefenkarte-test");
+  const fs::path input = base.dir / "AUF-06" / "Eingang", root = base.dir / "AUF-10";
+  fs::create_directories(input);
+  fs::create_directories(root);
+  write_test_video(input, "mp4");
+  write_test_video(input, "mov");
+  auto run = run_depth_map_test(root);
+  ASSERT_TRUE(run) << run.error().text;
+  const fs::path folder = root / "0.9.9";
+  EXPECT_EQ(read_text(root / "Letzte-Probe.txt"), folder.string());
+  auto records = json::parse_value(read_text(folder / "Pruefung.json"));
+  ASSERT_TRUE(records);
+  const auto& list = std::get<json::Array>(records->data);
+  ASSERT_EQ(list.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const json::Value& r = list[i];
+    EXPECT_EQ(std::get<std::string>(at(r, "name").data), series_test_sources()[i]);
+    EXPECT_EQ(number(r, "revision"), i + 2);
+    EXPECT_EQ(number(r, "kontrollen"), 60u);
+    EXPECT_TRUE(std::get<bool>(at(r, "wiederholt").data));
+    EXPECT_GE(number(at(r, "rezept"), "verified"), 1000u);
+    EXPECT_GE(number(at(r, "rezept"), "interior"), 100u);
+    EXPECT_TRUE(fs::exists(folder / series_test_sources()[i] / "Tiefenkarte.json"));
+  }
+  EXPECT_TRUE(fs::exists(folder / "Tiefen.oplan"));
+}
+
 TEST(PhotoSeriesSelfTest, ModelThresholds) {
   namespace rl = duzurazoruz::raumlage;
   // Six poses and 150 points seen three times with errors of 0.6 px pass; one point less, or a larger

@@ -163,4 +163,22 @@ grundlage::Result<DepthWork> compute_series_depth(const LoadedSeries& series, st
   return work;
 }
 
+grundlage::Result<bool> apply_depth_outcome(LoadedSeries& series, const DepthWork& map) {
+  if (!series.selection.depth) return grundlage::fail("Keine Kamerabahn.");
+  Reconstruction& r = *series.selection.depth;
+  if (auto ok = check_depth_recipe(series.selection, r, map.recipe); !ok) return std::unexpected(ok.error());
+  if (!r.surface) {
+    r.surface = map.recipe;
+    return true;
+  }
+  const Recipe& stored = *r.surface;
+  if (stored == map.recipe) return false;
+  if (stored.pivot == map.recipe.pivot && stored.step == map.recipe.step &&
+      stored.verified.has_value() == map.recipe.verified.has_value())
+    return grundlage::fail(
+        "Die Nachrechnung weicht vom gesicherten Stand ab. Alte Karte prüfen und vor dem Ersetzen ausdrücklich lösen.");
+  r.surface = map.recipe;
+  return true;
+}
+
 }  // namespace ortval::bildserie

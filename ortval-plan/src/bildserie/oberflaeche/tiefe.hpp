@@ -30,6 +30,10 @@ grundlage::Result<DepthWork> compute_series_depth(const LoadedSeries& series, st
                                                   bool cross_check, const DepthWork* previous,
                                                   const grundlage::CancelFlag& cancel);
 
+// A computed depth map into the series: true when it replaced the stored recipe, false when it equals it;
+// refused for a recomputation of the stored choice that differs from it.
+grundlage::Result<bool> apply_depth_outcome(LoadedSeries& series, const DepthWork& map);
+
 // Compact "[map, check or null, mask]" with the keys of every object in declaration order.
 grundlage::Result<std::string> depth_digest_json(const DepthMap& map, const std::optional<DepthCheck>& check,
                                                  const std::vector<bool>& mask);
