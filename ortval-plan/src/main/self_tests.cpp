@@ -25,6 +25,7 @@
 #include "ortval-plan/src/profilbau_probe/probe.hpp"
 #include "ortval-plan/src/profilbau_probe/profilprobe.hpp"
 #include "ortval-plan/src/typen_probe/probe.hpp"
+#include "ortval-plan/src/typen_probe/wall_type_test.hpp"
 #include "ortval-plan/src/uebergaenge_probe/probe.hpp"
 #include "ortval-plan/src/umformen_probe/probe.hpp"
 #include "ortval-plan/src/messung_campus/campus.hpp"
@@ -61,7 +62,7 @@ const Row plain_rows[] = {
     {{"--quellen-test"}},
     {{"--rundgang-test"}},
     {{"--tiefenkarte-test"}},
-    {{"--ausgleich-test", "--spur-test"}},
+    {{"--spur-test", "--ausgleich-test"}},  // both given: the track run, which includes the adjustment
     {{"--raumtiefe-test"}},
     {{"--flaechen-test"}},
     {{"--bildfolge-test"}},
@@ -140,6 +141,11 @@ int run_row(std::string_view flag) {
   }
   if (flag == "--bildfolge-test") return report(tests / "AUF-06", bildserie::run_photo_series_test);
   if (flag == "--raumtiefe-test") return report(tests / "AUF-07", bildserie::run_room_depth_test);
+  if (flag == "--tiefenkarte-test") return report(tests / "AUF-10", bildserie::run_depth_map_test);
+  if (flag == "--ausgleich-test")
+    return report(tests / "AUF-08", [](const std::filesystem::path& f) { return bildserie::run_adjustment_test(f, false); });
+  if (flag == "--spur-test")
+    return report(tests / "AUF-08", [](const std::filesystem::path& f) { return bildserie::run_adjustment_test(f, true); });
   if (flag == "--gelaende-test") return report(tests / "BIM-08", gelaende::run_earthworks_test);
   if (flag == "--folgen-test") return report(tests / "KER-06", folgen::run_consequences_test);
   if (flag == "--bezug-test") return report(tests / "KER-08", vermessung::run_reference_test);
@@ -172,6 +178,7 @@ int run_row(std::string_view flag) {
     return 0;
   }
   if (flag == "--wandtyp-ki-test") return typen::probe::run_wall_type_order_entry(tests / "KER-05");
+  if (flag == "--wandtyp-test") return typen::probe::run_wall_type_entry(tests / "KER-05");
   if (flag == "--rundgang-test") {
     // The run keeps its own "Fehler.txt" for the other runs of its folder apart.
     auto r = uebergaenge::run_transition_test(tests / "AUF-10");

@@ -62,6 +62,9 @@ void take_background_results(app::EditorState& s) {
   // Plan output, stair variants, detail orders and the background open of large project files hand back
   // their results here once their workers exist; the assistant's replies already do.
   if (window_hooks().take_results) window_hooks().take_results(s);
+  // An open tool window that dictates takes the finished dictation before the assistant's order field does.
+  if (s.transform_window && *s.transform_window) umformen::take_transform_dictation(**s.transform_window, s);
+  if (s.opening_edit && *s.opening_edit) greifen::take_opening_dictation(**s.opening_edit, s);
   app::receive_assistant_reply(s);
 }
 

@@ -175,6 +175,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
       ausgabe_ui::show_output_checks_panel(s, w.order, w.checks, w.view, shown, deviations, save_beside_project(s));
   }
   ImGui::End();
+  ausgabe_ui::show_target_correction(s, w.checks);  // a card's "Anpassen …" opens it
   if (w.checks.room_book_requested) {
     w.checks.room_book_requested = false;
     raeume::open_room_book(s);

@@ -90,14 +90,14 @@ TEST(CommandLine, SelfTestFlagsMatchWholeArgumentsInTableOrder) {
     const char* err_part;  // the flag named in the message; null: the window was tried
   };
   const Case cases[] = {
-      {{"--fang-test", "--wandtyp-test"}, 1, "--wandtyp-test"},
-      {{"--wandtyp-test", "--fang-test"}, 1, "--wandtyp-test"},
+      {{"--masskontrolle-test", "--schacht-test"}, 1, "--schacht-test"},
+      {{"--schacht-test", "--masskontrolle-test"}, 1, "--schacht-test"},
       {{"--cpu", "--schacht-test"}, 1, "--schacht-test"},
       {{"--aufnahme-test"}, 1, "--aufnahme-test"},
       {{"--messung=123"}, 2, ""},
       {{"--messung=+1000"}, 0, ""},  // the performance run on the smallest sample
       {{"--messung=abc", "--masskontrolle-test"}, 1, "--masskontrolle-test"},
-      {{"--spur-test", "--diktat-test"}, 1, "--spur-test"},
+      {{"--wohnhaus-test", "--diktat-test"}, 1, "--wohnhaus-test"},
       {{"--campus-test=drehen"}, 1, "--campus-test=drehen"},
       {{"--campus-test="}, 2, "Modellgröße unbekannt"},
       {{"--bp-library-test"}, 2, "--bp-library-test"},
