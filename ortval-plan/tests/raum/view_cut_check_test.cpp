@@ -35,8 +35,10 @@ TEST(ViewCutCheck, RefusalsAndDeviation) {
 
   app::EditorState s = shaft_house();
   std::size_t faces = 0;
-  for (const auto& [key, link] : s.model.cuts)
-    for (const auto& t : profilbau::evaluate_body_link(link, s.model)->targets) faces += t.solid.faces.size();
+  for (const auto& [key, link] : s.model.cuts) {
+    const auto result = profilbau::evaluate_body_link(link, s.model);  // held: the loop reads into it
+    for (const auto& t : result->targets) faces += t.solid.faces.size();
+  }
   ASSERT_GT(faces, 0u);
   // The scene colours link results by their body's purpose, so none carry the result colours yet.
   EXPECT_EQ(message(check_view_cuts(s)), "Abweichende Aussparung in 3D. " + std::to_string(faces) +
