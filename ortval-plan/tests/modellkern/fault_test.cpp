@@ -89,7 +89,12 @@ int v_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* out, int flags, in
 
 sqlite3_vfs fault_vfs;
 
+// Registered once per process: copying over a registered VFS would cut the list behind it, so the
+// "unix" VFS would drop out for every later test of the same process.
 void install() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
   base_vfs = sqlite3_vfs_find("unix");
   methods = sqlite3_io_methods{};
   methods.iVersion = 1;

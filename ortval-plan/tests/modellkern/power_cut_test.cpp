@@ -157,7 +157,12 @@ int v_access(sqlite3_vfs*, const char* name, int flags, int* out) {
   return unix_vfs->xAccess(unix_vfs, name, flags, out);
 }
 
+// Registered once per process: copying over a registered VFS would cut the list behind it, so the
+// "unix" VFS would drop out for every later test of the same process.
 void install() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
   unix_vfs = sqlite3_vfs_find("unix");
   methods = sqlite3_io_methods{};
   methods.iVersion = 1;  // no shared memory, no memory mapping: every byte goes through xRead and xWrite
