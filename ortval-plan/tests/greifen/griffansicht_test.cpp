@@ -211,4 +211,46 @@ TEST(GripScene, DrawsEveryMode) {
   EXPECT_EQ(s.built->preview.cpu_renders, 1u);
 }
 
+// In 3D the width handle sits on the painted wall and a drag reads the pointer along the projected axis.
+TEST(GripScene, DragsTheWidthHandleIn3D) {
+  plattform::gui::HeadlessGui gui{1400, 900};
+  Editor ed;
+  const OpeningEdit e = *open_opening_edit(ed.s, 10);
+  GripViewState s;
+  s.raster = 0.001;
+  Size size = e.context.prior;
+  const auto frame = [&](ViewPt at, bool down) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(float(at.x), float(at.y));
+    io.MouseDown[0] = down;
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1000, 700));
+    ImGui::Begin("##griff");
+    const GripViewResult r =
+        draw_grip_view(s, e.context, ed.s.items, ed.s.model, size, Anchor::start, Hold::height, no_label, true, 900, 600);
+    ImGui::End();
+    gui.end_frame();
+    if (r.changed) size = r.size;
+  };
+  frame({0, 0}, false);
+  frame({0, 0}, false);
+  ASSERT_TRUE(s.built);
+  const GripProjection p = project_grip_preview(*s.built, s, e.context, s.view);
+  const auto labels = place_grip_labels(e.context, s, p, s.view, size, Anchor::start);
+  const auto width = std::find_if(labels.begin(), labels.end(), [](const GripLabel& l) { return l.kind == label_width; });
+  ASSERT_NE(width, labels.end());
+  const ViewPt h{std::floor(width->handle.x), std::floor(width->handle.y)};
+  frame(h, false);
+  frame(h, true);
+  frame({h.x + 40, h.y}, true);
+  ASSERT_EQ(s.drag.kind, label_width);
+  frame({h.x + 40, h.y}, true);
+  frame({h.x + 40, h.y}, false);
+  const double tau = 40 * p.a.x / (p.a.x * p.a.x + p.a.y * p.a.y);
+  EXPECT_NEAR(size.width, 1.2 + tau, 0.0006);
+  EXPECT_NEAR(size.left, 1, 1e-12);
+  EXPECT_NEAR(s.yaw, -0.37, 1e-12);  // a handle drag does not turn the view
+}
+
 }  // namespace
