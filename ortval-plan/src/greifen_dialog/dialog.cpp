@@ -114,8 +114,8 @@ void grip_area(OpeningEdit& e, const app::EditorState& editor, float width, floa
   const bool interactive = e.mode == EditMode::normal && !e.order_mode && !e.check && !e.stale && !e.entry_active;
   const ShownMeasures shown = shown_measures(e);
   ImGui::BeginChild("##griffe", ImVec2(width, height));
-  const GripViewResult r = draw_grip_view(e.view, e.context, editor.items, editor.model, shown.size, shown.anchor, shown.hold,
-                                          static_cast<std::uint8_t>(e.active), interactive, width, height);
+  const GripViewResult r = draw_grip_view(e.view, e.context, editor.items, editor.model, shown.size, shown.anchor,
+                                          shown.hold, static_cast<std::uint8_t>(e.active), interactive, width, height);
   if (r.kind != no_label) e.active = static_cast<MeasureKind>(r.kind);
   if (r.changed && interactive) {
     e.values = r.size;
