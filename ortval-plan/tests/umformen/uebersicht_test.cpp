@@ -72,7 +72,9 @@ TEST(TransformPanelLines, UnlistedFollowersAreCounted) {
     const PanelLines lines = change_summary_lines(r);
     const bool shown = lines.size() > 1 && lines[1].tone == secondary;
     EXPECT_EQ(shown, c.unlisted > 0);
-    if (shown) EXPECT_EQ(lines[1].text, std::to_string(c.unlisted) + " weitere Objekte folgen.");
+    if (shown) {
+      EXPECT_EQ(lines[1].text, std::to_string(c.unlisted) + " weitere Objekte folgen.");
+    }
   }
 }
 
