@@ -1,6 +1,7 @@
 #include "ortval-plan/src/gebaeude_modell/derived.hpp"
 
-#include <set>
+#include <algorithm>
+#include <vector>
 
 #include "ortval-plan/src/technik/upkeep.hpp"
 
@@ -8,16 +9,25 @@ namespace ortval::gebaeude {
 
 namespace {
 
-std::set<std::uint32_t> present_ids(const Model& model, const Items& items) {
-  std::set<std::uint32_t> present;
-  for (const Item& it : items) present.insert(it.id);
-  if (model.house)
-    for (std::size_t n = 0; n < model.house->levels.size(); ++n) {
-      if (n == model.house->active) continue;
-      for (const Item& it : model.house->levels[n].plan->items) present.insert(it.id);
-    }
-  return present;
-}
+// Sorted and unique: one allocation instead of a tree node per item on large storeys.
+class PresentIds {
+ public:
+  PresentIds(const Model& model, const Items& items) {
+    ids_.reserve(items.size());
+    for (const Item& it : items) ids_.push_back(it.id);
+    if (model.house)
+      for (std::size_t n = 0; n < model.house->levels.size(); ++n) {
+        if (n == model.house->active) continue;
+        for (const Item& it : model.house->levels[n].plan->items) ids_.push_back(it.id);
+      }
+    std::sort(ids_.begin(), ids_.end());
+    ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
+  }
+  bool contains(std::uint32_t id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
+
+ private:
+  std::vector<std::uint32_t> ids_;
+};
 
 }  // namespace
 
@@ -28,7 +38,7 @@ bool derived_parts_current(const Model& model, const Items& items) {
     if (kept.size() != model.tech.nodes.size()) return false;
   }
   if (model.walls.empty() && model.windows.empty()) return true;
-  auto present = present_ids(model, items);
+  const PresentIds present(model, items);
   for (const auto* map : {&model.walls, &model.windows})
     for (const auto& entry : *map)
       if (!present.contains(entry.first)) return false;
@@ -37,7 +47,8 @@ bool derived_parts_current(const Model& model, const Items& items) {
 
 void recompute_derived_parts(Model& model, const Items& items) {
   technik::prune_technical_nodes(model.tech.nodes, items, model.house);
-  auto present = present_ids(model, items);
+  if (model.walls.empty() && model.windows.empty()) return;
+  const PresentIds present(model, items);
   for (auto* map : {&model.walls, &model.windows})
     std::erase_if(*map, [&](const auto& entry) { return !present.contains(entry.first); });
 }

@@ -33,6 +33,23 @@ void reset_grip_view(GripViewState& s) {
   s.drag.kind = no_label;
 }
 
+GripViewState carry_grip_view(const GripViewState& s) {
+  GripViewState out;
+  out.raster = s.raster;
+  out.mode = s.mode;
+  out.show_stored = s.show_stored;
+  return out;
+}
+
+void drag_grip_background(GripViewState& s, ViewPt delta, bool shift) {
+  if (s.mode == ViewMode::three_d && !shift) {
+    s.yaw += 0.009 * delta.x;
+    s.pitch = std::clamp(s.pitch + 0.009 * delta.y, 0.06, 1.53);
+    return;
+  }
+  s.pan = {s.pan.x + delta.x, s.pan.y + delta.y};
+}
+
 void choose_grip_mode(GripViewState& s, ViewMode mode) {
   if (s.mode == mode) return;
   s.mode = mode;

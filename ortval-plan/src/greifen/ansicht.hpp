@@ -4,6 +4,7 @@
 // measures. Pure; view positions in pixels, screen y pointing down.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,6 @@
 
 namespace ortval::greifen {
 
-// The 3D mode keeps its place in the stored order; this build offers the three drawn modes.
 enum class ViewMode : std::uint8_t { three_d, elevation, section, plan };
 
 struct ViewPt {
@@ -46,6 +46,9 @@ struct GripDrag {
   std::uint8_t kind{no_label};
 };
 
+// The cached scene of the drawn view: the wall's layer bodies, the opening data and the 3D preview.
+struct GripScene;
+
 struct GripViewState {
   GripDrag drag;
   double raster{0.005};  // "Griffraster"; 0 = free
@@ -53,16 +56,23 @@ struct GripViewState {
   std::string message;
   double yaw{-0.37}, pitch{0.32}, zoom{1};
   std::uint8_t hovered{no_label};
-  ViewMode mode{ViewMode::elevation};
+  ViewMode mode{ViewMode::three_d};
   bool show_stored{true};
   ViewRect view;  // where the view was last drawn
-  std::optional<Size> scene;  // the last measures that passed the fit check, shown while others do not
+  std::optional<Size> scene;        // the measures of the cached scene, shown while others do not fit
+  std::shared_ptr<GripScene> built;  // the cached scene, none until one was built
 };
+
+// A fresh state for another opening: the raster, the mode and the "Ausgangslage" choice stay.
+GripViewState carry_grip_view(const GripViewState& s);
 
 // Zoom 1, no pan, the start angles, no drag.
 void reset_grip_view(GripViewState& s);
 // Switching to another mode resets the view; the current one changes nothing.
 void choose_grip_mode(GripViewState& s, ViewMode mode);
+// A background drag by `delta` px: in 3D it turns the view (yaw, pitch within 0.06 … 1.53) unless Shift is
+// held; otherwise, and in the 2D modes, it pans.
+void drag_grip_background(GripViewState& s, ViewPt delta, bool shift);
 // Wheel delta d: zoom by e^(d/235) within 0.35 … 80, the point under the pointer kept in place.
 void zoom_grip_view(GripViewState& s, const ViewRect& view, ViewPt pointer, double d);
 

@@ -97,6 +97,7 @@ void switch_opening_edit(OpeningEdit& edit, app::EditorState& editor, EditMode m
     return;
   }
   select_opening(editor, opening_id);
+  next->view = carry_grip_view(edit.view);
   edit = std::move(*next);
 }
 

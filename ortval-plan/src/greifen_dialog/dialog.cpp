@@ -110,12 +110,12 @@ bool top_bar(OpeningEdit& e, app::EditorState& editor, const OpeningDialogLayout
   return list_open;
 }
 
-void grip_area(OpeningEdit& e, float width, float height) {
+void grip_area(OpeningEdit& e, const app::EditorState& editor, float width, float height) {
   const bool interactive = e.mode == EditMode::normal && !e.order_mode && !e.check && !e.stale && !e.entry_active;
   const ShownMeasures shown = shown_measures(e);
   ImGui::BeginChild("##griffe", ImVec2(width, height));
-  const GripViewResult r = draw_grip_view(e.view, e.context, shown.size, shown.anchor, shown.hold,
-                                          static_cast<std::uint8_t>(e.active), interactive, width, height);
+  const GripViewResult r = draw_grip_view(e.view, e.context, editor.items, editor.model, shown.size, shown.anchor,
+                                          shown.hold, static_cast<std::uint8_t>(e.active), interactive, width, height);
   if (r.kind != no_label) e.active = static_cast<MeasureKind>(r.kind);
   if (r.changed && interactive) {
     e.values = r.size;
@@ -326,9 +326,9 @@ void show_opening_dialog(app::EditorState& editor, const konto::AccountState* ac
       if (e.panel_shown)
         show_opening_side_panel(e, editor, l.width, l.height, account);
       else
-        grip_area(e, l.width, l.height);
+        grip_area(e, editor, l.width, l.height);
     } else {
-      grip_area(e, l.view, l.height);
+      grip_area(e, editor, l.view, l.height);
       ImGui::SameLine();
       const ImVec2 at = ImGui::GetCursorScreenPos();
       ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x, at.y), ImVec2(at.x, at.y + l.height), separator_line);

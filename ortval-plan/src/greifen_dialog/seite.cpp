@@ -8,6 +8,8 @@
 
 #include "ortval-plan/src/greifen/auftrag.hpp"
 #include "ortval-plan/src/greifen/lage.hpp"
+#include "ortval-plan/src/greifen_dialog/ansicht.hpp"
+#include "ortval-plan/src/umformen/typ.hpp"
 
 namespace ortval::greifen {
 namespace {
@@ -44,7 +46,7 @@ void order_summary(const OpeningOrder& order) {
                      order.hold == Hold::head ? "Sturz fest" : "Höhe fest");
 }
 
-void measures_face(OpeningEdit& e, const bool door) {
+void measures_face(OpeningEdit& e, const app::EditorState& editor, const bool door) {
   ImGui::TextUnformatted("Rohbauöffnung");
   const bool editable = freely_editable(e);
   if (!editable) ImGui::BeginDisabled();
@@ -90,6 +92,7 @@ void measures_face(OpeningEdit& e, const bool door) {
       order_summary(*e.taken);
       if (!measures_unchanged(e.taken->size, e.values)) rows(opening_compare_rows(e.taken->size, e.values, e.anchor, door));
     }
+    for (const std::string& note : opening_measure_notes(e, editor)) ImGui::TextColored(muted, "%s", note.c_str());
   }
   if (!editable) ImGui::BeginDisabled();
   if (ImGui::Button("Ausgangsmaße")) reset_to_starting_measures(e);
@@ -231,6 +234,13 @@ void check_face(const OpeningEdit& e, bool door) {
 
 }  // namespace
 
+std::vector<std::string> opening_measure_notes(const OpeningEdit& e, const app::EditorState& editor) {
+  std::vector<std::string> out;
+  if (auto label = umformen::item_type_label(editor.model.types, e.context.original.id)) out.push_back(*label);
+  if (std::string scene = grip_scene_label(e.view); !scene.empty()) out.push_back(std::move(scene));
+  return out;
+}
+
 const char* sill_caption(bool door) { return door ? "Schwelle" : "Brüstung"; }
 
 const char* position_caption(Anchor anchor) {
@@ -286,7 +296,8 @@ void show_opening_side_panel(OpeningEdit& e, app::EditorState& editor, float wid
                              const konto::AccountState* account) {
   const bool door = e.context.original.kind == gebaeude::Kind::door;
   const std::string id = "##seite-" + std::to_string(e.check.has_value()) + std::to_string(e.proposal.has_value()) +
-                         std::to_string(e.order_mode) + "-" + std::to_string(e.context.original.id);
+                         std::to_string(release_open(e)) + std::to_string(e.order_mode) + "-" +
+                         std::to_string(e.context.original.id);
   ImGui::BeginChild(id.c_str(), ImVec2(std::max(width - 9, 122.f), height));
   if (e.scroll_to_top) {
     ImGui::SetScrollY(0);
@@ -299,7 +310,7 @@ void show_opening_side_panel(OpeningEdit& e, app::EditorState& editor, float wid
   else if (e.order_mode)
     order_face(e, editor, door, width, account);
   else
-    measures_face(e, door);
+    measures_face(e, editor, door);
   if (!e.error.empty()) {
     ImGui::PushStyleColor(ImGuiCol_Text, red);
     ImGui::TextWrapped("%s", e.error.c_str());

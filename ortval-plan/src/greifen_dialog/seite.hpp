@@ -27,6 +27,10 @@ std::optional<std::string> area_change_text(const Size& start, const Size& now);
 // Per layer after the change: "{material} · {mm} mm" and "{before} → {after} m³", "–" without a match.
 std::vector<std::pair<std::string, std::string>> layer_volume_lines(const OpeningChange& change);
 
+// Below the valid measures: the opening's component type label, if any, then "3D · Grafikkarte" or
+// "3D · Prozessor" while the grip view holds a scene.
+std::vector<std::string> opening_measure_notes(const OpeningEdit& edit, const app::EditorState& editor);
+
 // The panel of the current sub-state, `width` wide.
 void show_opening_side_panel(OpeningEdit& edit, app::EditorState& editor, float width, float height,
                              const konto::AccountState* account = nullptr);

@@ -223,6 +223,13 @@ class MoverGrid {
 
 }  // namespace
 
+std::size_t unlisted_followers(const TransformResult& r) {
+  std::set<std::uint32_t> listed;
+  for (const HostChange& h : r.hosts) listed.insert(h.opening);
+  return static_cast<std::size_t>(
+      std::count_if(r.following.begin(), r.following.end(), [&](std::uint32_t id) { return !listed.contains(id); }));
+}
+
 std::string item_label(const Item& item) {
   return std::string(gebaeude::kind_word(item.kind)) + " #" + std::to_string(item.id);
 }

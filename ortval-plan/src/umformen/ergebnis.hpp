@@ -30,6 +30,10 @@ struct TransformResult {
   friend bool operator==(const TransformResult&, const TransformResult&) = default;
 };
 
+// The items that change only because they follow (carried walls, binding followers) and that the change
+// summary names on no line of its own: every id of `following` that is not an opening of `hosts`.
+std::size_t unlisted_followers(const TransformResult& result);
+
 // "Wand #12", "Fenster #7", …
 std::string item_label(const Item& item);
 Pt unit_direction(const Item& item);

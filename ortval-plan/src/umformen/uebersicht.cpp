@@ -66,6 +66,7 @@ const char* form_unit_hint(std::size_t index) {
 PanelLines change_summary_lines(const TransformResult& r) {
   PanelLines out;
   out.push_back({std::to_string(r.next.size()) + " Änderungen", heading});
+  if (const std::size_t n = unlisted_followers(r)) out.push_back({std::to_string(n) + " weitere Objekte folgen.", secondary});
   for (std::uint32_t wall : r.interrupted)
     out.push_back({"Anschluss an Wand " + hash(wall) + " bleibt am alten Ort.", error});
   for (const auto& [old_id, new_id] : r.copies) {

@@ -79,6 +79,50 @@ TEST(GripView, ModesProjectTheWallIntoTheViewCentre) {
   EXPECT_EQ(s.pan, ViewPt{});
 }
 
+// A background drag turns the 3D view (pitch kept within 0.06 … 1.53) unless Shift is held; the 2D modes pan.
+TEST(GripView, BackgroundDragTurnsOrPans) {
+  struct Case {
+    ViewMode mode;
+    ViewPt delta;
+    bool shift;
+    double yaw, pitch;
+    ViewPt pan;
+  };
+  const Case cases[] = {
+      {ViewMode::three_d, {10, -5}, false, -0.37 + 0.09, 0.32 - 0.045, {}},
+      {ViewMode::three_d, {0, 1000}, false, -0.37, 1.53, {}},
+      {ViewMode::three_d, {0, -1000}, false, -0.37, 0.06, {}},
+      {ViewMode::three_d, {10, -5}, true, -0.37, 0.32, {10, -5}},
+      {ViewMode::elevation, {10, -5}, false, -0.37, 0.32, {10, -5}},
+      {ViewMode::plan, {-3, 4}, false, -0.37, 0.32, {-3, 4}},
+  };
+  for (const Case& c : cases) {
+    GripViewState s;
+    s.mode = c.mode;
+    drag_grip_background(s, c.delta, c.shift);
+    EXPECT_NEAR(s.yaw, c.yaw, 1e-12) << int(c.mode);
+    EXPECT_NEAR(s.pitch, c.pitch, 1e-12) << int(c.mode);
+    EXPECT_EQ(s.pan, c.pan) << int(c.mode);
+  }
+}
+
+// Another opening starts afresh but keeps the raster, the mode and the "Ausgangslage" choice.
+TEST(GripView, AnotherOpeningKeepsRasterModeAndOutline) {
+  GripViewState s;
+  s.raster = 0.025, s.mode = ViewMode::section, s.show_stored = false, s.zoom = 3, s.pan = {5, 6}, s.yaw = 1;
+  s.scene = window_size;
+  s.drag.kind = label_sill;
+  const GripViewState next = carry_grip_view(s);
+  EXPECT_EQ(next.raster, 0.025);
+  EXPECT_EQ(next.mode, ViewMode::section);
+  EXPECT_FALSE(next.show_stored);
+  EXPECT_EQ(next.zoom, 1);
+  EXPECT_EQ(next.pan, ViewPt{});
+  EXPECT_EQ(next.yaw, -0.37);
+  EXPECT_FALSE(next.scene);
+  EXPECT_EQ(next.drag.kind, no_label);
+}
+
 TEST(GripView, LabelsKeepClearOfEachOtherAndOfTheSides) {
   std::vector<GripLabel> labels;
   place_grip_label(labels, view, label_width, {200, 200}, {200, 200}, {0, -40}, 1, window_size, Anchor::start);

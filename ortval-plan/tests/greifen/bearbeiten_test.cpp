@@ -208,6 +208,7 @@ TEST(OpeningDialog, DragsTheWidthHandleInRasterSteps) {
   };
   start_opening_order(ed.s, 10);
   OpeningEdit& e = **ed.s.opening_edit;
+  choose_grip_mode(e.view, ViewMode::elevation);  // the view opens in 3D
   step({0, 0}, false);
   step({0, 0}, false);
   const GripProjection p = project_grip_view(e.context, e.view, e.view.view);

@@ -56,6 +56,9 @@ TEST(OpeningDialog, StatusLineTakesTheFirstCase) {
   auto opened = open_opening_edit(ed.s, 10);
   ASSERT_TRUE(opened) << opened.error().text;
   OpeningEdit e = *opened;
+  EXPECT_EQ(opening_status_line(e),  // the view opens in 3D
+            (ToneText{"Punkt ziehen oder Zahl anklicken · Ziehen dreht die Ansicht · Umschalt verschiebt", Tone::muted}));
+  choose_grip_mode(e.view, ViewMode::elevation);
   EXPECT_EQ(opening_status_line(e),
             (ToneText{"Punkt ziehen oder Zahl anklicken · Mausrad zum Zoomen · Doppelklick zum Einpassen", Tone::muted}));
   enter_order_mode(e);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -49,11 +51,31 @@ TransformProposal sample() {
 
 TEST(TransformPanelLines, ChangeSummary) {
   const PanelLines expected = {{"5 Änderungen", heading},
+                               {"1 weitere Objekte folgen.", secondary},
                                {"Anschluss an Wand #7 bleibt am alten Ort.", error},
                                {"#5 → neue Kopie #105", plain},
                                {"#9 bleibt an Wand #1 · Lage fest", plain},
                                {"#10 · Wand #1 → #2", plain}};
   EXPECT_EQ(change_summary_lines(sample().preview), expected);
+}
+
+// Followers named by no line of their own are counted; an opening carried with its wall has its host line.
+TEST(TransformPanelLines, UnlistedFollowersAreCounted) {
+  struct Case {
+    std::set<std::uint32_t> following;
+    std::size_t unlisted;
+  };
+  for (const Case& c : {Case{{}, 0}, Case{{3}, 1}, Case{{3, 9}, 1}, Case{{3, 4, 10, 12}, 3}}) {
+    TransformResult r = sample().preview;
+    r.following = c.following;
+    EXPECT_EQ(unlisted_followers(r), c.unlisted);
+    const PanelLines lines = change_summary_lines(r);
+    const bool shown = lines.size() > 1 && lines[1].tone == secondary;
+    EXPECT_EQ(shown, c.unlisted > 0);
+    if (shown) {
+      EXPECT_EQ(lines[1].text, std::to_string(c.unlisted) + " weitere Objekte folgen.");
+    }
+  }
 }
 
 TEST(TransformPanelLines, ReviewBlocksAndNotes) {

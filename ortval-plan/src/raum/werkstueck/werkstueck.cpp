@@ -101,6 +101,17 @@ std::optional<BodyPreview> build_body_preview(const geometriekern::koerper::Mesh
   return out;
 }
 
+std::optional<BodyPreview> build_scene_preview(SceneSource scene, const std::optional<SharedGpuState>& gpu) {
+  if (scene.blocks.empty() && scene.triangles.empty()) return std::nullopt;
+  BodyPreview out;
+  const NavigationScene nav = derive_navigation_scene(scene, false);
+  out.preview_part = nav.preview;
+  if (gpu && !gpu->software) out.gpu_scene = compute_mesh_radius(scene, nav, *gpu);
+  out.cpu_scene = std::move(scene);
+  out.stats = std::make_shared<gpu::GpuFrameStats>();
+  return out;
+}
+
 OrthoView body_preview_view(const BodyPreview& preview, const PreviewCamera& camera, std::uint64_t width,
                             std::uint64_t height) {
   OrthoView view = fit_view_bounds(preview.gpu_scene ? preview.preview_part : preview.cpu_scene, camera.yaw,

@@ -45,6 +45,10 @@ struct BodyPreview {
 std::optional<BodyPreview> build_body_preview(const geometriekern::koerper::Mesh& mesh,
                                               const std::optional<SharedGpuState>& gpu, bool accent);
 
+// The same preview of a finished scene (a wall with its layers and openings), in the scene's own coordinates;
+// none for a scene without blocks or triangles.
+std::optional<BodyPreview> build_scene_preview(SceneSource scene, const std::optional<SharedGpuState>& gpu);
+
 // The fitted camera of the preview for a W × H picture, with zoom about the centre and the pans.
 OrthoView body_preview_view(const BodyPreview& preview, const PreviewCamera& camera, std::uint64_t width,
                             std::uint64_t height);
