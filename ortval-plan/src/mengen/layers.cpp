@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <tuple>
 
 #include "ortval-plan/src/gebaeude/names.hpp"
@@ -224,9 +225,16 @@ std::vector<CostQuantityItem> cost_quantity_items(const Items& working, const Mo
     }
     const auto pieces = schichten::wall_layer_pieces(items, model, false);
     part.layers.reserve(pieces.size());
+    // The running numbers count per wall: a wall's rows come together, so the table restarts with each
+    // wall and stays a few entries long.
     schichten::RowNumbers counters;
+    std::optional<std::uint32_t> counted_wall;
     static const std::vector<raeume::kosten::OpeningArea> none;
     for (const schichten::LayerRow& p : pieces) {
+      if (counted_wall != p.wall) {
+        counters.clear();
+        counted_wall = p.wall;
+      }
       auto it = hosts.find(p.wall);
       part.layers.push_back(layer_cost_item(p, model, n, counters, it == hosts.end() ? none : it->second));
     }
