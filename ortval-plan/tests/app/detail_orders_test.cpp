@@ -181,6 +181,13 @@ TEST(SlabEdgeOrders, WallTextVariantAndRefusals) {
   EXPECT_NE(slab_edge_order_text(h.s, 1, 35, 32.5).find("mit 35 mm Trittschalldämmung und 32.5 mm Estrich"),
             std::string::npos);
 
+  // The order goes with its wall.
+  Items upper = h.upper();
+  std::erase_if(upper, [](const Item& i) { return i.id == 104 || i.host == 104; });
+  h.commit(h.s.items, upper);
+  EXPECT_FALSE(h.s.detail_orders.orders.contains(104));
+  EXPECT_FALSE(h.s.detail_orders.jobs.contains(104));
+
   // No wall of the storey has a fitting build-up.
   House bare(false);
   for (Item& i : bare.s.items) i.thick = 0.05;
