@@ -401,16 +401,18 @@ TEST(StoreyPanel, ElementEditingEnteredByAPickAndLeftOnItsRow) {
   EXPECT_FALSE(s.element_edit.remembered);
 }
 
-// A changed element keeps the form: "‹ Geschosse" cannot be clicked.
+// A changed element keeps the form: clicks on the disabled "‹ Geschosse" and "Im Grundriss bearbeiten" do
+// nothing.
 TEST(StoreyPanel, ChangedElementKeepsTheForm) {
   EditFrames frame;
   app::EditorState s = installed(1);
   pick(s, 0);
   frame(s);
   s.items[0].height += 0.1;
-  EXPECT_FALSE(frame.click(s, "‹ Geschosse"));
+  ASSERT_TRUE(frame.click(s, "‹ Geschosse"));
   EXPECT_TRUE(s.element_edit.on);
-  EXPECT_FALSE(frame.click(s, "Im Grundriss bearbeiten"));
+  EXPECT_TRUE(frame.palette_drawn);
+  ASSERT_TRUE(frame.click(s, "Im Grundriss bearbeiten"));
   EXPECT_FALSE(frame.asked.search_element);
 }
 
