@@ -115,6 +115,12 @@ void note_detail_changes(DetailOrderState& d, const Items& before, const Items& 
 }
 
 void after_model_change(EditorState& s) {
+  // An adopted change becomes the element editing's unchanged state.
+  if (s.element_edit.remembered) {
+    const std::uint32_t id = s.element_edit.remembered->id;
+    auto it = std::find_if(s.items.begin(), s.items.end(), [&](const Item& i) { return i.id == id; });
+    if (it != s.items.end()) s.element_edit.remembered = *it;
+  }
   journal::clear_redo(s.history);
   s.plan_picture_cached = false;
   std::optional<SceneUpdate> update;

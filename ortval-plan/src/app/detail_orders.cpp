@@ -168,6 +168,7 @@ void compose_detail_order(EditorState& s, const Items& items, const Model& model
   std::erase_if(d.queue, [&](std::uint32_t id) { return !alive.contains(id); });
   std::erase_if(d.ordered, [&](std::uint32_t id) { return !alive.contains(id); });
   std::erase_if(d.jobs, [&](const auto& job) { return !alive.contains(job.first) && !d.in_work.contains(job.first); });
+  std::erase_if(d.orders, [&](const auto& order) { return !alive.contains(order.first) && !d.in_work.contains(order.first); });
   if (!d.enabled) return;
 
   std::vector<std::uint32_t> collected;
@@ -259,13 +260,14 @@ grundlage::Result<std::uint32_t> queue_slab_edge_order(EditorState& s, std::size
   if (d.under_review == *w || d.jobs.contains(*w) || std::find(d.queue.begin(), d.queue.end(), *w) != d.queue.end())
     return grundlage::fail("Wand " + std::to_string(*w) + " hat bereits einen Auftrag.");
   const Items& items = *gebaeude::storey_items_of(*s.model.house, s.items, n);
-  detail::Basis basis = *gebaeude::wall_figures(items, *w);
-  basis.ff = 0;
-  const detail::Spec floor = detail::lookup_detail_record(s.model, basis);
+  gebaeude::DetailOrder order = gebaeude::new_detail_order(s.model, *gebaeude::wall_figures(items, *w));
   auto variant = [](float v) { return v + 5 > 100 ? v - 5 : v + 5; };
-  DetailJob job{basis, slab_edge_order_text(s, *w, variant(floor.impact), variant(floor.screed)), 0};
-  d.jobs[*w] = std::move(job);
+  order.variant = gebaeude::SlabEdgeVariant{variant(order.values.impact), variant(order.values.screed), 1};
+  order.texts[0] = slab_edge_order_text(s, *w, order.variant->impact, order.variant->screed);
+  d.jobs[*w] = DetailJob{order.basis, order.texts[0], 0};
+  d.orders.insert_or_assign(*w, std::move(order));
   d.queue.push_back(*w);
+  d.next_start = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   enqueue_detail_jobs(d, {*w}, 0);
   return *w;
 }

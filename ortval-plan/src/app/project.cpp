@@ -1,5 +1,8 @@
 #include "ortval-plan/src/app/project.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/app/detail_orders.hpp"
 #include "ortval-plan/src/bindungen_auswertung/evaluation.hpp"
@@ -58,6 +61,7 @@ void install_project(EditorState& s, Items items, Model model, std::string title
   s.dialogs.reference_cancel = grundlage::new_cancel_flag();
   s.storeys_edit_open = false;
   s.pending_storey_inputs.reset();
+  s.element_edit = {};
   s.stair_design.reset();  // a design belongs to the house it was made on
   install_model_change(s, std::move(items), std::move(model), false, false);
   s.history = {};
@@ -108,6 +112,7 @@ bool set_active_storey(EditorState& s, std::size_t n) {
   s.inspected = {};
   s.views.alternate_side_panel = false;
   s.storeys_edit_open = false;
+  s.element_edit = {};
   invalidate_3d_scene(s.view3d);
   s.fit_pending = true;
   if (section_was_open) {
@@ -118,6 +123,34 @@ bool set_active_storey(EditorState& s, std::size_t n) {
     s.three_d_mode = three_d_was;
   }
   return true;
+}
+
+void restore_project_view(EditorState& s, const std::optional<SavedProjectView>& saved) {
+  if (!saved) {
+    if (s.model.house) invalidate_3d_scene(s.view3d);
+    return;
+  }
+  if (s.model.house) {
+    gebaeude::House& house = *s.model.house;
+    if (saved->storey < house.levels.size() && saved->storey != house.active) {
+      gebaeude::swap_storey_items(house, s.items, saved->storey);
+      s.selection = {};
+      s.inspected = {};
+      s.plan_interaction = {};
+    }
+    s.default_wall_height = house.levels[house.active].clear;
+  }
+  const Camera3d& c = saved->camera;
+  const bool camera_fits = std::isfinite(c.yaw) && std::isfinite(c.pitch) && std::isfinite(c.pan_x) &&
+                           std::isfinite(c.pan_y) && c.zoom >= 0.1f && c.zoom <= 1024.0f &&
+                           (!c.focus_target || std::all_of(c.focus_target->begin(), c.focus_target->end(),
+                                                           [](double v) { return std::isfinite(v); }));
+  if (std::isfinite(saved->storey_gap_m) && saved->storey_gap_m >= 0) s.view3d.storey_spacing_m = saved->storey_gap_m;
+  s.view3d.single_storey = saved->single_storey && s.model.house;
+  if (camera_fits) s.view3d.camera = c;
+  s.scene_window.reset();
+  invalidate_3d_scene(s.view3d);
+  s.plan_picture_cached = false;
 }
 
 bool same_drawing(const Model& a, const Items& items_a, const Model& b, const Items& items_b) {

@@ -2,6 +2,7 @@
 // Making a project the open project of the editor, switching its active storey, comparing drawings, and
 // the one path through which every edit tool commits a changed model.
 #include <cstddef>
+#include <optional>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
@@ -21,6 +22,21 @@ bool set_active_storey(EditorState& state, std::size_t n);
 
 // Moves the working list into the active storey's plan and storey n's plan into the working list.
 void swap_storey_items(gebaeude::House& house, Items& working, std::size_t n);
+
+// A project's saved 3D view: its active storey, the storey gap, the show-only-active-storey switch and the
+// camera values.
+struct SavedProjectView {
+  std::size_t storey{};
+  float storey_gap_m{};
+  bool single_storey{};
+  Camera3d camera;
+};
+// After a project was opened and installed. Without a saved view only the 3D scene is marked for
+// rebuilding (with a house). Else the saved storey becomes active (a storey the house lacks leaves the
+// active one) with its clear height for new walls, the view settings are taken over (values that are not
+// finite, a negative gap and a zoom outside 0.1 … 1024 keep the installed ones) and the 3D pane starts
+// afresh.
+void restore_project_view(EditorState& state, const std::optional<SavedProjectView>& saved);
 
 // Both states show the same drawing, on whichever storey each is active.
 bool same_drawing(const Model& a, const Items& items_a, const Model& b, const Items& items_b);

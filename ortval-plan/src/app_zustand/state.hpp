@@ -28,6 +28,7 @@
 #include "ortval-plan/src/detail/basis.hpp"
 #include "ortval-plan/src/ebenen/inputs.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/gebaeude_uebernahme/order.hpp"
 #include "ortval-plan/src/treppe/design.hpp"
 #include "ortval-plan/src/journal_delta/step.hpp"
 #include "ortval-plan/src/kern/items.hpp"
@@ -279,6 +280,19 @@ struct DetailOrderState {
   std::optional<std::uint32_t> under_review;    // the job whose proposal is open
   std::map<std::uint32_t, DetailScheduleEntry> schedule;
   bool paused = false;
+  // The snapshots of the orders made from the model (a slab-edge variant), by wall id, and the earliest
+  // time the queue may start its next job.
+  std::map<std::uint32_t, gebaeude::DetailOrder> orders;
+  std::optional<std::chrono::steady_clock::time_point> next_start;
+};
+
+// The storey panel's element editing: on while the panel edits one element picked in the plan, with the
+// element as it was then (brought up to date by every adopted change), and the pick the panel saw last, so
+// that only a new pick enters the mode.
+struct ElementEdit {
+  bool on = false;
+  std::optional<Item> remembered;
+  std::optional<std::uint32_t> pick;
 };
 
 // An incremental 3D update: one door or window changed on the same wall.
@@ -454,6 +468,9 @@ struct EditorState {
   lokal::SharedLocalModelService local_model;  // shared with order workers; the last holder ends the server
   bool storeys_edit_open = false;  // an edit in progress in the storeys panel
   std::optional<ebenen::StoreyInputs> pending_storey_inputs;
+  ElementEdit element_edit;
+  std::optional<Rect> view_tab_region;  // below the "Ansicht" tab's header row, in screen points
+  std::map<std::string, double, std::less<>> frame_timing;  // milliseconds of the last frame, by name
   bool canvas_edit_running = false;
   bool services_preview_open = false;
 

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -154,6 +155,24 @@ void show_building_model_header(const House& house) {
   pop_size(nullptr);
 }
 
+std::string building_summary_text(const House& house) {
+  auto counted = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  return counted(house.levels.size(), "Geschoss", "Geschosse") + "   ·   " +
+         counted(house.stairs.size(), "Treppe", "Treppen");
+}
+
+void show_building_summary(const House& house) {
+  const std::string text = building_summary_text(house);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const ImVec2 size(ImGui::GetContentRegionAvail().x,
+                    ImGui::GetTextLineHeight() + 2 * style.WindowPadding.y);
+  if (ImGui::BeginChild("##gebaeudezahlen", size, true, ImGuiWindowFlags_NoScrollbar))
+    ImGui::TextColored(secondary, "%s", text.c_str());
+  ImGui::EndChild();
+}
+
 bool element_edit_changed(const gebaeude::Items& working, const gebaeude::Item& remembered) {
   auto it = std::find_if(working.begin(), working.end(), [&](const gebaeude::Item& i) { return i.id == remembered.id; });
   return it == working.end() || !(*it == remembered);
@@ -188,17 +207,42 @@ ElementEditRequests show_element_edit_form(app::EditorState& state, const gebaeu
   return out;
 }
 
-void show_storey_panel(app::EditorState& state) {
-  if (!state.model.house) return;
+void follow_element_pick(app::EditorState& state) {
+  app::ElementEdit& edit = state.element_edit;
+  const std::optional<std::uint32_t> pick = state.selection.item;
+  if (pick == edit.pick) return;
+  edit.pick = pick;
+  if (!pick) return;
+  auto it = std::find_if(state.items.begin(), state.items.end(), [&](const gebaeude::Item& i) { return i.id == *pick; });
+  if (it == state.items.end()) return;
+  edit.on = true;
+  edit.remembered = *it;
+}
+
+StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::function<void()>& palette) {
+  StoreyPanelRequests out;
+  if (!state.model.house) return out;
+  follow_element_pick(state);
+  if (state.element_edit.on && state.element_edit.remembered && !state.pending_storey_inputs) {
+    // A copy: the palette may change the state the remembered element lives in.
+    const gebaeude::Item remembered = *state.element_edit.remembered;
+    const ElementEditRequests asked = show_element_edit_form(state, remembered, palette);
+    if (asked.back) {
+      state.element_edit.on = false;
+      state.element_edit.remembered.reset();
+    }
+    if (asked.edit_in_plan) out.search_element = remembered.id;
+    return out;
+  }
   const House& house = *state.model.house;
   const std::size_t active = house.active;
 
   show_heading_with_note("Geschosse", "OK Fertigfußboden");
   show_storey_picker(state);
-  if (!state.model.house || state.model.house->active != active) return;
+  if (!state.model.house || state.model.house->active != active) return out;
   if (ImGui::Button("Geschosse anordnen …")) {
     state.dialogs.storey_arrangement_open = true;
-    return;
+    return out;
   }
 
   push_size(plattform::gui::fonts().semi, 12);
@@ -216,17 +260,17 @@ void show_storey_panel(app::EditorState& state) {
 
   if (auto clicked = show_storey_rows(house); clicked && *clicked != active) {
     app::set_active_storey(state, *clicked);
-    return;
+    return out;
   }
   if (house.levels.size() > 1 && ImGui::SmallButton("Oberstes Geschoss löschen …")) {
     open_storey_removal(state);
-    return;
+    return out;
   }
   if (auto removed = last_removed_storey_label(state)) {
     if (house.levels.size() > 1) ImGui::SameLine();
     if (ImGui::SmallButton((*removed + " wiederherstellen").c_str())) {
       restore_removed_storey(state);
-      return;
+      return out;
     }
   }
   ImGui::Dummy(ImVec2(0, 4));
@@ -261,12 +305,12 @@ void show_storey_panel(app::EditorState& state) {
       const SlabRowRequests asked = show_apply_buttons();
       if (asked.apply_requested || asked.apply_with_variant_requested) {
         apply_storey_change(state, std::move(*change), asked.apply_with_variant_requested);
-        return;
+        return out;
       }
     }
     if (ImGui::Button("Eingaben zurücksetzen")) {
       state.pending_storey_inputs.reset();
-      return;
+      return out;
     }
   }
 
@@ -315,6 +359,50 @@ void show_storey_panel(app::EditorState& state) {
     secondary_text("Eine Änderung am Bodenaufbau gilt für die ganze Platte.");
     if (studio::semi_choice_button(0, "Aufbau von Hand bearbeiten", false).clicked) edit_slab_edge_by_hand(state);
   }
+  return out;
+}
+
+void show_view_tab(app::EditorState& state, const std::function<void(const app::Rect&)>& side_view) {
+  if (!state.model.house) return;
+  const auto started = std::chrono::steady_clock::now();
+  show_building_model_header(*state.model.house);
+  show_building_summary(*state.model.house);
+  const ImVec2 at = ImGui::GetCursorScreenPos(), room = ImGui::GetContentRegionAvail();
+  app::Rect region;
+  region.min_x = at.x;
+  region.min_y = at.y;
+  region.max_x = at.x + std::max(room.x, 0.0f);
+  region.max_y = at.y + std::max(room.y, 0.0f);
+  state.view_tab_region = region;
+  if (side_view) {
+    // The side view shows the active storey alone; the plan field's own choice stays as it was.
+    const bool single = state.view3d.single_storey;
+    state.view3d.single_storey = true;
+    side_view(region);
+    state.view3d.single_storey = single;
+  }
+  state.frame_timing.insert_or_assign(
+      "Ansicht", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+}
+
+StoreyPanelRequests show_storey_side_panel(app::EditorState& state, const std::function<void()>& palette,
+                                           const std::function<void(const app::Rect&)>& side_view) {
+  StoreyPanelRequests out;
+  if (!state.model.house) return out;
+  if (ImGui::BeginTabBar("##seitenreiter")) {
+    if (ImGui::BeginTabItem("Geschosse")) {
+      const std::string scroll_id = "##geschoss-" + std::to_string(state.model.house->active);
+      if (ImGui::BeginChild(scroll_id.c_str())) out = show_storey_panel(state, palette);
+      ImGui::EndChild();
+      ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Ansicht")) {
+      show_view_tab(state, side_view);
+      ImGui::EndTabItem();
+    }
+    ImGui::EndTabBar();
+  }
+  return out;
 }
 
 void show_storey_picker(app::EditorState& state) {

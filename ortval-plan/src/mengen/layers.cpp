@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <tuple>
 
 #include "ortval-plan/src/gebaeude/names.hpp"
@@ -225,10 +226,22 @@ std::vector<CostQuantityItem> cost_quantity_items(const Items& working, const Mo
     const auto pieces = schichten::wall_layer_pieces(items, model, false);
     part.layers.reserve(pieces.size());
     schichten::RowNumbers counters;
+    counters.reserve(pieces.size());
     static const std::vector<raeume::kosten::OpeningArea> none;
+    // A wall's rows come together: its token and openings are looked up once for all of them.
+    std::optional<std::uint32_t> wall;
+    std::string token;
+    const std::vector<raeume::kosten::OpeningArea>* deductions = &none;
     for (const schichten::LayerRow& p : pieces) {
-      auto it = hosts.find(p.wall);
-      part.layers.push_back(layer_cost_item(p, model, n, counters, it == hosts.end() ? none : it->second));
+      if (wall != p.wall) {
+        wall = p.wall;
+        token = schichten::lookup_identity_i32(model, p.wall);
+        auto it = hosts.find(p.wall);
+        deductions = it == hosts.end() ? &none : &it->second;
+      }
+      CostQuantityItem item = schichten::layer_cost_part(token, p, *deductions, counters);
+      item.storey = n;
+      part.layers.push_back(std::move(item));
     }
     return part;
   });

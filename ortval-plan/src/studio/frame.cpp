@@ -18,6 +18,7 @@
 #include "ortval-plan/src/ebenen_stempel/panel.hpp"
 #include "ortval-plan/src/flaeche_feld/eingabe.hpp"
 #include "ortval-plan/src/flaeche_feld/feld.hpp"
+#include "ortval-plan/src/flaeche_feld/raumtafel.hpp"
 #include "ortval-plan/src/flaeche_leiste/auswahl.hpp"
 #include "ortval-plan/src/flaeche_leiste/palette.hpp"
 #include "ortval-plan/src/messung_ki_eingabe/entry.hpp"
@@ -173,6 +174,15 @@ bool construction_details_button() {
   return clicked;
 }
 
+void carry_out_palette_action(app::EditorState& s, flaeche::PaletteAction action) {
+  switch (action) {
+    case flaeche::PaletteAction::discard_proposal: finish_proposal_review(s, false); break;
+    case flaeche::PaletteAction::accept_proposal: finish_proposal_review(s, true); break;
+    case flaeche::PaletteAction::open_join_tool: verbinden::open_wall_join_tool(s); break;
+    case flaeche::PaletteAction::none: break;
+  }
+}
+
 // The side panel beside the plan: the building block of a project without a building, then the tool
 // palette, whose choices are carried out here. The storey panel takes its place while it is open.
 void draw_side_panel(app::EditorState& s) {
@@ -198,12 +208,7 @@ void draw_side_panel(app::EditorState& s) {
     }
   }
   ImGui::End();
-  switch (action) {
-    case flaeche::PaletteAction::discard_proposal: finish_proposal_review(s, false); break;
-    case flaeche::PaletteAction::accept_proposal: finish_proposal_review(s, true); break;
-    case flaeche::PaletteAction::open_join_tool: verbinden::open_wall_join_tool(s); break;
-    case flaeche::PaletteAction::none: break;
-  }
+  carry_out_palette_action(s, action);
   // The row's windows are held above the shell; a build without them names the missing window.
   struct RowWindow {
     bedienung::RowCommand command;
@@ -260,12 +265,18 @@ void draw_storey_panel(app::EditorState& s) {
   ImGui::SetNextWindowSize(ImVec2(side_panel_width, std::max(1.0f, size.y - header_height)));
   const ImGuiWindowFlags flags =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
-  if (ImGui::Begin("##geschosse", nullptr, flags)) {
-    const std::string scroll_id = "##geschoss-" + std::to_string(s.model.house->active);
-    if (ImGui::BeginChild(scroll_id.c_str())) ebenen::stempel::show_storey_panel(s);
-    ImGui::EndChild();
-  }
+  flaeche::PaletteAction action = flaeche::PaletteAction::none;
+  flaeche::Plan3dPanel side_view;
+  ebenen::stempel::StoreyPanelRequests asked;
+  if (ImGui::Begin("##geschosse", nullptr, flags))
+    asked = ebenen::stempel::show_storey_side_panel(
+        s, [&] { action = flaeche::show_drawing_tool_palette(s); },
+        [&](const app::Rect& r) { flaeche::show_plan_3d_panel(s, side_view, r, false); });
   ImGui::End();
+  carry_out_palette_action(s, action);
+  if (side_view.focus_requested) focus_3d_on_selection(s);
+  if (asked.search_element && s.model.house)
+    handle_editor_shortcut(s, {Command::component, 0, std::int32_t(*asked.search_element), s.model.house->active});
   ebenen::stempel::show_storey_removal_window(s);
 }
 

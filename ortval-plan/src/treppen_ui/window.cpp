@@ -8,6 +8,7 @@
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/treppen_ui/adopt.hpp"
 #include "ortval-plan/src/treppen_ui/central_panel.hpp"
+#include "ortval-plan/src/treppen_ui/header.hpp"
 #include "ortval-plan/src/treppen_ui/inspector.hpp"
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
 #include "ortval-plan/src/treppen_ui/review_panel.hpp"
@@ -91,8 +92,10 @@ bool stair_workspace(app::EditorState& s, StairOrders* orders, schnitt_ui::Secti
   ImGui::PopStyleVar();
   StairReviewRequests review;
   if (panel) {
+    show_stair_panel_header(s);
+    ImGui::Separator();
     ImGui::PushItemWidth(-1);
-    show_stair_review_panel(house, s.items, *s.stair_design, false, review);
+    if (s.stair_design) show_stair_review_panel(house, s.items, *s.stair_design, false, review);
     ImGui::PopItemWidth();
   }
   ImGui::EndChild();

@@ -2,6 +2,8 @@
 // windows, no second job while one waits, the window template and the cut of long window orders.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "ortval-plan/src/app/detail_orders.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/detail_check/check.hpp"
@@ -152,9 +154,22 @@ TEST(SlabEdgeOrders, WallTextVariantAndRefusals) {
 
   h.s.model.house->levels[1].plate.screed = 0.04;
   h.s.model.house->levels[1].plate.finish = 0.153;  // impact sound insulation 98 mm
+  const auto before = std::chrono::steady_clock::now();
   auto w = queue_slab_edge_order(h.s, 1);
   ASSERT_TRUE(w) << w.error().text;
   EXPECT_EQ(*w, 104u);
+  // The stored order keeps the snapshot with its variant and text; the queue waits three seconds.
+  const gebaeude::DetailOrder& order = h.s.detail_orders.orders.at(104);
+  EXPECT_EQ(order.variant, (gebaeude::SlabEdgeVariant{93, 45, 1}));
+  EXPECT_EQ(order.texts[0], h.s.detail_orders.jobs.at(104).text);
+  EXPECT_EQ(order.basis.wall, 104u);
+  EXPECT_EQ(order.basis.ff, 0.0f);
+  EXPECT_EQ(order.values, order.start);
+  ASSERT_TRUE(h.s.detail_orders.next_start);
+  EXPECT_GE(*h.s.detail_orders.next_start, before + std::chrono::seconds(3));
+  EXPECT_LE(*h.s.detail_orders.next_start, std::chrono::steady_clock::now() + std::chrono::seconds(3));
+  EXPECT_EQ(h.s.detail_orders.queue.back(), 104u);
+  EXPECT_TRUE(h.s.detail_orders.schedule.contains(104));
   const std::string& text = h.s.detail_orders.jobs.at(104).text;
   EXPECT_TRUE(text.starts_with(gebaeude::storey_name_in(h.s.model.house->datum, 1) + " · Geschossdecke an Wand 104. OK FFB "))
       << text;
@@ -166,10 +181,19 @@ TEST(SlabEdgeOrders, WallTextVariantAndRefusals) {
   EXPECT_NE(slab_edge_order_text(h.s, 1, 35, 32.5).find("mit 35 mm Trittschalldämmung und 32.5 mm Estrich"),
             std::string::npos);
 
+  // The order goes with its wall.
+  Items upper = h.upper();
+  std::erase_if(upper, [](const Item& i) { return i.id == 104 || i.host == 104; });
+  h.commit(h.s.items, upper);
+  EXPECT_FALSE(h.s.detail_orders.orders.contains(104));
+  EXPECT_FALSE(h.s.detail_orders.jobs.contains(104));
+
   // No wall of the storey has a fitting build-up.
   House bare(false);
   for (Item& i : bare.s.items) i.thick = 0.05;
   EXPECT_EQ(queue_slab_edge_order(bare.s, 0).error().text, "In dieser Ebene fehlt eine Wand mit passendem Aufbau.");
+  EXPECT_TRUE(bare.s.detail_orders.orders.empty());
+  EXPECT_FALSE(bare.s.detail_orders.next_start);
 }
 
 }  // namespace

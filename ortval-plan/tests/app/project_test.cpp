@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -120,6 +123,61 @@ TEST(Commit, JournalAndIdentities) {
             "B01 · #1 → #3 · Das Ziel ist gebunden. Die Vorgabe bearbeiten oder lösen.");
   EXPECT_EQ(s.history.undo.size(), steps);
   EXPECT_TRUE(gebaeude::models_equal(s.model, before));
+}
+
+}  // namespace
+
+namespace {
+
+// A saved view makes its storey active with its clear height and takes the view settings; a storey the
+// house lacks and unusable camera values keep what was installed; without a saved view only the scene is
+// marked for rebuilding.
+TEST(RestoreProjectView, SavedStoreyAndViewSettings) {
+  EditorState s = installed(3);
+  s.model.house->levels[2].clear = 2.75;
+  const std::uint64_t revision = s.view3d.scene_revision;
+  restore_project_view(s, std::nullopt);
+  EXPECT_EQ(s.view3d.scene_revision, revision + 1);
+  EXPECT_EQ(s.model.house->active, 0u);
+
+  SavedProjectView saved;
+  saved.storey = 2;
+  saved.storey_gap_m = 1.5f;
+  saved.single_storey = true;
+  saved.camera.yaw = 0.3f;
+  saved.camera.zoom = 4;
+  const Items top = s.model.house->levels[2].plan->items;
+  restore_project_view(s, saved);
+  EXPECT_EQ(s.model.house->active, 2u);
+  EXPECT_EQ(s.items, top);
+  EXPECT_EQ(s.default_wall_height, 2.75);
+  EXPECT_EQ(s.view3d.storey_spacing_m, 1.5f);
+  EXPECT_TRUE(s.view3d.single_storey);
+  EXPECT_EQ(s.view3d.camera.yaw, 0.3f);
+  EXPECT_EQ(s.view3d.camera.zoom, 4.0f);
+  EXPECT_FALSE(s.view3d.scene_built);
+
+  // Each case keeps the storey and the gap; the camera only where every value is usable.
+  struct Case {
+    float gap, yaw, zoom, yaw_after;
+  };
+  for (const Case& c : {Case{std::nanf(""), std::nanf(""), 4, 0.3f}, Case{-1, 0.9f, 5000, 0.3f},
+                        Case{std::numeric_limits<float>::infinity(), 0.9f, 0.05f, 0.3f}, Case{-1, 0.9f, 4, 0.9f}}) {
+    SavedProjectView odd = saved;
+    odd.storey = 7;
+    odd.storey_gap_m = c.gap;
+    odd.camera.yaw = c.yaw;
+    odd.camera.zoom = c.zoom;
+    restore_project_view(s, odd);
+    EXPECT_EQ(s.model.house->active, 2u);
+    EXPECT_EQ(s.view3d.storey_spacing_m, 1.5f);
+    EXPECT_EQ(s.view3d.camera.yaw, c.yaw_after);
+  }
+
+  EditorState plan;
+  restore_project_view(plan, saved);
+  EXPECT_FALSE(plan.view3d.single_storey) << "no storey to show alone without a house";
+  EXPECT_EQ(plan.view3d.camera.zoom, 4.0f);
 }
 
 }  // namespace

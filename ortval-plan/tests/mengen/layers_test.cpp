@@ -104,6 +104,9 @@ TEST(CostQuantities, GroupedItemsWithDeductions) {
   }
   EXPECT_EQ(deducted, 4u);  // render, insulation, masonry, plaster
   EXPECT_GT(edge, 0u);      // slab-edge layers take no openings
+  // The running number tells apart the rows of one wall with the same layer and thickness.
+  std::set<std::string> keys;
+  for (const auto& q : items) EXPECT_TRUE(keys.insert(q.key).second) << q.key;
 }
 
 // Storeys are taken by themselves and joined: every storey's openings follow all wall layers, each storey's

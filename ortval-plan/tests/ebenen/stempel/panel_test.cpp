@@ -110,6 +110,11 @@ TEST(StoreyPanel, SectionTexts) {
   // The view tab's header names the level only in a row wider than 212 points.
   EXPECT_EQ(building_model_level_text(*top.model.house, 212), "");
   EXPECT_EQ(building_model_level_text(*top.model.house, 212.5f), "   /   OK FFB   +5,660 m");
+  gebaeude::House one = *top.model.house;
+  EXPECT_EQ(building_summary_text(one), "3 Geschosse   ·   0 Treppen");
+  one.levels.resize(1);
+  one.stairs.resize(1);
+  EXPECT_EQ(building_summary_text(one), "1 Geschoss   ·   1 Treppe");
 }
 
 TEST(StoreyPanel, TopStoreyRemovedThroughItsDialogUndoneAndRedone) {
@@ -293,6 +298,182 @@ TEST(StoreyPanel, ElementEditingFormLeavesOnlyUnchanged) {
   click();
   EXPECT_TRUE(asked.back);
   EXPECT_TRUE(s.plan_interaction.selected.empty());
+}
+
+}  // namespace
+
+#include <imgui_internal.h>
+
+#include "ortval-plan/src/app/commit.hpp"
+
+namespace {
+
+// The storey panel inside the window "Geschosse", with the palette noted and the requests kept.
+struct EditFrames {
+  plattform::gui::HeadlessGui gui{500, 900};
+  bool palette_drawn = false;
+  StoreyPanelRequests asked;
+  void operator()(app::EditorState& s) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(420, 880));
+    ImGui::Begin("Geschosse", nullptr, ImGuiWindowFlags_NoTitleBar);
+    palette_drawn = false;
+    const StoreyPanelRequests r = show_storey_panel(s, [&] {
+      palette_drawn = true;
+      ImGui::Dummy(ImVec2(10, 40));
+    });
+    if (r.search_element) asked = r;
+    ImGui::End();
+    gui.end_frame();
+  }
+  // The pointer walks down the window until the button is hovered, then clicks it; false when not found.
+  bool click(app::EditorState& s, const char* label) {
+    ImGuiIO& io = ImGui::GetIO();
+    for (float y = 4; y < 880; y += 5) {
+      io.MousePos = ImVec2(40, y);
+      (*this)(s);
+      ImGuiWindow* window = ImGui::FindWindowByName("Geschosse");
+      if (!window || GImGui->HoveredId != window->GetID(label)) continue;
+      io.MouseDown[0] = true;
+      (*this)(s);
+      io.MouseDown[0] = false;
+      (*this)(s);
+      return true;
+    }
+    return false;
+  }
+};
+
+void pick(app::EditorState& s, std::size_t index) {
+  s.selection.item = s.items[index].id;
+  s.selection.copy = s.items[index];
+}
+
+// A pick enters element editing with the element remembered; pending inputs show the storey list instead;
+// "Im Grundriss bearbeiten" asks for the element; an adopted change is the new unchanged state; "‹ Geschosse"
+// leaves until the next pick; a storey switch leaves as well.
+TEST(StoreyPanel, ElementEditingEnteredByAPickAndLeftOnItsRow) {
+  EditFrames frame;
+  app::EditorState s = installed(1);
+  frame(s);
+  EXPECT_FALSE(s.element_edit.on);
+  EXPECT_FALSE(frame.palette_drawn);
+
+  pick(s, 0);
+  frame(s);
+  ASSERT_TRUE(s.element_edit.on);
+  ASSERT_TRUE(s.element_edit.remembered);
+  EXPECT_EQ(*s.element_edit.remembered, s.items[0]);
+  EXPECT_TRUE(frame.palette_drawn);
+
+  s.pending_storey_inputs = inputs_from_house(*s.model.house);
+  s.pending_storey_inputs->clear = 2.8;
+  frame(s);
+  EXPECT_FALSE(frame.palette_drawn);
+  EXPECT_TRUE(s.element_edit.on);
+  s.pending_storey_inputs.reset();
+
+  ASSERT_TRUE(frame.click(s, "Im Grundriss bearbeiten"));
+  EXPECT_EQ(frame.asked.search_element, s.items[0].id);
+
+  app::Items thicker = s.items;
+  thicker[0].thick += 0.01;
+  ASSERT_TRUE(app::apply_checked_change(s, thicker));
+  EXPECT_EQ(*s.element_edit.remembered, s.items[0]);
+  EXPECT_FALSE(element_edit_changed(s.items, *s.element_edit.remembered));
+
+  s.plan_interaction.selected = {s.items[0].id};
+  ASSERT_TRUE(frame.click(s, "‹ Geschosse"));
+  EXPECT_FALSE(s.element_edit.on);
+  EXPECT_TRUE(s.plan_interaction.selected.empty());
+  frame(s);
+  EXPECT_FALSE(s.element_edit.on) << "the same pick does not enter again";
+  EXPECT_FALSE(frame.palette_drawn);
+
+  pick(s, 1);
+  frame(s);
+  EXPECT_TRUE(s.element_edit.on);
+  EXPECT_EQ(s.element_edit.remembered->id, s.items[1].id);
+  s.selection = {};
+  ASSERT_TRUE(app::set_active_storey(s, 0));
+  EXPECT_FALSE(s.element_edit.on);
+  EXPECT_FALSE(s.element_edit.remembered);
+}
+
+// A changed element keeps the form: clicks on the disabled "‹ Geschosse" and "Im Grundriss bearbeiten" do
+// nothing.
+TEST(StoreyPanel, ChangedElementKeepsTheForm) {
+  EditFrames frame;
+  app::EditorState s = installed(1);
+  pick(s, 0);
+  frame(s);
+  s.items[0].height += 0.1;
+  ASSERT_TRUE(frame.click(s, "‹ Geschosse"));
+  EXPECT_TRUE(s.element_edit.on);
+  EXPECT_TRUE(frame.palette_drawn);
+  ASSERT_TRUE(frame.click(s, "Im Grundriss bearbeiten"));
+  EXPECT_FALSE(frame.asked.search_element);
+}
+
+// The view tab stores the region below its header, shows the active storey alone without changing the
+// plan's own scope, and books its time as "Ansicht"; without a house it draws nothing.
+TEST(StoreyPanel, ViewTabStoresItsRegionAndTiming) {
+  plattform::gui::HeadlessGui gui(500, 900);
+  app::EditorState s = installed(1);
+  s.view3d.single_storey = false;
+  std::optional<app::Rect> shown;
+  bool single_while_shown = false;
+  auto frame = [&](app::EditorState& state) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(420, 880));
+    ImGui::Begin("Ansicht", nullptr, ImGuiWindowFlags_NoTitleBar);
+    show_view_tab(state, [&](const app::Rect& r) {
+      shown = r;
+      single_while_shown = state.view3d.single_storey;
+    });
+    ImGui::End();
+    gui.end_frame();
+  };
+  frame(s);
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(s.view_tab_region);
+  EXPECT_EQ(shown->min_y, s.view_tab_region->min_y);
+  EXPECT_GT(shown->min_y, 10.0f) << "below the header row";
+  EXPECT_GT(shown->height(), 600.0f);
+  EXPECT_GT(shown->width(), 300.0f);
+  EXPECT_TRUE(single_while_shown);
+  EXPECT_FALSE(s.view3d.single_storey);
+  ASSERT_TRUE(s.frame_timing.contains("Ansicht"));
+  EXPECT_GE(s.frame_timing.at("Ansicht"), 0.0);
+
+  app::EditorState bare;
+  shown.reset();
+  frame(bare);
+  EXPECT_FALSE(shown);
+  EXPECT_FALSE(bare.view_tab_region);
+  EXPECT_TRUE(bare.frame_timing.empty());
+}
+
+// The tab row: the storey tab first, with the storey panel and its requests.
+TEST(StoreyPanel, SidePanelOpensOnTheStoreyTab) {
+  plattform::gui::HeadlessGui gui(500, 900);
+  app::EditorState s = installed(1);
+  bool palette_drawn = false, view_drawn = false;
+  pick(s, 0);
+  for (int k = 0; k < 2; ++k) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(420, 880));
+    ImGui::Begin("Seite", nullptr, ImGuiWindowFlags_NoTitleBar);
+    (void)show_storey_side_panel(s, [&] { palette_drawn = true; }, [&](const app::Rect&) { view_drawn = true; });
+    ImGui::End();
+    gui.end_frame();
+  }
+  EXPECT_TRUE(palette_drawn);
+  EXPECT_FALSE(view_drawn);
+  EXPECT_TRUE(s.element_edit.on);
 }
 
 }  // namespace

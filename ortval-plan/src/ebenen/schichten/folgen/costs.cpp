@@ -64,9 +64,13 @@ Quantity opening_cost_part(const Model& model, const Item& opening, double area)
 
 Quantity layer_cost_part(const Model& model, const LayerRow& row, const std::vector<OpeningArea>& openings,
                          RowNumbers& numbers) {
-  std::string token = lookup_identity_i32(model, row.wall);
-  const std::string name(row.name), mm = three(row.mm);
-  const std::string count = std::to_string(++numbers[{token, name, mm}]);
+  return layer_cost_part(lookup_identity_i32(model, row.wall), row, openings, numbers);
+}
+
+Quantity layer_cost_part(std::string_view token, const LayerRow& row, const std::vector<OpeningArea>& openings,
+                         RowNumbers& numbers) {
+  const std::string_view name = row.name;
+  const std::string mm = three(row.mm);
   // Each text is sized once and filled: a building has hundreds of thousands of these rows.
   auto join = [](std::initializer_list<std::string_view> parts) {
     std::size_t size = 0;
@@ -76,9 +80,11 @@ Quantity layer_cost_part(const Model& model, const LayerRow& row, const std::vec
     for (std::string_view p : parts) out += p;
     return out;
   };
+  std::string key = join({"layer/", token, "/", name, "/", mm, "/"});
+  key += std::to_string(++numbers[key]);
   const bool system = name == "Stahlständer" || name == "Holz-Beton-Verbund";
-  Quantity part{.key = join({"layer/", token, "/", name, "/", mm, "/", count}),
-                .label = system ? join({name, " · Systemvolumen"}) : name,
+  Quantity part{.key = std::move(key),
+                .label = system ? join({name, " · Systemvolumen"}) : std::string(name),
                 .basis = join({mm, " mm · ", three(row.area), " m² · ", row.is_explicit ? "Detail" : "Entwurf"}),
                 .unit = "m³",
                 .quantity = row.volume,

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <tuple>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ortval-plan/src/ebenen/schichten/solids.hpp"
@@ -44,11 +45,15 @@ std::string lookup_identity_i32(const Model& model, std::uint32_t id);
 // "open/<token>", the kind's name, one piece.
 Quantity opening_cost_part(const Model& model, const Item& opening, double area);
 
-// Rows counted per wall by (token, name, thickness text) for the running number of the key.
-using RowNumbers = std::map<std::tuple<std::string, std::string, std::string>, std::size_t>;
+// Rows counted by token, name and thickness text — the key without its running number,
+// "layer/<token>/<name>/<mm>/" — for the running number of the key.
+using RowNumbers = std::unordered_map<std::string, std::size_t>;
 
 // "layer/<token>/<name>/<mm with three decimals>/<n>" by volume; slab-edge rows take no openings.
 Quantity layer_cost_part(const Model& model, const LayerRow& row, const std::vector<OpeningArea>& openings,
+                         RowNumbers& numbers);
+// The same with the wall's token already looked up (`lookup_identity_i32` of the row's wall).
+Quantity layer_cost_part(std::string_view token, const LayerRow& row, const std::vector<OpeningArea>& openings,
                          RowNumbers& numbers);
 
 // Openings first, then the layer rows; never fails.
