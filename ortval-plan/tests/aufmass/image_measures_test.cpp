@@ -157,7 +157,10 @@ std::shared_ptr<const bildserie::Selection> measured_series(const std::string& s
     r.model.poses.push_back({{{500, 500}, i + 1}, {0.5 * i, 0, 0}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}});
   for (const auto& xyz : {std::array<double, 3>{0, 0, 2}, {0.5, 0.3, 2}, {1.0, -0.3, 2.2}, {1.5, 0.2, 2}}) {
     duzurazoruz::raumlage::Track t{{}, xyz, 12, 0.4};
-    for (std::uint64_t c = 0; c < 3; ++c) t.views.push_back({c, {}, 0.4});
+    for (std::uint64_t c = 0; c < 3; ++c) {
+      const double depth = xyz[2];  // identity rotations: each view sees the point where it projects
+      t.views.push_back({c, {0, {(xyz[0] - 0.5 * c) / depth, xyz[1] / depth}, {}}, 0.4});
+    }
     r.model.points.push_back(t);
   }
   r.measures = {{{1, 2}, Purpose::scale, true, false, 1000, 1, "Laser " + source.substr(0, 4) + " 1"},

@@ -236,8 +236,8 @@ TEST(PointSources, DraftCheckRunsTheNetworkWithTheFlags) {
   EXPECT_EQ(check_transition_draft(broken, {}).error().text, "Bereiche und Belege stimmen nicht überein.");
 }
 
-// The built-in example series solved, scaled by its sample readings, with a cross-checked depth map of its
-// third frame, stored in a depot beside a plan: the project a transitions dialog would read it from.
+// The built-in example series solved, scaled by its sample readings, with a depth map of its third frame,
+// stored in a depot beside a plan: the project a transitions dialog would read it from.
 struct DenseFixture {
   fs::path folder = fs::path(::testing::TempDir()) /
                     ("uebergaenge_quellen_dicht-" +
@@ -257,7 +257,7 @@ struct DenseFixture {
     auto scale = bildserie::set_image_measures(
         *series.selection.depth, raumlage::evaluate_visibility(series.selection.depth->model), std::move(readings));
     EXPECT_TRUE(scale && scale->scale) << (scale ? "" : scale.error().text);
-    auto work = bildserie::compute_series_depth(series, 2, 8, true, nullptr, cancel).value();
+    auto work = bildserie::compute_series_depth(series, 2, 8, false, nullptr, cancel).value();
     EXPECT_TRUE(bildserie::apply_depth_outcome(series, work).value());
     recipe = *series.selection.depth->surface;
     const std::string plan = (folder / "Haus.oplan").string();
@@ -270,11 +270,17 @@ struct DenseFixture {
   ~DenseFixture() { fs::remove_all(folder); }
 };
 
-// The example scene in metres: the first camera stands at x = -0.6 and looks along z, like the camera path's
-// first pose; the brick facade is the plane z = 6. A scan of it on a 1 cm grid, in the scene's coordinates.
-constexpr std::array<double, 3> kFirstCamera{-0.6, 0, 0};
-std::array<double, 3> facade_scan_point(const std::array<double, 3>& scene) {
-  return {std::round(scene[0] * 100) / 100, std::round(scene[1] * 100) / 100, 6.0};
+// The example scene in metres: the cameras look along z from x = -0.6 + 0.24 k through fx = fy = 700 and the
+// centre (400, 270); the brick facade is the plane z = 6. The depth map is the one of the third used picture,
+// taken from x = -0.12, on a grid of 8 px with 100 columns.
+constexpr double kPivotX = -0.12, kFacadeZ = 6.0;
+constexpr std::uint64_t kStep = 8, kColumns = 100;
+
+// Where the ray through the centre of a grid cell meets the facade, as the scan on its 1 cm grid holds it.
+std::array<double, 3> facade_scan_point(std::uint64_t cell) {
+  const double u = kStep * (cell % kColumns) + kStep / 2 + 0.5, v = kStep * (cell / kColumns) + kStep / 2 + 0.5;
+  const double x = kPivotX + (u - 400) / 700 * kFacadeZ, y = (v - 270) / 700 * kFacadeZ;
+  return {std::round(x * 100) / 100, std::round(y * 100) / 100, kFacadeZ};
 }
 
 TEST(PointSources, DensePhotoPointsAndScanPointsOfOneRoomGiveAgreeingMarks) {
@@ -285,28 +291,24 @@ TEST(PointSources, DensePhotoPointsAndScanPointsOfOneRoomGiveAgreeingMarks) {
   ASSERT_EQ(dense->size(), f.recipe.points);
   for (std::size_t k = 1; k < dense->size(); ++k) ASSERT_LT((*dense)[k - 1].cell, (*dense)[k].cell);
 
-  // Marks at brick spots of the facade, each taken at the dense point nearest the spot, and the scan row
-  // at the same place of the room.
+  // Marks at brick spots of the facade: the depth cell the spot is seen in, and the scan row where that
+  // cell's ray meets the facade.
   const std::array<std::array<double, 2>, 6> spots{
       {{-2.3, -1.2}, {2.3, -1.2}, {-1.3, 0.2}, {1.3, -0.2}, {-1.3, -2.0}, {0.0, -1.5}}};
   std::vector<Tie> scan_marks, photo_marks;
   for (std::size_t m = 0; m < spots.size(); ++m) {
-    const DenseImagePoint* best = nullptr;
-    double best_d = 0.3;
-    for (const DenseImagePoint& p : *dense) {
-      const std::array<double, 3> scene{p.point[0] + kFirstCamera[0], p.point[1] + kFirstCamera[1],
-                                        p.point[2] + kFirstCamera[2]};
-      if (std::abs(scene[2] - 6.0) > 0.05) continue;  // not on the facade
-      const double d = std::hypot(scene[0] - spots[m][0], scene[1] - spots[m][1]);
-      if (d < best_d) best = &p, best_d = d;
-    }
-    ASSERT_NE(best, nullptr) << "no dense point near spot " << m;
-    const std::array<double, 3> scene{best->point[0] + kFirstCamera[0], best->point[1] + kFirstCamera[1],
-                                      best->point[2] + kFirstCamera[2]};
+    const auto column = static_cast<std::uint64_t>((700 * (spots[m][0] - kPivotX) / kFacadeZ + 400) / kStep);
+    const auto row = static_cast<std::uint64_t>((700 * spots[m][1] / kFacadeZ + 270) / kStep);
+    const auto within = [](std::uint64_t a, std::uint64_t b) { return (a > b ? a - b : b - a) <= 3; };
+    const auto seen = std::find_if(dense->begin(), dense->end(), [&](const DenseImagePoint& p) {
+      const std::uint64_t c = p.cell - 1;
+      return within(c / kColumns, row) && within(c % kColumns, column);
+    });
+    ASSERT_NE(seen, dense->end()) << "no depth near spot " << m;
     const TieRole role = m == 5 ? TieRole::check : TieRole::anchor;
     const std::string code = "M" + std::to_string(m + 1);
-    scan_marks.push_back({code, role, std::nullopt, facade_scan_point(scene)});
-    photo_marks.push_back({code, role, static_cast<std::uint32_t>(best->cell), best->point});
+    scan_marks.push_back({code, role, std::nullopt, facade_scan_point(seen->cell - 1)});
+    photo_marks.push_back({code, role, static_cast<std::uint32_t>(seen->cell), seen->point});
   }
   // The scan is the reference; the photo series' area is placed on it and every shared mark compared.
   const std::vector<Station> areas{{"Scan", false, scan_marks}, {"Bildfolge", false, photo_marks}};
