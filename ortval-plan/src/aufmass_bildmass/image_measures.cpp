@@ -130,4 +130,57 @@ Result<ImageMeasureResult> solve_image_scale(const std::string& fingerprint,
   return result;
 }
 
+std::vector<SpacePoint> space_points(const duzurazoruz::raumlage::Solution& model) {
+  std::vector<SpacePoint> points;
+  points.reserve(model.points.size());
+  for (const duzurazoruz::raumlage::Track& t : model.points) points.push_back({t.xyz, t.views.size()});
+  return points;
+}
+
+std::vector<PointSight> point_sights(const std::vector<duzurazoruz::raumlage::TrackVisibility>& visibility) {
+  std::vector<PointSight> sights;
+  sights.reserve(visibility.size());
+  for (const auto& v : visibility)
+    sights.push_back({!v.conflicts.empty(), !v.depth_jumps.empty(), v.small_base, v.two_views});
+  return sights;
+}
+
+Result<void> rebuild_image_measures(const bildserie::Images& series, std::vector<SurveyObservation>& observations) {
+  std::vector<SurveyObservation> rebuilt;
+  for (const auto& s : series) {
+    if (!s || !s->depth || s->depth->measures.empty()) continue;
+    const bildserie::Reconstruction& r = *s->depth;
+    auto solved = solve_image_scale(r.source, space_points(r.model),
+                                    point_sights(duzurazoruz::raumlage::evaluate_visibility(r.model)), r.measures);
+    if (!solved) return std::unexpected(solved.error());
+    for (SurveyObservation& o : solved->observations) rebuilt.push_back(std::move(o));
+  }
+  const auto first = std::find_if(observations.begin(), observations.end(), is_image_measure);
+  const auto at = first - observations.begin();
+  std::erase_if(observations, is_image_measure);
+  observations.insert(observations.begin() + at, std::make_move_iterator(rebuilt.begin()),
+                      std::make_move_iterator(rebuilt.end()));
+  return {};
+}
+
+bool same_image_measures(const std::vector<SurveyObservation>& a, const std::vector<SurveyObservation>& b) {
+  auto next = b.begin();
+  const auto next_measure = [&] { return std::find_if(next, b.end(), is_image_measure); };
+  for (const SurveyObservation& o : a) {
+    if (!is_image_measure(o)) continue;
+    next = next_measure();
+    if (next == b.end() || !survey_observation_eq(o, *next)) return false;
+    ++next;
+  }
+  return next_measure() == b.end();
+}
+
+Result<void> check_image_measures(const bildserie::Images& series, const std::vector<SurveyObservation>& observations) {
+  std::vector<SurveyObservation> rebuilt = observations;
+  if (auto ok = rebuild_image_measures(series, rebuilt); !ok) return ok;
+  if (!same_image_measures(rebuilt, observations))
+    return fail("Bildstrecken im Feldbuch und in der Rekonstruktion stimmen nicht überein.");
+  return {};
+}
+
 }  // namespace ortval::aufmass

@@ -9,7 +9,9 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/aufmass/observation.hpp"
+#include "Duzurazoruz/src/raumlage_sicht/sicht.hpp"
 #include "ortval-plan/src/bildserie/reading.hpp"
+#include "ortval-plan/src/bildserie/selection.hpp"
 
 namespace ortval::aufmass {
 
@@ -56,5 +58,20 @@ grundlage::Result<ImageMeasureResult> solve_image_scale(const std::string& finge
                                                         const std::vector<SpacePoint>& points,
                                                         const std::vector<PointSight>& sights,
                                                         const std::vector<bildserie::Reading>& readings);
+
+// The points of a camera path with their view counts, and the sight findings of its visibility check.
+std::vector<SpacePoint> space_points(const duzurazoruz::raumlage::Solution& model);
+std::vector<PointSight> point_sights(const std::vector<duzurazoruz::raumlage::TrackVisibility>& visibility);
+
+// The image measures of the field book recomputed from every series that holds readings: the earlier ones
+// are replaced where the first of them stood (at the end when there was none), the other observations keep
+// their order. On failure the list is unchanged.
+grundlage::Result<void> rebuild_image_measures(const bildserie::Images& series,
+                                               std::vector<SurveyObservation>& observations);
+// The image measures of both lists equal one by one and in number; other observations do not count.
+bool same_image_measures(const std::vector<SurveyObservation>& a, const std::vector<SurveyObservation>& b);
+// The field book's image measures still those the series' reconstructions give.
+grundlage::Result<void> check_image_measures(const bildserie::Images& series,
+                                             const std::vector<SurveyObservation>& observations);
 
 }  // namespace ortval::aufmass

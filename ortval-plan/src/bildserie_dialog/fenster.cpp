@@ -700,6 +700,8 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
                CheckLine::Tone::grey, 12});
   } else if (w.open_series && (w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment)) {
     const auto& depth = w.open_series->selection.depth;
+    // The adjustment needs a camera path: without one the depth page offers to compute it.
+    if (!depth && w.mode == SeriesPage::adjustment) w.mode = SeriesPage::depth;
     if (!depth) {
       const CameraPathPanel panel = camera_path_panel(w);
       for (const CheckLine& l : panel.lines) draw_line(l);

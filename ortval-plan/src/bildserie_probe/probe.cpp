@@ -11,6 +11,7 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/analysis.hpp"
+#include "ortval-plan/src/aufmass_bildmass/image_measures.hpp"
 #include "ortval-plan/src/aufmass_kontrollstand_dialog/control.hpp"
 #include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/bildserie/oberflaeche/tiefe.hpp"
@@ -97,9 +98,12 @@ struct Reopened {
 
 // The checked selection's originals stored and the series adopted; undo and redo, then saved and reopened,
 // which must give back the editor's items and model.
+using AdoptedCheck = std::function<grundlage::Result<void>(const app::EditorState&)>;
+
 grundlage::Result<Reopened> adopt_save_reopen(SeriesTestFrame& frame, const LoadedSeries& loaded,
                                               const ProjectCopy& before,
-                                              const char* differs = "Gespeicherte Aufnahme weicht ab.") {
+                                              const char* differs = "Gespeicherte Aufnahme weicht ab.",
+                                              const AdoptedCheck& adopted = {}) {
   app::EditorState& editor = *frame.editor;
   const Selection& s = loaded.selection;
   if (auto ok = check_series_selection(s); !ok) return std::unexpected(ok.error());
@@ -110,6 +114,8 @@ grundlage::Result<Reopened> adopt_save_reopen(SeriesTestFrame& frame, const Load
   const PreparedImport import{frame.project, std::move(*stored)};
   if (auto ok = adopt_series(editor, before.model.images, Selection(s), import); !ok) return std::unexpected(ok.error());
   const ProjectCopy after = project_copy(editor);
+  if (adopted)
+    if (auto ok = adopted(editor); !ok) return std::unexpected(ok.error());
   journal::undo_redo_command(editor, false);
   if (!gebaeude::models_equal(editor.model, before.model)) return fail("Rücknahme unvollständig.");
   journal::undo_redo_command(editor, true);
@@ -545,13 +551,29 @@ grundlage::Result<json::Value> run_adjustment_source(SeriesTestFrame& frame, con
     return fail("Vergleich der Maßbelege fehlt.");
   if (auto ok = write_series_files(folder, *loaded); !ok) return std::unexpected(ok.error());
 
-  auto reopened = adopt_save_reopen(frame, *loaded, project_copy(*frame.editor), "Gespeicherter Stand weicht ab.");
+  // The field book of the adopted project agrees with its series.
+  Images adopted_series;
+  std::vector<aufmass::SurveyObservation> adopted_book;
+  const AdoptedCheck field_book_agrees = [&](const app::EditorState& adopted) -> grundlage::Result<void> {
+    adopted_series = adopted.model.images;
+    adopted_book = adopted.model.survey.observations;
+    return aufmass::check_image_measures(adopted_series, adopted_book);
+  };
+  auto reopened = adopt_save_reopen(frame, *loaded, project_copy(*frame.editor), "Gespeicherter Stand weicht ab.",
+                                    field_book_agrees);
   if (!reopened) return std::unexpected(reopened.error());
   if (reopened->revision != position + 2) return fail("Gespeicherter Stand weicht ab.");
   auto restored = verify_stored_series(aufnahme::depot_folder_for_plan(frame.project), reopened->media,
                                        *reopened->last, frame.cancel);
   if (!restored) return std::unexpected(restored.error());
   if (!(*restored == s)) return fail("Rekonstruktion weicht beim Öffnen ab.");
+
+  // A reading changed after adoption no longer matches the field book.
+  auto changed = std::make_shared<Selection>(*restored);
+  if (!changed->depth || changed->depth->measures.size() < 5) return fail("Maßbelege fehlen.");
+  changed->depth->measures[4].mm += 0.1;
+  if (aufmass::check_image_measures(replace_series_in_list(adopted_series, std::move(changed)), adopted_book))
+    return fail("Inkonsistentes Feldbuch wurde akzeptiert.");
   return record;
 }
 

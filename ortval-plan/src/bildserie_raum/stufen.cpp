@@ -16,14 +16,8 @@ namespace json = grundlage::json;
 grundlage::Result<ScaleCheck> solve_image_scale(const std::string& source, const raumlage::Solution& model,
                                                 const std::vector<Visibility>& visibility,
                                                 const std::vector<Reading>& readings) {
-  std::vector<aufmass::SpacePoint> points;
-  points.reserve(model.points.size());
-  for (const raumlage::Track& t : model.points) points.push_back({t.xyz, t.views.size()});
-  std::vector<aufmass::PointSight> sights;
-  sights.reserve(visibility.size());
-  for (const Visibility& v : visibility)
-    sights.push_back({!v.conflicts.empty(), !v.depth_jumps.empty(), v.small_base, v.two_views});
-  auto solved = aufmass::solve_image_scale(source, points, sights, readings);
+  auto solved =
+      aufmass::solve_image_scale(source, aufmass::space_points(model), aufmass::point_sights(visibility), readings);
   if (!solved) return std::unexpected(solved.error());
   ScaleCheck out;
   if (solved->has_factor) out.scale = solved->factor;

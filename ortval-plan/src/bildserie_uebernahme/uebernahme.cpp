@@ -1,6 +1,7 @@
 #include "ortval-plan/src/bildserie_uebernahme/uebernahme.hpp"
 
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/aufmass_bildmass/image_measures.hpp"
 #include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/bildserie/spur/spur.hpp"
 
@@ -33,9 +34,12 @@ grundlage::Result<void> adopt_series(app::EditorState& state, const Images& snap
     return grundlage::fail("Bildserien haben sich geändert. Erneut öffnen.");
   app::Model copy = state.model;
   copy.images = replace_series_in_list(snapshot, std::make_shared<const Selection>(series));
+  // The field book's distances between series points follow the series they were measured on.
+  if (auto ok = aufmass::rebuild_image_measures(copy.images, copy.survey.observations); !ok) return ok;
   copy.media = import.stored.media;
   if (auto ok = check_project_series(copy.images, copy.media); !ok) return ok;
-  if (same_shared_list(copy.images, state.model.images) && same_shared_list(copy.media, state.model.media))
+  if (same_shared_list(copy.images, state.model.images) && same_shared_list(copy.media, state.model.media) &&
+      copy.survey == state.model.survey)
     return grundlage::fail("Die Bildfolge ist bereits gespeichert.");
   return app::commit_model_change(state, state.items, std::move(copy), false);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A checked photo series taken into the project as one undoable change: the earlier version of the same
-// capture replaced, the capture states of its originals installed, every series of the project checked
-// again, then the commit path.
+// capture replaced, the field book's image measures rebuilt from the series, the capture states of its
+// originals installed, every series of the project checked again, then the commit path.
 #include <optional>
 #include <string>
 

@@ -9,6 +9,7 @@
 #include "Duzurazoruz/src/wolke/lesen/read.hpp"
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/bildserie/oberflaeche/flaechenkarte.hpp"
 #include "ortval-plan/src/bildserie_raum/stufen.hpp"
 #include "ortval-plan/src/laserscan/links.hpp"
 #include "ortval-plan/src/laserscan_quelle/quelle.hpp"
@@ -35,6 +36,15 @@ bool without_finding(const duzurazoruz::raumlage::TrackVisibility& v) {
   return v.conflicts.empty() && v.depth_jumps.empty() && !v.two_views && !v.small_base;
 }
 
+// The metric factor of a series' camera path from its image measures; nothing when it stays relative.
+Result<std::optional<double>> metric_factor(const bildserie::Reconstruction& r,
+                                            const std::vector<duzurazoruz::raumlage::TrackVisibility>& visibility) {
+  auto scale = bildserie::solve_image_scale(r.source, r.model, visibility, r.measures);
+  if (!scale) return std::unexpected(scale.error());
+  if (scale->scale && std::isfinite(*scale->scale)) return *scale->scale;
+  return std::nullopt;
+}
+
 Result<void> collect_photo_sources(const projekt::Book& model, std::vector<PointSource>& out) {
   std::size_t n = 0;
   for (const auto& series : model.images) {
@@ -42,15 +52,15 @@ Result<void> collect_photo_sources(const projekt::Book& model, std::vector<Point
     if (!series || !series->depth) continue;
     const bildserie::Reconstruction& r = *series->depth;
     const auto visibility = duzurazoruz::raumlage::evaluate_visibility(r.model);
-    auto scale = bildserie::solve_image_scale(r.source, r.model, visibility, r.measures);
+    auto scale = metric_factor(r, visibility);
     if (!scale) return std::unexpected(scale.error());
-    const bool metric = scale->scale && std::isfinite(*scale->scale);
+    const bool metric = scale->has_value();
     std::string state = "[";
     Result<void> ok = json::write_into(state, r.model, false);
     if (!ok) return ok;
     state += ',';
     if (metric) {
-      ok = json::write_into(state, *scale->scale, false);
+      ok = json::write_into(state, **scale, false);
       if (!ok) return ok;
     } else {
       state += "null";
@@ -60,7 +70,7 @@ Result<void> collect_photo_sources(const projekt::Book& model, std::vector<Point
     source.kind = SourceKind::photo;
     source.key = Photo{r.source, grundlage::hashing::sha256_hex(state)};
     source.relative = !metric;
-    const double factor = metric ? *scale->scale : 1.0;
+    const double factor = scale->value_or(1.0);
     const std::size_t tracks = std::min(r.model.points.size(), visibility.size());
     for (std::size_t i = 0; i < tracks; ++i) {
       if (!without_finding(visibility[i])) continue;
@@ -190,6 +200,39 @@ Result<ScanRows> read_scan_rows(const std::string& capture_folder, const aufnahm
   return out;
 }
 
+Result<std::vector<DenseImagePoint>> collect_dense_image_points(const std::string& capture_folder,
+                                                                const projekt::Book& model,
+                                                                const std::string& series_id,
+                                                                const grundlage::CancelFlag& cancel) {
+  const auto found = std::find_if(model.images.begin(), model.images.end(), [&](const auto& s) {
+    return s && s->depth && s->depth->source == series_id;
+  });
+  if (found == model.images.end()) return fail("Die Bildfolge fehlt.");
+  // Without a stored surface map there is nothing to read back, so the originals are not decoded for it.
+  if (!(*found)->depth->surface) return std::vector<DenseImagePoint>{};
+  auto loaded = bildserie::load_series_reconstruction(capture_folder, model.media, **found, cancel);
+  if (!loaded) return std::unexpected(loaded.error());
+  if (!loaded->selection.depth) return fail("Die Kamerabahn fehlt.");
+  auto map = bildserie::load_surface_map(*loaded, cancel);
+  if (!map) return std::unexpected(map.error());
+  if (!*map) return std::vector<DenseImagePoint>{};
+  if (!bildserie::surface_map_matches(**map)) return fail("Die Flächenkarte stimmt nicht mehr mit den Aufnahmen überein.");
+  const bildserie::Reconstruction& r = *loaded->selection.depth;
+  auto scale = metric_factor(r, duzurazoruz::raumlage::evaluate_visibility(r.model));
+  if (!scale) return std::unexpected(scale.error());
+  const double factor = scale->value_or(1.0);
+  const bildserie::DepthMap& depth = *(*map)->work.map;
+  std::vector<DenseImagePoint> out;
+  for (std::uint64_t j = 0; j < depth.cells.size(); ++j) {
+    if (!duzurazoruz::dichte::has_depth(depth.cells[j])) continue;
+    const auto p = bildserie::depth_cell_point(depth, j);
+    if (!p) return fail("Die Tiefe fehlt.");
+    out.push_back({j + 1, {(*p)[0] * factor, (*p)[1] * factor, (*p)[2] * factor},
+                   bildserie::depth_cell_colour(**map, *loaded, j)});
+  }
+  return out;
+}
+
 Result<std::vector<DerivedPoint>> collect_derived_points(const Atlas& draft, const projekt::Book& model,
                                                          const std::optional<std::string>& capture_folder,
                                                          const std::vector<PointSource>& sources,
@@ -207,10 +250,13 @@ Result<std::vector<DerivedPoint>> collect_derived_points(const Atlas& draft, con
     if (!source) return fail("Beleg fehlt.");
     const std::size_t before = out.size();
     if (source->kind == SourceKind::photo) {
-      // The depth cells of the series are not read back here: the stored surface map has no reader yet.
-      if (with_points)
+      auto dense = collect_dense_image_points(*capture_folder, model, std::get<Photo>(b).id, cancel);
+      if (!dense) return std::unexpected(dense.error());
+      if (with_points) {
         for (const auto& [number, point] : source->tracks)
           out.push_back({"Bildspur", i, number, point, kTrackColour});
+        for (const DenseImagePoint& p : *dense) out.push_back({"Tiefenkarte", i, p.cell, p.point, p.colour});
+      }
     } else {
       std::set<std::uint64_t> asked;
       for (const Tie& t : area.ties)

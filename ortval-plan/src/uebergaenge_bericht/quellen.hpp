@@ -1,7 +1,8 @@
 #pragma once
 // The captures of a project that can carry marks of a transitions area (photo series with a camera path,
 // laser scans with their original in the capture directory), whether the marks of a bound area still agree
-// with their capture, the scan rows read back from the original, and the capture points a report samples.
+// with their capture, the scan rows read back from the original, the dense points of a series' surface map,
+// and the capture points a report samples.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -58,6 +59,20 @@ struct ScanRows {
 grundlage::Result<ScanRows> read_scan_rows(const std::string& capture_folder, const aufnahme::Media& media,
                                            const laserscan::Scan& scan, const std::set<std::uint64_t>& rows,
                                            const grundlage::CancelFlag& cancel);
+
+// A point of a photo series' surface map: its depth cell from 1, in the series' metric or relative units.
+struct DenseImagePoint {
+  std::uint64_t cell{};
+  std::array<double, 3> point{};
+  Rgb8 colour{};
+};
+
+// The surface map of the series with camera path whose id is `series_id`, read back from its originals in
+// the capture folder and proven to be the stored one; empty when the series stores no surface map.
+grundlage::Result<std::vector<DenseImagePoint>> collect_dense_image_points(const std::string& capture_folder,
+                                                                           const projekt::Book& model,
+                                                                           const std::string& series_id,
+                                                                           const grundlage::CancelFlag& cancel);
 
 // The capture points of the draft's photo and scan areas; empty unless `with_points`, the checks run
 // either way.

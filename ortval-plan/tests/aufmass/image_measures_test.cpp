@@ -1,5 +1,6 @@
 // Image measures of a photo series: the scale from its scaling distances, the verdict of each reading, the
-// sight rules and the refusals.
+// sight rules and the refusals; the field book's image measures rebuilt from the project's series and
+// checked against them.
 #include "ortval-plan/src/aufmass_bildmass/image_measures.hpp"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,99 @@ TEST(ImageMeasures, SightAndRefusals) {
                 {reading(1, 2, Purpose::building, 500), reading(2, 1, Purpose::building, 500)})),
             "");
   EXPECT_TRUE(solve_image_scale(print, line_points(4, 0.5), clear, {})->lines.empty());
+}
+
+// A solved series of four points seen by three cameras, with one scaling and one control distance.
+std::shared_ptr<const bildserie::Selection> measured_series(const std::string& source, double control_mm = 2005) {
+  auto s = std::make_shared<bildserie::Selection>();
+  bildserie::Reconstruction r;
+  r.source = source;
+  for (std::uint32_t i = 0; i < 3; ++i)
+    r.model.poses.push_back({{{500, 500}, i + 1}, {0.5 * i, 0, 0}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}});
+  for (const auto& xyz : {std::array<double, 3>{0, 0, 2}, {0.5, 0.3, 2}, {1.0, -0.3, 2.2}, {1.5, 0.2, 2}}) {
+    duzurazoruz::raumlage::Track t{{}, xyz, 12, 0.4};
+    for (std::uint64_t c = 0; c < 3; ++c) {
+      const double depth = xyz[2];  // identity rotations: each view sees the point where it projects
+      t.views.push_back({c, {0, {(xyz[0] - 0.5 * c) / depth, xyz[1] / depth}, {}}, 0.4});
+    }
+    r.model.points.push_back(t);
+  }
+  r.measures = {{{1, 2}, Purpose::scale, true, false, 1000, 1, "Laser " + source.substr(0, 4) + " 1"},
+                {{1, 4}, Purpose::building, true, false, control_mm, 1, "Laser " + source.substr(0, 4) + " 2"}};
+  s->depth = std::move(r);
+  return s;
+}
+
+SurveyObservation hand_measure(const std::string& id) {
+  SurveyObservation o;
+  o.id = id;
+  o.evidence = "Handmaß " + id;
+  o.measured_mm = 1200;
+  return o;
+}
+
+std::string error_of(const grundlage::Result<void>& r) { return r ? "" : r.error().text; }
+
+TEST(ImageMeasures, FieldBookRebuiltFromTheSeries) {
+  const bildserie::Images series{std::make_shared<const bildserie::Selection>(), measured_series(std::string(64, 'a')),
+                                 measured_series(std::string(64, 'b'))};
+  std::vector<SurveyObservation> book{hand_measure("h1"), hand_measure("h2")};
+  ASSERT_TRUE(rebuild_image_measures(series, book)) << error_of(rebuild_image_measures(series, book));
+  ASSERT_EQ(book.size(), 6u);
+  EXPECT_EQ(book[0].id, "h1");
+  EXPECT_EQ(book[2].id, "bildmass-" + std::string(64, 'a') + "-1-2");
+  EXPECT_EQ(book[5].id, "bildmass-" + std::string(64, 'b') + "-1-4");
+  EXPECT_TRUE(check_image_measures(series, book));
+
+  // Rebuilt again, the image measures stay where the first of them stood.
+  std::vector<SurveyObservation> moved{book[2], book[3], hand_measure("h1"), book[4], book[5], hand_measure("h2")};
+  ASSERT_TRUE(rebuild_image_measures(series, moved));
+  EXPECT_EQ(moved[0].id, book[2].id);
+  EXPECT_EQ(moved[4].id, "h1");
+
+  // A failing scale check leaves the list as it was.
+  auto broken = std::make_shared<bildserie::Selection>(*measured_series(std::string(64, 'c')));
+  broken->depth->measures[1].ends = {2, 2};
+  std::vector<SurveyObservation> untouched = book;
+  EXPECT_EQ(error_of(rebuild_image_measures({broken}, untouched)), "Zwei verschiedene Raumpunkte als A und B markieren.");
+  EXPECT_EQ(untouched, book);
+}
+
+TEST(ImageMeasures, FieldBookChecksAgainstTheSeries) {
+  const bildserie::Images series{measured_series(std::string(64, 'a'))};
+  std::vector<SurveyObservation> book{hand_measure("h1")};
+  ASSERT_TRUE(rebuild_image_measures(series, book));
+  const std::string differs = "Bildstrecken im Feldbuch und in der Rekonstruktion stimmen nicht überein.";
+  auto edited = book;
+  edited[2].measured_mm += 0.1;
+  auto extra = book;
+  extra.push_back(book[1]);
+  extra.back().id += "-9";
+  auto missing = book;
+  missing.pop_back();
+  auto reordered = book;
+  std::swap(reordered[1], reordered[2]);
+  auto others_moved = book;
+  std::rotate(others_moved.begin(), others_moved.begin() + 1, others_moved.end());
+  others_moved.push_back(hand_measure("h2"));
+  struct Case {
+    const char* name;
+    bildserie::Images series;
+    std::vector<SurveyObservation> book;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"as_rebuilt", series, book, ""},
+      {"edited_by_hand", series, edited, differs},
+      {"one_too_many", series, extra, differs},
+      {"one_missing", series, missing, differs},
+      {"out_of_order", series, reordered, differs},
+      {"other_observations_anywhere", series, others_moved, ""},
+      {"reading_changed_in_the_series", {measured_series(std::string(64, 'a'), 2005.1)}, book, differs},
+      {"series_gone", {}, book, differs},
+      {"no_image_measures_at_all", {}, {hand_measure("h1")}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(error_of(check_image_measures(c.series, c.book)), c.message) << c.name;
 }
 
 }  // namespace

@@ -81,6 +81,14 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   frames_until_done(gui, w, *state);
   EXPECT_TRUE(w.notice_failure);
   EXPECT_EQ(w.series_notice, "Unter Optik zuerst ein passendes Kameraprofil zuweisen.");
+  // Without a camera path the adjustment and map pages fall back to the depth page.
+  for (const SeriesPage page : {SeriesPage::adjustment, SeriesPage::map}) {
+    w.mode = page;
+    gui.begin_frame();
+    show_series_window(w, *state);
+    gui.end_frame();
+    EXPECT_EQ(w.mode, SeriesPage::depth) << static_cast<int>(page);
+  }
   w.open_series->selection.lens = ortval::testing::kRoomLens;
   w.open_series->selection.profile = "Testkamera";
   request_series_job(w, series_job(SeriesJob::Kind::camera_path));

@@ -127,7 +127,8 @@ TEST(PhotoSeriesSelfTest, RoomDepthRunSolvesAndDetectsTampering) {
 }
 
 // The adjustment run with and without the track checks: each source adjusted with a better RMS, the sample
-// readings probed, reported, adopted and reopened unchanged; only the track run keeps the model before.
+// readings probed, reported, adopted with its image distances in the field book and reopened unchanged;
+// only the track run keeps the model before.
 TEST(PhotoSeriesSelfTest, AdjustmentRunsWithAndWithoutTracks) {
   TempBase base("ausgleich-test");
   const fs::path input = base.dir / "AUF-06" / "Eingang", root = base.dir / "AUF-08";
@@ -139,7 +140,14 @@ TEST(PhotoSeriesSelfTest, AdjustmentRunsWithAndWithoutTracks) {
     auto run = run_adjustment_test(root, tracks);
     ASSERT_TRUE(run) << run.error().text;
     const fs::path folder = root / (tracks ? "0.9.9-01" : "0.9.9");
-    EXPECT_TRUE(read_text(folder / "Feldbuch.csv").starts_with("\xEF\xBB\xBF"));
+    const std::string field_book = read_text(folder / "Feldbuch.csv");
+    EXPECT_TRUE(field_book.starts_with("\xEF\xBB\xBF"));
+    // Every adopted series brought its 64 readings into the field book as image distances.
+    std::size_t image_rows = 0;
+    for (std::size_t at = field_book.find("\r\n\"bildmass-"); at != std::string::npos;
+         at = field_book.find("\r\n\"bildmass-", at + 1))
+      ++image_rows;
+    EXPECT_EQ(image_rows, 3u * 64);
     auto records = json::parse_value(read_text(folder / "Pruefung.json"));
     ASSERT_TRUE(records);
     const auto& list = std::get<json::Array>(records->data);

@@ -1,12 +1,21 @@
 // The captures a transitions area can be bound to: photo series and scans offered as sources, the marks of
-// bound areas checked against them, scan rows read back from the depot original, and the derived points.
+// bound areas checked against them, scan rows read back from the depot original, the dense points of a
+// series' surface map, and the derived points.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "Duzurazoruz/src/raumlage_sicht/sicht.hpp"
+#include "Duzurazoruz/src/uebergang/network.hpp"
 #include "Grundlage/hashing/sha256.hpp"
+#include "ortval-plan/src/aufnahme_depot/depot.hpp"
+#include "ortval-plan/src/bildserie/oberflaeche/tiefe.hpp"
+#include "ortval-plan/src/bildserie/spur/gespeichert.hpp"
+#include "ortval-plan/src/bildserie/testmasse.hpp"
+#include "ortval-plan/src/bildserie_depot/ablage.hpp"
+#include "ortval-plan/src/bildserie_dialog_raumtiefe/schritte.hpp"
+#include "ortval-plan/src/bildserie_raum/stufen.hpp"
 #include "ortval-plan/src/laserscan_quelle/quelle.hpp"
 #include "ortval-plan/src/uebergaenge/modell.hpp"
 #include "ortval-plan/src/uebergaenge_bericht/quellen.hpp"
@@ -225,6 +234,118 @@ TEST(PointSources, DraftCheckRunsTheNetworkWithTheFlags) {
   Atlas broken = example_transition_atlas();
   broken.bindings.pop_back();
   EXPECT_EQ(check_transition_draft(broken, {}).error().text, "Bereiche und Belege stimmen nicht überein.");
+}
+
+// The built-in example series solved, scaled by its sample readings, with a depth map of its third frame,
+// stored in a depot beside a plan: the project a transitions dialog would read it from.
+struct DenseFixture {
+  fs::path folder = fs::path(::testing::TempDir()) /
+                    ("uebergaenge_quellen_dicht-" +
+                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  std::string depot;
+  ortval::projekt::Book book;
+  std::string id;
+  bildserie::Recipe recipe;
+  DenseFixture() {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    auto cancel = grundlage::new_cancel_flag();
+    auto series = bildserie::load_example_series(cancel).value();
+    auto path = bildserie::compute_camera_path(series, cancel).value();
+    series.selection.depth = std::move(path);
+    auto readings = bildserie::load_sample_readings(*series.selection.depth, "fotos").value();
+    auto scale = bildserie::set_image_measures(
+        *series.selection.depth, raumlage::evaluate_visibility(series.selection.depth->model), std::move(readings));
+    EXPECT_TRUE(scale && scale->scale) << (scale ? "" : scale.error().text);
+    auto work = bildserie::compute_series_depth(series, 2, 8, false, nullptr, cancel).value();
+    EXPECT_TRUE(bildserie::apply_depth_outcome(series, work).value());
+    recipe = *series.selection.depth->surface;
+    const std::string plan = (folder / "Haus.oplan").string();
+    auto stored = bildserie::store_local_selection(plan, {}, series.originals, "Bildfolge", cancel).value();
+    depot = stored.depot;
+    book.media = stored.media;
+    book.images = {std::make_shared<const bildserie::Selection>(series.selection)};
+    id = series.selection.depth->source;
+  }
+  ~DenseFixture() { fs::remove_all(folder); }
+};
+
+// The example scene in metres: the cameras look along z from x = -0.6 + 0.24 k through fx = fy = 700 and the
+// centre (400, 270); the brick facade is the plane z = 6. The depth map is the one of the third used picture,
+// taken from x = -0.12, on a grid of 8 px with 100 columns.
+constexpr double kPivotX = -0.12, kFacadeZ = 6.0;
+constexpr std::uint64_t kStep = 8, kColumns = 100;
+
+// Where the ray through the centre of a grid cell meets the facade, as the scan on its 1 cm grid holds it.
+std::array<double, 3> facade_scan_point(std::uint64_t cell) {
+  const double u = kStep * (cell % kColumns) + kStep / 2 + 0.5, v = kStep * (cell / kColumns) + kStep / 2 + 0.5;
+  const double x = kPivotX + (u - 400) / 700 * kFacadeZ, y = (v - 270) / 700 * kFacadeZ;
+  return {std::round(x * 100) / 100, std::round(y * 100) / 100, kFacadeZ};
+}
+
+TEST(PointSources, DensePhotoPointsAndScanPointsOfOneRoomGiveAgreeingMarks) {
+  DenseFixture f;
+  auto flag = grundlage::new_cancel_flag();
+  auto dense = collect_dense_image_points(f.depot, f.book, f.id, flag);
+  ASSERT_TRUE(dense) << dense.error().text;
+  ASSERT_EQ(dense->size(), f.recipe.points);
+  for (std::size_t k = 1; k < dense->size(); ++k) ASSERT_LT((*dense)[k - 1].cell, (*dense)[k].cell);
+
+  // Marks at brick spots of the facade: the depth cell the spot is seen in, and the scan row where that
+  // cell's ray meets the facade.
+  const std::array<std::array<double, 2>, 6> spots{
+      {{-2.3, -1.2}, {2.3, -1.2}, {-1.3, 0.2}, {1.3, -0.2}, {-1.3, -2.0}, {0.0, -1.5}}};
+  std::vector<Tie> scan_marks, photo_marks;
+  for (std::size_t m = 0; m < spots.size(); ++m) {
+    const auto column = static_cast<std::uint64_t>((700 * (spots[m][0] - kPivotX) / kFacadeZ + 400) / kStep);
+    const auto row = static_cast<std::uint64_t>((700 * spots[m][1] / kFacadeZ + 270) / kStep);
+    const auto within = [](std::uint64_t a, std::uint64_t b) { return (a > b ? a - b : b - a) <= 3; };
+    const auto seen = std::find_if(dense->begin(), dense->end(), [&](const DenseImagePoint& p) {
+      const std::uint64_t c = p.cell - 1;
+      return within(c / kColumns, row) && within(c % kColumns, column);
+    });
+    ASSERT_NE(seen, dense->end()) << "no depth near spot " << m;
+    const TieRole role = m == 5 ? TieRole::check : TieRole::anchor;
+    const std::string code = "M" + std::to_string(m + 1);
+    scan_marks.push_back({code, role, std::nullopt, facade_scan_point(seen->cell - 1)});
+    photo_marks.push_back({code, role, static_cast<std::uint32_t>(seen->cell), seen->point});
+  }
+  // The scan is the reference; the photo series' area is placed on it and every shared mark compared.
+  const std::vector<Station> areas{{"Scan", false, scan_marks}, {"Bildfolge", false, photo_marks}};
+  auto network = duzurazoruz::uebergang::check_transition_network(areas, {true, true});
+  ASSERT_TRUE(network) << network.error().text;
+  ASSERT_EQ(network->transforms[1].state, duzurazoruz::uebergang::AreaState::placed);
+  ASSERT_EQ(network->links.size(), 1u);
+  EXPECT_EQ(network->links[0].message, std::nullopt);
+  for (const auto& d : network->links[0].deviations) EXPECT_LE(d.distance_mm, 20.0) << d.code;
+  EXPECT_EQ(network->checks_ok, 1u);
+
+  // A bound photo area derives the track points, then the depth cells with their pivot colours.
+  auto sources = collect_point_sources(f.book).value();
+  ASSERT_EQ(sources.size(), 1u);
+  auto derived =
+      collect_derived_points(with_area(sources[0].key, false, {}), f.book, f.depot, sources, flag, true).value();
+  ASSERT_EQ(derived.size(), sources[0].tracks.size() + dense->size());
+  EXPECT_EQ(derived[sources[0].tracks.size() - 1].origin, "Bildspur");
+  const DerivedPoint& first_cell = derived[sources[0].tracks.size()];
+  EXPECT_EQ(first_cell.origin, "Tiefenkarte");
+  EXPECT_EQ(first_cell.number, dense->front().cell);
+  EXPECT_EQ(first_cell.colour, dense->front().colour);
+
+  // Refusals: an unknown series, a stored map that no longer comes out of the originals.
+  EXPECT_EQ(collect_dense_image_points(f.depot, f.book, std::string(64, '0'), flag).error().text,
+            "Die Bildfolge fehlt.");
+  auto changed = std::make_shared<bildserie::Selection>(*f.book.images[0]);
+  changed->depth->surface->digest = std::string(64, '0');
+  ortval::projekt::Book other = f.book;
+  other.images = {changed};
+  EXPECT_EQ(collect_dense_image_points(f.depot, other, f.id, flag).error().text,
+            "Die Flächenkarte stimmt nicht mehr mit den Aufnahmen überein.");
+  // Without a stored map nothing is read back.
+  changed->depth->surface.reset();
+  auto none = collect_dense_image_points("/nonexistent", other, f.id, flag);
+  ASSERT_TRUE(none) << none.error().text;
+  EXPECT_TRUE(none->empty());
 }
 
 }  // namespace
