@@ -73,7 +73,7 @@ struct LinkPreview {
   std::optional<geometriekern::EdgeKey> chosen_edge;  // of the "Schnittkante" list
   std::optional<geometriekern::Segment> shown_edge;   // highlighted alone; none shows every target
   std::uint8_t display = 1;                           // 0 "Ausgangsform", 1 "Ergebnis", 2 "Werkzeug"
-  std::uint8_t mode = 1;                              // 0 3D, 1 "Grundriss", 2 "Schnitt"
+  std::uint8_t mode = 0;                              // 0 3D, 1 "Grundriss", 2 "Schnitt"
   double cut_fraction = 0.5;                          // of the selected target's height
   bool dragging{};                                    // the tool follows the pointer in a section
   std::optional<LinkPlanCut> plan_cut;                // dropped with every new evaluation

@@ -57,6 +57,7 @@ TEST(LinkWindowFrames, ExampleOrderReviewAndAdoption) {
 
   ASSERT_TRUE(f.press("Zwei Decken"));
   ASSERT_EQ(e.added.bodies.size(), 3u);
+  e.preview.mode = 1;  // the plan section
   for (int k = 0; k < 2; ++k) EXPECT_TRUE(f.frame());
   ASSERT_TRUE(e.preview.plan_cut);
   EXPECT_EQ(e.preview.plan_cut->message, "");
