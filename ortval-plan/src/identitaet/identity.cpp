@@ -373,10 +373,26 @@ grundlage::Result<Identities> restack_identity_entries(
   Identities map;
   std::unordered_set<std::string_view> used;
   used.reserve(old_map.size() + 64);
+  // The items both outlines hold with one kind label, by one merge of the two sorted lists; a dense set of
+  // numbers is looked up in a bit per number.
+  std::vector<std::uint32_t> kept_ids;
+  kept_ids.reserve(std::min(old_items.size(), new_items.size()));
+  for (std::size_t i = 0, j = 0; i < old_items.size() && j < new_items.size();) {
+    if (old_items[i].id < new_items[j].id) ++i;
+    else if (new_items[j].id < old_items[i].id) ++j;
+    else {
+      if (old_items[i].label == new_items[j].label) kept_ids.push_back(old_items[i].id);
+      ++i, ++j;
+    }
+  }
+  std::vector<bool> kept_bits;
+  if (!kept_ids.empty() && kept_ids.back() < 8 * kept_ids.size() + 1024) {
+    kept_bits.resize(std::size_t(kept_ids.back()) + 1);
+    for (std::uint32_t id : kept_ids) kept_bits[id] = true;
+  }
   auto kept = [&](std::uint32_t id) {
-    const ItemSlotKind* before = find_item_slot(old_items, id);
-    const ItemSlotKind* after = find_item_slot(new_items, id);
-    return before && after && before->label == after->label;
+    if (!kept_bits.empty()) return id < kept_bits.size() && kept_bits[id];
+    return std::binary_search(kept_ids.begin(), kept_ids.end(), id);
   };
   // Items that keep their slot and kind keep their stored token; one without an entry stays unmapped. The
   // item range of the old map is walked in order, so the new map grows at its end.
