@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <bit>
 #include <charconv>
+#include <functional>
 #include <chrono>
 #include <algorithm>
 #include <set>
@@ -332,6 +334,40 @@ grundlage::Result<Identities> restack_identity_entries(
 
 namespace {
 
+// The tokens of a re-stack, each once, in a flat table that needs no node per token (a large model has
+// half a million of them).
+class TokenSet {
+ public:
+  explicit TokenSet(std::size_t expected) : slots_(std::bit_ceil(std::max<std::size_t>(2 * expected, 64))) {}
+  // False when the token is in the set already.
+  bool insert(std::string_view token) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    return place(token);
+  }
+
+ private:
+  bool place(std::string_view token) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = std::hash<std::string_view>{}(token) & mask;; i = (i + 1) & mask) {
+      if (!slots_[i].data()) {
+        slots_[i] = token;
+        ++count_;
+        return true;
+      }
+      if (slots_[i] == token) return false;
+    }
+  }
+  void grow() {
+    std::vector<std::string_view> old(2 * slots_.size());
+    old.swap(slots_);
+    count_ = 0;
+    for (std::string_view token : old)
+      if (token.data()) place(token);
+  }
+  std::vector<std::string_view> slots_;  // a null view marks a free slot
+  std::size_t count_{};
+};
+
 struct ItemSlotKind {
   std::uint32_t id{};
   std::string_view label;
@@ -371,8 +407,7 @@ grundlage::Result<Identities> restack_identity_entries(
   const std::vector<ItemSlotKind> old_items = item_slot_kinds(old_model);
   const std::vector<ItemSlotKind> new_items = item_slot_kinds(new_model);
   Identities map;
-  std::unordered_set<std::string_view> used;
-  used.reserve(old_map.size() + 64);
+  TokenSet used(old_map.size() + new_items.size() / 64 + 64);
   // The items both outlines hold with one kind label, by one merge of the two sorted lists; a dense set of
   // numbers is looked up in a bit per number.
   std::vector<std::uint32_t> kept_ids;
@@ -401,14 +436,14 @@ grundlage::Result<Identities> restack_identity_entries(
     if (!id || !kept(*id) || it->second == it->first) continue;
     if (!is_generated_token(it->second)) return by_text();
     auto placed = map.emplace_hint(map.end(), it->first, it->second);
-    if (!used.insert(placed->second).second) return by_text();
+    if (!used.insert(placed->second)) return by_text();
   }
   // New items and items of another kind get a generated token.
   for (const ItemSlotKind& item : new_items) {
     const ItemSlotKind* before = find_item_slot(old_items, item.id);
     if (before && before->label == item.label) continue;
     auto placed = map.insert_or_assign("item/" + decimal(item.id), generate_identity_token()).first;
-    if (!used.insert(placed->second).second) return by_text();
+    if (!used.insert(placed->second)) return by_text();
   }
   // The storey-indexed and fixed slots as in the text form.
   const ElementKeys old_slots = list_model_element_keys(ModelOutline{old_model.house, old_model.floor_finish, old_model.stairs, {}});
@@ -428,12 +463,12 @@ grundlage::Result<Identities> restack_identity_entries(
     }
     if (token.empty()) token = generate_identity_token();
     if (token == slot) {
-      if (key && !used.insert(slot).second) return by_text();
+      if (key && !used.insert(slot)) return by_text();
       continue;
     }
     if (!same_prefix_keys(slot, token) && !is_generated_token(token)) return by_text();
     auto placed = map.insert_or_assign(slot, std::move(token)).first;
-    if (!used.insert(placed->second).second) return by_text();
+    if (!used.insert(placed->second)) return by_text();
   }
   return map;
 }

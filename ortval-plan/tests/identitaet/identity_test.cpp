@@ -398,6 +398,17 @@ TEST(IdentityMap, RestackingByOutlineMatchesTheTextForm) {
       else EXPECT_EQ(found->second, token) << c.name << " " << slot;
     }
   }
+  // Many new items: each its own fresh token.
+  ModelOutline many = after;
+  for (std::uint32_t id = 1000; id < 1300; ++id) many.items.push_back({id, Kind::line});
+  const auto grown = restack_identity_entries({}, before, many, {0, 1, 2, std::nullopt});
+  ASSERT_TRUE(grown) << grown.error().text;
+  std::set<std::string> tokens;
+  for (std::uint32_t id = 1000; id < 1300; ++id) {
+    const std::string& token = grown->at("item/" + std::to_string(id));
+    EXPECT_TRUE(is_generated_token(token));
+    EXPECT_TRUE(tokens.insert(token).second) << id;
+  }
 }
 
 }  // namespace
