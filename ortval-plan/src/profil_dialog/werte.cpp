@@ -317,13 +317,14 @@ void show_sketch_tool_bar(ProfileEditor& e, bool confirmed) {
 
 // Values of the sketch.
 void show_sketch_values(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks) {
-  const geometriekern::Path* active = skizze::active_path(e.draft);
   if (e.draft.tool != SketchTool::Select) {
     heading(skizze::sketch_prompt(e.draft));
     show_note(ring_label(e.draft.active_contour) + "    ·    X und Y in mm");
     const bool confirmed = show_point_row(e.point_row.x_text, e.point_row.y_text, "Punkt");
     show_sketch_tool_bar(e, confirmed);
-    if (active) sized_text("Letzter Knoten  ·  " + point_mm(contour_end(*active)) + " mm", 13, kInk);
+    // The tool bar may have changed the contours, so the active one is looked up again.
+    if (const auto* now = skizze::active_path(e.draft))
+      sized_text("Letzter Knoten  ·  " + point_mm(contour_end(*now)) + " mm", 13, kInk);
     if (e.draft.tool == SketchTool::Circle) show_note("Mittelpunkt und einen beliebigen Punkt auf dem Kreis angeben.");
   } else if (!e.draft.outside) {
     show_note("Linie, Bogen, Spline oder Kreis wählen.");
@@ -348,7 +349,9 @@ void show_sketch_values(ProfileEditor& e, app::EditorState& state, const DialogH
         }
         if (!e.coordinate_rows.empty()) show_coordinate_buttons(e, confirmed);
       }
-      if (contour_closed(active) && button("Letzte Kante öffnen")) bearbeitung::open_last_edge_action(e);
+      // Looked up now: the rows above may have replaced the draft.
+      if (contour_closed(skizze::active_path(e.draft)) && button("Letzte Kante öffnen"))
+        bearbeitung::open_last_edge_action(e);
     }
   }
 
