@@ -11,6 +11,7 @@
 #include "ortval-plan/src/gebaeude_bezug/stair.hpp"
 #include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
+#include "ortval-plan/src/identitaet/umstapeln.hpp"
 
 namespace ortval::ebenen {
 namespace {
@@ -218,10 +219,8 @@ gebaeude::Axis section_line_through_walls(const Items& items) {
 grundlage::Result<identitaet::Identities> restack_identities(
     const Model& old_model, const Items& old_working, const Model& new_model, const Items& new_working,
     const std::vector<std::optional<std::size_t>>& storey_mapping) {
-  return identitaet::restack_identity_entries(old_model.identities,
-                                              gebaeude::model_element_keys(old_model, old_working),
-                                              gebaeude::model_element_keys(new_model, new_working),
-                                              storey_mapping);
+  return identitaet::restack_identity_entries(old_model.identities, gebaeude::model_outline(old_model, old_working),
+                                              gebaeude::model_outline(new_model, new_working), storey_mapping);
 }
 
 std::string format_clear_height(double metres) {

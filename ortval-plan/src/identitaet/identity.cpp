@@ -1,9 +1,12 @@
 #include "ortval-plan/src/identitaet/identity.hpp"
+#include "ortval-plan/src/identitaet/umstapeln.hpp"
 
 #include <unistd.h>
 
 #include <atomic>
+#include <bit>
 #include <charconv>
+#include <functional>
 #include <chrono>
 #include <algorithm>
 #include <set>
@@ -327,6 +330,147 @@ grundlage::Result<Identities> restack_identity_entries(
     entries.push_back(Entry{slot, kind, std::move(token)});
   }
   return build_identity_map(entries, new_slots);
+}
+
+namespace {
+
+// The tokens of a re-stack, each once, in a flat table that needs no node per token (a large model has
+// half a million of them).
+class TokenSet {
+ public:
+  explicit TokenSet(std::size_t expected) : slots_(std::bit_ceil(std::max<std::size_t>(2 * expected, 64))) {}
+  // False when the token is in the set already.
+  bool insert(std::string_view token) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    return place(token);
+  }
+
+ private:
+  bool place(std::string_view token) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = std::hash<std::string_view>{}(token) & mask;; i = (i + 1) & mask) {
+      if (!slots_[i].data()) {
+        slots_[i] = token;
+        ++count_;
+        return true;
+      }
+      if (slots_[i] == token) return false;
+    }
+  }
+  void grow() {
+    std::vector<std::string_view> old(2 * slots_.size());
+    old.swap(slots_);
+    count_ = 0;
+    for (std::string_view token : old)
+      if (token.data()) place(token);
+  }
+  std::vector<std::string_view> slots_;  // a null view marks a free slot
+  std::size_t count_{};
+};
+
+struct ItemSlotKind {
+  std::uint32_t id{};
+  std::string_view label;
+};
+
+// The item slots of an outline by number with their kind labels; of two equal numbers the later counts, as
+// in list_model_element_keys.
+std::vector<ItemSlotKind> item_slot_kinds(const ModelOutline& model) {
+  std::vector<ItemSlotKind> items;
+  items.reserve(model.items.size());
+  for (const ItemKey& k : model.items) items.push_back({k.id, item_kind_label(k.kind)});
+  auto by_id = [](const ItemSlotKind& a, const ItemSlotKind& b) { return a.id < b.id; };
+  if (!std::is_sorted(items.begin(), items.end(), by_id)) std::stable_sort(items.begin(), items.end(), by_id);
+  auto last = std::unique(items.rbegin(), items.rend(),
+                          [](const ItemSlotKind& a, const ItemSlotKind& b) { return a.id == b.id; });
+  items.erase(items.begin(), last.base());
+  return items;
+}
+
+const ItemSlotKind* find_item_slot(const std::vector<ItemSlotKind>& items, std::uint32_t id) {
+  auto it = std::lower_bound(items.begin(), items.end(), id,
+                             [](const ItemSlotKind& s, std::uint32_t n) { return s.id < n; });
+  return it != items.end() && it->id == id ? &*it : nullptr;
+}
+
+}  // namespace
+
+grundlage::Result<Identities> restack_identity_entries(
+    const Identities& old_map, const ModelOutline& old_model, const ModelOutline& new_model,
+    const std::vector<std::optional<std::size_t>>& storey_mapping) {
+  // Any entry the map check would refuse sends the whole restack through the text form, which names the
+  // first refused slot in slot order.
+  auto by_text = [&] {
+    return restack_identity_entries(old_map, list_model_element_keys(old_model), list_model_element_keys(new_model),
+                                    storey_mapping);
+  };
+  const std::vector<ItemSlotKind> old_items = item_slot_kinds(old_model);
+  const std::vector<ItemSlotKind> new_items = item_slot_kinds(new_model);
+  Identities map;
+  TokenSet used(old_map.size() + new_items.size() / 64 + 64);
+  // The items both outlines hold with one kind label, by one merge of the two sorted lists; a dense set of
+  // numbers is looked up in a bit per number.
+  std::vector<std::uint32_t> kept_ids;
+  kept_ids.reserve(std::min(old_items.size(), new_items.size()));
+  for (std::size_t i = 0, j = 0; i < old_items.size() && j < new_items.size();) {
+    if (old_items[i].id < new_items[j].id) ++i;
+    else if (new_items[j].id < old_items[i].id) ++j;
+    else {
+      if (old_items[i].label == new_items[j].label) kept_ids.push_back(old_items[i].id);
+      ++i, ++j;
+    }
+  }
+  std::vector<bool> kept_bits;
+  if (!kept_ids.empty() && kept_ids.back() < 8 * kept_ids.size() + 1024) {
+    kept_bits.resize(std::size_t(kept_ids.back()) + 1);
+    for (std::uint32_t id : kept_ids) kept_bits[id] = true;
+  }
+  auto kept = [&](std::uint32_t id) {
+    if (!kept_bits.empty()) return id < kept_bits.size() && kept_bits[id];
+    return std::binary_search(kept_ids.begin(), kept_ids.end(), id);
+  };
+  // Items that keep their slot and kind keep their stored token; one without an entry stays unmapped. The
+  // item range of the old map is walked in order, so the new map grows at its end.
+  for (auto it = old_map.lower_bound("item/"), end = old_map.lower_bound("item0"); it != end; ++it) {
+    const auto id = item_slot_number(it->first);
+    if (!id || !kept(*id) || it->second == it->first) continue;
+    if (!is_generated_token(it->second)) return by_text();
+    auto placed = map.emplace_hint(map.end(), it->first, it->second);
+    if (!used.insert(placed->second)) return by_text();
+  }
+  // New items and items of another kind get a generated token.
+  for (const ItemSlotKind& item : new_items) {
+    const ItemSlotKind* before = find_item_slot(old_items, item.id);
+    if (before && before->label == item.label) continue;
+    auto placed = map.insert_or_assign("item/" + decimal(item.id), generate_identity_token()).first;
+    if (!used.insert(placed->second)) return by_text();
+  }
+  // The storey-indexed and fixed slots as in the text form.
+  const ElementKeys old_slots = list_model_element_keys(ModelOutline{old_model.house, old_model.floor_finish, old_model.stairs, {}});
+  const ElementKeys new_slots = list_model_element_keys(ModelOutline{new_model.house, new_model.floor_finish, new_model.stairs, {}});
+  for (const auto& [slot, kind] : new_slots) {
+    std::optional<std::string> old_slot = slot;
+    const auto key = parse_identity_key(slot);
+    if (key) {
+      old_slot.reset();
+      if (key->number < storey_mapping.size() && storey_mapping[key->number])
+        old_slot = std::string(key->prefix) + "/" + decimal(*storey_mapping[key->number]);
+    }
+    std::string token;
+    if (old_slot) {
+      auto old = old_slots.find(*old_slot);
+      if (old != old_slots.end() && old->second == kind) token = lookup_identity_key(old_map, *old_slot);
+    }
+    if (token.empty()) token = generate_identity_token();
+    if (token == slot) {
+      if (key && !used.insert(slot)) return by_text();
+      continue;
+    }
+    if (!same_prefix_keys(slot, token) && !is_generated_token(token)) return by_text();
+    auto placed = map.insert_or_assign(slot, std::move(token)).first;
+    if (!used.insert(placed->second)) return by_text();
+  }
+  return map;
 }
 
 }  // namespace ortval::identitaet

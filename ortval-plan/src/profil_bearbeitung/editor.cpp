@@ -143,7 +143,9 @@ grundlage::Result<void> open_last_edge(ProfileDraft& d) {
                                                                : nullptr;
   if (!active) return fail("Kein Rand ausgewählt.");
   skizze::Path& path = *active;
-  if (!path.edges.empty() && geometriekern::edge_end(path.edges.back()) == path.start) path.edges.pop_back();
+  if (path.edges.empty() || !(geometriekern::edge_end(path.edges.back()) == path.start))
+    return fail("Die Kontur ist bereits offen.");
+  path.edges.pop_back();
   if (path.edges.empty()) d.selection.reset();
   else d.selection = skizze::EdgeSelection{d.active_contour, std::uint32_t(path.edges.size() - 1)};
   d.tool = SketchTool::Line;

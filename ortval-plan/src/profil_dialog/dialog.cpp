@@ -1,4 +1,5 @@
 #include "ortval-plan/src/profil_dialog/dialog.hpp"
+#include "ortval-plan/src/profil_dialog/werte.hpp"
 
 #include <imgui.h>
 
@@ -34,20 +35,9 @@ constexpr std::uint32_t kInk = zeichnung::rgba(17, 32, 51);
 constexpr std::uint32_t kSeparator = zeichnung::rgba(216, 225, 233);
 
 const char* const kToolNames[] = {"Auswahl", "Linie", "Bogen", "Spline", "Kreis"};
-const char* const kRowNames[] = {"Anfang", "Ende", "Bogenpunkt", "Griff 1", "Griff 2"};
 
 std::uint32_t tone_colour(Tone t) {
   return t == Tone::Red ? kRed : t == Tone::Teal ? kTeal : kGrey;
-}
-
-void sized_text(const std::string& text, float size, std::uint32_t colour, bool wrap = false) {
-  ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
-  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(colour));
-  if (wrap) ImGui::PushTextWrapPos(0);
-  ImGui::TextUnformatted(text.c_str());
-  if (wrap) ImGui::PopTextWrapPos();
-  ImGui::PopStyleColor();
-  ImGui::SetWindowFontScale(1);
 }
 
 void hint(const char* text) {
@@ -85,67 +75,6 @@ struct Requests {
   bool apply{}, review{}, removal{};
 };
 
-// The shaping section: the tool choice, the edge picker, the tool's values and why it cannot apply yet.
-void show_shaping_section(ProfileEditor& e) {
-  using bearbeitung::ShapingKind;
-  for (int k = 0; k <= int(ShapingKind::ExtendEnd); ++k) {
-    const auto kind = ShapingKind(k);
-    if (k) ImGui::SameLine();
-    const std::string text(bearbeitung::shaping_kind_text(kind));
-    if (ImGui::Selectable(text.c_str(), e.edge_edit.kind == kind, 0, ImGui::CalcTextSize(text.c_str())) &&
-        e.edge_edit.kind != kind) {
-      e.edge_edit.kind = kind;
-      e.edge_edit.distance_text.clear();
-      e.edge_edit.offset_text.clear();
-    }
-  }
-  const auto entries = bearbeitung::edge_list_entries(e.draft);
-  std::string chosen = "Kante wählen";
-  for (const auto& entry : entries)
-    if (e.draft.selection == entry.edge) chosen = entry.text;
-  ImGui::SetNextItemWidth(-1);
-  if (ImGui::BeginCombo("##Profilkante", chosen.c_str())) {
-    for (const auto& entry : entries)
-      if (ImGui::Selectable(entry.text.c_str(), e.draft.selection == entry.edge)) {
-        e.draft.tool = SketchTool::Select;
-        e.draft.pending_points.clear();
-        e.draft.selection = entry.edge;
-        e.draft.active_contour = entry.edge.contour;
-        bearbeitung::refresh_derived(e);
-      }
-    ImGui::EndCombo();
-  }
-  const char* first = "Radius";
-  switch (e.edge_edit.kind) {
-    case ShapingKind::SplitByLength:
-      first = "Abstand ab Start";
-      break;
-    case ShapingKind::RotateProfile:
-      first = "Drehwinkel";
-      break;
-    case ShapingKind::MirrorProfile:
-      first = "Winkel der Spiegelachse";
-      break;
-    case ShapingKind::ExtendEnd:
-      first = "ΔX";
-      break;
-    case ShapingKind::RoundCorner:
-      break;
-  }
-  sized_text(first, 13, kGrey);
-  ImGui::SetNextItemWidth(160);
-  plattform::gui::text_field("##wert", e.edge_edit.distance_text);
-  if (e.edge_edit.kind == ShapingKind::ExtendEnd) {
-    sized_text("ΔY", 13, kGrey);
-    ImGui::SetNextItemWidth(160);
-    plattform::gui::text_field("##versatz", e.edge_edit.offset_text);
-  }
-  if (auto prepared = bearbeitung::prepare_shaping_operation(e); !prepared)
-    sized_text(prepared.error().text, 13, kRed, true);
-  else
-    sized_text(bearbeitung::describe_shaping_preview(*prepared), 12.5f, kTeal, true);
-}
-
 }  // namespace
 
 void show_order_examples(ProfileEditor& e, app::EditorState& state, bool enabled) {
@@ -176,103 +105,6 @@ void show_running_order(ProfileEditor& e, std::chrono::steady_clock::time_point 
 }
 
 namespace {
-
-void show_side_panel(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks) {
-  if (e.pending_change) {
-    sized_text("Prüfung", 15, kInk);
-    const auto& c = *e.pending_change;
-    if (c.check) sized_text(skizze::summarize_check_text(*c.check), 13, kTeal, true);
-    if (c.after) sized_text(skizze::describe_drawing(*c.after), 13, kInk, true);
-    else sized_text("Profil entfernen", 13, kRed);
-    for (const std::string& line : c.consequences) sized_text(line, 13, kGrey, true);
-    return;
-  }
-  if (e.order_mode) {
-    sized_text("Auftrag", 15, kInk);
-    const bool enabled = bearbeitung::order_input_enabled(e);
-    ImGui::BeginDisabled(!enabled);
-    ImGui::SetNextItemWidth(-1);
-    if (plattform::gui::text_field("##auftrag", e.order_text, "Maße oder Auftrag eingeben")) e.proposal.reset();
-    ImGui::EndDisabled();
-    if (e.running_order) return show_running_order(e, std::chrono::steady_clock::now());
-    if (e.proposal) {
-      sized_text("Prüfe besonders Breite und Tiefe, Vorzeichen und Bezugspunkt. Die Zuordnung von Zahlen kann "
-                 "falsch sein.",
-                 13, kGrey, true);
-      if (e.draft.outside) sized_text("Der Vorschlag ersetzt den aktuellen Entwurf.", 13, kInk, true);
-      return;
-    }
-    show_order_examples(e, state, enabled);
-    ImGui::Separator();
-    if (button("Maßauftrag lesen", enabled && !e.order_text.empty())) {
-      if (!bearbeitung::read_shaping_order(e)) {
-        auto read = read_command_order(e.order_text);
-        if (read) {
-          e.proposal = std::move(*read);
-          e.fit_view_requested = true;
-          e.status_text.clear();
-        } else {
-          e.status_text = read.error().text;
-        }
-      }
-    }
-    sized_text("Das Beispiel lässt sich direkt ohne Sprachmodell auswerten.", 12, kGrey, true);
-    ImGui::Separator();
-    if (button("Mit lokaler KI planen", bearbeitung::model_order_enabled(e)))
-      bearbeitung::start_model_order(e, state, hooks.repaint ? hooks.repaint : [] {});
-    sized_text(bearbeitung::model_order_note(e), 12, kGrey, true);
-    if (button("Beispiel für freie Sprache", enabled)) e.order_text = std::string(bearbeitung::kFreeExample);
-    return;
-  }
-  // Values: the title and the coordinate rows of the selected edge.
-  sized_text("Maße", 15, kInk);
-  ImGui::BeginDisabled(!editing_allowed(e));
-  ImGui::SetNextItemWidth(-1);
-  plattform::gui::text_field("##titel", e.draft.title, "Name des Profils");
-  ImGui::EndDisabled();
-  if (e.draft.selection)
-    sized_text(skizze::edge_label(e.draft.selection->contour, e.draft.selection->edge), 13, kGrey);
-  if (const auto* active = skizze::active_path(e.draft);
-      e.draft.outside && active && geometriekern::profil::path_is_closed(*active) && !e.edge_edit.open)
-    if (button("Letzte Kante öffnen", editing_allowed(e))) bearbeitung::open_last_edge_action(e);
-  if (ImGui::Checkbox("Kante bearbeiten", &e.edge_edit.open) && e.edge_edit.open) {
-    e.edge_edit.distance_text.clear();
-    e.edge_edit.offset_text.clear();
-  }
-  if (e.edge_edit.open) {
-    show_shaping_section(e);
-    return;
-  }
-  bool confirmed = false;
-  for (std::size_t i = 0; i < e.coordinate_rows.size(); ++i) {
-    auto& row = e.coordinate_rows[i];
-    ImGui::PushID(int(i));
-    sized_text(row.kind ? kRowNames[int(*row.kind)] : "", 13, kGrey);
-    ImGui::SameLine(90);
-    ImGui::SetNextItemWidth(100);
-    plattform::gui::text_field("##x", row.x_text);
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(100);
-    plattform::gui::text_field("##y", row.y_text);
-    confirmed |= ImGui::IsItemDeactivated() && key_pressed(ImGuiKey_Enter);
-    ImGui::PopID();
-  }
-  if (!e.coordinate_rows.empty()) {
-    const bool edited = bearbeitung::any_coordinate_row_edited(e);
-    if (button("Maße anwenden", edited) || (confirmed && edited)) bearbeitung::apply_coordinate_rows(e);
-    ImGui::SameLine();
-    if (edited) {
-      if (button("Zurücksetzen")) {
-        bearbeitung::refresh_derived(e);
-        e.status_text.clear();
-        e.notice_text.clear();
-      }
-    } else {
-      if (button("Kante teilen")) bearbeitung::split_edge_action(e);
-      hint("Bei halbem Kurvenparameter in zwei exakte Kanten teilen");
-    }
-  }
-}
 
 void show_status_line(const ProfileEditor& e, float w) {
   const StatusLine line = profile_status_line(e);
@@ -592,7 +424,7 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
   if (l.narrow) {
     if (e.side_panel_shown) {
       ImGui::BeginChild("##seite", {l.w, l.height});
-      show_side_panel(e, state, hooks);
+      show_values_panel_frame(l.w, e, state, hooks);
       ImGui::EndChild();
     } else {
       zeichnung::show_profile_canvas_frame(e, state, l.w, l.height);
@@ -607,7 +439,7 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
     ImGui::Dummy({17, l.height});
     ImGui::SameLine();
     ImGui::BeginChild("##seite", {l.side_width, l.height});
-    show_side_panel(e, state, hooks);
+    show_values_panel_frame(l.side_width, e, state, hooks);
     ImGui::EndChild();
   }
 

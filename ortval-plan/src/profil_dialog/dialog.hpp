@@ -12,6 +12,7 @@
 
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/profil_bearbeitung/editor.hpp"
+#include "ortval-plan/src/profilbau_dialog/zustand.hpp"
 
 namespace ortval::profil::dialog {
 
@@ -80,6 +81,7 @@ std::vector<StoredChoice> stored_profile_choices(const ProfileEditor& editor, co
 struct DialogHooks {
   CurveExport export_curves;       // none: no "SVG / DXF …" button
   std::function<void()> repaint;   // thread-safe repaint request for a model order's worker
+  profilbau::InstallBodyPage open_body_page;  // none: no "Körper hieraus erstellen"
 };
 
 // The dialog's content inside a window the caller opened, `close_asked` when the window's close control

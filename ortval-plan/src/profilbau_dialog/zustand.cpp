@@ -263,6 +263,26 @@ grundlage::Result<ProfileBodyEditor> open_profile_body_dialog(const app::EditorS
   return e;
 }
 
+grundlage::Result<Form> start_body_order_from_profile(const app::EditorState& s, const std::string& key,
+                                                      const InstallBodyPage& install) {
+  auto page = open_profile_body_dialog(s, std::nullopt);
+  if (!page) return std::unexpected(page.error());
+  const auto found = s.model.sketches.find(key);
+  if (found == s.model.sketches.end() || found->second.floor != storey_token(s.model, active_storey_index(s.model)))
+    return fail("Bitte das Geschoss des Profils öffnen.");
+  const geometriekern::Path& outside = found->second.shape.outside;
+  if (outside.edges.empty() || !(geometriekern::edge_end(outside.edges.back()) == outside.start))
+    return fail("Einen geschlossenen Querschnitt wählen.");
+  profil::Body body = page->inputs.body;
+  body.sketch = key;
+  body.form.base = found->second.z;
+  page->inputs = inputs_from_body(body);
+  page->drawings = s.model.sketches;
+  const Form form = body.form;
+  if (install) install(std::move(*page));
+  return form;
+}
+
 bool body_dialog_is_current(const ProfileBodyEditor& e, const app::EditorState& s) {
   return !e.stale && s.model.meta.uid == e.project && model_revision(s) == e.revision &&
          active_storey_index(s.model) == e.storey && storey_token(s.model, e.storey) == e.storey_token;

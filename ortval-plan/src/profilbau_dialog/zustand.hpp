@@ -146,6 +146,14 @@ using BodyDialogState = ProfileBodyEditor;
 // 0,24 m on the storey's first closed drawing).
 grundlage::Result<ProfileBodyEditor> open_profile_body_dialog(const app::EditorState& state,
                                                               const std::optional<std::string>& key);
+// "Körper hieraus erstellen": a page for a new body on the closed profile `key` of the open storey (its key
+// as the cross-section, its reference height as the lower edge), handed to `install` in place of any open
+// page; the form the page proposes. Nothing is installed on a refusal.
+using InstallBodyPage = std::function<void(ProfileBodyEditor page)>;
+grundlage::Result<geometriekern::Form> start_body_order_from_profile(const app::EditorState& state,
+                                                                     const std::string& key,
+                                                                     const InstallBodyPage& install);
+
 // The project, its revision, the active storey and its token are still those the page was opened on.
 bool body_dialog_is_current(const ProfileBodyEditor& editor, const app::EditorState& state);
 

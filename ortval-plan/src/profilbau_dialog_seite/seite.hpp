@@ -36,14 +36,13 @@ void show_workpiece_info_row(ProfileBodyEditor& editor, float width);
 // The wheel's zoom (0.35 … 100) about a pointer at (cx, cy) from the area's centre, which stays in place.
 void zoom_workpiece(BodyCamera& camera, float scroll, float cx, float cy);
 
-// The view's painters: the 52 px grid, a centred message, the empty state with its slab, the scale bar
-// (5, 2 or 1 × 10ⁿ m, at most 96 px) and the axis cross.
-void draw_view_grid(ImDrawList* painter, ImVec2 a, ImVec2 b);
-void draw_view_message(ImDrawList* painter, ImVec2 a, ImVec2 b, const std::string& text);
-void draw_empty_workpiece(ImDrawList* painter, ImVec2 a, ImVec2 b);
-double scale_bar_metres(double pixels_per_metre);
-void draw_scale_bar(ImDrawList* painter, ImVec2 a, ImVec2 b, double pixels_per_metre);
-void draw_axis_cross(ImDrawList* painter, ImVec2 a, ImVec2 b, float yaw, float pitch);
+// The view's painters.
+using raum::werkstueck::draw_axis_cross;
+using raum::werkstueck::draw_empty_workpiece;
+using raum::werkstueck::draw_scale_bar;
+using raum::werkstueck::draw_view_grid;
+using raum::werkstueck::draw_view_message;
+using raum::werkstueck::scale_bar_metres;
 // "Schnitthöhe" with its drag field in millimetres and "Mitte" from 493 px on.
 void show_cut_height_row(ProfileBodyEditor& editor, float width);
 void show_body_window_bar(ProfileBodyEditor& editor, app::EditorState& state, bool interaction,

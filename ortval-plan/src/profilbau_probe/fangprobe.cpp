@@ -55,23 +55,9 @@ fang::SnapResult search(const skizze::ProfileDraft& draft, const fang::SnapIndex
 }  // namespace
 
 grundlage::Result<geometriekern::Form> start_body_order_from_profile(app::EditorState& s, const std::string& key) {
-  auto page = profilbau::open_profile_body_dialog(s, std::nullopt);
-  if (!page) return std::unexpected(page.error());
-  const std::string token = bearbeitung::storey_token(s.model, bearbeitung::active_storey_index(s.model));
-  const auto found = s.model.sketches.find(key);
-  if (found == s.model.sketches.end() || found->second.floor != token)
-    return fail("Bitte das Geschoss des Profils öffnen.");
-  const geometriekern::Path& outside = found->second.shape.outside;
-  if (outside.edges.empty() || !(geometriekern::edge_end(outside.edges.back()) == outside.start))
-    return fail("Einen geschlossenen Querschnitt wählen.");
-  profil::Body body = page->inputs.body;
-  body.sketch = key;
-  body.form.base = found->second.z;
-  page->inputs = profilbau::inputs_from_body(body);
-  page->drawings = s.model.sketches;
-  const geometriekern::Form form = body.form;
-  studio_fenster::held_windows(s).profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(*page));
-  return form;
+  return profilbau::start_body_order_from_profile(s, key, [&s](profilbau::ProfileBodyEditor page) {
+    studio_fenster::held_windows(s).profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(page));
+  });
 }
 
 grundlage::Result<json::Object> measure_snap_case(const skizze::ProfileDraft& draft, const fang::SnapIndex* index,

@@ -16,8 +16,7 @@ namespace ortval::profil::probe {
 // Into a new "0.9.9-Lage-NN" below `test_folder`, named in "Letzter-Lage.txt" at the end.
 grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& test_folder);
 
-// A body page for a new body on the profile `key` of the open storey, installed in the editor in place of
-// any open one; the form it proposes, with the profile's reference height as its lower edge.
+// The values panel's body button as the window shell runs it: the page goes into the shell's held windows.
 grundlage::Result<geometriekern::Form> start_body_order_from_profile(app::EditorState& state, const std::string& key);
 
 // The snap search at (x + 0.0007, y − 0.0004), 150 px/m: the first candidate of `kind` closer than 1e-8 m

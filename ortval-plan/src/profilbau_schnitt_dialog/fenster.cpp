@@ -43,6 +43,7 @@ void refresh_link_preview(LinkPreview& p, const gebaeude::Model& model,
     p.link.reset();
     p.evaluation.reset();
     p.plan_cut.reset();
+    p.scene.reset();
     return;
   }
   if (p.link && *p.link == *shown) return;
@@ -66,6 +67,7 @@ void refresh_link_preview(LinkPreview& p, const gebaeude::Model& model,
   p.evaluation = std::move(result);
   p.link = *shown;
   p.plan_cut.reset();
+  p.scene.reset();
 }
 
 std::optional<std::string> target_material_warning(profil::Operation operation, const LinkResult& result) {
@@ -147,6 +149,8 @@ std::vector<geometriekern::Segment> sort_cut_edges(std::vector<geometriekern::Se
 void reset_cut_camera(LinkPreview& p) {
   p.zoom = 1;
   p.pan_x = p.pan_y = 0;
+  p.yaw = -0.45f;
+  p.pitch = 0.76f;
   p.drag.reset();
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "ortval-plan/src/konto_auftrag/massauftrag.hpp"
 #include "ortval-plan/src/lokal/massrolle.hpp"
 #include "ortval-plan/src/profilbau_schnitt/versatz.hpp"
+#include "ortval-plan/src/raum/werkstueck/werkstueck.hpp"
 
 namespace ortval::profilbau {
 
@@ -71,13 +73,23 @@ struct LinkPreview {
   std::optional<geometriekern::EdgeKey> chosen_edge;  // of the "Schnittkante" list
   std::optional<geometriekern::Segment> shown_edge;   // highlighted alone; none shows every target
   std::uint8_t display = 1;                           // 0 "Ausgangsform", 1 "Ergebnis", 2 "Werkzeug"
-  std::uint8_t mode = 0;                              // 0 the 3D view, else a section
+  std::uint8_t mode = 0;                              // 0 3D, 1 "Grundriss", 2 "Schnitt"
   double cut_fraction = 0.5;                          // of the selected target's height
   bool dragging{};                                    // the tool follows the pointer in a section
   std::optional<LinkPlanCut> plan_cut;                // dropped with every new evaluation
   double zoom = 1;
   float pan_x{}, pan_y{};  // pixels
+  float yaw = -0.45f, pitch = 0.76f;  // the 3D view's orbit
+  bool tool_trace{};       // "Werkzeugspur": the tool's section rings at the cut height over the 3D view
   double scale{};          // pixels per metre of the last drawing
+  // The 3D scene of one content (and of the single target an edge is shown on), dropped with every new
+  // evaluation; shared so that the preview stays copyable.
+  struct Scene {
+    std::uint8_t display{};
+    std::optional<std::size_t> single;
+    std::optional<raum::werkstueck::BodyPreview> preview;  // none: no material to show
+  };
+  std::shared_ptr<Scene> scene;
   // A drag on the canvas: where it started, the drawing's pixels per metre then and the offset then.
   struct Drag {
     float x{}, y{};

@@ -9,6 +9,7 @@
 #include "Geometriekern/src/verschneiden/prisma.hpp"
 #include "Geometriekern/src/verschneiden/schnitt.hpp"
 #include "ortval-plan/src/profil/skizze/entwurf.hpp"
+#include "ortval-plan/src/raum/werkstueck/werkstueck.hpp"
 #include "ortval-plan/src/profilbau/texte.hpp"
 #include "ortval-plan/src/profilbau_plan/plan.hpp"
 #include "ortval-plan/src/profilbau_schnitt/texte.hpp"
@@ -191,6 +192,51 @@ LinkPlanCut compute_plan_cut(const LinkEditorState& e, const LinkResult& r, doub
   return cut;
 }
 
+// The solids as one preview mesh: bottoms and tops as caps, sides as sides, and every face a tool made in
+// the fourth class, its ring telling the faces apart.
+geometriekern::koerper::Mesh preview_mesh(const std::vector<const geometriekern::Solid*>& solids) {
+  using geometriekern::koerper::MeshPart;
+  using geometriekern::koerper::MeshPartKind;
+  geometriekern::koerper::Mesh mesh;
+  for (const geometriekern::Solid* solid : solids) {
+    const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+    mesh.vertices.insert(mesh.vertices.end(), solid->points.begin(), solid->points.end());
+    for (const geometriekern::Facet& f : solid->faces) {
+      MeshPart part{MeshPartKind::Outside, 0};
+      if (f.source.tool) part = {MeshPartKind::Hole, f.source.surface.ring};
+      else if (f.source.surface.kind == geometriekern::SurfaceKind::Bottom) part.kind = MeshPartKind::Start;
+      else if (f.source.surface.kind == geometriekern::SurfaceKind::Top) part.kind = MeshPartKind::End;
+      mesh.triangles.push_back({part, base + f.nodes[0], base + f.nodes[1], base + f.nodes[2]});
+    }
+  }
+  return mesh;
+}
+
+// The 3D scene of the content shown: the targets' sources with the tool, their results (or the one target
+// that holds the shown edge), or the tool alone.
+LinkPreview::Scene build_cut_scene(const LinkEditorState& e, const LinkResult& r, std::optional<std::size_t> single) {
+  const LinkPreview& p = e.preview;
+  LinkPreview::Scene scene{p.display, single, std::nullopt};
+  std::vector<geometriekern::Solid> placed;
+  placed.reserve(r.targets.size() + 1);
+  std::vector<const geometriekern::Solid*> shown;
+  if (p.display == 1) {
+    for (std::size_t i = 0; i < r.targets.size(); ++i)
+      if (!single || *single == i) shown.push_back(&r.targets[i].solid);
+  } else {
+    if (p.display == 0)
+      for (const TargetResult& t : r.targets)
+        if (auto source = placed_solid(place_body_form(e.model, t.target))) placed.push_back(std::move(*source));
+    if (auto tool = placed_solid(place_link_tool(*p.link, e.model))) placed.push_back(std::move(*tool));
+    for (const geometriekern::Solid& solid : placed) shown.push_back(&solid);
+  }
+  const auto mesh = preview_mesh(shown);
+  if (!mesh.triangles.empty())
+    scene.preview = raum::werkstueck::build_body_preview(
+        mesh, raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext()), true);
+  return scene;
+}
+
 void show_link_cut_placeholder(float width) {
   space(std::min(width / 4, 118.0f));
   sized_text("Durchbruch in zwei Decken", 19, kNavyU);
@@ -206,18 +252,38 @@ void paint_message(ImDrawList* painter, ImVec2 min, ImVec2 max, const std::strin
 
 }  // namespace
 
+std::optional<std::size_t> find_target_with_edge(const std::vector<TargetResult>& targets,
+                                                 const geometriekern::Segment& edge) {
+  for (std::size_t i = 0; i < targets.size(); ++i)
+    for (const geometriekern::Segment& s : targets[i].solid.edges)
+      if (s.key == edge.key && s.start == edge.start && s.end == edge.end) return i;
+  return std::nullopt;
+}
+
+std::vector<std::vector<geometriekern::Point3>> tool_contours_at_height(const geometriekern::Solid& tool, double z) {
+  std::vector<std::vector<geometriekern::Point3>> out;
+  auto section = vs::compute_solid_section(tool, z);
+  if (!section) return out;
+  for (const vs::SectionLoop& loop : section->loops) {
+    std::vector<geometriekern::Point3> line;
+    for (const geometriekern::Point& q : loop.points) line.push_back({q.x, q.y, z});
+    if (!line.empty()) line.push_back(line.front());
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
 void show_link_cut_view(LinkEditorState& e, float width, float height) {
   LinkPreview& p = e.preview;
   if (!p.link) {
     show_link_cut_placeholder(width);
     return;
   }
-  if (p.mode == 0) p.mode = 1;  // the sections are the views this window draws
   const bool may_move_tool = !e.proposal && !e.order_stage && !e.model_changed;
-  const char* modes[] = {"Grundriss", "Schnitt"};
-  for (std::uint8_t k = 1; k <= 2; ++k) {
-    if (k > 1) ImGui::SameLine();
-    if (ImGui::Selectable(modes[k - 1], p.mode == k, 0, ImGui::CalcTextSize(modes[k - 1])) && p.mode != k) {
+  const char* modes[] = {"3D", "Grundriss", "Schnitt"};
+  for (std::uint8_t k = 0; k <= 2; ++k) {
+    if (k) ImGui::SameLine();
+    if (ImGui::Selectable(modes[k], p.mode == k, 0, ImGui::CalcTextSize(modes[k])) && p.mode != k) {
       p.mode = k;
       reset_cut_camera(p);
       p.dragging = false;
@@ -226,6 +292,11 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
   if (width > 328) {
     ImGui::SameLine();
     if (button("Einpassen")) reset_cut_camera(p);
+  }
+  if (width > 508 && p.mode == 0) {
+    ImGui::SameLine();
+    ImGui::Checkbox("Werkzeugspur", &p.tool_trace);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Kontur in der eingestellten Schnitthöhe einblenden");
   }
   if (width > 492 && p.mode == 1 && may_move_tool) {
     ImGui::SameLine();
@@ -250,12 +321,25 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
     sized_text("Bitte die Eingaben prüfen.", 13.3f, kRedU);
     return;
   }
+  if (p.mode == 0 && p.display == 1 && width >= 420 && (p.shown_edge || result->tracked)) {
+    ImGui::SameLine();
+    if (button(p.shown_edge ? "Alle Ziele" : "Kante")) {
+      if (p.shown_edge) p.shown_edge.reset();
+      else p.shown_edge = result->tracked;
+      reset_cut_camera(p);
+      p.tool_trace = false;
+    }
+    if (ImGui::IsItemHovered())
+      ImGui::SetTooltip("Die gewählte Kante mit dem zugehörigen Körper einzeln anzeigen. Der gespeicherte Bezug bleibt "
+                        "erhalten.");
+  }
   if (width > 522) {
     double net = 0;
     for (const TargetResult& t : result->targets) net += t.volume_after;
+    const bool gpu = p.scene && p.scene->preview && p.scene->preview->gpu_scene;
+    const std::string label = p.mode == 0 ? (gpu ? "GPU" : "CPU") : p.mode == 2 ? "Hochschnitt" : "Schnitthöhe";
     ImGui::SameLine();
-    sized_text(std::string(p.mode == 2 ? "Hochschnitt" : "Schnitthöhe") + (width > 690 ? " · " + format_cubic_metres(net) : ""),
-               12, kGreyU);
+    sized_text(label + (width > 690 ? " · " + format_cubic_metres(net) : ""), 12, kGreyU);
   }
 
   // Row 3: the target and the cut height.
@@ -301,8 +385,8 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
 
   // The canvas.
   const double z = zmin + p.cut_fraction * (zmax - zmin);
-  if (!p.plan_cut || p.plan_cut->mode != p.mode || p.plan_cut->display != p.display ||
-      (p.mode == 1 && (p.plan_cut->z != z || p.plan_cut->target != p.selected_target)))
+  if (p.mode != 0 && (!p.plan_cut || p.plan_cut->mode != p.mode || p.plan_cut->display != p.display ||
+                      (p.mode == 1 && (p.plan_cut->z != z || p.plan_cut->target != p.selected_target))))
     p.plan_cut = compute_plan_cut(e, *result, z);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const float canvas_h = std::max(height - (ImGui::GetCursorPosY() - ImGui::GetCursorStartPos().y), 46.0f);
@@ -326,6 +410,9 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
         e.offset_texts[0] = texts[0];
         e.offset_texts[1] = texts[1];
       }
+    } else if (p.mode == 0 && !io.KeyShift) {
+      p.yaw += io.MouseDelta.x * 0.009f;
+      p.pitch = std::clamp(p.pitch + io.MouseDelta.y * 0.009f, 0.06f, 1.57f);
     } else {
       p.pan_x += io.MouseDelta.x;
       p.pan_y += io.MouseDelta.y;
@@ -334,6 +421,48 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
     p.drag.reset();
   }
   painter->AddRectFilled(origin, ImVec2(origin.x + width - 2, origin.y + canvas_h), IM_COL32(255, 255, 255, 255));
+  const ImVec2 corner{origin.x + width - 2, origin.y + canvas_h};
+  raum::werkstueck::draw_view_grid(painter, origin, corner);
+  if (p.mode == 0) {
+    const std::optional<std::size_t> single =
+        p.display == 1 && p.shown_edge && result->targets.size() > 1 ? find_target_with_edge(result->targets, *p.shown_edge)
+                                                                    : std::nullopt;
+    if (!p.scene || p.scene->display != p.display || p.scene->single != single)
+      p.scene = std::make_shared<LinkPreview::Scene>(build_cut_scene(e, *result, single));
+    const std::shared_ptr<LinkPreview::Scene> scene = p.scene;  // held while it is painted
+    if (!scene->preview) {
+      paint_message(painter, min, max, "Kein Material in dieser Lage.");
+      return;
+    }
+    std::vector<std::vector<geometriekern::Point3>> lines;
+    if (p.tool_trace)
+      if (auto tool = placed_solid(place_link_tool(*p.link, e.model))) lines = tool_contours_at_height(*tool, z);
+    if (p.display == 1 && p.shown_edge) lines.push_back({p.shown_edge->start, p.shown_edge->end});
+    const float iw = std::max(max.x - min.x, 1.0f), ih = std::max(max.y - min.y, 1.0f);
+    painter->PushClipRect(min, max, true);
+    p.scale = raum::werkstueck::paint_body_preview(*scene->preview, painter, {min.x, min.y, max.x, max.y},
+                                                   {p.yaw, p.pitch, float(p.zoom), p.pan_x / iw, p.pan_y / ih}, lines);
+    painter->PopClipRect();
+    if (canvas_h > 156) raum::werkstueck::draw_axis_cross(painter, origin, corner, p.yaw, p.pitch);
+    if (width > 292 && canvas_h > 136) {
+      std::string caption;
+      if (p.display == 2) {
+        caption = result->tool_name;
+      } else if (p.display == 1 && p.shown_edge) {
+        const auto& a = p.shown_edge->start;
+        const auto& b = p.shown_edge->end;
+        caption = (single ? result->targets[*single].storey + " · " : std::string()) + "Kante · " +
+                  format_metres(std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z)));
+      } else {
+        caption = std::to_string(result->targets.size()) + " · " +
+                  (result->targets.size() == 1 ? "Zielkörper" : "Zielkörper gesamt");
+      }
+      const ImVec2 size = ImGui::CalcTextSize(caption.c_str());
+      painter->AddText(ImVec2(origin.x + width - 2 - 8 - size.x, origin.y + 3), kNavyU, caption.c_str());
+    }
+    if (max.y - min.y > 124 && p.scale > 0) raum::werkstueck::draw_scale_bar(painter, origin, corner, p.scale);
+    return;
+  }
   const LinkPlanCut& cut = *p.plan_cut;
   if (!cut.message.empty()) {
     paint_message(painter, min, max, cut.message);
@@ -412,6 +541,7 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
     const ImVec2 size = ImGui::CalcTextSize(label);
     painter->AddText(ImVec2(max.x - size.x, max.y - size.y), rgb(0xA14E11), label);
   }
+  if (max.y - min.y > 124 && p.scale > 0) raum::werkstueck::draw_scale_bar(painter, origin, corner, p.scale);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // adoption button, which goes through the state's adoption.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/profilbau_schnitt_dialog/ausgabe.hpp"
@@ -20,7 +21,13 @@ void show_body_link_page(LinkEditorState& editor, app::EditorState& state, const
 // the send failed.
 std::optional<std::string> show_outside_model_check(LinkEditorState& editor, app::EditorState& state,
                                                     const konto::AccountState& account);
-// The plan section of the selected target and the tool at the cut height, or the placeholder.
+// The first target whose result holds the edge (same key, start and end, compared exactly), or none.
+std::optional<std::size_t> find_target_with_edge(const std::vector<TargetResult>& targets,
+                                                 const geometriekern::Segment& edge);
+// The tool's section rings at height z as closed 3D lines; none where the kernel cuts nothing.
+std::vector<std::vector<geometriekern::Point3>> tool_contours_at_height(const geometriekern::Solid& tool, double z);
+// The cut view: the bodies in 3D, the plan section of the selected target and the tool at the cut height, or
+// the vertical section along the tool's axis; the placeholder without a link.
 void show_link_cut_view(LinkEditorState& editor, float width, float height);
 // False once the window is finished; the editor then drops the state after this frame. `save_dialog` is
 // the editor's file chooser for "Ausgeben …".

@@ -1000,6 +1000,9 @@ void show_held_windows(app::EditorState& s) {
   if (w.profile) {
     profil::dialog::DialogHooks hooks;
     hooks.repaint = [] { plattform::fenster::wake_from_any_thread(); };
+    hooks.open_body_page = [&w](profilbau::ProfileBodyEditor page) {
+      w.profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(page));
+    };
     // The curve file goes beside the project file under the proposed name.
     hooks.export_curves = [&s](const profil::Drawing& d) {
       return profil::bearbeitung::export_profile_curves(

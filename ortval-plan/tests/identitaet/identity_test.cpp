@@ -2,6 +2,7 @@
 // identities map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
+#include "ortval-plan/src/identitaet/umstapeln.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
@@ -344,6 +346,69 @@ TEST(IdentityMap, RestackingCarriesStoreyIdentities) {
   auto twice = restack_identity_entries(old_map, before, after, {0, 0, 1, 2});
   ASSERT_FALSE(twice);
   EXPECT_EQ(twice.error().text, "Die Objektkennung für slab/1 ist ungültig oder doppelt.");
+}
+
+}  // namespace
+
+namespace {
+
+// The outline form against the text form on the same models: equal maps, generated tokens aside, and equal
+// refusals.
+TEST(IdentityMap, RestackingByOutlineMatchesTheTextForm) {
+  const std::string g1 = "k" + std::string(40, '3'), g2 = "k" + std::string(40, '4');
+  const ModelOutline before{
+      true, {false, true, false}, {0}, {{17, Kind::wall}, {18, Kind::door}, {19, Kind::line}, {600, Kind::window}}};
+  const ModelOutline after{true,
+                           {false, false, true, false},
+                           {1},
+                           {{600, Kind::window}, {17, Kind::wall}, {18, Kind::window}, {20, Kind::line}, {20, Kind::wall}}};
+  using Mapping = std::vector<std::optional<std::size_t>>;
+  const struct {
+    const char* name;
+    Identities old_map;
+    Mapping mapping;
+  } cases[] = {
+      {"carried", {{"item/17", g1}, {"item/600", g2}, {"slab/2", "slab/0"}, {"slab/0", "slab/2"}}, {2, 0, 1, std::nullopt}},
+      {"unmapped", {}, {0, 1, 2, std::nullopt}},
+      {"kind changed", {{"item/18", g1}}, {0, 1, 2, std::nullopt}},
+      {"vanished and odd slots", {{"item/19", g1}, {"item/07", g2}, {"item/17", "item/17"}}, {0, 1, 2, std::nullopt}},
+      {"storey claimed twice", {{"item/17", g1}}, {0, 0, 1, 2}},
+      {"token used twice", {{"item/17", g1}, {"item/600", g1}}, {0, 1, 2, std::nullopt}},
+      {"item and storey share a token", {{"item/17", g1}, {"storey/1", g1}}, {0, 1, 2, std::nullopt}},
+      {"item token not generated", {{"item/17", "slab/1"}}, {0, 1, 2, std::nullopt}},
+  };
+  for (const auto& c : cases) {
+    const auto text =
+        restack_identity_entries(c.old_map, list_model_element_keys(before), list_model_element_keys(after), c.mapping);
+    const auto outline = restack_identity_entries(c.old_map, before, after, c.mapping);
+    ASSERT_EQ(text.has_value(), outline.has_value()) << c.name;
+    if (!text) {
+      EXPECT_EQ(outline.error().text, text.error().text) << c.name;
+      continue;
+    }
+    auto fresh = [&](const std::string& token) {
+      return is_generated_token(token) &&
+             std::ranges::none_of(c.old_map, [&](const auto& entry) { return entry.second == token; });
+    };
+    ASSERT_EQ(outline->size(), text->size()) << c.name;
+    for (const auto& [slot, token] : *text) {
+      const auto found = outline->find(slot);
+      ASSERT_NE(found, outline->end()) << c.name << " " << slot;
+      if (fresh(token)) EXPECT_TRUE(fresh(found->second)) << c.name << " " << slot;
+      else EXPECT_EQ(found->second, token) << c.name << " " << slot;
+    }
+  }
+  // Many new items: each its own fresh token.
+  ModelOutline many = after;
+  for (std::uint32_t id = 1000; id < 1300; ++id) many.items.push_back({id, Kind::line});
+  const auto grown = restack_identity_entries({}, before, many, {0, 1, 2, std::nullopt});
+  ASSERT_TRUE(grown) << grown.error().text;
+  std::set<std::string> tokens;
+  for (std::uint32_t id = 1000; id < 1300; ++id) {
+    const std::string& token = grown->at("item/" + std::to_string(id));
+    EXPECT_TRUE(is_generated_token(token));
+    EXPECT_TRUE(tokens.insert(token).second) << id;
+  }
 }
 
 }  // namespace

@@ -278,6 +278,12 @@ TEST(ProfileEditorActions, OpenLastEdge) {
   ProfileEditor empty = new_editor();
   EXPECT_FALSE(open_last_edge_action(empty));
   EXPECT_EQ(empty.status_text, "Kein Rand ausgewählt.");
+
+  ProfileEditor open = new_editor();
+  for (geometriekern::Point p : {geometriekern::Point{0, 0}, {2, 0}}) ASSERT_TRUE(place_point_action(open, p));
+  EXPECT_FALSE(open_last_edge_action(open)) << "an open contour keeps its last edge";
+  EXPECT_EQ(open.status_text, "Die Kontur ist bereits offen.");
+  EXPECT_EQ(open.draft.outside->edges.size(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The link window in a program window on the software adapter: the shaft example's plan cut, one frame read
 // back as PNG, shows the slab's material, the tool over it and the cut's hole where the shaft passes; the vertical
-// section shows the sloped shaft through both slabs.
+// section shows the sloped shaft through both slabs; the 3D view shows both results with the faces the shaft cut.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -31,8 +31,9 @@ TEST(LinkWindowPng, ShaftExampleInThePlanCut) {
   auto e = profilbau::open_link_editor(s, std::nullopt, true);
   ASSERT_TRUE(e) << e.error().text;
   e->offset_texts = {"240", "-80", "0"};
+  e->preview.mode = 1;  // the plan section first
 
-  std::optional<plattform::bild::Image> shot, upright;
+  std::optional<plattform::bild::Image> shot, upright, turned;
   plattform::fenster::WindowOptions options;
   options.title = "ORTVAL · Verschneiden";
   options.width = 1400;
@@ -47,6 +48,10 @@ TEST(LinkWindowPng, ShaftExampleInThePlanCut) {
           }
           if (frame == 11) {
             upright = plattform::fenster::capture_framebuffer();
+            e->preview.mode = 0;
+          }
+          if (frame == 16) {
+            turned = plattform::fenster::capture_framebuffer();
             return plattform::fenster::request_close();
           }
           if (frame == 1) {
@@ -69,6 +74,12 @@ TEST(LinkWindowPng, ShaftExampleInThePlanCut) {
   ASSERT_TRUE(plattform::bild::write_png(output_folder / "Hochschnitt.png", *upright));
   EXPECT_GT(pixels_of(*upright, 248, 217, 193, 6), 1000u) << "the sloped shaft along its axis";
   EXPECT_GT(pixels_of(*upright, 185, 230, 233, 6), 500u) << "both slabs cut beside it";
+  ASSERT_TRUE(turned);
+  ASSERT_TRUE(plattform::bild::write_png(output_folder / "Verschneiden-3D.png", *turned));
+  EXPECT_GT(pixels_of(*turned, 248, 250, 252, 3) + pixels_of(*turned, 255, 255, 255, 3), 0u);
+  EXPECT_GT(pixels_of(*turned, 113, 188, 198, 40) + pixels_of(*turned, 168, 216, 220, 40), 3000u)
+      << "both results turned in 3D, their caps and sides shaded";
+  EXPECT_GT(pixels_of(*turned, 217, 127, 59, 50), 100u) << "the faces the shaft cut, in the accent colour";
 }
 
 }  // namespace

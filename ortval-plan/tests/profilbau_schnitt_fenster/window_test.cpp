@@ -6,6 +6,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+
+#include "Geometriekern/src/verschneiden/prisma.hpp"
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
@@ -54,6 +57,7 @@ TEST(LinkWindowFrames, ExampleOrderReviewAndAdoption) {
 
   ASSERT_TRUE(f.press("Zwei Decken"));
   ASSERT_EQ(e.added.bodies.size(), 3u);
+  e.preview.mode = 1;  // the plan section
   for (int k = 0; k < 2; ++k) EXPECT_TRUE(f.frame());
   ASSERT_TRUE(e.preview.plan_cut);
   EXPECT_EQ(e.preview.plan_cut->message, "");
@@ -130,6 +134,67 @@ TEST(LinkWindowFrames, NarrowLayoutAndClosing) {
   f.frame("Entwurf verwerfen");
   EXPECT_FALSE(f.frame());
   EXPECT_TRUE(s.model.solids.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The 3D cut view of the example: one scene per content, rebuilt only when the content changes, the tool's
+// rings at the cut height, and the target that holds an edge.
+TEST(LinkWindowFrames, CutViewIn3D) {
+  app::EditorState s = house_editor();
+  LinkEditorState e = *open_link_editor(s, std::nullopt, true);
+  Frames f{{1200, 800}, e, s};
+  for (int k = 0; k < 2; ++k) ASSERT_TRUE(f.frame());
+  const LinkResult* result = e.preview.evaluation && *e.preview.evaluation ? &**e.preview.evaluation : nullptr;
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->targets.size(), 2u);
+
+  e.preview.mode = 0;
+  e.preview.tool_trace = true;
+  ASSERT_TRUE(f.frame());
+  ASSERT_TRUE(e.preview.scene && e.preview.scene->preview);
+  const auto first = e.preview.scene;
+  EXPECT_EQ(first->display, 1);
+  EXPECT_FALSE(first->preview->cpu_scene.triangles.empty());
+  EXPECT_GT(e.preview.scale, 0);
+  ASSERT_TRUE(f.frame());
+  EXPECT_EQ(e.preview.scene, first) << "kept while the content stays";
+  for (std::uint8_t display : {0, 2}) {
+    e.preview.display = display;
+    ASSERT_TRUE(f.frame());
+    ASSERT_TRUE(e.preview.scene && e.preview.scene->preview) << int(display);
+    EXPECT_EQ(e.preview.scene->display, display);
+  }
+
+  // The edge of the second target picks it alone; an edge nobody holds picks none.
+  const geometriekern::Segment edge = result->targets[1].solid.edges.at(0);
+  EXPECT_EQ(find_target_with_edge(result->targets, edge), 1u);
+  geometriekern::Segment moved = edge;
+  moved.end.z += 1e-9;
+  EXPECT_FALSE(find_target_with_edge(result->targets, moved));
+  e.preview.display = 1;
+  e.preview.shown_edge = edge;
+  ASSERT_TRUE(f.frame());
+  ASSERT_TRUE(e.preview.scene);
+  EXPECT_EQ(e.preview.scene->single, 1u);
+
+  // The tool's rings: one closed ring at the first slab's middle height, none far above.
+  auto tool = place_link_tool(*e.preview.link, e.model);
+  ASSERT_TRUE(tool) << tool.error().text;
+  const auto& slab = result->targets[0].solid.points;
+  ASSERT_FALSE(slab.empty());
+  double zmin = slab[0].z, zmax = slab[0].z;
+  for (const auto& q : slab) zmin = std::min(zmin, q.z), zmax = std::max(zmax, q.z);
+  auto built = geometriekern::verschneiden::build_solid_from_form({{tool->base, tool->motion}, tool->profile});
+  ASSERT_TRUE(built);
+  const geometriekern::Solid tool_solid = *built;
+  const auto rings = tool_contours_at_height(tool_solid, (zmin + zmax) / 2);
+  ASSERT_FALSE(rings.empty());
+  EXPECT_EQ(rings[0].front().x, rings[0].back().x) << "closed";
+  EXPECT_EQ(rings[0].front().z, (zmin + zmax) / 2);
+  EXPECT_TRUE(tool_contours_at_height(tool_solid, 1e4).empty());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <map>
 #include <utility>
 
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/raum/navigation_scene.hpp"
 #include "ortval-plan/src/raum/packing.hpp"
 #include "ortval-plan/src/raum/preview.hpp"
@@ -17,6 +19,13 @@ namespace ortval::raum::werkstueck {
 namespace {
 
 using geometriekern::koerper::MeshPartKind;
+
+ImFont* semi_font() {
+  ImFont* f = plattform::gui::fonts().semi;
+  return f ? f : ImGui::GetFont();
+}
+
+constexpr ImU32 kInkU = IM_COL32(17, 32, 51, 255);
 
 struct Normal {
   double x{}, y{}, z{};
@@ -180,6 +189,77 @@ float paint_body_preview(BodyPreview& p, ImDrawList* list, const std::array<floa
       list->AddPolyline(points.data(), int(points.size()), IM_COL32(183, 86, 22, 255), 0, 1.7f);
     }
   return view.scale;
+}
+
+void draw_view_grid(ImDrawList* dl, ImVec2 a, ImVec2 b) {
+  const ImU32 colour = IM_COL32(227, 235, 240, 255);
+  for (float x = a.x; x <= b.x; x += 52) dl->AddLine(ImVec2(x, a.y), ImVec2(x, b.y), colour, 0.55f);
+  for (float y = a.y; y <= b.y; y += 52) dl->AddLine(ImVec2(a.x, y), ImVec2(b.x, y), colour, 0.55f);
+}
+
+void draw_view_message(ImDrawList* dl, ImVec2 a, ImVec2 b, const std::string& text) {
+  ImFont* font = semi_font();
+  const float wrap = std::max(b.x - a.x - 110, 40.0f);
+  const ImVec2 size = font->CalcTextSizeA(14, 1e9f, wrap, text.c_str());
+  dl->AddText(font, 14, ImVec2((a.x + b.x - size.x) / 2, (a.y + b.y - size.y) / 2), kInkU, text.c_str(), nullptr, wrap);
+}
+
+void draw_empty_workpiece(ImDrawList* dl, ImVec2 a, ImVec2 b) {
+  static const char* text = "Ein Profil zeichnen oder ein Beispiel wählen.";
+  draw_view_grid(dl, a, b);
+  if (b.y - a.y < 165) return draw_view_message(dl, a, b, text);
+  const float u = (a.x + b.x) / 2, v = (a.y + b.y) / 2 - 25;
+  const ImU32 stroke = IM_COL32(16, 27, 44, 255);
+  const auto face = [&](std::array<ImVec2, 4> p, ImU32 fill) {
+    dl->AddConvexPolyFilled(p.data(), 4, fill);
+    dl->AddPolyline(p.data(), 4, stroke, ImDrawFlags_Closed, 1.3f);
+  };
+  face({ImVec2(u - 68, v - 7), ImVec2(u - 10, v + 22), ImVec2(u - 10, v + 51), ImVec2(u - 68, v + 22)},
+       IM_COL32(0, 120, 140, 255));
+  face({ImVec2(u - 10, v + 22), ImVec2(u + 67, v - 14), ImVec2(u + 67, v + 15), ImVec2(u - 10, v + 51)},
+       IM_COL32(52, 151, 164, 255));
+  face({ImVec2(u - 68, v - 7), ImVec2(u + 9, v - 43), ImVec2(u + 67, v - 14), ImVec2(u - 10, v + 22)},
+       IM_COL32(177, 227, 232, 255));
+  ImFont* font = semi_font();
+  const ImVec2 size = font->CalcTextSizeA(14, 1e9f, 0, text);
+  dl->AddText(font, 14, ImVec2(u - size.x / 2, v + 72 - size.y / 2), kInkU, text);
+}
+
+double scale_bar_metres(double pixels_per_metre) {
+  if (!(pixels_per_metre > 0)) return 0;
+  const double unit = std::pow(10.0, std::floor(std::log10(87 / pixels_per_metre)));
+  for (const double k : {5.0, 2.0, 1.0})
+    if (k * unit * pixels_per_metre <= 96) return k * unit;
+  return unit;
+}
+
+void draw_scale_bar(ImDrawList* dl, ImVec2 a, ImVec2 b, double pixels_per_metre) {
+  const double metres = scale_bar_metres(pixels_per_metre);
+  if (!(metres > 0)) return;
+  const float length = float(metres * pixels_per_metre), x = a.x + 14, y = b.y - 26;
+  dl->AddLine(ImVec2(x, y), ImVec2(x + length, y), kInkU, 1.5f);
+  dl->AddLine(ImVec2(x, y - 4), ImVec2(x, y + 4), kInkU, 1.2f);
+  dl->AddLine(ImVec2(x + length, y - 4), ImVec2(x + length, y + 4), kInkU, 1.2f);
+  const std::string label = metres < 1 ? ortval::profil::skizze::format_trimmed_decimal(metres * 1000, 3) + " mm"
+                                       : ortval::profil::skizze::format_trimmed_decimal(metres, 3) + " m";
+  dl->AddText(semi_font(), 11.5f, ImVec2(x, y + 5), kInkU, label.c_str());
+}
+
+void draw_axis_cross(ImDrawList* dl, ImVec2 a, ImVec2 b, float yaw, float pitch) {
+  SceneSource unit;
+  unit.lines.push_back(LineItem{0, {-1, -1, -1}, {1, 1, 1}, 1, {}});
+  const OrthoView v = fit_view_bounds(unit, yaw, pitch, 100, 100);
+  const ImVec2 o(b.x - 46, b.y - 46);
+  static constexpr const char* names[] = {"X", "Y", "Z"};
+  const ImU32 colours[] = {IM_COL32(157, 72, 17, 255), IM_COL32(0, 120, 140, 255), IM_COL32(16, 27, 44, 255)};
+  const Vec3 axes[] = {{v.right.x, v.down.x, 0}, {v.right.y, v.down.y, 0}, {v.right.z, v.down.z, 0}};
+  for (int k = 0; k < 3; ++k) {
+    const float len = std::hypot(axes[k].x, axes[k].y);
+    const ImVec2 end(o.x + 28 * axes[k].x, o.y + 28 * axes[k].y);
+    dl->AddLine(o, end, colours[k], 1.6f);
+    const float ux = len > 1e-6f ? axes[k].x / len : 0, uy = len > 1e-6f ? axes[k].y / len : 0;
+    dl->AddText(semi_font(), 11, ImVec2(end.x + 9 * ux - 3, end.y + 9 * uy - 6), colours[k], names[k]);
+  }
 }
 
 }  // namespace ortval::raum::werkstueck

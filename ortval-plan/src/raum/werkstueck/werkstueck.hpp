@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Geometriekern/src/koerper/mesh.hpp"
@@ -14,7 +15,7 @@
 #include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/raum/scene.hpp"
 
-struct ImDrawList;
+#include <imgui.h>
 
 namespace ortval::raum::werkstueck {
 
@@ -64,5 +65,14 @@ gpu::SceneCallback make_body_scene_callback(std::shared_ptr<SceneHandle> scene,
 float paint_body_preview(BodyPreview& preview, ImDrawList* list, const std::array<float, 4>& rect,
                          const PreviewCamera& camera,
                          const std::vector<std::vector<geometriekern::Point3>>& outlines);
+
+// The workpiece views' painters: the 52 px grid, a centred message, the empty state with its slab, the
+// scale bar (5, 2 or 1 × 10ⁿ m, at most 96 px) and the axis cross.
+void draw_view_grid(ImDrawList* painter, ImVec2 a, ImVec2 b);
+void draw_view_message(ImDrawList* painter, ImVec2 a, ImVec2 b, const std::string& text);
+void draw_empty_workpiece(ImDrawList* painter, ImVec2 a, ImVec2 b);
+double scale_bar_metres(double pixels_per_metre);
+void draw_scale_bar(ImDrawList* painter, ImVec2 a, ImVec2 b, double pixels_per_metre);
+void draw_axis_cross(ImDrawList* painter, ImVec2 a, ImVec2 b, float yaw, float pitch);
 
 }  // namespace ortval::raum::werkstueck
