@@ -682,6 +682,12 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   e.step(2);
   EXPECT_TRUE(std::filesystem::is_empty(dir));
   EXPECT_TRUE(w.order.last_package_folder.empty());
+  // Output data that do not pass their check write nothing.
+  choose_location();
+  answer(dir.string());
+  EXPECT_EQ(e.notice(), "Projekt-ID hat keinen gültigen Eintrag.");
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  s.model.meta.uid = "ORTVAL-TEST-HOF";
   choose_location();
   answer(dir.string());
   const std::string package = (dir / ausgabe::plan_base_name(s.model.meta)).string();
