@@ -628,6 +628,7 @@ bool stair_orders_busy(const app::EditorState& s, const HeldWindows& w) {
 
 constexpr const char* office_template_tag = "buero-vorlage";
 constexpr const char* network_folder_tag = "netzentwurf";
+constexpr const char* consequences_folder_tag = "aenderungsfolgen";
 
 // "Gebäudeanalyse", "Leitungsnetze", "Änderungsverlauf", "Bürovorlagen" and "KI und Konto".
 void show_tool_windows(app::EditorState& s, HeldWindows& w) {
@@ -1017,15 +1018,16 @@ void show_held_windows(app::EditorState& s) {
     profil::dialog::run_profile_dialog_frame(w.profile, w.profile_open, s, hooks);
   }
   if (w.consequences) {
+    // "Bericht …" asks the chooser for its folder; the report is written once the chooser answered.
+    if (const auto folder = studio::take_picked_file(s.file_chooser, consequences_folder_tag))
+      folgen::export_consequence_report(*w.consequences, [&](const std::string&) { return folder; });
     ImGui::SetNextWindowSize(ImVec2(1000, 640), ImGuiCond_FirstUseEver);
     bool open = true, close = false;
+    const auto start = project_folder(s);
     if (ImGui::Begin("Änderungsfolgen##fenster", &open, ImGuiWindowFlags_NoCollapse))
-      // "Bericht …" publishes beside the project file, like the other outputs.
-      folgen::show_consequences_window(*w.consequences, s, close,
-                                       [&s](const std::string&) -> std::optional<std::string> {
-                                         const auto folder = project_folder_or_notice(s);
-                                         return folder ? std::optional<std::string>(folder->string()) : std::nullopt;
-                                       });
+      folgen::show_consequences_window(
+          *w.consequences, s, close,
+          studio::chooser_folder_dialog(s.file_chooser, consequences_folder_tag, start ? start->string() : ""));
     ImGui::End();
     if (!open || close) w.consequences.reset();
   }

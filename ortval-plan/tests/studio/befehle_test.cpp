@@ -723,6 +723,31 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   std::filesystem::remove_all(dir);
 }
 
+// "Bericht …" of the consequences asks the chooser for its folder; the report folder is made there.
+TEST(ConsequencesWindow, TheReportGoesIntoTheChosenFolder) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-folgen-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  studio_fenster::open_consequences(s);
+  e.step(2);
+  ImGuiWindow* window = ImGui::FindWindowByName("Änderungsfolgen##fenster");
+  ASSERT_TRUE(window && window->Active);
+  ImGui::ActivateItem(window->GetID("Bericht …"));
+  e.step(2);
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(s.file_chooser.title, "Vergleich der gewählten Wände als CSV und JSON");
+  take_chosen_file(s, dir.string());
+  s.file_chooser.open = false;
+  e.step(2);
+  const auto& view = *studio_fenster::held_windows(s).consequences;
+  EXPECT_FALSE(view.error_mark) << view.message;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "Aenderungsfolgen")) << view.message;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   Editor e;
   app::EditorState& s = *e.state;
