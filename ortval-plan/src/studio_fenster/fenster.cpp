@@ -627,6 +627,7 @@ bool stair_orders_busy(const app::EditorState& s, const HeldWindows& w) {
 }
 
 constexpr const char* office_template_tag = "buero-vorlage";
+constexpr const char* office_save_tag = "buero-vorlage-speichern";
 constexpr const char* network_folder_tag = "netzentwurf";
 constexpr const char* consequences_folder_tag = "aenderungsfolgen";
 
@@ -701,6 +702,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   if (w.office) {
     buero::OfficeDialogState& d = *w.office;
     if (auto path = studio::take_picked_file(s.file_chooser, office_template_tag)) buero::open_office_template(d, *path);
+    if (auto path = studio::take_picked_file(s.file_chooser, office_save_tag)) buero::save_office_template(d, *path);
     buero::OfficeFileDialogs dialogs;
     // The editor's chooser answers in a later frame; the template is read when it does.
     dialogs.open = [&s](std::string_view filter, std::string_view extension) -> std::optional<std::string> {
@@ -708,7 +710,9 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
                            {{std::string(filter), {std::string(extension)}}});
       return std::nullopt;
     };
-    dialogs.save = save_beside_project(s);
+    const auto start = project_folder(s);
+    dialogs.save = studio::chooser_save_dialog(s.file_chooser, office_save_tag, "Bürovorlage speichern",
+                                               start ? start->string() : "");
     ImGui::SetNextWindowSize(ImVec2(1000, 680), ImGuiCond_FirstUseEver);
     bool open = true;
     buero::OfficeWindowRequests requests;

@@ -748,6 +748,40 @@ TEST(ConsequencesWindow, TheReportGoesIntoTheChosenFolder) {
   std::filesystem::remove_all(dir);
 }
 
+// "Als Bürovorlage speichern …" asks the chooser for the file, "Studio.ortval-profil.json" proposed.
+TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-buero-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  s.model.meta.uid = "ORTVAL-TEST-HOF";  // output data that pass their check
+  e.search("Bürovorlagen");
+  e.step(2);
+  ImGuiWindow* window = ImGui::FindWindowByName("Bürovorlagen##fenster");
+  ASSERT_TRUE(window && window->Active);
+  char form[256];
+  // The form is a child inside the table "buero-spalten", whose id seeds the child's.
+  ImFormatString(form, sizeof form, "%s/%s_%08X", window->Name, "buero-formular",
+                 ImHashStr("buero-formular", 0, window->GetID("buero-spalten")));
+  ImGuiWindow* child = ImGui::FindWindowByName(form);
+  ASSERT_TRUE(child);
+  ImGui::SetScrollY(child, child->ScrollMax.y);  // the button stands at the form's end
+  e.step();
+  ImGui::ActivateItem(child->GetID("Als Bürovorlage speichern …"));
+  e.step(2);
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::save_file);
+  EXPECT_EQ(s.file_chooser.name, "Studio.ortval-profil.json");
+  const std::string path = (dir / "Studio.ortval-profil.json").string();
+  take_chosen_file(s, path);
+  s.file_chooser.open = false;
+  e.step(2);
+  EXPECT_EQ(studio_fenster::held_windows(s).office->status, "Bürovorlage gespeichert.");
+  EXPECT_TRUE(std::filesystem::is_regular_file(path));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   Editor e;
   app::EditorState& s = *e.state;
