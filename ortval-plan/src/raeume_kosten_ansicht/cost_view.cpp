@@ -42,10 +42,6 @@ void open_cost_view(app::EditorState& s) {
   v->row = first_of_group(v->quantities, v->group);
   v->items = s.items;
   v->model = gebaeude::clone_model(s.model);
-  if (s.current_file)
-    v->folder = std::filesystem::path(s.current_file->path).parent_path().string();
-  else if (const char* home = std::getenv("HOME"))
-    v->folder = home;
   s.cost_view = std::move(v);
 }
 
@@ -108,12 +104,6 @@ void show_cost_view(CostView& v, const gebaeude::Model& model, float width) {
                                     : v.note.c_str());
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1.0f);
-  ImGui::TextColored(grey, "Ordner");
-  ImGui::SameLine();
-  char buf[1024] = {};
-  std::snprintf(buf, sizeof buf, "%s", v.folder.c_str());
-  ImGui::SetNextItemWidth(std::max(width - 60, 100.0f));
-  if (ImGui::InputText("##kostenordner", buf, sizeof buf)) v.folder = buf;
   const bool changed = !(v.working == model.costs);
   if (ImGui::Button("Entwurf als CSV")) v.export_request = true;
   ImGui::SameLine();
@@ -125,15 +115,15 @@ void show_cost_view(CostView& v, const gebaeude::Model& model, float width) {
   ImGui::PopItemWidth();
 }
 
-void take_cost_requests(app::EditorState& s, const PublishPackage& publish) {
+void take_cost_requests(app::EditorState& s, const PublishPackage& publish, const ChooseFolder& choose_folder) {
   if (!s.cost_view || !*s.cost_view) return;
   CostView& v = **s.cost_view;
   if (std::exchange(v.export_request, false)) {
     auto files = export_cost_list(v.quantities, v.working, s.model);
     if (!files) {
       v.note = files.error().text;
-    } else if (!v.folder.empty()) {
-      auto published = publish(v.folder, cost_list_folder, *files);
+    } else if (const auto folder = choose_folder ? choose_folder(cost_folder_title) : std::nullopt) {
+      auto published = publish(*folder, cost_list_folder, *files);
       v.note = published ? "Gesichert in " + *published : published.error().text;
     }
   }
@@ -157,7 +147,7 @@ void take_cost_requests(app::EditorState& s, const PublishPackage& publish) {
   if (std::exchange(v.close_request, false)) s.cost_view.reset();
 }
 
-void show_cost_window(app::EditorState& s, const PublishPackage& publish) {
+void show_cost_window(app::EditorState& s, const PublishPackage& publish, const ChooseFolder& choose_folder) {
   if (!s.cost_view || !*s.cost_view) return;
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowSize(ImVec2(std::min(1060.0f, display.x), std::min(640.0f, display.y)),
@@ -170,7 +160,7 @@ void show_cost_window(app::EditorState& s, const PublishPackage& publish) {
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse))
     show_cost_view(**s.cost_view, s.model, ImGui::GetContentRegionAvail().x);
   ImGui::End();
-  take_cost_requests(s, publish);
+  take_cost_requests(s, publish, choose_folder);
   // The window's own close keeps unadopted prices open.
   if (!open && s.cost_view && *s.cost_view && (*s.cost_view)->working == s.model.costs) s.cost_view.reset();
 }

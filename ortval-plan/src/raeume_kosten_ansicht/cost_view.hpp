@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
@@ -19,7 +20,6 @@ struct CostView {
   QuantityGroup group{QuantityGroup::WallLayers};
   std::optional<std::size_t> row;
   std::string note;
-  std::string folder;  // where "Entwurf als CSV" publishes
   bool export_request{}, adopt_request{}, close_request{};
   // The plan the quantities were derived from; adopting refuses once it changed.
   gebaeude::Items items;
@@ -40,10 +40,16 @@ void show_cost_table(const std::vector<Quantity>& quantities, const Costs& costs
 using PublishPackage = std::function<grundlage::Result<std::string>(
     const std::string& parent, const std::string& folder_name, const std::vector<NamedFile>& files)>;
 
-// Carries out the requests the view set this frame; the cost list goes out through `publish`.
-void take_cost_requests(app::EditorState& state, const PublishPackage& publish);
+// Asks for the folder of the cost list under `title`: the folder, or none when cancelled or not yet answered
+// (a chooser that answers in a later frame raises the export request again then).
+using ChooseFolder = std::function<std::optional<std::string>(std::string_view title)>;
+inline constexpr const char* cost_folder_title = "Ordner für die Kostenliste";
+
+// Carries out the requests the view set this frame; the cost list goes out through `publish` into the
+// folder `choose_folder` gives.
+void take_cost_requests(app::EditorState& state, const PublishPackage& publish, const ChooseFolder& choose_folder);
 
 // The view's window while it is open, with its requests.
-void show_cost_window(app::EditorState& state, const PublishPackage& publish);
+void show_cost_window(app::EditorState& state, const PublishPackage& publish, const ChooseFolder& choose_folder);
 
 }  // namespace ortval::raeume::kosten

@@ -30,6 +30,27 @@ std::string joined(const std::string& folder, const std::string& name) {
   return (fs::path(folder) / name).lexically_normal().string();
 }
 
+using Purpose = app::FileChooser::Purpose;
+
+// A dialog's request keeps its mode in the format word; "ersetzen" is a save whose existing file, held in
+// `picked` while the chooser is open, awaits the answer to the replace question.
+constexpr std::string_view save_word = "speichern", replace_word = "ersetzen", folder_word = "ordner";
+
+bool asks_replace(const app::FileChooser& c) { return c.purpose == Purpose::pick_file && c.format == replace_word; }
+
+bool saves(const app::FileChooser& c) {
+  return c.purpose == Purpose::save_project ||
+         (c.purpose == Purpose::pick_file && (c.format == save_word || c.format == replace_word));
+}
+
+void drop_replace_question(app::FileChooser& c) {
+  if (!asks_replace(c)) return;
+  c.picked.reset();
+  c.format = save_word;
+}
+
+std::string file_name_of(const std::string& path) { return fs::path(path).filename().string(); }
+
 }  // namespace
 
 std::optional<std::string> check_local_path(const std::string& path) {
@@ -66,12 +87,58 @@ void ask_for_file(app::FileChooser& c, std::string tag, std::string title,
   c.tag = std::move(tag);
 }
 
+void ask_for_save_file(app::FileChooser& c, std::string tag, std::string title,
+                       std::vector<app::ChooserFilter> filters, std::string folder, std::string name) {
+  open_file_chooser(c, Purpose::pick_file, std::move(title), std::move(filters), std::string(save_word),
+                    std::move(folder), std::move(name));
+  c.tag = std::move(tag);
+}
+
+void ask_for_folder(app::FileChooser& c, std::string tag, std::string title, std::string folder) {
+  open_file_chooser(c, Purpose::pick_file, std::move(title), {}, std::string(folder_word), std::move(folder), "");
+  c.tag = std::move(tag);
+}
+
+ChooserMode chooser_mode(const app::FileChooser& c) {
+  if (c.purpose != Purpose::pick_file) return c.purpose == Purpose::save_project ? ChooserMode::save_file : ChooserMode::open_file;
+  if (c.format == folder_word) return ChooserMode::folder;
+  return saves(c) ? ChooserMode::save_file : ChooserMode::open_file;
+}
+
+std::optional<std::string> replace_question(const app::FileChooser& c) {
+  return asks_replace(c) ? c.picked : std::nullopt;
+}
+
+bool chooser_answered(const app::FileChooser& c, std::string_view tag) {
+  return !c.open && c.purpose == Purpose::pick_file && !asks_replace(c) && c.tag == tag && c.picked;
+}
+
 std::optional<std::string> take_picked_file(app::FileChooser& c, std::string_view tag) {
-  if (c.open || c.purpose != app::FileChooser::Purpose::pick_file || c.tag != tag || !c.picked)
-    return std::nullopt;
+  if (!chooser_answered(c, tag)) return std::nullopt;
   auto path = std::move(c.picked);
   c.picked.reset();
   return path;
+}
+
+SaveDialog chooser_save_dialog(app::FileChooser& c, std::string tag, std::string title, std::string folder) {
+  return [&c, tag = std::move(tag), title = std::move(title), folder = std::move(folder)](
+             std::string_view filter, std::string_view extension, std::string_view name) -> std::optional<std::string> {
+    if (auto path = take_picked_file(c, tag)) return path;
+    if (c.open) return std::nullopt;  // another dialog's question is on show
+    std::string proposed(name);
+    const std::string ending(extension);
+    if (!ending.empty() && !ends_with_ascii_ci(proposed, ending)) proposed += "." + ending;
+    ask_for_save_file(c, tag, title, {{std::string(filter), {ending}}}, folder, std::move(proposed));
+    return std::nullopt;
+  };
+}
+
+FolderDialog chooser_folder_dialog(app::FileChooser& c, std::string tag, std::string folder) {
+  return [&c, tag = std::move(tag), folder = std::move(folder)](std::string_view title) -> std::optional<std::string> {
+    if (auto path = take_picked_file(c, tag)) return path;
+    if (!c.open) ask_for_folder(c, tag, std::string(title), folder);
+    return std::nullopt;
+  };
 }
 
 bool filter_takes(const app::ChooserFilter& f, const std::string& name) {
@@ -91,6 +158,7 @@ void refresh_chooser(app::FileChooser& c) {
   for (auto& e : *listed) {
     // Hidden names include the writers' own intermediate files.
     if (e.name.starts_with(".")) continue;
+    if (!e.directory && chooser_mode(c) == ChooserMode::folder) continue;
     if (e.directory || !filter || filter_takes(*filter, e.name)) c.entries.push_back({e.name, e.directory});
   }
   std::sort(c.entries.begin(), c.entries.end(), [](const app::ChooserEntry& a, const app::ChooserEntry& b) {
@@ -105,11 +173,18 @@ void enter_chooser_folder(app::FileChooser& c, const std::string& name) {
 }
 
 grundlage::Result<std::string> chooser_choice(const app::FileChooser& c) {
+  if (chooser_mode(c) == ChooserMode::folder) {
+    const std::string path = c.name.empty() ? c.folder : joined(c.folder, c.name);
+    if (auto refused = check_local_path(path)) return fail(*refused);
+    auto info = plattform::file_info(path);
+    if (!info || !info->directory) return fail("Der Ordner ist nicht vorhanden.");
+    return path;
+  }
   if (c.name.empty()) return fail("Bitte einen Dateinamen angeben.");
   std::string path = joined(c.folder, c.name);
   if (auto refused = check_local_path(path)) return fail(*refused);
   auto info = plattform::file_info(path);
-  if (c.purpose != app::FileChooser::Purpose::save_project) {
+  if (!saves(c)) {
     if (!info || info->directory) return fail("Die Datei ist nicht vorhanden.");
     return path;
   }
@@ -117,6 +192,41 @@ grundlage::Result<std::string> chooser_choice(const app::FileChooser& c) {
   if (fs::path(path).extension().empty() && c.filter < c.filters.size() &&
       !c.filters[c.filter].endings.empty())
     path += "." + c.filters[c.filter].endings.front();
+  return path;
+}
+
+std::optional<std::string> confirm_chooser(app::FileChooser& c) {
+  drop_replace_question(c);
+  const bool folder_choice = chooser_mode(c) == ChooserMode::folder;
+  if (!folder_choice) {
+    const std::string whole = joined(c.folder, c.name);
+    auto info = plattform::file_info(whole);
+    if (!c.name.empty() && info && info->directory && !check_local_path(whole)) {
+      c.name.clear();
+      enter_chooser_folder(c, whole);
+      return std::nullopt;
+    }
+  }
+  auto r = chooser_choice(c);
+  if (!r) {
+    c.problem = r.error().text;
+    return std::nullopt;
+  }
+  if (c.purpose == Purpose::pick_file && saves(c)) {
+    if (auto info = plattform::file_info(*r); info && !info->directory) {
+      c.problem.reset();
+      c.picked = *r;
+      c.format = replace_word;
+      return std::nullopt;
+    }
+  }
+  return *r;
+}
+
+std::optional<std::string> answer_replace_question(app::FileChooser& c, bool replace) {
+  auto path = replace_question(c);
+  drop_replace_question(c);
+  if (!replace) return std::nullopt;
   return path;
 }
 
@@ -154,26 +264,26 @@ std::optional<std::string> draw_file_chooser(app::FileChooser& c) {
       for (const app::ChooserEntry& e : c.entries) {
         ImGui::PushID(e.name.c_str());
         std::string label = e.folder ? "[" + e.name + "]" : e.name;
-        if (ImGui::Selectable(
-                label.c_str(), !e.folder && e.name == c.name, ImGuiSelectableFlags_AllowDoubleClick)) {
-          if (e.folder) {
+        const bool folder_choice = chooser_mode(c) == ChooserMode::folder;
+        const bool marked = (folder_choice || !e.folder) && e.name == c.name;
+        if (ImGui::Selectable(label.c_str(), marked, ImGuiSelectableFlags_AllowDoubleClick)) {
+          const bool twice = ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+          if (e.folder && (!folder_choice || twice)) {
             enter = e.name;
           } else {
-            c.name = e.name;
-            if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
-              auto r = chooser_choice(c);
-              if (r)
-                chosen = *r;
-              else
-                c.problem = r.error().text;
-            }
+            if (c.name != e.name) drop_replace_question(c);
+            c.name = e.name;  // a folder choice marks the sub-folder; the button takes it
+            if (twice) chosen = confirm_chooser(c);
           }
         }
         ImGui::PopID();
       }
     }
     ImGui::EndChild();
-    if (enter) enter_chooser_folder(c, *enter);
+    if (enter) {
+      if (chooser_mode(c) == ChooserMode::folder) c.name.clear();
+      enter_chooser_folder(c, *enter);
+    }
     char buf[4096];
     std::snprintf(buf, sizeof buf, "%s", c.name.c_str());
     ImGui::SetNextItemWidth(-1);
@@ -181,25 +291,28 @@ std::optional<std::string> draw_file_chooser(app::FileChooser& c) {
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
     bool typed_enter = ImGui::InputText(
         "##pfad", buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+    if (c.name != buf) drop_replace_question(c);  // the question was about the name before
     c.name = buf;
     if (c.problem)
       ImGui::TextColored(ImVec4(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1), "%s", c.problem->c_str());
-    const char* confirm = c.purpose == app::FileChooser::Purpose::save_project ? "Speichern" : "Öffnen";
-    if (ImGui::Button(confirm) || typed_enter) {
-      std::string whole = joined(c.folder, c.name);
-      auto info = plattform::file_info(whole);
-      if (!c.name.empty() && info && info->directory && !check_local_path(whole)) {
-        c.name.clear();
-        enter_chooser_folder(c, whole);
-      } else if (auto r = chooser_choice(c)) {
-        chosen = *r;
-      } else {
-        c.problem = r.error().text;
-      }
+    if (const auto asked = replace_question(c)) {
+      // Asked in place of the button row, so that the list and the name stay in view.
+      const std::string question = "Die Datei „" + file_name_of(*asked) + "“ ist bereits vorhanden. Ersetzen?";
+      ImGui::TextUnformatted(question.c_str());
+      if (ImGui::Button("Ersetzen")) chosen = answer_replace_question(c, true);
+      ImGui::SameLine();
+      if (ImGui::Button("Nicht ersetzen") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+        answer_replace_question(c, false);
+    } else {
+      const ChooserMode mode = chooser_mode(c);
+      const char* confirm = mode == ChooserMode::save_file ? "Speichern"
+                            : mode == ChooserMode::folder  ? "Ordner wählen"
+                                                           : "Öffnen";
+      if (ImGui::Button(confirm) || typed_enter) chosen = confirm_chooser(c);
+      ImGui::SameLine();
+      if (ImGui::Button("Abbrechen") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+        c.open = false;
     }
-    ImGui::SameLine();
-    if (ImGui::Button("Abbrechen") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
-      c.open = false;
     if (chosen) c.open = false;
     if (!c.open) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();

@@ -1,6 +1,9 @@
 #pragma once
-// The editor's own file chooser for opening and saving projects: a modal over one folder with its
-// sub-folders and the files the chosen filter takes, and a path field. Only local paths are handed back.
+// The editor's own file chooser for opening and saving projects and for other dialogs' files and folders:
+// a modal over one folder with its sub-folders and the files the chosen filter takes, and a path field.
+// Only local paths are handed back.
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +25,32 @@ void open_file_chooser(app::FileChooser& chooser, app::FileChooser::Purpose purp
 // answer with take_picked_file once the user chose (nothing after a cancel).
 void ask_for_file(app::FileChooser& chooser, std::string tag, std::string title,
                   std::vector<app::ChooserFilter> filters, std::string folder = {});
+// A dialog's request for a file to write, the name field set to `name`: an existing file is handed back
+// only after the question whether to replace it was answered "Ersetzen".
+void ask_for_save_file(app::FileChooser& chooser, std::string tag, std::string title,
+                       std::vector<app::ChooserFilter> filters, std::string folder, std::string name);
+// A dialog's request for one existing folder: the chooser lists sub-folders only and hands back the folder
+// on show, or the sub-folder the path field names.
+void ask_for_folder(app::FileChooser& chooser, std::string tag, std::string title, std::string folder = {});
+// What a request asks for: open_file also for opening a project, save_file also for saving one.
+enum class ChooserMode : std::uint8_t { open_file, save_file, folder };
+ChooserMode chooser_mode(const app::FileChooser& chooser);
+// The existing file a save asks about ("Ersetzen?"), while it does.
+std::optional<std::string> replace_question(const app::FileChooser& chooser);
+
+// The answer for the dialog named by `tag`, once; nothing while the chooser is open or after a cancel.
 std::optional<std::string> take_picked_file(app::FileChooser& chooser, std::string_view tag);
+bool chooser_answered(const app::FileChooser& chooser, std::string_view tag);
+
+// The chooser in the shape of a dialog's save dialog (filter name, extension, proposed name) and folder
+// dialog (title). The chooser answers in a later frame, so a command asks in two runs: the first opens the
+// chooser and gets nothing; once chooser_answered(tag) holds, the host runs the command again and the
+// dialog hands over the chosen path.
+using SaveDialog =
+    std::function<std::optional<std::string>(std::string_view filter, std::string_view extension, std::string_view name)>;
+using FolderDialog = std::function<std::optional<std::string>(std::string_view title)>;
+SaveDialog chooser_save_dialog(app::FileChooser& chooser, std::string tag, std::string title, std::string folder);
+FolderDialog chooser_folder_dialog(app::FileChooser& chooser, std::string tag, std::string folder);
 
 // The file name ends in one of the filter's endings, compared without regard to ASCII case.
 bool filter_takes(const app::ChooserFilter& filter, const std::string& name);
@@ -35,8 +63,16 @@ void refresh_chooser(app::FileChooser& chooser);
 void enter_chooser_folder(app::FileChooser& chooser, const std::string& name);
 
 // The path that the path field names: a whole path as typed, a name joined to the folder. A save gets
-// the filter's first ending when the name has none; an open needs an existing file.
+// the filter's first ending when the name has none; an open needs an existing file; a folder choice takes
+// the folder on show for an empty field, else an existing folder.
 grundlage::Result<std::string> chooser_choice(const app::FileChooser& chooser);
+
+// The confirm button ("Öffnen", "Speichern", "Ordner wählen") and Enter: a typed folder is entered (a
+// folder choice takes it), a refusal stays as the chooser's problem, a file to write that exists raises
+// the replace question. The path chosen, if any.
+std::optional<std::string> confirm_chooser(app::FileChooser& chooser);
+// The replace question answered: "Ersetzen" hands the file back, "Nicht ersetzen" returns to the name.
+std::optional<std::string> answer_replace_question(app::FileChooser& chooser, bool replace);
 
 // The modal, while the chooser is open; the confirmed path in the frame it was chosen (the chooser then
 // closes). A refused choice stays in the chooser as its problem.

@@ -1,5 +1,6 @@
 #include "ortval-plan/src/studio/frame.hpp"
 
+#include <filesystem>
 #include <imgui.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
 #include "ortval-plan/src/typen_fenster/panel.hpp"
 #include "ortval-plan/src/raeume_kosten_ansicht/cost_view.hpp"
+#include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/app/commit.hpp"
@@ -528,6 +530,12 @@ void open_project_structure(app::EditorState& s) {
   s.dialogs.structure_dialog = std::make_shared<gliederung::StructureDialog>(std::move(*d));
 }
 
+constexpr const char* cost_folder_tag = "kosten";
+
+static std::string project_folder_of(const app::EditorState& s) {
+  return s.current_file ? std::filesystem::path(s.current_file->path).parent_path().string() : std::string();
+}
+
 // The cost view's list goes out as a package folder.
 static grundlage::Result<std::string> publish_cost_list(const std::string& parent, const std::string& name,
                                                         const std::vector<raeume::kosten::NamedFile>& files) {
@@ -577,7 +585,13 @@ void run_editor_frame(app::EditorState& s) {
   handle_file_keys(s);
   draw_file_dialogs(s);
   typen::fenster::show_type_window(s);
-  raeume::kosten::show_cost_window(s, publish_cost_list);
+  // The cost list's folder comes from the chooser in a later frame, which asks for the export once more.
+  if (auto folder = take_picked_file(s.file_chooser, cost_folder_tag); folder && s.cost_view && *s.cost_view) {
+    (*s.cost_view)->export_request = true;
+    raeume::kosten::show_cost_window(s, publish_cost_list, [&](std::string_view) { return folder; });
+  } else {
+    raeume::kosten::show_cost_window(s, publish_cost_list, chooser_folder_dialog(s.file_chooser, cost_folder_tag, project_folder_of(s)));
+  }
   show_shell_windows(s);
   show_keyboard_help(s);
   show_entry_window(s);

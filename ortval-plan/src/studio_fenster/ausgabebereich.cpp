@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "ortval-plan/src/ausgabe/output.hpp"
+#include "ortval-plan/src/ausgabe_ui/file_commands.hpp"
 #include "ortval-plan/src/ausgabe_ui/paket.hpp"
 #include "ortval-plan/src/ausgabe_ui/reference_commands.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -15,6 +17,7 @@
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/detail_serie/output.hpp"
 #include "ortval-plan/src/export/package.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
@@ -23,13 +26,23 @@
 namespace ortval::studio_fenster {
 namespace {
 
-void save_package(app::EditorState& s, OutputWorkspace& w) {
+constexpr const char* package_folder_tag = "ausgabepaket";
+constexpr const char* detail_series_tag = "detailserie";
+constexpr const char* output_file_tag = "ausgabedatei";
+
+// The chooser starts in the project's folder, or in the working folder while the project has no file.
+std::string chooser_start(const app::EditorState& s) {
   const auto folder = project_folder(s);
-  if (!folder) return app::show_status_notice(s, no_project_file, 1);
-  auto saved = ausgabe_ui::save_output_package(folder->string(), s.items, s.model);
-  if (!saved) return app::show_status_notice(s, saved.error().text, 1);
-  w.order.last_package_folder = *saved;
-  app::show_status_notice(s, "Ausgabepaket gespeichert: " + *saved, 0);
+  return folder ? folder->string() : std::string();
+}
+
+// Runs twice: on "Speicherort wählen …" it asks for the folder; once the chooser answered, it writes there.
+void finish_package_dialog(app::EditorState& s, OutputWorkspace& w, const ausgabe_ui::ChooseFolder& folder) {
+  auto notice = ausgabe_ui::finish_output_package_dialog(w.package_dialog_open, false, true, w.order.draft.has_value(),
+                                                         w.order.running_order, folder, s.items, s.model);
+  if (!notice) return;
+  if (!notice->error) w.order.last_package_folder = notice->folder;
+  app::show_status_notice(s, notice->text, notice->error ? 1 : 0);
 }
 
 bool local_model_busy(const app::EditorState& s, const OutputWorkspace& w) {
@@ -123,6 +136,48 @@ planbuch_editor::SaveFileDialog save_beside_project(app::EditorState& s) {
   };
 }
 
+std::optional<int> asked_output_file_kind(const std::string& name, const gebaeude::Model& model) {
+  const std::string base = ausgabe::plan_base_name(model.meta) + "-";
+  if (!name.starts_with(base)) return std::nullopt;
+  const std::string_view part = std::string_view(name).substr(base.size());
+  static constexpr std::pair<int, std::string_view> fixed[] = {{1, "Rooms.csv"},    {2, "Quantities.csv"},
+                                                               {3, "Openings.csv"}, {4, "Pruefung.txt"},
+                                                               {5, "Modell.ifc"},   {6, "Alle.pdf"},
+                                                               {7, "Layers.csv"}};
+  for (const auto& [kind, file] : fixed)
+    if (part == file) return kind;
+  const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
+  if (part == gebaeude::storey_label(model, active) + ".pdf") return 0;
+  return std::nullopt;
+}
+
+planbuch_editor::SaveFileDialog choose_output_file(app::EditorState& s, OutputWorkspace& w) {
+  auto ask = studio::chooser_save_dialog(s.file_chooser, output_file_tag, "Ausgabedatei speichern", chooser_start(s));
+  return [&w, ask](std::string_view filter, std::string_view extension,
+                   std::string_view name) -> std::optional<std::string> {
+    auto path = ask(filter, extension, name);
+    if (!path) w.asked_output_file = std::string(name);
+    return path;
+  };
+}
+
+// The answer is taken before the command runs again, so that a refusal then is shown once.
+void take_output_file(app::EditorState& s, OutputWorkspace& w) {
+  const auto path = studio::take_picked_file(s.file_chooser, output_file_tag);
+  if (!path) return;
+  if (const auto kind = asked_output_file_kind(w.asked_output_file, s.model))
+    ausgabe_ui::run_output_file_command(s, w.order, *kind, [&](auto, auto, auto) { return path; });
+}
+
+planbuch_editor::SaveFileDialog choose_detail_series_file(app::EditorState& s) {
+  return studio::chooser_save_dialog(s.file_chooser, detail_series_tag, "Detailserie als SVG ausgeben", chooser_start(s));
+}
+
+void take_detail_series_file(app::EditorState& s) {
+  if (const auto path = studio::take_picked_file(s.file_chooser, detail_series_tag))
+    save_detail_series_svg(s, [&](auto, auto, auto) { return path; });
+}
+
 void save_detail_series_svg(app::EditorState& s, const planbuch_editor::SaveFileDialog& save_dialog) {
   const std::optional<std::uint32_t> component = s.detail_focus.open ? s.detail_focus.id : s.selection.item;
   auto sheet = detail_serie::prepare_detail_series(s.items, s.model, s.project_title, component);
@@ -163,7 +218,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
         if (auto ok = ausgabe_ui::open_reference_model(w.reference, picked); !ok)
           app::show_status_notice(s, ok.error().text, 1);
       }
-      ausgabe_ui::ifc_commands(s, w.order, w.reference, save_beside_project(s),
+      ausgabe_ui::ifc_commands(s, w.order, w.reference, choose_output_file(s, w),
                                [&s](std::string_view filter, std::string_view extension) -> std::optional<std::string> {
                                  studio::ask_for_file(s.file_chooser, tag, "Referenzmodell öffnen",
                                                       {{std::string(filter), {std::string(extension)}}});
@@ -172,7 +227,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
       ausgabe_ui::show_ifc_comparison_view(s, w.reference, shown);
     }
     else
-      ausgabe_ui::show_output_checks_panel(s, w.order, w.checks, w.view, shown, deviations, save_beside_project(s));
+      ausgabe_ui::show_output_checks_panel(s, w.order, w.checks, w.view, shown, deviations, choose_output_file(s, w));
   }
   ImGui::End();
   ausgabe_ui::show_target_correction(s, w.checks);  // a card's "Anpassen …" opens it
@@ -209,6 +264,9 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
     ImGui::End();
   }
 
+  if (const auto folder = studio::take_picked_file(s.file_chooser, package_folder_tag))
+    finish_package_dialog(s, w, [&](std::string_view) { return folder; });
+  take_output_file(s, w);
   if (w.package_dialog_open) {
     ImGui::OpenPopup("Ausgabepaket speichern");
     bool choose = false;
@@ -217,10 +275,8 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
       if (!w.package_dialog_open || choose) ImGui::CloseCurrentPopup();
       ImGui::EndPopup();
     }
-    if (choose) {
-      w.package_dialog_open = false;
-      save_package(s, w);
-    }
+    if (choose)
+      finish_package_dialog(s, w, studio::chooser_folder_dialog(s.file_chooser, package_folder_tag, chooser_start(s)));
   }
 }
 

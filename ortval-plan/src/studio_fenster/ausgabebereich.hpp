@@ -30,6 +30,7 @@ struct OutputWorkspace {
   int view = 0;  // 0 "Planblatt" … 6 "Schichten"
   bool identifier_window_open = false;
   bool package_dialog_open = false;
+  std::string asked_output_file;  // the proposed name a single-file command asked the chooser with
   std::string status_info;
   // The assistant's plan-output order: its panel and the run on the local model.
   dialog_pieces::OutputOrder assistant = example_output_order();
@@ -65,6 +66,10 @@ planbuch_editor::SaveFileDialog save_beside_project(app::EditorState& state);
 // "SVG · Detailserie": the junction series of the component in the detail editor (else the selection) into
 // the chosen file; "Aufbau und Geometrie vor der Ausgabe abgleichen." when it cannot be derived.
 void save_detail_series_svg(app::EditorState& state, const planbuch_editor::SaveFileDialog& save_dialog);
+// Its save dialog: the editor's chooser, which answers in a later frame; take_detail_series_file (every
+// frame) then writes the series into the chosen file.
+planbuch_editor::SaveFileDialog choose_detail_series_file(app::EditorState& state);
+void take_detail_series_file(app::EditorState& state);
 
 // The workspace right of `left`, from `top` to `bottom`, one frame.
 void show_output_workspace(app::EditorState& state, OutputWorkspace& w, float left, float top, float bottom);

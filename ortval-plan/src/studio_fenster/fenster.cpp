@@ -98,7 +98,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
     return true;
   }
   if (window == "section_svg") return querschnitt::save_building_section(s, save_beside_project(s)), true;
-  if (window == "detail_series_svg") return save_detail_series_svg(s, save_beside_project(s)), true;
+  if (window == "detail_series_svg") return save_detail_series_svg(s, choose_detail_series_file(s)), true;
   if (window == "section") {
     auto& w = held_windows(s);
     if (!w.section) w.section = std::make_unique<SectionWorkspace>();
@@ -409,14 +409,15 @@ void record_waiting_site_reply(app::EditorState& s) {
   if (auto done = baustelle_dialog::record_site_reply(s, d, earlier); !done) d.error = done.error().text;
 }
 
-void save_network_draft(netze::NetworkDraftPanel& panel, app::EditorState& s) {
-  const auto folder = project_folder(s);
-  if (!folder) return netze::note_network_draft_saved(panel, grundlage::fail(no_project_file));
+void save_network_draft(netze::NetworkDraftPanel& panel, app::EditorState& s,
+                        const std::function<std::optional<std::string>(std::string_view title)>& choose_folder) {
   const auto files = netze::network_draft_files(panel, s.items, s.model);
   if (!files) return;  // the check's refusal is in the panel's message line
+  const auto folder = choose_folder ? choose_folder("Zielordner für das Netzschema") : std::nullopt;
+  if (!folder) return;
   std::vector<studio::paket::PackageFile> package;
   for (const auto& [name, bytes] : *files) package.push_back({name, bytes});
-  netze::note_network_draft_saved(panel, studio::paket::publish_file_package(folder->string(), "Netzentwurf", package));
+  netze::note_network_draft_saved(panel, studio::paket::publish_file_package(*folder, "Netzentwurf", package));
 }
 
 void open_plan_book(app::EditorState& s) {
@@ -617,7 +618,7 @@ void show_detail_window(app::EditorState& s, HeldWindows& w) {
     app::show_status_notice(s, *w.detail->status, 0);
     w.detail->status.reset();
   }
-  if (std::exchange(w.detail->series_request, false)) save_detail_series_svg(s, save_beside_project(s));
+  if (std::exchange(w.detail->series_request, false)) save_detail_series_svg(s, choose_detail_series_file(s));
 }
 
 bool stair_orders_busy(const app::EditorState& s, const HeldWindows& w) {
@@ -626,6 +627,9 @@ bool stair_orders_busy(const app::EditorState& s, const HeldWindows& w) {
 }
 
 constexpr const char* office_template_tag = "buero-vorlage";
+constexpr const char* office_save_tag = "buero-vorlage-speichern";
+constexpr const char* network_folder_tag = "netzentwurf";
+constexpr const char* consequences_folder_tag = "aenderungsfolgen";
 
 // "Gebäudeanalyse", "Leitungsnetze", "Änderungsverlauf", "Bürovorlagen" and "KI und Konto".
 void show_tool_windows(app::EditorState& s, HeldWindows& w) {
@@ -672,10 +676,12 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
       n.adopt_requested = false;
       if (auto done = netze::adopt_network_draft(n, s); !done) app::show_status_notice(s, done.error().text, 1);
     }
-    if (n.save_requested) {
-      n.save_requested = false;
-      save_network_draft(n, s);
+    if (std::exchange(n.save_requested, false)) {
+      const auto start = project_folder(s);
+      save_network_draft(n, s, studio::chooser_folder_dialog(s.file_chooser, network_folder_tag, start ? start->string() : ""));
     }
+    if (const auto folder = studio::take_picked_file(s.file_chooser, network_folder_tag))
+      save_network_draft(n, s, [&](std::string_view) { return folder; });
     if (n.close_requested) w.networks.reset();
   }
   if (w.journal) {
@@ -696,6 +702,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   if (w.office) {
     buero::OfficeDialogState& d = *w.office;
     if (auto path = studio::take_picked_file(s.file_chooser, office_template_tag)) buero::open_office_template(d, *path);
+    if (auto path = studio::take_picked_file(s.file_chooser, office_save_tag)) buero::save_office_template(d, *path);
     buero::OfficeFileDialogs dialogs;
     // The editor's chooser answers in a later frame; the template is read when it does.
     dialogs.open = [&s](std::string_view filter, std::string_view extension) -> std::optional<std::string> {
@@ -703,7 +710,9 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
                            {{std::string(filter), {std::string(extension)}}});
       return std::nullopt;
     };
-    dialogs.save = save_beside_project(s);
+    const auto start = project_folder(s);
+    dialogs.save = studio::chooser_save_dialog(s.file_chooser, office_save_tag, "Bürovorlage speichern",
+                                               start ? start->string() : "");
     ImGui::SetNextWindowSize(ImVec2(1000, 680), ImGuiCond_FirstUseEver);
     bool open = true;
     buero::OfficeWindowRequests requests;
@@ -842,6 +851,7 @@ void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
 
 // A listening opening-move window takes its dictation before the assistant panel can.
 void take_window_results(app::EditorState& s) {
+  take_detail_series_file(s);
   if (!find_held_windows(s)) return;
   HeldWindows& w = held_windows(s);
   gelaende::take_earthworks_dictation(w.earthworks, s);
@@ -1015,15 +1025,16 @@ void show_held_windows(app::EditorState& s) {
     profil::dialog::run_profile_dialog_frame(w.profile, w.profile_open, s, hooks);
   }
   if (w.consequences) {
+    // "Bericht …" asks the chooser for its folder; the report is written once the chooser answered.
+    if (const auto folder = studio::take_picked_file(s.file_chooser, consequences_folder_tag))
+      folgen::export_consequence_report(*w.consequences, [&](const std::string&) { return folder; });
     ImGui::SetNextWindowSize(ImVec2(1000, 640), ImGuiCond_FirstUseEver);
     bool open = true, close = false;
+    const auto start = project_folder(s);
     if (ImGui::Begin("Änderungsfolgen##fenster", &open, ImGuiWindowFlags_NoCollapse))
-      // "Bericht …" publishes beside the project file, like the other outputs.
-      folgen::show_consequences_window(*w.consequences, s, close,
-                                       [&s](const std::string&) -> std::optional<std::string> {
-                                         const auto folder = project_folder_or_notice(s);
-                                         return folder ? std::optional<std::string>(folder->string()) : std::nullopt;
-                                       });
+      folgen::show_consequences_window(
+          *w.consequences, s, close,
+          studio::chooser_folder_dialog(s.file_chooser, consequences_folder_tag, start ? start->string() : ""));
     ImGui::End();
     if (!open || close) w.consequences.reset();
   }

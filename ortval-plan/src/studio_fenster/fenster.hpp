@@ -2,10 +2,12 @@
 // The tool windows the editor holds that are built on the shell's file commands: "Abtrag und Auftrag",
 // "Änderungsfolgen", "Laserscans", the photo series, the reference models and the building bodies with
 // their landing stairs, and the construction detail editor. Each is its own module's record; an empty slot is a closed window.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "ortval-plan/src/analyse_fenster/fenster.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
@@ -133,8 +135,11 @@ void confirm_transform_pick(app::EditorState& state);
 // "Kein Modell geladen." without a project copy, "Modell wurde geändert. Analyse neu öffnen." when the plan
 // moved on since the window opened, else the inputs' own check or the commit path's message.
 std::optional<std::string> adopt_analysis_draft(analyse::AnalysisWindow& window, app::EditorState& state);
-// The network draft's save request: the schema and lists as a new folder "Netzentwurf" beside the project.
-void save_network_draft(netze::NetworkDraftPanel& panel, app::EditorState& state);
+// The network draft's save request: once the draft passes its check, the folder is asked for under
+// "Zielordner für das Netzschema" (the chooser answers in a later frame: the host calls again with the
+// answer), and the schema and lists go into a new folder "Netzentwurf" there.
+void save_network_draft(netze::NetworkDraftPanel& panel, app::EditorState& state,
+                        const std::function<std::optional<std::string>(std::string_view title)>& choose_folder);
 // The voice window's action: Select selects the object, SetMeasure opens the changed object as a drawing
 // proposal for review in the plan, Output opens the output workspace with the settings as a suggestion
 // (no file written). The refusal's text when the plan cannot take it; the window then stays.

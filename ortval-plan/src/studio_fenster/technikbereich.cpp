@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/app/project.hpp"
@@ -11,6 +12,7 @@
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/export/package.hpp"
 #include "ortval-plan/src/netze_listen/services_table.hpp"
+#include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/technik/upkeep.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
@@ -20,6 +22,8 @@
 namespace ortval::studio_fenster {
 
 namespace {
+
+constexpr const char* services_list_tag = "technikliste";
 
 constexpr const char* plan_moved_on =
     "Der Plan wurde seit Beginn der Technikbearbeitung geändert. Änderungen verwerfen und neu beginnen.";
@@ -57,21 +61,29 @@ std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::Editor
 
 void save_services_list(app::EditorState& s) {
   const auto folder = project_folder(s);
-  if (!folder) return app::show_status_notice(s, no_project_file, 1);
+  const std::string stem =
+      s.current_file ? std::filesystem::path(s.current_file->path).stem().string() : s.project_title;
+  studio::ask_for_save_file(s.file_chooser, services_list_tag, "Technikliste speichern", {{"CSV", {"csv"}}},
+                            folder ? folder->string() : "", stem + "-Technik.csv");
+}
+
+void take_services_list_file(app::EditorState& s) {
+  const auto path = studio::take_picked_file(s.file_chooser, services_list_tag);
+  if (!path) return;
   const netze::ListTable table = netze::build_services_table(s.model.tech, s.items, s.model);
   mengen::ScheduleTable list{table.title, {}, {}, table.note};
   if (!table.rows.empty()) {
     list.columns = table.rows.front();
     list.rows.assign(table.rows.begin() + 1, table.rows.end());
   }
-  const std::string path = (*folder / (ausgabe::plan_base_name(s.model.meta) + "-Technik.csv")).string();
-  if (auto done = dateien::write_file_atomically(path, ausgabe_export::write_list_csv(list, s.model.meta)); !done)
+  if (auto done = dateien::write_file_atomically(*path, ausgabe_export::write_list_csv(list, s.model.meta)); !done)
     return app::show_status_notice(s, done.error().text, 1);
-  app::show_status_notice(s, "Technikliste gespeichert: " + path, 0);
+  app::show_status_notice(s, "Gespeichert   " + *path, 0);
 }
 
 void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float left, float top, float bottom) {
   sync_services_work(w, s);
+  take_services_list_file(s);
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
   constexpr ImGuiWindowFlags fixed =

@@ -22,9 +22,11 @@ void sync_services_work(ServicesWorkspace& w, const app::EditorState& state);
 // changed, when the plan moved on since the work began (another storey, an edit, an undo).
 std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::EditorState& state);
 
-// "Technikliste (CSV)": every storey's lights and air outlets as "{stem}-Technik.csv" beside the project
-// file; the status line reports where it went or why not.
+// "Technikliste (CSV)": asks for the file, "{project file stem}-Technik.csv" proposed; once the chooser
+// answered, take_services_list_file (every frame of the workspace) writes every storey's lights and air
+// outlets there, and the status line reports where it went or why not.
 void save_services_list(app::EditorState& state);
+void take_services_list_file(app::EditorState& state);
 
 // The workspace right of `left`, from `top` to `bottom`, one frame.
 void show_services_workspace(app::EditorState& state, ServicesWorkspace& w, float left, float top, float bottom);

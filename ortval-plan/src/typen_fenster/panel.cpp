@@ -8,6 +8,7 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/dialog_pieces/plan_editing.hpp"
 #include "ortval-plan/src/detail/fields.hpp"
 #include "ortval-plan/src/detail_aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/detail_bibliothek/library_panel.hpp"
@@ -249,10 +250,32 @@ void show_type_form(TypeDraft& d, const Model& model) {
   }
 }
 
+std::vector<const serie::Profile*> type_templates(const TypeDraft& d, const Model& model) {
+  std::vector<const serie::Profile*> out;
+  const Kind kind = d.definition.kind;
+  if ((kind != Kind::door && kind != Kind::window) || d.definition.assembly) return out;
+  for (const serie::Profile& t : model.profiles)
+    if (t.kind == kind) out.push_back(&t);
+  return out;
+}
+
+void take_type_template(TypeDraft& d, const serie::Profile& t) { d.definition.mm = {t.width, t.height, t.sill}; }
+
 void show_type_dimensions(TypeDraft& d, const Model& model) {
   const Kind kind = d.definition.kind;
   sized_text(12, "Typname", grey);
   name_field(d.name, ImGui::GetContentRegionAvail().x - 12);
+  if (const auto templates = type_templates(d, model); !templates.empty()) {
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 12);
+    if (ImGui::BeginCombo("##typ-vorlage", "Maße aus Vorlage …")) {
+      std::vector<std::string> names;
+      for (const serie::Profile* t : templates) names.push_back(t->name);
+      std::optional<std::size_t> chosen;
+      dialog_pieces::type_template_choices(names, chosen, d.name, type_exists(d, model));
+      if (chosen) take_type_template(d, *templates[*chosen]);
+      ImGui::EndCombo();
+    }
+  }
   ImGui::Dummy(ImVec2(0, 8));
   if (kind == Kind::wall) {
     build_up_section(d, model);

@@ -4,8 +4,10 @@
 // draft as one model change.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/serie/profile.hpp"
 #include "ortval-plan/src/typen_entwurf/draft.hpp"
 
 namespace ortval::typen::fenster {
@@ -26,6 +28,12 @@ enum class PanelAction { none, close, reload, save };
 
 // The whole panel for one frame at `width` px; the action row's request is returned.
 PanelAction show_type_panel(float width, app::EditorState& state, std::optional<KindSwitch>& request);
+
+// The project's door or window templates of the draft's kind that "Maße aus Vorlage …" lists; none for a
+// wall type or a type with a build-up.
+std::vector<const serie::Profile*> type_templates(const entwurf::TypeDraft& draft, const gebaeude::Model& model);
+// A template chosen: its width, height and sill become the type's dimensions.
+void take_type_template(entwurf::TypeDraft& draft, const serie::Profile& chosen);
 
 void show_type_form(entwurf::TypeDraft& draft, const gebaeude::Model& model);
 void show_type_dimensions(entwurf::TypeDraft& draft, const gebaeude::Model& model);

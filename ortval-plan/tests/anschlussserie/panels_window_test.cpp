@@ -144,8 +144,30 @@ TEST(WindowSeriesPanels, GridShowsWindowRowsAlwaysAndOtherRowsWhenTheyDiffer) {
   // Drawn in a frame, a click on a template value is the grid's choice.
   Frames f;
   std::optional<std::size_t> chosen;
-  f([&] { chosen = show_junction_comparison(t, d); });
+  ImRect grid;
+  float template_x = 0;
+  const auto draw = [&] {
+    const auto c = show_junction_comparison(t, d);
+    if (c) chosen = c;
+    if (const ImGuiTable* table = ImGui::TableFindByID(ImGui::GetID(("anschlussvergleich" + std::to_string(d.basis.id)).c_str()))) {
+      grid = table->OuterRect;
+      template_x = table->Columns[1].WorkMinX;
+    }
+  };
+  f(draw);
   EXPECT_FALSE(chosen);
+  ASSERT_GT(template_x, 0);
+  // The mouse pressed and released on the template cell of the row "Montagefuge".
+  const std::size_t row = 3;
+  const float height = (grid.Max.y - grid.Min.y) / float(rows.size() + 1);
+  ImGuiIO& io = ImGui::GetIO();
+  io.MousePos = ImVec2(template_x + 4, grid.Min.y + height * (row + 1.5f));
+  f(draw);
+  io.MouseDown[0] = true;
+  f(draw);
+  io.MouseDown[0] = false;
+  f(draw);
+  EXPECT_EQ(chosen, rows[row].parameter);
 }
 
 TEST(WindowSeriesPanels, ReviewOffersRepairOnlyForAConflictOrAFailedDraft) {

@@ -16,6 +16,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/ausgabe/output.hpp"
 #include "ortval-plan/src/buero_steuerung/steuerung.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/messung_kopf/project_header.hpp"
@@ -26,6 +27,7 @@
 #include "ortval-plan/src/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/studio/befehlssuche.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
+#include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
 #include "ortval-plan/src/studio/modellmenue.hpp"
@@ -645,6 +647,141 @@ TEST(OutputWorkspace, SaveDialogPlacesFilesBesideTheProjectFile) {
   EXPECT_EQ(save("PDF", "pdf", "Plan-A.pdf"), "/home/plan/Hof/Plan-A.pdf");
 }
 
+// The package, a single file and the detail series ask the editor's chooser for their place, also while the
+// project has no file yet; a cancelled chooser writes nothing.
+TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-ausgabeort-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  s.current_file.reset();
+  const auto answer = [&](const std::string& path) {
+    ASSERT_TRUE(s.file_chooser.open);
+    take_chosen_file(s, path);
+    s.file_chooser.open = false;
+    e.step(2);
+  };
+  e.key('P');
+  e.step();
+  studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows(s).output;
+  const auto choose_location = [&] {
+    w.package_dialog_open = true;
+    e.step(2);
+    ImGuiWindow* dialog = ImGui::FindWindowByName("Ausgabepaket speichern");
+    ASSERT_TRUE(dialog && dialog->Active);
+    ImGui::ActivateItem(dialog->GetID("Speicherort wählen …"));
+    e.step(2);
+    EXPECT_FALSE(w.package_dialog_open);
+  };
+  choose_location();
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(s.file_chooser.title, "Zielordner für das neue Ausgabepaket");
+  s.file_chooser.open = false;  // cancelled
+  e.step(2);
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  EXPECT_TRUE(w.order.last_package_folder.empty());
+  // Output data that do not pass their check write nothing.
+  choose_location();
+  answer(dir.string());
+  EXPECT_EQ(e.notice(), "Projekt-ID hat keinen gültigen Eintrag.");
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  s.model.meta.uid = "ORTVAL-TEST-HOF";
+  choose_location();
+  answer(dir.string());
+  const std::string package = (dir / ausgabe::plan_base_name(s.model.meta)).string();
+  EXPECT_EQ(e.notice(), "Ausgabepaket gespeichert: " + package);
+  EXPECT_EQ(w.order.last_package_folder, package);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(package) / "Manifest.json"));
+
+  w.view = 4;
+  e.step(2);
+  ImGui::ActivateItem(ImGui::FindWindowByName("##ausgabe")->GetID("Protokoll speichern"));
+  e.step(2);
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::save_file);
+  const std::string report = ausgabe::plan_base_name(s.model.meta) + "-Pruefung.txt";
+  EXPECT_EQ(s.file_chooser.name, report);
+  answer((dir / report).string());
+  EXPECT_EQ(e.notice(), "Gespeichert   " + (dir / report).string());
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / report));
+
+  e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
+  e.step();
+  select_plan_element(s, 1);
+  studio_fenster::save_detail_series_svg(s, studio_fenster::choose_detail_series_file(s));
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(s.file_chooser.name, "Hof - W-01 - Anschlüsse.svg");
+  ASSERT_EQ(s.file_chooser.filters.size(), 1u);
+  EXPECT_EQ(s.file_chooser.filters[0].label, "Detailserie");
+  answer((dir / "Serie.svg").string());
+  EXPECT_EQ(e.notice(), "Detailserie als SVG gespeichert.");
+  std::ifstream in(dir / "Serie.svg");
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_TRUE(text.starts_with("<svg") && text.ends_with("</svg>")) << text.substr(0, 80);
+  std::filesystem::remove_all(dir);
+}
+
+// "Bericht …" of the consequences asks the chooser for its folder; the report folder is made there.
+TEST(ConsequencesWindow, TheReportGoesIntoTheChosenFolder) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-folgen-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  studio_fenster::open_consequences(s);
+  e.step(2);
+  ImGuiWindow* window = ImGui::FindWindowByName("Änderungsfolgen##fenster");
+  ASSERT_TRUE(window && window->Active);
+  ImGui::ActivateItem(window->GetID("Bericht …"));
+  e.step(2);
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(s.file_chooser.title, "Vergleich der gewählten Wände als CSV und JSON");
+  take_chosen_file(s, dir.string());
+  s.file_chooser.open = false;
+  e.step(2);
+  const auto& view = *studio_fenster::held_windows(s).consequences;
+  EXPECT_FALSE(view.error_mark) << view.message;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "Aenderungsfolgen")) << view.message;
+  std::filesystem::remove_all(dir);
+}
+
+// "Als Bürovorlage speichern …" asks the chooser for the file, "Studio.ortval-profil.json" proposed.
+TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-buero-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  s.model.meta.uid = "ORTVAL-TEST-HOF";  // output data that pass their check
+  e.search("Bürovorlagen");
+  e.step(2);
+  ImGuiWindow* window = ImGui::FindWindowByName("Bürovorlagen##fenster");
+  ASSERT_TRUE(window && window->Active);
+  char form[256];
+  // The form is a child inside the table "buero-spalten", whose id seeds the child's.
+  ImFormatString(form, sizeof form, "%s/%s_%08X", window->Name, "buero-formular",
+                 ImHashStr("buero-formular", 0, window->GetID("buero-spalten")));
+  ImGuiWindow* child = ImGui::FindWindowByName(form);
+  ASSERT_TRUE(child);
+  ImGui::SetScrollY(child, child->ScrollMax.y);  // the button stands at the form's end
+  e.step();
+  ImGui::ActivateItem(child->GetID("Als Bürovorlage speichern …"));
+  e.step(2);
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::save_file);
+  EXPECT_EQ(s.file_chooser.name, "Studio.ortval-profil.json");
+  const std::string path = (dir / "Studio.ortval-profil.json").string();
+  take_chosen_file(s, path);
+  s.file_chooser.open = false;
+  e.step(2);
+  EXPECT_EQ(studio_fenster::held_windows(s).office->status, "Bürovorlage gespeichert.");
+  EXPECT_TRUE(std::filesystem::is_regular_file(path));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   Editor e;
   app::EditorState& s = *e.state;
@@ -717,12 +854,20 @@ TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
   held.analysis->project.reset();
   EXPECT_EQ(studio_fenster::adopt_analysis_draft(*held.analysis, s), "Kein Modell geladen.");
 
-  // A network draft of a project without a file is not written anywhere and says why.
+  // A network draft's folder comes from the chooser, also for a project without a file; cancelled, nothing
+  // is written and the message stays.
   ASSERT_TRUE(open_hooked_window(s, "networks"));
   s.current_file.reset();
-  studio_fenster::save_network_draft(*held.networks, s);
-  EXPECT_TRUE(held.networks->editor.status.starts_with("Das Projekt zuerst speichern.")) << held.networks->editor.status;
+  e.step();
+  held.networks->save_requested = true;
+  e.step();
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(s.file_chooser.title, "Zielordner für das Netzschema");
+  const std::string status = held.networks->editor.status;
+  s.file_chooser.open = false;
   e.step(2);
+  EXPECT_EQ(held.networks->editor.status, status);
   const ImGuiWindow* win = ImGui::FindWindowByName("Leitungsnetze##fenster");
   EXPECT_TRUE(win && win->Active);
 }
@@ -829,10 +974,22 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   EXPECT_EQ(s.items, before);
   EXPECT_TRUE(s.model.tech.nodes.empty());
 
-  // Without a project file the list is written nowhere and the status line says why.
+  // The list goes where the chooser says, also while the project has no file.
   s.current_file.reset();
   studio_fenster::save_services_list(s);
-  EXPECT_EQ(e.notice(), studio_fenster::no_project_file);
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(s.file_chooser.name, "Hof-Technik.csv");
+  ASSERT_EQ(s.file_chooser.filters.size(), 1u);
+  EXPECT_EQ(s.file_chooser.filters[0].label, "CSV");
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-technik-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  take_chosen_file(s, (dir / "Hof-Technik.csv").string());
+  s.file_chooser.open = false;
+  e.step(2);
+  EXPECT_EQ(e.notice(), "Gespeichert   " + (dir / "Hof-Technik.csv").string());
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "Hof-Technik.csv"));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(CopyRow, OpensForOneWallOrLineAndItsCopiesAreOneStep) {

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/raeume_kosten_ansicht/cost_view.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
+#include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -68,9 +69,21 @@ TEST(CostViewFrame, PricesAdoptedAndTheListPublished) {
 
   const fs::path dir = fs::temp_directory_path() / ("ortval-kosten-" + dateien::unique_stamp());
   fs::create_directories(dir);
-  v.folder = dir.string();
+  // The folder comes from the chooser; a cancelled chooser writes nothing.
+  v.export_request = true;
+  f.step();
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(s.file_chooser.title, "Ordner für die Kostenliste");
+  s.file_chooser.open = false;
+  f.step(2);
+  EXPECT_TRUE(fs::is_empty(dir));
   for (const char* name : {"Kosten", "Kosten-01"}) {
     v.export_request = true;
+    f.step();
+    ASSERT_TRUE(s.file_chooser.open);
+    take_chosen_file(s, dir.string());
+    s.file_chooser.open = false;
     f.step();
     EXPECT_EQ(v.note, "Gesichert in " + (dir / name).string());
     EXPECT_TRUE(fs::is_regular_file(dir / name / "Kosten.csv"));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <csignal>
 #include <filesystem>
@@ -438,6 +439,112 @@ TEST(FileChooser, ListsFoldersThenTheFilesTheFilterTakes) {
   EXPECT_EQ(
       missing.problem,
       "Der Ordner kann nicht gelesen werden. Der Ordner wurde nicht gefunden. (No such file or directory)");
+}
+
+// Other dialogs' files to write and folders: what the path field and the confirm button make of a name.
+TEST(FileChooser, SaveAndFolderChoicesForOtherDialogs) {
+  Folder f;
+  fs::create_directory(f.dir / "Unter");
+  for (const char* name : {"alt.svg", "notiz.txt"}) std::ofstream(f.at(name)) << "x";
+  app::FileChooser c;
+  ask_for_folder(c, "ordner", "Zielordner", f.dir.string());
+  ASSERT_TRUE(c.open);
+  ASSERT_EQ(c.entries.size(), 1u);  // folders only
+  EXPECT_TRUE(c.entries[0].folder);
+  struct Case {
+    ChooserMode mode;
+    std::string name;
+    std::string chosen;    // empty: nothing chosen
+    std::string problem;   // the chooser's problem afterwards
+    std::string question;  // the file the replace question is about
+    std::string folder;    // the folder on show afterwards
+  } cases[] = {
+      {ChooserMode::folder, "", f.dir.string(), "", "", f.dir.string()},
+      {ChooserMode::folder, "Unter", f.at("Unter"), "", "", f.dir.string()},
+      {ChooserMode::folder, "fehlt", "", "Der Ordner ist nicht vorhanden.", "", f.dir.string()},
+      {ChooserMode::folder, "alt.svg", "", "Der Ordner ist nicht vorhanden.", "", f.dir.string()},
+      {ChooserMode::folder, "//server/teil", "", "Einen lokalen Ordner oder eine lokale Datei wählen.", "",
+       f.dir.string()},
+      {ChooserMode::save_file, "neu", f.at("neu.svg"), "", "", f.dir.string()},
+      {ChooserMode::save_file, "ALT.SVG.bak", f.at("ALT.SVG.bak"), "", "", f.dir.string()},
+      {ChooserMode::save_file, "alt.svg", "", "", f.at("alt.svg"), f.dir.string()},
+      {ChooserMode::save_file, "alt", "", "", f.at("alt.svg"), f.dir.string()},
+      {ChooserMode::save_file, "", "", "Bitte einen Dateinamen angeben.", "", f.dir.string()},
+      {ChooserMode::save_file, "Unter", "", "", "", f.at("Unter")},  // a typed folder is entered
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    if (k.mode == ChooserMode::folder)
+      ask_for_folder(c, "ordner", "Zielordner", f.dir.string());
+    else
+      ask_for_save_file(c, "datei", "Speichern", {{"Detailserie", {"svg"}}}, f.dir.string(), "");
+    c.name = k.name;
+    const auto chosen = confirm_chooser(c);
+    EXPECT_EQ(chosen.value_or(""), k.chosen);
+    EXPECT_EQ(c.problem.value_or(""), k.problem);
+    EXPECT_EQ(replace_question(c).value_or(""), k.question);
+    EXPECT_EQ(c.folder, k.folder);
+  }
+  // The question answered: "Nicht ersetzen" keeps the chooser on the name, "Ersetzen" hands the file over.
+  ask_for_save_file(c, "datei", "Speichern", {{"Detailserie", {"svg"}}}, f.dir.string(), "alt.svg");
+  EXPECT_FALSE(confirm_chooser(c));
+  EXPECT_FALSE(answer_replace_question(c, false));
+  EXPECT_FALSE(replace_question(c));
+  EXPECT_FALSE(confirm_chooser(c));
+  EXPECT_EQ(answer_replace_question(c, true), f.at("alt.svg"));
+  EXPECT_EQ(dateien::read_file_limited(f.at("alt.svg"), 10).value(), "x");  // the chooser writes nothing
+}
+
+// The chooser drawn and answered frame by frame, as a dialog's save and folder dialog.
+TEST(FileChooser, AsADialogsSaveDialogItAsksAboutReplacingAndAnswersOnce) {
+  Folder f;
+  std::ofstream(f.at("Serie.svg")) << "alt";
+  Frames fr;
+  app::EditorState& s = *fr.state;
+  const auto click = [&](const char* button) {
+    ImGuiWindow* w = ImGui::FindWindowByName("##dateiwahl");
+    ASSERT_TRUE(w && w->Active) << button;
+    ImGui::ActivateItem(w->GetID(button));
+    fr.step(2);
+  };
+  const SaveDialog save = chooser_save_dialog(s.file_chooser, "serie", "Detailserie speichern", f.dir.string());
+  EXPECT_EQ(save("Detailserie", "svg", "Serie"), std::nullopt);
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::save_file);
+  EXPECT_EQ(s.file_chooser.name, "Serie.svg");
+  EXPECT_EQ(s.file_chooser.folder, f.dir.string());
+  ASSERT_EQ(s.file_chooser.filters.size(), 1u);
+  EXPECT_EQ(s.file_chooser.filters[0].label, "Detailserie");
+  fr.step(2);
+  click("Speichern");
+  EXPECT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(replace_question(s.file_chooser), f.at("Serie.svg"));
+  click("Nicht ersetzen");
+  EXPECT_TRUE(s.file_chooser.open);
+  EXPECT_FALSE(replace_question(s.file_chooser));
+  EXPECT_FALSE(chooser_answered(s.file_chooser, "serie"));
+  click("Speichern");
+  click("Ersetzen");
+  EXPECT_FALSE(s.file_chooser.open);
+  EXPECT_FALSE(chooser_answered(s.file_chooser, "andere"));
+  ASSERT_TRUE(chooser_answered(s.file_chooser, "serie"));
+  EXPECT_EQ(save("Detailserie", "svg", "Serie"), f.at("Serie.svg"));
+  EXPECT_FALSE(chooser_answered(s.file_chooser, "serie"));  // once
+  EXPECT_EQ(dateien::read_file_limited(f.at("Serie.svg"), 10).value(), "alt");
+
+  // A folder: the one on show, or cancelled with nothing handed back.
+  const FolderDialog folder = chooser_folder_dialog(s.file_chooser, "paket", f.dir.string());
+  EXPECT_EQ(folder("Zielordner für das neue Ausgabepaket"), std::nullopt);
+  EXPECT_EQ(s.file_chooser.title, "Zielordner für das neue Ausgabepaket");
+  fr.step(2);
+  click("Abbrechen");
+  EXPECT_FALSE(s.file_chooser.open);
+  EXPECT_FALSE(chooser_answered(s.file_chooser, "paket"));
+  folder("Zielordner für das neue Ausgabepaket");
+  fr.step(2);
+  click("Ordner wählen");
+  EXPECT_FALSE(s.file_chooser.open);
+  EXPECT_EQ(folder("Zielordner für das neue Ausgabepaket"), f.dir.string());
 }
 
 TEST(BackgroundOpen, OnlyRegularOplanFilesOfThreeMebibytesOrMore) {

@@ -134,5 +134,33 @@ TEST(TypePanelFrame, ARevealConflictRefusesAndChangesNothing) {
   f.step();
 }
 
+// "Maße aus Vorlage …" lists the project's templates of the draft's kind and gives the type their measures.
+TEST(TypePanelFrame, OpeningTemplatesOfTheDraftsKindGiveTheTypeItsMeasures) {
+  Frames f;
+  app::EditorState& s = *f.state;
+  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  gebaeude::Model model = gebaeude::clone_model(s.model);
+  model.profiles = {{.name = "Haustür", .kind = Kind::door, .width = 1010, .height = 2135, .sill = 0},
+                    {.name = "Bad", .kind = Kind::window, .width = 800, .height = 600, .sill = 1400},
+                    {.name = "Nebentür", .kind = Kind::door, .width = 885, .height = 2010, .sill = 15}};
+  ASSERT_TRUE(journal::apply_model_change(s, room(), std::move(model), false));
+  const auto names = [&](Kind kind) {
+    typen::fenster::open_type_panel(s, kind);
+    f.step(2);  // drawn with the choice where it has templates
+    std::vector<std::string> out;
+    for (const serie::Profile* t : typen::fenster::type_templates(**s.type_draft, s.model)) out.push_back(t->name);
+    return out;
+  };
+  EXPECT_EQ(names(Kind::window), std::vector<std::string>{"Bad"});
+  EXPECT_EQ(names(Kind::wall), std::vector<std::string>{});
+  EXPECT_EQ(names(Kind::door), (std::vector<std::string>{"Haustür", "Nebentür"}));
+  typen::entwurf::TypeDraft& d = **s.type_draft;
+  typen::fenster::take_type_template(d, *typen::fenster::type_templates(d, s.model)[1]);
+  EXPECT_EQ(d.definition.mm, (std::array<double, 3>{885, 2010, 15}));
+  f.step();
+  ASSERT_TRUE(d.summary);
+  EXPECT_FALSE(d.summary->message) << *d.summary->message;
+}
+
 }  // namespace
 }  // namespace ortval::studio
