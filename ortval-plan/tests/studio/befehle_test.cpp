@@ -1228,7 +1228,7 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
 
   // The plan beside the positions: a click on the demolished wall in the Rückbau view selects it for the
   // course below, and a click far from every element clears the selection again.
-  auto& held_state = studio_fenster::find_held_windows(s)->renovation->state;
+  auto& held_state = studio_fenster::held_windows(s).renovation->state;
   held_state.phase = 1;
   e.step();
   const ImGuiWindow* plan = nullptr;
@@ -1305,6 +1305,8 @@ TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
   EXPECT_FLOAT_EQ(d.series.input.projection, t.projection);
   EXPECT_FLOAT_EQ(d.series.input.recess, t.recess);
   EXPECT_TRUE(d.state.direct_input) << "the measures row stands under the direct entry";
+  ImGui::SetScrollY(w, w->ScrollMax.y);  // on a 900-point screen the footer lies below the window's fold
+  e.step();
   ImGui::ActivateItem(w->GetID("Direkt vorbereiten"));
   e.step(2);
   EXPECT_EQ(d.state.message, "Mindestens ein Fenster markieren.");
