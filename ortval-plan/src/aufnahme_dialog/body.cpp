@@ -303,7 +303,7 @@ bool show_capture_dialog(CaptureDialogState& dialog, app::EditorState& editor,
   CaptureAnswer answer = CaptureAnswer::none;
   if (ImGui::BeginPopupModal("Lokale Aufnahmeprojekte", &keep, ImGuiWindowFlags_NoSavedSettings)) {
     answer = show_capture_dialog_body(dialog, editor, host);
-    if (ImGui::IsKeyPressed(ImGuiKey_Escape)) keep = false;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) keep = false;
     ImGui::EndPopup();
   }
   if (!keep) {

@@ -13,6 +13,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/dialog_pieces/rail.hpp"
 #include "ortval-plan/src/symbole/icons.hpp"
 
 namespace ortval::dateien::leiste {
@@ -49,6 +50,17 @@ bool floor_plan_order_running(const app::EditorState& s) { return s.assistant_or
 
 void tooltip(std::string_view text) {
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
+}
+
+// The search field's magnifier in the place of the icon sheet's cell, which this program does not ship.
+void paint_search_glyph(float granted) {
+  const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  const ImVec2 c = dialog_pieces::command_search_is_icon(granted) ? ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2)
+                                                                   : ImVec2(min.x + 18, (min.y + max.y) / 2);
+  const ImU32 slate = IM_COL32(80, 101, 123, 255);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->AddCircle(ImVec2(c.x - 1.5f, c.y - 1.5f), 5, slate, 0, 1.6f);
+  dl->AddLine(ImVec2(c.x + 2.2f, c.y + 2.2f), ImVec2(c.x + 6, c.y + 6), slate, 1.8f);
 }
 
 }  // namespace
@@ -224,10 +236,9 @@ BarChoice top_bar_navigation(app::EditorState& s, float w, bool detail_editor_op
   if (brand_button(narrow) && !order) out.action = BarAction::choose_project;
   ImGui::SameLine(0, narrow ? 2 : 14);
   if (!order) {
-    ImGui::PushStyleColor(ImGuiCol_Text, muted);
-    if (ImGui::Button("Befehl suchen   Strg+K##suche", ImVec2(command_search_width(w), 34)))
-      out.action = BarAction::command_search;
-    ImGui::PopStyleColor();
+    const float granted = command_search_width(w);
+    if (dialog_pieces::show_command_search_field(nullptr, granted).clicked) out.action = BarAction::command_search;
+    paint_search_glyph(granted);
     ImGui::SameLine();
   }
   if (!narrow) ImGui::SameLine(0, 12);

@@ -9,8 +9,10 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/dialog_frames/scroll.hpp"
+#include "ortval-plan/src/dialog_pieces/rail.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 #include "ortval-plan/src/studio_look/tool_button.hpp"
+#include "ortval-plan/src/symbole/icons.hpp"
 
 namespace ortval::dialog_frames {
 
@@ -43,7 +45,28 @@ void right_aligned(std::string_view s, float size, Ink colour, bool semibold, fl
   text(s, size, colour, semibold);
 }
 
+// The editor's vector icon where the area entry would draw its sheet cell, tinted as the entry tints it;
+// the keyboard help, which has no vector icon, gets a question mark.
+void paint_rail_icon(std::string_view icon, bool active, bool expanded, ImVec2 min, ImVec2 max) {
+  const float x = expanded ? min.x + 22 : (min.x + max.x) / 2, y = (min.y + max.y) / 2;
+  const int alpha = static_cast<int>(255 * ImGui::GetStyle().Alpha + 0.5f);
+  const ImU32 tint = active ? IM_COL32(67, 213, 230, alpha) : IM_COL32(222, 232, 241, alpha);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  if (!icon.empty()) return symbole::paint_icon(dl, x, y, icon, tint);
+  ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
+  const ImVec2 e = font->CalcTextSizeA(16, FLT_MAX, 0, "?");
+  dl->AddText(font, 16, ImVec2(x - e.x / 2, y - e.y / 2), tint, "?");
+}
+
 }  // namespace
+
+void rail_help_entry(bool expanded, bool& help_request) {
+  const ImVec2 min = ImGui::GetCursorScreenPos();
+  const ImVec2 max(min.x + std::max(ImGui::GetContentRegionAvail().x, 1.0f),
+                   min.y + dialog_pieces::area_entry_height(ImGui::GetWindowHeight()));
+  dialog_pieces::show_help_entry(nullptr, help_request, expanded);
+  paint_rail_icon({}, false, expanded, min, max);
+}
 
 std::span<const RailEntry> rail_entries() { return kRail; }
 
@@ -87,16 +110,15 @@ void workspace_rail_list(bool expanded, std::string_view current_key, bool propo
       }
     }
     const bool enabled = rail_entry_enabled(e, proposal_open);
-    ImGui::PushID(e.key.data(), e.key.data() + e.key.size());
+    const bool active = e.key == current_key;
     ImGui::BeginDisabled(!enabled);
-    const float width = expanded ? std::max(1.0f, ImGui::GetContentRegionAvail().x) : 48;
-    const bool clicked = studio::tool_button(width, 36, rail_icon_name(e.key), expanded ? e.label : std::string_view{},
-                                             e.key == current_key, true).clicked;
+    const bool clicked = dialog_pieces::show_area_entry(
+                             nullptr, {std::string(e.key), std::string(e.label), e.icon}, active, expanded)
+                             .clicked;
+    paint_rail_icon(rail_icon_name(e.key), active, expanded, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     ImGui::EndDisabled();
     if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("Zuerst die aktuelle Änderung prüfen.");
-    if (!expanded && enabled && ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", int(e.label.size()), e.label.data());
-    ImGui::PopID();
     if (clicked && enabled && choose) choose(e);
   }
 }

@@ -30,6 +30,8 @@ float rail_scroll_height(float panel_height);
 // switches the workspace.
 void workspace_rail_list(bool rail_expanded, std::string_view current_key, bool proposal_open,
                          const std::function<void(const RailEntry&)>& choose);
+// "Tastaturhilfe" with its separator, for the rail's bottom block; a click sets `help_request`.
+void rail_help_entry(bool rail_expanded, bool& help_request);
 // The rail panel: 3 points of item spacing, the dark colours, the list in its scroll area and below it,
 // in a panel taller than 700 points, the bottom block.
 void workspace_rail(bool rail_expanded, std::string_view current_key, bool proposal_open, float panel_height,

@@ -4,17 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdio>
 
-#include "Grundlage/text/plain_text.hpp"
-#include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/app/project.hpp"
-#include "ortval-plan/src/dialog_frames/pickers.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
-#include "ortval-plan/src/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/serie_zielform/form.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::serie {
@@ -53,50 +49,9 @@ std::string wall_label(std::uint32_t id) {
   return buf;
 }
 
-// The stored templates of the reference's kind, in list order.
-std::vector<const OpeningTemplate*> templates_of(const Model& model, Kind kind) {
-  std::vector<const OpeningTemplate*> out;
-  for (const OpeningTemplate& t : model.profiles)
-    if (t.kind == kind) out.push_back(&t);
-  return out;
-}
-
-const OpeningTemplate* template_named(const Model& model, Kind kind, std::string_view name) {
-  const std::string lower = grundlage::text::full_lower(grundlage::text::trim_white_space(name));
-  for (const OpeningTemplate* t : templates_of(model, kind))
-    if (grundlage::text::full_lower(t->name) == lower) return t;
-  return nullptr;
-}
-
 std::size_t conflict_count(const SeriesChange& change) {
   return static_cast<std::size_t>(
       std::count_if(change.rows.begin(), change.rows.end(), [](const SeriesRow& r) { return r.conflict.has_value(); }));
-}
-
-// Bestand in grey and Ziel in teal, drawn to one scale over the floor line.
-void opening_preview(const Item& existing, const Item& target, float width, float height) {
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  ImGui::Dummy(ImVec2(width, height));
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->AddRectFilled(at, ImVec2(at.x + width, at.y + height), col(studio::pale_grey_blue), 6);
-  const double we = opening_width(existing);
-  if (!(we > 0)) return;
-  const double ex = (existing.b.x - existing.a.x) / we, ey = (existing.b.y - existing.a.y) / we;
-  const double start = (target.a.x - existing.a.x) * ex + (target.a.y - existing.a.y) * ey;
-  const double wt = opening_width(target);
-  const double lo = std::min(0.0, start), hi = std::max(we, start + wt);
-  const double top = std::max(existing.sill + existing.height, target.sill + target.height);
-  if (!(hi - lo > 0) || !(top > 0)) return;
-  const double scale = std::min((width - 24) / (hi - lo), (height - 24) / top);
-  const float floor_y = at.y + height - 10, x0 = at.x + 12 - static_cast<float>(lo * scale);
-  const auto rect = [&](double from, double w, const Item& it, Rgb c, float thick) {
-    dl->AddRect(ImVec2(x0 + static_cast<float>(from * scale), floor_y - static_cast<float>((it.sill + it.height) * scale)),
-                ImVec2(x0 + static_cast<float>((from + w) * scale), floor_y - static_cast<float>(it.sill * scale)),
-                col(c), 0, 0, thick);
-  };
-  dl->AddLine(ImVec2(at.x + 6, floor_y), ImVec2(at.x + width - 6, floor_y), col(studio::border_grey), 1);
-  rect(0, we, existing, grey, 1);
-  rect(start, wt, target, studio::teal, 2);
 }
 
 }  // namespace
@@ -117,22 +72,6 @@ std::optional<grundlage::Result<std::string>> commit_pending_series(app::EditorS
   if (auto ok = app::commit_model_change(editor, std::move(change.items), std::move(*change.model), true); !ok)
     return grundlage::Result<std::string>(grundlage::fail(ok.error().text));
   return grundlage::Result<std::string>(series_commit_report(change.changed));
-}
-
-Item series_focus_item(const SeriesState& state, const Model& model, const Items& active) {
-  const auto find = [&](const Items& list) -> const Item* {
-    for (const Item& it : list)
-      if (it.id == state.focus_id && it.kind == state.reference.kind) return &it;
-    return nullptr;
-  };
-  if (const Item* it = find(active)) return *it;
-  if (state.all_storeys && model.house)
-    for (std::size_t s = 0; s < model.house->levels.size(); ++s) {
-      if (s == model.house->active) continue;
-      if (const Items* list = gebaeude::model_storey_items(model, active, s))
-        if (const Item* it = find(*list)) return *it;
-    }
-  return state.reference;
 }
 
 std::string_view series_title(const SeriesState& state) {
@@ -209,94 +148,10 @@ void series_header(const SeriesState& state, bool& close, const Model& model, bo
   ImGui::EndGroup();
 }
 
-void series_anchor_choice(SeriesAnchor& anchor) {
-  static constexpr std::pair<SeriesAnchor, const char*> choices[] = {
-      {SeriesAnchor::a, "A"}, {SeriesAnchor::center, "Achse"}, {SeriesAnchor::b, "B"}};
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (i > 0) ImGui::SameLine();
-    const auto r = studio::semi_choice_button(i == 1 ? 72 : 40, choices[i].second, anchor == choices[i].first);
-    if (r.clicked) anchor = choices[i].first;
-    if (r.hovered) ImGui::SetTooltip("A und B sind Anfang und Ende der Öffnung. Die Achse hält die Mitte fest.");
-  }
-}
-
-void series_target_fields(SeriesState& state, const Item& focused) {
-  const double one = 1, zero = 0, top = 1e6;
-  const auto row = [&](const char* label, double& value, const double& lo) {
-    ImGui::PushID(label);
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(label);
-    ImGui::SameLine(96);
-    ImGui::SetNextItemWidth(std::max(80.0f, ImGui::GetContentRegionAvail().x));
-    ImGui::DragScalar("##wert", ImGuiDataType_Double, &value, 1.0f, &lo, &top, "%.3f", ImGuiSliderFlags_AlwaysClamp);
-    ImGui::PopID();
-  };
-  row("Breite", state.width_mm, one);
-  if (state.keep_head) {
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted("Höhe");
-    ImGui::SameLine(96);
-    ImGui::AlignTextToFramePadding();
-    dialog_pieces::coloured_text(format_mm(apply_series_target(state, focused).height), 14, studio::teal);
-  } else {
-    row("Höhe", state.height_mm, one);
-  }
-  row("Unterkante", state.sill_mm, zero);
-}
-
-void series_target_panel(SeriesState& state, const Model& model, const Items& active, float width) {
-  const Item shown = series_focus_item(state, model, active);
-  const Item target = apply_series_target(state, shown);
-  ImGui::BeginChild("serienziel", ImVec2(width, 330), true);
-  const float left = std::max(160.0f, ImGui::GetContentRegionAvail().x * 0.42f);
-  ImGui::BeginGroup();
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + left);
-  dialog_pieces::heading(series_opening_label(shown) + "   ·   Rohöffnung in mm", 15);
-  opening_preview(shown, target, left, 150);
-  dialog_pieces::coloured_text("Bestand   " + format_opening_size(shown), 12, grey);
-  dialog_pieces::coloured_text("Ziel   " + format_opening_size(target), 12, studio::teal);
-  dialog_pieces::coloured_text("Sturz  " + format_mm(target.sill + target.height), 12, studio::teal);
-  ImGui::PopTextWrapPos();
-  ImGui::EndGroup();
-  ImGui::SameLine(0, 16);
-  ImGui::BeginGroup();
-  series_anchor_choice(state.anchor);
-  series_target_fields(state, shown);
-  ImGui::Checkbox("Sturz je Öffnung halten", &state.keep_head);
-  dialog_pieces::add_hint_text("Die Höhe ergibt sich aus der bisherigen Oberkante und der neuen Unterkante.");
-  ImGui::Dummy(ImVec2(0, 4));
-  dialog_pieces::secondary_label("Name im Projekt");
-  eingabezeilen::limited_text_field("##serienname", "Vorlagenname", state.template_name, 40,
-                                    ImGui::GetContentRegionAvail().x);
-
-  // Loading a stored template copies its size, anchor and hold flag and its name.
-  const std::vector<const OpeningTemplate*> stored = templates_of(model, state.reference.kind);
-  std::vector<dialog_frames::OpeningTemplate> picks;
-  for (const OpeningTemplate* t : stored)
-    picks.push_back({t->name, static_cast<float>(t->width), static_cast<float>(t->height),
-                     static_cast<float>(t->sill), t->hold, false});
-  dialog_frames::OpeningTemplateSettings pick;
-  pick.save_as_template = true;
-  dialog_frames::show_series_type_pick(true, picks, pick);
-  if (!pick.save_as_template)
-    for (const OpeningTemplate* t : stored)
-      if (t->name == pick.current.name) {
-        state.width_mm = t->width;
-        state.height_mm = t->height;
-        state.sill_mm = t->sill;
-        state.keep_head = t->hold;
-        state.anchor = t->anchor;
-        state.template_name = t->name;
-        state.save_template = false;
-        break;
-      }
-  const OpeningTemplate* named = template_named(model, state.reference.kind, state.template_name);
-  if (named && !state.save_template && named->width == state.width_mm && named->height == state.height_mm &&
-      named->sill == state.sill_mm)
-    dialog_pieces::coloured_text("Geladen   ·   " + named->name, 12, studio::teal);
-  const std::string save = std::string(named ? "Vorlage aktualisieren" : "Als Vorlage speichern") + "###serienvorlage";
-  ImGui::Checkbox(save.c_str(), &state.save_template);
-  ImGui::EndGroup();
+void series_target_panel(SeriesState& state, const Model& model, const Items& active, float width,
+                         float column_height) {
+  ImGui::BeginChild("serienziel", ImVec2(width, column_height + 2 * ImGui::GetStyle().WindowPadding.y), true);
+  show_series_target_form(state, model, active, model.profiles, column_height);
   ImGui::EndChild();
 }
 
@@ -414,7 +269,9 @@ bool show_series_window(float width, SeriesState& state, bool& close, const app:
   SeriesChange change = compute_series_change(state, editor.model, active, drawing_proposal_open);
   series_header(state, close, editor.model, state.all_storeys);
   ImGui::Dummy(ImVec2(0, 6));
-  series_target_panel(state, editor.model, active, std::min(width, ImGui::GetContentRegionAvail().x));
+  // The form's column grows with the window, from its smallest preview to its largest.
+  const float column = std::clamp(ImGui::GetContentRegionAvail().y - 330, 362.0f, 458.0f);
+  series_target_panel(state, editor.model, active, std::min(width, ImGui::GetContentRegionAvail().x), column);
   ImGui::Dummy(ImVec2(0, 6));
   series_mode_choice(state);
   dialog_pieces::coloured_text(series_count_line(change), 12, grey);

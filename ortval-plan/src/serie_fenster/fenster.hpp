@@ -25,11 +25,6 @@ grundlage::Result<SeriesState> start_series(const app::EditorState& editor, std:
 std::optional<grundlage::Result<std::string>> commit_pending_series(app::EditorState& editor,
                                                                     PendingSeries& slot);
 
-// The opening the target panel shows: focus_id on the active storey, on another storey only with every
-// storey in scope; the reference otherwise.
-gebaeude::Item series_focus_item(const SeriesState& state, const gebaeude::Model& model,
-                                 const gebaeude::Items& active);
-
 // "Türserie" / "Fensterserie".
 std::string_view series_title(const SeriesState& state);
 // "   F-03   /   1000 × 1400 / 900 mm".
@@ -50,10 +45,9 @@ void toggle_series_row(SeriesState& state, const SeriesRow& row);
 // Drawing pieces; each draws into the current window.
 void series_header_actions(bool& close, const gebaeude::Model& model, bool& all_storeys);
 void series_header(const SeriesState& state, bool& close, const gebaeude::Model& model, bool& all_storeys);
-void series_anchor_choice(SeriesAnchor& anchor);
-void series_target_fields(SeriesState& state, const gebaeude::Item& focused);
+// The target form in a framed column of `column_height` points.
 void series_target_panel(SeriesState& state, const gebaeude::Model& model, const gebaeude::Items& active,
-                         float width);
+                         float width, float column_height);
 void series_mode_choice(SeriesState& state);
 
 struct SeriesColumns {

@@ -112,16 +112,17 @@ void draw_sketch(ImDrawList* dl, const PreviewSketch& s, studio::Rgb ink, studio
   centred_text(dl, 11, s.centre, s.floor + 13, c, s.lintel);
 }
 
-void size_column(const char* label, double& value, bool computed, double shown) {
+// Widths and heights from 1 mm, the sill from 0: an opening never shrinks to nothing in the form.
+void size_column(const char* label, double& value, double lowest, bool computed, double shown) {
   ImGui::BeginGroup();
   ImGui::PushID(label);
   dialog_pieces::coloured_text(label, 12, kSlate);
   if (computed) {
     dialog_pieces::coloured_text(format_mm(shown / 1000), 14, studio::teal);
   } else {
-    const double lo = 0, hi = 1e6;
+    const double hi = 1e6;
     ImGui::SetNextItemWidth(std::max(60.0f, ImGui::GetContentRegionAvail().x / 3 - 8));
-    ImGui::DragScalar("##mm", ImGuiDataType_Double, &value, 1.0f, &lo, &hi, "%.1f", ImGuiSliderFlags_AlwaysClamp);
+    ImGui::DragScalar("##mm", ImGuiDataType_Double, &value, 1.0f, &lowest, &hi, "%.3f", ImGuiSliderFlags_AlwaysClamp);
   }
   ImGui::PopID();
   ImGui::EndGroup();
@@ -178,11 +179,11 @@ void show_series_target_form(SeriesState& state, const gebaeude::Model& model, c
   draw_sketch(dl, target_sketch, studio::teal, kWallTarget);
   dl->PopClipRect();
 
-  size_column("Breite", state.width_mm, false, 0);
+  size_column("Breite", state.width_mm, 1, false, 0);
   ImGui::SameLine();
-  size_column("Höhe", state.height_mm, state.keep_head, target.height * 1000);
+  size_column("Höhe", state.height_mm, 1, state.keep_head, target.height * 1000);
   ImGui::SameLine();
-  size_column("Unterkante", state.sill_mm, false, 0);
+  size_column("Unterkante", state.sill_mm, 0, false, 0);
 
   ImGui::AlignTextToFramePadding();
   dialog_pieces::coloured_text("Fixpunkt", 12, kSlate);

@@ -8,6 +8,7 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/dialog_pieces/output_shell.hpp"
 #include "ortval-plan/src/dialog_pieces/plan_editing.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
@@ -184,7 +185,9 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
   }
   bool cancel = false, check = false, back = false, discard = false, accept = false;
   umbau::StoreyArrangementBodies bodies;
-  bodies.header = [] { pieces::heading("Geschosse anordnen", 21); };
+  bodies.header = [&] {
+    pieces::storey_arrangement_heading([&] { pieces::stack_plane_count(house.levels.size()); });
+  };
   bodies.input = [&] {
     if (ImGui::BeginChild("auftrag", ImVec2(280, height), false)) show_storey_order_editor(*d.order, house);
     ImGui::EndChild();

@@ -475,12 +475,15 @@ void draw_rail(app::EditorState& s, float width) {
   ImGui::SetNextWindowSize(ImVec2(width, height));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(16, 27, 44, 255));
   std::optional<std::string> chosen;
+  bool help = false;
   if (ImGui::Begin("##navigation", nullptr, fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus))
     dialog_frames::workspace_rail(width > 100, active_workspace(s), s.open_proposal.has_value(), height,
-                                  [&](const dialog_frames::RailEntry& e) { chosen = std::string(e.key); }, {});
+                                  [&](const dialog_frames::RailEntry& e) { chosen = std::string(e.key); },
+                                  [&] { dialog_frames::rail_help_entry(width > 100, help); });
   ImGui::End();
   ImGui::PopStyleColor();
   if (chosen) choose_workspace(s, *chosen);
+  if (help) shell_state(s).keyboard_help_open = true;
 }
 
 void draw_plan(app::EditorState& s, float left) {

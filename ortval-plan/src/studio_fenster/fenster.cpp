@@ -686,18 +686,22 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   }
   if (w.journal) {
     ImGui::SetNextWindowSize(ImVec2(820, 620), ImGuiCond_FirstUseEver);
-    bool open = true;
+    bool open = true, to_plan = false, opening_offset = false;
     if (ImGui::Begin("Änderungsverlauf##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
-      dialog_pieces::heading("Änderungsverlauf", 17);
-      ImGui::SameLine();
-      dialog_frames::journal_header_state(s.stamp.state);
-      const float list = w.journal->show_fields ? 220.0f : std::max(120.0f, ImGui::GetContentRegionAvail().y);
-      dialog_frames::show_journal_list(*w.journal, s.history, list);
-      if (w.journal->show_fields)
-        journal::show_journal_changed_fields(*w.journal, s.history, std::max(120.0f, ImGui::GetContentRegionAvail().y));
+      journal::JournalPanelState& j = *w.journal;
+      dialog_pieces::journal_heading(s.stamp.state);
+      const float actions = ImGui::GetFrameHeightWithSpacing() + 8;
+      const float list = j.show_fields ? 220.0f : std::max(120.0f, ImGui::GetContentRegionAvail().y - actions);
+      dialog_frames::show_journal_list(j, s.history, list);
+      dialog_pieces::journal_actions(j.show_fields, {j.from_redo, j.position, 0}, s.history.undo.size(),
+                                     s.history.redo.size(), to_plan, opening_offset, [&] {
+                                       journal::show_journal_changed_fields(
+                                           j, s.history, std::max(120.0f, ImGui::GetContentRegionAvail().y - 16));
+                                     });
     }
     ImGui::End();
-    if (!open) w.journal.reset();
+    if (opening_offset) journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
+    if (!open || to_plan) w.journal.reset();
   }
   if (w.office) {
     buero::OfficeDialogState& d = *w.office;

@@ -3,9 +3,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
+#include "ortval-plan/src/aufnahme_dialog/option_rows.hpp"
 #include "ortval-plan/src/detail/fields.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
@@ -151,15 +153,17 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
       ImGui::Separator();
     }
   };
+  // The direct entry stands under its heading with its measures row below it, so the direct input is open.
+  w.state.direct_input = true;
   bodies.input_row = [&] {
-    ImGui::Checkbox("Direkt vorgeben", &w.state.direct_input);
-    ImGui::SameLine(0, 16);
-    ImGui::Checkbox("Laibung und Sturz anpassen", &w.series.reveal_and_lintel);
-    ImGui::SameLine(0, 16);
-    if (ImGui::Button("Maße aus Vorlage lesen")) {
-      const detail::Spec& t = anschlussserie::comparison_template(s.items, s.model, w.series.template_window).spec;
-      w.series.input = {t.projection, t.slope, t.gap, t.overlap, t.recess};
-    }
+    const detail::Spec t = anschlussserie::comparison_template(s.items, s.model, w.series.template_window).spec;
+    const std::array<double, 5> stored{t.projection, t.slope, t.gap, t.overlap, t.recess};
+    anschlussserie::DirectInput& in = w.series.input;
+    std::array<double, 5> direct{in.projection, in.slope, in.gap, in.overlap, in.recess};
+    const std::array<double, 5> before = direct;
+    aufnahme::show_direct_frame_entry(w.series.reveal_and_lintel, &stored, direct);
+    if (direct != before)
+      in = {float(direct[0]), float(direct[1]), float(direct[2]), float(direct[3]), float(direct[4])};
   };
   bodies.direct_dimension_row = [&] { show_direct_input(w.series.input); };
   bodies.footer = [&] {

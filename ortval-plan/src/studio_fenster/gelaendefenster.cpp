@@ -6,12 +6,24 @@
 
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/aufnahme_dialog/option_rows.hpp"
 #include "ortval-plan/src/baukoerper_mehrlauf/site_variant.hpp"
+#include "ortval-plan/src/dialog_pieces/network_site.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit/erdarbeit.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 
 namespace ortval::studio_fenster {
+
+namespace {
+
+// A building already there: the variant then comes as free slabs beside it.
+aufnahme::BuildingPresence building_presence(const app::EditorState& s) {
+  return {s.model.house && !s.model.house->levels.empty(), !s.items.empty(), !s.model.volumes.bodies.empty(),
+          !s.model.volumes.turns.empty()};
+}
+
+}  // namespace
 
 void open_terrain_variants(app::EditorState& s) {
   auto& w = held_windows(s);
@@ -53,17 +65,20 @@ void show_terrain_window(app::EditorState& s) {
                            ImGuiCond_FirstUseEver);
   bool open = true, earthworks = false, adopt = false, close = false;
   if (ImGui::Begin("Gelände und Varianten##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
-    const float footer = ImGui::GetFrameHeightWithSpacing() * 2 + ImGui::GetStyle().ItemSpacing.y * 2 + 4;
+    const bool variant_chosen = d.site.selected < d.site.variants.size();
+    const bool variant_row = !d.free_mode && variant_chosen;
+    // The variant row puts its box above the buttons and frames them.
+    const float footer = ImGui::GetFrameHeightWithSpacing() * (variant_row ? 2 : 1) +
+                         ImGui::GetStyle().ItemSpacing.y * 2 + (variant_row ? 16 : 4);
     gelaende::show_terrain_dialog_column(d, s, earthworks, footer, save_beside_project(s));
     ImGui::Separator();
-    const bool content = s.model.house || !s.items.empty() || !s.model.volumes.bodies.empty();
-    gelaende::show_variant_adoption_box(d, content);
     const bool changed = terrain_study_changed(d);
-    ImGui::BeginDisabled(!changed);
-    adopt = ImGui::Button("Übernehmen", ImVec2(118, 0)) && changed;
-    ImGui::EndDisabled();
-    ImGui::SameLine();
-    close = ImGui::Button(changed ? "Verwerfen###schliessen" : "Schließen###schliessen", ImVec2(102, 0));
+    const auto bottom_row = [&] { dialog_pieces::terrain_apply_close_row(changed, adopt, close); };
+    if (variant_row)
+      aufnahme::show_variant_adoption_row(d.free_mode, variant_chosen, building_presence(s), d.adopt_variant,
+                                          bottom_row);
+    else
+      bottom_row();
   }
   ImGui::End();
   if (earthworks) open_earthworks(s);

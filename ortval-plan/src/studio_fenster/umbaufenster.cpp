@@ -105,6 +105,13 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
 
   umbau::RenovationBodies bodies;
   bodies.header = [&] { show_header(s, st); };
+  bodies.left_column = [&] {
+    window->view.storey = st.storey_filter;
+    window->view.selected = st.selected;
+    phasen::show_phase_plan(comparison, window->view, umbau::shown_phase(st.phase),
+                            ImGui::GetContentRegionAvail().y);
+    st.selected = window->view.selected;
+  };
   bodies.position_list = [&](const umbau::CollectedPositions& collected) {
     for (const umbau::RenovationPosition* p : collected.positions) {
       const phasen::PhaseRow& row = comparison.rows[static_cast<std::size_t>(p - positions.data())];

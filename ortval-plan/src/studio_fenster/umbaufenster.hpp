@@ -9,6 +9,7 @@
 
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/phasen/compare.hpp"
+#include "ortval-plan/src/phasen_ansicht/view.hpp"
 #include "ortval-plan/src/umbau_tafel/umbau.hpp"
 
 namespace ortval::studio_fenster {
@@ -19,6 +20,8 @@ struct RenovationWindow {
   std::optional<std::pair<journal::ModelStamp, std::string>> made_for;
   phasen::PhaseComparison comparison;
   std::vector<umbau::RenovationPosition> positions;
+  // The plan beside the positions: the storey of the filter, the selection shared with the list.
+  phasen::PhaseViewState view;
 };
 
 // The frozen existing state against the design of every storey; without a frozen state the design is

@@ -91,6 +91,27 @@ TEST(CaptureWindow, PasswordPreviewImportAndFooter) {
   fs::remove_all(dir);
 }
 
+// Escape arrives under the window layer's own key code, which the key map names: it closes the idle dialog.
+TEST(CaptureWindow, EscapeClosesTheIdleDialog) {
+  app::EditorState editor;
+  CaptureDialogState dialog;
+  dialog.open = true;
+  Window w;
+  ImGuiIO& io = ImGui::GetIO();
+  constexpr int escape_code = 256;  // the window layer's code, unlike the toolkit's own key index
+  io.KeyMap[ImGuiKey_Escape] = escape_code;
+  w.frame(dialog, editor);
+  io.KeysDown[ImGuiKey_Escape] = true;  // a different key of the window layer at the toolkit's index
+  w.frame(dialog, editor);
+  io.KeysDown[ImGuiKey_Escape] = false;
+  w.frame(dialog, editor);
+  EXPECT_TRUE(dialog.open);
+  io.KeysDown[escape_code] = true;
+  w.frame(dialog, editor);
+  io.KeysDown[escape_code] = false;
+  EXPECT_FALSE(dialog.open);
+}
+
 TEST(CaptureWindow, SizesAndSummary) {
   const std::pair<std::uint64_t, const char*> sizes[] = {
       {524288, "512,0 KiB"}, {3407872, "3,25 MiB"}, {1048575, "1024,0 KiB"}, {1048576, "1,00 MiB"}};

@@ -13,10 +13,10 @@ namespace {
 using namespace ortval::dialog_frames;
 using ortval::dialog_frames::testing::FrameDriver;
 
-ImGuiID rail_button_id(const RailEntry& e, bool expanded) {
-  ImGui::PushID(e.key.data(), e.key.data() + e.key.size());
-  const std::string id = "##tool" + std::string(rail_icon_name(e.key)) + (expanded ? std::string(e.label) : std::string());
-  const ImGuiID result = ImGui::GetID(id.c_str());
+// Expanded or not, an entry's id is its key under the area entries' own name.
+ImGuiID rail_button_id(const RailEntry& e, bool) {
+  ImGui::PushID("ORTVAL-Bereich");
+  const ImGuiID result = ImGui::GetID(e.key.data(), e.key.data() + e.key.size());
   ImGui::PopID();
   return result;
 }

@@ -12,6 +12,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/serie_zielform/form.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -49,6 +50,12 @@ struct SeriesWindow : ::testing::Test {
     }
   }
   ImGuiID in_window(const char* label) { return ImHashStr(label, 0, ImGui::FindWindowByName("Serie")->ID); }
+  ImGuiID in_form(const char* label) {
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+      if (std::string_view(w->Name).starts_with("Serie/serienziel")) return ImHashStr(label, 0, w->ID);
+    ADD_FAILURE() << "no target form";
+    return 0;
+  }
   ImGuiID row(int index) {
     for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
       if (std::string_view(w->Name).starts_with("Serie/serienzeilen"))
@@ -105,6 +112,26 @@ TEST_F(SeriesWindow, FromModeAndClickToOneUndoableCommit) {
 
   frame(s, in_window("Abbrechen"));
   EXPECT_TRUE(close);
+}
+
+// The window's column holds the target form: its hold box and a stored template of the project reach the
+// series that the table and the commit then use.
+TEST_F(SeriesWindow, TargetFormEditsTheSeriesFromTheProjectTemplates) {
+  editor.model.profiles = {{"Fenster K", gebaeude::Kind::window, 1200, 1400, 900, SeriesAnchor::b, false},
+                           {"Tür K", gebaeude::Kind::door, 900, 2100, 0, SeriesAnchor::a, false}};
+  SeriesState s = *start_series(editor, 3);
+  frame(s);
+  frame(s, in_form("Sturz je Öffnung halten"));
+  EXPECT_TRUE(s.keep_head);
+  pick_series_template(s, *series_form_templates(editor.model.profiles, s).at(0));
+  EXPECT_EQ(series_form_templates(editor.model.profiles, s).size(), 1u) << "only templates of the series' kind";
+  frame(s);
+  EXPECT_EQ(s.width_mm, 1200);
+  EXPECT_EQ(s.anchor, SeriesAnchor::b);
+  EXPECT_FALSE(s.keep_head);
+  frame(s, in_window("###serienuebernahme"));
+  ASSERT_TRUE(slot);
+  EXPECT_EQ(slot->changed, 2u) << "both windows of the same size take the template's width";
 }
 
 TEST_F(SeriesWindow, TemplateOnlySaveGoesThroughTheSameCommit) {

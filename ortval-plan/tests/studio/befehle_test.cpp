@@ -40,6 +40,7 @@
 #include "ortval-plan/src/studio_fenster/fensterdetailsfenster.hpp"
 #include "ortval-plan/src/studio_fenster/gelaendefenster.hpp"
 #include "ortval-plan/src/gelaende_terrain/terrain.hpp"
+#include "ortval-plan/src/phasen_ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/typen_entwurf/draft.hpp"
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
 #include "ortval-plan/src/verbinden_dialog/werkzeug.hpp"
@@ -938,6 +939,19 @@ TEST(KeyboardHelp, F1ShowsTheHelpWindowAndEscClosesIt) {
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
   e.step();
   EXPECT_FALSE(shell_state(*e.state).keyboard_help_open);
+
+  // The rail's "Tastaturhilfe" below its areas opens the same window; an area entry switches the workspace.
+  ImGuiWindow* rail = ImGui::FindWindowByName("##navigation");
+  ASSERT_TRUE(rail && rail->Active);
+  ImGui::ActivateItem(ImHashStr("hilfe", 0, rail->GetID("ORTVAL-Bereich")));
+  e.step(2);
+  EXPECT_TRUE(shell_state(*e.state).keyboard_help_open);
+  shell_state(*e.state).keyboard_help_open = false;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(w->Name).starts_with("##navigation/##arbeitsbereiche"))
+      ImGui::ActivateItem(ImHashStr("mengen", 0, w->GetID("ORTVAL-Bereich")));
+  e.step(2);
+  EXPECT_EQ(active_workspace(*e.state), "mengen");
 }
 
 TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
@@ -1118,6 +1132,21 @@ TEST(ChangeHistory, WaitsForTheCurrentEditAndOpensAfresh) {
   w.journal->show_fields = true;
   ASSERT_TRUE(open_hooked_window(s, "history"));
   EXPECT_FALSE(w.journal->show_fields);
+
+  // Its action row: "Öffnungen versetzen" runs the opening move (refused on a plan without openings), and
+  // "Zum Plan" closes the window.
+  select_plan_element(s, std::nullopt);
+  e.step();
+  ImGuiWindow* win = ImGui::FindWindowByName("Änderungsverlauf##fenster");
+  ASSERT_TRUE(win && win->Active);
+  ImGui::ActivateItem(win->GetID("Öffnungen versetzen"));
+  e.step(2);
+  EXPECT_EQ(e.notice(), "Zuerst mindestens ein Fenster oder eine Tür zeichnen.");
+  EXPECT_FALSE(w.opening_move);
+  ASSERT_TRUE(w.journal);
+  ImGui::ActivateItem(win->GetID("Zum Plan"));
+  e.step(2);
+  EXPECT_FALSE(w.journal);
 }
 
 TEST(OpeningSeries, KeyBOpensTheSeriesOfTheSelectedWindow) {
@@ -1247,12 +1276,41 @@ TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
   EXPECT_EQ(s.model.site, before);
 }
 
+// The window's own rows: the variant box under its text for a plan with a building, and "Übernehmen",
+// which the placement refuses with the box ticked and which adopts the site without it.
+TEST(TerrainStudy, VariantRowAndApplyRowDriveTheAdoption) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.search("Gelände und Varianten");
+  auto& held = studio_fenster::held_windows(s);
+  ASSERT_TRUE(held.terrain) << e.notice();
+  held.terrain->site = gelaende::build_courtyard_terrain_examples();
+  ASSERT_FALSE(held.terrain->site.variants.empty());
+  const gelaende::Site studied = held.terrain->site;
+  e.step();
+  ImGuiWindow* win = ImGui::FindWindowByName("Gelände und Varianten##fenster");
+  ASSERT_TRUE(win && win->Active);
+  const auto press = [&](const char* label) {
+    ImGui::ActivateItem(win->GetID(label));
+    e.step(2);
+  };
+  press("Gewählte Variante als zusätzliche freie Platten anlegen");
+  ASSERT_TRUE(held.terrain && held.terrain->adopt_variant);
+  press("Übernehmen");
+  ASSERT_TRUE(held.terrain);
+  EXPECT_EQ(held.terrain->error, "Der neue Flügel überlagert den Bestand. Standort ändern oder nur die Studie speichern.");
+  press("Gewählte Variante als zusätzliche freie Platten anlegen");
+  press("Übernehmen");
+  EXPECT_FALSE(held.terrain);
+  EXPECT_EQ(s.model.site, studied);
+}
+
 TEST(TopBar, ItsButtonsAndTheFileMenuRunTheEditorsCommands) {
   Editor e;
   app::EditorState& s = *e.state;
   ImGuiWindow* bar = ImGui::FindWindowByName("##kopfzeile");
   ASSERT_NE(bar, nullptr);
-  ImGui::ActivateItem(bar->GetID("Befehl suchen   Strg+K##suche"));
+  ImGui::ActivateItem(bar->GetID("##befehlsfeld"));  // the search field of a 1440-point header
   e.step(2);
   ASSERT_TRUE(find_shell_state(s));
   EXPECT_TRUE(find_shell_state(s)->command_search.open);
@@ -1325,6 +1383,36 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
                           [](const phasen::PhaseRow& r) { return r.phase == 1 && r.item.id == 1; }),
             1);
 
+  // The plan beside the positions: a click on the demolished wall in the Rückbau view selects it for the
+  // course below, and a click far from every element clears the selection again.
+  auto& held_state = studio_fenster::held_windows(s).renovation->state;
+  held_state.phase = 1;
+  e.step();
+  const ImGuiWindow* plan = nullptr;
+  for (ImGuiWindow* c : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(c->Name).starts_with("Umbau##fenster/umbau-links")) plan = c;
+  ASSERT_TRUE(plan);
+  const ImVec2 lo = plan->InnerRect.Min, hi = plan->InnerRect.Max;
+  const phasen::PhaseComparison now = studio_fenster::renovation_comparison(s);
+  const auto segments = phasen::layout_phase_plan(now.rows, 0, 1, {lo.x + 8, lo.y + 8, hi.x - 8, hi.y - 8});
+  const auto wall = std::find_if(segments.begin(), segments.end(), [&](const phasen::PlanEntry& p) {
+    return now.rows[p.row].phase == 1 && now.rows[p.row].item.id == 1;
+  });
+  ASSERT_NE(wall, segments.end());
+  const auto click = [&](ImVec2 at) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = at;
+    e.step();
+    io.MouseDown[0] = true;
+    e.step();
+    io.MouseDown[0] = false;
+    e.step();
+  };
+  click(ImVec2((wall->x1 + wall->x2) / 2, (wall->y1 + wall->y2) / 2));
+  EXPECT_EQ(held_state.selected, now.rows[wall->row].token);
+  click(ImVec2(hi.x - 2, hi.y - 2));
+  EXPECT_FALSE(held_state.selected);
+
   // The plans need a project file to lie beside.
   ImGui::ActivateItem(w->GetID("Alle Pläne und CSV sichern"));
   e.step(2);
@@ -1365,7 +1453,16 @@ TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
   EXPECT_EQ(studio_fenster::detail_series_windows(s.items), std::vector<std::uint32_t>{7});
   EXPECT_EQ(d.series.order_text, kontrolle::default_window_sill_order) << "a new series starts with the sill order";
 
-  d.state.direct_input = true;
+  // "Maße aus Vorlage lesen" takes the template's frame measures as the user's own and ticks the adjustment.
+  d.series.input.projection = 70;
+  ImGui::ActivateItem(w->GetID("Maße aus Vorlage lesen"));
+  e.step(2);
+  EXPECT_TRUE(d.series.reveal_and_lintel);
+  const detail::Spec t = anschlussserie::comparison_template(s.items, s.model, d.series.template_window).spec;
+  EXPECT_FLOAT_EQ(d.series.input.projection, t.projection);
+  EXPECT_FLOAT_EQ(d.series.input.recess, t.recess);
+  EXPECT_TRUE(d.state.direct_input) << "the measures row stands under the direct entry";
+  ImGui::SetScrollY(w, w->ScrollMax.y);  // on a 900-point screen the footer lies below the window's fold
   e.step();
   ImGui::ActivateItem(w->GetID("Direkt vorbereiten"));
   e.step(2);
