@@ -66,7 +66,7 @@ void show_password_prompt(CaptureDialogState& dialog, const CaptureWindowHost& h
                    ImGuiInputTextFlags_Password | ImGuiInputTextFlags_CallbackResize,
                    password_resize,
                    &dialog.password);
-  const bool entered = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGuiKey_Enter);
+  const bool entered = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
   gap(10);
   if (ImGui::Button("Abbrechen")) {
     reset_capture_dialog(dialog);

@@ -809,7 +809,7 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
       }
     }
   }
-  if (enabled && !w.work && ImGui::IsKeyPressed(ImGuiKey_Escape) && ImGui::IsWindowFocused()) series_close_gesture(w);
+  if (enabled && !w.work && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) && ImGui::IsWindowFocused()) series_close_gesture(w);
   if (!w.open) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
 }

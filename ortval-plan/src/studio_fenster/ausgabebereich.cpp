@@ -16,6 +16,7 @@
 #include "ortval-plan/src/buero/buero.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/detail_serie/output.hpp"
+#include "ortval-plan/src/dialog_pieces/journal_identity.hpp"
 #include "ortval-plan/src/export/package.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
@@ -259,8 +260,10 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
 
   if (w.identifier_window_open) {
     ImGui::SetNextWindowSize(ImVec2(760, 520), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin("Objektkennungen##fenster", &w.identifier_window_open, ImGuiWindowFlags_NoCollapse))
+    if (ImGui::Begin("Objektkennungen##fenster", &w.identifier_window_open, ImGuiWindowFlags_NoCollapse)) {
+      dialog_pieces::identity_dialog_heading(w.identifier_window_open);
       baustelle_dialog::show_element_identity_list(s.items, s.model, size.x, size.y);
+    }
     ImGui::End();
   }
 
