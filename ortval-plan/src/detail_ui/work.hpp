@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,15 @@ struct DetailPaneState {
   PaneRect last_pane;  // the pane's screen rectangle in the last frame
 };
 
+// The junctions the detail panel works on (element ids of the storey), one of them focused; rebuilt
+// against the model and the order bookkeeping.
+struct JunctionSelection {
+  std::set<std::uint32_t> selected;
+  std::optional<std::uint32_t> focused;
+  bool stale = false, valid = false;
+  bool has_order = false;  // a selected junction has a draft, is queued or is being worked on
+};
+
 struct DetailWork {
   std::uint8_t junction{};  // 0 "Fensterbank" … 4 "Deckenrand"
   std::uint8_t tab{};       // 0 "Aufbau", 1 "Prüfung", 2 "Verlauf"
@@ -58,6 +68,7 @@ struct DetailWork {
   bool series_request = false;
   // Wall orders handed to the wall-type review, by wall: saving the type change checks against them.
   std::map<std::uint32_t, detail::DetailDraft> wall_type_drafts;
+  JunctionSelection junctions;
 };
 
 // At least two digits: 3 → "03".

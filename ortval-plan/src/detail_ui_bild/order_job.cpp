@@ -27,12 +27,7 @@ std::string refuse(app::EditorState& s, std::string text, std::uint8_t kind) {
 }
 
 void take_handed_over_service(app::EditorState& s, DetailOrderRun& run) {
-  if (!run.hand_over) return;
-  std::optional<lokal::SharedLocalModelService> service;
-  const auto poll = run.hand_over->poll(service);
-  if (poll == DetailServiceHandOver::Receiver::Poll::waiting) return;
-  if (poll == DetailServiceHandOver::Receiver::Poll::received) s.local_model = std::move(*service);
-  run.hand_over.reset();
+  lokal::take_handed_over_service(s.local_model, run.hand_over);
 }
 
 void end_job(DetailWork& work, DetailOrderRun& run, app::EditorState& s) {
@@ -136,17 +131,13 @@ std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& 
 void run_detail_order(assistenz::DetailOrder order, DetailServiceHandOver::Sender hand_over,
                       DetailOutcomeChannel::Sender result, lokal::SharedLocalModelService service) {
   DetailOrderOutcome outcome = std::string("Auftrag abgebrochen.");
-  if (!service) {
-    auto started = lokal::start_local_model_service();
-    if (!started) {
-      result.send(std::move(started.error().text));
-      plattform::fenster::wake_from_any_thread();
-      return;
-    }
-    service = std::make_shared<lokal::LocalModelService>(std::move(*started));
-    if (!hand_over.send(service)) service.reset();  // cancelled: the last holder ends the server
+  auto taken = lokal::service_for_worker(std::move(service), hand_over);
+  if (!taken) {
+    result.send(std::move(taken.error().text));
+    plattform::fenster::wake_from_any_thread();
+    return;
   }
-  if (service) {
+  if (service = std::move(*taken); service) {
     const lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*service);
     auto answer = assistenz::request_buildup_proposal(endpoint.port, endpoint.model, order);
     if (answer) outcome = std::move(*answer);

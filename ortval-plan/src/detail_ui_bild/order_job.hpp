@@ -17,12 +17,13 @@
 #include "ortval-plan/src/assistenz/baustoff/baustoff.hpp"
 #include "ortval-plan/src/detail_ui/work.hpp"
 #include "ortval-plan/src/lokal/dienst.hpp"
+#include "ortval-plan/src/lokal/uebergabe.hpp"
 
 namespace ortval::detail_ui {
 
 using DetailOrderOutcome = std::variant<assistenz::DetailOrder, std::string>;
 using DetailOutcomeChannel = grundlage::Channel<DetailOrderOutcome>;
-using DetailServiceHandOver = grundlage::Channel<lokal::SharedLocalModelService>;
+using DetailServiceHandOver = lokal::ServiceHandOver;
 
 struct RunningDetailOrder {
   std::uint32_t id{};

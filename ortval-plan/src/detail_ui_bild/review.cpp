@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/app/project.hpp"
@@ -41,6 +42,30 @@ void forget_detail_orders(DetailWork& work, app::EditorState& s, std::uint32_t c
   work.attempts.erase(component);
   std::erase(s.detail_orders.queue, component);
   if (s.detail_orders.queue.empty()) s.detail_orders.paused = false;
+}
+
+void refresh_junction_selection(DetailWork& work, const app::EditorState& s) {
+  JunctionSelection& j = work.junctions;
+  if (j.focused && !s.model.walls.contains(*j.focused) && !s.model.windows.contains(*j.focused)) j.focused.reset();
+  j.valid = true;
+  j.stale = false;
+  const std::vector<gebaeude::WallJunction> all = gebaeude::list_wall_junctions(s.items);
+  std::erase_if(j.selected, [&](std::uint32_t id) {
+    return std::none_of(all.begin(), all.end(), [&](const gebaeude::WallJunction& w) { return w.id == id; });
+  });
+  if (j.selected.empty() && !all.empty()) {
+    auto anchor = all.begin();
+    if (s.selection.item)
+      if (auto own = std::find_if(all.begin(), all.end(),
+                                  [&](const gebaeude::WallJunction& w) { return w.id == *s.selection.item; });
+          own != all.end())
+        anchor = own;
+    for (const gebaeude::WallJunction& w : all)
+      if (std::abs(w.at.x - anchor->at.x) <= 1e-6 && std::abs(w.at.y - anchor->at.y) <= 1e-6) j.selected.insert(w.id);
+  }
+  j.has_order = std::any_of(j.selected.begin(), j.selected.end(), [&](std::uint32_t id) {
+    return work.orders.contains(id) || queued(s, id) || work.running == id;
+  });
 }
 
 bool adopt_construction_state(DetailWork& work, app::EditorState& s, std::uint32_t component) {

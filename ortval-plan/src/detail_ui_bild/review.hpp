@@ -28,6 +28,11 @@ void forget_detail_orders(DetailWork& work, app::EditorState& editor, std::uint3
 // as the status notice) when a proposal is open, no order exists or it does not resolve.
 bool adopt_construction_state(DetailWork& work, app::EditorState& editor, std::uint32_t component);
 
+// Keeps the junction selection in step with the model and the orders: a focused junction without a detail
+// record is dropped, ids that are no junction any more leave the selection, an empty selection takes the
+// selected element's junction (else the first) with every junction at its point (within 1e-6 m).
+void refresh_junction_selection(DetailWork& work, const app::EditorState& editor);
+
 // Rebuilds the order from the current model (the user's build-up stays) and queues the component again.
 std::optional<std::string> restart_detail_order(DetailWork& work, app::EditorState& editor, std::uint32_t component);
 

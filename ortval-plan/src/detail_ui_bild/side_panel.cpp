@@ -219,35 +219,49 @@ void show_detail_bottom_row(DetailWork& work, app::EditorState& s, const detail:
   }
 }
 
-void show_detail_editor(DetailWork& work, app::EditorState& s, const detail::Basis& target) {
-  const detail::Spec reference = detail::lookup_detail_record(s.model, target);
+void show_detail_side_column(DetailWork& work, app::EditorState& s, const detail::Basis& target,
+                             const detail::Spec& reference, bool title) {
   const detail::Spec shown = shown_detail_spec(work, target, reference);
-  const ImVec2 avail = ImGui::GetContentRegionAvail();
-  const float column = std::clamp(avail.x * 0.3f, 280.0f, 400.0f);
-  ImGui::BeginChild("##detailspalte", {column, avail.y});
-  line(component_label(target.id, target.wall) + "   ·   " + std::string(junction_name(work.junction)), kInk, Font::semi);
+  if (title)
+    line(component_label(target.id, target.wall) + "   ·   " + std::string(junction_name(work.junction)), kInk,
+         Font::semi);
   ElementPick pick;
   detail_element_row(pick, s.items, target.id);
   // The small plan picks by click as the row does; an element without wall figures has no detail to show.
   if (const auto [figures, id] = phasen::pick_detail_object(s.items, target.id); figures) pick = {true, id};
   detail_tab_row(work.tab, work.orders.contains(target.id));
-  ImGui::BeginChild("##detailinhalt", {0, -(34 + ImGui::GetStyle().ItemSpacing.y + 8)});
+  // The scroll area is named by junction, component and tab, so each keeps its own scroll position.
+  const std::string area = "##detailinhalt-" + std::to_string(work.junction) + "-" + std::to_string(target.id) + "-" +
+                           std::to_string(work.tab);
+  const float rest = ImGui::GetContentRegionAvail().y - 58;
+  ImGui::BeginChild(area.c_str(), {0, std::max(rest, 40.0f)});
   show_detail_side_panel(work, s, target, shown, reference);
   ImGui::EndChild();
   show_detail_bottom_row(work, s, target);
+  if (element_pick_moves_focus(pick, target.id)) work.focus_request = pick.id;
+}
+
+void take_hand_edited_out_of_queue(const DetailWork& work, app::EditorState& s, std::uint32_t component) {
+  if (const auto order = work.orders.find(component);
+      order != work.orders.end() && order->second.status == detail::OrderStatus::edited) {
+    std::erase(s.detail_orders.queue, component);
+    if (s.detail_orders.queue.empty()) s.detail_orders.paused = false;
+  }
+}
+
+void show_detail_editor(DetailWork& work, app::EditorState& s, const detail::Basis& target) {
+  const detail::Spec reference = detail::lookup_detail_record(s.model, target);
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const float column = std::clamp(avail.x * 0.3f, 280.0f, 400.0f);
+  ImGui::BeginChild("##detailspalte", {column, avail.y});
+  show_detail_side_column(work, s, target, reference, true);
   ImGui::EndChild();
   ImGui::SameLine();
   ImGui::BeginChild("##detailzeichnungsfeld", {0, avail.y});
   // The side panel may have stored an edit this frame: the pane shows it at once.
   show_detail_drawing_pane(work, s.model, target, shown_detail_spec(work, target, reference));
   ImGui::EndChild();
-  // A hand edit takes the component out of the order queue: the user's draft comes first.
-  if (const auto order = work.orders.find(target.id);
-      order != work.orders.end() && order->second.status == detail::OrderStatus::edited) {
-    std::erase(s.detail_orders.queue, target.id);
-    if (s.detail_orders.queue.empty()) s.detail_orders.paused = false;
-  }
-  if (element_pick_moves_focus(pick, target.id)) work.focus_request = pick.id;
+  take_hand_edited_out_of_queue(work, s, target.id);
 }
 
 void choose_detail_junction(DetailWork& work, std::uint8_t junction) {

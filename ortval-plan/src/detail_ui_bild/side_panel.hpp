@@ -21,6 +21,15 @@ void show_detail_side_panel(DetailWork& work, app::EditorState& editor, const de
 // "Verwerfen", "Änderung prüfen" / "Übernehmen"; without an order "Detailserie als SVG ausgeben".
 void show_detail_bottom_row(DetailWork& work, app::EditorState& editor, const detail::Basis& target);
 
+// The side column in the current window: the title line (when `title` is set), the element row with the small
+// plan picker, the tab selector, the tab's scroll area (the available height less 58 points, at least 40)
+// and the bottom row. A pick of another element becomes the work's focus request.
+void show_detail_side_column(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
+                             const detail::Spec& reference, bool title);
+
+// A hand edit takes the component out of the order queue: the user's draft comes first.
+void take_hand_edited_out_of_queue(const DetailWork& work, app::EditorState& editor, std::uint32_t component);
+
 // The tab selector, the side column and the drawing pane beside it in the current window.
 void show_detail_editor(DetailWork& work, app::EditorState& editor, const detail::Basis& target);
 

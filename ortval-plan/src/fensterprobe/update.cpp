@@ -113,6 +113,8 @@ void update_app_frame(app::EditorState& state) {
   const bool earlier_run = o.window_probe || o.point_cloud_probe || o.start_path_probe;
   if (o.gpu_run_mode && !earlier_run) step_gpu_run(state, *o.gpu_run_mode);
   step_tour(state, o);
+  // The picture runs show the plan: without a tour step in progress the detail editor stays closed.
+  if (!current_tour() && kontrolle::has_picture_flag(process_arguments())) state.detail_focus.open = false;
   const auto frame_start = std::chrono::steady_clock::now();
   studio::run_editor_frame(state);
   const double frame_ms =

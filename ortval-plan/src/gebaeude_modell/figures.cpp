@@ -58,6 +58,19 @@ std::optional<detail::Basis> wall_figures(const Items& items, std::uint32_t id) 
   return b;
 }
 
+std::vector<WallJunction> list_wall_junctions(const Items& items) {
+  // The elements `wall_figures` finds, in one pass: the first item of an id, a window only with its host.
+  std::set<std::uint32_t> ids, seen;
+  for (const Item& item : items) ids.insert(item.id);
+  std::vector<WallJunction> out;
+  for (const Item& item : items) {
+    if (!seen.insert(item.id).second) continue;
+    if (item.kind == Kind::wall || (item.kind == Kind::window && ids.contains(item.host)))
+      out.push_back({item.id, {(item.a.x + item.b.x) / 2, (item.a.y + item.b.y) / 2}});
+  }
+  return out;
+}
+
 std::array<double, 3> item_size_mm(const Item& it) {
   if (it.kind == Kind::wall) return {it.thick * 1000, it.height * 1000, 0.0};
   return {length(it) * 1000, it.height * 1000, it.sill * 1000};

@@ -17,6 +17,16 @@ namespace ortval::gebaeude {
 // doors included, and for a window whose host is missing.
 std::optional<detail::Basis> wall_figures(const Items& items, std::uint32_t id);
 
+// The junction points of the storey's detail panel, one per wall and per window in its wall, in list order:
+// a wall at the middle of its axis, a window at its centre, so a window in the middle of its wall shares
+// the wall's point. The id is the element's.
+struct WallJunction {
+  std::uint32_t id{};
+  Pt at;
+  friend bool operator==(const WallJunction&, const WallJunction&) = default;
+};
+std::vector<WallJunction> list_wall_junctions(const Items& items);
+
 // Millimetres: a wall (thickness, height, 0), any other item (length, height, sill).
 std::array<double, 3> item_size_mm(const Item& item);
 

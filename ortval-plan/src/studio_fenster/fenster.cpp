@@ -54,6 +54,7 @@
 #include "ortval-plan/src/profil_bearbeitung/kurven.hpp"
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
 #include "ortval-plan/src/treppen_ui/window.hpp"
+#include "ortval-plan/src/typen_fenster/order.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
@@ -71,6 +72,11 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "turn") return open_turn_window(s), true;
   if (window == "plan_book") return open_plan_book(s), true;
   if (window == "transform_pick") return open_transform_pick(s), true;
+  if (window == "detail_review") {
+    HeldWindows& w = held_windows(s);
+    if (!w.detail) w.detail.emplace();
+    return open_detail_review(s, *w.detail), true;
+  }
   if (window == "analysis") {
     auto& w = held_windows(s);
     if (!w.analysis) w.analysis = analyse::open_analysis_window(s.items, s.model);
@@ -596,31 +602,6 @@ void show_asbuilt(app::EditorState& s, HeldWindows& w) {
   if (w.scan) laserscan::end_scan_room_request(*w.scan);
 }
 
-// The detail focus opens the editor; its own close control, or a focus without wall figures, ends it.
-void show_detail_window(app::EditorState& s, HeldWindows& w) {
-  if (!w.detail) w.detail.emplace();
-  // Orders that new walls and windows queued run and answer whether the editor is shown or not.
-  detail_ui::poll_detail_order(*w.detail, w.detail_run, s);
-  detail_ui::run_detail_order_queue(*w.detail, w.detail_run, s);
-  if (!s.detail_focus.open) return;
-  ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
-  bool open = true, shown = false;
-  if (ImGui::Begin("Konstruktionsdetails##fenster", &open, ImGuiWindowFlags_NoCollapse))
-    shown = detail_ui::show_detail_editor_window(*w.detail, s);
-  else
-    shown = true;  // collapsed or hidden: still open
-  ImGui::End();
-  if (!open || !shown) s.detail_focus.open = false;
-  // Another wall or window picked in the editor's element row: the plan and the editor follow it.
-  if (auto pick = std::exchange(w.detail->focus_request, std::nullopt); pick && s.detail_focus.open)
-    studio::focus_plan_element(s, *pick);
-  if (w.detail->status) {
-    app::show_status_notice(s, *w.detail->status, 0);
-    w.detail->status.reset();
-  }
-  if (std::exchange(w.detail->series_request, false)) save_detail_series_svg(s, choose_detail_series_file(s));
-}
-
 bool stair_orders_busy(const app::EditorState& s, const HeldWindows& w) {
   static const treppen_ui::StairOrders none;
   return treppen_ui::local_model_busy(s, w.stair_orders ? w.stair_orders->orders : none);
@@ -856,8 +837,14 @@ void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
 // A listening opening-move window takes its dictation before the assistant panel can.
 void take_window_results(app::EditorState& s) {
   take_detail_series_file(s);
-  if (!find_held_windows(s)) return;
+  if (!find_held_windows(s) && !s.detail_focus.open && s.detail_orders.queue.empty()) return;
   HeldWindows& w = held_windows(s);
+  // The first phase's order: the stair order's answer, the detail editor's check, the detail order's answer
+  // and the detail queue (which runs whether the editor is shown or not).
+  if (w.stair_orders && w.stair_orders->orders.job) treppen_ui::poll_stair_order(s, w.stair_orders->orders);
+  if (!w.detail) w.detail.emplace();
+  take_detail_results(s, *w.detail, w.detail_run);
+  take_detail_dictation(s, w.detail_workspace);
   gelaende::take_earthworks_dictation(w.earthworks, s);
   if (w.opening_move) journal::take_move_window_dictation(*w.opening_move, s);
   if (w.profile_body) profilbau::take_body_dictation(*w.profile_body, s);
@@ -880,7 +867,6 @@ void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
     w.stair_orders.emplace();
   }
   HeldWindows::StairOrderPanel& p = *w.stair_orders;
-  if (p.orders.job) treppen_ui::poll_stair_order(s, p.orders);
   if (s.views.stair_design_view && !p.workspace_seen) p.orders.panel_open = true;
   p.workspace_seen = s.views.stair_design_view;
   const bool storeys = s.model.house && s.model.house->levels.size() >= 2;
@@ -995,7 +981,7 @@ void show_held_windows(app::EditorState& s) {
   show_profile_body(s, w);
   show_transitions(s, w);
   show_survey_windows(s, w.survey);
-  show_detail_window(s, w);
+  if (w.detail) finish_detail_requests(s, *w.detail);
   show_stair_order_strip(s, w);
   if (w.earthworks) {
     ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
@@ -1164,6 +1150,12 @@ bool show_work_area(app::EditorState& s, float left, float top, float bottom) {
     show_services_workspace(s, *w.services, left, top, bottom);
     return true;
   }
+  // A junction opened from the section shows its detail; closing it returns to the section.
+  if (s.detail_focus.open) {
+    HeldWindows& w = held_windows(s);
+    if (!w.detail) w.detail.emplace();
+    if (show_detail_workspace(s, *w.detail, w.detail_run, w.detail_workspace, left, top, bottom)) return true;
+  }
   if (s.views.section_view) {
     HeldWindows& w = held_windows(s);
     if (!w.section) w.section = std::make_unique<SectionWorkspace>();
@@ -1191,6 +1183,7 @@ void leave_project(app::EditorState& s) {
 }  // namespace
 
 void install() {
+  typen::fenster::install_wall_type_order_save(save_detail_wall_type_order);
   studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area, show_stair_area,
                                 take_window_results, shared_account, leave_project});
 }

@@ -37,6 +37,7 @@
 #include "ortval-plan/src/stapel_dialog/dialog.hpp"
 #include "ortval-plan/src/studio_fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/studio_fenster/detailbereich.hpp"
 #include "ortval-plan/src/studio_fenster/fensterdetailsfenster.hpp"
 #include "ortval-plan/src/studio_fenster/schnittbereich.hpp"
 #include "ortval-plan/src/studio_fenster/technikbereich.hpp"
@@ -59,6 +60,7 @@ struct HeldWindows {
   // The construction detail editor; shown while the detail focus is open, its orders kept when it closes.
   std::optional<detail_ui::DetailWork> detail;
   detail_ui::DetailOrderRun detail_run;  // its queued orders to the local model, run while the editor is closed too
+  DetailWorkspace detail_workspace;       // its assistant bar's order text and dictation
   // The stair orders to the local model with their panel along the bottom; the panel opens with the stair
   // workspace and stays while a design exists, so a running order can be watched from the plan.
   struct StairOrderPanel {

@@ -31,12 +31,7 @@ void show_order_message(app::EditorState& s, StairOrders& orders, std::string te
 }
 
 void take_handed_over_service(app::EditorState& s, StairOrders& orders) {
-  if (!orders.hand_over) return;
-  std::optional<lokal::SharedLocalModelService> service;
-  const auto poll = orders.hand_over->poll(service);
-  if (poll == ServiceHandOver::Receiver::Poll::waiting) return;
-  if (poll == ServiceHandOver::Receiver::Poll::received) s.local_model = std::move(*service);
-  orders.hand_over.reset();
+  lokal::take_handed_over_service(s.local_model, orders.hand_over);
 }
 
 void end_job(app::EditorState& s, StairOrders& orders) {
@@ -89,17 +84,13 @@ std::optional<std::string> start_stair_order(app::EditorState& s, StairOrders& o
 void run_stair_order_worker(treppe::StairDesign snapshot, ServiceHandOver::Sender hand_over,
                             StairOutcomeChannel::Sender result, lokal::SharedLocalModelService service) {
   StairOrderOutcome outcome = std::string("Auftrag abgebrochen.");
-  if (!service) {
-    auto started = lokal::start_local_model_service();
-    if (!started) {
-      result.send(std::move(started.error().text));
-      plattform::fenster::wake_from_any_thread();
-      return;
-    }
-    service = std::make_shared<lokal::LocalModelService>(std::move(*started));
-    if (!hand_over.send(service)) service.reset();  // cancelled: the last holder ends the server
+  auto taken = lokal::service_for_worker(std::move(service), hand_over);
+  if (!taken) {
+    result.send(std::move(taken.error().text));
+    plattform::fenster::wake_from_any_thread();
+    return;
   }
-  if (service) {
+  if (service = std::move(*taken); service) {
     const lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*service);
     auto answer = translate_stair_order(endpoint.port, endpoint.model, snapshot);
     if (answer) outcome = std::move(*answer);

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/agent/antworten.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/lokal/dienst.hpp"
+#include "ortval-plan/src/lokal/uebergabe.hpp"
 #include "ortval-plan/src/treppe/design.hpp"
 #include "ortval-plan/src/treppen_ui/order_bar.hpp"
 
@@ -19,7 +20,7 @@ namespace ortval::treppen_ui {
 // The one outcome of a worker: the model's answer or a message text.
 using StairOrderOutcome = std::variant<agent::Answer, std::string>;
 using StairOutcomeChannel = grundlage::Channel<StairOrderOutcome>;
-using ServiceHandOver = grundlage::Channel<lokal::SharedLocalModelService>;
+using ServiceHandOver = lokal::ServiceHandOver;
 
 struct StairOrderJob {
   treppe::StairDesign snapshot;  // the design at the start, with the prepared order text as its task

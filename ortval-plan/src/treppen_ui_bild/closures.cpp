@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 
 #include "Plattform/gui/fonts.hpp"
@@ -212,11 +213,12 @@ void transitions_page_frame(bool enabled, float page_width, float page_height,
                             const std::function<void(bool wide)>& header, const std::function<void()>& body) {
   DisabledScope scope(!enabled);
   const bool wide = page_width >= 740.0f;
-  const float row = ImGui::GetFrameHeight();
-  ImGui::BeginChild("##uebergaenge_kopf", {ImGui::GetContentRegionAvail().x, row}, false,
-                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  // The header is one row of the page, not a scope of its own: its controls keep the dialog's ids.
+  const float top = ImGui::GetCursorPosY();
+  ImGui::BeginGroup();
   header(wide);
-  ImGui::EndChild();
+  ImGui::EndGroup();
+  ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), top + ImGui::GetFrameHeightWithSpacing()));
   ImGui::Dummy({0, 6});
   ImGui::Separator();
   ImGui::Dummy({0, 6});

@@ -25,4 +25,11 @@ grundlage::Result<void> start_wall_type_order(app::EditorState& state, const Pre
 grundlage::Result<void> save_wall_type_order(app::EditorState& state, PreparedDrafts& prepared,
                                              entwurf::TypeApplication applied);
 
+// How the window module that holds the detail editor saves a draft that reviews a wall-build-up order
+// (against its reviewed drafts, which the type panel cannot see). Installed once before the first frame;
+// while none is installed such a draft saves as any other.
+using WallTypeOrderSave = grundlage::Result<void> (*)(app::EditorState&, entwurf::TypeApplication);
+void install_wall_type_order_save(WallTypeOrderSave save);
+WallTypeOrderSave wall_type_order_save();
+
 }  // namespace ortval::typen::fenster

@@ -19,6 +19,7 @@
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/typen_entwurf/order.hpp"
+#include "ortval-plan/src/typen_fenster/order.hpp"
 
 namespace ortval::typen::fenster {
 namespace {
@@ -430,6 +431,14 @@ bool save_type_draft(app::EditorState& s) {
   if (!applied) {
     d.message = applied.error().text;
     return false;
+  }
+  if (const WallTypeOrderSave save = wall_type_order_save(); d.order && save) {
+    // A success closes the draft with the order: `d` is gone then.
+    if (auto ok = save(s, std::move(*applied)); !ok) {
+      d.message = ok.error().text;
+      return false;
+    }
+    return true;
   }
   if (auto ok = journal::apply_model_change(s, std::move(applied->items), std::move(applied->model), false);
       !ok) {

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
+#include "ortval-plan/src/treppen_ui_bild/closures.hpp"
 #include "ortval-plan/src/uebergaenge/modell.hpp"
 #include "ortval-plan/src/uebergaenge_dialog/eingabe.hpp"
 #include "ortval-plan/src/uebergaenge_dialog_plan/plan.hpp"
@@ -431,9 +432,11 @@ bool draw_transition_footer(TransitionDialog& d, app::EditorState& editor, const
 TransitionWindowResult draw_transition_window(TransitionDialog& d, app::EditorState& editor,
                                               const TransitionHost& host, float width) {
   if (poll_transition_job(d, editor)) return {true, true};
-  draw_transition_header(d, host, width);
-  ImGui::Separator();
-  draw_transition_body(d, editor, width);
+  // The status lines and the footer keep four rows below the page.
+  const float page_height = std::max(1.0f, ImGui::GetContentRegionAvail().y - 4 * ImGui::GetFrameHeightWithSpacing());
+  treppen_ui::transitions_page_frame(
+      true, std::max(1.0f, ImGui::GetContentRegionAvail().x), page_height,
+      [&](bool) { draw_transition_header(d, host, width); }, [&] { draw_transition_body(d, editor, width); });
   ImGui::Separator();
   TransitionWindowResult out;
   out.close = draw_transition_status(d);

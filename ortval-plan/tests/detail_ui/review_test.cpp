@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <set>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/detail_ablage/ablage.hpp"
@@ -179,6 +180,56 @@ TEST(DetailReview, BottomRowWithoutAnOrderRequestsTheSeries) {
   }
   EXPECT_TRUE(r.work.series_request);
   EXPECT_TRUE(r.work.orders.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Wall 1 runs (0,0)–(10,0) in the fixture: a window in its middle shares its junction point.
+TEST(DetailReview, JunctionSelectionFollowsTheModelAndTheOrders) {
+  struct Row {
+    const char* name;
+    std::set<std::uint32_t> selected;
+    std::optional<std::uint32_t> selected_element;
+    std::set<std::uint32_t> expected;
+  };
+  const Row rows[] = {
+      {"kept ids stay, gone ones leave", {1, 2, 77}, std::nullopt, {1, 2}},
+      {"empty: the selected element with its point", {}, 2, {2}},
+      {"empty: a window and its wall at one point go together", {}, 50, {1, 50}},
+      {"empty without a selected junction: the first", {}, 900, {1, 50}},
+  };
+  for (const Row& row : rows) {
+    Review r;
+    r.s.items.push_back(fixtures::window(50, {4, 0}, {6, 0}, 1));
+    r.s.items.push_back(fixtures::door(900, {7, 0}, {8, 0}, 1));
+    r.work.junctions.selected = row.selected;
+    r.work.junctions.stale = true;
+    if (row.selected_element) r.s.selection.item = row.selected_element;
+    detail_ui::refresh_junction_selection(r.work, r.s);
+    EXPECT_EQ(r.work.junctions.selected, row.expected) << row.name;
+    EXPECT_TRUE(r.work.junctions.valid && !r.work.junctions.stale) << row.name;
+    EXPECT_FALSE(r.work.junctions.has_order) << row.name;
+  }
+
+  Review r;
+  r.work.junctions.focused = 3;
+  detail_ui::refresh_junction_selection(r.work, r.s);
+  EXPECT_EQ(r.work.junctions.focused, std::nullopt) << "no detail record holds junction 3";
+  r.work.junctions = {{2}, 1};
+  r.s.model.walls[1] = detail::lookup_detail_record(r.s.model, r.target);
+  detail_ui::refresh_junction_selection(r.work, r.s);
+  EXPECT_EQ(r.work.junctions.focused, 1u);
+  for (int how = 0; how < 3; ++how) {
+    Review o;
+    o.work.junctions.selected = {2};
+    if (how == 0) o.work.orders[2] = {};
+    if (how == 1) o.s.detail_orders.queue = {2};
+    if (how == 2) o.work.running = 2;
+    detail_ui::refresh_junction_selection(o.work, o.s);
+    EXPECT_TRUE(o.work.junctions.has_order) << how;
+  }
 }
 
 }  // namespace

@@ -489,7 +489,7 @@ TEST(DetailEditor, OpensFromTheSidePanelAndFromDAndClosesWithoutWallFigures) {
   Editor e;
   app::EditorState& s = *e.state;
   const auto window_drawn = [] {
-    const ImGuiWindow* w = ImGui::FindWindowByName("Konstruktionsdetails##fenster");
+    const ImGuiWindow* w = ImGui::FindWindowByName("##detail-zeichnung");
     return w && w->Active;
   };
   select_plan_element(s, 1);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/gebaeude_modell/services.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -29,6 +31,20 @@ TEST(WallFigures, WallAndWindow) {
   EXPECT_FALSE(wall_figures(items, 3));
   items[0].host = 9;
   EXPECT_FALSE(wall_figures(items, 2));
+}
+
+// Exactly the elements that have wall figures, once each, at their middle.
+TEST(WallFigures, JunctionsAreTheElementsWithFigures) {
+  Items items = {fixtures::window(2, {1, 0}, {2, 0}, 1), fixtures::wall(1, {0, 0}, {5, 0}),
+                 fixtures::door(3, {3, 0}, {4, 0}, 1),   fixtures::window(4, {3, 0}, {4, 0}, 9),
+                 fixtures::wall(1, {0, 9}, {5, 9})};
+  const std::vector<WallJunction> expected{{2, {1.5, 0}}, {1, {2.5, 0}}};
+  EXPECT_EQ(list_wall_junctions(items), expected);
+  for (const Item& it : items) {
+    const bool listed = std::ranges::any_of(expected, [&](const WallJunction& j) { return j.id == it.id; });
+    EXPECT_EQ(listed, wall_figures(items, it.id).has_value()) << it.id;
+  }
+  EXPECT_TRUE(list_wall_junctions({}).empty());
 }
 
 TEST(StoreyContext, StairsAndChanges) {
