@@ -4,6 +4,7 @@
 #include "ortval-plan/src/aufnahme_dialog_freigabe/release.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/ausgabe/output.hpp"
 #include "ortval-plan/src/beispiel/example_plan.hpp"
@@ -408,6 +410,52 @@ TEST_F(ReleaseWithCapture, PlanBookIssueWaitsForTheCheckAndAChangedOriginalBlock
   EXPECT_TRUE(book.held);
   EXPECT_EQ(std::distance(fs::directory_iterator(issues), fs::directory_iterator()), 1);
   EXPECT_EQ(editor.model.sheets.log.size(), 1u);
+}
+
+// Escape on the release window cancels the check as "Abbrechen" does; the order is then refused with the
+// check's cancellation text and the window closes.
+TEST(EvidenceRelease, EscapeOnTheReleaseWindowCancelsTheCheck) {
+  plattform::gui::HeadlessGui gui{1300, 900};
+  app::EditorState editor = sample_editor();
+  CaptureDialogState dialog;
+  dialog.open = true;
+  // A check that goes on until it is cancelled.
+  start_capture_job(dialog, {}, "Belege im Projektordner prüfen", [](grundlage::CancelFlag cancel, JobSlot slot, Repaint) {
+    while (grundlage::check_cancelled(cancel)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    slot.put(JobResult(grundlage::Message{grundlage::check_cancelled(cancel).error().text}));
+  });
+  ASSERT_TRUE(dialog.job);
+  std::optional<PendingOutput> parked = snapshot_output_request(editor, MeasureReportOrder{"/nirgends"});
+  aufmass::MeasureDialog workspace;
+  workspace.editing = true;
+  const ReleaseContext context{&workspace, false, {}};
+  const auto frame = [&] {
+    gui.begin_frame();
+    if (parked) {
+      const bool cancel = show_release_window(parked->order, dialog);
+      drive_output_release(editor, dialog, parked, context, {}, cancel);
+      if (!parked) close_release_window();
+    }
+    gui.end_frame();
+  };
+  frame();
+  frame();
+  ASSERT_TRUE(parked);
+  EXPECT_TRUE(ImGui::IsPopupOpen("Belege vor der Ausgabe", ImGuiPopupFlags_AnyPopupId));
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyMap[ImGuiKey_Escape] = 300;
+  io.KeysDown[300] = true;
+  frame();
+  io.KeysDown[300] = false;
+  for (int n = 0; parked && n < 5000; ++n) {
+    frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(parked);
+  frame();
+  EXPECT_EQ(workspace.message, "Vorgang abgebrochen. Das Modell ist unverändert.");
+  EXPECT_FALSE(dialog.open);
+  EXPECT_FALSE(ImGui::IsPopupOpen("Belege vor der Ausgabe", ImGuiPopupFlags_AnyPopupId));
 }
 
 TEST(EvidenceRelease, WindowTexts) {
