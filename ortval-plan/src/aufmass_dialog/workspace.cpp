@@ -94,12 +94,17 @@ grundlage::Result<void> take_over_field_book(MeasureDialog& d, app::EditorState&
   return {};
 }
 
-void show_survey_workspace(MeasureDialog& d, app::EditorState& editor, WorkspaceRequests& requests) {
+void show_survey_workspace(MeasureDialog& d, app::EditorState& editor, WorkspaceRequests& requests,
+                           const std::function<void()>& header_buttons) {
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const float width = std::clamp(avail.x - 72, 530.f, 1010.f);
   const bool narrow = width < 900;
   const float height = std::clamp(avail.y - (narrow ? 320 : 288), 210.f, 565.f);
   pieces::heading("Aufmaß", 21);
+  if (header_buttons) {
+    ImGui::SameLine(std::max(0.f, width - 230));
+    header_buttons();
+  }
   pieces::spaced_separator(6);
 
   const std::vector<ControlRow> rows = working_control_rows(d, editor);

@@ -3,6 +3,7 @@
 // panel, the summary of the marked changes, and the footer that takes them over, discards them or closes;
 // the requests go to the editor.
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
@@ -37,6 +38,8 @@ bool press_workspace_close(MeasureDialog& dialog);
 // book changed meanwhile or the copy does not pass the field-book check.
 grundlage::Result<void> take_over_field_book(MeasureDialog& dialog, app::EditorState& editor);
 
-void show_survey_workspace(MeasureDialog& dialog, app::EditorState& editor, WorkspaceRequests& requests);
+// `header_buttons` draws the report buttons at the right end of the heading row.
+void show_survey_workspace(MeasureDialog& dialog, app::EditorState& editor, WorkspaceRequests& requests,
+                           const std::function<void()>& header_buttons = {});
 
 }  // namespace ortval::aufmass

@@ -164,6 +164,15 @@ const EvidenceCheckReport* stored_report_if_current(const CaptureDialogState& di
   return &*dialog.check_report;
 }
 
+void open_capture_dialog(CaptureDialogState& dialog, const app::EditorState& editor, const DialogHost& host) {
+  dialog.open = true;
+  dialog.item_input = editor.selection.item ? std::to_string(*editor.selection.item) : std::string();
+  dialog.filter.clear();
+  dialog.selected_row = 0;
+  dialog.viewer.reset();
+  if (!editor.model.media.empty()) start_evidence_check(dialog, editor, host);
+}
+
 void start_evidence_check(CaptureDialogState& dialog, const app::EditorState& editor,
                           const DialogHost& host) {
   const auto plan = plan_path_of(editor);

@@ -78,6 +78,9 @@ std::optional<std::string> poll_capture_job(CaptureDialogState& dialog, app::Edi
 const EvidenceCheckReport* stored_report_if_current(const CaptureDialogState& dialog,
                                                     const app::EditorState& editor);
 
+// The dialog opened fresh: the item-number input holds the selected item's number, filter, row and viewer
+// are cleared (job, message and check report stay), and the project's originals are checked when it has any.
+void open_capture_dialog(CaptureDialogState& dialog, const app::EditorState& editor, const DialogHost& host);
 // The depot check of the plan's originals, when the plan has a file and capture projects.
 void start_evidence_check(CaptureDialogState& dialog, const app::EditorState& editor, const DialogHost& host);
 // "Vorschau öffnen": the pending file opened with the typed password, which is wiped here.

@@ -9,6 +9,10 @@
 #include "ortval-plan/src/aufmass/kontrollstand/analysis.hpp"
 #include "ortval-plan/src/aufmass_kontrollstand_dialog/control.hpp"
 #include "ortval-plan/src/aufnahme_depot/depot.hpp"
+#include "ortval-plan/src/ausgabe/output.hpp"
+#include "ortval-plan/src/ausgabe_ui/release.hpp"
+#include "ortval-plan/src/buero/buero.hpp"
+#include "ortval-plan/src/export/package.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
 
@@ -28,6 +32,28 @@ std::string byte_text(std::uint64_t bytes) {
 
 bool workspace_unchanged(const aufmass::MeasureDialog& w) {
   return w.editing && w.observations == w.observations_at_open && w.form == w.form_at_open;
+}
+
+constexpr const char* draft_open_text = "Bitte zuerst den Entwurf übernehmen oder verwerfen.";
+
+bool panel_idle(const ReleaseContext& context) {
+  return context.output_panel && !context.output_panel->draft && !context.output_worker_busy &&
+         !context.output_panel->running_order;
+}
+
+grundlage::Result<std::string> write_package(const PackageOrder& order, app::EditorState& editor,
+                                             const ReleaseContext& context) {
+  if (!panel_idle(context)) return fail(draft_open_text);
+  if (auto valid = buero::validate_project_meta(editor.model.meta); !valid) return std::unexpected(valid.error());
+  auto files = ausgabe_export::write_output_package(editor.items, editor.model);
+  if (!files) return std::unexpected(files.error());
+  std::vector<studio::paket::PackageFile> package;
+  package.reserve(files->size());
+  for (ausgabe_export::OutputFile& f : *files) package.push_back({std::move(f.name), std::move(f.bytes)});
+  auto folder = studio::paket::publish_file_package(order.folder, ausgabe::plan_base_name(editor.model.meta), package);
+  if (!folder) return std::unexpected(folder.error());
+  context.output_panel->last_package_folder = *folder;
+  return std::to_string(package.size()) + " Dateien gespeichert   ·   " + *folder;
 }
 
 }  // namespace
@@ -54,21 +80,55 @@ grundlage::Result<void> check_evidence_release(const CaptureDialogState& dialog,
   return {};
 }
 
-PendingOutput snapshot_output_request(const app::EditorState& editor, OutputOrder order) {
-  return {gebaeude::clone_model(editor.model), std::move(order), editor.items};
+PendingOutput snapshot_output_request(const app::EditorState& editor, OutputOrder order,
+                                      const ReleaseContext& context) {
+  PendingOutput snapshot{{}, std::move(order), editor.items, {}, {}, {}};
+  snapshot.document = gebaeude::clone_model(editor.model);
+  if (const ausgabe_ui::OutputOrder* panel = context.output_panel) {
+    snapshot.draft = panel->draft;
+    snapshot.suggestion = panel->suggestion;
+    snapshot.order_text = panel->order_text;
+  }
+  return snapshot;
+}
+
+grundlage::Result<void> check_package_ready(const app::EditorState& editor, const ReleaseContext& context) {
+  if (!panel_idle(context)) return fail(draft_open_text);
+  return buero::validate_project_meta(editor.model.meta);
 }
 
 bool output_request_still_valid(const PendingOutput& snapshot, const app::EditorState& editor,
                                 const ReleaseContext& context) {
   if (!gebaeude::same_items(snapshot.items, editor.items)) return false;
   if (!gebaeude::models_equal(snapshot.document, editor.model)) return false;
-  if (std::holds_alternative<MeasureReportOrder>(snapshot.order))
-    return context.workspace && workspace_unchanged(*context.workspace);
-  return context.control_open;
+  switch (snapshot.order.index()) {
+    case 0: return context.workspace && workspace_unchanged(*context.workspace);
+    case 1: return context.control_open;
+    case 2: {
+      const ausgabe_ui::OutputOrder* panel = context.output_panel;
+      return panel && panel->draft == snapshot.draft && panel->suggestion == snapshot.suggestion &&
+             panel->order_text == snapshot.order_text && !context.output_worker_busy && !panel->running_order;
+    }
+    case 3: return context.output_panel && check_package_ready(editor, context).has_value();
+    default: return context.issue_preparation && context.issue_preparation->held.has_value();
+  }
+}
+
+grundlage::Result<std::string> release_prepared_output(app::EditorState& editor,
+                                                       planbuch_editor::PlanBookWorkspace* preparation,
+                                                       const std::string& target) {
+  if (!preparation || !preparation->held) return fail("Bitte den Ausgabestand erneut vorbereiten.");
+  const planbuch::Sheets view = preparation->sheets;
+  planbuch::IssuePackage prepared = std::move(*preparation->held);
+  preparation->held.reset();
+  auto released = ausgabe_ui::release_prepared_issue(std::move(prepared), editor, view, target);
+  if (!released) return released;
+  preparation->original = preparation->sheets = editor.model.sheets;
+  return released;
 }
 
 grundlage::Result<std::string> perform_output_order(const OutputOrder& order, const CaptureDialogState& dialog,
-                                                    app::EditorState& editor) {
+                                                    app::EditorState& editor, const ReleaseContext& context) {
   if (auto ok = check_evidence_release(dialog, editor); !ok) return std::unexpected(ok.error());
   if (const auto* report = std::get_if<MeasureReportOrder>(&order)) {
     const std::string csv = aufmass::write_control_csv(editor.model.survey.observations,
@@ -77,32 +137,52 @@ grundlage::Result<std::string> perform_output_order(const OutputOrder& order, co
     if (!folder) return std::unexpected(folder.error());
     return "Gesichert in " + *folder;
   }
-  return aufmass::kontrollstand::apply_control_request(std::get<ControlOrder>(order).request, editor);
+  if (const auto* control = std::get_if<ControlOrder>(&order))
+    return aufmass::kontrollstand::apply_control_request(control->request, editor);
+  if (std::holds_alternative<AdoptPlanOrder>(order)) {
+    if (!context.output_panel) return fail("Kein neuer Stand.");
+    if (auto ok = ausgabe_ui::apply_output_settings(editor, *context.output_panel); !ok)
+      return std::unexpected(ok.error());
+    return std::string("Planstand übernommen. Strg+S sichert die Zeichnung.");
+  }
+  if (const auto* package = std::get_if<PackageOrder>(&order)) return write_package(*package, editor, context);
+  return release_prepared_output(editor, context.issue_preparation, std::get<IssuePreparedOrder>(order).target);
 }
 
-void deliver_output_result(const OutputOrder& order, const ReleaseContext& context, const std::string& text,
-                           bool is_error) {
-  if (std::holds_alternative<MeasureReportOrder>(order)) {
-    if (!context.workspace) return;
-    context.workspace->cached_result.reset();
-    context.workspace->message = text;
-    return;
+void deliver_output_result(const OutputOrder& order, app::EditorState& editor, const ReleaseContext& context,
+                           const std::string& text, bool is_error) {
+  switch (order.index()) {
+    case 0:
+      if (!context.workspace) return;
+      context.workspace->cached_result.reset();
+      context.workspace->message = text;
+      return;
+    case 1:
+      if (context.control_open && context.control_reply) context.control_reply(text, is_error);
+      return;
+    case 4:
+      if (context.issue_preparation) context.issue_preparation->status = text;
+      return;
+    default:
+      if (context.output_panel) context.output_panel->panel_message = is_error ? text : std::string();
+      if (!text.empty()) app::show_status_notice(editor, text, is_error ? 1 : 0);
+      return;
   }
-  if (context.control_open && context.control_reply) context.control_reply(text, is_error);
 }
 
 grundlage::Result<std::optional<std::string>> request_output(app::EditorState& editor, CaptureDialogState& dialog,
                                                              std::optional<PendingOutput>& parked,
-                                                             OutputOrder order, const DialogHost& host) {
+                                                             OutputOrder order, const DialogHost& host,
+                                                             const ReleaseContext& context) {
   if (!has_originals(editor)) {
-    auto done = perform_output_order(order, dialog, editor);
+    auto done = perform_output_order(order, dialog, editor, context);
     if (!done) return std::unexpected(done.error());
     return std::optional<std::string>(std::move(*done));
   }
   if (dialog.open || dialog.job) return fail("Es läuft bereits eine Prüfung der Aufnahmen.");
   start_evidence_check(dialog, editor, host);
   if (!dialog.job) return fail(dialog.message);
-  parked = snapshot_output_request(editor, std::move(order));
+  parked = snapshot_output_request(editor, std::move(order), context);
   // Open while the release window stands in for the capture dialog.
   dialog.open = true;
   if (host.repaint_after) host.repaint_after(0);
@@ -124,9 +204,9 @@ void drive_output_release(app::EditorState& editor, CaptureDialogState& dialog, 
     if (polled) return fail(*polled);
     if (!output_request_still_valid(snapshot, editor, context))
       return fail("Der Plan oder der Auftrag hat sich geändert. Bitte erneut prüfen.");
-    return perform_output_order(snapshot.order, dialog, editor);
+    return perform_output_order(snapshot.order, dialog, editor, context);
   }();
-  deliver_output_result(snapshot.order, context, result ? *result : result.error().text, !result);
+  deliver_output_result(snapshot.order, editor, context, result ? *result : result.error().text, !result);
   if (host.repaint_after) host.repaint_after(0);
 }
 
@@ -169,8 +249,15 @@ void field_book_report_buttons(aufmass::MeasureDialog& w, app::EditorState& edit
 }
 
 std::string release_heading(const OutputOrder& order) {
-  if (std::holds_alternative<MeasureReportOrder>(order)) return "Messbericht speichern";
-  return std::get<ControlOrder>(order).request.report_path ? "Kontrollbericht speichern" : "Maßkontrolle bestätigen";
+  switch (order.index()) {
+    case 0: return "Messbericht speichern";
+    case 1:
+      return std::get<ControlOrder>(order).request.report_path ? "Kontrollbericht speichern"
+                                                               : "Maßkontrolle bestätigen";
+    case 2: return "Planstand übernehmen";
+    case 3: return "Ausgabepaket speichern";
+    default: return "Ausgabestand im Planbuch freigeben";
+  }
 }
 
 std::string release_progress_text(std::uint64_t done, std::uint64_t total) {
@@ -209,6 +296,14 @@ bool show_release_window(const OutputOrder& order, const CaptureDialogState& dia
     ImGui::EndPopup();
   }
   return cancel;
+}
+
+void close_release_window() {
+  if (!ImGui::IsPopupOpen("Belege vor der Ausgabe")) return;
+  if (ImGui::BeginPopupModal("Belege vor der Ausgabe", nullptr, ImGuiWindowFlags_NoTitleBar)) {
+    ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
 }
 
 }  // namespace ortval::aufnahme

@@ -152,8 +152,8 @@ int draft_decision_row(float width, bool adopt_enabled) {
   return clicked;
 }
 
-void show_output_panel(app::EditorState& state, OutputOrder& order, int output_view, bool& identifier_window_open,
-                       std::string& status_info) {
+bool show_output_panel(app::EditorState& state, OutputOrder& order, int output_view, bool& identifier_window_open) {
+  bool adopt = false;
   const ausgabe::Meta& project = state.model.meta;
   const ausgabe::Meta start = order.draft ? *order.draft : project;
   ausgabe::Meta copy = start;
@@ -234,12 +234,7 @@ void show_output_panel(app::EditorState& state, OutputOrder& order, int output_v
     if (stale) coloured("Der Modellstand hat sich geändert. Bitte verwerfen und neu vorbereiten.", red);
     switch (draft_decision_row(w, changed && !stale && valid && !order.running_order)) {
       case 1: discard_output_draft(order); break;
-      case 2:
-        if (auto ok = apply_output_settings(state, order); !ok)
-          order.panel_message = ok.error().text;
-        else
-          status_info = "Planstand übernommen. Strg+S sichert die Zeichnung.";
-        break;
+      case 2: adopt = true; break;
       default: break;
     }
   } else {
@@ -270,6 +265,7 @@ void show_output_panel(app::EditorState& state, OutputOrder& order, int output_v
   }
   ImGui::PopStyleVar();
   ImGui::PopItemWidth();
+  return adopt;
 }
 
 }  // namespace ortval::ausgabe_ui

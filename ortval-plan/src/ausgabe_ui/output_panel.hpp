@@ -44,8 +44,8 @@ void discard_output_draft(OutputOrder& order);
 // clicked: 0 none, 1 discard, 2 adopt.
 int draft_decision_row(float width, bool adopt_enabled);
 
-// The panel; information for the status line goes to `status_info`.
-void show_output_panel(app::EditorState& state, OutputOrder& order, int output_view, bool& identifier_window_open,
-                       std::string& status_info);
+// The panel. True when "Übernehmen" was clicked: the host adopts the draft through the release of evidence
+// (`apply_output_settings` at its end).
+bool show_output_panel(app::EditorState& state, OutputOrder& order, int output_view, bool& identifier_window_open);
 
 }  // namespace ortval::ausgabe_ui

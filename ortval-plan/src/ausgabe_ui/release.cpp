@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "ortval-plan/src/app/project.hpp"
-#include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/ausgabe/output.hpp"
 #include "ortval-plan/src/planbuch/manifest.hpp"
 #include "ortval-plan/src/planbuch_druck/druck.hpp"
@@ -21,22 +20,8 @@ std::string issue_log_pending_message(const std::string& folder, const std::stri
   return "Paket in " + folder + " gespeichert. Protokoll im Projekt noch offen. " + error;
 }
 
-grundlage::Result<void> check_evidence_before_release(const app::EditorState& state) {
-  if (state.model.media.empty()) return {};
-  constexpr const char* unchecked = "Originale vor der Freigabe über Aufmaß → Aufnahmen prüfen.";
-  if (!state.current_file || state.current_file->path.empty()) return grundlage::fail(unchecked);
-  auto report = aufnahme::verify_depot_originals(state.current_file->path, state.model.media, nullptr);
-  if (!report) return grundlage::fail(unchecked);
-  for (const auto& [digest, failure] : report->results)
-    if (failure)
-      return grundlage::fail(
-          "Beleg fehlt oder wurde verändert. Belege vor der Freigabe unter Aufmaß → Aufnahmen erneut prüfen.");
-  return {};
-}
-
 grundlage::Result<std::string> release_prepared_issue(planbuch::IssuePackage prepared, app::EditorState& state,
                                                       const planbuch::Sheets& edited, const std::string& target_folder) {
-  if (auto ok = check_evidence_before_release(state); !ok) return std::unexpected(ok.error());
   if (planbuch::plan_book_state_digest(gebaeude::Doc{state.items}, state.model, edited) !=
       prepared.state_fingerprint)
     return grundlage::fail("Modell seit der Vorschau geändert. Erneut prüfen.");

@@ -14,11 +14,8 @@ std::string issue_folder_name(const ausgabe::Meta& meta, std::uint64_t number);
 
 std::string issue_log_pending_message(const std::string& folder, const std::string& error);
 
-// A project with capture originals releases only while every original in the plan's depot is there and
-// unchanged; the originals are read again here, since a check shown earlier may be out of date.
-grundlage::Result<void> check_evidence_before_release(const app::EditorState& state);
-
-// Consumes the prepared issue; the evidence check comes first; edited: the plan book the editor holds, from which it was prepared.
+// Consumes the prepared issue; edited: the plan book the editor holds, from which it was prepared. The
+// caller has passed the release of evidence (the output gate) just before.
 // Success: "Gespeichert und geprüft · {folder}". A project that moved on since the preparation is refused
 // before anything is written; a folder that fails its check stays on disk and the project unchanged.
 grundlage::Result<std::string> release_prepared_issue(planbuch::IssuePackage prepared, app::EditorState& state,

@@ -2,15 +2,73 @@
 
 #include <imgui.h>
 
+#include <chrono>
+
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/aufnahme_dialog/body.hpp"
+
 #include "ortval-plan/src/aufmass_belege_dialog/draw.hpp"
 #include "ortval-plan/src/aufmass_dialog/workspace.hpp"
 #include "ortval-plan/src/aufmass_kontrollstand_dialog/control.hpp"
 #include "ortval-plan/src/studio/befehle.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/studio_fenster/fenster.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
+
+aufnahme::DialogHost job_host() {
+  // Workers ask with 0 from their own thread; the dialog's poll asks with a delay on the UI thread.
+  return {[](int ms) {
+    if (ms <= 0)
+      plattform::fenster::wake_from_any_thread();
+    else
+      plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms));
+  }};
+}
+
+// Where an output may depend on and hand back to, as the windows stand in this frame.
+aufnahme::ReleaseContext release_context(app::EditorState& s, HeldWindows& held) {
+  aufnahme::ReleaseContext context;
+  SurveyWindows& w = held.survey;
+  context.workspace = w.workspace.get();
+  context.control_open = w.control != nullptr;
+  if (w.control)
+    context.control_reply = [&s, control = w.control.get()](std::string text, bool is_error) {
+      aufmass::kontrollstand::finish_control_action(*control, s, std::move(text), is_error);
+    };
+  if (held.output) {
+    context.output_panel = &held.output->order;
+    context.output_worker_busy = held.output->output_run.running() || s.jobs.plan_output_running;
+  }
+  context.issue_preparation = held.plan_book.get();
+  return context;
+}
+
+// The release window while an order waits, else the capture dialog while it is open.
+void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
+  SurveyWindows& w = held.survey;
+  const aufnahme::DialogHost host = job_host();
+  if (w.parked_output) {
+    const bool cancel = aufnahme::show_release_window(w.parked_output->order, w.capture);
+    aufnahme::drive_output_release(s, w.capture, w.parked_output, release_context(s, held), host, cancel);
+    if (!w.parked_output) aufnahme::close_release_window();
+    return;
+  }
+  if (!w.capture.open) return;
+  aufnahme::CaptureWindowHost window_host;
+  window_host.jobs = host;
+  if (aufnahme::show_capture_dialog(w.capture, s, window_host)) open_survey_workspace_window(s, w);
+}
+
+void show_workspace_header_buttons(app::EditorState& s, SurveyWindows& w) {
+  aufnahme::field_book_report_buttons(*w.workspace, s, w.capture, w.parked_output, job_host(),
+                                      [&s]() -> std::optional<std::string> {
+                                        const auto folder = project_folder_or_notice(s);
+                                        return folder ? std::optional(folder->string()) : std::nullopt;
+                                      });
+}
 
 void show_workspace(app::EditorState& s, SurveyWindows& w) {
   if (!w.workspace) return;
@@ -18,7 +76,7 @@ void show_workspace(app::EditorState& s, SurveyWindows& w) {
   ImGui::SetNextWindowSize(ImVec2(1080, 780), ImGuiCond_FirstUseEver);
   bool open = true;
   if (ImGui::Begin("Aufmaß##fenster", &open, ImGuiWindowFlags_NoCollapse))
-    aufmass::show_survey_workspace(*w.workspace, s, requests);
+    aufmass::show_survey_workspace(*w.workspace, s, requests, [&] { show_workspace_header_buttons(s, w); });
   ImGui::End();
   // The window's own close control acts as its close button: it asks first while changes are pending.
   if (!open && aufmass::press_workspace_close(*w.workspace)) requests.close = true;
@@ -75,11 +133,13 @@ void show_control(app::EditorState& s, SurveyWindows& w) {
       return;
     case ks::ControlResult::Kind::carry_out: {
       if (!result.request) return;
-      auto reply = ks::apply_control_request(*result.request, s);
-      if (reply)
-        ks::finish_control_action(*w.control, s, *reply, false);
-      else
+      // Confirmations and reports wait for the check of the capture originals; a parked one replies later.
+      auto reply = aufnahme::request_output(s, w.capture, w.parked_output, aufnahme::ControlOrder{*result.request},
+                                            job_host(), release_context(s, held_windows(s)));
+      if (!reply)
         ks::finish_control_action(*w.control, s, reply.error().text, true);
+      else if (*reply)
+        ks::finish_control_action(*w.control, s, **reply, false);
       return;
     }
   }
@@ -104,6 +164,22 @@ void open_sources_window_for_selection(app::EditorState& s, SurveyWindows& w) {
                                               s.selection.item.value_or(0));
 }
 
+void open_capture_window(app::EditorState& s, SurveyWindows& w) {
+  aufnahme::open_capture_dialog(w.capture, s, job_host());
+}
+
+void request_release_output(app::EditorState& s, aufnahme::OutputOrder order) {
+  HeldWindows& held = held_windows(s);
+  SurveyWindows& w = held.survey;
+  const aufnahme::ReleaseContext context = release_context(s, held);
+  const aufnahme::OutputOrder asked = order;
+  auto result = aufnahme::request_output(s, w.capture, w.parked_output, std::move(order), job_host(), context);
+  if (!result)
+    aufnahme::deliver_output_result(asked, s, context, result.error().text, true);
+  else if (*result)
+    aufnahme::deliver_output_result(asked, s, context, **result, false);
+}
+
 bool survey_windows_hold_work(const SurveyWindows& w) {
   return w.workspace && aufmass::workspace_pending(*w.workspace);
 }
@@ -112,6 +188,7 @@ void show_survey_windows(app::EditorState& s, SurveyWindows& w) {
   show_workspace(s, w);
   show_control(s, w);
   show_sources(s, w);
+  show_capture_and_release(s, held_windows(s));
 }
 
 }  // namespace ortval::studio_fenster

@@ -1,12 +1,15 @@
 #pragma once
 // "Aufmaß", the field book's working copy, and "Bestandskontrolle", the measurement control: opened from
-// their commands, drawn every frame, their requests carried out after the frame.
+// their commands, drawn every frame, their requests carried out after the frame. Beside them the capture
+// dialog's state, through which every output of the editor waits for a fresh check of the capture originals.
 #include <memory>
+#include <optional>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/aufmass_belege_dialog/window.hpp"
 #include "ortval-plan/src/aufmass_dialog/measure.hpp"
 #include "ortval-plan/src/aufmass_kontrollstand_dialog/window.hpp"
+#include "ortval-plan/src/aufnahme_dialog_freigabe/release.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -15,7 +18,15 @@ struct SurveyWindows {
   std::unique_ptr<aufmass::kontrollstand::ControlDialog> control;
   std::optional<aufmass::belege::SourcesWindow> sources;  // "Quellen am Bauteil"
   std::optional<gebaeude::Item> sources_last_part;
+  aufnahme::CaptureDialogState capture;                  // "Lokale Aufnahmeprojekte" and its evidence check
+  std::optional<aufnahme::PendingOutput> parked_output;  // an output waiting for that check
 };
+
+// "Lokale Aufnahmeprojekte" opened fresh; the check of the originals starts when the project has any.
+void open_capture_window(app::EditorState& state, SurveyWindows& windows);
+// An output through the release of evidence: at once without capture originals, else after a fresh check
+// of the originals in the release window. The result reaches the place that asked for it.
+void request_release_output(app::EditorState& state, aufnahme::OutputOrder order);
 
 // "Aufmaß" on a fresh working copy of the field book; an open one stays as it is.
 void open_survey_workspace_window(app::EditorState& state, SurveyWindows& windows);

@@ -245,14 +245,17 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   ImGui::SetNextWindowSize(ImVec2(side, height));
   ImGui::PushStyleColor(ImGuiCol_Border, IM_COL32(216, 225, 233, 255));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1);
+  bool adopt = false;
   if (ImGui::Begin("##ausgabe_seite", nullptr, fixed)) {
     ImGui::BeginChild("##ausgabe_formular", ImVec2(0, 0), false);
-    ausgabe_ui::show_output_panel(s, w.order, w.view, w.identifier_window_open, w.status_info);
+    adopt = ausgabe_ui::show_output_panel(s, w.order, w.view, w.identifier_window_open);
     ImGui::EndChild();
   }
   ImGui::End();
   ImGui::PopStyleVar();
   ImGui::PopStyleColor();
+  // "Übernehmen" waits for the check of the capture originals like every output.
+  if (adopt) request_release_output(s, aufnahme::AdoptPlanOrder{});
   if (!w.status_info.empty()) {
     app::show_status_notice(s, w.status_info, 0);
     w.status_info.clear();

@@ -29,7 +29,6 @@
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
-#include "ortval-plan/src/ausgabe_ui/release.hpp"
 #include "ortval-plan/src/blatt/blatt.hpp"
 #include "ortval-plan/src/detail_ui_bild/side_panel.hpp"
 #include "ortval-plan/src/fensterdetails_tafel/fensterdetails.hpp"
@@ -40,6 +39,8 @@
 #include "ortval-plan/src/dialog_pieces/journal_identity.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/studio_look/rich_text.hpp"
+#include "Grundlage/text/plain_text.hpp"
 #include "ortval-plan/src/stapel_dialog/fenster.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/laserscan_modell_fenster/seiten.hpp"
@@ -95,6 +96,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "body_link") return open_body_link_window(s), true;
   if (window == "profile_body") return start_profile_body_order(s), true;
   if (window == "transitions") return uebergaenge::open_transitions_window(s, held_windows(s).transitions), true;
+  if (window == "capture") return open_capture_window(s, held_windows(s).survey), true;
   if (window == "survey") return open_survey_workspace_window(s, held_windows(s).survey), true;
   if (window == "property_sources") return open_sources_window_for_selection(s, held_windows(s).survey), true;
   if (window == "measure_control") return open_measurement_control_window(s, held_windows(s).survey), true;
@@ -221,6 +223,52 @@ void open_profile_sketch(app::EditorState& s, const std::string& order_text) {
   if (!editor) return;
   w.profile = std::move(*editor);
   w.profile_open = true;
+}
+
+std::string transform_item_label(const app::Item& item) {
+  static constexpr const char* kinds[] = {"Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
+  const auto kind = static_cast<std::size_t>(item.kind);
+  return std::string(kind < std::size(kinds) ? kinds[kind] : "Bauteil") + " #" + std::to_string(item.id);
+}
+
+app::Items transform_picker_candidates(const app::Items& items, std::string_view search) {
+  const std::string key = grundlage::text::trimmed_lower(search);
+  app::Items found;
+  for (const app::Item& item : items)
+    if (key.empty() || grundlage::text::full_lower(transform_item_label(item)).find(key) != std::string::npos)
+      found.push_back(item);
+  return found;
+}
+
+void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& items, bool& close, bool& confirm) {
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowSize(ImVec2(std::clamp(display.x - 60, 355.f, 590.f), 0), ImGuiCond_Always);
+  bool open = true;
+  if (ImGui::Begin("Umformen · Auswahl", &open, ImGuiWindowFlags_NoCollapse)) {
+    studio::show_rich_text(studio::semibold_ink_text("Was möchtest du umformen?", 19));
+    ImGui::TextDisabled("Eine Wand nimmt ihre Fenster und Türen mit.");
+    ImGui::SetNextItemWidth(std::max(1.f, ImGui::GetContentRegionAvail().x - 10));
+    plattform::gui::text_field("##umformen_auftrag", pick.order_text, "Nummer oder Bauteil");
+    umformen::picker_action_row(items, pick.chosen, pick.message);
+    const app::Items candidates = transform_picker_candidates(items, pick.order_text);
+    ImGui::Separator();
+    const float height = std::clamp(ImGui::GetContentRegionAvail().y - 272, 125.f, 459.f);
+    if (ImGui::BeginChild("Umformen · verfügbare Bauteile", ImVec2(0, height), true)) {
+      ImGuiListClipper clipper;
+      clipper.Begin(int(candidates.size()));
+      // The rows run from the first shown to the end of the shown range.
+      while (clipper.Step()) umformen::picker_item_rows(clipper.DisplayStart, clipper.DisplayEnd, candidates, pick.chosen);
+    }
+    ImGui::EndChild();
+    ImGui::Separator();
+    if (!pick.message.empty())
+      ImGui::TextColored(ImVec4(174 / 255.f, 54 / 255.f, 34 / 255.f, 1), "%s", pick.message.c_str());
+    dialog_pieces::transform_picker_footer(pick.chosen.size(), close, [&] {
+      confirm = dialog_pieces::plain_choice_button("Weiter", 104);
+    });
+  }
+  ImGui::End();
+  if (!open) close = true;
 }
 
 void open_transform_pick(app::EditorState& s) {
@@ -439,13 +487,9 @@ void handle_plan_book_requests(app::EditorState& s, const planbuch_editor::Works
   if (!w.plan_book) return;
   planbuch_editor::PlanBookWorkspace& ws = *w.plan_book;
   // A prepared issue waits on its page until "Freigeben und Ordner wählen …" names the folder.
-  if (ws.held && requests.release_folder) {
-    planbuch::IssuePackage package = std::move(*ws.held);
-    ws.held.reset();
-    auto released = ausgabe_ui::release_prepared_issue(std::move(package), s, ws.sheets, *requests.release_folder);
-    ws.status = released ? *released : released.error().text;
-    if (released) ws.original = ws.sheets = s.model.sheets;
-  }
+  // Released through the check of the capture originals; the outcome lands in the plan book's status.
+  if (ws.held && requests.release_folder)
+    request_release_output(s, aufnahme::IssuePreparedOrder{*requests.release_folder});
   if (requests.apply) {
     if (auto valid = planbuch::check_plan_book(ws.sheets); !valid) {
       ws.status = valid.error().text;
@@ -1070,31 +1114,9 @@ void show_held_windows(app::EditorState& s) {
   }
   show_tool_windows(s, w);
   if (w.transform_pick) {
-    HeldWindows::TransformPick& pick = *w.transform_pick;
-    ImGui::SetNextWindowSize(ImVec2(560, 620), ImGuiCond_FirstUseEver);
-    bool open = true, close = false, confirm = false;
-    if (ImGui::Begin("Umformen · Auswahl", &open, ImGuiWindowFlags_NoCollapse)) {
-      ImGui::TextUnformatted("Was möchtest du umformen?");
-      ImGui::TextDisabled("Eine Wand nimmt ihre Fenster und Türen mit.");
-      ImGui::SetNextItemWidth(-1);
-      plattform::gui::text_field("##umformen_auftrag", pick.order_text, "Nummer oder Bauteil");
-      ImGui::TextUnformatted("Umformen · verfügbare Bauteile");
-      if (ImGui::BeginChild("##umformen_bauteile", ImVec2(0, -84), true)) {
-        ImGuiListClipper clipper;
-        clipper.Begin(int(s.items.size()));
-        while (clipper.Step())
-          umformen::picker_item_rows(clipper.DisplayStart, clipper.DisplayEnd - clipper.DisplayStart, s.items,
-                                     pick.chosen);
-      }
-      ImGui::EndChild();
-      umformen::picker_action_row(s.items, pick.chosen, pick.message);
-      if (!pick.message.empty()) ImGui::TextWrapped("%s", pick.message.c_str());
-      dialog_pieces::transform_picker_footer(pick.chosen.size(), close, [&] {
-        confirm = dialog_pieces::plain_choice_button("Weiter", 104);
-      });
-    }
-    ImGui::End();
-    if (!open || close)
+    bool close = false, confirm = false;
+    show_transform_picker(*w.transform_pick, s.items, close, confirm);
+    if (close)
       w.transform_pick.reset();
     else if (confirm)
       confirm_transform_pick(s);

@@ -128,6 +128,13 @@ void open_opening_series(app::EditorState& state);
 void open_network_window(app::EditorState& state);
 // "Profile zeichnen" on the active storey, unless it is open already; a refusal is its own status notice.
 void open_profile_sketch(app::EditorState& state, const std::string& order_text = {});
+// "Wand #12": the kind name and the item number.
+std::string transform_item_label(const app::Item& item);
+// The items whose label, in lower case, holds the search text trimmed and in lower case; all for an empty
+// search; in list order.
+app::Items transform_picker_candidates(const app::Items& items, std::string_view search);
+// "Umformen · Auswahl": search field, quick row, the candidates' rows, the message and the closing row.
+void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& items, bool& close, bool& confirm);
 // The transform pick window, unless it is open already.
 void open_transform_pick(app::EditorState& state);
 // "Weiter": the chosen elements become the selection (one of them the inspected item), the transform window

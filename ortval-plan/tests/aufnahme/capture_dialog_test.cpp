@@ -100,6 +100,32 @@ TEST_F(CaptureDialog, OpensTransfersAdoptsAndChecks) {
   EXPECT_NE(stored_report_if_current(dialog, editor), nullptr);
 }
 
+TEST_F(CaptureDialog, OpensFreshWithTheSelectedItemAndChecksOnlyWithOriginals) {
+  dialog.filter = "Nord";
+  dialog.selected_row = 3;
+  editor.selection.item = 17;
+  open_capture_dialog(dialog, editor, host);
+  EXPECT_TRUE(dialog.open);
+  EXPECT_EQ(dialog.item_input, "17");
+  EXPECT_TRUE(dialog.filter.empty());
+  EXPECT_EQ(dialog.selected_row, 0u);
+  EXPECT_FALSE(dialog.job);  // no capture originals, no check
+
+  open_preview();
+  EXPECT_EQ(finish(), std::nullopt);
+  start_capture_transfer(dialog, editor, host);
+  EXPECT_EQ(finish(), std::nullopt);
+  ASSERT_EQ(editor.model.media.size(), 1u);
+  close_capture_dialog(dialog);
+  editor.selection.item.reset();
+  open_capture_dialog(dialog, editor, host);
+  EXPECT_TRUE(dialog.item_input.empty());
+  ASSERT_TRUE(dialog.job);
+  EXPECT_EQ(dialog.job->status, "Belege im Projektordner prüfen");
+  EXPECT_EQ(finish(), std::nullopt);
+  EXPECT_NE(stored_report_if_current(dialog, editor), nullptr);
+}
+
 TEST_F(CaptureDialog, WrongPasswordReturnsToThePrompt) {
   open_preview("falsches Kennwort 1");
   EXPECT_EQ(finish(), "Kennwort oder Aufnahmeprojekt ungültig. Es wurde nichts übernommen.");

@@ -1,9 +1,10 @@
 // Output behind the release of evidence: at once without capture originals, refused while the capture
 // dialog is busy or the plan has no file, the gate without a current clean check, the snapshot that a
-// change invalidates, and the release window's texts.
+// change invalidates, the output panel's and the plan book's orders, and the release window's texts.
 #include "ortval-plan/src/aufnahme_dialog_freigabe/release.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,9 +12,14 @@
 #include <fstream>
 #include <thread>
 
+#include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/ausgabe/output.hpp"
 #include "ortval-plan/src/beispiel/example_plan.hpp"
+#include "ortval-plan/src/blatt/blatt.hpp"
+#include "ortval-plan/src/planbuch_ausgabe/issue.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
 namespace fs = std::filesystem;
@@ -103,10 +109,161 @@ TEST(EvidenceRelease, SnapshotFollowsPlanAndPanel) {
 
   std::string reply;
   context.control_reply = [&](std::string text, bool) { reply = std::move(text); };
-  deliver_output_result(control.order, context, "Kontrollbericht in /tmp", false);
+  deliver_output_result(control.order, editor, context, "Kontrollbericht in /tmp", false);
   EXPECT_EQ(reply, "Kontrollbericht in /tmp");
-  deliver_output_result(snapshot.order, context, "Gesichert in /tmp/Aufmass", false);
+  deliver_output_result(snapshot.order, editor, context, "Gesichert in /tmp/Aufmass", false);
   EXPECT_EQ(workspace.message, "Gesichert in /tmp/Aufmass");
+}
+
+std::size_t files_below(const fs::path& folder) {
+  std::size_t n = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) n += entry.is_regular_file();
+  return n;
+}
+
+// The output panel's and the plan book's orders on a project without capture originals.
+struct OutputOrders : ::testing::Test {
+  app::EditorState editor;
+  CaptureDialogState dialog;
+  std::optional<PendingOutput> parked;
+  ausgabe_ui::OutputOrder panel;
+  planbuch_editor::PlanBookWorkspace book;
+  fs::path dir = fs::temp_directory_path() / ("ortval-freigabe-ausgabe-" + std::to_string(::getpid()));
+  void SetUp() override {
+    auto f = fixtures::house_of(2, 0);
+    f.model.meta = ausgabe::Meta{};
+    app::install_project(editor, f.working, f.model, "Test");
+    book.sheets = blatt::new_plan_book(editor.model);
+    book.original = book.sheets;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  ReleaseContext context() {
+    ReleaseContext c;
+    c.output_panel = &panel;
+    c.issue_preparation = &book;
+    return c;
+  }
+  void prepare() {
+    auto p = planbuch::export_revision_package(editor.items, editor.model, book.sheets);
+    ASSERT_TRUE(p) << p.error().text;
+    book.held = std::move(*p);
+  }
+  std::string ask(OutputOrder order) {
+    auto r = request_output(editor, dialog, parked, std::move(order), {}, context());
+    EXPECT_FALSE(parked);
+    if (!r) return r.error().text;
+    EXPECT_TRUE(*r);
+    return r->value_or("");
+  }
+};
+
+TEST_F(OutputOrders, RunAtOnceWithoutOriginals) {
+  panel.draft = editor.model.meta;
+  panel.draft->revision = "B";
+  EXPECT_EQ(ask(AdoptPlanOrder{}), "Planstand übernommen. Strg+S sichert die Zeichnung.");
+  EXPECT_EQ(editor.model.meta.revision, "B");
+  EXPECT_FALSE(panel.draft);
+
+  const fs::path package = dir / ausgabe::plan_base_name(editor.model.meta);
+  const std::string saved = ask(PackageOrder{dir.string()});
+  ASSERT_TRUE(fs::is_directory(package)) << saved;
+  EXPECT_EQ(saved, std::to_string(files_below(package)) + " Dateien gespeichert   ·   " + package.string());
+  EXPECT_EQ(panel.last_package_folder, package.string());
+
+  const fs::path issues = dir / "Ausgaben";
+  fs::create_directories(issues);
+  prepare();
+  const std::string released = ask(IssuePreparedOrder{issues.string()});
+  EXPECT_TRUE(released.starts_with("Gespeichert und geprüft · " + issues.string())) << released;
+  EXPECT_FALSE(book.held);
+  ASSERT_EQ(editor.model.sheets.log.size(), 1u);
+  EXPECT_EQ(book.sheets, editor.model.sheets);
+  EXPECT_EQ(book.original, editor.model.sheets);
+}
+
+TEST_F(OutputOrders, RefusalsWriteNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(OutputOrders&)> arrange;
+    OutputOrder order;
+    std::string message;
+  };
+  const std::string draft_open = "Bitte zuerst den Entwurf übernehmen oder verwerfen.";
+  const Case cases[] = {
+      {"package beside an open draft", [](OutputOrders& t) { t.panel.draft = t.editor.model.meta; },
+       PackageOrder{dir.string()}, draft_open},
+      {"package while the assistant's order runs", [](OutputOrders& t) { t.panel.running_order = true; },
+       PackageOrder{dir.string()}, draft_open},
+      {"package of invalid data", [](OutputOrders& t) { t.editor.model.meta.date = "2026-13-01"; },
+       PackageOrder{dir.string()}, "Ein gültiges Datum als JJJJ-MM-TT eingeben."},
+      {"adoption without a draft", [](OutputOrders&) {}, AdoptPlanOrder{}, "Kein neuer Stand."},
+      {"issue without a prepared state", [](OutputOrders&) {}, IssuePreparedOrder{dir.string()},
+       "Bitte den Ausgabestand erneut vorbereiten."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    panel = {};
+    const ausgabe::Meta meta = editor.model.meta;
+    c.arrange(*this);
+    const gebaeude::Model before = gebaeude::clone_model(editor.model);
+    EXPECT_EQ(ask(c.order), c.message);
+    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_TRUE(gebaeude::models_equal(editor.model, before));
+    editor.model.meta = meta;
+  }
+}
+
+TEST_F(OutputOrders, SnapshotFollowsThePanelAndThePlanBook) {
+  panel.draft = editor.model.meta;
+  panel.draft->revision = "B";
+  panel.order_text = "Index B";
+  const PendingOutput adopt = snapshot_output_request(editor, AdoptPlanOrder{}, context());
+  EXPECT_TRUE(output_request_still_valid(adopt, editor, context()));
+  const std::function<void(OutputOrders&)> changes[] = {
+      [](OutputOrders& t) { t.panel.order_text = "Index C"; },
+      [](OutputOrders& t) { t.panel.draft->revision = "C"; },
+      [](OutputOrders& t) { t.panel.suggestion = t.editor.model.meta; },
+      [](OutputOrders& t) { t.panel.running_order = true; },
+  };
+  for (const auto& change : changes) {
+    const ausgabe_ui::OutputOrder kept = panel;
+    change(*this);
+    EXPECT_FALSE(output_request_still_valid(adopt, editor, context()));
+    panel = kept;
+  }
+  ReleaseContext busy = context();
+  busy.output_worker_busy = true;
+  EXPECT_FALSE(output_request_still_valid(adopt, editor, busy));
+  EXPECT_FALSE(output_request_still_valid(adopt, editor, ReleaseContext{}));  // the panel closed
+
+  const PendingOutput package = snapshot_output_request(editor, PackageOrder{dir.string()}, context());
+  EXPECT_FALSE(output_request_still_valid(package, editor, context()));  // a draft is open
+  panel.draft.reset();
+  EXPECT_TRUE(output_request_still_valid(package, editor, context()));
+  EXPECT_TRUE(check_package_ready(editor, context()));
+
+  const PendingOutput issue = snapshot_output_request(editor, IssuePreparedOrder{dir.string()}, context());
+  EXPECT_FALSE(output_request_still_valid(issue, editor, context()));
+  prepare();
+  EXPECT_TRUE(output_request_still_valid(issue, editor, context()));
+  EXPECT_FALSE(output_request_still_valid(issue, editor, ReleaseContext{}));  // the plan book closed
+}
+
+TEST_F(OutputOrders, ResultsReachThePlaceThatAsked) {
+  panel.panel_message = "alt";
+  deliver_output_result(AdoptPlanOrder{}, editor, context(), "Keine Änderung.", true);
+  EXPECT_EQ(panel.panel_message, "Keine Änderung.");
+  ASSERT_TRUE(editor.status_notice);
+  EXPECT_EQ(editor.status_notice->text, "Keine Änderung.");
+  EXPECT_NE(editor.status_notice->kind, 0);
+  deliver_output_result(PackageOrder{}, editor, context(), "12 Dateien gespeichert   ·   /x", false);
+  EXPECT_TRUE(panel.panel_message.empty());
+  EXPECT_EQ(editor.status_notice->text, "12 Dateien gespeichert   ·   /x");
+  EXPECT_EQ(editor.status_notice->kind, 0);
+  deliver_output_result(IssuePreparedOrder{}, editor, context(), "Bitte den Ausgabestand erneut vorbereiten.", true);
+  EXPECT_EQ(book.status, "Bitte den Ausgabestand erneut vorbereiten.");
 }
 
 // A plan with one capture imported from the independent writer and checked.
@@ -210,6 +367,97 @@ TEST_F(ReleaseWithCapture, PlanChangedWhileCheckingOrOriginalTouched) {
             "Beleg fehlt oder wurde verändert. Belege vor der Freigabe unter Aufmaß → Aufnahmen erneut prüfen.");
 }
 
+TEST_F(ReleaseWithCapture, PlanBookIssueWaitsForTheCheckAndAChangedOriginalBlocksIt) {
+  editor.model.meta = ausgabe::Meta{};
+  planbuch_editor::PlanBookWorkspace book;
+  book.sheets = blatt::new_plan_book(editor.model);
+  book.original = book.sheets;
+  context.issue_preparation = &book;
+  const auto prepare = [&] {
+    auto p = planbuch::export_revision_package(editor.items, editor.model, book.sheets);
+    ASSERT_TRUE(p) << p.error().text;
+    book.held = std::move(*p);
+  };
+  const fs::path issues = dir / "Ausgaben";
+  fs::create_directories(issues);
+  prepare();
+
+  // The gate alone, without a current check: nothing written, the prepared state kept.
+  dialog.check_report.reset();
+  EXPECT_EQ(perform_output_order(IssuePreparedOrder{issues.string()}, dialog, editor, context).error().text,
+            "Originale vor der Freigabe über Aufmaß → Aufnahmen prüfen.");
+  EXPECT_TRUE(book.held);
+  EXPECT_TRUE(fs::is_empty(issues));
+
+  auto asked = request_output(editor, dialog, parked, IssuePreparedOrder{issues.string()}, host, context);
+  ASSERT_TRUE(asked) << asked.error().text;
+  ASSERT_TRUE(parked);
+  EXPECT_EQ(release_heading(parked->order), "Ausgabestand im Planbuch freigeben");
+  drive();
+  EXPECT_TRUE(book.status.starts_with("Gespeichert und geprüft · " + issues.string())) << book.status;
+  EXPECT_FALSE(book.held);
+  ASSERT_EQ(editor.model.sheets.log.size(), 1u);
+
+  // An original changed in the depot: the fresh check finds it and the issue is refused.
+  book.sheets.pages[0].index = "Z";
+  prepare();
+  for (const auto& entry : fs::recursive_directory_iterator(dir / "Haus.oplan.Daten"))
+    if (entry.is_regular_file()) std::ofstream(entry.path(), std::ios::binary) << "verändert";
+  ASSERT_TRUE(request_output(editor, dialog, parked, IssuePreparedOrder{issues.string()}, host, context));
+  drive();
+  EXPECT_EQ(book.status,
+            "Beleg fehlt oder wurde verändert. Belege vor der Freigabe unter Aufmaß → Aufnahmen erneut prüfen.");
+  EXPECT_TRUE(book.held);
+  EXPECT_EQ(std::distance(fs::directory_iterator(issues), fs::directory_iterator()), 1);
+  EXPECT_EQ(editor.model.sheets.log.size(), 1u);
+}
+
+// Escape on the release window cancels the check as "Abbrechen" does; the order is then refused with the
+// check's cancellation text and the window closes.
+TEST(EvidenceRelease, EscapeOnTheReleaseWindowCancelsTheCheck) {
+  plattform::gui::HeadlessGui gui{1300, 900};
+  app::EditorState editor = sample_editor();
+  CaptureDialogState dialog;
+  dialog.open = true;
+  // A check that goes on until it is cancelled.
+  start_capture_job(dialog, {}, "Belege im Projektordner prüfen", [](grundlage::CancelFlag cancel, JobSlot slot, Repaint) {
+    while (grundlage::check_cancelled(cancel)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    slot.put(JobResult(grundlage::Message{grundlage::check_cancelled(cancel).error().text}));
+  });
+  ASSERT_TRUE(dialog.job);
+  std::optional<PendingOutput> parked = snapshot_output_request(editor, MeasureReportOrder{"/nirgends"});
+  aufmass::MeasureDialog workspace;
+  workspace.editing = true;
+  const ReleaseContext context{&workspace, false, {}};
+  const auto frame = [&] {
+    gui.begin_frame();
+    if (parked) {
+      const bool cancel = show_release_window(parked->order, dialog);
+      drive_output_release(editor, dialog, parked, context, {}, cancel);
+      if (!parked) close_release_window();
+    }
+    gui.end_frame();
+  };
+  frame();
+  frame();
+  ASSERT_TRUE(parked);
+  EXPECT_TRUE(ImGui::IsPopupOpen("Belege vor der Ausgabe", ImGuiPopupFlags_AnyPopupId));
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyMap[ImGuiKey_Escape] = 300;
+  io.KeysDown[300] = true;
+  frame();
+  io.KeysDown[300] = false;
+  for (int n = 0; parked && n < 5000; ++n) {
+    frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(parked);
+  frame();
+  EXPECT_EQ(workspace.message, "Vorgang abgebrochen. Das Modell ist unverändert.");
+  EXPECT_FALSE(dialog.open);
+  EXPECT_FALSE(ImGui::IsPopupOpen("Belege vor der Ausgabe", ImGuiPopupFlags_AnyPopupId));
+}
+
 TEST(EvidenceRelease, WindowTexts) {
   EXPECT_EQ(release_progress_text(1'048'575, 1'048'575), "1024,0 KiB von 1024,0 KiB");
   EXPECT_EQ(release_progress_text(20'000'000, 12'582'912), "12,00 MiB von 12,00 MiB");
@@ -219,6 +467,8 @@ TEST(EvidenceRelease, WindowTexts) {
   EXPECT_EQ(release_heading(confirm), "Maßkontrolle bestätigen");
   confirm.request.report_path = "/tmp";
   EXPECT_EQ(release_heading(confirm), "Kontrollbericht speichern");
+  EXPECT_EQ(release_heading(AdoptPlanOrder{}), "Planstand übernehmen");
+  EXPECT_EQ(release_heading(PackageOrder{}), "Ausgabepaket speichern");
 }
 
 }  // namespace

@@ -57,7 +57,6 @@ struct OutputPanel : ::testing::Test {
   app::EditorState state;
   OutputOrder order;
   bool identifiers = false;
-  std::string info;
   PanelFrames f;
   void SetUp() override {
     auto fixture = fixtures::house_of(2, 0);
@@ -65,7 +64,7 @@ struct OutputPanel : ::testing::Test {
     app::install_project(state, fixture.working, fixture.model, "Test");
   }
   void frame() {
-    f.frame([&] { show_output_panel(state, order, 5, identifiers, info); });
+    f.frame([&] { (void)show_output_panel(state, order, 5, identifiers); });
   }
 };
 

@@ -5,15 +5,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
-#include "Grundlage/hashing/sha256.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/blatt/blatt.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/planbuch_druck/druck.hpp"
-#include "ortval-plan/src/dateien/original_hashes.hpp"
-#include "ortval-plan/tests/aufnahme/support/sample_manifest.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::ausgabe_ui {
@@ -77,38 +73,6 @@ TEST_F(ReleaseTest, ATakenNameGetsASuffixAndAChangedModelIsRefused) {
   planbuch::IssuePackage empty;
   empty.state_fingerprint = planbuch::plan_book_state_digest(gebaeude::Doc{state.items}, state.model, book);
   EXPECT_EQ(release_prepared_issue(std::move(empty), state, book, dir.string()).error().text, "Ausgabestand fehlt.");
-}
-
-TEST_F(ReleaseTest, CaptureOriginalsAreReadAgainBeforeTheRelease) {
-  const std::string photo = "\xFF\xD8\xFF photo";
-  aufnahme::Study study{aufnahme::testing::sample_manifest(), {}};
-  aufnahme::Capture& c = study.data.captures[0];
-  c.bytes = photo.size();
-  dateien::OriginalHashes sums;
-  dateien::update_original_hashes(sums, photo);
-  c.checksum = grundlage::hashing::to_hex(sums.blocks.finish());
-  const std::string digest = grundlage::hashing::sha256_hex(photo);
-  study.hashes = {{c.id, digest}};
-  state.model.media = {std::make_shared<const aufnahme::Study>(study)};
-  const fs::path issues = dir / "Ausgaben";
-  fs::create_directories(issues);
-
-  // Not saved yet: no depot to read.
-  EXPECT_EQ(release_prepared_issue(prepare(), state, book, issues.string()).error().text,
-            "Originale vor der Freigabe über Aufmaß → Aufnahmen prüfen.");
-  state.current_file = app::CurrentFile{(dir / "Haus.oplan").string(), "Haus", {}};
-  fs::create_directories(dir / "Haus.oplan.Daten");
-  const fs::path original = dir / "Haus.oplan.Daten" / (digest + ".bin");
-  std::ofstream(original, std::ios::binary) << photo;
-  EXPECT_TRUE(check_evidence_before_release(state));
-
-  std::ofstream(original, std::ios::binary) << "\xFF\xD8\xFF PHOTO";
-  EXPECT_EQ(release_prepared_issue(prepare(), state, book, issues.string()).error().text,
-            "Beleg fehlt oder wurde verändert. Belege vor der Freigabe unter Aufmaß → Aufnahmen erneut prüfen.");
-  fs::remove(original);
-  EXPECT_FALSE(check_evidence_before_release(state));
-  EXPECT_TRUE(fs::is_empty(issues));
-  EXPECT_TRUE(state.model.sheets.log.empty());
 }
 
 TEST(IssueFolderName, PadsTheIssueNumberToTwoDigits) {
