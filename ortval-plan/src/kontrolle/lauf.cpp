@@ -47,7 +47,11 @@ bool has(const std::vector<std::string>& args, std::string_view flag) {
 [[noreturn]] void fail_run(const CheckRunBlock& run, const std::string& text) {
   std::cerr << text << "\n";
   if (run.folder) std::ofstream(*run.folder / "Fehler.txt", std::ios::binary | std::ios::trunc) << text;
-  std::exit(2);
+  // Ends without the exit handlers: the run stops mid-frame while worker threads of the window may still
+  // use objects that static destruction would tear down under them.
+  std::cout.flush();
+  std::cerr.flush();
+  std::_Exit(2);
 }
 
 void close_run(CheckRunBlock& run) {
