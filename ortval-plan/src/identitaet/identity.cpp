@@ -309,26 +309,38 @@ Identities renew_identity_map(const Identities& old_map, const ElementKeys& old_
   return map;
 }
 
+namespace {
+
+// The token a restacked slot carries: the old token of the slot its storey came from (a storey-indexed slot
+// whose storey is new gets none), else a fresh one.
+std::string restacked_token(const std::string& slot, const std::string& kind, const std::optional<IdentityKey>& key,
+                            const Identities& old_map, const ElementKeys& old_slots,
+                            const std::vector<std::optional<std::size_t>>& storey_mapping) {
+  std::optional<std::string> old_slot = slot;
+  if (key) {
+    old_slot.reset();
+    if (key->number < storey_mapping.size() && storey_mapping[key->number])
+      old_slot = std::string(key->prefix) + "/" + decimal(*storey_mapping[key->number]);
+  }
+  std::string token;
+  if (old_slot) {
+    auto old = old_slots.find(*old_slot);
+    if (old != old_slots.end() && old->second == kind) token = lookup_identity_key(old_map, *old_slot);
+  }
+  if (token.empty()) token = generate_identity_token();
+  return token;
+}
+
+}  // namespace
+
 grundlage::Result<Identities> restack_identity_entries(
     const Identities& old_map, const ElementKeys& old_slots, const ElementKeys& new_slots,
     const std::vector<std::optional<std::size_t>>& storey_mapping) {
   std::vector<Entry> entries;
   entries.reserve(new_slots.size());
-  for (const auto& [slot, kind] : new_slots) {
-    std::optional<std::string> old_slot = slot;
-    if (auto key = parse_identity_key(slot)) {
-      old_slot.reset();
-      if (key->number < storey_mapping.size() && storey_mapping[key->number])
-        old_slot = std::string(key->prefix) + "/" + decimal(*storey_mapping[key->number]);
-    }
-    std::string token;
-    if (old_slot) {
-      auto old = old_slots.find(*old_slot);
-      if (old != old_slots.end() && old->second == kind) token = lookup_identity_key(old_map, *old_slot);
-    }
-    if (token.empty()) token = generate_identity_token();
-    entries.push_back(Entry{slot, kind, std::move(token)});
-  }
+  for (const auto& [slot, kind] : new_slots)
+    entries.push_back(
+        Entry{slot, kind, restacked_token(slot, kind, parse_identity_key(slot), old_map, old_slots, storey_mapping)});
   return build_identity_map(entries, new_slots);
 }
 
@@ -449,19 +461,8 @@ grundlage::Result<Identities> restack_identity_entries(
   const ElementKeys old_slots = list_model_element_keys(ModelOutline{old_model.house, old_model.floor_finish, old_model.stairs, {}});
   const ElementKeys new_slots = list_model_element_keys(ModelOutline{new_model.house, new_model.floor_finish, new_model.stairs, {}});
   for (const auto& [slot, kind] : new_slots) {
-    std::optional<std::string> old_slot = slot;
     const auto key = parse_identity_key(slot);
-    if (key) {
-      old_slot.reset();
-      if (key->number < storey_mapping.size() && storey_mapping[key->number])
-        old_slot = std::string(key->prefix) + "/" + decimal(*storey_mapping[key->number]);
-    }
-    std::string token;
-    if (old_slot) {
-      auto old = old_slots.find(*old_slot);
-      if (old != old_slots.end() && old->second == kind) token = lookup_identity_key(old_map, *old_slot);
-    }
-    if (token.empty()) token = generate_identity_token();
+    std::string token = restacked_token(slot, kind, key, old_map, old_slots, storey_mapping);
     if (token == slot) {
       if (key && !used.insert(slot)) return by_text();
       continue;
