@@ -1,5 +1,8 @@
 #include "Duzurazoruz/src/dichte/karte/compute.hpp"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <utility>
 
 #include "Duzurazoruz/src/dichte/sicht/visibility.hpp"
@@ -20,11 +23,15 @@ grundlage::Result<DepthMap> compute_depth_map(const Solution& solution, const st
   const CellSearch search{images[reference], lens, prepared->partners, 1.0 / map.far, 1.0 / map.near};
   for (std::uint64_t row = 0; row < rows; ++row) {
     if (auto ok = report_progress(progress, row + add, n); !ok) return std::unexpected(ok.error());
-    for (std::uint64_t col = 0; col < map.columns; ++col) {
-      const std::uint64_t i = row * map.columns + col;
-      const Vec2 c = cell_center(map, i);
-      map.cells[i] = search_cell_depth(search, c[0], c[1]);
-    }
+    // Each cell's search reads only the shared images and writes its own cell, so the result does not
+    // depend on how the row is split.
+    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, map.columns), [&](const auto& range) {
+      for (std::uint64_t col = range.begin(); col < range.end(); ++col) {
+        const std::uint64_t i = row * map.columns + col;
+        const Vec2 c = cell_center(map, i);
+        map.cells[i] = search_cell_depth(search, c[0], c[1]);
+      }
+    });
   }
   if (auto ok = report_progress(progress, rows + add, n); !ok) return std::unexpected(ok.error());
   if (auto ok = finish_depth_map(map, prepared->partners, progress, rows + 1 + add, n); !ok)
