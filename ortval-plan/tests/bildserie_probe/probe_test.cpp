@@ -31,6 +31,9 @@ struct TempBase {
 };
 
 // The nine example frames as a 5 frames-per-second video, lossless so the repeated views stay repeats.
+// x264 writes its settings into the file, its thread count among them, and the stored sample readings
+// belong to the file's bytes: a fixed count (the most this frame height allows) makes the same file on
+// every machine.
 void write_test_video(const fs::path& folder, const std::string& ext) {
   const auto& pictures = example_pictures();
   int n = 0;
@@ -41,7 +44,7 @@ void write_test_video(const fs::path& folder, const std::string& ext) {
         .write(reinterpret_cast<const char*>(pictures[i].png->data()), std::streamsize(pictures[i].png->size()));
   }
   const std::string cmd = "ffmpeg -loglevel error -y -framerate 5 -i '" + (folder / "b%02d.png").string() +
-                          "' -c:v libx264 -qp 0 -pix_fmt yuv420p '" + (folder / ("Rundgang." + ext)).string() + "'";
+                          "' -c:v libx264 -qp 0 -threads 17 -pix_fmt yuv420p '" + (folder / ("Rundgang." + ext)).string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
 }
 
