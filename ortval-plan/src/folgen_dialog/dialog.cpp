@@ -305,6 +305,12 @@ CompareText compare_text(const std::optional<std::string>& before, const std::op
   return {*before + " → " + *now, highlighted};
 }
 
+std::string footer_counts_line(const ConsequencesView& view) {
+  const ConsequenceCounts c = count_consequences(view.rows);
+  return std::to_string(c.to_check) + " zu prüfen    ·    " + std::to_string(c.recomputed) +
+         " neu berechnet    ·    " + std::to_string(c.reused) + " wiederverwendet    ·    Interner Vergleich";
+}
+
 std::string short_storey_name(const std::string& name) {
   if (grundlage::text::code_points(name) < 10) return name;
   return std::string(grundlage::text::prefix_code_points(name, 8)) + "…";
@@ -515,7 +521,7 @@ void show_consequences_window(ConsequencesView& view, app::EditorState& state, b
   std::string line = view.message;
   if (line.empty())
     line = !narrow ? "Interner Vergleich. Eine Bestätigung ändert weder die Zeichnung noch freigegebene Planblätter."
-                   : consequence_counts_line(view) + "    ·    Interner Vergleich";
+                   : footer_counts_line(view);
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 5);
   ImGui::TextColored(view.error_mark ? red : grey, "%s", line.c_str());
   ImGui::PopTextWrapPos();

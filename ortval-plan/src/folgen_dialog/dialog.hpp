@@ -19,6 +19,8 @@ CompareText compare_text(const std::optional<std::string>& confirmed, const std:
 
 // The storey name of a row, cut to 8 characters and "…" from 10 characters on.
 std::string short_storey_name(const std::string& name);
+// The narrow footer's counts line; its separators are wider than those of the counts control above the list.
+std::string footer_counts_line(const ConsequencesView& view);
 
 // The "Planbezüge" status line of one drawing of the shown state.
 std::string drawing_status_text(const WallConsequence& entry, const planbuch::Drawing& drawing);

@@ -69,6 +69,8 @@ TEST(ConsequencesWindow, CheckCancelConfirm) {
   EXPECT_FALSE(offers_scope_check(*open)) << "nothing left to check";
 
   // Narrow: one column and the page switch.
+  EXPECT_EQ(footer_counts_line(*open),
+            "0 zu prüfen    ·    0 neu berechnet    ·    2 wiederverwendet    ·    Interner Vergleich");
   frame.size = ImVec2(860, 600);
   open->narrow_page = 1;
   frame(*open, s);
