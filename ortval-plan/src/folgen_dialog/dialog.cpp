@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
@@ -540,6 +541,31 @@ void show_consequences_window(ConsequencesView& view, app::EditorState& state, b
   }
   if (offers_wall_check(view) && choice_button("Wand prüfen", 127, view.rows.size() == 1))
     view.confirmation = confirm_wall;
+}
+
+std::optional<planbuch::Drawing> end_consequences_frame(std::optional<ConsequencesView>& open, bool close_gesture,
+                                                        bool close) {
+  if (!open) return std::nullopt;
+  if (close_gesture) {
+    if (open->confirmation != confirm_none)
+      open->confirmation = confirm_none;
+    else
+      close = true;
+  }
+  std::optional<planbuch::Drawing> target = std::exchange(open->plan_target, std::nullopt);
+  if (target || close) open.reset();
+  return target;
+}
+
+std::optional<std::string> select_plan_content(const planbuch::Sheets& editing, const planbuch::Sheets& opened,
+                                               std::size_t& sheet, std::size_t& view,
+                                               const planbuch::Drawing& target) {
+  if (editing != opened) return std::string("Bitte zuerst die Änderungen am Planblatt abschließen.");
+  if (target.page < editing.pages.size() && target.slot < editing.pages[target.page].views.size()) {
+    sheet = static_cast<std::size_t>(target.page);
+    view = static_cast<std::size_t>(target.slot);
+  }
+  return std::nullopt;
 }
 
 }  // namespace ortval::folgen

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ortval-plan/src/folgen_ansicht/ansicht.hpp"
+#include "ortval-plan/src/planbuch/blaetter.hpp"
 
 namespace ortval::folgen {
 
@@ -42,5 +43,17 @@ void export_consequence_report(ConsequencesView& view, const ChooseFolder& choos
 // picker "Bericht …" is not offered.
 void show_consequences_window(ConsequencesView& view, app::EditorState& state, bool& close,
                               const ChooseFolder& choose_folder = {});
+
+// The editor's step after the dialog's frame. The window's close gesture first ends an open question, else
+// closes the dialog; a plan content clicked in the details closes the dialog and is handed back for the
+// plan book. `open` is dropped whenever the dialog closes.
+std::optional<planbuch::Drawing> end_consequences_frame(std::optional<ConsequencesView>& open, bool close_gesture,
+                                                        bool close);
+
+// The plan book's sheet and view moved to a clicked plan content when both exist there. While the sheets
+// being edited differ from the plan book as it was opened, the refusal text comes back and nothing moves.
+std::optional<std::string> select_plan_content(const planbuch::Sheets& editing, const planbuch::Sheets& opened,
+                                               std::size_t& sheet, std::size_t& view,
+                                               const planbuch::Drawing& target);
 
 }  // namespace ortval::folgen
