@@ -13,6 +13,7 @@
 #include "ortval-plan/src/analyse_dialog/plan.hpp"
 #include "ortval-plan/src/analyse_eingaben/inputs.hpp"
 #include "ortval-plan/src/analyse_folgen_vergleich/vergleich.hpp"
+#include "ortval-plan/src/dialog_pieces/plan_editing.hpp"
 #include "ortval-plan/src/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/technik/groups.hpp"
@@ -394,14 +395,31 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
     ImGui::SameLine();
     ImGui::TextColored(ImVec4(174 / 255.f, 54 / 255.f, 34 / 255.f, 1), "%zu offen", w.model.gaps.size());
   }
+  // Placed from the right edge leftwards: "JSON exportieren", the rating controls, "Beispieldaten einsetzen",
+  // "Zurücksetzen".
   const bool changes = w.tab == AnalysisTab::changes;
-  const char* rating_label = w.comparison.job ? "Vorschlag verwerfen" : "Lokal priorisieren";
-  ImGui::SameLine(std::max(changes ? right_edge_start({rating_label, "Beispieldaten einsetzen", "Zurücksetzen",
-                                                       "JSON exportieren"})
-                                   : right_edge_start({"Beispieldaten einsetzen", "Zurücksetzen", "JSON exportieren"}),
-                           ImGui::GetCursorPosX()));
+  constexpr float spinner_radius = 7;
+  const float spinner_width = 2 * spinner_radius + ImGui::GetStyle().ItemSpacing.x;
+  const float start = changes && w.comparison.job
+                    ? right_edge_start({"Zurücksetzen", "Beispieldaten einsetzen", "Vorschlag verwerfen",
+                                        "JSON exportieren"}) - spinner_width
+                : changes ? right_edge_start({"Zurücksetzen", "Beispieldaten einsetzen", "Lokal priorisieren",
+                                              "JSON exportieren"})
+                          : right_edge_start({"Zurücksetzen", "Beispieldaten einsetzen", "JSON exportieren"});
+  ImGui::SameLine(std::max(start, ImGui::GetCursorPosX()));
+  if (button("Zurücksetzen", true, "Eingaben auf den bestätigten Stand zurücksetzen")) {
+    reset_analysis_window(w);
+    return request;
+  }
+  ImGui::SameLine();
+  if (button("Beispieldaten einsetzen", true,
+             "Ersetzt alle Eingaben im Entwurf. Das Gebäudemodell bleibt unverändert."))
+    insert_example_inputs(w);
+  ImGui::SameLine();
   if (changes && w.comparison.job) {
     if (button("Vorschlag verwerfen")) drop_change_rating(w.comparison);
+    ImGui::SameLine();
+    dialog_pieces::spinner(spinner_radius);
     ImGui::SameLine();
   } else if (changes) {
     const std::size_t rows = w.comparison.comparison.rows.size();
@@ -410,15 +428,6 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
       start_change_rating(w.comparison, service, assistant_busy);
     ImGui::SameLine();
   }
-  if (button("Beispieldaten einsetzen", true,
-             "Ersetzt alle Eingaben im Entwurf. Das Gebäudemodell bleibt unverändert."))
-    insert_example_inputs(w);
-  ImGui::SameLine();
-  if (button("Zurücksetzen", true, "Eingaben auf den bestätigten Stand zurücksetzen")) {
-    reset_analysis_window(w);
-    return request;
-  }
-  ImGui::SameLine();
   if (button("JSON exportieren"))
     save_analysis_model_file(w, save_dialog ? save_dialog("JSON", "json", analysis_model_file_name) : std::nullopt);
 

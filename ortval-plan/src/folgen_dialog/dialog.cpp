@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
@@ -305,6 +306,12 @@ CompareText compare_text(const std::optional<std::string>& before, const std::op
   return {*before + " → " + *now, highlighted};
 }
 
+std::string footer_counts_line(const ConsequencesView& view) {
+  const ConsequenceCounts c = count_consequences(view.rows);
+  return std::to_string(c.to_check) + " zu prüfen    ·    " + std::to_string(c.recomputed) +
+         " neu berechnet    ·    " + std::to_string(c.reused) + " wiederverwendet    ·    Interner Vergleich";
+}
+
 std::string short_storey_name(const std::string& name) {
   if (grundlage::text::code_points(name) < 10) return name;
   return std::string(grundlage::text::prefix_code_points(name, 8)) + "…";
@@ -515,7 +522,7 @@ void show_consequences_window(ConsequencesView& view, app::EditorState& state, b
   std::string line = view.message;
   if (line.empty())
     line = !narrow ? "Interner Vergleich. Eine Bestätigung ändert weder die Zeichnung noch freigegebene Planblätter."
-                   : consequence_counts_line(view) + "    ·    Interner Vergleich";
+                   : footer_counts_line(view);
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 5);
   ImGui::TextColored(view.error_mark ? red : grey, "%s", line.c_str());
   ImGui::PopTextWrapPos();
@@ -534,6 +541,31 @@ void show_consequences_window(ConsequencesView& view, app::EditorState& state, b
   }
   if (offers_wall_check(view) && choice_button("Wand prüfen", 127, view.rows.size() == 1))
     view.confirmation = confirm_wall;
+}
+
+std::optional<planbuch::Drawing> end_consequences_frame(std::optional<ConsequencesView>& open, bool close_gesture,
+                                                        bool close) {
+  if (!open) return std::nullopt;
+  if (close_gesture) {
+    if (open->confirmation != confirm_none)
+      open->confirmation = confirm_none;
+    else
+      close = true;
+  }
+  std::optional<planbuch::Drawing> target = std::exchange(open->plan_target, std::nullopt);
+  if (target || close) open.reset();
+  return target;
+}
+
+std::optional<std::string> select_plan_content(const planbuch::Sheets& editing, const planbuch::Sheets& opened,
+                                               std::size_t& sheet, std::size_t& view,
+                                               const planbuch::Drawing& target) {
+  if (editing != opened) return std::string("Bitte zuerst die Änderungen am Planblatt abschließen.");
+  if (target.page < editing.pages.size() && target.slot < editing.pages[target.page].views.size()) {
+    sheet = static_cast<std::size_t>(target.page);
+    view = static_cast<std::size_t>(target.slot);
+  }
+  return std::nullopt;
 }
 
 }  // namespace ortval::folgen

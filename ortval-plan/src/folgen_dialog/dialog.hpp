@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ortval-plan/src/folgen_ansicht/ansicht.hpp"
+#include "ortval-plan/src/planbuch/blaetter.hpp"
 
 namespace ortval::folgen {
 
@@ -19,6 +20,8 @@ CompareText compare_text(const std::optional<std::string>& confirmed, const std:
 
 // The storey name of a row, cut to 8 characters and "…" from 10 characters on.
 std::string short_storey_name(const std::string& name);
+// The narrow footer's counts line; its separators are wider than those of the counts control above the list.
+std::string footer_counts_line(const ConsequencesView& view);
 
 // The "Planbezüge" status line of one drawing of the shown state.
 std::string drawing_status_text(const WallConsequence& entry, const planbuch::Drawing& drawing);
@@ -40,5 +43,17 @@ void export_consequence_report(ConsequencesView& view, const ChooseFolder& choos
 // picker "Bericht …" is not offered.
 void show_consequences_window(ConsequencesView& view, app::EditorState& state, bool& close,
                               const ChooseFolder& choose_folder = {});
+
+// The editor's step after the dialog's frame. The window's close gesture first ends an open question, else
+// closes the dialog; a plan content clicked in the details closes the dialog and is handed back for the
+// plan book. `open` is dropped whenever the dialog closes.
+std::optional<planbuch::Drawing> end_consequences_frame(std::optional<ConsequencesView>& open, bool close_gesture,
+                                                        bool close);
+
+// The plan book's sheet and view moved to a clicked plan content when both exist there. While the sheets
+// being edited differ from the plan book as it was opened, the refusal text comes back and nothing moves.
+std::optional<std::string> select_plan_content(const planbuch::Sheets& editing, const planbuch::Sheets& opened,
+                                               std::size_t& sheet, std::size_t& view,
+                                               const planbuch::Drawing& target);
 
 }  // namespace ortval::folgen

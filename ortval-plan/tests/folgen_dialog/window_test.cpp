@@ -69,6 +69,8 @@ TEST(ConsequencesWindow, CheckCancelConfirm) {
   EXPECT_FALSE(offers_scope_check(*open)) << "nothing left to check";
 
   // Narrow: one column and the page switch.
+  EXPECT_EQ(footer_counts_line(*open),
+            "0 zu prüfen    ·    0 neu berechnet    ·    2 wiederverwendet    ·    Interner Vergleich");
   frame.size = ImVec2(860, 600);
   open->narrow_page = 1;
   frame(*open, s);
@@ -124,6 +126,47 @@ TEST(ConsequencesWindow, ReportFolder) {
   EXPECT_EQ(open->rows.size(), rows);
   EXPECT_TRUE(s.model.results.empty());
   fs::remove_all(root);
+}
+
+// The editor's step after a frame: the close gesture ends a question before it closes the dialog, a clicked
+// plan content closes it and moves the plan book there unless the sheets hold unsaved changes.
+TEST(ConsequencesWindow, FrameEndAndPlanContent) {
+  std::optional<ConsequencesView> open = ConsequencesView{};
+  open->confirmation = confirm_wall;
+  EXPECT_FALSE(end_consequences_frame(open, true, false));
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->confirmation, confirm_none);
+  EXPECT_FALSE(end_consequences_frame(open, false, false));
+  ASSERT_TRUE(open) << "no gesture, no flag, no target: the dialog stays";
+  EXPECT_FALSE(end_consequences_frame(open, true, false));
+  EXPECT_FALSE(open);
+  open = ConsequencesView{};
+  EXPECT_FALSE(end_consequences_frame(open, false, true));
+  EXPECT_FALSE(open);
+
+  open = ConsequencesView{};
+  open->plan_target = planbuch::Drawing{.page = 1, .slot = 2};
+  const auto target = end_consequences_frame(open, false, false);
+  EXPECT_FALSE(open);
+  ASSERT_TRUE(target);
+
+  planbuch::Sheets book;
+  book.pages.resize(2);
+  book.pages[1].views.resize(3);
+  std::size_t sheet = 0, view = 0;
+  EXPECT_FALSE(select_plan_content(book, book, sheet, view, *target));
+  EXPECT_EQ(sheet, 1u);
+  EXPECT_EQ(view, 2u);
+  for (const planbuch::Drawing& gone : {planbuch::Drawing{.page = 2, .slot = 0}, planbuch::Drawing{.page = 1, .slot = 3}}) {
+    sheet = view = 0;
+    EXPECT_FALSE(select_plan_content(book, book, sheet, view, gone));
+    EXPECT_EQ(sheet + view, 0u) << "a sheet or view out of range selects nothing";
+  }
+  planbuch::Sheets edited = book;
+  edited.pages[0].views.resize(1);
+  EXPECT_EQ(select_plan_content(edited, book, sheet, view, *target),
+            std::optional<std::string>("Bitte zuerst die Änderungen am Planblatt abschließen."));
+  EXPECT_EQ(sheet + view, 0u);
 }
 
 TEST(ConsequencesWindow, RowTexts) {

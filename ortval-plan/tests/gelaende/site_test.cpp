@@ -12,6 +12,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/tests/support/check_rows.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/gelaende/freiform.hpp"
 #include "ortval-plan/src/gelaende/site.hpp"
 
 namespace {
@@ -587,10 +588,6 @@ TEST(ReferenceObj, ReaderCases) {
   ASSERT_TRUE(plain) << plain.error().text;
   EXPECT_EQ(*plain, roof());
 
-  auto quad =
-      read_reference_obj("v 0 0 3\nv 10 0 3\nv 10 8 5.5\nv 0 8 5.5\nf -4 -3 -2 -1\n", "Pultdach-Nord.obj");
-  ASSERT_TRUE(quad) << quad.error().text;
-  EXPECT_EQ(*quad, roof());
 
   Meta old = default_reference_meta("alt.obj");
   old.version = 4;
@@ -614,10 +611,10 @@ TEST(ReferenceObj, ReaderCases) {
       {body + "f 1 2\n", "Ungültiger OBJ-Eintrag in Zeile 7."},
       {body + "f 0 1 2\n", "Ungültiger OBJ-Eintrag in Zeile 7."},
       {body + "v 1 nan 2\n", "Ungültiger OBJ-Eintrag in Zeile 7."},
-      {body + "bogus\n", "Ungültiger OBJ-Eintrag in Zeile 7."},
+      {body + "bogus 1 2\nvp 0.5\ncstype bspline\n", ""},
       {body + "f 1 2 -9223372036854775808\n", "Ungültiger OBJ-Eintrag in Zeile 7."},
       {body + "f 1 2 -5\n", "Ungültiger OBJ-Eintrag in Zeile 7."},
-      {body + "f 1 2 9\n", "Ein Punkt der Referenz fehlt."},
+      {body + "f 1 2 9\n", "Ungültiger OBJ-Eintrag in Zeile 7."},
       {"v 0 0 0\nv 1 0 0\n", "Die Referenz braucht 3 bis 25.000 Punkte und bis zu 50.000 Dreiecke."},
   };
   for (const auto& c : cases) {
@@ -627,6 +624,67 @@ TEST(ReferenceObj, ReaderCases) {
   Free broken = roof();
   broken.triangles.push_back({0, 1, 2});
   EXPECT_EQ(write_reference_obj(broken).error().text, kTriangle);
+}
+
+// Twice the signed area of triangle t in the file's x, y.
+double turn_xy(const Free& f, std::size_t t) {
+  const auto &a = f.nodes[f.triangles[t][0]], &b = f.nodes[f.triangles[t][1]], &c = f.nodes[f.triangles[t][2]];
+  return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+}
+
+TEST(ReferenceObj, FacesAreCutAlongTheirOutlineAndStatementsReadAsTheFileMeansThem) {
+  // An L whose first corner sees not the whole outline: a fan from it would lay a triangle outside the L.
+  const std::string ell = "v 4 1 0\nv 1 1 0\nv 1 3 0\nv 0 3 0\nv 0 0 0\nv 4 0 0\n";
+  for (const char* face : {"f 1 2 3 4 5 6\n", "f 6 5 4 3 2 1\n"}) {
+    auto mesh = read_reference_obj(ell + face, "L.obj");
+    ASSERT_TRUE(mesh) << mesh.error().text;
+    ASSERT_EQ(mesh->triangles.size(), 4u) << face;
+    EXPECT_NEAR(free_surface_area(*mesh), 6, 1e-12) << face;
+    const double sign = face[2] == '1' ? 1 : -1;  // the outline runs counter-clockwise as written first
+    for (std::size_t t = 0; t < 4; ++t) EXPECT_GT(sign * turn_xy(*mesh, t), 0) << face << t;
+  }
+  // A quad standing in the yz plane is cut in its own plane.
+  auto wall = read_reference_obj("v 0 0 0\nv 0 5 0\nv 0 5 3\nv 0 0 3\nf 1 2 3 4\n", "w.obj");
+  ASSERT_TRUE(wall) << wall.error().text;
+  EXPECT_NEAR(free_surface_area(*wall), 15, 1e-12);
+
+  const std::string three = "v 0 0 0\nv 4 0 0\nv 0 3 1\n";
+  auto back = read_reference_obj(three + "vn 0 0 1\nvt 0 0\ng a\ns 1\nusemtl m\nmtllib m.mtl\nf -3 -2 -1\n", "t.obj");
+  ASSERT_TRUE(back) << back.error().text;
+  EXPECT_EQ(back->triangles, (std::vector<std::array<json::usize, 3>>{{0, 1, 2}}));
+  auto extra = read_reference_obj("v 0 0 0 1 0.5 0.5\nv 4 0 0 # Ecke\nv 0 3 1\nf +1 2 3\n", "t.obj");
+  ASSERT_TRUE(extra) << extra.error().text;
+  EXPECT_EQ(extra->nodes[0], (std::array<double, 3>{0, 0, 0}));
+
+  std::string corners129 = "f";
+  for (int i = 0; i < 129; ++i) corners129 += " 1";
+  std::string many_points;
+  for (int i = 0; i < 25001; ++i) many_points += "v " + std::to_string(i) + " 0 0\n";
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"", "Die Referenz braucht 3 bis 25.000 Punkte und bis zu 50.000 Dreiecke."},
+      {"# nur ein Kommentar\n\n", "Die Referenz braucht 3 bis 25.000 Punkte und bis zu 50.000 Dreiecke."},
+      {three + "f 1 2 4\n", "Ungültiger OBJ-Eintrag in Zeile 4."},
+      {three + "f 1 2 +-3\n", "Ungültiger OBJ-Eintrag in Zeile 4."},
+      {three + "v 1 2 inf\n", "Ungültiger OBJ-Eintrag in Zeile 4."},
+      {three + corners129 + "\n", "Ungültiger OBJ-Eintrag in Zeile 4."},
+      {"v 0 0 0\nv 2 2 0\nv 2 0 0\nv 0 2 0\nf 1 2 3 4\n", "Ungültiger OBJ-Eintrag in Zeile 5."},  // crossing
+      {"v 0 0 0\nv 2 0 0\nv 2 0 1\nv 0 2 0\nf 1 2 3 4\n", "Ungültiger OBJ-Eintrag in Zeile 5."},  // two on one
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\ng x\no y\nv 1 1 0\nl 1 2\n",
+       "Zeile 7 enthält Kurven, Linien oder Punkte. In Blender nur Flächen des ausgewählten Netzes exportieren."},
+      {three + "curv2 1 2\n",
+       "Zeile 4 enthält Kurven, Linien oder Punkte. In Blender nur Flächen des ausgewählten Netzes exportieren."},
+      {three + "# " + std::string(64000, 'x') + "\n", "Ein OBJ-Eintrag ist zu lang."},
+      {many_points, "Das Netz ist zu groß."},
+      {"# ORTVAL-OBJ-1 {\"source\":\"a.obj\",\"unit\":\"km\",\"version\":1,\"matrix\":" IDENTITY "}\nbogus\n",
+       kHeaderMsg},
+  };
+  for (const auto& c : cases) {
+    auto r = read_reference_obj(c.text, "x.obj");
+    EXPECT_EQ(r ? std::string() : r.error().text, c.message) << c.text.substr(0, 80);
+  }
 }
 
 }  // namespace
