@@ -153,9 +153,10 @@ AsBuiltJobResult run_reload_job(std::shared_ptr<const Bundle> bundle, aufnahme::
   const bool lent = std::any_of(originals.begin(), originals.end(),
                                 [&](const VerifiedOriginal& v) { return v.digest == bundle->scan.hash; });
   if (!lent && own && own->sha256 == bundle->scan.hash) {
-    // A source that changed since it was opened gives another digest and stays out.
     auto verified = verify_original(original_of_scan_source(own->descriptor, project), cancel, kScanSourceLimit);
     if (!verified) return verified.error();
+    // A source changed since the derivation read it is not the scan the as-built stands on.
+    if (verified->digest != bundle->scan.hash) return Message{"Der Inhalt stimmt nicht mit dem Projektbeleg überein."};
     originals.push_back(std::move(*verified));
   }
   auto r = reload_scan_source(*bundle, media, project, originals, cancel);

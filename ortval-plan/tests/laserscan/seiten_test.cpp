@@ -150,7 +150,7 @@ TEST_F(AsBuiltPages, AdoptionVerifiesTheWindowsOwnScanSource) {
   const Case cases[] = {
       {"bytes", scanned.scan.source, ""},
       {"file", on_disk, ""},
-      {"changed", tampered, "*"},
+      {"changed", tampered, "Der Inhalt stimmt nicht mit dem Projektbeleg überein."},
       {"none", std::nullopt, "Die Quelldatei fehlt."},
   };
   for (const Case& c : cases) {
@@ -183,8 +183,7 @@ TEST_F(AsBuiltPages, AdoptionVerifiesTheWindowsOwnScanSource) {
       EXPECT_TRUE(fs::exists(stored));
     } else {
       EXPECT_EQ(action.kind, 0);
-      if (c.notice != "*") EXPECT_EQ(window.notice, c.notice);
-      EXPECT_FALSE(window.notice.empty());
+      EXPECT_EQ(window.notice, c.notice);
       EXPECT_TRUE(state.model.stock.empty());
       EXPECT_TRUE(state.model.media.empty());
       EXPECT_FALSE(fs::exists(stored));
