@@ -2,10 +2,13 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <expected>
+#include <filesystem>
 #include <system_error>
 #include <thread>
 
+#include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/laserscan_modell_ursprung/ableitung.hpp"
 
 namespace ortval::laserscan::modell {
@@ -128,9 +131,34 @@ AsBuiltJobResult run_derivation_job(DerivationInput input, const grundlage::Canc
                      std::make_shared<const WitnessMap>(std::move(witnesses))};
 }
 
+OriginalSource original_of_scan_source(const ScanSourceDescriptor& d, const std::string& project) {
+  if (const auto* file = std::get_if<LocalScanFile>(&d.where)) {
+    OriginalSource out = file_original_source(file->path);
+    out.name = d.name;
+    return out;
+  }
+  if (const auto* memory = std::get_if<MemoryScanBytes>(&d.where))
+    return OriginalSource{MemoryOriginal{memory->bytes}, d.name, d.ext};
+  const auto& depot = std::get<DepotScanOriginal>(d.where);
+  if (std::filesystem::path(depot.folder) == std::filesystem::path(aufnahme::depot_folder_for_plan(project)))
+    return depot_original_source(depot.capture, project, depot.hash);
+  // Another project's depot: read as a plain file under the capture's name.
+  return OriginalSource{FileOriginal{depot.folder + "/" + depot.hash + ".bin"}, depot.capture.name, depot.capture.ext};
+}
+
 AsBuiltJobResult run_reload_job(std::shared_ptr<const Bundle> bundle, aufnahme::Media media, std::string project,
-                                std::vector<VerifiedOriginal> originals, const grundlage::CancelFlag& cancel) {
+                                std::vector<VerifiedOriginal> originals, const grundlage::CancelFlag& cancel,
+                                std::optional<FingerprintedSource> own) {
   if (!bundle) return Message{"Raum fehlt."};
+  const bool lent = std::any_of(originals.begin(), originals.end(),
+                                [&](const VerifiedOriginal& v) { return v.digest == bundle->scan.hash; });
+  if (!lent && own && own->sha256 == bundle->scan.hash) {
+    auto verified = verify_original(original_of_scan_source(own->descriptor, project), cancel, kScanSourceLimit);
+    if (!verified) return verified.error();
+    // A source changed since the derivation read it is not the scan the as-built stands on.
+    if (verified->digest != bundle->scan.hash) return Message{"Der Inhalt stimmt nicht mit dem Projektbeleg überein."};
+    originals.push_back(std::move(*verified));
+  }
   auto r = reload_scan_source(*bundle, media, project, originals, cancel);
   if (!r) return r.error();
   return std::make_unique<Recording>(std::move(*r));
@@ -147,6 +175,7 @@ AsBuiltJobResult run_original_check_job(std::string project, aufnahme::Media med
 std::unique_ptr<AsBuiltWindow> start_derivation_job(DerivationInput input, const RepaintAfter& repaint) {
   auto w = std::make_unique<AsBuiltWindow>();
   w->job_label = kDeriveLabel;
+  w->scan_source = input.source;
   auto job = spawn_job(
       [input = std::move(input)](const grundlage::CancelFlag& cancel) mutable {
         return run_derivation_job(std::move(input), cancel);
@@ -193,8 +222,8 @@ void start_reload_job(AsBuiltWindow& w, const app::EditorState& state, std::vect
   }
   auto job = spawn_job(
       [bundle = w.derivation->bundle, media = w.derivation->baseline.book.media, project = *state.last_project_path,
-       originals = std::move(originals)](const grundlage::CancelFlag& c) mutable {
-        return run_reload_job(bundle, std::move(media), std::move(project), std::move(originals), c);
+       originals = std::move(originals), own = w.scan_source](const grundlage::CancelFlag& c) mutable {
+        return run_reload_job(bundle, std::move(media), std::move(project), std::move(originals), c, std::move(own));
       },
       repaint);
   if (!job) {

@@ -19,6 +19,7 @@
 #include "ortval-plan/src/laserscan_modell_dialog/bildpruefung.hpp"
 #include "ortval-plan/src/laserscan_modell_dialog/originalpruefung.hpp"
 #include "ortval-plan/src/laserscan_modell_dialog/vergleich_zeile.hpp"
+#include "ortval-plan/src/laserscan_modell_fenster/fotowahl.hpp"
 #include "ortval-plan/src/laserscan_modell_uebernahme/uebernahme.hpp"
 #include "ortval-plan/src/laserscan_modell_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/laserscan_quelle/quelle.hpp"
@@ -76,6 +77,10 @@ struct AsBuiltWindow {
   std::unique_ptr<AsBuiltCheck> check;
   bool confirmed{};
   bool discard_asked{};
+  // The reference scan the derivation read: verified again on the adoption's worker when the host lends
+  // no original with the bundle's scan hash, so a scan not yet in the depot can still be adopted.
+  std::optional<FingerprintedSource> scan_source;
+  std::unique_ptr<PhotoChooser> photo_chooser;  // stands in for a photo dialog the host does not lend
 };
 
 inline constexpr const char* kDeriveLabel = "Wandzüge und Öffnungen aus den Messflächen ableiten";
@@ -92,8 +97,12 @@ struct DerivationInput {
 
 // Thread bodies: each gives its one result.
 AsBuiltJobResult run_derivation_job(DerivationInput input, const grundlage::CancelFlag& cancel);
+// `own` is the window's scan source, verified and added when no original has the bundle's scan hash.
 AsBuiltJobResult run_reload_job(std::shared_ptr<const Bundle> bundle, aufnahme::Media media, std::string project,
-                                std::vector<VerifiedOriginal> originals, const grundlage::CancelFlag& cancel);
+                                std::vector<VerifiedOriginal> originals, const grundlage::CancelFlag& cancel,
+                                std::optional<FingerprintedSource> own = std::nullopt);
+// The original a scan source reads: a depot original of the project's depot keeps its capture record.
+OriginalSource original_of_scan_source(const ScanSourceDescriptor& source, const std::string& project);
 AsBuiltJobResult run_original_check_job(std::string project, aufnahme::Media media,
                                         std::shared_ptr<const Receipt> receipt, const grundlage::CancelFlag& cancel);
 

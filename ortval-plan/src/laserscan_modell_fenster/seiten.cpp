@@ -275,7 +275,16 @@ std::string checked_original_line(const ScanComparison& comparison, std::size_t 
 }
 
 AsBuiltAction show_asbuilt_window(AsBuiltWindow& w, float width, float height, app::EditorState& s,
-                                  const AsBuiltHost& host) {
+                                  const AsBuiltHost& lent) {
+  // Without a photo dialog of the host, the editor's file chooser answers the review's photo asks.
+  std::optional<AsBuiltHost> own;
+  if (!lent.open_photo) {
+    if (!w.photo_chooser) w.photo_chooser = std::make_unique<PhotoChooser>();
+    w.photo_chooser->drive(s.file_chooser);
+    own = lent;
+    own->open_photo = w.photo_chooser->dialog();
+  }
+  const AsBuiltHost& host = own ? *own : lent;
   if (AsBuiltAction taken = poll_asbuilt_job(w, s, host.repaint); taken.kind != 0) return taken;
   if (w.job) {
     progress_page(w);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/tests/laserscan/scanned_room.hpp"
 
@@ -241,6 +242,41 @@ TEST(AsBuiltWindowClose, DroppingTheWindowCancelsItsJob) {
   EXPECT_FALSE(recipe_edited(a, b));
   b.transform.angle = std::nextafter(0.0, 1.0);
   EXPECT_TRUE(recipe_edited(a, b));
+}
+
+// Where the adoption reads the window's own scan again: the project's depot keeps the capture record, a
+// depot of another project is read as a file under the capture's name, files and bytes stay as they are.
+TEST(AsBuiltOwnScan, OriginalOfEachKindOfSource) {
+  const std::string project = "/daten/Haus.oplan", hash(64, 'c');
+  aufnahme::Capture capture;
+  capture.name = "Halle.e57";
+  capture.ext = "e57";
+  const std::string own_depot = aufnahme::depot_folder_for_plan(project);
+
+  const OriginalSource in_depot =
+      original_of_scan_source(scan_source_request(own_depot, capture, hash), project);
+  const auto* depot = std::get_if<DepotOriginal>(&in_depot.where);
+  ASSERT_TRUE(depot);
+  EXPECT_EQ(depot->project, project);
+  EXPECT_EQ(depot->sha256, hash);
+  EXPECT_EQ(in_depot.name, "Halle.e57");
+
+  const OriginalSource elsewhere = original_of_scan_source(scan_source_request("/alt/A.Daten", capture, hash), project);
+  const auto* file = std::get_if<FileOriginal>(&elsewhere.where);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->path, "/alt/A.Daten/" + hash + ".bin");
+  EXPECT_EQ(elsewhere.name, "Halle.e57");
+  EXPECT_EQ(elsewhere.ext, "e57");
+
+  const OriginalSource local = original_of_scan_source(local_source_from_path("/scans/Raum.PLY"), project);
+  ASSERT_TRUE(std::get_if<FileOriginal>(&local.where));
+  EXPECT_EQ(std::get<FileOriginal>(local.where).path, "/scans/Raum.PLY");
+  EXPECT_EQ(local.ext, "ply");
+
+  const OriginalSource bytes = original_of_scan_source(memory_scan_source("Raum.xyz", "0 0 0\n"), project);
+  ASSERT_TRUE(std::get_if<MemoryOriginal>(&bytes.where));
+  EXPECT_EQ(*std::get<MemoryOriginal>(bytes.where).bytes, "0 0 0\n");
+  EXPECT_EQ(bytes.name, "Raum.xyz");
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/laserscan_modell_fenster/bildpruefung_seite.hpp"
 #include "ortval-plan/src/laserscan_modell_fenster/seiten.hpp"
 #include "ortval-plan/src/laserscan_modell_ursprung/ableitung.hpp"
@@ -127,6 +129,66 @@ TEST_F(AsBuiltPages, AdoptionButtonSavesFirstThenStartsOneReload) {
   window.derivation.reset();
   click_adoption_button(window, state, host);
   EXPECT_EQ(window.notice, "Erneut öffnen.");
+}
+
+// Without an original lent by the host, the window verifies the scan source its derivation read: an
+// unchanged source is adopted and lands in the depot; a source changed since, or none, adopts nothing.
+TEST_F(AsBuiltPages, AdoptionVerifiesTheWindowsOwnScanSource) {
+  const auto& scanned = raumprobe::scanned_room();
+  std::string changed = scanned.bytes;
+  changed[changed.size() - 3] ^= 0x5a;
+  FingerprintedSource tampered = scanned.scan.source;
+  tampered.descriptor = memory_scan_source("Raum.ply", changed);
+  const fs::path file = dir / "Quelle" / "Raum.ply";
+  FingerprintedSource on_disk = scanned.scan.source;
+  on_disk.descriptor = local_source_from_path(file.string());
+  struct Case {
+    const char* what;
+    std::optional<FingerprintedSource> source;
+    std::string notice;  // empty: adopted
+  };
+  const Case cases[] = {
+      {"bytes", scanned.scan.source, ""},
+      {"file", on_disk, ""},
+      {"changed", tampered, "Der Inhalt stimmt nicht mit dem Projektbeleg überein."},
+      {"none", std::nullopt, "Die Quelldatei fehlt."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();  // a fresh project and derivation
+    window.preview.reset();
+    window.notice.clear();
+    host.originals.clear();
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << scanned.bytes;
+    state.last_project_path = (dir / (std::string(c.what) + ".oplan")).string();
+    window.scan_source = c.source;
+    request_preview(window, state);
+    ASSERT_TRUE(window.preview) << window.notice;
+    window.confirmed = true;
+    click_adoption_button(window, state, host);
+    ASSERT_TRUE(window.job) << window.notice;
+    Frames f;
+    AsBuiltAction action;
+    while (window.job) {
+      action = f.frame([&] { return show_asbuilt_window(window, 1000, 600, state, host); });
+      std::this_thread::yield();
+    }
+    const fs::path stored = fs::path(aufnahme::depot_folder_for_plan(*state.last_project_path)) /
+                            (scanned.scan.hash + ".bin");
+    if (c.notice.empty()) {
+      EXPECT_EQ(action.kind, 2) << window.notice;
+      EXPECT_EQ(state.model.stock.size(), 1u);
+      EXPECT_TRUE(find_scan_original(state.model.media, scanned.scan.hash));
+      EXPECT_TRUE(fs::exists(stored));
+    } else {
+      EXPECT_EQ(action.kind, 0);
+      EXPECT_EQ(window.notice, c.notice);
+      EXPECT_TRUE(state.model.stock.empty());
+      EXPECT_TRUE(state.model.media.empty());
+      EXPECT_FALSE(fs::exists(stored));
+    }
+  }
 }
 
 TEST_F(AsBuiltPages, EachPageDrawsAndItsButtonsAct) {
@@ -246,6 +308,37 @@ TEST_F(AsBuiltPages, ImageCheckTakesThePageAndStepsBack) {
   EXPECT_FALSE(window.discard_asked);
   step_back_asbuilt_window(window);
   EXPECT_TRUE(window.discard_asked);
+}
+
+// A host without a photo dialog: the review's photo pick asks through the editor's file chooser, and a
+// closed chooser ends the pick with its message.
+TEST_F(AsBuiltPages, PhotoPickAsksThroughTheEditorsChooser) {
+  Frames f;
+  auto& cuts = window.derivation->recipe.rooms[0].walls[0].cuts;
+  cuts = {Cut{std::nullopt, GapLabel::open, 0.5, 1.0, 0.9, 1.2, std::nullopt}};
+  window.tool.image_check = new_gap_image_check(0, 0, 0, cuts[0], nullptr);
+  host.open_photo = nullptr;
+  auto show = [&] { return show_asbuilt_window(window, 1000, 600, state, host); };
+  f.frame(show);
+  ASSERT_TRUE(window.photo_chooser);
+  GapReview& r = *window.tool.image_check;
+  ASSERT_TRUE(start_photo_pick(r, window.photo_chooser->dialog(), nullptr));
+  for (int i = 0; i < 2000 && !state.file_chooser.open; ++i) {
+    f.frame(show);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(state.file_chooser.open);
+  EXPECT_EQ(state.file_chooser.tag, kPhotoChooserTag);
+  EXPECT_EQ(state.file_chooser.title, "Aufnahme der Wand");
+  state.file_chooser.open = false;  // the user closes it
+  for (int i = 0; i < 2000 && window.tool.image_check && window.tool.image_check->job; ++i) {
+    f.frame(show);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(window.tool.image_check);
+  EXPECT_FALSE(window.tool.image_check->job);
+  EXPECT_EQ(window.tool.image_check->error, "Kein Bild gewählt.");
+  EXPECT_FALSE(window.tool.image_check->photo);
 }
 
 TEST(AsBuiltCheckLine, NamesTheNewestPackageOfTheOriginal) {
