@@ -14,6 +14,7 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/aufnahme_depot/depot.hpp"
+#include "ortval-plan/src/bildserie_probe/probe.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
@@ -270,10 +271,10 @@ Result<void> run_transition_test(const fs::path& test_folder) {
       return fail("Gespeicherte Aufnahme weicht ab.");
   }
 
-  if (auto ok = run_bound_source_probe((test_folder / "0.9.7" / "Tiefen.oplan").string(), *folder / "Bild", false,
-                                       cancel);
-      !ok)
-    return ok;
+  // The plan the depth-map run of this program last wrote, as its record names it.
+  auto depth_plan = bildserie::last_depth_map_plan(test_folder);
+  if (!depth_plan) return std::unexpected(depth_plan.error());
+  if (auto ok = run_bound_source_probe(depth_plan->string(), *folder / "Bild", false, cancel); !ok) return ok;
   if (auto ok = run_bound_source_probe((test_folder.parent_path() / "AUF-09" / "0.9.7-01" / "Aufmass.oplan").string(),
                                        *folder / "Scan", true, cancel);
       !ok)

@@ -1,5 +1,5 @@
-// The built-in transitions run: the whole road up to the stored plans of the other check runs, which are
-// absent here, the run folders it takes, and a stored plan without point sources.
+// The built-in transitions run: the whole road up to the stored plans of the other check runs (absent here,
+// or the plan the depth-map run's record names), the run folders it takes, and a plan without point sources.
 #include "ortval-plan/src/uebergaenge_probe/probe.hpp"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,13 @@ TEST(TransitionRun, GoesAsFarAsTheStoredPlansAndKeepsEveryRun) {
                 .text,
             "Keine Punktquelle vorhanden.");
 
-  ASSERT_FALSE(run_transition_test(tests));
+  // The depth-map run's record leads the photo probe to the plan it names: here one without point sources.
+  fs::create_directories(tests / "0.9.9-02");
+  fs::copy_file(run / "Rundgang.oplan", tests / "0.9.9-02" / "Tiefen.oplan");
+  std::ofstream(tests / "Letzte-Probe.txt", std::ios::binary) << (tests / "0.9.9-02").string();
+  auto second = run_transition_test(tests);
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().text, "Keine Punktquelle vorhanden.");
   EXPECT_TRUE(fs::is_directory(tests / "Rundgang-0.9.9-01"));
   std::ofstream(tests / "Rundgang-0.9.9-02") << "belegt";
   EXPECT_EQ(transition_run_folder(tests).value(), tests / "Rundgang-0.9.9-03");
