@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "Plattform/gui/headless.hpp"
@@ -262,6 +263,57 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   EXPECT_TRUE(picked.open);
   for (const auto& [fps, note] : {std::pair{10u, "max. 6 s · bis zu 60 Bilder"}, {1u, "max. 60 s · bis zu 60 Bilder"}})
     EXPECT_EQ(video_section_note(fps), note);
+}
+
+// "Zum Aufmaß", Escape and the backdrop close at once or ask first, as the adoption foot decides.
+TEST(SeriesWindow, LeavingAsksOnlyWhereWorkWouldBeLost) {
+  SeriesState matched;
+  matched.selection.frames.resize(3);
+  matched.selection.links.push_back(Link{0, 1, {}, {}});
+  SeriesState unmatched;
+  unmatched.selection.frames.resize(2);
+  struct Case {
+    const char* name;
+    std::function<void(SeriesWindow&)> set;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"nothing open", [](SeriesWindow&) {}, false},
+      {"matched, unchanged", [&](SeriesWindow& w) { w.open_series = matched; }, false},
+      {"matched, changed", [&](SeriesWindow& w) { w.open_series = matched, w.draft_changed = true; }, true},
+      {"changed without a match", [&](SeriesWindow& w) { w.open_series = unmatched, w.draft_changed = true; }, false},
+      {"ticks differ from the match", [&](SeriesWindow& w) { w.open_series = matched, w.excluded_images = {1}; }, true},
+      {"a job waits", [&](SeriesWindow& w) { w.open_series = matched, w.pending_job = series_job(SeriesJob::Kind::rematch); }, true},
+      {"an import waits", [&](SeriesWindow& w) { w.open_series = matched, w.prepared = PreparedImport{}; }, true},
+  };
+  for (const Case& c : cases) {
+    SeriesWindow w;
+    c.set(w);
+    request_series_close(w, false);
+    EXPECT_EQ(w.confirm_discard, c.asks) << c.name;
+    EXPECT_EQ(w.open, c.asks) << c.name;
+  }
+
+  // The foot keeps the check step open from frame to frame; Escape leaves it for the selection.
+  plattform::gui::HeadlessGui gui(1280, 900);
+  auto state = ortval::studio::new_editor_state(gui.context());
+  SeriesWindow w = open_series_window(*state);
+  w.open_series = matched;
+  w.draft_changed = true;
+  for (const bool checking : {true, false}) {
+    w.checking = checking;
+    for (int frame = 0; frame < 2; ++frame) {
+      gui.begin_frame();
+      show_series_window(w, *state);
+      gui.end_frame();
+    }
+    EXPECT_EQ(w.checking, checking);
+    EXPECT_TRUE(w.open);
+  }
+  w.checking = true;
+  series_close_gesture(w);
+  EXPECT_FALSE(w.checking);
+  EXPECT_FALSE(w.confirm_discard);
 }
 
 }  // namespace
