@@ -433,7 +433,8 @@ dialog_pieces::PhotoAdoption series_adoption_state(const SeriesWindow& w) {
 }
 
 void request_series_close(SeriesWindow& w, bool toggle) {
-  const bool ask = dialog_pieces::photo_leave_decision(series_adoption_state(w)) == dialog_pieces::Leave::ask;
+  const bool ask = w.work || w.draft_changed || w.pending_job ||
+                   (w.open_series && !w.open_series->selection.frames.empty() && image_selection_changed(w));
   if (ask)
     w.confirm_discard = toggle ? !w.confirm_discard : true;
   else
@@ -820,13 +821,13 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
         ImGui::EndDisabled();
       }
     };
-    // The foot decides on the state before this frame's clicks; "Auswahl prüfen" may open the sub-view meanwhile.
+    // The foot reads the state before this frame's clicks; "Auswahl prüfen" may open the sub-view meanwhile.
     dialog_pieces::PhotoAdoption foot = series_adoption_state(w);
     bool leave = false, confirm = false;
     dialog_pieces::photo_series_adoption_footer(foot, leave, confirm, adoption_row, matching_row);
     if (w.checking && !foot.sub_view) w.checking = false;  // "Zur Auswahl"
-    if (confirm) w.confirm_discard = true;
-    if (leave) w.open = false;
+    // "Zum Aufmaß": the window's own close rule, which also asks for a changed draft without a match.
+    if (leave || confirm) request_series_close(w, false);
   }
   if (enabled && !w.work && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) && ImGui::IsWindowFocused()) series_close_gesture(w);
   if (!w.open) ImGui::CloseCurrentPopup();

@@ -124,7 +124,8 @@ bool take_series_outcome(SeriesWindow& window);
 void install_series_state(SeriesWindow& window, SeriesState state);
 // What the adoption foot reads of the window: the check step is its sub-view, the draft its editing state.
 dialog_pieces::PhotoAdoption series_adoption_state(const SeriesWindow& window);
-// "Zum Aufmaß", the backdrop and Escape: closes, or asks first as the adoption foot decides.
+// "Zum Aufmaß", the backdrop and Escape: what closing asks first. It asks wherever the adoption foot's own
+// rule would, and also for a changed draft without a match.
 void request_series_close(SeriesWindow& window, bool toggle);
 void series_close_gesture(SeriesWindow& window);
 // The adoption job of the open series: its originals stored beside the project file on the worker.

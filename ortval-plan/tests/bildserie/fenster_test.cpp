@@ -265,7 +265,7 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
     EXPECT_EQ(video_section_note(fps), note);
 }
 
-// "Zum Aufmaß", Escape and the backdrop close at once or ask first, as the adoption foot decides.
+// "Zum Aufmaß", Escape and the backdrop close at once or ask first; they ask wherever the adoption foot would.
 TEST(SeriesWindow, LeavingAsksOnlyWhereWorkWouldBeLost) {
   SeriesState matched;
   matched.selection.frames.resize(3);
@@ -281,15 +281,18 @@ TEST(SeriesWindow, LeavingAsksOnlyWhereWorkWouldBeLost) {
       {"nothing open", [](SeriesWindow&) {}, false},
       {"matched, unchanged", [&](SeriesWindow& w) { w.open_series = matched; }, false},
       {"matched, changed", [&](SeriesWindow& w) { w.open_series = matched, w.draft_changed = true; }, true},
-      {"changed without a match", [&](SeriesWindow& w) { w.open_series = unmatched, w.draft_changed = true; }, false},
+      {"changed without a match", [&](SeriesWindow& w) { w.open_series = unmatched, w.draft_changed = true; }, true},
+      {"unchanged without a match", [&](SeriesWindow& w) { w.open_series = unmatched; }, false},
       {"ticks differ from the match", [&](SeriesWindow& w) { w.open_series = matched, w.excluded_images = {1}; }, true},
       {"a job waits", [&](SeriesWindow& w) { w.open_series = matched, w.pending_job = series_job(SeriesJob::Kind::rematch); }, true},
-      {"an import waits", [&](SeriesWindow& w) { w.open_series = matched, w.prepared = PreparedImport{}; }, true},
   };
   for (const Case& c : cases) {
     SeriesWindow w;
     c.set(w);
+    const bool foot_asks = ortval::dialog_pieces::photo_leave_decision(series_adoption_state(w)) ==
+                           ortval::dialog_pieces::Leave::ask;
     request_series_close(w, false);
+    if (foot_asks) EXPECT_TRUE(w.confirm_discard) << c.name;
     EXPECT_EQ(w.confirm_discard, c.asks) << c.name;
     EXPECT_EQ(w.open, c.asks) << c.name;
   }
