@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include "Duzurazoruz/src/uebergang/areas.hpp"
@@ -115,6 +116,23 @@ std::array<double, 3> known_transition(const std::array<double, 3>& p) {
 }
 
 }  // namespace
+
+fs::path last_scan_test_plan(const fs::path& scan_folder) {
+  std::optional<std::pair<fs::file_time_type, fs::path>> newest;
+  for (int n = 0; n <= 999; ++n) {
+    char name[32];
+    if (n == 0)
+      std::snprintf(name, sizeof name, "%s", kVersion);
+    else
+      std::snprintf(name, sizeof name, "%s-%02d", kVersion, n);
+    const fs::path plan = scan_folder / name / "Aufmass.oplan";
+    std::error_code ec;
+    if (!fs::is_regular_file(plan, ec)) continue;
+    const auto written = fs::last_write_time(plan, ec);
+    if (!ec && (!newest || written >= newest->first)) newest.emplace(written, plan);
+  }
+  return newest ? newest->second : scan_folder / "0.9.7-01" / "Aufmass.oplan";
+}
 
 Result<fs::path> transition_run_folder(const fs::path& test_folder) {
   const std::string base = std::string("Rundgang-") + kVersion;
@@ -275,7 +293,7 @@ Result<void> run_transition_test(const fs::path& test_folder) {
   auto depth_plan = bildserie::last_depth_map_plan(test_folder);
   if (!depth_plan) return std::unexpected(depth_plan.error());
   if (auto ok = run_bound_source_probe(depth_plan->string(), *folder / "Bild", false, cancel); !ok) return ok;
-  if (auto ok = run_bound_source_probe((test_folder.parent_path() / "AUF-09" / "0.9.7-01" / "Aufmass.oplan").string(),
+  if (auto ok = run_bound_source_probe(last_scan_test_plan(test_folder.parent_path() / "AUF-09").string(),
                                        *folder / "Scan", true, cancel);
       !ok)
     return ok;

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
 #include "ortval-plan/src/laserscan_modell_selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/laserscan_quelle/quelle.hpp"
+#include "ortval-plan/src/laserscan_station/selbsttest.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
 namespace {
@@ -113,6 +114,22 @@ TEST(TransitionRun, BoundScanProbeUsesTheOriginalRows) {
   EXPECT_NE(text.find(";Gebundene Probe;Scan;"), std::string::npos) << "the scan's own points in the sample";
   EXPECT_EQ(run_bound_source_probe(plan, folder / "Bild", false, flag).error().text, "Falscher Belegtyp.");
   fs::remove_all(folder);
+}
+
+// The scan check run's newest plan is what the run binds as its scan source.
+TEST(TransitionRun, BindsThePlanOfTheLastScanRun) {
+  const fs::path base = fs::path(::testing::TempDir()) / "uebergaenge_scanlauf";
+  fs::remove_all(base);
+  const fs::path scans = base / "Test" / "AUF-09";
+  EXPECT_EQ(last_scan_test_plan(scans), scans / "0.9.7-01" / "Aufmass.oplan");
+  auto run = ortval::laserscan::run_scan_test(base);
+  ASSERT_TRUE(run) << run.error().text;
+  EXPECT_EQ(last_scan_test_plan(scans), *run / "Aufmass.oplan");
+  auto probe = run_bound_source_probe(last_scan_test_plan(scans).string(), base / "Scan", true,
+                                      grundlage::new_cancel_flag());
+  ASSERT_TRUE(probe) << probe.error().text;
+  EXPECT_TRUE(fs::exists(base / "Scan" / "Arbeitsstand.ply"));
+  fs::remove_all(base);
 }
 
 }  // namespace
