@@ -3,6 +3,7 @@
 // adopted into the project as one undoable change.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <chrono>
 #include <fstream>
@@ -297,26 +298,49 @@ TEST(SeriesWindow, LeavingAsksOnlyWhereWorkWouldBeLost) {
     EXPECT_EQ(w.open, c.asks) << c.name;
   }
 
-  // The foot keeps the check step open from frame to frame; Escape leaves it for the selection.
+  // In the window: "Zur Auswahl" leaves the check step, "Zum Aufmaß" asks for the changed draft and closes an
+  // unchanged one.
   plattform::gui::HeadlessGui gui(1280, 900);
   auto state = ortval::studio::new_editor_state(gui.context());
   SeriesWindow w = open_series_window(*state);
   w.open_series = matched;
   w.draft_changed = true;
-  for (const bool checking : {true, false}) {
-    w.checking = checking;
-    for (int frame = 0; frame < 2; ++frame) {
-      gui.begin_frame();
-      show_series_window(w, *state);
-      gui.end_frame();
-    }
-    EXPECT_EQ(w.checking, checking);
-    EXPECT_TRUE(w.open);
-  }
   w.checking = true;
-  series_close_gesture(w);
+  auto frame = [&](ImVec2 mouse, bool down) {
+    ImGui::GetIO().MousePos = mouse;
+    ImGui::GetIO().MouseDown[0] = down;
+    gui.begin_frame();
+    show_series_window(w, *state);
+    gui.end_frame();
+  };
+  // Hovers down the window's left content edge, where each foot row begins, until the button is under the
+  // pointer; then presses and releases it there.
+  auto click = [&](const char* label) {
+    frame(ImVec2(-100, -100), false);
+    ImGuiWindow* window = ImGui::FindWindowByName("Bilder auf der Baustelle");
+    if (!window) return false;
+    const ImGuiID id = window->GetID(label);
+    const float x = window->Pos.x + ImGui::GetStyle().WindowPadding.x + 12;
+    for (float y = window->Pos.y; y < window->Pos.y + window->Size.y; y += 6) {
+      frame(ImVec2(x, y), false);
+      if (ImGui::GetCurrentContext()->HoveredId != id) continue;
+      frame(ImVec2(x, y), true);
+      frame(ImVec2(x, y), false);
+      return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 2; ++i) frame(ImVec2(-100, -100), false);
+  EXPECT_TRUE(w.checking) << "the check step stays open from frame to frame";
+  ASSERT_TRUE(click("Zur Auswahl"));
   EXPECT_FALSE(w.checking);
-  EXPECT_FALSE(w.confirm_discard);
+  ASSERT_TRUE(click("Zum Aufmaß"));
+  EXPECT_TRUE(w.confirm_discard);
+  EXPECT_TRUE(w.open);
+  w.confirm_discard = false;
+  w.draft_changed = false;
+  ASSERT_TRUE(click("Zum Aufmaß"));
+  EXPECT_FALSE(w.open);
 }
 
 }  // namespace
