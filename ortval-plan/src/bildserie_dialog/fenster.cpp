@@ -84,13 +84,19 @@ void show_comparison_page(SeriesWindow& w) {
 void show_images_page(SeriesWindow& w) {
   const float W = ImGui::GetContentRegionAvail().x, H = ImGui::GetContentRegionAvail().y;
   const float side = std::clamp(0.37f * W, 246.f, 316.f);
-  if (image_list_column(side, H, *w.open_series, w.selected_image, w.excluded_images))
+  bool changed = false;
+  dialog_pieces::photo_series_view_columns(
+      side, H, [&] { changed = image_list_column(side, H, *w.open_series, w.selected_image, w.excluded_images); },
+      [&] {
+        // Inside the framed group: its padding of 8 × 6 points on each side stays free.
+        const float width = std::max(ImGui::GetContentRegionAvail().x - 8, 1.f), height = std::max(H - 12, 1.f);
+        ImGui::BeginChild("bildkarte", ImVec2(width, height), false);
+        image_card(w.image_textures, *w.open_series, w.selected_image, height);
+        ImGui::EndChild();
+      });
+  if (changed)
     set_series_notice(w, false, "Für die neue Auswahl den Abgleich wiederholen. Manuell verworfene Punkte werden neu "
                                 "bewertet.");
-  ImGui::SameLine();
-  ImGui::BeginChild("bildkarte", ImVec2(std::max(W - side - 14, 1.f), H), false);
-  image_card(w.image_textures, *w.open_series, w.selected_image, H);
-  ImGui::EndChild();
 }
 
 // The depth map page: the control row, then the canvas column beside the side panel.
@@ -412,6 +418,18 @@ bool take_series_outcome(SeriesWindow& w) {
   if (outcome->prepared) w.prepared = std::move(outcome->prepared);
   set_series_notice(w, false, std::move(outcome->notice));
   return true;
+}
+
+dialog_pieces::PhotoAdoption series_adoption_state(const SeriesWindow& w) {
+  dialog_pieces::PhotoAdoption d;
+  d.sub_view = w.checking;
+  d.editing = w.open_series.has_value() || w.work.has_value();
+  d.busy = w.work.has_value();
+  d.job_result_pending = w.pending_job.has_value() || w.prepared.has_value();
+  d.match_step_pending = image_selection_changed(w);
+  d.has_match = w.open_series && !w.open_series->selection.links.empty();
+  d.choice_differs = w.draft_changed;
+  return d;
 }
 
 void request_series_close(SeriesWindow& w, bool toggle) {
@@ -772,10 +790,7 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
     const std::string& note = w.series_notice.empty() ? std::string(kSeriesDefaultNote) : w.series_notice;
     text_in(w.notice_failure ? kFailure : kGrey, note);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", note.c_str());
-    if (w.checking) {
-      if (studio::semi_choice_button(104, "Zur Auswahl", false).clicked) w.checking = false;
-      ImGui::SameLine();
-      ImGui::SameLine(ImGui::GetContentRegionAvail().x + ImGui::GetCursorPosX() - 196);
+    const auto adoption_row = [&] {
       if (!state.last_project_path) {
         if (studio::semi_choice_button(196, "Projekt speichern …", true).clicked &&
             studio::save_project_in_format(state, "oplan"))
@@ -783,10 +798,9 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
       } else if (studio::semi_choice_button(196, "Bildfolge übernehmen", true).clicked && w.open_series) {
         request_series_job(w, adopt_evidence_job(state, w));
       }
-    } else {
-      if (studio::semi_choice_button(112, "Zum Aufmaß", false).clicked) request_series_close(w, false);
+    };
+    const auto matching_row = [&] {
       if (w.open_series && image_selection_changed(w)) {
-        ImGui::SameLine();
         if (studio::semi_choice_button(156, "Neu abgleichen", true).clicked)
           start_series_job(w, series_job(SeriesJob::Kind::rematch));
         ImGui::SameLine();
@@ -794,7 +808,6 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
       } else if (w.open_series && !w.open_series->selection.links.empty()) {
         const auto checked = check_series_selection(w.open_series->selection);
         if (!checked) set_failure_notice(w, checked.error().text);
-        ImGui::SameLine();
         ImGui::BeginDisabled(!checked || !w.draft_changed);
         if (studio::semi_choice_button(159, "Auswahl prüfen", true).clicked) {
           w.checking = true;
@@ -807,7 +820,14 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
           save_series_report(w, plattform::parent_folder(*state.last_project_path));
         ImGui::EndDisabled();
       }
-    }
+    };
+    // The foot reads the state before this frame's clicks; "Auswahl prüfen" may open the sub-view meanwhile.
+    dialog_pieces::PhotoAdoption foot = series_adoption_state(w);
+    bool leave = false, confirm = false;
+    dialog_pieces::photo_series_adoption_footer(foot, leave, confirm, adoption_row, matching_row);
+    if (w.checking && !foot.sub_view) w.checking = false;  // "Zur Auswahl"
+    // "Zum Aufmaß": the window's own close rule, which also asks for a changed draft without a match.
+    if (leave || confirm) request_series_close(w, false);
   }
   if (enabled && !w.work && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) && ImGui::IsWindowFocused()) series_close_gesture(w);
   if (!w.open) ImGui::CloseCurrentPopup();

@@ -20,6 +20,7 @@
 #include "ortval-plan/src/bildserie_dialog_raumtiefe/schritte.hpp"
 #include "ortval-plan/src/bildserie/oberflaeche/tiefe.hpp"
 #include "ortval-plan/src/bildserie_uebernahme/uebernahme.hpp"
+#include "ortval-plan/src/dialog_pieces/survey.hpp"
 
 namespace ortval::bildserie {
 
@@ -121,7 +122,10 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
 // Polls the running job without waiting and installs its outcome; true when one was taken.
 bool take_series_outcome(SeriesWindow& window);
 void install_series_state(SeriesWindow& window, SeriesState state);
-// "Zum Aufmaß", the backdrop and Escape: what closing asks first.
+// What the adoption foot reads of the window: the check step is its sub-view, the draft its editing state.
+dialog_pieces::PhotoAdoption series_adoption_state(const SeriesWindow& window);
+// "Zum Aufmaß", the backdrop and Escape: what closing asks first. It asks wherever the adoption foot's own
+// rule would, and also for a changed draft without a match.
 void request_series_close(SeriesWindow& window, bool toggle);
 void series_close_gesture(SeriesWindow& window);
 // The adoption job of the open series: its originals stored beside the project file on the worker.

@@ -648,6 +648,23 @@ grundlage::Result<void> run_depth_map_test(const fs::path& root) {
   return write_run_file(root / "Letzte-Probe.txt", run->string());
 }
 
+grundlage::Result<fs::path> last_depth_map_plan(const fs::path& root) {
+  const fs::path record = root / "Letzte-Probe.txt";
+  std::error_code ec;
+  const bool present = fs::exists(record, ec);
+  if (ec) return fail(depot_text(ec));
+  std::string named;
+  if (present) {
+    auto text = dateien::read_file_limited(record.string(), 1 << 20);
+    if (!text) return fail("Lokales Mediendepot · " + text.error().text);
+    named = std::move(*text);
+    // Written without a line end; one added by hand is not part of the name.
+    while (!named.empty() && (named.back() == '\n' || named.back() == '\r')) named.pop_back();
+  }
+  if (named.empty()) return root / "0.9.7" / "Tiefen.oplan";
+  return root / fs::path(named) / "Tiefen.oplan";  // the record holds the full path
+}
+
 grundlage::Result<fs::path> free_series_run_folder(const fs::path& root) {
   const auto taken = [](const fs::path& p) {
     std::error_code ec;

@@ -75,5 +75,9 @@ grundlage::Result<void> run_adjustment_test(const std::filesystem::path& root, b
 // The depth-map run in `root` (the program's "Test/AUF-10"), with the videos of the selection run's input
 // folder beside it; "Letzte-Probe.txt" in `root` names the run folder of the last successful run.
 grundlage::Result<void> run_depth_map_test(const std::filesystem::path& root);
+// The "Tiefen.oplan" of the run folder that `root`'s "Letzte-Probe.txt" names; without that record (or with
+// an empty one) the plan kept from version 0.9.7, `root` / "0.9.7" / "Tiefen.oplan". The run folder carries
+// the current version, so a fixed older folder would never hold what this program's run wrote.
+grundlage::Result<std::filesystem::path> last_depth_map_plan(const std::filesystem::path& root);
 
 }  // namespace ortval::bildserie

@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include "Duzurazoruz/src/uebergang/areas.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/aufnahme_depot/depot.hpp"
+#include "ortval-plan/src/bildserie_probe/probe.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
@@ -114,6 +116,23 @@ std::array<double, 3> known_transition(const std::array<double, 3>& p) {
 }
 
 }  // namespace
+
+fs::path last_scan_test_plan(const fs::path& scan_folder) {
+  std::optional<std::pair<fs::file_time_type, fs::path>> newest;
+  for (int n = 0; n <= 999; ++n) {
+    char name[32];
+    if (n == 0)
+      std::snprintf(name, sizeof name, "%s", kVersion);
+    else
+      std::snprintf(name, sizeof name, "%s-%02d", kVersion, n);
+    const fs::path plan = scan_folder / name / "Aufmass.oplan";
+    std::error_code ec;
+    if (!fs::is_regular_file(plan, ec)) continue;
+    const auto written = fs::last_write_time(plan, ec);
+    if (!ec && (!newest || written >= newest->first)) newest.emplace(written, plan);
+  }
+  return newest ? newest->second : scan_folder / "0.9.7-01" / "Aufmass.oplan";
+}
 
 Result<fs::path> transition_run_folder(const fs::path& test_folder) {
   const std::string base = std::string("Rundgang-") + kVersion;
@@ -270,11 +289,11 @@ Result<void> run_transition_test(const fs::path& test_folder) {
       return fail("Gespeicherte Aufnahme weicht ab.");
   }
 
-  if (auto ok = run_bound_source_probe((test_folder / "0.9.7" / "Tiefen.oplan").string(), *folder / "Bild", false,
-                                       cancel);
-      !ok)
-    return ok;
-  if (auto ok = run_bound_source_probe((test_folder.parent_path() / "AUF-09" / "0.9.7-01" / "Aufmass.oplan").string(),
+  // The plan the depth-map run of this program last wrote, as its record names it.
+  auto depth_plan = bildserie::last_depth_map_plan(test_folder);
+  if (!depth_plan) return std::unexpected(depth_plan.error());
+  if (auto ok = run_bound_source_probe(depth_plan->string(), *folder / "Bild", false, cancel); !ok) return ok;
+  if (auto ok = run_bound_source_probe(last_scan_test_plan(test_folder.parent_path() / "AUF-09").string(),
                                        *folder / "Scan", true, cancel);
       !ok)
     return ok;

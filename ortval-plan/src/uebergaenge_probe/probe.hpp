@@ -22,6 +22,12 @@ grundlage::Result<void> write_report_files(const std::filesystem::path& folder, 
 grundlage::Result<void> run_bound_source_probe(const std::string& plan, const std::filesystem::path& out,
                                                bool expect_scan, const grundlage::CancelFlag& cancel);
 
+// The plan the scan check run of this program wrote last: of "0.9.9" and "0.9.9-01" … "-999" below
+// `scan_folder` ("Test/AUF-09"), the "Aufmass.oplan" written latest; without one the plan kept from version
+// 0.9.7, "0.9.7-01/Aufmass.oplan". That run keeps no record of its last folder, and a fixed older folder would
+// never hold what this program's run wrote.
+std::filesystem::path last_scan_test_plan(const std::filesystem::path& scan_folder);
+
 // The whole run in `test_folder` ("Test/AUF-10" of the base folder); the first failure as its message.
 grundlage::Result<void> run_transition_test(const std::filesystem::path& test_folder);
 

@@ -3,9 +3,11 @@
 // adopted into the project as one undoable change.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "Plattform/gui/headless.hpp"
@@ -262,6 +264,83 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   EXPECT_TRUE(picked.open);
   for (const auto& [fps, note] : {std::pair{10u, "max. 6 s · bis zu 60 Bilder"}, {1u, "max. 60 s · bis zu 60 Bilder"}})
     EXPECT_EQ(video_section_note(fps), note);
+}
+
+// "Zum Aufmaß", Escape and the backdrop close at once or ask first; they ask wherever the adoption foot would.
+TEST(SeriesWindow, LeavingAsksOnlyWhereWorkWouldBeLost) {
+  SeriesState matched;
+  matched.selection.frames.resize(3);
+  matched.selection.links.push_back(Link{0, 1, {}, {}});
+  SeriesState unmatched;
+  unmatched.selection.frames.resize(2);
+  struct Case {
+    const char* name;
+    std::function<void(SeriesWindow&)> set;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"nothing open", [](SeriesWindow&) {}, false},
+      {"matched, unchanged", [&](SeriesWindow& w) { w.open_series = matched; }, false},
+      {"matched, changed", [&](SeriesWindow& w) { w.open_series = matched, w.draft_changed = true; }, true},
+      {"changed without a match", [&](SeriesWindow& w) { w.open_series = unmatched, w.draft_changed = true; }, true},
+      {"unchanged without a match", [&](SeriesWindow& w) { w.open_series = unmatched; }, false},
+      {"ticks differ from the match", [&](SeriesWindow& w) { w.open_series = matched, w.excluded_images = {1}; }, true},
+      {"a job waits", [&](SeriesWindow& w) { w.open_series = matched, w.pending_job = series_job(SeriesJob::Kind::rematch); }, true},
+  };
+  for (const Case& c : cases) {
+    SeriesWindow w;
+    c.set(w);
+    const bool foot_asks = ortval::dialog_pieces::photo_leave_decision(series_adoption_state(w)) ==
+                           ortval::dialog_pieces::Leave::ask;
+    request_series_close(w, false);
+    if (foot_asks) EXPECT_TRUE(w.confirm_discard) << c.name;
+    EXPECT_EQ(w.confirm_discard, c.asks) << c.name;
+    EXPECT_EQ(w.open, c.asks) << c.name;
+  }
+
+  // In the window: "Zur Auswahl" leaves the check step, "Zum Aufmaß" asks for the changed draft and closes an
+  // unchanged one.
+  plattform::gui::HeadlessGui gui(1280, 900);
+  auto state = ortval::studio::new_editor_state(gui.context());
+  SeriesWindow w = open_series_window(*state);
+  w.open_series = matched;
+  w.draft_changed = true;
+  w.checking = true;
+  auto frame = [&](ImVec2 mouse, bool down) {
+    ImGui::GetIO().MousePos = mouse;
+    ImGui::GetIO().MouseDown[0] = down;
+    gui.begin_frame();
+    show_series_window(w, *state);
+    gui.end_frame();
+  };
+  // Hovers down the window's left content edge, where each foot row begins, until the button is under the
+  // pointer; then presses and releases it there.
+  auto click = [&](const char* label) {
+    frame(ImVec2(-100, -100), false);
+    ImGuiWindow* window = ImGui::FindWindowByName("Bilder auf der Baustelle");
+    if (!window) return false;
+    const ImGuiID id = window->GetID(label);
+    const float x = window->Pos.x + ImGui::GetStyle().WindowPadding.x + 12;
+    for (float y = window->Pos.y; y < window->Pos.y + window->Size.y; y += 6) {
+      frame(ImVec2(x, y), false);
+      if (ImGui::GetCurrentContext()->HoveredId != id) continue;
+      frame(ImVec2(x, y), true);
+      frame(ImVec2(x, y), false);
+      return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 2; ++i) frame(ImVec2(-100, -100), false);
+  EXPECT_TRUE(w.checking) << "the check step stays open from frame to frame";
+  ASSERT_TRUE(click("Zur Auswahl"));
+  EXPECT_FALSE(w.checking);
+  ASSERT_TRUE(click("Zum Aufmaß"));
+  EXPECT_TRUE(w.confirm_discard);
+  EXPECT_TRUE(w.open);
+  w.confirm_discard = false;
+  w.draft_changed = false;
+  ASSERT_TRUE(click("Zum Aufmaß"));
+  EXPECT_FALSE(w.open);
 }
 
 }  // namespace

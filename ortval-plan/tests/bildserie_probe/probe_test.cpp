@@ -14,6 +14,7 @@
 #include "ortval-plan/src/bildserie/beispiel.hpp"
 #include "ortval-plan/src/bildserie/testmasse.hpp"
 #include "ortval-plan/src/bildserie_dialog_raumtiefe/schritte.hpp"
+#include "ortval-plan/src/uebergaenge_probe/probe.hpp"
 
 namespace {
 namespace fs = std::filesystem;
@@ -194,6 +195,40 @@ TEST(PhotoSeriesSelfTest, DepthMapRunRecomputesTheStoredMap) {
     EXPECT_TRUE(fs::exists(folder / series_test_sources()[i] / "Tiefenkarte.json"));
   }
   EXPECT_TRUE(fs::exists(folder / "Tiefen.oplan"));
+
+  // The transitions run finds this plan through the record and binds its photo series.
+  auto plan = last_depth_map_plan(root);
+  ASSERT_TRUE(plan) << plan.error().text;
+  EXPECT_EQ(*plan, folder / "Tiefen.oplan");
+  auto bound = ortval::uebergaenge::run_bound_source_probe(plan->string(), base.dir / "Bild", false,
+                                                           grundlage::new_cancel_flag());
+  ASSERT_TRUE(bound) << bound.error().text;
+  EXPECT_TRUE(fs::exists(base.dir / "Bild" / "Arbeitsstand.ply"));
+}
+
+// Where the last depth-map plan is: the record's folder, else the plan kept from version 0.9.7.
+TEST(PhotoSeriesSelfTest, LastDepthMapPlanFollowsTheRecord) {
+  TempBase base("tiefenkarte-eintrag");
+  const fs::path record = base.dir / "Letzte-Probe.txt";
+  EXPECT_EQ(last_depth_map_plan(base.dir).value(), base.dir / "0.9.7" / "Tiefen.oplan");
+  struct Case {
+    std::string text;
+    fs::path plan;
+  };
+  const Case cases[] = {
+      {(base.dir / "0.9.9-03").string(), base.dir / "0.9.9-03" / "Tiefen.oplan"},
+      {(base.dir / "0.9.9").string() + "\r\n", base.dir / "0.9.9" / "Tiefen.oplan"},
+      {"", base.dir / "0.9.7" / "Tiefen.oplan"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(record, std::ios::binary | std::ios::trunc) << c.text;
+    EXPECT_EQ(last_depth_map_plan(base.dir).value(), c.plan) << c.text;
+  }
+  fs::remove(record);
+  fs::create_directory(record);  // not readable as a record
+  auto unreadable = last_depth_map_plan(base.dir);
+  ASSERT_FALSE(unreadable);
+  EXPECT_TRUE(unreadable.error().text.starts_with("Lokales Mediendepot · ")) << unreadable.error().text;
 }
 
 TEST(PhotoSeriesSelfTest, ModelThresholds) {

@@ -1,5 +1,5 @@
-// The built-in transitions run: the whole road up to the stored plans of the other check runs, which are
-// absent here, the run folders it takes, and a stored plan without point sources.
+// The built-in transitions run: the whole road up to the stored plans of the other check runs (absent here,
+// or the plan the depth-map run's record names), the run folders it takes, and a plan without point sources.
 #include "ortval-plan/src/uebergaenge_probe/probe.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
 #include "ortval-plan/src/laserscan_modell_selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/laserscan_quelle/quelle.hpp"
+#include "ortval-plan/src/laserscan_station/selbsttest.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
 namespace {
@@ -40,7 +41,13 @@ TEST(TransitionRun, GoesAsFarAsTheStoredPlansAndKeepsEveryRun) {
                 .text,
             "Keine Punktquelle vorhanden.");
 
-  ASSERT_FALSE(run_transition_test(tests));
+  // The depth-map run's record leads the photo probe to the plan it names: here one without point sources.
+  fs::create_directories(tests / "0.9.9-02");
+  fs::copy_file(run / "Rundgang.oplan", tests / "0.9.9-02" / "Tiefen.oplan");
+  std::ofstream(tests / "Letzte-Probe.txt", std::ios::binary) << (tests / "0.9.9-02").string();
+  auto second = run_transition_test(tests);
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().text, "Keine Punktquelle vorhanden.");
   EXPECT_TRUE(fs::is_directory(tests / "Rundgang-0.9.9-01"));
   std::ofstream(tests / "Rundgang-0.9.9-02") << "belegt";
   EXPECT_EQ(transition_run_folder(tests).value(), tests / "Rundgang-0.9.9-03");
@@ -107,6 +114,22 @@ TEST(TransitionRun, BoundScanProbeUsesTheOriginalRows) {
   EXPECT_NE(text.find(";Gebundene Probe;Scan;"), std::string::npos) << "the scan's own points in the sample";
   EXPECT_EQ(run_bound_source_probe(plan, folder / "Bild", false, flag).error().text, "Falscher Belegtyp.");
   fs::remove_all(folder);
+}
+
+// The scan check run's newest plan is what the run binds as its scan source.
+TEST(TransitionRun, BindsThePlanOfTheLastScanRun) {
+  const fs::path base = fs::path(::testing::TempDir()) / "uebergaenge_scanlauf";
+  fs::remove_all(base);
+  const fs::path scans = base / "Test" / "AUF-09";
+  EXPECT_EQ(last_scan_test_plan(scans), scans / "0.9.7-01" / "Aufmass.oplan");
+  auto run = ortval::laserscan::run_scan_test(base);
+  ASSERT_TRUE(run) << run.error().text;
+  EXPECT_EQ(last_scan_test_plan(scans), *run / "Aufmass.oplan");
+  auto probe = run_bound_source_probe(last_scan_test_plan(scans).string(), base / "Scan", true,
+                                      grundlage::new_cancel_flag());
+  ASSERT_TRUE(probe) << probe.error().text;
+  EXPECT_TRUE(fs::exists(base / "Scan" / "Arbeitsstand.ply"));
+  fs::remove_all(base);
 }
 
 }  // namespace
