@@ -40,15 +40,18 @@ raum::einstieg::CadViewPlace cad_view_place(const app::EditorState& s, const She
 }
 
 // A freshly installed plan: the watch starts from the view it shows. Without a saved view for this state of
-// the plan, its CAD view is written to the work state now, so that the next opening can enter through it.
+// the plan, its CAD view is written to the work state now, so that the next opening can enter through it; the
+// editor then shows the view it saved (a camera outside the saved bounds is saved as the default view).
 void start_cad_view_watch(app::EditorState& s, bool save_now) {
   ShellState& sh = shell_state(s);
   raum::einstieg::CadViewWatch& watch = sh.cad_view_watch;
   watch.error.reset();
   watch.observed_since.reset();
   watch.saved.reset();
-  if (save_now && s.current_file && !sh.work_state_folder.empty())
+  if (save_now && s.current_file && !sh.work_state_folder.empty()) {
     raum::einstieg::save_cad_view(watch, s, cad_view_place(s, sh));
+    if (watch.saved && watch.job) app::restore_project_view(s, raum::einstieg::project_view_of(watch.saved));
+  }
   if (!watch.saved) watch.saved = raum::einstieg::current_saved_view(s);
 }
 
