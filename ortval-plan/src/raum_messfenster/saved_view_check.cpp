@@ -195,7 +195,10 @@ void store_saved_view_check(ImGuiContext* gui, std::shared_ptr<SavedViewCheck> c
 
 std::shared_ptr<SavedViewCheck> load_saved_view_check(ImGuiContext* gui) { return check_slots().load(gui); }
 
-void open_project_workspace(app::EditorState& s) { studio::choose_workspace(s, "projekt"); }
+void open_project_workspace(app::EditorState& s) {
+  studio::choose_workspace(s, "projekt");
+  studio::shell_state(s).command_search.focus_request = false;  // shown without taking the keyboard
+}
 
 void run_saved_view_check(app::EditorState& s, ImGuiContext* gui, const std::filesystem::path& base,
                           std::uint8_t mode) {

@@ -222,6 +222,12 @@ TEST(SavedViewCheckStep, WindowCapturesAndTheRequestedOpening) {
   EXPECT_FALSE(c.open_start);
   EXPECT_EQ(step(1920, 1200).error().text, "Die Anwendung hat die Projektdatei nicht asynchron geöffnet.");
   EXPECT_TRUE(c.open_start);
+
+  // The project workspace between the runs: the start view, empty and without the keyboard.
+  studio::shell_state(s).command_search.text = "Büropark";
+  open_project_workspace(s);
+  const studio::CommandSearch& shown = studio::shell_state(s).command_search;
+  EXPECT_TRUE(shown.open && !shown.search && !shown.focus_request && shown.text.empty());
   studio::release_shell_state(s);
 }
 
