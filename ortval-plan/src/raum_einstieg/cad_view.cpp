@@ -50,6 +50,20 @@ View current_saved_view(const app::EditorState& s) {
   return checked_saved_view(v);
 }
 
+std::optional<app::SavedProjectView> project_view_of(const std::optional<View>& view) {
+  if (!view) return std::nullopt;
+  app::SavedProjectView saved;
+  saved.storey = std::size_t(view->level);
+  saved.storey_gap_m = view->gap;
+  saved.single_storey = view->single;
+  saved.camera.yaw = view->yaw;
+  saved.camera.pitch = view->pitch;
+  saved.camera.zoom = view->zoom;
+  saved.camera.pan_x = view->pan[0];
+  saved.camera.pan_y = view->pan[1];
+  return saved;
+}
+
 std::string view_state_bytes(const identitaet::Revision& revision, const View& view) {
   auto text = grundlage::json::write(std::pair<identitaet::Revision, View>{revision, view});
   std::string bytes = text ? std::move(*text) : std::string();

@@ -11,6 +11,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/identitaet/entry.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/view_cache.hpp"
@@ -44,6 +45,10 @@ View checked_saved_view(View view);
 // The editor's current 3D camera with its storey gap and active storey, checked; the default view while the
 // plan field does not show 3D.
 View current_saved_view(const app::EditorState& state);
+
+// The editor's project view of a saved view direction: its level as the storey, its gap, its single switch
+// and its camera; none without one.
+std::optional<app::SavedProjectView> project_view_of(const std::optional<View>& view);
 
 // The ".blick" file's bytes: the revision and the view as JSON, sealed by the SHA-256 of those bytes.
 std::string view_state_bytes(const identitaet::Revision& revision, const View& view);

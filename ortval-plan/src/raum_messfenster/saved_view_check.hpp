@@ -1,16 +1,23 @@
 #pragma once
 // The files of the saved-view check (`--start-xxl`, `--start-komplex`): the reference plan in the local check
 // archive, the check folder below "Test/GPU-08" with its captures and "Messung.json", and its error file.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "Plattform/bild/png.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/identitaet/entry.hpp"
 #include "ortval-plan/src/raum/timing.hpp"
+
+struct ImGuiContext;
 
 namespace ortval::raum::messfenster {
 
@@ -49,5 +56,49 @@ grundlage::Result<void> write_saved_view_measurement(const std::filesystem::path
 // "Fehler.txt" directly in Test/GPU-08 (best effort: the folder is not made), the message on standard
 // error, exit code 2.
 [[noreturn]] void fail_saved_view_check(const std::filesystem::path& base, std::string_view message);
+
+// The check in progress: four openings of the reference plan, the first with an empty work state.
+struct SavedViewCheckState {
+  grundlage::json::Array runs;
+  std::chrono::steady_clock::time_point check_start;
+  std::filesystem::path base, folder, plan;
+  std::uint8_t mode{};
+  grundlage::json::Value adapter;
+  std::optional<std::chrono::steady_clock::time_point> open_start;
+  std::uint64_t frames_at_size{};
+  std::optional<std::string> pending_capture;
+  bool preview_captured{}, model_captured{};
+  std::optional<double> ended_ms, complete_ms;
+  bool saved_direction_known{};
+  float saved_direction{};
+};
+struct SavedViewCheck {
+  std::mutex mutex;
+  SavedViewCheckState state;
+};
+void store_saved_view_check(ImGuiContext* gui, std::shared_ptr<SavedViewCheck> check);
+std::shared_ptr<SavedViewCheck> load_saved_view_check(ImGuiContext* gui);
+
+// Once, when the program starts with a start-view flag: the adapter, the fresh check folder, the reference
+// plan, an empty work state in the check folder, the project workspace and the 1920 × 1200 window. Every
+// failure ends the process through fail_saved_view_check.
+void run_saved_view_check(app::EditorState& state, ImGuiContext* gui, const std::filesystem::path& base,
+                          std::uint8_t start_view_mode);
+// At the end of every frame; every failure ends the process through fail_saved_view_check.
+void step_saved_view_check(app::EditorState& state, ImGuiContext* gui, const std::filesystem::path& base);
+
+// What one frame shows the check: the time, the window's inner size in pixels and the capture delivered.
+struct SavedViewFrame {
+  std::chrono::steady_clock::time_point now;
+  std::int64_t width{}, height{};
+  float pixels_per_point{1};
+  std::optional<plattform::bild::Image> capture;
+};
+// One step of the check; the failure text, which ends the check.
+grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& check, app::EditorState& state,
+                                                 SavedViewFrame frame);
+
+// The editor's project workspace, shown empty (the editor's first command).
+void open_project_workspace(app::EditorState& state);
 
 }  // namespace ortval::raum::messfenster

@@ -10,6 +10,7 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/modellkern_speicher_projekt/view_cache.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
 #include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/raum/prepared.hpp"
@@ -27,6 +28,31 @@ bool oplan_ending(const std::string& path) {
     if (c != word[i]) return false;
   }
   return true;
+}
+
+}  // namespace
+
+namespace {
+
+raum::einstieg::CadViewPlace cad_view_place(const app::EditorState& s, const ShellState& sh) {
+  const std::string& path = s.current_file->path;
+  return {sh.work_state_folder, path, s.current_file->revision, background_open_running(s), is_large_plan_file(path)};
+}
+
+// A freshly installed plan: the watch starts from the view it shows. Without a saved view for this state of
+// the plan, its CAD view is written to the work state now, so that the next opening can enter through it; the
+// editor then shows the view it saved (a camera outside the saved bounds is saved as the default view).
+void start_cad_view_watch(app::EditorState& s, bool save_now) {
+  ShellState& sh = shell_state(s);
+  raum::einstieg::CadViewWatch& watch = sh.cad_view_watch;
+  watch.error.reset();
+  watch.observed_since.reset();
+  watch.saved.reset();
+  if (save_now && s.current_file && !sh.work_state_folder.empty()) {
+    raum::einstieg::save_cad_view(watch, s, cad_view_place(s, sh));
+    if (watch.saved && watch.job) app::restore_project_view(s, raum::einstieg::project_view_of(watch.saved));
+  }
+  if (!watch.saved) watch.saved = raum::einstieg::current_saved_view(s);
 }
 
 }  // namespace
@@ -88,6 +114,10 @@ void poll_background_open(app::EditorState& s) {
     open.preview = std::move(preview);
   if (open.preview && !open.progress_taken) {
     open.progress_taken = true;
+    // The preview and the project start from the direction saved for this very state of the plan.
+    if (!sh->work_state_folder.empty())
+      if (auto p = raum::work_state_paths(sh->work_state_folder, open.path))
+        open.screen.saved_view = modellkern::speicher::read_view_state(p->direction.string(), open.preview->revision);
     raum::einstieg::take_open_progress(open.screen, *open.preview,
                                        raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext()));
   }
@@ -104,12 +134,18 @@ void poll_background_open(app::EditorState& s) {
   modellkern::speicher::OpenOutcome settled =
       raum::einstieg::settle_open(done.screen, received ? std::move(outcome) : std::nullopt, now);
   sh->open_timing = done.screen.timing;
-  if (!settled) return app::show_status_notice(s, settled.error().text, 1);
+  sh->open_error.reset();
+  auto failed = [&](const std::string& text) {
+    sh->open_error = text;
+    app::show_status_notice(s, text, 1);
+  };
+  if (!settled) return failed(settled.error().text);
   // Whatever was drawn on the left project while the file was read is not thrown away unasked.
   const bool edited = !(s.stamp == done.stamp);
   if (auto r = dateien::open_project_file(s, done.request, done.keep || edited, std::move(*settled)); !r)
-    return app::show_status_notice(s, r.error().text, 1);
-  shell_state(s).cad_view_watch.saved = raum::einstieg::current_saved_view(s);
+    return failed(r.error().text);
+  app::restore_project_view(s, raum::einstieg::project_view_of(done.screen.saved_view));
+  start_cad_view_watch(s, !done.screen.saved_view);
   if (window_hooks().project_left) window_hooks().project_left(s);
 }
 
@@ -117,10 +153,7 @@ void watch_open_cad_view(app::EditorState& s, std::chrono::steady_clock::time_po
   if (!s.current_file) return;
   ShellState& sh = shell_state(s);
   if (sh.work_state_folder.empty()) return;
-  const std::string& path = s.current_file->path;
-  const raum::einstieg::CadViewPlace place{sh.work_state_folder, path, s.current_file->revision,
-                                          background_open_running(s), is_large_plan_file(path)};
-  (void)raum::einstieg::watch_cad_view(sh.cad_view_watch, s, place, now);  // it asks for its own repaints
+  (void)raum::einstieg::watch_cad_view(sh.cad_view_watch, s, cad_view_place(s, sh), now);  // it asks for its own repaints
 }
 
 }  // namespace ortval::studio

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "ortval-plan/src/app/work_state.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
 
 namespace ortval::studio {
@@ -63,6 +64,20 @@ bool work_state_tick(app::EditorState& s, std::chrono::steady_clock::time_point 
   sh.last_work_state_tick = now;
   if (auto w = dateien::write_work_state(s); !w) app::show_status_notice(s, w.error().text, 1);
   return true;
+}
+
+void set_work_state_folder(app::EditorState& s, const std::filesystem::path& folder) {
+  app::claim_work_state_folder(s, folder);
+  shell_state(s).work_state_folder = folder;
+}
+
+raum::OpenTimings open_timings(const app::EditorState& s) {
+  const ShellState* sh = find_shell_state(s);
+  if (!sh) return {};
+  raum::OpenTimings t;
+  if (sh->background_open) t.running = sh->background_open->screen.timing;
+  t.finished = sh->open_timing;
+  return t;
 }
 
 void show_shell_windows(app::EditorState& s) {

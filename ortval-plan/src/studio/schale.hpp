@@ -66,6 +66,7 @@ struct ShellState {
   std::filesystem::path work_state_folder;  // where the CAD views are kept; empty: nowhere
   bool start_view_check = false;            // a start-view check turns the open screen's preview
   std::optional<raum::Timing> open_timing;  // the last background opening's timing record
+  std::optional<std::string> open_error;    // why the last background opening failed
 };
 
 // The shell state of this editor state, made on first use. A copy of an editor state starts without
@@ -112,5 +113,12 @@ void show_shell_windows(app::EditorState& state);
 
 // Every frame with an open plan file: its CAD view saved to the work state once the view stood still.
 void watch_open_cad_view(app::EditorState& state, std::chrono::steady_clock::time_point now);
+
+// Makes the folder the editor's work-state folder: the automatic backup's lease (a folder that cannot be used
+// leaves the notice "Automatische Sicherung nicht verfügbar. " and the reason) and the plans' saved CAD views.
+void set_work_state_folder(app::EditorState& state, const std::filesystem::path& folder);
+
+// The timing record of the opening running in the background, and of the last one that finished.
+raum::OpenTimings open_timings(const app::EditorState& state);
 
 }  // namespace ortval::studio

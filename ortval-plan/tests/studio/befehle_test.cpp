@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <unistd.h>
@@ -18,11 +19,14 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/ausgabe/output.hpp"
 #include "ortval-plan/src/buero_steuerung/steuerung.hpp"
+#include "ortval-plan/src/bueropark/office_park.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/messung_kopf/project_header.hpp"
 #include "ortval-plan/src/studio/hintergrund.hpp"
 #include "ortval-plan/src/raum/prepared.hpp"
+#include "ortval-plan/src/raum_einstieg/cad_view.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
+#include "ortval-plan/src/modellkern_speicher_projekt/view_cache.hpp"
 #include "ortval-plan/src/konto_auftrag/auftrag.hpp"
 #include "ortval-plan/src/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/studio/befehlssuche.hpp"
@@ -1229,6 +1233,132 @@ TEST(BackgroundOpenRow, InstallsThePlanWithItsTimingAndKeepsItsCadView) {
   EXPECT_TRUE(sh.open_timing->disk) << "no saved CAD view in the work state yet";
   EXPECT_TRUE(sh.open_timing->checked_ms);
   ASSERT_TRUE(sh.cad_view_watch.saved);
+
+  fs::remove_all(dir);
+}
+
+// A plan whose work state holds a view direction for its state comes back in it: storey, gap and camera; a
+// direction saved for another state of the plan is not taken, and a failed opening keeps its reason.
+TEST(BackgroundOpenRow, RestoresTheViewSavedForThisStateOfThePlan) {
+  namespace fs = std::filesystem;
+  Editor e;
+  app::EditorState& s = *e.state;
+  const fs::path dir = fs::temp_directory_path() / ("ortval-blick-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Arbeit");
+  auto h = fixtures::house_of(2);
+  h.model.meta.uid = "ORTVAL-TEST-BLICK";
+  const std::string plan = (dir / "Gross.oplan").string();
+  auto saved = modellkern::speicher::save_without_loaded_store(plan, h.working, h.model, std::nullopt);
+  ASSERT_TRUE(saved);
+  shell_state(s).work_state_folder = dir / "Arbeit";
+  const auto paths = raum::work_state_paths(dir / "Arbeit", plan);
+  ASSERT_TRUE(paths);
+  fs::create_directories(paths->direction.parent_path());
+  const raum::View view{1.25f, 0.4f, 2.5f, {0.1f, -0.2f}, 1.5f, false, false, 1};
+  auto open_plan = [&] {
+    auto started = start_background_open(s, {app::OpenRequest::Kind::project_file, plan}, false);
+    ASSERT_TRUE(started);
+    shell_state(s).background_open = std::move(*started);
+    for (int i = 0; i < 3000 && background_open_running(s); ++i) {
+      e.step();
+      if (background_open_running(s)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(background_open_running(s));
+  };
+
+  struct Case {
+    const char* name;
+    identitaet::Revision revision;
+    bool restored;
+  };
+  const identitaet::Revision other{saved->revision.number + 1, saved->revision.digest};
+  for (const Case& c : {Case{"another state", other, false}, Case{"this state", saved->revision, true}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(raum::einstieg::save_view_direction(view, c.revision, paths->direction, 0));
+    open_plan();
+    ASSERT_TRUE(s.current_file) << e.notice();
+    ASSERT_TRUE(s.model.house);
+    EXPECT_FALSE(shell_state(s).open_error);
+    if (c.restored) {
+      EXPECT_EQ(s.model.house->active, 1u);
+      EXPECT_FLOAT_EQ(s.view3d.camera.yaw, 1.25f);
+      EXPECT_FLOAT_EQ(s.view3d.camera.pitch, 0.4f);
+      EXPECT_FLOAT_EQ(s.view3d.camera.zoom, 2.5f);
+      EXPECT_FLOAT_EQ(s.view3d.camera.pan_y, -0.2f);
+      EXPECT_FLOAT_EQ(s.view3d.storey_spacing_m, 1.5f);
+      EXPECT_EQ(s.default_wall_height, s.model.house->levels[1].clear);
+    } else {
+      EXPECT_EQ(s.model.house->active, h.model.house->active);
+      EXPECT_FLOAT_EQ(s.view3d.camera.zoom, 1.0f);
+    }
+  }
+
+  // The plan is gone: the opening fails and says why.
+  fs::remove(plan);
+  auto started = start_background_open(s, {app::OpenRequest::Kind::project_file, plan}, false);
+  ASSERT_TRUE(started);
+  shell_state(s).background_open = std::move(*started);
+  for (int i = 0; i < 3000 && background_open_running(s); ++i) e.step();
+  ASSERT_FALSE(background_open_running(s));
+  ASSERT_TRUE(shell_state(s).open_error);
+  EXPECT_EQ(e.notice(), *shell_state(s).open_error);
+  EXPECT_TRUE(open_timings(s).finished);
+  EXPECT_FALSE(open_timings(s).running);
+
+  fs::remove_all(dir);
+}
+
+// A large plan opened from its file writes its CAD view to the work state; the next opening enters through it
+// and shows the saved direction.
+TEST(BackgroundOpenRow, ALargePlanEntersThroughTheCadViewItSaved) {
+  namespace fs = std::filesystem;
+  Editor e;
+  app::EditorState& s = *e.state;
+  const fs::path dir = fs::temp_directory_path() / ("ortval-einstieg-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Arbeit");
+  auto park = bueropark::build_office_park_model({20, 4, 10});
+  ASSERT_TRUE(park) << park.error().text;
+  const std::string plan = (dir / "Gross.oplan").string();
+  ASSERT_TRUE(modellkern::speicher::save_without_loaded_store(plan, park->working, park->model, std::nullopt));
+  ASSERT_TRUE(is_large_plan_file(plan)) << fs::file_size(plan);
+  shell_state(s).work_state_folder = dir / "Arbeit";
+  auto open_plan = [&] {
+    auto started = start_background_open(s, {app::OpenRequest::Kind::project_file, plan}, false);
+    ASSERT_TRUE(started);
+    shell_state(s).background_open = std::move(*started);
+    for (int i = 0; i < 3000 && background_open_running(s); ++i) {
+      e.step();
+      if (background_open_running(s)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(background_open_running(s));
+    ASSERT_TRUE(s.current_file) << e.notice();
+  };
+
+  open_plan();
+  const ShellState& sh = shell_state(s);
+  ASSERT_TRUE(sh.open_timing);
+  EXPECT_TRUE(sh.open_timing->disk);
+  ASSERT_TRUE(sh.cad_view_watch.job) << "the CAD view is being saved";
+  for (int i = 0; i < 2000 && sh.cad_view_watch.job; ++i) {
+    e.step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(sh.cad_view_watch.job);
+  ASSERT_FALSE(sh.cad_view_watch.error) << *sh.cad_view_watch.error;
+  const auto paths = raum::work_state_paths(dir / "Arbeit", plan);
+  ASSERT_TRUE(paths);
+  const auto saved = modellkern::speicher::read_view_state(paths->direction.string(), s.current_file->revision);
+  ASSERT_TRUE(saved);
+  EXPECT_NEAR(std::sin(double(saved->yaw) - double(s.view3d.camera.yaw)), 0, 5e-5) << "the editor shows what it saved";
+
+  s.view3d.camera.yaw = 0;
+  open_plan();
+  ASSERT_TRUE(sh.open_timing);
+  EXPECT_FALSE(sh.open_timing->disk) << "entered through the saved CAD view";
+  EXPECT_NEAR(std::sin(double(saved->yaw) - double(s.view3d.camera.yaw)), 0, 5e-5);
+  EXPECT_FALSE(sh.cad_view_watch.job) << "nothing to save again";
 
   fs::remove_all(dir);
 }
