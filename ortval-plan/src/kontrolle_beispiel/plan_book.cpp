@@ -1,10 +1,14 @@
 #include "ortval-plan/src/kontrolle_beispiel/plan_book.hpp"
 
+#include <algorithm>
+
 #include "ortval-plan/src/app/example_house.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
+#include "ortval-plan/src/kontrolle_raumbuch/room_book.hpp"
 #include "ortval-plan/src/studio/befehle.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -22,6 +26,18 @@ View detail_view(const gebaeude::Model& model, std::uint32_t item, std::uint64_t
                  std::uint32_t scale) {
   return View{Source::detail_of(item, kind), identitaet::identity_token_u32(model.identities, "item", item), x, y,
               scale, 0.25f, {}};
+}
+
+// The example house as a fresh start: the default tool with no step under way, item 21 in the inspector
+// and the default room book.
+grundlage::Result<void> reset_to_example_house(app::EditorState& s) {
+  if (auto ok = app::load_example_house(s); !ok) return ok;
+  studio::switch_editor_tool(s, app::default_tool);
+  s.plan_interaction = {};
+  const auto it = std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 21; });
+  s.inspected = it == s.items.end() ? app::Inspector{} : app::Inspector{21, *it};
+  fill_default_room_book(s.model, s.items);
+  return {};
 }
 
 }  // namespace
@@ -46,7 +62,7 @@ planbuch::Sheets example_plan_book_sheets(const gebaeude::Model& model) {
 void open_example_plan_book(app::EditorState& s) {
   // The reset keeps an open proposal's project: its plan book must not be replaced and marked saved.
   if (s.open_proposal) return app::show_status_notice(s, "Zuerst die Planvorschau abschließen.", 1);
-  if (auto reset = app::load_example_house(s); !reset) return app::show_status_notice(s, reset.error().text, 1);
+  if (auto reset = reset_to_example_house(s); !reset) return app::show_status_notice(s, reset.error().text, 1);
   s.model.section = gebaeude::Axis{{-1.0, 1.4}, {13.0, 1.4}};
   s.model.sheets = example_plan_book_sheets(s.model);
   s.baseline_model = gebaeude::clone_model(s.model);

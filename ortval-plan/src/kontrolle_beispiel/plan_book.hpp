@@ -11,9 +11,9 @@ namespace ortval::kontrolle {
 // and items 6, 18 and 42.
 planbuch::Sheets example_plan_book_sheets(const gebaeude::Model& model);
 
-// Resets to the example house with its section line along y = 1.4 m and the example plan book, counted as
-// saved, and opens the plan book window. Refused while a proposal is open; a failed reset is the status notice
-// and opens nothing.
+// Resets to the example house (default tool, item 21 inspected, the default room book) with its section
+// line along y = 1.4 m and the example plan book, counted as saved, and opens the plan book window.
+// Refused while a proposal is open; a failed reset is the status notice and opens nothing.
 void open_example_plan_book(app::EditorState& state);
 
 }  // namespace ortval::kontrolle

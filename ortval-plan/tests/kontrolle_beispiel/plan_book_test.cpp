@@ -1,6 +1,6 @@
-// The example plan book: a reset example house with its section line and four sheets, counted as saved,
-// and the plan book window asked to open; every view fits, so the book can be issued. An open proposal
-// keeps the project as it is.
+// The example plan book: a reset example house (default tool, item 21 inspected, default room book) with its
+// section line and four sheets, counted as saved, and the plan book window asked to open; every view fits,
+// so the book can be issued. An open proposal keeps the project as it is.
 #include "ortval-plan/src/kontrolle_beispiel/plan_book.hpp"
 
 #include <gtest/gtest.h>
@@ -41,6 +41,9 @@ TEST_F(ExamplePlanBook, OpensTheFourSheetsOnTheSavedExampleHouse) {
   EXPECT_EQ(opened, std::vector<std::string>{"plan_book"});
   EXPECT_EQ(s.project_title, "Haus am Hof");
   EXPECT_FALSE(app::has_unsaved_changes(s));
+  EXPECT_EQ(s.tool, app::default_tool);
+  EXPECT_EQ(s.inspected.id, 21u);
+  EXPECT_FALSE(s.model.rooms.records.empty());
   ASSERT_TRUE(s.model.section);
   EXPECT_EQ(*s.model.section, (gebaeude::Axis{{-1.0, 1.4}, {13.0, 1.4}}));
   std::vector<std::string> sheets;
