@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/fenster/window.hpp"
@@ -32,6 +33,13 @@
 #include "ortval-plan/src/umformen_folge/folge.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/export/drawing.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
+#include "ortval-plan/src/modellkern_abbild/project_model.hpp"
+#include "ortval-plan/src/treppe/figures.hpp"
+#include "ortval-plan/src/treppen_ui/adopt.hpp"
+#include "ortval-plan/src/treppen_ui/order_job.hpp"
+#include "ortval-plan/src/treppen_ui/start.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -421,6 +429,166 @@ void step_section_scenario(app::EditorState& s, CheckRunBlock& run, const fs::pa
                 [&](std::uint8_t pictured) { after_section_picture(s, run, pictured, hooks); });
 }
 
+// The stair scenario on the example stair: the run as prepared, a line in the plan, the upper storey, the
+// design fitted to 19 rises and 2.1 m headroom (or the assistant's review), the hand-corrected width, the
+// adopted stair in 3D, the section, the design opened again.
+constexpr std::array<std::string_view, 8> stair_names = {"Lauf",      "Grundriss", "Oeffnung", "Variante",
+                                                         "Korrektur", "Modell",    "Schnitt",  "Ergebnis"};
+
+std::string yes_no(bool v) { return v ? "true" : "false"; }
+
+std::string six_decimals(double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.6f", v);
+  return buffer;
+}
+
+// The stair orders of the window above; none without the hook or the window.
+treppen_ui::StairOrders* stair_orders(app::EditorState& s, const CheckRunHooks& hooks) {
+  return hooks.stair_orders ? hooks.stair_orders(s) : nullptr;
+}
+
+treppe::StairDesign& stair_design(app::EditorState& s, const CheckRunBlock& run, std::string_view flag) {
+  if (!s.stair_design) fail_run(run, "Lauf " + std::string(flag) + ": keine Treppenplanung offen.");
+  return *s.stair_design;
+}
+
+gebaeude::House& stair_house(app::EditorState& s, const CheckRunBlock& run, std::string_view flag) {
+  if (!s.model.house) fail_run(run, "Lauf " + std::string(flag) + ": das Projekt hat kein Gebäudemodell.");
+  return *s.model.house;
+}
+
+std::string read_run_file(const CheckRunBlock& run, std::string_view flag, const char* name) {
+  std::ifstream in(*run.folder / name, std::ios::binary);
+  if (!in) fail_run(run, "Lauf " + std::string(flag) + ": " + name + " nicht gelesen.");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) fail_run(run, "Lauf " + std::string(flag) + ": " + name + " nicht gelesen.");
+  return text;
+}
+
+// The stair adoption with its checks and files: the release, the saved copy read back, the kept line, the
+// hand correction in the stair log and the opening, slab and headroom figures.
+void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, std::string_view flag, bool with_assistant) {
+  const bool released = !treppen_ui::adopt_stair_and_opening(s);
+  auto encoded = dateien::encode_project_file(s.items, s.model);
+  if (!encoded) fail_run(run, "Lauf " + std::string(flag) + ": Treppe-Ergebnis.json nicht erstellt: " + encoded.error().text);
+  auto loaded = modellkern::abbild::load_project_model(*encoded);
+  const bool reread = loaded && loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model);
+  const gebaeude::House& house = stair_house(s, run, flag);
+  const auto stair = std::find_if(house.stairs.begin(), house.stairs.end(), [](const stufen::Stair& t) { return t.lower == 0; });
+  if (stair == house.stairs.end()) fail_run(run, "Lauf " + std::string(flag) + ": keine Treppe im Erdgeschoss.");
+  const stufen::Stair st = *stair;
+  const gebaeude::Items* ground = gebaeude::model_storey_items(s.model, s.items, 0);
+  const bool line_kept = ground && !ground->empty() && ground->back().kind == gebaeude::Kind::line && ground->back().id >= 73;
+  bool corrected = false;
+  if (!house.stair_log.empty()) {
+    const stufen::Log& last = house.stair_log.back();
+    corrected = last.original && last.original->rises == 18 && last.applied && last.applied->width == 1.08 &&
+                (!with_assistant || (last.proposed && last.proposed->width == 1.04));
+  }
+  std::string text = read_run_file(run, flag, "Treppe.txt");
+
+  const gebaeude::Pt d{st.end.x - st.start.x, st.end.y - st.start.y};
+  const double length = std::hypot(d.x, d.y), unit = std::max(length, 1e-8);
+  const gebaeude::Pt u{d.x / unit, d.y / unit}, n{u.y, -u.x};
+  const double h = st.width / 2 + st.margin;
+  const double along = length / double(std::max<std::size_t>(st.rises, 2) - 1) * double(st.covered);
+  const gebaeude::Pt p{st.start.x + u.x * along + n.x * h, st.start.y + u.y * along + n.y * h};
+  const gebaeude::Pt q{st.end.x - n.x * h, st.end.y - n.y * h};
+  const double opening = std::abs(p.x - q.x) * std::abs(p.y - q.y);
+  const double net = house.levels.size() > 1 ? treppe::slab_net_concrete(house, 1) : 0.0;
+  const double rise = bezug::storey_elevation(house, st.lower + 1) - bezug::storey_elevation(house, st.lower);
+  const double free_height = house.levels.at(st.lower).clear - rise / double(std::max<std::size_t>(st.rises, 1)) * double(st.covered);
+
+  text += "Freigabe = " + yes_no(released) + "\n";
+  text += "Handkorrektur im Verlauf = " + yes_no(corrected) + "\n";
+  text += "Linie erhalten = " + yes_no(line_kept) + "\n";
+  text += "JSON neu gelesen = " + yes_no(reread) + "\n";
+  text += "Öffnung " + six_decimals(opening) + " m², netto " + six_decimals(net) + " m³, freies Maß " +
+          six_decimals(free_height) + " m\n";
+  write_run_file(run, flag, "Treppe.txt", text);
+  write_run_file(run, flag, "Treppe-Ergebnis.json", *encoded);
+  for (std::size_t storey : {std::size_t{0}, std::size_t{1}}) {
+    (void)app::set_active_storey(s, storey);
+    const std::string svg = "Treppe-Plan-" + std::to_string(storey) + ".svg";
+    const std::string dxf = "Treppe-Plan-" + std::to_string(storey) + ".dxf";
+    write_run_file(run, flag, svg.c_str(), ausgabe_export::export_plan_svg_file(s.items, s.model));
+    write_run_file(run, flag, dxf.c_str(), ausgabe_export::export_plan_dxf_file(s.items, s.model));
+  }
+  studio::switch_editor_tool(s, app::default_tool);
+  s.three_d_mode = true;
+  s.view3d.storey_spacing_m = 0;
+  s.view3d.spacing_on = false;
+  s.view3d.camera.pitch = 0.98f;
+  if (s.scene_window && *s.scene_window) raum::fenster::reset_3d_scene(**s.scene_window);
+}
+
+void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, bool with_assistant,
+                         const CheckRunHooks& hooks) {
+  const std::string_view flag = with_assistant ? "--treppe-ki" : "--treppe";
+  switch (pictured) {
+    case 0:
+      write_run_file(run, flag, "Treppe.json", dateien::encode_project_file(s.items, s.model));
+      if (with_assistant) {
+        treppen_ui::StairOrders* orders = stair_orders(s, hooks);
+        if (!orders) fail_run(run, "Lauf --treppe-ki: die Treppenprüfung des Assistenten fehlt in diesem Programmstand.");
+        if (auto refused = treppen_ui::start_stair_order(s, *orders); refused && s.stair_design)
+          s.stair_design->message = *refused;
+      }
+      studio::switch_editor_tool(s, static_cast<std::uint8_t>(gebaeude::Kind::line));
+      apply_plan_click(s, 9.0, 0.4);
+      apply_plan_click(s, 10.5, 0.4);
+      studio::return_to_default_tool(s);
+      studio::switch_editor_tool(s, app::default_tool);
+      return;
+    case 1:
+      (void)app::set_active_storey(s, 1);
+      return;
+    case 2: {
+      treppen_ui::start_stair_design(s, 0);
+      if (with_assistant) return;
+      treppe::StairDesign& design = stair_design(s, run, flag);
+      design.current.rises = 19;
+      if (auto fit = treppe::fit_covered_steps(design.current, stair_house(s, run, flag), 2.1); !fit)
+        fail_run(run, "Lauf --treppe: " + fit.error().text);
+      return;
+    }
+    case 3: {
+      treppe::StairDesign& design = stair_design(s, run, flag);
+      const bool variant = design.current.rises == 19 && design.current.covered == 5 &&
+                           (!with_assistant || design.proposed) && design.message.empty();
+      write_run_file(run, flag, "Treppe.txt",
+                     "Lokale KI = " + yes_no(with_assistant) + "\n19 Steigungen, 5 überdeckte Auftritte = " +
+                         yes_no(variant) + "\n" + design.question + " " + design.message + "\n");
+      if (variant) design.current.width = 1.08;
+      return;
+    }
+    case 4:
+      return after_stair_adoption(s, run, flag, with_assistant);
+    case 5:
+      (void)app::set_active_storey(s, 0);
+      show_section(s, hooks);
+      write_run_file(run, flag, "Treppe-Schnitt.svg", querschnitt::write_section_svg(s));
+      return;
+    case 6:
+      treppen_ui::start_stair_design(s, 0);
+      return;
+    default:
+      return close_run(run);
+  }
+}
+
+void step_stair_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
+                         const CheckRunHooks& hooks) {
+  if (run.check_closing) return;
+  // The assistant's review is awaited without repaints; the editor frame polls it.
+  if (const treppen_ui::StairOrders* orders = stair_orders(s, hooks); run.check_stage == 3 && orders && orders->job)
+    return;
+  s.status_notice.reset();
+  step_scenario(run, base, with_assistant ? "--treppe-ki" : "--treppe", "Treppe", "Treppe", stair_names,
+                [&](std::uint8_t pictured) { after_stair_picture(s, run, pictured, with_assistant, hooks); });
+}
+
 }  // namespace
 
 std::string orbit_report_text(const std::vector<double>& shown, double seconds, std::uint32_t ui_frames) {
@@ -522,7 +690,7 @@ std::optional<std::string> missing_run_text(DailyCheck run, const std::vector<st
     case DailyCheck::design: m = {flag_of({"--entwurf", "--entwurf-ki"}), "der Entwurfslauf"}; break;
     case DailyCheck::workshop: m = {"--werkstatt-ki", "der Werkstattlauf"}; break;
     case DailyCheck::sheet: m = {"--europa-ki", "das Planblattszenario"}; break;
-    case DailyCheck::stair: m = {flag_of({"--treppe", "--treppe-ki"}), "das Treppenszenario"}; break;
+    case DailyCheck::stair: return std::nullopt;
     case DailyCheck::house:
       if (!has_house_ki_flag(a)) return std::nullopt;
       m = {"--haus-ki", "der Deckenrandvorschlag des Assistenten im Hausszenario"};
@@ -595,6 +763,7 @@ void run_daily_check(app::EditorState& state, CheckRunBlock& run, const std::vec
   if (*selected == DailyCheck::rotation_pictures) return step_rotation_pictures(state, run, base);
   // The assistant's slab-edge stages of "--haus-ki" are not built: that flag still ends with what is missing.
   if (*selected == DailyCheck::house && !has_house_ki_flag(args)) return step_house_scenario(state, run, base, hooks);
+  if (*selected == DailyCheck::stair) return step_stair_scenario(state, run, base, has_stair_ki_flag(args), hooks);
   if (*selected == DailyCheck::section && !has_section_ki_flag(args))
     return step_section_scenario(state, run, base, hooks);
   if (run.check_closing) return;

@@ -18,6 +18,10 @@
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/schnitt_ui_zustand/zustand.hpp"
 
+namespace ortval::treppen_ui {
+struct StairOrders;
+}
+
 namespace ortval::kontrolle {
 
 // Whole arguments after the program name, compared exactly.
@@ -70,6 +74,8 @@ struct CheckRunHooks {
   std::function<void(app::EditorState&)> focus_first_section_element;
   // The section view state the editor shows.
   std::function<schnitt_ui::SectionViewState*(app::EditorState&)> section_view;
+  // The stair orders of the stair window: the assistant's review slot of "--treppe-ki".
+  std::function<treppen_ui::StairOrders*(app::EditorState&)> stair_orders;
 };
 
 // "--ablauf"'s window check: the list holds the sample unchanged, followed by exactly one new item, and one

@@ -55,8 +55,9 @@ TEST(DailyCheck, FlagsSelectOneRunInTheirOrder) {
 }
 
 TEST(DailyCheck, RunsNotBuiltNameWhatIsMissing) {
-  EXPECT_EQ(missing_run_text(DailyCheck::stair, {"p", "--treppe-ki"}),
-            "Lauf --treppe-ki: das Treppenszenario fehlt in diesem Programmstand.");
+  EXPECT_EQ(missing_run_text(DailyCheck::stair, {"p", "--treppe-ki"}), std::nullopt);
+  EXPECT_EQ(missing_run_text(DailyCheck::design, {"p", "--entwurf-ki"}),
+            "Lauf --entwurf-ki: der Entwurfslauf fehlt in diesem Programmstand.");
   EXPECT_EQ(missing_run_text(DailyCheck::house, {"p", "--haus"}), std::nullopt);
   EXPECT_EQ(missing_run_text(DailyCheck::section, {"p", "--schnitt"}), std::nullopt);
   EXPECT_EQ(missing_run_text(DailyCheck::section, {"p", "--schnitt-ki"}),

@@ -1,7 +1,7 @@
 // The program itself under a virtual display: "--bilder" takes its three pictures into a fresh run
 // folder and closes the window, "--ablauf" its five with the verdict, "--campus-bilder" and "--drehbilder"
-// their four, the house and section scenarios theirs with their files; a run whose script is not built ends
-// with exit code 2 and says what is missing.
+// their four, the house, section and stair scenarios theirs with their files; a run whose script is not
+// built ends with exit code 2 and says what is missing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Plattform/bild/png.hpp"
@@ -147,6 +148,12 @@ TEST(DailyCheckWindow, ScenariosWithoutTheAssistant) {
        {"EG-0-Schnitt.png", "EG-1-Linie.png", "EG-2-Diagonal.png", "EG-3-Anschluss.png", "EG-4-Hoehen.png"},
        {"Schnitt.svg", "Schnitt-geaendert.svg"},
        "Schnitt-KI.txt"},
+      {"--treppe", "Treppe",
+       {"Treppe-0-Lauf.png", "Treppe-1-Grundriss.png", "Treppe-2-Oeffnung.png", "Treppe-3-Variante.png",
+        "Treppe-4-Korrektur.png", "Treppe-5-Modell.png", "Treppe-6-Schnitt.png", "Treppe-7-Ergebnis.png"},
+       {"Treppe.json", "Treppe.txt", "Treppe-Ergebnis.json", "Treppe-Plan-0.svg", "Treppe-Plan-0.dxf",
+        "Treppe-Plan-1.svg", "Treppe-Plan-1.dxf", "Treppe-Schnitt.svg"},
+       "Fehler.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flag);
@@ -157,16 +164,29 @@ TEST(DailyCheckWindow, ScenariosWithoutTheAssistant) {
     expect_pictures(folder, c.pictures);
     for (const char* name : c.files) EXPECT_GT(fs::file_size(folder / name), 100u) << name;
     EXPECT_FALSE(fs::exists(folder / c.assistant_file));
+    if (std::string_view(c.flag) == "--treppe") {
+      // 19 rises fitted to 2.1 m headroom give 5 covered treads; the corrected width is adopted and logged.
+      std::ifstream in(folder / "Treppe.txt", std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      for (const char* line : {"Lokale KI = false\n", "19 Steigungen, 5 überdeckte Auftritte = true\n",
+                               "Freigabe = true\n", "Handkorrektur im Verlauf = true\n", "Linie erhalten = true\n",
+                               "JSON neu gelesen = true\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+      EXPECT_NE(text.find("\nÖffnung "), std::string::npos) << text;
+    }
     fs::remove_all(folder);
   }
 }
 
 TEST(DailyCheckWindow, RunsNotBuiltEndWithWhatIsMissing) {
   for (const char* flag : {"--haus-ki", "--treppe-ki"}) {
-    Outcome o = run_program(flag);
+    Outcome o;
+    // The stair run takes its first picture before the assistant's review is missed.
+    const fs::path folder = run_folder(flag, fs::path(ORTVAL_BASE_DIR) / "Test" / "Treppe", o);
     EXPECT_EQ(o.exit_code, 2) << flag << "\n" << o.output;
     EXPECT_NE(o.output.find(std::string("Lauf ") + flag + ": "), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("fehlt in diesem Programmstand."), std::string::npos) << o.output;
+    if (!folder.empty()) fs::remove_all(folder);
   }
 }
 
