@@ -692,9 +692,10 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   choose_location();
   answer(dir.string());
   const std::string package = (dir / ausgabe::plan_base_name(s.model.meta)).string();
-  EXPECT_EQ(e.notice(), "Ausgabepaket gespeichert: " + package);
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(package) / "Manifest.json")) << e.notice();
+  const auto files = std::distance(std::filesystem::directory_iterator(package), std::filesystem::directory_iterator());
+  EXPECT_EQ(e.notice(), std::to_string(files) + " Dateien gespeichert   ·   " + package);
   EXPECT_EQ(w.order.last_package_folder, package);
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(package) / "Manifest.json"));
 
   w.view = 4;
   e.step(2);
