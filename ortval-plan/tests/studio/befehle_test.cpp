@@ -693,7 +693,8 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   answer(dir.string());
   const std::string package = (dir / ausgabe::plan_base_name(s.model.meta)).string();
   ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(package) / "Manifest.json")) << e.notice();
-  const auto files = std::distance(std::filesystem::directory_iterator(package), std::filesystem::directory_iterator());
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(package)) files += entry.is_regular_file();
   EXPECT_EQ(e.notice(), std::to_string(files) + " Dateien gespeichert   ·   " + package);
   EXPECT_EQ(w.order.last_package_folder, package);
 
