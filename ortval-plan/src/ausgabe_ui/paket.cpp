@@ -109,17 +109,17 @@ grundlage::Result<std::string> save_output_package(const std::string& parent, co
 std::optional<PackageNotice> finish_output_package_dialog(bool& open, bool modal_closing,
                                                           bool choose_location_requested, bool draft_open,
                                                           bool order_running, const ChooseFolder& choose_folder,
-                                                          const gebaeude::Items& working,
-                                                          const gebaeude::Model& model) {
+                                                          const ausgabe::Meta& adopted,
+                                                          const RunGatedPackage& run_gated) {
   if (modal_closing || choose_location_requested) open = false;
   if (!choose_location_requested || !choose_folder) return std::nullopt;
   const auto folder = choose_folder("Zielordner für das neue Ausgabepaket");
   if (!folder) return std::nullopt;
   // The draft may have been opened after the dialog was shown; only adopted data is written.
-  if (draft_open || order_running) return PackageNotice{"Bitte zuerst den Entwurf übernehmen oder verwerfen.", true, {}};
-  auto saved = save_output_package(*folder, working, model);
-  if (!saved) return PackageNotice{saved.error().text, true, {}};
-  return PackageNotice{"Ausgabepaket gespeichert: " + *saved, false, *saved};
+  if (draft_open || order_running) return PackageNotice{"Bitte zuerst den Entwurf übernehmen oder verwerfen.", true};
+  if (auto valid = buero::validate_project_meta(adopted); !valid) return PackageNotice{valid.error().text, true};
+  if (run_gated) run_gated(*folder);
+  return std::nullopt;
 }
 
 }  // namespace ortval::ausgabe_ui

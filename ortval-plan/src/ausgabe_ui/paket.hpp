@@ -44,19 +44,20 @@ grundlage::Result<std::string> save_output_package(const std::string& parent, co
                                                    const gebaeude::Model& model);
 
 // The frame's steps after the dialog body: the dialog closes when the modal closes or a location is to be
-// chosen; the folder is then asked under "Zielordner für das neue Ausgabepaket" and, unless a draft is open
-// or an assistant output order runs, the package of the adopted data is published there. The status line
-// text (`error` for a refusal); none when nothing was asked or the chooser was cancelled.
+// chosen; the folder is then asked under "Zielordner für das neue Ausgabepaket" and, unless a draft is open,
+// an assistant output order runs or the adopted data `adopted` fail their check, the writing of the package
+// into that folder is handed to `run_gated` (the release of evidence, which reports its own outcome). The
+// refusal for the status line; none when nothing was asked, the chooser was cancelled or the gate took it.
 struct PackageNotice {
   std::string text;
   bool error{};
-  std::string folder;  // the folder written, for "Zuletzt gespeichert in"
 };
 using ChooseFolder = std::function<std::optional<std::string>(std::string_view title)>;
+using RunGatedPackage = std::function<void(const std::string& folder)>;
 std::optional<PackageNotice> finish_output_package_dialog(bool& open, bool modal_closing,
                                                           bool choose_location_requested, bool draft_open,
                                                           bool order_running, const ChooseFolder& choose_folder,
-                                                          const gebaeude::Items& working,
-                                                          const gebaeude::Model& model);
+                                                          const ausgabe::Meta& adopted,
+                                                          const RunGatedPackage& run_gated);
 
 }  // namespace ortval::ausgabe_ui

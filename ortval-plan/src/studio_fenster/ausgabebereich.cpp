@@ -37,13 +37,14 @@ std::string chooser_start(const app::EditorState& s) {
   return folder ? folder->string() : std::string();
 }
 
-// Runs twice: on "Speicherort wählen …" it asks for the folder; once the chooser answered, it writes there.
+// Runs twice: on "Speicherort wählen …" it asks for the folder; once the chooser answered, the package is
+// written there through the release of evidence, which shows the outcome and remembers the folder.
 void finish_package_dialog(app::EditorState& s, OutputWorkspace& w, const ausgabe_ui::ChooseFolder& folder) {
-  auto notice = ausgabe_ui::finish_output_package_dialog(w.package_dialog_open, false, true, w.order.draft.has_value(),
-                                                         w.order.running_order, folder, s.items, s.model);
-  if (!notice) return;
-  if (!notice->error) w.order.last_package_folder = notice->folder;
-  app::show_status_notice(s, notice->text, notice->error ? 1 : 0);
+  auto notice = ausgabe_ui::finish_output_package_dialog(
+      w.package_dialog_open, false, true, w.order.draft.has_value(),
+      w.order.running_order || s.jobs.plan_output_running, folder, s.model.meta,
+      [&s](const std::string& chosen) { request_release_output(s, aufnahme::PackageOrder{chosen}); });
+  if (notice) app::show_status_notice(s, notice->text, notice->error ? 1 : 0);
 }
 
 bool local_model_busy(const app::EditorState& s, const OutputWorkspace& w) {
@@ -64,19 +65,23 @@ std::optional<std::string> start_plan_output_order(app::EditorState& s, OutputWo
                                       [] { plattform::fenster::wake_from_any_thread(); }))
     return local_model_busy_text;
   s.jobs.plan_output_running = true;
+  w.order.running_order = true;
   w.assistant.job_started = ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0;
   w.assistant.message.reset();
   return std::nullopt;
 }
 
 void take_plan_output_order(app::EditorState& s, OutputWorkspace& w) {
-  if (!w.output_run.running()) return;
+  // The panel's file commands, adoption and package read the running order from the panel's record.
+  w.order.running_order = w.output_run.running();
+  if (!w.order.running_order) return;
   const ausgabe::Meta current = w.order.draft ? *w.order.draft : s.model.meta;
   auto taken = ausgabe_ki::take_output_order(
       w.output_run, s.local_model, current, s.items, s.model,
       [](std::chrono::milliseconds delay) { plattform::fenster::request_repaint_after(delay); });
   if (!taken) return;
   s.jobs.plan_output_running = false;
+  w.order.running_order = false;
   w.assistant.job_started.reset();
   if (!*taken) {
     w.assistant.message = taken->error().text;
@@ -256,10 +261,6 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   ImGui::PopStyleColor();
   // "Übernehmen" waits for the check of the capture originals like every output.
   if (adopt) request_release_output(s, aufnahme::AdoptPlanOrder{});
-  if (!w.status_info.empty()) {
-    app::show_status_notice(s, w.status_info, 0);
-    w.status_info.clear();
-  }
 
   if (w.identifier_window_open) {
     ImGui::SetNextWindowSize(ImVec2(760, 520), ImGuiCond_FirstUseEver);

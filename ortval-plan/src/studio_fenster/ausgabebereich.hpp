@@ -31,7 +31,6 @@ struct OutputWorkspace {
   bool identifier_window_open = false;
   bool package_dialog_open = false;
   std::string asked_output_file;  // the proposed name a single-file command asked the chooser with
-  std::string status_info;
   // The assistant's plan-output order: its panel and the run on the local model.
   dialog_pieces::OutputOrder assistant = example_output_order();
   ausgabe_ki::OutputOrderRun output_run;

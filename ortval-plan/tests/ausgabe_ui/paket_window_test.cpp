@@ -123,21 +123,17 @@ TEST(OutputPackageCommand, PublishedAsNewFolder) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(OutputPackageCommand, AfterTheDialogOnlyAChosenFolderAndAdoptedDataWrite) {
-  auto sample = wohnhaus::build_sample_house();
-  ASSERT_TRUE(sample) << sample.error().text;
-  sample->model.meta.scale = 100;
-  const auto dir = std::filesystem::temp_directory_path() / ("ortval-ausgabe-wahl-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::vector<std::string> asked;
+TEST(OutputPackageCommand, AfterTheDialogOnlyAChosenFolderAndAdoptedDataGoToTheGate) {
+  ausgabe::Meta meta;
+  std::vector<std::string> asked, gated;
   std::optional<std::string> answer;
   const ChooseFolder choose = [&](std::string_view title) {
     asked.emplace_back(title);
     return answer;
   };
-  const auto run = [&](bool& open, bool closing, bool choose_location, bool draft) {
-    return finish_output_package_dialog(open, closing, choose_location, draft, false, choose, sample->working,
-                                        sample->model);
+  const auto run = [&](bool& open, bool closing, bool choose_location, bool draft, bool order_running = false) {
+    return finish_output_package_dialog(open, closing, choose_location, draft, order_running, choose, meta,
+                                        [&](const std::string& folder) { gated.push_back(folder); });
   };
   bool open = true;
   EXPECT_FALSE(run(open, false, false, false));
@@ -150,20 +146,22 @@ TEST(OutputPackageCommand, AfterTheDialogOnlyAChosenFolderAndAdoptedDataWrite) {
   EXPECT_FALSE(open);
   EXPECT_EQ(asked, std::vector<std::string>{"Zielordner für das neue Ausgabepaket"});
 
-  answer = dir.string();
-  const auto refused = run(open, false, true, true);
-  ASSERT_TRUE(refused);
-  EXPECT_EQ(refused->text, "Bitte zuerst den Entwurf übernehmen oder verwerfen.");
-  EXPECT_TRUE(refused->error);
-  EXPECT_TRUE(std::filesystem::is_empty(dir));
-  const auto written = run(open, false, true, false);
-  ASSERT_TRUE(written);
-  EXPECT_FALSE(written->error) << written->text;
-  const std::string folder = (dir / ausgabe::plan_base_name(sample->model.meta)).string();
-  EXPECT_EQ(written->text, "Ausgabepaket gespeichert: " + folder);
-  EXPECT_EQ(written->folder, folder);
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / "Manifest.json"));
-  std::filesystem::remove_all(dir);
+  answer = "/tmp/Ziel";
+  // A draft opened after the dialog was shown, a running order or invalid adopted data stop it at the door.
+  const auto draft = run(open, false, true, true);
+  const auto running = run(open, false, true, false, true);
+  ASSERT_TRUE(draft && running);
+  EXPECT_EQ(draft->text, "Bitte zuerst den Entwurf übernehmen oder verwerfen.");
+  EXPECT_EQ(running->text, draft->text);
+  EXPECT_TRUE(draft->error && running->error);
+  meta.scale = 75;
+  const auto invalid = run(open, false, true, false);
+  ASSERT_TRUE(invalid);
+  EXPECT_EQ(invalid->text, "Ausgabesprache, Blattformat oder Maßstab ungültig.");
+  EXPECT_TRUE(gated.empty());
+  meta.scale = 100;
+  EXPECT_FALSE(run(open, false, true, false));  // the gate reports the outcome itself
+  EXPECT_EQ(gated, std::vector<std::string>{"/tmp/Ziel"});
 }
 
 }  // namespace

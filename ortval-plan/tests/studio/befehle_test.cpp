@@ -18,6 +18,8 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/ausgabe/output.hpp"
+#include "ortval-plan/src/ausgabe_ui/file_commands.hpp"
+#include "ortval-plan/src/ausgabe_ui/output_panel.hpp"
 #include "ortval-plan/src/buero_steuerung/steuerung.hpp"
 #include "ortval-plan/src/bueropark/office_park.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
@@ -592,7 +594,7 @@ TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
 // a proposal waits or the text is empty; sent, its answer becomes the draft under review.
 TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   fixtures::StandIn standin("ausgabe-auftrag");
-  standin.answer({R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})"});
+  standin.answer({R"({"lang":"FR","paper":"A1","scale":100,"revision":"C"})", R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})"});
   Editor e;
   app::EditorState& s = *e.state;
   e.key('P');
@@ -620,6 +622,22 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
     EXPECT_FALSE(w.output_run.running());
     r.reset();
   }
+  // While an order runs the panel's file commands refuse as beside an open draft; its answer waits for review.
+  ASSERT_EQ(studio_fenster::start_plan_output_order(s, w, "Auf Französisch"), std::nullopt);
+  EXPECT_TRUE(w.order.running_order);
+  ausgabe_ui::run_output_file_command(s, w.order, 1, [](auto, auto, auto) -> std::optional<std::string> {
+    ADD_FAILURE() << "no file is asked for";
+    return std::nullopt;
+  });
+  EXPECT_EQ(e.notice(), "Bitte zuerst den Entwurf übernehmen oder verwerfen.");
+  for (int i = 0; i < 4000 && w.output_run.running(); ++i) {
+    e.step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(w.order.running_order);
+  ASSERT_TRUE(w.order.suggestion) << (w.assistant.message ? *w.assistant.message : "");
+  ausgabe_ui::discard_output_draft(w.order);
+  e.step();
   ImGuiWindow* area = ImGui::FindWindowByName("##ausgabe");
   ASSERT_TRUE(area);
   ImGui::ActivateItem(area->GetID("Ausgabe vorbereiten"));
@@ -635,7 +653,7 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   EXPECT_EQ(w.order.order_text, dialog_pieces::kOutputOrderExample);
   EXPECT_TRUE(w.assistant.proposal_open);
   EXPECT_FALSE(s.jobs.plan_output_running);
-  EXPECT_EQ(standin.requests().size(), 1u);
+  EXPECT_EQ(standin.requests().size(), 2u);
   ::unsetenv("ORTVAL_LLAMA_SERVER");  // the other tests of this program run without a model server
   ::unsetenv("ORTVAL_GGUF");
 }
@@ -696,9 +714,11 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   choose_location();
   answer(dir.string());
   const std::string package = (dir / ausgabe::plan_base_name(s.model.meta)).string();
-  EXPECT_EQ(e.notice(), "Ausgabepaket gespeichert: " + package);
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(package) / "Manifest.json")) << e.notice();
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(package)) files += entry.is_regular_file();
+  EXPECT_EQ(e.notice(), std::to_string(files) + " Dateien gespeichert   ·   " + package);
   EXPECT_EQ(w.order.last_package_folder, package);
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(package) / "Manifest.json"));
 
   w.view = 4;
   e.step(2);
