@@ -1,6 +1,7 @@
 // The window tour: its station table and options, the scaled window held before any capture, captures of
 // the wrong size thrown away, the stations prepared in turn on the real editor up to the first one whose
-// preparation is missing, the start station, and the time limit.
+// preparation is missing, the stations of other windows, the start station, the time limit, and the end of
+// the process without the exit handlers.
 #include "ortval-plan/src/fensterprobe/rundgang.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/fensterprobe/update.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 
@@ -170,6 +172,52 @@ TEST(WindowTour, SourcesAndProfileStationsArePrepared) {
   EXPECT_EQ(missing.error().text, "Die Station Folgen ist in diesem Programmstand nicht enthalten.");
 }
 
+// The series stations run on the window the editor holds and keep its texture upload through a reset; the
+// transition stations close the series window and open theirs; the body tool and fitting-view stations open
+// their windows on the sample house.
+TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(*s);
+
+  // The unchanging mark removal has no window to work on yet.
+  auto early = prepare_tour_station(*s, 43);
+  ASSERT_FALSE(early);
+  EXPECT_EQ(early.error().text, "Bereich fehlt.");
+
+  for (std::size_t n : {28, 29, 30, 31}) {
+    auto prepared = prepare_tour_station(*s, n);
+    ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
+    ASSERT_TRUE(held.series) << n;
+    EXPECT_TRUE(held.series->image_textures.upload) << n;
+    EXPECT_EQ(tour_stations()[n].group, "Bildfolge");
+  }
+  EXPECT_TRUE(held.series->open_series && held.series->checking);
+  EXPECT_EQ(held.series->mode, bildserie::SeriesPage::images);
+
+  auto opened = prepare_tour_station(*s, 42);
+  ASSERT_TRUE(opened) << opened.error().text;
+  EXPECT_FALSE(held.series);
+  ASSERT_TRUE(held.transitions);
+  EXPECT_FALSE(held.transitions->status_error);
+  auto cut = prepare_tour_station(*s, 43);
+  ASSERT_TRUE(cut) << cut.error().text;
+  ASSERT_TRUE(held.transitions);
+  EXPECT_TRUE(held.transitions->status_error);
+  EXPECT_EQ(held.transitions->status,
+            "Am Eingang fehlen zwei Passpunkte. Treppenhaus und Keller haben keinen Projektbezug.");
+
+  auto body = prepare_tour_station(*s, 83);
+  ASSERT_TRUE(body) << body.error().text;
+  EXPECT_TRUE(held.profile_body);
+  for (std::size_t n : {95, 97}) {
+    auto view = prepare_tour_station(*s, n);
+    ASSERT_TRUE(view) << n << ": " << view.error().text;
+    EXPECT_TRUE(s->three_d_mode) << n;
+  }
+}
+
 TEST(WindowTour, StartStationTimeLimitAndEnd) {
   app::EditorState s;
   Folder f;
@@ -199,6 +247,18 @@ TEST(WindowTour, StartStationTimeLimitAndEnd) {
   EXPECT_FALSE(step_window_tour(tour, s, w, record));
   EXPECT_TRUE(win.closed);
   EXPECT_TRUE(s.closing);
+}
+
+// A run ended in the middle of a frame leaves by the exit code alone: an exit handler, as static
+// destruction would run them, must not get to change it.
+TEST(WindowTourDeathTest, EndsTheProcessWithoutTheExitHandlers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atexit([] { std::_Exit(7); });
+        end_run_process(2, "Griff · Bild nicht gespeichert");
+      },
+      testing::ExitedWithCode(2), "Griff · Bild nicht gespeichert");
 }
 
 }  // namespace
