@@ -12,6 +12,7 @@
 #include "ortval-plan/src/aufmass_belege_dialog/tour.hpp"
 #include "ortval-plan/src/beispiel/example_plan.hpp"
 #include "ortval-plan/src/bildserie_dialog/rundgang.hpp"
+#include "ortval-plan/src/fensterprobe/szenen.hpp"
 #include "ortval-plan/src/gliederung_dialog/dialog.hpp"
 #include "ortval-plan/src/laserscan_modell_selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/profilbau_probe/ansichten.hpp"
@@ -293,6 +294,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 97:
       return raum::messfenster::show_tour_fitting_view(s, int(station));
     default:
+      if (station >= 130 && station <= 140) return prepare_facade_tour_station(s, station);
       break;
   }
   if (station >= tour_station_count) return {};

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/fensterprobe/szenen.hpp"
 #include "ortval-plan/src/fensterprobe/update.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
@@ -216,6 +217,74 @@ TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
     ASSERT_TRUE(view) << n << ": " << view.error().text;
     EXPECT_TRUE(s->three_d_mode) << n;
   }
+}
+
+// The facade probe's wall scenes: walls of one thickness and height numbered from 1, openings on a wall of
+// their own scene; the stepped scene sets each piece back by 0.44 m.
+TEST(WindowTour, FacadeWallScenes) {
+  const struct {
+    std::size_t station;
+    std::size_t walls, windows;
+  } cases[] = {{130, 2, 0}, {131, 3, 0}, {132, 2, 1}, {133, 3, 1}, {134, 2, 0}, {135, 3, 0}, {136, 7, 0}, {137, 0, 0}};
+  for (const auto& c : cases) {
+    const std::vector<gebaeude::Item> items = facade_wall_scene(c.station);
+    std::size_t walls = 0, windows = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const gebaeude::Item& it = items[i];
+      EXPECT_EQ(it.id, i + 1) << c.station;
+      EXPECT_DOUBLE_EQ(it.thick, 0.36) << c.station;
+      if (it.kind == gebaeude::Kind::wall) {
+        ++walls;
+        EXPECT_DOUBLE_EQ(it.height, 3.6) << c.station;
+      } else {
+        ++windows;
+        ASSERT_TRUE(it.host >= 1 && it.host <= items.size()) << c.station;
+        EXPECT_EQ(items[it.host - 1].kind, gebaeude::Kind::wall) << c.station;
+      }
+    }
+    EXPECT_EQ(walls, c.walls) << c.station;
+    EXPECT_EQ(windows, c.windows) << c.station;
+  }
+  const auto stepped = facade_wall_scene(136);
+  EXPECT_NEAR(stepped.back().a.y - stepped.front().a.y, 3 * 0.44, 1e-9);
+  EXPECT_NEAR(stepped.back().b.x - stepped.back().a.x, 1.4, 1e-9);
+}
+
+// From start station 130 the tour walks the facade probe to its end and closes the window: one capture per
+// station, every scene in the 3D pane.
+TEST(WindowTour, FacadeProbeRunsToTheEnd) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  Folder f;
+  ASSERT_TRUE(prepare_window_probe(*s, f.path, {1440, 900, std::nullopt}, {"ortval", "--pruefab=130"}));
+  std::shared_ptr<TourState> tour = current_tour();
+  FakeWindow win;  // unscaled: small captures keep the run short
+  win.shot_width = 32;
+  win.shot_height = 20;
+  win.view_current = true;
+  const TourWindow w = win.window();
+  std::vector<std::size_t> in_3d;
+  const StationPreparation prepare = [&](app::EditorState& state, std::size_t n) {
+    auto ok = prepare_tour_station(state, n);
+    if (ok && state.three_d_mode) in_3d.push_back(n);
+    return ok;
+  };
+  std::optional<TourEnd> end;
+  for (int i = 0; i < 400 && !end && !win.closed; ++i) end = step_window_tour(*tour, *s, w, prepare);
+  ASSERT_FALSE(end) << end->text;
+  EXPECT_TRUE(win.closed);
+  EXPECT_EQ(in_3d.size(), 11u);
+  const fs::path folder = tour->folder;
+  for (std::size_t n : {0u, 130u, 131u, 136u, 137u, 140u}) {
+    std::ifstream png(folder / (std::string(tour_stations()[n].name) + ".png"), std::ios::binary);
+    auto image = plattform::bild::decode_png(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(png), {}));
+    ASSERT_TRUE(image) << n;
+    EXPECT_EQ(image->width, 32) << n;
+  }
+  EXPECT_FALSE(fs::exists(folder / "Konto.png"));
+  EXPECT_NEAR(s->view3d.camera.yaw, 1.95f, 1e-6);
+  set_current_tour(nullptr);
 }
 
 TEST(WindowTour, StartStationTimeLimitAndEnd) {

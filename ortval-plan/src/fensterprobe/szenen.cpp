@@ -1,0 +1,120 @@
+#include "ortval-plan/src/fensterprobe/szenen.hpp"
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/projekt/book.hpp"
+#include "ortval-plan/src/wohnhaus/sample_house.hpp"
+
+namespace ortval::fensterprobe {
+
+namespace {
+
+using gebaeude::Item;
+using gebaeude::Kind;
+using gebaeude::Pt;
+
+constexpr double facade_thickness = 0.36;
+constexpr double facade_height = 3.6;
+
+void tour_view_preset(app::EditorState& s) {
+  s.three_d_mode = false;
+  s.view3d.camera.yaw = -0.65f;
+  s.view3d.camera.pitch = 0.46f;
+  s.view3d.camera.focus_target.reset();
+  app::invalidate_3d_scene(s.view3d);
+}
+
+struct SceneBuilder {
+  std::vector<Item> items;
+  std::uint32_t wall(Pt a, Pt b) {
+    const auto id = std::uint32_t(items.size() + 1);
+    items.push_back(Item{a, b, facade_thickness, facade_height, 0, id, 0, Kind::wall, false});
+    return id;
+  }
+  void window(std::uint32_t host, Pt a, Pt b) {
+    const auto id = std::uint32_t(items.size() + 1);
+    items.push_back(Item{a, b, facade_thickness, 1.5, 0.9, id, host, Kind::window, false});
+  }
+};
+
+}  // namespace
+
+grundlage::Result<void> install_house_scene(app::EditorState& s) {
+  auto house = wohnhaus::build_sample_house();
+  if (!house) return std::unexpected(house.error());
+  app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
+  tour_view_preset(s);
+  return {};
+}
+
+std::vector<Item> facade_wall_scene(std::size_t station) {
+  SceneBuilder b;
+  // The slanted scenes turn the second wall 60 degrees off the first one's line.
+  const Pt slanted_end{6 + 4 * std::cos(M_PI / 3), 4 * std::sin(M_PI / 3)};
+  switch (station) {
+    case 130:
+      b.wall({0, 0}, {6, 0});
+      b.wall({6, 0}, {6, 4});
+      break;
+    case 131:
+      b.wall({0, 0}, {3, 0});
+      b.wall({3, 0}, {6, 0});
+      b.wall({6, 0}, {6, 4});
+      break;
+    case 132: {
+      const auto front = b.wall({0, 0}, {6, 0});
+      b.wall({6, 0}, {6, 4});
+      b.window(front, {2, 0}, {3.5, 0});
+      break;
+    }
+    case 133: {
+      b.wall({0, 0}, {3, 0});
+      const auto second = b.wall({3, 0}, {6, 0});
+      b.wall({6, 0}, {6, 4});
+      b.window(second, {3.8, 0}, {5, 0});
+      break;
+    }
+    case 134:
+      b.wall({0, 0}, {6, 0});
+      b.wall({6, 0}, slanted_end);
+      break;
+    case 135:
+      b.wall({0, 0}, {3, 0});
+      b.wall({3, 0}, {6, 0});
+      b.wall({6, 0}, slanted_end);
+      break;
+    case 136:
+      // Four pieces 1.4 m long, each set back 0.44 m behind the one before, joined by short returns.
+      for (int i = 0; i < 4; ++i) {
+        const double x = 1.4 * i, y = 0.44 * i;
+        b.wall({x, y}, {x + 1.4, y});
+        if (i < 3) b.wall({x + 1.4, y}, {x + 1.4, y + 0.44});
+      }
+      break;
+    default:
+      break;
+  }
+  return std::move(b.items);
+}
+
+grundlage::Result<void> prepare_facade_tour_station(app::EditorState& s, std::size_t station) {
+  if (station >= 130 && station <= 136) {
+    app::install_project(s, facade_wall_scene(station), projekt::default_book(), "Fassadenprobe");
+    tour_view_preset(s);
+    s.three_d_mode = true;
+    return {};
+  }
+  // Garden, yard and south side, then the west corner.
+  static constexpr std::array<std::array<float, 2>, 4> sides{{{2.49f, 0.46f}, {0.9f, 0.4f}, {0.0f, 0.3f}, {1.95f, 0.32f}}};
+  if (station < 137 || station > 140) return grundlage::fail("Unbekannte Ansicht.");
+  if (auto ok = install_house_scene(s); !ok) return ok;
+  s.three_d_mode = true;
+  s.view3d.camera.yaw = sides[station - 137][0];
+  s.view3d.camera.pitch = sides[station - 137][1];
+  return {};
+}
+
+}  // namespace ortval::fensterprobe

@@ -1,0 +1,21 @@
+#pragma once
+// The scenes of the window tour's own station groups: the sample house installed with the tour's view
+// preset, and the facade probe's small wall scenes.
+#include <cstddef>
+#include <vector>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
+
+namespace ortval::fensterprobe {
+
+// "Wohnhaus mit Anbau" installed as the open project; 3D pane closed, orbit -0.65 / 0.46, scene rebuilt.
+grundlage::Result<void> install_house_scene(app::EditorState& state);
+
+// Stations 130-136: walls 0.36 m thick and 3.6 m high with ids from 1 (corner, split, window, slanted,
+// stepped); any other station gets none.
+std::vector<gebaeude::Item> facade_wall_scene(std::size_t station);
+// Stations 130-140 ("Fassadenprobe"): a wall scene, or the house from four fixed sides, in the 3D pane.
+grundlage::Result<void> prepare_facade_tour_station(app::EditorState& state, std::size_t station);
+
+}  // namespace ortval::fensterprobe
