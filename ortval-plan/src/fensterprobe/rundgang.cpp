@@ -268,6 +268,11 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(s).survey;
       return aufmass::belege::run_sources_tour_station(s, survey.sources, survey.sources_last_part, int(station));
     }
+    case 48:
+    case 49:
+    case 50:
+    case 51:
+      return prepare_consequence_tour_station(s, station);
     case 71:
     case 72:
     case 73:

@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/folgen_ansicht/ansicht.hpp"
+#include "ortval-plan/src/folgen_probe/probe.hpp"
 #include "ortval-plan/src/projekt/book.hpp"
+#include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
 namespace ortval::fensterprobe {
@@ -47,6 +50,31 @@ grundlage::Result<void> install_house_scene(app::EditorState& s) {
   if (!house) return std::unexpected(house.error());
   app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
   tour_view_preset(s);
+  return {};
+}
+
+grundlage::Result<void> prepare_consequence_tour_station(app::EditorState& s, std::size_t station) {
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  grundlage::Result<void> changed;
+  switch (station) {
+    case 48:
+      held.consequences.reset();
+      if (auto ok = folgen::build_consequences_test_project(s, true); !ok) return ok;
+      changed = folgen::move_window_by_tool(s);
+      s.three_d_mode = false;
+      break;
+    case 49: changed = folgen::widen_test_window(s); break;
+    case 50: break;
+    case 51: changed = folgen::thicken_test_wall(s); break;
+    default: return grundlage::fail("Unbekannte Ansicht.");
+  }
+  if (!changed) return changed;
+  constexpr std::uint32_t focused_window = 125;
+  auto view = folgen::build_consequences_view(s, folgen::ConsequenceScope{folgen::ScopeKind::Project, {}}, true,
+                                              focused_window);
+  if (!view) return std::unexpected(view.error());
+  view->tab = station == 49 ? 1 : station == 50 ? 2 : 0;
+  held.consequences = std::move(*view);
   return {};
 }
 

@@ -12,6 +12,11 @@ namespace ortval::fensterprobe {
 // "Wohnhaus mit Anbau" installed as the open project; 3D pane closed, orbit -0.65 / 0.46, scene rebuilt.
 grundlage::Result<void> install_house_scene(app::EditorState& state);
 
+// Stations 48-51 ("Änderungsfolgen") on the consequence check's sample: the window moved (48), widened (49)
+// or its wall thickened (51), then the review of the whole project with window 125 in focus, on the page of
+// the station.
+grundlage::Result<void> prepare_consequence_tour_station(app::EditorState& state, std::size_t station);
+
 // Stations 130-136: walls 0.36 m thick and 3.6 m high with ids from 1 (corner, split, window, slanted,
 // stepped); any other station gets none.
 std::vector<gebaeude::Item> facade_wall_scene(std::size_t station);

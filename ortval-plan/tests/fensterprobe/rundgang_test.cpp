@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/fensterprobe/szenen.hpp"
+#include "ortval-plan/src/folgen_probe/probe.hpp"
 #include "ortval-plan/src/fensterprobe/update.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
@@ -168,9 +170,9 @@ TEST(WindowTour, SourcesAndProfileStationsArePrepared) {
     EXPECT_EQ(bool(studio_fenster::held_windows(*s).profile), n != 76) << n;
   }
   // A station still missing names itself.
-  auto missing = prepare_tour_station(*s, 48);
+  auto missing = prepare_tour_station(*s, 52);
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().text, "Die Station Folgen ist in diesem Programmstand nicht enthalten.");
+  EXPECT_EQ(missing.error().text, "Die Station Masskontrolle ist in diesem Programmstand nicht enthalten.");
 }
 
 // The series stations run on the window the editor holds and keep its texture upload through a reset; the
@@ -217,6 +219,34 @@ TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
     ASSERT_TRUE(view) << n << ": " << view.error().text;
     EXPECT_TRUE(s->three_d_mode) << n;
   }
+}
+
+// The consequence stations: without the sample the window to widen is missing; on it the window moved by
+// the tool shows as a consequence, and each station opens the review on its own page.
+TEST(WindowTour, ConsequenceStationsOpenTheReview) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(*s);
+  auto early = prepare_tour_station(*s, 49);
+  ASSERT_FALSE(early);
+  EXPECT_EQ(early.error().text, "Wand oder Fenster fehlt.");
+  EXPECT_FALSE(held.consequences);
+
+  const std::uint8_t tabs[] = {0, 1, 2, 0};
+  for (std::size_t n = 48; n <= 51; ++n) {
+    auto prepared = prepare_tour_station(*s, n);
+    ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
+    ASSERT_TRUE(held.consequences) << n;
+    EXPECT_EQ(held.consequences->tab, tabs[n - 48]) << n;
+    EXPECT_TRUE(held.consequences->focused.set && held.consequences->focused.id == 125) << n;
+    EXPECT_GT(folgen::count_open_consequences(*held.consequences), 0u) << n;
+    EXPECT_EQ(tour_stations()[n].group, "Änderungsfolgen");
+  }
+  const auto wall = std::find_if(s->items.begin(), s->items.end(), [](const auto& it) { return it.id == 122; });
+  ASSERT_NE(wall, s->items.end());
+  EXPECT_DOUBLE_EQ(wall->thick, 0.36);
+  EXPECT_FALSE(s->three_d_mode);
 }
 
 // The facade probe's wall scenes: walls of one thickness and height numbered from 1, openings on a wall of
