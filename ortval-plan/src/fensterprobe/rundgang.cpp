@@ -273,6 +273,11 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 50:
     case 51:
       return prepare_consequence_tour_station(s, station);
+    case 52:
+    case 53:
+    case 54:
+    case 55:
+      return prepare_measure_control_tour_station(s, station);
     case 71:
     case 72:
     case 73:

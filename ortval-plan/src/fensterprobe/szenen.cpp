@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/aufmass_dialog/workspace.hpp"
+#include "ortval-plan/src/aufmass_kontrollstand_dialog/window.hpp"
 #include "ortval-plan/src/folgen_ansicht/ansicht.hpp"
 #include "ortval-plan/src/folgen_probe/probe.hpp"
 #include "ortval-plan/src/projekt/book.hpp"
@@ -75,6 +77,24 @@ grundlage::Result<void> prepare_consequence_tour_station(app::EditorState& s, st
   if (!view) return std::unexpected(view.error());
   view->tab = station == 49 ? 1 : station == 50 ? 2 : 0;
   held.consequences = std::move(*view);
+  return {};
+}
+
+grundlage::Result<void> prepare_measure_control_tour_station(app::EditorState& s, std::size_t station) {
+  namespace ks = aufmass::kontrollstand;
+  if (station < 52 || station > 55) return grundlage::fail("Unbekannte Ansicht.");
+  studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(s).survey;
+  auto opened = ks::open_measurement_control(s, std::nullopt,
+                                             survey.workspace && aufmass::workspace_pending(*survey.workspace));
+  if (!opened) return std::unexpected(opened.error());
+  ks::ControlDialog& d = *opened;
+  if (station == 53) ks::choose_control_role(d, aufmass::ObservationRole::fabrication);
+  if (station == 54) {
+    d.confirming = true;
+    d.note = "Interner Vermerk · Prüfumfang des Rundgangs, keine Freigabe zur Fertigung.";
+  }
+  if (station == 55) d.view_mode = true;
+  survey.control = std::make_unique<ks::ControlDialog>(std::move(d));
   return {};
 }
 

@@ -17,6 +17,11 @@ grundlage::Result<void> install_house_scene(app::EditorState& state);
 // the station.
 grundlage::Result<void> prepare_consequence_tour_station(app::EditorState& state, std::size_t station);
 
+// Stations 52-55 ("Maßkontrolle"), each on a fresh measure-control window of the open plan: the overview,
+// the fabrication role, the confirmation with an internal note, the evidence of the selected measure. The
+// opener's refusal is the station's failure.
+grundlage::Result<void> prepare_measure_control_tour_station(app::EditorState& state, std::size_t station);
+
 // Stations 130-136: walls 0.36 m thick and 3.6 m high with ids from 1 (corner, split, window, slanted,
 // stepped); any other station gets none.
 std::vector<gebaeude::Item> facade_wall_scene(std::size_t station);

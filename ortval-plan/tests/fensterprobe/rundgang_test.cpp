@@ -170,9 +170,9 @@ TEST(WindowTour, SourcesAndProfileStationsArePrepared) {
     EXPECT_EQ(bool(studio_fenster::held_windows(*s).profile), n != 76) << n;
   }
   // A station still missing names itself.
-  auto missing = prepare_tour_station(*s, 52);
+  auto missing = prepare_tour_station(*s, 63);
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().text, "Die Station Masskontrolle ist in diesem Programmstand nicht enthalten.");
+  EXPECT_EQ(missing.error().text, "Die Station Verlauf ist in diesem Programmstand nicht enthalten.");
 }
 
 // The series stations run on the window the editor holds and keep its texture upload through a reset; the
@@ -247,6 +247,33 @@ TEST(WindowTour, ConsequenceStationsOpenTheReview) {
   ASSERT_NE(wall, s->items.end());
   EXPECT_DOUBLE_EQ(wall->thick, 0.36);
   EXPECT_FALSE(s->three_d_mode);
+}
+
+// The measure-control stations open a fresh window on the open plan each, in the state of the station; an
+// open proposal refuses them with the opener's text.
+TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  ASSERT_TRUE(prepare_tour_station(*s, 48));
+  studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(*s).survey;
+  for (std::size_t n = 52; n <= 55; ++n) {
+    auto prepared = prepare_tour_station(*s, n);
+    ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
+    ASSERT_TRUE(survey.control) << n;
+    const auto& d = *survey.control;
+    EXPECT_EQ(d.role == aufmass::ObservationRole::fabrication, n == 53) << n;
+    EXPECT_EQ(d.confirming, n == 54) << n;
+    EXPECT_EQ(!d.note.empty(), n == 54) << n;
+    EXPECT_EQ(d.view_mode, n == 55) << n;
+    EXPECT_EQ(tour_stations()[n].group, "Maßkontrolle");
+  }
+  survey.control.reset();
+  s->open_proposal = app::OpenProposal{};
+  auto refused = prepare_tour_station(*s, 52);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Bitte zuerst die aktuelle Bearbeitung abschließen.");
+  EXPECT_FALSE(survey.control);
 }
 
 // The facade probe's wall scenes: walls of one thickness and height numbered from 1, openings on a wall of
