@@ -285,6 +285,13 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 75:
     case 76:
       return from_sentence(profil::probe::prepare_profile_station(s, int(station)));
+    case 77:
+    case 78:
+    case 79:
+    case 80:
+    case 81:
+    case 82:
+      return prepare_terrain_tour_station(s, station);
     case 83:
     case 84:
     case 85:

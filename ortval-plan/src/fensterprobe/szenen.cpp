@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "ortval-plan/src/app/project.hpp"
@@ -9,6 +11,7 @@
 #include "ortval-plan/src/aufmass_kontrollstand_dialog/window.hpp"
 #include "ortval-plan/src/folgen_ansicht/ansicht.hpp"
 #include "ortval-plan/src/folgen_probe/probe.hpp"
+#include "ortval-plan/src/gelaende_erdarbeit_fenster/fenster.hpp"
 #include "ortval-plan/src/projekt/book.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
@@ -95,6 +98,45 @@ grundlage::Result<void> prepare_measure_control_tour_station(app::EditorState& s
   }
   if (station == 55) d.view_mode = true;
   survey.control = std::make_unique<ks::ControlDialog>(std::move(d));
+  return {};
+}
+
+grundlage::Result<void> prepare_terrain_tour_station(app::EditorState& s, std::size_t station) {
+  static constexpr std::string_view order = "Plane Gelände mit gleicher Erdmenge, X 2 Prozent, Y -1 Prozent";
+  if (station < 77 || station > 82) return grundlage::fail("Unbekannte Ansicht.");
+  if (auto ok = install_house_scene(s); !ok) return ok;
+  std::optional<gelaende::EarthworksWindow>& slot = studio_fenster::held_windows(s).earthworks;
+  slot = gelaende::open_earthworks_window(s);
+  gelaende::EarthworksWindow& w = *slot;
+  if (auto ok = gelaende::load_wedge_sample(w); !ok) return ok;
+  switch (station) {
+    case 78:
+      w.form.value_texts[0] = "4,5";
+      w.form.lines = true;
+      gelaende::refresh_earthworks(w);
+      return {};
+    case 79: return gelaende::try_sample_subarea(w);
+    case 80:
+      w.order_open = true;
+      w.order_text = order;
+      return {};
+    case 81:
+    case 82: break;
+    default: return {};
+  }
+  if (auto ok = gelaende::submit_earthworks_order(w, order); !ok) return ok;
+  if (auto ok = gelaende::accept_order_proposal(w); !ok) return ok;
+  if (station == 81) return gelaende::start_balance_check(w, s, false);
+  w.form.show_land = true;
+  w.form.design_3d = true;
+  gelaende::refresh_earthworks(w);
+  if (auto ok = gelaende::start_balance_check(w, s, false); !ok) return ok;
+  if (auto ok = gelaende::adopt_earthworks(w, s); !ok) return ok;
+  // The tour clears the status line after each preparation: the notice stands in the window opened anew
+  // on the adopted site.
+  slot = gelaende::open_earthworks_window(s);
+  slot->notice_text = "Planum in 3D. Unter Grundstück die Erdarbeiten und Höhen prüfen.";
+  s.three_d_mode = true;
   return {};
 }
 

@@ -22,6 +22,11 @@ grundlage::Result<void> prepare_consequence_tour_station(app::EditorState& state
 // opener's refusal is the station's failure.
 grundlage::Result<void> prepare_measure_control_tour_station(app::EditorState& state, std::size_t station);
 
+// Stations 77-82 ("Gelände") on the sample house with the earthworks window on the wedge sample: the
+// existing terrain, contour lines with the first plane value 4.5, the sample's partial area, the typed
+// order entered, the ordered formation checked, and the formation adopted and shown in 3D.
+grundlage::Result<void> prepare_terrain_tour_station(app::EditorState& state, std::size_t station);
+
 // Stations 130-136: walls 0.36 m thick and 3.6 m high with ids from 1 (corner, split, window, slanted,
 // stepped); any other station gets none.
 std::vector<gebaeude::Item> facade_wall_scene(std::size_t station);

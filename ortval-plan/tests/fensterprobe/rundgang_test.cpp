@@ -14,6 +14,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/fensterprobe/szenen.hpp"
 #include "ortval-plan/src/folgen_probe/probe.hpp"
+#include "ortval-plan/src/gelaende_erdarbeit_fenster/fenster.hpp"
 #include "ortval-plan/src/fensterprobe/update.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
@@ -274,6 +275,29 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "Bitte zuerst die aktuelle Bearbeitung abschließen.");
   EXPECT_FALSE(survey.control);
+}
+
+// The terrain stations lead the earthworks window on the sample house from the existing terrain to the
+// adopted formation shown in 3D; only the last one changes the project's site.
+TEST(WindowTour, TerrainStationsWalkTheEarthworksWindow) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  std::optional<gelaende::EarthworksWindow>& w = studio_fenster::held_windows(*s).earthworks;
+  for (std::size_t n = 77; n <= 82; ++n) {
+    auto prepared = prepare_tour_station(*s, n);
+    ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
+    ASSERT_TRUE(w && w->form.existing) << n;
+    EXPECT_EQ(tour_stations()[n].group, "Gelände");
+    EXPECT_EQ(bool(s->model.site.work), n == 82) << n;
+    EXPECT_EQ(s->three_d_mode, n == 82) << n;
+    if (n == 78) EXPECT_EQ(w->form.value_texts[0], "4,5");
+    if (n == 79) EXPECT_TRUE(w->form.target);
+    if (n == 80) EXPECT_TRUE(w->order_open && !w->order_text.empty() && !w->proposal);
+    if (n == 81) EXPECT_TRUE(w->check_shown && w->checked_site && w->form.origin);
+  }
+  EXPECT_TRUE(s->model.site.show_land);
+  EXPECT_EQ(w->notice_text, "Planum in 3D. Unter Grundstück die Erdarbeiten und Höhen prüfen.");
 }
 
 // The facade probe's wall scenes: walls of one thickness and height numbered from 1, openings on a wall of
