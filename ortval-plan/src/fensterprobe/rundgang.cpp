@@ -11,17 +11,22 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/aufmass_belege_dialog/tour.hpp"
 #include "ortval-plan/src/beispiel/example_plan.hpp"
+#include "ortval-plan/src/bildserie_dialog/rundgang.hpp"
+#include "ortval-plan/src/fensterprobe/szenen.hpp"
 #include "ortval-plan/src/gliederung_dialog/dialog.hpp"
 #include "ortval-plan/src/laserscan_modell_selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/profilbau_probe/ansichten.hpp"
+#include "ortval-plan/src/profilbau_probe/probe.hpp"
 #include "ortval-plan/src/projekt/book.hpp"
 #include "ortval-plan/src/raum_fenster/pane.hpp"
+#include "ortval-plan/src/raum_messfenster/fitting_views.hpp"
 #include "ortval-plan/src/studio/fokus.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/src/studio_fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/uebergaenge_dialog/dialog.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
 namespace ortval::fensterprobe {
@@ -105,6 +110,37 @@ void write_failure(const fs::path& folder, const std::string& text) {
 grundlage::Result<void> select(app::EditorState& s, std::uint32_t id) {
   studio::select_plan_element(s, id);
   if (s.selection.item != id) return fail("Bauteil " + std::to_string(id) + " fehlt im Plan.");
+  return {};
+}
+
+// The photo-series stations on the series window the editor holds, opened when missing. A station that
+// resets the window keeps the texture upload the editor gave it, else its pages would show no images.
+grundlage::Result<void> prepare_series_station(app::EditorState& s, std::size_t station) {
+  studio_fenster::open_series_window(s);
+  std::unique_ptr<bildserie::SeriesWindow>& series = studio_fenster::held_windows(s).series;
+  bildserie::TextureUpload upload = series->image_textures.upload;
+  auto ran = bildserie::run_series_tour_station(*series, s, int(station));
+  if (!series->image_textures.upload) series->image_textures.upload = std::move(upload);
+  return ran;
+}
+
+// The transition stations: 42 closes the series window and opens the transitions window on the example,
+// 43 takes two marks out of its third area.
+grundlage::Result<void> prepare_transition_station(app::EditorState& s, std::size_t station) {
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  if (station == 42) {
+    held.series.reset();
+    held.transitions.reset();
+  }
+  std::optional<uebergaenge::TransitionDialog> slot;
+  if (held.transitions) slot.emplace(std::move(*held.transitions));
+  auto ran = uebergaenge::run_transition_tour_station(slot, s.model, station == 42 ? '*' : '+');
+  held.transitions = slot ? std::make_shared<uebergaenge::TransitionDialog>(std::move(*slot)) : nullptr;
+  return ran;
+}
+
+grundlage::Result<void> from_sentence(const std::optional<std::string>& failure) {
+  if (failure) return fail(*failure);
   return {};
 }
 
@@ -211,6 +247,20 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       c.pitch = 0.92f;
       return {};
     }
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 40:
+    case 41:
+      return prepare_series_station(s, station);
+    case 42:
+    case 43:
+      return prepare_transition_station(s, station);
     case 44:
     case 45:
     case 46:
@@ -218,21 +268,50 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(s).survey;
       return aufmass::belege::run_sources_tour_station(s, survey.sources, survey.sources_last_part, int(station));
     }
+    case 48:
+    case 49:
+    case 50:
+    case 51:
+      return prepare_consequence_tour_station(s, station);
+    case 52:
+    case 53:
+    case 54:
+    case 55:
+      return prepare_measure_control_tour_station(s, station);
     case 71:
     case 72:
     case 73:
     case 74:
     case 75:
     case 76:
-      if (auto failure = profil::probe::prepare_profile_station(s, int(station))) return fail(*failure);
-      return {};
+      return from_sentence(profil::probe::prepare_profile_station(s, int(station)));
+    case 77:
+    case 78:
+    case 79:
+    case 80:
+    case 81:
+    case 82:
+      return prepare_terrain_tour_station(s, station);
+    case 83:
+    case 84:
+    case 85:
+    case 86:
+    case 87:
+    case 88:
+    case 89:
+    case 90:
+      return from_sentence(profilbau::show_profile_body_window_view(s, int(station)));
     case 91:
     case 92:
     case 93:
     case 94:
-      if (auto failure = profil::probe::prepare_point_measure_station(s, int(station))) return fail(*failure);
-      return {};
+      return from_sentence(profil::probe::prepare_point_measure_station(s, int(station)));
+    case 95:
+    case 96:
+    case 97:
+      return raum::messfenster::show_tour_fitting_view(s, int(station));
     default:
+      if (station >= 130 && station <= 140) return prepare_facade_tour_station(s, station);
       break;
   }
   if (station >= tour_station_count) return {};

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -72,10 +73,8 @@ void step_tour(app::EditorState& state, const LaunchOptions& o) {
   static bool prepared = false;
   if (o.window_probe && !prepared) {
     prepared = true;
-    if (auto ok = prepare_window_probe(state, ORTVAL_BASE_DIR, *o.window_probe, process_arguments()); !ok) {
-      std::cerr << ok.error().text << '\n';
-      std::exit(1);
-    }
+    if (auto ok = prepare_window_probe(state, ORTVAL_BASE_DIR, *o.window_probe, process_arguments()); !ok)
+      end_run_process(1, ok.error().text);
   }
   std::shared_ptr<TourState> tour = current_tour();
   if (!tour) return;
@@ -84,10 +83,7 @@ void step_tour(app::EditorState& state, const LaunchOptions& o) {
     std::lock_guard<std::mutex> hold(tour->lock);
     end = step_window_tour(*tour, state, native_tour_window());
   }
-  if (end) {
-    std::cerr << end->text << '\n';
-    std::exit(end->exit_code);
-  }
+  if (end) end_run_process(end->exit_code, end->text);
 }
 
 // The section workspace the editor shows, made when missing.
@@ -104,6 +100,14 @@ void focus_section_for_run(app::EditorState& state) {
 }
 
 }  // namespace
+
+void end_run_process(int exit_code, const std::string& text) {
+  std::cerr << text << '\n';
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(exit_code);
+}
 
 void update_app_frame(app::EditorState& state) {
   // The point-cloud probe, the window tour, the start-path probe and the daily check run take their steps

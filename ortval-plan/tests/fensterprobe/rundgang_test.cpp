@@ -1,15 +1,21 @@
 // The window tour: its station table and options, the scaled window held before any capture, captures of
 // the wrong size thrown away, the stations prepared in turn on the real editor up to the first one whose
-// preparation is missing, the start station, and the time limit.
+// preparation is missing, the stations of other windows, the start station, the time limit, and the end of
+// the process without the exit handlers.
 #include "ortval-plan/src/fensterprobe/rundgang.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/fensterprobe/szenen.hpp"
+#include "ortval-plan/src/folgen_probe/probe.hpp"
+#include "ortval-plan/src/gelaende_erdarbeit_fenster/fenster.hpp"
+#include "ortval-plan/src/fensterprobe/update.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 
@@ -165,9 +171,201 @@ TEST(WindowTour, SourcesAndProfileStationsArePrepared) {
     EXPECT_EQ(bool(studio_fenster::held_windows(*s).profile), n != 76) << n;
   }
   // A station still missing names itself.
-  auto missing = prepare_tour_station(*s, 48);
+  auto missing = prepare_tour_station(*s, 63);
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().text, "Die Station Folgen ist in diesem Programmstand nicht enthalten.");
+  EXPECT_EQ(missing.error().text, "Die Station Verlauf ist in diesem Programmstand nicht enthalten.");
+}
+
+// The series stations run on the window the editor holds and keep its texture upload through a reset; the
+// transition stations close the series window and open theirs; the body tool and fitting-view stations open
+// their windows on the sample house.
+TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(*s);
+
+  // The unchanging mark removal has no window to work on yet.
+  auto early = prepare_tour_station(*s, 43);
+  ASSERT_FALSE(early);
+  EXPECT_EQ(early.error().text, "Bereich fehlt.");
+
+  for (std::size_t n : {28, 29, 30, 31}) {
+    auto prepared = prepare_tour_station(*s, n);
+    ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
+    ASSERT_TRUE(held.series) << n;
+    EXPECT_TRUE(held.series->image_textures.upload) << n;
+    EXPECT_EQ(tour_stations()[n].group, "Bildfolge");
+  }
+  EXPECT_TRUE(held.series->open_series && held.series->checking);
+  EXPECT_EQ(held.series->mode, bildserie::SeriesPage::images);
+
+  auto opened = prepare_tour_station(*s, 42);
+  ASSERT_TRUE(opened) << opened.error().text;
+  EXPECT_FALSE(held.series);
+  ASSERT_TRUE(held.transitions);
+  EXPECT_FALSE(held.transitions->status_error);
+  auto cut = prepare_tour_station(*s, 43);
+  ASSERT_TRUE(cut) << cut.error().text;
+  ASSERT_TRUE(held.transitions);
+  EXPECT_TRUE(held.transitions->status_error);
+  EXPECT_EQ(held.transitions->status,
+            "Am Eingang fehlen zwei Passpunkte. Treppenhaus und Keller haben keinen Projektbezug.");
+
+  auto body = prepare_tour_station(*s, 83);
+  ASSERT_TRUE(body) << body.error().text;
+  EXPECT_TRUE(held.profile_body);
+  for (std::size_t n : {95, 97}) {
+    auto view = prepare_tour_station(*s, n);
+    ASSERT_TRUE(view) << n << ": " << view.error().text;
+    EXPECT_TRUE(s->three_d_mode) << n;
+  }
+}
+
+// The consequence stations: without the sample the window to widen is missing; on it the window moved by
+// the tool shows as a consequence, and each station opens the review on its own page.
+TEST(WindowTour, ConsequenceStationsOpenTheReview) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(*s);
+  auto early = prepare_tour_station(*s, 49);
+  ASSERT_FALSE(early);
+  EXPECT_EQ(early.error().text, "Wand oder Fenster fehlt.");
+  EXPECT_FALSE(held.consequences);
+
+  const std::uint8_t tabs[] = {0, 1, 2, 0};
+  for (std::size_t n = 48; n <= 51; ++n) {
+    auto prepared = prepare_tour_station(*s, n);
+    ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
+    ASSERT_TRUE(held.consequences) << n;
+    EXPECT_EQ(held.consequences->tab, tabs[n - 48]) << n;
+    EXPECT_TRUE(held.consequences->focused.set && held.consequences->focused.id == 125) << n;
+    EXPECT_GT(folgen::count_open_consequences(*held.consequences), 0u) << n;
+    EXPECT_EQ(tour_stations()[n].group, "Änderungsfolgen");
+  }
+  const auto wall = std::find_if(s->items.begin(), s->items.end(), [](const auto& it) { return it.id == 122; });
+  ASSERT_NE(wall, s->items.end());
+  EXPECT_DOUBLE_EQ(wall->thick, 0.36);
+  EXPECT_FALSE(s->three_d_mode);
+}
+
+// The measure-control stations open a fresh window on the open plan each, in the state of the station; an
+// open proposal refuses them with the opener's text.
+TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  ASSERT_TRUE(prepare_tour_station(*s, 48));
+  studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(*s).survey;
+  for (std::size_t n = 52; n <= 55; ++n) {
+    auto prepared = prepare_tour_station(*s, n);
+    ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
+    ASSERT_TRUE(survey.control) << n;
+    const auto& d = *survey.control;
+    EXPECT_EQ(d.role == aufmass::ObservationRole::fabrication, n == 53) << n;
+    EXPECT_EQ(d.confirming, n == 54) << n;
+    EXPECT_EQ(!d.note.empty(), n == 54) << n;
+    EXPECT_EQ(d.view_mode, n == 55) << n;
+    EXPECT_EQ(tour_stations()[n].group, "Maßkontrolle");
+  }
+  survey.control.reset();
+  s->open_proposal = app::OpenProposal{};
+  auto refused = prepare_tour_station(*s, 52);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Bitte zuerst die aktuelle Bearbeitung abschließen.");
+  EXPECT_FALSE(survey.control);
+}
+
+// The terrain stations lead the earthworks window on the sample house from the existing terrain to the
+// adopted formation shown in 3D; only the last one changes the project's site.
+TEST(WindowTour, TerrainStationsWalkTheEarthworksWindow) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  std::optional<gelaende::EarthworksWindow>& w = studio_fenster::held_windows(*s).earthworks;
+  for (std::size_t n = 77; n <= 82; ++n) {
+    auto prepared = prepare_tour_station(*s, n);
+    ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
+    ASSERT_TRUE(w && w->form.existing) << n;
+    EXPECT_EQ(tour_stations()[n].group, "Gelände");
+    EXPECT_EQ(bool(s->model.site.work), n == 82) << n;
+    EXPECT_EQ(s->three_d_mode, n == 82) << n;
+    if (n == 78) EXPECT_EQ(w->form.value_texts[0], "4,5");
+    if (n == 79) EXPECT_TRUE(w->form.target);
+    if (n == 80) EXPECT_TRUE(w->order_open && !w->order_text.empty() && !w->proposal);
+    if (n == 81) EXPECT_TRUE(w->check_shown && w->checked_site && w->form.origin);
+  }
+  EXPECT_TRUE(s->model.site.show_land);
+  EXPECT_EQ(w->notice_text, "Planum in 3D. Unter Grundstück die Erdarbeiten und Höhen prüfen.");
+}
+
+// The facade probe's wall scenes: walls of one thickness and height numbered from 1, openings on a wall of
+// their own scene; the stepped scene sets each piece back by 0.44 m.
+TEST(WindowTour, FacadeWallScenes) {
+  const struct {
+    std::size_t station;
+    std::size_t walls, windows;
+  } cases[] = {{130, 2, 0}, {131, 3, 0}, {132, 2, 1}, {133, 3, 1}, {134, 2, 0}, {135, 3, 0}, {136, 7, 0}, {137, 0, 0}};
+  for (const auto& c : cases) {
+    const std::vector<gebaeude::Item> items = facade_wall_scene(c.station);
+    std::size_t walls = 0, windows = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const gebaeude::Item& it = items[i];
+      EXPECT_EQ(it.id, i + 1) << c.station;
+      EXPECT_DOUBLE_EQ(it.thick, 0.36) << c.station;
+      if (it.kind == gebaeude::Kind::wall) {
+        ++walls;
+        EXPECT_DOUBLE_EQ(it.height, 3.6) << c.station;
+      } else {
+        ++windows;
+        ASSERT_TRUE(it.host >= 1 && it.host <= items.size()) << c.station;
+        EXPECT_EQ(items[it.host - 1].kind, gebaeude::Kind::wall) << c.station;
+      }
+    }
+    EXPECT_EQ(walls, c.walls) << c.station;
+    EXPECT_EQ(windows, c.windows) << c.station;
+  }
+  const auto stepped = facade_wall_scene(136);
+  EXPECT_NEAR(stepped.back().a.y - stepped.front().a.y, 3 * 0.44, 1e-9);
+  EXPECT_NEAR(stepped.back().b.x - stepped.back().a.x, 1.4, 1e-9);
+}
+
+// From start station 130 the tour walks the facade probe to its end and closes the window: one capture per
+// station, every scene in the 3D pane.
+TEST(WindowTour, FacadeProbeRunsToTheEnd) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  Folder f;
+  ASSERT_TRUE(prepare_window_probe(*s, f.path, {1440, 900, std::nullopt}, {"ortval", "--pruefab=130"}));
+  std::shared_ptr<TourState> tour = current_tour();
+  FakeWindow win;  // unscaled: small captures keep the run short
+  win.shot_width = 32;
+  win.shot_height = 20;
+  win.view_current = true;
+  const TourWindow w = win.window();
+  std::vector<std::size_t> in_3d;
+  const StationPreparation prepare = [&](app::EditorState& state, std::size_t n) {
+    auto ok = prepare_tour_station(state, n);
+    if (ok && state.three_d_mode) in_3d.push_back(n);
+    return ok;
+  };
+  std::optional<TourEnd> end;
+  for (int i = 0; i < 400 && !end && !win.closed; ++i) end = step_window_tour(*tour, *s, w, prepare);
+  ASSERT_FALSE(end) << end->text;
+  EXPECT_TRUE(win.closed);
+  EXPECT_EQ(in_3d.size(), 11u);
+  const fs::path folder = tour->folder;
+  for (std::size_t n : {0u, 130u, 131u, 136u, 137u, 140u}) {
+    std::ifstream png(folder / (std::string(tour_stations()[n].name) + ".png"), std::ios::binary);
+    auto image = plattform::bild::decode_png(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(png), {}));
+    ASSERT_TRUE(image) << n;
+    EXPECT_EQ(image->width, 32) << n;
+  }
+  EXPECT_FALSE(fs::exists(folder / "Konto.png"));
+  EXPECT_NEAR(s->view3d.camera.yaw, 1.95f, 1e-6);
+  set_current_tour(nullptr);
 }
 
 TEST(WindowTour, StartStationTimeLimitAndEnd) {
@@ -199,6 +397,18 @@ TEST(WindowTour, StartStationTimeLimitAndEnd) {
   EXPECT_FALSE(step_window_tour(tour, s, w, record));
   EXPECT_TRUE(win.closed);
   EXPECT_TRUE(s.closing);
+}
+
+// A run ended in the middle of a frame leaves by the exit code alone: an exit handler, as static
+// destruction would run them, must not get to change it.
+TEST(WindowTourDeathTest, EndsTheProcessWithoutTheExitHandlers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atexit([] { std::_Exit(7); });
+        end_run_process(2, "Griff · Bild nicht gespeichert");
+      },
+      testing::ExitedWithCode(2), "Griff · Bild nicht gespeichert");
 }
 
 }  // namespace
