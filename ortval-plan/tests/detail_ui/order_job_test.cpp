@@ -226,4 +226,23 @@ TEST_F(DetailOrderJob, QueueSendsEachElementsStandardOrder) {
   poll_until_done();
 }
 
+// The slab-edge variant ordered from the model holds the queue until its start time, then goes out with its
+// own text and the variant's two values.
+TEST_F(DetailOrderJob, SlabEdgeVariantWaitsForItsStartAndSendsItsValues) {
+  const auto wall = app::queue_slab_edge_order(s, 1);
+  ASSERT_TRUE(wall) << wall.error().text;
+  ASSERT_TRUE(s.detail_orders.next_start);
+  detail_ui::run_detail_order_queue(work, run, s);
+  EXPECT_FALSE(run.running) << "the order waits 3 s";
+  ASSERT_EQ(s.detail_orders.queue.size(), 1u);
+  *s.detail_orders.next_start -= std::chrono::seconds(4);
+  detail_ui::run_detail_order_queue(work, run, s);
+  ASSERT_TRUE(run.running);
+  EXPECT_FALSE(s.detail_orders.next_start);
+  const gebaeude::SlabEdgeVariant& variant = *s.detail_orders.orders.at(*wall).variant;
+  EXPECT_EQ(run.running->order.request, app::slab_edge_order_text(s, *wall, variant.impact, variant.screed));
+  EXPECT_EQ(run.running->order.plate_order, std::pair(variant.impact, variant.screed));
+  poll_until_done();
+}
+
 }  // namespace
