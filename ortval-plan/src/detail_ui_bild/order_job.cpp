@@ -269,11 +269,13 @@ void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorSt
     const char* text = window != s.items.end()                              ? app::window_order
                        : detail::detail_storey(s.model, id).value_or(0) == 0 ? app::wall_base_order
                                                                              : app::slab_edge_order;
-    // The slab-edge variant ordered from the model sends its own text with the variant's two values.
+    // The slab-edge variant ordered from the model sends its own text with the variant's two values, once:
+    // the started order leaves the stored ones, so a later order of the wall is a plain one again.
     std::optional<std::pair<float, float>> slab;
     if (const auto made = q.orders.find(id); made != q.orders.end() && made->second.variant)
       slab = std::pair{made->second.variant->impact, made->second.variant->screed};
     queue_detail_order(work, run, s, id, text, slab);
+    if (run.running && slab) q.orders.erase(id);
   }
   if (run.running) run.last_start = std::chrono::steady_clock::now();
 }

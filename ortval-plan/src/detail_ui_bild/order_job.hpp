@@ -67,7 +67,8 @@ void cancel_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState
 
 // In the editor frame: once no other order runs and 2 s have passed since the queue last started one, the
 // head of the queue starts (while paused only the order selected in the list): a prepared order with its own text while
-// its wall group is unchanged, else the standard order of a window, a wall base or a slab edge.
+// its wall group is unchanged, else the standard order of a window, a wall base or a slab edge, or the
+// slab-edge variant stored for the wall. A variant ordered from the model holds the queue until its start time.
 void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorState& editor);
 
 }  // namespace ortval::detail_ui

@@ -235,13 +235,14 @@ TEST_F(DetailOrderJob, SlabEdgeVariantWaitsForItsStartAndSendsItsValues) {
   detail_ui::run_detail_order_queue(work, run, s);
   EXPECT_FALSE(run.running) << "the order waits 3 s";
   ASSERT_EQ(s.detail_orders.queue.size(), 1u);
+  const gebaeude::SlabEdgeVariant variant = *s.detail_orders.orders.at(*wall).variant;
   *s.detail_orders.next_start -= std::chrono::seconds(4);
   detail_ui::run_detail_order_queue(work, run, s);
   ASSERT_TRUE(run.running);
   EXPECT_FALSE(s.detail_orders.next_start);
-  const gebaeude::SlabEdgeVariant& variant = *s.detail_orders.orders.at(*wall).variant;
   EXPECT_EQ(run.running->order.request, app::slab_edge_order_text(s, *wall, variant.impact, variant.screed));
   EXPECT_EQ(run.running->order.plate_order, std::pair(variant.impact, variant.screed));
+  EXPECT_FALSE(s.detail_orders.orders.contains(*wall)) << "sent once";
   poll_until_done();
 }
 
