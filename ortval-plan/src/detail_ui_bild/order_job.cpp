@@ -173,6 +173,8 @@ void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& 
   if (auto* text = std::get_if<std::string>(&*outcome)) {
     draft.error = text->empty() ? "Der lokale Auftrag wurde unterbrochen." : std::move(*text);
     draft.status = detail::OrderStatus::failed;
+    // After a failure the queue's next order waits to be confirmed in the list.
+    s.detail_orders.paused = !s.detail_orders.queue.empty();
   } else {
     assistenz::DetailOrder& answer = std::get<assistenz::DetailOrder>(*outcome);
     draft.spec = answer.spec;
@@ -261,6 +263,7 @@ void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorSt
     if (!run.running) {
       prepared.error = "Der Auftrag konnte nicht starten. Bitte Wandaufbau und Bauteil prüfen.";
       prepared.status = detail::OrderStatus::failed;
+      q.paused = !q.queue.empty();
     }
   } else {
     const auto window = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& it) {

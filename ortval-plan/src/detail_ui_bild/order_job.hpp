@@ -59,7 +59,8 @@ void run_detail_order(assistenz::DetailOrder order, DetailServiceHandOver::Sende
                       DetailOutcomeChannel::Sender result, lokal::SharedLocalModelService service);
 
 // Each frame: takes a handed-over service, and files an arrived outcome as the component's draft unless a
-// hand edit or another draft came first, or the component is gone; the status line says which.
+// hand edit or another draft came first, or the component is gone; the status line says which. A failed
+// order pauses a queue that still holds orders.
 void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& editor);
 
 // Stops the running order; its record stays as a draft to restart from. Nothing while none runs.

@@ -226,6 +226,23 @@ TEST_F(DetailOrderJob, QueueSendsEachElementsStandardOrder) {
   poll_until_done();
 }
 
+// A failed answer is kept as a draft with its message, and the queue behind it pauses until an order is
+// confirmed; with nothing queued the queue stays as it was.
+TEST_F(DetailOrderJob, FailedOrderPausesAWaitingQueue) {
+  for (const bool waiting : {true, false}) {
+    standin.answer({"kein Aufbau"});
+    work = {};
+    s.detail_orders.queue.clear();
+    if (waiting) s.detail_orders.queue = {2};
+    ASSERT_EQ(detail_ui::queue_detail_order(work, run, s, 1, "Dämmung 200 mm"), std::nullopt);
+    poll_until_done();
+    ASSERT_TRUE(work.orders.contains(1));
+    EXPECT_EQ(work.orders.at(1).status, detail::OrderStatus::failed) << waiting;
+    EXPECT_FALSE(work.orders.at(1).error.empty());
+    EXPECT_EQ(s.detail_orders.paused, waiting);
+  }
+}
+
 // The slab-edge variant ordered from the model holds the queue until its start time, then goes out with its
 // own text and the variant's two values.
 TEST_F(DetailOrderJob, SlabEdgeVariantWaitsForItsStartAndSendsItsValues) {
