@@ -128,7 +128,7 @@ bool typing_popup(DetailWork& work, const projekt::Book& book, const detail::Bas
 }  // namespace
 
 void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const detail::Basis& target,
-                              const detail::Spec& shown) {
+                              const detail::Spec& shown, std::optional<float> reference_mm) {
   header_line(work, book, target, shown);
   DetailPaneState& st = work.pane;
   const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -155,7 +155,13 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
   PaneRect drawing = detail_drawing_rect(st.view, pane);
   DetailPicture picture;
   if (work.junction <= 2) draw_wall_detail(picture, work.junction, shown, target);
-  else draw_base_detail(picture, work.junction, shown, target);
+  else if (!reference_mm) draw_base_detail(picture, work.junction, shown, target);
+  else {
+    // The level only labels the drawing: edits keep going to the component's own basis.
+    detail::Basis placed = target;
+    placed.ff = *reference_mm;
+    draw_base_detail(picture, work.junction, shown, placed);
+  }
   std::vector<HitBox> boxes = detail_hit_boxes(picture, drawing);
   auto box_at = [&](std::optional<CanvasPt> p) -> std::optional<std::size_t> {
     return p ? hit_detail_box(boxes, *p) : std::nullopt;

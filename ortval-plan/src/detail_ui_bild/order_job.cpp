@@ -173,6 +173,8 @@ void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& 
   if (auto* text = std::get_if<std::string>(&*outcome)) {
     draft.error = text->empty() ? "Der lokale Auftrag wurde unterbrochen." : std::move(*text);
     draft.status = detail::OrderStatus::failed;
+    // After a failure the queue's next order waits to be confirmed in the list.
+    s.detail_orders.paused = !s.detail_orders.queue.empty();
   } else {
     assistenz::DetailOrder& answer = std::get<assistenz::DetailOrder>(*outcome);
     draft.spec = answer.spec;
@@ -228,10 +230,18 @@ void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorSt
   if (q.queue.empty() || (q.paused && work.selected != q.queue.front()) || run.running || s.assistant_order || s.open_proposal ||
       s.jobs.detail_order_running || s.jobs.stair_job_running || s.jobs.plan_output_running)
     return;
-  if (run.last_start && std::chrono::steady_clock::now() - *run.last_start < 2s) {
+  const auto now = std::chrono::steady_clock::now();
+  if (run.last_start && now - *run.last_start < 2s) {
     plattform::fenster::request_repaint_after(360ms);
     return;
   }
+  // An order made from the model (a slab-edge variant) holds the queue until its start time.
+  if (q.next_start && now < *q.next_start) {
+    plattform::fenster::request_repaint_after(
+        std::min<std::chrono::steady_clock::duration>(*q.next_start - now, 360ms));
+    return;
+  }
+  q.next_start.reset();
   const std::uint32_t id = q.queue.front();
   q.queue.pop_front();
   work.selected.reset();
@@ -253,6 +263,7 @@ void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorSt
     if (!run.running) {
       prepared.error = "Der Auftrag konnte nicht starten. Bitte Wandaufbau und Bauteil prüfen.";
       prepared.status = detail::OrderStatus::failed;
+      q.paused = !q.queue.empty();
     }
   } else {
     const auto window = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& it) {
@@ -261,7 +272,13 @@ void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorSt
     const char* text = window != s.items.end()                              ? app::window_order
                        : detail::detail_storey(s.model, id).value_or(0) == 0 ? app::wall_base_order
                                                                              : app::slab_edge_order;
-    queue_detail_order(work, run, s, id, text);
+    // The slab-edge variant ordered from the model sends its own text with the variant's two values, once:
+    // the started order leaves the stored ones, so a later order of the wall is a plain one again.
+    std::optional<std::pair<float, float>> slab;
+    if (const auto made = q.orders.find(id); made != q.orders.end() && made->second.variant)
+      slab = std::pair{made->second.variant->impact, made->second.variant->screed};
+    queue_detail_order(work, run, s, id, text, slab);
+    if (run.running && slab) q.orders.erase(id);
   }
   if (run.running) run.last_start = std::chrono::steady_clock::now();
 }

@@ -59,7 +59,8 @@ void run_detail_order(assistenz::DetailOrder order, DetailServiceHandOver::Sende
                       DetailOutcomeChannel::Sender result, lokal::SharedLocalModelService service);
 
 // Each frame: takes a handed-over service, and files an arrived outcome as the component's draft unless a
-// hand edit or another draft came first, or the component is gone; the status line says which.
+// hand edit or another draft came first, or the component is gone; the status line says which. A failed
+// order pauses a queue that still holds orders.
 void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& editor);
 
 // Stops the running order; its record stays as a draft to restart from. Nothing while none runs.
@@ -67,7 +68,8 @@ void cancel_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState
 
 // In the editor frame: once no other order runs and 2 s have passed since the queue last started one, the
 // head of the queue starts (while paused only the order selected in the list): a prepared order with its own text while
-// its wall group is unchanged, else the standard order of a window, a wall base or a slab edge.
+// its wall group is unchanged, else the standard order of a window, a wall base or a slab edge, or the
+// slab-edge variant stored for the wall. A variant ordered from the model holds the queue until its start time.
 void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorState& editor);
 
 }  // namespace ortval::detail_ui

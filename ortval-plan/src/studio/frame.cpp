@@ -486,11 +486,13 @@ void draw_rail(app::EditorState& s, float width) {
   if (help) shell_state(s).keyboard_help_open = true;
 }
 
-void draw_plan(app::EditorState& s, float left) {
+// `strip` is the height the detail assistant strip takes above the order bar.
+void draw_plan(app::EditorState& s, float left, float strip) {
   ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(left, header_height));
-  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width - left),
-                                  std::max(1.0f, size.y - header_height - order_bar_height - status_bar_height)));
+  ImGui::SetNextWindowSize(
+      ImVec2(std::max(1.0f, size.x - side_panel_width - left),
+             std::max(1.0f, size.y - header_height - order_bar_height - status_bar_height - strip)));
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                            ImGuiWindowFlags_NoScrollWithMouse;
@@ -510,6 +512,37 @@ void draw_plan(app::EditorState& s, float left) {
   ImGui::PopStyleColor();
 }
 
+DetailStripReader detail_strip_reader = nullptr;
+
+// The strip belongs to the building model's view; a workspace that takes the plan's area has its own bars.
+bool detail_strip_shown(const app::EditorState& s, bool workspace) {
+  return s.three_d_mode && s.model.house && !workspace;
+}
+
+// The detail assistant strip between the plan's area and the order bar. "Im Grundriss weiter" leaves the
+// building model, "Änderungen prüfen" opens the first waiting draft in the detail editor's review, and the
+// variant's buttons order the slab edge or select its wall.
+void draw_detail_strip(app::EditorState& s, float left) {
+  if (!s.model.house) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(
+      ImVec2(left, std::max(header_height, size.y - status_bar_height - order_bar_height - detail_strip_height)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width - left), detail_strip_height));
+  const ebenen::stempel::DetailStripReadings readings =
+      detail_strip_reader ? detail_strip_reader(s) : ebenen::stempel::DetailStripReadings{};
+  ebenen::stempel::DetailStripRequests asked;
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12, 7));
+  if (ImGui::Begin("##detail-ki-leiste", nullptr,
+                   fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse))
+    asked = ebenen::stempel::show_detail_assistant_strip(*s.model.house, readings);
+  ImGui::End();
+  ImGui::PopStyleVar();
+  if (asked.back_to_plan) s.three_d_mode = false;
+  if (asked.review_requested && !open_hooked_window(s, "detail_review"))
+    app::show_status_notice(s, missing_window_text("Konstruktionsdetails"), 0);
+  ebenen::stempel::carry_out_variant_requests(s, asked);
+}
+
 // The assistant's order bar along the bottom edge, below the plan field.
 void draw_order_bar(app::EditorState& s, float left) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
@@ -523,6 +556,8 @@ void draw_order_bar(app::EditorState& s, float left) {
 }
 
 }  // namespace
+
+void install_detail_strip_reader(DetailStripReader reader) { detail_strip_reader = reader; }
 
 void open_bindings(app::EditorState& s) { kontrolle::open_dimension_bindings(s); }
 
@@ -570,7 +605,9 @@ void run_editor_frame(app::EditorState& s) {
   const bool workspace = window_hooks().work_area &&
                          window_hooks().work_area(s, left, header_height,
                                                   ImGui::GetIO().DisplaySize.y - status_bar_height - order_bar_height);
-  if (!workspace) draw_plan(s, left);
+  const bool strip = detail_strip_shown(s, workspace);
+  if (!workspace) draw_plan(s, left, strip ? detail_strip_height : 0);
+  if (strip) draw_detail_strip(s, left);
   draw_order_bar(s, left);
   draw_status_bar(s);
   if (!workspace) draw_side_panel(s);

@@ -2,6 +2,7 @@
 // The editor's frame: background results first, then the header, the typed input of the plan field, the
 // plan field in the working area, and the status notice, every frame on the UI thread.
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/ebenen_stempel/strip.hpp"
 
 namespace ortval::studio {
 
@@ -11,5 +12,12 @@ void run_editor_frame(app::EditorState& state);
 // of the structure (a refusal becomes a warning notice). An open window stays as it is.
 void open_bindings(app::EditorState& state);
 void open_project_structure(app::EditorState& state);
+
+// While the building model is shown, the detail assistant strip sits above the order bar. What it reads of
+// the detail orders (the running one, the drafts that wait) comes from the module that holds them; without
+// a reader it shows only the floor build-up variant.
+using DetailStripReader = ebenen::stempel::DetailStripReadings (*)(const app::EditorState&);
+void install_detail_strip_reader(DetailStripReader reader);
+inline constexpr float detail_strip_height = 48;
 
 }  // namespace ortval::studio

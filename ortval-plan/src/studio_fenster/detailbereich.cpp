@@ -13,7 +13,9 @@
 #include "ortval-plan/src/detail_ui_bild/drawing_pane.hpp"
 #include "ortval-plan/src/detail_ui_bild/review.hpp"
 #include "ortval-plan/src/detail_ui_bild/side_panel.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
@@ -165,6 +167,24 @@ void detail_assistant_bar_content(app::EditorState& s, detail_ui::DetailWork& wo
   }
 }
 
+std::optional<float> detail_reference_height(const app::EditorState& s, const detail::Basis& target,
+                                             const detail::Spec& shown, const detail::Spec& model_record) {
+  if (!s.model.house || s.model.house->levels.empty()) return std::nullopt;
+  const gebaeude::House& house = *s.model.house;
+  std::size_t storey = house.active;
+  for (std::size_t n = 0; n < house.levels.size(); ++n) {
+    const gebaeude::Items* list = gebaeude::model_storey_items(s.model, s.items, n);
+    if (list && std::any_of(list->begin(), list->end(), [&](const gebaeude::Item& it) { return it.id == target.id; })) {
+      storey = n;
+      break;
+    }
+  }
+  float level = float(bezug::storey_elevation(house, storey) * 1000);
+  const auto floor = [](const detail::Spec& d) { return d.slab + d.finish + d.impact + d.screed; };
+  if (house.active != 0) level += floor(shown) - floor(model_record);
+  return level;
+}
+
 bool show_detail_workspace(app::EditorState& s, detail_ui::DetailWork& work, detail_ui::DetailOrderRun& run,
                            DetailWorkspace& w, float left, float top, float bottom) {
   const std::optional<detail::Basis> target =
@@ -198,7 +218,11 @@ bool show_detail_workspace(app::EditorState& s, detail_ui::DetailWork& work, det
   shown = begin_panel("##detail-zeichnung", {left, middle_top}, {usable - side, middle_bottom - middle_top}, kCanvas,
                       {0, 0, 0, 0}, false);
   // The side panel may have stored an edit this frame: the drawing shows it at once.
-  if (shown) detail_ui::show_detail_drawing_pane(work, s.model, *target, detail_ui::shown_detail_spec(work, *target, reference));
+  if (shown) {
+    const detail::Spec drawn = detail_ui::shown_detail_spec(work, *target, reference);
+    detail_ui::show_detail_drawing_pane(work, s.model, *target, drawn,
+                                        detail_reference_height(s, *target, drawn, reference));
+  }
   end_panel(shown);
   detail_ui::take_hand_edited_out_of_queue(work, s, target->id);
   return true;

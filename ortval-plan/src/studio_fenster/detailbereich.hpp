@@ -4,6 +4,7 @@
 // the construction detail drawing in the rest. Also the detail orders' share of the frame's first phase,
 // and the save of a wall-type order that the detail editor handed to the type panel.
 #include <cstdint>
+#include <optional>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
@@ -39,6 +40,13 @@ void detail_side_panel_content(app::EditorState& state, detail_ui::DetailWork& w
                                const detail::Spec& reference);
 void detail_assistant_bar_content(app::EditorState& state, detail_ui::DetailWork& work, detail_ui::DetailOrderRun& run,
                                   DetailWorkspace& workspace, const detail::Basis& target);
+
+// The finished-floor level in millimetres the detail drawing takes: the elevation of the storey whose list
+// holds the element (the active storey when none does). While a storey above the ground one is active, a
+// shown draft's floor build-up (slab, finish, impact, screed) moves it by its difference to the model's.
+// None without storeys.
+std::optional<float> detail_reference_height(const app::EditorState& state, const detail::Basis& target,
+                                             const detail::Spec& shown, const detail::Spec& model_record);
 
 // The workspace right of `left` from `top` to `bottom` while the detail focus is open. When the focused
 // element has no wall figures any more, the focus closes and nothing is drawn: false.

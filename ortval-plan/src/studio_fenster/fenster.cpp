@@ -28,6 +28,7 @@
 #include "ortval-plan/src/studio/befehle.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
+#include "ortval-plan/src/studio/frame.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/blatt/blatt.hpp"
 #include "ortval-plan/src/detail_ui_bild/side_panel.hpp"
@@ -1204,8 +1205,17 @@ void leave_project(app::EditorState& s) {
 }
 }  // namespace
 
+namespace {
+ebenen::stempel::DetailStripReadings held_detail_strip_readings(const app::EditorState& s) {
+  const HeldWindows* w = find_held_windows(s);
+  if (!w || !w->detail) return {};  // an order runs only once the detail work is held
+  return detail_strip_readings(s, *w->detail, w->detail_run);
+}
+}  // namespace
+
 void install() {
   typen::fenster::install_wall_type_order_save(save_detail_wall_type_order);
+  studio::install_detail_strip_reader(held_detail_strip_readings);
   studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area, show_stair_area,
                                 take_window_results, shared_account, leave_project});
 }

@@ -226,4 +226,41 @@ TEST_F(DetailOrderJob, QueueSendsEachElementsStandardOrder) {
   poll_until_done();
 }
 
+// A failed answer is kept as a draft with its message, and the queue behind it pauses until an order is
+// confirmed; with nothing queued the queue stays as it was.
+TEST_F(DetailOrderJob, FailedOrderPausesAWaitingQueue) {
+  for (const bool waiting : {true, false}) {
+    standin.answer({"kein Aufbau"});
+    work = {};
+    s.detail_orders.queue.clear();
+    if (waiting) s.detail_orders.queue = {2};
+    ASSERT_EQ(detail_ui::queue_detail_order(work, run, s, 1, "Dämmung 200 mm"), std::nullopt);
+    poll_until_done();
+    ASSERT_TRUE(work.orders.contains(1));
+    EXPECT_EQ(work.orders.at(1).status, detail::OrderStatus::failed) << waiting;
+    EXPECT_FALSE(work.orders.at(1).error.empty());
+    EXPECT_EQ(s.detail_orders.paused, waiting);
+  }
+}
+
+// The slab-edge variant ordered from the model holds the queue until its start time, then goes out with its
+// own text and the variant's two values.
+TEST_F(DetailOrderJob, SlabEdgeVariantWaitsForItsStartAndSendsItsValues) {
+  const auto wall = app::queue_slab_edge_order(s, 1);
+  ASSERT_TRUE(wall) << wall.error().text;
+  ASSERT_TRUE(s.detail_orders.next_start);
+  detail_ui::run_detail_order_queue(work, run, s);
+  EXPECT_FALSE(run.running) << "the order waits 3 s";
+  ASSERT_EQ(s.detail_orders.queue.size(), 1u);
+  const gebaeude::SlabEdgeVariant variant = *s.detail_orders.orders.at(*wall).variant;
+  *s.detail_orders.next_start -= std::chrono::seconds(4);
+  detail_ui::run_detail_order_queue(work, run, s);
+  ASSERT_TRUE(run.running);
+  EXPECT_FALSE(s.detail_orders.next_start);
+  EXPECT_EQ(run.running->order.request, app::slab_edge_order_text(s, *wall, variant.impact, variant.screed));
+  EXPECT_EQ(run.running->order.plate_order, std::pair(variant.impact, variant.screed));
+  EXPECT_FALSE(s.detail_orders.orders.contains(*wall)) << "sent once";
+  poll_until_done();
+}
+
 }  // namespace

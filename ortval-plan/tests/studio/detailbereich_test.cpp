@@ -7,11 +7,15 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cfloat>
+
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/detail_ablage/ablage.hpp"
 #include "ortval-plan/src/detail_ui_bild/review.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
@@ -177,6 +181,102 @@ TEST(DetailWorkspace, StripReadingsAndTheReviewOfWaitingDrafts) {
   EXPECT_TRUE(s.detail_focus.open);
   EXPECT_EQ(s.detail_focus.id, 2u) << "the first waiting draft";
   EXPECT_EQ(work.tab, 1) << "its review";
+}
+
+// Presses the labelled button of a window: the pointer sweeps along the window's middle row until the
+// toolkit reports the button under it. False when it is not found.
+bool press(Editor& e, const char* window, const char* label) {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  const ImGuiWindow* w = drawn(window);
+  if (!w) return false;
+  const ImGuiID button = const_cast<ImGuiWindow*>(w)->GetID(label);
+  ImGuiIO& io = ImGui::GetIO();
+  for (float x = 0; x < w->Size.x; x += 8) {
+    io.MousePos = ImVec2(w->Pos.x + x, w->Pos.y + w->Size.y / 2);
+    e.step();
+    if (g.HoveredIdPreviousFrame != button) continue;
+    io.MouseDown[0] = true;
+    e.step();
+    io.MouseDown[0] = false;
+    e.step();
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    e.step();  // the frame that shows what the click did
+    return true;
+  }
+  return false;
+}
+
+// In the building model the strip sits between the plan and the order bar and reads the held detail orders:
+// "Änderungen prüfen" opens the waiting draft's review; with an order running, "Im Grundriss weiter" leaves
+// the model view, and the strip goes with it.
+TEST(DetailWorkspace, AssistantStripOfTheBuildingModel) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  EXPECT_FALSE(drawn("##detail-ki-leiste")) << "the floor plan has no strip";
+  HeldWindows& held = held_windows(s);
+  if (!held.detail) held.detail.emplace();
+  detail_ui::DetailWork& work = *held.detail;
+  work.orders[2] = detail_ui::make_detail_order(s.model, *gebaeude::wall_figures(s.items, 2));
+  work.orders[2].status = detail::OrderStatus::ready;
+  s.three_d_mode = true;
+  e.step(2);
+  const ImGuiWindow *strip = drawn("##detail-ki-leiste"), *plan = drawn("##grundriss"),
+                    *bar = drawn("##auftragsleiste");
+  ASSERT_TRUE(strip && plan && bar);
+  EXPECT_EQ(strip->Size.y, studio::detail_strip_height);
+  EXPECT_EQ(plan->Pos.y + plan->Size.y, strip->Pos.y);
+  EXPECT_EQ(strip->Pos.y + strip->Size.y, bar->Pos.y);
+  EXPECT_EQ(strip->Size.x, plan->Size.x);
+
+  ASSERT_TRUE(press(e, "##detail-ki-leiste", "Änderungen prüfen"));
+  EXPECT_TRUE(s.detail_focus.open);
+  EXPECT_EQ(s.detail_focus.id, 2u);
+  EXPECT_EQ(work.tab, 1) << "the draft's review";
+  EXPECT_FALSE(drawn("##detail-ki-leiste")) << "the detail workspace has its own assistant bar";
+
+  s.detail_focus.open = false;
+  s.three_d_mode = true;
+  work.orders.clear();
+  auto [sender, receiver] = detail_ui::DetailOutcomeChannel::open();
+  held.detail_run.running =
+      detail_ui::RunningDetailOrder{3, detail_ui::make_detail_order(s.model, *gebaeude::wall_figures(s.items, 3)),
+                                    std::move(receiver), std::chrono::steady_clock::now(), 1};
+  s.jobs.detail_order_running = true;
+  e.step(2);
+  ASSERT_TRUE(drawn("##detail-ki-leiste"));
+  ASSERT_TRUE(press(e, "##detail-ki-leiste", "Im Grundriss weiter"));
+  EXPECT_FALSE(s.three_d_mode);
+  EXPECT_TRUE(held.detail_run.running) << "the order keeps running";
+  EXPECT_FALSE(drawn("##detail-ki-leiste"));
+  EXPECT_EQ(drawn("##grundriss")->Pos.y + drawn("##grundriss")->Size.y, drawn("##auftragsleiste")->Pos.y);
+  held.detail_run.running.reset();
+  s.jobs.detail_order_running = false;
+}
+
+// The drawing's floor level: the elevation of the element's storey (the active one for an unknown element);
+// above the ground storey a draft's floor build-up moves it by its difference to the model's.
+TEST(DetailWorkspace, DrawingLevelFollowsTheStoreyAndTheDraftsFloor) {
+  for (std::size_t active : {0u, 1u}) {
+    app::EditorState s;
+    auto f = fixtures::house_of(2, active);
+    app::install_project(s, f.working, std::move(f.model), "Hof");
+    const gebaeude::House& h = *s.model.house;
+    const detail::Basis ground = *gebaeude::wall_figures(*gebaeude::model_storey_items(s.model, s.items, 0), 1);
+    const detail::Spec model = detail::lookup_detail_record(s.model, ground);
+    detail::Spec draft = model;
+    draft.screed += 5;
+    const float moved = active != 0 ? 5.0f : 0.0f;
+    const float upper = float(bezug::storey_elevation(h, 1) * 1000), lower = float(bezug::storey_elevation(h, 0) * 1000);
+    detail::Basis b = ground;
+    EXPECT_NEAR(*detail_reference_height(s, b, model, model), lower, 1e-3) << active;
+    EXPECT_NEAR(*detail_reference_height(s, b, draft, model), lower + moved, 1e-3) << active;
+    b.id = b.wall = 101;
+    EXPECT_NEAR(*detail_reference_height(s, b, draft, model), upper + moved, 1e-3) << active;
+    b.id = b.wall = 999;
+    EXPECT_NEAR(*detail_reference_height(s, b, model, model), active ? upper : lower, 1e-3) << active;
+  }
+  app::EditorState empty;
+  EXPECT_FALSE(detail_reference_height(empty, detail::Basis{}, detail::Spec{}, detail::Spec{}));
 }
 
 }  // namespace
