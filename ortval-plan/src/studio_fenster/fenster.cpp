@@ -1071,7 +1071,14 @@ void show_held_windows(app::EditorState& s) {
           *w.consequences, s, close,
           studio::chooser_folder_dialog(s.file_chooser, consequences_folder_tag, start ? start->string() : ""));
     ImGui::End();
-    if (!open || close) w.consequences.reset();
+    // A clicked plan content closes the window and moves the plan book to that sheet and view.
+    if (auto target = folgen::end_consequences_frame(w.consequences, !open, close)) {
+      if (!w.plan_book) open_plan_book(s);
+      if (w.plan_book)
+        if (auto refused = folgen::select_plan_content(w.plan_book->sheets, w.plan_book->original,
+                                                       w.plan_book->sheet, w.plan_book->view, *target))
+          app::show_status_notice(s, *refused, 1);
+    }
   }
   if (w.scan) {
     laserscan::poll_scan_job(*w.scan, s);
