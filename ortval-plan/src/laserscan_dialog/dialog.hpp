@@ -91,6 +91,7 @@ struct ScanDialogState {
   Unit unit_a = Unit::metre, unit_b = Unit::metre;
   std::optional<Slot> depot_list;
   bool check_open = false;
+  bool discard_question = false;  // "Eingaben verwerfen?" after "Zum Aufmaß" with unsaved inputs
   Records saved_stations;
   std::optional<std::size_t> selected_mark;
   PickView pick;
@@ -146,6 +147,9 @@ void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float
 void show_example_buttons(ScanDialogState& d);
 void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width);
 void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height);
+// The foot: the station foot piece ("Zum Aufmaß" or, in the check, "Zurück" with the adoption button), or
+// the question "Eingaben verwerfen?". Leaving and "Verwerfen" turn `open` false.
+void show_station_footer(ScanDialogState& d, app::EditorState& state, float width, bool& open);
 // The whole dialog in its own window "Laserscans"; `open` turns false when the user closes it.
 void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open);
 

@@ -13,6 +13,7 @@
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/dateien/lokal.hpp"
+#include "ortval-plan/src/dialog_pieces/survey.hpp"
 #include "ortval-plan/src/laserscan/punktliste/punktliste.hpp"
 #include "ortval-plan/src/laserscan_dialog/dialog.hpp"
 #include "ortval-plan/src/laserscan_dialog/rows.hpp"
@@ -198,7 +199,9 @@ void selected_pair_panel(ScanDialogState& d, float height, PairEdit& edit) {
     return;
   }
   std::size_t& selected = d.selected_mark.emplace(std::min(d.selected_mark.value_or(0), marks.size() - 1));
-  ImGui::BeginChild("punktpaar", ImVec2(0, std::max(40.0f, height - 40)), false);
+  // As tall as the list pane beside it, inside the frame of the pairs panel.
+  ImGui::BeginChild("punktpaar", ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x - 8), std::max(40.0f, height - 46)),
+                    false);
   pair_editor(marks[selected], d.workspace.fit, edit);
   ImGui::EndChild();
 }
@@ -227,13 +230,9 @@ void apply_pair_edit(ScanDialogState& d, const PairEdit& edit) {
 void show_point_pairs_page(ScanDialogState& d, app::EditorState& state, float height) {
   pair_list_toolbar(d, state);
   PairEdit edit;
-  ImGui::BeginChild("paarliste", ImVec2(200, std::max(40.0f, height - ImGui::GetFrameHeightWithSpacing())), true);
-  show_mark_rows(d.workspace.marks, d.selected_mark, d.workspace.fit);
-  ImGui::EndChild();
-  ImGui::SameLine();
-  ImGui::BeginChild("paarfeld", ImVec2(0, std::max(40.0f, height - ImGui::GetFrameHeightWithSpacing())), true);
-  selected_pair_panel(d, height, edit);
-  ImGui::EndChild();
+  dialog_pieces::scan_pair_columns(
+      height, [&] { show_mark_rows(d.workspace.marks, d.selected_mark, d.workspace.fit); },
+      [&] { selected_pair_panel(d, height, edit); });
   apply_pair_edit(d, edit);
 }
 

@@ -10,6 +10,8 @@
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/aufnahme_depot/depot.hpp"
+#include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/dialog_pieces/survey.hpp"
 #include "ortval-plan/src/laserscan_dialog/dialog.hpp"
 #include "ortval-plan/src/laserscan_dialog/rows.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
@@ -494,13 +496,20 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
       if (!d.workspace.a) {
         show_start_page(d, state);
       } else if (width >= 850) {
-        ImGui::BeginGroup();
-        show_point_pick_view(d, width - 292 - 14, height);
-        ImGui::EndGroup();
-        ImGui::SameLine();
-        ImGui::BeginChild("werte", ImVec2(292, height), true);
-        show_station_summary(d, state);
-        ImGui::EndChild();
+        dialog_pieces::scan_station_columns(
+            width, 292, height,
+            [&] {
+              const ImVec2 room = ImGui::GetContentRegionAvail();
+              show_point_pick_view(d, room.x, room.y);
+            },
+            [&] {
+              // The values scroll inside the framed pane, which keeps 8 points of frame on its right.
+              ImGui::BeginChild("werte", ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x - 8),
+                                                std::max(40.0f, height - 14)),
+                                false);
+              show_station_summary(d, state);
+              ImGui::EndChild();
+            });
       } else if (d.values_open) {
         if (ImGui::Button("Zur Ansicht")) d.values_open = false;
         ImGui::BeginChild("werte", ImVec2(0, std::max(40.0f, height - 32)), false);
@@ -564,7 +573,8 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   }
   show_dialog_bar(d, state, width);
   ImGui::Separator();
-  const float footer = ImGui::GetFrameHeightWithSpacing() * 3;
+  // The status line and the foot piece: its buttons stand 34 points high in a framed group.
+  const float footer = ImGui::GetFrameHeightWithSpacing() * 2 + 50;
   ImGui::BeginChild("seite", ImVec2(0, std::max(80.0f, ImGui::GetContentRegionAvail().y - footer)), false);
   if (d.check_open) show_station_check(d, state);
   else show_station_dialog_page(d, state, width, ImGui::GetContentRegionAvail().y);
@@ -580,14 +590,28 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   } else if (!d.status.empty()) {
     coloured_text(d.status_is_warning ? warning_colour : ink_colour, nullptr, d.status);
   }
-  if (d.check_open) {
-    if (ImGui::Button("Zurück")) d.check_open = false;
-    ImGui::SameLine();
-    show_adopt_button(d, state);
-  } else {
-    show_station_actions(d, state, width);
-  }
+  show_station_footer(d, state, width, open);
   ImGui::End();
+}
+
+void show_station_footer(ScanDialogState& d, app::EditorState& state, float width, bool& open) {
+  if (d.discard_question) {
+    dialog_pieces::heading("Eingaben verwerfen?", 14);
+    if (dialog_pieces::plain_choice_button("Weiter prüfen", 130)) d.discard_question = false;
+    dialog_pieces::same_line();
+    if (dialog_pieces::plain_choice_button("Verwerfen", 130)) {
+      d.discard_question = false;
+      open = false;
+    }
+    return;
+  }
+  // Mode 2 of the station window: a reference scan is loaded.
+  const std::uint8_t mode = d.workspace.a ? 2 : 0;
+  bool leave = false;
+  dialog_pieces::scan_station_footer(
+      mode, d.check_open, d.changed, d.discard_question, leave, [&] { show_adopt_button(d, state); },
+      [&] { show_station_actions(d, state, width); });
+  if (leave) open = false;
 }
 
 }  // namespace ortval::laserscan

@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/dialog_pieces/plan_editing.hpp"
+#include "ortval-plan/src/dialog_pieces/survey.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/laserscan_modell_beleg/beleg.hpp"
 #include "ortval-plan/src/laserscan_modell_fenster/bildpruefung_seite.hpp"
@@ -69,6 +70,21 @@ void adoption_page(AsBuiltWindow& w, float width, float height, app::EditorState
   if (pieces::highlighted_apply_button(text, w.confirmed, 201)) click_adoption_button(w, s, host);
 }
 
+// The tab row "Bestand": the piece's view mode is the tool page, its display choice the narrow pane. The
+// tools' area and wall stay on another page; the first corner and the tool message belong to the old one.
+void show_page_tabs(ToolState& tool, bool narrow) {
+  pieces::ScanModelView view;
+  view.view = static_cast<std::uint8_t>(tool.page);
+  view.display = tool.pane;
+  pieces::scan_model_view_tabs(view, narrow);
+  if (view.view != static_cast<std::uint8_t>(tool.page)) {
+    tool.page = ToolPage(view.view);
+    tool.first_corner.reset();
+    tool.message.clear();
+  }
+  tool.pane = view.display;
+}
+
 AsBuiltAction derivation_page(AsBuiltWindow& w, float width, float height, app::EditorState& s,
                               const AsBuiltHost& host) {
   Derivation& d = *w.derivation;
@@ -79,21 +95,10 @@ AsBuiltAction derivation_page(AsBuiltWindow& w, float width, float height, app::
     }
     return {};
   }
-  const bool narrow = width < kNarrowWidth;
+  const bool narrow = pieces::scan_model_narrow(width);
   const Recipe before = d.recipe;
   ImGui::BeginDisabled(w.discard_asked);
-  pieces::heading("Bestand", 19);
-  static constexpr const char* pages[] = {"Grundriss", "Wandansicht", "Lage"};
-  for (int i = 0; i < 3; ++i) {
-    ImGui::SameLine();
-    if (ImGui::Selectable(pages[i], int(w.tool.page) == i, 0, ImVec2(ImGui::CalcTextSize(pages[i]).x + 8, 0)))
-      w.tool.page = ToolPage(i);
-  }
-  if (narrow) {
-    bool dimensions = w.tool.pane != 0;
-    show_pane_toggle(dimensions);
-    w.tool.pane = dimensions ? 1 : 0;
-  }
+  show_page_tabs(w.tool, narrow);
   pieces::spaced_separator(6);
   show_area_wall_stepper(w.tool, narrow, *d.bundle, d.recipe);
   ImGui::Dummy(ImVec2(0, 6));
@@ -146,7 +151,7 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::Edito
   AsBuiltCheck& c = *w.check;
   poll_original_check_state(c.photo_check, host.repaint);
   ComparisonPage& page = c.page;
-  const bool narrow = width < kNarrowWidth;
+  const bool narrow = pieces::scan_model_narrow(width);
   if (page.receipt) {
     show_check_header(*page.receipt, c.selected, c.pane, narrow);
   } else {

@@ -18,7 +18,6 @@ struct AsBuiltHost {
   RepaintAfter repaint;
 };
 
-inline constexpr float kNarrowWidth = 874;
 inline constexpr float kToolPanelWidth = 340;
 
 // The adoption button's click: guards, the save of a project without file, else the reload job.

@@ -52,12 +52,7 @@ bool survey_inputs_changed(const SurveyDialogState& s) {
   return !(s.system == (s.opening_system ? *s.opening_system : empty_survey_system()));
 }
 
-grundlage::Result<void> apply_point_list_text(SurveyDialogState& s) {
-  auto pairs = read_point_list_csv(s.point_text);
-  if (!pairs) return std::unexpected(pairs.error());
-  s.system.pairs = std::move(*pairs);
-  return {};
-}
+grundlage::Result<void> apply_point_list_text(SurveyDialogState& s) { return read_typed_point_list(s, s.point_text); }
 
 void set_survey_status(SurveyDialogState& s, std::string text, bool error) {
   s.status = std::move(text);
@@ -130,24 +125,47 @@ void choose_survey_tab(SurveyDialogState& s, SurveyTab tab) {
   set_survey_status(s, {}, false);
 }
 
+dialog_pieces::SurveyDialog lend_survey_dialog(SurveyDialogState& s) {
+  dialog_pieces::SurveyDialog d;
+  d.open = s.open;
+  d.confirm_step = s.check_page;
+  d.removal = s.removal;
+  d.message = std::move(s.status);
+  d.message_shown = s.status_is_error;
+  d.system_differs = !(s.system == (s.opening_system ? *s.opening_system : empty_survey_system()));
+  d.typed_list = std::move(s.point_text);
+  d.stored_list = std::move(s.opening_text);
+  return d;
+}
+
+void return_survey_dialog(SurveyDialogState& s, dialog_pieces::SurveyDialog d) {
+  s.open = d.open;
+  s.check_page = d.confirm_step;
+  s.removal = d.removal;
+  s.status = std::move(d.message);
+  s.status_is_error = d.message_shown;
+  s.point_text = std::move(d.typed_list);
+  s.opening_text = std::move(d.stored_list);
+}
+
+grundlage::Result<void> read_typed_point_list(SurveyDialogState& s, const std::string& typed) {
+  auto pairs = read_point_list_csv(typed);
+  if (!pairs) return std::unexpected(pairs.error());
+  s.system.pairs = std::move(*pairs);
+  return {};
+}
+
 void check_survey_reference(SurveyDialogState& s) {
-  if (!s.removal) {
-    if (auto ok = apply_point_list_text(s); !ok) return set_survey_status(s, ok.error().text, true);
-    if (auto ok = normalize_survey_system(s.system); !ok) return set_survey_status(s, ok.error().text, true);
-  }
-  s.check_page = true;
-  set_survey_status(s, {}, false);
+  dialog_pieces::SurveyDialog d = lend_survey_dialog(s);
+  dialog_pieces::check_survey_reference(
+      d, [&](const std::string& typed) { return read_typed_point_list(s, typed); },
+      [&] { return normalize_survey_system(s.system); });
+  return_survey_dialog(s, std::move(d));
 }
 
 void begin_survey_removal(SurveyDialogState& s) {
   s.check_page = true;
   s.removal = true;
-  set_survey_status(s, {}, false);
-}
-
-void leave_survey_review(SurveyDialogState& s) {
-  s.check_page = false;
-  s.removal = false;
   set_survey_status(s, {}, false);
 }
 

@@ -10,6 +10,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/dialog_pieces/survey.hpp"
 #include "ortval-plan/src/vermessung/bericht.hpp"
 #include "ortval-plan/src/vermessung/system.hpp"
 
@@ -59,13 +60,20 @@ std::array<std::string, 9> survey_summary_texts(const System& system);
 grundlage::Result<void> set_survey_system(app::EditorState& editor, const std::optional<System>& expected,
                                           std::optional<System> next);
 
+// The window's state as the survey pieces read it: the check page is their confirmation step, the status
+// their message (an error status is a shown message). The two list texts are moved out and back, so a
+// frame copies no megabyte of text.
+dialog_pieces::SurveyDialog lend_survey_dialog(SurveyDialogState& s);
+void return_survey_dialog(SurveyDialogState& s, dialog_pieces::SurveyDialog d);
+// The first step of "Bezug prüfen": the typed list read into the dialog's pairs.
+grundlage::Result<void> read_typed_point_list(SurveyDialogState& s, const std::string& typed);
+
 // The actions of the window: the tab row, "Bezug prüfen", "Bezug entfernen", a dismissal (true: close now),
 // the report files of "Bericht sichern …", the point list file of "CSV einlesen …", "Bezug berechnen" and
 // "Mit aktuellem Bezug prüfen". Each failure lands in the status line.
 void choose_survey_tab(SurveyDialogState& s, SurveyTab tab);
 void check_survey_reference(SurveyDialogState& s);
 void begin_survey_removal(SurveyDialogState& s);
-void leave_survey_review(SurveyDialogState& s);
 bool dismiss_survey_window(SurveyDialogState& s);
 std::optional<std::vector<ReportFile>> survey_report_files(SurveyDialogState& s);
 void read_point_list_file(SurveyDialogState& s, const std::string& path);

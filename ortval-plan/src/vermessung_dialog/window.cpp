@@ -15,7 +15,9 @@
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/analyse_teile/eingebettet.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/dialog_pieces/survey.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
+#include "ortval-plan/src/vermessung/fit.hpp"
 
 namespace ortval::vermessung {
 namespace {
@@ -225,6 +227,15 @@ void save_report(SurveyDialogState& s, const SurveyWindowHost& host) {
   set_survey_status(s, "Vermessung lokal gespeichert · " + *published, false);
 }
 
+// "Zurück", the close button and "Bezug prüfen" or the step button; the piece works on the window's state.
+void show_survey_footer(SurveyDialogState& s, bool& close, bool& adopt) {
+  pieces::SurveyDialog d = lend_survey_dialog(s);
+  pieces::survey_dialog_footer(
+      d, close, adopt, [&](const std::string& typed) { return read_typed_point_list(s, typed); },
+      [&] { return normalize_survey_system(s.system); });
+  return_survey_dialog(s, std::move(d));
+}
+
 }  // namespace
 
 void draw_control_summary(const System& system) {
@@ -396,17 +407,19 @@ SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, co
   if (ImGui::BeginPopupModal(kName, nullptr,
                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings |
                                  ImGuiWindowFlags_AlwaysAutoResize)) {
-    pieces::heading("Vermessung", 21);
-    ImGui::SameLine(0, 16);
-    if (s.check_page) {
-      pieces::coloured_text("Grundstück   /   Höhen und Orientierung", 12, pieces::kSecondary);
-    } else {
+    pieces::survey_dialog_heading([&] {
+      if (s.check_page) {
+        pieces::coloured_text("Grundstück   /   Höhen und Orientierung", 12, pieces::kSecondary);
+        return;
+      }
       if (pieces::plain_choice_button("Bericht sichern …")) save_report(s, host);
       if (s.opening_system) {
         ImGui::SameLine();
-        if (pieces::plain_choice_button("Bezug entfernen")) begin_survey_removal(s);
+        // Its own ID: the step button of the same frame reads "Bezug entfernen" too, and would take the
+        // same keyboard activation and remove the reference unreviewed.
+        if (pieces::plain_choice_button("Bezug entfernen##kopf")) begin_survey_removal(s);
       }
-    }
+    });
     if (s.check_page) {
       ImGui::BeginChild("##pruefung", ImVec2(width, page + 40));
       show_review_page(s);
@@ -442,17 +455,7 @@ SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, co
     pieces::coloured_text(s.status.empty() ? "Die Koordinaten bleiben lokal. Kein automatischer Wechsel des Bezugssystems."
                                            : s.status,
                           12, s.status_is_error ? pieces::kWarning : pieces::kSecondary);
-    if (s.check_page) {
-      if (pieces::plain_choice_button("Zurück")) leave_survey_review(s);
-      ImGui::SameLine();
-    }
-    if (pieces::close_or_discard_button(survey_inputs_changed(s))) close = true;
-    ImGui::SameLine(std::max(0.f, width - 170));
-    if (!s.check_page) {
-      if (pieces::highlighted_apply_button("Bezug prüfen", survey_inputs_changed(s), 170)) check_survey_reference(s);
-    } else if (pieces::highlighted_apply_button(s.removal ? "Bezug entfernen" : "Bezug übernehmen", true, 170)) {
-      adopt = true;
-    }
+    show_survey_footer(s, close, adopt);
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) {
       const bool outside = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
                            !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);

@@ -1,6 +1,6 @@
 // The laser-scan dialog: the example PLY bytes, the jobs' slot rules, the question before unsaved work is
 // replaced, the placement transform, and the dialog as a user meets it in headless frames: the example
-// loaded, the stations fitted and the scan state checked.
+// loaded, the stations fitted and the scan state checked; the station panes and the foot with "Zum Aufmaß".
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -18,6 +18,7 @@
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/laserscan_dialog/dialog.hpp"
+#include "ortval-plan/src/laserscan_dialog/rows.hpp"
 
 namespace {
 using namespace ortval;
@@ -432,6 +433,109 @@ TEST(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   ASSERT_TRUE(press("Laserscans", "Schließen"));
   frame();
   EXPECT_FALSE(d.cloud);
+}
+
+// The child window whose name holds `part` (the first one).
+ImGuiWindow* window_named(std::string_view part) {
+  for (ImGuiWindow* w : GImGui->Windows)
+    if (std::string_view(w->Name).find(part) != std::string_view::npos) return w;
+  return nullptr;
+}
+
+TEST(ScanDialogWindow, StationPanesAndFootAct) {
+  plattform::gui::HeadlessGui gui(1200, 800);
+  app::EditorState editor;
+  ScanDialogState d;
+  bool open = true;
+  auto frame = [&] {
+    gui.begin_frame();
+    poll_scan_job(d, editor);
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    show_scan_dialog(d, editor, open);
+    gui.end_frame();
+  };
+  auto until_job_ends = [&] {
+    for (int i = 0; i < 100000 && d.job; ++i) {
+      frame();
+      std::this_thread::yield();
+    }
+    frame();
+  };
+  // Activates the item of `label` in the child window named by `part`, below an integer ID when given.
+  auto press_in = [&](std::string_view part, const char* label, std::optional<int> row = std::nullopt) {
+    ImGuiWindow* w = window_named(part);
+    if (!w) return false;
+    const ImGuiID seed = row ? ImHashData(&*row, sizeof(int), w->ID) : w->ID;
+    gui.begin_frame();
+    ImGui::ActivateItem(ImHashStr(label, 0, seed));
+    gui.end_frame();
+    frame();
+    return true;
+  };
+  frame();
+  ASSERT_TRUE(press("Laserscans/seite", "Beispiel laden"));
+  frame();
+  until_job_ends();
+  ASSERT_TRUE(d.workspace.a && d.workspace.b);
+
+  // The station view pane holds the picture with its view buttons.
+  d.pick.zoom = 3;
+  ASSERT_TRUE(press_in("/##stationsansicht", "Übersicht"));
+  EXPECT_EQ(d.pick.zoom, 1);
+
+  // The pairs page: a row of the list pane selects its pair, the pairs panel removes it.
+  d.page = ScanPage::pairs;
+  frame();
+  ASSERT_GE(d.workspace.marks.size(), 3u);
+  const std::string third = d.workspace.marks[2].id;
+  const std::size_t count = d.workspace.marks.size();
+  const std::string row_label = third + "  " + mark_row_look(d.workspace.marks[2], d.workspace.fit).text;
+  ASSERT_TRUE(press_in("/##stationen", row_label.c_str(), 2));
+  EXPECT_EQ(d.selected_mark, 2u);
+  ASSERT_TRUE(press_in("/punktpaar", "Entfernen"));
+  ASSERT_EQ(d.workspace.marks.size(), count - 1);
+  for (const auto& mark : d.workspace.marks) EXPECT_NE(mark.id, third);
+
+  // The fit row, then the check's sub-step and "Zurück" out of it.
+  d.page = ScanPage::view;
+  frame();
+  ASSERT_TRUE(press("Laserscans", "Einpassen"));
+  frame();
+  until_job_ends();
+  ASSERT_TRUE(d.workspace.fit) << d.status;
+  ASSERT_TRUE(press("Laserscans", "Stand prüfen"));
+  frame();
+  ASSERT_TRUE(d.check_open);
+  ASSERT_TRUE(press("Laserscans", "Zurück"));
+  frame();
+  EXPECT_FALSE(d.check_open);
+
+  // "Zum Aufmaß" with unsaved inputs asks; "Weiter prüfen" stays, "Verwerfen" leaves.
+  ASSERT_TRUE(d.changed);
+  ASSERT_TRUE(press("Laserscans", "Zum Aufmaß"));
+  frame();
+  EXPECT_TRUE(d.discard_question);
+  EXPECT_TRUE(open);
+  ASSERT_TRUE(press("Laserscans", "Weiter prüfen"));
+  frame();
+  EXPECT_FALSE(d.discard_question);
+  EXPECT_TRUE(open);
+  ASSERT_TRUE(press("Laserscans", "Zum Aufmaß"));
+  frame();
+  ASSERT_TRUE(d.discard_question);
+  ASSERT_TRUE(press("Laserscans", "Verwerfen"));
+  frame();
+  EXPECT_FALSE(open);
+  EXPECT_FALSE(d.discard_question);
+
+  // Without unsaved inputs it leaves at once.
+  open = true;
+  d.changed = false;
+  frame();
+  ASSERT_TRUE(press("Laserscans", "Zum Aufmaß"));
+  frame();
+  EXPECT_FALSE(open);
+  EXPECT_FALSE(d.discard_question);
 }
 
 }  // namespace

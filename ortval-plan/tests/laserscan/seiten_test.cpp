@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -238,6 +239,43 @@ TEST_F(AsBuiltPages, EachPageDrawsAndItsButtonsAct) {
   check.check = std::make_unique<AsBuiltCheck>();
   for (int i = 0; i < 3; ++i) f.frame([&] { return show_asbuilt_window(check, 873, 600, state, host); });
   EXPECT_TRUE(check.notice.empty());
+}
+
+// The tab row "Bestand" of the derivation page: another page clears the first corner and the tool message
+// and shows the picture, the same page keeps them; "Maße" and "Bild" stand in the narrow layout only.
+TEST_F(AsBuiltPages, PageTabsSwitchThePageAndTheNarrowPane) {
+  Frames f;
+  float width = 1000;
+  auto show = [&] { return show_asbuilt_window(window, width, 600, state, host); };
+  auto press = [&](const char* label) {
+    ImGuiWindow* w = ImGui::FindWindowByName("Bestand aus Laserscan");
+    ASSERT_NE(w, nullptr);
+    ImGui::ActivateItem(w->GetID(label));
+    f.frame(show);
+    f.frame(show);
+  };
+  for (float w : {1000.0f, 873.0f}) {
+    width = w;
+    window.tool = ToolState{};
+    window.tool.wall = 1;
+    f.frame(show);
+    for (bool again : {false, true}) {
+      window.tool.first_corner = std::array<double, 2>{0.5, 1.0};
+      window.tool.message = "Zweite Ecke wählen.";
+      window.tool.pane = 1;
+      press("Wandansicht");
+      EXPECT_EQ(window.tool.page, ToolPage::wall) << w;
+      EXPECT_EQ(window.tool.first_corner.has_value(), again) << w;
+      EXPECT_EQ(window.tool.message.empty(), !again) << w;
+      EXPECT_EQ(window.tool.pane, again ? 1 : 0) << w;
+      EXPECT_EQ(window.tool.wall, 1u) << "the tools stay on their wall";
+    }
+    window.tool.pane = 0;
+    press("Maße");
+    EXPECT_EQ(window.tool.pane, w < 874 ? 1 : 0) << w;
+    press("Bild");
+    EXPECT_EQ(window.tool.pane, 0) << w;
+  }
 }
 
 // A hand-drawn gap on the first wall with a check run through the example photo to the built-in answer.

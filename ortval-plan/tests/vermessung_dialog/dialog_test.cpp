@@ -219,7 +219,7 @@ TEST(SurveyDialog, AdoptionRemovalAndUndo) {
   SurveyDialogState again = *open_survey_window(editor);
   begin_survey_removal(again);
   EXPECT_TRUE(survey_inputs_changed(again));
-  leave_survey_review(again);
+  EXPECT_FALSE(dismiss_survey_window(again));  // leaves the review and the removal
   EXPECT_FALSE(survey_inputs_changed(again));
   ASSERT_TRUE(set_survey_system(editor, again.opening_system, std::nullopt));
   EXPECT_FALSE(editor.model.coordinates);
@@ -234,15 +234,67 @@ struct Window {
     exit = show_survey_window(s, e, host);
     gui.end_frame();
   }
-  void click(SurveyDialogState& s, app::EditorState& e, const char* label) {
+  void click(SurveyDialogState& s, app::EditorState& e, const char* label, const char* scope = nullptr) {
     ImGuiWindow* win = ImGui::FindWindowByName("Georeferenzierung");
     ASSERT_NE(win, nullptr);
+    const ImGuiID base = scope ? ImHashStr(scope, 0, win->ID) : win->ID;
     gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(label, 0, win->ID));
+    ImGui::ActivateItem(ImHashStr(label, 0, base));
     gui.end_frame();
     frame(s, e);
   }
 };
+
+// The head's report row and the foot: "Bezug prüfen" only with a change, a failing check that stays in the
+// input step, removal and "Zurück", adoption through the step button, and the close button.
+TEST(SurveyWindow, HeadAndFootAct) {
+  app::EditorState editor = sample_editor();
+  SurveyDialogState first = *open_survey_window(editor);
+  load_survey_example(first);
+  ASSERT_TRUE(set_survey_system(editor, first.opening_system, first.system));
+  SurveyDialogState s = *open_survey_window(editor);
+  Window w;
+  int folder_asks = 0;
+  w.host.choose_report_folder = [&]() -> std::optional<std::string> {
+    ++folder_asks;
+    return std::nullopt;
+  };
+  w.frame(s, editor);
+  w.click(s, editor, "Bezug prüfen");
+  EXPECT_FALSE(s.check_page) << "no change, nothing to check";
+  w.click(s, editor, "Bericht sichern …");
+  EXPECT_EQ(folder_asks, 1);
+
+  // Removal skips the list, even one that does not read; "Zurück" clears the removal and the message.
+  s.point_text += "x";
+  w.click(s, editor, "Bezug entfernen##kopf");
+  ASSERT_TRUE(s.check_page && s.removal);
+  EXPECT_EQ(w.exit, SurveyExit::open) << "the head's removal only opens the review";
+  s.status = "alt";
+  w.click(s, editor, "Zurück");
+  EXPECT_FALSE(s.check_page || s.removal);
+  EXPECT_EQ(s.status, "");
+  w.click(s, editor, "Bezug prüfen");
+  EXPECT_FALSE(s.check_page);
+  EXPECT_TRUE(s.status_is_error);
+  EXPECT_EQ(s.status, read_point_list_csv(s.point_text).error().text);
+
+  s.point_text = s.opening_text;
+  s.system.evidence += " · ergänzt";
+  w.click(s, editor, "Bezug prüfen");
+  ASSERT_TRUE(s.check_page) << s.status;
+  EXPECT_FALSE(s.removal);
+  EXPECT_EQ(s.status, "");
+  w.click(s, editor, "Bezug übernehmen");
+  ASSERT_EQ(w.exit, SurveyExit::adopted) << s.status;
+  EXPECT_EQ(editor.model.coordinates->evidence, s.system.evidence);
+
+  SurveyDialogState again = *open_survey_window(editor);
+  w.frame(again, editor);
+  w.click(again, editor, "Schließen###close", "close_or_discard");
+  EXPECT_EQ(w.exit, SurveyExit::closed);
+  EXPECT_FALSE(again.open);
+}
 
 TEST(SurveyWindow, ExampleReviewedAndAdopted) {
   app::EditorState editor = sample_editor();
