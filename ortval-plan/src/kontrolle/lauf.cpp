@@ -316,6 +316,15 @@ void step_scenario(CheckRunBlock& run, const fs::path& base, std::string_view fl
   plattform::fenster::request_repaint_after(70ms);
 }
 
+// The scenarios' drawn line from (9, 0.4) to (10.5, 0.4), clicked with the line tool as a user would.
+void draw_scenario_line(app::EditorState& s) {
+  studio::switch_editor_tool(s, static_cast<std::uint8_t>(gebaeude::Kind::line));
+  apply_plan_click(s, 9.0, 0.4);
+  apply_plan_click(s, 10.5, 0.4);
+  studio::return_to_default_tool(s);
+  studio::switch_editor_tool(s, app::default_tool);
+}
+
 void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, const CheckRunHooks& hooks) {
   switch (pictured) {
     case 0: {
@@ -336,11 +345,7 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       return;
     }
     case 2:
-      studio::switch_editor_tool(s, static_cast<std::uint8_t>(gebaeude::Kind::line));
-      apply_plan_click(s, 9.0, 0.4);
-      apply_plan_click(s, 10.5, 0.4);
-      studio::return_to_default_tool(s);
-      studio::switch_editor_tool(s, app::default_tool);
+      draw_scenario_line(s);
       return;
     case 3:
       (void)app::set_active_storey(s, 1);
@@ -535,11 +540,7 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
         if (auto refused = treppen_ui::start_stair_order(s, *orders); refused && s.stair_design)
           s.stair_design->message = *refused;
       }
-      studio::switch_editor_tool(s, static_cast<std::uint8_t>(gebaeude::Kind::line));
-      apply_plan_click(s, 9.0, 0.4);
-      apply_plan_click(s, 10.5, 0.4);
-      studio::return_to_default_tool(s);
-      studio::switch_editor_tool(s, app::default_tool);
+      draw_scenario_line(s);
       return;
     case 1:
       (void)app::set_active_storey(s, 1);
