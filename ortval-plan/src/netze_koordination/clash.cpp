@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "ortval-plan/src/baukoerper_mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
@@ -130,10 +131,18 @@ ClashHit segment_pair_clash(const RouteSegment& s1, const RouteSegment& s2, doub
   };
   auto z1 = [&](double s) { return s1.z_a + s * (s1.z_b - s1.z_a); };
   auto z2 = [&](double t) { return s2.z_a + t * (s2.z_b - s2.z_a); };
-  std::vector<Q> poly{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  // The unit square clipped by two half-planes: a clip at most doubles the corners, 4 → 8 → 16.
+  struct Polygon {
+    std::array<Q, 16> q;
+    std::size_t n{};
+    std::size_t size() const { return n; }
+    const Q& operator[](std::size_t i) const { return q[i]; }
+    void push_back(const Q& v) { q[n++] = v; }
+  };
+  Polygon poly{{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, 4};
   for (double sigma : {-1.0, 1.0}) {
     auto f = [&](const Q& q) { return sigma * (z1(q.s) - z2(q.t)) - reach_height; };
-    std::vector<Q> kept;
+    Polygon kept;
     for (std::size_t i = 0; i < poly.size(); ++i) {
       const Q& p = poly[i];
       const Q& q = poly[(i + 1) % poly.size()];
@@ -144,8 +153,8 @@ ClashHit segment_pair_clash(const RouteSegment& s1, const RouteSegment& s2, doub
         kept.push_back({p.s + u * (q.s - p.s), p.t + u * (q.t - p.t)});
       }
     }
-    poly = std::move(kept);
-    if (poly.empty()) return std::nullopt;
+    poly = kept;
+    if (poly.size() == 0) return std::nullopt;
   }
   const double ux = s1.b.x - s1.a.x, uy = s1.b.y - s1.a.y;
   const double vx = s2.b.x - s2.a.x, vy = s2.b.y - s2.a.y;
@@ -258,6 +267,15 @@ struct ClashScene::Impl {
     std::string name;
     const gebaeude::Items* items{};
     std::vector<Wall> walls;
+    double walls_lo{}, walls_hi{};  // the union of the walls' height bands
+    // A uniform grid over the walls' boxes for the yes-or-no test; walls with unbounded boxes stay beside it.
+    double gx0{}, gy0{}, cw{1}, ch{1};
+    int g{};
+    std::vector<std::vector<std::uint32_t>> cells;
+    std::vector<std::uint32_t> unbounded;
+    int cell_x(double x) const { return std::clamp(static_cast<int>(std::floor((x - gx0) / cw)), 0, g - 1); }
+    int cell_y(double y) const { return std::clamp(static_cast<int>(std::floor((y - gy0) / ch)), 0, g - 1); }
+    void build_grid();
     std::optional<FreeRect> well;
     double slab_lo{}, slab_hi{};
     double roof_level{}, roof_lo{}, roof_hi{};
@@ -290,6 +308,36 @@ struct ClashScene::Impl {
   bool run(const RouteSegment& seg, std::vector<Clash>* out) const;
 };
 
+void ClashScene::Impl::Storey::build_grid() {
+  const auto finite = [](const Box2& b) {
+    return std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1);
+  };
+  double x1 = 0, y1 = 0;
+  bool any = false;
+  for (const Wall& w : walls)
+    if (finite(w.box)) {
+      gx0 = any ? std::min(gx0, w.box.x0) : w.box.x0;
+      gy0 = any ? std::min(gy0, w.box.y0) : w.box.y0;
+      x1 = any ? std::max(x1, w.box.x1) : w.box.x1;
+      y1 = any ? std::max(y1, w.box.y1) : w.box.y1;
+      any = true;
+    }
+  g = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(walls.size()))), 1, 64);
+  cw = x1 - gx0 > 0 ? (x1 - gx0) / g : 1.0;
+  ch = y1 - gy0 > 0 ? (y1 - gy0) / g : 1.0;
+  cells.assign(static_cast<std::size_t>(g) * static_cast<std::size_t>(g), {});
+  for (std::uint32_t i = 0; i < walls.size(); ++i) {
+    const Box2& b = walls[i].box;
+    if (!finite(b)) {
+      unbounded.push_back(i);
+      continue;
+    }
+    for (int cx = cell_x(b.x0); cx <= cell_x(b.x1); ++cx)
+      for (int cy = cell_y(b.y0); cy <= cell_y(b.y1); ++cy)
+        cells[static_cast<std::size_t>(cx) * static_cast<std::size_t>(g) + static_cast<std::size_t>(cy)].push_back(i);
+  }
+}
+
 namespace {
 
 constexpr double band_margin = 1e-7;  // far above the rounding of the clipped height tests
@@ -301,7 +349,7 @@ bool outside_band(const RouteSegment& s, double lo, double hi) {
 }  // namespace
 
 ClashScene::ClashScene(const RouteSpec& spec, const Network& network, const gebaeude::Items& working,
-                       const gebaeude::Model& model, bool indexed)
+                       const gebaeude::Model& model, bool indexed, double z_lo, double z_hi)
     : impl_(std::make_unique<Impl>()) {
   Impl& sc = *impl_;
   sc.indexed = indexed;
@@ -328,6 +376,17 @@ ClashScene::ClashScene(const RouteSpec& spec, const Network& network, const geba
         st.walls.push_back({&wall, plan_box(wall.a, wall.b, 2 * sc.r + std::max(sc.hw, sc.hh) + wall.thick),
                             st.elevation + std::min(wall.height, 0.0) - reach_z,
                             st.elevation + std::max(wall.height, 0.0) + reach_z});
+    st.walls_lo = st.walls_hi = st.elevation;
+    for (const Impl::Wall& w : st.walls) {
+      if (!(w.lo <= w.hi)) {  // an unmeasurable wall keeps its storey in every test
+        st.walls_lo = -std::numeric_limits<double>::infinity();
+        st.walls_hi = std::numeric_limits<double>::infinity();
+        break;
+      }
+      st.walls_lo = std::min(st.walls_lo, w.lo);
+      st.walls_hi = std::max(st.walls_hi, w.hi);
+    }
+    if (indexed && !(st.walls_hi < z_lo || st.walls_lo > z_hi)) st.build_grid();
     if (!sc.house) continue;
     const gebaeude::Floor& floor = sc.house->levels[n];
     if (auto b = bezug::stair_void_box(*sc.house, n)) st.well = FreeRect{b->min_x, b->min_y, b->max_x, b->max_y};
@@ -421,9 +480,31 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out) con
              [&] { return std::move(label); }, wall.thick, crossing);
       return false;
     };
-    if (indexed) {
-      for (const Wall& w : st.walls)
-        if (!outside_band(seg, w.lo, w.hi) && overlaps(w.box, seg_box) && test_wall(*w.item)) return true;
+    const bool bounded = std::isfinite(seg_box.x0) && std::isfinite(seg_box.y0) && std::isfinite(seg_box.x1) &&
+                         std::isfinite(seg_box.y1);
+    auto wall_touched = [&](const Wall& w) {
+      return !outside_band(seg, w.lo, w.hi) && overlaps(w.box, seg_box) && test_wall(*w.item);
+    };
+    if (indexed && !out && bounded && st.g > 0) {
+      // Any order gives the same answer: each wall once, from the cell of its overlap's lower corner.
+      if (!outside_band(seg, st.walls_lo, st.walls_hi)) {
+        for (std::uint32_t i : st.unbounded)
+          if (wall_touched(st.walls[i])) return true;
+        for (int cx = st.cell_x(seg_box.x0); cx <= st.cell_x(seg_box.x1); ++cx)
+          for (int cy = st.cell_y(seg_box.y0); cy <= st.cell_y(seg_box.y1); ++cy)
+            for (std::uint32_t i : st.cells[static_cast<std::size_t>(cx) * static_cast<std::size_t>(st.g) +
+                                            static_cast<std::size_t>(cy)]) {
+              const Wall& w = st.walls[i];
+              if (!overlaps(w.box, seg_box) || st.cell_x(std::max(w.box.x0, seg_box.x0)) != cx ||
+                  st.cell_y(std::max(w.box.y0, seg_box.y0)) != cy)
+                continue;
+              if (wall_touched(w)) return true;
+            }
+      }
+    } else if (indexed) {
+      if (!outside_band(seg, st.walls_lo, st.walls_hi))
+        for (const Wall& w : st.walls)
+          if (wall_touched(w)) return true;
     } else {
       for (const gebaeude::Item& wall : *st.items)
         if (wall.kind == gebaeude::Kind::wall &&

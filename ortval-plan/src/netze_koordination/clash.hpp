@@ -2,6 +2,7 @@
 // Which building parts and network links one straight piece of a planned route touches (collisions) or
 // only comes too close to within the reserves (near cases). Reads the model; changes nothing.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,9 +71,12 @@ ClashHit route_segment_hits_plate(const RouteSegment& s, double a, double b, con
 // stairs and the links' ends. Refers to the network, items and model, which must outlive it.
 class ClashScene {
  public:
-  // `indexed` prepares the walls' boxes and height bands, worth it for more than a few pieces.
+  // `indexed` prepares the walls' boxes and height bands, worth it for more than a few pieces; the walls of
+  // the storeys that reach into [z_lo, z_hi], where the pieces will lie, also get a grid.
   ClashScene(const RouteSpec& spec, const Network& network, const gebaeude::Items& working,
-             const gebaeude::Model& model, bool indexed = true);
+             const gebaeude::Model& model, bool indexed = true,
+             double z_lo = -std::numeric_limits<double>::infinity(),
+             double z_hi = std::numeric_limits<double>::infinity());
   ~ClashScene();
   ClashScene(const ClashScene&) = delete;
   ClashScene& operator=(const ClashScene&) = delete;

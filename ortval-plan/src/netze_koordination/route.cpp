@@ -306,7 +306,9 @@ std::optional<std::string> compute_route_variants(RouteSearchState& state, const
   std::vector<Candidate> kept;
   // The rules on the ends hold for every candidate alike.
   if (ends_rule_message(*ends, spec, network).empty()) {
-    const ClashScene scene(spec, network, working, model);
+    // Every candidate's heights lie between those of its ends.
+    const ClashScene scene(spec, network, working, model, true, std::min(ends->z_a, ends->z_b),
+                           std::max(ends->z_a, ends->z_b));
     for (auto& points : polylines) {
       const std::optional<double> length = free_candidate_length(points, *ends, spec, scene);
       if (!length) continue;
