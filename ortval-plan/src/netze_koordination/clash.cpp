@@ -129,6 +129,13 @@ ClashHit segment_pair_clash(const RouteSegment& s1, const RouteSegment& s2, doub
   struct Q {
     double s, t;
   };
+  // Apart in plan by more than the reach along one axis: neither a crossing nor a pass within the reach.
+  const double apart = std::max(reach_plan, 0.0) + 1e-9;
+  if (std::min(s1.a.x, s1.b.x) - std::max(s2.a.x, s2.b.x) > apart ||
+      std::min(s2.a.x, s2.b.x) - std::max(s1.a.x, s1.b.x) > apart ||
+      std::min(s1.a.y, s1.b.y) - std::max(s2.a.y, s2.b.y) > apart ||
+      std::min(s2.a.y, s2.b.y) - std::max(s1.a.y, s1.b.y) > apart)
+    return std::nullopt;
   auto z1 = [&](double s) { return s1.z_a + s * (s1.z_b - s1.z_a); };
   auto z2 = [&](double t) { return s2.z_a + t * (s2.z_b - s2.z_a); };
   // The unit square clipped by two half-planes: a clip at most doubles the corners, 4 → 8 → 16.

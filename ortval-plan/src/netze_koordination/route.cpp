@@ -207,12 +207,18 @@ RouteAxes route_candidate_axes(const RouteSpec& spec, const RouteEnds& ends, con
   const double C = ends.a.x, G = ends.a.y, H = ends.b.x, I = ends.b.y;
   const double e = reach(spec);
   std::vector<double> X, Y;
+  // Only coordinates inside the zone by the reach are kept.
+  const double x_lo = spec.zone.x_min + e - eps, x_hi = spec.zone.x_max - e + eps;
+  const double y_lo = spec.zone.y_min + e - eps, y_hi = spec.zone.y_max - e + eps;
+  auto push = [](std::vector<double>& v, double x, double lo, double hi) {
+    if (lo <= x && x <= hi) v.push_back(x);
+  };
   auto add = [&](double x, double y, double offset) {
     const double d = e + offset + 0.05;
-    X.push_back(x - d);
-    X.push_back(x + d);
-    Y.push_back(y - d);
-    Y.push_back(y + d);
+    push(X, x - d, x_lo, x_hi);
+    push(X, x + d, x_lo, x_hi);
+    push(Y, y - d, y_lo, y_hi);
+    push(Y, y + d, y_lo, y_hi);
   };
   add(spec.zone.x_min, spec.zone.y_min, 0);
   add(spec.zone.x_max, spec.zone.y_max, 0);
@@ -227,13 +233,10 @@ RouteAxes route_candidate_axes(const RouteSpec& spec, const RouteEnds& ends, con
     for (const gebaeude::Pt& p : body.ring) add(p.x, p.y, 0);
   for (const auto& [id, node] : network.points) add(node.p.x, node.p.y, 0.2);
   for (int k = 1; k <= 15; ++k) {
-    X.push_back(spec.zone.x_min + (spec.zone.x_max - spec.zone.x_min) * k / 16);
-    Y.push_back(spec.zone.y_min + (spec.zone.y_max - spec.zone.y_min) * k / 16);
+    push(X, spec.zone.x_min + (spec.zone.x_max - spec.zone.x_min) * k / 16, x_lo, x_hi);
+    push(Y, spec.zone.y_min + (spec.zone.y_max - spec.zone.y_min) * k / 16, y_lo, y_hi);
   }
-  auto prune = [&](std::vector<double>& v, double lo, double hi, double centre) {
-    std::vector<double> in;
-    for (double x : v)
-      if (lo + e - eps <= x && x <= hi - e + eps) in.push_back(x);
+  auto prune = [&](std::vector<double>& in, double centre) {
     std::sort(in.begin(), in.end());
     std::vector<double> kept;
     for (double x : in)
@@ -241,10 +244,10 @@ RouteAxes route_candidate_axes(const RouteSpec& spec, const RouteEnds& ends, con
     std::stable_sort(kept.begin(), kept.end(),
                      [&](double a, double b) { return std::fabs(a - centre) < std::fabs(b - centre); });
     if (kept.size() > 56) kept.resize(56);
-    v = std::move(kept);
+    in = std::move(kept);
   };
-  prune(X, spec.zone.x_min, spec.zone.x_max, (C + H) / 2);
-  prune(Y, spec.zone.y_min, spec.zone.y_max, (G + I) / 2);
+  prune(X, (C + H) / 2);
+  prune(Y, (G + I) / 2);
   return {std::move(X), std::move(Y)};
 }
 
