@@ -339,8 +339,9 @@ void ClashScene::Impl::Storey::build_grid() {
       unbounded.push_back(i);
       continue;
     }
-    for (int cx = cell_x(b.x0); cx <= cell_x(b.x1); ++cx)
-      for (int cy = cell_y(b.y0); cy <= cell_y(b.y1); ++cy)
+    const int cx0 = cell_x(b.x0), cx1 = cell_x(b.x1), cy0 = cell_y(b.y0), cy1 = cell_y(b.y1);
+    for (int cx = cx0; cx <= cx1; ++cx)
+      for (int cy = cy0; cy <= cy1; ++cy)
         cells[static_cast<std::size_t>(cx) * static_cast<std::size_t>(g) + static_cast<std::size_t>(cy)].push_back(i);
   }
 }
@@ -493,19 +494,17 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out) con
       return !outside_band(seg, w.lo, w.hi) && overlaps(w.box, seg_box) && test_wall(*w.item);
     };
     if (indexed && !out && bounded && st.g > 0) {
-      // Any order gives the same answer: each wall once, from the cell of its overlap's lower corner.
+      // Any order gives the same answer, and a wall met again in a further cell gives it again.
       if (!outside_band(seg, st.walls_lo, st.walls_hi)) {
         for (std::uint32_t i : st.unbounded)
           if (wall_touched(st.walls[i])) return true;
-        for (int cx = st.cell_x(seg_box.x0); cx <= st.cell_x(seg_box.x1); ++cx)
-          for (int cy = st.cell_y(seg_box.y0); cy <= st.cell_y(seg_box.y1); ++cy)
+        const int cx0 = st.cell_x(seg_box.x0), cx1 = st.cell_x(seg_box.x1);
+        const int cy0 = st.cell_y(seg_box.y0), cy1 = st.cell_y(seg_box.y1);
+        for (int cx = cx0; cx <= cx1; ++cx)
+          for (int cy = cy0; cy <= cy1; ++cy)
             for (std::uint32_t i : st.cells[static_cast<std::size_t>(cx) * static_cast<std::size_t>(st.g) +
                                             static_cast<std::size_t>(cy)]) {
-              const Wall& w = st.walls[i];
-              if (!overlaps(w.box, seg_box) || st.cell_x(std::max(w.box.x0, seg_box.x0)) != cx ||
-                  st.cell_y(std::max(w.box.y0, seg_box.y0)) != cy)
-                continue;
-              if (wall_touched(w)) return true;
+              if (wall_touched(st.walls[i])) return true;
             }
       }
     } else if (indexed) {
