@@ -312,7 +312,7 @@ struct ClashScene::Impl {
   std::vector<Link> links;
 
   // Runs the tests in the order of the findings' list; with `out` null, stops at the first finding.
-  bool run(const RouteSegment& seg, std::vector<Clash>* out) const;
+  bool run(const RouteSegment& seg, std::vector<Clash>* out, ClashScene::Hint* hint = nullptr) const;
 };
 
 void ClashScene::Impl::Storey::build_grid() {
@@ -431,11 +431,11 @@ std::vector<Clash> ClashScene::detect(const RouteSegment& segment) const {
   return out;
 }
 
-bool ClashScene::touches(const RouteSegment& segment) const {
-  return impl_->run(segment, nullptr);
+bool ClashScene::touches(const RouteSegment& segment, Hint* hint) const {
+  return impl_->run(segment, nullptr, hint);
 }
 
-bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out) const {
+bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, ClashScene::Hint* hint) const {
   const bool vertical = plan_length(seg) < eps;
   bool found = false;
   // Collision first, else the near case within the reserve; the key and label are made only for a finding.
@@ -457,6 +457,15 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out) con
   const std::size_t count = storeys.size();
   const double sx = seg.b.x - seg.a.x, sy = seg.b.y - seg.a.y;
   const double sl = plan_length(seg);
+
+  // The wall met by the last piece first: the answer is the same, only found sooner.
+  if (hint && hint->set && hint->storey < count && hint->wall < storeys[hint->storey].walls.size()) {
+    const Storey& st = storeys[hint->storey];
+    const Wall& w = st.walls[hint->wall];
+    if (!outside_band(seg, w.lo, w.hi) && overlaps(w.box, seg_box) &&
+        segment_box_clash(seg, hw, hh, {w.item->a, w.item->b, w.item->thick, st.elevation, w.item->height}, r))
+      return true;
+  }
 
   for (std::size_t n = 0; n < count; ++n) {
     const Storey& st = storeys[n];
@@ -503,9 +512,11 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out) con
         for (int cx = cx0; cx <= cx1; ++cx)
           for (int cy = cy0; cy <= cy1; ++cy)
             for (std::uint32_t i : st.cells[static_cast<std::size_t>(cx) * static_cast<std::size_t>(st.g) +
-                                            static_cast<std::size_t>(cy)]) {
-              if (wall_touched(st.walls[i])) return true;
-            }
+                                            static_cast<std::size_t>(cy)])
+              if (wall_touched(st.walls[i])) {
+                if (hint) *hint = {n, i, true};
+                return true;
+              }
       }
     } else if (indexed) {
       if (!outside_band(seg, st.walls_lo, st.walls_hi))

@@ -83,8 +83,13 @@ class ClashScene {
 
   // The findings of detect_network_clashes for this piece.
   std::vector<Clash> detect(const RouteSegment& segment) const;
-  // Whether detect would find anything, a collision or a near case; stops at the first.
-  bool touches(const RouteSegment& segment) const;
+  // Whether detect would find anything, a collision or a near case; stops at the first. A hint, kept by
+  // the caller from piece to piece, names the wall that was met last, which is tried first.
+  struct Hint {
+    std::size_t storey{}, wall{};
+    bool set{};
+  };
+  bool touches(const RouteSegment& segment, Hint* hint = nullptr) const;
 
  private:
   struct Impl;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "ortval-plan/src/netze/kinds.hpp"
 #include "ortval-plan/src/netze_modell/editing.hpp"
@@ -21,6 +23,29 @@ struct Candidate {
   double side{};
   std::vector<gebaeude::Pt> points;
 };
+
+// Drops repeated values (the same wall end on every storey), keeping first occurrences: the sort and the
+// 0.01 m spacing that follow keep the same values. With a zero present nothing is dropped, so that the sort
+// meets −0 and +0 as before.
+void drop_repeats(std::vector<double>& v) {
+  if (v.size() < 64) return;
+  for (double x : v)
+    if (x == 0) return;
+  std::size_t size = 1;
+  while (size < 2 * v.size()) size *= 2;
+  std::vector<std::uint64_t> table(size, 0);  // 0 (the bits of +0) marks an empty slot
+  std::size_t kept = 0;
+  for (double x : v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    std::size_t slot = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 20) & (size - 1);
+    while (table[slot] != 0 && table[slot] != bits) slot = (slot + 1) & (size - 1);
+    if (table[slot] == bits) continue;
+    table[slot] = bits;
+    v[kept++] = x;
+  }
+  v.resize(kept);
+}
 
 bool total_less(double a, double b) {
   if (std::isnan(a)) return false;
@@ -160,14 +185,14 @@ RouteEvaluation evaluate_with_scene(const std::vector<gebaeude::Pt>& inner, cons
 // The length of a search candidate that evaluate_route_conflicts would find free with one bend per inner
 // point; none otherwise. Checks the cheap rules first and stops at the first clash.
 std::optional<double> free_candidate_length(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends,
-                                            const RouteSpec& spec, const ClashScene& scene) {
+                                            const RouteSpec& spec, const ClashScene& scene, ClashScene::Hint& hint) {
   double L = 0;
   const std::vector<gebaeude::Pt> poly = route_polyline(inner, ends, L);
   if (!in_zone(poly, spec)) return std::nullopt;
   const RouteShape shape = route_shape(poly, L, !inner.empty(), ends, spec);
   if (!shape.message.empty() || static_cast<std::size_t>(shape.bends) != inner.size()) return std::nullopt;
   for (const RouteSegment& piece : shape.pieces)
-    if (scene.touches(piece)) return std::nullopt;
+    if (scene.touches(piece, &hint)) return std::nullopt;
   return std::hypot(L, ends.z_b - ends.z_a);
 }
 
@@ -237,6 +262,7 @@ RouteAxes route_candidate_axes(const RouteSpec& spec, const RouteEnds& ends, con
     push(Y, spec.zone.y_min + (spec.zone.y_max - spec.zone.y_min) * k / 16, y_lo, y_hi);
   }
   auto prune = [&](std::vector<double>& in, double centre) {
+    drop_repeats(in);
     std::sort(in.begin(), in.end());
     std::vector<double> kept;
     for (double x : in)
@@ -312,8 +338,9 @@ std::optional<std::string> compute_route_variants(RouteSearchState& state, const
     // Every candidate's heights lie between those of its ends.
     const ClashScene scene(spec, network, working, model, true, std::min(ends->z_a, ends->z_b),
                            std::max(ends->z_a, ends->z_b));
+    ClashScene::Hint hint;
     for (auto& points : polylines) {
-      const std::optional<double> length = free_candidate_length(points, *ends, spec, scene);
+      const std::optional<double> length = free_candidate_length(points, *ends, spec, scene, hint);
       if (!length) continue;
       double side = 0;
       for (const gebaeude::Pt& p : points) side += ux * (p.y - G) - uy * (p.x - C);
