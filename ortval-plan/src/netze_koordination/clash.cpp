@@ -1,8 +1,10 @@
 #include "ortval-plan/src/netze_koordination/clash.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "ortval-plan/src/baukoerper_mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
@@ -127,12 +129,27 @@ ClashHit segment_pair_clash(const RouteSegment& s1, const RouteSegment& s2, doub
   struct Q {
     double s, t;
   };
+  // Apart in plan by more than the reach along one axis: neither a crossing nor a pass within the reach.
+  const double apart = std::max(reach_plan, 0.0) + 1e-9;
+  if (std::min(s1.a.x, s1.b.x) - std::max(s2.a.x, s2.b.x) > apart ||
+      std::min(s2.a.x, s2.b.x) - std::max(s1.a.x, s1.b.x) > apart ||
+      std::min(s1.a.y, s1.b.y) - std::max(s2.a.y, s2.b.y) > apart ||
+      std::min(s2.a.y, s2.b.y) - std::max(s1.a.y, s1.b.y) > apart)
+    return std::nullopt;
   auto z1 = [&](double s) { return s1.z_a + s * (s1.z_b - s1.z_a); };
   auto z2 = [&](double t) { return s2.z_a + t * (s2.z_b - s2.z_a); };
-  std::vector<Q> poly{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  // The unit square clipped by two half-planes: a clip at most doubles the corners, 4 → 8 → 16.
+  struct Polygon {
+    std::array<Q, 16> q;
+    std::size_t n{};
+    std::size_t size() const { return n; }
+    const Q& operator[](std::size_t i) const { return q[i]; }
+    void push_back(const Q& v) { q[n++] = v; }
+  };
+  Polygon poly{{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, 4};
   for (double sigma : {-1.0, 1.0}) {
     auto f = [&](const Q& q) { return sigma * (z1(q.s) - z2(q.t)) - reach_height; };
-    std::vector<Q> kept;
+    Polygon kept;
     for (std::size_t i = 0; i < poly.size(); ++i) {
       const Q& p = poly[i];
       const Q& q = poly[(i + 1) % poly.size()];
@@ -143,8 +160,8 @@ ClashHit segment_pair_clash(const RouteSegment& s1, const RouteSegment& s2, doub
         kept.push_back({p.s + u * (q.s - p.s), p.t + u * (q.t - p.t)});
       }
     }
-    poly = std::move(kept);
-    if (poly.empty()) return std::nullopt;
+    poly = kept;
+    if (poly.size() == 0) return std::nullopt;
   }
   const double ux = s1.b.x - s1.a.x, uy = s1.b.y - s1.a.y;
   const double vx = s2.b.x - s2.a.x, vy = s2.b.y - s2.a.y;
@@ -246,43 +263,222 @@ ClashHit route_segment_hits_plate(const RouteSegment& s, double a, double b, con
   return std::nullopt;
 }
 
-std::vector<Clash> detect_network_clashes(const RouteSegment& seg, const RouteSpec& spec, const Network& network,
-                                          const gebaeude::Items& working, const gebaeude::Model& model) {
-  const double hw = spec.width_mm * 0.0005, hh = spec.height_mm * 0.0005;
-  const double r = (spec.clearance_mm + spec.reserve_mm) * 0.001;
-  const bool vertical = plan_length(seg) < eps;
+struct ClashScene::Impl {
+  struct Wall {
+    const gebaeude::Item* item;
+    Box2 box;        // the plan box the test is skipped outside of
+    double lo, hi;   // the height band outside which no clearance can reach it
+  };
+  struct Storey {
+    double elevation{};
+    std::string name;
+    const gebaeude::Items* items{};
+    std::vector<Wall> walls;
+    double walls_lo{}, walls_hi{};  // the union of the walls' height bands
+    // A uniform grid over the walls' boxes for the yes-or-no test; walls with unbounded boxes stay beside it.
+    double gx0{}, gy0{}, cw{1}, ch{1};
+    int g{};
+    std::vector<std::vector<std::uint32_t>> cells;
+    std::vector<std::uint32_t> unbounded;
+    int cell_x(double x) const { return std::clamp(static_cast<int>(std::floor((x - gx0) / cw)), 0, g - 1); }
+    int cell_y(double y) const { return std::clamp(static_cast<int>(std::floor((y - gy0) / ch)), 0, g - 1); }
+    void build_grid();
+    std::optional<FreeRect> well;
+    double slab_lo{}, slab_hi{};
+    double roof_level{}, roof_lo{}, roof_hi{};
+  };
+  struct Landing {
+    const baukoerper::Turn* turn;
+    baukoerper::TurnBody body;
+  };
+  struct Link {
+    std::uint32_t id;
+    const Node* a;
+    const Node* b;
+    double z_a, z_b;
+    double lw, lh;
+    std::array<double, 2> size;
+    Box2 box;
+  };
+
+  bool indexed{};  // walls prepared with their boxes; a single piece reads them from the items instead
+  RouteSpec spec;
+  const Network* network;
+  const gebaeude::Model* model;
+  const gebaeude::House* house;
+  double hw, hh, r;
+  std::vector<Storey> storeys;
+  std::vector<Landing> landings;
+  std::vector<Link> links;
+
+  // Runs the tests in the order of the findings' list; with `out` null, stops at the first finding.
+  bool run(const RouteSegment& seg, std::vector<Clash>* out, ClashScene::Hint* hint = nullptr) const;
+};
+
+void ClashScene::Impl::Storey::build_grid() {
+  const auto finite = [](const Box2& b) {
+    return std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1);
+  };
+  double x1 = 0, y1 = 0;
+  bool any = false;
+  for (const Wall& w : walls)
+    if (finite(w.box)) {
+      gx0 = any ? std::min(gx0, w.box.x0) : w.box.x0;
+      gy0 = any ? std::min(gy0, w.box.y0) : w.box.y0;
+      x1 = any ? std::max(x1, w.box.x1) : w.box.x1;
+      y1 = any ? std::max(y1, w.box.y1) : w.box.y1;
+      any = true;
+    }
+  g = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(walls.size()))), 1, 64);
+  cw = x1 - gx0 > 0 ? (x1 - gx0) / g : 1.0;
+  ch = y1 - gy0 > 0 ? (y1 - gy0) / g : 1.0;
+  cells.assign(static_cast<std::size_t>(g) * static_cast<std::size_t>(g), {});
+  for (std::uint32_t i = 0; i < walls.size(); ++i) {
+    const Box2& b = walls[i].box;
+    if (!finite(b)) {
+      unbounded.push_back(i);
+      continue;
+    }
+    const int cx0 = cell_x(b.x0), cx1 = cell_x(b.x1), cy0 = cell_y(b.y0), cy1 = cell_y(b.y1);
+    for (int cx = cx0; cx <= cx1; ++cx)
+      for (int cy = cy0; cy <= cy1; ++cy)
+        cells[static_cast<std::size_t>(cx) * static_cast<std::size_t>(g) + static_cast<std::size_t>(cy)].push_back(i);
+  }
+}
+
+namespace {
+
+constexpr double band_margin = 1e-7;  // far above the rounding of the clipped height tests
+
+bool outside_band(const RouteSegment& s, double lo, double hi) {
+  return std::max(s.z_a, s.z_b) < lo || std::min(s.z_a, s.z_b) > hi;
+}
+
+}  // namespace
+
+ClashScene::ClashScene(const RouteSpec& spec, const Network& network, const gebaeude::Items& working,
+                       const gebaeude::Model& model, bool indexed, double z_lo, double z_hi)
+    : impl_(std::make_unique<Impl>()) {
+  Impl& sc = *impl_;
+  sc.indexed = indexed;
+  sc.spec = spec;
+  sc.network = &network;
+  sc.model = &model;
+  sc.house = model.house ? &*model.house : nullptr;
+  sc.hw = spec.width_mm * 0.0005;
+  sc.hh = spec.height_mm * 0.0005;
+  sc.r = (spec.clearance_mm + spec.reserve_mm) * 0.001;
+  // Any half height and clearance the tests add to a height band lies within this.
+  const double reach_z = std::max({std::fabs(sc.hh), std::fabs(sc.r), std::fabs(sc.hh + sc.r)}) + band_margin;
+  const std::size_t count = gebaeude::storey_count(model);
+  static const gebaeude::Items none;
+  sc.storeys.resize(count);
+  for (std::size_t n = 0; n < count; ++n) {
+    Impl::Storey& st = sc.storeys[n];
+    st.elevation = sc.house ? bezug::storey_elevation(*sc.house, n) : 0.0;
+    st.name = gebaeude::storey_label(model, n);
+    st.items = gebaeude::model_storey_items(model, working, n);
+    if (!st.items) st.items = &none;
+    for (const gebaeude::Item& wall : *st.items)
+      if (indexed && wall.kind == gebaeude::Kind::wall)
+        st.walls.push_back({&wall, plan_box(wall.a, wall.b, 2 * sc.r + std::max(sc.hw, sc.hh) + wall.thick),
+                            st.elevation + std::min(wall.height, 0.0) - reach_z,
+                            st.elevation + std::max(wall.height, 0.0) + reach_z});
+    st.walls_lo = st.walls_hi = st.elevation;
+    for (const Impl::Wall& w : st.walls) {
+      if (!(w.lo <= w.hi)) {  // an unmeasurable wall keeps its storey in every test
+        st.walls_lo = -std::numeric_limits<double>::infinity();
+        st.walls_hi = std::numeric_limits<double>::infinity();
+        break;
+      }
+      st.walls_lo = std::min(st.walls_lo, w.lo);
+      st.walls_hi = std::max(st.walls_hi, w.hi);
+    }
+    if (indexed && !(st.walls_hi < z_lo || st.walls_lo > z_hi)) st.build_grid();
+    if (!sc.house) continue;
+    const gebaeude::Floor& floor = sc.house->levels[n];
+    if (auto b = bezug::stair_void_box(*sc.house, n)) st.well = FreeRect{b->min_x, b->min_y, b->max_x, b->max_y};
+    const double slab = std::fabs(floor.plate.slab + floor.plate.finish);
+    st.slab_lo = st.elevation - slab - reach_z;
+    st.slab_hi = st.elevation + slab + reach_z;
+    if (n + 1 == count) {
+      const double roof = std::fabs(sc.house->roof.slab + sc.house->roof.finish);
+      st.roof_level = st.elevation + floor.clear + sc.house->roof.slab + sc.house->roof.finish;
+      st.roof_lo = st.roof_level - roof - reach_z;
+      st.roof_hi = st.roof_level + roof + reach_z;
+    }
+  }
+  for (const baukoerper::Turn& turn : model.volumes.turns)
+    if (auto body = baukoerper::build_turn_body(turn, model.volumes.bodies, model))
+      sc.landings.push_back({&turn, std::move(*body)});
+  for (const auto& [id, link] : network.links) {
+    if (spec.replaces_link && id == spec.link) continue;
+    auto pa = network.points.find(link.a);
+    auto pb = network.points.find(link.b);
+    if (pa == network.points.end() || pb == network.points.end()) continue;  // cannot be placed
+    const double lw = link.size[0] * 0.0005, lh = link.size[1] * 0.0005;
+    sc.links.push_back({id, &pa->second, &pb->second, node_absolute_height(pa->second, model),
+                        node_absolute_height(pb->second, model), lw, lh, {link.size[0], link.size[1]},
+                        plan_box(pa->second.p, pb->second.p, lw + sc.hw + sc.r)});
+  }
+}
+
+ClashScene::~ClashScene() = default;
+
+std::vector<Clash> ClashScene::detect(const RouteSegment& segment) const {
   std::vector<Clash> out;
-  auto record = [&](auto&& test, std::string key, std::string label, double value, bool crossing) {
+  impl_->run(segment, &out);
+  return out;
+}
+
+bool ClashScene::touches(const RouteSegment& segment, Hint* hint) const {
+  return impl_->run(segment, nullptr, hint);
+}
+
+bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, ClashScene::Hint* hint) const {
+  const bool vertical = plan_length(seg) < eps;
+  bool found = false;
+  // Collision first, else the near case within the reserve; the key and label are made only for a finding.
+  auto record = [&](auto&& test, auto&& key, auto&& label, double value, bool crossing) {
     bool conflict = true;
     ClashHit t = test(0.0);
     if (!t) {
       conflict = false;
       t = test(r);
     }
-    if (!t) return;
-    out.push_back({std::move(key), std::move(label), seg.a.x + *t * (seg.b.x - seg.a.x),
-                   seg.a.y + *t * (seg.b.y - seg.a.y), seg.z_a + *t * (seg.z_b - seg.z_a), value, conflict, crossing});
+    if (!t) return false;
+    found = true;
+    if (!out) return true;
+    out->push_back({key(), label(), seg.a.x + *t * (seg.b.x - seg.a.x), seg.a.y + *t * (seg.b.y - seg.a.y),
+                    seg.z_a + *t * (seg.z_b - seg.z_a), value, conflict, crossing});
+    return false;
   };
   const Box2 seg_box = plan_box(seg.a, seg.b, 0);
-  const gebaeude::House* house = model.house ? &*model.house : nullptr;
-  const std::size_t count = gebaeude::storey_count(model);
+  const std::size_t count = storeys.size();
   const double sx = seg.b.x - seg.a.x, sy = seg.b.y - seg.a.y;
   const double sl = plan_length(seg);
 
+  // The wall met by the last piece first: the answer is the same, only found sooner.
+  if (hint && hint->set && hint->storey < count && hint->wall < storeys[hint->storey].walls.size()) {
+    const Storey& st = storeys[hint->storey];
+    const Wall& w = st.walls[hint->wall];
+    if (!outside_band(seg, w.lo, w.hi) && overlaps(w.box, seg_box) &&
+        segment_box_clash(seg, hw, hh, {w.item->a, w.item->b, w.item->thick, st.elevation, w.item->height}, r))
+      return true;
+  }
+
   for (std::size_t n = 0; n < count; ++n) {
-    const double elevation = house ? bezug::storey_elevation(*house, n) : 0.0;
-    const std::string name = gebaeude::storey_label(model, n);
-    const gebaeude::Items* items = gebaeude::model_storey_items(model, working, n);
-    static const gebaeude::Items none;
-    if (!items) items = &none;
-    for (const gebaeude::Item& wall : *items) {
-      if (wall.kind != gebaeude::Kind::wall) continue;
-      if (!overlaps(plan_box(wall.a, wall.b, 2 * r + std::max(hw, hh) + wall.thick), seg_box)) continue;
+    const Storey& st = storeys[n];
+    const double elevation = st.elevation;
+    // Whether the piece clashes with the wall; records the finding.
+    auto test_wall = [&](const gebaeude::Item& wall) {
       const ElementBox box{wall.a, wall.b, wall.thick, elevation, wall.height};
-      if (!segment_box_clash(seg, hw, hh, box, r)) continue;
-      std::string label = "W-" + two_digit_id(wall.id) + " · " + name;
+      if (!segment_box_clash(seg, hw, hh, box, r)) return false;
+      found = true;
+      if (!out) return true;
+      std::string label = "W-" + two_digit_id(wall.id) + " · " + st.name;
       bool opening = false;
-      for (const gebaeude::Item& o : *items) {
+      for (const gebaeude::Item& o : *st.items) {
         if ((o.kind != gebaeude::Kind::door && o.kind != gebaeude::Kind::window) || o.host != wall.id) continue;
         if (segment_box_clash(seg, hw, hh, {o.a, o.b, wall.thick, elevation + o.sill, o.height}, r)) {
           label += std::string(" · ") + (o.kind == gebaeude::Kind::door ? "Tür" : "Fenster") + " " +
@@ -297,43 +493,77 @@ std::vector<Clash> detect_network_clashes(const RouteSegment& seg, const RouteSp
       const bool crossing = !opening && std::fabs(wx * ey - wy * ex) > 0.99999 && sl > eps &&
                             std::fabs(seg.z_a - seg.z_b) < eps;
       record([&](double c) { return segment_box_clash(seg, hw, hh, box, c); },
-             identitaet::lookup_identity_key(model.identities, "item/" + std::to_string(wall.id)), std::move(label),
-             wall.thick, crossing);
+             [&] { return identitaet::lookup_identity_key(model->identities, "item/" + std::to_string(wall.id)); },
+             [&] { return std::move(label); }, wall.thick, crossing);
+      return false;
+    };
+    const bool bounded = std::isfinite(seg_box.x0) && std::isfinite(seg_box.y0) && std::isfinite(seg_box.x1) &&
+                         std::isfinite(seg_box.y1);
+    auto wall_touched = [&](const Wall& w) {
+      return !outside_band(seg, w.lo, w.hi) && overlaps(w.box, seg_box) && test_wall(*w.item);
+    };
+    if (indexed && !out && bounded && st.g > 0) {
+      // Any order gives the same answer, and a wall met again in a further cell gives it again.
+      if (!outside_band(seg, st.walls_lo, st.walls_hi)) {
+        for (std::uint32_t i : st.unbounded)
+          if (wall_touched(st.walls[i])) return true;
+        const int cx0 = st.cell_x(seg_box.x0), cx1 = st.cell_x(seg_box.x1);
+        const int cy0 = st.cell_y(seg_box.y0), cy1 = st.cell_y(seg_box.y1);
+        for (int cx = cx0; cx <= cx1; ++cx)
+          for (int cy = cy0; cy <= cy1; ++cy)
+            for (std::uint32_t i : st.cells[static_cast<std::size_t>(cx) * static_cast<std::size_t>(st.g) +
+                                            static_cast<std::size_t>(cy)])
+              if (wall_touched(st.walls[i])) {
+                if (hint) *hint = {n, i, true};
+                return true;
+              }
+      }
+    } else if (indexed) {
+      if (!outside_band(seg, st.walls_lo, st.walls_hi))
+        for (const Wall& w : st.walls)
+          if (wall_touched(w)) return true;
+    } else {
+      for (const gebaeude::Item& wall : *st.items)
+        if (wall.kind == gebaeude::Kind::wall &&
+            overlaps(plan_box(wall.a, wall.b, 2 * r + std::max(hw, hh) + wall.thick), seg_box) && test_wall(wall))
+          return true;
     }
     if (!house) continue;
     const gebaeude::Floor& floor = house->levels[n];
-    std::optional<FreeRect> well;
-    if (auto b = bezug::stair_void_box(*house, n)) well = FreeRect{b->min_x, b->min_y, b->max_x, b->max_y};
-    record([&](double c) { return route_segment_hits_plate(seg, hw + c, hh + c, floor.plate, elevation, well); },
-           identitaet::lookup_identity_key(model.identities, "slab/" + std::to_string(n)), "Platte · " + name,
-           floor.plate.slab + floor.plate.finish, vertical);
-    if (n + 1 == count) {
-      const double level = elevation + floor.clear + house->roof.slab + house->roof.finish;
-      record([&](double c) { return route_segment_hits_plate(seg, hw + c, hh + c, house->roof, level, std::nullopt); },
-             identitaet::lookup_identity_key(model.identities, "roof-slab"), "Dachplatte",
-             house->roof.slab + house->roof.finish, vertical);
-    }
+    if (!outside_band(seg, st.slab_lo, st.slab_hi) &&
+        record([&](double c) { return route_segment_hits_plate(seg, hw + c, hh + c, floor.plate, elevation, st.well); },
+               [&] { return identitaet::lookup_identity_key(model->identities, "slab/" + std::to_string(n)); },
+               [&] { return "Platte · " + st.name; }, floor.plate.slab + floor.plate.finish, vertical))
+      return true;
+    if (n + 1 == count && !outside_band(seg, st.roof_lo, st.roof_hi) &&
+        record(
+            [&](double c) {
+              return route_segment_hits_plate(seg, hw + c, hh + c, house->roof, st.roof_level, std::nullopt);
+            },
+            [&] { return identitaet::lookup_identity_key(model->identities, "roof-slab"); },
+            [] { return std::string("Dachplatte"); }, house->roof.slab + house->roof.finish, vertical))
+      return true;
     for (std::size_t k = 0; k < house->stairs.size(); ++k) {
-      const stufen::Stair& st = house->stairs[k];
+      const stufen::Stair& stair = house->stairs[k];
       // A stair from the top storey has no storey above to rise to.
-      const std::uint64_t rises = st.rises;
-      if (std::uint64_t{st.lower} != n || n + 1 >= count || rises < 2) continue;
+      const std::uint64_t rises = stair.rises;
+      if (std::uint64_t{stair.lower} != n || n + 1 >= count || rises < 2) continue;
       const double widen = 2 * r + std::max(hw, hh);
-      Box2 sb = plan_box(st.start, st.end, widen + st.width / 2);
+      Box2 sb = plan_box(stair.start, stair.end, widen + stair.width / 2);
       if (!overlaps(sb, seg_box)) continue;
-      const double rise = (bezug::storey_elevation(*house, n + 1) - elevation) / static_cast<double>(rises);
-      const double run = std::hypot(st.end.x - st.start.x, st.end.y - st.start.y);
+      const double rise = (storeys[n + 1].elevation - elevation) / static_cast<double>(rises);
+      const double run = std::hypot(stair.end.x - stair.start.x, stair.end.y - stair.start.y);
       const double div = run < eps ? eps : run;
-      const double dx = (st.end.x - st.start.x) / div, dy = (st.end.y - st.start.y) / div;
+      const double dx = (stair.end.x - stair.start.x) / div, dy = (stair.end.y - stair.start.y) / div;
       const double px = -dy, py = dx;
       const double g = run / static_cast<double>(rises - 1);
       auto test = [&](double c) -> ClashHit {
         for (std::uint64_t i = 0; i + 1 < rises; ++i) {
           const double fi = static_cast<double>(i);
-          const double x1 = st.start.x + dx * (fi + 1) * g + px * st.width / 2;
-          const double y1 = st.start.y + dy * (fi + 1) * g + py * st.width / 2;
-          const double x0 = st.start.x + dx * fi * g - px * st.width / 2;
-          const double y0 = st.start.y + dy * fi * g - py * st.width / 2;
+          const double x1 = stair.start.x + dx * (fi + 1) * g + px * stair.width / 2;
+          const double y1 = stair.start.y + dy * (fi + 1) * g + py * stair.width / 2;
+          const double x0 = stair.start.x + dx * fi * g - px * stair.width / 2;
+          const double y0 = stair.start.y + dy * fi * g - py * stair.width / 2;
           const double xmin = std::min(x0, x1), xmax = std::max(x0, x1), ymin = std::min(y0, y1),
                        ymax = std::max(y0, y1);
           const double ymid = (ymin + ymax) / 2;
@@ -342,75 +572,80 @@ std::vector<Clash> detect_network_clashes(const RouteSegment& seg, const RouteSp
         }
         return std::nullopt;
       };
-      record(test, identitaet::lookup_identity_key(model.identities, "stair/" + std::to_string(k)),
-             "Treppe · " + name, rise, false);
+      if (record(test, [&] { return identitaet::lookup_identity_key(model->identities, "stair/" + std::to_string(k)); },
+                 [&] { return "Treppe · " + st.name; }, rise, false))
+        return true;
     }
   }
 
-  for (const baukoerper::Body& body : model.volumes.bodies) {
-    const auto test = gebaeude::route_segment_hits_body(seg, hw, hh, body, model);
-    record([&](double c) -> ClashHit { return test.hit(c); }, body.id, body.label, body.depth,
-           vertical && body.kind == baukoerper::BodyKind::slab);
+  for (const baukoerper::Body& body : model->volumes.bodies) {
+    const auto test = gebaeude::route_segment_hits_body(seg, hw, hh, body, *model);
+    if (record([&](double c) -> ClashHit { return test.hit(c); }, [&] { return body.id; }, [&] { return body.label; },
+               body.depth, vertical && body.kind == baukoerper::BodyKind::slab))
+      return true;
   }
 
   // Landing stairs: each tread and the landing as a block from one rise below its surface, then the railing.
-  for (const baukoerper::Turn& turn : model.volumes.turns) {
-    const auto stair = baukoerper::build_turn_body(turn, model.volumes.bodies, model);
-    if (!stair) continue;
-    const double rise = stair->rise;
-    record(
-        [&](double c) -> ClashHit {
-          for (const baukoerper::Tread& tread : stair->treads) {
-            const double ymid = (tread.lo.y + tread.hi.y) / 2;
-            const ElementBox block{{tread.lo.x, ymid}, {tread.hi.x, ymid}, tread.hi.y - tread.lo.y,
-                                   tread.z - (rise + 0.1), rise + 0.1};
-            if (auto t = segment_box_clash(seg, hw, hh, block, c)) return t;
-          }
-          return std::nullopt;
-        },
-        turn.id, turn.form == baukoerper::TurnForm::L ? "L-Treppe" : "U-Treppe", rise, false);
+  for (const Landing& landing : landings) {
+    const baukoerper::Turn& turn = *landing.turn;
+    const baukoerper::TurnBody& stair = landing.body;
+    const double rise = stair.rise;
+    if (record(
+            [&](double c) -> ClashHit {
+              for (const baukoerper::Tread& tread : stair.treads) {
+                const double ymid = (tread.lo.y + tread.hi.y) / 2;
+                const ElementBox block{{tread.lo.x, ymid}, {tread.hi.x, ymid}, tread.hi.y - tread.lo.y,
+                                       tread.z - (rise + 0.1), rise + 0.1};
+                if (auto t = segment_box_clash(seg, hw, hh, block, c)) return t;
+              }
+              return std::nullopt;
+            },
+            [&] { return turn.id; }, [&] { return std::string(turn.form == baukoerper::TurnForm::L ? "L-Treppe" : "U-Treppe"); },
+            rise, false))
+      return true;
     if (!turn.guard.enabled) continue;
-    record(
-        [&](double c) -> ClashHit {
-          for (const baukoerper::Rail& rail : stair->rails)
-            if (auto t = segment_pair_clash(seg, {rail.start, rail.end, rail.start_z, rail.end_z}, hw + 0.0225 + c,
-                                            hh + 0.0225 + c))
-              return t;
-          return std::nullopt;
-        },
-        turn.guard.id, "Geländer", 0.045, false);
+    if (record(
+            [&](double c) -> ClashHit {
+              for (const baukoerper::Rail& rail : stair.rails)
+                if (auto t = segment_pair_clash(seg, {rail.start, rail.end, rail.start_z, rail.end_z},
+                                                hw + 0.0225 + c, hh + 0.0225 + c))
+                  return t;
+              return std::nullopt;
+            },
+            [&] { return turn.guard.id; }, [] { return std::string("Geländer"); }, 0.045, false))
+      return true;
   }
 
-  auto at_point = [&](const Node& node, gebaeude::Pt p, double z) {
-    return std::hypot(node.p.x - p.x, node.p.y - p.y) < eps &&
-           std::fabs(node_absolute_height(node, model) - z) < eps;
+  auto at_point = [&](gebaeude::Pt node, double node_z, gebaeude::Pt p, double z) {
+    return std::hypot(node.x - p.x, node.y - p.y) < eps && std::fabs(node_z - z) < eps;
   };
-  for (const auto& [id, link] : network.links) {
-    if (spec.replaces_link && id == spec.link) continue;
-    auto pa = network.points.find(link.a);
-    auto pb = network.points.find(link.b);
-    if (pa == network.points.end() || pb == network.points.end()) continue;  // cannot be placed
-    bool skip = false;
-    for (const Node* end : {&pa->second, &pb->second})
-      skip = skip || (end->id == spec.start && at_point(*end, seg.a, seg.z_a)) ||
-             (end->id == spec.end && at_point(*end, seg.b, seg.z_b));
-    if (skip) continue;
-    const double lw = link.size[0] * 0.0005, lh = link.size[1] * 0.0005;
-    if (!overlaps(plan_box(pa->second.p, pb->second.p, lw + hw + r), seg_box)) continue;
-    const RouteSegment other{pa->second.p, pb->second.p,
-                             node_absolute_height(pa->second, model), node_absolute_height(pb->second, model)};
-    record([&](double c) { return segment_pair_clash(seg, other, lw + hw + c, lh + hh + c); },
-           "route/" + std::to_string(id),
-           std::string(medium_label(pa->second.s)) + " · Strecke " + std::to_string(id), link.size[1] * 0.001, false);
+  for (const Link& link : links) {
+    const bool skip = (link.a->id == spec.start && at_point(link.a->p, link.z_a, seg.a, seg.z_a)) ||
+                      (link.a->id == spec.end && at_point(link.a->p, link.z_a, seg.b, seg.z_b)) ||
+                      (link.b->id == spec.start && at_point(link.b->p, link.z_b, seg.a, seg.z_a)) ||
+                      (link.b->id == spec.end && at_point(link.b->p, link.z_b, seg.b, seg.z_b));
+    if (skip || !overlaps(link.box, seg_box)) continue;
+    const RouteSegment other{link.a->p, link.b->p, link.z_a, link.z_b};
+    if (record([&](double c) { return segment_pair_clash(seg, other, link.lw + hw + c, link.lh + hh + c); },
+               [&] { return "route/" + std::to_string(link.id); },
+               [&] { return std::string(medium_label(link.a->s)) + " · Strecke " + std::to_string(link.id); },
+               link.size[1] * 0.001, false))
+      return true;
   }
 
+  if (!out) return found;
   auto distance = [&](const Clash& c) { return std::hypot(c.x - seg.a.x, c.y - seg.a.y); };
-  std::stable_sort(out.begin(), out.end(), [&](const Clash& p, const Clash& q) {
+  std::stable_sort(out->begin(), out->end(), [&](const Clash& p, const Clash& q) {
     if (p.conflict != q.conflict) return p.conflict;
     const double dp = distance(p), dq = distance(q);
     return std::isnan(dq) ? !std::isnan(dp) : dp < dq;
   });
-  return out;
+  return found;
+}
+
+std::vector<Clash> detect_network_clashes(const RouteSegment& seg, const RouteSpec& spec, const Network& network,
+                                          const gebaeude::Items& working, const gebaeude::Model& model) {
+  return ClashScene(spec, network, working, model, false).detect(seg);
 }
 
 }  // namespace ortval::netze

@@ -2,6 +2,8 @@
 // Which building parts and network links one straight piece of a planned route touches (collisions) or
 // only comes too close to within the reserves (near cases). Reads the model; changes nothing.
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +65,36 @@ struct FreeRect {
 };
 ClashHit route_segment_hits_plate(const RouteSegment& s, double a, double b, const gebaeude::Plate& plate,
                                   double level, const std::optional<FreeRect>& free);
+
+// The clash test of many pieces against one plan, with what every piece reads prepared once: the walls of
+// each storey with their boxes and height bands, storey names and elevations, slab bands, stair wells, landing
+// stairs and the links' ends. Refers to the network, items and model, which must outlive it.
+class ClashScene {
+ public:
+  // `indexed` prepares the walls' boxes and height bands, worth it for more than a few pieces; the walls of
+  // the storeys that reach into [z_lo, z_hi], where the pieces will lie, also get a grid.
+  ClashScene(const RouteSpec& spec, const Network& network, const gebaeude::Items& working,
+             const gebaeude::Model& model, bool indexed = true,
+             double z_lo = -std::numeric_limits<double>::infinity(),
+             double z_hi = std::numeric_limits<double>::infinity());
+  ~ClashScene();
+  ClashScene(const ClashScene&) = delete;
+  ClashScene& operator=(const ClashScene&) = delete;
+
+  // The findings of detect_network_clashes for this piece.
+  std::vector<Clash> detect(const RouteSegment& segment) const;
+  // Whether detect would find anything, a collision or a near case; stops at the first. A hint, kept by
+  // the caller from piece to piece, names the wall that was met last, which is tried first.
+  struct Hint {
+    std::size_t storey{}, wall{};
+    bool set{};
+  };
+  bool touches(const RouteSegment& segment, Hint* hint = nullptr) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // Collisions first, then by plan distance from the segment's start.
 std::vector<Clash> detect_network_clashes(const RouteSegment& segment, const RouteSpec& spec,

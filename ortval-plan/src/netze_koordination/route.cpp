@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "ortval-plan/src/netze/kinds.hpp"
 #include "ortval-plan/src/netze_modell/editing.hpp"
@@ -21,6 +23,29 @@ struct Candidate {
   double side{};
   std::vector<gebaeude::Pt> points;
 };
+
+// Drops repeated values (the same wall end on every storey), keeping first occurrences: the sort and the
+// 0.01 m spacing that follow keep the same values. With a zero present nothing is dropped, so that the sort
+// meets −0 and +0 as before.
+void drop_repeats(std::vector<double>& v) {
+  if (v.size() < 64) return;
+  for (double x : v)
+    if (x == 0) return;
+  std::size_t size = 1;
+  while (size < 2 * v.size()) size *= 2;
+  std::vector<std::uint64_t> table(size, 0);  // 0 (the bits of +0) marks an empty slot
+  std::size_t kept = 0;
+  for (double x : v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    std::size_t slot = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 20) & (size - 1);
+    while (table[slot] != 0 && table[slot] != bits) slot = (slot + 1) & (size - 1);
+    if (table[slot] == bits) continue;
+    table[slot] = bits;
+    v[kept++] = x;
+  }
+  v.resize(kept);
+}
 
 bool total_less(double a, double b) {
   if (std::isnan(a)) return false;
@@ -46,44 +71,62 @@ grundlage::Result<RouteEnds> resolve_route_ends(const RouteSpec& spec, const Net
   return ends;
 }
 
-RouteEvaluation evaluate_route_conflicts(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends,
-                                         const RouteSpec& spec, const Network& network,
-                                         const gebaeude::Items& working, const gebaeude::Model& model) {
-  RouteEvaluation ev;
+namespace {
+
+// The polyline from start to end through the inner points, and its plan length.
+std::vector<gebaeude::Pt> route_polyline(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends, double& L) {
   std::vector<gebaeude::Pt> poly{ends.a};
   poly.insert(poly.end(), inner.begin(), inner.end());
   poly.push_back(ends.b);
-  double L = 0;
+  L = 0;
   for (std::size_t j = 0; j + 1 < poly.size(); ++j) L += std::hypot(poly[j + 1].x - poly[j].x, poly[j + 1].y - poly[j].y);
-  ev.length = std::hypot(L, ends.z_b - ends.z_a);
+  return poly;
+}
 
+bool in_zone(const std::vector<gebaeude::Pt>& poly, const RouteSpec& spec) {
   const double e = reach(spec);
   for (const gebaeude::Pt& p : poly)
     if (!(spec.zone.x_min + e - eps <= p.x && p.x <= spec.zone.x_max - e + eps && spec.zone.y_min + e - eps <= p.y &&
-          p.y <= spec.zone.y_max - e + eps)) {
-      ev.message = "Die Trasse mit Reserve liegt außerhalb der Freigabezone.";
-      break;
-    }
+          p.y <= spec.zone.y_max - e + eps))
+      return false;
+  return true;
+}
+
+// The last of the rules on the task's ends and the strand that fails, whatever the way between.
+std::string ends_rule_message(const RouteEnds& ends, const RouteSpec& spec, const Network& network) {
+  std::string message;
   const Node* start = network.points.contains(spec.start) ? &network.points.at(spec.start) : nullptr;
   const Node* end = network.points.contains(spec.end) ? &network.points.at(spec.end) : nullptr;
   if (start && start->s == Medium::drain && ends.z_a >= ends.z_b - eps)
-    ev.message = "Abwasser braucht Gefälle in Flussrichtung.";
+    message = "Abwasser braucht Gefälle in Flussrichtung.";
   if ((end && end->role == Role::source) ||
       (start && (start->role == Role::end || start->role == Role::terminal || start->role == Role::tap ||
                  start->role == Role::open)))
-    ev.message = "Anschlussrichtung prüfen. An der Zentrale beginnen.";
+    message = "Anschlussrichtung prüfen. An der Zentrale beginnen.";
   for (const auto& [id, link] : network.links) {
     if (spec.replaces_link && id == spec.link) continue;
     auto a = network.points.find(link.a);
     if (a == network.points.end()) continue;
     const std::uint32_t fed = is_return_medium(a->second.s) ? link.a : link.b;
     if (fed == spec.end) {
-      ev.message = "Das Ziel besitzt bereits eine Zuleitung.";
+      message = "Das Ziel besitzt bereits eine Zuleitung.";
       break;
     }
   }
+  return message;
+}
 
+// The pieces of the polyline with heights shared out by plan length, with the shape rules' last failure.
+struct RouteShape {
   std::vector<RouteSegment> pieces;
+  std::vector<RouteEvaluation::Waypoint> waypoints;
+  std::string message;
+  int bends{};
+};
+RouteShape route_shape(const std::vector<gebaeude::Pt>& poly, double L, bool has_inner, const RouteEnds& ends,
+                       const RouteSpec& spec) {
+  RouteShape out;
+  const double e = reach(spec);
   double S = 0, z = ends.z_a;
   for (std::size_t j = 0; j + 1 < poly.size(); ++j) {
     const gebaeude::Pt p = poly[j], q = poly[j + 1];
@@ -91,37 +134,76 @@ RouteEvaluation evaluate_route_conflicts(const std::vector<gebaeude::Pt>& inner,
     S += plan;
     const double z_end = L < eps ? ends.z_b : ends.z_a + (S / L) * (ends.z_b - ends.z_a);
     const RouteSegment piece{p, q, z, z_end};
-    if (std::hypot(plan, z_end - z) < 0.001 || (!inner.empty() && plan < 0.001))
-      ev.message = "Zwei Wegpunkte fallen zusammen.";
+    if (std::hypot(plan, z_end - z) < 0.001 || (has_inner && plan < 0.001)) out.message = "Zwei Wegpunkte fallen zusammen.";
     if (j >= 1) {
-      const RouteSegment& prev = pieces.back();
+      const RouteSegment& prev = out.pieces.back();
       const double pl = std::hypot(prev.b.x - prev.a.x, prev.b.y - prev.a.y);
       const double px = pl < eps ? 1.0 : (prev.b.x - prev.a.x) / pl, py = pl < eps ? 0.0 : (prev.b.y - prev.a.y) / pl;
       const double cx = plan < eps ? 1.0 : (q.x - p.x) / plan, cy = plan < eps ? 0.0 : (q.y - p.y) / plan;
       const double dot = px * cx + py * cy;
       if (dot < -0.99999999)
-        ev.message = "Der Weg läuft auf sich selbst zurück.";
+        out.message = "Der Weg läuft auf sich selbst zurück.";
       else if (dot < 0.99999999)
-        ++ev.bends;
+        ++out.bends;
     }
     if (j >= 2)
       for (std::size_t k = 0; k + 1 < j; ++k)
-        if (segment_pair_clash(pieces[k], piece, 2 * e, spec.height_mm * 0.001)) {
-          ev.message = "Der Weg kreuzt sich oder ist zu eng.";
+        if (segment_pair_clash(out.pieces[k], piece, 2 * e, spec.height_mm * 0.001)) {
+          out.message = "Der Weg kreuzt sich oder ist zu eng.";
           break;
         }
-    for (Clash& c : detect_network_clashes(piece, spec, network, working, model)) {
+    if (j + 2 < poly.size()) out.waypoints.push_back({q.x, q.y, z_end});
+    out.pieces.push_back(piece);
+    z = z_end;
+  }
+  return out;
+}
+
+RouteEvaluation evaluate_with_scene(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends,
+                                    const RouteSpec& spec, const Network& network, const ClashScene& scene) {
+  RouteEvaluation ev;
+  double L = 0;
+  const std::vector<gebaeude::Pt> poly = route_polyline(inner, ends, L);
+  ev.length = std::hypot(L, ends.z_b - ends.z_a);
+  if (!in_zone(poly, spec)) ev.message = "Die Trasse mit Reserve liegt außerhalb der Freigabezone.";
+  if (std::string m = ends_rule_message(ends, spec, network); !m.empty()) ev.message = std::move(m);
+  RouteShape shape = route_shape(poly, L, !inner.empty(), ends, spec);
+  if (!shape.message.empty()) ev.message = std::move(shape.message);
+  ev.bends = shape.bends;
+  ev.waypoints = std::move(shape.waypoints);
+  for (const RouteSegment& piece : shape.pieces)
+    for (Clash& c : scene.detect(piece)) {
       auto same = std::find_if(ev.clashes.begin(), ev.clashes.end(), [&](const Clash& x) { return x.key == c.key; });
       if (same == ev.clashes.end())
         ev.clashes.push_back(std::move(c));
       else if (c.conflict && !same->conflict)
         *same = std::move(c);
     }
-    if (j + 2 < poly.size()) ev.waypoints.push_back({q.x, q.y, z_end});
-    pieces.push_back(piece);
-    z = z_end;
-  }
   return ev;
+}
+
+// The length of a search candidate that evaluate_route_conflicts would find free with one bend per inner
+// point; none otherwise. Checks the cheap rules first and stops at the first clash.
+std::optional<double> free_candidate_length(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends,
+                                            const RouteSpec& spec, const ClashScene& scene, ClashScene::Hint& hint) {
+  double L = 0;
+  const std::vector<gebaeude::Pt> poly = route_polyline(inner, ends, L);
+  if (!in_zone(poly, spec)) return std::nullopt;
+  const RouteShape shape = route_shape(poly, L, !inner.empty(), ends, spec);
+  if (!shape.message.empty() || static_cast<std::size_t>(shape.bends) != inner.size()) return std::nullopt;
+  for (const RouteSegment& piece : shape.pieces)
+    if (scene.touches(piece, &hint)) return std::nullopt;
+  return std::hypot(L, ends.z_b - ends.z_a);
+}
+
+}  // namespace
+
+RouteEvaluation evaluate_route_conflicts(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends,
+                                         const RouteSpec& spec, const Network& network,
+                                         const gebaeude::Items& working, const gebaeude::Model& model) {
+  // Preparing the walls pays from two pieces on.
+  const ClashScene scene(spec, network, working, model, !inner.empty());
+  return evaluate_with_scene(inner, ends, spec, network, scene);
 }
 
 void sync_route_spec_link(RouteSpec& spec, const Network& network) {
@@ -150,12 +232,18 @@ RouteAxes route_candidate_axes(const RouteSpec& spec, const RouteEnds& ends, con
   const double C = ends.a.x, G = ends.a.y, H = ends.b.x, I = ends.b.y;
   const double e = reach(spec);
   std::vector<double> X, Y;
+  // Only coordinates inside the zone by the reach are kept.
+  const double x_lo = spec.zone.x_min + e - eps, x_hi = spec.zone.x_max - e + eps;
+  const double y_lo = spec.zone.y_min + e - eps, y_hi = spec.zone.y_max - e + eps;
+  auto push = [](std::vector<double>& v, double x, double lo, double hi) {
+    if (lo <= x && x <= hi) v.push_back(x);
+  };
   auto add = [&](double x, double y, double offset) {
     const double d = e + offset + 0.05;
-    X.push_back(x - d);
-    X.push_back(x + d);
-    Y.push_back(y - d);
-    Y.push_back(y + d);
+    push(X, x - d, x_lo, x_hi);
+    push(X, x + d, x_lo, x_hi);
+    push(Y, y - d, y_lo, y_hi);
+    push(Y, y + d, y_lo, y_hi);
   };
   add(spec.zone.x_min, spec.zone.y_min, 0);
   add(spec.zone.x_max, spec.zone.y_max, 0);
@@ -170,13 +258,11 @@ RouteAxes route_candidate_axes(const RouteSpec& spec, const RouteEnds& ends, con
     for (const gebaeude::Pt& p : body.ring) add(p.x, p.y, 0);
   for (const auto& [id, node] : network.points) add(node.p.x, node.p.y, 0.2);
   for (int k = 1; k <= 15; ++k) {
-    X.push_back(spec.zone.x_min + (spec.zone.x_max - spec.zone.x_min) * k / 16);
-    Y.push_back(spec.zone.y_min + (spec.zone.y_max - spec.zone.y_min) * k / 16);
+    push(X, spec.zone.x_min + (spec.zone.x_max - spec.zone.x_min) * k / 16, x_lo, x_hi);
+    push(Y, spec.zone.y_min + (spec.zone.y_max - spec.zone.y_min) * k / 16, y_lo, y_hi);
   }
-  auto prune = [&](std::vector<double>& v, double lo, double hi, double centre) {
-    std::vector<double> in;
-    for (double x : v)
-      if (lo + e - eps <= x && x <= hi - e + eps) in.push_back(x);
+  auto prune = [&](std::vector<double>& in, double centre) {
+    drop_repeats(in);
     std::sort(in.begin(), in.end());
     std::vector<double> kept;
     for (double x : in)
@@ -184,10 +270,10 @@ RouteAxes route_candidate_axes(const RouteSpec& spec, const RouteEnds& ends, con
     std::stable_sort(kept.begin(), kept.end(),
                      [&](double a, double b) { return std::fabs(a - centre) < std::fabs(b - centre); });
     if (kept.size() > 56) kept.resize(56);
-    v = std::move(kept);
+    in = std::move(kept);
   };
-  prune(X, spec.zone.x_min, spec.zone.x_max, (C + H) / 2);
-  prune(Y, spec.zone.y_min, spec.zone.y_max, (G + I) / 2);
+  prune(X, (C + H) / 2);
+  prune(Y, (G + I) / 2);
   return {std::move(X), std::move(Y)};
 }
 
@@ -247,13 +333,20 @@ std::optional<std::string> compute_route_variants(RouteSearchState& state, const
   const double len = std::hypot(H - C, I - G);
   const double ux = len < eps ? 1.0 : (H - C) / len, uy = len < eps ? 0.0 : (I - G) / len;
   std::vector<Candidate> kept;
-  for (auto& points : polylines) {
-    const RouteEvaluation ev = evaluate_route_conflicts(points, *ends, spec, network, working, model);
-    if (!ev.free() || static_cast<std::size_t>(ev.bends) != points.size()) continue;
-    double side = 0;
-    for (const gebaeude::Pt& p : points) side += ux * (p.y - G) - uy * (p.x - C);
-    side /= static_cast<double>(std::max<std::size_t>(points.size(), 1));
-    kept.push_back({ev.length, points.size(), side, std::move(points)});
+  // The rules on the ends hold for every candidate alike.
+  if (ends_rule_message(*ends, spec, network).empty()) {
+    // Every candidate's heights lie between those of its ends.
+    const ClashScene scene(spec, network, working, model, true, std::min(ends->z_a, ends->z_b),
+                           std::max(ends->z_a, ends->z_b));
+    ClashScene::Hint hint;
+    for (auto& points : polylines) {
+      const std::optional<double> length = free_candidate_length(points, *ends, spec, scene, hint);
+      if (!length) continue;
+      double side = 0;
+      for (const gebaeude::Pt& p : points) side += ux * (p.y - G) - uy * (p.x - C);
+      side /= static_cast<double>(std::max<std::size_t>(points.size(), 1));
+      kept.push_back({*length, points.size(), side, std::move(points)});
+    }
   }
   std::stable_sort(kept.begin(), kept.end(), [&](const Candidate& a, const Candidate& b) {
     if (spec.priority == 0) {

@@ -282,3 +282,40 @@ TEST(RouteClash, LandingStairsAndRailings) {
 }
 
 }  // namespace
+
+// The prepared scene the route search uses (wall grid, height bands, the hint of the last wall met) answers
+// every piece as the single test does: on a lattice of flat, sloping, diagonal and upright pieces through a
+// two-storey house with walls, a window, a stair and two links.
+TEST(RouteClash, PreparedSceneAnswersAsTheSingleTest) {
+  auto f = house_of(2);
+  f.model.house->stairs.push_back({.lower = 0, .start = {3, 8}, .end = {3, 2}, .width = 1.2, .rises = 16,
+                                   .covered = 0, .margin = 0.1});
+  Network n;
+  push_network_node(n, Medium::supply, 1, Role::source, 0, f.model, 1, 5, 2.0);
+  push_network_node(n, Medium::supply, 1, Role::terminal, 1, f.model, 9, 5, 2.0);
+  connect_network_points(n, 1, 2, f.model).value();
+  push_network_node(n, Medium::water, 1, Role::source, 0, f.model, 6, 2, 0.5);
+  push_network_node(n, Medium::water, 1, Role::tap, 0, f.model, 6, 8, 2.2);
+  connect_network_points(n, 4, 5, f.model).value();
+  const double up = ortval::bezug::storey_elevation(*f.model.house, 1);
+  RouteSpec spec = duct(50);
+  spec.start = 1;
+  spec.end = 2;
+  const ClashScene scene(spec, n, f.working, f.model, true, -1.0, up + 3.0);
+  ClashScene::Hint hint;
+  std::size_t pieces = 0, touched = 0;
+  for (double x = -1; x <= 11; x += 1.5)
+    for (double y = -1; y <= 11; y += 1.5)
+      for (double z : {-0.1, 1.0, 2.45, up - 0.1, up + 1.2})
+        for (const RouteSegment& seg : {RouteSegment{{x, y}, {x + 4, y}, z, z}, RouteSegment{{x, y}, {x, y + 4}, z, z + 0.6},
+                                        RouteSegment{{x, y}, {x + 3, y + 2}, z, z}, RouteSegment{{x, y}, {x, y}, z, z + up}}) {
+          const std::vector<Clash> single = detect_network_clashes(seg, spec, n, f.working, f.model);
+          ASSERT_EQ(scene.detect(seg), single) << x << " " << y << " " << z;
+          ASSERT_EQ(scene.touches(seg, &hint), !single.empty()) << x << " " << y << " " << z;
+          ++pieces;
+          touched += !single.empty();
+        }
+  // Both answers occur often enough to mean something.
+  EXPECT_GT(touched, pieces / 5);
+  EXPECT_LT(touched, pieces - pieces / 5);
+}
