@@ -82,7 +82,7 @@ TEST(ProfileBodyWindowViews, EachStationLeavesItsState) {
     if (station < 89) {
       ASSERT_TRUE(w && w->profile_body) << station;
       const profilbau::ProfileBodyEditor& e = *w->profile_body;
-      EXPECT_EQ(e.view_mode == 2, station == 86);
+      EXPECT_EQ(e.view.mode == 2, station == 86);
       if (station == 88) {
         ASSERT_TRUE(e.change);
         EXPECT_EQ(e.inputs.texts[profilbau::hoehe], "560");
