@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "Geometriekern/src/profil/eigenschaften.hpp"
 #include "Geometriekern/src/profil/profil.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -109,9 +110,8 @@ Sketches storey_drawings(const gebaeude::Model& model, const std::string& token)
 }
 
 void reset_view(ProfileBodyEditor& e) {
-  e.cut_fraction = 0.5;
+  e.view = {};
   e.quality = 1;
-  e.camera = {};
   e.workpiece.reset();
 }
 
@@ -314,8 +314,6 @@ void set_profile_body_kind(ProfileBodyEditor& e, std::size_t kind) {
   e.inputs = inputs_from_body(body);
   reset_view(e);
   e.show_before = false;
-  e.view_mode = 0;
-  e.section_switch = false;
 }
 
 geometriekern::Profile example_edge_profile() {
@@ -366,8 +364,6 @@ void load_example_body(ProfileBodyEditor& e, const app::EditorState& s, std::siz
   e.order_result.reset();
   e.from_local_order = false;
   e.show_before = false;
-  e.view_mode = 0;
-  e.section_switch = false;
   reset_view(e);
   e.error.clear();
   e.info = "Beispiel · Die Konturen werden erst beim Übernehmen angelegt.";
@@ -450,7 +446,7 @@ grundlage::Result<void> accept_body_order_result(ProfileBodyEditor& e, const pro
   e.info.clear();
   e.from_local_order = true;
   e.show_before = false;
-  e.camera = {};
+  e.view.camera = {};
   return {};
 }
 
@@ -601,7 +597,7 @@ void export_profile_body(ProfileBodyEditor& e, const app::EditorState& s, const 
     return;
   }
   const double elevation = s.model.house ? bezug::storey_elevation(*s.model.house, e.storey) : 0.0;
-  auto prepared = prepare_profile_body_export(*body, e.drawings, elevation, e.cut_fraction,
+  auto prepared = prepare_profile_body_export(*body, e.drawings, elevation, e.view.section_fraction,
                                               kChordChoices[std::min<std::size_t>(e.quality, 2)]);
   if (!prepared) {
     e.error = prepared.error().text;
@@ -644,29 +640,62 @@ grundlage::Result<profil::Body> preview_body_of_dialog(const ProfileBodyEditor& 
   return body;
 }
 
+namespace {
+
+// The view's contents from the cache: profile, values, section and outlines; the preview goes with a new mesh.
+void fill_workpiece_view(raum::werkstueck::WorkpieceView& v, const WorkpieceCache& w, const Sketches& drawings,
+                         bool new_mesh) {
+  if (new_mesh) v.preview.reset();
+  v.profile.reset();
+  v.axis_distance.reset();
+  v.section.reset();
+  v.outlines.clear();
+  v.values = {};
+  v.values.error = w.error;
+  if (w.error) return;
+  if (const auto it = drawings.find(w.body.sketch); it != drawings.end())
+    if (const auto props = geometriekern::profil::compute_profile_properties(it->second.shape)) {
+      v.profile = it->second.shape;
+      v.values.bounds = props->bounds;
+    }
+  if (const auto* r = std::get_if<geometriekern::Revolve>(&w.body.form.motion)) v.axis_distance = r->inner;
+  v.values.area = w.quantities.section_area;
+  v.values.volume = w.quantities.volume;
+  v.values.bottom = w.quantities.z0;
+  v.values.top = w.quantities.z1;
+  v.values.span = w.quantities.height;
+  v.section = raum::werkstueck::WorkpieceSection{w.section_error, w.section_faces, w.cut_area};
+  v.outlines = w.section;
+}
+
+}  // namespace
+
 void update_workpiece(ProfileBodyEditor& e) {
   auto body = preview_body_of_dialog(e);
   if (!body || body->sketch.empty()) {
     if (e.inputs.body.sketch.empty()) {
       e.workpiece.reset();
+      fill_workpiece_view(e.view, WorkpieceCache{}, e.drawings, true);
       return;
     }
     WorkpieceCache failed;
     failed.error = body ? std::string("Zuerst einen geschlossenen Querschnitt wählen.") : body.error().text;
     e.workpiece = std::move(failed);
+    fill_workpiece_view(e.view, *e.workpiece, e.drawings, true);
     return;
   }
   const bool same_body = e.workpiece && !e.workpiece->error && e.workpiece->body == *body &&
                          e.workpiece->quality == e.quality;
-  if (same_body && e.workpiece->cut_fraction == e.cut_fraction) return;
+  if (same_body && e.workpiece->cut_fraction == e.view.section_fraction) return;
   auto solid = build_body_solid(*body, e.drawings);
   WorkpieceCache w = same_body ? std::move(*e.workpiece) : WorkpieceCache{};
   w.body = *body;
   w.quality = e.quality;
-  w.cut_fraction = e.cut_fraction;
+  w.cut_fraction = e.view.section_fraction;
   if (!solid) {
     w.error = solid.error().text;
     e.workpiece = std::move(w);
+    fill_workpiece_view(e.view, *e.workpiece, e.drawings, true);
     return;
   }
   if (!same_body) {
@@ -675,6 +704,7 @@ void update_workpiece(ProfileBodyEditor& e) {
     if (!mesh) {
       w.error = describe_geometry_error(mesh.error());
       e.workpiece = std::move(w);
+      fill_workpiece_view(e.view, *e.workpiece, e.drawings, true);
       return;
     }
     w.mesh = std::move(*mesh);
@@ -684,7 +714,7 @@ void update_workpiece(ProfileBodyEditor& e) {
   w.section.clear();
   w.section_faces.clear();
   w.section_error.reset();
-  if (auto cut = cut_profile_body(*solid, e.cut_fraction); !cut) {
+  if (auto cut = cut_profile_body(*solid, e.view.section_fraction); !cut) {
     w.section_error = cut.error().text;
   } else {
     w.cut_z = cut->cut_z;
@@ -701,6 +731,7 @@ void update_workpiece(ProfileBodyEditor& e) {
       }
   }
   e.workpiece = std::move(w);
+  fill_workpiece_view(e.view, *e.workpiece, e.drawings, !same_body);
 }
 
 BodyStatus body_status_line(const ProfileBodyEditor& e) {
@@ -715,7 +746,7 @@ BodyStatus body_status_line(const ProfileBodyEditor& e) {
     if (!e.workpiece) return {"Erst die Zeichnung wählen.", T::error};
     if (e.workpiece->error) return {*e.workpiece->error, T::error};
     if (!e.info.empty()) return {e.info, T::info};
-    return {e.view_mode != 0 ? "Ziehen zum Verschieben · Mausrad zum Zoomen · Doppelklick zum Einpassen"
+    return {e.view.mode != 0 ? "Ziehen zum Verschieben · Mausrad zum Zoomen · Doppelklick zum Einpassen"
                         : "Ziehen zum Drehen · Umschalt zum Verschieben · Mausrad zum Zoomen",
             T::hint};
   }

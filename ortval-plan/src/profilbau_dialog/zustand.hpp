@@ -20,7 +20,7 @@
 #include "ortval-plan/src/profilbau/modell.hpp"
 #include "ortval-plan/src/profilbau_aenderung/aenderung.hpp"
 #include "ortval-plan/src/profilbau_lokal/lokal.hpp"
-#include "ortval-plan/src/raum/werkstueck/werkstueck.hpp"
+#include "ortval-plan/src/raum/werkstueck/ansicht.hpp"
 
 namespace ortval::profilbau {
 
@@ -80,14 +80,6 @@ struct BodyOrderTask {
   std::chrono::steady_clock::time_point started;
 };
 
-struct BodyCamera {
-  double yaw = -0.57;
-  double pitch = 0.73;
-  float zoom = 1.0f;
-  float pan_x = 0, pan_y = 0;  // pixels
-  friend bool operator==(const BodyCamera&, const BodyCamera&) = default;
-};
-
 inline constexpr std::array<double, 3> kChordChoices = {0.01, 0.002, 0.0002};
 
 // The mesh and section of the body the view shows, with what they were made from.
@@ -104,7 +96,6 @@ struct WorkpieceCache {
   std::optional<std::string> section_error;                  // the level cuts nothing
   double cut_z{};
   double cut_area{};
-  std::optional<raum::werkstueck::BodyPreview> preview;  // made from `mesh` by the view, once
 };
 
 struct ProfileBodyEditor {
@@ -132,12 +123,11 @@ struct ProfileBodyEditor {
   bool dictating = false;
   bool from_local_order = false;
   bool stale = false;
-  std::uint8_t view_mode = 0;  // 0 3D, 1 "Querschnitt", 2 "Schnitt"
-  bool section_switch = false;  // "Schnitthöhe" in 3D: the height row and the outlines over the body
-  double cut_fraction = 0.5;
   std::size_t quality = 1;
-  BodyCamera camera;
   std::optional<WorkpieceCache> workpiece;
+  // Mode, section switch and height, camera; and what the cache holds, as the view draws it (the preview
+  // itself is made from the cache's mesh by the page, which has the GPU state).
+  raum::werkstueck::WorkpieceView view;
   std::optional<BodyLeave> leave;
 };
 using BodyDialogState = ProfileBodyEditor;

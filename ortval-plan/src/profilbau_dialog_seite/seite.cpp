@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <numeric>
 
 #include "Geometriekern/src/profil/eigenschaften.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -16,7 +14,7 @@
 #include "ortval-plan/src/profil/skizze/pruefung.hpp"
 #include "ortval-plan/src/profilbau/texte.hpp"
 #include "ortval-plan/src/profilbau_plan/plan.hpp"
-#include "ortval-plan/src/raum/view_fit.hpp"
+#include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/profilbau_schnitt_fenster/teile.hpp"
 
 namespace ortval::profilbau {
@@ -335,22 +333,6 @@ void show_manual_entry(ProfileBodyEditor& e, const app::EditorState& s, float wi
   }
 }
 
-// The body in 3D: on the GPU when the editor has a hardware GPU state, else the cached CPU picture; with
-// the switch on, the section outlines over it. The scale in pixels per metre.
-float paint_workpiece(ImDrawList* dl, WorkpieceCache& w, const BodyCamera& cam, ImVec2 a, ImVec2 b, bool outlines) {
-  if (!w.preview)
-    w.preview = raum::werkstueck::build_body_preview(w.mesh, raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext()),
-                                                     false);
-  if (!w.preview) return 0;
-  const float iw = std::max(b.x - a.x, 1.0f), ih = std::max(b.y - a.y, 1.0f);
-  static const std::vector<std::vector<geometriekern::Point3>> none;
-  return raum::werkstueck::paint_body_preview(*w.preview, dl, {a.x, a.y, b.x, b.y},
-                                              {float(cam.yaw), float(cam.pitch), cam.zoom, cam.pan_x / iw, cam.pan_y / ih},
-                                              outlines ? w.section : none);
-}
-
-constexpr ImU32 kInkU = IM_COL32(17, 32, 51, 255);
-
 // The profile the body is made from, when its drawing is there.
 const geometriekern::Profile* workpiece_profile(const ProfileBodyEditor& e) {
   const profil::Body* body = e.workpiece ? &e.workpiece->body : &e.inputs.body;
@@ -365,59 +347,6 @@ std::optional<std::string> workpiece_message(const ProfileBodyEditor& e) {
   if (!workpiece_profile(e)) return std::string("Zuerst ein Profil wählen.");
   return std::nullopt;
 }
-
-}  // namespace
-
-void zoom_workpiece(BodyCamera& camera, float scroll, float cx, float cy) {
-  if (!(std::abs(scroll) > 0.01f)) return;
-  const float zoom = std::clamp(camera.zoom * std::exp(scroll / 235), 0.35f, 100.0f);
-  const float k = zoom / camera.zoom;
-  camera.pan_x = cx - (cx - camera.pan_x) * k;
-  camera.pan_y = cy - (cy - camera.pan_y) * k;
-  camera.zoom = zoom;
-}
-
-void show_workpiece_mode_row(ProfileBodyEditor& e, float width) {
-  static constexpr const char* modes[] = {"3D", "Querschnitt", "Schnitt"};
-  for (std::uint8_t m = 0; m < 3; ++m) {
-    if (m) ImGui::SameLine();
-    const ImVec2 size = ImGui::CalcTextSize(modes[m]);
-    if (ImGui::Selectable(modes[m], e.view_mode == m, 0, ImVec2(size.x + 6, 0))) e.view_mode = m;
-  }
-  if (e.view_mode == 0) {
-    ImGui::SameLine();
-    ImGui::Checkbox("Schnitthöhe", &e.section_switch);
-  }
-  const char* label = e.view_mode != 0 ? "Kontur"
-                      : e.workpiece && e.workpiece->preview && e.workpiece->preview->gpu_scene ? "GPU"
-                                                                                              : "3D";
-  const float button_w = ImGui::CalcTextSize("Einpassen").x + 2 * ImGui::GetStyle().FramePadding.x;
-  const float label_w = width > 580 ? ImGui::CalcTextSize(label).x + 8 : 0;
-  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - button_w - label_w));
-  if (ImGui::Button("Einpassen")) e.camera = {};
-  if (width > 580) {
-    ImGui::SameLine();
-    sized_text(label, 12.5f, kGreyU);
-  }
-}
-
-void show_workpiece_info_row(ProfileBodyEditor& e, float width) {
-  const WorkpieceCache& w = *e.workpiece;
-  sized_text(format_cubic_metres(w.quantities.volume), 15, IM_COL32(0, 120, 140, 255));
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Nettovolumen aus den Profilmaßen");
-  if (width > 415) {
-    ImGui::SameLine();
-    sized_text("Profil  " + format_square_metres(w.quantities.section_area), 13.5f, kInkU);
-  }
-  if (!w.section_error) {
-    const std::string text = "Schnitt  " + format_square_metres(w.cut_area);
-    const bool active = e.view_mode == 2 || e.section_switch;
-    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - ImGui::CalcTextSize(text.c_str()).x - 8));
-    sized_text(text, 13.5f, active ? IM_COL32(157, 72, 17, 255) : IM_COL32(80, 101, 123, 255));
-  }
-}
-
-namespace {
 
 }  // namespace
 
@@ -556,106 +485,18 @@ void show_profile_body_view(ProfileBodyEditor& e, const app::EditorState& s, flo
   }
 }
 
-void show_cut_height_row(ProfileBodyEditor& e, float width) {
-  if (!e.workpiece || e.workpiece->error) return;
-  const auto& q = e.workpiece->quantities;
-  sized_text("Schnitthöhe", 13, kGreyU);
-  ImGui::SameLine();
-  double mm = (q.z0 + e.cut_fraction * q.height) * 1000;
-  const double lo = q.z0 * 1000, hi = q.z1 * 1000;
-  ImGui::SetNextItemWidth(std::clamp(width - 279, 70.0f, 420.0f));
-  if (ImGui::DragScalar("##schnitthoehe", ImGuiDataType_Double, &mm, 1.0f, &lo, &hi, "%.4g mm") && q.height > 0) {
-    e.cut_fraction = std::clamp((mm / 1000 - q.z0) / q.height, 0.0, 1.0);
-  }
-  if (width >= 493) {
-    ImGui::SameLine();
-    if (button("Mitte")) e.cut_fraction = 0.5;
-  }
-}
-
 void show_body_view_box(ProfileBodyEditor& e, float width, float height) {
-  const float top = ImGui::GetCursorPosY();
-  const std::uint8_t mode_before = e.view_mode;
-  show_workpiece_mode_row(e, width);
-  if (e.view_mode != mode_before) e.camera = {};
-  const WorkpieceCache* w = e.workpiece ? &*e.workpiece : nullptr;
-  const geometriekern::Profile* profile = workpiece_profile(e);
-  const bool shown = profile && w && !w->error && !w->mesh.vertices.empty();
-  if (height >= 220 && shown) show_workpiece_info_row(e, width);
-  if (shown && (e.view_mode == 2 || (e.view_mode == 0 && e.section_switch))) show_cut_height_row(e, width);
-
-  const float area_h = std::max(height - (ImGui::GetCursorPosY() - top), 46.0f);
-  const ImVec2 a = ImGui::GetCursorScreenPos();
-  ImGui::InvisibleButton("##koerperansicht", ImVec2(std::max(width - 2, 1.0f), area_h));
-  const bool hovered = ImGui::IsItemHovered(), active = ImGui::IsItemActive();
-  const ImVec2 b(a.x + std::max(width - 2, 1.0f), a.y + area_h);
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->AddRectFilled(a, b, IM_COL32(248, 250, 252, 255), 3.0f);
-
-  // What the page says first: nothing chosen yet, a message, or a body that cannot be made.
-  const std::optional<std::string> message = workpiece_message(e);
-  if (message && message->starts_with("Zuerst")) return draw_empty_workpiece(dl, a, b);
-  if (message) return draw_view_message(dl, a, b, *message);
-
-  ImGuiIO& io = ImGui::GetIO();
-  if (hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) e.camera = {};
-  if (active && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
-    const ImVec2 d = io.MouseDelta;
-    if (e.view_mode == 0 && !io.KeyShift) {
-      e.camera.yaw += d.x * 0.009;
-      e.camera.pitch = std::clamp(e.camera.pitch + d.y * 0.009, 0.06, 1.57);
-    } else {
-      e.camera.pan_x += d.x;
-      e.camera.pan_y += d.y;
-    }
-  }
-  if (hovered && io.MousePos.x >= a.x && io.MousePos.x <= b.x && io.MousePos.y >= a.y && io.MousePos.y <= b.y)
-    zoom_workpiece(e.camera, 50 * io.MouseWheel, io.MousePos.x - (a.x + b.x) / 2, io.MousePos.y - (a.y + b.y) / 2);
-  if (!shown) return;
-
-  draw_view_grid(dl, a, b);
-  const float inset_y = std::min(0.06f * area_h, 21.0f);
-  const ImVec2 ia(a.x + 9, a.y + inset_y), ib(b.x - 9, b.y - inset_y);
-  double scale = 0;
-  const plan::ScreenRect whole{a.x, a.y, b.x, b.y};
-  if (e.view_mode == 1) {
-    auto props = geometriekern::profil::compute_profile_properties(*profile);
-    if (props) {
-      geometriekern::Bounds bounds = props->bounds;
-      std::optional<double> axis;
-      if (const auto* r = std::get_if<geometriekern::Revolve>(&w->body.form.motion)) {
-        axis = bounds.min_x - r->inner;
-        bounds.min_x = *axis;
-      }
-      scale = plan::paint_profile_plan(dl, whole, bounds, std::span(profile, 1), axis,
-                                       {e.camera.pan_x, e.camera.pan_y}, e.camera.zoom, false);
-    }
-  } else if (e.view_mode == 2) {
-    if (w->section_error) {
-      draw_view_message(dl, a, b, *w->section_error);
-    } else {
-      constexpr double inf = std::numeric_limits<double>::infinity();
-      geometriekern::Bounds bounds{inf, inf, -inf, -inf};
-      std::vector<geometriekern::Profile> counted;
-      for (const auto& face : w->section_faces)
-        if (auto props = geometriekern::profil::compute_profile_properties(face)) {
-          bounds = {std::min(bounds.min_x, props->bounds.min_x), std::min(bounds.min_y, props->bounds.min_y),
-                    std::max(bounds.max_x, props->bounds.max_x), std::max(bounds.max_y, props->bounds.max_y)};
-          counted.push_back(face);
-        }
-      if (counted.empty())
-        draw_view_message(dl, a, b, "In dieser Ebene entsteht keine Schnittfläche.");
-      else
-        scale = plan::paint_profile_plan(dl, whole, bounds, counted, std::nullopt, {e.camera.pan_x, e.camera.pan_y},
-                                         e.camera.zoom, true);
-    }
-  } else {
-    dl->PushClipRect(ia, ib, true);
-    scale = paint_workpiece(dl, *e.workpiece, e.camera, ia, ib, e.section_switch);
-    dl->PopClipRect();
-    if (area_h > 156) draw_axis_cross(dl, a, b, float(e.camera.yaw), float(e.camera.pitch));
-  }
-  if (area_h > 124 && scale > 0) draw_scale_bar(dl, a, b, scale);
+  if (e.view.profile && !e.view.preview && e.workpiece && !e.workpiece->error)
+    e.view.preview = raum::werkstueck::build_body_preview(
+        e.workpiece->mesh, raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext()), false);
+  const raum::werkstueck::ProfileFacesPainter faces =
+      [](ImDrawList* dl, ImVec2 a, ImVec2 b, const geometriekern::Bounds& bounds,
+         std::span<const geometriekern::Profile> profiles, std::optional<double> axis, ImVec2 pan, float zoom,
+         bool section) {
+        return plan::paint_profile_plan(dl, {a.x, a.y, b.x, b.y}, bounds, profiles, axis, {pan.x, pan.y}, zoom,
+                                        section);
+      };
+  raum::werkstueck::show_profile_workpiece(e.view, width, height, workpiece_message(e), faces);
 }
 
 void show_body_window_bar(ProfileBodyEditor& e, app::EditorState& s, bool interaction, const BodySaveDialog& save) {

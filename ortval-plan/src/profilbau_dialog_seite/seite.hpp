@@ -27,24 +27,9 @@ std::string drawing_title_or_missing(const Sketches& drawings, const std::string
 void show_profile_body_page(ProfileBodyEditor& editor, app::EditorState& state, bool interaction);
 void show_body_window_header(ProfileBodyEditor& editor, const app::EditorState& state, bool interaction, float width);
 void show_profile_body_view(ProfileBodyEditor& editor, const app::EditorState& state, float width);
-// The workpiece view in a box of the given size: the mode row ("3D", "Querschnitt", "Schnitt"), the
-// figures, the section height, and the body turned in 3D (GPU or CPU picture), its cross-section or its
-// section at the chosen height; drags turn or move, the wheel zooms about the pointer.
+// The workpiece view in a box of the given size (see `raum::werkstueck::show_profile_workpiece`): the body
+// turned in 3D (GPU or CPU picture), its cross-section or its section at the chosen height.
 void show_body_view_box(ProfileBodyEditor& editor, float width, float height);
-void show_workpiece_mode_row(ProfileBodyEditor& editor, float width);
-void show_workpiece_info_row(ProfileBodyEditor& editor, float width);
-// The wheel's zoom (0.35 … 100) about a pointer at (cx, cy) from the area's centre, which stays in place.
-void zoom_workpiece(BodyCamera& camera, float scroll, float cx, float cy);
-
-// The view's painters.
-using raum::werkstueck::draw_axis_cross;
-using raum::werkstueck::draw_empty_workpiece;
-using raum::werkstueck::draw_scale_bar;
-using raum::werkstueck::draw_view_grid;
-using raum::werkstueck::draw_view_message;
-using raum::werkstueck::scale_bar_metres;
-// "Schnitthöhe" with its drag field in millimetres and "Mitte" from 493 px on.
-void show_cut_height_row(ProfileBodyEditor& editor, float width);
 void show_body_window_bar(ProfileBodyEditor& editor, app::EditorState& state, bool interaction,
                           const BodySaveDialog& save);
 void show_body_window_content(ProfileBodyEditor& editor, app::EditorState& state, bool interaction,

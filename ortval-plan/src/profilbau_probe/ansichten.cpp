@@ -10,6 +10,8 @@
 #include "ortval-plan/src/profil_bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/profil_bearbeitung/auftrag.hpp"
 #include "ortval-plan/src/profil_praezision/praezision.hpp"
+#include "ortval-plan/src/profilbau_probe/ausformprobe.hpp"
+#include "ortval-plan/src/profilbau_probe/probe.hpp"
 #include "ortval-plan/src/profilbau_probe/uebung.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
@@ -171,6 +173,26 @@ std::optional<std::string> prepare_point_measure_station(app::EditorState& s, in
   std::optional<bearbeitung::ProfileEditor> editor;
   if (auto failed = open_on_sample_house(s, "Profilmodus fehlt.", editor)) return failed;
   if (auto failed = act_point_measure(*editor, s, station)) return failed;
+  put_back(s, std::move(*editor));
+  return std::nullopt;
+}
+
+std::optional<std::string> prepare_rounding_station(app::EditorState& s, int station) {
+  if (station < 106 || station > 108) return "Unbekannte Ansicht.";
+  std::optional<bearbeitung::ProfileEditor> unused;
+  if (auto failed = open_on_sample_house(s, "Profilwerkzeug fehlt.", unused)) return failed;
+  if (s.model.meta.uid.empty()) s.model.meta.uid = "profil-rundung";
+  auto body = profilbau::add_example_body(s, 0, "Terrasse nicht geprüft.");
+  if (!body) return body.error().text;
+  const auto found = s.model.solids.find(*body);
+  if (found == s.model.solids.end()) return "Terrasse nicht geprüft.";
+  const std::string key = found->second.sketch;
+  // 107 and 108 show the shaping section's own check of the measure, whatever it says.
+  auto editor = station == 106   ? round_corner_by_way(s, key, "de")
+                : station == 107 ? read_edge_order(s, key, 0, "Ecke runden Radius 6,48 m")
+                                 : read_edge_order(s, key, 5, "Kante teilen bei 3,84 m");
+  if (!editor) return editor.error().text;
+  editor->side_panel_shown = true;
   put_back(s, std::move(*editor));
   return std::nullopt;
 }

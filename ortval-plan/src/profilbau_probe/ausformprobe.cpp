@@ -44,15 +44,15 @@ json::Array following_bodies(const gebaeude::Model& model, const std::string& ke
 
 grundlage::Result<ProfileEditor> round_corner_by_way(const app::EditorState& s, const std::string& key,
                                                     const std::string& way) {
-  auto opened = open_on_edge(s, key, 0);
+  auto opened = way == "direkt" ? open_on_edge(s, key, 0)
+                                : read_edge_order(s, key, 0, way == "de" ? "Ecke runden Radius 350 mm"
+                                                                         : "Raccorda raggio 42 cm");
   if (!opened) return opened;
   ProfileEditor& e = *opened;
   if (way == "direkt") {
     e.edge_edit = {true, bearbeitung::ShapingKind::RoundCorner, "420", "0"};
     e.draft.tool = skizze::SketchTool::Select;
   } else {
-    e.order_text = way == "de" ? "Ecke runden Radius 350 mm" : "Raccorda raggio 42 cm";
-    if (!bearbeitung::read_shaping_order(e) || !e.edge_edit.open) return fail("Eckauftrag nicht erkannt.");
     if (way == "de") {
       if (auto first = bearbeitung::prepare_shaping_operation(e); !first) return std::unexpected(first.error());
       e.edge_edit.distance_text = "420";
@@ -65,11 +65,19 @@ grundlage::Result<ProfileEditor> round_corner_by_way(const app::EditorState& s, 
   return opened;
 }
 
-grundlage::Result<ProfileEditor> split_edge_by_order(const app::EditorState& s, const std::string& key) {
-  auto opened = open_on_edge(s, key, 6);
+grundlage::Result<ProfileEditor> read_edge_order(const app::EditorState& s, const std::string& key,
+                                                std::uint32_t edge, const std::string& order) {
+  auto opened = open_on_edge(s, key, edge);
   if (!opened) return opened;
-  opened->order_text = "Kante teilen bei 82 cm";
-  if (!bearbeitung::read_shaping_order(*opened) || !opened->edge_edit.open) return fail("Teilauftrag fehlt.");
+  opened->order_text = order;
+  if (!bearbeitung::read_shaping_order(*opened) || !opened->edge_edit.open)
+    return fail(edge == 0 ? "Eckauftrag nicht erkannt." : "Teilauftrag fehlt.");
+  return opened;
+}
+
+grundlage::Result<ProfileEditor> split_edge_by_order(const app::EditorState& s, const std::string& key) {
+  auto opened = read_edge_order(s, key, 6, "Kante teilen bei 82 cm");
+  if (!opened) return opened;
   if (auto prepared = bearbeitung::prepare_shaping_operation(*opened); !prepared)
     return std::unexpected(prepared.error());
   return opened;

@@ -336,8 +336,8 @@ std::optional<std::string> show_profile_body_window_view(app::EditorState& s, in
     std::unique_ptr<ProfileBodyEditor> e = std::move(w.profile_body);
     load_example_body(*e, s, station == 84 || station == 86 ? 1 : station == 85 ? 2 : 0);
     if (station < 83 || station > 88) return "Unbekannte Ansicht.";
-    if (station >= 84 && station <= 86) e->cut_fraction = 0.625;
-    if (station == 86) e->view_mode = 2;
+    if (station >= 84 && station <= 86) e->view.section_fraction = 0.625;
+    if (station == 86) e->view.mode = 2;
     if (station >= 87) {
       e->order_mode = true;
       e->order_text = kFixedOrders[body_kind(e->inputs.body.form)];

@@ -303,15 +303,30 @@ TEST(BodyDialog, ExportWritesOneNewFileAndTheViewRecutsWithoutRemeshing) {
   EXPECT_GT(triangles, 0u);
   EXPECT_NEAR(e.workpiece->cut_z, 0.12, 1e-9);
   const auto* vertices = e.workpiece->mesh.vertices.data();
-  e.cut_fraction = 1;
+  e.view.preview.emplace();  // stands for the page's picture of this mesh
+  e.view.section_fraction = 1;
   update_workpiece(e);
   EXPECT_EQ(e.workpiece->mesh.vertices.data(), vertices);  // the mesh was kept
   EXPECT_NEAR(e.workpiece->cut_z, 0.24, 1e-9);
   ASSERT_FALSE(e.workpiece->section.empty());
   EXPECT_NEAR(e.workpiece->section[0][0].z, 0.24, 1e-9);
+  // The view shows what the cache holds: a moved section keeps the picture, a new mesh drops it.
+  EXPECT_TRUE(e.view.preview);
+  ASSERT_TRUE(e.view.profile && e.view.section);
+  EXPECT_DOUBLE_EQ(e.view.section->area, e.workpiece->cut_area);
+  ASSERT_EQ(e.view.outlines.size(), e.workpiece->section.size());
+  EXPECT_NEAR(e.view.outlines[0][0].z, 0.24, 1e-9);
+  EXPECT_DOUBLE_EQ(e.view.values.volume, e.workpiece->quantities.volume);
   e.inputs.texts[hoehe] = "600";
   update_workpiece(e);
   EXPECT_NEAR(e.workpiece->quantities.z1, 0.6, 1e-9);
+  EXPECT_FALSE(e.view.preview);
+  EXPECT_NEAR(e.view.values.top, 0.6, 1e-9);
+  e.inputs.texts[hoehe] = "x";
+  update_workpiece(e);
+  ASSERT_TRUE(e.workpiece->error);
+  EXPECT_FALSE(e.view.profile) << "a body that cannot be made shows no stale profile";
+  EXPECT_EQ(e.view.values.error, e.workpiece->error);
 }
 
 }  // namespace

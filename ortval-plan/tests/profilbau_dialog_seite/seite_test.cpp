@@ -112,32 +112,6 @@ TEST(BodyWindowLayout, NarrowBelow916AndTheSideColumnClamped) {
 
 namespace {
 
-TEST(BodyWorkpieceView, WheelZoomKeepsThePointUnderThePointerAndStaysInItsRange) {
-  BodyCamera c;
-  c.pan_x = 12;
-  c.pan_y = -7;
-  const BodyCamera before = c;
-  zoom_workpiece(c, 0.01f, 100, 40);
-  EXPECT_EQ(c, before) << "a scroll of 0.01 or less does nothing";
-  // The model point under the pointer: pan + m × zoom = pointer, before and after.
-  const float mx = (100 - c.pan_x) / c.zoom, my = (40 - c.pan_y) / c.zoom;
-  zoom_workpiece(c, 120, 100, 40);
-  EXPECT_NEAR(c.zoom, std::exp(120 / 235.0), 1e-5);
-  EXPECT_NEAR(c.pan_x + mx * c.zoom, 100, 1e-3);
-  EXPECT_NEAR(c.pan_y + my * c.zoom, 40, 1e-3);
-  for (int i = 0; i < 50; ++i) zoom_workpiece(c, 500, 0, 0);
-  EXPECT_EQ(c.zoom, 100.0f);
-  for (int i = 0; i < 50; ++i) zoom_workpiece(c, -500, 0, 0);
-  EXPECT_EQ(c.zoom, 0.35f);
-}
-
-TEST(BodyWorkpieceView, ScaleBarIsFiveTwoOrOneTimesAPowerOfTen) {
-  const struct {
-    double pixels_per_metre, metres;
-  } cases[] = {{100, 0.5}, {10, 5}, {30, 2}, {60, 1}, {90, 0.5}, {1000, 0.05}};
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(scale_bar_metres(c.pixels_per_metre), c.metres) << c.pixels_per_metre;
-}
-
 TEST(BodyWorkpieceView, EachModeDrawsTheExampleAndTheCpuPictureIsKept) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_profile_body_dialog(s, std::nullopt);
@@ -148,17 +122,17 @@ TEST(BodyWorkpieceView, EachModeDrawsTheExampleAndTheCpuPictureIsKept) {
   ASSERT_TRUE(e.workpiece);
   ASSERT_FALSE(e.workpiece->error) << *e.workpiece->error;
   for (const std::uint8_t mode : {1, 2, 0}) {
-    e.view_mode = mode;
-    e.section_switch = mode == 0;
+    e.view.mode = mode;
+    e.view.section_switch = mode == 0;
     ASSERT_TRUE(f.frame());
     ASSERT_TRUE(f.frame());
   }
-  ASSERT_TRUE(e.workpiece->preview);
-  EXPECT_FALSE(e.workpiece->preview->gpu_scene) << "no GPU state headless";
-  const std::uint64_t renders = e.workpiece->preview->cpu_renders;
+  ASSERT_TRUE(e.view.preview);
+  EXPECT_FALSE(e.view.preview->gpu_scene) << "no GPU state headless";
+  const std::uint64_t renders = e.view.preview->cpu_renders;
   EXPECT_GE(renders, 1u);
   ASSERT_TRUE(f.frame());
-  EXPECT_EQ(e.workpiece->preview->cpu_renders, renders) << "an unchanged view reuses the picture";
+  EXPECT_EQ(e.view.preview->cpu_renders, renders) << "an unchanged view reuses the picture";
   EXPECT_FALSE(e.workpiece->section_faces.empty());
 }
 

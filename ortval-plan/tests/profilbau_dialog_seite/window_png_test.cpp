@@ -60,7 +60,7 @@ TEST(BodyWindowPng, ExamplesShadedAndTheRingsSection) {
             if (frame < 15) profilbau::load_example_body(*e, s, frame / 5);
             if (frame == 15) {
               profilbau::load_example_body(*e, s, 1);
-              e->view_mode = 2;
+              e->view.mode = 2;
             }
           }
           if (frame == 21) return plattform::fenster::request_close();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "Grundlage/json/value.hpp"
@@ -19,7 +20,9 @@
 #include "ortval-plan/src/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/profil_bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/profil_bearbeitung/auftrag.hpp"
+#include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
+#include "ortval-plan/src/profil_bearbeitung/ausformung.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
 namespace {
@@ -82,7 +85,7 @@ TEST(ProfileBodyWindowViews, EachStationLeavesItsState) {
     if (station < 89) {
       ASSERT_TRUE(w && w->profile_body) << station;
       const profilbau::ProfileBodyEditor& e = *w->profile_body;
-      EXPECT_EQ(e.view_mode == 2, station == 86);
+      EXPECT_EQ(e.view.mode == 2, station == 86);
       if (station == 88) {
         ASSERT_TRUE(e.change);
         EXPECT_EQ(e.inputs.texts[profilbau::hoehe], "560");
@@ -266,6 +269,43 @@ TEST(PointMeasureViews, EachStationLeavesItsState) {
       EXPECT_EQ(e.measure_row->height_text, "1120 mm");
     }
     if (station == 94) EXPECT_FALSE(e.reference_axes.active);
+  }
+}
+
+TEST(RoundingViews, EachStationLeavesItsShapingState) {
+  for (const int station : {105, 106, 107, 108, 109}) {
+    app::EditorState s;
+    // The shell's windows are found by the state's address, which the next iteration's state reuses.
+    const std::unique_ptr<app::EditorState, void (*)(app::EditorState*)> release(
+        &s, [](app::EditorState* gone) { studio::release_shell_state(*gone); });
+    const auto failure = profil::probe::prepare_rounding_station(s, station);
+    const studio_fenster::HeldWindows* w = studio_fenster::find_held_windows(s);
+    if (station == 105 || station == 109) {
+      EXPECT_EQ(failure, "Unbekannte Ansicht.") << station;
+      EXPECT_FALSE(w && w->profile) << station;
+      continue;
+    }
+    ASSERT_FALSE(failure) << station << ": " << *failure;
+    ASSERT_TRUE(w && w->profile && w->profile_open) << station;
+    const profil::bearbeitung::ProfileEditor& e = *w->profile;
+    EXPECT_TRUE(e.side_panel_shown) << station;
+    EXPECT_EQ(s.model.solids.size(), 1u) << "the terrace body follows the profile";
+    EXPECT_EQ(e.pending_change.has_value(), station == 106) << station;
+    if (station == 106) {
+      EXPECT_EQ(e.pending_change->consequences.size(), 1u);
+      continue;
+    }
+    ASSERT_TRUE(e.edge_edit.open) << station;
+    using profil::bearbeitung::ShapingKind;
+    EXPECT_EQ(e.edge_edit.kind, station == 107 ? ShapingKind::RoundCorner : ShapingKind::SplitByLength);
+    EXPECT_EQ(e.edge_edit.distance_text, station == 107 ? "6,48 m" : "3,84 m");
+    // The section's own check is what these stations show: the radius too large, the spline's length.
+    const auto preview = profil::bearbeitung::prepare_shaping_operation(e);
+    ASSERT_FALSE(preview) << station;
+    EXPECT_EQ(preview.error().text,
+              station == 107
+                  ? "Der Radius passt nicht zwischen diese beiden Kanten. Einen kleineren positiven Wert wählen."
+                  : "Abstand ab Start größer als 0 und kleiner als 2599,284 mm wählen.");
   }
 }
 

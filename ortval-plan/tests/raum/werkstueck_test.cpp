@@ -1,5 +1,5 @@
 // The workpiece preview: colours by face kind, feature edges by kind, hole and angle, the centred mesh,
-// the GPU scene only on a hardware adapter, and the CPU picture kept while size and camera stay.
+// the GPU scene only on a hardware adapter, the CPU picture kept while size and camera stay, the scale bar.
 #include "ortval-plan/src/raum/werkstueck/werkstueck.hpp"
 
 #include <gtest/gtest.h>
@@ -94,6 +94,13 @@ TEST(WorkpiecePreview, CpuPictureKeptWhileSizeAndCameraStay) {
   EXPECT_EQ(p->cpu_renders, 2u);
   EXPECT_NEAR(paint_body_preview(*p, nullptr, {0, 0, 321, 200}, zoomed, {}), 2 * base, 1e-3 * base);
   EXPECT_EQ(p->cpu_renders, 3u) << "a new camera";
+}
+
+TEST(WorkpiecePainters, ScaleBarIsFiveTwoOrOneTimesAPowerOfTen) {
+  const struct {
+    double pixels_per_metre, metres;
+  } cases[] = {{100, 0.5}, {10, 5}, {30, 2}, {60, 1}, {90, 0.5}, {1000, 0.05}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(scale_bar_metres(c.pixels_per_metre), c.metres) << c.pixels_per_metre;
 }
 
 }  // namespace
