@@ -9,10 +9,9 @@
 #include "ortval-plan/src/aufmass/kontrollstand/analysis.hpp"
 #include "ortval-plan/src/aufmass_kontrollstand_dialog/control.hpp"
 #include "ortval-plan/src/aufnahme_depot/depot.hpp"
-#include "ortval-plan/src/ausgabe/output.hpp"
+#include "ortval-plan/src/ausgabe_ui/paket.hpp"
 #include "ortval-plan/src/ausgabe_ui/release.hpp"
 #include "ortval-plan/src/buero/buero.hpp"
-#include "ortval-plan/src/export/package.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
 
@@ -45,15 +44,10 @@ grundlage::Result<std::string> write_package(const PackageOrder& order, app::Edi
                                              const ReleaseContext& context) {
   if (!panel_idle(context)) return fail(draft_open_text);
   if (auto valid = buero::validate_project_meta(editor.model.meta); !valid) return std::unexpected(valid.error());
-  auto files = ausgabe_export::write_output_package(editor.items, editor.model);
-  if (!files) return std::unexpected(files.error());
-  std::vector<studio::paket::PackageFile> package;
-  package.reserve(files->size());
-  for (ausgabe_export::OutputFile& f : *files) package.push_back({std::move(f.name), std::move(f.bytes)});
-  auto folder = studio::paket::publish_file_package(order.folder, ausgabe::plan_base_name(editor.model.meta), package);
-  if (!folder) return std::unexpected(folder.error());
-  context.output_panel->last_package_folder = *folder;
-  return std::to_string(package.size()) + " Dateien gespeichert   ·   " + *folder;
+  auto saved = ausgabe_ui::save_output_package(order.folder, editor.items, editor.model);
+  if (!saved) return std::unexpected(saved.error());
+  context.output_panel->last_package_folder = saved->folder;
+  return std::to_string(saved->files) + " Dateien gespeichert   ·   " + saved->folder;
 }
 
 }  // namespace

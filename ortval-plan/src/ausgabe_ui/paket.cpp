@@ -96,14 +96,16 @@ void show_output_package_button(float width, bool proposal_open, const std::opti
   if (enabled && clicked) dialog_open = true;
 }
 
-grundlage::Result<std::string> save_output_package(const std::string& parent, const gebaeude::Items& working,
-                                                   const gebaeude::Model& model) {
+grundlage::Result<SavedPackage> save_output_package(const std::string& parent, const gebaeude::Items& working,
+                                                    const gebaeude::Model& model) {
   auto files = ausgabe_export::write_output_package(working, model);
   if (!files) return std::unexpected(files.error());
   std::vector<studio::paket::PackageFile> package;
   package.reserve(files->size());
   for (ausgabe_export::OutputFile& f : *files) package.push_back({std::move(f.name), std::move(f.bytes)});
-  return studio::paket::publish_file_package(parent, ausgabe::plan_base_name(model.meta), package);
+  auto folder = studio::paket::publish_file_package(parent, ausgabe::plan_base_name(model.meta), package);
+  if (!folder) return std::unexpected(folder.error());
+  return SavedPackage{std::move(*folder), package.size()};
 }
 
 std::optional<PackageNotice> finish_output_package_dialog(bool& open, bool modal_closing,

@@ -38,10 +38,14 @@ std::string package_reminder(const ausgabe::Meta& shown);
 void show_output_package_button(float width, bool proposal_open, const std::optional<ausgabe::Meta>& meta_proposal,
                                 const ausgabe::Meta& project, bool& dialog_open);
 
-// The package of the project's adopted data as a new folder below `parent`, named by the file-name stem;
-// returns the folder written.
-grundlage::Result<std::string> save_output_package(const std::string& parent, const gebaeude::Items& working,
-                                                   const gebaeude::Model& model);
+// The package of the project's adopted data as a new folder below `parent`, named by the file-name stem:
+// the folder written and the number of files in it.
+struct SavedPackage {
+  std::string folder;
+  std::size_t files{};
+};
+grundlage::Result<SavedPackage> save_output_package(const std::string& parent, const gebaeude::Items& working,
+                                                    const gebaeude::Model& model);
 
 // The frame's steps after the dialog body: the dialog closes when the modal closes or a location is to be
 // chosen; the folder is then asked under "Zielordner für das neue Ausgabepaket" and, unless a draft is open,

@@ -18,6 +18,7 @@
 #include "ortval-plan/src/laserscan_wolken_lauf/lauf.hpp"
 #include "ortval-plan/src/raum_messfenster/change_run.hpp"
 #include "ortval-plan/src/raum_messfenster/hit_run.hpp"
+#include "ortval-plan/src/raum_messfenster/saved_view_check.hpp"
 #include "ortval-plan/src/raum_messfenster/view_run.hpp"
 #include "ortval-plan/src/raum_messfenster/zoom_run.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
@@ -86,6 +87,14 @@ void step_tour(app::EditorState& state, const LaunchOptions& o) {
   if (end) end_run_process(end->exit_code, end->text);
 }
 
+// The saved-view check of "--start-xxl" / "--start-komplex": started with the first frame, after which its
+// state sits in the GUI context (a failed start ends the process).
+void start_saved_view_check(app::EditorState& state, int mode) {
+  ImGuiContext* gui = ImGui::GetCurrentContext();
+  if (raum::messfenster::load_saved_view_check(gui)) return;
+  raum::messfenster::run_saved_view_check(state, gui, ORTVAL_BASE_DIR, std::uint8_t(mode));
+}
+
 // The section workspace the editor shows, made when missing.
 schnitt_ui::SectionViewState* section_view_for_run(app::EditorState& state) {
   auto& held = studio_fenster::held_windows(state);
@@ -97,6 +106,13 @@ schnitt_ui::SectionViewState* section_view_for_run(app::EditorState& state) {
 void focus_section_for_run(app::EditorState& state) {
   static kontrolle::SectionCheckState section;
   kontrolle::focus_first_section_element(state, *section_view_for_run(state), section);
+}
+
+// The stair window's orders to the local model, made when missing: "--treppe-ki" starts its review there.
+treppen_ui::StairOrders* stair_orders_for_run(app::EditorState& state) {
+  auto& held = studio_fenster::held_windows(state);
+  if (!held.stair_orders) held.stair_orders.emplace();
+  return &held.stair_orders->orders;
 }
 
 }  // namespace
@@ -117,6 +133,7 @@ void update_app_frame(app::EditorState& state) {
   const bool earlier_run = o.window_probe || o.point_cloud_probe || o.start_path_probe;
   if (o.gpu_run_mode && !earlier_run) step_gpu_run(state, *o.gpu_run_mode);
   step_tour(state, o);
+  if (o.start_path_probe && !o.window_probe) start_saved_view_check(state, *o.start_path_probe);
   // The picture runs show the plan: without a tour step in progress the detail editor stays closed.
   if (!current_tour() && kontrolle::has_picture_flag(process_arguments())) state.detail_focus.open = false;
   const auto frame_start = std::chrono::steady_clock::now();
@@ -128,10 +145,12 @@ void update_app_frame(app::EditorState& state) {
     studio::stop_frame_phase();
     if (!earlier_run) raum::messfenster::note_editor_frame(ImGui::GetCurrentContext(), frame_ms);
   }
+  if (o.start_path_probe && !o.window_probe)
+    raum::messfenster::step_saved_view_check(state, ImGui::GetCurrentContext(), ORTVAL_BASE_DIR);
   if (!earlier_run && !o.gpu_run_mode)
     kontrolle::run_daily_check(state, kontrolle::process_check_run(), process_arguments(), ORTVAL_BASE_DIR,
                                kontrolle::CheckRunHooks{studio::finish_proposal_review, focus_section_for_run,
-                                                        section_view_for_run});
+                                                        section_view_for_run, stair_orders_for_run});
 }
 
 }  // namespace ortval::fensterprobe

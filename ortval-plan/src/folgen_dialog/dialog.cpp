@@ -496,11 +496,22 @@ void show_consequences_window(ConsequencesView& view, app::EditorState& state, b
     ImGui::BeginChild("Details", ImVec2(0, columns));
     if (ImGui::BeginTabBar("Reiter")) {
       static constexpr const char* tabs[3] = {"Lage", "Mengen & Kosten", "Planbezüge"};
-      for (std::uint8_t t = 0; t < 3; ++t)
-        if (ImGui::BeginTabItem(tabs[t])) {
-          view.tab = t;
+      // The tab the bar was left on last frame: a different `view.tab` was set from outside (a window opened
+      // on a tab, a tour station), so the bar is told to select it. The bar takes a selection only on its
+      // next frame, so on this one it does not overwrite `view.tab` with the tab it still shows.
+      ImGuiStorage* kept = ImGui::GetStateStorage();
+      const ImGuiID shown_key = ImGui::GetID("##gezeigter Reiter");
+      const std::uint8_t wanted = std::min<std::uint8_t>(view.tab, 2);
+      const bool set_from_outside = kept->GetInt(shown_key, -1) != int(wanted);
+      for (std::uint8_t t = 0; t < 3; ++t) {
+        const ImGuiTabItemFlags flags = set_from_outside && t == wanted ? ImGuiTabItemFlags_SetSelected : 0;
+        if (ImGui::BeginTabItem(tabs[t], nullptr, flags)) {
+          if (!set_from_outside) view.tab = t;
           ImGui::EndTabItem();
         }
+      }
+      if (set_from_outside) view.tab = wanted;
+      kept->SetInt(shown_key, int(view.tab));
       ImGui::EndTabBar();
     }
     ImGui::BeginChild((view.rows[view.selected].key + "/" + std::to_string(view.tab)).c_str(),

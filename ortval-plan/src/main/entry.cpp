@@ -19,7 +19,6 @@
 #include "ortval-plan/src/analyse_bauphysik/snapshot.hpp"
 #include "ortval-plan/src/app/example_house.hpp"
 #include "ortval-plan/src/app/project.hpp"
-#include "ortval-plan/src/app/work_state.hpp"
 #include "ortval-plan/src/bueropark/office_park.hpp"
 #include "ortval-plan/src/dateien_arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
@@ -164,8 +163,7 @@ void restore_work_state(app::EditorState& s, const std::filesystem::path& folder
     if (mode && (*mode == "Auto" || *mode == "Text" || *mode == "Symbole" || *mode == "Aus"))
       s.navigation_mode = *mode;
   }
-  app::claim_work_state_folder(s, folder);
-  studio::shell_state(s).work_state_folder = folder;  // the plans' saved CAD views live there too
+  studio::set_work_state_folder(s, folder);  // the plans' saved CAD views live there too
 }
 
 void prepare_default_start_plan(app::EditorState& s) {

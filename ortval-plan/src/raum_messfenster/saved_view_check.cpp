@@ -297,6 +297,9 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
                   ", erhalten " + number_text(*t->yaw_start));
   }
   if (const studio::ShellState* sh = studio::find_shell_state(s); sh && sh->open_error) return fail(*sh->open_error);
+  // The opened plan is shown in 3D, so that its complete view on the GPU path can come; installing a project
+  // returns the field to the plan.
+  s.three_d_mode = true;
   const fenster::SceneWindow* pane = complete_gpu_view(s);
   if (!pane) return {};
   if (!c.complete_ms) c.complete_ms = o;

@@ -107,12 +107,12 @@ TEST(OutputPackageCommand, PublishedAsNewFolder) {
   auto first = save_output_package(dir.string(), sample->working, sample->model);
   ASSERT_TRUE(first) << first.error().text;
   const std::string base = ausgabe::plan_base_name(sample->model.meta);
-  EXPECT_EQ(std::filesystem::path(*first).filename(), base);
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(*first) / "Manifest.json"));
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(*first) / (base + ".ifc")));
+  EXPECT_EQ(std::filesystem::path(first->folder).filename(), base);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(first->folder) / "Manifest.json"));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(first->folder) / (base + ".ifc")));
   auto second = save_output_package(dir.string(), sample->working, sample->model);
   ASSERT_TRUE(second);
-  EXPECT_EQ(std::filesystem::path(*second).filename(), base + "-01");
+  EXPECT_EQ(std::filesystem::path(second->folder).filename(), base + "-01");
 
   sample->model.meta.scale = 75;
   EXPECT_EQ(save_output_package(dir.string(), sample->working, sample->model).error().text,

@@ -82,6 +82,52 @@ TEST(ConsequencesWindow, CheckCancelConfirm) {
   EXPECT_TRUE(s.model.results.empty());
 }
 
+// The details' tab bar of the window (there is one tab bar).
+ImGuiTabBar* details_tab_bar() {
+  ImGuiContext& g = *GImGui;
+  for (int n = 0; n < g.TabBars.GetMapSize(); ++n)
+    if (ImGuiTabBar* bar = g.TabBars.TryGetMapData(n)) return bar;
+  return nullptr;
+}
+
+std::string selected_tab_name(ImGuiTabBar* bar) {
+  const ImGuiTabItem* tab = ImGui::TabBarFindTabByID(bar, bar->SelectedTabId);
+  return tab ? bar->GetTabName(tab) : std::string();
+}
+
+// A window opened on another tab shows that tab from its first frame on, a tab set while it is shown is taken
+// too, and a tab the user clicks still becomes the view's tab.
+TEST(ConsequencesWindow, ShowsTheTabItIsSetTo) {
+  app::EditorState s;
+  app::install_project(s, {fixtures::wall(1, {0, 0}, {4, 0}), fixtures::window(2, {1.4, 0}, {2.6, 0}, 1)},
+                       gebaeude::Model{}, "Test");
+  std::optional<ConsequencesView> open;
+  open_consequences_dialog(open, s);
+  ASSERT_TRUE(open);
+  open->tab = 1;
+  Frames frame;
+  for (int i = 0; i < 3; ++i) {
+    frame(*open, s);
+    EXPECT_EQ(int(open->tab), 1) << "frame " << i;
+  }
+  ImGuiTabBar* bar = details_tab_bar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(selected_tab_name(bar), "Mengen & Kosten");
+
+  open->tab = 2;
+  frame(*open, s);
+  frame(*open, s);
+  EXPECT_EQ(int(open->tab), 2);
+  EXPECT_EQ(selected_tab_name(bar), "Planbezüge");
+
+  // A click queues the tab for the bar's next frame, as the bar does itself.
+  bar->NextSelectedTabId = bar->Tabs[0].ID;
+  frame(*open, s);
+  frame(*open, s);
+  EXPECT_EQ(int(open->tab), 0);
+  EXPECT_EQ(selected_tab_name(bar), "Lage");
+}
+
 // "Bericht …" publishes the four files in a new folder and reports it; a cancelled picker changes nothing,
 // a folder that cannot take the package leaves an error and the rows as they were.
 TEST(ConsequencesWindow, ReportFolder) {

@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "Plattform/bild/png.hpp"
+#include "ortval-plan/tests/support/standin.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using ortval::fixtures::StandIn;
 
 struct Outcome {
   int exit_code = -1;
@@ -178,16 +180,37 @@ TEST(DailyCheckWindow, ScenariosWithoutTheAssistant) {
   }
 }
 
+// "--treppe-ki" against the model-server stand-in: the review's proposal of 19 rises is the variant, the width
+// is corrected by hand on top of it and the log keeps original, proposal and correction.
+TEST(DailyCheckWindow, TheStairRunTakesTheAssistantsReview) {
+  StandIn standin("treppe-ki");
+  standin.answer({R"({"steigungen":19,"luft_mm":2100,"frage":"Soll die Öffnung so klein wie möglich bleiben?"})"});
+  Outcome o;
+  const fs::path folder = finished_run("--treppe-ki", "Treppe", "Treppe-", o);
+  // The later runs go without a local model again.
+  ::unsetenv("ORTVAL_LLAMA_SERVER");
+  ::unsetenv("ORTVAL_GGUF");
+  ASSERT_FALSE(folder.empty());
+  SCOPED_TRACE(o.output);
+  expect_pictures(folder, {"Treppe-0-Lauf.png", "Treppe-3-Variante.png", "Treppe-7-Ergebnis.png"});
+  std::ifstream in(folder / "Treppe.txt", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  for (const char* line : {"Lokale KI = true\n", "19 Steigungen, 5 überdeckte Auftritte = true\n",
+                           "Soll die Öffnung so klein wie möglich bleiben? \n", "Freigabe = true\n",
+                           "Handkorrektur im Verlauf = true\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  std::ifstream log(standin.dir / "log");
+  std::size_t requests = 0;
+  for (std::string l; std::getline(log, l);) ++requests;
+  EXPECT_EQ(requests, 1u);
+  fs::remove_all(folder);
+}
+
 TEST(DailyCheckWindow, RunsNotBuiltEndWithWhatIsMissing) {
-  for (const char* flag : {"--haus-ki", "--treppe-ki"}) {
-    Outcome o;
-    // The stair run takes its first picture before the assistant's review is missed.
-    const fs::path folder = run_folder(flag, fs::path(ORTVAL_BASE_DIR) / "Test" / "Treppe", o);
-    EXPECT_EQ(o.exit_code, 2) << flag << "\n" << o.output;
-    EXPECT_NE(o.output.find(std::string("Lauf ") + flag + ": "), std::string::npos) << o.output;
-    EXPECT_NE(o.output.find("fehlt in diesem Programmstand."), std::string::npos) << o.output;
-    if (!folder.empty()) fs::remove_all(folder);
-  }
+  const Outcome o = run_program("--haus-ki");
+  EXPECT_EQ(o.exit_code, 2) << o.output;
+  EXPECT_NE(o.output.find("Lauf --haus-ki: "), std::string::npos) << o.output;
+  EXPECT_NE(o.output.find("fehlt in diesem Programmstand."), std::string::npos) << o.output;
 }
 
 }  // namespace
