@@ -310,6 +310,10 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 96:
     case 97:
       return raum::messfenster::show_tour_fitting_view(s, int(station));
+    case 106:
+    case 107:
+    case 108:
+      return from_sentence(profil::probe::prepare_rounding_station(s, int(station)));
     default:
       if (station >= 130 && station <= 140) return prepare_facade_tour_station(s, station);
       break;

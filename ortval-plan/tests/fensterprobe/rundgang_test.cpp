@@ -150,7 +150,7 @@ TEST(WindowTour, ScaledWindowCapturesThenStopsAtTheFirstMissingStation) {
 
 // The stations of the sources window and of the profile dialog are prepared on the real editor, each
 // leaving its window open for the capture (the niche applied into the plan closes its dialog).
-TEST(WindowTour, SourcesAndProfileStationsArePrepared) {
+TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
   plattform::gui::HeadlessGui gui{1440, 900};
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
@@ -169,6 +169,11 @@ TEST(WindowTour, SourcesAndProfileStationsArePrepared) {
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     EXPECT_EQ(tour_stations()[n].group, n < 90 ? "Profil" : "Punktmaß");
     EXPECT_EQ(bool(studio_fenster::held_windows(*s).profile), n != 76) << n;
+  }
+  for (std::size_t n : {106, 107, 108}) {
+    auto prepared = prepare_tour_station(*s, n);
+    ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
+    EXPECT_EQ(tour_stations()[n].group, "Rundung");
   }
   // A station still missing names itself.
   auto missing = prepare_tour_station(*s, 63);
