@@ -1219,6 +1219,22 @@ TEST(BackgroundOpenRow, ShowsWhileAPlanIsReadAndGoesWithTheOpen) {
   EXPECT_EQ(s.project_title, "Hof");
 }
 
+// Opens the plan file on the background worker and steps the editor until the opening has ended;
+// `while_running` runs after each frame in which it still reads.
+void open_in_background(Editor& e, const std::string& plan, const std::function<void()>& while_running = {}) {
+  app::EditorState& s = *e.state;
+  auto started = start_background_open(s, {app::OpenRequest::Kind::project_file, plan}, false);
+  ASSERT_TRUE(started);
+  shell_state(s).background_open = std::move(*started);
+  for (int i = 0; i < 3000 && background_open_running(s); ++i) {
+    e.step();
+    if (!background_open_running(s)) break;
+    if (while_running) while_running();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(background_open_running(s));
+}
+
 // A plan read on its worker: the open screen while it reads, the project installed with its timing record
 // and the saved CAD view the watch starts from.
 TEST(BackgroundOpenRow, InstallsThePlanWithItsTimingAndKeepsItsCadView) {
@@ -1233,18 +1249,10 @@ TEST(BackgroundOpenRow, InstallsThePlanWithItsTimingAndKeepsItsCadView) {
   const std::string plan = (dir / "Gross.oplan").string();
   ASSERT_TRUE(modellkern::speicher::save_without_loaded_store(plan, h.working, h.model, std::nullopt));
   shell_state(s).work_state_folder = dir / "Arbeit";
-  auto started = start_background_open(s, {app::OpenRequest::Kind::project_file, plan}, false);
-  ASSERT_TRUE(started);
-  shell_state(s).background_open = std::move(*started);
-  for (int i = 0; i < 3000 && background_open_running(s); ++i) {
-    e.step();
-    if (background_open_running(s)) {
-      const ImGuiWindow* screen = ImGui::FindWindowByName("Projekt wird geprüft");
-      EXPECT_TRUE(screen && screen->Active);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
-  ASSERT_FALSE(background_open_running(s));
+  ASSERT_NO_FATAL_FAILURE(open_in_background(e, plan, [] {
+    const ImGuiWindow* screen = ImGui::FindWindowByName("Projekt wird geprüft");
+    EXPECT_TRUE(screen && screen->Active);
+  }));
   ASSERT_TRUE(s.current_file) << e.notice();
   EXPECT_EQ(s.current_file->path, plan);
   const ShellState& sh = shell_state(s);
@@ -1276,16 +1284,7 @@ TEST(BackgroundOpenRow, RestoresTheViewSavedForThisStateOfThePlan) {
   ASSERT_TRUE(paths);
   fs::create_directories(paths->direction.parent_path());
   const raum::View view{1.25f, 0.4f, 2.5f, {0.1f, -0.2f}, 1.5f, false, false, 1};
-  auto open_plan = [&] {
-    auto started = start_background_open(s, {app::OpenRequest::Kind::project_file, plan}, false);
-    ASSERT_TRUE(started);
-    shell_state(s).background_open = std::move(*started);
-    for (int i = 0; i < 3000 && background_open_running(s); ++i) {
-      e.step();
-      if (background_open_running(s)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_FALSE(background_open_running(s));
-  };
+  auto open_plan = [&] { open_in_background(e, plan); };
 
   struct Case {
     const char* name;
@@ -1296,7 +1295,7 @@ TEST(BackgroundOpenRow, RestoresTheViewSavedForThisStateOfThePlan) {
   for (const Case& c : {Case{"another state", other, false}, Case{"this state", saved->revision, true}}) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(raum::einstieg::save_view_direction(view, c.revision, paths->direction, 0));
-    open_plan();
+    ASSERT_NO_FATAL_FAILURE(open_plan());
     ASSERT_TRUE(s.current_file) << e.notice();
     ASSERT_TRUE(s.model.house);
     EXPECT_FALSE(shell_state(s).open_error);
@@ -1316,11 +1315,7 @@ TEST(BackgroundOpenRow, RestoresTheViewSavedForThisStateOfThePlan) {
 
   // The plan is gone: the opening fails and says why.
   fs::remove(plan);
-  auto started = start_background_open(s, {app::OpenRequest::Kind::project_file, plan}, false);
-  ASSERT_TRUE(started);
-  shell_state(s).background_open = std::move(*started);
-  for (int i = 0; i < 3000 && background_open_running(s); ++i) e.step();
-  ASSERT_FALSE(background_open_running(s));
+  ASSERT_NO_FATAL_FAILURE(open_in_background(e, plan));
   ASSERT_TRUE(shell_state(s).open_error);
   EXPECT_EQ(e.notice(), *shell_state(s).open_error);
   EXPECT_TRUE(open_timings(s).finished);
@@ -1345,18 +1340,11 @@ TEST(BackgroundOpenRow, ALargePlanEntersThroughTheCadViewItSaved) {
   ASSERT_TRUE(is_large_plan_file(plan)) << fs::file_size(plan);
   shell_state(s).work_state_folder = dir / "Arbeit";
   auto open_plan = [&] {
-    auto started = start_background_open(s, {app::OpenRequest::Kind::project_file, plan}, false);
-    ASSERT_TRUE(started);
-    shell_state(s).background_open = std::move(*started);
-    for (int i = 0; i < 3000 && background_open_running(s); ++i) {
-      e.step();
-      if (background_open_running(s)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_FALSE(background_open_running(s));
+    open_in_background(e, plan);
     ASSERT_TRUE(s.current_file) << e.notice();
   };
 
-  open_plan();
+  ASSERT_NO_FATAL_FAILURE(open_plan());
   const ShellState& sh = shell_state(s);
   ASSERT_TRUE(sh.open_timing);
   EXPECT_TRUE(sh.open_timing->disk);
@@ -1374,7 +1362,7 @@ TEST(BackgroundOpenRow, ALargePlanEntersThroughTheCadViewItSaved) {
   EXPECT_NEAR(std::sin(double(saved->yaw) - double(s.view3d.camera.yaw)), 0, 5e-5) << "the editor shows what it saved";
 
   s.view3d.camera.yaw = 0;
-  open_plan();
+  ASSERT_NO_FATAL_FAILURE(open_plan());
   ASSERT_TRUE(sh.open_timing);
   EXPECT_FALSE(sh.open_timing->disk) << "entered through the saved CAD view";
   EXPECT_NEAR(std::sin(double(saved->yaw) - double(s.view3d.camera.yaw)), 0, 5e-5);
