@@ -317,6 +317,29 @@ bool press(const char* window_path, const char* label) {
   return false;
 }
 
+// The scan window in a headless frame on an empty editor.
+struct ScanDialogWindow : ::testing::Test {
+  plattform::gui::HeadlessGui gui{1200, 800};
+  app::EditorState editor;
+  ScanDialogState d;
+  bool open = true;
+
+  void frame() {
+    gui.begin_frame();
+    poll_scan_job(d, editor);
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    show_scan_dialog(d, editor, open);
+    gui.end_frame();
+  }
+  void until_job_ends() {
+    for (int i = 0; i < 100000 && d.job; ++i) {
+      frame();
+      std::this_thread::yield();
+    }
+    frame();
+  }
+};
+
 // The values column beside the picture.
 std::string werte_window() {
   for (ImGuiWindow* w : GImGui->Windows)
@@ -324,25 +347,7 @@ std::string werte_window() {
   return "-";
 }
 
-TEST(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
-  plattform::gui::HeadlessGui gui(1200, 800);
-  app::EditorState editor;
-  ScanDialogState d;
-  bool open = true;
-  auto frame = [&] {
-    gui.begin_frame();
-    poll_scan_job(d, editor);
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    show_scan_dialog(d, editor, open);
-    gui.end_frame();
-  };
-  auto until_job_ends = [&] {
-    for (int i = 0; i < 100000 && d.job; ++i) {
-      frame();
-      std::this_thread::yield();
-    }
-    frame();
-  };
+TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   frame();
   ASSERT_TRUE(press("Laserscans/seite", "Beispiel laden"));
   frame();
@@ -442,25 +447,7 @@ ImGuiWindow* window_named(std::string_view part) {
   return nullptr;
 }
 
-TEST(ScanDialogWindow, StationPanesAndFootAct) {
-  plattform::gui::HeadlessGui gui(1200, 800);
-  app::EditorState editor;
-  ScanDialogState d;
-  bool open = true;
-  auto frame = [&] {
-    gui.begin_frame();
-    poll_scan_job(d, editor);
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    show_scan_dialog(d, editor, open);
-    gui.end_frame();
-  };
-  auto until_job_ends = [&] {
-    for (int i = 0; i < 100000 && d.job; ++i) {
-      frame();
-      std::this_thread::yield();
-    }
-    frame();
-  };
+TEST_F(ScanDialogWindow, StationPanesAndFootAct) {
   // Activates the item of `label` in the child window named by `part`, below an integer ID when given.
   auto press_in = [&](std::string_view part, const char* label, std::optional<int> row = std::nullopt) {
     ImGuiWindow* w = window_named(part);
