@@ -67,35 +67,6 @@ bool strand_drag(const char* id, std::uint16_t& strand) {
   return true;
 }
 
-void show_system_strand_row(NetworkEditor& editor) {
-  sized_text("Strang", 14, ink_colour);
-  Medium m = editor.current_medium;
-  if (medium_combo("##network.s", m, 120)) pick_network_medium(editor, m);
-  ImGui::SameLine();
-  std::uint16_t strand = editor.current_strand;
-  if (strand_drag("##network.strand", strand)) set_current_strand(editor, strand);
-}
-
-void show_role_height_row(NetworkEditor& editor) {
-  ImGui::SetNextItemWidth(122);
-  if (ImGui::BeginCombo("##network.role", std::string(role_label(editor.current_role)).c_str())) {
-    for (Role r : network_roles_for_medium(editor.current_medium))
-      if (ImGui::Selectable(std::string(role_label(r)).c_str(), r == editor.current_role))
-        editor.current_role = r;
-    ImGui::EndCombo();
-  }
-  ImGui::SameLine();
-  ImGui::SetNextItemWidth(150);
-  ImGui::DragScalar("##network.height",
-                    ImGuiDataType_Double,
-                    &editor.current_height,
-                    0.01f,
-                    nullptr,
-                    nullptr,
-                    "%.2f m über FFB");
-  if (ImGui::IsItemEdited()) editor.current_height = std::clamp(editor.current_height, -100.0, 100.0);
-}
-
 void show_point_block(NetworkEditor& editor, RouteSearchState&, const Model& model, const NetworkCheck& check,
                       std::uint32_t id) {
   Node& p = editor.network.points.at(id);
@@ -121,11 +92,7 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const Model& mod
              secondary_colour);
 
   if (!p.anchor) {
-    ImGui::SetNextItemWidth(110);
-    ImGui::DragScalar("##network.x", ImGuiDataType_Double, &p.p.x, 0.01f, nullptr, nullptr, "X %.2f m");
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(110);
-    ImGui::DragScalar("##network.y", ImGuiDataType_Double, &p.p.y, 0.01f, nullptr, nullptr, "Y %.2f m");
+    show_position_row(p.p.x, p.p.y);
     ImGui::SetNextItemWidth(180);
     if (ImGui::BeginCombo("##network.move", gebaeude::storey_label(model, p.ix).c_str())) {
       for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n)
@@ -166,20 +133,8 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const Model& mod
   if (has_links(editor.network, id)) {
     loosen = ImGui::Button("Verbindungen lösen");
   } else {
-    sized_text("Zuordnung", 12, secondary_colour);
-    Medium m = q.s;
-    if (medium_combo("##network.point_s", m, 120)) q.s = m;
-    ImGui::SameLine();
-    strand_drag("##network.point_strand", q.group);
-    if (q.role == Role::terminal) {
-      for (auto [m2, label] : {std::pair{Medium::supply, "Zuluft"},
-                               std::pair{Medium::extract, "Abluft"},
-                               std::pair{Medium::transfer, "Überströmung"}}) {
-        if (ImGui::Selectable(label, q.s == m2, 0, ImVec2(90, 0))) q.s = m2;
-        ImGui::SameLine();
-      }
-      ImGui::NewLine();
-    }
+    show_assignment_row(q.s, q.group);
+    if (q.role == Role::terminal) show_air_medium_choice(q.s);
   }
   const bool remove = ImGui::Button("Punkt und Strecken entfernen");
   if (loosen) loosen_point_links(editor.network, id);
@@ -196,14 +151,7 @@ void show_segment_block(NetworkEditor& editor, RouteSearchState& route_check, co
   const SegmentFigures f = segment_figures(editor.network, s, model);
   sized_text(segment_length_text(f), 12, secondary_colour);
   if (f.gradient) sized_text(segment_gradient_text(*f.gradient), 12, secondary_colour);
-  const double lo = 1, hi = 10000;
-  ImGui::SetNextItemWidth(110);
-  if (ImGui::DragScalar("##network.w", ImGuiDataType_Double, &s.size[0], 1.0f, &lo, &hi, "B %.0f mm"))
-    s.size[0] = std::clamp(s.size[0], lo, hi);
-  ImGui::SameLine();
-  ImGui::SetNextItemWidth(110);
-  if (ImGui::DragScalar("##network.h", ImGuiDataType_Double, &s.size[1], 1.0f, &lo, &hi, "H %.0f mm"))
-    s.size[1] = std::clamp(s.size[1], lo, hi);
+  show_size_row(s.size);
   if (ImGui::Button("Richtung umkehren")) reverse_segment(editor.network, id);
   if (ImGui::Button("Trasse prüfen und Wege suchen")) start_route_check(editor, route_check);
   if (ImGui::Button("Strecke entfernen")) remove_segment(editor, id);
@@ -226,6 +174,73 @@ std::vector<Role> network_roles_for_medium(Medium medium) {
                         : medium == Medium::water || medium == Medium::drain ? Role::tap
                                                                              : Role::end;
   return {Role::source, Role::junction, Role::elbow, Role::riser, terminal, Role::open};
+}
+
+void show_strand_row(Medium& new_medium, std::uint16_t& new_group, Role& new_role,
+                     std::optional<std::uint32_t>& selection) {
+  sized_text("Strang", 14, ink_colour);
+  Medium m = new_medium;
+  if (medium_combo("##network.s", m, 120)) {
+    new_medium = m;
+    new_role = Role::source;
+    selection.reset();
+  }
+  ImGui::SameLine();
+  if (strand_drag("##network.strand", new_group)) selection.reset();
+}
+
+void show_role_row(Medium new_medium, Role& new_role, double& new_height) {
+  ImGui::SetNextItemWidth(122);
+  if (ImGui::BeginCombo("##network.role", std::string(role_label(new_role)).c_str())) {
+    for (Role r : network_roles_for_medium(new_medium))
+      if (ImGui::Selectable(std::string(role_label(r)).c_str(), r == new_role)) new_role = r;
+    ImGui::EndCombo();
+  }
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(150);
+  const double lo = -100, hi = 100;
+  if (ImGui::DragScalar(
+          "##network.height", ImGuiDataType_Double, &new_height, 0.01f, &lo, &hi, "%.2f m über FFB"))
+    new_height = std::clamp(new_height, lo, hi);
+}
+
+void show_position_row(double& x, double& y) {
+  ImGui::SetNextItemWidth(110);
+  ImGui::DragScalar("##network.x", ImGuiDataType_Double, &x, 0.01f, nullptr, nullptr, "X %.2f m");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(110);
+  ImGui::DragScalar("##network.y", ImGuiDataType_Double, &y, 0.01f, nullptr, nullptr, "Y %.2f m");
+}
+
+void show_size_row(std::array<double, 2>& size) {
+  const double lo = 1, hi = 10000;
+  ImGui::SetNextItemWidth(110);
+  if (ImGui::DragScalar("##network.w", ImGuiDataType_Double, &size[0], 1.0f, &lo, &hi, "B %.0f mm"))
+    size[0] = std::clamp(size[0], lo, hi);
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(110);
+  if (ImGui::DragScalar("##network.h", ImGuiDataType_Double, &size[1], 1.0f, &lo, &hi, "H %.0f mm"))
+    size[1] = std::clamp(size[1], lo, hi);
+}
+
+void show_assignment_row(Medium s, std::uint16_t& group) {
+  sized_text("Zuordnung", 12, secondary_colour);
+  ImGui::SameLine();
+  int v = group;
+  const std::string format = std::string(medium_label(s)) + " %d";
+  ImGui::SetNextItemWidth(150);
+  if (ImGui::DragInt("##network.point_strand", &v, 0.25f, 1, 999, format.c_str()))
+    group = static_cast<std::uint16_t>(std::clamp(v, 1, 999));
+}
+
+void show_air_medium_choice(Medium& s) {
+  for (auto [m, label] : {std::pair{Medium::supply, "Zuluft"},
+                          std::pair{Medium::extract, "Abluft"},
+                          std::pair{Medium::transfer, "Überströmung"}}) {
+    if (ImGui::Selectable(label, s == m, 0, ImVec2(90, 0))) s = m;
+    ImGui::SameLine();
+  }
+  ImGui::NewLine();
 }
 
 void pick_network_medium(NetworkEditor& editor, Medium medium) {
@@ -371,9 +386,9 @@ void show_network_findings_list(NetworkEditor& editor, const NetworkCheck& check
 
 void show_network_dialog(NetworkEditor& editor, RouteSearchState& route_check, const Model& model,
                          const NetworkCheck& check) {
-  show_system_strand_row(editor);
+  show_strand_row(editor.current_medium, editor.current_strand, editor.current_role, editor.selection);
   if (editor.drawing) {
-    show_role_height_row(editor);
+    show_role_row(editor.current_medium, editor.current_role, editor.current_height);
     ImGui::Checkbox("Ab gewähltem Punkt verbinden", &editor.connect_from_selected);
     if (ImGui::Button("Neue Linie beginnen")) editor.selection.reset();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 300);

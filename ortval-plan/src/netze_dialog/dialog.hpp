@@ -2,6 +2,7 @@
 // The property column of the services design workspace: settings for new points, the selected point or
 // segment with its edits, and the findings list. It edits the editor's network in place; the design panel
 // keeps the undo list around each frame. The decisions are plain functions so they run without a window.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,6 +68,21 @@ void start_route_check(NetworkEditor& editor, RouteSearchState& route_check);
 
 // One row of the findings list: "12  ·  Text Text".
 std::string finding_row_text(std::uint32_t id, const std::vector<std::string>& texts);
+
+// The inspector's rows, one frame each; the dialog decides when each is shown.
+// New points' medium and strand: another medium starts over at "Zentrale", and either change clears the
+// selection.
+void show_strand_row(Medium& new_medium, std::uint16_t& new_group, Role& new_role,
+                     std::optional<std::uint32_t>& selection);
+// New points' role among those the medium offers, and their height (-100..100 m) while drawing.
+void show_role_row(Medium new_medium, Role& new_role, double& new_height);
+void show_position_row(double& x, double& y);
+// A segment's cross-section, 1..10000 mm each way.
+void show_size_row(std::array<double, 2>& size);
+// The strand number (1..999) of a point no segment touches, behind its medium's name.
+void show_assignment_row(Medium s, std::uint16_t& group);
+// Supply, extract or transfer air for a loose outlet.
+void show_air_medium_choice(Medium& s);
 
 // The dialog's widgets for one frame, inside the caller's area of 316 px.
 void show_network_dialog(NetworkEditor& editor, RouteSearchState& route_check, const Model& model,

@@ -260,6 +260,13 @@ bool coordination_plan_changed(const CoordinationState& c, const gebaeude::Items
                         !gebaeude::models_equal(c.snapshot->model, model));
 }
 
+void init_route_search(CoordinationState& c, RouteSearchState& route, const Network& working_network,
+                       const gebaeude::Items& working, const gebaeude::Model& model,
+                       std::optional<std::uint32_t> link) {
+  open_route_search(route, working_network, working, model, link);
+  c.search_ready = true;
+}
+
 void follow_coordination_plan(CoordinationState& c, RouteSearchState& route, Network& working_network,
                               const gebaeude::Items& working, const gebaeude::Model& model,
                               std::optional<std::uint32_t> selection) {
@@ -275,13 +282,10 @@ void follow_coordination_plan(CoordinationState& c, RouteSearchState& route, Net
     return;
   }
   // A route check started on a chosen element opens on it; otherwise on the link the last route left.
-  if (!route.initialised) {
-    open_route_search(route, working_network, working, model, selection);
-    c.search_ready = true;
-  } else if (!c.search_ready) {
-    open_route_search(route, working_network, working, model, c.last_link ? c.last_link : selection);
-    c.search_ready = true;
-  }
+  if (!route.initialised)
+    init_route_search(c, route, working_network, working, model, selection);
+  else if (!c.search_ready)
+    init_route_search(c, route, working_network, working, model, c.last_link ? c.last_link : selection);
 }
 
 void carry_out_coordination_request(CoordinationState& c, RouteSearchState& route, Network& working_network,

@@ -105,6 +105,11 @@ void take_coordination_snapshot(CoordinationState& c, const Network& base, const
 bool coordination_plan_changed(const CoordinationState& c, const gebaeude::Items& working,
                                const gebaeude::Model& model);
 
+// Sets the route search up afresh on the given link (see open_route_search) and marks it set up.
+void init_route_search(CoordinationState& c, RouteSearchState& route, const Network& working_network,
+                       const gebaeude::Items& working, const gebaeude::Model& model,
+                       std::optional<std::uint32_t> link);
+
 // Per frame, before the panel is drawn: recompute shown routes when the plan moved on (bound points follow
 // their items), and set the route search up when needed.
 void follow_coordination_plan(CoordinationState& c, RouteSearchState& route, Network& working_network,

@@ -39,21 +39,6 @@ void assign_selected(ServicesViewState& view, ServicesWorkState& work, std::uint
   assign_service_point(work.nodes, *view.selected_item, view.air, group);
 }
 
-void show_group_choices(ServicesViewState& view, ServicesWorkState& work) {
-  const Node* own = view.selected_item ? service_node(work.nodes, *view.selected_item, view.air) : nullptr;
-  for (const GroupChoice& c : service_group_choices(work, view.air)) {
-    if (ImGui::Selectable(c.text.c_str(), own && own->group == c.group)) {
-      view.current_group = c.group;
-      assign_selected(view, work, c.group);
-    }
-  }
-  if (own) {
-    gap(6);
-    ImGui::Separator();
-    if (ImGui::Button("Zuordnung lösen")) assign_selected(view, work, 0);
-  }
-}
-
 }  // namespace
 
 std::uint32_t service_kind_colour(bool air) {
@@ -182,12 +167,23 @@ bool compact_button(float width, const std::string& text, bool enabled, bool sel
   return clicked && enabled;
 }
 
-void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
-  const bool air = view.air;
-  sized(air ? "Luftauslass" : "Leuchte", 19, dark);
-  sized(services_point_line(view, work), 12, grey);
-  gap(6);
+void show_group_choices(ServicesViewState& view, ServicesWorkState& work) {
+  const Node* own = view.selected_item ? service_node(work.nodes, *view.selected_item, view.air) : nullptr;
+  for (const GroupChoice& c : service_group_choices(work, view.air)) {
+    if (ImGui::Selectable(c.text.c_str(), own && own->group == c.group)) {
+      view.current_group = c.group;
+      assign_selected(view, work, c.group);
+    }
+  }
+  if (own) {
+    gap(6);
+    ImGui::Separator();
+    if (ImGui::Button("Zuordnung lösen")) assign_selected(view, work, 0);
+  }
+}
 
+void show_group_and_value_rows(ServicesViewState& view, ServicesWorkState& work) {
+  const bool air = view.air;
   const gebaeude::Item* item = selected_service_item(view, work);
   const Node* node = item ? service_node(work.nodes, item->id, air) : nullptr;
   sized(air ? "Luftsystem" : "Stromkreis", 12, grey);
@@ -199,6 +195,7 @@ void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
     show_group_choices(view, work);
     ImGui::EndCombo();
   }
+  // The popup may have assigned or released the point.
   node = item ? service_node(work.nodes, item->id, air) : nullptr;
 
   const float avail = ImGui::GetContentRegionAvail().x;
@@ -216,6 +213,95 @@ void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
   } else {
     sized("Gruppe wählen", 12, grey);
   }
+}
+
+void show_route_heading(bool air, std::uint8_t group) {
+  sized("Trassenverlauf", 15, dark);
+  sized(group_label(air, group), 13, service_kind_colour(air));
+}
+
+void show_route_points(ServicesViewState& view, const ServicesWorkState& work, const ServiceGroup& g) {
+  const bool air = view.air;
+  const float rows_h = std::min(207.0f, 34.0f * static_cast<float>(g.member_ids.size()));
+  const std::string key = "technik_route_" + std::to_string(view.current_group) + (air ? "_air" : "_light");
+  if (ImGui::BeginChild(key.c_str(), ImVec2(0, rows_h), false)) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    for (std::size_t k = 0; k < g.member_ids.size(); ++k) {
+      const std::uint32_t id = g.member_ids[k];
+      const bool selected = view.selected_item == id;
+      const ImVec2 at = ImGui::GetCursorScreenPos();
+      const float w = ImGui::GetContentRegionAvail().x;
+      ImGui::PushID(static_cast<int>(id));
+      if (ImGui::InvisibleButton("row", ImVec2(w, 34))) select_service_point(view, work, id);
+      const bool hovered = ImGui::IsItemHovered();
+      ImGui::PopID();
+      if (selected || hovered)
+        draw->AddRectFilled(at,
+                            ImVec2(at.x + w, at.y + 34),
+                            selected ? IM_COL32(222, 246, 248, 255) : IM_COL32(248, 250, 252, 255),
+                            5);
+      const ImVec2 disc(at.x + 16, at.y + 17);
+      draw->AddCircleFilled(disc, 10, selected ? service_kind_colour(air) : IM_COL32(236, 242, 245, 255));
+      const std::string n = std::to_string(k + 1);
+      draw->AddText(ImGui::GetFont(),
+                    11,
+                    ImVec2(disc.x - 3 * n.size(), disc.y - 6),
+                    selected ? IM_COL32_WHITE : grey,
+                    n.c_str());
+      draw->AddText(ImGui::GetFont(), 13, ImVec2(at.x + 37, at.y + 10), dark, point_label(air, id).c_str());
+      const std::string length = k == 0 ? "Start" : format_length_m(route_length(g.routes[k]));
+      draw->AddText(ImGui::GetFont(), 12, ImVec2(at.x + 92, at.y + 11), grey, length.c_str());
+      const Node* m = service_node(work.nodes, id, air);
+      const std::string value = format_service_value(m ? m->value : 0.0, air);
+      const float vw = ImGui::GetFont()->CalcTextSizeA(12, 1e9f, 0, value.c_str()).x;
+      draw->AddText(
+          ImGui::GetFont(), 12, ImVec2(at.x + w - 8 - vw, at.y + 11), service_kind_colour(air), value.c_str());
+    }
+  }
+  ImGui::EndChild();
+}
+
+std::optional<bool> show_order_buttons(std::size_t k, std::size_t count) {
+  std::optional<bool> move;
+  const float half = (ImGui::GetContentRegionAvail().x - 8) / 2;
+  if (compact_button(half, "Nach vorn", k > 0, false)) move = true;
+  ImGui::SameLine();
+  if (compact_button(half, "Nach hinten", k + 1 < count, false)) move = false;
+  return move;
+}
+
+void show_bend_choice(Bend& bend) {
+  for (auto [choice, label] : {std::pair{Bend::across, "X → Y"},
+                               std::pair{Bend::down, "Y → X"},
+                               std::pair{Bend::direct, "Direkt"}}) {
+    if (ImGui::RadioButton(label, bend == choice)) bend = choice;
+    ImGui::SameLine();
+  }
+  ImGui::NewLine();
+}
+
+void show_point_labels(ServicesViewState& view, const ServicesWorkState& work,
+                       const std::vector<std::uint32_t>& points) {
+  for (std::uint32_t id : points) {
+    ImGui::PushID(static_cast<int>(id));
+    const std::string label = point_label(view.air, id);
+    if (ImGui::Selectable(label.c_str(), view.selected_item == id, 0, ImGui::CalcTextSize(label.c_str())))
+      select_service_point(view, work, id);
+    ImGui::SameLine();
+    ImGui::PopID();
+  }
+  ImGui::NewLine();
+}
+
+void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
+  const bool air = view.air;
+  sized(air ? "Luftauslass" : "Leuchte", 19, dark);
+  sized(services_point_line(view, work), 12, grey);
+  gap(6);
+
+  show_group_and_value_rows(view, work);
+  const gebaeude::Item* item = selected_service_item(view, work);
+  const Node* node = item ? service_node(work.nodes, item->id, air) : nullptr;
   if (item && !node) {
     const std::string label = group_label(air, view.current_group) + " zuordnen";
     if (studio::semi_choice_button(ImGui::GetContentRegionAvail().x, label, true).clicked)
@@ -226,70 +312,24 @@ void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
   ImGui::Separator();
   gap(5);
 
-  sized("Trassenverlauf", 15, dark);
-  sized(group_label(air, view.current_group), 13, service_kind_colour(air));
+  show_route_heading(air, view.current_group);
   const auto groups = collect_service_groups(work.nodes, work.items, air);
   const auto current = groups.find(view.current_group);
   std::optional<bool> move;  // true: forward
   if (current != groups.end() && !current->second.member_ids.empty()) {
     const ServiceGroup& g = current->second;
-    const float rows_h = std::min(207.0f, 34.0f * static_cast<float>(g.member_ids.size()));
-    const std::string key = "technik_route_" + std::to_string(view.current_group) + (air ? "_air" : "_light");
-    if (ImGui::BeginChild(key.c_str(), ImVec2(0, rows_h), false)) {
-      ImDrawList* draw = ImGui::GetWindowDrawList();
-      for (std::size_t k = 0; k < g.member_ids.size(); ++k) {
-        const std::uint32_t id = g.member_ids[k];
-        const bool selected = view.selected_item == id;
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        const float w = ImGui::GetContentRegionAvail().x;
-        ImGui::PushID(static_cast<int>(id));
-        if (ImGui::InvisibleButton("row", ImVec2(w, 34))) select_service_point(view, work, id);
-        const bool hovered = ImGui::IsItemHovered();
-        ImGui::PopID();
-        if (selected || hovered)
-          draw->AddRectFilled(at,
-                              ImVec2(at.x + w, at.y + 34),
-                              selected ? IM_COL32(222, 246, 248, 255) : IM_COL32(248, 250, 252, 255),
-                              5);
-        const ImVec2 disc(at.x + 16, at.y + 17);
-        draw->AddCircleFilled(disc, 10, selected ? service_kind_colour(air) : IM_COL32(236, 242, 245, 255));
-        const std::string n = std::to_string(k + 1);
-        draw->AddText(ImGui::GetFont(),
-                      11,
-                      ImVec2(disc.x - 3 * n.size(), disc.y - 6),
-                      selected ? IM_COL32_WHITE : grey,
-                      n.c_str());
-        draw->AddText(ImGui::GetFont(), 13, ImVec2(at.x + 37, at.y + 10), dark, point_label(air, id).c_str());
-        const std::string length = k == 0 ? "Start" : format_length_m(route_length(g.routes[k]));
-        draw->AddText(ImGui::GetFont(), 12, ImVec2(at.x + 92, at.y + 11), grey, length.c_str());
-        const Node* m = service_node(work.nodes, id, air);
-        const std::string value = format_service_value(m ? m->value : 0.0, air);
-        const float vw = ImGui::GetFont()->CalcTextSizeA(12, 1e9f, 0, value.c_str()).x;
-        draw->AddText(
-            ImGui::GetFont(), 12, ImVec2(at.x + w - 8 - vw, at.y + 11), service_kind_colour(air), value.c_str());
-      }
-    }
-    ImGui::EndChild();
+    show_route_points(view, work, g);
     auto at = view.selected_item ? std::find(g.member_ids.begin(), g.member_ids.end(), *view.selected_item)
                                  : g.member_ids.end();
     if (at != g.member_ids.end()) {
       const std::size_t k = static_cast<std::size_t>(at - g.member_ids.begin());
-      const float half = (ImGui::GetContentRegionAvail().x - 8) / 2;
-      if (compact_button(half, "Nach vorn", k > 0, false)) move = true;
-      ImGui::SameLine();
-      if (compact_button(half, "Nach hinten", k + 1 < g.member_ids.size(), false)) move = false;
+      move = show_order_buttons(k, g.member_ids.size());
       gap(5);
       if (k == 0) {
         sized("Startpunkt der Trasse. Für den Verlauf den nächsten Punkt wählen.", 12, grey);
       } else if (Node* m = first_node(work.nodes, *at, air)) {
         sized(section_caption(k), 12, dark);
-        for (auto [bend, label] : {std::pair{Bend::across, "X → Y"},
-                                   std::pair{Bend::down, "Y → X"},
-                                   std::pair{Bend::direct, "Direkt"}}) {
-          if (ImGui::RadioButton(label, m->bend == bend)) m->bend = bend;
-          ImGui::SameLine();
-        }
-        ImGui::NewLine();
+        show_bend_choice(m->bend);
         if (m->via && ImGui::Button("Zwischenpunkt entfernen")) m->via.reset();
         sized("Die Raute im Plan verschiebt den Zwischenpunkt im 5-cm-Raster.", 12, grey);
       }
@@ -315,15 +355,7 @@ void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
   const std::vector<std::uint32_t> open = open_service_points(work, air);
   if (!open.empty()) {
     sized("Noch offen   ·   " + std::to_string(open.size()), 12, dark);
-    for (std::uint32_t id : open) {
-      ImGui::PushID(static_cast<int>(id));
-      const std::string label = point_label(air, id);
-      if (ImGui::Selectable(label.c_str(), view.selected_item == id, 0, ImGui::CalcTextSize(label.c_str())))
-        select_service_point(view, work, id);
-      ImGui::SameLine();
-      ImGui::PopID();
-    }
-    ImGui::NewLine();
+    show_point_labels(view, work, open);
     if (ImGui::Button(("Alle offenen zu " + group_label(air, view.current_group)).c_str()))
       assign_open_service_points(view, work);
   }

@@ -79,4 +79,21 @@ bool compact_button(float width, const std::string& text, bool enabled, bool sel
 
 void show_services_panel(ServicesViewState& view, ServicesWorkState& work);
 
+// The panel's parts, each drawn in one frame by the panel.
+// The group drop-down of the selected point (or of the current group) and the value field of its node.
+void show_group_and_value_rows(ServicesViewState& view, ServicesWorkState& work);
+// The group drop-down's popup: existing groups, the next free one, and "Zuordnung lösen".
+void show_group_choices(ServicesViewState& view, ServicesWorkState& work);
+// "Trassenverlauf" and the current group's label in the kind colour.
+void show_route_heading(bool air, std::uint8_t group);
+// One row per member of the group; a click selects the member.
+void show_route_points(ServicesViewState& view, const ServicesWorkState& work, const ServiceGroup& group);
+// "Nach vorn" and "Nach hinten" for member k of count; the asked move (true: forward), if any.
+std::optional<bool> show_order_buttons(std::size_t k, std::size_t count);
+// "X → Y", "Y → X" or "Direkt" for the section ending at a member.
+void show_bend_choice(Bend& bend);
+// One selectable label per point; a click selects the point.
+void show_point_labels(ServicesViewState& view, const ServicesWorkState& work,
+                       const std::vector<std::uint32_t>& points);
+
 }  // namespace ortval::technik

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/netze/kinds.hpp"
 #include "ortval-plan/src/netze_modell/editing.hpp"
+#include "ortval-plan/tests/support/field_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -215,6 +217,102 @@ TEST(NetworkDialog, ChoicesSelectionAndStoreyMove) {
   EXPECT_EQ(e.network.points.at(4).p, before);
   EXPECT_EQ(e.current_storey, 1u);
   EXPECT_TRUE(node_storey_key(e.network.points.at(4), f.model));
+}
+
+// One inspector row alone in a window; `activate` presses an item of the window or of the open combo list.
+struct RowFrames {
+  plattform::gui::HeadlessGui gui{600, 400};
+  ImGuiID activate = 0;
+  void operator()(const std::function<void()>& draw) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(500, 300));
+    ImGui::Begin("Zeile", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    if (activate) ImGui::ActivateItem(activate);
+    activate = 0;
+    draw();
+    ImGui::End();
+    gui.end_frame();
+  }
+  void press(const std::function<void()>& draw, const char* label) {
+    (*this)(draw);
+    activate = ImHashStr(label, 0, ImGui::FindWindowByName("Zeile")->ID);
+    (*this)(draw);
+    (*this)(draw);
+  }
+  void pick(const std::function<void()>& draw, const char* box, const char* entry) {
+    press(draw, box);  // opens the list
+    activate = ImHashStr(entry, 0, ImHashStr("##Combo_00", 0, 0));
+    (*this)(draw);
+    (*this)(draw);
+  }
+};
+
+TEST(NetworkDialog, InspectorRowsAct) {
+  Medium medium = Medium::power;
+  std::uint16_t group = 4;
+  Role role = Role::light;
+  std::optional<std::uint32_t> selection = 3;
+  const auto strand = [&] { show_strand_row(medium, group, role, selection); };
+  RowFrames rows;
+  rows.pick(strand, "##network.s", "Elektro");
+  EXPECT_EQ(role, Role::light) << "the same medium keeps the role";
+  EXPECT_EQ(selection, 3u);
+  rows.pick(strand, "##network.s", "Zuluft");
+  EXPECT_EQ(medium, Medium::supply);
+  EXPECT_EQ(role, Role::source) << "a role the new medium may not offer never remains";
+  EXPECT_FALSE(selection);
+
+  double height = 0;
+  medium = Medium::water;
+  const auto role_row = [&] { show_role_row(medium, role, height); };
+  rows.pick(role_row, "##network.role", "Auslass");
+  EXPECT_EQ(role, Role::source) << "drinking water offers no outlet";
+  rows.pick(role_row, "##network.role", "Entnahmestelle");
+  EXPECT_EQ(role, Role::tap);
+
+  Medium s = Medium::supply;
+  const auto air = [&] { show_air_medium_choice(s); };
+  rows.press(air, "Überströmung");
+  EXPECT_EQ(s, Medium::transfer);
+
+  // The strand number and the cross-section stay in range when dragged far. Frames in between keep a
+  // second press from counting as a double click, which would start typing.
+  const auto pause = [](fixtures::FieldFrames& f) {
+    for (int i = 0; i < 25; ++i) f.frame();
+  };
+  selection = 3;
+  fixtures::FieldFrames strand_field([&] {
+    const std::uint16_t before = group;
+    show_strand_row(medium, group, role, selection);
+    return group != before;
+  });
+  strand_field.drag(-60, 12);
+  EXPECT_EQ(group, 1);
+  EXPECT_FALSE(selection) << "a new strand number deselects";
+  pause(strand_field);
+  strand_field.drag(80, 60);
+  EXPECT_EQ(group, 999);
+
+  std::array<double, 2> size{200, 9990};
+  fixtures::FieldFrames size_field([&] {
+    show_size_row(size);
+    return false;
+  });
+  size_field.drag(60, 10);
+  EXPECT_EQ(size[1], 10000);
+  pause(size_field);
+  size_field.drag(-90, 150);
+  EXPECT_EQ(size[1], 1);
+  EXPECT_EQ(size[0], 200);
+
+  std::uint16_t point_group = 998;
+  fixtures::FieldFrames assignment([&] {
+    show_assignment_row(Medium::power, point_group);
+    return false;
+  });
+  assignment.drag(40, 10);
+  EXPECT_EQ(point_group, 999);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <functional>
+
 #include "Plattform/gui/headless.hpp"
 
 namespace {
@@ -116,6 +118,92 @@ TEST(ServicesPanel, ButtonsInHeadlessFrames) {
   EXPECT_EQ(collect_service_groups(w.nodes, w.items, false).at(1).member_ids,
             (std::vector<std::uint32_t>{6, 5, 7}));
   EXPECT_TRUE(services_work_changed(w));
+}
+
+// The panel's parts alone in a window: the bend choice, the order buttons, the open point labels, the
+// route rows and the group drop-down act on what they are handed.
+TEST(ServicesPanel, PartsActInHeadlessFrames) {
+  plattform::gui::HeadlessGui gui{600, 600};
+  ImGuiID activate = 0;
+  const auto frame = [&](const std::function<void()>& draw) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(330, 500));
+    ImGui::Begin("Teil", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    if (activate) ImGui::ActivateItem(activate);
+    activate = 0;
+    draw();
+    ImGui::End();
+    gui.end_frame();
+  };
+  const auto press = [&](const std::function<void()>& draw, ImGuiID id) {
+    frame(draw);
+    activate = id;
+    frame(draw);
+    frame(draw);
+  };
+  const auto in_window = [](const char* label, std::optional<int> pushed = std::nullopt) {
+    ImGuiID seed = ImGui::FindWindowByName("Teil")->ID;
+    if (pushed) seed = ImHashData(&*pushed, sizeof(int), seed);
+    return ImHashStr(label, 0, seed);
+  };
+
+  Bend bend = Bend::across;
+  const auto bends = [&] { show_bend_choice(bend); };
+  frame(bends);
+  press(bends, in_window("Y → X"));
+  EXPECT_EQ(bend, Bend::down);
+  press(bends, in_window("Direkt"));
+  EXPECT_EQ(bend, Bend::direct);
+
+  std::vector<std::optional<bool>> asked;
+  std::size_t k = 0;
+  const auto order = [&] {
+    if (auto m = show_order_buttons(k, 3)) asked.push_back(m);
+  };
+  press(order, in_window("Nach vorn"));
+  EXPECT_TRUE(asked.empty()) << "the first point has nothing before it";
+  press(order, in_window("Nach hinten"));
+  EXPECT_EQ(asked, (std::vector<std::optional<bool>>{false}));
+  k = 2;
+  asked.clear();
+  press(order, in_window("Nach hinten"));
+  press(order, in_window("Nach vorn"));
+  EXPECT_EQ(asked, (std::vector<std::optional<bool>>{true}));
+
+  ServicesWorkState w = three_lights();
+  ServicesViewState v;
+  v.placing = true;
+  assign_service_point(w.nodes, 5, false, 2);
+  const std::vector<std::uint32_t> open = open_service_points(w, false);
+  const auto labels = [&] { show_point_labels(v, w, open); };
+  press(labels, in_window("L-07", 7));
+  EXPECT_EQ(v.selected_item, 7u);
+  EXPECT_FALSE(v.placing);
+
+  assign_service_point(w.nodes, 6, false, 2);
+  const ServiceGroup group = collect_service_groups(w.nodes, w.items, false).at(2);
+  v.current_group = 2;
+  const auto route = [&] { show_route_points(v, w, group); };
+  frame(route);
+  ImGuiWindow* child = nullptr;
+  for (ImGuiWindow* win : ImGui::GetCurrentContext()->Windows)
+    if (win->ParentWindow == ImGui::FindWindowByName("Teil")) child = win;
+  ASSERT_NE(child, nullptr);
+  const int six = 6;
+  press(route, ImHashStr("row", 0, ImHashData(&six, sizeof six, child->ID)));
+  EXPECT_EQ(v.selected_item, 6u);
+  EXPECT_EQ(v.current_group, 2);
+
+  // The drop-down offers the next free group; choosing it moves the selected point there.
+  const auto rows = [&] { show_group_and_value_rows(v, w); };
+  press(rows, in_window("##technik_group_light"));
+  activate = ImHashStr("+  E-01 anlegen", 0, ImHashStr("##Combo_00", 0, 0));
+  frame(rows);
+  frame(rows);
+  EXPECT_EQ(v.current_group, 1);
+  ASSERT_NE(service_node(w.nodes, 6, false), nullptr);
+  EXPECT_EQ(service_node(w.nodes, 6, false)->group, 1);
 }
 
 }  // namespace
