@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -75,6 +76,32 @@ PhaseIndex index_phase_objects(const State& state) {
 
 namespace {
 
+// A large block is asked to lie on huge pages: the first touch of a fresh block otherwise faults in every
+// 4 KiB page by itself, which costs more than the comparison's own work. Advice only, before the touch.
+void advise_huge(const void* data, std::size_t bytes) {
+#ifdef __linux__
+  constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t from = (begin + huge - 1) & ~(huge - 1), to = (begin + bytes) & ~(huge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+template <class T>
+std::unique_ptr<T[]> fresh_array(std::size_t n) {
+  auto out = std::make_unique_for_overwrite<T[]>(n);
+  advise_huge(out.get(), n * sizeof(T));
+  return out;
+}
+
+// The hash lists are split by the top bits of the hash into pieces that are worked on side by side.
+constexpr std::size_t kHashPieces = 256;
+constexpr std::size_t kPieceWidth = std::numeric_limits<std::size_t>::max() / kHashPieces + 1;
+std::size_t hash_piece(std::size_t hash) { return hash / kPieceWidth; }
+
 // One state flattened for the comparison: every item at its place in the state (storey after storey), its
 // token found by walking the storey's token map beside the item list (lists are nearly always in id order),
 // the objects of a token that appears again marked as replaced, and each storey's doors and windows chained
@@ -118,9 +145,9 @@ std::size_t flatten_storey(Flat& f, std::size_t n) {
   auto cursor = s.tokens.begin();
   std::uint32_t last = 0;
   bool ordered = true;
-  std::size_t tokened = 0;
-  // Openings of this storey by host: the chain head and tail of each host, found by a small hash map.
-  std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> chains;
+  // The tokened items by (id, place), and the tokened doors and windows by (host, place).
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ids, hosted;
+  ids.reserve(s.items.size());
   const std::size_t base = f.first[n];
   for (std::size_t i = 0; i < s.items.size(); ++i) {
     const Item& it = s.items[i];
@@ -136,25 +163,31 @@ std::size_t flatten_storey(Flat& f, std::size_t n) {
     const auto k = std::uint32_t(base + i);
     f.objects[k] = {token, nullptr, &it, 0, std::uint32_t(n), Flat::kNone, Flat::kNone, Flat::kNone, token != nullptr};
     if (!token) continue;
-    ++tokened;
     f.objects[k].hash = std::hash<std::string_view>{}(*token);
-    if (it.kind == Kind::door || it.kind == Kind::window) {
-      auto [c, fresh] = chains.try_emplace(it.host, k, k);
-      if (!fresh) {
-        f.objects[c->second.second].next_opening = k;
-        c->second.second = k;
-      }
+    ids.emplace_back(it.id, k);
+    if (it.kind == Kind::door || it.kind == Kind::window) hosted.emplace_back(it.host, k);
+  }
+  // Both lists are nearly always in order already.
+  if (!ordered) std::sort(ids.begin(), ids.end());
+  if (!std::is_sorted(hosted.begin(), hosted.end())) std::sort(hosted.begin(), hosted.end());
+  // Each host's openings chained in list order; walls of the host's id take the chain's head, the openings
+  // the token of their host: that of an item of the host's id, else the storey's token of that id.
+  for (std::size_t i = 0; i < hosted.size();) {
+    const std::uint32_t host = hosted[i].first;
+    std::size_t j = i + 1;
+    for (; j < hosted.size() && hosted[j].first == host; ++j) f.objects[hosted[j - 1].second].next_opening = hosted[j].second;
+    const std::string* host_token = nullptr;
+    auto at = std::lower_bound(ids.begin(), ids.end(), std::pair(host, std::uint32_t{0}));
+    for (; at != ids.end() && at->first == host; ++at) {
+      Flat::Object& w = f.objects[at->second];
+      host_token = w.token;
+      if (w.item->kind == Kind::wall) w.first_opening = hosted[i].second;
     }
+    if (!host_token) host_token = token_of(s, host);
+    for (std::size_t x = i; x < j; ++x) f.objects[hosted[x].second].host_token = host_token;
+    i = j;
   }
-  // Walls take their chain's head; doors and windows the token of their host.
-  for (std::size_t k = base; k < f.first[n + 1]; ++k) {
-    Flat::Object& o = f.objects[k];
-    if (!o.token) continue;
-    if (o.item->kind == Kind::door || o.item->kind == Kind::window) o.host_token = token_of(s, o.item->host);
-    if (o.item->kind != Kind::wall) continue;
-    if (auto c = chains.find(o.item->id); c != chains.end()) o.first_opening = c->second.first;
-  }
-  return tokened;
+  return ids.size();
 }
 
 // Both states flattened storey by storey, side by side, then each state's entries listed and sorted.
@@ -164,7 +197,7 @@ void flatten(const State& existing, const State& planned, Flat& a, Flat& b) {
     f.state = &state;
     f.first.assign(state.size() + 1, 0);
     for (std::size_t n = 0; n < state.size(); ++n) f.first[n + 1] = f.first[n] + state[n].items.size();
-    f.objects = std::make_unique_for_overwrite<Flat::Object[]>(f.first.back());
+    f.objects = fresh_array<Flat::Object>(f.first.back());
   };
   places(existing, a);
   places(planned, b);
@@ -174,13 +207,27 @@ void flatten(const State& existing, const State& planned, Flat& a, Flat& b) {
     else
       tokened_b[n - existing.size()] = flatten_storey(b, n - existing.size());
   });
+  // The entries are dealt by the top bits of their hash into the pieces the merge works on, each storey's
+  // in place order after the storeys below, and each piece is sorted by itself: the same order a sort of
+  // the whole list gives.
   auto list = [](Flat& f, const Flat& other, const std::vector<std::size_t>& tokened) {
-    std::vector<std::size_t> at(tokened.size() + 1, 0);
-    for (std::size_t n = 0; n < tokened.size(); ++n) at[n + 1] = at[n] + tokened[n];
-    f.entries = at.back();
-    f.by_hash = std::make_unique_for_overwrite<Flat::Entry[]>(f.entries);
-    tbb::parallel_for(std::size_t{0}, tokened.size(), [&](std::size_t n) {
-      std::size_t e = at[n];
+    const std::size_t storeys = tokened.size();
+    std::vector<std::array<std::size_t, kHashPieces>> at(storeys);
+    tbb::parallel_for(std::size_t{0}, storeys, [&](std::size_t n) {
+      at[n].fill(0);
+      for (std::size_t k = f.first[n]; k < f.first[n + 1]; ++k)
+        if (f.objects[k].token) ++at[n][hash_piece(f.objects[k].hash)];
+    });
+    std::array<std::size_t, kHashPieces + 1> piece_at{};
+    std::size_t total = 0;
+    for (std::size_t p = 0; p < kHashPieces; ++p) {
+      piece_at[p] = total;
+      for (std::size_t n = 0; n < storeys; ++n) total += std::exchange(at[n][p], total);
+    }
+    piece_at[kHashPieces] = total;
+    f.entries = total;
+    f.by_hash = fresh_array<Flat::Entry>(f.entries);
+    tbb::parallel_for(std::size_t{0}, storeys, [&](std::size_t n) {
       for (std::size_t k = f.first[n]; k < f.first[n + 1]; ++k) {
         const Flat::Object& o = f.objects[k];
         if (!o.token) continue;
@@ -189,20 +236,21 @@ void flatten(const State& existing, const State& planned, Flat& a, Flat& b) {
           const Flat::Object& q = other.objects[k];
           if (q.token && q.hash == o.hash && *q.token == *o.token) partner = std::uint32_t(k);
         }
-        f.by_hash[e++] = {o.hash, std::uint32_t(k), partner};
+        f.by_hash[at[n][hash_piece(o.hash)]++] = {o.hash, std::uint32_t(k), partner};
       }
     });
-    tbb::parallel_sort(f.by_hash.get(), f.by_hash.get() + f.entries);
+    tbb::parallel_for(std::size_t{0}, kHashPieces, [&](std::size_t p) {
+      std::sort(f.by_hash.get() + piece_at[p], f.by_hash.get() + piece_at[p + 1]);
+    });
   };
   tbb::parallel_invoke([&] { list(a, b, tokened_a); }, [&] { list(b, a, tokened_b); });
 }
 
 // The hash lists split at hash values into pieces that are worked on side by side: a run of equal hashes
 // never spans two pieces.
-constexpr std::size_t kHashPieces = 256;
 std::size_t hash_piece_start(const Flat& f, std::size_t piece) {
   if (piece >= kHashPieces) return f.entries;
-  const std::size_t from = piece == 0 ? 0 : (std::numeric_limits<std::size_t>::max() / kHashPieces + 1) * piece;
+  const std::size_t from = piece == 0 ? 0 : kPieceWidth * piece;
   return std::size_t(std::lower_bound(f.by_hash.get(), f.by_hash.get() + f.entries, Flat::Entry{from, 0, 0}) -
                      f.by_hash.get());
 }
@@ -409,17 +457,10 @@ void order_bucket(std::vector<PhaseRow>& r, const std::vector<Tie>& t) {
   r = std::move(out);
 }
 
-// Room for n rows. A large result is asked to lie on huge pages: its first touch would otherwise fault in
-// every 4 KiB page by itself, which costs more than building the rows.
+// Room for n rows, on huge pages where it is large.
 void reserve_rows(std::vector<PhaseRow>& rows, std::size_t n) {
   rows.reserve(n);
-#ifdef __linux__
-  constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(rows.data());
-  const std::uintptr_t end = begin + rows.capacity() * sizeof(PhaseRow);
-  const std::uintptr_t from = (begin + huge - 1) & ~(huge - 1), to = end & ~(huge - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // advice only
-#endif
+  advise_huge(rows.data(), rows.capacity() * sizeof(PhaseRow));
 }
 
 }  // namespace
@@ -434,17 +475,35 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
   out.storeys = std::max(existing.size(), planned.size());
   auto first_of = [&](const Flat& f, std::size_t n) { return f.first[std::min(n, f.first.size() - 1)]; };
 
+  // Each existing object gives one row of the first phase, in object order: where a storey's objects are
+  // in strictly rising id order, those rows are already sorted and are written straight into the result
+  // afterwards, from the verdict kept here; only the few rows of the other phases are gathered first.
+  enum Verdict : std::uint8_t { kSame, kMissing, kChanged };
+  const auto verdicts = fresh_array<Verdict>(before.size());
   std::vector<Buckets> storeys(out.storeys);
+  std::vector<std::size_t> direct(out.storeys, 0);  // rows of the first phase written straight, per storey
+  std::vector<std::uint8_t> straight(out.storeys, 0);  // one byte each: the storeys write side by side
   tbb::parallel_for(std::size_t{0}, out.storeys, [&](std::size_t n) {
     Buckets& rows = storeys[n];
-    if (n < existing.size()) rows.rows[0].reserve(existing[n].items.size());
+    bool rising = true;
+    std::size_t count = 0;
+    std::uint32_t last = 0;
+    for (std::size_t k = first_of(before, n); k < first_of(before, n + 1); ++k) {
+      const auto& o = before.objects[k];
+      if (!o.token || !o.live) continue;
+      rising = rising && (count == 0 || o.item->id > last);
+      last = o.item->id;
+      ++count;
+    }
+    if (!rising && n < existing.size()) rows.rows[0].reserve(existing[n].items.size());
     for (std::size_t k = first_of(before, n); k < first_of(before, n + 1); ++k) {
       const auto& o = before.objects[k];
       if (!o.token || !o.live) continue;
       const bool missing = o.match == Flat::kNone;
       const bool same = !missing && flat_unchanged(before, o, after, after.objects[o.match]);
+      verdicts[k] = same ? kSame : missing ? kMissing : kChanged;
       const double volume = flat_wall_volume(before, o);
-      flat_row(rows, o, same ? "bleibt" : missing ? "entfällt" : "geändert", volume, 0, 0, 0);
+      if (!rising) flat_row(rows, o, same ? "bleibt" : missing ? "entfällt" : "geändert", volume, 0, 0, 0);
       if (!same) flat_row(rows, o, missing ? "entfernt" : "geändert", volume, 1, 0, 1);
       if (same && o.item->kind == Kind::wall)
         flat_wall_work(before, o, after, after.objects[o.match], true, 0, rows);
@@ -459,16 +518,34 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
         flat_wall_work(after, o, before, before.objects[o.match], false, 1, rows);
     }
     for (std::size_t b = 0; b < 3; ++b) order_bucket(rows.rows[b], rows.ties[b]);
+    straight[n] = rising;
+    direct[n] = rising ? count : 0;
   });
 
-  // Rows by storey and phase: each storey's rows moved into their place.
+  // Rows by storey and phase: each storey's rows moved or written into their place.
   std::vector<std::size_t> offset(out.storeys + 1, 0);
   for (std::size_t n = 0; n < out.storeys; ++n)
-    offset[n + 1] = offset[n] + storeys[n].rows[0].size() + storeys[n].rows[1].size() + storeys[n].rows[2].size();
+    offset[n + 1] = offset[n] + direct[n] + storeys[n].rows[0].size() + storeys[n].rows[1].size() +
+                    storeys[n].rows[2].size();
   reserve_rows(out.rows, offset.back());
   out.rows.resize(offset.back());
   tbb::parallel_for(std::size_t{0}, out.storeys, [&](std::size_t n) {
     auto at = out.rows.begin() + std::ptrdiff_t(offset[n]);
+    if (straight[n]) {
+      for (std::size_t k = first_of(before, n); k < first_of(before, n + 1); ++k) {
+        const auto& o = before.objects[k];
+        if (!o.token || !o.live) continue;
+        PhaseRow& r = *at++;
+        r.token = *o.token;
+        r.item = *o.item;
+        r.action = verdicts[k] == kSame ? "bleibt" : verdicts[k] == kMissing ? "entfällt" : "geändert";
+        r.storey = o.storey;
+        r.volume = flat_wall_volume(before, o);
+        r.wall = o.item->host;
+        r.wall_work = false;
+        r.phase = 0;
+      }
+    }
     for (auto& bucket : storeys[n].rows) at = std::move(bucket.begin(), bucket.end(), at);
   });
   return out;
