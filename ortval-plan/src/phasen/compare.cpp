@@ -17,7 +17,6 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
-#include <tbb/parallel_sort.h>
 
 #include "ortval-plan/src/gebaeude/names.hpp"
 
@@ -246,8 +245,7 @@ void flatten(const State& existing, const State& planned, Flat& a, Flat& b) {
   tbb::parallel_invoke([&] { list(a, b, tokened_a); }, [&] { list(b, a, tokened_b); });
 }
 
-// The hash lists split at hash values into pieces that are worked on side by side: a run of equal hashes
-// never spans two pieces.
+// Where a piece begins in a sorted hash list: a run of equal hashes never spans two pieces.
 std::size_t hash_piece_start(const Flat& f, std::size_t piece) {
   if (piece >= kHashPieces) return f.entries;
   const std::size_t from = piece == 0 ? 0 : kPieceWidth * piece;
