@@ -5,13 +5,18 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
-#include <tbb/parallel_sort.h>
 
 #include "ortval-plan/src/gebaeude/names.hpp"
 
@@ -70,44 +75,81 @@ PhaseIndex index_phase_objects(const State& state) {
 
 namespace {
 
-// One state flattened for the comparison: every tokened object in state order, its token found by walking the
-// storey's token map beside the item list (lists are nearly always in id order), the objects of a token that
-// appears again marked as replaced, and each storey's doors and windows chained per host in list order. The
-// objects are also listed by the hash of their token, so that the two states meet in one merge.
+// A large block is asked to lie on huge pages: the first touch of a fresh block otherwise faults in every
+// 4 KiB page by itself, which costs more than the comparison's own work. Advice only, before the touch.
+void advise_huge(const void* data, std::size_t bytes) {
+#ifdef __linux__
+  constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t from = (begin + huge - 1) & ~(huge - 1), to = (begin + bytes) & ~(huge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+template <class T>
+std::unique_ptr<T[]> fresh_array(std::size_t n) {
+  auto out = std::make_unique_for_overwrite<T[]>(n);
+  advise_huge(out.get(), n * sizeof(T));
+  return out;
+}
+
+// The hash lists are split by the top bits of the hash into pieces that are worked on side by side.
+constexpr std::size_t kHashPieces = 256;
+constexpr std::size_t kPieceWidth = std::numeric_limits<std::size_t>::max() / kHashPieces + 1;
+std::size_t hash_piece(std::size_t hash) { return hash / kPieceWidth; }
+
+// One state flattened for the comparison: every item at its place in the state (storey after storey), its
+// token found by walking the storey's token map beside the item list (lists are nearly always in id order),
+// the objects of a token that appears again marked as replaced, and each storey's doors and windows chained
+// per host in list order. The tokened objects are also listed by the hash of their token, so that the two
+// states meet in one merge; an entry carries the other state's object at the same place when that object
+// has the same token, which spares the merge a look at either object in the usual case.
 struct Flat {
+  static constexpr std::uint32_t kNone = 0xffffffffu;
   struct Object {
-    const std::string* token;
-    const gebaeude::StoreySnapshot* snapshot;
+    const std::string* token;       // none: the item is left out
+    const std::string* host_token;  // doors and windows: the token of their host, if it has one
     const Item* item;
+    std::size_t hash;
     std::uint32_t storey;
     std::uint32_t first_opening;  // walls: the head of their opening chain, none: kNone
+    std::uint32_t next_opening;   // chained openings: the next one of the same host
     std::uint32_t match;          // the other state's object of the same token, kNone for none
     bool live;
-    const std::string* host_token;  // doors and windows: the token of their host, if it has one
   };
-  static constexpr std::uint32_t kNone = 0xffffffffu;
-  std::vector<Object> objects;
-  std::vector<const Item*> openings;          // the chained openings
-  std::vector<std::uint32_t> next_opening;    // per chained opening
-  std::vector<std::pair<std::size_t, std::uint32_t>> by_hash;  // (token hash, object index), ascending
+  struct Entry {
+    std::size_t hash;
+    std::uint32_t object;
+    std::uint32_t partner;  // the other state's object at the same place with the same token, or kNone
+    friend bool operator<(const Entry& x, const Entry& y) {
+      return x.hash != y.hash ? x.hash < y.hash : x.object < y.object;
+    }
+  };
+  const State* state{};
+  std::vector<std::size_t> first;  // per storey its first place, and the end
+  // Left uninitialised until the storeys' tasks fill them, so that their pages are first touched side by
+  // side rather than by one thread.
+  std::unique_ptr<Object[]> objects;
+  std::unique_ptr<Entry[]> by_hash;  // ascending
+  std::size_t size() const { return first.back(); }
+  std::size_t entries{};
 };
 
-// One storey's objects and opening chains, chain indices counted from the storey's first opening.
-struct StoreyFlat {
-  std::vector<Flat::Object> objects;
-  std::vector<const Item*> openings;
-  std::vector<std::uint32_t> next_opening;
-};
-
-StoreyFlat flatten_storey(const gebaeude::StoreySnapshot& s, std::size_t n) {
-  StoreyFlat f;
-  f.objects.reserve(s.items.size());
+// One storey's items into their places; returns how many have a token.
+std::size_t flatten_storey(Flat& f, std::size_t n) {
+  const gebaeude::StoreySnapshot& s = (*f.state)[n];
   auto cursor = s.tokens.begin();
   std::uint32_t last = 0;
   bool ordered = true;
-  // Openings of this storey by host: the chain head and tail of each host, found by a small hash map.
-  std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> chains;
-  for (const Item& it : s.items) {
+  // The tokened items by (id, place), and the tokened doors and windows by (host, place).
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ids, hosted;
+  ids.reserve(s.items.size());
+  const std::size_t base = f.first[n];
+  for (std::size_t i = 0; i < s.items.size(); ++i) {
+    const Item& it = s.items[i];
     const std::string* token = nullptr;
     if (ordered && it.id >= last) {
       while (cursor != s.tokens.end() && cursor->first < it.id) ++cursor;
@@ -117,72 +159,98 @@ StoreyFlat flatten_storey(const gebaeude::StoreySnapshot& s, std::size_t n) {
       ordered = false;
       token = token_of(s, it.id);
     }
+    const auto k = std::uint32_t(base + i);
+    f.objects[k] = {token, nullptr, &it, 0, std::uint32_t(n), Flat::kNone, Flat::kNone, Flat::kNone, token != nullptr};
     if (!token) continue;
-    f.objects.push_back({token, &s, &it, std::uint32_t(n), Flat::kNone, Flat::kNone, true, nullptr});
-    if (it.kind == Kind::door || it.kind == Kind::window) {
-      const auto k = std::uint32_t(f.openings.size());
-      f.openings.push_back(&it);
-      f.next_opening.push_back(Flat::kNone);
-      auto [c, fresh] = chains.try_emplace(it.host, k, k);
-      if (!fresh) {
-        f.next_opening[c->second.second] = k;
-        c->second.second = k;
+    f.objects[k].hash = std::hash<std::string_view>{}(*token);
+    ids.emplace_back(it.id, k);
+    if (it.kind == Kind::door || it.kind == Kind::window) hosted.emplace_back(it.host, k);
+  }
+  // Both lists are nearly always in order already.
+  if (!ordered) std::sort(ids.begin(), ids.end());
+  if (!std::is_sorted(hosted.begin(), hosted.end())) std::sort(hosted.begin(), hosted.end());
+  // Each host's openings chained in list order; walls of the host's id take the chain's head, the openings
+  // the token of their host: that of an item of the host's id, else the storey's token of that id.
+  for (std::size_t i = 0; i < hosted.size();) {
+    const std::uint32_t host = hosted[i].first;
+    std::size_t j = i + 1;
+    for (; j < hosted.size() && hosted[j].first == host; ++j) f.objects[hosted[j - 1].second].next_opening = hosted[j].second;
+    const std::string* host_token = nullptr;
+    auto at = std::lower_bound(ids.begin(), ids.end(), std::pair(host, std::uint32_t{0}));
+    for (; at != ids.end() && at->first == host; ++at) {
+      Flat::Object& w = f.objects[at->second];
+      host_token = w.token;
+      if (w.item->kind == Kind::wall) w.first_opening = hosted[i].second;
+    }
+    if (!host_token) host_token = token_of(s, host);
+    for (std::size_t x = i; x < j; ++x) f.objects[hosted[x].second].host_token = host_token;
+    i = j;
+  }
+  return ids.size();
+}
+
+// Both states flattened storey by storey, side by side, then each state's entries listed and sorted.
+void flatten(const State& existing, const State& planned, Flat& a, Flat& b) {
+  std::vector<std::size_t> tokened_a(existing.size()), tokened_b(planned.size());
+  auto places = [](const State& state, Flat& f) {
+    f.state = &state;
+    f.first.assign(state.size() + 1, 0);
+    for (std::size_t n = 0; n < state.size(); ++n) f.first[n + 1] = f.first[n] + state[n].items.size();
+    f.objects = fresh_array<Flat::Object>(f.first.back());
+  };
+  places(existing, a);
+  places(planned, b);
+  tbb::parallel_for(std::size_t{0}, existing.size() + planned.size(), [&](std::size_t n) {
+    if (n < existing.size())
+      tokened_a[n] = flatten_storey(a, n);
+    else
+      tokened_b[n - existing.size()] = flatten_storey(b, n - existing.size());
+  });
+  // The entries are dealt by the top bits of their hash into the pieces the merge works on, each storey's
+  // in place order after the storeys below, and each piece is sorted by itself: the same order a sort of
+  // the whole list gives.
+  auto list = [](Flat& f, const Flat& other, const std::vector<std::size_t>& tokened) {
+    const std::size_t storeys = tokened.size();
+    std::vector<std::array<std::size_t, kHashPieces>> at(storeys);
+    tbb::parallel_for(std::size_t{0}, storeys, [&](std::size_t n) {
+      at[n].fill(0);
+      for (std::size_t k = f.first[n]; k < f.first[n + 1]; ++k)
+        if (f.objects[k].token) ++at[n][hash_piece(f.objects[k].hash)];
+    });
+    std::array<std::size_t, kHashPieces + 1> piece_at{};
+    std::size_t total = 0;
+    for (std::size_t p = 0; p < kHashPieces; ++p) {
+      piece_at[p] = total;
+      for (std::size_t n = 0; n < storeys; ++n) total += std::exchange(at[n][p], total);
+    }
+    piece_at[kHashPieces] = total;
+    f.entries = total;
+    f.by_hash = fresh_array<Flat::Entry>(f.entries);
+    tbb::parallel_for(std::size_t{0}, storeys, [&](std::size_t n) {
+      for (std::size_t k = f.first[n]; k < f.first[n + 1]; ++k) {
+        const Flat::Object& o = f.objects[k];
+        if (!o.token) continue;
+        std::uint32_t partner = Flat::kNone;
+        if (k < other.size()) {
+          const Flat::Object& q = other.objects[k];
+          if (q.token && q.hash == o.hash && *q.token == *o.token) partner = std::uint32_t(k);
+        }
+        f.by_hash[at[n][hash_piece(o.hash)]++] = {o.hash, std::uint32_t(k), partner};
       }
-    }
-  }
-  // Walls take their chain's head; doors and windows the token of their host.
-  for (auto& o : f.objects) {
-    if (o.item->kind == Kind::door || o.item->kind == Kind::window) o.host_token = token_of(s, o.item->host);
-    if (o.item->kind != Kind::wall) continue;
-    if (auto c = chains.find(o.item->id); c != chains.end()) o.first_opening = c->second.first;
-  }
-  return f;
+    });
+    tbb::parallel_for(std::size_t{0}, kHashPieces, [&](std::size_t p) {
+      std::sort(f.by_hash.get() + piece_at[p], f.by_hash.get() + piece_at[p + 1]);
+    });
+  };
+  tbb::parallel_invoke([&] { list(a, b, tokened_a); }, [&] { list(b, a, tokened_b); });
 }
 
-Flat flatten(const State& state) {
-  // The storeys by themselves, side by side, then joined with their chain indices moved past the openings
-  // of the storeys below.
-  std::vector<StoreyFlat> parts(state.size());
-  tbb::parallel_for(std::size_t{0}, state.size(), [&](std::size_t n) { parts[n] = flatten_storey(state[n], n); });
-  std::vector<std::size_t> object_at(parts.size() + 1, 0), opening_at(parts.size() + 1, 0);
-  for (std::size_t n = 0; n < parts.size(); ++n) {
-    object_at[n + 1] = object_at[n] + parts[n].objects.size();
-    opening_at[n + 1] = opening_at[n] + parts[n].openings.size();
-  }
-  Flat f;
-  f.objects.resize(object_at.back());
-  f.openings.resize(opening_at.back());
-  f.next_opening.resize(opening_at.back());
-  tbb::parallel_for(std::size_t{0}, parts.size(), [&](std::size_t n) {
-    const auto shift = std::uint32_t(opening_at[n]);
-    auto moved = [shift](std::uint32_t k) { return k == Flat::kNone ? k : k + shift; };
-    for (std::size_t k = 0; k < parts[n].objects.size(); ++k) {
-      Flat::Object o = parts[n].objects[k];
-      o.first_opening = moved(o.first_opening);
-      f.objects[object_at[n] + k] = o;
-    }
-    for (std::size_t k = 0; k < parts[n].openings.size(); ++k) {
-      f.openings[opening_at[n] + k] = parts[n].openings[k];
-      f.next_opening[opening_at[n] + k] = moved(parts[n].next_opening[k]);
-    }
-  });
-  f.by_hash.resize(f.objects.size());
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, f.objects.size()), [&](const auto& r) {
-    for (std::size_t k = r.begin(); k != r.end(); ++k)
-      f.by_hash[k] = {std::hash<std::string_view>{}(*f.objects[k].token), std::uint32_t(k)};
-  });
-  tbb::parallel_sort(f.by_hash.begin(), f.by_hash.end());
-  return f;
-}
-
-// The hash lists split at hash values into pieces that are worked on side by side: a run of equal hashes
-// never spans two pieces.
-constexpr std::size_t kHashPieces = 256;
+// Where a piece begins in a sorted hash list: a run of equal hashes never spans two pieces.
 std::size_t hash_piece_start(const Flat& f, std::size_t piece) {
-  if (piece >= kHashPieces) return f.by_hash.size();
-  const std::size_t from = piece == 0 ? 0 : (std::numeric_limits<std::size_t>::max() / kHashPieces + 1) * piece;
-  return std::size_t(std::lower_bound(f.by_hash.begin(), f.by_hash.end(), std::pair(from, std::uint32_t{0})) -
-                     f.by_hash.begin());
+  if (piece >= kHashPieces) return f.entries;
+  const std::size_t from = piece == 0 ? 0 : kPieceWidth * piece;
+  return std::size_t(std::lower_bound(f.by_hash.get(), f.by_hash.get() + f.entries, Flat::Entry{from, 0, 0}) -
+                     f.by_hash.get());
 }
 
 // Runs of equal hashes are nearly always one object long; a long run (a token repeated many times in a
@@ -193,8 +261,8 @@ constexpr std::size_t kShortRun = 8;
 void mark_replaced(Flat& f, std::size_t begin, std::size_t end) {
   for (std::size_t i = begin; i < end;) {
     std::size_t j = i + 1;
-    while (j < end && f.by_hash[j].first == f.by_hash[i].first) ++j;
-    auto object = [&](std::size_t x) -> Flat::Object& { return f.objects[f.by_hash[x].second]; };
+    while (j < end && f.by_hash[j].hash == f.by_hash[i].hash) ++j;
+    auto object = [&](std::size_t x) -> Flat::Object& { return f.objects[f.by_hash[x].object]; };
     if (j - i <= kShortRun) {
       for (std::size_t x = i; x + 1 < j; ++x)
         for (std::size_t y = x + 1; y < j; ++y)
@@ -219,30 +287,37 @@ void mark_replaced(Flat& f, std::size_t begin, std::size_t end) {
 // Each live object of one state takes the live object of the same token of the other, both ways at once.
 void match_range(Flat& a, std::size_t i, std::size_t a_end, Flat& b, std::size_t j, std::size_t b_end) {
   while (i < a_end && j < b_end) {
-    const std::size_t h = a.by_hash[i].first;
-    if (h < b.by_hash[j].first) {
+    const std::size_t h = a.by_hash[i].hash;
+    if (h < b.by_hash[j].hash) {
       ++i;
       continue;
     }
-    if (b.by_hash[j].first < h) {
+    if (b.by_hash[j].hash < h) {
       ++j;
       continue;
     }
     std::size_t i2 = i, j2 = j;
-    while (i2 < a_end && a.by_hash[i2].first == h) ++i2;
-    while (j2 < b_end && b.by_hash[j2].first == h) ++j2;
+    while (i2 < a_end && a.by_hash[i2].hash == h) ++i2;
+    while (j2 < b_end && b.by_hash[j2].hash == h) ++j2;
     auto pair = [&](std::uint32_t x, std::uint32_t y) {
       a.objects[x].match = y;
       b.objects[y].match = x;
     };
+    if (i2 - i == 1 && j2 - j == 1 && a.by_hash[i].partner == b.by_hash[j].object) {
+      // One object of this hash on each side, at the same place with the same token.
+      pair(a.by_hash[i].object, b.by_hash[j].object);
+      i = i2;
+      j = j2;
+      continue;
+    }
     if (i2 - i <= kShortRun && j2 - j <= kShortRun) {
       for (std::size_t x = i; x < i2; ++x) {
-        const Flat::Object& p = a.objects[a.by_hash[x].second];
+        const Flat::Object& p = a.objects[a.by_hash[x].object];
         if (!p.live) continue;
         for (std::size_t y = j; y < j2; ++y) {
-          const Flat::Object& q = b.objects[b.by_hash[y].second];
+          const Flat::Object& q = b.objects[b.by_hash[y].object];
           if (q.live && *q.token == *p.token) {
-            pair(a.by_hash[x].second, b.by_hash[y].second);
+            pair(a.by_hash[x].object, b.by_hash[y].object);
             break;
           }
         }
@@ -250,10 +325,10 @@ void match_range(Flat& a, std::size_t i, std::size_t a_end, Flat& b, std::size_t
     } else {
       std::unordered_map<std::string_view, std::uint32_t> live;
       for (std::size_t y = j; y < j2; ++y)
-        if (const auto& q = b.objects[b.by_hash[y].second]; q.live) live.emplace(*q.token, b.by_hash[y].second);
+        if (const auto& q = b.objects[b.by_hash[y].object]; q.live) live.emplace(*q.token, b.by_hash[y].object);
       for (std::size_t x = i; x < i2; ++x)
-        if (const auto& p = a.objects[a.by_hash[x].second]; p.live)
-          if (auto at = live.find(*p.token); at != live.end()) pair(a.by_hash[x].second, at->second);
+        if (const auto& p = a.objects[a.by_hash[x].object]; p.live)
+          if (auto at = live.find(*p.token); at != live.end()) pair(a.by_hash[x].object, at->second);
     }
     i = i2;
     j = j2;
@@ -274,17 +349,19 @@ double flat_wall_volume(const Flat& f, const Flat::Object& o) {
   const Item& w = *o.item;
   if (w.kind != Kind::wall) return 0.0;
   double face = distance(w.a, w.b) * w.height;
-  for (auto k = o.first_opening; k != Flat::kNone; k = f.next_opening[k])
-    face -= distance(f.openings[k]->a, f.openings[k]->b) * f.openings[k]->height;
+  for (auto k = o.first_opening; k != Flat::kNone; k = f.objects[k].next_opening)
+    face -= distance(f.objects[k].item->a, f.objects[k].item->b) * f.objects[k].item->height;
   return std::max(face, 0.0) * w.thick;
 }
 
 // As `unchanged`, with the host tokens found beforehand.
-bool flat_unchanged(const Flat::Object& p, const Flat::Object& q) {
+bool flat_unchanged(const Flat& pf, const Flat::Object& p, const Flat& qf, const Flat::Object& q) {
   const Item& a = *p.item;
   const Item& b = *q.item;
-  if (p.snapshot->token != q.snapshot->token) return false;
-  if (!close(p.snapshot->elevation, q.snapshot->elevation)) return false;
+  const gebaeude::StoreySnapshot& ps = (*pf.state)[p.storey];
+  const gebaeude::StoreySnapshot& qs = (*qf.state)[q.storey];
+  if (ps.token != qs.token) return false;
+  if (!close(ps.elevation, qs.elevation)) return false;
   if (a.kind != b.kind || a.back_swing != b.back_swing) return false;
   if (!(distance(a.a, b.a) < state_tol) || !(distance(a.b, b.b) < state_tol)) return false;
   if (!close(a.thick, b.thick) || !close(a.height, b.height) || !close(a.sill, b.sill)) return false;
@@ -321,20 +398,20 @@ void flat_wall_work(const Flat& own, const Flat::Object& w, const Flat& other, c
   const double ux = (wall.b.x - wall.a.x) / len, uy = (wall.b.y - wall.a.y) / len;
   auto along = [&](Pt p) { return (p.x - wall.a.x) * ux + (p.y - wall.a.y) * uy; };
   std::uint8_t seq = 2;
-  for (auto k = w.first_opening; k != Flat::kNone; k = own.next_opening[k]) {
-    const Item& o = *own.openings[k];
+  for (auto k = w.first_opening; k != Flat::kNone; k = own.objects[k].next_opening) {
+    const Item& o = *own.objects[k].item;
     const double area = distance(o.a, o.b) * o.height;
     const double o_lo = std::min(along(o.a), along(o.b)), o_hi = std::max(along(o.a), along(o.b));
     double covered = 0.0;
-    for (auto j = m.first_opening; j != Flat::kNone; j = other.next_opening[j]) {
-      const Item& p = *other.openings[j];
+    for (auto j = m.first_opening; j != Flat::kNone; j = other.objects[j].next_opening) {
+      const Item& p = *other.objects[j].item;
       const double p_lo = std::min(along(p.a), along(p.b)), p_hi = std::max(along(p.a), along(p.b));
       covered += overlap(o_lo, o_hi, p_lo, p_hi) * overlap(o.sill, o.sill + o.height, p.sill, p.sill + p.height);
     }
     const double uncovered = area - covered;
     if (!(uncovered > 1e-8)) continue;
     PhaseRow row;
-    row.token = *token_of(*w.snapshot, o.id);  // every chained opening has a token
+    row.token = *own.objects[k].token;
     row.item = o;
     row.action = closing ? "Schließung" : "Durchbruch";
     row.storey = w.storey;
@@ -355,14 +432,6 @@ void flat_row(Buckets& rows, const Flat::Object& o, const char* action, double v
 }  // namespace
 
 namespace {
-
-// The first object of each storey and the end of the last: objects are in storey order.
-std::vector<std::size_t> storey_starts(const Flat& f, std::size_t storeys) {
-  std::vector<std::size_t> first(storeys + 1, f.objects.size());
-  for (std::size_t k = f.objects.size(); k-- > 0;) first[f.objects[k].storey] = k;
-  for (std::size_t n = storeys; n-- > 0;) first[n] = std::min(first[n], first[n + 1]);
-  return first;
-}
 
 // Rows by id and wall work, ties in the order the comparison by token found them. A bucket is mostly in
 // order already and is sorted only where it is not.
@@ -386,52 +455,95 @@ void order_bucket(std::vector<PhaseRow>& r, const std::vector<Tie>& t) {
   r = std::move(out);
 }
 
+// Room for n rows, on huge pages where it is large.
+void reserve_rows(std::vector<PhaseRow>& rows, std::size_t n) {
+  rows.reserve(n);
+  advise_huge(rows.data(), rows.capacity() * sizeof(PhaseRow));
+}
+
 }  // namespace
 
 PhaseComparison compare_phases(const State& existing, const State& planned) {
   // The two states are flattened and matched side by side, then the storeys' rows gathered side by side;
   // the rows come out exactly as one walk over the existing and then the planned objects gives them.
   Flat before, after;
-  tbb::parallel_invoke([&] { before = flatten(existing); }, [&] { after = flatten(planned); });
+  flatten(existing, planned, before, after);
   match(before, after);
   PhaseComparison out;
   out.storeys = std::max(existing.size(), planned.size());
-  const auto first_before = storey_starts(before, out.storeys), first_after = storey_starts(after, out.storeys);
+  auto first_of = [&](const Flat& f, std::size_t n) { return f.first[std::min(n, f.first.size() - 1)]; };
 
+  // Each existing object gives one row of the first phase, in object order: where a storey's objects are
+  // in strictly rising id order, those rows are already sorted and are written straight into the result
+  // afterwards, from the verdict kept here; only the few rows of the other phases are gathered first.
+  enum Verdict : std::uint8_t { kSame, kMissing, kChanged };
+  const auto verdicts = fresh_array<Verdict>(before.size());
   std::vector<Buckets> storeys(out.storeys);
+  std::vector<std::size_t> direct(out.storeys, 0);  // rows of the first phase written straight, per storey
+  std::vector<std::uint8_t> straight(out.storeys, 0);  // one byte each: the storeys write side by side
   tbb::parallel_for(std::size_t{0}, out.storeys, [&](std::size_t n) {
     Buckets& rows = storeys[n];
-    if (n < existing.size()) rows.rows[0].reserve(existing[n].items.size());
-    for (std::size_t k = first_before[n]; k < first_before[n + 1]; ++k) {
+    bool rising = true;
+    std::size_t count = 0;
+    std::uint32_t last = 0;
+    for (std::size_t k = first_of(before, n); k < first_of(before, n + 1); ++k) {
       const auto& o = before.objects[k];
-      if (!o.live) continue;
+      if (!o.token || !o.live) continue;
+      rising = rising && (count == 0 || o.item->id > last);
+      last = o.item->id;
+      ++count;
+    }
+    if (!rising && n < existing.size()) rows.rows[0].reserve(existing[n].items.size());
+    for (std::size_t k = first_of(before, n); k < first_of(before, n + 1); ++k) {
+      const auto& o = before.objects[k];
+      if (!o.token || !o.live) continue;
       const bool missing = o.match == Flat::kNone;
-      const bool same = !missing && flat_unchanged(o, after.objects[o.match]);
+      const bool same = !missing && flat_unchanged(before, o, after, after.objects[o.match]);
+      verdicts[k] = same ? kSame : missing ? kMissing : kChanged;
       const double volume = flat_wall_volume(before, o);
-      flat_row(rows, o, same ? "bleibt" : missing ? "entfällt" : "geändert", volume, 0, 0, 0);
+      if (!rising) flat_row(rows, o, same ? "bleibt" : missing ? "entfällt" : "geändert", volume, 0, 0, 0);
       if (!same) flat_row(rows, o, missing ? "entfernt" : "geändert", volume, 1, 0, 1);
       if (same && o.item->kind == Kind::wall)
         flat_wall_work(before, o, after, after.objects[o.match], true, 0, rows);
     }
-    for (std::size_t k = first_after[n]; k < first_after[n + 1]; ++k) {
+    for (std::size_t k = first_of(after, n); k < first_of(after, n + 1); ++k) {
       const auto& o = after.objects[k];
-      if (!o.live) continue;
+      if (!o.token || !o.live) continue;
       const bool missing = o.match == Flat::kNone;
-      const bool same = !missing && flat_unchanged(o, before.objects[o.match]);
+      const bool same = !missing && flat_unchanged(after, o, before, before.objects[o.match]);
       if (!same) flat_row(rows, o, missing ? "neu" : "geändert", flat_wall_volume(after, o), 2, 1, 0);
       if (same && o.item->kind == Kind::wall)
         flat_wall_work(after, o, before, before.objects[o.match], false, 1, rows);
     }
     for (std::size_t b = 0; b < 3; ++b) order_bucket(rows.rows[b], rows.ties[b]);
+    straight[n] = rising;
+    direct[n] = rising ? count : 0;
   });
 
-  // Rows by storey and phase: each storey's rows moved into their place.
+  // Rows by storey and phase: each storey's rows moved or written into their place.
   std::vector<std::size_t> offset(out.storeys + 1, 0);
   for (std::size_t n = 0; n < out.storeys; ++n)
-    offset[n + 1] = offset[n] + storeys[n].rows[0].size() + storeys[n].rows[1].size() + storeys[n].rows[2].size();
+    offset[n + 1] = offset[n] + direct[n] + storeys[n].rows[0].size() + storeys[n].rows[1].size() +
+                    storeys[n].rows[2].size();
+  reserve_rows(out.rows, offset.back());
   out.rows.resize(offset.back());
   tbb::parallel_for(std::size_t{0}, out.storeys, [&](std::size_t n) {
     auto at = out.rows.begin() + std::ptrdiff_t(offset[n]);
+    if (straight[n]) {
+      for (std::size_t k = first_of(before, n); k < first_of(before, n + 1); ++k) {
+        const auto& o = before.objects[k];
+        if (!o.token || !o.live) continue;
+        PhaseRow& r = *at++;
+        r.token = *o.token;
+        r.item = *o.item;
+        r.action = verdicts[k] == kSame ? "bleibt" : verdicts[k] == kMissing ? "entfällt" : "geändert";
+        r.storey = o.storey;
+        r.volume = flat_wall_volume(before, o);
+        r.wall = o.item->host;
+        r.wall_work = false;
+        r.phase = 0;
+      }
+    }
     for (auto& bucket : storeys[n].rows) at = std::move(bucket.begin(), bucket.end(), at);
   });
   return out;
