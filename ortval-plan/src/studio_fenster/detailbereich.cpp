@@ -15,7 +15,6 @@
 #include "ortval-plan/src/detail_ui_bild/side_panel.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
-#include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
@@ -171,14 +170,7 @@ std::optional<float> detail_reference_height(const app::EditorState& s, const de
                                              const detail::Spec& shown, const detail::Spec& model_record) {
   if (!s.model.house || s.model.house->levels.empty()) return std::nullopt;
   const gebaeude::House& house = *s.model.house;
-  std::size_t storey = house.active;
-  for (std::size_t n = 0; n < house.levels.size(); ++n) {
-    const gebaeude::Items* list = gebaeude::model_storey_items(s.model, s.items, n);
-    if (list && std::any_of(list->begin(), list->end(), [&](const gebaeude::Item& it) { return it.id == target.id; })) {
-      storey = n;
-      break;
-    }
-  }
+  const std::size_t storey = detail::detail_storey(s.model, target.id).value_or(house.active);
   float level = float(bezug::storey_elevation(house, storey) * 1000);
   const auto floor = [](const detail::Spec& d) { return d.slab + d.finish + d.impact + d.screed; };
   if (house.active != 0) level += floor(shown) - floor(model_record);
