@@ -46,10 +46,16 @@ grundlage::Result<SurveyDialogState> open_survey_window(const app::EditorState& 
   return new_survey_dialog_state(editor.model.coordinates);
 }
 
+namespace {
+bool survey_system_differs(const SurveyDialogState& s) {
+  return !(s.system == (s.opening_system ? *s.opening_system : empty_survey_system()));
+}
+}  // namespace
+
 bool survey_inputs_changed(const SurveyDialogState& s) {
   if (!s.open) return false;
   if (s.removal || s.point_text != s.opening_text) return true;
-  return !(s.system == (s.opening_system ? *s.opening_system : empty_survey_system()));
+  return survey_system_differs(s);
 }
 
 grundlage::Result<void> apply_point_list_text(SurveyDialogState& s) { return read_typed_point_list(s, s.point_text); }
@@ -132,7 +138,7 @@ dialog_pieces::SurveyDialog lend_survey_dialog(SurveyDialogState& s) {
   d.removal = s.removal;
   d.message = std::move(s.status);
   d.message_shown = s.status_is_error;
-  d.system_differs = !(s.system == (s.opening_system ? *s.opening_system : empty_survey_system()));
+  d.system_differs = survey_system_differs(s);
   d.typed_list = std::move(s.point_text);
   d.stored_list = std::move(s.opening_text);
   return d;
