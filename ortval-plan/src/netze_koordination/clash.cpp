@@ -77,6 +77,9 @@ Box2 plan_box(gebaeude::Pt a, gebaeude::Pt b, double widen) {
 bool overlaps(const Box2& p, const Box2& q) {
   return p.x0 <= q.x1 && q.x0 <= p.x1 && p.y0 <= q.y1 && q.y0 <= p.y1;
 }
+bool finite(const Box2& b) {
+  return std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1);
+}
 
 std::string two_digit_id(std::uint32_t id) {
   char buf[16];
@@ -297,7 +300,7 @@ struct ClashScene::Impl {
     const Node* b;
     double z_a, z_b;
     double lw, lh;
-    std::array<double, 2> size;
+    double depth;  // the finding's value: the link's height in metres
     Box2 box;
   };
 
@@ -316,9 +319,6 @@ struct ClashScene::Impl {
 };
 
 void ClashScene::Impl::Storey::build_grid() {
-  const auto finite = [](const Box2& b) {
-    return std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1);
-  };
   double x1 = 0, y1 = 0;
   bool any = false;
   for (const Wall& w : walls)
@@ -418,7 +418,7 @@ ClashScene::ClashScene(const RouteSpec& spec, const Network& network, const geba
     if (pa == network.points.end() || pb == network.points.end()) continue;  // cannot be placed
     const double lw = link.size[0] * 0.0005, lh = link.size[1] * 0.0005;
     sc.links.push_back({id, &pa->second, &pb->second, node_absolute_height(pa->second, model),
-                        node_absolute_height(pb->second, model), lw, lh, {link.size[0], link.size[1]},
+                        node_absolute_height(pb->second, model), lw, lh, link.size[1] * 0.001,
                         plan_box(pa->second.p, pb->second.p, lw + sc.hw + sc.r)});
   }
 }
@@ -454,6 +454,7 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
     return false;
   };
   const Box2 seg_box = plan_box(seg.a, seg.b, 0);
+  const bool bounded = finite(seg_box);
   const std::size_t count = storeys.size();
   const double sx = seg.b.x - seg.a.x, sy = seg.b.y - seg.a.y;
   const double sl = plan_length(seg);
@@ -497,8 +498,6 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
              [&] { return std::move(label); }, wall.thick, crossing);
       return false;
     };
-    const bool bounded = std::isfinite(seg_box.x0) && std::isfinite(seg_box.y0) && std::isfinite(seg_box.x1) &&
-                         std::isfinite(seg_box.y1);
     auto wall_touched = [&](const Wall& w) {
       return !outside_band(seg, w.lo, w.hi) && overlaps(w.box, seg_box) && test_wall(*w.item);
     };
@@ -629,7 +628,7 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
     if (record([&](double c) { return segment_pair_clash(seg, other, link.lw + hw + c, link.lh + hh + c); },
                [&] { return "route/" + std::to_string(link.id); },
                [&] { return std::string(medium_label(link.a->s)) + " · Strecke " + std::to_string(link.id); },
-               link.size[1] * 0.001, false))
+               link.depth, false))
       return true;
   }
 
