@@ -205,7 +205,7 @@ grundlage::Result<Free> read_reference_obj(std::string_view text, std::string_vi
     std::string_view line = trim(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     auto unusable = [&] { return fail("Ungültiger OBJ-Eintrag in Zeile " + std::to_string(line_no) + "."); };
-    if (line.size() >= kHeader.size() && line.starts_with(kHeader)) {
+    if (line.starts_with(kHeader)) {
       if (header) return fail("Mehrere ORTVAL-Kopfzeilen im OBJ.");
       auto meta = grundlage::json::read<Meta>(line.substr(kHeader.size()));
       if (!meta) return fail("Metadaten im OBJ sind ungültig.");
@@ -222,7 +222,6 @@ grundlage::Result<Free> read_reference_obj(std::string_view text, std::string_vi
       for (double& c : v)
         if (!parse_double(next_word(rest), c)) return unusable();
       mesh.nodes.push_back(v);  // a weight or colour values behind the point do not count
-      if (mesh.nodes.size() > kMaxNodes) return fail("Das Netz ist zu groß.");
     } else if (word == "f") {
       std::vector<std::size_t> corners;
       for (std::string_view w = next_word(rest); !w.empty(); w = next_word(rest)) {

@@ -118,7 +118,7 @@ struct Flat {
     std::uint32_t first_opening;  // walls: the head of their opening chain, none: kNone
     std::uint32_t next_opening;   // chained openings: the next one of the same host
     std::uint32_t match;          // the other state's object of the same token, kNone for none
-    bool live;
+    bool live;                    // tokened and not replaced by a later duplicate
   };
   struct Entry {
     std::size_t hash;
@@ -138,8 +138,8 @@ struct Flat {
   std::size_t entries{};
 };
 
-// One storey's items into their places; returns how many have a token.
-std::size_t flatten_storey(Flat& f, std::size_t n) {
+// One storey's items into their places.
+void flatten_storey(Flat& f, std::size_t n) {
   const gebaeude::StoreySnapshot& s = (*f.state)[n];
   auto cursor = s.tokens.begin();
   std::uint32_t last = 0;
@@ -186,12 +186,10 @@ std::size_t flatten_storey(Flat& f, std::size_t n) {
     for (std::size_t x = i; x < j; ++x) f.objects[hosted[x].second].host_token = host_token;
     i = j;
   }
-  return ids.size();
 }
 
 // Both states flattened storey by storey, side by side, then each state's entries listed and sorted.
 void flatten(const State& existing, const State& planned, Flat& a, Flat& b) {
-  std::vector<std::size_t> tokened_a(existing.size()), tokened_b(planned.size());
   auto places = [](const State& state, Flat& f) {
     f.state = &state;
     f.first.assign(state.size() + 1, 0);
@@ -202,15 +200,15 @@ void flatten(const State& existing, const State& planned, Flat& a, Flat& b) {
   places(planned, b);
   tbb::parallel_for(std::size_t{0}, existing.size() + planned.size(), [&](std::size_t n) {
     if (n < existing.size())
-      tokened_a[n] = flatten_storey(a, n);
+      flatten_storey(a, n);
     else
-      tokened_b[n - existing.size()] = flatten_storey(b, n - existing.size());
+      flatten_storey(b, n - existing.size());
   });
   // The entries are dealt by the top bits of their hash into the pieces the merge works on, each storey's
   // in place order after the storeys below, and each piece is sorted by itself: the same order a sort of
   // the whole list gives.
-  auto list = [](Flat& f, const Flat& other, const std::vector<std::size_t>& tokened) {
-    const std::size_t storeys = tokened.size();
+  auto list = [](Flat& f, const Flat& other) {
+    const std::size_t storeys = f.first.size() - 1;
     std::vector<std::array<std::size_t, kHashPieces>> at(storeys);
     tbb::parallel_for(std::size_t{0}, storeys, [&](std::size_t n) {
       at[n].fill(0);
@@ -242,7 +240,7 @@ void flatten(const State& existing, const State& planned, Flat& a, Flat& b) {
       std::sort(f.by_hash.get() + piece_at[p], f.by_hash.get() + piece_at[p + 1]);
     });
   };
-  tbb::parallel_invoke([&] { list(a, b, tokened_a); }, [&] { list(b, a, tokened_b); });
+  tbb::parallel_invoke([&] { list(a, b); }, [&] { list(b, a); });
 }
 
 // Where a piece begins in a sorted hash list: a run of equal hashes never spans two pieces.
@@ -477,6 +475,7 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
   // in strictly rising id order, those rows are already sorted and are written straight into the result
   // afterwards, from the verdict kept here; only the few rows of the other phases are gathered first.
   enum Verdict : std::uint8_t { kSame, kMissing, kChanged };
+  static constexpr const char* kFirstAction[] = {"bleibt", "entfällt", "geändert"};
   const auto verdicts = fresh_array<Verdict>(before.size());
   std::vector<Buckets> storeys(out.storeys);
   std::vector<std::size_t> direct(out.storeys, 0);  // rows of the first phase written straight, per storey
@@ -488,7 +487,7 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
     std::uint32_t last = 0;
     for (std::size_t k = first_of(before, n); k < first_of(before, n + 1); ++k) {
       const auto& o = before.objects[k];
-      if (!o.token || !o.live) continue;
+      if (!o.live) continue;
       rising = rising && (count == 0 || o.item->id > last);
       last = o.item->id;
       ++count;
@@ -496,19 +495,19 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
     if (!rising && n < existing.size()) rows.rows[0].reserve(existing[n].items.size());
     for (std::size_t k = first_of(before, n); k < first_of(before, n + 1); ++k) {
       const auto& o = before.objects[k];
-      if (!o.token || !o.live) continue;
+      if (!o.live) continue;
       const bool missing = o.match == Flat::kNone;
       const bool same = !missing && flat_unchanged(before, o, after, after.objects[o.match]);
       verdicts[k] = same ? kSame : missing ? kMissing : kChanged;
       const double volume = flat_wall_volume(before, o);
-      if (!rising) flat_row(rows, o, same ? "bleibt" : missing ? "entfällt" : "geändert", volume, 0, 0, 0);
+      if (!rising) flat_row(rows, o, kFirstAction[verdicts[k]], volume, 0, 0, 0);
       if (!same) flat_row(rows, o, missing ? "entfernt" : "geändert", volume, 1, 0, 1);
       if (same && o.item->kind == Kind::wall)
         flat_wall_work(before, o, after, after.objects[o.match], true, 0, rows);
     }
     for (std::size_t k = first_of(after, n); k < first_of(after, n + 1); ++k) {
       const auto& o = after.objects[k];
-      if (!o.token || !o.live) continue;
+      if (!o.live) continue;
       const bool missing = o.match == Flat::kNone;
       const bool same = !missing && flat_unchanged(after, o, before, before.objects[o.match]);
       if (!same) flat_row(rows, o, missing ? "neu" : "geändert", flat_wall_volume(after, o), 2, 1, 0);
@@ -532,11 +531,11 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
     if (straight[n]) {
       for (std::size_t k = first_of(before, n); k < first_of(before, n + 1); ++k) {
         const auto& o = before.objects[k];
-        if (!o.token || !o.live) continue;
+        if (!o.live) continue;
         PhaseRow& r = *at++;
         r.token = *o.token;
         r.item = *o.item;
-        r.action = verdicts[k] == kSame ? "bleibt" : verdicts[k] == kMissing ? "entfällt" : "geändert";
+        r.action = kFirstAction[verdicts[k]];
         r.storey = o.storey;
         r.volume = flat_wall_volume(before, o);
         r.wall = o.item->host;
