@@ -35,9 +35,7 @@ std::string at_least_two_digits(std::uint64_t n) {
   return text.size() < 2 ? "0" + text : text;
 }
 
-json::Value optional_ms(const std::optional<double>& v) {
-  return v && std::isfinite(*v) ? json::Value(*v) : json::Value(nullptr);
-}
+json::Value optional_ms(const std::optional<double>& v) { return v ? finite_number(*v) : json::Value(nullptr); }
 
 }  // namespace
 
@@ -71,7 +69,7 @@ json::Value saved_view_run_to_json(const SavedViewRun& r) {
   json::Object o;
   o["cache_bytes"] = r.cache_bytes;
   o["details_und_cache_ms"] = optional_ms(r.complete_ms);
-  o["gespeicherte_richtung"] = std::isfinite(r.saved_yaw) ? json::Value(double(r.saved_yaw)) : json::Value(nullptr);
+  o["gespeicherte_richtung"] = finite_number(r.saved_yaw);
   o["gpu_frames"] = r.gpu_frames;
   o["messung"] = timing_to_json(r.timing);
   o["nummer"] = r.number;
@@ -219,7 +217,6 @@ void run_saved_view_check(app::EditorState& s, ImGuiContext* gui, const std::fil
   plattform::fenster::request_inner_size(int(std::lround(1920 / p)), int(std::lround(1200 / p)));
   auto check = std::make_shared<SavedViewCheck>();
   check->state.check_start = Clock::now();
-  check->state.base = base;
   check->state.folder = *folder;
   check->state.plan = plan;
   check->state.mode = mode;

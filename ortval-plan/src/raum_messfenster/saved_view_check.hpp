@@ -61,7 +61,7 @@ grundlage::Result<void> write_saved_view_measurement(const std::filesystem::path
 struct SavedViewCheckState {
   grundlage::json::Array runs;
   std::chrono::steady_clock::time_point check_start;
-  std::filesystem::path base, folder, plan;
+  std::filesystem::path folder, plan;
   std::uint8_t mode{};
   grundlage::json::Value adapter;
   std::optional<std::chrono::steady_clock::time_point> open_start;

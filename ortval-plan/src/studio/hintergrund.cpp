@@ -30,10 +30,6 @@ bool oplan_ending(const std::string& path) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 raum::einstieg::CadViewPlace cad_view_place(const app::EditorState& s, const ShellState& sh) {
   const std::string& path = s.current_file->path;
   return {sh.work_state_folder, path, s.current_file->revision, background_open_running(s), is_large_plan_file(path)};
