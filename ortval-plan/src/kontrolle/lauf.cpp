@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/fenster/window.hpp"
@@ -463,12 +462,11 @@ gebaeude::House& stair_house(app::EditorState& s, const CheckRunBlock& run, std:
   return *s.model.house;
 }
 
+// A result file an earlier stage of the run wrote; small, so the reader's limit never refuses it.
 std::string read_run_file(const CheckRunBlock& run, std::string_view flag, const char* name) {
-  std::ifstream in(*run.folder / name, std::ios::binary);
-  if (!in) fail_run(run, "Lauf " + std::string(flag) + ": " + name + " nicht gelesen.");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) fail_run(run, "Lauf " + std::string(flag) + ": " + name + " nicht gelesen.");
-  return text;
+  auto text = dateien::read_file_limited((*run.folder / name).string(), std::uint64_t(1) << 20);
+  if (!text) fail_run(run, "Lauf " + std::string(flag) + ": " + name + " nicht gelesen.");
+  return std::move(*text);
 }
 
 // The stair adoption with its checks and files: the release, the saved copy read back, the kept line, the
