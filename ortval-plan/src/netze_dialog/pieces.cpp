@@ -109,10 +109,12 @@ SectionLine reversed_section_line(const std::optional<SectionLine>& drawn, const
 SectionStripRequest show_section_line_strip(bool& drawing, std::optional<SectionLine>& pending,
                                             const std::optional<SectionLine>& current,
                                             const gebaeude::Items& working, float width,
-                                            const std::function<void()>& content) {
+                                            const std::function<void()>& content,
+                                            const std::function<void()>& storey_popup) {
   SectionStripRequest request;
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(5, 5));
   dialog_pieces::heading("A–A", 16, studio::Rgb{0, 120, 140});
+  if (storey_popup) storey_popup();
   ImGui::SameLine(0, 5 + 8);
   if (studio::tool_button(135, 32, "line", "Linie zeichnen", drawing, false).clicked) {
     drawing = !drawing;

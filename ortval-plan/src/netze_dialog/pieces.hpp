@@ -58,10 +58,12 @@ struct SectionStripRequest {
 SectionLine reversed_section_line(const std::optional<SectionLine>& drawn, const std::optional<SectionLine>& current,
                                   const gebaeude::Items& working);
 // "Linie zeichnen" flips `drawing` and clears the pending input, so the next two plan clicks place a line.
+// `storey_popup` is the owner's storey choice, drawn beside the heading while the owner has it open.
 SectionStripRequest show_section_line_strip(bool& drawing, std::optional<SectionLine>& pending,
                                             const std::optional<SectionLine>& current,
                                             const gebaeude::Items& working, float width,
-                                            const std::function<void()>& content);
+                                            const std::function<void()>& content,
+                                            const std::function<void()>& storey_popup = {});
 
 // How a list-and-detail layout splits its width this frame.
 struct ListDetailPlan {
