@@ -92,7 +92,7 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const Model& mod
              secondary_colour);
 
   if (!p.anchor) {
-    show_position_row(p.p.x, p.p.y);
+    show_point_position_row(p.p.x, p.p.y);
     ImGui::SetNextItemWidth(180);
     if (ImGui::BeginCombo("##network.move", gebaeude::storey_label(model, p.ix).c_str())) {
       for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n)
@@ -133,8 +133,8 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const Model& mod
   if (has_links(editor.network, id)) {
     loosen = ImGui::Button("Verbindungen lösen");
   } else {
-    show_assignment_row(q.s, q.group);
-    if (q.role == Role::terminal) show_air_medium_choice(q.s);
+    show_point_system_row(q.s, q.group);
+    if (q.role == Role::terminal) show_outlet_assignment_row(q.s);
   }
   const bool remove = ImGui::Button("Punkt und Strecken entfernen");
   if (loosen) loosen_point_links(editor.network, id);
@@ -151,7 +151,7 @@ void show_segment_block(NetworkEditor& editor, RouteSearchState& route_check, co
   const SegmentFigures f = segment_figures(editor.network, s, model);
   sized_text(segment_length_text(f), 12, secondary_colour);
   if (f.gradient) sized_text(segment_gradient_text(*f.gradient), 12, secondary_colour);
-  show_size_row(s.size);
+  show_segment_size_row(s.size);
   if (ImGui::Button("Richtung umkehren")) reverse_segment(editor.network, id);
   if (ImGui::Button("Trasse prüfen und Wege suchen")) start_route_check(editor, route_check);
   if (ImGui::Button("Strecke entfernen")) remove_segment(editor, id);
@@ -159,7 +159,7 @@ void show_segment_block(NetworkEditor& editor, RouteSearchState& route_check, co
 
 }  // namespace
 
-std::vector<Role> network_roles_for_medium(Medium medium) {
+std::vector<Role> choose_network_role(Medium medium) {
   if (medium == Medium::power)
     return {Role::source,
             Role::junction,
@@ -176,7 +176,7 @@ std::vector<Role> network_roles_for_medium(Medium medium) {
   return {Role::source, Role::junction, Role::elbow, Role::riser, terminal, Role::open};
 }
 
-void show_strand_row(Medium& new_medium, std::uint16_t& new_group, Role& new_role,
+void show_system_strand_row(Medium& new_medium, std::uint16_t& new_group, Role& new_role,
                      std::optional<std::uint32_t>& selection) {
   sized_text("Strang", 14, ink_colour);
   Medium m = new_medium;
@@ -189,10 +189,10 @@ void show_strand_row(Medium& new_medium, std::uint16_t& new_group, Role& new_rol
   if (strand_drag("##network.strand", new_group)) selection.reset();
 }
 
-void show_role_row(Medium new_medium, Role& new_role, double& new_height) {
+void show_role_height_row(Medium new_medium, Role& new_role, double& new_height) {
   ImGui::SetNextItemWidth(122);
   if (ImGui::BeginCombo("##network.role", std::string(role_label(new_role)).c_str())) {
-    for (Role r : network_roles_for_medium(new_medium))
+    for (Role r : choose_network_role(new_medium))
       if (ImGui::Selectable(std::string(role_label(r)).c_str(), r == new_role)) new_role = r;
     ImGui::EndCombo();
   }
@@ -204,7 +204,7 @@ void show_role_row(Medium new_medium, Role& new_role, double& new_height) {
     new_height = std::clamp(new_height, lo, hi);
 }
 
-void show_position_row(double& x, double& y) {
+void show_point_position_row(double& x, double& y) {
   ImGui::SetNextItemWidth(110);
   ImGui::DragScalar("##network.x", ImGuiDataType_Double, &x, 0.01f, nullptr, nullptr, "X %.2f m");
   ImGui::SameLine();
@@ -212,7 +212,7 @@ void show_position_row(double& x, double& y) {
   ImGui::DragScalar("##network.y", ImGuiDataType_Double, &y, 0.01f, nullptr, nullptr, "Y %.2f m");
 }
 
-void show_size_row(std::array<double, 2>& size) {
+void show_segment_size_row(std::array<double, 2>& size) {
   const double lo = 1, hi = 10000;
   ImGui::SetNextItemWidth(110);
   if (ImGui::DragScalar("##network.w", ImGuiDataType_Double, &size[0], 1.0f, &lo, &hi, "B %.0f mm"))
@@ -223,7 +223,7 @@ void show_size_row(std::array<double, 2>& size) {
     size[1] = std::clamp(size[1], lo, hi);
 }
 
-void show_assignment_row(Medium s, std::uint16_t& group) {
+void show_point_system_row(Medium s, std::uint16_t& group) {
   sized_text("Zuordnung", 12, secondary_colour);
   ImGui::SameLine();
   int v = group;
@@ -233,7 +233,7 @@ void show_assignment_row(Medium s, std::uint16_t& group) {
     group = static_cast<std::uint16_t>(std::clamp(v, 1, 999));
 }
 
-void show_air_medium_choice(Medium& s) {
+void show_outlet_assignment_row(Medium& s) {
   for (auto [m, label] : {std::pair{Medium::supply, "Zuluft"},
                           std::pair{Medium::extract, "Abluft"},
                           std::pair{Medium::transfer, "Überströmung"}}) {
@@ -243,7 +243,7 @@ void show_air_medium_choice(Medium& s) {
   ImGui::NewLine();
 }
 
-void pick_network_medium(NetworkEditor& editor, Medium medium) {
+void choose_network_medium(NetworkEditor& editor, Medium medium) {
   if (medium == editor.current_medium) return;
   editor.current_medium = medium;
   editor.current_role = Role::source;
@@ -386,9 +386,9 @@ void show_network_findings_list(NetworkEditor& editor, const NetworkCheck& check
 
 void show_network_dialog(NetworkEditor& editor, RouteSearchState& route_check, const Model& model,
                          const NetworkCheck& check) {
-  show_strand_row(editor.current_medium, editor.current_strand, editor.current_role, editor.selection);
+  show_system_strand_row(editor.current_medium, editor.current_strand, editor.current_role, editor.selection);
   if (editor.drawing) {
-    show_role_row(editor.current_medium, editor.current_role, editor.current_height);
+    show_role_height_row(editor.current_medium, editor.current_role, editor.current_height);
     ImGui::Checkbox("Ab gewähltem Punkt verbinden", &editor.connect_from_selected);
     if (ImGui::Button("Neue Linie beginnen")) editor.selection.reset();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 300);

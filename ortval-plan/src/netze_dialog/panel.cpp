@@ -148,13 +148,13 @@ std::string flow_text(const FlowSum& sum, Medium medium) {
   return text;
 }
 
-std::string room_balance_line(const std::string& room, const RoomAir& air) {
+std::string room_balance_line(const std::string& room, const RoomAirBalance& air) {
   const std::string balance =
-      air.open_inputs != 0 ? "offen"
-                           : fmt("%+.1f", air.supply - air.extract + air.transfer_in - air.transfer_out);
+      air.open_flows != 0 ? "offen"
+                           : fmt("%+.1f", air.supply - air.extract + air.transfer_plus - air.transfer_minus);
   return room + "   ·   Zu " + fmt("%.1f", air.supply) + "   Ab " + fmt("%.1f", air.extract) + "   Über +" +
-         fmt("%.1f", air.transfer_in) + " / −" + fmt("%.1f", air.transfer_out) + "   ·   Saldo " + balance +
-         "   ·   Ziele Zu " + fmt("%.1f", air.supply_target) + "   Ab " + fmt("%.1f", air.extract_target) +
+         fmt("%.1f", air.transfer_plus) + " / −" + fmt("%.1f", air.transfer_minus) + "   ·   Saldo " + balance +
+         "   ·   Ziele Zu " + fmt("%.1f", air.target_supply) + "   Ab " + fmt("%.1f", air.target_extract) +
          " (" + fmt("%.0f", air.open_targets) + " offen)";
 }
 
@@ -168,29 +168,31 @@ std::string schema_link_row(const Link& link, const Network& network, const Netw
          fmt("%.0f", link.size[0]) + " × " + fmt("%.0f", link.size[1]) + " mm    ·    " + flow;
 }
 
+void show_schema_point_row(const Node& p, std::uint64_t depth, const NetworkCheck& check,
+                           std::optional<std::uint32_t> selection, std::optional<std::uint32_t>& clicked) {
+  const float indent = static_cast<float>(std::min<std::uint64_t>(depth, 12) * 14) + 1;
+  ImGui::PushID(static_cast<int>(p.id));
+  ImGui::Indent(indent);
+  ImGui::PushStyleColor(ImGuiCol_Text, im_colour(check.findings.contains(p.id) ? finding_colour : medium_colour(p.s)));
+  if (ImGui::Selectable(schema_point_label(p).c_str(), selection == p.id)) clicked = p.id;
+  ImGui::PopStyleColor();
+  if (auto sum = check.sums.find(p.id); sum != check.sums.end()) {
+    sized_text(flow_text(sum->second, p.s), 13, ink_colour);
+    if (p.s == Medium::power) sized_text(fmt("proj. %.1f W", sum->second.projected), 12, secondary_colour);
+  }
+  if (auto room = check.rooms.find(p.id); room != check.rooms.end()) sized_text(room->second, 12, secondary_colour);
+  ImGui::Unindent(indent);
+  ImGui::PopID();
+}
+
 std::optional<std::uint32_t> show_network_schema_list(const NetworkCheck& check, const Network& network,
                                                       std::optional<std::uint32_t> selection,
-                                                      const std::map<std::string, RoomAir>* balance) {
+                                                      const std::map<std::string, RoomAirBalance>* balance) {
   std::optional<std::uint32_t> clicked;
   sized_text("Netzschema nach Strang", 16, ink_colour);
   sized_text("Wähle eine Zeile für den zugehörigen Punkt im Grundriss.", 12, secondary_colour);
-  for (const auto& [id, depth] : network_tree_order(check, network)) {
-    const Node& p = network.points.at(id);
-    ImGui::PushID(static_cast<int>(id));
-    ImGui::Indent(static_cast<float>(std::min<std::uint64_t>(depth, 12) * 14) + 1);
-    ImGui::PushStyleColor(ImGuiCol_Text,
-                          im_colour(check.findings.contains(id) ? finding_colour : medium_colour(p.s)));
-    if (ImGui::Selectable(schema_point_label(p).c_str(), selection == id)) clicked = id;
-    ImGui::PopStyleColor();
-    if (auto sum = check.sums.find(id); sum != check.sums.end()) {
-      sized_text(flow_text(sum->second, p.s), 13, ink_colour);
-      if (p.s == Medium::power) sized_text(fmt("proj. %.1f W", sum->second.projected), 12, secondary_colour);
-    }
-    if (auto room = check.rooms.find(id); room != check.rooms.end())
-      sized_text(room->second, 12, secondary_colour);
-    ImGui::Unindent(static_cast<float>(std::min<std::uint64_t>(depth, 12) * 14) + 1);
-    ImGui::PopID();
-  }
+  for (const auto& [id, depth] : network_tree_order(check, network))
+    show_schema_point_row(network.points.at(id), depth, check, selection, clicked);
   if (balance && !balance->empty()) {
     dialog_pieces::spaced_separator(6);
     sized_text("Raumbilanz · m³/h", 16, ink_colour);

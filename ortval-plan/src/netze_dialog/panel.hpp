@@ -75,14 +75,18 @@ std::string schema_point_label(const Node& node);
 // "350.0 W" or "350.0 W + 2 offen"
 std::string flow_text(const FlowSum& sum, Medium medium);
 // The room balance line of one room.
-std::string room_balance_line(const std::string& room, const RoomAir& air);
+std::string room_balance_line(const std::string& room, const RoomAirBalance& air);
 // "{id}    {a} → {b}    {w} × {h} mm    ·    {flow}", the flow read at the downstream end.
 std::string schema_link_row(const Link& link, const Network& network, const NetworkCheck& check);
+
+// One point row of the schema list, indented by its depth (at most 12 steps); a click names the point.
+void show_schema_point_row(const Node& point, std::uint64_t depth, const NetworkCheck& check,
+                           std::optional<std::uint32_t> selection, std::optional<std::uint32_t>& clicked);
 
 // Draws the schema list; returns the point or segment whose row was picked.
 std::optional<std::uint32_t> show_network_schema_list(const NetworkCheck& check, const Network& network,
                                                       std::optional<std::uint32_t> selection,
-                                                      const std::map<std::string, RoomAir>* balance);
+                                                      const std::map<std::string, RoomAirBalance>* balance);
 
 void show_network_tool_bar(NetworkDraftPanel& panel, const Model& model, const gebaeude::Items& working);
 

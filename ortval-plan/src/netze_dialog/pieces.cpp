@@ -27,7 +27,20 @@ void hover_text(const char* text) {
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text);
 }
 
+// The detail beside the list at most `cap` wide.
+ListDetailPlan capped_detail(ListDetailPlan plan, float cap) {
+  if (plan.detail && plan.list) plan.detail_width = std::min(plan.detail_width, cap);
+  return plan;
+}
+
 }  // namespace
+
+bool fixed_width_button(float width, const std::string& text, bool enabled, bool selected) {
+  ImGui::BeginDisabled(!enabled);
+  const bool clicked = studio::semi_choice_button(width, text, selected).clicked;
+  ImGui::EndDisabled();
+  return clicked && enabled;
+}
 
 std::string grid_snap_label(double grid) {
   if (!(grid > 0)) return "Kein Raster";
@@ -96,10 +109,12 @@ SectionLine reversed_section_line(const std::optional<SectionLine>& drawn, const
 SectionStripRequest show_section_line_strip(bool& drawing, std::optional<SectionLine>& pending,
                                             const std::optional<SectionLine>& current,
                                             const gebaeude::Items& working, float width,
-                                            const std::function<void()>& content) {
+                                            const std::function<void()>& content,
+                                            const std::function<void()>& storey_popup) {
   SectionStripRequest request;
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(5, 5));
   dialog_pieces::heading("A–A", 16, studio::Rgb{0, 120, 140});
+  if (storey_popup) storey_popup();
   ImGui::SameLine(0, 5 + 8);
   if (studio::tool_button(135, 32, "line", "Linie zeichnen", drawing, false).clicked) {
     drawing = !drawing;
@@ -146,11 +161,9 @@ void show_apply_remove_button(bool enabled, bool remove, bool& clicked) {
 }
 
 void show_apply_discard_bar(bool pending, bool& apply, bool& discard) {
-  apply = dialog_pieces::highlighted_apply_button("Übernehmen", pending, 118);
+  apply = fixed_width_button(118, "Übernehmen", pending, true);
   ImGui::SameLine();
-  ImGui::BeginDisabled(!pending);
-  discard = studio::semi_choice_button(102, "Verwerfen", false).clicked && pending;
-  ImGui::EndDisabled();
+  discard = fixed_width_button(102, "Verwerfen", pending, false);
   ImGui::SameLine();
   if (ImGui::GetContentRegionAvail().x > 109)
     sized_text(pending ? "Vorschau" : "Modellstand", 12, pending ? 0xAF5B18 : secondary_colour);
@@ -210,6 +223,49 @@ void show_list_detail(const ListDetailPlan& plan, float row_height, const std::f
       detail();
     ImGui::EndChild();
   }
+}
+
+void show_consequence_list_detail(bool narrow, bool detail_open, float list_width, float row_height,
+                                  const ListDetailContent& list, const ListDetailContent& detail) {
+  show_list_detail(plan_list_detail(narrow, detail_open, list_width, ImGui::GetContentRegionAvail().x), row_height,
+                   list, detail);
+}
+
+void show_evidence_list_detail(bool narrow, bool detail_open, float list_width, float row_height,
+                               const ListDetailContent& list, const ListDetailContent& detail) {
+  show_consequence_list_detail(narrow, detail_open, list_width, row_height, list, detail);
+}
+
+void show_check_list_detail(bool narrow, bool detail_open, float list_width, float row_height,
+                            const ListDetailContent& list, const ListDetailContent& detail) {
+  show_consequence_list_detail(narrow, detail_open, list_width, row_height, list, detail);
+}
+
+void show_scan_evidence_list_detail(bool narrow, bool detail_open, float total_width, float detail_width,
+                                    float row_height, const ListDetailContent& list,
+                                    const ListDetailContent& detail) {
+  const float available = ImGui::GetContentRegionAvail().x;
+  const ListDetailPlan plan = plan_list_detail(
+      narrow, detail_open, scan_evidence_list_width(narrow, total_width, detail_width), available);
+  show_list_detail(capped_detail(plan, detail_width), row_height, list, detail);
+}
+
+void show_photo_list_detail(bool narrow, bool detail_open, float total_width, float detail_width, float row_height,
+                            const ListDetailContent& list, const ListDetailContent& detail) {
+  const float available = ImGui::GetContentRegionAvail().x;
+  const ListDetailPlan plan =
+      plan_list_detail(narrow, detail_open, photo_list_width(narrow, total_width, detail_width), available);
+  show_list_detail(capped_detail(plan, detail_width), row_height, list, detail);
+}
+
+void show_scan_list_detail(bool narrow, bool detail_open, float total_width, float row_height,
+                           const ListDetailContent& select_current, const ListDetailContent& list,
+                           const ListDetailContent& detail) {
+  if (select_current) select_current();
+  const float available = ImGui::GetContentRegionAvail().x;
+  show_list_detail(
+      plan_list_detail(narrow, detail_open, scan_review_list_width(narrow, total_width, available), available),
+      row_height, list, detail);
 }
 
 }  // namespace ortval::netze

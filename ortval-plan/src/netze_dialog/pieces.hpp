@@ -10,6 +10,9 @@
 
 namespace ortval::netze {
 
+// A choice button `width` wide, greyed out and inert when not enabled; `selected` draws it highlighted.
+bool fixed_width_button(float width, const std::string& text, bool enabled, bool selected);
+
 // The start window's pending action.
 enum class StartAction : unsigned char { none, open_file, command_search };
 // "Datei öffnen …" and "Befehl suchen    Strg+K", each half the width less 8 px.
@@ -55,10 +58,12 @@ struct SectionStripRequest {
 SectionLine reversed_section_line(const std::optional<SectionLine>& drawn, const std::optional<SectionLine>& current,
                                   const gebaeude::Items& working);
 // "Linie zeichnen" flips `drawing` and clears the pending input, so the next two plan clicks place a line.
+// `storey_popup` is the owner's storey choice, drawn beside the heading while the owner has it open.
 SectionStripRequest show_section_line_strip(bool& drawing, std::optional<SectionLine>& pending,
                                             const std::optional<SectionLine>& current,
                                             const gebaeude::Items& working, float width,
-                                            const std::function<void()>& content);
+                                            const std::function<void()>& content,
+                                            const std::function<void()>& storey_popup = {});
 
 // How a list-and-detail layout splits its width this frame.
 struct ListDetailPlan {
@@ -78,5 +83,24 @@ float scan_review_list_width(bool narrow, float total,
                              float available);  // available − clamp(0.36 × available)
 void show_list_detail(const ListDetailPlan& plan, float row_height, const std::function<void()>& list,
                       const std::function<void()>& detail);
+
+// The six owners' list-and-detail layouts. The list is `row_height` high; the detail takes the width left
+// beside it, for the scan-model evidence and photo layouts at most the owner's `detail_width`.
+using ListDetailContent = std::function<void()>;
+void show_consequence_list_detail(bool narrow, bool detail_open, float list_width, float row_height,
+                                  const ListDetailContent& list, const ListDetailContent& detail);
+void show_evidence_list_detail(bool narrow, bool detail_open, float list_width, float row_height,
+                               const ListDetailContent& list, const ListDetailContent& detail);
+void show_check_list_detail(bool narrow, bool detail_open, float list_width, float row_height,
+                            const ListDetailContent& list, const ListDetailContent& detail);
+void show_scan_evidence_list_detail(bool narrow, bool detail_open, float total_width, float detail_width,
+                                    float row_height, const ListDetailContent& list, const ListDetailContent& detail);
+void show_photo_list_detail(bool narrow, bool detail_open, float total_width, float detail_width, float row_height,
+                            const ListDetailContent& list, const ListDetailContent& detail);
+// `select_current` first picks the owner's evidence record (the first at the current position, else its
+// default one).
+void show_scan_list_detail(bool narrow, bool detail_open, float total_width, float row_height,
+                           const ListDetailContent& select_current, const ListDetailContent& list,
+                           const ListDetailContent& detail);
 
 }  // namespace ortval::netze

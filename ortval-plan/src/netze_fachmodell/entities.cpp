@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <limits>
 
-#include "Grundlage/text/xml.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/ifc/guid.hpp"
@@ -60,9 +59,7 @@ std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Netwo
   const double cx = (static_cast<double>(min_x) + max_x) / 2, cy = (static_cast<double>(min_y) + max_y) / 2;
   auto sx = [&](double x) { return plain((x - cx) * f + 550); };
   auto sy = [&](double y) { return plain((y - cy) * f + 376); };
-  auto storey_xml = [&](std::uint64_t n) {
-    return grundlage::text::escape_xml_text(gebaeude::storey_label(model, static_cast<std::size_t>(n)));
-  };
+  auto storey_xml = [&](std::uint64_t n) { return storey_label_xml(model, n); };
 
   std::string svg =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1100\" height=\"760\"><rect width=\"100%\" "

@@ -530,15 +530,12 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
     if (!house) continue;
     const gebaeude::Floor& floor = house->levels[n];
     if (!outside_band(seg, st.slab_lo, st.slab_hi) &&
-        record([&](double c) { return route_segment_hits_plate(seg, hw + c, hh + c, floor.plate, elevation, st.well); },
+        record(plate_clash_probe(seg, hw, hh, floor.plate, elevation, st.well),
                [&] { return identitaet::lookup_identity_key(model->identities, "slab/" + std::to_string(n)); },
                [&] { return "Platte · " + st.name; }, floor.plate.slab + floor.plate.finish, vertical))
       return true;
     if (n + 1 == count && !outside_band(seg, st.roof_lo, st.roof_hi) &&
-        record(
-            [&](double c) {
-              return route_segment_hits_plate(seg, hw + c, hh + c, house->roof, st.roof_level, std::nullopt);
-            },
+        record(roof_clash_probe(seg, hw, hh, *house, st.roof_level),
             [&] { return identitaet::lookup_identity_key(model->identities, "roof-slab"); },
             [] { return std::string("Dachplatte"); }, house->roof.slab + house->roof.finish, vertical))
       return true;

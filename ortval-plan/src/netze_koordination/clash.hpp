@@ -66,6 +66,22 @@ struct FreeRect {
 ClashHit route_segment_hits_plate(const RouteSegment& s, double a, double b, const gebaeude::Plate& plate,
                                   double level, const std::optional<FreeRect>& free);
 
+// The questions the clash search asks of a storey slab and of the roof slab, once with no extra distance
+// (collisions) and once with the clearance (near cases): d widens the half width and half height. They
+// refer to their arguments, which must outlive them.
+inline auto plate_clash_probe(const RouteSegment& s, double half_width, double half_height,
+                              const gebaeude::Plate& plate, double level, const std::optional<FreeRect>& free) {
+  return [&s, half_width, half_height, &plate, level, &free](double d) {
+    return route_segment_hits_plate(s, half_width + d, half_height + d, plate, level, free);
+  };
+}
+inline auto roof_clash_probe(const RouteSegment& s, double half_width, double half_height,
+                             const gebaeude::House& house, double roof_level) {
+  return [&s, half_width, half_height, &house, roof_level](double d) {
+    return route_segment_hits_plate(s, half_width + d, half_height + d, house.roof, roof_level, std::nullopt);
+  };
+}
+
 // The clash test of many pieces against one plan, with what every piece reads prepared once: the walls of
 // each storey with their boxes and height bands, storey names and elevations, slab bands, stair wells, landing
 // stairs and the links' ends. Refers to the network, items and model, which must outlive it.

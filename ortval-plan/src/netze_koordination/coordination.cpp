@@ -86,10 +86,10 @@ void open_route_search(RouteSearchState& state, const Network& network, const ge
     state.spec.end = first_strand_partner(network, start);
   }
   sync_route_spec_link(state.spec, network);
-  fit_release_zone(state.spec, network, working, model);
+  fit_release_zone_to_plan(state.spec, network, working, model);
 }
 
-void fit_release_zone(RouteSpec& spec, const Network& network, const gebaeude::Items& working,
+void fit_release_zone_to_plan(RouteSpec& spec, const Network& network, const gebaeude::Items& working,
                       const gebaeude::Model& model) {
   auto s = network.points.find(spec.start);
   auto e = network.points.find(spec.end);
@@ -111,7 +111,7 @@ void fit_release_zone(RouteSpec& spec, const Network& network, const gebaeude::I
   spec.zone = z;
 }
 
-std::string format_point_xyz(double x, double y, double z) {
+std::string route_point_text(double x, double y, double z) {
   return "X " + technik::format_fixed_comma(x, 2) + "   Y " + technik::format_fixed_comma(y, 2) + "   Z " +
          technik::format_fixed_comma(z, 2) + " m";
 }
@@ -146,7 +146,7 @@ std::string_view clash_kind_text(const Clash& finding) {
   return finding.conflict ? "Kollision" : "Reserve verletzt";
 }
 
-bool inquiry_still_current(const Inquiry& inquiry, const Network& network, const gebaeude::Items& working,
+bool inquiry_reference_current(const Inquiry& inquiry, const Network& network, const gebaeude::Items& working,
                            const gebaeude::Model& model) {
   auto link = network.links.find(inquiry.link);
   if (link == network.links.end()) return false;

@@ -64,6 +64,39 @@ std::string quote_network_csv_cell(std::string_view text) {
   return out;
 }
 
+std::string escape_network_xml_text(std::string_view text) {
+  // The shared escaper also writes quotes as entities; every "&" of the text became "&amp;", so each
+  // "&quot;" left in its output stands for a quote and goes back.
+  std::string escaped = grundlage::text::escape_xml_text(text);
+  std::string out;
+  out.reserve(escaped.size());
+  for (std::size_t at = 0; at < escaped.size();) {
+    if (escaped.compare(at, 6, "&quot;") == 0) {
+      out += '"';
+      at += 6;
+    } else {
+      out += escaped[at++];
+    }
+  }
+  return out;
+}
+
+std::string storey_label_xml(const gebaeude::Model& model, std::uint64_t storey) {
+  return escape_network_xml_text(storey_text(model, storey));
+}
+
+std::vector<std::string> list_finding_texts(const std::map<std::uint32_t, std::vector<std::string>>& findings) {
+  std::vector<std::string> lines;
+  lines.reserve(findings.size());
+  for (const auto& [id, texts] : findings) {
+    if (texts.empty()) continue;
+    std::string line = std::to_string(id) + " ·";
+    for (const std::string& t : texts) line += " " + t;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 std::size_t network_finding_count(const NetworkCheck& check) {
   return static_cast<std::size_t>(
       std::count_if(check.findings.begin(), check.findings.end(), [](const auto& f) { return !f.second.empty(); }));
@@ -74,20 +107,20 @@ std::string node_room_key(const gebaeude::Model& model, const NetworkCheck& chec
   return storey_text(model, node.ix) + " · " + (r == check.rooms.end() ? std::string("offen") : r->second);
 }
 
-std::map<std::string, RoomAir> compute_room_air_balance(const Network& network, const NetworkCheck& check,
+std::map<std::string, RoomAirBalance> compute_room_air_balance(const Network& network, const NetworkCheck& check,
                                                         const gebaeude::Model& model) {
-  std::map<std::string, RoomAir> out;
+  std::map<std::string, RoomAirBalance> out;
   for (const auto& [id, node] : network.points) {
     if (node.role != Role::terminal || !is_air_medium(node.s)) continue;
-    RoomAir& room = out[node_room_key(model, check, node)];
+    RoomAirBalance& room = out[node_room_key(model, check, node)];
     if (node.s != Medium::transfer) {
       const bool supply = node.s == Medium::supply;
       if (node.load)
         (supply ? room.supply : room.extract) += *node.load;
       else
-        room.open_inputs += 1;
+        room.open_flows += 1;
       if (node.target)
-        (supply ? room.supply_target : room.extract_target) += *node.target;
+        (supply ? room.target_supply : room.target_extract) += *node.target;
       else
         room.open_targets += 1;
       continue;
@@ -102,19 +135,19 @@ std::map<std::string, RoomAir> compute_room_air_balance(const Network& network, 
     if (chain && chain->role == Role::source && check.rooms.contains(id) && check.rooms.contains(start)) {
       const std::string from_key = node_room_key(model, check, *chain);
       if (from_key != node_room_key(model, check, node)) {
-        RoomAir& from = out[from_key];
-        RoomAir& to = out[node_room_key(model, check, node)];
+        RoomAirBalance& from = out[from_key];
+        RoomAirBalance& to = out[node_room_key(model, check, node)];
         if (node.load) {
-          to.transfer_in += *node.load;
-          from.transfer_out += *node.load;
+          to.transfer_plus += *node.load;
+          from.transfer_minus += *node.load;
         } else {
-          to.open_inputs += 1;
-          from.open_inputs += 1;
+          to.open_flows += 1;
+          from.open_flows += 1;
         }
         continue;
       }
     }
-    out[node_room_key(model, check, node)].open_inputs += 1;
+    out[node_room_key(model, check, node)].open_flows += 1;
   }
   return out;
 }
@@ -131,10 +164,10 @@ std::vector<NamedFile> write_network_lists(const Network& network, const Network
   air += crlf;
   for (const auto& [key, r] : compute_room_air_balance(network, check, model)) {
     const std::string balance =
-        r.open_inputs != 0 ? "offen" : number(r.supply - r.extract + r.transfer_in - r.transfer_out);
-    row(air, {quote_network_csv_cell(key), number(r.supply), number(r.extract), number(r.transfer_in),
-              number(r.transfer_out), balance, number(r.open_inputs), number(r.supply_target),
-              number(r.extract_target), number(r.open_targets), "m³/h"});
+        r.open_flows != 0 ? "offen" : number(r.supply - r.extract + r.transfer_plus - r.transfer_minus);
+    row(air, {quote_network_csv_cell(key), number(r.supply), number(r.extract), number(r.transfer_plus),
+              number(r.transfer_minus), balance, number(r.open_flows), number(r.target_supply),
+              number(r.target_extract), number(r.open_targets), "m³/h"});
   }
 
   std::string points(bom);
@@ -207,9 +240,8 @@ std::vector<NamedFile> write_network_lists(const Network& network, const Network
     svg += "<circle cx=\"" + std::to_string(x) + "\" cy=\"" + std::to_string(y) + "\" r=\"5\" fill=\"" + colour +
            "\"/>";
     svg += "<text x=\"" + std::to_string(x + 13) + "\" y=\"" + std::to_string(y + 4) + "\">" +
-           strand_key(n.s, n.group) + " · " + std::to_string(id) + " · " + grundlage::text::escape_xml_text(n.name) + " · " +
-           grundlage::text::escape_xml_text(storey_text(model, n.ix)) + " · " +
-           grundlage::text::escape_xml_text(room_label(check, id)) + "</text>";
+           strand_key(n.s, n.group) + " · " + std::to_string(id) + " · " + escape_network_xml_text(n.name) + " · " +
+           storey_label_xml(model, n.ix) + " · " + escape_network_xml_text(room_label(check, id)) + "</text>";
     std::string value = "offen";
     if (flagged) {
       value = "Prüfen";
@@ -226,14 +258,9 @@ std::vector<NamedFile> write_network_lists(const Network& network, const Network
                        "jeweiligen Faktor multiplizierten Anschlusswerte. Fehlende Werte bleiben offen. Netzwege "
                        "verlaufen als direkte 3D-Strecken zwischen eingezeichneten Knoten. Querschnitte sind "
                        "Entwurfsangaben. Keine technische Auslegung oder Freigabe.";
-  bool first = true;
   status += '\n';
-  for (const auto& [id, texts] : check.findings) {
-    if (texts.empty()) continue;
-    if (!first) status += '\n';
-    first = false;
-    status += std::to_string(id) + " · " + element_status_text(check, id);
-  }
+  const std::vector<std::string> lines = list_finding_texts(check.findings);
+  for (std::size_t k = 0; k < lines.size(); ++k) status += (k == 0 ? "" : "\n") + lines[k];
 
   return {{"Raumluft.csv", std::move(air)},
           {"Anschluesse.csv", std::move(points)},

@@ -228,12 +228,15 @@ NetworkCheck validate_network(const Network& network, const gebaeude::Items& wor
     }
   }
   std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-  for (std::size_t k = 0; k < found.size();) {
-    auto& texts = c.findings.emplace_hint(c.findings.end(), found[k].first, std::vector<std::string>{})->second;
-    const std::uint32_t id = found[k].first;
-    for (; k < found.size() && found[k].first == id; ++k) texts.emplace_back(found[k].second);
-  }
+  for (const auto& [id, text] : found) note_finding(c.findings, id, text);
   return c;
+}
+
+void note_finding(std::map<std::uint32_t, std::vector<std::string>>& findings, std::uint32_t id, std::string text) {
+  // Findings arrive in ascending number, so the last list is usually the one to extend.
+  auto at = findings.empty() || std::prev(findings.end())->first != id ? findings.try_emplace(id).first
+                                                                       : std::prev(findings.end());
+  at->second.push_back(std::move(text));
 }
 
 }  // namespace ortval::netze

@@ -30,6 +30,9 @@ struct NetworkCheck {
   friend bool operator==(const NetworkCheck&, const NetworkCheck&) = default;
 };
 
+// Appends the text to the element's findings, opening its list when the number is new.
+void note_finding(std::map<std::uint32_t, std::vector<std::string>>& findings, std::uint32_t id, std::string text);
+
 NetworkCheck validate_network(const Network& network, const gebaeude::Items& working,
                               const gebaeude::Model& model);
 

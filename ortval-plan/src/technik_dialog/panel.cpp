@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/netze_dialog/pieces.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::technik {
@@ -161,10 +162,7 @@ std::string section_caption(std::size_t k) {
 }
 
 bool compact_button(float width, const std::string& text, bool enabled, bool selected) {
-  ImGui::BeginDisabled(!enabled);
-  const bool clicked = studio::semi_choice_button(width, text, selected).clicked;
-  ImGui::EndDisabled();
-  return clicked && enabled;
+  return netze::fixed_width_button(width, text, enabled, selected);
 }
 
 void show_group_choices(ServicesViewState& view, ServicesWorkState& work) {

@@ -319,3 +319,62 @@ TEST(RouteClash, PreparedSceneAnswersAsTheSingleTest) {
   EXPECT_GT(touched, pieces / 5);
   EXPECT_LT(touched, pieces - pieces / 5);
 }
+
+namespace {
+
+using ortval::netze::FreeRect;
+
+gebaeude::Plate square_slab() {
+  gebaeude::Plate p;
+  p.outline = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  p.slab = 0.2;
+  p.finish = 0.05;  // the solid spans 2.75 … 3.0 below the level 3.0
+  return p;
+}
+
+}  // namespace
+
+TEST(RouteClash, SlabBandOutlineAndFreeRectangle) {
+  const gebaeude::Plate slab = square_slab();
+  const std::optional<FreeRect> none;
+  struct Case {
+    const char* what;
+    RouteSegment seg;
+    double a, b;
+    std::optional<FreeRect> free;
+    ClashHit hit;
+  };
+  const Case cases[] = {
+      {"level on the band's top edge", {{-5, 5}, {15, 5}, 3.0, 3.0}, 0.1, 0, none, std::nullopt},
+      {"duct through the slab", {{-5, 5}, {15, 5}, 2.9, 2.9}, 0.1, 0.05, none, 0.5},
+      {"above the widened band", {{-5, 5}, {15, 5}, 3.1, 3.1}, 0.1, 0.05, none, std::nullopt},
+      {"riser through the slab", {{5, 5}, {5, 5}, 2.0, 4.0}, 0.1, 0.1, none, 0.4375},
+      {"riser in the shaft", {{5, 5}, {5, 5}, 2.0, 4.0}, 0.1, 0.1, FreeRect{4, 4, 6, 6}, std::nullopt},
+      {"riser beside the outline touching its edge", {{10.05, 5}, {10.05, 5}, 2.0, 4.0}, 0.1, 0.1, none, 0.4375},
+      {"riser clear of the outline", {{10.5, 5}, {10.5, 5}, 2.0, 4.0}, 0.1, 0.1, none, std::nullopt},
+      {"diagonal grazing the corner", {{11, 9}, {9, 11}, 2.9, 2.9}, 0.1, 0, none, 0.5},
+      {"diagonal clear of the corner", {{11.2, 9.2}, {9.2, 11.2}, 2.9, 2.9}, 0.1, 0, none, std::nullopt},
+      {"piece wholly in the free rectangle", {{2, 5}, {8, 5}, 2.9, 2.9}, 0.1, 0, FreeRect{1, 4, 9, 6}, std::nullopt},
+      {"piece with one end in the free rectangle", {{2, 5}, {8, 5}, 2.9, 2.9}, 0.1, 0, FreeRect{1, 4, 5, 6}, 0.5},
+  };
+  for (const Case& c : cases) {
+    const ClashHit hit = route_segment_hits_plate(c.seg, c.a, c.b, slab, 3.0, c.free);
+    ASSERT_EQ(hit.has_value(), c.hit.has_value()) << c.what;
+    if (hit) EXPECT_NEAR(*hit, *c.hit, 1e-9) << c.what;
+  }
+}
+
+TEST(RouteClash, ProbesWidenByTheExtraDistance) {
+  const RouteSegment above{{-5, 5}, {15, 5}, 3.1, 3.1};  // 0.1 m over the slab's top face
+  const gebaeude::Plate slab = square_slab();
+  const std::optional<FreeRect> none;
+  const auto plate = plate_clash_probe(above, 0.125, 0.075, slab, 3.0, none);
+  EXPECT_FALSE(plate(0));
+  EXPECT_NEAR(plate(0.05).value(), 0.5, 1e-9);
+
+  gebaeude::House house;
+  house.roof = slab;
+  const auto roof = roof_clash_probe(above, 0.125, 0.075, house, 3.0);
+  EXPECT_FALSE(roof(0));
+  EXPECT_EQ(roof(0.05), plate(0.05));
+}

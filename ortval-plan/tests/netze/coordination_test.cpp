@@ -83,16 +83,16 @@ TEST(OpenRouteSearch, ReleaseZoneCoversPointsAndWalls) {
   // A wall with a broken end does not poison the box; its other end still counts.
   const double nan = std::numeric_limits<double>::quiet_NaN();
   d.f.working.push_back(wall(10, {nan, 1}, {3, 12}));
-  fit_release_zone(s.spec, d.n, d.f.working, d.f.model);
+  fit_release_zone_to_plan(s.spec, d.n, d.f.working, d.f.model);
   EXPECT_EQ(s.spec.zone, (ReleaseZone{0, 0, 10, 12}));
   // Points beyond the walls widen the box by 0.8 m.
   d.n.points.at(2).p = {11, 3};
-  fit_release_zone(s.spec, d.n, d.f.working, d.f.model);
+  fit_release_zone_to_plan(s.spec, d.n, d.f.working, d.f.model);
   EXPECT_EQ(s.spec.zone, (ReleaseZone{0, 0, 11.8, 12}));
   // A missing end leaves the zone as it was.
   s.spec.end = 99;
   s.spec.zone = {0, 0, 1, 1};
-  fit_release_zone(s.spec, d.n, d.f.working, d.f.model);
+  fit_release_zone_to_plan(s.spec, d.n, d.f.working, d.f.model);
   EXPECT_EQ(s.spec.zone, (ReleaseZone{0, 0, 1, 1}));
 }
 
@@ -112,20 +112,20 @@ TEST(RouteInquiry, PreparedNotedAndNoLongerCurrent) {
                                               std::to_string(static_cast<int>(std::lround(found[0].value * 1000))) +
                                               " mm");
   EXPECT_TRUE(route_finding_hint(found[0], s.spec).empty());
-  EXPECT_TRUE(inquiry_still_current(*inquiry, d.n, d.f.working, d.f.model));
+  EXPECT_TRUE(inquiry_reference_current(*inquiry, d.n, d.f.working, d.f.model));
 
   // The wall moves by 0.2 mm: the request no longer matches.
   auto moved = d.f.working;
   moved.back().a.x = moved.back().b.x = 5.0002;
-  EXPECT_FALSE(inquiry_still_current(*inquiry, d.n, moved, d.f.model));
+  EXPECT_FALSE(inquiry_reference_current(*inquiry, d.n, moved, d.f.model));
   // The link is gone.
   Network without = d.n;
   without.links.clear();
-  EXPECT_FALSE(inquiry_still_current(*inquiry, without, d.f.working, d.f.model));
+  EXPECT_FALSE(inquiry_reference_current(*inquiry, without, d.f.working, d.f.model));
   // The link's size changed since.
   Network wider = d.n;
   wider.links.at(3).size = {300, 150};
-  EXPECT_FALSE(inquiry_still_current(*inquiry, wider, d.f.working, d.f.model));
+  EXPECT_FALSE(inquiry_reference_current(*inquiry, wider, d.f.working, d.f.model));
 }
 
 TEST(RouteInquiry, HintsWhenNoRequestIsPossible) {
@@ -145,7 +145,7 @@ TEST(RouteInquiry, HintsWhenNoRequestIsPossible) {
     EXPECT_EQ(route_finding_hint(clash, spec), c.hint);
     EXPECT_FALSE(prepare_route_inquiry(clash, spec));
   }
-  EXPECT_EQ(format_point_xyz(1, -2.345, 0.3), "X 1,00   Y -2,35   Z 0,30 m");
+  EXPECT_EQ(route_point_text(1, -2.345, 0.3), "X 1,00   Y -2,35   Z 0,30 m");
 }
 
 TEST(RouteVariants, TextsDiscardAndWaypointEdits) {

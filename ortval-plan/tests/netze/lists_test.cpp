@@ -27,6 +27,16 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
+TEST(NetworkLists, FindingsCollectedPerElementAndListedInOrder) {
+  std::map<std::uint32_t, std::vector<std::string>> findings;
+  note_finding(findings, 7, "Offenes Ende.");
+  note_finding(findings, 3, "Anschlusswert fehlt.");
+  note_finding(findings, 7, "Geschoss fehlt.");
+  EXPECT_EQ(list_finding_texts(findings),
+            (std::vector<std::string>{"3 · Anschlusswert fehlt.", "7 · Offenes Ende. Geschoss fehlt."}));
+  EXPECT_TRUE(list_finding_texts({}).empty());
+}
+
 TEST(NetworkLists, CellRules) {
   EXPECT_EQ(format_network_csv_number(12.5), "12,5000");
   EXPECT_EQ(format_network_csv_number(-0.25), "-0,2500");
@@ -34,6 +44,7 @@ TEST(NetworkLists, CellRules) {
   EXPECT_EQ(quote_network_csv_cell(""), "\"\"");
   EXPECT_EQ(quote_network_csv_cell("=SUMME(A1)"), "\"'=SUMME(A1)\"");
   EXPECT_EQ(quote_network_csv_cell("Zuluft \"Nord\""), "\"Zuluft \"\"Nord\"\"\"");
+  EXPECT_EQ(escape_network_xml_text("Flur & \"Bad\" <1>"), "Flur &amp; \"Bad\" &lt;1&gt;") << "quotes stay";
 }
 
 // Storey 0 of a two-storey house: a supply strand with one outlet in the room and one outside, a waste-water
@@ -138,12 +149,12 @@ TEST(NetworkLists, TransferCountsOnlyFromAnotherRoomsCentralUnit) {
   const NetworkCheck check = validate_network(n, f.working, f.model);
   const auto balance = compute_room_air_balance(n, check, f.model);
   ASSERT_EQ(balance.size(), 2u);
-  const RoomAir left = balance.at(node_room_key(f.model, check, n.points.at(1)));
-  const RoomAir right = balance.at(node_room_key(f.model, check, n.points.at(2)));
-  EXPECT_EQ(right.transfer_in, 30);
-  EXPECT_EQ(left.transfer_out, 30);
-  EXPECT_EQ(left.open_inputs, 1);  // outlet 3 in the central unit's own room
-  EXPECT_EQ(right.open_inputs, 0);
+  const RoomAirBalance left = balance.at(node_room_key(f.model, check, n.points.at(1)));
+  const RoomAirBalance right = balance.at(node_room_key(f.model, check, n.points.at(2)));
+  EXPECT_EQ(right.transfer_plus, 30);
+  EXPECT_EQ(left.transfer_minus, 30);
+  EXPECT_EQ(left.open_flows, 1);  // outlet 3 in the central unit's own room
+  EXPECT_EQ(right.open_flows, 0);
 }
 
 }  // namespace

@@ -167,11 +167,11 @@ TEST(NetworkDialog, TextsOfPointsAndSegments) {
 }
 
 TEST(NetworkDialog, ChoicesSelectionAndStoreyMove) {
-  const std::vector<Role> water = network_roles_for_medium(Medium::water);
+  const std::vector<Role> water = choose_network_role(Medium::water);
   EXPECT_NE(std::find(water.begin(), water.end(), Role::tap), water.end());
   EXPECT_EQ(std::find(water.begin(), water.end(), Role::terminal), water.end());
   EXPECT_EQ(std::find(water.begin(), water.end(), Role::socket), water.end());
-  const std::vector<Role> power = network_roles_for_medium(Medium::power);
+  const std::vector<Role> power = choose_network_role(Medium::power);
   EXPECT_EQ(power,
             (std::vector<Role>{Role::source,
                                Role::junction,
@@ -183,16 +183,16 @@ TEST(NetworkDialog, ChoicesSelectionAndStoreyMove) {
                                Role::load,
                                Role::open}));
   for (Medium m : all_media)
-    for (Role r : network_roles_for_medium(m))
+    for (Role r : choose_network_role(m))
       EXPECT_TRUE(role_allowed(m, r)) << medium_label(m) << role_label(r);
 
   const auto f = fixtures::house_of(2);
   NetworkEditor e = star(f.model);
   e.current_role = Role::light;
   e.selection = 3;
-  pick_network_medium(e, Medium::power);
+  choose_network_medium(e, Medium::power);
   EXPECT_EQ(e.selection, 3u) << "the same medium changes nothing";
-  pick_network_medium(e, Medium::supply);
+  choose_network_medium(e, Medium::supply);
   EXPECT_EQ(e.current_role, Role::source);
   EXPECT_FALSE(e.selection);
   e.selection = 3;
@@ -253,7 +253,7 @@ TEST(NetworkDialog, InspectorRowsAct) {
   std::uint16_t group = 4;
   Role role = Role::light;
   std::optional<std::uint32_t> selection = 3;
-  const auto strand = [&] { show_strand_row(medium, group, role, selection); };
+  const auto strand = [&] { show_system_strand_row(medium, group, role, selection); };
   RowFrames rows;
   rows.pick(strand, "##network.s", "Elektro");
   EXPECT_EQ(role, Role::light) << "the same medium keeps the role";
@@ -265,14 +265,14 @@ TEST(NetworkDialog, InspectorRowsAct) {
 
   double height = 0;
   medium = Medium::water;
-  const auto role_row = [&] { show_role_row(medium, role, height); };
+  const auto role_row = [&] { show_role_height_row(medium, role, height); };
   rows.pick(role_row, "##network.role", "Auslass");
   EXPECT_EQ(role, Role::source) << "drinking water offers no outlet";
   rows.pick(role_row, "##network.role", "Entnahmestelle");
   EXPECT_EQ(role, Role::tap);
 
   Medium s = Medium::supply;
-  const auto air = [&] { show_air_medium_choice(s); };
+  const auto air = [&] { show_outlet_assignment_row(s); };
   rows.press(air, "Überströmung");
   EXPECT_EQ(s, Medium::transfer);
 
@@ -284,7 +284,7 @@ TEST(NetworkDialog, InspectorRowsAct) {
   selection = 3;
   fixtures::FieldFrames strand_field([&] {
     const std::uint16_t before = group;
-    show_strand_row(medium, group, role, selection);
+    show_system_strand_row(medium, group, role, selection);
     return group != before;
   });
   strand_field.drag(-60, 12);
@@ -296,7 +296,7 @@ TEST(NetworkDialog, InspectorRowsAct) {
 
   std::array<double, 2> size{200, 9990};
   fixtures::FieldFrames size_field([&] {
-    show_size_row(size);
+    show_segment_size_row(size);
     return false;
   });
   size_field.drag(60, 10);
@@ -308,7 +308,7 @@ TEST(NetworkDialog, InspectorRowsAct) {
 
   std::uint16_t point_group = 998;
   fixtures::FieldFrames assignment([&] {
-    show_assignment_row(Medium::power, point_group);
+    show_point_system_row(Medium::power, point_group);
     return false;
   });
   assignment.drag(40, 10);

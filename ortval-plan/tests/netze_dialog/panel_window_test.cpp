@@ -158,13 +158,13 @@ TEST(NetworkSchemaList, RowsAndPicking) {
   EXPECT_EQ(schema_point_label(n.points.at(1)), "Abluft 03  ·  1  ·  " + n.points.at(1).name);
   EXPECT_EQ(flow_text({12.25, 0, 1}, Medium::water), "12.2 l/h + 1 offen");
 
-  const RoomAir air{120, 100, 0, 10, 0, 130, 90, 2};
+  const RoomAirBalance air{120, 100, 0, 10, 0, 130, 90, 2};
   EXPECT_EQ(room_balance_line("EG · 1.01", air),
             "EG · 1.01   ·   Zu 120.0   Ab 100.0   Über +0.0 / −10.0   ·   Saldo +10.0   ·   Ziele Zu 130.0  "
             " Ab 90.0 "
             "(2 offen)");
-  RoomAir open = air;
-  open.open_inputs = 1;
+  RoomAirBalance open = air;
+  open.open_flows = 1;
   EXPECT_NE(room_balance_line("R", open).find("Saldo offen"), std::string::npos);
 
   // A click on a segment row reports its number.

@@ -6,6 +6,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "Plattform/gui/headless.hpp"
 
 namespace {
@@ -75,6 +79,44 @@ TEST(PanelPieces, ListDetailSplits) {
   EXPECT_EQ(scan_review_list_width(false, 0, 1000), 1000 - 360);
   EXPECT_EQ(scan_review_list_width(false, 0, 500), 500 - 345);
   EXPECT_EQ(scan_review_list_width(false, 0, 2000), 2000 - 409);
+}
+
+TEST(PanelPieces, ListDetailPiecesDrawWhatTheirLayoutAllows) {
+  plattform::gui::HeadlessGui gui{1200, 400};
+  std::vector<std::string> drawn;
+  float detail_width = 0;
+  const auto list = [&] { drawn.push_back("list"); };
+  const auto detail = [&] {
+    drawn.push_back("detail");
+    detail_width = ImGui::GetWindowWidth();
+  };
+  const auto frame = [&](const std::function<void()>& piece) {
+    drawn.clear();
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1100, 300));
+    ImGui::Begin("Owner", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    piece();
+    ImGui::End();
+    gui.end_frame();
+  };
+  using Strings = std::vector<std::string>;
+  frame([&] { show_consequence_list_detail(true, true, 300, 120, list, detail); });
+  EXPECT_EQ(drawn, Strings{"detail"}) << "narrow with an open detail: no list at all";
+  frame([&] { show_check_list_detail(true, false, 300, 120, list, detail); });
+  EXPECT_EQ(drawn, Strings{"list"});
+  frame([&] { show_evidence_list_detail(false, false, 300, 120, list, detail); });
+  EXPECT_EQ(drawn, (Strings{"list", "detail"}));
+
+  frame([&] { show_scan_evidence_list_detail(false, true, 1000, 250, 120, list, detail); });
+  EXPECT_EQ(drawn, (Strings{"list", "detail"}));
+  EXPECT_FLOAT_EQ(detail_width, 250) << "the owner's detail width caps what is left beside the list";
+  frame([&] { show_photo_list_detail(true, true, 1000, 250, 120, list, detail); });
+  EXPECT_EQ(drawn, Strings{"detail"});
+  frame([&] {
+    show_scan_list_detail(false, true, 1000, 120, [&] { drawn.push_back("select"); }, list, detail);
+  });
+  EXPECT_EQ(drawn, (Strings{"select", "list", "detail"})) << "the current record is chosen before drawing";
 }
 
 }  // namespace

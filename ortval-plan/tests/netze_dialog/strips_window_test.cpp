@@ -96,12 +96,15 @@ TEST(NeighbourPieces, SectionStripGridPreviewAndOpenCancel) {
   const std::optional<SectionLine> current = SectionLine{{1, 2}, {5, 2}};
   float strip_width = 666;
   SectionStripRequest last;
+  int popups = 0;
   Frames f;
   f.body = [&] {
-    const SectionStripRequest r = show_section_line_strip(drawing, pending, current, {}, strip_width, {});
+    const SectionStripRequest r =
+        show_section_line_strip(drawing, pending, current, {}, strip_width, {}, [&] { ++popups; });
     if (r.place || r.save_sheet) last = r;
   };
   f.press("##toollineLinie zeichnen");
+  EXPECT_GT(popups, 0) << "the owner's storey choice is drawn with the strip";
   EXPECT_TRUE(drawing);
   EXPECT_FALSE(pending) << "the next two plan clicks place a new line";
   f.press("Blick umkehren");
