@@ -8,6 +8,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/geometry.hpp"
@@ -473,8 +474,11 @@ void show_body_selector(BodyDialog& d, const gebaeude::Model& model) {
 
 void show_body_heading(BodyDialog& d, app::EditorState& s, const gebaeude::Items& items, bool& turn_flag,
                        bool& close_flag) {
+  ImFont* heading = plattform::gui::fonts().brand;
   ImGui::PushStyleColor(ImGuiCol_Text, kInk);
+  if (heading) ImGui::PushFont(heading);
   ImGui::TextUnformatted("Baukörper");
+  if (heading) ImGui::PopFont();
   ImGui::PopStyleColor();
   ImGui::SameLine();
   coloured(kSlate, std::to_string(d.working.bodies.size()) + " im Entwurf");
