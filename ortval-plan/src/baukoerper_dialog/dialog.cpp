@@ -8,6 +8,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/geometry.hpp"
@@ -20,6 +21,7 @@
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/platte/outline.hpp"
 #include "ortval-plan/src/platte/plate.hpp"
+#include "ortval-plan/src/studio_look/card_buttons.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::baukoerper {
@@ -381,67 +383,6 @@ void paint_body_plan(ImDrawList* dl, const Body& b, float ox, float oy, float sc
 
 namespace {
 
-void show_heading(BodyDialog& d, app::EditorState& s, BodyWindowFlags& flags) {
-  ImGui::PushStyleColor(ImGuiCol_Text, kInk);
-  ImGui::TextUnformatted("Baukörper");
-  ImGui::PopStyleColor();
-  ImGui::SameLine();
-  coloured(kSlate, std::to_string(d.working.bodies.size()) + " im Entwurf");
-  ImGui::SameLine();
-  const bool pending = edits_pending(d);
-  ImGui::BeginDisabled(pending);
-  if (ImGui::Button("L- / U-Treppe")) flags.turn_tool = true;
-  ImGui::EndDisabled();
-  if (pending && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-    ImGui::SetTooltip("Zuerst offene Plattenänderungen abschließen.");
-  for (BodyKind kind : {BodyKind::slab, BodyKind::basement, BodyKind::roof}) {
-    ImGui::SameLine();
-    const std::string label = "+ " + std::string(body_kind_name(kind));
-    if (ImGui::Button(label.c_str())) add_body(d, kind, s.items, s);
-  }
-  if (d.working.bodies.empty()) {
-    ImGui::SameLine();
-    if (ImGui::Button("L-Dach als Beispiel")) load_example_bodies(d, s.model);
-  }
-  ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - 30, 0.0f));
-  if (ImGui::Button("×##baukoerper_zu", {30, 29})) flags.close = true;
-}
-
-void show_selector(BodyDialog& d, const gebaeude::Model& model) {
-  if (auto picked = show_free_body_choice(d.working.bodies, d.selected_body, model)) select_body(d, *picked);
-}
-
-void show_body_sketch_tools(BodyDialog& d, bool enabled) {
-  ImGui::BeginDisabled(!enabled);
-  static constexpr const char* modes[] = {"Ecken", "Neue Kontur", "Aussparung", "Schnitt"};
-  for (std::uint8_t m = 0; m < 4; ++m) {
-    if (m) ImGui::SameLine();
-    if (ImGui::Selectable(modes[m], d.drawing == m, 0, ImGui::CalcTextSize(modes[m]))) {
-      d.sketch.clear();
-      d.message.clear();
-      d.confirm_remove = false;
-      d.drawing = m;
-    }
-  }
-  if (d.drawing == 1) {
-    ImGui::SameLine();
-    ImGui::BeginDisabled(d.sketch.size() <= 2);
-    if (ImGui::Button("Schließen##kontur"))
-      if (auto refused = apply_body_sketch(d)) d.message = *refused;
-    ImGui::EndDisabled();
-  }
-  if (d.drawing >= 1) {
-    ImGui::SameLine();
-    if (ImGui::Button("Abbrechen##skizze")) end_sketch(d);
-  }
-  ImGui::SameLine();
-  if (ImGui::Button("Einpassen")) {
-    d.fitted = false;
-    d.zoom = 1.0f;
-  }
-  ImGui::EndDisabled();
-}
-
 // The plan of every body fitted into the pane, the selected one highlighted; clicks feed the sketch.
 void show_plan_panel(BodyDialog& d, ImVec2 size) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -514,8 +455,88 @@ void show_plan_panel(BodyDialog& d, ImVec2 size) {
     }
 }
 
+const char* sketch_hint(std::uint8_t drawing) {
+  switch (drawing) {
+    case 1: return "Ecken anklicken. Zum Abschließen auf den Startpunkt oder auf Schließen klicken.";
+    case 2: return "Zwei gegenüberliegende Ecken setzen. Der Ausschnitt gehört nur zum gewählten Körper.";
+    case 3: return "Start- und Endpunkt der Schnittlinie setzen. Die Vorschau schneidet alle freien Körper.";
+    default:
+      return "Ecke anklicken, ziehen oder rechts genau bemaßen. Mausrad zoomt. Die Übernahme ist ein gemeinsamer "
+             "Undo-Schritt.";
+  }
+}
+
+}  // namespace
+
+void show_body_selector(BodyDialog& d, const gebaeude::Model& model) {
+  if (auto picked = show_free_body_choice(d.working.bodies, d.selected_body, model)) select_body(d, *picked);
+}
+
+void show_body_heading(BodyDialog& d, app::EditorState& s, const gebaeude::Items& items, bool& turn_flag,
+                       bool& close_flag) {
+  ImFont* heading = plattform::gui::fonts().brand;
+  ImGui::PushStyleColor(ImGuiCol_Text, kInk);
+  if (heading) ImGui::PushFont(heading);
+  ImGui::TextUnformatted("Baukörper");
+  if (heading) ImGui::PopFont();
+  ImGui::PopStyleColor();
+  ImGui::SameLine();
+  coloured(kSlate, std::to_string(d.working.bodies.size()) + " im Entwurf");
+  ImGui::SameLine();
+  const bool pending = edits_pending(d);
+  ImGui::BeginDisabled(pending);
+  if (ImGui::Button("L- / U-Treppe")) turn_flag = true;
+  ImGui::EndDisabled();
+  if (pending && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("Zuerst offene Plattenänderungen abschließen.");
+  for (BodyKind kind : {BodyKind::slab, BodyKind::basement, BodyKind::roof}) {
+    ImGui::SameLine();
+    const std::string label = "+ " + std::string(body_kind_name(kind));
+    if (ImGui::Button(label.c_str())) add_body(d, kind, items, s);
+  }
+  if (d.working.bodies.empty()) {
+    ImGui::SameLine();
+    if (ImGui::Button("L-Dach als Beispiel")) load_example_bodies(d, s.model);
+  }
+  ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - 30, 0.0f));
+  bool close = false;
+  studio::card_close_button(close);
+  if (close) close_flag = true;
+}
+
+void show_body_sketch_tools(BodyDialog& d, bool enabled) {
+  ImGui::BeginDisabled(!enabled);
+  static constexpr const char* modes[] = {"Ecken", "Neue Kontur", "Aussparung", "Schnitt"};
+  for (std::uint8_t m = 0; m < 4; ++m) {
+    if (m) ImGui::SameLine();
+    if (ImGui::Selectable(modes[m], d.drawing == m, 0, ImGui::CalcTextSize(modes[m]))) {
+      d.sketch.clear();
+      d.message.clear();
+      d.confirm_remove = false;
+      d.drawing = m;
+    }
+  }
+  if (d.drawing == 1) {
+    ImGui::SameLine();
+    ImGui::BeginDisabled(d.sketch.size() <= 2);
+    if (ImGui::Button("Schließen##kontur"))
+      if (auto refused = apply_body_sketch(d)) d.message = *refused;
+    ImGui::EndDisabled();
+  }
+  if (d.drawing >= 1) {
+    ImGui::SameLine();
+    if (ImGui::Button("Abbrechen##skizze")) end_sketch(d);
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Einpassen")) {
+    d.fitted = false;
+    d.zoom = 1.0f;
+  }
+  ImGui::EndDisabled();
+}
+
 // The tool row, then the plan over two thirds of the height and the section A–A below it.
-void show_preview(BodyDialog& d, ImVec2 size, const gebaeude::Model& model) {
+void show_plan_preview(BodyDialog& d, ImVec2 size, const gebaeude::Model& model) {
   show_body_sketch_tools(d, !d.working.bodies.empty());
   if (!d.section_line) d.section_line = default_section_line(d.working.bodies, d.preview_items);
   const float height = std::max(size.y - ImGui::GetFrameHeightWithSpacing(), 90.0f);
@@ -528,7 +549,8 @@ void show_preview(BodyDialog& d, ImVec2 size, const gebaeude::Model& model) {
   ImGui::Dummy({0, 0});
 }
 
-void show_editor_column(BodyDialog& d, const gebaeude::Model& model) {
+void show_building_body_dialog(BodyDialog& d, app::EditorState& s) {
+  const gebaeude::Model& model = s.model;
   Body* b = selected(d);
   if (!b) {
     ImGui::TextUnformatted("Erster Baukörper");
@@ -547,14 +569,7 @@ void show_editor_column(BodyDialog& d, const gebaeude::Model& model) {
   if (b->kind != BodyKind::basement) {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 8);
     if (ImGui::BeginCombo("##bauform_bezug", body_reference_text(*b, model).c_str())) {
-      if (ImGui::Selectable("Projekt-Null", !b->level)) choose_body_reference(*b, std::nullopt, model);
-      const auto current = body_storey(*b, model);
-      for (std::size_t i = 0; i < storey_count(model); ++i) {
-        const double elevation = model.house ? bezug::storey_elevation(*model.house, i) : 0.0;
-        const std::string label = gebaeude::storey_label(model, i) + "  ·  " + bezug::format_level_m(elevation) +
-                                  "##" + std::to_string(i);
-        if (ImGui::Selectable(label.c_str(), b->level && current == i)) choose_body_reference(*b, i, model);
-      }
+      reference_choices(*b, model);
       ImGui::EndCombo();
     }
   }
@@ -625,45 +640,62 @@ void show_editor_column(BodyDialog& d, const gebaeude::Model& model) {
   if (ImGui::Button(d.confirm_remove ? "Wirklich entfernen?" : "Entfernen##koerper")) press_remove_body(d);
 }
 
-const char* sketch_hint(std::uint8_t drawing) {
-  switch (drawing) {
-    case 1: return "Ecken anklicken. Zum Abschließen auf den Startpunkt oder auf Schließen klicken.";
-    case 2: return "Zwei gegenüberliegende Ecken setzen. Der Ausschnitt gehört nur zum gewählten Körper.";
-    case 3: return "Start- und Endpunkt der Schnittlinie setzen. Die Vorschau schneidet alle freien Körper.";
-    default:
-      return "Ecke anklicken, ziehen oder rechts genau bemaßen. Mausrad zoomt. Die Übernahme ist ein gemeinsamer "
-             "Undo-Schritt.";
+std::vector<std::string> reference_choice_labels(const gebaeude::Model& model) {
+  std::vector<std::string> labels{"Projekt-Null"};
+  for (std::size_t i = 0; i < storey_count(model); ++i) {
+    const double elevation = model.house ? bezug::storey_elevation(*model.house, i) : 0.0;
+    labels.push_back(gebaeude::storey_label(model, i) + "  ·  " + bezug::format_level_m(elevation));
+  }
+  return labels;
+}
+
+bool reference_choices(Body& b, const gebaeude::Model& model) {
+  const std::vector<std::string> labels = reference_choice_labels(model);
+  const auto current = body_storey(b, model);
+  bool changed = false;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const std::string id = labels[i] + "##" + std::to_string(i);
+    const bool marked = i == 0 ? !b.level : b.level && current == i - 1;
+    if (!ImGui::Selectable(id.c_str(), marked)) continue;
+    choose_body_reference(b, i == 0 ? std::nullopt : std::optional<std::size_t>(i - 1), model);
+    changed = true;
+  }
+  return changed;
+}
+
+void show_adopt_buttons(BodyDialog& d, bool& adopt, bool& discard, bool& close) {
+  const bool pending = edits_pending(d);
+  ImGui::BeginDisabled(!body_adopt_enabled(d));
+  if (studio::semi_choice_button(144, "Übernehmen", true).clicked) adopt = true;
+  ImGui::EndDisabled();
+  ImGui::SameLine();
+  if (studio::semi_choice_button(0, pending ? "Entwurf verwerfen" : "Schließen", false).clicked) {
+    if (pending) discard = true;
+    else close = true;
   }
 }
 
-}  // namespace
+bool body_adopt_enabled(const BodyDialog& d) { return edits_pending(d) && d.drawing == 0; }
 
 BodyWindowFlags show_body_window(BodyDialog& d, app::EditorState& s) {
   BodyWindowFlags flags;
-  show_heading(d, s, flags);
+  show_body_heading(d, s, s.items, flags.turn_tool, flags.close);
   ImGui::Dummy({0, 6});
-  show_selector(d, s.model);
+  show_body_selector(d, s.model);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const float height = std::max(avail.y - 90, 120.0f);
   ImGui::BeginChild("##baukoerper_vorschau", {std::max(avail.x - 312, 100.0f), height});
-  show_preview(d, ImGui::GetContentRegionAvail(), s.model);
+  show_plan_preview(d, ImGui::GetContentRegionAvail(), s.model);
   ImGui::EndChild();
   ImGui::SameLine();
+  ImGui::SetNextWindowContentSize({280, 0});
   ImGui::BeginChild("##baukoerper_spalte", {300, height});
-  show_editor_column(d, s.model);
+  show_building_body_dialog(d, s);
   ImGui::EndChild();
   ImGui::Dummy({0, 6});
   if (!d.message.empty()) coloured(kRed, d.message);
   else coloured(kSlate, sketch_hint(d.drawing));
-  const bool pending = edits_pending(d);
-  ImGui::BeginDisabled(!(pending && d.drawing == 0));
-  if (studio::semi_choice_button(144, "Übernehmen", true).clicked) flags.adopt = true;
-  ImGui::EndDisabled();
-  ImGui::SameLine();
-  if (studio::semi_choice_button(0, pending ? "Entwurf verwerfen" : "Schließen", false).clicked) {
-    if (pending) flags.discard = true;
-    else flags.close = true;
-  }
+  show_adopt_buttons(d, flags.adopt, flags.discard, flags.close);
   return flags;
 }
 

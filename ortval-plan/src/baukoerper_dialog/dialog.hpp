@@ -13,6 +13,7 @@
 #include "ortval-plan/src/baukoerper_treppenfenster/turn_window.hpp"
 
 struct ImDrawList;
+struct ImVec2;
 
 namespace ortval::baukoerper {
 
@@ -88,6 +89,27 @@ std::optional<std::string> apply_body_sketch(BodyDialog& dialog);
 
 // One body in plan at origin + scale · point.
 void paint_body_plan(ImDrawList* painter, const Body& body, float ox, float oy, float scale, bool highlight, bool fill);
+
+// "Baukörper", the count, "L- / U-Treppe" (only while nothing is pending), the three "+ " buttons, the
+// example while there are no bodies, and the close button; the presses set the two flags.
+void show_body_heading(BodyDialog& dialog, app::EditorState& editor, const gebaeude::Items& items, bool& turn_flag,
+                       bool& close_flag);
+// The drop-down "freier_baukoerper_auswahl"; a choice selects the body.
+void show_body_selector(BodyDialog& dialog, const gebaeude::Model& model);
+// "Ecken", "Neue Kontur", "Aussparung", "Schnitt", then "Schließen", "Abbrechen" and "Einpassen".
+void show_body_sketch_tools(BodyDialog& dialog, bool enabled);
+// The tool row, the plan of every body with the sketch clicks, and the section A–A below it.
+void show_plan_preview(BodyDialog& dialog, ImVec2 size, const gebaeude::Model& model);
+// The editor column of the selected body, or the hint for the first body.
+void show_building_body_dialog(BodyDialog& dialog, app::EditorState& editor);
+// The entries of "bauform_bezug": "Projekt-Null", then each storey with its elevation; a choice keeps the
+// body's absolute height. True when the reference changed.
+std::vector<std::string> reference_choice_labels(const gebaeude::Model& model);
+bool reference_choices(Body& body, const gebaeude::Model& model);
+// "Übernehmen", then "Entwurf verwerfen" while edits are pending, else "Schließen".
+void show_adopt_buttons(BodyDialog& dialog, bool& adopt, bool& discard, bool& close);
+// Adopting is offered while edits are pending and no sketch mode but "Ecken" is active.
+bool body_adopt_enabled(const BodyDialog& dialog);
 
 // What the window asks of the editor frame in one frame.
 struct BodyWindowFlags {

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "ortval-plan/src/baukoerper_treppenfenster/options.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
+#include "ortval-plan/src/studio_look/card_buttons.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::baukoerper {
@@ -51,26 +53,6 @@ void reset_for(TurnWindow& w, std::optional<Turn> stored, Turn edited) {
   w.stored = std::move(stored);
   w.opened = edited;
   w.edited = std::move(edited);
-}
-
-void show_options_column(TurnWindow& w, const Volumes& base, const gebaeude::Model& model) {
-  ImGui::BeginChild("mehrlauf_optionen", {334, 0});
-  show_multiflight_stair_options(w.edited, w.stored.has_value(), w.remove, base.bodies, model);
-  ImGui::EndChild();
-}
-
-// The plan of treads, landing, opening and rails fitted into the column, with the clash point.
-// The preview column is the stair's sheet; a click in its plan moves the stair's pivot there.
-void show_preview_column(TurnWindow& w, const Volumes& base, const TurnFrame& f, float width, float height) {
-  ImGui::BeginChild("mehrlauf_vorschau", {width, height});
-  if (!f.body) {
-    coloured(kRed, f.body.error().text);
-    ImGui::EndChild();
-    return;
-  }
-  if (const std::optional<Pt> pivot = draw_turn_sheet(base.bodies, w.edited, *f.body, f.clash, height))
-    w.edited.pivot = *pivot;
-  ImGui::EndChild();
 }
 
 void show_variant_list(TurnWindow& w, const Volumes& base, const gebaeude::Model& model) {
@@ -195,6 +177,76 @@ bool request_turn_close(TurnWindow& w) {
   return false;
 }
 
+void show_turn_preview_column(TurnWindow& w, const Volumes& base, const TurnFrame& f, float width, float height) {
+  ImGui::BeginChild("mehrlauf_vorschau", {width, height});
+  if (!f.body) {
+    coloured(kRed, f.body.error().text);
+    ImGui::EndChild();
+    return;
+  }
+  // The preview is the stair's sheet; a click in its plan moves the stair's pivot there.
+  if (const std::optional<Pt> pivot = draw_turn_sheet(base.bodies, w.edited, *f.body, f.clash, height))
+    w.edited.pivot = *pivot;
+  ImGui::EndChild();
+}
+
+void show_turn_options_column(TurnWindow& w, const Volumes& base, const gebaeude::Model& model, float height) {
+  ImGui::BeginChild("mehrlauf_optionen", {334, height});
+  show_multiflight_stair_options(w.edited, w.stored.has_value(), w.remove, base.bodies, model);
+  ImGui::EndChild();
+}
+
+void show_variant_order_controls(TurnWindow& w, const grundlage::Result<TurnBody>& body,
+                                 const lokal::SharedLocalModelService& service, bool busy) {
+  if (ImGui::Button("Varianten berechnen")) w.message = make_turn_variants(w, std::nullopt).value_or("");
+  ImGui::SameLine();
+  std::array<char, 2601> buffer{};
+  std::copy_n(w.order.data(), std::min(w.order.size(), buffer.size() - 1), buffer.data());
+  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 150, 230.0f));
+  if (ImGui::InputTextWithHint("##variantenauftrag", "Beispiel für den lokalen Agenten · 20 Steigungen, 27 cm Auftritt, L und U",
+                               buffer.data(), buffer.size()))
+    w.order = buffer.data();
+  ImGui::SameLine();
+  if (w.job) {
+    if (ImGui::Button("Abbrechen")) w.job.reset();
+    return;
+  }
+  ImGui::BeginDisabled(!variant_order_startable(w, body));
+  if (ImGui::Button("Agent fragen")) start_variant_order(w, body, service, busy);
+  ImGui::EndDisabled();
+}
+
+bool variant_order_startable(const TurnWindow& w, const grundlage::Result<TurnBody>& body) {
+  return !w.job && !grundlage::text::trim_white_space(w.order).empty() && body.has_value() && !w.remove;
+}
+
+void start_variant_order(TurnWindow& w, const grundlage::Result<TurnBody>& body,
+                         const lokal::SharedLocalModelService& service, bool busy) {
+  if (!variant_order_startable(w, body)) return;
+  if (busy) {
+    w.message = "Der lokale Agent ist beschäftigt.";
+    return;
+  }
+  w.variants.clear();
+  w.message.clear();
+  w.snapshot = w.edited;
+  w.job = start_stair_variant_job(service, w.edited, body->top - body->bottom, w.order);
+  if (!w.job) w.message = "Der lokale Auftrag wurde beendet.";
+}
+
+TurnWindowRequests show_turn_window_footer(TurnWindow& w, bool status_empty) {
+  TurnWindowRequests req;
+  coloured(kSlate, "Entwurfsprüfung gegen Platten und Dach. Kein Norm- oder Tragfähigkeitsnachweis.");
+  const float right = ImGui::GetContentRegionMax().x;
+  ImGui::SetCursorPosX(std::max(right - 144 - 136 - ImGui::GetStyle().ItemSpacing.x, 0.0f));
+  if (studio::semi_choice_button(136, turn_pending(w) ? "Verwerfen" : "Schließen", false).clicked) req.discard = true;
+  ImGui::SameLine();
+  ImGui::BeginDisabled(!turn_adopt_enabled(w, status_empty));
+  if (studio::semi_choice_button(144, w.remove ? "Entfernen" : "Übernehmen", true).clicked) req.adopt = true;
+  ImGui::EndDisabled();
+  return req;
+}
+
 TurnWindowRequests show_turn_window(TurnWindow& w, const Volumes& base, const gebaeude::Model& model,
                                     const lokal::SharedLocalModelService& service, bool busy) {
   TurnWindowRequests req;
@@ -207,7 +259,7 @@ TurnWindowRequests show_turn_window(TurnWindow& w, const Volumes& base, const ge
   if (fonts.brand) ImGui::PopFont();
   ImGui::PopStyleColor();
   ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - 30, 0.0f));
-  if (ImGui::Button("×##mehrlauf_zu", {30, 29})) req.close = true;
+  studio::card_close_button(req.close);
   coloured(kSlate, w.example ? "Vorschau mit zwei neuen freien Platten" : "Zwei Läufe  ·  Öffnung an der gewählten Platte");
   if (!base.turns.empty() && !w.job && !w.remove && w.stored && *w.stored == w.edited) {
     ImGui::SetNextItemWidth(160);
@@ -235,54 +287,18 @@ TurnWindowRequests show_turn_window(TurnWindow& w, const Volumes& base, const ge
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const float column_h = std::clamp(avail.y - 284, 286.0f, 565.0f);
   const float left_w = std::max(avail.x - 334 - ImGui::GetStyle().ItemSpacing.x, 100.0f);
-  show_preview_column(w, base, f, left_w, column_h);
+  show_turn_preview_column(w, base, f, left_w, column_h);
   ImGui::SameLine();
-  ImGui::BeginChild("##rechts", {334, column_h});
-  show_options_column(w, base, model);
-  ImGui::EndChild();
+  show_turn_options_column(w, base, model, column_h);
   ImGui::Dummy({0, 6});
   if (!f.line.empty()) coloured(f.line_warning ? kRed : kTeal, f.line);
-
-  // Variant order controls.
-  if (ImGui::Button("Varianten berechnen")) w.message = make_turn_variants(w, std::nullopt).value_or("");
-  ImGui::SameLine();
-  std::array<char, 2601> buffer{};
-  std::copy_n(w.order.data(), std::min(w.order.size(), buffer.size() - 1), buffer.data());
-  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 150, 230.0f));
-  if (ImGui::InputTextWithHint("##variantenauftrag", "Beispiel für den lokalen Agenten · 20 Steigungen, 27 cm Auftritt, L und U",
-                               buffer.data(), buffer.size()))
-    w.order = buffer.data();
-  ImGui::SameLine();
-  if (!w.job) {
-    const bool can = !grundlage::text::trim_white_space(w.order).empty() && f.body && !w.remove;
-    ImGui::BeginDisabled(!can);
-    if (ImGui::Button("Agent fragen")) {
-      if (busy) {
-        w.message = "Der lokale Agent ist beschäftigt.";
-      } else {
-        w.variants.clear();
-        w.message.clear();
-        w.snapshot = w.edited;
-        w.job = start_stair_variant_job(service, w.edited, f.body->top - f.body->bottom, w.order);
-        if (!w.job) w.message = "Der lokale Auftrag wurde beendet.";
-      }
-    }
-    ImGui::EndDisabled();
-  } else if (ImGui::Button("Abbrechen")) {
-    w.job.reset();
-  }
+  show_variant_order_controls(w, f.body, service, busy);
   if (!w.variants.empty()) show_variant_list(w, base, model);
   if (!w.message.empty()) coloured(kRed, w.message);
 
-  // Footer.
-  coloured(kSlate, "Entwurfsprüfung gegen Platten und Dach. Kein Norm- oder Tragfähigkeitsnachweis.");
-  const float right = ImGui::GetContentRegionMax().x;
-  ImGui::SetCursorPosX(std::max(right - 144 - 136 - ImGui::GetStyle().ItemSpacing.x, 0.0f));
-  if (studio::semi_choice_button(136, turn_pending(w) ? "Verwerfen" : "Schließen", false).clicked) req.discard = true;
-  ImGui::SameLine();
-  ImGui::BeginDisabled(!turn_adopt_enabled(w, !f.status));
-  if (studio::semi_choice_button(144, w.remove ? "Entfernen" : "Übernehmen", true).clicked) req.adopt = true;
-  ImGui::EndDisabled();
+  const TurnWindowRequests footer = show_turn_window_footer(w, !f.status);
+  req.adopt = footer.adopt;
+  req.discard = footer.discard;
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) req.close = true;
   // An edit in this frame makes an earlier message stale.
   if (w.edited != at_start && w.message != turn_pending_refusal) w.message.clear();

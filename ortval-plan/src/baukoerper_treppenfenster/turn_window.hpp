@@ -77,6 +77,24 @@ struct TurnWindowRequests {
   bool adopt = false, discard = false, close = false;
 };
 
+// The left column: the stair's sheet with a pivot picked in its plan, or the body's message in red.
+void show_turn_preview_column(TurnWindow& window, const Volumes& base, const TurnFrame& frame, float width,
+                              float height);
+// The right column, 334 points wide: the scroll area "mehrlauf_optionen" with the edited stair's fields.
+void show_turn_options_column(TurnWindow& window, const Volumes& base, const gebaeude::Model& model, float height);
+
+// "Varianten berechnen", the order text, and "Agent fragen" or, while the order runs, "Abbrechen".
+void show_variant_order_controls(TurnWindow& window, const grundlage::Result<TurnBody>& body,
+                                 const lokal::SharedLocalModelService& service, bool busy);
+// "Agent fragen" is offered: no order runs, the order is not blank, the body was built, no removal asked.
+bool variant_order_startable(const TurnWindow& window, const grundlage::Result<TurnBody>& body);
+// A click on "Agent fragen"; refused with a message while another local-model order runs.
+void start_variant_order(TurnWindow& window, const grundlage::Result<TurnBody>& body,
+                         const lokal::SharedLocalModelService& service, bool busy);
+
+// The note and the buttons "Schließen"/"Verwerfen" and "Übernehmen"/"Entfernen"; their clicks as requests.
+TurnWindowRequests show_turn_window_footer(TurnWindow& window, bool status_empty);
+
 // The window body for one frame; `busy` tells that another local-model order runs.
 TurnWindowRequests show_turn_window(TurnWindow& window, const Volumes& base, const gebaeude::Model& model,
                                     const lokal::SharedLocalModelService& service, bool busy);

@@ -2,6 +2,9 @@
 
 #include <imgui.h>
 
+#include <chrono>
+
+#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app/detail_jobs.hpp"
 
 namespace ortval::detail_ui {
@@ -13,6 +16,8 @@ const char* pause_button_label(const app::DetailOrderState& d) {
 void toggle_detail_queue_pause(app::DetailOrderState& d, std::optional<std::uint32_t>& selected) {
   d.paused = !d.paused;
   selected.reset();
+  // The queue runner looks at the flag in the next frame, which an idle window would not draw.
+  plattform::fenster::request_repaint_after(std::chrono::seconds(0));
 }
 
 void clear_detail_queue(app::DetailOrderState& d, std::optional<std::uint32_t>& selected) {

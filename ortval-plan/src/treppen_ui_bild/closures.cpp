@@ -130,6 +130,14 @@ studio::ButtonResponse enabled_choice_button(bool enabled, ClosureButton button)
   return enabled_choice_button(enabled, look.label, look.width, look.selected);
 }
 
+bool turn_stair_bar_button(float row_width, bool enabled) {
+  if (!(row_width > 151)) return false;
+  const bool clicked = enabled_choice_button(enabled, ClosureButton::turn_stair).clicked;
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("%s", "Podesttreppe auf freien Platten entwerfen");
+  return clicked && enabled;
+}
+
 void journal_step_button(bool enabled, bool redo, bool& request) {
   DisabledScope scope(!enabled);
   if (studio::semi_choice_button(191, redo ? "Schritt wiederholen" : "Schritt zurücknehmen", true).clicked)
@@ -227,10 +235,10 @@ void transitions_page_frame(bool enabled, float page_width, float page_height,
   ImGui::EndChild();
 }
 
-bool accent_button(std::string_view label) { return teal_button(label, 6, {120, 34}); }
+bool primary_action_button(std::string_view label) { return teal_button(label, 6, {120, 34}); }
 
 void transmission_review_buttons(bool& send, bool& back) {
-  send = accent_button("Einmal an ChatGPT senden");
+  send = primary_action_button("Einmal an ChatGPT senden");
   ImGui::SameLine();
   if (ImGui::Button("Zurück zum Bearbeiten")) back = true;
 }

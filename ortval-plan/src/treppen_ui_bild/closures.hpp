@@ -46,6 +46,10 @@ ClosureButtonLook closure_button_look(ClosureButton button);
 studio::ButtonResponse enabled_choice_button(bool enabled, std::string_view label, float width, bool selected);
 studio::ButtonResponse enabled_choice_button(bool enabled, ClosureButton button);
 
+// "L- / U-Treppe" of the building-model workspace bar: drawn only above 151 points of row width, with its
+// hover text; true on a click.
+bool turn_stair_bar_button(float row_width, bool enabled);
+
 // "Schritt wiederholen" / "Schritt zurücknehmen", 191 points; a click sets `request`, nothing clears it.
 void journal_step_button(bool enabled, bool redo, bool& request);
 
@@ -98,7 +102,9 @@ void position_rows(double& x, double& y);               // "X", "Y", −100000 �
 void metre_row(double& value, double min, double max);  // one field with " m"
 
 // The teal account button (at least 120 × 34) and the assistant's "Änderungen prüfen" / "Übernehmen".
-bool accent_button(std::string_view label);
+bool primary_action_button(std::string_view label);
+// The account dialog's rows still call it by this name.
+inline bool accent_button(std::string_view label) { return primary_action_button(label); }
 void transmission_review_buttons(bool& send, bool& back);
 studio::ButtonResponse check_or_adopt_button(bool enabled, bool adopt_stage, bool italian);
 

@@ -100,6 +100,11 @@ TEST(BodyDialog, ReferenceKeepsTheAbsoluteHeight) {
   choose_body_reference(b, 0, s.model);
   EXPECT_NEAR(body_absolute_height(b, s.model), at, 1e-12);
   EXPECT_EQ(body_reference_text(b, s.model), "Bezug    ·    EG");
+  const std::vector<std::string> labels = reference_choice_labels(s.model);
+  ASSERT_EQ(labels.size(), 3u) << "the project zero, then each storey";
+  EXPECT_EQ(labels[0], "Projekt-Null");
+  EXPECT_EQ(labels[1].rfind("EG  ·  ", 0), 0u) << labels[1];
+  EXPECT_EQ(reference_choice_labels(gebaeude::Model{}).size(), 2u) << "one storey entry without a house";
 }
 
 TEST(BodyDialog, CornersCopyAndRemove) {
@@ -152,6 +157,9 @@ TEST(BodySketch, OutlinesCutsAndSectionLines) {
   d.drawing = 1;
   EXPECT_EQ(apply_body_sketch(d), std::string("Bitte eine Platte wählen."));
   add_body(d, BodyKind::slab, {}, empty);
+  EXPECT_TRUE(body_adopt_enabled(d)) << "a new body is pending";
+  d.drawing = 2;
+  EXPECT_FALSE(body_adopt_enabled(d)) << "adopting waits for the sketch mode to end";
   const std::vector<Pt> before = d.working.bodies[0].ring;
 
   d.drawing = 1;

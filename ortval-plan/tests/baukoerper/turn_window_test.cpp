@@ -232,6 +232,29 @@ TEST(StairVariantOrder, AnswerOnTheStandInAndHandEditWins) {
   EXPECT_EQ(w.message, "Der lokale Auftrag wurde beendet.");
 }
 
+// "Agent fragen": offered only with an order text, a built body and no removal; refused while busy.
+TEST(StairVariantOrder, StartOnlyWhenOfferedAndIdle) {
+  const gebaeude::Model none;
+  Volumes v = upper_slab(none);
+  TurnWindow w = open_turn_window(v, {}, none, false);
+  const TurnFrame f = derive_turn_frame(w, v, none);
+  ASSERT_TRUE(f.body);
+  w.order = "  \t ";
+  EXPECT_FALSE(variant_order_startable(w, f.body)) << "a blank order";
+  w.order = "20 Steigungen";
+  EXPECT_TRUE(variant_order_startable(w, f.body));
+  w.remove = true;
+  EXPECT_FALSE(variant_order_startable(w, f.body)) << "marked for removal";
+  w.remove = false;
+  const grundlage::Result<TurnBody> failed = grundlage::fail("Lauf passt nicht.");
+  EXPECT_FALSE(variant_order_startable(w, failed)) << "no body, no order";
+  ASSERT_EQ(make_turn_variants(w, std::nullopt), std::nullopt);
+  start_variant_order(w, f.body, nullptr, true);
+  EXPECT_EQ(w.message, "Der lokale Agent ist beschäftigt.");
+  EXPECT_FALSE(w.job);
+  EXPECT_EQ(w.variants.size(), 4u) << "a refused start keeps the list";
+}
+
 TEST(TurnWindowBody, DrawnHeadlessWithItsRequests) {
   plattform::gui::HeadlessGui gui(1300, 900);
   const gebaeude::Model none;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/treppen_ui_bild/closures.hpp"
@@ -59,6 +60,24 @@ TEST(Closures, DisabledScopeIgnoresClicksOfTheButton) {
   const auto look = treppen_ui::closure_button_look(treppen_ui::ClosureButton::site_plan_book);
   EXPECT_EQ(look.label, "Zum Planbuch");
   EXPECT_FALSE(look.selected);
+}
+
+// The workspace bar's "L- / U-Treppe": absent at 151 points of row width, 145 wide above, no click disabled.
+TEST(Closures, TurnStairBarButtonNeedsRoomAndEnabling) {
+  for (auto [row, enabled, drawn, clicks] : {std::tuple{151.0f, true, false, 0}, std::tuple{151.5f, false, true, 0},
+                                            std::tuple{400.0f, true, true, 1}}) {
+    Frames f;
+    int got = 0;
+    auto draw = [&](Frames& fr) {
+      ImGui::Dummy({1, 1});  // the last item when the button is left out
+      if (treppen_ui::turn_stair_bar_button(row, enabled)) ++got;
+      fr.mark();
+    };
+    f.frame({0, 0}, false, draw);
+    EXPECT_NEAR(f.last_max.x - f.last_min.x, drawn ? 145 : 1, 0.5) << row;
+    if (drawn) f.click(draw);
+    EXPECT_EQ(got, clicks) << row;
+  }
 }
 
 TEST(Closures, ChoiceRowWritesOnceAndJournalRequestStays) {
