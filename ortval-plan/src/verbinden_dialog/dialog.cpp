@@ -175,8 +175,10 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
       ImGui::SameLine();
       small_text(12,
                  format_metres_comma(segment_length(ch.before)) + " → " + format_metres_comma(segment_length(ch.after)) +
-                     " m   " + join_length_change_text(ch),
+                     " m",
                  slate);
+      ImGui::SameLine();
+      join_length_change_label(ch);
     }
     std::string openings;
     for (std::uint32_t id : result->affected_openings) {
@@ -196,8 +198,122 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
   return result;
 }
 
-void show_wall_join_field(const app::Items& items, WallJoinState& tool, const grundlage::Result<JoinResult>& join,
-                          float height) {
+}  // namespace
+
+std::string format_metres_comma(double v) {
+  if (std::abs(v) < 0.0005) v = 0;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3f", v);
+  std::string s = buf;
+  std::replace(s.begin(), s.end(), '.', ',');
+  return s;
+}
+
+std::string join_length_change_text(const WallChange& c) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%+.3f m", segment_length(c.after) - segment_length(c.before));
+  std::string s = buf;
+  std::replace(s.begin(), s.end(), '.', ',');
+  return s;
+}
+
+void join_length_change_label(const WallChange& change) {
+  small_text(12, join_length_change_text(change),
+             segment_length(change.after) < segment_length(change.before) ? brick : teal,
+             plattform::gui::fonts().semi);
+}
+
+JoinFieldFit fit_join_field(const app::Items& items, const std::optional<JoinResult>& preview, float left, float top,
+                            float width, float height) {
+  double lo_x = INFINITY, lo_y = INFINITY, hi_x = -INFINITY, hi_y = -INFINITY;
+  auto add = [&](Pt p) {
+    if (std::isnan(p.x) || std::isnan(p.y)) return;
+    lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x), lo_y = std::min(lo_y, p.y), hi_y = std::max(hi_y, p.y);
+  };
+  for (const Item& it : items)
+    if (joinable(it)) add(it.a), add(it.b);
+  if (preview) {
+    for (const WallChange& c : preview->changes) add(c.after.a), add(c.after.b);
+    add(preview->point);
+  }
+  if (!(lo_x <= hi_x)) lo_x = -2, hi_x = 2, lo_y = -1.5, hi_y = 1.5;
+  const double bw = std::max(hi_x - lo_x, 0.5), bh = std::max(hi_y - lo_y, 0.5);
+  const double aw = double(width) - 84, ah = double(height) - 108;
+  const double scale = std::max(std::min(aw / bw, ah / bh), 0.0001);
+  const double cx = (lo_x + hi_x) / 2, cy = (lo_y + hi_y) / 2;
+  return {float(double(left) + double(width) / 2 - cx * scale), float(double(top) + double(height) / 2 - cy * scale),
+          float(scale)};
+}
+
+std::optional<JoinTarget> join_target_at(const app::Items& items, const WallJoinState& tool, const JoinFieldFit& fit,
+                                         ScreenPt m) {
+  std::optional<JoinTarget> target;
+  double best = std::numeric_limits<double>::infinity();
+  for (const Item& it : items) {
+    if (!joinable(it)) continue;
+    const ScreenPt a = to_screen(fit, it.a), b = to_screen(fit, it.b);
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double t = std::clamp(((m.x - a.x) * dx + (m.y - a.y) * dy) / std::max(dx * dx + dy * dy, 0.000001), 0.0, 1.0);
+    const double d = std::hypot(m.x - (a.x + t * dx), m.y - (a.y + t * dy));
+    const double reach = (it.kind == Kind::wall ? it.thick * fit.scale / 2 : 0) + 9;
+    if (d <= reach && d < best) {
+      best = d;
+      target = JoinTarget{it.id, t > 0.5 ? KeptEnd::b : KeptEnd::a};
+    }
+  }
+  for (std::uint32_t id : {tool.command.first, tool.command.second})
+    if (const Item* it = find_item(items, id))
+      for (const Handle& h : handles_of(*it, fit))
+        if (std::abs(m.x - h.centre.x) <= 13 && std::abs(m.y - h.centre.y) <= 9) target = JoinTarget{id, h.end};
+  return target;
+}
+
+void pick_join_target(WallJoinState& tool, const app::Items& items, const JoinTarget& t) {
+  Command& c = tool.command;
+  if (t.id == c.first) {
+    c.keep_first = t.side;
+    tool.pick_slot = 1;
+    return;
+  }
+  if (t.id == c.second) {
+    c.keep_second = t.side;
+    tool.pick_slot = 0;
+    return;
+  }
+  const bool second = tool.pick_slot == 1;
+  (second ? c.second : c.first) = t.id;
+  c = choose_kept_ends(c, items);
+  (second ? c.keep_second : c.keep_first) = t.side;
+  if (const Item* s = find_item(items, c.second); s && s->kind == Kind::line) c.face = JoinFace::axis;
+  tool.pick_slot = second ? 0 : 1;
+}
+
+JoinFooter join_footer(const WallJoinState& tool, const app::EditorState& s, const app::Items& items,
+                       const grundlage::Result<JoinResult>& join) {
+  JoinFooter f;
+  if (!tool.notice.empty()) {
+    f.status = tool.notice;
+    f.hint = "Erneut versuchen oder manuell fortfahren.";
+    return f;
+  }
+  grundlage::Result<void> check = check_join_plan_unchanged(tool, s);
+  if (check && !join) check = grundlage::fail(join.error().text);
+  if (check)
+    if (auto list = build_joined_item_list(*join, s, items); !list) check = grundlage::fail(list.error().text);
+  if (!check) {
+    f.status = check.error().text;
+    f.hint = "Der Grundriss bleibt unverändert.";
+    return f;
+  }
+  f.checked = true;
+  f.status = "Anschluss geprüft";
+  f.hint = s.items.empty() ? "Erst bei Übernahme werden zwei Wände angelegt."
+                           : "Öffnungen bleiben ortsfest. Strg+Z nimmt den Schritt zurück.";
+  return f;
+}
+
+void show_wall_join_tool(const app::Items& items, WallJoinState& tool, const grundlage::Result<JoinResult>& join,
+                         float height) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
   ImGui::InvisibleButton("##vorschau", ImVec2(width, std::max(1.0f, height)));
@@ -295,113 +411,6 @@ void show_wall_join_field(const app::Items& items, WallJoinState& tool, const gr
   if (clicked && target) pick_join_target(tool, items, *target);
 }
 
-}  // namespace
-
-std::string format_metres_comma(double v) {
-  if (std::abs(v) < 0.0005) v = 0;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
-  std::string s = buf;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
-}
-
-std::string join_length_change_text(const WallChange& c) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%+.3f m", segment_length(c.after) - segment_length(c.before));
-  std::string s = buf;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
-}
-
-JoinFieldFit fit_join_field(const app::Items& items, const std::optional<JoinResult>& preview, float left, float top,
-                            float width, float height) {
-  double lo_x = INFINITY, lo_y = INFINITY, hi_x = -INFINITY, hi_y = -INFINITY;
-  auto add = [&](Pt p) {
-    if (std::isnan(p.x) || std::isnan(p.y)) return;
-    lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x), lo_y = std::min(lo_y, p.y), hi_y = std::max(hi_y, p.y);
-  };
-  for (const Item& it : items)
-    if (joinable(it)) add(it.a), add(it.b);
-  if (preview) {
-    for (const WallChange& c : preview->changes) add(c.after.a), add(c.after.b);
-    add(preview->point);
-  }
-  if (!(lo_x <= hi_x)) lo_x = -2, hi_x = 2, lo_y = -1.5, hi_y = 1.5;
-  const double bw = std::max(hi_x - lo_x, 0.5), bh = std::max(hi_y - lo_y, 0.5);
-  const double aw = double(width) - 84, ah = double(height) - 108;
-  const double scale = std::max(std::min(aw / bw, ah / bh), 0.0001);
-  const double cx = (lo_x + hi_x) / 2, cy = (lo_y + hi_y) / 2;
-  return {float(double(left) + double(width) / 2 - cx * scale), float(double(top) + double(height) / 2 - cy * scale),
-          float(scale)};
-}
-
-std::optional<JoinTarget> join_target_at(const app::Items& items, const WallJoinState& tool, const JoinFieldFit& fit,
-                                         ScreenPt m) {
-  std::optional<JoinTarget> target;
-  double best = std::numeric_limits<double>::infinity();
-  for (const Item& it : items) {
-    if (!joinable(it)) continue;
-    const ScreenPt a = to_screen(fit, it.a), b = to_screen(fit, it.b);
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double t = std::clamp(((m.x - a.x) * dx + (m.y - a.y) * dy) / std::max(dx * dx + dy * dy, 0.000001), 0.0, 1.0);
-    const double d = std::hypot(m.x - (a.x + t * dx), m.y - (a.y + t * dy));
-    const double reach = (it.kind == Kind::wall ? it.thick * fit.scale / 2 : 0) + 9;
-    if (d <= reach && d < best) {
-      best = d;
-      target = JoinTarget{it.id, t > 0.5 ? KeptEnd::b : KeptEnd::a};
-    }
-  }
-  for (std::uint32_t id : {tool.command.first, tool.command.second})
-    if (const Item* it = find_item(items, id))
-      for (const Handle& h : handles_of(*it, fit))
-        if (std::abs(m.x - h.centre.x) <= 13 && std::abs(m.y - h.centre.y) <= 9) target = JoinTarget{id, h.end};
-  return target;
-}
-
-void pick_join_target(WallJoinState& tool, const app::Items& items, const JoinTarget& t) {
-  Command& c = tool.command;
-  if (t.id == c.first) {
-    c.keep_first = t.side;
-    tool.pick_slot = 1;
-    return;
-  }
-  if (t.id == c.second) {
-    c.keep_second = t.side;
-    tool.pick_slot = 0;
-    return;
-  }
-  const bool second = tool.pick_slot == 1;
-  (second ? c.second : c.first) = t.id;
-  c = choose_kept_ends(c, items);
-  (second ? c.keep_second : c.keep_first) = t.side;
-  if (const Item* s = find_item(items, c.second); s && s->kind == Kind::line) c.face = JoinFace::axis;
-  tool.pick_slot = second ? 0 : 1;
-}
-
-JoinFooter join_footer(const WallJoinState& tool, const app::EditorState& s, const app::Items& items,
-                       const grundlage::Result<JoinResult>& join) {
-  JoinFooter f;
-  if (!tool.notice.empty()) {
-    f.status = tool.notice;
-    f.hint = "Erneut versuchen oder manuell fortfahren.";
-    return f;
-  }
-  grundlage::Result<void> check = check_join_plan_unchanged(tool, s);
-  if (check && !join) check = grundlage::fail(join.error().text);
-  if (check)
-    if (auto list = build_joined_item_list(*join, s, items); !list) check = grundlage::fail(list.error().text);
-  if (!check) {
-    f.status = check.error().text;
-    f.hint = "Der Grundriss bleibt unverändert.";
-    return f;
-  }
-  f.checked = true;
-  f.status = "Anschluss geprüft";
-  f.hint = s.items.empty() ? "Erst bei Übernahme werden zwei Wände angelegt."
-                           : "Öffnungen bleiben ortsfest. Strg+Z nimmt den Schritt zurück.";
-  return f;
-}
 
 void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::Items& items, bool& close,
                            bool& adopt) {
@@ -431,7 +440,7 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
   const Command computed = tool.command;
   ImGui::SetCursorPosY(body_top);
   if (ImGui::BeginChild("##plan", ImVec2(left_width, body), false)) {
-    show_wall_join_field(items, tool, join, std::max(60.0f, body - 69));
+    show_wall_join_tool(items, tool, join, std::max(60.0f, body - 69));
     analyse::show_joining_model_box(tool.request_text, tool.notice, tool.proposed_command);
     ImGui::SetNextItemWidth(std::max(60.0f, ImGui::GetContentRegionAvail().x - 113));
     char order[1024] = {};
