@@ -58,6 +58,13 @@ void small_text(float size, const std::string& text, std::uint32_t c, ImFont* fo
   if (font) ImGui::PopFont();
 }
 
+// Text vertically centred on `at`; align 0 puts its left edge there, 0.5 its middle, 1 its right edge.
+void field_text(ImDrawList* p, ImFont* font, float size, ImVec2 at, float align, std::uint32_t c,
+                const std::string& text) {
+  const ImVec2 ts = font->CalcTextSizeA(size, INFINITY, 0, text.c_str());
+  p->AddText(font, size, ImVec2(at.x - ts.x * align, at.y - ts.y / 2), c, text.c_str());
+}
+
 std::string component_text(const app::Items& items, std::uint32_t id) {
   const Item* it = find_item(items, id);
   if (!it || !joinable(*it)) return "Wählen";
@@ -319,6 +326,7 @@ void show_wall_join_tool(const app::Items& items, WallJoinState& tool, const gru
   ImGui::InvisibleButton("##vorschau", ImVec2(width, std::max(1.0f, height)));
   const bool hovered = ImGui::IsItemHovered(), clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
   ImDrawList* p = ImGui::GetWindowDrawList();
+  ImFont* semi = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
   p->AddRectFilled(at, ImVec2(at.x + width, at.y + height), rgba(248, 250, 252), 7);
   std::optional<JoinResult> preview;
   if (join) preview = *join;
@@ -386,27 +394,24 @@ void show_wall_join_tool(const app::Items& items, WallJoinState& tool, const gru
       p->AddRectFilled(lo, hi, lit ? col : white, 4);
       p->AddRect(lo, hi, col, 4, 0, 1);
       const std::string label = std::to_string(n + 1) + (h.end == KeptEnd::a ? "A" : "B");
-      const ImVec2 ts = ImGui::CalcTextSize(label.c_str());
-      p->AddText(ImVec2(h.centre.x - ts.x / 2, h.centre.y - ts.y / 2), lit ? white : col, label.c_str());
+      field_text(p, semi, 11, {h.centre.x, h.centre.y}, 0.5f, lit ? white : col, label);
     }
   }
   const bool second = tool.pick_slot == 1;
-  p->AddText(ImVec2(at.x + 12, at.y + 8), second ? blue : teal,
+  field_text(p, semi, 12, {at.x + 12, at.y + 15}, 0, second ? blue : teal,
              second ? "2. Bauteil im Plan wählen" : "1. Bauteil im Plan wählen");
-  if (preview) {
-    const std::string coords =
-        "S   " + format_metres_comma(preview->point.x) + " / " + format_metres_comma(preview->point.y) + " m";
-    const ImVec2 ts = ImGui::CalcTextSize(coords.c_str());
-    p->AddText(ImVec2(at.x + width - 12 - ts.x, at.y + 8), slate, coords.c_str());
-  }
+  if (preview)
+    field_text(p, semi, 11.5f, {at.x + width - 12, at.y + 15}, 1, slate,
+               "S   " + format_metres_comma(preview->point.x) + " / " + format_metres_comma(preview->point.y) + " m");
+  ImFont* body = ImGui::GetFont();
   const float ly = at.y + height - 15;
   p->AddLine(ImVec2(at.x + 15, ly), ImVec2(at.x + 27, ly), teal, 3);
-  p->AddText(ImVec2(at.x + 34, ly - 7), slate, "Verlängerung");
+  field_text(p, body, 11.5f, {at.x + 34, ly}, 0, slate, "Verlängerung");
   p->AddLine(ImVec2(at.x + 135, ly), ImVec2(at.x + 147, ly), brick, 3);
-  p->AddText(ImVec2(at.x + 154, ly - 7), slate, "Entfällt");
+  field_text(p, body, 11.5f, {at.x + 154, ly}, 0, slate, "Entfällt");
   p->AddCircleFilled(ImVec2(at.x + 229, ly), 3.8f, white);
   p->AddCircle(ImVec2(at.x + 229, ly), 3.8f, blue, 0, 1.6f);
-  p->AddText(ImVec2(at.x + 243, ly - 7), slate, "Öffnungen");
+  field_text(p, body, 11.5f, {at.x + 243, ly}, 0, slate, "Öffnungen");
   p->PopClipRect();
   if (clicked && target) pick_join_target(tool, items, *target);
 }
