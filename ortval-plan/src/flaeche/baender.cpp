@@ -133,9 +133,15 @@ std::optional<std::size_t> stair_at_point(const Model& model, double x, double y
   return std::nullopt;
 }
 
+void paint_plan_with_sketches(ImDrawList* p, const Items& items, const Model& model, float origin_x, float origin_y,
+                              float scale, std::optional<std::uint32_t> active, std::span<const std::uint32_t> selected,
+                              std::optional<std::uint32_t> hovered) {
+  paint_plan_image(p, items, &model, origin_x, origin_y, scale, active, selected, hovered);
+  paint_storey_sketches(p, model, origin_x, origin_y, scale);
+}
+
 void paint_small_plan(ImDrawList* p, const Rect& rect, const Items& items, const Model& model) {
-  paint_plan_image(p, items, &model, rect.min_x + 12, 9, 7, std::nullopt, {}, std::nullopt);
-  paint_storey_sketches(p, model, rect.min_x + 12, 9, 7);
+  paint_plan_with_sketches(p, items, model, rect.min_x + 12, 9, 7, std::nullopt, {}, std::nullopt);
 }
 
 float office_park_zoom(bool fixed_scale, std::size_t n, std::size_t m) {
@@ -147,8 +153,7 @@ float office_park_zoom(bool fixed_scale, std::size_t n, std::size_t m) {
 void paint_office_park_plan(ImDrawList* p, const Rect& rect, const Items& items, const Model& model,
                             bool fixed_scale, std::size_t n, std::size_t m) {
   const float zoom = office_park_zoom(fixed_scale, n, m);
-  paint_plan_image(p, items, &model, rect.min_x + 16, 18, zoom, std::nullopt, {}, std::nullopt);
-  paint_storey_sketches(p, model, rect.min_x + 16, 18, zoom);
+  paint_plan_with_sketches(p, items, model, rect.min_x + 16, 18, zoom, std::nullopt, {}, std::nullopt);
 }
 
 }  // namespace ortval::flaeche

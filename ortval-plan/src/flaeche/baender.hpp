@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace ortval::flaeche {
 std::vector<std::string> storey_sketch_titles(const Model& model);
 void paint_storey_sketches(ImDrawList* painter, const Model& model, float origin_x, float origin_y,
                            float zoom);
+// The plan image with the model, then the active storey's profile sketches over it.
+void paint_plan_with_sketches(ImDrawList* painter, const Items& items, const Model& model, float origin_x,
+                              float origin_y, float scale, std::optional<std::uint32_t> active,
+                              std::span<const std::uint32_t> selected, std::optional<std::uint32_t> hovered);
 
 // The section line A–A between screen points; handle_mode −1 none, 0 start, 1 end, 2 the whole line, 255
 // none.

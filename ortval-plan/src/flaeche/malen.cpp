@@ -406,14 +406,19 @@ float end_extension(const PlanImageCache& c, const std::vector<WallEnd>& ends, s
   return e;
 }
 
+// The ends at a junction by the angle of their direction into the wall, ties in list order.
+void order_junction_ends(std::vector<std::uint32_t>& at, const std::vector<WallEnd>& ends) {
+  std::stable_sort(at.begin(), at.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return total_less(std::atan2(ends[a].dy, ends[a].dx), std::atan2(ends[b].dy, ends[b].dx));
+  });
+}
+
 void fill_faces(ImDrawList* p, const PlanImageCache& c, const std::vector<WallEnd>& ends, const Rect& clip) {
   std::vector<std::uint64_t> link = c.end_links;
   for (std::uint32_t point : c.junction_points) {
     auto at = ends_at(c, point);
     std::vector<std::uint32_t> sorted(at.begin(), at.end());
-    std::stable_sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return total_less(std::atan2(ends[a].dy, ends[a].dx), std::atan2(ends[b].dy, ends[b].dx));
-    });
+    order_junction_ends(sorted, ends);
     for (std::size_t k = 0; k < sorted.size(); ++k)
       link[sorted[k] ^ 1] = sorted[k == 0 ? sorted.size() - 1 : k - 1];
   }
@@ -1112,8 +1117,7 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
   std::optional<std::uint32_t> active = window_or_offset ? std::nullopt : f.selected;
   std::optional<std::uint32_t> hovered =
       f.select_tool && !window_or_offset ? f.hovered : std::optional<std::uint32_t>{};
-  paint_plan_image(p, painted, &s.model, f.origin_x, f.origin_y, f.zoom, active, highlight, hovered);
-  paint_storey_sketches(p, s.model, f.origin_x, f.origin_y, f.zoom);
+  paint_plan_with_sketches(p, painted, s.model, f.origin_x, f.origin_y, f.zoom, active, highlight, hovered);
 
   std::optional<std::size_t> stair;
   const bool quiet = !f.drag_result && !s.open_proposal && !offset_input;

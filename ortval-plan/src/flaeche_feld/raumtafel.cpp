@@ -224,6 +224,7 @@ bool plan_3d_picking_enabled(const app::EditorState& s) {
 }
 
 std::optional<std::string> plan_3d_pick_refusal(const app::EditorState& s) {
+  if (s.pending_storey_inputs) return "Die Höhenänderung zuerst übernehmen oder zurücksetzen.";
   if (!s.selection.item) return std::nullopt;
   const app::Item* stored = find_shown(s, *s.selection.item);
   // The inspector edits its own copy; the selection's copy stands in while it has none.
@@ -233,7 +234,8 @@ std::optional<std::string> plan_3d_pick_refusal(const app::EditorState& s) {
   return std::nullopt;
 }
 
-bool apply_plan_3d_pick(app::EditorState& s, const fenster::PickOutcome& outcome) {
+bool apply_plan_3d_pick(app::EditorState& s, const fenster::PickOutcome& outcome, Plan3dPanel* panel,
+                        float screen_width) {
   if (const auto* text = std::get_if<std::string>(&outcome)) {
     app::show_status_notice(s, *text, 0);
     return true;
@@ -265,6 +267,7 @@ bool apply_plan_3d_pick(app::EditorState& s, const fenster::PickOutcome& outcome
   s.plan_interaction.press_pending = false;
   studio::select_plan_element(s, hit->id);
   s.views.detail_orders_view = false;  // the side panel shows the inspector
+  if (panel && screen_width < narrow_screen_width) panel->right_panel_visible = true;
   return true;
 }
 
@@ -393,7 +396,7 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
     }
   }
   // The pane marks the new selection when it next prepares its view, so the next frame follows at once.
-  if (apply_plan_3d_pick(s, outcome)) plattform::fenster::request_repaint_after(std::chrono::seconds(0));
+  if (apply_plan_3d_pick(s, outcome, &panel, io.DisplaySize.x)) plattform::fenster::request_repaint_after(std::chrono::seconds(0));
 
   if (interactive) {
     const app::Rect field = r;

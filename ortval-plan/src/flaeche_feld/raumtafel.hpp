@@ -18,7 +18,13 @@ namespace ortval::flaeche {
 // single-storey scope is the editor's (`View3d::single_storey`).
 struct Plan3dPanel {
   bool focus_requested = false;
+  // A pick selected an element on a screen narrower than 1010 points: the frame keeps the right side panel
+  // with the inspector shown.
+  bool right_panel_visible = false;
 };
+
+// Below this screen width a pick asks the frame to keep the right side panel shown.
+inline constexpr float narrow_screen_width = 1010;
 
 // ---- View arithmetic ----
 
@@ -68,13 +74,15 @@ void show_3d_view_choices(bool in_menu, bool storey, bool focus, bool overview, 
 
 // A click in the panel picks only without a proposal and a multiple selection, with the selection tool.
 bool plan_3d_picking_enabled(const app::EditorState& state);
-// Why a click may not pick now: the inspector holds input the stored element does not have, or the
-// selected element is gone.
+// Why a click may not pick now: a storey height edit is pending, the inspector holds input the stored
+// element does not have, or the selected element is gone.
 std::optional<std::string> plan_3d_pick_refusal(const app::EditorState& state);
 // Carries out a pick's outcome: a message as a notice, the background clears the selection, a hit on
 // another storey switches to it first (keeping the zoom and pan in effect before) and selects the element.
-// False when nothing changed.
-bool apply_plan_3d_pick(app::EditorState& state, const raum::fenster::PickOutcome& outcome);
+// False when nothing changed. A selecting hit on a screen narrower than `narrow_screen_width` sets the panel's
+// `right_panel_visible`.
+bool apply_plan_3d_pick(app::EditorState& state, const raum::fenster::PickOutcome& outcome,
+                        Plan3dPanel* panel = nullptr, float screen_width = narrow_screen_width);
 
 // ---- Scene hand-over ----
 

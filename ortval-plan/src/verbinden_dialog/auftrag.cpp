@@ -8,6 +8,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/lokal/chat.hpp"
 #include "ortval-plan/src/lokal/massrolle.hpp"
 
@@ -93,6 +94,11 @@ grundlage::Result<JoinAnswer> ask_model_for_wall_join(lokal::SharedLocalModelSer
   return JoinAnswer{*content, std::move(service)};
 }
 
+void run_join_order(JoinOrderData data) {
+  data.sender.send(ask_model_for_wall_join(std::move(data.service), data.command, data.components, data.order_text));
+  if (data.repaint) data.repaint();
+}
+
 grundlage::Result<void> start_join_order(WallJoinState& tool, app::EditorState& s, const app::Items& items) {
   if (auto ok = check_join_plan_unchanged(tool, s); !ok) return ok;
   auto pair = find_join_pair(tool.command, items);
@@ -106,10 +112,9 @@ grundlage::Result<void> start_join_order(WallJoinState& tool, app::EditorState& 
   JoinOrderJob job{{}, tool.request_text, tool.command};
   json::Value components = json::Array{json::to_value(pair->first), json::to_value(pair->second)};
   try {
-    std::thread([service = s.local_model, command = tool.command, components = std::move(components),
-                 text = tool.request_text, sender = job.slot.sender()]() mutable {
-      sender.send(ask_model_for_wall_join(std::move(service), command, components, text));
-    }).detach();
+    std::thread(run_join_order, JoinOrderData{s.local_model, tool.command, std::move(components), tool.request_text,
+                                              job.slot.sender(), plattform::fenster::wake_from_any_thread})
+        .detach();
   } catch (const std::system_error&) {
     return fail("Auftrag konnte nicht gestartet werden.");
   }
@@ -122,7 +127,10 @@ void poll_join_order(WallJoinState& tool, app::EditorState& s) {
   if (!tool.pending_order) return;
   std::optional<grundlage::Result<JoinAnswer>> result;
   using Slot = grundlage::OneShot<grundlage::Result<JoinAnswer>>;
-  if (tool.pending_order->slot.poll(result) == Slot::Poll::waiting) return;
+  if (tool.pending_order->slot.poll(result) == Slot::Poll::waiting) {
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(180));
+    return;
+  }
   const JoinOrderJob job = std::move(*tool.pending_order);
   tool.pending_order.reset();
   if (!result) {

@@ -58,6 +58,13 @@ void small_text(float size, const std::string& text, std::uint32_t c, ImFont* fo
   if (font) ImGui::PopFont();
 }
 
+// Text vertically centred on `at`; align 0 puts its left edge there, 0.5 its middle, 1 its right edge.
+void field_text(ImDrawList* p, ImFont* font, float size, ImVec2 at, float align, std::uint32_t c,
+                const std::string& text) {
+  const ImVec2 ts = font->CalcTextSizeA(size, INFINITY, 0, text.c_str());
+  p->AddText(font, size, ImVec2(at.x - ts.x * align, at.y - ts.y / 2), c, text.c_str());
+}
+
 std::string component_text(const app::Items& items, std::uint32_t id) {
   const Item* it = find_item(items, id);
   if (!it || !joinable(*it)) return "Wählen";
@@ -175,8 +182,10 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
       ImGui::SameLine();
       small_text(12,
                  format_metres_comma(segment_length(ch.before)) + " → " + format_metres_comma(segment_length(ch.after)) +
-                     " m   " + join_length_change_text(ch),
+                     " m",
                  slate);
+      ImGui::SameLine();
+      join_length_change_label(ch);
     }
     std::string openings;
     for (std::uint32_t id : result->affected_openings) {
@@ -196,105 +205,6 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
   return result;
 }
 
-void show_wall_join_field(const app::Items& items, WallJoinState& tool, const grundlage::Result<JoinResult>& join,
-                          float height) {
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
-  ImGui::InvisibleButton("##vorschau", ImVec2(width, std::max(1.0f, height)));
-  const bool hovered = ImGui::IsItemHovered(), clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
-  ImDrawList* p = ImGui::GetWindowDrawList();
-  p->AddRectFilled(at, ImVec2(at.x + width, at.y + height), rgba(248, 250, 252), 7);
-  std::optional<JoinResult> preview;
-  if (join) preview = *join;
-  const JoinFieldFit fit = fit_join_field(items, preview, at.x, at.y, width, height);
-  app::Items shown = items;
-  if (preview && !preview->note)
-    for (Item& it : shown)
-      for (const WallChange& c : preview->changes)
-        if (it.id == c.before.id) it = c.after;
-  const std::uint32_t chosen[] = {tool.command.first, tool.command.second};
-  p->PushClipRect(at, ImVec2(at.x + width, at.y + height), true);
-  flaeche::paint_plan_without_model(p, shown, fit.origin_x, fit.origin_y, fit.scale, std::nullopt, chosen,
-                                    std::nullopt);
-  std::optional<JoinTarget> target;
-  if (hovered) {
-    const ImVec2 m = ImGui::GetIO().MousePos;
-    target = join_target_at(items, tool, fit, {m.x, m.y});
-    if (target)
-      if (const Item* t = find_item(items, target->id)) {
-        const ScreenPt a = to_screen(fit, t->a), b = to_screen(fit, t->b);
-        p->AddLine(ImVec2(a.x, a.y), ImVec2(b.x, b.y), cyan, 3);
-      }
-    ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-  }
-  if (preview) {
-    for (const WallChange& c : preview->changes) {
-      const double before = segment_length(c.before), after = segment_length(c.after);
-      if (!(std::abs(after - before) >= 1e-8)) continue;
-      const bool shorter = after < before;
-      const bool moved_a = c.kept == KeptEnd::b;
-      const ScreenPt from = to_screen(fit, moved_a ? c.before.a : c.before.b),
-                     to = to_screen(fit, moved_a ? c.after.a : c.after.b);
-      const std::uint32_t col = shorter ? brick : teal;
-      const float w = c.after.kind == Kind::wall ? std::max(float(c.after.thick) * fit.scale, 5.0f) : 5.0f;
-      const ImVec4 f = colour(col);
-      p->AddLine(ImVec2(from.x, from.y), ImVec2(to.x, to.y),
-                 ImGui::ColorConvertFloat4ToU32(ImVec4(f.x * 0.23f, f.y * 0.23f, f.z * 0.23f, 0.23f)), w);
-      if (shorter)
-        flaeche::paint_dashed_segment(p, from, to, brick);
-      else
-        p->AddLine(ImVec2(from.x, from.y), ImVec2(to.x, to.y), cyan, 3);
-      p->AddCircleFilled(ImVec2(from.x, from.y), 3, white);
-      p->AddCircle(ImVec2(from.x, from.y), 3, col, 0, 1.7f);
-    }
-    for (std::uint32_t id : preview->affected_openings)
-      if (const Item* o = find_item(items, id)) {
-        const ScreenPt m = to_screen(fit, Pt{(o->a.x + o->b.x) / 2, (o->a.y + o->b.y) / 2});
-        p->AddCircleFilled(ImVec2(m.x, m.y), 4.2f, white);
-        p->AddCircle(ImVec2(m.x, m.y), 4.2f, preview->note ? alarm : blue, 0, 1.9f);
-      }
-    const ScreenPt s = to_screen(fit, preview->point);
-    p->AddCircleFilled(ImVec2(s.x, s.y), 6, white);
-    p->AddCircle(ImVec2(s.x, s.y), 6, navy, 0, 1.8f);
-    p->AddLine(ImVec2(s.x - 10, s.y), ImVec2(s.x + 10, s.y), navy, 1.3f);
-    p->AddLine(ImVec2(s.x, s.y - 10), ImVec2(s.x, s.y + 10), navy, 1.3f);
-  }
-  for (std::uint8_t n = 0; n < 2; ++n) {
-    const Item* it = find_item(items, n == 0 ? tool.command.first : tool.command.second);
-    if (!it) continue;
-    const std::uint32_t col = n == 0 ? teal : blue;
-    const KeptEnd kept = n == 0 ? tool.command.keep_first : tool.command.keep_second;
-    for (const Handle& h : handles_of(*it, fit)) {
-      const bool lit = h.end == kept && (n == 0 || tool.command.shape != JoinShape::tee);
-      const ImVec2 lo(h.centre.x - 13, h.centre.y - 9), hi(h.centre.x + 13, h.centre.y + 9);
-      p->AddRectFilled(lo, hi, lit ? col : white, 4);
-      p->AddRect(lo, hi, col, 4, 0, 1);
-      const std::string label = std::to_string(n + 1) + (h.end == KeptEnd::a ? "A" : "B");
-      const ImVec2 ts = ImGui::CalcTextSize(label.c_str());
-      p->AddText(ImVec2(h.centre.x - ts.x / 2, h.centre.y - ts.y / 2), lit ? white : col, label.c_str());
-    }
-  }
-  const bool second = tool.pick_slot == 1;
-  p->AddText(ImVec2(at.x + 12, at.y + 8), second ? blue : teal,
-             second ? "2. Bauteil im Plan wählen" : "1. Bauteil im Plan wählen");
-  if (preview) {
-    const std::string coords =
-        "S   " + format_metres_comma(preview->point.x) + " / " + format_metres_comma(preview->point.y) + " m";
-    const ImVec2 ts = ImGui::CalcTextSize(coords.c_str());
-    p->AddText(ImVec2(at.x + width - 12 - ts.x, at.y + 8), slate, coords.c_str());
-  }
-  const float ly = at.y + height - 15;
-  p->AddLine(ImVec2(at.x + 15, ly), ImVec2(at.x + 27, ly), teal, 3);
-  p->AddText(ImVec2(at.x + 34, ly - 7), slate, "Verlängerung");
-  p->AddLine(ImVec2(at.x + 135, ly), ImVec2(at.x + 147, ly), brick, 3);
-  p->AddText(ImVec2(at.x + 154, ly - 7), slate, "Entfällt");
-  p->AddCircleFilled(ImVec2(at.x + 229, ly), 3.8f, white);
-  p->AddCircle(ImVec2(at.x + 229, ly), 3.8f, blue, 0, 1.6f);
-  p->AddText(ImVec2(at.x + 243, ly - 7), slate, "Öffnungen");
-  p->PopClipRect();
-  if (clicked && target) pick_join_target(tool, items, *target);
-}
-
 }  // namespace
 
 std::string format_metres_comma(double v) {
@@ -312,6 +222,12 @@ std::string join_length_change_text(const WallChange& c) {
   std::string s = buf;
   std::replace(s.begin(), s.end(), '.', ',');
   return s;
+}
+
+void join_length_change_label(const WallChange& change) {
+  small_text(12, join_length_change_text(change),
+             segment_length(change.after) < segment_length(change.before) ? brick : teal,
+             plattform::gui::fonts().semi);
 }
 
 JoinFieldFit fit_join_field(const app::Items& items, const std::optional<JoinResult>& preview, float left, float top,
@@ -403,6 +319,104 @@ JoinFooter join_footer(const WallJoinState& tool, const app::EditorState& s, con
   return f;
 }
 
+void show_wall_join_tool(const app::Items& items, WallJoinState& tool, const grundlage::Result<JoinResult>& join,
+                         float height) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+  ImGui::InvisibleButton("##vorschau", ImVec2(width, std::max(1.0f, height)));
+  const bool hovered = ImGui::IsItemHovered(), clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
+  ImDrawList* p = ImGui::GetWindowDrawList();
+  ImFont* semi = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
+  p->AddRectFilled(at, ImVec2(at.x + width, at.y + height), rgba(248, 250, 252), 7);
+  std::optional<JoinResult> preview;
+  if (join) preview = *join;
+  const JoinFieldFit fit = fit_join_field(items, preview, at.x, at.y, width, height);
+  app::Items shown = items;
+  if (preview && !preview->note)
+    for (Item& it : shown)
+      for (const WallChange& c : preview->changes)
+        if (it.id == c.before.id) it = c.after;
+  const std::uint32_t chosen[] = {tool.command.first, tool.command.second};
+  p->PushClipRect(at, ImVec2(at.x + width, at.y + height), true);
+  flaeche::paint_plan_without_model(p, shown, fit.origin_x, fit.origin_y, fit.scale, std::nullopt, chosen,
+                                    std::nullopt);
+  std::optional<JoinTarget> target;
+  if (hovered) {
+    const ImVec2 m = ImGui::GetIO().MousePos;
+    target = join_target_at(items, tool, fit, {m.x, m.y});
+    if (target)
+      if (const Item* t = find_item(items, target->id)) {
+        const ScreenPt a = to_screen(fit, t->a), b = to_screen(fit, t->b);
+        p->AddLine(ImVec2(a.x, a.y), ImVec2(b.x, b.y), cyan, 3);
+      }
+    ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  }
+  if (preview) {
+    for (const WallChange& c : preview->changes) {
+      const double before = segment_length(c.before), after = segment_length(c.after);
+      if (!(std::abs(after - before) >= 1e-8)) continue;
+      const bool shorter = after < before;
+      const bool moved_a = c.kept == KeptEnd::b;
+      const ScreenPt from = to_screen(fit, moved_a ? c.before.a : c.before.b),
+                     to = to_screen(fit, moved_a ? c.after.a : c.after.b);
+      const std::uint32_t col = shorter ? brick : teal;
+      const float w = c.after.kind == Kind::wall ? std::max(float(c.after.thick) * fit.scale, 5.0f) : 5.0f;
+      const ImVec4 f = colour(col);
+      p->AddLine(ImVec2(from.x, from.y), ImVec2(to.x, to.y),
+                 ImGui::ColorConvertFloat4ToU32(ImVec4(f.x * 0.23f, f.y * 0.23f, f.z * 0.23f, 0.23f)), w);
+      if (shorter)
+        flaeche::paint_dashed_segment(p, from, to, brick);
+      else
+        p->AddLine(ImVec2(from.x, from.y), ImVec2(to.x, to.y), cyan, 3);
+      p->AddCircleFilled(ImVec2(from.x, from.y), 3, white);
+      p->AddCircle(ImVec2(from.x, from.y), 3, col, 0, 1.7f);
+    }
+    for (std::uint32_t id : preview->affected_openings)
+      if (const Item* o = find_item(items, id)) {
+        const ScreenPt m = to_screen(fit, Pt{(o->a.x + o->b.x) / 2, (o->a.y + o->b.y) / 2});
+        p->AddCircleFilled(ImVec2(m.x, m.y), 4.2f, white);
+        p->AddCircle(ImVec2(m.x, m.y), 4.2f, preview->note ? alarm : blue, 0, 1.9f);
+      }
+    const ScreenPt s = to_screen(fit, preview->point);
+    p->AddCircleFilled(ImVec2(s.x, s.y), 6, white);
+    p->AddCircle(ImVec2(s.x, s.y), 6, navy, 0, 1.8f);
+    p->AddLine(ImVec2(s.x - 10, s.y), ImVec2(s.x + 10, s.y), navy, 1.3f);
+    p->AddLine(ImVec2(s.x, s.y - 10), ImVec2(s.x, s.y + 10), navy, 1.3f);
+  }
+  for (std::uint8_t n = 0; n < 2; ++n) {
+    const Item* it = find_item(items, n == 0 ? tool.command.first : tool.command.second);
+    if (!it) continue;
+    const std::uint32_t col = n == 0 ? teal : blue;
+    const KeptEnd kept = n == 0 ? tool.command.keep_first : tool.command.keep_second;
+    for (const Handle& h : handles_of(*it, fit)) {
+      const bool lit = h.end == kept && (n == 0 || tool.command.shape != JoinShape::tee);
+      const ImVec2 lo(h.centre.x - 13, h.centre.y - 9), hi(h.centre.x + 13, h.centre.y + 9);
+      p->AddRectFilled(lo, hi, lit ? col : white, 4);
+      p->AddRect(lo, hi, col, 4, 0, 1);
+      const std::string label = std::to_string(n + 1) + (h.end == KeptEnd::a ? "A" : "B");
+      field_text(p, semi, 11, {h.centre.x, h.centre.y}, 0.5f, lit ? white : col, label);
+    }
+  }
+  const bool second = tool.pick_slot == 1;
+  field_text(p, semi, 12, {at.x + 12, at.y + 15}, 0, second ? blue : teal,
+             second ? "2. Bauteil im Plan wählen" : "1. Bauteil im Plan wählen");
+  if (preview)
+    field_text(p, semi, 11.5f, {at.x + width - 12, at.y + 15}, 1, slate,
+               "S   " + format_metres_comma(preview->point.x) + " / " + format_metres_comma(preview->point.y) + " m");
+  ImFont* body = ImGui::GetFont();
+  const float ly = at.y + height - 15;
+  p->AddLine(ImVec2(at.x + 15, ly), ImVec2(at.x + 27, ly), teal, 3);
+  field_text(p, body, 11.5f, {at.x + 34, ly}, 0, slate, "Verlängerung");
+  p->AddLine(ImVec2(at.x + 135, ly), ImVec2(at.x + 147, ly), brick, 3);
+  field_text(p, body, 11.5f, {at.x + 154, ly}, 0, slate, "Entfällt");
+  p->AddCircleFilled(ImVec2(at.x + 229, ly), 3.8f, white);
+  p->AddCircle(ImVec2(at.x + 229, ly), 3.8f, blue, 0, 1.6f);
+  field_text(p, body, 11.5f, {at.x + 243, ly}, 0, slate, "Öffnungen");
+  p->PopClipRect();
+  if (clicked && target) pick_join_target(tool, items, *target);
+}
+
+
 void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::Items& items, bool& close,
                            bool& adopt) {
   poll_join_order(tool, s);
@@ -431,7 +445,7 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
   const Command computed = tool.command;
   ImGui::SetCursorPosY(body_top);
   if (ImGui::BeginChild("##plan", ImVec2(left_width, body), false)) {
-    show_wall_join_field(items, tool, join, std::max(60.0f, body - 69));
+    show_wall_join_tool(items, tool, join, std::max(60.0f, body - 69));
     analyse::show_joining_model_box(tool.request_text, tool.notice, tool.proposed_command);
     ImGui::SetNextItemWidth(std::max(60.0f, ImGui::GetContentRegionAvail().x - 113));
     char order[1024] = {};

@@ -14,6 +14,8 @@ namespace ortval::verbinden {
 std::string format_metres_comma(double metres);
 // "+0,250 m": the change of the segment's length, signed, three decimals.
 std::string join_length_change_text(const WallChange& change);
+// The same text as a label of the change list, "Semi" 12, brick when the segment gets shorter, else teal.
+void join_length_change_label(const WallChange& change);
 
 // The preview field's fit of the plan into its rectangle (screen = origin + model × scale).
 struct JoinFieldFit {
@@ -33,6 +35,12 @@ std::optional<JoinTarget> join_target_at(const app::Items& items, const WallJoin
 // A click on a target: a chosen component takes the clicked half as kept end; another one replaces the
 // component of the pick slot.
 void pick_join_target(WallJoinState& tool, const app::Items& items, const JoinTarget& target);
+
+// The preview field over the full available width and `height`: the plan as the join would leave it (unchanged
+// when the join has a finding), the moved ends, the carried openings, the crossing S, the hold-point handles,
+// header, coordinates and legend. A click picks a component or a kept end (pick_join_target).
+void show_wall_join_tool(const app::Items& items, WallJoinState& tool, const grundlage::Result<JoinResult>& join,
+                         float height);
 
 // What the footer says and whether "Übernehmen" may be pressed this frame.
 struct JoinFooter {

@@ -45,6 +45,12 @@ TEST(StoreySketches, OnlyTheActiveStoreysAreOutlined) {
   EXPECT_GT(p.count(accent_teal), 0u);
   EXPECT_LE(box.max_x, 100 + 4 * 50 + 2) << "the other storey's sketch at x 10 … 14 m is left out";
   EXPECT_GE(box.min_x, 100 - 2);
+
+  // With the plan image under the sketches: the same outline, over the storey's walls.
+  Painter q;
+  paint_plan_with_sketches(q.get(), house.working, model, 100, 100, 50, std::nullopt, {}, std::nullopt);
+  EXPECT_EQ(q.count(accent_teal), p.count(accent_teal));
+  EXPECT_GT(q->VtxBuffer.Size, p->VtxBuffer.Size);
 }
 
 TEST(MeasuringRunPlans, FixedAndFittedScales) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/flaeche_feld/feld.hpp"
@@ -154,6 +155,10 @@ TEST(Plan3dPick, GuardsAndWhatAHitSelects) {
   select(s, 1);
   s.items.erase(s.items.begin());
   EXPECT_TRUE(plan_3d_pick_refusal(s));
+  // A pending storey height edit comes first, even without a selection.
+  s = house(2);
+  s.pending_storey_inputs.emplace();
+  EXPECT_EQ(plan_3d_pick_refusal(s), "Die Höhenänderung zuerst übernehmen oder zurücksetzen.");
 
   // A hit on the active storey selects; the background clears.
   s = house(2);
@@ -164,6 +169,15 @@ TEST(Plan3dPick, GuardsAndWhatAHitSelects) {
   EXPECT_EQ(s.inspected.item->kind, Kind::window);
   EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PickHit{false, 0, 0}));
   EXPECT_FALSE(s.selection.item);
+
+  // A hit keeps the right side panel shown on a narrow screen only; the background asks nothing of it.
+  for (const auto [width, kept] : {std::pair{1009.0f, true}, std::pair{1010.0f, false}}) {
+    Plan3dPanel panel;
+    apply_plan_3d_pick(s, fenster::PickHit{false, 0, 0}, &panel, width);
+    EXPECT_FALSE(panel.right_panel_visible);
+    apply_plan_3d_pick(s, fenster::PickHit{true, 0, 50}, &panel, width);
+    EXPECT_EQ(panel.right_panel_visible, kept) << width;
+  }
 
   // A hit on the upper storey switches to it with the selection held, keeping the zoom and pan of the view.
   select(s, 50);

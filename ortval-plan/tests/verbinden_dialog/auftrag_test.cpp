@@ -80,6 +80,22 @@ TEST(JoinOrder, RefusalsStartNothing) {
   EXPECT_TRUE(t.tool->notice.empty());
 }
 
+// The worker's body always fills the slot and asks for a repaint, also when the service cannot start.
+TEST(JoinOrder, WorkerBodyDeliversFailuresThroughTheSlot) {
+  fixtures::StandIn standin("join-worker");
+  ::setenv("ORTVAL_LLAMA_SERVER", (standin.dir / "fehlt").c_str(), 1);
+  grundlage::OneShot<grundlage::Result<JoinAnswer>> slot;
+  int repaints = 0;
+  run_join_order({nullptr, Command{.first = 1, .second = 2, .shape = JoinShape::corner, .run_mm = 1000},
+                  json::Array{}, "L-Ecke", slot.sender(), [&] { ++repaints; }});
+  std::optional<grundlage::Result<JoinAnswer>> result;
+  ASSERT_EQ(slot.poll(result), decltype(slot)::Poll::received);
+  ASSERT_TRUE(result);
+  EXPECT_FALSE(*result);
+  EXPECT_FALSE(result->error().text.empty());
+  EXPECT_EQ(repaints, 1);
+}
+
 TEST(JoinOrder, AnswersAreCheckedLikeAHandMadeSetting) {
   fixtures::StandIn standin("join-answers");
   standin.answer({

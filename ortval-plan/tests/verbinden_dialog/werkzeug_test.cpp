@@ -4,6 +4,10 @@
 #include "ortval-plan/src/verbinden_dialog/werkzeug.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cmath>
+#include <optional>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
@@ -202,6 +206,49 @@ TEST(JoinField, PicksTargetsAndTexts) {
   EXPECT_EQ(join_length_change_text(change), "+0,250 m");
   std::swap(change.before, change.after);
   EXPECT_EQ(join_length_change_text(change), "-0,250 m");
+}
+
+// The field in frames of its own: a press on handle "1B" keeps end b of the first component and passes the
+// next pick to the second; a press on empty paper changes nothing.
+TEST(JoinField, PressesInTheDrawnField) {
+  plattform::gui::HeadlessGui gui{900, 600};
+  const app::Items items = join_working_items({});
+  WallJoinState tool;
+  tool.command = choose_kept_ends(Command{.first = 1, .second = 2, .shape = JoinShape::corner, .run_mm = 1000}, items);
+  ImVec2 at, avail;
+  const auto frame = [&](std::optional<ImVec2> press) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = press.value_or(ImVec2(-1, -1));
+    io.MouseDown[0] = false;
+    for (bool down : {false, true, false}) {
+      if (!press && down) continue;
+      io.MouseDown[0] = down;
+      gui.begin_frame();
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(900, 600));
+      ImGui::Begin("Feld", nullptr, ImGuiWindowFlags_NoDecoration);
+      at = ImGui::GetCursorScreenPos();
+      avail = ImGui::GetContentRegionAvail();
+      show_wall_join_tool(items, tool, compute_wall_join(tool.command, items), 400);
+      ImGui::End();
+      gui.end_frame();
+    }
+  };
+  frame(std::nullopt);
+  const JoinFieldFit fit = fit_join_field(items, *compute_wall_join(tool.command, items), at.x, at.y, avail.x, 400);
+  const Item& first = *find(items, 1);
+  const float len = float(std::hypot(first.b.x - first.a.x, first.b.y - first.a.y));
+  const ImVec2 handle_b(fit.origin_x + float(first.b.x) * fit.scale + 18 * float(first.b.x - first.a.x) / len,
+                        fit.origin_y + float(first.b.y) * fit.scale + 18 * float(first.b.y - first.a.y) / len);
+  const Command before = tool.command;
+  frame(ImVec2(at.x + 5, at.y + 395));
+  EXPECT_EQ(tool.command, before);
+  EXPECT_EQ(tool.pick_slot, 0);
+  frame(handle_b);
+  EXPECT_EQ(tool.command.keep_first, KeptEnd::b);
+  EXPECT_EQ(tool.command.first, 1u);
+  EXPECT_EQ(tool.command.second, 2u);
+  EXPECT_EQ(tool.pick_slot, 1);
 }
 
 }  // namespace
