@@ -97,7 +97,7 @@ grundlage::Result<void> prepare_account_order(app::EditorState& s, const konto::
   order.storey = active_storey(s);
   order.context_flag = context_flag;
   order.keep_joints = s.keep_wall_joints;
-  order.model_text = s.model.meta.uid;
+  order.model = gebaeude::clone_model(s.model);
   order.panel_record = std::move(panel_record);
   if (!fixed_selection) {
     const app::Items* sent = &s.items;
@@ -133,6 +133,30 @@ std::optional<AccountOrder> take_prepared_account_order(app::EditorState& s) {
 const AccountOutputOrder* account_output_order(const app::EditorState& s) {
   const ShellState* shell = find_shell_state(s);
   return shell ? shell->account_output_order.get() : nullptr;
+}
+
+AccountAnswer account_answer(const AccountOrder& order, AccountAnswerKind kind) {
+  AccountAnswer a;
+  a.order_text = order.order_text;
+  a.had_selection = order.had_selection;
+  a.selected_id = order.selected_id;
+  a.storey_items = order.storey_items;
+  a.model = gebaeude::clone_model(order.model);
+  a.answer = std::move(kind);
+  return a;
+}
+
+AccountAnswer drawing_answer(const AccountOrder& order, const app::EditorState& s, const std::vector<agent::Op>& ops) {
+  AccountAnswer a = account_answer(order, DrawingAnswer{});
+  const agent::Set* set = ops.size() == 1 ? std::get_if<agent::Set>(&ops.front()) : nullptr;
+  if (!set) return a;
+  a.changed_item = set->item;
+  a.focus_id = set->item.id;
+  auto applied = umformen::update_dependent_geometry(order.storey_items, {kern::SetOp{set->item}}, order.keep_joints,
+                                                     gebaeude::highest_item_id(s.model.house, order.storey_items));
+  if (!applied) return a;
+  if (auto checked = app::validate_object_list(s, std::move(*applied))) a.expected_items = std::move(*checked);
+  return a;
 }
 
 grundlage::Result<void> take_over_account_answer(const AccountAnswer& a, app::EditorState& s,

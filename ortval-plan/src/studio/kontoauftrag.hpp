@@ -35,7 +35,7 @@ struct AccountOrder {
   std::size_t storey{};
   bool context_flag = false;
   bool keep_joints = true;
-  std::string model_text;  // the project's identity at order time
+  app::Model model;  // a copy of the project model taken with the order
   std::optional<std::vector<std::uint32_t>> fixed_selection;
   std::optional<std::string> panel_record;  // kept unchanged for the panel
 };
@@ -88,6 +88,14 @@ struct AccountOutputOrder {
   app::Model model;
 };
 const AccountOutputOrder* account_output_order(const app::EditorState& state);
+
+// The answer's snapshot of the order it answers.
+AccountAnswer account_answer(const AccountOrder& order, AccountAnswerKind kind);
+// A drawing answer: the one item the operations set, and the order's storey list with it as it results
+// now (dependent walls following as the order said, then validated); no expected list when the operations
+// are not one setting of an item or do not apply.
+AccountAnswer drawing_answer(const AccountOrder& order, const app::EditorState& state,
+                             const std::vector<agent::Op>& ops);
 
 // Takes the answer over when the plan is still as it was at order time and `shown_text` is the order text
 // the panel shows now; every refusal leaves model, proposal and selection as they were.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "ortval-plan/src/agent/operationen.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/studio/kontoauftrag.hpp"
@@ -92,7 +93,7 @@ TEST(AccountOrder, DrawingOrderRecordsThePlanAndLimitsItsContextToTheSelectedWal
   EXPECT_EQ((*order->context)[0].id, 1u);
   EXPECT_TRUE(order->had_selection);
   EXPECT_EQ(order->selected_id, 21u);
-  EXPECT_EQ(order->model_text, "ORTVAL-TEST-KONTO");
+  EXPECT_EQ(order->model.meta.uid, "ORTVAL-TEST-KONTO");
   EXPECT_EQ(order->panel_record, "tafel");
   EXPECT_TRUE(order->selected_ids.empty());
   EXPECT_FALSE(order->request.system.empty());
@@ -192,6 +193,32 @@ TEST(AccountAnswer, DrawingAnswerOpensAProposalOnlyWhenItsResultStillHolds) {
   EXPECT_EQ(p.s.tool, app::default_tool);
   EXPECT_EQ(p.s.selection.item, 21u);
   EXPECT_TRUE(p.s.fit_pending);
+}
+
+// The way through: an order prepared on the plan, its answer of operations read against it, taken over.
+TEST(AccountAnswer, AnsweredOrderBecomesTheProposalWhileThePlanStands) {
+  Plan p;
+  p.s.selection.item = 21;
+  ASSERT_TRUE(prepare_account_order(p.s, p.account, std::nullopt, std::nullopt, "Fenster 125 mm nach rechts"));
+  const AccountOrder order = *take_prepared_account_order(p.s);
+  app::Item moved = order.storey_items.back();
+  moved.a.x += 0.125;
+  moved.b.x += 0.125;
+
+  const AccountAnswer two_steps = drawing_answer(order, p.s, {agent::Set{moved}, agent::Set{moved}});
+  EXPECT_EQ(take_over_account_answer(two_steps, p.s, order.order_text).error().text, "Entwurf fehlt.");
+
+  const AccountAnswer a = drawing_answer(order, p.s, {agent::Set{moved}});
+  ASSERT_TRUE(a.expected_items);
+  // A wall moved while the account worked: refused, and the same answer holds again once it is back.
+  p.s.items[0].b.x += 1;
+  EXPECT_FALSE(take_over_account_answer(a, p.s, order.order_text));
+  p.s.items[0].b.x -= 1;
+  ASSERT_TRUE(take_over_account_answer(a, p.s, order.order_text));
+  ASSERT_TRUE(p.s.open_proposal);
+  EXPECT_EQ(p.s.open_proposal->items.back(), moved);
+  EXPECT_TRUE(p.s.open_proposal->had_selection);
+  EXPECT_EQ(p.s.selection.item, 21u);
 }
 
 TEST(AccountAnswer, OutputSettingsOpenTheOutputOnce) {
