@@ -69,6 +69,21 @@ bool full_width_mode(const app::EditorState& s) {
          s.views.section_view;
 }
 
+std::uint8_t navigation_mode_code(const app::EditorState& s) {
+  const std::string& m = s.navigation_mode;
+  return m == "Text" ? 1 : m == "Symbole" ? 2 : m == "Aus" ? 3 : 0;
+}
+
+bool right_panel_visible(const app::EditorState& s, float width, std::uint8_t setting) {
+  if (s.open_proposal || s.detail_focus.hold) return true;
+  if (setting != 2) return setting == 1;
+  if (width - navigation_width(navigation_mode_code(s), width, full_width_mode(s)) < 930) return false;
+  const bool multiple = !s.plan_interaction.selected.empty();
+  const bool house_view = s.three_d_mode && s.model.house && !s.detail_focus.open && !s.views.section_view;
+  if (s.selection.item || multiple || house_view) return true;  // no proposal is open here
+  return s.tool != app::default_tool;
+}
+
 void choose_workspace(app::EditorState& s, std::string_view id) {
   const auto run = [&](Command c) { handle_editor_shortcut(s, {c, 0, 0, 0}); };
   if (id == "projekt") return open_entry_window(s, false);

@@ -1,6 +1,7 @@
 #pragma once
 // The editor's eleven workspaces in three groups, which one counts as active for the open windows, how
 // wide the navigation is, and what choosing a workspace opens.
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -21,6 +22,13 @@ std::string_view active_workspace(const app::EditorState& state);
 float navigation_width(std::uint8_t mode, float window_width, bool full_width);
 // A full-width mode is open: services, plan output, detail editor, stair window or section view.
 bool full_width_mode(const app::EditorState& state);
+
+// The navigation mode the setting "Auto", "Text", "Symbole" or "Aus" stands for.
+std::uint8_t navigation_mode_code(const app::EditorState& state);
+
+// Whether the side panel beside the plan is shown on a screen `width` pixels wide. `setting` 0 off, 1 on,
+// 2 automatic: then only while there is room beside the rail and something to show.
+bool right_panel_visible(const app::EditorState& state, float width, std::uint8_t setting = 2);
 
 // Opens the workspace's window or view; a workspace whose window this program lacks is refused.
 void choose_workspace(app::EditorState& state, std::string_view id);

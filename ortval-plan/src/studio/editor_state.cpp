@@ -4,6 +4,7 @@
 
 #include "ortval-plan/src/beispiel/example_plan.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/messung_kopf/project_header.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
@@ -20,6 +21,8 @@ std::unique_ptr<app::EditorState> new_editor_state(ImGuiContext* gui) {
   s->saved_items = s->items;
   auto it = std::find_if(s->items.begin(), s->items.end(), [](const app::Item& i) { return i.id == 18; });
   if (it != s->items.end()) s->inspected = app::Inspector{18, *it};
+  // A new project has an identity of its own from the start, so that its copies open again.
+  s->model.meta.uid = messung::new_project_meta(s->project_title).uid;
   s->baseline_model = gebaeude::clone_model(s->model);
   return s;
 }

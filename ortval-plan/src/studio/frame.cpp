@@ -461,9 +461,7 @@ bool route_plan_keys(app::EditorState& s) {
 // The central area: the plan field.
 // The workspace rail's width by the navigation setting, the window width and an open full-width mode.
 float rail_width(const app::EditorState& s) {
-  const std::string& m = s.navigation_mode;
-  const std::uint8_t mode = m == "Text" ? 1 : m == "Symbole" ? 2 : m == "Aus" ? 3 : 0;
-  return navigation_width(mode, ImGui::GetIO().DisplaySize.x, full_width_mode(s));
+  return navigation_width(navigation_mode_code(s), ImGui::GetIO().DisplaySize.x, full_width_mode(s));
 }
 
 // The workspace rail along the left edge, from the header down to the status bar.

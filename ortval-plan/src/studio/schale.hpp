@@ -21,6 +21,9 @@ struct AccountState;
 
 namespace ortval::studio {
 
+struct AccountOrder;
+struct AccountOutputOrder;
+
 // The entry window: the start view with the project choice, or the command search ("Befehl suchen").
 // Reset (empty text, nothing chosen) whenever it opens.
 struct CommandSearch {
@@ -67,6 +70,8 @@ struct ShellState {
   bool start_view_check = false;            // a start-view check turns the open screen's preview
   std::optional<raum::Timing> open_timing;  // the last background opening's timing record
   std::optional<std::string> open_error;    // why the last background opening failed
+  std::shared_ptr<AccountOrder> prepared_account_order;  // waiting for the account service
+  std::shared_ptr<AccountOutputOrder> account_output_order;  // the account's output settings, opened
 };
 
 // The shell state of this editor state, made on first use. A copy of an editor state starts without

@@ -287,6 +287,22 @@ TEST(FileCommands, EveryNewProjectIsSavedUnderAnIdentityOfItsOwn) {
   EXPECT_EQ(identities.size(), std::size(cases));
 }
 
+// The editor's start state is a project of its own: its JSON copy opens again under the same identity.
+TEST(FileCommands, TheStartStateReopensFromItsJsonCopy) {
+  Folder f;
+  plattform::gui::HeadlessGui gui{640, 480};
+  std::unique_ptr<app::EditorState> s = new_editor_state(gui.context());
+  const std::string uid = s->model.meta.uid;
+  ASSERT_FALSE(uid.empty());
+  EXPECT_NE(new_editor_state(nullptr)->model.meta.uid, uid);  // every start is a project of its own
+  ASSERT_TRUE(save_project_to_path(*s, f.at("Start.json"), "json")) << s->status_notice->text;
+  request_project_open(*s, {Kind::project_file, f.at("Start.json")});
+  ASSERT_FALSE(s->pending_open);
+  EXPECT_EQ(s->status_notice->kind, 0) << s->status_notice->text;
+  EXPECT_EQ(s->model.meta.uid, uid);
+  release_shell_state(*s);
+}
+
 TEST(FileCommands, KeepingTheWorkStateStoresItAndGoesOn) {
   Folder f;
   Frames fr;
