@@ -1,4 +1,5 @@
 #include "ortval-plan/src/referenzen/references.hpp"
+#include "ortval-plan/src/referenzen/gegenprobe.hpp"
 #include "ortval-plan/src/referenzen/lage.hpp"
 #include "ortval-plan/src/referenzen/topics.hpp"
 
@@ -229,23 +230,29 @@ grundlage::Result<void> check_references(const References& r) {
   return validate_issues(r.issues);
 }
 
+std::optional<double> trial_deviation_mm(const Trial& t, std::size_t row) {
+  std::string text = t.values.at(row);
+  for (char& c : text)
+    if (c == ',') c = '.';
+  double v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || !(v > 0))
+    return std::nullopt;
+  if (t.unit != 0) v *= 1000;
+  return v - specimen_dimensions[row].known_mm;
+}
+
+bool trial_complete(const Trial& t, int filled) { return filled == 10 && !blank(t.version) && !blank(t.notes); }
+
 TrialState evaluate_trial(const Trial& t, double tolerance_mm) {
-  static constexpr double expected_mm[10] = {6000, 200, 2800, 3600, 4000, 180, 1600, 1300, 900, 5600};
   TrialState state;
-  for (std::size_t i = 0; i < 10; ++i) {
-    std::string text = t.values[i];
-    for (char& c : text)
-      if (c == ',') c = '.';
-    double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) ||
-        !(v > 0))
-      continue;
-    if (t.unit != 0) v *= 1000;
+  for (std::size_t i = 0; i < specimen_dimensions.size(); ++i) {
+    const auto deviation = trial_deviation_mm(t, i);
+    if (!deviation) continue;
     ++state.read;
-    if (std::abs(v - expected_mm[i]) > tolerance_mm) ++state.deviations;
+    if (std::abs(*deviation) > tolerance_mm) ++state.deviations;
   }
-  state.complete = state.read == 10 && !blank(t.version) && !blank(t.notes);
+  state.complete = trial_complete(t, state.read);
   return state;
 }
 
