@@ -179,6 +179,26 @@ bool is_guid_form(std::string_view g) {
   return true;
 }
 
+namespace {
+
+// Without a branch per character and in blocks of fixed length, which the compiler turns into vector code:
+// 24 MiB of picture digits are checked in a few milliseconds.
+bool all_hex_digits(std::string_view s) {
+  auto bad = [](unsigned char c) -> unsigned char {
+    const bool digit = static_cast<unsigned char>(c - '0') < 10;
+    const bool letter = static_cast<unsigned char>((c | 0x20) - 'a') < 6;
+    return !(digit | letter);
+  };
+  unsigned char any = 0;
+  std::size_t i = 0;
+  for (; i + 64 <= s.size(); i += 64)
+    for (std::size_t k = 0; k < 64; ++k) any |= bad(static_cast<unsigned char>(s[i + k]));
+  for (; i < s.size(); ++i) any |= bad(static_cast<unsigned char>(s[i]));
+  return any == 0;
+}
+
+}  // namespace
+
 grundlage::Result<void> validate_issues(const std::vector<Issue>& issues) {
   std::size_t digits = 0;
   for (const Issue& i : issues) digits += i.png.size();
@@ -196,7 +216,7 @@ grundlage::Result<void> validate_issues(const std::vector<Issue>& issues) {
                  i.status.size() <= 256 && i.date.size() <= 128 && i.ids.size() <= 256 && i.notes.size() <= 256 &&
                  i.png.size() <= 2097152 && i.png.size() % 2 == 0;
     for (const std::string& g : i.ids) sound = sound && ifc_id(g);
-    for (char c : i.png) sound = sound && std::isxdigit(static_cast<unsigned char>(c));
+    sound = sound && all_hex_digits(i.png);
     if (sound && i.camera) {
       const Camera& c = *i.camera;
       sound = c.scale >= 0.00001 && c.scale <= 1e10;
