@@ -7,6 +7,7 @@
 #include "ortval-plan/src/profilbau/modell.hpp"
 #include "ortval-plan/src/profilbau/texte.hpp"
 #include "ortval-plan/src/profilbau_schnitt/verknuepfung.hpp"
+#include "ortval-plan/src/raeume_skizzen/sketch_check.hpp"
 
 namespace ortval::ifc {
 using grundlage::fail;
@@ -40,6 +41,7 @@ grundlage::Result<ResolvedProfileBody> resolve_profile_body(const gebaeude::Mode
 grundlage::Result<std::vector<ProfileBodyExport>> prepare_profile_bodies(const gebaeude::Model& model) {
   std::vector<ProfileBodyExport> out;
   if (model.solids.empty() && model.cuts.empty()) return out;
+  if (auto ok = raeume::check_profile_sketches(model.sketches, model); !ok) return std::unexpected(ok.error());
   if (auto ok = profilbau::check_profile_bodies(model.solids, model.sketches); !ok) return std::unexpected(ok.error());
   if (auto ok = profilbau::check_link_face_budget(model); !ok) return std::unexpected(ok.error());
 

@@ -168,4 +168,14 @@ ReferenceRender render_reference_model(const IfcModel& model, const ReferenceCam
   return out;
 }
 
+MeshImage render_mesh_image(const IfcModel& model, double yaw, double pitch, double zoom, float pan_x, float pan_y,
+                            std::size_t width, std::size_t height, const std::vector<std::array<double, 3>>& colours) {
+  const ReferenceCamera camera{.selected = std::nullopt, .yaw = yaw, .pitch = pitch, .zoom = zoom, .pan_x = pan_x, .pan_y = pan_y};
+  ReferenceRender r = render_reference_model(model, camera, width, height, colours);
+  MeshImage out{width, height, std::move(r.picture), {}};
+  out.index.reserve(r.index.size());
+  for (std::int32_t i : r.index) out.index.push_back(i < 0 ? kMeshBackground : static_cast<std::uint32_t>(i));
+  return out;
+}
+
 }  // namespace ortval::ifc

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "ortval-plan/src/agent_verknuepfung/links.hpp"
-#include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
+#include "ortval-plan/src/raeume_skizzen/sketch_check.hpp"
 
 namespace ortval::journal {
 

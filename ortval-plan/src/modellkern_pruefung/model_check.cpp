@@ -18,7 +18,7 @@
 #include "ortval-plan/src/planbuch/blaetter.hpp"
 #include "ortval-plan/src/profilbau/modell.hpp"
 #include "ortval-plan/src/profilbau_schnitt/verknuepfung.hpp"
-#include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
+#include "ortval-plan/src/raeume_skizzen/sketch_check.hpp"
 #include "ortval-plan/src/referenzen/references.hpp"
 #include "ortval-plan/src/serie/vorlagen.hpp"
 #include "ortval-plan/src/uebergaenge/modell.hpp"

@@ -5,7 +5,7 @@
 #include "ortval-plan/src/profil_bearbeitung/editor.hpp"
 #include "ortval-plan/src/profilbau_schnitt/verknuepfung.hpp"
 #include "ortval-plan/src/raeume_aenderung/change_check.hpp"
-#include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
+#include "ortval-plan/src/raeume_skizzen/sketch_check.hpp"
 #include "ortval-plan/src/umformen/start.hpp"
 
 namespace ortval::profilbau {

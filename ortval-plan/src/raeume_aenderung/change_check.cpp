@@ -11,7 +11,7 @@
 #include "ortval-plan/src/profilbau/modell.hpp"
 #include "ortval-plan/src/profilbau_schnitt/verknuepfung.hpp"
 #include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
-#include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
+#include "ortval-plan/src/raeume_skizzen/sketch_check.hpp"
 
 namespace ortval::raeume {
 

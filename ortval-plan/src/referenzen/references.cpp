@@ -1,4 +1,5 @@
 #include "ortval-plan/src/referenzen/references.hpp"
+#include "ortval-plan/src/referenzen/gegenprobe.hpp"
 #include "ortval-plan/src/referenzen/lage.hpp"
 #include "ortval-plan/src/referenzen/topics.hpp"
 
@@ -178,6 +179,26 @@ bool is_guid_form(std::string_view g) {
   return true;
 }
 
+namespace {
+
+// Without a branch per character and in blocks of fixed length, which the compiler turns into vector code:
+// 24 MiB of picture digits are checked in a few milliseconds.
+bool all_hex_digits(std::string_view s) {
+  auto bad = [](unsigned char c) -> unsigned char {
+    const bool digit = static_cast<unsigned char>(c - '0') < 10;
+    const bool letter = static_cast<unsigned char>((c | 0x20) - 'a') < 6;
+    return !(digit | letter);
+  };
+  unsigned char any = 0;
+  std::size_t i = 0;
+  for (; i + 64 <= s.size(); i += 64)
+    for (std::size_t k = 0; k < 64; ++k) any |= bad(static_cast<unsigned char>(s[i + k]));
+  for (; i < s.size(); ++i) any |= bad(static_cast<unsigned char>(s[i]));
+  return any == 0;
+}
+
+}  // namespace
+
 grundlage::Result<void> validate_issues(const std::vector<Issue>& issues) {
   std::size_t digits = 0;
   for (const Issue& i : issues) digits += i.png.size();
@@ -195,7 +216,7 @@ grundlage::Result<void> validate_issues(const std::vector<Issue>& issues) {
                  i.status.size() <= 256 && i.date.size() <= 128 && i.ids.size() <= 256 && i.notes.size() <= 256 &&
                  i.png.size() <= 2097152 && i.png.size() % 2 == 0;
     for (const std::string& g : i.ids) sound = sound && ifc_id(g);
-    for (char c : i.png) sound = sound && std::isxdigit(static_cast<unsigned char>(c));
+    sound = sound && all_hex_digits(i.png);
     if (sound && i.camera) {
       const Camera& c = *i.camera;
       sound = c.scale >= 0.00001 && c.scale <= 1e10;
@@ -229,23 +250,29 @@ grundlage::Result<void> check_references(const References& r) {
   return validate_issues(r.issues);
 }
 
+std::optional<double> trial_deviation_mm(const Trial& t, std::size_t row) {
+  std::string text = t.values.at(row);
+  for (char& c : text)
+    if (c == ',') c = '.';
+  double v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || !(v > 0))
+    return std::nullopt;
+  if (t.unit != 0) v *= 1000;
+  return v - specimen_dimensions[row].known_mm;
+}
+
+bool trial_complete(const Trial& t, int filled) { return filled == 10 && !blank(t.version) && !blank(t.notes); }
+
 TrialState evaluate_trial(const Trial& t, double tolerance_mm) {
-  static constexpr double expected_mm[10] = {6000, 200, 2800, 3600, 4000, 180, 1600, 1300, 900, 5600};
   TrialState state;
-  for (std::size_t i = 0; i < 10; ++i) {
-    std::string text = t.values[i];
-    for (char& c : text)
-      if (c == ',') c = '.';
-    double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) ||
-        !(v > 0))
-      continue;
-    if (t.unit != 0) v *= 1000;
+  for (std::size_t i = 0; i < specimen_dimensions.size(); ++i) {
+    const auto deviation = trial_deviation_mm(t, i);
+    if (!deviation) continue;
     ++state.read;
-    if (std::abs(v - expected_mm[i]) > tolerance_mm) ++state.deviations;
+    if (std::abs(*deviation) > tolerance_mm) ++state.deviations;
   }
-  state.complete = state.read == 10 && !blank(t.version) && !blank(t.notes);
+  state.complete = trial_complete(t, state.read);
   return state;
 }
 

@@ -144,18 +144,7 @@ ViewSnapshot render_view_snapshot(const std::vector<SceneMesh>& meshes, double y
     model.bodies.push_back(std::move(body));
     colours.push_back(m.colour);
   }
-  ifc::ReferenceCamera camera;
-  camera.yaw = yaw;
-  camera.pitch = pitch;
-  camera.zoom = zoom;
-  camera.pan_x = pan_x;
-  camera.pan_y = pan_y;
-  ifc::ReferenceRender r = ifc::render_reference_model(model, camera, width, height, colours);
-  ViewSnapshot out{width, height, std::move(r.picture), {}};
-  out.index.reserve(r.index.size());
-  for (std::int32_t i : r.index)
-    out.index.push_back(i < 0 ? std::numeric_limits<std::uint32_t>::max() : static_cast<std::uint32_t>(i));
-  return out;
+  return ifc::render_mesh_image(model, yaw, pitch, zoom, pan_x, pan_y, width, height, colours);
 }
 
 void draw_comparison_view(ReferenceWindowState& w, float width, float height) {
@@ -245,6 +234,10 @@ void draw_comparison_view(ReferenceWindowState& w, float width, float height) {
             d > w.references.tolerance_mm ? rgb(182, 90, 20) : rgb(0, 120, 140), line);
   }
 
+  comparison_legend();
+}
+
+void comparison_legend() {
   const std::pair<const char*, ImU32> legend[] = {{"Bestand A", rgb(91, 113, 159)},
                                                   {"Geändert", rgb(182, 90, 20)},
                                                   {"Neu", rgb(0, 128, 114)},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/ifc_modell/view.hpp"
 #include "ortval-plan/src/referenzen_fenster/window.hpp"
 
 namespace ortval::referenzen {
@@ -30,11 +31,8 @@ void add_element_to_scene(const ReferenceWindowState& w, ViewScene& scene, std::
 // Per comparison row B then A; without rows every element of B, then of A, in key order.
 ViewScene build_view_scene(const ReferenceWindowState& w);
 
-struct ViewSnapshot {
-  std::size_t width{}, height{};
-  std::vector<std::uint8_t> rgba;    // rows from the top
-  std::vector<std::uint32_t> index;  // the mesh drawn at each pixel; at or beyond the mesh count: background
-};
+// Per pixel the mesh drawn there; at or beyond the mesh count: background.
+using ViewSnapshot = ifc::MeshImage;
 
 // The meshes fitted into the picture as the reference picture fits bodies: orthographic, 84 % at zoom 1.
 ViewSnapshot render_view_snapshot(const std::vector<SceneMesh>& meshes, double yaw, double pitch, double zoom,
@@ -42,6 +40,8 @@ ViewSnapshot render_view_snapshot(const std::vector<SceneMesh>& meshes, double y
 
 // Navigation, rendering when a parameter changed, picking, overlay texts and legend in the area.
 void draw_comparison_view(ReferenceWindowState& w, float width, float height);
+// "● Bestand A", "● Geändert", "● Neu", "● Entfallen" in their colours, in one row.
+void comparison_legend();
 
 // A new review topic from the current view: the picture with the selected object tinted and the BCF camera
 // that shows the same; the topic is appended to the working list. Changes nothing on failure.

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/ifc_modell/bodies.hpp"
 #include "ortval-plan/src/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/referenzen/gegenprobe.hpp"
 #include "ortval-plan/src/referenzen/beispiel/self_check.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/referenzen/lage.hpp"
@@ -74,39 +75,10 @@ std::string comma_mm(double metres) {
   return s + " mm";
 }
 
-void xyz_row(const char* id, Point& p) {
-  float width = (ImGui::GetContentRegionAvail().x - 18) / 3;
-  const char* prefixes[] = {"X ", "Y ", "Z "};
-  const double lo = -999999999, hi = 999999999;
-  for (int k = 0; k < 3; ++k) {
-    if (k) ImGui::SameLine();
-    ImGui::SetNextItemWidth(width);
-    std::string label = std::string("##") + id + std::to_string(k);
-    std::string format = std::string(prefixes[k]) + "%.5g";
-    ImGui::DragScalar(label.c_str(), ImGuiDataType_Double, &p[static_cast<std::size_t>(k)], 0.005f, &lo, &hi,
-                      format.c_str());
-  }
-}
-
 void show_placement_page(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
   analyse::show_source_tabs(w.side);
   auto& source = w.references.sources[w.side];
-  if (!w.example_mode) {
-    ImGui::BeginDisabled(w.reference_job.has_value());
-    if (ImGui::Button("IFC wählen …")) w.file_request = ReferenceWindowState::FileRequest::open_ifc;
-    ImGui::SameLine();
-    if (w.side == 0 && ImGui::Button("Eigenes Modell")) start_own_model_reference(w.reference_job, w.texts, model, items);
-    if (source) {
-      if (w.side == 0) ImGui::SameLine();
-      if (ImGui::Button("Lösen")) {
-        source.reset();
-        w.models[w.side].reset();
-        refresh(w);
-        if (w.side == 0) start_own_model_reference(w.reference_job, w.texts, model, items);
-      }
-    }
-    ImGui::EndDisabled();
-  }
+  if (!w.example_mode) show_source_row(w, model, items);
   if (!source) {
     ImGui::TextColored(grey, "%s", w.side == 0 ? "Das eigene Projekt ist der feste Bezug. Alternativ eine lokale IFC-Datei wählen."
                                                : "Eine zweite IFC-Datei auswählen. Ihre Lage kann mit zwei Punktpaaren bestimmt werden.");
@@ -123,23 +95,22 @@ void show_placement_page(ReferenceWindowState& w, const gebaeude::Model& model, 
   Alignment& al = source->alignment;
   ImGui::Separator();
   ImGui::TextUnformatted("Projektnullpunkt · m");
-  xyz_row("ursprung", al.origin);
+  show_xyz_row(al.origin);
   ImGui::TextColored(grey, "Drehung zu Nord");
   ImGui::SameLine();
   const double lo = -360, hi = 360;
   ImGui::DragScalar("##nord", ImGuiDataType_Double, &al.north_deg, 0.05f, &lo, &hi, "%.3f°");
   ImGui::TextWrapped("X nach Osten, Y nach Norden, Z als Höhenversatz. Positive Winkel drehen gegen den Uhrzeigersinn.");
-  for (const ResidualLine& line : placement_residual_lines(al, w.references.tolerance_mm))
-    ImGui::TextColored(!al.registered ? grey : line.beyond_tolerance ? orange : teal, "%s", line.text.c_str());
+  show_placement_residuals(al, w.references.tolerance_mm);
   ImGui::Separator();
   analyse::show_placement_buttons(al, w.texts.notice);
   ImGui::TextWrapped("Alle Punkte in Metern. P1 bestimmt die Höhe, P2 die Richtung. Der Kontrollpunkt bleibt unabhängig.");
   const char* points[] = {"P1", "P2", "Kontrolle"};
   for (std::size_t i = 0; i < 3; ++i) {
     ImGui::TextColored(grey, "%s   ·   Datei", points[i]);
-    xyz_row(("lokal" + std::to_string(i)).c_str(), al.local[i]);
+    show_xyz_row(al.local[i]);
     ImGui::TextColored(grey, "%s   ·   Projekt", points[i]);
-    xyz_row(("projekt" + std::to_string(i)).c_str(), al.project[i]);
+    show_xyz_row(al.project[i]);
   }
 }
 
@@ -313,54 +284,12 @@ void show_wall_page(ReferenceWindowState& w, const gebaeude::Model& own, const g
 
 void show_ids_findings(ReferenceWindowState& w, const ReferenceModel& model, const std::vector<Rule>& rules);
 
-void show_counter_check(Trial& trial, double tolerance_mm) {
-  static constexpr std::pair<const char*, double> rows[10] = {
-      {"Süd · Länge", 6000},     {"Süd · Stärke", 200},    {"Süd · Höhe", 2800},      {"West · Länge", 3600},
-      {"Platte · Tiefe", 4000},  {"Platte · Stärke", 180}, {"Fenster · Breite", 1600}, {"Fenster · Höhe", 1300},
-      {"Brüstung", 900},         {"Raum · Lichtmaß X", 5600}};
-  ImGui::TextColored(grey, "Prüfkörper 01-Raum-m.ifc aus Test/IFC-02. Werte aus der Gegenanwendung hier erfassen.");
-  text_field("##version", "Programmversion", trial.version, 64);
-  analyse::show_reading_unit(trial.unit);
-  for (std::size_t i = 0; i < 10; ++i) {
-    ImGui::PushID(static_cast<int>(i));
-    ImGui::TextUnformatted(rows[i].first);
-    ImGui::SameLine(124);
-    ImGui::Text("%.0f mm", rows[i].second);
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(57);
-    text_field("##wert", "offen", trial.values[i], 16);
-    Trial one;
-    one.unit = trial.unit;
-    one.values[i] = trial.values[i];
-    if (evaluate_trial(one, tolerance_mm).read == 1) {
-      std::string text = trial.values[i];
-      std::replace(text.begin(), text.end(), ',', '.');
-      double read = 0;
-      std::from_chars(text.data(), text.data() + text.size(), read);
-      double v = read * (trial.unit != 0 ? 1000 : 1) - rows[i].second;
-      ImGui::SameLine();
-      ImGui::TextColored(std::fabs(v) > tolerance_mm ? red : teal, "%+.1f", v);
-    }
-    ImGui::PopID();
-  }
-  text_field("##notizen", "Importeinstellungen und lokaler Nachweis", trial.notes, 1000, 3);
-  TrialState state = evaluate_trial(trial, tolerance_mm);
-  ImGui::TextColored(state.deviations > 0 || !state.complete ? red : teal, "%s · %d/10 · %d Abweichungen",
-                     state.complete ? "Manuell erfasst" : "Gegenprobe offen", state.read, state.deviations);
-}
-
 void show_ids_page(ReferenceWindowState& w) {
   ImGui::TextUnformatted("IDS 1.0 · Teilumfang");
   ImGui::TextWrapped("Eine Klasse je Regel, Pflichtwerte aus IfcPropertySingleValue, Datentyp und einfacher Sollwert. Längen in Metern.");
   auto& rules = w.references.requirements.rules;
-  if (ImGui::Button("Wandübergabe")) rules = preset_exchange_rules(true);
-  ImGui::SameLine();
-  if (ImGui::Button("Fensterliste")) rules = preset_exchange_rules(false);
-  if (ImGui::Button("IDS laden …")) w.file_request = ReferenceWindowState::FileRequest::load_ids;
-  ImGui::SameLine();
-  ImGui::BeginDisabled(rules.empty());
-  if (ImGui::Button("IDS sichern …")) w.file_request = ReferenceWindowState::FileRequest::save_ids;
-  ImGui::EndDisabled();
+  show_ids_presets(rules);
+  show_ids_file_buttons(w);
   analyse::show_source_tabs(w.side);
   const auto& model = w.models[w.side];
   if (!model) {
@@ -375,7 +304,7 @@ void show_ids_page(ReferenceWindowState& w) {
   for (std::size_t i = 0; i < 2; ++i)
     if (ImGui::CollapsingHeader(names[i])) {
       ImGui::PushID(names[i]);
-      show_counter_check(w.references.requirements.trials[i], w.references.tolerance_mm);
+      show_selected_trial(w.references.requirements.trials, i, w.references.tolerance_mm);
       ImGui::PopID();
     }
 }
@@ -407,7 +336,8 @@ void show_ids_findings(ReferenceWindowState& w, const ReferenceModel& model_ref,
   ImGui::EndChild();
 }
 
-// The "A" / "B" buttons: the active side is marked while the placement step is open.
+}  // namespace
+
 void comparison_side_picker(ReferenceWindowState& w, float width) {
   float half = (width - 9) / 2;
   for (std::size_t side = 0; side < 2; ++side) {
@@ -428,6 +358,8 @@ void comparison_side_picker(ReferenceWindowState& w, float width) {
   }
 }
 
+namespace {
+
 // A running load shows its progress with "Abbrechen"; otherwise the first message that applies.
 void show_status_line(ReferenceWindowState& w, float width) {
   ImGui::BeginChild("##referenz-status", ImVec2(std::max(50.f, width - 315), 38));
@@ -442,7 +374,7 @@ void show_status_line(ReferenceWindowState& w, float width) {
     std::string line = reference_status_line(w);
     ImVec4 colour = w.discard_pending || !w.texts.notice.empty() ? red
                     : w.pending_adoption                         ? teal
-                    : w.example_mode && line.starts_with("Zwei") ? teal
+                    : line.starts_with("Zwei")                   ? teal
                     : line.starts_with("Dateien")                ? grey
                                                                  : orange;
     ImGui::TextColored(colour, "%s", line.c_str());
@@ -451,7 +383,10 @@ void show_status_line(ReferenceWindowState& w, float width) {
   ImGui::EndChild();
 }
 
-void show_step_page(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
+}  // namespace
+
+void show_reference_panel(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(5, 5));
   switch (w.step) {
     case 0: show_placement_page(w, model, items); break;
     case 1: show_comparison_page(w); break;
@@ -460,9 +395,104 @@ void show_step_page(ReferenceWindowState& w, const gebaeude::Model& model, const
     case 5: show_ids_page(w); break;
     default: show_scope_page(w);
   }
+  ImGui::PopStyleVar();
 }
 
-}  // namespace
+void show_source_row(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
+  auto& source = w.references.sources[w.side];
+  ImGui::BeginDisabled(w.reference_job.has_value());
+  if (ImGui::Button("IFC wählen …")) w.file_request = ReferenceWindowState::FileRequest::open_ifc;
+  ImGui::SameLine();
+  if (w.side == 0 && ImGui::Button("Eigenes Modell")) start_own_model_reference(w.reference_job, w.texts, model, items);
+  if (source) {
+    if (w.side == 0) ImGui::SameLine();
+    if (ImGui::Button("Lösen")) {
+      source.reset();
+      w.models[w.side].reset();
+      refresh(w);
+      if (w.side == 0) start_own_model_reference(w.reference_job, w.texts, model, items);
+    }
+  }
+  ImGui::EndDisabled();
+}
+
+void show_xyz_row(Point& p) {
+  const float width = (ImGui::GetContentRegionAvail().x - 18) / 3;
+  static constexpr const char* formats[] = {"X %.5f", "Y %.5f", "Z %.5f"};
+  const double lo = -999999999, hi = 999999999;
+  ImGui::PushID(&p);
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (k) ImGui::SameLine();
+    ImGui::SetNextItemWidth(width);
+    ImGui::PushID(static_cast<int>(k));
+    ImGui::DragScalar("##xyz", ImGuiDataType_Double, &p[k], 0.005f, &lo, &hi, formats[k]);
+    ImGui::PopID();
+  }
+  ImGui::PopID();
+}
+
+void show_placement_residuals(const Alignment& alignment, double tolerance_mm) {
+  for (const ResidualLine& line : placement_residual_lines(alignment, tolerance_mm))
+    ImGui::TextColored(!alignment.registered ? grey : line.beyond_tolerance ? orange : teal, "%s", line.text.c_str());
+}
+
+void show_reading_unit_choice(Trial& trial) { analyse::show_reading_unit(trial.unit); }
+
+void show_counter_check_row(std::size_t row, Trial& trial, double tolerance_mm, TrialState& counts) {
+  const SpecimenDimension& dimension = specimen_dimensions.at(row);
+  ImGui::PushID(static_cast<int>(row));
+  ImGui::TextUnformatted(dimension.label);
+  ImGui::SameLine(124);
+  ImGui::Text("%.0f mm", dimension.known_mm);
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(57);
+  text_field("##wert", "offen", trial.values[row], 16);
+  if (const auto deviation = trial_deviation_mm(trial, row)) {
+    ++counts.read;
+    const bool beyond = std::fabs(*deviation) > tolerance_mm;
+    counts.deviations += beyond;
+    ImGui::SameLine();
+    ImGui::TextColored(beyond ? red : teal, "%+.1f", *deviation);
+  }
+  ImGui::PopID();
+}
+
+void show_counter_check(Trial& trial, double tolerance_mm) {
+  ImGui::TextColored(grey, "Prüfkörper 01-Raum-m.ifc aus Test/IFC-02. Werte aus der Gegenanwendung hier erfassen.");
+  text_field("##version", "Programmversion", trial.version, 64);
+  show_reading_unit_choice(trial);
+  TrialState counts;
+  for (std::size_t i = 0; i < specimen_dimensions.size(); ++i) show_counter_check_row(i, trial, tolerance_mm, counts);
+  text_field("##notizen", "Importeinstellungen und lokaler Nachweis", trial.notes, 1000, 3);
+  const CounterCheckStatus status = counter_check_status(trial, counts);
+  ImGui::TextColored(status.alarm ? red : teal, "%s", status.text.c_str());
+}
+
+void show_selected_trial(std::array<Trial, 2>& trials, std::size_t index, double tolerance_mm) {
+  show_counter_check(trials.at(index), tolerance_mm);
+}
+
+CounterCheckStatus counter_check_status(const Trial& trial, const TrialState& counts) {
+  const bool complete = trial_complete(trial, counts.read);
+  return {std::string(complete ? "Manuell erfasst" : "Gegenprobe offen") + " · " + std::to_string(counts.read) +
+              "/10 · " + std::to_string(counts.deviations) + " Abweichungen",
+          counts.deviations > 0 || !complete};
+}
+
+void show_ids_presets(std::vector<Rule>& rules) {
+  if (ImGui::Button("Wandübergabe")) rules = preset_exchange_rules(true);
+  ImGui::SameLine();
+  if (ImGui::Button("Fensterliste")) rules = preset_exchange_rules(false);
+}
+
+void show_ids_file_buttons(ReferenceWindowState& w) {
+  // The editor's file chooser answers in a later frame with the path for load_ids_rules or save_ids_rules_to.
+  if (ImGui::Button("IDS laden …")) w.file_request = ReferenceWindowState::FileRequest::load_ids;
+  ImGui::SameLine();
+  ImGui::BeginDisabled(w.references.requirements.rules.empty());
+  if (ImGui::Button("IDS sichern …")) w.file_request = ReferenceWindowState::FileRequest::save_ids;
+  ImGui::EndDisabled();
+}
 
 std::size_t rows_passing(const std::vector<ComparisonRow>& rows, ChangeFlags mask) {
   std::size_t n = 0;
@@ -563,7 +593,7 @@ void import_bcf_file(ReferenceWindowState& w, const std::string& path) {
     for (std::size_t i = 0; i < w.references.issues.size(); ++i)
       if (w.references.issues[i].id == first->id) w.topic_index = i;
   }
-  w.topic_picture.reset();
+  w.snapshot_cache.reset();
   w.texts.notice.clear();
   w.texts.info = "BCF-Themen zugeordnet. Änderungen zur Übernahme bereit.";
 }
@@ -618,13 +648,13 @@ namespace {
 // The topic's picture fitted into 288 × 166 points; decoded once per topic.
 void show_topic_picture(ReferenceWindowState& w, const Issue& topic) {
   if (topic.png.empty()) return;
-  if (!w.topic_picture || w.topic_picture->topic_id != topic.id) {
+  if (!w.snapshot_cache || w.snapshot_cache->topic_id != topic.id) {
     if (auto image = decode_topic_picture(topic.png))
-      w.topic_picture = TopicPicture{topic.id, plattform::gui::upload_rgba_texture(image->width, image->height, image->rgba),
+      w.snapshot_cache = TopicPicture{topic.id, plattform::gui::upload_rgba_texture(image->width, image->height, image->rgba),
                                      image->width, image->height};
   }
-  if (!w.topic_picture || w.topic_picture->topic_id != topic.id) return;
-  const TopicPicture& pic = *w.topic_picture;
+  if (!w.snapshot_cache || w.snapshot_cache->topic_id != topic.id) return;
+  const TopicPicture& pic = *w.snapshot_cache;
   const float scale = std::min(288.0f / float(std::max(pic.width, 1)), 166.0f / float(std::max(pic.height, 1)));
   ImGui::Image(reinterpret_cast<ImTextureID>(pic.texture.id), ImVec2(float(pic.width) * scale, float(pic.height) * scale));
 }
@@ -703,6 +733,10 @@ void show_review_topics_panel(ReferenceWindowState& w) {
     w.comment_input.clear();
   }
   ImGui::EndDisabled();
+}
+
+bool has_source(const ReferenceWindowState& w) {
+  return std::any_of(w.references.sources.begin(), w.references.sources.end(), [](const auto& s) { return s.has_value(); });
 }
 
 bool references_changed(const ReferenceWindowState& w) { return !(w.references == w.project_references); }
@@ -809,8 +843,8 @@ std::string reference_status_line(const ReferenceWindowState& w) {
   for (const auto& m : w.models)
     if (m) n += m->notes.size();
   if (n > 0) return std::to_string(n) + " Hinweise unter Prüfumfang";
-  if (w.example_mode) return "Zwei Ursprünge · m und mm · unabhängiger Kontrollpunkt";
-  return "Dateien bleiben lokal. Das Projekt speichert Verweise und Prüfdaten.";
+  if (!has_source(w)) return "Dateien bleiben lokal. Das Projekt speichert Verweise und Prüfdaten.";
+  return "Zwei Ursprünge · m und mm · unabhängiger Kontrollpunkt";
 }
 
 void show_reference_window(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items,
@@ -848,7 +882,7 @@ void show_reference_window(ReferenceWindowState& w, const gebaeude::Model& model
   ImGui::BeginChild("##referenz-schritte", ImVec2(334, std::max(50.f, height - 120)));
   analyse::show_comparison_sections(w.step);
   ImGui::BeginChild(static_cast<ImGuiID>(0x5245460 + w.step), ImVec2(0, std::max(20.f, height - 149)));
-  show_step_page(w, model, items);
+  show_reference_panel(w, model, items);
   ImGui::EndChild();
   ImGui::EndChild();
 

@@ -78,7 +78,7 @@ struct ReferenceWindowState {
   enum class FileRequest : std::uint8_t { none, open_ifc, import_bcf, save_bcf, load_ids, save_ids };
   FileRequest file_request{};
   std::optional<ComparisonViewCache> view_cache;  // none: to be rendered
-  std::optional<TopicPicture> topic_picture;
+  std::optional<TopicPicture> snapshot_cache;
 };
 
 // The window on the open project; starts loading the own project as source A when A has no file.
@@ -104,6 +104,38 @@ std::vector<std::string> property_candidates(const ReferenceWindowState& w);
 void toggle_property(std::vector<std::string>& names, const std::string& name, bool on);
 // The wall page keeps a selected wall of the side's model, else selects its first wall.
 void force_wall_selection(ReferenceWindowState& w);
+
+// A reference source is stored on either side.
+bool has_source(const ReferenceWindowState& w);
+
+// The side column: the page of `step`.
+void show_reference_panel(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items);
+// "IFC wählen …", "Eigenes Modell" (side A), "Lösen" (a stored source); disabled while a load runs.
+void show_source_row(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items);
+// Three number fields "X ", "Y ", "Z " for one point in metres; edits go straight into it.
+void show_xyz_row(Point& p);
+// The lines of placement_residual_lines: grey while unmatched, orange beyond the tolerance, else teal.
+void show_placement_residuals(const Alignment& alignment, double tolerance_mm);
+
+// The counter-check form of a trial of the exchange specimen.
+struct CounterCheckStatus {
+  std::string text;  // "Manuell erfasst · 10/10 · 0 Abweichungen"
+  bool alarm{};      // red: a deviation, or still open
+};
+// The rows count into `counts` (read and deviations) as they are drawn.
+CounterCheckStatus counter_check_status(const Trial& trial, const TrialState& counts);
+void show_selected_trial(std::array<Trial, 2>& trials, std::size_t index, double tolerance_mm);
+void show_counter_check(Trial& trial, double tolerance_mm);
+void show_counter_check_row(std::size_t row, Trial& trial, double tolerance_mm, TrialState& counts);
+void show_reading_unit_choice(Trial& trial);
+
+// "Wandübergabe" and "Fensterliste" replace the rules by their preset; "IDS laden …" and "IDS sichern …"
+// (the latter only with rules) ask the editor for a path.
+void show_ids_presets(std::vector<Rule>& rules);
+void show_ids_file_buttons(ReferenceWindowState& w);
+
+// The "A" / "B" buttons above the comparison view; the active side is marked while the placement step is open.
+void comparison_side_picker(ReferenceWindowState& w, float width);
 
 // The check lines of the placement page: "Punktabgleich offen" (not flagged) until P1 and P2 are matched,
 // then "P2   3,45 mm" and the same for "Kontrollpunkt", flagged when the residual exceeds the tolerance.

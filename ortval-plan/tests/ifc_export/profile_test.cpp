@@ -104,10 +104,20 @@ TEST(IfcProfileBodies, PlainBodiesAndLinkResultsReadBack) {
 TEST(IfcProfileBodies, RefusalsAndAModelOfBodiesOnly) {
   auto f = profile_house();
   EXPECT_EQ(ifc::resolve_profile_body(f.model, "fehlt").error().text, "Der Profilkörper fehlt.");
+  {
+    // The sketch collection is checked before any body is resolved.
+    auto bad_key = f.model;
+    bad_key.sketches["s decke"] = bad_key.sketches["s-decke"];
+    auto text = ifc::export_ifc4_step(f.working, bad_key, bad_key.meta, 0);
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error().text, "Ungültige Kennung der Konstruktionskurve.");
+  }
   f.model.sketches["s-decke"].floor = "kein-geschoss";
+  EXPECT_EQ(ifc::resolve_profile_body(f.model, "P-decke").error().text, "Ein Profilkörper hat keinen Geschossbezug.");
   auto text = ifc::export_ifc4_step(f.working, f.model, f.model.meta, 0);
   ASSERT_FALSE(text);
-  EXPECT_EQ(text.error().text, "Ein Profilkörper hat keinen Geschossbezug.");
+  EXPECT_TRUE(text.error().text.ends_with(" verweist auf ein fehlendes Geschoss. Profil vorher verschieben oder entfernen."))
+      << text.error().text;
 
   // Without a house and without items a single free body is the file's one element.
   gebaeude::Model bare;

@@ -1,5 +1,5 @@
 // The profile sketch collection: its count, its edges over all rings and its keys, at and past each limit.
-#include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
+#include "ortval-plan/src/raeume_skizzen/sketch_check.hpp"
 
 #include <gtest/gtest.h>
 

@@ -35,6 +35,26 @@ Issue topic(std::string id, bool camera = true) {
   return i;
 }
 
+// Every byte value after the PNG signature, its digits in either case, and bytes past the last full word.
+TEST(BcfPackage, PictureBytesOfEveryValue) {
+  static constexpr char lower[] = "0123456789abcdef", upper[] = "0123456789ABCDEF";
+  std::string written = "89504E470D0A1A0A", expected = "89504e470d0a1a0a";  // a PNG signature first
+  for (int b = 0; b < 259; ++b) {
+    const int v = b % 256;
+    const char* digits = b % 2 ? upper : lower;
+    written += digits[v >> 4], written += digits[v & 15];
+    expected += lower[v >> 4], expected += lower[v & 15];
+  }
+  Issue i = topic(new_bcf_guid());
+  i.png = written;
+  auto package = write_bcf_zip({i});
+  ASSERT_TRUE(package) << package.error().text;
+  auto back = read_bcf_zip(*package);
+  ASSERT_TRUE(back) << back.error().text;
+  ASSERT_EQ(back->size(), 1u);
+  EXPECT_EQ((*back)[0].png, expected);
+}
+
 TEST(BcfPackage, WritePythonOracleAndReadBack) {
   std::vector<Issue> issues{topic("b0000000-0000-4000-8000-000000000002"), topic("A0000000-0000-4000-8000-00000000000F"),
                             topic("c0000000-0000-4000-8000-000000000003", false)};
@@ -109,6 +129,14 @@ TEST(BcfPackage, LimitsAndRefusals) {
       {"NaN scale", [](Issue& i) { i.camera->scale = std::nan(""); }, false},
       {"infinite position", [](Issue& i) { i.camera->pos[1] = std::numeric_limits<double>::infinity(); }, false},
       {"odd picture", [](Issue& i) { i.png = "abc"; }, false},
+      {"upper-case picture digits", [](Issue& i) { i.png = "89ABCDEF0a"; }, true},
+      {"picture digit past F", [](Issue& i) { i.png = "0G"; }, false},
+      {"picture digit past f", [](Issue& i) { i.png = "0g"; }, false},
+      {"picture colon", [](Issue& i) { i.png = "0:"; }, false},
+      {"picture at sign", [](Issue& i) { i.png = "@0"; }, false},
+      {"picture backquote", [](Issue& i) { i.png = "`0"; }, false},
+      {"picture slash", [](Issue& i) { i.png = "/0"; }, false},
+      {"picture byte 0xC1", [](Issue& i) { i.png = "\xC1" "0"; }, false},
       {"21-character IFC id", [](Issue& i) { i.ids.push_back("0YvctVUKr0kugbFTf53O9"); }, false},
       {"bad note id", [](Issue& i) { i.notes[0].id = "x"; }, false},
   };

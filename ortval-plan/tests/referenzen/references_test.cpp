@@ -7,6 +7,7 @@
 
 #include "Grundlage/tests/support/record_rows.hpp"
 #include "ortval-plan/src/referenzen/references.hpp"
+#include "ortval-plan/src/referenzen/gegenprobe.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -406,6 +407,32 @@ TEST(Trial, CounterCheckForm) {
   EXPECT_EQ(s.read, 7);
   EXPECT_EQ(s.deviations, 0);
   EXPECT_FALSE(s.complete);
+}
+
+TEST(Trial, DeviationOfOneEntry) {
+  struct Case {
+    const char* entry;
+    std::uint64_t unit;
+    std::optional<double> deviation;
+  };
+  const Case cases[] = {{"6003", 0, 3.0},   {"6,003", 1, 3.0},       {"5987.5", 0, -12.5}, {"", 0, std::nullopt},
+                        {"0", 0, std::nullopt}, {"-5", 0, std::nullopt}, {"abc", 0, std::nullopt},
+                        {"1e400", 0, std::nullopt}, {"6000 mm", 0, std::nullopt}};
+  for (const Case& c : cases) {
+    Trial t;
+    t.unit = c.unit;
+    t.values[0] = c.entry;
+    const auto d = trial_deviation_mm(t, 0);
+    ASSERT_EQ(d.has_value(), c.deviation.has_value()) << c.entry;
+    if (d) {
+      EXPECT_NEAR(*d, *c.deviation, 1e-9) << c.entry;
+    }
+  }
+  // Strictly greater than the tolerance counts as a deviation.
+  Trial t;
+  t.values[0] = "6003";
+  EXPECT_EQ(evaluate_trial(t, 2.0).deviations, 1);
+  EXPECT_EQ(evaluate_trial(t, 3.0).deviations, 0);
 }
 
 }  // namespace

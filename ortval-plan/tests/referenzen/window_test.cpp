@@ -312,14 +312,14 @@ TEST(ReferenceWindow, ReviewTopicsImportedShownAndSaved) {
   frame(w, s);
   EXPECT_EQ(w.topic_index, 0u);
   // The picture is decoded once for the shown topic; one that cannot be shown leaves the cache as it is.
-  ASSERT_TRUE(w.topic_picture);
-  EXPECT_EQ(w.topic_picture->topic_id, topic.id);
-  EXPECT_EQ(w.topic_picture->width, 3);
+  ASSERT_TRUE(w.snapshot_cache);
+  EXPECT_EQ(w.snapshot_cache->topic_id, topic.id);
+  EXPECT_EQ(w.snapshot_cache->width, 3);
   w.references.issues.push_back(forged);
   w.topic_index = 1;
   frame(w, s);
-  ASSERT_TRUE(w.topic_picture);
-  EXPECT_EQ(w.topic_picture->topic_id, topic.id);
+  ASSERT_TRUE(w.snapshot_cache);
+  EXPECT_EQ(w.snapshot_cache->topic_id, topic.id);
   w.references.issues.pop_back();
   w.topic_index = 0;
 
@@ -335,7 +335,7 @@ TEST(ReferenceWindow, ReviewTopicsImportedShownAndSaved) {
   EXPECT_EQ(w.texts.info, "BCF lokal gespeichert und zurückgelesen.") << w.texts.notice;
   EXPECT_TRUE(fs::exists(target));
   import_bcf_file(w, package.string());  // an import drops the cached picture
-  EXPECT_FALSE(w.topic_picture);
+  EXPECT_FALSE(w.snapshot_cache);
   import_bcf_file(w, "\\\\server\\a.bcfzip");
   EXPECT_EQ(w.texts.notice, "Eine lokale BCF-Datei wählen.");
   save_bcf_topics(w, "\\\\server\\a.bcfzip");
@@ -372,6 +372,62 @@ TEST(ReviewTopicPicture, OnlyCheckedPngsDecode) {
     if (image) {
       EXPECT_EQ(image->width * 10 + image->height, 32) << c.name;
     }
+  }
+}
+
+TEST(ReferenceWindow, StatusLineFollowsTheStoredSources) {
+  ReferenceWindowState w;
+  EXPECT_FALSE(has_source(w));
+  EXPECT_EQ(reference_status_line(w), "Dateien bleiben lokal. Das Projekt speichert Verweise und Prüfdaten.");
+  w.references.sources[1] = Source{};
+  EXPECT_TRUE(has_source(w));
+  EXPECT_EQ(reference_status_line(w), "Zwei Ursprünge · m und mm · unabhängiger Kontrollpunkt");
+  w.texts.info = "IDS gesichert.";
+  EXPECT_EQ(reference_status_line(w), "IDS gesichert.");
+  w.texts.notice = "Fehler.";
+  w.pending_adoption = AdoptionMark{"k", 1, true};
+  EXPECT_EQ(reference_status_line(w), "Fehler.");  // the error text before the pending mark
+  w.discard_pending = true;
+  EXPECT_EQ(reference_status_line(w), "Änderungen an den Referenzen verwerfen?");
+}
+
+TEST(ReferenceWindow, CounterCheckFormCountsItsRows) {
+  struct Case {
+    const char* name;
+    std::array<std::string, 10> values;
+    std::uint64_t unit;
+    const char* status;
+    bool alarm;
+  };
+  const std::array<std::string, 10> metres{"6", "0,2", "2.8", "3.6", "4", "0,18", "1.6", "1.3", "0.9", "5.6"};
+  std::array<std::string, 10> nine = metres;
+  nine[9].clear();
+  std::array<std::string, 10> off = metres;
+  off[0] = "6,003";
+  const Case cases[] = {
+      {"all ten in metres", metres, 1, "Manuell erfasst · 10/10 · 0 Abweichungen", false},
+      {"nine", nine, 1, "Gegenprobe offen · 9/10 · 0 Abweichungen", true},
+      {"one beyond", off, 1, "Manuell erfasst · 10/10 · 1 Abweichungen", true},
+      {"metre values read as mm", metres, 0, "Manuell erfasst · 10/10 · 10 Abweichungen", true},
+  };
+  plattform::gui::HeadlessGui gui{800, 900};
+  for (const Case& c : cases) {
+    std::array<Trial, 2> trials;
+    trials[1] = Trial{"2024.1", c.unit, "Standardimport", c.values};
+    TrialState counts;
+    gui.begin_frame();
+    ImGui::Begin("Gegenprobe");
+    for (std::size_t row = 0; row < 10; ++row) show_counter_check_row(row, trials[1], 2.0, counts);
+    show_selected_trial(trials, 1, 2.0);
+    ImGui::End();
+    gui.end_frame();
+    const CounterCheckStatus status = counter_check_status(trials[1], counts);
+    EXPECT_EQ(status.text, c.status) << c.name;
+    EXPECT_EQ(status.alarm, c.alarm) << c.name;
+    const TrialState whole = evaluate_trial(trials[1], 2.0);
+    EXPECT_EQ(counts.read, whole.read) << c.name;
+    EXPECT_EQ(counts.deviations, whole.deviations) << c.name;
+    EXPECT_EQ(trials[0], Trial{}) << c.name;  // only the selected trial is drawn
   }
 }
 

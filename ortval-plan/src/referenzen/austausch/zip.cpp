@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "Grundlage/text/utf8.hpp"
@@ -79,7 +80,15 @@ grundlage::Result<std::string> inflate_raw(std::string_view in, std::size_t limi
 
 grundlage::Result<std::string> write_zip_stored(const ZipEntries& entries) {
   if (entries.size() > max_zip_entries) return fail("Zu viele BCF-Einträge.");
+  // Sized once: the pictures make a package of megabytes, which appending would copy over and over.
+  std::size_t local_bytes = 0, directory_bytes = 0;
+  for (const auto& [name, content] : entries) {
+    local_bytes += 30 + name.size() + content.size();
+    directory_bytes += 46 + name.size();
+  }
   std::string archive, directory;
+  archive.reserve(std::min(local_bytes + directory_bytes + 22, max_zip_bytes + 1));
+  directory.reserve(std::min(directory_bytes, max_zip_bytes + 1));
   for (const auto& [name, content] : entries) {
     std::size_t offset = archive.size();
     if (offset + content.size() > max_zip_bytes || name.size() > max_name) return fail("BCF-Paket zu groß.");

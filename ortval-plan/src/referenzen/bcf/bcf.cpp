@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "Grundlage/hashing/sha256.hpp"
@@ -100,18 +103,31 @@ std::string viewpoint_of(const Issue& i) {
   return v + "</VisualizationInfo>";
 }
 
+// The digits are checked before (validate_issues): '0'-'9' keep their low four bits, 'a'-'f' and 'A'-'F'
+// (bit 6 set) add nine to them. Eight digits at a time in one 64-bit word, as pictures make up nearly all
+// of a package.
 std::string bytes_of_hex(std::string_view hex) {
-  static const auto table = [] {
-    std::array<std::uint8_t, 256> t{};
-    for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<std::uint8_t>(c - '0');
-    for (int c = 'a'; c <= 'f'; ++c) t[c] = static_cast<std::uint8_t>(c - 'a' + 10);
-    for (int c = 'A'; c <= 'F'; ++c) t[c] = static_cast<std::uint8_t>(c - 'A' + 10);
-    return t;
-  }();
+  auto nibble = [](unsigned char c) { return static_cast<unsigned char>((c & 0x0F) + 9 * (c >> 6)); };
   std::string out(hex.size() / 2, '\0');
-  for (std::size_t i = 0; i < out.size(); ++i)
-    out[i] = static_cast<char>((table[static_cast<unsigned char>(hex[2 * i])] << 4) |
-                               table[static_cast<unsigned char>(hex[2 * i + 1])]);
+  const char* src = hex.data();
+  char* dst = out.data();
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 4 <= out.size(); i += 4) {
+      std::uint64_t x;
+      std::memcpy(&x, src + 2 * i, 8);
+      const std::uint64_t n = (x & 0x0F0F0F0F0F0F0F0Full) + 9 * ((x >> 6) & 0x0101010101010101ull);
+      // Each 16-bit lane holds one pair, its first digit in the low byte.
+      std::uint64_t t = ((n & 0x000F000F000F000Full) << 4) | ((n >> 8) & 0x000F000F000F000Full);
+      t = (t | (t >> 8)) & 0x0000FFFF0000FFFFull;
+      t = (t | (t >> 16)) & 0x00000000FFFFFFFFull;
+      const auto four = static_cast<std::uint32_t>(t);
+      std::memcpy(dst + i, &four, 4);
+    }
+  }
+  for (; i < out.size(); ++i)
+    dst[i] = static_cast<char>(nibble(static_cast<unsigned char>(src[2 * i])) << 4 |
+                               nibble(static_cast<unsigned char>(src[2 * i + 1])));
   return out;
 }
 

@@ -1,4 +1,4 @@
-#include "ortval-plan/src/raeume_aenderung/sketch_check.hpp"
+#include "ortval-plan/src/raeume_skizzen/sketch_check.hpp"
 
 #include "ortval-plan/src/agent_verknuepfung/links.hpp"
 #include "ortval-plan/src/profil/auftrag/ursprung.hpp"
