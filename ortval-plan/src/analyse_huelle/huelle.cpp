@@ -461,7 +461,27 @@ std::string slabs_fingerprint(const gebaeude::Model& model) {
   for (const auto& level : h.levels) storeys.emplace_back(level.plate, level.clear);
   std::string plain = hash_json(std::tie(storeys, h.roof, h.stairs));
   if (h.datum == gebaeude::Datum{}) return plain;
-  return hash_json(std::tie(plain, h.datum));
+  return datum_slabs_fingerprint(plain, h.datum);
+}
+
+std::string datum_slabs_fingerprint(const std::string& slabs, const gebaeude::Datum& datum) {
+  return hash_json(std::tie(slabs, datum));
+}
+
+std::string volumes_fingerprint(const gebaeude::Model& model) {
+  return hash_json(model.volumes);
+}
+
+std::string network_fingerprint(const gebaeude::Model& model) {
+  return hash_json(model.network);
+}
+
+std::string site_fingerprint(const gebaeude::Model& model) {
+  return hash_json(model.site);
+}
+
+std::string rooms_fingerprint(const gebaeude::Model& model) {
+  return hash_json(model.rooms);
 }
 
 Trace build_trace(const Items& working, const gebaeude::Model& model,
@@ -486,10 +506,10 @@ Trace build_trace(const Items& working, const gebaeude::Model& model,
                       std::move(part));
     }
   }
-  t.site = hash_json(model.site);
-  t.volumes = hash_json(model.volumes);
-  t.network = hash_json(model.network);
-  t.rooms = hash_json(model.rooms);
+  t.site = site_fingerprint(model);
+  t.volumes = volumes_fingerprint(model);
+  t.network = network_fingerprint(model);
+  t.rooms = rooms_fingerprint(model);
   t.slabs = slabs_fingerprint(model);
   return t;
 }

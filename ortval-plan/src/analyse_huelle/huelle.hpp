@@ -47,8 +47,15 @@ Trace build_trace(const gebaeude::Items& working, const gebaeude::Model& model,
 // SHA-256 of a wall's or opening's build-up, or of null without one.
 std::string detail_fingerprint(const detail::Spec* spec);
 // Storey plates with their clear heights, the roof and the stairs; null without a house; with a datum that
-// is not the default, over [that fingerprint, datum].
+// is not the default, the datum form below.
 std::string slabs_fingerprint(const gebaeude::Model& model);
+// [slabs fingerprint as text, datum].
+std::string datum_slabs_fingerprint(const std::string& slabs, const gebaeude::Datum& datum);
+// The sections a run depends on, each over its canonical text.
+std::string volumes_fingerprint(const gebaeude::Model& model);
+std::string network_fingerprint(const gebaeude::Model& model);
+std::string site_fingerprint(const gebaeude::Model& model);
+std::string rooms_fingerprint(const gebaeude::Model& model);
 
 // A run of `model` with `settings`, its id the run key.
 Record build_run_record(const EnvelopeModel& model, const Settings& settings);

@@ -8,6 +8,7 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/dialog_pieces/plan_editing.hpp"
 #include "ortval-plan/src/ifc_modell_tafel/tafel.hpp"
 #include "ortval-plan/src/studio_look/rich_text.hpp"
 #include "ortval-plan/src/studio_look/tool_button.hpp"
@@ -136,21 +137,34 @@ void reference_component_area(float width, ifc::ReferenceViewState& view, float 
   ImGui::EndChild();
 }
 
+namespace {
+
+// "3D-Referenz" or "ID-Vergleich", then the reference's name.
+void reference_mode_row(bool& show_3d, const std::string& name) {
+  if (studio::tool_button(122, 30, "", "3D-Referenz", show_3d, false).clicked) show_3d = true;
+  ImGui::SameLine();
+  if (studio::tool_button(118, 30, "", "ID-Vergleich", !show_3d, false).clicked) show_3d = false;
+  ImGui::SameLine();
+  ImGui::TextColored(muted, "%s", name.c_str());
+}
+
+void reference_loading_row() {
+  dialog_pieces::spinner(7);
+  ImGui::SameLine();
+  ImGui::TextColored(muted, "IFC-Geometrie und Öffnungen werden berechnet …");
+}
+
+}  // namespace
+
 void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, const ausgabe::Meta& shown) {
   if (!ifc::poll_reference_model_load(reference.view))
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(75));
   studio::show_rich_text(studio::semibold_ink_text("IFC-Abgleich", 19));
-  if (reference.name) {
-    if (studio::tool_button(122, 30, "", "3D-Referenz", reference.show_3d, false).clicked) reference.show_3d = true;
-    ImGui::SameLine();
-    if (studio::tool_button(118, 30, "", "ID-Vergleich", !reference.show_3d, false).clicked) reference.show_3d = false;
-    ImGui::SameLine();
-    ImGui::TextColored(muted, "%s", reference.name->c_str());
-  }
+  if (reference.name) reference_mode_row(reference.show_3d, *reference.name);
   if (reference.name && reference.show_3d) {
     ifc::ReferenceViewState& view = reference.view;
     if (view.load) {
-      ImGui::TextColored(muted, "IFC-Geometrie und Öffnungen werden berechnet …");
+      reference_loading_row();
       return;
     }
     if (!view.error.empty()) {

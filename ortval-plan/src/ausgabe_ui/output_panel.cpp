@@ -79,6 +79,27 @@ std::string two_letter(std::size_t i, std::initializer_list<const char*> names) 
   return i < names.size() ? names.begin()[i] : names.begin()[0];
 }
 
+// Newest first: plan number and index, the assistant's request and proposal where it made one, then the
+// change lines.
+void adopted_change_entries(const std::vector<ausgabe::Change>& releases) {
+  for (auto it = releases.rbegin(); it != releases.rend(); ++it) {
+    heading(it->result.code + "   ·   Index " + it->result.revision, 13);
+    if (it->suggested) {
+      caption(it->request);
+      caption("KI   ·   " + it->suggested->revision + "   " + two_letter(it->suggested->lang, {"DE", "IT", "EN", "FR"}) +
+              "   " + two_letter(it->suggested->format, {"A3", "A2", "A1"}) + "   1:" +
+              std::to_string(it->suggested->scale));
+    }
+    for (const std::string& l : ausgabe::describe_meta_changes(it->prior, it->result)) caption(l);
+    ImGui::Separator();
+  }
+}
+
+// Its identity stays the same while the count in the title changes, so it keeps its open state.
+void adopted_changes_section(const std::string& title, const std::vector<ausgabe::Change>& releases) {
+  if (ImGui::CollapsingHeader((title + "###uebernommen").c_str())) adopted_change_entries(releases);
+}
+
 }  // namespace
 
 std::string_view plan_state_badge(bool suggestion, bool changed) {
@@ -248,20 +269,7 @@ bool show_output_panel(app::EditorState& state, OutputOrder& order, int output_v
   const auto& releases = state.model.releases;
   if (!releases.empty()) {
     separator();
-    const std::string title = "Übernommene Änderungen (" + std::to_string(releases.size()) + ")###uebernommen";
-    if (ImGui::CollapsingHeader(title.c_str())) {
-      for (auto it = releases.rbegin(); it != releases.rend(); ++it) {
-        heading(it->result.code + "   ·   Index " + it->result.revision, 13);
-        if (it->suggested) {
-          caption(it->request);
-          caption("KI   ·   " + it->suggested->revision + "   " + two_letter(it->suggested->lang, {"DE", "IT", "EN", "FR"}) +
-                  "   " + two_letter(it->suggested->format, {"A3", "A2", "A1"}) + "   1:" +
-                  std::to_string(it->suggested->scale));
-        }
-        for (const std::string& l : ausgabe::describe_meta_changes(it->prior, it->result)) caption(l);
-        ImGui::Separator();
-      }
-    }
+    adopted_changes_section("Übernommene Änderungen (" + std::to_string(releases.size()) + ")", releases);
   }
   ImGui::PopStyleVar();
   ImGui::PopItemWidth();

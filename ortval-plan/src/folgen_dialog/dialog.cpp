@@ -234,7 +234,7 @@ void planbezuege_tab(const WallConsequence& e, std::optional<planbuch::Drawing>&
                          : "Mengen aus dem bestätigten Wandstand.");
 }
 
-void show_row(ConsequencesView& view, std::size_t i, float width) {
+void show_consequence_row(ConsequencesView& view, std::size_t i, float width) {
   const WallConsequence& e = view.rows[i];
   const State& s = consequence_state(e);
   const float h = ImGui::GetFrameHeight() + 27;
@@ -258,11 +258,8 @@ void show_row(ConsequencesView& view, std::size_t i, float width) {
   ImGui::PopID();
 }
 
-void show_list(ConsequencesView& view, float w, float h) {
-  const bool several = view.rows.size() > 1;
-  const float strip = several ? std::clamp(0.52f * w, 126.0f, 288.0f) : std::clamp(w - 66, 125.0f, 350.0f);
-  (void)strip;
-  if (w >= 270) paint_wall_elevation(w - 10, std::max(h * 0.45f - 5, 80.0f), view.rows[view.selected], view.focused);
+// The summary card: the shown state's net area and how it moved since the confirmed state.
+void show_net_extent(const ConsequencesView& view) {
   const WallConsequence& sel = view.rows[view.selected];
   const State& s = consequence_state(sel);
   semi_text(teal, format_decimal_comma(s.net, 4) + " m² netto");
@@ -278,9 +275,17 @@ void show_list(ConsequencesView& view, float w, float h) {
   ImGui::TextColored(grey, "%s", sub.c_str());
   ImGui::SameLine();
   ImGui::TextColored(grey, "%zu Wände", view.rows.size());
+}
+
+void show_consequence_list(ConsequencesView& view, float w, float h) {
+  const bool several = view.rows.size() > 1;
+  if (w >= 270) paint_wall_elevation(w - 10, std::max(h * 0.45f - 5, 80.0f), view.rows[view.selected], view.focused);
+  show_net_extent(view);
+  const WallConsequence& sel = view.rows[view.selected];
+  const State& s = consequence_state(sel);
   if (several) {
     ImGui::BeginChild("Wandliste", ImVec2(w, 0));
-    for (std::size_t i = 0; i < view.rows.size(); ++i) show_row(view, i, w - 12);
+    for (std::size_t i = 0; i < view.rows.size(); ++i) show_consequence_row(view, i, w - 12);
     ImGui::EndChild();
   } else {
     ImGui::TextColored(grey, "%s   ·   Wand #%u    ·    %s", s.at.name.c_str(), s.shape.wall.id,
@@ -458,90 +463,101 @@ void export_consequence_report(ConsequencesView& view, const ChooseFolder& choos
   view.message = published ? "Gespeichert in " + *published : published.error().text;
 }
 
-void show_consequences_window(ConsequencesView& view, app::EditorState& state, bool& close,
-                              const ChooseFolder& choose_folder) {
-  const float width = ImGui::GetContentRegionAvail().x;
-  const float height = ImGui::GetContentRegionAvail().y;
-  const bool narrow = width < 861;
-  ImGui::BeginDisabled(view.confirmation != confirm_none);
-  semi_text(dark, "Änderungsfolgen");
-  ImGui::SameLine();
+namespace {
+
+// One entry of the scope chooser: shown selected when it is the scope in force; true when another scope
+// was clicked.
+bool scope_choice_entry(const ConsequenceScope& current, const ConsequenceScope& candidate, const std::string& label) {
+  return ImGui::Selectable(label.c_str(), same_scope(candidate, current)) && !same_scope(candidate, current);
+}
+
+void show_scope_choices(const ConsequencesView& view, std::optional<ConsequenceScope>& chosen) {
   ImGui::SetNextItemWidth(134);
-  std::optional<ConsequenceScope> chosen;
-  if (ImGui::BeginCombo("##Wandumfang", std::string(scope_name(view.scope.kind)).c_str())) {
-    for (const ScopeChoice& c : scope_choices(view))
-      if (ImGui::Selectable(c.label.c_str(), same_scope(c.scope, view.scope)) && !same_scope(c.scope, view.scope))
-        chosen = c.scope;
-    ImGui::EndCombo();
-  }
-  ImGui::SameLine();
+  if (!ImGui::BeginCombo("##Wandumfang", std::string(scope_name(view.scope.kind)).c_str())) return;
+  for (const ScopeChoice& c : scope_choices(view))
+    if (scope_choice_entry(view.scope, c.scope, c.label)) chosen = c.scope;
+  ImGui::EndCombo();
+}
+
+// Narrow: the page switch "Werte"/"Übersicht"; wide: the counts line.
+void show_consequence_counts(bool narrow, const ConsequencesView& view, std::uint8_t& narrow_page) {
   if (narrow) {
-    if (ImGui::Selectable("Werte", view.narrow_page == 1, 0, ImVec2(60, 0))) view.narrow_page = 1;
+    if (ImGui::Selectable("Werte", narrow_page == 1, 0, ImVec2(60, 0))) narrow_page = 1;
     ImGui::SameLine();
-    if (ImGui::Selectable("Übersicht", view.narrow_page == 0, 0, ImVec2(80, 0))) view.narrow_page = 0;
+    if (ImGui::Selectable("Übersicht", narrow_page == 0, 0, ImVec2(80, 0))) narrow_page = 0;
   } else {
     ImGui::TextColored(grey, "%s", consequence_counts_line(view).c_str());
   }
+}
+
+void show_consequences_heading(ConsequencesView& view, app::EditorState& state, bool narrow) {
+  semi_text(dark, "Änderungsfolgen");
+  ImGui::SameLine();
+  std::optional<ConsequenceScope> chosen;
+  show_scope_choices(view, chosen);
+  ImGui::SameLine();
+  show_consequence_counts(narrow, view, view.narrow_page);
   if (chosen) rebuild_consequences_view(view, state, *chosen, false);
+}
+
+// The details column's scroll area: one per wall and tab, so each keeps its own scroll position.
+void show_consequence_detail_area(ConsequencesView& view) {
+  if (ImGui::BeginTabBar("Reiter")) {
+    static constexpr const char* tabs[3] = {"Lage", "Mengen & Kosten", "Planbezüge"};
+    // The tab the bar was left on last frame: a different `view.tab` was set from outside (a window opened
+    // on a tab, a tour station), so the bar is told to select it. The bar takes a selection only on its
+    // next frame, so on this one it does not overwrite `view.tab` with the tab it still shows.
+    ImGuiStorage* kept = ImGui::GetStateStorage();
+    const ImGuiID shown_key = ImGui::GetID("##gezeigter Reiter");
+    const std::uint8_t wanted = std::min<std::uint8_t>(view.tab, 2);
+    const bool set_from_outside = kept->GetInt(shown_key, -1) != int(wanted);
+    for (std::uint8_t t = 0; t < 3; ++t) {
+      const ImGuiTabItemFlags flags = set_from_outside && t == wanted ? ImGuiTabItemFlags_SetSelected : 0;
+      if (ImGui::BeginTabItem(tabs[t], nullptr, flags)) {
+        if (!set_from_outside) view.tab = t;
+        ImGui::EndTabItem();
+      }
+    }
+    if (set_from_outside) view.tab = wanted;
+    kept->SetInt(shown_key, int(view.tab));
+    ImGui::EndTabBar();
+  }
+  ImGui::BeginChild((view.rows[view.selected].key + "/" + std::to_string(view.tab)).c_str(),
+                    ImVec2(std::max(ImGui::GetContentRegionAvail().x - 10, 60.0f), 0));
+  show_wall_consequence_details(view.rows[view.selected], view.tab, view.focused, view.plan_target);
+  ImGui::EndChild();
+}
+
+void show_consequences_body(ConsequencesView& view, app::EditorState& state, float width, float height) {
+  const bool narrow = width < 861;
+  show_consequences_heading(view, state, narrow);
   ImGui::Dummy(ImVec2(0, 6));
   const float columns = std::max(height - 90, 100.0f);
   const float list_width = narrow ? width : std::max(0.51f * width, 447.0f);
   if (!narrow || view.narrow_page == 0) {
     ImGui::BeginChild("Liste", ImVec2(list_width, columns));
-    show_list(view, list_width, columns);
+    show_consequence_list(view, list_width, columns);
     ImGui::EndChild();
     if (!narrow) ImGui::SameLine();
   }
   if (!narrow || view.narrow_page == 1) {
     ImGui::BeginChild("Details", ImVec2(0, columns));
-    if (ImGui::BeginTabBar("Reiter")) {
-      static constexpr const char* tabs[3] = {"Lage", "Mengen & Kosten", "Planbezüge"};
-      // The tab the bar was left on last frame: a different `view.tab` was set from outside (a window opened
-      // on a tab, a tour station), so the bar is told to select it. The bar takes a selection only on its
-      // next frame, so on this one it does not overwrite `view.tab` with the tab it still shows.
-      ImGuiStorage* kept = ImGui::GetStateStorage();
-      const ImGuiID shown_key = ImGui::GetID("##gezeigter Reiter");
-      const std::uint8_t wanted = std::min<std::uint8_t>(view.tab, 2);
-      const bool set_from_outside = kept->GetInt(shown_key, -1) != int(wanted);
-      for (std::uint8_t t = 0; t < 3; ++t) {
-        const ImGuiTabItemFlags flags = set_from_outside && t == wanted ? ImGuiTabItemFlags_SetSelected : 0;
-        if (ImGui::BeginTabItem(tabs[t], nullptr, flags)) {
-          if (!set_from_outside) view.tab = t;
-          ImGui::EndTabItem();
-        }
-      }
-      if (set_from_outside) view.tab = wanted;
-      kept->SetInt(shown_key, int(view.tab));
-      ImGui::EndTabBar();
-    }
-    ImGui::BeginChild((view.rows[view.selected].key + "/" + std::to_string(view.tab)).c_str(),
-                      ImVec2(std::max(ImGui::GetContentRegionAvail().x - 10, 60.0f), 0));
-    show_wall_consequence_details(view.rows[view.selected], view.tab, view.focused, view.plan_target);
-    ImGui::EndChild();
+    show_consequence_detail_area(view);
     ImGui::EndChild();
   }
   ImGui::Dummy(ImVec2(0, 6));
-  ImGui::EndDisabled();
+}
 
-  if (view.confirmation != confirm_none) {
-    ImGui::TextColored(dark, "%s", confirmation_question(view).c_str());
-    if (ImGui::Button("Abbrechen", ImVec2(126, 0))) view.confirmation = confirm_none;
-    ImGui::SameLine(std::max(width - 187, 130.0f));
-    if (choice_button("Stand bestätigen", 187, true)) accept_confirmation(view, state, close);
-    return;
-  }
-  std::string line = view.message;
-  if (line.empty())
-    line = !narrow ? "Interner Vergleich. Eine Bestätigung ändert weder die Zeichnung noch freigegebene Planblätter."
-                   : footer_counts_line(view);
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 5);
-  ImGui::TextColored(view.error_mark ? red : grey, "%s", line.c_str());
-  ImGui::PopTextWrapPos();
-  if (choice_button("Zum Plan", 100, false)) close = true;
-  if (choose_folder) {
-    ImGui::SameLine();
-    if (ImGui::Button("Bericht …")) export_consequence_report(view, choose_folder);
-  }
+// "Abbrechen" ends the question; true when "Stand bestätigen" was clicked.
+bool show_confirmation_buttons(ConsequencesView& view, float width) {
+  if (ImGui::Button("Abbrechen", ImVec2(126, 0))) view.confirmation = confirm_none;
+  ImGui::SameLine(std::max(width - 187, 130.0f));
+  return choice_button("Stand bestätigen", 187, true);
+}
+
+// Laid out from the right edge: "Bereich prüfen" with several rows of which one changed, "Wand prüfen"
+// when the selected row changed.
+void show_check_buttons(ConsequencesView& view, float width) {
   float right = width;
   if (offers_wall_check(view)) right -= 127;
   if (offers_scope_check(view)) right -= 134 + 8;
@@ -552,6 +568,44 @@ void show_consequences_window(ConsequencesView& view, app::EditorState& state, b
   }
   if (offers_wall_check(view) && choice_button("Wand prüfen", 127, view.rows.size() == 1))
     view.confirmation = confirm_wall;
+}
+
+void show_report_actions(ConsequencesView& view, bool& close, const ChooseFolder& choose_folder, float width) {
+  if (choice_button("Zum Plan", 100, false)) close = true;
+  if (choose_folder) {
+    ImGui::SameLine();
+    if (ImGui::Button("Bericht …")) export_consequence_report(view, choose_folder);
+  }
+  show_check_buttons(view, width);
+}
+
+void show_consequences_footer(ConsequencesView& view, app::EditorState& state, bool& close,
+                              const ChooseFolder& choose_folder, float width) {
+  if (view.confirmation != confirm_none) {
+    ImGui::TextColored(dark, "%s", confirmation_question(view).c_str());
+    if (show_confirmation_buttons(view, width)) accept_confirmation(view, state, close);
+    return;
+  }
+  std::string line = view.message;
+  if (line.empty())
+    line = width >= 861 ? "Interner Vergleich. Eine Bestätigung ändert weder die Zeichnung noch freigegebene Planblätter."
+                        : footer_counts_line(view);
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 5);
+  ImGui::TextColored(view.error_mark ? red : grey, "%s", line.c_str());
+  ImGui::PopTextWrapPos();
+  show_report_actions(view, close, choose_folder, width);
+}
+
+}  // namespace
+
+void show_consequences_window(ConsequencesView& view, app::EditorState& state, bool& close,
+                              const ChooseFolder& choose_folder) {
+  const float width = ImGui::GetContentRegionAvail().x;
+  const float height = ImGui::GetContentRegionAvail().y;
+  ImGui::BeginDisabled(view.confirmation != confirm_none);
+  show_consequences_body(view, state, width, height);
+  ImGui::EndDisabled();
+  show_consequences_footer(view, state, close, choose_folder, width);
 }
 
 std::optional<planbuch::Drawing> end_consequences_frame(std::optional<ConsequencesView>& open, bool close_gesture,

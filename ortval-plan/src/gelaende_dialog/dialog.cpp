@@ -125,6 +125,22 @@ ScreenPoint project_preview_point(const PreviewView& v, const Corner& p) {
   return {(u - v.cx) * v.s + v.ox, (w - v.cy) * v.s + v.oy};
 }
 
+std::array<ScreenPoint, 3> project_preview_triangle(const PreviewView& view, const std::array<Corner, 3>& c) {
+  return {project_preview_point(view, c[0]), project_preview_point(view, c[1]), project_preview_point(view, c[2])};
+}
+
+std::array<ScreenPoint, 4> project_preview_quad(const PreviewView& view, const std::array<Corner, 4>& c) {
+  return {project_preview_point(view, c[0]), project_preview_point(view, c[1]), project_preview_point(view, c[2]),
+          project_preview_point(view, c[3])};
+}
+
+std::vector<ScreenPoint> project_preview_ring(const PreviewView& view, const std::vector<Corner>& ring) {
+  std::vector<ScreenPoint> out;
+  out.reserve(ring.size());
+  for (const Corner& c : ring) out.push_back(project_preview_point(view, c));
+  return out;
+}
+
 double preview_depth(const PreviewView& v, const Corner& p) {
   const double yaw = v.yaw, pitch = v.pitch;
   return std::cos(pitch) * (std::sin(yaw) * p[0] + std::cos(yaw) * p[1]) + std::sin(pitch) * p[2];
@@ -168,8 +184,9 @@ void paint_preview_triangles(ImDrawList* dl, const PreviewView& view, std::vecto
   for (const auto& [d, i] : order) {
     (void)d;
     const ShadedTriangle& t = triangles[i];
+    const auto corners = project_preview_triangle(view, {t.corners[0], t.corners[1], t.corners[2]});
     ImVec2 p[3];
-    for (int k = 0; k < 3; ++k) p[k] = im(project_preview_point(view, t.corners[k]));
+    for (int k = 0; k < 3; ++k) p[k] = im(corners[k]);
     const ImU32 fill = rgb(t.rgb[0], t.rgb[1], t.rgb[2]);
     dl->AddTriangleFilled(p[0], p[1], p[2], fill);
     dl->AddPolyline(p, 3, rgb(80, 101, 123, 102), ImDrawFlags_Closed, 0.6f);
@@ -314,12 +331,14 @@ void draw_terrain_preview(TerrainDialogState& state, float height) {
     std::vector<Pt> boundary;  // the working terrain may not have passed its check
     for (auto k : land.limits)
       if (k < land.points.size()) boundary.push_back(land.points[k].p);
-    std::vector<ImVec2> ring;
+    std::vector<Corner> limit;
     for (std::size_t i = 0; i < land.limits.size(); ++i) {
       if (land.limits[i] >= land.points.size()) continue;
       const Node& n = land.points[land.limits[i]];
-      ring.push_back(im(project_preview_point(view, {n.p.x, n.p.y, n.z})));
+      limit.push_back({n.p.x, n.p.y, n.z});
     }
+    std::vector<ImVec2> ring;
+    for (const ScreenPoint& q : project_preview_ring(view, limit)) ring.push_back(im(q));
     if (ring.size() >= 2) dl->AddPolyline(ring.data(), int(ring.size()), slate, ImDrawFlags_Closed, 2.0f);
     for (const auto& b : land.breaks) {
       if (b[0] >= land.points.size() || b[1] >= land.points.size()) continue;
@@ -354,14 +373,15 @@ void draw_terrain_preview(TerrainDialogState& state, float height) {
         std::stable_sort(faces.begin(), faces.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (int f = 0; f < 4; ++f) {
           const int i = faces[f].second, j = (i + 1) % 4;
-          ImVec2 q[4] = {im(project_preview_point(view, rings[k][i])), im(project_preview_point(view, rings[k][j])),
-                         im(project_preview_point(view, rings[k + 1][j])), im(project_preview_point(view, rings[k + 1][i]))};
+          const auto side = project_preview_quad(view, {rings[k][i], rings[k][j], rings[k + 1][j], rings[k + 1][i]});
+          ImVec2 q[4] = {im(side[0]), im(side[1]), im(side[2]), im(side[3])};
           dl->AddConvexPolyFilled(q, 4, f % 2 == 0 ? rgb(99, 159, 165) : rgb(122, 180, 185));
           dl->AddPolyline(q, 4, navy, ImDrawFlags_Closed, 1.0f);
         }
       }
+      const auto roof = project_preview_quad(view, rings.back());
       ImVec2 top[4];
-      for (int i = 0; i < 4; ++i) top[i] = im(project_preview_point(view, rings.back()[i]));
+      for (int i = 0; i < 4; ++i) top[i] = im(roof[i]);
       dl->AddConvexPolyFilled(top, 4, rgb(232, 246, 245));
       dl->AddPolyline(top, 4, teal, ImDrawFlags_Closed, 1.6f);
     }
@@ -401,20 +421,35 @@ grundlage::Result<std::string> export_site_geometry(const TerrainDialogState& st
   return *path + " lokal geschrieben.";
 }
 
-void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested,
-                          const planbuch_editor::SaveFileDialog& save_dialog) {
+// Asks the editor's chooser for the file; the pick is read on a later frame by take_picked_site_files.
+void open_site_file(const TerrainDialogState& state, app::EditorState& editor, bool update) {
   const bool free = state.free_mode;
+  if (update)
+    studio::ask_for_file(editor.file_chooser, free_update_tag, "OBJ aktualisieren", {{"obj", {"obj"}}});
+  else
+    studio::ask_for_file(editor.file_chooser, free ? free_tag : terrain_tag, free ? "OBJ öffnen" : "Gelände-CSV öffnen",
+                         {{free ? "obj" : "csv", {free ? "obj" : "csv"}}});
+}
+
+namespace {
+
+void take_picked_site_files(TerrainDialogState& state, app::EditorState& editor) {
   if (auto path = studio::take_picked_file(editor.file_chooser, terrain_tag)) read_site_file(state, false, *path);
   if (auto path = studio::take_picked_file(editor.file_chooser, free_tag)) read_site_file(state, false, *path);
   if (auto path = studio::take_picked_file(editor.file_chooser, free_update_tag)) read_site_file(state, true, *path);
-  if (ImGui::Button(free ? "OBJ öffnen" : "Gelände-CSV öffnen"))
-    studio::ask_for_file(editor.file_chooser, free ? free_tag : terrain_tag, free ? "OBJ öffnen" : "Gelände-CSV öffnen",
-                         {{free ? "obj" : "csv", {free ? "obj" : "csv"}}});
+}
+
+}  // namespace
+
+void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested,
+                          const planbuch_editor::SaveFileDialog& save_dialog) {
+  const bool free = state.free_mode;
+  take_picked_site_files(state, editor);
+  if (ImGui::Button(free ? "OBJ öffnen" : "Gelände-CSV öffnen")) open_site_file(state, editor, false);
   if (free) {
     ImGui::SameLine();
     ImGui::BeginDisabled(!state.site.free);
-    if (ImGui::Button("OBJ aktualisieren") && state.site.free)
-      studio::ask_for_file(editor.file_chooser, free_update_tag, "OBJ aktualisieren", {{"obj", {"obj"}}});
+    if (ImGui::Button("OBJ aktualisieren") && state.site.free) open_site_file(state, editor, true);
     ImGui::EndDisabled();
   }
   ImGui::SameLine();
@@ -458,6 +493,15 @@ void draw_terrain_side_panel(TerrainDialogState& state) {
   ImGui::EndChild();
 }
 
+// "Quelldaten" with the three units; the current one highlighted, another clicked becomes the unit.
+void draw_free_unit_row(std::string& unit) {
+  ImGui::TextColored(ImVec4(80 / 255.f, 101 / 255.f, 123 / 255.f, 1), "Quelldaten");
+  for (const char* u : {"m", "cm", "mm"}) {
+    ImGui::SameLine();
+    if (ImGui::Selectable(u, unit == u, 0, ImVec2(28, 0))) unit = u;
+  }
+}
+
 void draw_free_reference_panel(TerrainDialogState& state) {
   const ImVec4 dark(17 / 255.f, 32 / 255.f, 51 / 255.f, 1), slate_v(80 / 255.f, 101 / 255.f, 123 / 255.f, 1),
       teal_v(0, 120 / 255.f, 140 / 255.f, 1), red_v(174 / 255.f, 54 / 255.f, 34 / 255.f, 1);
@@ -484,11 +528,7 @@ void draw_free_reference_panel(TerrainDialogState& state) {
     semi_line(teal_v, "Kanten geschlossen   ·   " + format_two_decimals(volume.volume) + " m³");
   else
     semi_line(red_v, "Offenes oder uneinheitliches Netz · kein Volumen");
-  ImGui::TextColored(slate_v, "Quelldaten");
-  for (const char* unit : {"m", "cm", "mm"}) {
-    ImGui::SameLine();
-    if (ImGui::Selectable(unit, mesh.meta.unit == unit, 0, ImVec2(28, 0))) mesh.meta.unit = unit;
-  }
+  draw_free_unit_row(mesh.meta.unit);
   ImGui::Checkbox("Referenz im 3D-Modell", &state.site.show_free);
   ImGui::Dummy(ImVec2(0, 6));
   semi_line(dark, "Kontrollpunkte im Projekt");

@@ -50,6 +50,10 @@ struct ScreenPoint {
 PreviewView fit_preview_view(float left, float top, float width, float height,
                              const std::vector<Corner>& points, float yaw, float pitch);
 ScreenPoint project_preview_point(const PreviewView& view, const Corner& p);
+// The same projection of three or four corners, or of a ring of points.
+std::array<ScreenPoint, 3> project_preview_triangle(const PreviewView& view, const std::array<Corner, 3>& corners);
+std::array<ScreenPoint, 4> project_preview_quad(const PreviewView& view, const std::array<Corner, 4>& corners);
+std::vector<ScreenPoint> project_preview_ring(const PreviewView& view, const std::vector<Corner>& ring);
 double preview_depth(const PreviewView& view, const Corner& p);
 // A drag of the preview: yaw follows x, the pitch y within 0.1 .. π/2.
 void apply_preview_drag(TerrainDialogState& state, float dx, float dy);
@@ -80,6 +84,11 @@ void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, b
 // The side column: the free-form panel in free-form mode, the variant panel in terrain mode.
 void draw_terrain_side_panel(TerrainDialogState& state);
 void draw_free_reference_panel(TerrainDialogState& state);
+// "Quelldaten" and the unit choice m, cm, mm of the mesh.
+void draw_free_unit_row(std::string& unit);
+// "Gelände-CSV öffnen", "OBJ öffnen" or (update) "OBJ aktualisieren": asks the editor's chooser; the picked
+// file is read into the working site on a later frame of the tool bar.
+void open_site_file(const TerrainDialogState& state, app::EditorState& editor, bool update);
 
 // "Standort" with the mode choice "Gelände und Varianten" / "Freiform"; a change clears `adopt_variant`.
 void show_terrain_dialog_header(TerrainDialogState& state);

@@ -29,12 +29,33 @@ void hint_text(const std::string& text) {
   ImGui::PopStyleColor();
 }
 
-bool metric_row(const char* label, double& value, double lo, double hi, double speed, const char* unit) {
+bool labelled_drag(const char* label, double& value, double lo, double hi, double speed, const char* unit) {
   ImGui::AlignTextToFramePadding();
   ImGui::TextColored(hint, "%s", label);
   ImGui::SameLine(110);
   const std::string shown = format_two_decimals(value) + unit;
   return plattform::gui::decimal_drag_field(label, value, lo, hi, speed, shown, 120, 26);
+}
+
+// A labelled drag field clamped to [lo, hi], 0.01 per pixel dragged.
+bool metric_drag_field(const char* label, double& value, double lo, double hi, const char* unit) {
+  return labelled_drag(label, value, lo, hi, 0.01, unit);
+}
+
+void variant_position_row(Variant& v) {
+  metric_drag_field("X", v.p.x, -100000, 100000, " m");
+  metric_drag_field("Y", v.p.y, -100000, 100000, " m");
+}
+
+void variant_size_row(Variant& v) {
+  metric_drag_field("Breite", v.width, 1, 2000, " m");
+  metric_drag_field("Tiefe", v.depth, 1, 2000, " m");
+}
+
+void variant_storeys_row(Variant& v) {
+  double storeys = double(v.count);
+  if (labelled_drag("Geschosse", storeys, 1, 512, 0.25, "")) v.count = grundlage::json::usize(std::lround(storeys));
+  metric_drag_field("Höhe", v.height, 1, 20, " m");
 }
 
 }  // namespace
@@ -132,14 +153,10 @@ void show_variant_panel(TerrainDialogState& state) {
     name[sizeof name - 1] = 0;
     ImGui::SetNextItemWidth(-1);
     if (ImGui::InputText("##name", name, sizeof name) && grundlage::text::code_points(name) <= 40) v.name = name;
-    metric_row("X", v.p.x, -100000, 100000, 0.01, " m");
-    metric_row("Y", v.p.y, -100000, 100000, 0.01, " m");
-    metric_row("Breite", v.width, 1, 2000, 0.01, " m");
-    metric_row("Tiefe", v.depth, 1, 2000, 0.01, " m");
-    double storeys = double(v.count);
-    if (metric_row("Geschosse", storeys, 1, 512, 0.05, "")) v.count = grundlage::json::usize(std::lround(storeys));
-    metric_row("Höhe", v.height, 1, 20, 0.01, " m");
-    metric_row("FFB im Gelände", v.base, -10000, 10000, 0.01, " m");
+    variant_position_row(v);
+    variant_size_row(v);
+    variant_storeys_row(v);
+    metric_drag_field("FFB im Gelände", v.base, -10000, 10000, " m");
     if (variant_inside_plot(v, boundary)) {
       if (auto z = terrain_height_at(*site.land, state.triangles, v.p.x + v.width / 2, v.p.y + v.depth / 2))
         ImGui::TextColored(teal, "Mitte %s m   ·   FFB relativ %s m", format_two_decimals(*z).c_str(),

@@ -131,7 +131,7 @@ std::string format_decimal_comma(double value, unsigned places) {
   return folgen::format_decimal_comma(value, places);
 }
 
-grundlage::Result<EarthworksResult> evaluate_site_earthworks(const Work& work, const Terrain& existing) {
+grundlage::Result<EarthworksResult> check_earthwork_record(const Work& work, const Terrain& existing) {
   if (work.version != 1 || work.source != terrain_fingerprint(existing))
     return fail("Der Höhenbezug der Erdarbeiten passt nicht zum Bestand.");
   auto result = compute_site_earthworks(existing, work.design);
@@ -164,10 +164,10 @@ grundlage::Result<void> validate_site(const Site& site) {
   if (site.free)
     if (auto ok = check_reference(*site.free); !ok) return ok;
   if (site.generated)
-    if (auto ok = check_variant(*site.generated); !ok) return ok;
+    if (auto ok = validate_variant(*site.generated); !ok) return ok;
   std::set<std::string, std::less<>> names;
   for (const Variant& v : site.variants) {
-    if (auto ok = check_variant(v); !ok) return ok;
+    if (auto ok = validate_variant(v); !ok) return ok;
     if (!names.emplace(grundlage::text::trim_white_space(v.name)).second) return fail("Varianten eindeutig benennen.");
   }
   return {};

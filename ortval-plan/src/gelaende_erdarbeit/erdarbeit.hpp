@@ -54,10 +54,18 @@ inline std::string open_value_text() {
   return "offen";
 }
 
-// A stored earthworks record recomputed against the existing terrain and compared with what it stores.
-grundlage::Result<EarthworksResult> evaluate_site_earthworks(const Work& work, const Terrain& existing);
+// A stored earthworks record recomputed against the existing terrain and compared with what it stores;
+// the recomputed result, since a stored record is never used on trust.
+grundlage::Result<EarthworksResult> check_earthwork_record(const Work& work, const Terrain& existing);
+inline grundlage::Result<EarthworksResult> evaluate_site_earthworks(const Work& work, const Terrain& existing) {
+  return check_earthwork_record(work, existing);
+}
 
 // The whole-site check before a site is accepted, taken over or built on.
 grundlage::Result<void> validate_site(const Site& site);
+// One building variant: name, placement and 1 to 512 storeys.
+inline grundlage::Result<void> validate_variant(const Variant& variant) {
+  return check_variant(variant);
+}
 
 }  // namespace ortval::gelaende

@@ -96,8 +96,7 @@ void report(EarthworksWindow& w, const grundlage::Result<void>& r) {
   if (!r) w.error_text = r.error().text;
 }
 
-void choose_terrain_file(EarthworksWindow& w, app::EditorState& state, bool target) {
-  (void)w;
+void open_terrain_file(app::EditorState& state, bool target) {
   studio::ask_for_file(state.file_chooser, target ? target_tag : existing_tag,
                        target ? "Zielgelände wählen" : "Bestand wählen", {{"Lokale Höhenpunkte", {"csv"}}});
 }
@@ -152,7 +151,7 @@ void show_balance_figures(const Totals& t) {
 }
 
 void start_row(EarthworksWindow& w, app::EditorState& state) {
-  if (ImGui::Button("Bestand öffnen …")) choose_terrain_file(w, state, false);
+  if (ImGui::Button("Bestand öffnen …")) open_terrain_file(state, false);
   ImGui::SameLine();
   if (button("Auftrag eingeben", w.form.existing && !w.form.target)) {
     w.order_open = true;
@@ -187,7 +186,7 @@ void editing_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
     if (ImGui::SmallButton("Zum Planum")) drop_target_terrain(w);
   }
   ImGui::SameLine();
-  if (ImGui::SmallButton("Zweites Gelände …")) choose_terrain_file(w, state, true);
+  if (ImGui::SmallButton("Zweites Gelände …")) open_terrain_file(state, true);
   if (!w.form.target) {
     static constexpr const char* labels[5] = {"Bezug X", "Bezug Y", "Höhe am Punkt", "Neigung X", "Neigung Y"};
     static constexpr const char* units[5] = {"m", "m", "m", "%", "%"};
@@ -313,12 +312,8 @@ void check_face(EarthworksWindow& w) {
             "Koordinaten.");
 }
 
-void show_values_scroll_area(EarthworksWindow& w, app::EditorState& state, float width, float height, bool narrow) {
-  const char* key = w.checked_site ? "Massen bestätigen"
-                    : w.proposal   ? "Planum bestätigen"
-                    : w.order_open ? "Planum vorschlagen"
-                                   : "Gelände bearbeiten";
-  ImGui::BeginChild(key, ImVec2(width, std::max(height - 3.0f, 40.0f)));
+// The values panel in the face the window's step asks for.
+void show_earthworks_values(EarthworksWindow& w, app::EditorState& state, float width, bool narrow) {
   ImGui::PushItemWidth(std::max(width - 19.0f, 230.0f));
   if (w.checked_site)
     check_face(w);
@@ -330,6 +325,15 @@ void show_values_scroll_area(EarthworksWindow& w, app::EditorState& state, float
     editing_face(w, state, narrow);
   ImGui::PopItemWidth();
   ImGui::Dummy(ImVec2(0, 12));
+}
+
+void show_values_scroll_area(EarthworksWindow& w, app::EditorState& state, float width, float height, bool narrow) {
+  const char* key = w.checked_site ? "Massen bestätigen"
+                    : w.proposal   ? "Planum bestätigen"
+                    : w.order_open ? "Planum vorschlagen"
+                                   : "Gelände bearbeiten";
+  ImGui::BeginChild(key, ImVec2(width, std::max(height - 3.0f, 40.0f)));
+  show_earthworks_values(w, state, width, narrow);
   ImGui::EndChild();
 }
 
@@ -593,6 +597,13 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
   dl->PopClipRect();
 }
 
+// The balance text, right-aligned 8 from the row's end, teal.
+void show_balance_label(const Totals& totals, float width) {
+  const std::string balance = format_balance_text(totals);
+  ImGui::SameLine(std::max(width - ImGui::CalcTextSize(balance.c_str()).x - 8, 0.0f));
+  ImGui::TextColored(teal, "%s", balance.c_str());
+}
+
 void show_earthworks_legend_row(const EarthworksWindow& w, float width) {
   const EarthworksResult* r = nullptr;
   if (w.proposal && !w.show_previous)
@@ -616,9 +627,7 @@ void show_earthworks_legend_row(const EarthworksWindow& w, float width) {
     swatch(rgb(0x73, 0xCD, 0xD0));
     ImGui::TextColored(ink, "Auftrag  %s", format_cubic_metres(r->earthwork.totals.fill).c_str());
     if (width > 610) {
-      const std::string balance = format_balance_text(r->earthwork.totals);
-      ImGui::SameLine(std::max(width - ImGui::CalcTextSize(balance.c_str()).x - 8, 0.0f));
-      ImGui::TextColored(teal, "%s", balance.c_str());
+      show_balance_label(r->earthwork.totals, width);
     }
   }
   ImGui::SetCursorPosY(y + 31);
@@ -633,19 +642,26 @@ void show_earthworks_map_pane(EarthworksWindow& w, float width, float height) {
   ImGui::EndChild();
 }
 
+// Narrow: the values when the check page is shown, else the map.
+void show_narrow_earthworks_pane(EarthworksWindow& w, app::EditorState& state, const AreaLayout& layout) {
+  if (w.check_shown)
+    show_values_scroll_area(w, state, layout.width, layout.height, true);
+  else
+    show_earthworks_map_pane(w, layout.width, layout.height);
+}
+
+// One status line in a strip 21 high and 4 narrower than the row.
+void paint_status_text(const std::string& text, const ImVec4& colour) {
+  ImGui::BeginChild("##Statuszeile", ImVec2(std::max(ImGui::GetContentRegionAvail().x - 4, 10.0f), 21), false,
+                    ImGuiWindowFlags_NoScrollbar);
+  ImGui::TextColored(colour, "%s", text.c_str());
+  ImGui::EndChild();
+}
+
 // ---- header and footer ----
 
-void show_area_header(EarthworksWindow& w, app::EditorState& state, const AreaLayout& layout) {
-  heading("Abtrag und Auftrag");
-  if (!layout.narrow) {
-    ImGui::SameLine(0, 5);
-    ImGui::TextColored(quiet, "Grundstück    /    Stand %llu", static_cast<unsigned long long>(w.journal_position));
-  }
-  if (w.checked_site) {
-    ImGui::SameLine();
-    ImGui::TextColored(teal, "Prüfung");
-  }
-  ImGui::SameLine(std::max(layout.width - 260.0f, 0.0f));
+// The right-hand part of the first header row: the narrow page switch, or the order and file commands.
+void earthworks_header_controls(EarthworksWindow& w, app::EditorState& state, const AreaLayout& layout) {
   if (layout.narrow) {
     if (ImGui::Selectable("Karte", !w.check_shown, 0, ImVec2(60, 0))) w.check_shown = false;
     ImGui::SameLine();
@@ -666,8 +682,22 @@ void show_area_header(EarthworksWindow& w, app::EditorState& state, const AreaLa
     if (!can_order && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("Zuerst Bestand und Planum wählen.");
     ImGui::SameLine();
-    if (button("Bestand öffnen …", !w.listening)) choose_terrain_file(w, state, false);
+    if (button("Bestand öffnen …", !w.listening)) open_terrain_file(state, false);
   }
+}
+
+void show_area_header(EarthworksWindow& w, app::EditorState& state, const AreaLayout& layout) {
+  heading("Abtrag und Auftrag");
+  if (!layout.narrow) {
+    ImGui::SameLine(0, 5);
+    ImGui::TextColored(quiet, "Grundstück    /    Stand %llu", static_cast<unsigned long long>(w.journal_position));
+  }
+  if (w.checked_site) {
+    ImGui::SameLine();
+    ImGui::TextColored(teal, "Prüfung");
+  }
+  ImGui::SameLine(std::max(layout.width - 260.0f, 0.0f));
+  earthworks_header_controls(w, state, layout);
 
   if (!w.proposal) {
     const WorkDisplay before_display = w.form.display;
@@ -788,8 +818,8 @@ double fitted_map_scale(double extent_x, double extent_y, float width, float hei
   return std::min(std::max(double(height) - 120.0, 50.0) / dy, std::max(double(width) - 110.0, 60.0) / dx);
 }
 
-void show_earthworks_window(EarthworksWindow& w, app::EditorState& state,
-                            const planbuch_editor::SaveFileDialog& save_dialog) {
+void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
+                          const planbuch_editor::SaveFileDialog& save_dialog) {
   take_chosen_files(w, state);
   w.stale = !check_earthworks_window_current(w, state);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
@@ -798,10 +828,7 @@ void show_earthworks_window(EarthworksWindow& w, app::EditorState& state,
   ImGui::Dummy(ImVec2(0, 6));
   w.hover_point = {};
   if (layout.narrow) {
-    if (w.check_shown)
-      show_values_scroll_area(w, state, layout.width, layout.height, true);
-    else
-      show_earthworks_map_pane(w, layout.width, layout.height);
+    show_narrow_earthworks_pane(w, state, layout);
   } else {
     show_earthworks_map_pane(w, layout.width - layout.side - 25, layout.height);
     ImGui::SameLine();
@@ -813,9 +840,13 @@ void show_earthworks_window(EarthworksWindow& w, app::EditorState& state,
   }
   ImGui::Dummy(ImVec2(0, 6));
   const StatusLine status = earthworks_status_line(w);
-  const ImVec4 colour = status.tone == 3 ? warn : status.tone == 2 ? teal : status.tone == 1 ? ink : quiet;
-  ImGui::TextColored(colour, "%s", status.text.c_str());
+  paint_status_text(status.text, status.tone == 3 ? warn : status.tone == 2 ? teal : status.tone == 1 ? ink : quiet);
   show_area_footer(w, state, layout, save_dialog);
+}
+
+void show_earthworks_window(EarthworksWindow& w, app::EditorState& state,
+                            const planbuch_editor::SaveFileDialog& save_dialog) {
+  show_earthworks_area(w, state, save_dialog);
 }
 
 }  // namespace ortval::gelaende

@@ -24,5 +24,8 @@ double fitted_map_scale(double extent_x, double extent_y, float width, float hei
 // the host's save dialog; adoption through the commit path.
 void show_earthworks_window(EarthworksWindow& w, app::EditorState& state,
                             const planbuch_editor::SaveFileDialog& save_dialog = {});
+// The area view the window consists of: header rows, main area, status line and footer.
+void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
+                          const planbuch_editor::SaveFileDialog& save_dialog);
 
 }  // namespace ortval::gelaende

@@ -203,6 +203,8 @@ TEST(TraceFingerprints, SlabsFollowTheDatumAndDetailsTheirBuildUp) {
   const std::string slabs = analyse::slabs_fingerprint(house.model);
   house.model.house->datum.names[0] = "Keller";
   EXPECT_NE(analyse::slabs_fingerprint(house.model), slabs);
+  EXPECT_EQ(analyse::slabs_fingerprint(house.model),
+            analyse::datum_slabs_fingerprint(slabs, house.model.house->datum));
   house.model.house->datum.names.clear();
   EXPECT_EQ(analyse::slabs_fingerprint(house.model), slabs);
   detail::Spec spec;

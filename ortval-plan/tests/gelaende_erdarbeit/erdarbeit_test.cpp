@@ -182,7 +182,7 @@ TEST(EarthworkRecord, RecomputedBeforeUse) {
   ASSERT_TRUE(r);
   const Work base{1, terrain_fingerprint(*yard), Target{plane}, {}, 0.5, true, WorkDisplay::earth, false,
                   r->earthwork.totals};
-  ASSERT_TRUE(evaluate_site_earthworks(base, *yard));
+  ASSERT_TRUE(check_earthwork_record(base, *yard));
   struct Case {
     const char* what;
     void (*change)(Work&);
@@ -200,7 +200,7 @@ TEST(EarthworkRecord, RecomputedBeforeUse) {
   for (const Case& c : cases) {
     Work w = base;
     c.change(w);
-    auto got = evaluate_site_earthworks(w, *yard);
+    auto got = check_earthwork_record(w, *yard);
     EXPECT_EQ(got ? std::string() : got.error().text, c.text) << c.what;
   }
 
@@ -211,9 +211,9 @@ TEST(EarthworkRecord, RecomputedBeforeUse) {
   ASSERT_TRUE(points);
   Work on_points{1, terrain_fingerprint(*yard), Target{*yard}, {}, 0.5, false, WorkDisplay::earth, false,
                  points->earthwork.totals};
-  EXPECT_TRUE(evaluate_site_earthworks(on_points, *yard));
+  EXPECT_TRUE(check_earthwork_record(on_points, *yard));
   on_points.origin = *order;
-  EXPECT_EQ(evaluate_site_earthworks(on_points, *yard).error().text, "Auftrag gehört zu einem Planum.");
+  EXPECT_EQ(check_earthwork_record(on_points, *yard).error().text, "Auftrag gehört zu einem Planum.");
 }
 
 }  // namespace
