@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <span>
 
 #include "Grundlage/text/plain_text.hpp"
 #include "ortval-plan/src/buero_befehl/befehl.hpp"
@@ -49,19 +50,11 @@ void text_row(const char* id, std::string_view label, std::string& text, std::si
   eingabezeilen::limited_text_field(id, nullptr, text, limit, 210);
 }
 
-// A drop-down of the entries; choosing one stores its index.
+// The stored index of a choice may be wider than the grid's index.
 template <class Index>
-void choice_row(const char* id, std::string_view label, Index& index, const char* const* entries, std::size_t n) {
-  ImGui::TableNextRow();
-  ImGui::TableSetColumnIndex(0);
-  form_label(label);
-  ImGui::TableSetColumnIndex(1);
-  ImGui::SetNextItemWidth(210);
-  if (ImGui::BeginCombo(id, entry(entries, n, index))) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (ImGui::Selectable(entries[i], i == index)) index = static_cast<Index>(i);
-    ImGui::EndCombo();
-  }
+void choice_row(const char* id, std::string_view label, Index& index, std::span<const char* const> entries) {
+  std::size_t chosen = index < entries.size() ? static_cast<std::size_t>(index) : entries.size();
+  if (labelled_choice(id, label, chosen, entries)) index = static_cast<Index>(chosen);
 }
 
 bool begin_grid(const char* id) {
@@ -74,8 +67,8 @@ void show_profile_page(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
   if (begin_grid("profil")) {
     text_row("##land", pick(it, "Land", "Paese"), d.office.country, 40);
     text_row("##region", pick(it, "Region", "Territorio"), d.office.region, 64);
-    choice_row("##sprache", pick(it, "Ausgabe", "Lingua tavole"), d.meta.lang.value, langs, 4);
-    choice_row("##einheit", pick(it, "Zielmaße", "Unità obiettivi"), d.office.unit, units, 3);
+    choice_row("##sprache", pick(it, "Ausgabe", "Lingua tavole"), d.meta.lang.value, langs);
+    choice_row("##einheit", pick(it, "Zielmaße", "Unità obiettivi"), d.office.unit, units);
     ImGui::EndTable();
   }
   dialog_pieces::heading(pick(it, "Planstempel", "Cartiglio"), 16);
@@ -84,10 +77,10 @@ void show_profile_page(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
     text_row("##kuerzel", pick(it, "Bearbeitung", "Autore"), d.meta.author, 24);
     text_row("##plannummer", pick(it, "Plannummer", "Tavola"), d.meta.code, 18);
     text_row("##index", pick(it, "Index", "Indice"), d.meta.revision, 7);
-    choice_row("##format", pick(it, "Format", "Formato"), d.meta.format.value, formats, 3);
+    choice_row("##format", pick(it, "Format", "Formato"), d.meta.format.value, formats);
     static constexpr const char* scale_names[] = {"1:20", "1:50", "1:100", "1:200"};
     std::size_t scale = std::find(std::begin(scales), std::end(scales), d.meta.scale) - std::begin(scales);
-    choice_row("##massstab", pick(it, "Maßstab", "Scala"), scale, scale_names, 4);
+    choice_row("##massstab", pick(it, "Maßstab", "Scala"), scale, scale_names);
     d.meta.scale = scales[std::min<std::size_t>(scale, 3)];
     ImGui::EndTable();
   }
@@ -136,13 +129,9 @@ void show_source_page(OfficeDialogState& d, std::size_t i) {
   dialog_pieces::coloured_text(pick(it, "Regelhinweis · unbestätigter Quellenentwurf",
                                     "Nota tecnica · bozza della fonte da verificare"),
                                13, kAccent);
-  Source& s = d.office.references[i];
-  eingabezeilen::RuleSource fields{s.jurisdiction, s.source, s.licence, s.edition,
-                                   s.start,        s.end,    s.exceptions, s.role};
   ImGui::PushID(static_cast<int>(i));
-  eingabezeilen::rule_source_form(fields, it);
+  show_source_fields(d.office.references[i], it);
   ImGui::PopID();
-  s = Source{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7]};
   dialog_pieces::coloured_text(
       pick(it,
            "Die Angaben werden als Notiz gespeichert. Quelle, Lizenz, Prüffälle und Zuständigkeit sind durch eine "
@@ -189,6 +178,55 @@ void show_office_pages(OfficeDialogState& d) {
 }
 
 }  // namespace
+
+bool labelled_choice(const char* id, std::string_view label, std::size_t& index,
+                     std::span<const char* const> entries) {
+  ImGui::TableNextRow();
+  ImGui::TableSetColumnIndex(0);
+  form_label(label);
+  ImGui::TableSetColumnIndex(1);
+  ImGui::SetNextItemWidth(210);
+  bool chosen = false;
+  if (ImGui::BeginCombo(id, index < entries.size() ? entries[index] : "?")) {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (ImGui::Selectable(entries[i], i == index)) {
+        chosen = i != index;
+        index = i;
+      }
+    ImGui::EndCombo();
+  }
+  return chosen;
+}
+
+void show_source_fields(Source& source, bool italian) {
+  eingabezeilen::RuleSource fields{source.jurisdiction, source.source, source.licence, source.edition,
+                                   source.start,        source.end,    source.exceptions, source.role};
+  eingabezeilen::rule_source_form(fields, italian);
+  source = Source{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7]};
+}
+
+void show_plan_stamp_preview(const ausgabe::Meta& meta) {
+  const auto [stamp, project] = plan_stamp_lines(meta);
+  dialog_pieces::framed_group([&] {
+    ImGui::Dummy(ImVec2(20, 0));
+    dialog_pieces::heading(stamp, 15);
+    dialog_pieces::coloured_text(project, 12, kSecondary);
+  });
+}
+
+void show_office_columns(OfficeDialogState& d, const OfficeFileDialogs& dialogs, const app::EditorState* editor,
+                         float height) {
+  if (!ImGui::BeginTable("buero-spalten", 2, ImGuiTableFlags_NoSavedSettings)) return;
+  const float column = std::max(40.0f, height - 179);
+  ImGui::TableNextRow();
+  ImGui::TableSetColumnIndex(0);
+  if (ImGui::BeginChild("buero-formular", ImVec2(0, column))) show_office_form(d, dialogs);
+  ImGui::EndChild();
+  ImGui::TableSetColumnIndex(1);
+  if (ImGui::BeginChild("buero-vorschau", ImVec2(0, column))) show_office_preview(d, editor);
+  ImGui::EndChild();
+  ImGui::EndTable();
+}
 
 std::optional<std::string> office_check_message(const OfficeDialogState& d) {
   if (auto ok = validate_project_meta(d.meta); !ok) return ok.error().text;
@@ -368,12 +406,7 @@ void show_target_check(const gebaeude::Items& working, const gebaeude::Model& mo
 void show_office_preview(const OfficeDialogState& d, const app::EditorState* editor) {
   const bool it = d.italian;
   dialog_pieces::heading(pick(it, "Vorschau", "Anteprima"), 16);
-  const auto [stamp, project] = plan_stamp_lines(d.meta);
-  dialog_pieces::framed_group([&] {
-    ImGui::Dummy(ImVec2(20, 0));
-    dialog_pieces::heading(stamp, 15);
-    dialog_pieces::coloured_text(project, 12, kSecondary);
-  });
+  show_plan_stamp_preview(d.meta);
   const auto lines = office_change_lines(d);
   if (lines.empty()) dialog_pieces::coloured_text(pick(it, "Unveränderter Projektstand", "Progetto invariato"), 12, kSecondary);
   for (const std::string& line : lines) dialog_pieces::coloured_text(line, 12, kAccent);
@@ -410,16 +443,8 @@ OfficeWindowRequests show_office_window(OfficeDialogState& d, const OfficeFileDi
     dialog_pieces::heading(pick(d.italian, "Diese Änderungen übernehmen?", "Applicare queste modifiche?"), 17);
     if (ImGui::BeginChild("buero-bestaetigung", ImVec2(0, std::max(40.0f, avail - 140)))) show_office_preview(d, editor);
     ImGui::EndChild();
-  } else if (ImGui::BeginTable("buero-spalten", 2, ImGuiTableFlags_NoSavedSettings)) {
-    const float height = std::max(40.0f, avail - 179);
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    if (ImGui::BeginChild("buero-formular", ImVec2(0, height))) show_office_form(d, dialogs);
-    ImGui::EndChild();
-    ImGui::TableSetColumnIndex(1);
-    if (ImGui::BeginChild("buero-vorschau", ImVec2(0, height))) show_office_preview(d, editor);
-    ImGui::EndChild();
-    ImGui::EndTable();
+  } else {
+    show_office_columns(d, dialogs, editor, avail);
   }
   // The row is drawn from the values the frame began with; edits of this frame show in the next one.
   view.message = office_check_message(d);

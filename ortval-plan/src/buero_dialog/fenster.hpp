@@ -4,6 +4,7 @@
 // host's file dialogs, handed in by the frame.
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,18 @@ TargetCheck check_project_target(const gebaeude::Items& working, const gebaeude:
                                  const ausgabe::Meta& meta, int target, bool italian);
 void show_target_check(const gebaeude::Items& working, const gebaeude::Model& model, const ausgabe::Meta& meta,
                        int target, bool italian);
+
+// A grid row: the label, then a 210-point drop-down of the entries; true when another entry was chosen
+// (its index is then stored). An index outside the entries shows "?".
+bool labelled_choice(const char* id, std::string_view label, std::size_t& index,
+                     std::span<const char* const> entries);
+// The eight fields of a rule source in the order of `source_field_rows`, each with its limit and hint.
+void show_source_fields(Source& source, bool italian);
+// The framed plan stamp: the stamp line in 15 points over "{project}     ·     {author}".
+void show_plan_stamp_preview(const ausgabe::Meta& meta);
+// The form beside the preview, each in a scroll area 179 points lower than `height`.
+void show_office_columns(OfficeDialogState& d, const OfficeFileDialogs& dialogs, const app::EditorState* editor,
+                         float height);
 
 void show_office_form(OfficeDialogState& d, const OfficeFileDialogs& dialogs);
 // Without the editor the target checks against the drawing are left out.

@@ -315,19 +315,23 @@ std::string voice_reference_text(const app::EditorState& editor, bool italian) {
   return std::string(pick(italian, "Bezug", "Riferimento")) + "   ·   " + storey + "   ·   " + reference;
 }
 
-void show_voice_header(const VoiceCommandState& state, bool italian) {
-  dialog_pieces::heading(pick(italian, "Sprachsteuerung", "Comandi vocali"), 22);
-  ImGui::SameLine();
+void show_dictation_badge(bool running, bool italian) {
   dialog_pieces::framed_group([&] {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float r = 4;
-    const ImU32 dot = state.dictation ? IM_COL32(174, 54, 34, 255) : IM_COL32(0, 120, 140, 255);
+    const ImU32 dot = running ? IM_COL32(174, 54, 34, 255) : IM_COL32(0, 120, 140, 255);
     ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + r, at.y + ImGui::GetTextLineHeight() / 2), r, dot);
     ImGui::Dummy(ImVec2(2 * r + 4, ImGui::GetTextLineHeight()));
     ImGui::SameLine();
     dialog_pieces::coloured_text(pick(italian, "Diktat auf diesem Gerät", "Dettatura locale"), 12,
                                  dialog_pieces::kSecondary);
   });
+}
+
+void show_voice_header(const VoiceCommandState& state, bool italian) {
+  dialog_pieces::heading(pick(italian, "Sprachsteuerung", "Comandi vocali"), 22);
+  ImGui::SameLine();
+  show_dictation_badge(state.dictation.has_value(), italian);
 }
 
 void show_command_input(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
@@ -392,19 +396,22 @@ void show_command_preview(const VoiceCommandState& state, const app::EditorState
                                12, dialog_pieces::kSecondary);
 }
 
+void show_voice_columns(VoiceCommandState& state, const app::EditorState& editor, bool italian, float height) {
+  if (!ImGui::BeginTable("sprache-spalten", 2, ImGuiTableFlags_NoSavedSettings)) return;
+  const float column = std::max(40.0f, height - 104);
+  ImGui::TableNextRow();
+  ImGui::TableSetColumnIndex(0);
+  if (ImGui::BeginChild("sprache-auftrag", ImVec2(0, column))) show_command_input(state, editor, italian);
+  ImGui::EndChild();
+  ImGui::TableSetColumnIndex(1);
+  if (ImGui::BeginChild("sprache-vorschau", ImVec2(0, column))) show_command_preview(state, editor, italian);
+  ImGui::EndChild();
+  ImGui::EndTable();
+}
+
 VoiceRequest show_voice_window(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
   show_voice_header(state, italian);
-  const float height = std::max(40.0f, ImGui::GetContentRegionAvail().y - 104);
-  if (ImGui::BeginTable("sprache-spalten", 2, ImGuiTableFlags_NoSavedSettings)) {
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    if (ImGui::BeginChild("sprache-auftrag", ImVec2(0, height))) show_command_input(state, editor, italian);
-    ImGui::EndChild();
-    ImGui::TableSetColumnIndex(1);
-    if (ImGui::BeginChild("sprache-vorschau", ImVec2(0, height))) show_command_preview(state, editor, italian);
-    ImGui::EndChild();
-    ImGui::EndTable();
-  }
+  show_voice_columns(state, editor, italian, ImGui::GetContentRegionAvail().y);
   return show_voice_buttons(state, italian);
 }
 

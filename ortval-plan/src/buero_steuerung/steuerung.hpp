@@ -87,6 +87,10 @@ std::string voice_reference_text(const app::EditorState& editor, bool italian);
 
 // The window's pieces: title row with the dictation badge, the order column, the preview column.
 void show_voice_header(const VoiceCommandState& state, bool italian);
+// "Diktat auf diesem Gerät" / "Dettatura locale" in a frame behind a dot, red while a dictation runs.
+void show_dictation_badge(bool running, bool italian);
+// The order column beside the preview column, each in a scroll area 104 points lower than `height`.
+void show_voice_columns(VoiceCommandState& state, const app::EditorState& editor, bool italian, float height);
 void show_command_input(VoiceCommandState& state, const app::EditorState& editor, bool italian);
 void show_command_preview(const VoiceCommandState& state, const app::EditorState& editor, bool italian);
 // The window's body: header, both columns and the button row.

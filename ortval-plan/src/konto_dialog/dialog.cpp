@@ -2,7 +2,9 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <thread>
 
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
@@ -80,6 +82,21 @@ std::string_view account_state_label(const AccountSummary& account) {
   return account.signed_in ? "Plannutzung fehlt" : "Abgemeldet";
 }
 
+std::vector<PanelRow> account_button_rows(const AccountSummary& account) {
+  std::vector<PanelRow> rows{
+      row(RowKind::button, account.signed_in ? "Erneut autorisieren" : "Anmelden", PanelAction::sign_in_account),
+      row(RowKind::button, "Anderes Konto", PanelAction::sign_in_new, true)};
+  if (account.signed_in) rows.push_back(row(RowKind::button, "Abmelden", PanelAction::sign_out, true));
+  rows.push_back(row(RowKind::button, "Neu laden", PanelAction::reload, true));
+  return rows;
+}
+
+std::vector<PanelRow> model_row_rows(const AccountState& state) {
+  return {row(RowKind::model_choice),
+          row(RowKind::button, state.models.empty() ? "Modelle abrufen" : "Liste aktualisieren",
+              PanelAction::fetch_models, true)};
+}
+
 std::vector<PanelRow> account_panel_rows(const AccountState& state) {
   std::vector<PanelRow> rows{row(RowKind::heading, "Planungsassistent"), row(RowKind::engine_choice),
                              row(RowKind::text, state.chatgpt_chosen
@@ -99,16 +116,10 @@ std::vector<PanelRow> account_panel_rows(const AccountState& state) {
       rows.push_back(row(RowKind::button, "Kontospeicher erneut prüfen", PanelAction::reload));
   } else {
     rows.push_back(row(RowKind::account_choice, std::string(account_state_label(*account))));
-    rows.push_back(row(RowKind::button, account->signed_in ? "Erneut autorisieren" : "Anmelden",
-                       PanelAction::sign_in_account));
-    rows.push_back(row(RowKind::button, "Anderes Konto", PanelAction::sign_in_new, true));
-    if (account->signed_in) rows.push_back(row(RowKind::button, "Abmelden", PanelAction::sign_out, true));
-    rows.push_back(row(RowKind::button, "Neu laden", PanelAction::reload, true));
+    std::ranges::copy(account_button_rows(*account), std::back_inserter(rows));
     if (account->plan_use) {
       rows.push_back(row(RowKind::heading, "Modell aus deinem Konto"));
-      rows.push_back(row(RowKind::model_choice));
-      rows.push_back(row(RowKind::button, state.models.empty() ? "Modelle abrufen" : "Liste aktualisieren",
-                         PanelAction::fetch_models, true));
+      std::ranges::copy(model_row_rows(state), std::back_inserter(rows));
       if (auto choice = selected_account_model(state)) {
         rows.push_back(row(RowKind::model_line, choice->model.slug + "   ·   Test ohne Projektdaten"));
         rows.push_back(row(RowKind::text,
@@ -216,37 +227,57 @@ void show_test_request() {
   ImGui::PopTextWrapPos();
 }
 
-void show_account_panel(AccountState& state) {
-  PanelAction clicked = PanelAction::none;
-  for (const PanelRow& r : account_panel_rows(state)) {
-    if (r.same_line) ImGui::SameLine();
-    switch (r.kind) {
-      case RowKind::heading: dialog_pieces::heading(r.text, 15); break;
-      case RowKind::engine_choice: show_engine_choice(state); break;
-      case RowKind::text: dialog_pieces::coloured_text(r.text, 14, dialog_pieces::kInk); break;
-      case RowKind::account_choice:
-        if (show_account_choice(state)) return;  // a new account: the rows of this frame are stale
-        break;
-      case RowKind::button:
-        if (dialog_pieces::plain_choice_button(r.text)) clicked = r.action;
-        break;
-      case RowKind::accent_button:
-        if (treppen_ui::accent_button(r.text)) clicked = r.action;
-        break;
-      case RowKind::model_choice: show_model_choice(state); break;
-      case RowKind::model_line: dialog_pieces::coloured_text(r.text, 13, kSecondary); break;
-      case RowKind::test_request:
-        if (ImGui::CollapsingHeader(r.text.c_str())) show_test_request();
-        break;
-      case RowKind::active: dialog_pieces::coloured_text(r.text, 13, kAccent); break;
-      case RowKind::notice:
-        if (state.notice) show_notice(*state.notice);  // a pick earlier in this frame may have cleared it
-        break;
-      case RowKind::usage_notice: account_usage_notice(); break;
-    }
+namespace {
+
+// Draws one row; false when the row ended the frame's rows (another account was picked). A clicked button
+// leaves its action in `clicked`.
+bool draw_panel_row(AccountState& state, const PanelRow& r, PanelAction& clicked) {
+  if (r.same_line) ImGui::SameLine();
+  switch (r.kind) {
+    case RowKind::heading: dialog_pieces::heading(r.text, 15); break;
+    case RowKind::engine_choice: show_engine_choice(state); break;
+    case RowKind::text: dialog_pieces::coloured_text(r.text, 14, dialog_pieces::kInk); break;
+    case RowKind::account_choice:
+      if (show_account_choice(state)) return false;  // a new account: the rows of this frame are stale
+      break;
+    case RowKind::button:
+      if (dialog_pieces::plain_choice_button(r.text)) clicked = r.action;
+      break;
+    case RowKind::accent_button:
+      if (treppen_ui::accent_button(r.text)) clicked = r.action;
+      break;
+    case RowKind::model_choice: show_model_choice(state); break;
+    case RowKind::model_line: dialog_pieces::coloured_text(r.text, 13, kSecondary); break;
+    case RowKind::test_request:
+      if (ImGui::CollapsingHeader(r.text.c_str())) show_test_request();
+      break;
+    case RowKind::active: dialog_pieces::coloured_text(r.text, 13, kAccent); break;
+    case RowKind::notice:
+      if (state.notice) show_notice(*state.notice);  // a pick earlier in this frame may have cleared it
+      break;
+    case RowKind::usage_notice: account_usage_notice(); break;
   }
-  run_panel_action(state, clicked);
+  return true;
 }
+
+PanelAction draw_panel_rows(AccountState& state, const std::vector<PanelRow>& rows) {
+  PanelAction clicked = PanelAction::none;
+  for (const PanelRow& r : rows)
+    if (!draw_panel_row(state, r, clicked)) return PanelAction::none;
+  run_panel_action(state, clicked);
+  return clicked;
+}
+
+}  // namespace
+
+PanelAction show_account_buttons(AccountState& state) {
+  if (state.selected_account >= state.accounts.size()) return PanelAction::none;
+  return draw_panel_rows(state, account_button_rows(state.accounts[state.selected_account]));
+}
+
+PanelAction show_model_row(AccountState& state) { return draw_panel_rows(state, model_row_rows(state)); }
+
+void show_account_panel(AccountState& state) { draw_panel_rows(state, account_panel_rows(state)); }
 
 void open_account_window(AccountState& state) {
   state.window_open = true;

@@ -46,6 +46,11 @@ struct PanelRow {
 
 // The panel from top to bottom for this state.
 std::vector<PanelRow> account_panel_rows(const AccountState& state);
+// The chosen account's buttons: "Erneut autorisieren" (signed in) or "Anmelden", "Anderes Konto", "Abmelden"
+// only while signed in, "Neu laden".
+std::vector<PanelRow> account_button_rows(const AccountSummary& account);
+// The box "konto-modelle" (empty while no models are loaded) and "Liste aktualisieren" or "Modelle abrufen".
+std::vector<PanelRow> model_row_rows(const AccountState& state);
 // What a click on a row's button does: each start makes its state change even when no task can start.
 void run_panel_action(AccountState& state, PanelAction action);
 // Picking another model takes the ChatGPT choice, the passed test and the notice away.
@@ -66,6 +71,10 @@ void account_usage_notice();
 std::string account_usage_address();
 // The instruction and the data text of the built-in test order, or the message why it cannot be built.
 void show_test_request();
+
+// The button row and the model row as the panel draws them; a click runs its action, which is returned.
+PanelAction show_account_buttons(AccountState& state);
+PanelAction show_model_row(AccountState& state);
 
 void show_account_panel(AccountState& state);
 

@@ -1,5 +1,6 @@
 #include "ortval-plan/src/mikro/aufnahme.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -51,10 +52,23 @@ std::string describe_audio_error(const plattform::audio::AudioError& e) {
          "). " + hint(e.code);
 }
 
+grundlage::Result<BufferTake> take_finished_buffer(plattform::audio::Capture& capture,
+                                                   std::vector<std::int16_t>& samples) {
+  auto period = capture.take_period("Aufnahmepuffer auslesen");
+  if (!period) return grundlage::fail(describe_audio_error(period.error()));
+  if (!*period) return BufferTake::none_yet;
+  const std::size_t n = std::min({(*period)->size(), std::size_t{1600}, max_samples - std::min(max_samples, samples.size())});
+  samples.insert(samples.end(), (*period)->begin(), (*period)->begin() + static_cast<std::ptrdiff_t>(n));
+  return BufferTake::taken;
+}
+
+void close_microphone(plattform::audio::Capture capture) { (void)capture.stop("Aufnahme beenden"); }
+
 grundlage::Result<std::vector<std::int16_t>> record_microphone() {
   auto fail = [](const plattform::audio::AudioError& e) { return grundlage::fail(describe_audio_error(e)); };
   auto capture = plattform::audio::Capture::open_default("Mikrofon öffnen", "Aufnahmepuffer vorbereiten");
   if (!capture) return fail(capture.error());
+  // Every ending from here on closes the device: the handle does it when it goes.
   if (auto ok = capture->start("Aufnahme starten"); !ok) return fail(ok.error());
   std::vector<std::int16_t> samples;
   samples.reserve(max_samples);
@@ -62,21 +76,27 @@ grundlage::Result<std::vector<std::int16_t>> record_microphone() {
   QuietMeter meter;
   for (std::size_t taken = 0; taken < buffer_count;) {
     if (Clock::now() >= deadline) {
+      // What the device holds already belongs to the recording; then it stops.
+      while (taken < buffer_count) {
+        auto took = take_finished_buffer(*capture, samples);
+        if (!took) return std::unexpected(took.error());
+        if (*took == BufferTake::none_yet) break;
+        ++taken;
+      }
       if (auto ok = capture->stop("Aufnahme beenden"); !ok) return fail(ok.error());
       break;
     }
-    auto period = capture->take_period("Aufnahmepuffer auslesen");
-    if (!period) return fail(period.error());
-    if (!*period) {
+    const std::size_t start = samples.size();
+    auto took = take_finished_buffer(*capture, samples);
+    if (!took) return std::unexpected(took.error());
+    if (*took == BufferTake::none_yet) {
       std::this_thread::sleep_for(std::min<Clock::duration>(25ms, deadline - Clock::now()));
       continue;
     }
     ++taken;
-    const std::size_t start = samples.size();
-    const std::size_t n = std::min((*period)->size(), max_samples - start);
-    samples.insert(samples.end(), (*period)->begin(), (*period)->begin() + static_cast<std::ptrdiff_t>(n));
-    if (meter.feed(samples.data() + start, n)) break;
+    if (meter.feed(samples.data() + start, samples.size() - start)) break;
   }
+  close_microphone(std::move(*capture));
   for (std::int16_t s : samples)
     if (std::abs(static_cast<int>(s)) >= 12) return samples;
   return grundlage::fail("Kein Mikrofonsignal. Prüfe das Eingabegerät und die Stummschaltung.");

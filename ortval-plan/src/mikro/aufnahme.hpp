@@ -23,6 +23,14 @@ struct QuietMeter {
 
 std::string describe_audio_error(const plattform::audio::AudioError& error);
 
+enum class BufferTake { taken, none_yet };
+// The oldest finished buffer appended to `samples` (never beyond `max_samples`), none yet, or the message
+// of the step "Aufnahmepuffer auslesen".
+grundlage::Result<BufferTake> take_finished_buffer(plattform::audio::Capture& capture,
+                                                   std::vector<std::int16_t>& samples);
+// Stops and closes the device; what fails here is of no use to anyone and ignored.
+void close_microphone(plattform::audio::Capture capture);
+
 grundlage::Result<std::vector<std::int16_t>> record_microphone();
 grundlage::Result<std::string> record_dictation_audio();
 

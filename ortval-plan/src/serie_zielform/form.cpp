@@ -130,6 +130,14 @@ void size_column(const char* label, double& value, double lowest, bool computed,
 
 }  // namespace
 
+void series_target_fields(SeriesState& state, const Item& target) {
+  size_column("Breite", state.width_mm, 1, false, 0);
+  ImGui::SameLine();
+  size_column("Höhe", state.height_mm, 1, state.keep_head, target.height * 1000);
+  ImGui::SameLine();
+  size_column("Unterkante", state.sill_mm, 0, false, 0);
+}
+
 std::string series_save_label(const std::vector<const OpeningTemplate*>& templates, const std::string& name) {
   const std::string wanted = folded(name);
   for (const OpeningTemplate* t : templates)
@@ -179,11 +187,7 @@ void show_series_target_form(SeriesState& state, const gebaeude::Model& model, c
   draw_sketch(dl, target_sketch, studio::teal, kWallTarget);
   dl->PopClipRect();
 
-  size_column("Breite", state.width_mm, 1, false, 0);
-  ImGui::SameLine();
-  size_column("Höhe", state.height_mm, 1, state.keep_head, target.height * 1000);
-  ImGui::SameLine();
-  size_column("Unterkante", state.sill_mm, 0, false, 0);
+  series_target_fields(state, target);
 
   ImGui::AlignTextToFramePadding();
   dialog_pieces::coloured_text("Fixpunkt", 12, kSlate);

@@ -46,6 +46,10 @@ std::string series_save_label(const std::vector<const OpeningTemplate*>& templat
 // Copies size, hold and anchor, takes the name and turns saving off.
 void pick_series_template(SeriesState& state, const OpeningTemplate& picked);
 
+// "Breite", "Höhe" and "Unterkante" side by side as millimetre fields (width and height from 1 mm, the sill
+// from 0, at most 1,000,000); with the lintel held the height is the target's, shown and not edited.
+void series_target_fields(SeriesState& state, const gebaeude::Item& target);
+
 // "Vorlage" and the template chooser, disabled without templates.
 void show_template_label_row(const std::vector<const OpeningTemplate*>& templates, SeriesState& state);
 // The whole form in the dialog's column of `column_height` points.

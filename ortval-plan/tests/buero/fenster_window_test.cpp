@@ -197,4 +197,46 @@ TEST(OfficePreview, TargetsCheckedAgainstTheDrawing) {
   EXPECT_TRUE(d.confirming);
 }
 
+// The form's pieces drawn on their own: a choice out of range shows "?" and stores nothing, the source
+// fields give back every field in its place, and the columns keep 179 points for the rows below them.
+TEST(OfficePieces, ChoiceSourceFieldsAndColumns) {
+  plattform::gui::HeadlessGui gui{1300, 900};
+  OfficeDialogState d = fresh();
+  Source& source = d.office.references[0];
+  source = Source{"a", "b", "c", "d", "2024-01-01", "2030-12-31", "g", "h"};
+  const Source before = source;
+  static constexpr const char* entries[] = {"A3", "A2", "A1"};
+  struct Case {
+    float height, column;
+  };
+  for (const Case c : {Case{700, 521}, Case{150, 40}}) {
+    std::size_t index = 7;
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1200, 850));
+    ImGui::Begin("Stücke", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    if (ImGui::BeginTable("raster", 2)) {
+      EXPECT_FALSE(labelled_choice("##format", "Format", index, entries));
+      ImGui::EndTable();
+    }
+    show_source_fields(source, true);
+    show_plan_stamp_preview(d.meta);
+    show_office_columns(d, {}, nullptr, c.height);
+    ImGui::End();
+    gui.end_frame();
+    EXPECT_EQ(index, 7u);
+    EXPECT_EQ(source, before);
+    int columns = 0;
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+      const std::string_view name(w->Name);
+      if ((name.starts_with("Stücke/buero-formular_") || name.starts_with("Stücke/buero-vorschau_")) &&
+          name.find('/', 8) == std::string_view::npos && w->Active) {
+        EXPECT_FLOAT_EQ(w->Size.y, c.column) << name;
+        ++columns;
+      }
+    }
+    EXPECT_EQ(columns, 2) << c.height;
+  }
+}
+
 }  // namespace

@@ -241,4 +241,39 @@ TEST(OfficeLabels, AffectedItemsAreNewOrDifferInAnyField) {
   EXPECT_EQ(office_item_label(fixtures::window(3, {0, 0}, {1, 0}, 1), true), "Finestra F03");
 }
 
+// The two columns keep 104 points below them for the buttons, never shrinking under 40; the badge beside
+// the heading only changes its dot while a dictation runs.
+TEST_F(Voice, ColumnsLeaveRoomForTheButtons) {
+  plattform::gui::HeadlessGui gui{1000, 900};
+  VoiceCommandState v = open_voice_commands(s);
+  struct Case {
+    float height, column;
+    bool running;
+  };
+  for (const Case c : {Case{600, 496, false}, Case{120, 40, true}}) {
+    grundlage::OneShot<DictationResult> running;
+    auto sender = running.sender();
+    if (c.running) v.dictation = running;
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(960, 860));
+    ImGui::Begin("Spalten", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    show_dictation_badge(c.running, false);
+    show_voice_columns(v, s, false, c.height);
+    ImGui::End();
+    gui.end_frame();
+    int columns = 0;
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+      const std::string_view name(w->Name);
+      if ((name.starts_with("Spalten/sprache-auftrag_") || name.starts_with("Spalten/sprache-vorschau_")) &&
+          name.find('/', 8) == std::string_view::npos && w->Active) {
+        EXPECT_FLOAT_EQ(w->Size.y, c.column) << name;
+        ++columns;
+      }
+    }
+    EXPECT_EQ(columns, 2) << c.height;
+    v.dictation.reset();
+  }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -198,6 +199,56 @@ TEST(AccountPanelWindow, EngineChoiceFollowsThePassedTest) {
   // Opening the test data draws the built-in order's two texts.
   f.click("Panel", "Testdaten und Anweisung ansehen", body);
   ASSERT_TRUE(build_test_request());
+}
+
+// The button row and the model row drawn on their own: each button gives its action back, and with an
+// account order running the click makes its state change and starts nothing.
+TEST(AccountPanelWindow, ButtonAndModelRowsRunTheirActions) {
+  Frames f;
+  struct Case {
+    bool models_row;
+    const char* label;
+    PanelAction action;
+    bool signed_in;
+  };
+  const Case cases[] = {
+      {false, "Erneut autorisieren", PanelAction::sign_in_account, true},
+      {false, "Anmelden", PanelAction::sign_in_account, false},
+      {false, "Anderes Konto", PanelAction::sign_in_new, true},
+      {false, "Abmelden", PanelAction::sign_out, true},
+      {false, "Neu laden", PanelAction::reload, false},
+      {true, "Liste aktualisieren", PanelAction::fetch_models, true},
+  };
+  for (const Case& c : cases) {
+    AccountState s = tested_state();
+    s.accounts[0].signed_in = c.signed_in;
+    s.order_running = true;
+    std::vector<PanelAction> seen;
+    const auto body = [&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(800, 700));
+      ImGui::Begin("Reihe", nullptr, ImGuiWindowFlags_NoSavedSettings);
+      seen.push_back(c.models_row ? show_model_row(s) : show_account_buttons(s));
+      ImGui::End();
+    };
+    f(body);
+    f.click("Reihe", c.label, body);
+    EXPECT_NE(std::ranges::find(seen, c.action), seen.end()) << c.label;
+    EXPECT_FALSE(s.task.has_value()) << c.label;
+    EXPECT_TRUE(s.models.empty() && !s.passed_test) << c.label << ": the panel was reset";
+  }
+  // Signed out there is nothing to sign out of; without models the row offers to fetch them.
+  AccountState s = tested_state();
+  s.accounts[0].signed_in = false;
+  s.models.clear();
+  const auto texts = [](const std::vector<PanelRow>& rows) {
+    std::vector<std::string> out;
+    for (const PanelRow& r : rows) out.push_back(r.text);
+    return out;
+  };
+  EXPECT_EQ(texts(account_button_rows(s.accounts[0])),
+            (std::vector<std::string>{"Anmelden", "Anderes Konto", "Neu laden"}));
+  EXPECT_EQ(texts(model_row_rows(s)), (std::vector<std::string>{"", "Modelle abrufen"}));
 }
 
 // A fresh, empty store below a temp data folder, without a session bus.

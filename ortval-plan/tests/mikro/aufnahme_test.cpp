@@ -1,5 +1,6 @@
 // Recording: the stop rule, the WAV form, and a recording from alsa-lib's file PCM (a raw file of our own
 // behind "default", set up by a test .asoundrc) as the microphone.
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +80,29 @@ TEST_F(Microphone, MissingDeviceNamesTheStep) {
   ASSERT_FALSE(samples.has_value());
   EXPECT_TRUE(samples.error().text.starts_with("Diktat konnte nicht aufgenommen werden (Mikrofon öffnen, ALSA "))
       << samples.error().text;
+}
+
+// Buffers are taken one whole period at a time and never carry the recording past 8 s.
+TEST_F(Microphone, FinishedBuffersAppendUpToEightSeconds) {
+  microphone_from(dir, std::vector<std::int16_t>(16000 * 2, 300));
+  auto capture = plattform::audio::Capture::open_default("Mikrofon öffnen", "Aufnahmepuffer vorbereiten");
+  ASSERT_TRUE(capture.has_value()) << capture.error().text;
+  ASSERT_TRUE(capture->start("Aufnahme starten").has_value());
+  struct Case {
+    std::size_t before, after;
+  };
+  for (const Case c : {Case{0, 1600}, Case{max_samples - 100, max_samples}, Case{max_samples, max_samples}}) {
+    std::vector<std::int16_t> samples(c.before, 1);
+    grundlage::Result<BufferTake> took = BufferTake::none_yet;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (took && *took == BufferTake::none_yet && std::chrono::steady_clock::now() < until)
+      took = take_finished_buffer(*capture, samples);
+    ASSERT_TRUE(took.has_value()) << took.error().text;
+    EXPECT_EQ(*took, BufferTake::taken);
+    EXPECT_EQ(samples.size(), c.after) << c.before;
+    EXPECT_EQ(samples.back(), c.before == max_samples ? 1 : 300);
+  }
+  close_microphone(std::move(*capture));
 }
 
 }  // namespace

@@ -119,4 +119,39 @@ TEST(SeriesTargetForm, DrawnHeadlessTheHoldBoxSwitches) {
   EXPECT_EQ(state->template_name, "Fenster K");
 }
 
+// Each of the three fields can be taken for typing, except the height while the lintel is held: then the
+// target's height is only shown.
+TEST(SeriesTargetForm, TargetFieldsAndTheHeldHeight) {
+  plattform::gui::HeadlessGui gui(900, 700);
+  auto f = fixtures::house_of(1, 0);
+  f.working.push_back(fixtures::window(7, {2, 0}, {3, 0}, 1));
+  auto state = open_series(f.working, f.model, 7);
+  ASSERT_TRUE(state);
+  const gebaeude::Item target = apply_series_target(*state, state->reference);
+  struct Case {
+    const char* field;
+    bool keep_head, editable;
+  };
+  for (const Case c : {Case{"Breite", false, true}, Case{"Höhe", false, true}, Case{"Unterkante", true, true},
+                       Case{"Höhe", true, false}}) {
+    state->keep_head = c.keep_head;
+    ImGuiID field = 0;
+    for (int i = 0; i < 3; ++i) {
+      gui.begin_frame();
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(500, 600));
+      ImGui::Begin("Serie", nullptr, ImGuiWindowFlags_NoSavedSettings);
+      ImGui::PushID(c.field);
+      field = ImGui::GetID("##mm");
+      ImGui::PopID();
+      if (i == 0) ImGui::ActivateItem(field);
+      series_target_fields(*state, target);
+      ImGui::End();
+      gui.end_frame();
+    }
+    EXPECT_EQ(ImGui::GetActiveID() == field, c.editable) << c.field << " " << c.keep_head;
+    ImGui::ClearActiveID();
+  }
+}
+
 }  // namespace
