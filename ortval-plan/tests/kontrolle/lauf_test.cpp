@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ortval-plan/src/beispiel/example_plan.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::kontrolle {
@@ -180,6 +181,42 @@ TEST(RotationPictures, OrbitReportHasItsKeysSortedAndItsRate) {
   EXPECT_NE(text.find("\"objekte\": 107904"), std::string::npos);
   EXPECT_NE(text.find("\"ui_aufrufe\": 180"), std::string::npos);
   EXPECT_LT(text.find("\"version\": \"0.9.9\""), text.find("\"vorschau\": 4"));
+}
+
+}  // namespace
+}  // namespace ortval::kontrolle
+
+namespace ortval::kontrolle {
+namespace {
+
+TEST(WindowDetail, KindsTheirPresetViewsTheSheetAndTheVerdictLines) {
+  app::EditorState s;
+  s.items = beispiel::build_example_plan();
+  s.detail_focus.zoom = 2.5f;
+  s.detail_focus.scroll = 40;
+  s.detail_focus.pending_text = "alt";
+  const std::uint8_t presets[] = {9, 5, 5, 16, 14};
+  for (std::uint8_t kind = 0; kind < 5; ++kind) {
+    SCOPED_TRACE(int(kind));
+    show_detail_kind(s, kind);
+    EXPECT_EQ(s.detail_focus.junction, kind);
+    EXPECT_EQ(s.detail_focus.preset, presets[kind]);
+    EXPECT_EQ(s.detail_focus.zoom, 1.0f);
+    EXPECT_EQ(s.detail_focus.scroll, 0);
+    EXPECT_FALSE(s.detail_focus.pending_text);
+  }
+
+  auto sheet = window_detail_sheet(s);
+  ASSERT_TRUE(sheet) << sheet.error().text;
+  EXPECT_NE(sheet->find("height=\"4200\""), std::string::npos);  // five panels of 840
+  EXPECT_NE(sheet->find("Haus am Hof"), std::string::npos);
+  s.items = {fixtures::wall(1, {0, 0}, {4, 0})};
+  EXPECT_FALSE(window_detail_sheet(s));
+
+  EXPECT_EQ(window_detail_report_text(false, true, true, false),
+            "Vorschlag am unveränderten Wandstand = false\nÜbernahme = true\n"
+            "Korrektur und parallele Linie erhalten = true\nJSON-Rücklesen = false");
+  EXPECT_EQ(missing_run_text(DailyCheck::window_detail, {"p", "--studio"}), std::nullopt);
 }
 
 }  // namespace
