@@ -617,40 +617,12 @@ bool detail_assistant_idle(app::EditorState& s, const CheckRunHooks& hooks) {
   return !(order_run && order_run->running) && !(work && work->running);
 }
 
-// Stage 6: the proposal's checks, the hand correction to 65 mm, the adoption and the project read back.
 void after_window_detail_proposal(app::EditorState& s, CheckRunBlock& run, const CheckRunHooks& hooks) {
   auto [work, order_run] = detail_orders(s, run, hooks);
-  constexpr std::uint32_t id = window_detail_component;
-  const app::Items copy = s.items;
-  bool unchanged_wall = false;
-  if (auto order = work->orders.find(id); order != work->orders.end()) {
-    const detail_ui::DetailOrder& o = order->second;
-    const detail::DetailDraft draft = detail_ui::order_draft(o, s.model);
-    unchanged_wall = o.ai && o.suggested && o.suggested->slope == 6 && o.suggested->projection == 60 &&
-                     detail_proposal_is_current(draft, s.items, s.model) && s.model.history.empty() &&
-                     s.items.size() == window_detail_items;
-    detail::Spec corrected = o.suggested ? *o.suggested : o.spec;
-    corrected.projection = 65;
-    if (order_run->running && order_run->running->id == id) detail_ui::cancel_detail_order(*work, *order_run, s);
-    if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, id)) {
-      detail_ui::store_hand_edit(*work, s.model, *figures, corrected);
-      detail_ui::take_hand_edited_out_of_queue(*work, s, id);
-    }
-  }
-  const bool adopted = detail_ui::adopt_construction_state(*work, s, id);
-  const auto& history = s.model.history;
-  const bool kept = !copy.empty() && s.items == copy && !history.empty() && history.back().ai &&
-                    history.back().edited && history.back().after.projection == 65 &&
-                    s.items.back().kind == gebaeude::Kind::line;
-  auto encoded = dateien::encode_project_file(s.items, s.model);
-  bool reread = false;
-  if (encoded) {
-    auto loaded = modellkern::abbild::load_project_model(*encoded);
-    reread = loaded && loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model);
-    (void)dateien::write_file_atomically((*run.folder / "Parallel.json").string(), *encoded);
-  }
+  const ParallelVerdict v = check_parallel_proposal(s, *work, *order_run);
+  if (v.project) (void)dateien::write_file_atomically((*run.folder / "Parallel.json").string(), *v.project);
   (void)dateien::write_file_atomically((*run.folder / "Parallel.txt").string(),
-                                       window_detail_report_text(unchanged_wall, adopted, kept, reread));
+                                       window_detail_report_text(v.unchanged_wall, v.adopted, v.kept, v.reread));
   s.status_notice.reset();
 }
 
@@ -718,6 +690,37 @@ grundlage::Result<std::string> window_detail_sheet(const app::EditorState& s) {
   const detail::Spec values = detail::lookup_detail_record(s.model, *figures);
   constexpr std::array<std::uint8_t, 5> kinds = {0, 1, 2, 3, 4};
   return detail_serie::write_detail_sheet_svg(s.project_title, *figures, values, "Vorlage", kinds);
+}
+
+ParallelVerdict check_parallel_proposal(app::EditorState& s, detail_ui::DetailWork& work,
+                                        detail_ui::DetailOrderRun& order_run) {
+  constexpr std::uint32_t id = window_detail_component;
+  ParallelVerdict v;
+  const app::Items copy = s.items;
+  if (auto order = work.orders.find(id); order != work.orders.end()) {
+    const detail_ui::DetailOrder& o = order->second;
+    const detail::DetailDraft draft = detail_ui::order_draft(o, s.model);
+    v.unchanged_wall = o.ai && o.suggested && o.suggested->slope == 6 && o.suggested->projection == 60 &&
+                       detail_proposal_is_current(draft, s.items, s.model) && s.model.history.empty() &&
+                       s.items.size() == window_detail_items;
+    detail::Spec corrected = o.suggested ? *o.suggested : o.spec;
+    corrected.projection = 65;
+    if (order_run.running && order_run.running->id == id) detail_ui::cancel_detail_order(work, order_run, s);
+    if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, id)) {
+      detail_ui::store_hand_edit(work, s.model, *figures, corrected);
+      detail_ui::take_hand_edited_out_of_queue(work, s, id);
+    }
+  }
+  v.adopted = detail_ui::adopt_construction_state(work, s, id);
+  const auto& history = s.model.history;
+  v.kept = !copy.empty() && s.items == copy && !history.empty() && history.back().ai && history.back().edited &&
+           history.back().after.projection == 65 && s.items.back().kind == gebaeude::Kind::line;
+  v.project = dateien::encode_project_file(s.items, s.model);
+  if (v.project) {
+    auto loaded = modellkern::abbild::load_project_model(*v.project);
+    v.reread = loaded && loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model);
+  }
+  return v;
 }
 
 std::string window_detail_report_text(bool unchanged_wall, bool adopted, bool kept, bool reread) {

@@ -127,6 +127,14 @@ inline constexpr const char* window_detail_order =
 void show_detail_kind(app::EditorState& state, std::uint8_t kind);
 grundlage::Result<std::string> window_detail_sheet(const app::EditorState& state);
 std::string window_detail_report_text(bool unchanged_wall, bool adopted, bool kept, bool reread);
+// "--parallel"'s stage after the proposal arrived: its checks on the unchanged plan, the hand correction of
+// the projection to 65 mm, the adoption, and the project file read back.
+struct ParallelVerdict {
+  bool unchanged_wall = false, adopted = false, kept = false, reread = false;
+  grundlage::Result<std::string> project;  // the project file of the adopted state
+};
+ParallelVerdict check_parallel_proposal(app::EditorState& state, detail_ui::DetailWork& work,
+                                        detail_ui::DetailOrderRun& order_run);
 
 // "Lauf <flag>: <what> fehlt in diesem Programmstand." for the runs whose scripts are not built yet.
 std::optional<std::string> missing_run_text(DailyCheck run, const std::vector<std::string>& args);
