@@ -39,6 +39,13 @@
 #include "ortval-plan/src/treppen_ui/adopt.hpp"
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
 #include "ortval-plan/src/treppen_ui/start.hpp"
+#include "ortval-plan/src/detail_ablage/ablage.hpp"
+#include "ortval-plan/src/detail_serie/series_svg.hpp"
+#include "ortval-plan/src/detail_ui/work.hpp"
+#include "ortval-plan/src/detail_ui_bild/order_job.hpp"
+#include "ortval-plan/src/detail_ui_bild/review.hpp"
+#include "ortval-plan/src/detail_ui_bild/side_panel.hpp"
+#include "ortval-plan/src/kontrolle_detail/proposal.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -588,7 +595,138 @@ void step_stair_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path
                 [&](std::uint8_t pictured) { after_stair_picture(s, run, pictured, with_assistant, hooks); });
 }
 
+// The window detail scenario: the five junctions of window 18 in the detail editor, then the floor plan;
+// "--parallel" orders the sill proposal, draws a line while the assistant works, corrects the proposal by
+// hand and adopts it.
+constexpr std::array<std::string_view, 8> window_detail_names = {
+    "Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand", "Grundriss", "Vorschlag", "Verlauf"};
+
+// Both the editor's detail orders and the assistant's running order, or the run ends naming what is missing.
+std::pair<detail_ui::DetailWork*, detail_ui::DetailOrderRun*> detail_orders(app::EditorState& s, const CheckRunBlock& run,
+                                                                           const CheckRunHooks& hooks) {
+  detail_ui::DetailWork* work = hooks.detail_work ? hooks.detail_work(s) : nullptr;
+  detail_ui::DetailOrderRun* order_run = hooks.detail_order_run ? hooks.detail_order_run(s) : nullptr;
+  if (!work || !order_run)
+    fail_run(run, "Lauf --parallel: der Detailauftrag des Assistenten fehlt in diesem Programmstand.");
+  return {work, order_run};
+}
+
+bool detail_assistant_idle(app::EditorState& s, const CheckRunHooks& hooks) {
+  const detail_ui::DetailWork* work = hooks.detail_work ? hooks.detail_work(s) : nullptr;
+  const detail_ui::DetailOrderRun* order_run = hooks.detail_order_run ? hooks.detail_order_run(s) : nullptr;
+  return !(order_run && order_run->running) && !(work && work->running);
+}
+
+void after_window_detail_proposal(app::EditorState& s, CheckRunBlock& run, const CheckRunHooks& hooks) {
+  auto [work, order_run] = detail_orders(s, run, hooks);
+  const ParallelVerdict v = check_parallel_proposal(s, *work, *order_run);
+  if (v.project) (void)dateien::write_file_atomically((*run.folder / "Parallel.json").string(), *v.project);
+  (void)dateien::write_file_atomically((*run.folder / "Parallel.txt").string(),
+                                       window_detail_report_text(v.unchanged_wall, v.adopted, v.kept, v.reread));
+  s.status_notice.reset();
+}
+
+void after_window_detail_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, bool parallel,
+                                 const CheckRunHooks& hooks) {
+  switch (pictured) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+      return show_detail_kind(s, static_cast<std::uint8_t>(pictured + 1));
+    case 4: {
+      auto sheet = window_detail_sheet(s);
+      if (!sheet) fail_run(run, std::string("Lauf ") + (parallel ? "--parallel" : "--studio") + ": " + sheet.error().text);
+      (void)dateien::write_file_atomically((*run.folder / "Anschluesse.svg").string(), *sheet);
+      s.detail_focus.open = false;
+      if (!parallel) return;
+      auto [work, order_run] = detail_orders(s, run, hooks);
+      // A refusal stands in the status line; the proposal then missing makes the checks read false.
+      (void)detail_ui::queue_detail_order(*work, *order_run, s, window_detail_component, window_detail_order);
+      draw_scenario_line(s);
+      studio::select_plan_element(s, window_detail_component);
+      return;
+    }
+    case 5:
+      if (!parallel) return close_run(run);
+      studio::focus_plan_element(s, window_detail_component);
+      s.status_notice.reset();
+      return;
+    case 6:
+      return after_window_detail_proposal(s, run, hooks);
+    default:
+      return close_run(run);
+  }
+}
+
+void step_window_detail_scenario(app::EditorState& s, CheckRunBlock& run, const std::vector<std::string>& args,
+                                 const fs::path& base, const CheckRunHooks& hooks) {
+  if (run.check_closing || run.check_stage > 7) return;
+  const bool parallel = has(args, "--parallel");
+  // The proposal's picture waits for the assistant without repaints; the editor frame polls the order.
+  if (run.check_stage == 6) {
+    if (!detail_assistant_idle(s, hooks)) return;
+    s.status_notice.reset();
+  }
+  step_scenario(run, base, parallel ? "--parallel" : "--studio", "Vela", "Vela", window_detail_names,
+                [&](std::uint8_t pictured) { after_window_detail_picture(s, run, pictured, parallel, hooks); });
+}
+
 }  // namespace
+
+void show_detail_kind(app::EditorState& s, std::uint8_t kind) {
+  app::DetailFocus& f = s.detail_focus;
+  f.junction = kind;
+  f.correction_pending = false;
+  f.pending_text.reset();
+  f.zoom = 1.0f;
+  f.scroll = 0;
+  f.preset = kind == 0 ? 9 : kind <= 2 ? 5 : kind == 3 ? 16 : 14;
+}
+
+grundlage::Result<std::string> window_detail_sheet(const app::EditorState& s) {
+  const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, window_detail_component);
+  if (!figures) return grundlage::fail("Fenster 18 fehlt in der Wand.");
+  const detail::Spec values = detail::lookup_detail_record(s.model, *figures);
+  constexpr std::array<std::uint8_t, 5> kinds = {0, 1, 2, 3, 4};
+  return detail_serie::write_detail_sheet_svg(s.project_title, *figures, values, "Vorlage", kinds);
+}
+
+ParallelVerdict check_parallel_proposal(app::EditorState& s, detail_ui::DetailWork& work,
+                                        detail_ui::DetailOrderRun& order_run) {
+  constexpr std::uint32_t id = window_detail_component;
+  ParallelVerdict v;
+  const app::Items copy = s.items;
+  if (auto order = work.orders.find(id); order != work.orders.end()) {
+    const detail_ui::DetailOrder& o = order->second;
+    const detail::DetailDraft draft = detail_ui::order_draft(o, s.model);
+    v.unchanged_wall = o.ai && o.suggested && o.suggested->slope == 6 && o.suggested->projection == 60 &&
+                       detail_proposal_is_current(draft, s.items, s.model) && s.model.history.empty() &&
+                       s.items.size() == window_detail_items;
+    detail::Spec corrected = o.suggested ? *o.suggested : o.spec;
+    corrected.projection = 65;
+    if (order_run.running && order_run.running->id == id) detail_ui::cancel_detail_order(work, order_run, s);
+    if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, id)) {
+      detail_ui::store_hand_edit(work, s.model, *figures, corrected);
+      detail_ui::take_hand_edited_out_of_queue(work, s, id);
+    }
+  }
+  v.adopted = detail_ui::adopt_construction_state(work, s, id);
+  const auto& history = s.model.history;
+  v.kept = !copy.empty() && s.items == copy && !history.empty() && history.back().ai && history.back().edited &&
+           history.back().after.projection == 65 && s.items.back().kind == gebaeude::Kind::line;
+  v.project = dateien::encode_project_file(s.items, s.model);
+  if (v.project) {
+    auto loaded = modellkern::abbild::load_project_model(*v.project);
+    v.reread = loaded && loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model);
+  }
+  return v;
+}
+
+std::string window_detail_report_text(bool unchanged_wall, bool adopted, bool kept, bool reread) {
+  return "Vorschlag am unveränderten Wandstand = " + yes_no(unchanged_wall) + "\nÜbernahme = " + yes_no(adopted) +
+         "\nKorrektur und parallele Linie erhalten = " + yes_no(kept) + "\nJSON-Rücklesen = " + yes_no(reread);
+}
 
 std::string orbit_report_text(const std::vector<double>& shown, double seconds, std::uint32_t ui_frames) {
   grundlage::json::Array times;
@@ -698,7 +836,7 @@ std::optional<std::string> missing_run_text(DailyCheck run, const std::vector<st
       if (!has_section_ki_flag(a)) return std::nullopt;
       m = {"--schnitt-ki", "der Detailauftrag des Assistenten im Schnittszenario"};
       break;
-    case DailyCheck::window_detail: m = {flag_of({"--parallel", "--studio"}), "das Fensterdetailszenario"}; break;
+    case DailyCheck::window_detail: return std::nullopt;
     case DailyCheck::workflow_pictures: return std::nullopt;
   }
   return "Lauf " + std::string(m.flag) + ": " + std::string(m.what) + " fehlt in diesem Programmstand.";
@@ -765,6 +903,7 @@ void run_daily_check(app::EditorState& state, CheckRunBlock& run, const std::vec
   if (*selected == DailyCheck::stair) return step_stair_scenario(state, run, base, has_stair_ki_flag(args), hooks);
   if (*selected == DailyCheck::section && !has_section_ki_flag(args))
     return step_section_scenario(state, run, base, hooks);
+  if (*selected == DailyCheck::window_detail) return step_window_detail_scenario(state, run, args, base, hooks);
   if (run.check_closing) return;
   fail_run(run, *missing_run_text(*selected, args));
 }

@@ -21,6 +21,10 @@
 namespace ortval::treppen_ui {
 struct StairOrders;
 }
+namespace ortval::detail_ui {
+struct DetailWork;
+struct DetailOrderRun;
+}  // namespace ortval::detail_ui
 
 namespace ortval::kontrolle {
 
@@ -76,6 +80,9 @@ struct CheckRunHooks {
   std::function<schnitt_ui::SectionViewState*(app::EditorState&)> section_view;
   // The stair orders of the stair window: the assistant's review slot of "--treppe-ki".
   std::function<treppen_ui::StairOrders*(app::EditorState&)> stair_orders;
+  // The detail editor's orders and the local assistant's running detail order: "--parallel"'s sill order.
+  std::function<detail_ui::DetailWork*(app::EditorState&)> detail_work;
+  std::function<detail_ui::DetailOrderRun*(app::EditorState&)> detail_order_run;
 };
 
 // "--ablauf"'s window check: the list holds the sample unchanged, followed by exactly one new item, and one
@@ -108,6 +115,26 @@ grundlage::Result<void> after_campus_picture(app::EditorState& state, std::uint8
 // frame, their rate over the orbit's `seconds`, the UI frames counted, and the fixed scene figures; keys
 // sorted, two blanks of indent.
 std::string orbit_report_text(const std::vector<double>& shown, double seconds, std::uint32_t ui_frames);
+
+// The window detail scenario ("--studio", "--parallel") on window 18: the detail editor shows junction kind
+// 0 "Fensterbank" … 4 "Deckenrand" as its kind selector does, with the kind's preset view; the five kinds
+// go onto one SVG sheet titled with the plan title; "--parallel" ends with four verdict lines.
+inline constexpr std::uint32_t window_detail_component = 18;
+inline constexpr std::size_t window_detail_items = 37;
+inline constexpr const char* window_detail_order =
+    "Plane die Fensterbank mit 60 mm Überstand und 6° Neigung. Schlage auch eine passende Rahmenlage vor. "
+    "Wanddicke beibehalten.";
+void show_detail_kind(app::EditorState& state, std::uint8_t kind);
+grundlage::Result<std::string> window_detail_sheet(const app::EditorState& state);
+std::string window_detail_report_text(bool unchanged_wall, bool adopted, bool kept, bool reread);
+// "--parallel"'s stage after the proposal arrived: its checks on the unchanged plan, the hand correction of
+// the projection to 65 mm, the adoption, and the project file read back.
+struct ParallelVerdict {
+  bool unchanged_wall = false, adopted = false, kept = false, reread = false;
+  grundlage::Result<std::string> project;  // the project file of the adopted state
+};
+ParallelVerdict check_parallel_proposal(app::EditorState& state, detail_ui::DetailWork& work,
+                                        detail_ui::DetailOrderRun& order_run);
 
 // "Lauf <flag>: <what> fehlt in diesem Programmstand." for the runs whose scripts are not built yet.
 std::optional<std::string> missing_run_text(DailyCheck run, const std::vector<std::string>& args);

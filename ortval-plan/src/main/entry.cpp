@@ -33,6 +33,7 @@
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/treppen_ui/start.hpp"
@@ -213,6 +214,10 @@ void prepare_start(app::EditorState& s) {
       s.history.undo.clear();
       s.history.redo.clear();
     }
+  }
+  if (!probe && !file && (has_argument("--parallel") || has_argument("--studio"))) {
+    // The new editor's sample plan with window 18 focused and selected: the detail editor opens on its sill.
+    studio::focus_plan_element(s, 18);
   }
   if (has_argument("--campus-bilder")) {
     open_start_dialog(s);

@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ortval-plan/src/beispiel/example_plan.hpp"
+#include "ortval-plan/src/detail_ui/work.hpp"
+#include "ortval-plan/src/detail_ui_bild/order_job.hpp"
+#include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::kontrolle {
@@ -180,6 +184,94 @@ TEST(RotationPictures, OrbitReportHasItsKeysSortedAndItsRate) {
   EXPECT_NE(text.find("\"objekte\": 107904"), std::string::npos);
   EXPECT_NE(text.find("\"ui_aufrufe\": 180"), std::string::npos);
   EXPECT_LT(text.find("\"version\": \"0.9.9\""), text.find("\"vorschau\": 4"));
+}
+
+}  // namespace
+}  // namespace ortval::kontrolle
+
+namespace ortval::kontrolle {
+namespace {
+
+TEST(WindowDetail, KindsTheirPresetViewsTheSheetAndTheVerdictLines) {
+  app::EditorState s;
+  s.items = beispiel::build_example_plan();
+  s.detail_focus.zoom = 2.5f;
+  s.detail_focus.scroll = 40;
+  s.detail_focus.pending_text = "alt";
+  const std::uint8_t presets[] = {9, 5, 5, 16, 14};
+  for (std::uint8_t kind = 0; kind < 5; ++kind) {
+    SCOPED_TRACE(int(kind));
+    show_detail_kind(s, kind);
+    EXPECT_EQ(s.detail_focus.junction, kind);
+    EXPECT_EQ(s.detail_focus.preset, presets[kind]);
+    EXPECT_EQ(s.detail_focus.zoom, 1.0f);
+    EXPECT_EQ(s.detail_focus.scroll, 0);
+    EXPECT_FALSE(s.detail_focus.pending_text);
+  }
+
+  auto sheet = window_detail_sheet(s);
+  ASSERT_TRUE(sheet) << sheet.error().text;
+  EXPECT_NE(sheet->find("height=\"4200\""), std::string::npos);  // five panels of 840
+  EXPECT_NE(sheet->find("Haus am Hof"), std::string::npos);
+  s.items = {fixtures::wall(1, {0, 0}, {4, 0})};
+  EXPECT_FALSE(window_detail_sheet(s));
+
+  EXPECT_EQ(window_detail_report_text(false, true, true, false),
+            "Vorschlag am unveränderten Wandstand = false\nÜbernahme = true\n"
+            "Korrektur und parallele Linie erhalten = true\nJSON-Rücklesen = false");
+  EXPECT_EQ(missing_run_text(DailyCheck::window_detail, {"p", "--studio"}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace ortval::kontrolle
+
+namespace ortval::kontrolle {
+namespace {
+
+// The sample plan with a line drawn last, and window 18's order as the assistant answered it.
+struct ParallelScene {
+  app::EditorState s;
+  detail_ui::DetailWork work;
+  detail_ui::DetailOrderRun run;
+  explicit ParallelScene(float projection) {
+    s.model.meta.uid = "vela-probe";  // a project identity, as every opened project has one
+    s.items = beispiel::build_example_plan();
+    s.items.push_back(app::Item{{9, 0.4}, {10.5, 0.4}, 0, 0, 0, 99, 0, gebaeude::Kind::line, false});
+    detail_ui::DetailOrder order = detail_ui::make_detail_order(s.model, *gebaeude::wall_figures(s.items, 18));
+    order.ai = true;
+    order.suggested = order.spec;
+    order.suggested->slope = 6;
+    order.suggested->projection = projection;
+    work.orders[18] = order;
+  }
+};
+
+TEST(WindowDetail, ParallelProposalIsCorrectedAdoptedAndReadBack) {
+  struct Case {
+    float projection;
+    bool unchanged_wall;
+  } cases[] = {{60, true}, {45, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.projection);
+    ParallelScene p(c.projection);
+    ASSERT_EQ(p.s.items.size(), window_detail_items);  // the sample plan and the drawn line
+    const ParallelVerdict v = check_parallel_proposal(p.s, p.work, p.run);
+    EXPECT_EQ(v.unchanged_wall, c.unchanged_wall);
+    EXPECT_TRUE(v.adopted) << (p.s.status_notice ? p.s.status_notice->text : "");
+    EXPECT_TRUE(v.kept);
+    EXPECT_TRUE(v.reread);
+    ASSERT_FALSE(p.s.model.history.empty());
+    EXPECT_EQ(p.s.model.history.back().after.projection, 65);  // the hand correction, whatever was proposed
+  }
+
+  // Without a proposal nothing is adopted and the drawn line alone does not count as kept.
+  ParallelScene none(60);
+  none.work.orders.clear();
+  const ParallelVerdict v = check_parallel_proposal(none.s, none.work, none.run);
+  EXPECT_FALSE(v.unchanged_wall);
+  EXPECT_FALSE(v.adopted);
+  EXPECT_FALSE(v.kept);
+  EXPECT_TRUE(v.reread);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The program itself under a virtual display: "--bilder" takes its three pictures into a fresh run
 // folder and closes the window, "--ablauf" its five with the verdict, "--campus-bilder" and "--drehbilder"
-// their four, the house, section and stair scenarios theirs with their files; a run whose script is not
+// their four, the house, section, stair and window detail scenarios theirs with their files; a run whose script is not
 // built ends with exit code 2 and says what is missing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -211,6 +211,35 @@ TEST(DailyCheckWindow, RunsNotBuiltEndWithWhatIsMissing) {
   EXPECT_EQ(o.exit_code, 2) << o.output;
   EXPECT_NE(o.output.find("Lauf --haus-ki: "), std::string::npos) << o.output;
   EXPECT_NE(o.output.find("fehlt in diesem Programmstand."), std::string::npos) << o.output;
+
+  // "--parallel" goes through the junctions and stops where the detail orders of the window are needed.
+  Outcome p;
+  const fs::path folder = run_folder("--parallel", fs::path(ORTVAL_BASE_DIR) / "Test" / "Vela", p);
+  EXPECT_EQ(p.exit_code, 2) << p.output;
+  EXPECT_NE(p.output.find("Lauf --parallel: der Detailauftrag des Assistenten fehlt in diesem Programmstand."),
+            std::string::npos)
+      << p.output;
+  ASSERT_FALSE(folder.empty()) << p.output;
+  EXPECT_TRUE(fs::exists(folder / "Anschluesse.svg"));
+  EXPECT_TRUE(fs::exists(folder / "Fehler.txt"));
+  fs::remove_all(folder);
+}
+
+// "--studio": window 18's five junctions and the floor plan, the junction sheet of five 840-pixel panels,
+// and no trace of the parallel order.
+TEST(DailyCheckWindow, TheStudioRunShowsTheJunctionsAndWritesTheirSheet) {
+  Outcome o;
+  const fs::path folder = finished_run("--studio", "Vela", "Vela-", o);
+  ASSERT_FALSE(folder.empty());
+  SCOPED_TRACE(o.output);
+  expect_pictures(folder, {"Vela-0-Fensterbank.png", "Vela-1-Laibung.png", "Vela-2-Sturz.png", "Vela-3-Sockel.png",
+                           "Vela-4-Deckenrand.png", "Vela-5-Grundriss.png"});
+  EXPECT_FALSE(fs::exists(folder / "Vela-6-Vorschlag.png"));
+  std::ifstream in(folder / "Anschluesse.svg", std::ios::binary);
+  const std::string svg((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(svg.find("height=\"4200\""), std::string::npos);
+  EXPECT_FALSE(fs::exists(folder / "Parallel.txt"));
+  fs::remove_all(folder);
 }
 
 }  // namespace

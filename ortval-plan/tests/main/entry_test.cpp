@@ -207,6 +207,21 @@ TEST(Start, StairScenariosStartOnTheExampleStair) {
   }
 }
 
+// The window detail runs start on the new editor's sample plan with window 18 selected and its detail
+// editor open on the sill junction.
+TEST(Start, WindowDetailRunsStartOnWindow18sSill) {
+  for (const char* flag : {"--studio", "--parallel"}) {
+    ortval::fensterprobe::set_process_arguments({"ortval-plan", flag});
+    auto s = ortval::studio::new_editor_state(nullptr);
+    ortval::main::prepare_start(*s);
+    EXPECT_EQ(s->selection.item, std::optional<std::uint32_t>(18)) << flag;
+    EXPECT_TRUE(s->detail_focus.open) << flag;
+    EXPECT_EQ(s->detail_focus.id, std::optional<std::uint32_t>(18)) << flag;
+    EXPECT_EQ(s->detail_focus.junction, 0) << flag;
+    EXPECT_EQ(s->items.size() + 1, 37u) << flag;  // the scenario's line makes 37
+  }
+}
+
 // The rotation pictures start on the XXL office park, not on the default plan or the start dialog.
 TEST(Start, RotationPicturesStartOnTheLargeOfficePark) {
   ortval::fensterprobe::set_process_arguments({"ortval-plan", "--alltag", "--drehbilder"});
