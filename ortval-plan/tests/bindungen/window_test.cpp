@@ -1,9 +1,11 @@
 // The bindings window in headless frames: a binding created, chained and removed through the window's
-// state and accepted as journal steps; the plan-change guard, the sample shortcut and the summaries.
+// state and accepted as journal steps; the plan-change guard, the sample shortcut, the header buttons
+// clicked, and the summaries.
 #include "ortval-plan/src/bindungen_fenster/window.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
@@ -114,6 +116,52 @@ TEST(BindingsWindow, EmptyPlanShortcutAndSummaries) {
   EXPECT_EQ(change_summary(p), "Geändert   W-01   W-02   W-03   W-04   W-05   W-06");
   p.changed.clear();
   EXPECT_EQ(change_summary(p), "Bauteile unverändert");
+}
+
+// The header's buttons alone in a window: which are shown, and what a click sets.
+TEST(BindingsWindow, HeaderActions) {
+  const Items sample{fixtures::wall(7, {8, 3.25}, {0, 3.25}), fixtures::wall(8, {0, 4.75}, {7.2, 4.75})};
+  struct Case {
+    const char* what;
+    Items working;
+    const char* clicked;
+    bool shortcut_shown, close;
+    NextPick next;
+  };
+  const Case cases[] = {
+      {"close on the sample", sample, "Schließen", true, true, NextPick::a},
+      {"sample shortcut", sample, "Flur  1,50 → 1,60 m", true, false, NextPick::b},
+      {"no shortcut on another plan", {fixtures::wall(7, {8, 3.25}, {0, 3.25})}, "Flur  1,50 → 1,60 m", false,
+       false, NextPick::a},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plattform::gui::HeadlessGui gui(900, 300);
+    bool close = false;
+    PendingBinding pending;
+    NextPick next = NextPick::a;
+    ImGuiID window{};
+    bool shortcut_shown = false;
+    auto frame = [&](ImGuiID activate) {
+      gui.begin_frame();
+      if (activate) ImGui::ActivateItem(activate);
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(800, 200));
+      ImGui::Begin("Kopf", nullptr, ImGuiWindowFlags_NoSavedSettings);
+      window = ImGui::GetCurrentWindow()->ID;
+      draw_bindings_header_actions(close, c.working, pending, next, gebaeude::Model{});
+      shortcut_shown = ImGui::GetItemID() == ImHashStr("Flur  1,50 → 1,60 m", 0, window);
+      ImGui::End();
+      gui.end_frame();
+    };
+    frame(0);
+    EXPECT_EQ(shortcut_shown, c.shortcut_shown);
+    frame(ImHashStr(c.clicked, 0, window));
+    frame(0);
+    EXPECT_EQ(close, c.close);
+    EXPECT_EQ(next, c.next);
+    EXPECT_EQ(pending.target, c.next == NextPick::b ? 1600.0 : PendingBinding{}.target);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// The structure window: opening with its preset pick, adding, renaming, assigning, releasing and removing
+// The structure window: opening with its preset pick, the detail pane's rows clicked in headless frames, adding, renaming, assigning, releasing and removing
 // areas with their refusals, the object filter, both panes in headless frames, and applying as one
 // journal step that undo takes back.
 #include "ortval-plan/src/gliederung_dialog/dialog.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
+
+#include <functional>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
@@ -114,6 +117,87 @@ TEST(StructureDialog, FilterIgnoresCase) {
   EXPECT_EQ(filtered_object_choices(d).size(), 2u);
   d.filter = "";
   EXPECT_EQ(filtered_object_choices(d).size(), 3u);
+}
+
+// Each row alone in a window, its button or entry clicked in a headless frame: the dialog's action runs
+// with the row's text, and a refusal goes to the message line.
+TEST(StructureDialog, RowsActOnTheirClick) {
+  struct Case {
+    const char* what;
+    void (*row)(StructureDialog&);
+    std::function<void(StructureDialog&)> setup;
+    std::function<ImGuiID(ImGuiID window)> target;
+    std::function<void(const StructureDialog&)> check;
+  };
+  auto button = [](const char* label) { return [label](ImGuiID w) { return ImHashStr(label, 0, w); }; };
+  const Case cases[] = {
+      {"add a plot below the root", show_add_row,
+       [](StructureDialog& d) {
+         select_structure_node(d, std::nullopt);
+         d.new_title = "  Garten ";
+       },
+       button("Hinzufügen"),
+       [](const StructureDialog& d) {
+         ASSERT_TRUE(d.selected);
+         EXPECT_EQ(d.structure.nodes.at(*d.selected).title, "Garten");
+         EXPECT_EQ(d.message, "");
+       }},
+      {"add a repeated sibling title", show_add_row,
+       [](StructureDialog& d) {
+         select_structure_node(d, std::nullopt);
+         d.new_title = "hof";
+       },
+       button("Hinzufügen"),
+       [](const StructureDialog& d) {
+         EXPECT_EQ(d.message, "„hof“ gibt es in diesem Bereich bereits.");
+         EXPECT_FALSE(d.selected) << "a refusal keeps the selection";
+       }},
+      {"rename the selected area", show_rename_row,
+       [](StructureDialog& d) { d.rename_title = " Treppe "; },
+       button("Umbenennen"),
+       [](const StructureDialog& d) {
+         EXPECT_EQ(d.structure.nodes.at(*d.selected).title, "Treppe");
+         EXPECT_EQ(d.message, "");
+       }},
+      {"rename to nothing", show_rename_row, [](StructureDialog& d) { d.rename_title = "   "; },
+       button("Umbenennen"),
+       [](const StructureDialog& d) {
+         EXPECT_EQ(d.structure.nodes.at(*d.selected).title, "Treppenhaus") << "the old title is put back";
+         EXPECT_EQ(d.message, "Kennung und Name prüfen. Bis zu 48 Zeichen sind möglich.");
+       }},
+      {"choose a filtered object", show_object_choices,
+       [](StructureDialog& d) {
+         d.labels = {{"element/1", "Wand #1 · EG"}, {"level/0", "EG · ±0,000 m"}};
+         d.filter = "WAND";
+       },
+       [](ImGuiID w) { return ImHashStr("Wand #1 · EG", 0, ImHashStr("element/1", 0, w)); },
+       [](const StructureDialog& d) { EXPECT_EQ(d.picked_ref, "element/1"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app::EditorState s = installed();
+    StructureDialog d = with_tree(s);
+    c.setup(d);
+    plattform::gui::HeadlessGui gui(900, 400);
+    ImGuiID window{};
+    auto frame = [&](ImGuiID activate) {
+      gui.begin_frame();
+      if (activate) ImGui::ActivateItem(activate);
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(800, 300));
+      ImGui::Begin("Zeile", nullptr, ImGuiWindowFlags_NoSavedSettings);
+      window = ImGui::GetCurrentWindow()->ID;
+      c.row(d);
+      ImGui::End();
+      gui.end_frame();
+    };
+    frame(0);
+    const StructureDialog drawn = d;
+    EXPECT_EQ(drawn.structure, d.structure) << "drawing alone changes nothing";
+    frame(c.target(window));
+    frame(0);
+    c.check(d);
+  }
 }
 
 TEST(StructureDialog, PanesDrawAndApplyIsOneUndoableStep) {
