@@ -6,8 +6,9 @@
 
 namespace ortval::typen {
 
-void show_type_assignment_buttons(std::vector<gebaeude::TypeCandidate>& candidates, const Definition& definition,
-                                  const gebaeude::Model& model, std::uint32_t type_id) {
+void show_type_assignment_buttons(std::vector<gebaeude::TypeCandidate>& candidates,
+                                  const Definition& definition, const gebaeude::Model& model,
+                                  std::uint32_t type_id) {
   ImGui::SetWindowFontScale(14.0f / ImGui::GetFontSize());
   ImGui::TextUnformatted("Zuordnung");
   ImGui::SetWindowFontScale(1.0f);
@@ -29,7 +30,8 @@ bool type_apply_button(bool enabled, bool dissolve) {
 }
 
 bool type_apply_action(gebaeude::TypeEdit& edit, std::optional<gebaeude::TypeProposal>& pending,
-                       const gebaeude::Items& working, const gebaeude::Model& model, bool enabled, bool dissolve) {
+                       const gebaeude::Items& working, const gebaeude::Model& model, bool enabled,
+                       bool dissolve) {
   if (!type_apply_button(enabled, dissolve)) return false;
   auto applied = gebaeude::apply_type_edit(edit, working, model);
   if (!applied) {

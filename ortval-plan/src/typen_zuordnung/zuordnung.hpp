@@ -11,8 +11,9 @@ namespace ortval::typen {
 
 // "Zuordnung", then "+ Gleiche Maße", "+ Aktives Geschoss", "Alle" and "Zurücksetzen"; a click applies its
 // choice to the whole list.
-void show_type_assignment_buttons(std::vector<gebaeude::TypeCandidate>& candidates, const Definition& definition,
-                                  const gebaeude::Model& model, std::uint32_t type_id);
+void show_type_assignment_buttons(std::vector<gebaeude::TypeCandidate>& candidates,
+                                  const Definition& definition, const gebaeude::Model& model,
+                                  std::uint32_t type_id);
 
 // "Typ auflösen" or "Typ übernehmen", inactive unless enabled; true when clicked.
 bool type_apply_button(bool enabled, bool dissolve);
@@ -21,6 +22,7 @@ bool type_apply_button(bool enabled, bool dissolve);
 // message and leaves `pending` as it was, a success replaces `pending` and clears the message. True when
 // clicked.
 bool type_apply_action(gebaeude::TypeEdit& edit, std::optional<gebaeude::TypeProposal>& pending,
-                       const gebaeude::Items& working, const gebaeude::Model& model, bool enabled, bool dissolve);
+                       const gebaeude::Items& working, const gebaeude::Model& model, bool enabled,
+                       bool dissolve);
 
 }  // namespace ortval::typen

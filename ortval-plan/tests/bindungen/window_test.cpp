@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/tests/support/click_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -136,28 +136,14 @@ TEST(BindingsWindow, HeaderActions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    plattform::gui::HeadlessGui gui(900, 300);
     bool close = false;
     PendingBinding pending;
     NextPick next = NextPick::a;
-    ImGuiID window{};
-    bool shortcut_shown = false;
-    auto frame = [&](ImGuiID activate) {
-      gui.begin_frame();
-      if (activate) ImGui::ActivateItem(activate);
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(800, 200));
-      ImGui::Begin("Kopf", nullptr, ImGuiWindowFlags_NoSavedSettings);
-      window = ImGui::GetCurrentWindow()->ID;
-      draw_bindings_header_actions(close, c.working, pending, next, gebaeude::Model{});
-      shortcut_shown = ImGui::GetItemID() == ImHashStr("Flur  1,50 → 1,60 m", 0, window);
-      ImGui::End();
-      gui.end_frame();
-    };
-    frame(0);
-    EXPECT_EQ(shortcut_shown, c.shortcut_shown);
-    frame(ImHashStr(c.clicked, 0, window));
-    frame(0);
+    fixtures::ClickFrames frames(
+        [&] { draw_bindings_header_actions(close, c.working, pending, next, gebaeude::Model{}); });
+    frames.frame();
+    EXPECT_EQ(frames.last_item() == frames.id("Flur  1,50 → 1,60 m"), c.shortcut_shown);
+    frames.click(c.clicked);
     EXPECT_EQ(close, c.close);
     EXPECT_EQ(next, c.next);
     EXPECT_EQ(pending.target, c.next == NextPick::b ? 1600.0 : PendingBinding{}.target);

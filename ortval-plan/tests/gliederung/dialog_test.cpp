@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <functional>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/tests/support/click_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -126,17 +126,17 @@ TEST(StructureDialog, RowsActOnTheirClick) {
     const char* what;
     void (*row)(StructureDialog&);
     std::function<void(StructureDialog&)> setup;
-    std::function<ImGuiID(ImGuiID window)> target;
+    const char* target;
+    const char* scope;
     std::function<void(const StructureDialog&)> check;
   };
-  auto button = [](const char* label) { return [label](ImGuiID w) { return ImHashStr(label, 0, w); }; };
   const Case cases[] = {
       {"add a plot below the root", show_add_row,
        [](StructureDialog& d) {
          select_structure_node(d, std::nullopt);
          d.new_title = "  Garten ";
        },
-       button("Hinzufügen"),
+       "Hinzufügen", nullptr,
        [](const StructureDialog& d) {
          ASSERT_TRUE(d.selected);
          EXPECT_EQ(d.structure.nodes.at(*d.selected).title, "Garten");
@@ -147,20 +147,20 @@ TEST(StructureDialog, RowsActOnTheirClick) {
          select_structure_node(d, std::nullopt);
          d.new_title = "hof";
        },
-       button("Hinzufügen"),
+       "Hinzufügen", nullptr,
        [](const StructureDialog& d) {
          EXPECT_EQ(d.message, "„hof“ gibt es in diesem Bereich bereits.");
          EXPECT_FALSE(d.selected) << "a refusal keeps the selection";
        }},
       {"rename the selected area", show_rename_row,
        [](StructureDialog& d) { d.rename_title = " Treppe "; },
-       button("Umbenennen"),
+       "Umbenennen", nullptr,
        [](const StructureDialog& d) {
          EXPECT_EQ(d.structure.nodes.at(*d.selected).title, "Treppe");
          EXPECT_EQ(d.message, "");
        }},
       {"rename to nothing", show_rename_row, [](StructureDialog& d) { d.rename_title = "   "; },
-       button("Umbenennen"),
+       "Umbenennen", nullptr,
        [](const StructureDialog& d) {
          EXPECT_EQ(d.structure.nodes.at(*d.selected).title, "Treppenhaus") << "the old title is put back";
          EXPECT_EQ(d.message, "Kennung und Name prüfen. Bis zu 48 Zeichen sind möglich.");
@@ -170,7 +170,7 @@ TEST(StructureDialog, RowsActOnTheirClick) {
          d.labels = {{"element/1", "Wand #1 · EG"}, {"level/0", "EG · ±0,000 m"}};
          d.filter = "WAND";
        },
-       [](ImGuiID w) { return ImHashStr("Wand #1 · EG", 0, ImHashStr("element/1", 0, w)); },
+       "Wand #1 · EG", "element/1",
        [](const StructureDialog& d) { EXPECT_EQ(d.picked_ref, "element/1"); }},
   };
   for (const Case& c : cases) {
@@ -178,24 +178,14 @@ TEST(StructureDialog, RowsActOnTheirClick) {
     app::EditorState s = installed();
     StructureDialog d = with_tree(s);
     c.setup(d);
-    plattform::gui::HeadlessGui gui(900, 400);
-    ImGuiID window{};
-    auto frame = [&](ImGuiID activate) {
-      gui.begin_frame();
-      if (activate) ImGui::ActivateItem(activate);
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(800, 300));
-      ImGui::Begin("Zeile", nullptr, ImGuiWindowFlags_NoSavedSettings);
-      window = ImGui::GetCurrentWindow()->ID;
-      c.row(d);
-      ImGui::End();
-      gui.end_frame();
-    };
-    frame(0);
-    const StructureDialog drawn = d;
-    EXPECT_EQ(drawn.structure, d.structure) << "drawing alone changes nothing";
-    frame(c.target(window));
-    frame(0);
+    fixtures::ClickFrames frames([&] { c.row(d); });
+    const Structure before = d.structure;
+    frames.frame();
+    EXPECT_EQ(d.structure, before) << "drawing alone changes nothing";
+    if (c.scope)
+      frames.click(c.target, {c.scope});
+    else
+      frames.click(c.target);
     c.check(d);
   }
 }

@@ -14,9 +14,10 @@ using namespace ortval;
 using namespace ortval::raeume;
 
 TEST(RoomDataColumn, ControlsAreKeyedBySelection) {
-  const std::optional<RoomSelection> selections[] = {
-      std::nullopt, RoomSelection{SelectionKind::entry, 0}, RoomSelection{SelectionKind::entry, 1},
-      RoomSelection{SelectionKind::record, 0}};
+  const std::optional<RoomSelection> selections[] = {std::nullopt,
+                                                     RoomSelection{SelectionKind::entry, 0},
+                                                     RoomSelection{SelectionKind::entry, 1},
+                                                     RoomSelection{SelectionKind::record, 0}};
   std::set<std::string> keys;
   for (const auto& s : selections) keys.insert(room_data_scope_key(s));
   EXPECT_EQ(keys.size(), std::size(selections)) << "different entries give different keys";

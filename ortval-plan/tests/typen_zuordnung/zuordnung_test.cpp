@@ -3,57 +3,13 @@
 #include "ortval-plan/src/typen_zuordnung/zuordnung.hpp"
 
 #include <gtest/gtest.h>
-#include <imgui.h>
-#include <imgui_internal.h>
 
-#include <functional>
-
-#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/tests/support/click_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
 using namespace ortval;
 using namespace ortval::gebaeude;
-
-// Draws `draw` alone in a window; `click` activates the item with that label, `press` clicks the mouse
-// on the window's last item; both return whether `draw` reported the click.
-struct Frames {
-  plattform::gui::HeadlessGui gui{900, 400};
-  ImGuiID window{};
-  bool frame(const std::function<bool()>& draw, ImGuiID activate = 0) {
-    gui.begin_frame();
-    if (activate) ImGui::ActivateItem(activate);
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(800, 300));
-    ImGui::Begin("Typ", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    window = ImGui::GetCurrentWindow()->ID;
-    const bool result = draw();
-    last_min = ImGui::GetItemRectMin();
-    last_max = ImGui::GetItemRectMax();
-    last_id = ImGui::GetItemID();
-    ImGui::End();
-    gui.end_frame();
-    return result;
-  }
-  bool click(const std::function<bool()>& draw, const char* label) {
-    frame(draw);
-    frame(draw, ImHashStr(label, 0, window));
-    return frame(draw);
-  }
-  bool press(const std::function<bool()>& draw) {
-    frame(draw);
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = ImVec2((last_min.x + last_max.x) / 2, (last_min.y + last_max.y) / 2);
-    bool clicked = frame(draw);
-    io.MouseDown[0] = true;
-    clicked |= frame(draw);
-    io.MouseDown[0] = false;
-    clicked |= frame(draw);
-    return clicked;
-  }
-  ImVec2 last_min, last_max;
-  ImGuiID last_id{};
-};
 
 std::vector<std::uint32_t> chosen_ids(const std::vector<TypeCandidate>& candidates) {
   std::vector<std::uint32_t> ids;
@@ -93,13 +49,9 @@ TEST(TypeAssignmentButtons, EachButtonChoosesItsCandidates) {
       for (auto& cand : e.candidates) cand.chosen = false;
     else
       choose_all(e.candidates);
-    Frames frames;
-    frames.click(
-        [&] {
-          typen::show_type_assignment_buttons(e.candidates, e.definition, f.model, e.type_id);
-          return false;
-        },
-        c.button);
+    fixtures::ClickFrames frames(
+        [&] { typen::show_type_assignment_buttons(e.candidates, e.definition, f.model, e.type_id); });
+    frames.click(c.button);
     EXPECT_EQ(chosen_ids(e.candidates), c.chosen);
   }
 }
@@ -110,12 +62,14 @@ TEST(TypeApplyButton, LabelEnabledAndAction) {
     const char* label;
     bool clicked;
   };
-  for (const Case& c : {Case{true, false, "Typ übernehmen", true}, Case{true, true, "Typ auflösen", true},
+  for (const Case& c : {Case{true, false, "Typ übernehmen", true},
+                        Case{true, true, "Typ auflösen", true},
                         Case{false, false, "Typ übernehmen", false}}) {
-    Frames frames;
-    EXPECT_EQ(frames.press([&] { return typen::type_apply_button(c.enabled, c.dissolve); }), c.clicked)
-        << c.label << (c.enabled ? "" : " (disabled)");
-    EXPECT_EQ(ImHashStr(c.label, 0, frames.window), frames.last_id) << c.label;
+    bool clicked = false;
+    fixtures::ClickFrames frames([&] { clicked |= typen::type_apply_button(c.enabled, c.dissolve); });
+    frames.press_last();
+    EXPECT_EQ(clicked, c.clicked) << c.label << (c.enabled ? "" : " (disabled)");
+    EXPECT_EQ(frames.last_item(), frames.id(c.label));
   }
 
   auto f = fixtures::house_of(2, 0);
@@ -125,15 +79,19 @@ TEST(TypeApplyButton, LabelEnabledAndAction) {
   std::optional<TypeProposal> pending;
   Items changed = f.working;
   changed[0].a.x += 0.1;
-  Frames frames;
-  auto action = [&](const Items& working) {
-    return [&] { return typen::type_apply_action(e, pending, working, f.model, true, false); };
-  };
+  const Items* working = &changed;
+  bool clicked = false;
+  fixtures::ClickFrames frames(
+      [&] { clicked |= typen::type_apply_action(e, pending, *working, f.model, true, false); });
   e.message = "alt";
-  EXPECT_TRUE(frames.press(action(changed)));
+  frames.press_last();
+  EXPECT_TRUE(clicked);
   EXPECT_EQ(e.message, "Der Plan hat sich geändert. Typen erneut öffnen.");
   EXPECT_FALSE(pending) << "a refusal leaves the pending result";
-  EXPECT_TRUE(frames.press(action(f.working)));
+  working = &f.working;
+  clicked = false;
+  frames.press_last();
+  EXPECT_TRUE(clicked);
   ASSERT_TRUE(pending);
   EXPECT_EQ(pending->counts.processed, 8u);
   EXPECT_EQ(e.message, "");
