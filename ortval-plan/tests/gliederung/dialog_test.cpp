@@ -210,11 +210,11 @@ TEST(StructureDialog, PanesDrawAndApplyIsOneUndoableStep) {
     ImGui::End();
     gui.end_frame();
   };
+  const Structure before_frames = d.structure;
   frame();
   select_structure_node(d, std::nullopt);
   frame();
-  const StructureDialog drawn = d;
-  EXPECT_EQ(drawn.structure, d.structure) << "drawing alone changes nothing";
+  EXPECT_EQ(d.structure, before_frames) << "drawing alone changes nothing";
 
   d.structure.assignments.erase("element/404");
   select_structure_node(d, sorted_structure_nodes(d.structure).back().second);
