@@ -262,7 +262,9 @@ bool sample_shortcut_offered(const Items& working) {
          near(w8->a.x, 0) && near(w8->b.x, 7.2) && near(w8->a.y, 4.75);
 }
 
-void take_sample_shortcut(BindingsWindow& w, const Model& model) {
+namespace {
+
+void take_sample_shortcut(PendingBinding& pending, NextPick& next, const Model& model) {
   PendingBinding p;
   p.a_item = 7;
   p.b_item = 8;
@@ -276,8 +278,21 @@ void take_sample_shortcut(BindingsWindow& w, const Model& model) {
       p.number = l.no;
       break;
     }
-  w.pending = p;
-  w.next = NextPick::b;
+  pending = p;
+  next = NextPick::b;
+}
+
+}  // namespace
+
+void take_sample_shortcut(BindingsWindow& w, const Model& model) { take_sample_shortcut(w.pending, w.next, model); }
+
+void draw_bindings_header_actions(bool& close, const Items& working, PendingBinding& pending, NextPick& next,
+                                  const Model& model) {
+  if (ImGui::Button("Schließen")) close = true;
+  if (sample_shortcut_offered(working)) {
+    ImGui::SameLine();
+    if (ImGui::Button("Flur  1,50 → 1,60 m")) take_sample_shortcut(pending, next, model);
+  }
 }
 
 void show_bindings_window(BindingsWindow& w, const Items& working, const Model& model) {
@@ -290,11 +305,7 @@ void show_bindings_window(BindingsWindow& w, const Items& working, const Model& 
              secondary);
   ImGui::SameLine();
   ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - 240));
-  if (ImGui::Button("Schließen")) w.close_requested = true;
-  if (sample_shortcut_offered(working)) {
-    ImGui::SameLine();
-    if (ImGui::Button("Flur  1,50 → 1,60 m")) take_sample_shortcut(w, model);
-  }
+  draw_bindings_header_actions(w.close_requested, working, w.pending, w.next, model);
   ImGui::Separator();
 
   const auto& preview = frame_binding_preview(w.snapshot, w.cache, w.pending, working, model);

@@ -34,6 +34,11 @@ std::string change_summary(const BindingPreview& preview);
 bool sample_shortcut_offered(const Items& working);
 void take_sample_shortcut(BindingsWindow& w, const Model& model);
 
+// The right end of the header row: "Schließen" sets `close`; the sample shortcut, when offered, sets the
+// pending binding and makes B the next pick.
+void draw_bindings_header_actions(bool& close, const Items& working, PendingBinding& pending, NextPick& next,
+                                  const Model& model);
+
 // The window's contents for one frame.
 void show_bindings_window(BindingsWindow& w, const Items& working, const Model& model);
 

@@ -175,6 +175,31 @@ void show_structure_tree(StructureDialog& d) {
   ImGui::EndChild();
 }
 
+void show_rename_row(StructureDialog& d) {
+  title_field("##umbenennen", "", d.rename_title, std::max(ImGui::GetContentRegionAvail().x - 122, 60.0f));
+  ImGui::SameLine();
+  if (ImGui::Button("Umbenennen")) rename_selected_node(d);
+}
+
+void show_add_row(StructureDialog& d) {
+  title_field("##ergaenzen", "Name", d.new_title, std::max(ImGui::GetContentRegionAvail().x - 116, 60.0f));
+  ImGui::SameLine();
+  if (ImGui::Button("Hinzufügen")) add_child_node(d);
+}
+
+void show_object_choices(StructureDialog& d) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "%s", d.filter.c_str());
+  ImGui::SetNextItemWidth(240);
+  ImGui::InputTextWithHint("##filter", "Geschoss, Raum, Bauteil", buf, sizeof buf);
+  d.filter = buf;
+  for (const auto& [reference, text] : filtered_object_choices(d)) {
+    ImGui::PushID(reference.c_str());
+    if (ImGui::Selectable(text.c_str(), reference == d.picked_ref)) d.picked_ref = reference;
+    ImGui::PopID();
+  }
+}
+
 void show_structure_details(StructureDialog& d) {
   const Node* node = node_of(d, d.selected);
   sized(15, node ? std::string(node_kind_name(node->kind)) : "Projekt");
@@ -183,15 +208,11 @@ void show_structure_details(StructureDialog& d) {
   const std::optional<std::string> selection_at_start = d.selected;
   if (node) {
     sized(12, structure_path_label(d.structure, *d.selected));
-    title_field("##umbenennen", "", d.rename_title, std::max(ImGui::GetContentRegionAvail().x - 122, 60.0f));
-    ImGui::SameLine();
-    if (ImGui::Button("Umbenennen")) rename_selected_node(d);
+    show_rename_row(d);
   }
   if (auto kind = child_kind(d)) {
     sized(12, std::string(node_kind_name(*kind)) + " ergänzen");
-    title_field("##ergaenzen", "Name", d.new_title, std::max(ImGui::GetContentRegionAvail().x - 116, 60.0f));
-    ImGui::SameLine();
-    if (ImGui::Button("Hinzufügen")) add_child_node(d);
+    show_add_row(d);
   }
   if (d.selected != selection_at_start) {
     ImGui::EndChild();
@@ -214,16 +235,7 @@ void show_structure_details(StructureDialog& d) {
     auto label = d.labels.find(d.picked_ref);
     ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 12, 160.0f));
     if (ImGui::BeginCombo("##planbezug", label != d.labels.end() ? label->second.c_str() : "Auswahl")) {
-      char buf[256];
-      std::snprintf(buf, sizeof buf, "%s", d.filter.c_str());
-      ImGui::SetNextItemWidth(240);
-      ImGui::InputTextWithHint("##filter", "Geschoss, Raum, Bauteil", buf, sizeof buf);
-      d.filter = buf;
-      for (const auto& [reference, text] : filtered_object_choices(d)) {
-        ImGui::PushID(reference.c_str());
-        if (ImGui::Selectable(text.c_str(), reference == d.picked_ref)) d.picked_ref = reference;
-        ImGui::PopID();
-      }
+      show_object_choices(d);
       ImGui::EndCombo();
     }
     if (const std::string* area = assigned_area(d.structure, d.picked_ref))

@@ -48,6 +48,12 @@ void remove_selected_node(StructureDialog& d);
 // The labels offered by the object choice for the filter, ignoring case, in reference order.
 std::vector<std::pair<std::string, std::string>> filtered_object_choices(const StructureDialog& d);
 
+// Rows of the detail pane: the rename field with "Umbenennen", the add field with "Hinzufügen", and the
+// popup body of the object choice (filter field, then the matching labels; choosing one sets the pick).
+void show_rename_row(StructureDialog& d);
+void show_add_row(StructureDialog& d);
+void show_object_choices(StructureDialog& d);
+
 // The panes, drawn every frame.
 void show_structure_tree(StructureDialog& d);
 void show_structure_details(StructureDialog& d);

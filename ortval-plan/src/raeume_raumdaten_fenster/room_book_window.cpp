@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
@@ -30,10 +31,26 @@ std::string record_title(const Record& r) {
   return r.info.name.empty() ? r.info.number : r.info.number + " · " + r.info.name;
 }
 
-void draw_editor(app::EditorState& s, RoomDataState& d) {
+}  // namespace
+
+std::string room_data_scope_key(const std::optional<RoomSelection>& selection) {
+  if (!selection) return "raumdaten/keine";
+  return std::string(selection->kind == SelectionKind::record ? "raumdaten/archiv/" : "raumdaten/raum/") +
+         std::to_string(selection->index);
+}
+
+void show_room_data_scope(app::EditorState& s, RoomDataState& d, float width) {
+  ImGui::PushID(room_data_scope_key(d.selection).c_str());
+  show_room_data_body(s, d, width);
+  ImGui::PopID();
+}
+
+void show_room_data_body(app::EditorState& s, RoomDataState& d, float width) {
+  ImGui::PushItemWidth(std::max(width - 16, 60.0f));
   if (!d.selection) {
     ImGui::TextColored(accent, "Noch keine Räume");
     ImGui::TextUnformatted("Wähle im Grundriss R und setze zwei gegenüberliegende Ecken.");
+    ImGui::PopItemWidth();
     return;
   }
   const auto& records = s.model.rooms.records;
@@ -73,9 +90,8 @@ void draw_editor(app::EditorState& s, RoomDataState& d) {
   ImGui::InputDouble("##soll", &d.edited.target, 0, 0, "%.2f m²");
   ImGui::TextUnformatted("Höhenbezug ab FFB");
   ImGui::InputDouble("##bezug", &d.edited.offset, 0, 0, "%.3f m");
+  ImGui::PopItemWidth();
 }
-
-}  // namespace
 
 void open_room_book(app::EditorState& s, std::optional<RoomSelection> selection) {
   RoomDataState d;
@@ -134,7 +150,7 @@ void show_room_book_window(app::EditorState& s, RoomListView& list) {
     ImGui::EndChild();
     ImGui::SameLine();
     ImGui::BeginChild("##raumdaten", ImVec2(0, -40), true);
-    draw_editor(s, d);
+    show_room_data_scope(s, d, ImGui::GetContentRegionAvail().x);
     ImGui::EndChild();
     const bool unsaved = has_unsaved_input(d);
     ImGui::BeginDisabled(!unsaved);

@@ -1,5 +1,6 @@
 // The bindings window in headless frames: a binding created, chained and removed through the window's
-// state and accepted as journal steps; the plan-change guard, the sample shortcut and the summaries.
+// state and accepted as journal steps; the plan-change guard, the sample shortcut, the header buttons
+// clicked, and the summaries.
 #include "ortval-plan/src/bindungen_fenster/window.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/tests/support/click_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -114,6 +116,38 @@ TEST(BindingsWindow, EmptyPlanShortcutAndSummaries) {
   EXPECT_EQ(change_summary(p), "Geändert   W-01   W-02   W-03   W-04   W-05   W-06");
   p.changed.clear();
   EXPECT_EQ(change_summary(p), "Bauteile unverändert");
+}
+
+// The header's buttons alone in a window: which are shown, and what a click sets.
+TEST(BindingsWindow, HeaderActions) {
+  const Items sample{fixtures::wall(7, {8, 3.25}, {0, 3.25}), fixtures::wall(8, {0, 4.75}, {7.2, 4.75})};
+  struct Case {
+    const char* what;
+    Items working;
+    const char* clicked;
+    bool shortcut_shown, close;
+    NextPick next;
+  };
+  const Case cases[] = {
+      {"close on the sample", sample, "Schließen", true, true, NextPick::a},
+      {"sample shortcut", sample, "Flur  1,50 → 1,60 m", true, false, NextPick::b},
+      {"no shortcut on another plan", {fixtures::wall(7, {8, 3.25}, {0, 3.25})}, "Flur  1,50 → 1,60 m", false,
+       false, NextPick::a},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool close = false;
+    PendingBinding pending;
+    NextPick next = NextPick::a;
+    fixtures::ClickFrames frames(
+        [&] { draw_bindings_header_actions(close, c.working, pending, next, gebaeude::Model{}); });
+    frames.frame();
+    EXPECT_EQ(frames.last_item() == frames.id("Flur  1,50 → 1,60 m"), c.shortcut_shown);
+    frames.click(c.clicked);
+    EXPECT_EQ(close, c.close);
+    EXPECT_EQ(next, c.next);
+    EXPECT_EQ(pending.target, c.next == NextPick::b ? 1600.0 : PendingBinding{}.target);
+  }
 }
 
 }  // namespace

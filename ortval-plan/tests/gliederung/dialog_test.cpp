@@ -1,4 +1,4 @@
-// The structure window: opening with its preset pick, adding, renaming, assigning, releasing and removing
+// The structure window: opening with its preset pick, the detail pane's rows clicked in headless frames, adding, renaming, assigning, releasing and removing
 // areas with their refusals, the object filter, both panes in headless frames, and applying as one
 // journal step that undo takes back.
 #include "ortval-plan/src/gliederung_dialog/dialog.hpp"
@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <functional>
+
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/tests/support/click_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -116,6 +119,77 @@ TEST(StructureDialog, FilterIgnoresCase) {
   EXPECT_EQ(filtered_object_choices(d).size(), 3u);
 }
 
+// Each row alone in a window, its button or entry clicked in a headless frame: the dialog's action runs
+// with the row's text, and a refusal goes to the message line.
+TEST(StructureDialog, RowsActOnTheirClick) {
+  struct Case {
+    const char* what;
+    void (*row)(StructureDialog&);
+    std::function<void(StructureDialog&)> setup;
+    const char* target;
+    const char* scope;
+    std::function<void(const StructureDialog&)> check;
+  };
+  const Case cases[] = {
+      {"add a plot below the root", show_add_row,
+       [](StructureDialog& d) {
+         select_structure_node(d, std::nullopt);
+         d.new_title = "  Garten ";
+       },
+       "Hinzufügen", nullptr,
+       [](const StructureDialog& d) {
+         ASSERT_TRUE(d.selected);
+         EXPECT_EQ(d.structure.nodes.at(*d.selected).title, "Garten");
+         EXPECT_EQ(d.message, "");
+       }},
+      {"add a repeated sibling title", show_add_row,
+       [](StructureDialog& d) {
+         select_structure_node(d, std::nullopt);
+         d.new_title = "hof";
+       },
+       "Hinzufügen", nullptr,
+       [](const StructureDialog& d) {
+         EXPECT_EQ(d.message, "„hof“ gibt es in diesem Bereich bereits.");
+         EXPECT_FALSE(d.selected) << "a refusal keeps the selection";
+       }},
+      {"rename the selected area", show_rename_row,
+       [](StructureDialog& d) { d.rename_title = " Treppe "; },
+       "Umbenennen", nullptr,
+       [](const StructureDialog& d) {
+         EXPECT_EQ(d.structure.nodes.at(*d.selected).title, "Treppe");
+         EXPECT_EQ(d.message, "");
+       }},
+      {"rename to nothing", show_rename_row, [](StructureDialog& d) { d.rename_title = "   "; },
+       "Umbenennen", nullptr,
+       [](const StructureDialog& d) {
+         EXPECT_EQ(d.structure.nodes.at(*d.selected).title, "Treppenhaus") << "the old title is put back";
+         EXPECT_EQ(d.message, "Kennung und Name prüfen. Bis zu 48 Zeichen sind möglich.");
+       }},
+      {"choose a filtered object", show_object_choices,
+       [](StructureDialog& d) {
+         d.labels = {{"element/1", "Wand #1 · EG"}, {"level/0", "EG · ±0,000 m"}};
+         d.filter = "WAND";
+       },
+       "Wand #1 · EG", "element/1",
+       [](const StructureDialog& d) { EXPECT_EQ(d.picked_ref, "element/1"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app::EditorState s = installed();
+    StructureDialog d = with_tree(s);
+    c.setup(d);
+    fixtures::ClickFrames frames([&] { c.row(d); });
+    const Structure before = d.structure;
+    frames.frame();
+    EXPECT_EQ(d.structure, before) << "drawing alone changes nothing";
+    if (c.scope)
+      frames.click(c.target, {c.scope});
+    else
+      frames.click(c.target);
+    c.check(d);
+  }
+}
+
 TEST(StructureDialog, PanesDrawAndApplyIsOneUndoableStep) {
   plattform::gui::HeadlessGui gui(900, 700);
   app::EditorState s = installed();
@@ -136,11 +210,11 @@ TEST(StructureDialog, PanesDrawAndApplyIsOneUndoableStep) {
     ImGui::End();
     gui.end_frame();
   };
+  const Structure before_frames = d.structure;
   frame();
   select_structure_node(d, std::nullopt);
   frame();
-  const StructureDialog drawn = d;
-  EXPECT_EQ(drawn.structure, d.structure) << "drawing alone changes nothing";
+  EXPECT_EQ(d.structure, before_frames) << "drawing alone changes nothing";
 
   d.structure.assignments.erase("element/404");
   select_structure_node(d, sorted_structure_nodes(d.structure).back().second);
