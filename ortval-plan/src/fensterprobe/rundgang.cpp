@@ -268,6 +268,9 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(s).survey;
       return aufmass::belege::run_sources_tour_station(s, survey.sources, survey.sources_last_part, int(station));
     }
+    case 38:
+    case 39:
+      return prepare_wall_type_tour_station(s, station);
     case 48:
     case 49:
     case 50:
@@ -315,6 +318,10 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 108:
       return from_sentence(profil::probe::prepare_rounding_station(s, int(station)));
     default:
+      if (station >= 98 && station <= 105) return prepare_transform_tour_station(s, station);
+      if (station >= 109 && station <= 117) return prepare_shaft_tour_station(s, station);
+      if (station >= 118 && station <= 127) return prepare_grip_tour_station(s, station);
+      if (station == 128 || station == 129) return prepare_breakthrough_tour_station(s, station);
       if (station >= 130 && station <= 140) return prepare_facade_tour_station(s, station);
       break;
   }
