@@ -14,6 +14,7 @@
 #include "ortval-plan/src/bildserie_dialog/rundgang.hpp"
 #include "ortval-plan/src/fensterprobe/szenen.hpp"
 #include "ortval-plan/src/gliederung_dialog/dialog.hpp"
+#include "ortval-plan/src/laserscan_modell_rundgang/rundgang.hpp"
 #include "ortval-plan/src/laserscan_modell_selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/profilbau_probe/ansichten.hpp"
 #include "ortval-plan/src/profilbau_probe/probe.hpp"
@@ -281,6 +282,19 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 54:
     case 55:
       return prepare_measure_control_tour_station(s, station);
+    case 57:
+    case 58:
+    case 59:
+    case 60:
+    case 62:
+    case 66:
+    case 67:
+    case 68: {
+      // The as-built room comes from the sample cloud at stations 56 and 65 only.
+      laserscan::modell::AsBuiltWindow* asbuilt = studio_fenster::held_windows(s).asbuilt.get();
+      if (!asbuilt) return fail("Raum fehlt.");
+      return laserscan::modell::run_asbuilt_tour_station(*asbuilt, s, int(station));
+    }
     case 71:
     case 72:
     case 73:

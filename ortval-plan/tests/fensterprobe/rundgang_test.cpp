@@ -179,6 +179,12 @@ TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     EXPECT_EQ(tour_stations()[n].group, "Rundung");
   }
+  // The as-built stations need the room the sample cloud gives at 56.
+  for (std::size_t n : {57, 60, 66}) {
+    auto without_room = prepare_tour_station(*s, n);
+    ASSERT_FALSE(without_room) << n;
+    EXPECT_EQ(without_room.error().text, "Raum fehlt.") << n;
+  }
   // A station still missing names itself.
   auto missing = prepare_tour_station(*s, 63);
   ASSERT_FALSE(missing);
