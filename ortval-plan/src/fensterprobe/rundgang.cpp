@@ -282,6 +282,8 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 54:
     case 55:
       return prepare_measure_control_tour_station(s, station);
+    case 56:
+      return prepare_asbuilt_room_tour_station(s);
     case 57:
     case 58:
     case 59:

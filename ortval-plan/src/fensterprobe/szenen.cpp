@@ -1,6 +1,8 @@
 #include "ortval-plan/src/fensterprobe/szenen.hpp"
 
 #include <array>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -15,6 +17,8 @@
 #include "ortval-plan/src/folgen_probe/probe.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_fenster/fenster.hpp"
 #include "ortval-plan/src/greifen_dialog/bearbeiten.hpp"
+#include "ortval-plan/src/laserscan_modell_probe/probe.hpp"
+#include "ortval-plan/src/laserscan_station/beispiel.hpp"
 #include "ortval-plan/src/profilbau_schnitt_dialog/fenster.hpp"
 #include "ortval-plan/src/profilbau_schnitt_dialog/musterhaus.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
@@ -64,6 +68,29 @@ grundlage::Result<void> install_house_scene(app::EditorState& s, bool bodies) {
   if (!house) return std::unexpected(house.error());
   app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
   tour_view_preset(s);
+  return {};
+}
+
+grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& s) {
+  namespace modell = laserscan::modell;
+  TRY(install_house_scene(s));
+  const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
+  auto scan = laserscan::open_sample_apartment_scan(cancel);
+  if (!scan) return std::unexpected(scan.error());
+  if (!scan->a) return grundlage::fail("Raum fehlt.");
+  auto finding = modell::base_scan_finding(*scan, 0.008, cancel);
+  if (!finding) return std::unexpected(finding.error());
+  modell::DerivationInput input{std::move(*finding), {}, scan->a->source, laserscan::scan_link_from_workspace(*scan)};
+  const modell::RepaintAfter no_repaint = [](int) {};
+  std::unique_ptr<modell::AsBuiltWindow>& w = studio_fenster::held_windows(s).asbuilt;
+  w = modell::start_derivation_job(std::move(input), no_repaint);
+  // The capture must show the derived room, not the running job.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (w->job && std::chrono::steady_clock::now() < deadline) {
+    modell::poll_asbuilt_job(*w, s, no_repaint);
+    if (w->job) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!w->derivation) return grundlage::fail(w->notice.empty() ? "Raum fehlt." : w->notice);
   return {};
 }
 

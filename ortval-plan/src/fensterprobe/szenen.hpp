@@ -13,6 +13,10 @@ namespace ortval::fensterprobe {
 // With `bodies`, the house carries the slabs, the shaft and the link of the breakthrough checks.
 grundlage::Result<void> install_house_scene(app::EditorState& state, bool bodies = false);
 
+// Station 56 ("Bestandsraum"): the sample house with the as-built room derived from the sample apartment
+// cloud "Wohnung.ply" at a point spacing of 8 mm, held as the workflow window; the derivation is waited for.
+grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& state);
+
 // Stations 38-39 ("Wandaufbau"): 38 closes the type window; 39 opens it on the house's first wall type,
 // those in use in the plan first, then by number; "Wandtyp fehlt." without one.
 grundlage::Result<void> prepare_wall_type_tour_station(app::EditorState& state, std::size_t station);

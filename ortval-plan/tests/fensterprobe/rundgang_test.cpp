@@ -237,6 +237,28 @@ TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
   }
 }
 
+// The as-built stations: 56 derives the room from the sample apartment on the house, 57-59 turn the
+// workflow window's pages, 60 confirms the preview; the comparison pane needs the contour probe's check.
+TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  auto room = prepare_tour_station(*s, 56);
+  ASSERT_TRUE(room) << room.error().text;
+  const auto& w = studio_fenster::held_windows(*s).asbuilt;
+  ASSERT_TRUE(w && w->derivation && !w->job);
+  for (std::size_t n : {57, 58, 59, 60}) {
+    auto prepared = prepare_tour_station(*s, n);
+    ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
+    EXPECT_EQ(tour_stations()[n].group, "Bestandsraum");
+  }
+  EXPECT_EQ(w->tool.page, laserscan::modell::ToolPage::position);
+  EXPECT_TRUE(w->preview && w->confirmed);
+  auto pane = prepare_tour_station(*s, 62);
+  ASSERT_FALSE(pane);
+  EXPECT_EQ(pane.error().text, "Bestandsprüfung fehlt.");
+}
+
 // The consequence stations: without the sample the window to widen is missing; on it the window moved by
 // the tool shows as a consequence, and each station opens the review on its own page.
 TEST(WindowTour, ConsequenceStationsOpenTheReview) {
