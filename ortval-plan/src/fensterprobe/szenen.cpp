@@ -40,7 +40,15 @@ using gebaeude::Pt;
 constexpr double facade_thickness = 0.36;
 constexpr double facade_height = 3.6;
 
+// A new scene also closes the windows the stations before it left open on the old one.
 void tour_view_preset(app::EditorState& s) {
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  held.link.reset();
+  held.transform_pick.reset();
+  s.opening_edit.reset();
+  s.dialogs.opening_open = false;
+  s.transform_window.reset();
+  s.dialogs.transform_open = false;
   s.three_d_mode = false;
   s.view3d.camera.yaw = -0.65f;
   s.view3d.camera.pitch = 0.46f;

@@ -452,6 +452,8 @@ TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
   auto through = prepare_tour_station(*s, 129);
   ASSERT_TRUE(through) << through.error().text;
   EXPECT_TRUE(s->three_d_mode && s->view3d.single_storey);
+  EXPECT_FALSE(s->opening_edit && *s->opening_edit);  // the new scene closed the grip stations' dialog
+  EXPECT_FALSE(held.link);
   EXPECT_EQ(s->history.undo.size(), 1u);
   ASSERT_EQ(s->model.cuts.size(), 1u);
   const auto& link = s->model.cuts.begin()->second;
