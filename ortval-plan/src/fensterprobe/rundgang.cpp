@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fensterprobe/szenen.hpp"
 #include "ortval-plan/src/gliederung_dialog/dialog.hpp"
 #include "ortval-plan/src/laserscan_modell_rundgang/rundgang.hpp"
+#include "ortval-plan/src/laserscan_modell_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/laserscan_modell_selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/profilbau_probe/ansichten.hpp"
 #include "ortval-plan/src/profilbau_probe/probe.hpp"
@@ -284,6 +285,13 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       return prepare_measure_control_tour_station(s, station);
     case 56:
       return prepare_asbuilt_room_tour_station(s);
+    case 65: {
+      // The image check starts on a fresh window: the house loaded again and the room derived anew.
+      if (auto room = prepare_asbuilt_room_tour_station(s); !room) return room;
+      laserscan::modell::AsBuiltWindow& w = *studio_fenster::held_windows(s).asbuilt;
+      w.tool = laserscan::modell::first_gap_cursor(w.derivation->recipe, *w.derivation->bundle);
+      return laserscan::modell::run_asbuilt_tour_station(w, s, 65);
+    }
     case 57:
     case 58:
     case 59:

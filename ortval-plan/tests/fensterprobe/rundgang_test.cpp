@@ -257,6 +257,14 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   auto pane = prepare_tour_station(*s, 62);
   ASSERT_FALSE(pane);
   EXPECT_EQ(pane.error().text, "Bestandsprüfung fehlt.");
+
+  // 65 derives afresh and opens the image check of the studio window: a cut wider than 1.8 m above 0.5 m.
+  auto studio = prepare_tour_station(*s, 65);
+  ASSERT_TRUE(studio) << studio.error().text;
+  ASSERT_TRUE(w && w->derivation && !w->preview && w->tool.image_check);
+  EXPECT_EQ(w->tool.page, laserscan::modell::ToolPage::wall);
+  const auto& cut = w->derivation->recipe.rooms[w->tool.area].walls[w->tool.wall].cuts[w->tool.cut];
+  EXPECT_TRUE(cut.width > 1.8 && cut.sill > 0.5);
 }
 
 // The consequence stations: without the sample the window to widen is missing; on it the window moved by
