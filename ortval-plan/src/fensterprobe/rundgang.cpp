@@ -14,6 +14,8 @@
 #include "ortval-plan/src/bildserie_dialog/rundgang.hpp"
 #include "ortval-plan/src/fensterprobe/szenen.hpp"
 #include "ortval-plan/src/gliederung_dialog/dialog.hpp"
+#include "ortval-plan/src/laserscan_modell_rundgang/rundgang.hpp"
+#include "ortval-plan/src/laserscan_modell_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/laserscan_modell_selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/profilbau_probe/ansichten.hpp"
 #include "ortval-plan/src/profilbau_probe/probe.hpp"
@@ -268,6 +270,9 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(s).survey;
       return aufmass::belege::run_sources_tour_station(s, survey.sources, survey.sources_last_part, int(station));
     }
+    case 38:
+    case 39:
+      return prepare_wall_type_tour_station(s, station);
     case 48:
     case 49:
     case 50:
@@ -278,6 +283,28 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 54:
     case 55:
       return prepare_measure_control_tour_station(s, station);
+    case 56:
+      return prepare_asbuilt_room_tour_station(s);
+    case 65: {
+      // The image check starts on a fresh window: the house loaded again and the room derived anew.
+      if (auto room = prepare_asbuilt_room_tour_station(s); !room) return room;
+      laserscan::modell::AsBuiltWindow& w = *studio_fenster::held_windows(s).asbuilt;
+      w.tool = laserscan::modell::first_gap_cursor(w.derivation->recipe, *w.derivation->bundle);
+      return laserscan::modell::run_asbuilt_tour_station(w, s, 65);
+    }
+    case 57:
+    case 58:
+    case 59:
+    case 60:
+    case 62:
+    case 66:
+    case 67:
+    case 68: {
+      // The as-built room comes from the sample cloud at stations 56 and 65 only.
+      laserscan::modell::AsBuiltWindow* asbuilt = studio_fenster::held_windows(s).asbuilt.get();
+      if (!asbuilt) return fail("Raum fehlt.");
+      return laserscan::modell::run_asbuilt_tour_station(*asbuilt, s, int(station));
+    }
     case 71:
     case 72:
     case 73:
@@ -315,6 +342,10 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 108:
       return from_sentence(profil::probe::prepare_rounding_station(s, int(station)));
     default:
+      if (station >= 98 && station <= 105) return prepare_transform_tour_station(s, station);
+      if (station >= 109 && station <= 117) return prepare_shaft_tour_station(s, station);
+      if (station >= 118 && station <= 127) return prepare_grip_tour_station(s, station);
+      if (station == 128 || station == 129) return prepare_breakthrough_tour_station(s, station);
       if (station >= 130 && station <= 140) return prepare_facade_tour_station(s, station);
       break;
   }

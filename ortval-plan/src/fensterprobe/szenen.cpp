@@ -1,17 +1,30 @@
 #include "ortval-plan/src/fensterprobe/szenen.hpp"
 
 #include <array>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 
+#include "Grundlage/messages/try.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/aufmass_dialog/workspace.hpp"
 #include "ortval-plan/src/aufmass_kontrollstand_dialog/window.hpp"
 #include "ortval-plan/src/folgen_ansicht/ansicht.hpp"
 #include "ortval-plan/src/folgen_probe/probe.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_fenster/fenster.hpp"
+#include "ortval-plan/src/greifen_dialog/bearbeiten.hpp"
+#include "ortval-plan/src/laserscan_modell_probe/probe.hpp"
+#include "ortval-plan/src/laserscan_station/beispiel.hpp"
+#include "ortval-plan/src/profilbau_schnitt_dialog/fenster.hpp"
+#include "ortval-plan/src/profilbau_schnitt_dialog/musterhaus.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/typen_fenster/panel.hpp"
+#include "ortval-plan/src/umformen/start.hpp"
+#include "ortval-plan/src/umformen_dialog/fenster.hpp"
 #include "ortval-plan/src/projekt/book.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
@@ -27,7 +40,15 @@ using gebaeude::Pt;
 constexpr double facade_thickness = 0.36;
 constexpr double facade_height = 3.6;
 
+// A new scene also closes the windows the stations before it left open on the old one.
 void tour_view_preset(app::EditorState& s) {
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  held.link.reset();
+  held.transform_pick.reset();
+  s.opening_edit.reset();
+  s.dialogs.opening_open = false;
+  s.transform_window.reset();
+  s.dialogs.transform_open = false;
   s.three_d_mode = false;
   s.view3d.camera.yaw = -0.65f;
   s.view3d.camera.pitch = 0.46f;
@@ -50,11 +71,58 @@ struct SceneBuilder {
 
 }  // namespace
 
-grundlage::Result<void> install_house_scene(app::EditorState& s) {
-  auto house = wohnhaus::build_sample_house();
+grundlage::Result<void> install_house_scene(app::EditorState& s, bool bodies) {
+  auto house = bodies ? profilbau::build_sample_house_with_bodies() : wohnhaus::build_sample_house();
   if (!house) return std::unexpected(house.error());
   app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
   tour_view_preset(s);
+  return {};
+}
+
+grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& s) {
+  namespace modell = laserscan::modell;
+  TRY(install_house_scene(s));
+  const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
+  auto scan = laserscan::open_sample_apartment_scan(cancel);
+  if (!scan) return std::unexpected(scan.error());
+  if (!scan->a) return grundlage::fail("Raum fehlt.");
+  auto finding = modell::base_scan_finding(*scan, 0.008, cancel);
+  if (!finding) return std::unexpected(finding.error());
+  modell::DerivationInput input{std::move(*finding), {}, scan->a->source, laserscan::scan_link_from_workspace(*scan)};
+  const modell::RepaintAfter no_repaint = [](int) {};
+  std::unique_ptr<modell::AsBuiltWindow>& w = studio_fenster::held_windows(s).asbuilt;
+  w = modell::start_derivation_job(std::move(input), no_repaint);
+  // The capture must show the derived room, not the running job.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (w->job && std::chrono::steady_clock::now() < deadline) {
+    modell::poll_asbuilt_job(*w, s, no_repaint);
+    if (w->job) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!w->derivation) return grundlage::fail(w->notice.empty() ? "Raum fehlt." : w->notice);
+  return {};
+}
+
+grundlage::Result<void> prepare_wall_type_tour_station(app::EditorState& s, std::size_t station) {
+  if (station == 38) {
+    s.type_draft.reset();
+    return {};
+  }
+  if (station != 39) return grundlage::fail("Unbekannte Ansicht.");
+  TRY(install_house_scene(s, true));
+  const typen::TypeBook& types = s.model.types;
+  std::set<std::uint32_t> used;
+  for (const auto& [item, link] : types.links) used.insert(link.source);
+  std::optional<std::uint32_t> first;
+  for (const auto& [number, definition] : types.definitions) {
+    if (definition.kind != Kind::wall) continue;
+    if (used.contains(number)) {
+      first = number;
+      break;
+    }
+    if (!first) first = number;
+  }
+  if (!first) return grundlage::fail("Wandtyp fehlt.");
+  typen::fenster::open_type_panel(s, Kind::wall, first);
   return {};
 }
 
@@ -137,6 +205,208 @@ grundlage::Result<void> prepare_terrain_tour_station(app::EditorState& s, std::s
   slot = gelaende::open_earthworks_window(s);
   slot->notice_text = "Planum in 3D. Unter Grundstück die Erdarbeiten und Höhen prüfen.";
   s.three_d_mode = true;
+  return {};
+}
+
+namespace {
+
+// The house with its bodies installed and the link window opened on its shaft link, as the window's
+// command opens the newest stored link.
+grundlage::Result<profilbau::LinkEditorState> open_house_shaft_link(app::EditorState& s) {
+  TRY(install_house_scene(s, true));
+  const std::optional<std::string> key = profilbau::sample_shaft_link_key(s.model);
+  if (!key) return grundlage::fail("Die Verknüpfung fehlt.");
+  return profilbau::open_link_editor(s, key, false);
+}
+
+// The link the window shows evaluated into its preview; an evaluation's failure is the station's.
+grundlage::Result<void> show_link_result(profilbau::LinkEditorState& e) {
+  profilbau::refresh_link_preview(e.preview, e.model, profilbau::current_editor_link(e));
+  if (!e.preview.evaluation) return grundlage::fail("Die Verknüpfung fehlt.");
+  if (!*e.preview.evaluation) return std::unexpected(e.preview.evaluation->error());
+  return {};
+}
+
+}  // namespace
+
+grundlage::Result<void> prepare_transform_tour_station(app::EditorState& s, std::size_t station) {
+  using umformen::OperationKind;
+  if (station < 98 || station > 105) return grundlage::fail("Unbekannte Ansicht.");
+  TRY(install_house_scene(s, true));
+  if (station == 105) {
+    studio::select_plan_element(s, std::nullopt);
+    studio_fenster::open_transform_pick(s);
+    return {};
+  }
+  constexpr std::uint32_t wall = 122;
+  studio::select_plan_element(s, wall);
+  if (s.selection.item != wall) return grundlage::fail("Wand oder Fenster fehlt.");
+  auto snapshot = umformen::start_transform(s);
+  if (!snapshot) return std::unexpected(snapshot.error());
+  auto w = std::make_shared<umformen::TransformWindowState>(umformen::new_transform_window(s, std::move(*snapshot)));
+  umformen::TransformForm& form = w->form;
+  bool check = false;
+  switch (station) {
+    case 98:
+    case 99:
+    case 100:
+      umformen::choose_transform_operation(*w, OperationKind::split);
+      umformen::write_form_value(form.texts, 7, 0.5);
+      // 100 carries the joined walls along, so the pieces meet their neighbours.
+      form.carry_connections = station == 100;
+      check = station != 98;
+      break;
+    case 101:
+      umformen::choose_transform_operation(*w, OperationKind::mirror);
+      umformen::write_form_value(form.texts, 1, 2.4);
+      break;
+    case 102:
+      umformen::choose_transform_operation(*w, OperationKind::mirror);
+      umformen::write_form_value(form.texts, 0, 83.5);
+      check = true;
+      break;
+    case 103:
+      umformen::choose_transform_operation(*w, OperationKind::stretch);
+      umformen::write_form_point(form.texts, 1, 15.7, 1.3);
+      umformen::write_form_point(form.texts, 3, 16.6, 8.5);
+      umformen::write_form_point(form.texts, 5, 0.65, 0);
+      break;
+    case 104:
+      umformen::choose_transform_operation(*w, OperationKind::extend);
+      umformen::write_form_value(form.texts, 7, 0.45);
+      break;
+    default: break;
+  }
+  umformen::refresh_transform_preview(*w, s);
+  if (check) TRY(umformen::check_change(*w, s));
+  s.transform_window = std::move(w);
+  s.dialogs.transform_open = true;
+  return {};
+}
+
+grundlage::Result<void> prepare_shaft_tour_station(app::EditorState& s, std::size_t station) {
+  static constexpr std::string_view order = "Schacht abziehen, X 240 mm, Y \xE2\x88\x92" "80 mm, Z 0 mm";
+  if (station < 109 || station > 117) return grundlage::fail("Unbekannte Ansicht.");
+  auto opened = open_house_shaft_link(s);
+  if (!opened) return std::unexpected(opened.error());
+  profilbau::LinkEditorState& e = *opened;
+  e.order_stage = true;
+  e.task = order;
+  TRY(profilbau::run_typed_order(e));
+  if (station != 113) {
+    TRY(profilbau::take_order_into_link(e));
+    e.offset_texts[0] = station == 117 ? "12400" : "320";
+    profilbau::LinkPreview& view = e.preview;
+    switch (station) {
+      case 109: view.tool_trace = true; break;
+      case 110: view.mode = 2; break;
+      case 111:
+        view.mode = 1;
+        view.selected_target = 1;  // the upper slab
+        break;
+      case 112: view.display = 2; break;
+      case 114: TRY(show_link_result(e)); break;
+      case 115:
+        TRY(show_link_result(e));
+        TRY(profilbau::propose_link_change(e, s, false));
+        view.mode = 2;
+        break;
+      case 116:
+        view.mode = 1;
+        view.dragging = true;
+        view.tool_trace = true;
+        break;
+      case 117:
+        // The tool misses both slabs: the window's status line names the problem.
+        profilbau::refresh_link_preview(view, e.model, profilbau::current_editor_link(e));
+        break;
+      default: break;
+    }
+  }
+  studio_fenster::held_windows(s).link = std::make_unique<profilbau::LinkEditorState>(std::move(e));
+  return {};
+}
+
+grundlage::Result<void> prepare_grip_tour_station(app::EditorState& s, std::size_t station) {
+  using greifen::MeasureKind;
+  using greifen::ViewMode;
+  static constexpr std::string_view order = "Fenster Brüstung 1050 mm, Breite 2600 mm, Sturz fest, Mitte halten";
+  if (station < 118 || station > 127) return grundlage::fail("Unbekannte Ansicht.");
+  TRY(install_house_scene(s, true));
+  const std::uint32_t opening = station == 125 ? 126 : 125;
+  studio::select_plan_element(s, opening);
+  auto opened = greifen::open_opening_edit(s, opening);
+  if (!opened) return std::unexpected(opened.error());
+  greifen::OpeningEdit& e = *opened;
+  const auto handles = [&](std::uint8_t mode) { greifen::choose_grip_mode(e.view, ViewMode(mode)); };
+  if (station == 125) {
+    e.values.height = 2.1;
+    handles(3);
+  } else {
+    greifen::enter_order_mode(e);
+    e.order_text = order;
+    TRY(greifen::check_order_directly(e));
+    if (station != 122) TRY(greifen::take_proposal_into_draft(e));
+    // 123 checks the draft after its own entry; a check already shown would refuse it.
+    if (station != 122 && station != 123) TRY(greifen::check_opening_edit(e, s));
+    switch (station) {
+      case 119: handles(1); break;
+      case 120:
+      case 121: handles(2); break;
+      case 122:
+        e.panel_shown = true;
+        handles(1);
+        break;
+      case 123:
+        greifen::start_measure_entry(e, MeasureKind::sill, true);
+        e.entry_text = "108 cm";
+        TRY(greifen::apply_measure_entry(e));
+        TRY(greifen::check_opening_edit(e, s));
+        handles(2);
+        break;
+      case 124:
+        greifen::start_measure_entry(e, MeasureKind::width, true);
+        e.entry_text = "2,65 m";
+        handles(1);
+        break;
+      case 126:
+        // A head above the wall's top: the dialog shows why the values do not fit.
+        e.values.height = 2.2;
+        if (auto message = greifen::check_opening_fits(e.context, e.values)) e.error = *message;
+        e.panel_shown = true;
+        handles(2);
+        break;
+      case 127:
+        // The sill dragged by its handle at (2.54, 0.56) to 1.08 m, the value the drag leaves.
+        handles(1);
+        e.view.hovered = greifen::label_sill;
+        e.values.sill = 1.08;
+        e.panel_shown = true;
+        break;
+      default: break;
+    }
+  }
+  s.opening_edit = std::make_shared<greifen::OpeningEdit>(std::move(e));
+  s.dialogs.opening_open = true;
+  return {};
+}
+
+grundlage::Result<void> prepare_breakthrough_tour_station(app::EditorState& s, std::size_t station) {
+  if (station != 128 && station != 129) return grundlage::fail("Unbekannte Ansicht.");
+  auto opened = open_house_shaft_link(s);
+  if (!opened) return std::unexpected(opened.error());
+  profilbau::LinkEditorState& e = *opened;
+  e.offset_texts = {"320", "-80", "0"};
+  TRY(profilbau::propose_link_change(e, s, false));
+  TRY(profilbau::adopt_link_approval(e, s));
+  app::Camera3d& camera = s.view3d.camera;
+  camera.zoom = 1.0f;
+  camera.pan_x = camera.pan_y = 0;
+  s.view3d.single_storey = station == 129;
+  camera.yaw = station == 129 ? -0.05f : -0.46f;
+  camera.pitch = station == 129 ? 1.09f : 0.65f;
+  s.three_d_mode = true;
+  s.status_notice.reset();
   return {};
 }
 

@@ -10,7 +10,16 @@
 namespace ortval::fensterprobe {
 
 // "Wohnhaus mit Anbau" installed as the open project; 3D pane closed, orbit -0.65 / 0.46, scene rebuilt.
-grundlage::Result<void> install_house_scene(app::EditorState& state);
+// With `bodies`, the house carries the slabs, the shaft and the link of the breakthrough checks.
+grundlage::Result<void> install_house_scene(app::EditorState& state, bool bodies = false);
+
+// Station 56 ("Bestandsraum"): the sample house with the as-built room derived from the sample apartment
+// cloud "Wohnung.ply" at a point spacing of 8 mm, held as the workflow window; the derivation is waited for.
+grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& state);
+
+// Stations 38-39 ("Wandaufbau"): 38 closes the type window; 39 opens it on the house's first wall type,
+// those in use in the plan first, then by number; "Wandtyp fehlt." without one.
+grundlage::Result<void> prepare_wall_type_tour_station(app::EditorState& state, std::size_t station);
 
 // Stations 48-51 ("Änderungsfolgen") on the consequence check's sample: the window moved (48), widened (49)
 // or its wall thickened (51), then the review of the whole project with window 125 in focus, on the page of
@@ -26,6 +35,24 @@ grundlage::Result<void> prepare_measure_control_tour_station(app::EditorState& s
 // existing terrain, contour lines with the first plane value 4.5, the sample's partial area, the typed
 // order entered, the ordered formation checked, and the formation adopted and shown in 3D.
 grundlage::Result<void> prepare_terrain_tour_station(app::EditorState& state, std::size_t station);
+
+// Stations 98-105 ("Umformen") on the house with its bodies: the transform window on wall 122 with the
+// station's operation typed in (split at 0.5 m, mirror axis, stretch frame, lengthening), checked at 99,
+// 100 and 102; 105 asks for the walls to transform.
+grundlage::Result<void> prepare_transform_tour_station(app::EditorState& state, std::size_t station);
+
+// Stations 109-117 ("Schacht"): the link window on the sample's shaft link with the typed shaft order,
+// parsed only (113) or taken into the link with the offset entry 320 mm and the view of the station; the
+// offset 12400 mm at 117 shows the tool missing its targets.
+grundlage::Result<void> prepare_shaft_tour_station(app::EditorState& state, std::size_t station);
+
+// Stations 118-127 ("Griff"): the opening dialog on window 125 (door 126 at 125) with the sill and width
+// order checked and taken, then the grip view's mode, entry or values of the station.
+grundlage::Result<void> prepare_grip_tour_station(app::EditorState& state, std::size_t station);
+
+// Stations 128-129 ("Durchbruch im Haus"): the shaft link with the offset 320 / -80 / 0 mm checked and
+// adopted into the house, shown in the 3D pane (the active storey alone at 129).
+grundlage::Result<void> prepare_breakthrough_tour_station(app::EditorState& state, std::size_t station);
 
 // Stations 130-136: walls 0.36 m thick and 3.6 m high with ids from 1 (corner, split, window, slanted,
 // stepped); any other station gets none.

@@ -15,6 +15,10 @@
 #include "ortval-plan/src/fensterprobe/szenen.hpp"
 #include "ortval-plan/src/folgen_probe/probe.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_fenster/fenster.hpp"
+#include "ortval-plan/src/greifen_dialog/bearbeiten.hpp"
+#include "ortval-plan/src/profilbau_schnitt_dialog/fenster.hpp"
+#include "ortval-plan/src/typen_fenster/panel.hpp"
+#include "ortval-plan/src/umformen_dialog/fenster.hpp"
 #include "ortval-plan/src/fensterprobe/update.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
@@ -175,6 +179,12 @@ TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     EXPECT_EQ(tour_stations()[n].group, "Rundung");
   }
+  // The as-built stations need the room the sample cloud gives at 56.
+  for (std::size_t n : {57, 60, 66}) {
+    auto without_room = prepare_tour_station(*s, n);
+    ASSERT_FALSE(without_room) << n;
+    EXPECT_EQ(without_room.error().text, "Raum fehlt.") << n;
+  }
   // A station still missing names itself.
   auto missing = prepare_tour_station(*s, 63);
   ASSERT_FALSE(missing);
@@ -225,6 +235,36 @@ TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
     ASSERT_TRUE(view) << n << ": " << view.error().text;
     EXPECT_TRUE(s->three_d_mode) << n;
   }
+}
+
+// The as-built stations: 56 derives the room from the sample apartment on the house, 57-59 turn the
+// workflow window's pages, 60 confirms the preview; the comparison pane needs the contour probe's check.
+TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  auto room = prepare_tour_station(*s, 56);
+  ASSERT_TRUE(room) << room.error().text;
+  const auto& w = studio_fenster::held_windows(*s).asbuilt;
+  ASSERT_TRUE(w && w->derivation && !w->job);
+  for (std::size_t n : {57, 58, 59, 60}) {
+    auto prepared = prepare_tour_station(*s, n);
+    ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
+    EXPECT_EQ(tour_stations()[n].group, "Bestandsraum");
+  }
+  EXPECT_EQ(w->tool.page, laserscan::modell::ToolPage::position);
+  EXPECT_TRUE(w->preview && w->confirmed);
+  auto pane = prepare_tour_station(*s, 62);
+  ASSERT_FALSE(pane);
+  EXPECT_EQ(pane.error().text, "Bestandsprüfung fehlt.");
+
+  // 65 derives afresh and opens the image check of the studio window: a cut wider than 1.8 m above 0.5 m.
+  auto studio = prepare_tour_station(*s, 65);
+  ASSERT_TRUE(studio) << studio.error().text;
+  ASSERT_TRUE(w && w->derivation && !w->preview && w->tool.image_check);
+  EXPECT_EQ(w->tool.page, laserscan::modell::ToolPage::wall);
+  const auto& cut = w->derivation->recipe.rooms[w->tool.area].walls[w->tool.wall].cuts[w->tool.cut];
+  EXPECT_TRUE(cut.width > 1.8 && cut.sill > 0.5);
 }
 
 // The consequence stations: without the sample the window to widen is missing; on it the window moved by
@@ -336,6 +376,99 @@ TEST(WindowTour, FacadeWallScenes) {
   EXPECT_NEAR(stepped.back().b.x - stepped.back().a.x, 1.4, 1e-9);
 }
 
+// The wall-type and transform stations on the house with its bodies: 38 closes the type window, 39 finds no
+// wall type on the sample; the transform window holds the station's operation, checked where the station checks it,
+// and 105 asks for the walls instead.
+TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  // The sample house defines no wall type.
+  typen::fenster::open_type_panel(*s, gebaeude::Kind::wall);
+  ASSERT_TRUE(prepare_tour_station(*s, 38));
+  EXPECT_FALSE(s->type_draft && *s->type_draft);
+  auto types = prepare_tour_station(*s, 39);
+  ASSERT_FALSE(types);
+  EXPECT_EQ(types.error().text, "Wandtyp fehlt.");
+  EXPECT_FALSE(s->type_draft && *s->type_draft);
+
+  using umformen::OperationKind;
+  const struct {
+    std::size_t station;
+    OperationKind operation;
+    bool checked;
+  } cases[] = {{98, OperationKind::split, false},   {99, OperationKind::split, true},
+               {100, OperationKind::split, true},   {101, OperationKind::mirror, false},
+               {102, OperationKind::mirror, true},  {103, OperationKind::stretch, false},
+               {104, OperationKind::extend, false}};
+  for (const auto& c : cases) {
+    auto prepared = prepare_tour_station(*s, c.station);
+    ASSERT_TRUE(prepared) << c.station << ": " << prepared.error().text;
+    ASSERT_TRUE(s->transform_window && *s->transform_window) << c.station;
+    const umformen::TransformWindowState& w = **s->transform_window;
+    EXPECT_EQ(w.form.operation, c.operation) << c.station;
+    EXPECT_EQ(bool(w.proposal), c.checked) << c.station;
+    EXPECT_TRUE(w.selection.selected.contains(122u)) << c.station;
+    EXPECT_EQ(tour_stations()[c.station].group, "Umformen");
+  }
+  ASSERT_TRUE(prepare_tour_station(*s, 105));
+  EXPECT_TRUE(studio_fenster::held_windows(*s).transform_pick);
+}
+
+// The shaft, grip and breakthrough stations on the house with its bodies: the link window holds the shaft
+// order parsed (113) or taken with the station's offset, the opening dialog the checked order or the
+// station's values, and the breakthrough is adopted into the house.
+TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(*s);
+  for (std::size_t n = 109; n <= 117; ++n) {
+    auto prepared = prepare_tour_station(*s, n);
+    ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
+    ASSERT_TRUE(held.link) << n;
+    EXPECT_EQ(tour_stations()[n].group, "Schacht");
+    const profilbau::LinkEditorState& e = *held.link;
+    EXPECT_EQ(bool(e.pending_order), n == 113) << n;
+    EXPECT_EQ(e.order_stage, n == 113) << n;
+    if (n != 113) { EXPECT_EQ(e.offset_texts[0], n == 117 ? "12400" : "320") << n; }
+    EXPECT_EQ(bool(e.proposal), n == 115) << n;
+    if (n == 114) {
+      ASSERT_TRUE(e.preview.evaluation && *e.preview.evaluation);
+      EXPECT_EQ((*e.preview.evaluation)->targets.size(), 2u);
+    }
+    if (n == 117) { EXPECT_TRUE(profilbau::shown_link_problem(e.preview, profilbau::current_editor_link(e))) << n; }
+  }
+  EXPECT_TRUE(s->model.cuts.size() == 1 && s->model.solids.size() >= 3);
+
+  for (std::size_t n = 118; n <= 127; ++n) {
+    auto prepared = prepare_tour_station(*s, n);
+    ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
+    ASSERT_TRUE(s->opening_edit && *s->opening_edit) << n;
+    const greifen::OpeningEdit& e = **s->opening_edit;
+    EXPECT_EQ(e.context.original.id, n == 125 ? 126u : 125u) << n;
+    EXPECT_TRUE(s->selection.item == e.context.original.id) << n;
+    EXPECT_EQ(bool(e.proposal), n == 122) << n;
+    EXPECT_EQ(bool(e.taken), n != 122 && n != 125) << n;
+    if (n == 118) { EXPECT_TRUE(e.check); }
+    if (n == 123) { EXPECT_TRUE(e.check && e.values.sill == 1.08); }
+    if (n == 126) { EXPECT_FALSE(e.error.empty()); }
+    EXPECT_EQ(tour_stations()[n].group, "Griff");
+  }
+
+  // The adoption is the one undoable step on the freshly installed house.
+  auto through = prepare_tour_station(*s, 129);
+  ASSERT_TRUE(through) << through.error().text;
+  EXPECT_TRUE(s->three_d_mode && s->view3d.single_storey);
+  EXPECT_FALSE(s->opening_edit && *s->opening_edit);  // the new scene closed the grip stations' dialog
+  EXPECT_FALSE(held.link);
+  EXPECT_EQ(s->history.undo.size(), 1u);
+  ASSERT_EQ(s->model.cuts.size(), 1u);
+  const auto& link = s->model.cuts.begin()->second;
+  EXPECT_NEAR(link.offset[0], 0.32, 1e-12);
+  EXPECT_NEAR(link.offset[1], -0.08, 1e-12);
+}
+
 // From start station 130 the tour walks the facade probe to its end and closes the window: one capture per
 // station, every scene in the 3D pane.
 TEST(WindowTour, FacadeProbeRunsToTheEnd) {
@@ -370,6 +503,29 @@ TEST(WindowTour, FacadeProbeRunsToTheEnd) {
   }
   EXPECT_FALSE(fs::exists(folder / "Konto.png"));
   EXPECT_NEAR(s->view3d.camera.yaw, 1.95f, 1e-6);
+  set_current_tour(nullptr);
+}
+
+// From start station 109 the tour walks shaft, grip, breakthrough and facade stations to the end.
+TEST(WindowTour, ShaftStartRunsToTheEnd) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  Folder f;
+  ASSERT_TRUE(prepare_window_probe(*s, f.path, {1440, 900, std::nullopt}, {"ortval", "--pruefab=109"}));
+  std::shared_ptr<TourState> tour = current_tour();
+  FakeWindow win;
+  win.shot_width = 32;
+  win.shot_height = 20;
+  win.view_current = true;
+  const TourWindow w = win.window();
+  std::optional<TourEnd> end;
+  for (int i = 0; i < 800 && !end && !win.closed; ++i) end = step_window_tour(*tour, *s, w);
+  ASSERT_FALSE(end) << end->text;
+  EXPECT_TRUE(win.closed);
+  for (std::size_t n = 109; n < tour_station_count; ++n)
+    EXPECT_TRUE(fs::exists(tour->folder / (std::string(tour_stations()[n].name) + ".png"))) << n;
+  EXPECT_FALSE(fs::exists(tour->folder / "Wandauswahl.png"));
   set_current_tour(nullptr);
 }
 
