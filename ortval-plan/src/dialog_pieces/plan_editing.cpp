@@ -140,7 +140,7 @@ void phase_change_row(const std::string& text, std::uint8_t state, std::uint64_t
   framed_group(detail);
 }
 
-void offset_note(const Body& row) {
+void offset_note_and_actions(const Body& row) {
   coloured_text("Links und rechts gelten in Zeichenrichtung.", 12, kSecondary);
   framed_group(row);
 }

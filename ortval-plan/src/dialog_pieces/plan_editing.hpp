@@ -55,7 +55,7 @@ void phase_change_row(const std::string& text, std::uint8_t state, std::uint64_t
                       std::optional<std::uint64_t>& selected, const Body& detail);
 
 // Offset dialog: the note, then the apply row (below) in a framed group.
-void offset_note(const Body& row);
+void offset_note_and_actions(const Body& row);
 
 // Trim and join dialog.
 bool trim_join_apply_enabled(bool busy, std::string_view message, bool job_running, bool settings_as_previewed);
