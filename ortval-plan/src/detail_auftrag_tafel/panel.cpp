@@ -9,6 +9,7 @@
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
+#include "ortval-plan/src/studio_look/tool_button.hpp"
 
 namespace ortval::detail_auftrag {
 namespace {
@@ -123,9 +124,12 @@ std::vector<DetailOrderListEntry> detail_order_entries(const DetailOrderQueue& q
   return out;
 }
 
-void detail_order_toggle_button(const DetailOrderQueue& q, bool& panel_open, Clock::time_point now) {
-  const std::string caption = detail_toggle_caption(q, now) + "###ki-detailauftraege";
-  if (studio::semi_choice_button(0, caption, detail_toggle_selected(q, panel_open)).clicked) panel_open = !panel_open;
+void show_detail_orders_button(const DetailOrderQueue& q, bool& list_shown, Clock::time_point now) {
+  ImGui::PushID("ki-detailauftraege");
+  if (studio::tool_button(130, 34, "ai", detail_toggle_caption(q, now), detail_toggle_selected(q, list_shown), false)
+          .clicked)
+    list_shown = !list_shown;
+  ImGui::PopID();
 }
 
 void detail_order_row(const DetailOrderListEntry& e, DetailPanelRequests& requests) {

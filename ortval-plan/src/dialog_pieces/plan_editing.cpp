@@ -140,7 +140,7 @@ void phase_change_row(const std::string& text, std::uint8_t state, std::uint64_t
   framed_group(detail);
 }
 
-void offset_note(const Body& row) {
+void offset_note_and_actions(const Body& row) {
   coloured_text("Links und rechts gelten in Zeichenrichtung.", 12, kSecondary);
   framed_group(row);
 }
@@ -201,6 +201,31 @@ void stair_panel_tool_row(const StairPanelState& s, bool& model_3d, bool& sectio
     ImGui::EndDisabled();
     hover_text("Podesttreppe auf freien Platten entwerfen");
   }
+}
+
+void show_stair_actions(bool& model_3d, const Body& further_actions) {
+  constexpr float icon_w = 32, icon_h = 30;
+  ImGui::PushID("stair_actions");
+  const float start_x = ImGui::GetCursorPosX();
+  const float right = start_x + ImGui::GetContentRegionAvail().x;
+  const float icon_x = std::max(start_x, right - icon_w);
+  const float remaining = icon_x - start_x;
+  if (further_actions && remaining > kStairActionsMinWidth) {
+    // Right to left: the group ends at the icon, its width taken from the previous frame.
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID memory = ImGui::GetID("further_width");
+    const float style_gap = ImGui::GetStyle().ItemSpacing.x;
+    ImGui::SetCursorPosX(std::max(start_x, icon_x - style_gap - storage->GetFloat(memory, 0)));
+    ImGui::BeginGroup();
+    further_actions();
+    ImGui::EndGroup();
+    storage->SetFloat(memory, ImGui::GetItemRectSize().x);
+    ImGui::SameLine();
+  }
+  ImGui::SetCursorPosX(icon_x);
+  raise(model_3d, studio::tool_button(icon_w, icon_h, "cube", "", false, false).clicked);
+  hover_text("Übernommenen Stand mit geöffnetem Dach zeigen");
+  ImGui::PopID();
 }
 
 void opening_offset_state_heading(bool has_preview, std::uint64_t state_number) {

@@ -55,7 +55,7 @@ void phase_change_row(const std::string& text, std::uint8_t state, std::uint64_t
                       std::optional<std::uint64_t>& selected, const Body& detail);
 
 // Offset dialog: the note, then the apply row (below) in a framed group.
-void offset_note(const Body& row);
+void offset_note_and_actions(const Body& row);
 
 // Trim and join dialog.
 bool trim_join_apply_enabled(bool busy, std::string_view message, bool job_running, bool settings_as_previewed);
@@ -85,6 +85,11 @@ struct StairPanelState {
 };
 bool stair_section_enabled(const StairPanelState& s);
 void stair_panel_tool_row(const StairPanelState& s, bool& model_3d, bool& section, bool& multi_flight);
+// The right end of the stair panel heading, laid out right to left: the icon button "cube" at the right edge
+// (its click raises `model_3d`), and left of it the host's further stair actions, drawn only while more than
+// 151 points of the row remain beside the icon.
+inline constexpr float kStairActionsMinWidth = 151;
+void show_stair_actions(bool& model_3d, const Body& further_actions);
 
 // Opening offset dialog.
 void opening_offset_state_heading(bool has_preview, std::uint64_t state_number);

@@ -89,6 +89,42 @@ void show_help_entry(void* sheet, bool& help_request, bool expanded) {
   ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x, at.y + 3), ImVec2(at.x + width, at.y + 3), colour(kRailHover), 1);
 }
 
+float entry_tile_height(bool list_layout) { return list_layout ? 34.0f : 58.0f; }
+
+PieceResponse entry_tile(void* sheet, const ToolEntry& entry, bool selected, bool list_layout) {
+  const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+  const float height = entry_tile_height(list_layout);
+  const ImVec2 min = ImGui::GetCursorScreenPos();
+  PieceResponse r;
+  ImGui::PushID("ORTVAL-Werkzeug");
+  r.clicked = ImGui::InvisibleButton(entry.key.c_str(), ImVec2(width, height));
+  ImGui::PopID();
+  r.hovered = ImGui::IsItemHovered();
+  const ImVec2 max(min.x + width, min.y + height);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const float alpha = ImGui::GetStyle().Alpha;  // faded inside a disabled scope
+  const auto faded = [alpha](const Rgb& c) { return IM_COL32(c.r, c.g, c.b, static_cast<int>(255 * alpha + 0.5f)); };
+  if (selected) {
+    dl->AddRectFilled(min, max, faded(Rgb{222, 246, 248}), 6);
+    dl->AddRect(min, max, faded(kTeal), 6);
+  } else if (r.hovered) {
+    dl->AddRectFilled(min, max, faded(Rgb{235, 241, 245}), 6);
+  }
+  const Rgb ink = selected ? kTeal : Rgb{17, 32, 51};
+  if (list_layout) {
+    const float middle = (min.y + max.y) / 2;
+    icon(dl, sheet, entry.icon, ImVec2(min.x + 19, middle), 18, ink);
+    text_at(dl, entry.label, selected, 13, ink, ImVec2(min.x + 36, middle), 0);
+    text_at(dl, entry.key, true, 11.5f, kSlate, ImVec2(max.x - 10, middle), 1);
+  } else {
+    const float centre = (min.x + max.x) / 2;
+    icon(dl, sheet, entry.icon, ImVec2(centre, min.y + 21), 20, ink);
+    text_at(dl, entry.label, selected, 11.5f, ink, ImVec2(centre, min.y + 44), 2);
+  }
+  if (r.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  return r;
+}
+
 float command_search_width(float header_width) { return std::clamp((header_width - 840) * 0.52f, 36.0f, 340.0f); }
 
 bool command_search_is_icon(float granted) { return granted < 150; }

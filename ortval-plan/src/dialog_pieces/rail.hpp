@@ -31,6 +31,19 @@ struct PieceResponse {
 PieceResponse show_area_entry(void* sheet, const AreaEntry& entry, bool active, bool expanded);
 void show_help_entry(void* sheet, bool& help_request, bool expanded);
 
+// One tool of the editor's tool palette: its key text ("V"), its label and its cell of the icon sheet.
+struct ToolEntry {
+  std::string key;
+  std::string label;
+  int icon{};
+};
+// The tile's height: 34 points in list layout, else 58.
+float entry_tile_height(bool list_layout);
+// One palette tile across the available width, marked while `selected`; in list layout icon, label and key
+// stand in a row from the left, otherwise icon and label are centred one above the other. A disabled scope
+// around it greys it and takes its clicks.
+PieceResponse entry_tile(void* sheet, const ToolEntry& entry, bool selected, bool list_layout);
+
 // What the header grants the search field: clamp((header width − 840) × 0.52, 36, 340).
 float command_search_width(float header_width);
 // Below 150 points an icon button; from 242 points "Befehl oder Bauteil", else "Suchen".

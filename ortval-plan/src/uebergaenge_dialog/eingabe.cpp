@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Duzurazoruz/src/uebergang/areas.hpp"
+#include "ortval-plan/src/dialog_pieces/entries.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/uebergaenge/modell.hpp"
 
@@ -220,6 +221,11 @@ InputAction draw_area_list(TransitionDialog& d) {
   return action;
 }
 
+bool transition_area_entries(const TransitionDialog& d, std::size_t& selected) {
+  return pieces::drop_down_entries(
+      d.draft.nodes.size(), [&d](std::size_t i) { return std::string_view(d.draft.nodes[i].label); }, selected);
+}
+
 InputAction draw_mark_list(TransitionDialog& d) {
   InputAction action;
   if (d.selected >= d.draft.nodes.size()) return action;
@@ -227,11 +233,8 @@ InputAction draw_mark_list(TransitionDialog& d) {
   const bool verified = area_verified(d, d.selected);
   ImGui::SetNextItemWidth(std::min(0.52f * ImGui::GetContentRegionAvail().x, 388.0f));
   if (ImGui::BeginCombo("##bereich", area.label.c_str())) {
-    for (std::size_t i = 0; i < d.draft.nodes.size(); ++i) {
-      ImGui::PushID(static_cast<int>(i));
-      if (ImGui::Selectable(d.draft.nodes[i].label.c_str(), i == d.selected)) action = {Kind::choose_area, i};
-      ImGui::PopID();
-    }
+    std::size_t chosen = d.selected;
+    if (transition_area_entries(d, chosen)) action = {Kind::choose_area, chosen};
     ImGui::EndCombo();
   }
   pieces::same_line();

@@ -50,6 +50,9 @@ TransitionForm form_from_mark(const TransitionDialog& d, std::size_t mark);
 // "X 1,00000   Y …   Z …   m".
 std::string mark_coordinate_line(const Tie& tie, bool relative);
 
+// The entries of the "Bereich" list above the marks: a click on another area selects it.
+bool transition_area_entries(const TransitionDialog& d, std::size_t& selected);
+
 InputAction draw_area_list(TransitionDialog& d);
 InputAction draw_mark_list(TransitionDialog& d);
 InputAction draw_area_input(TransitionDialog& d);

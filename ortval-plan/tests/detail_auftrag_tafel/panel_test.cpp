@@ -98,6 +98,7 @@ TEST(DetailOrderPanel, EntriesAndPruning) {
 struct Frames {
   plattform::gui::HeadlessGui gui{700, 900};
   DetailPanelRequests last;
+  ImVec2 size{};  // of the last item drawn
   void operator()(const std::function<DetailPanelRequests()>& draw, const std::function<ImGuiID()>& activate = {}) {
     gui.begin_frame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -105,6 +106,7 @@ struct Frames {
     ImGui::Begin("Detailaufträge", nullptr, ImGuiWindowFlags_NoSavedSettings);
     if (activate) ImGui::ActivateItem(activate());
     last = draw();
+    size = ImGui::GetItemRectSize();
     ImGui::End();
     gui.end_frame();
   }
@@ -164,12 +166,23 @@ TEST(DetailOrderPanel, RequestsInFrames) {
 
   bool open = false;
   const auto toggle = [&] {
-    detail_order_toggle_button(q, open, now);
+    show_detail_orders_button(q, open, now);
     return DetailPanelRequests{};
   };
-  frames(toggle, [] { return ImGui::GetID("###ki-detailauftraege"); });
+  const auto button = [&] {
+    ImGui::PushID("ki-detailauftraege");
+    const ImGuiID id = ImGui::GetID(("##toolai" + detail_toggle_caption(q, now)).c_str());
+    ImGui::PopID();
+    return id;
+  };
   frames(toggle);
-  EXPECT_TRUE(open);
+  EXPECT_EQ(frames.size.x, 130);
+  EXPECT_EQ(frames.size.y, 34);
+  for (bool shown : {true, false}) {
+    frames(toggle, button);
+    frames(toggle);
+    EXPECT_EQ(open, shown) << "a click shows the list, the next hides it";
+  }
 }
 
 }  // namespace

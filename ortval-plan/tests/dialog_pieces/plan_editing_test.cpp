@@ -106,4 +106,38 @@ TEST(PlanEditingPieces, ClicksInFrames) {
   }
 }
 
+// The heading's actions in a row of a given width: the cube sits at the right edge, the further actions only
+// beside more than 151 points.
+TEST(PlanEditingPieces, StairActionsByRowWidth) {
+  Frames f;
+  struct Case {
+    float row;
+    bool further;
+  };
+  for (const Case& c : {Case{120, false}, Case{183, false}, Case{184, true}, Case{400, true}}) {
+    bool model = false, further = false;
+    float further_right = 0;
+    const auto row = [&] {
+      ImGui::BeginChild("zeile", ImVec2(c.row, 40));
+      show_stair_actions(model, [&] {
+        further = true;
+        ImGui::Button("Schnitt am Lauf");
+        further_right = ImGui::GetItemRectMax().x;
+      });
+      ImGui::EndChild();
+    };
+    f.run(row, ImVec2(-100, -100), false);
+    f.run(row, ImVec2(-100, -100), false);
+    EXPECT_EQ(further, c.further) << c.row;
+    const float left = f.first.x - 12;
+    if (c.further) {
+      EXPECT_LE(further_right, left + c.row - 32) << "left of the cube at " << c.row;
+    }
+    // A click at the row's right end is the cube's.
+    const ImVec2 cube(left + std::max(c.row, 32.0f) - 16, f.first.y - 6 + 15);
+    for (bool down : {false, true, false}) f.run(row, cube, down);
+    EXPECT_TRUE(model) << c.row;
+  }
+}
+
 }  // namespace

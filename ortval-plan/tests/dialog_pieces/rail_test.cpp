@@ -66,4 +66,43 @@ TEST(RailPieces, HelpClickAndCollapsedLabel) {
   EXPECT_TRUE(help);
 }
 
+// Palette tiles: the height of each layout, a click on an enabled tile, none inside a disabled scope.
+TEST(RailPieces, PaletteTileClicks) {
+  plattform::gui::HeadlessGui gui(500, 400);
+  struct Case {
+    bool list, enabled, clicked;
+  };
+  for (const Case& c : {Case{true, true, true}, Case{false, true, true}, Case{true, false, false}}) {
+    PieceResponse response;
+    ImVec2 size{}, centre{};
+    bool clicked = false;
+    auto frame = [&](ImVec2 mouse, bool down) {
+      ImGui::GetIO().MousePos = mouse;
+      ImGui::GetIO().MouseDown[0] = down;
+      gui.begin_frame();
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(220, 300));
+      ImGui::Begin("Palette", nullptr, ImGuiWindowFlags_NoSavedSettings);
+      ImGui::BeginDisabled(!c.enabled);
+      response = entry_tile(nullptr, {"W", "Wand", 2}, true, c.list);
+      clicked = clicked || response.clicked;
+      size = ImGui::GetItemRectSize();
+      centre = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                      (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+      ImGui::EndDisabled();
+      ImGui::End();
+      gui.end_frame();
+    };
+    frame(ImVec2(-100, -100), false);
+    for (bool down : {false, true, false}) frame(centre, down);
+    frame(ImVec2(-100, -100), false);
+    response.clicked = clicked;
+    EXPECT_EQ(response.clicked, c.clicked) << c.list << c.enabled;
+    EXPECT_EQ(size.y, entry_tile_height(c.list));
+    EXPECT_GT(size.x, 150) << "across the available width";
+  }
+  EXPECT_EQ(entry_tile_height(true), 34);
+  EXPECT_EQ(entry_tile_height(false), 58);
+}
+
 }  // namespace
