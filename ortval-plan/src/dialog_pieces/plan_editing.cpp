@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ortval-plan/src/studio_look/tool_button.hpp"
+#include "ortval-plan/src/treppen_ui_bild/closures.hpp"
 
 namespace ortval::dialog_pieces {
 
@@ -193,14 +194,8 @@ void stair_panel_tool_row(const StairPanelState& s, bool& model_3d, bool& sectio
   section = ImGui::Button("Schnitt am Lauf") && stair_section_enabled(s);
   ImGui::EndDisabled();
   hover_text("Schnittlinie A–A auf die Laufachse setzen");
-  multi_flight = false;
-  if (s.row_width > 151) {
-    same_line();
-    ImGui::BeginDisabled(s.order_running);
-    multi_flight = ImGui::Button("L- / U-Treppe") && !s.order_running;
-    ImGui::EndDisabled();
-    hover_text("Podesttreppe auf freien Platten entwerfen");
-  }
+  if (s.row_width > 151) same_line();
+  multi_flight = treppen_ui::turn_stair_bar_button(s.row_width, !s.order_running);
 }
 
 void show_stair_actions(bool& model_3d, const Body& further_actions) {
