@@ -130,7 +130,7 @@ void select_body(BodyDialog& d, std::size_t index) {
   d.selected_body = index;
   d.selected_corner = 0;
   d.selected_cut.reset();
-  d.fitted = false;
+  d.plan_view = {};
   d.zoom = 1.0f;
 }
 
@@ -383,78 +383,6 @@ void paint_body_plan(ImDrawList* dl, const Body& b, float ox, float oy, float sc
 
 namespace {
 
-// The plan of every body fitted into the pane, the selected one highlighted; clicks feed the sketch.
-void show_plan_panel(BodyDialog& d, ImVec2 size) {
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  ImGui::InvisibleButton("##baukoerper_plan", size);
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->AddRectFilled(at, {at.x + size.x, at.y + size.y}, IM_COL32(255, 255, 255, 255), 6);
-  // The view is fitted once and then kept, so that a dragged corner does not move the view under it.
-  if (!d.fitted) {
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (const Body& b : d.working.bodies)
-      for (Pt p : b.ring)
-        if (std::isfinite(p.x) && std::isfinite(p.y))
-          x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-    if (!(x1 > x0)) x0 = 0, x1 = 10;
-    if (!(y1 > y0)) y0 = 0, y1 = 10;
-    d.view_min = {x0, y0};
-    d.view_max = {x1, y1};
-  }
-  const double x0 = d.view_min.x, y0 = d.view_min.y, x1 = d.view_max.x, y1 = d.view_max.y;
-  const float scale = float(std::min((size.x - 40) / (x1 - x0), (size.y - 40) / (y1 - y0))) * d.zoom;
-  const float ox = at.x + size.x / 2 - scale * float((x0 + x1) / 2), oy = at.y + size.y / 2 - scale * float((y0 + y1) / 2);
-  d.fitted = true;
-  d.plan_ox = ox, d.plan_oy = oy, d.plan_scale = scale;
-  for (std::size_t i = 0; i < d.working.bodies.size(); ++i)
-    if (i != d.selected_body) paint_body_plan(dl, d.working.bodies[i], ox, oy, scale, false, false);
-  if (const Body* b = selected(d)) paint_body_plan(dl, *b, ox, oy, scale, true, true);
-  auto screen = [&](Pt p) { return ImVec2(ox + scale * float(p.x), oy + scale * float(p.y)); };
-  for (Pt p : d.sketch) dl->AddCircleFilled(screen(p), 3, kTeal);
-  if (d.section_line) dl->AddLine(screen(d.section_line->first), screen(d.section_line->second), kRed, 1.4f);
-  if (ImGui::IsItemHovered() && std::abs(ImGui::GetIO().MouseWheel) > 0.01f)
-    d.zoom = std::clamp(d.zoom * std::exp(0.1f * ImGui::GetIO().MouseWheel), 0.2f, 8.0f);
-  if (d.drawing == 0) {
-    // Corners: a press within 8 points picks the nearest, dragging moves it.
-    Body* b = selected(d);
-    const ImGuiIO& io = ImGui::GetIO();
-    if (b && ImGui::IsItemActivated()) {
-      d.dragged_corner.reset();
-      float best = 8;
-      for (std::size_t i = 0; i < b->ring.size(); ++i) {
-        const ImVec2 c = screen(b->ring[i]);
-        const float dist = std::hypot(io.MousePos.x - c.x, io.MousePos.y - c.y);
-        if (dist <= best) best = dist, d.dragged_corner = i;
-      }
-      if (d.dragged_corner) {
-        d.selected_corner = *d.dragged_corner;
-        d.selected_cut.reset();
-      }
-    }
-    if (!ImGui::IsItemActive()) d.dragged_corner.reset();
-    if (b && d.dragged_corner && *d.dragged_corner < b->ring.size() && scale > 0 &&
-        ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0) && (io.MouseDelta.x != 0 || io.MouseDelta.y != 0))
-      b->ring[*d.dragged_corner] = {(io.MousePos.x - ox) / scale, (io.MousePos.y - oy) / scale};
-    return;
-  }
-  if (!ImGui::IsItemClicked(ImGuiMouseButton_Left) || !(scale > 0)) return;
-  const ImVec2 m = ImGui::GetIO().MousePos;
-  const Pt p{(m.x - ox) / scale, (m.y - oy) / scale};
-  if (d.drawing == 1 && d.sketch.size() >= 3) {
-    const ImVec2 first = screen(d.sketch.front());
-    if (std::hypot(m.x - first.x, m.y - first.y) <= 10) {
-      if (auto refused = apply_body_sketch(d)) d.message = *refused;
-      return;
-    }
-  }
-  d.sketch.push_back(p);
-  if (d.drawing >= 2 && d.sketch.size() == 2)
-    if (auto refused = apply_body_sketch(d)) {
-      d.sketch.pop_back();
-      d.message = *refused;
-    }
-}
-
 const char* sketch_hint(std::uint8_t drawing) {
   switch (drawing) {
     case 1: return "Ecken anklicken. Zum Abschließen auf den Startpunkt oder auf Schließen klicken.";
@@ -529,7 +457,7 @@ void show_body_sketch_tools(BodyDialog& d, bool enabled) {
   }
   ImGui::SameLine();
   if (ImGui::Button("Einpassen")) {
-    d.fitted = false;
+    d.plan_view = {};
     d.zoom = 1.0f;
   }
   ImGui::EndDisabled();
@@ -541,10 +469,24 @@ void show_plan_preview(BodyDialog& d, ImVec2 size, const gebaeude::Model& model)
   if (!d.section_line) d.section_line = default_section_line(d.working.bodies, d.preview_items);
   const float height = std::max(size.y - ImGui::GetFrameHeightWithSpacing(), 90.0f);
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  show_plan_panel(d, {size.x, 0.67f * height});
-  const float top = at.y + 0.67f * height + 7;
-  paint_body_section_panel(ImGui::GetWindowDrawList(), d.working.bodies, model, *d.section_line, at.x, top,
-                           at.x + size.x, top + std::max(0.33f * height - 7, 20.0f));
+  const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+  planbild::show_plan_preview(
+      {d.working.bodies, d.selected_body, d.selected_corner, d.dragged_corner, d.selected_cut, d.section_line,
+       d.plan_view, d.zoom, d.drawing, d.sketch, d.message},
+      d.preview_items,
+      {.paint_body = [](ImDrawList* p, const Body& b, float ox, float oy, float k,
+                        bool sel) { paint_body_plan(p, b, ox, oy, k, sel, sel); },
+       .apply = [&d] { return apply_body_sketch(d); },
+       .paint_section =
+           [&](ImDrawList* p, const std::pair<Pt, Pt>& line, float x0, float y0, float x1, float y1) {
+             paint_body_section_panel(p, d.working.bodies, model, line, x0, y0, x1, y1);
+           }},
+      height);
+  // The mapping the plan was drawn with, for whoever reads screen points of this frame.
+  const planbild::PreviewMapping m =
+      planbild::preview_mapping(d.plan_view, d.zoom, at.x, at.y, width, std::max(1.0f, 0.67f * height));
+  d.plan_ox = float(m.cx - m.centre.x * m.scale), d.plan_oy = float(m.cy - m.centre.y * m.scale);
+  d.plan_scale = m.scale;
   ImGui::SetCursorScreenPos({at.x, at.y + height});
   ImGui::Dummy({0, 0});
 }

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/baukoerper/volumes.hpp"
 #include "ortval-plan/src/baukoerper_treppenfenster/turn_window.hpp"
+#include "ortval-plan/src/planbild/koerpervorschau.hpp"
 
 struct ImDrawList;
 struct ImVec2;
@@ -30,8 +31,7 @@ struct BodyDialog {
   std::optional<std::pair<Pt, Pt>> section_line;
   std::string message;
   float zoom = 1.0f;
-  bool fitted = false;
-  Pt view_min, view_max;                      // the plan box the preview fitted, kept while `fitted`
+  planbild::PlanPreviewView plan_view;        // fitted on the first display, then kept
   std::optional<std::size_t> dragged_corner;  // the corner that follows the pointer in mode 0
   float plan_ox{}, plan_oy{}, plan_scale{};   // the last frame's plan mapping: origin + scale · point
   std::optional<TurnWindow> turn;  // the landing-stair window on `working` while it is open

@@ -8,6 +8,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/geometry.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/planbild/koerpervorschau.hpp"
 
 namespace ortval::baukoerper {
 namespace {
@@ -27,22 +28,9 @@ std::array<std::uint8_t, 3> kind_rgb(BodyKind kind, bool wall) {
 }  // namespace
 
 std::pair<Pt, Pt> default_section_line(const std::vector<Body>& bodies, const gebaeude::Items& items) {
-  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-  auto take = [&](Pt p) {
-    const float x = float(p.x), y = float(p.y);
-    if (std::isfinite(x)) x0 = std::min(x0, x), x1 = std::max(x1, x);
-    if (std::isfinite(y)) y0 = std::min(y0, y), y1 = std::max(y1, y);
-  };
-  bool roof = false;
-  for (const Body& b : bodies) {
-    for (Pt p : b.ring) take(p);
-    roof = roof || b.kind == BodyKind::roof;
-  }
-  for (const gebaeude::Item& it : items) take(it.a), take(it.b);
-  if (!(x1 >= x0) || !(y1 >= y0)) x0 = 0, y0 = 0, x1 = 8, y1 = 6;
-  const double mid = (double(y0) + y1) / 2;
-  if (roof) return {{x0 - 0.8, y1 + 0.25}, {x1 + 0.8, mid - 0.13 * (double(y1) - y0)}};
-  return {{x0 - 0.8, mid}, {x1 + 0.8, mid}};
+  const bool roof =
+      std::any_of(bodies.begin(), bodies.end(), [](const Body& b) { return b.kind == BodyKind::roof; });
+  return planbild::preview_section_line(planbild::body_preview_box(bodies, items), roof);
 }
 
 BodySectionPanel layout_body_section(const std::vector<Body>& bodies, const gebaeude::Model& model,

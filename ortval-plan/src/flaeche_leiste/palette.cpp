@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/baukoerper_vorschlag/comparison.hpp"
 #include "ortval-plan/src/inspektor/field.hpp"
 #include "ortval-plan/src/inspektor_tafel/tafel.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
@@ -143,8 +144,8 @@ PaletteAction show_drawing_tool_palette(app::EditorState& s) {
   ImFont* semi = plattform::gui::fonts().semi;
   if (c.review_strip) {
     action = show_review_strip(s);
-    // The proposal comparison below the strip joins here once it exists.
-    if (action == PaletteAction::none) inspektor::show_object_inspector(s, true);
+    // The comparison draws the inspector under its selected line itself.
+    if (action == PaletteAction::none) baukoerper::show_proposal_comparison(s);
     ImGui::PopStyleVar();
     return action;
   }

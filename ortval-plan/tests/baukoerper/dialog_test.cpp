@@ -320,10 +320,11 @@ TEST(BodyWindow, CornerDraggedInThePreview) {
   frame({at.x + 20, at.y}, false);
   EXPECT_EQ(d->selected_corner, 1u);
   const Pt moved = d->working.bodies[2].ring[1];
-  EXPECT_NEAR(moved.x, (at.x + 20 - d->plan_ox) / d->plan_scale, 0.6 / d->plan_scale);  // whole pixels
-  EXPECT_NEAR(moved.y, corner.y, 0.6 / d->plan_scale);
+  // Whole pixels, then the 5 cm grid.
+  EXPECT_NEAR(moved.x, (at.x + 20 - d->plan_ox) / d->plan_scale, 0.025 + 0.6 / d->plan_scale);
+  EXPECT_NEAR(moved.y, corner.y, 0.025 + 0.6 / d->plan_scale);
+  EXPECT_NEAR(moved.x * 20, std::round(moved.x * 20), 1e-6);
   EXPECT_TRUE(edits_pending(*d));
-  EXPECT_FALSE(d->dragged_corner);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "ortval-plan/src/flaeche_leiste/palette.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <algorithm>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
@@ -163,6 +166,42 @@ TEST(ToolPalette, DrawnByTheEditorFrame) {
   s.open_proposal->items = s.items;
   step();
   EXPECT_TRUE(s.open_proposal.has_value()) << "drawing the strip decides nothing";
+}
+
+// Under an open proposal the side panel lists its changes: a click on the added wall's line selects that
+// wall from the proposal and leaves the proposal open. The pointer walks up from the panel's foot, so the
+// review strip's buttons above the lines are never reached.
+TEST(ToolPalette, ProposalChangesPickedInTheSidePanel) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  auto state = studio::new_editor_state(gui.context());
+  app::EditorState& s = *state;
+  s.items = fixtures::four_walls(1);
+  std::uint32_t added = 1;
+  for (const app::Item& it : s.items) added = std::max(added, it.id + 1);
+  app::Item wall = s.items[0];
+  wall.id = added;
+  wall.a.y += 2;
+  wall.b.y += 2;
+  s.open_proposal = app::OpenProposal{};
+  s.open_proposal->items = s.items;
+  s.open_proposal->items.push_back(wall);
+  s.open_proposal->original_commands = "[]";
+  auto step = [&](float x, float y, bool down) {
+    ImGui::GetIO().MousePos = {x, y};
+    ImGui::GetIO().MouseDown[0] = down;
+    gui.begin_frame();
+    studio::run_editor_frame(s);
+    gui.end_frame();
+  };
+  step(0, 0, false);
+  for (float y = 890; y > 60 && s.selection.item != added && s.open_proposal; y -= 6) {
+    step(1250, y, false);
+    step(1250, y, true);
+    step(1250, y, false);
+  }
+  ASSERT_TRUE(s.open_proposal.has_value()) << "only the comparison was clicked";
+  EXPECT_EQ(s.selection.item, std::optional<std::uint32_t>(added));
+  EXPECT_EQ(s.items.size(), 4u) << "the storey keeps its walls";
 }
 
 }  // namespace
