@@ -114,8 +114,10 @@ void show_tabs_and_places(CaptureDialogState& dialog, const Manifest& manifest) 
   }
   const bool files = dialog.tab == CaptureTab::files;
   const std::size_t n = files ? manifest.captures.size() : manifest.controls.size();
-  if (n == 0) muted_text(files ? "Keine passenden Dateien." : "Keine passenden Maße.");
+  bool any = false;
   for (std::size_t k = 0; k < n; ++k) {
+    if (!row_matches_filter(folded, files, manifest, k)) continue;
+    any = true;
     const std::string label =
         files ? manifest.captures[k].name + "  ·  " + format_byte_size(manifest.captures[k].bytes)
               : manifest.controls[k].a + " – " + manifest.controls[k].b;
@@ -126,6 +128,7 @@ void show_tabs_and_places(CaptureDialogState& dialog, const Manifest& manifest) 
     }
     ImGui::PopID();
   }
+  if (!any) muted_text(files ? "Keine passenden Dateien." : "Keine passenden Maße.");
 }
 
 const Study* same_state(const app::EditorState& editor, const Manifest& manifest) {
