@@ -39,10 +39,6 @@ bool valid_id(std::string_view id) {
   });
 }
 
-double model_distance_mm(const Points& p) {
-  return std::hypot(p.a[0] - p.b[0], p.a[1] - p.b[1], p.a[2] - p.b[2]) * 1000.0;
-}
-
 bool image_group(std::string_view frame) {
   std::string key = normalize_key(frame);
   return key.size() >= 12 && key.starts_with(image_group_prefix);
@@ -139,6 +135,16 @@ bool is_image_measure(const SurveyObservation& o) {
   return o.id.size() > image_prefix.size() && o.id.starts_with(image_prefix);
 }
 
+double point_distance_mm(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2])) *
+         1000;
+}
+
+bool coordinates_out_of_range(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  auto inside = [](double v) { return within(v, -1e6, 1e6); };
+  return !std::all_of(a.begin(), a.end(), inside) || !std::all_of(b.begin(), b.end(), inside);
+}
+
 Result<void> check_observation(const SurveyObservation& o) {
   const auto* points = std::get_if<Points>(&o.segment);
   const auto* element = std::get_if<Element>(&o.segment);
@@ -153,9 +159,7 @@ Result<void> check_observation(const SurveyObservation& o) {
     return fail(std::string(texts_message));
   if (!within(o.measured_mm, 0.01, 1e9) || !within(o.sigma_mm, 0.001, 1e5)) return fail(std::string(value_message));
   if (points) {
-    bool inside = std::all_of(points->a.begin(), points->a.end(), [](double v) { return within(v, -1e6, 1e6); }) &&
-                  std::all_of(points->b.begin(), points->b.end(), [](double v) { return within(v, -1e6, 1e6); });
-    if (!inside || !(model_distance_mm(*points) >= 0.01)) return fail(std::string(points_message));
+    if (coordinates_out_of_range(points->a, points->b) || !(point_distance_mm(points->a, points->b) >= 0.01)) return fail(std::string(points_message));
   } else if (element->id == 0 || !is_clean_text(element->key, 128) || !within(element->initial_mm, 0.01, 1e9)) {
     return fail(std::string(element_message));
   }

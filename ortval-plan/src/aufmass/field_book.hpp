@@ -1,6 +1,7 @@
 #pragma once
 // The rules every field book satisfies before it is stored or used, and the keys the control analysis
 // and report share with it. Each check returns its first failure as one German sentence.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,6 +42,11 @@ std::string truncate_trimmed(std::string_view text, std::size_t n);
 bool is_image_measure(const SurveyObservation& o);
 
 inline bool survey_observation_eq(const SurveyObservation& a, const SurveyObservation& b) { return a == b; }
+
+// |a − b| × 1000: the distance of two points given in metres, in millimetres.
+double point_distance_mm(const std::array<double, 3>& a, const std::array<double, 3>& b);
+// Any of the six coordinates beyond ±1,000,000 or not a number.
+bool coordinates_out_of_range(const std::array<double, 3>& a, const std::array<double, 3>& b);
 
 grundlage::Result<void> check_observation(const SurveyObservation& o);
 

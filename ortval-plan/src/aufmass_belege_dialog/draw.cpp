@@ -153,20 +153,13 @@ void draw_step_preview(const StepPreview& p) {
   }
 }
 
-void draw_values_table(SourcesWindow& w, const app::EditorState& editor, bool show_statement) {
-  const float avail = ImGui::GetContentRegionAvail().x;
-  const auto columns = value_table_columns(avail, show_statement);
+}  // namespace
+
+// The lines of the values table, one per property row, below the header.
+void draw_value_rows(SourcesWindow& w, const app::EditorState& editor, const std::array<float, 4>& columns) {
   const float width = columns[0] + columns[1] + columns[2] + columns[3];
   ImFont* semi = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : body_font();
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  const char* headers[] = {"Eigenschaft", "Plan", "Angabe", "Herkunft"};
-  ImVec2 origin = ImGui::GetCursorScreenPos();
-  float x = origin.x;
-  for (int c = 0; c < 4; ++c) {
-    if (columns[c] > 0) dl->AddText(semi, 12, ImVec2(x + 6, origin.y + 2), ImGui::GetColorU32(rgb(muted)), headers[c]);
-    x += columns[c];
-  }
-  ImGui::Dummy({width, 18});
   for (std::size_t i = 0; i < w.rows.size(); ++i) {
     const Basis& row = w.rows[i];
     const ValueStatus status = evaluate_value_status(row, newest(editor, row));
@@ -205,6 +198,25 @@ void draw_values_table(SourcesWindow& w, const app::EditorState& editor, bool sh
       ImGui::EndTooltip();
     }
   }
+}
+
+namespace {
+
+void draw_values_table(SourcesWindow& w, const app::EditorState& editor, bool show_statement) {
+  const float avail = ImGui::GetContentRegionAvail().x;
+  const auto columns = value_table_columns(avail, show_statement);
+  const float width = columns[0] + columns[1] + columns[2] + columns[3];
+  ImFont* semi = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : body_font();
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const char* headers[] = {"Eigenschaft", "Plan", "Angabe", "Herkunft"};
+  ImVec2 origin = ImGui::GetCursorScreenPos();
+  float x = origin.x;
+  for (int c = 0; c < 4; ++c) {
+    if (columns[c] > 0) dl->AddText(semi, 12, ImVec2(x + 6, origin.y + 2), ImGui::GetColorU32(rgb(muted)), headers[c]);
+    x += columns[c];
+  }
+  ImGui::Dummy({width, 18});
+  draw_value_rows(w, editor, columns);
 }
 
 void draw_property_detail(SourcesWindow& w, const app::EditorState& editor) {
@@ -250,6 +262,43 @@ void write_sources_report(SourcesWindow& w, const app::EditorState& editor, cons
   if (!written) return set_sources_error(w, written.error().text);
   w.status = "Gespeichert in " + *written;
   w.status_is_error = false;
+}
+
+// The footer bar: leave, report, new statement or adoption; with a form: discard, check, commit or correct.
+void sources_window_footer(SourcesWindow& w, app::EditorState& editor, bool& leave, const SourcesWindowHost& host) {
+  if (!w.form) {
+    if (dialog_pieces::plain_choice_button(w.view_flag ? "Zum Aufmaß" : "Zum Plan")) leave = true;
+    ImGui::SameLine();
+    if (dialog_pieces::plain_choice_button("Bericht …") && host.choose_report_folder)
+      if (auto folder = host.choose_report_folder()) write_sources_report(w, editor, *folder);
+    ImGui::SameLine();
+    const Property field = w.rows[w.selected].field;
+    if (primary("Beleg ergänzen", 141)) open_action_form(w, editor, preselected_action(field));
+    if (offers_adoption(field)) {
+      ImGui::SameLine();
+      if (dialog_pieces::plain_choice_button("Maß übernehmen", 153)) open_action_form(w, editor, FormAction::adapt);
+    }
+  } else {
+    if (!w.confirm_discard) {
+      if (dialog_pieces::plain_choice_button("Abbrechen")) w.confirm_discard = true;
+    } else {
+      if (dialog_pieces::plain_choice_button("Ja, verwerfen")) {
+        discard_sources_form(w);
+        return;
+      }
+      ImGui::SameLine();
+      if (dialog_pieces::plain_choice_button("Weiterarbeiten")) w.confirm_discard = false;
+    }
+    ImGui::SameLine();
+    if (!w.preview) {
+      if (primary("Beleg prüfen", 155)) check_sources_form(w, editor);
+    } else {
+      if (primary("Beleg übernehmen", 179))
+        if (auto ok = commit_sources_step(w, editor); !ok) set_sources_error(w, ok.error().text);
+      ImGui::SameLine();
+      if (w.preview && dialog_pieces::plain_choice_button("Korrigieren", 122)) correct_sources_preview(w);
+    }
+  }
 }
 
 bool draw_sources_window(SourcesWindow& w, app::EditorState& editor, const SourcesWindowHost& host) {
@@ -326,41 +375,8 @@ bool draw_sources_window(SourcesWindow& w, app::EditorState& editor, const Sourc
   const auto [line, colour] = sources_status_line(w);
   text(line, 12.5f, colour);
 
-  // Footer bar.
   bool leave = false;
-  if (!w.form) {
-    if (dialog_pieces::plain_choice_button(w.view_flag ? "Zum Aufmaß" : "Zum Plan")) leave = true;
-    ImGui::SameLine();
-    if (dialog_pieces::plain_choice_button("Bericht …") && host.choose_report_folder)
-      if (auto folder = host.choose_report_folder()) write_sources_report(w, editor, *folder);
-    ImGui::SameLine();
-    const Property field = w.rows[w.selected].field;
-    if (primary("Beleg ergänzen", 141)) open_action_form(w, editor, preselected_action(field));
-    if (offers_adoption(field)) {
-      ImGui::SameLine();
-      if (dialog_pieces::plain_choice_button("Maß übernehmen", 153)) open_action_form(w, editor, FormAction::adapt);
-    }
-  } else {
-    if (!w.confirm_discard) {
-      if (dialog_pieces::plain_choice_button("Abbrechen")) w.confirm_discard = true;
-    } else {
-      if (dialog_pieces::plain_choice_button("Ja, verwerfen")) {
-        discard_sources_form(w);
-        return leave;
-      }
-      ImGui::SameLine();
-      if (dialog_pieces::plain_choice_button("Weiterarbeiten")) w.confirm_discard = false;
-    }
-    ImGui::SameLine();
-    if (!w.preview) {
-      if (primary("Beleg prüfen", 155)) check_sources_form(w, editor);
-    } else {
-      if (primary("Beleg übernehmen", 179))
-        if (auto ok = commit_sources_step(w, editor); !ok) set_sources_error(w, ok.error().text);
-      ImGui::SameLine();
-      if (w.preview && dialog_pieces::plain_choice_button("Korrigieren", 122)) correct_sources_preview(w);
-    }
-  }
+  sources_window_footer(w, editor, leave, host);
   return leave;
 }
 

@@ -18,6 +18,9 @@ struct SourcesWindowHost {
 
 // Inside the editor's window; true when "Zum Plan" or "Zum Aufmaß" was pressed.
 bool draw_sources_window(SourcesWindow& window, app::EditorState& editor, const SourcesWindowHost& host);
+// The footer bar once per frame: acts on its buttons; `leave` is set by "Zum Aufmaß" / "Zum Plan".
+void sources_window_footer(SourcesWindow& window, app::EditorState& editor, bool& leave,
+                           const SourcesWindowHost& host);
 
 // The status line's text and colour (RGB).
 std::pair<std::string, SketchColour> sources_status_line(const SourcesWindow& window);

@@ -79,6 +79,8 @@ std::string format_item_change(const ItemChange& change);
 
 // Widths of "Eigenschaft", "Plan", "Angabe" (0 when hidden) and "Herkunft" for an available width.
 std::array<float, 4> value_table_columns(float available, bool show_statement);
+// The lines of the values table in `columns`; a click selects the row unless a form is open.
+void draw_value_rows(SourcesWindow& window, const app::EditorState& editor, const std::array<float, 4>& columns);
 // 12.5 points, shrunk to fit its room, not below 10.
 float fitted_text_size(float text_width_at_12_5, float room);
 // The fourth column: the state label, or "Stand prüfen" for a stale statement.

@@ -164,12 +164,9 @@ std::optional<PartPlace> find_part(const Model& model, const Items& working, std
   return std::nullopt;
 }
 
-grundlage::Result<std::vector<Basis>> plan_bases_of_part(const app::EditorState& editor, std::uint32_t number) {
-  auto place = find_part(editor.model, editor.items, number);
-  if (!place) return fail("Bitte eine Wand, eine Öffnung oder eine Strecke wählen.");
-  const std::vector<Property> fields = gebaeude::property_codes(place->item->kind);
+grundlage::Result<std::vector<Basis>> collect_plan_bases(const PartContext& context, gebaeude::Kind kind) {
+  const std::vector<Property> fields = gebaeude::property_codes(kind);
   if (fields.empty()) return fail("Für diesen Bauteiltyp gibt es hier noch keine Quellen.");
-  const PartContext context = part_context(*place->item, *place->list, editor.model, place->elevation);
   std::vector<Basis> out;
   out.reserve(fields.size());
   for (Property field : fields) {
@@ -178,6 +175,13 @@ grundlage::Result<std::vector<Basis>> plan_bases_of_part(const app::EditorState&
     out.push_back(std::move(*basis));
   }
   return out;
+}
+
+grundlage::Result<std::vector<Basis>> plan_bases_of_part(const app::EditorState& editor, std::uint32_t number) {
+  auto place = find_part(editor.model, editor.items, number);
+  if (!place) return fail("Bitte eine Wand, eine Öffnung oder eine Strecke wählen.");
+  return collect_plan_bases(part_context(*place->item, *place->list, editor.model, place->elevation),
+                            place->item->kind);
 }
 
 std::string_view form_action_label(FormAction action) {

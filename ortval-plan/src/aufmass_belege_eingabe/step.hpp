@@ -34,6 +34,8 @@ struct PartPlace {
 std::optional<PartPlace> find_part(const gebaeude::Model& model, const gebaeude::Items& working,
                                    std::uint32_t number);
 
+// One basis per property of `kind`, in table order; the first property without one ends with the message.
+grundlage::Result<std::vector<Basis>> collect_plan_bases(const PartContext& context, gebaeude::Kind kind);
 // One basis per property of the part's kind, in table order.
 grundlage::Result<std::vector<Basis>> plan_bases_of_part(const app::EditorState& editor, std::uint32_t number);
 

@@ -10,6 +10,7 @@
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/aufmass/field_book.hpp"
 #include "ortval-plan/src/aufmass_dialog/measure.hpp"
+#include "ortval-plan/src/aufmass_zuordnung/mobile.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
@@ -239,6 +240,10 @@ void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRo
     if (ImGui::IsItemHovered())
       ImGui::SetTooltip("%s", "Kontrolle durch eine neue Messung mit eigener Nummer und eigenem Beleg ersetzen.");
   } else {
+    std::vector<aufnahme::Study> projects;
+    projects.reserve(editor.model.media.size());
+    for (const auto& p : editor.model.media) projects.push_back(*p);
+    pieces::add_hint_text(mobile_source_label(*v.mobile, projects));
     pieces::add_hint_text("Zum Ändern die Zuordnung entfernen und das korrigierte Original neu zuordnen.");
   }
   if (dialog.pending_removal != v.id) {

@@ -1,9 +1,12 @@
 #include "ortval-plan/src/aufmass_kontrollstand_dialog/control.hpp"
 
+#include <algorithm>
 #include <map>
 
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/report.hpp"
+#include "ortval-plan/src/aufmass_zuordnung/mobile.hpp"
+#include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
@@ -38,14 +41,42 @@ std::vector<ControlRow> analyse_control(const app::EditorState& editor) {
                             editor.model.identities);
 }
 
+std::vector<ControlRow> analyse_control_with_media(const app::EditorState& editor,
+                                                   const aufnahme::DepotReport* media_check) {
+  std::vector<ControlRow> rows = analyse_control(editor);
+  const auto& observations = editor.model.survey.observations;
+  std::vector<aufnahme::Study> projects;
+  if (std::any_of(observations.begin(), observations.end(), [](const SurveyObservation& o) { return o.mobile; })) {
+    projects.reserve(editor.model.media.size());
+    for (const auto& p : editor.model.media) projects.push_back(*p);
+  }
+  for (std::size_t i = 0; i < observations.size() && i < rows.size(); ++i) {
+    if (!observations[i].mobile) continue;
+    auto digest = find_mobile_photo(*observations[i].mobile, projects);
+    if (!digest) continue;
+    bool intact = false;
+    if (media_check) {
+      auto it = media_check->results.find(*digest);
+      intact = it != media_check->results.end() && !it->second;
+    }
+    if (intact) continue;
+    ControlRow& row = rows[i];
+    row.status = ControlStatus::check_evidence;
+    row.has_model = row.has_difference = false;
+    row.model_mm = row.difference_mm = 0;
+  }
+  return rows;
+}
+
 std::string project_state_text(const app::EditorState& editor) {
   return editor.model.meta.uid;
 }
 
 grundlage::Result<ControlView> build_project_control_view(const app::EditorState& editor,
-                                                          const std::optional<std::string>& group) {
+                                                          const std::optional<std::string>& group,
+                                                          const aufnahme::DepotReport* media_check) {
   return build_control_view(editor.model.survey,
-                            analyse_control(editor),
+                            analyse_control_with_media(editor, media_check),
                             project_item_lookup(editor),
                             editor.model.identities,
                             editor.model.inspections,
@@ -53,20 +84,25 @@ grundlage::Result<ControlView> build_project_control_view(const app::EditorState
                             group);
 }
 
-grundlage::Result<std::string> apply_control_request(const ControlRequest& request,
-                                                     app::EditorState& editor) {
-  auto view = build_project_control_view(editor, request.part.group);
+grundlage::Result<std::string> publish_control_report(const ControlState& state, const std::string& parent,
+                                                      const std::string& package) {
+  auto files = write_control_report(state);
+  if (!files) return std::unexpected(files.error());
+  std::vector<studio::paket::PackageFile> out;
+  for (auto& f : *files) out.push_back({std::move(f.name), std::move(f.text)});
+  return studio::paket::publish_file_package(parent, package, out);
+}
+
+grundlage::Result<std::string> apply_control_request(const ControlRequest& request, app::EditorState& editor,
+                                                     const aufnahme::DepotReport* media_check) {
+  auto view = build_project_control_view(editor, request.part.group, media_check);
   if (!view) return std::unexpected(view.error());
   if (auto ok = check_request_current(request, *view); !ok) return std::unexpected(ok.error());
   const ControlState& state = view->states[request.part.role == ObservationRole::building ? 0
                                            : request.part.role == ObservationRole::detail ? 1
                                                                                           : 2];
   if (request.report_path) {
-    auto files = write_control_report(state);
-    if (!files) return std::unexpected(files.error());
-    std::vector<studio::paket::PackageFile> package;
-    for (auto& f : *files) package.push_back({std::move(f.name), std::move(f.text)});
-    auto folder = studio::paket::publish_file_package(*request.report_path, "Masskontrolle", package);
+    auto folder = publish_control_report(state, *request.report_path, "Masskontrolle");
     if (!folder) return std::unexpected(folder.error());
     return "Kontrollbericht in " + *folder;
   }

@@ -131,8 +131,14 @@ void control_detail_pane(const ControlEntry* row, const app::EditorState& editor
     ImGui::EndChild();
     return;
   }
+  ImGui::BeginChild(("##detail" + row->observation.id).c_str(), ImVec2(width, height));
+  control_detail_view(*row, height, editor);
+  ImGui::EndChild();
+}
+
+void control_detail_view(const ControlEntry& entry, float height, const app::EditorState& editor) {
+  const ControlEntry* row = &entry;
   const SurveyObservation& o = row->observation;
-  ImGui::BeginChild(("##detail" + o.id).c_str(), ImVec2(width, height));
   pieces::heading(o.location, 16);
   pieces::coloured_text(detail_source_label(o.source) + "    ·    " + o.evidence, 12, pieces::kSecondary);
   if (row->current) draw_sketch(*row, editor, height);
@@ -175,7 +181,6 @@ void control_detail_pane(const ControlEntry* row, const app::EditorState& editor
     }
     pieces::coloured_text("Maßstab    " + factor, 12, pieces::kSecondary);
   }
-  ImGui::EndChild();
 }
 
 }  // namespace ortval::aufmass::kontrollstand

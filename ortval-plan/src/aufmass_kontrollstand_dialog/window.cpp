@@ -173,8 +173,9 @@ const std::optional<std::string>& chosen_control_group(const ControlDialog& d) {
 }
 
 grundlage::Result<ControlDialog> new_control_dialog(const app::EditorState& editor,
-                                                    const std::optional<std::string>& group, ObservationRole role) {
-  auto view = build_project_control_view(editor, group);
+                                                    const std::optional<std::string>& group, ObservationRole role,
+                                                    const aufnahme::DepotReport* media_check) {
+  auto view = build_project_control_view(editor, group, media_check);
   if (!view) return std::unexpected(view.error());
   ControlDialog d;
   d.view = std::move(*view);
@@ -185,7 +186,8 @@ grundlage::Result<ControlDialog> new_control_dialog(const app::EditorState& edit
 
 grundlage::Result<ControlDialog> open_measurement_control(const app::EditorState& editor,
                                                           const std::optional<std::string>& observation,
-                                                          bool workspace_pending) {
+                                                          bool workspace_pending,
+                                                          const aufnahme::DepotReport* media_check) {
   if (editor.open_proposal || editor.assistant_order || workspace_pending)
     return grundlage::fail("Bitte zuerst die aktuelle Bearbeitung abschließen.");
   const auto& observations = editor.model.survey.observations;
@@ -197,7 +199,7 @@ grundlage::Result<ControlDialog> open_measurement_control(const app::EditorState
       break;
     }
   }
-  auto d = new_control_dialog(editor, std::nullopt, found ? found->role : ObservationRole::building);
+  auto d = new_control_dialog(editor, std::nullopt, found ? found->role : ObservationRole::building, media_check);
   if (!d) return d;
   if (found) {
     const auto& rows = chosen_control_state(*d).rows;
@@ -246,8 +248,9 @@ void set_control_dialog_error(ControlDialog& d, std::string text) {
   d.message_is_error = true;
 }
 
-void reload_control_view(ControlDialog& d, const app::EditorState& editor, const std::optional<std::string>& group) {
-  auto view = build_project_control_view(editor, group);
+void reload_control_view(ControlDialog& d, const app::EditorState& editor, const std::optional<std::string>& group,
+                         const aufnahme::DepotReport* media_check) {
+  auto view = build_project_control_view(editor, group, media_check);
   if (!view) return set_control_dialog_error(d, view.error().text);
   d.view = std::move(*view);
   clear_message(d);
@@ -256,12 +259,13 @@ void reload_control_view(ControlDialog& d, const app::EditorState& editor, const
   d.selected = 0;
 }
 
-void finish_control_action(ControlDialog& d, const app::EditorState& editor, std::string message, bool error) {
+void finish_control_action(ControlDialog& d, const app::EditorState& editor, std::string message, bool error,
+                           const aufnahme::DepotReport* media_check) {
   if (error) return set_control_dialog_error(d, std::move(message));
   d.confirming = false;
   d.note.clear();
   const std::optional<std::string> group = chosen_control_group(d);
-  reload_control_view(d, editor, group);
+  reload_control_view(d, editor, group, media_check);
   if (d.message_is_error) return;
   d.message = std::move(message);
 }
@@ -325,9 +329,9 @@ ControlResult measurement_control_window(ControlDialog& d, const app::EditorStat
       ImGui::SameLine();
       if (ImGui::Selectable("Liste", !d.view_mode, 0, ImGui::CalcTextSize("Liste"))) d.view_mode = false;
     } else if (pieces::plain_choice_button("Erneut prüfen")) {
-      reload_control_view(d, editor, group);
+      reload_control_view(d, editor, group, host.media_check);
     }
-    if (chosen && *chosen != group) reload_control_view(d, editor, *chosen);
+    if (chosen && *chosen != group) reload_control_view(d, editor, *chosen, host.media_check);
     pieces::spaced_separator(6);
     if (ImGui::BeginTable("##rollen", 3, ImGuiTableFlags_SizingStretchSame)) {
       for (ObservationRole role : kRoles) {

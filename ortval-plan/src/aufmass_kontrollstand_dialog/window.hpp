@@ -11,6 +11,7 @@
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/confirmation.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/state.hpp"
+#include "ortval-plan/src/aufmass_kontrollstand_dialog/control.hpp"
 
 namespace ortval::aufmass::kontrollstand {
 
@@ -30,12 +31,14 @@ const std::optional<std::string>& chosen_control_group(const ControlDialog& dial
 
 // The view of the group with today's local date in the form; the view's message on failure.
 grundlage::Result<ControlDialog> new_control_dialog(const app::EditorState& editor,
-                                                    const std::optional<std::string>& group, ObservationRole role);
+                                                    const std::optional<std::string>& group, ObservationRole role,
+                                                    const aufnahme::DepotReport* media_check = nullptr);
 // Refused with "Bitte zuerst die aktuelle Bearbeitung abschließen." while an edit is open or the survey
 // workspace holds unmarked or marked changes; the window opens at the observation, or at the selected item's.
 grundlage::Result<ControlDialog> open_measurement_control(const app::EditorState& editor,
                                                           const std::optional<std::string>& observation,
-                                                          bool workspace_pending);
+                                                          bool workspace_pending,
+                                                          const aufnahme::DepotReport* media_check = nullptr);
 
 // Open: moved, duplicate, or a status from "Lage prüfen" to "Sicht prüfen".
 bool is_open_row(const ControlEntry& row);
@@ -47,10 +50,12 @@ std::size_t visible_control_rows(const ControlState& state, bool only_open);
 const ControlEntry* selected_control_row(const ControlDialog& dialog);
 
 void set_control_dialog_error(ControlDialog& dialog, std::string text);
+// `media_check` as for analyse_control_with_media.
 void reload_control_view(ControlDialog& dialog, const app::EditorState& editor,
-                         const std::optional<std::string>& group);
+                         const std::optional<std::string>& group, const aufnahme::DepotReport* media_check = nullptr);
 // A reply of the editor to a carried-out request.
-void finish_control_action(ControlDialog& dialog, const app::EditorState& editor, std::string message, bool error);
+void finish_control_action(ControlDialog& dialog, const app::EditorState& editor, std::string message, bool error,
+                           const aufnahme::DepotReport* media_check = nullptr);
 void choose_control_role(ControlDialog& dialog, ObservationRole role);
 
 // The status bar's text and whether it is drawn in the alert colour.
@@ -71,9 +76,12 @@ struct ControlResult {
 
 struct ControlWindowHost {
   std::function<std::optional<std::string>()> choose_report_folder;  // "Kontrollbericht für die gewählte Kategorie"
+  const aufnahme::DepotReport* media_check{};  // the current depot check, for "Erneut prüfen"
 };
 
 void control_detail_pane(const ControlEntry* row, const app::EditorState& editor, float width, float height);
+// The lines of the pane for one row, inside the pane's scroll area.
+void control_detail_view(const ControlEntry& row, float height, const app::EditorState& editor);
 // Drawn once per frame inside the editor's window "Bestandskontrolle".
 ControlResult measurement_control_window(ControlDialog& dialog, const app::EditorState& editor,
                                          const ControlWindowHost& host);

@@ -29,6 +29,22 @@ const aufnahme::Measure* find_mobile_measure(const Link& link, CaptureProjects p
   return it == measures.end() ? nullptr : &*it;
 }
 
+std::optional<std::string> find_mobile_photo(const Link& link, CaptureProjects projects) {
+  const aufnahme::Measure* measure = find_mobile_measure(link, projects);
+  if (!measure || !measure->image) return std::nullopt;
+  const auto& hashes = find_project(link, projects)->hashes;
+  auto it = hashes.find(*measure->image);
+  if (it == hashes.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string mobile_source_label(const Link& link, CaptureProjects projects) {
+  const aufnahme::Measure* measure = find_mobile_measure(link, projects);
+  if (!measure) return "Quellmaß fehlt";
+  const aufnahme::Manifest& capture = find_project(link, projects)->data;
+  return capture.name + " · R" + std::to_string(capture.revision) + " · " + measure->a + " – " + measure->b;
+}
+
 std::string mobile_evidence_label(const aufnahme::Manifest& manifest, const aufnahme::Measure& measure) {
   using grundlage::text::prefix_code_points;
   std::string label = truncate_trimmed(measure.evidence, 60);

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <vector>
 
+#include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/aufnahme/check.hpp"
 #include "ortval-plan/src/aufnahme/lokal/places.hpp"
 #include "ortval-plan/src/aufnahme_dialog/field_book.hpp"
@@ -84,7 +86,9 @@ void show_password_prompt(CaptureDialogState& dialog, const CaptureWindowHost& h
       "sie lokal ab.");
 }
 
-void show_tabs_and_places(CaptureDialogState& dialog, const Manifest& manifest) {
+// The tab bar and the search field; the summary line above them is the caller's.
+void show_capture_header(CaptureDialogState& dialog, bool preview) {
+  gap(4);
   const char* tabs[] = {"Orte", "Dateien", "Maße"};
   for (int k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
@@ -95,27 +99,47 @@ void show_tabs_and_places(CaptureDialogState& dialog, const Manifest& manifest) 
       dialog.viewer.reset();
     }
   }
-  const std::string folded = fold_name(dialog.filter);
-  if (dialog.tab == CaptureTab::places) {
-    bool any = false;
-    for (const Place& place : manifest.areas) {
-      std::string text = place_path(manifest, place.id);
-      if (place.to) text += "   →  " + place_path(manifest, *place.to);
-      if (!folded.empty() && fold_name(text).find(folded) == std::string::npos) continue;
-      any = true;
-      std::size_t files = 0, measures = 0;
-      for (const Capture& c : manifest.captures) files += c.area == place.id;
-      for (const Measure& m : manifest.controls) measures += m.area == place.id;
-      ImGui::TextUnformatted(text.c_str());
-      muted_text(counted(files, "Datei", "Dateien") + kSeparator + counted(measures, "Maß", "Maße"));
-    }
-    if (!any) muted_text("Keine passenden Orte.");
-    return;
+  ImGui::SetNextItemWidth(std::clamp(ImGui::GetContentRegionAvail().x - 8, 115.f, 260.f));
+  if (plattform::gui::text_field("##aufnahme-suche", dialog.filter, "Suchen")) {
+    dialog.selected_row = 0;
+    dialog.viewer.reset();
   }
+  if (preview)
+    muted_text("Übernahme ergänzt den Aufnahmestand. Zuordnungen zu Bauteilen erfolgen anschließend einzeln.");
+  ImGui::Separator();
+}
+
+void show_place_list(CaptureDialogState& dialog, const Manifest& manifest) {
+  const std::string folded = fold_name(dialog.filter);
+  bool any = false;
+  for (const Place& place : manifest.areas) {
+    std::string text = place_path(manifest, place.id);
+    if (place.to) text += "   →  " + place_path(manifest, *place.to);
+    if (!folded.empty() && fold_name(text).find(folded) == std::string::npos) continue;
+    any = true;
+    std::size_t files = 0, measures = 0;
+    for (const Capture& c : manifest.captures) files += c.area == place.id;
+    for (const Measure& m : manifest.controls) measures += m.area == place.id;
+    ImGui::TextUnformatted(text.c_str());
+    muted_text(counted(files, "Datei", "Dateien") + kSeparator + counted(measures, "Maß", "Maße"));
+  }
+  if (!any) muted_text("Keine passenden Orte.");
+}
+
+// The file or measure list of the chosen tab; a selected row the filter hides gives way to the first shown.
+void show_capture_lists(CaptureDialogState& dialog, const Manifest& manifest) {
+  const std::string folded = fold_name(dialog.filter);
   const bool files = dialog.tab == CaptureTab::files;
   const std::size_t n = files ? manifest.captures.size() : manifest.controls.size();
-  if (n == 0) muted_text(files ? "Keine passenden Dateien." : "Keine passenden Maße.");
-  for (std::size_t k = 0; k < n; ++k) {
+  std::vector<std::size_t> rows;
+  for (std::size_t k = 0; k < n; ++k)
+    if (row_matches_filter(folded, files, manifest, k)) rows.push_back(k);
+  if (rows.empty()) return muted_text(files ? "Keine passenden Dateien." : "Keine passenden Maße.");
+  if (std::find(rows.begin(), rows.end(), dialog.selected_row) == rows.end()) {
+    dialog.selected_row = rows.front();
+    dialog.viewer.reset();
+  }
+  for (std::size_t k : rows) {
     const std::string label =
         files ? manifest.captures[k].name + "  ·  " + format_byte_size(manifest.captures[k].bytes)
               : manifest.controls[k].a + " – " + manifest.controls[k].b;
@@ -126,6 +150,11 @@ void show_tabs_and_places(CaptureDialogState& dialog, const Manifest& manifest) 
     }
     ImGui::PopID();
   }
+}
+
+void show_tab_content(CaptureDialogState& dialog, const Manifest& manifest) {
+  if (dialog.tab == CaptureTab::places) return show_place_list(dialog, manifest);
+  show_capture_lists(dialog, manifest);
 }
 
 const Study* same_state(const app::EditorState& editor, const Manifest& manifest) {
@@ -139,7 +168,8 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
   const Manifest& manifest = dialog.preview->manifest;
   ImGui::TextUnformatted(manifest.name.c_str());
   muted_text("R" + std::to_string(manifest.revision) + kSeparator + capture_summary(manifest));
-  show_tabs_and_places(dialog, manifest);
+  show_capture_header(dialog, true);
+  show_tab_content(dialog, manifest);
   if (dialog.tab == CaptureTab::measures && !manifest.controls.empty()) {
     std::optional<PendingAssignment> none;  // the preview offers no assignment
     ImGui::Separator();
@@ -190,7 +220,8 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
   const Manifest& manifest = media[dialog.selected_project]->data;
   ImGui::Text("%s · R%llu", manifest.name.c_str(), static_cast<unsigned long long>(manifest.revision));
   muted_text(capture_summary(manifest));
-  show_tabs_and_places(dialog, manifest);
+  show_capture_header(dialog, false);
+  show_tab_content(dialog, manifest);
   if (dialog.tab == CaptureTab::measures && !manifest.controls.empty()) {
     ImGui::Separator();
     show_measure_detail(dialog, editor, manifest, media[dialog.selected_project].get(), pending);

@@ -164,6 +164,11 @@ const EvidenceCheckReport* stored_report_if_current(const CaptureDialogState& di
   return &*dialog.check_report;
 }
 
+const DepotReport* current_media_check(const CaptureDialogState& dialog, const app::EditorState& editor) {
+  const EvidenceCheckReport* stored = stored_report_if_current(dialog, editor);
+  return stored ? &stored->report : nullptr;
+}
+
 void open_capture_dialog(CaptureDialogState& dialog, const app::EditorState& editor, const DialogHost& host) {
   dialog.open = true;
   dialog.item_input = editor.selection.item ? std::to_string(*editor.selection.item) : std::string();

@@ -77,6 +77,8 @@ std::optional<std::string> poll_capture_job(CaptureDialogState& dialog, app::Edi
 // The stored depot check, while it still describes the plan's file and its capture projects.
 const EvidenceCheckReport* stored_report_if_current(const CaptureDialogState& dialog,
                                                     const app::EditorState& editor);
+// The depot results of that check, null without one: what the control analysis judges photos by.
+const DepotReport* current_media_check(const CaptureDialogState& dialog, const app::EditorState& editor);
 
 // The dialog opened fresh: the item-number input holds the selected item's number, filter, row and viewer
 // are cleared (job, message and check report stay), and the project's originals are checked when it has any.

@@ -7,6 +7,8 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/aufmass/field_book.hpp"
+#include "ortval-plan/src/aufnahme/check.hpp"
 #include "ortval-plan/src/aufnahme/lokal/places.hpp"
 #include "ortval-plan/src/analyse_teile/eingebettet.hpp"
 #include "ortval-plan/src/aufnahme_depot/depot.hpp"
@@ -46,6 +48,22 @@ void original_action_buttons(CaptureDialogState& dialog, const std::string& plan
 }
 
 }  // namespace
+
+bool row_matches_filter(std::string_view folded, bool files, const Manifest& manifest, std::size_t index) {
+  if (folded.empty()) return true;
+  std::string text, area;
+  if (files) {
+    const Capture& c = manifest.captures[index];
+    text = c.name + " " + capture_side_label(c.side);
+    area = c.area;
+  } else {
+    const Measure& m = manifest.controls[index];
+    text = m.a + " " + m.b + " " + m.evidence + " " + std::string(aufmass::role_label(m.role));
+    area = m.area;
+  }
+  return fold_name(text).find(folded) != std::string::npos ||
+         fold_name(place_path(manifest, area)).find(folded) != std::string::npos;
+}
 
 std::string capture_side_label(CaptureSide side) {
   static constexpr const char* labels[] = {"Nord", "Ost", "Süd", "West", "Oben", "Unten", "Richtung offen"};

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ortval-plan/src/aufnahme_dialog/capture_dialog.hpp"
 
@@ -33,6 +34,10 @@ std::string proposed_original_name(const Capture& capture);
 std::string grouped_digest(const std::string& digest);
 // The viewer's height limit for a list column: width − 195, held between 95 and 255.
 float viewer_height_limit(float column_width);
+
+// Row `index` of the tab "Dateien" (`files`) or "Maße" for the folded filter: its name and side, or its
+// points, evidence and role, else the path of its place; every row for an empty filter.
+bool row_matches_filter(std::string_view folded, bool files, const Manifest& manifest, std::size_t index);
 
 // The current report found the original intact, and the depot file still has the size and write time then
 // recorded.

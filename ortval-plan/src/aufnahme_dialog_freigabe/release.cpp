@@ -132,7 +132,8 @@ grundlage::Result<std::string> perform_output_order(const OutputOrder& order, co
     return "Gesichert in " + *folder;
   }
   if (const auto* control = std::get_if<ControlOrder>(&order))
-    return aufmass::kontrollstand::apply_control_request(control->request, editor);
+    return aufmass::kontrollstand::apply_control_request(control->request, editor,
+                                                         current_media_check(dialog, editor));
   if (std::holds_alternative<AdoptPlanOrder>(order)) {
     if (!context.output_panel) return fail("Kein neuer Stand.");
     if (auto ok = ausgabe_ui::apply_output_settings(editor, *context.output_panel); !ok)
@@ -143,17 +144,23 @@ grundlage::Result<std::string> perform_output_order(const OutputOrder& order, co
   return release_prepared_output(editor, context.issue_preparation, std::get<IssuePreparedOrder>(order).target);
 }
 
+void deliver_field_book_result(aufmass::MeasureDialog& workspace, const std::string& text) {
+  workspace.cached_result.reset();
+  workspace.message = text;
+}
+
+void deliver_control_result(const ReleaseContext& context, const std::string& text, bool is_error) {
+  if (context.control_open && context.control_reply) context.control_reply(text, is_error);
+}
+
 void deliver_output_result(const OutputOrder& order, app::EditorState& editor, const ReleaseContext& context,
                            const std::string& text, bool is_error) {
   switch (order.index()) {
     case 0:
-      if (!context.workspace) return;
-      context.workspace->cached_result.reset();
-      context.workspace->message = text;
+      if (context.workspace) deliver_field_book_result(*context.workspace, text);
       return;
     case 1:
-      if (context.control_open && context.control_reply) context.control_reply(text, is_error);
-      return;
+      return deliver_control_result(context, text, is_error);
     case 4:
       if (context.issue_preparation) context.issue_preparation->status = text;
       return;

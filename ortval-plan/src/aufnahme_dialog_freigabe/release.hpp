@@ -78,6 +78,10 @@ grundlage::Result<std::string> perform_output_order(const OutputOrder& order, co
                                                     app::EditorState& editor, const ReleaseContext& context = {});
 // The text to the place that asked: the workspace's message, the control window's reply, the plan book's
 // status, or the output panel's message and the status line.
+// The survey workspace computes its result again and shows the text.
+void deliver_field_book_result(aufmass::MeasureDialog& workspace, const std::string& text);
+// The reply reaches the measurement control window while it is open; otherwise it is dropped.
+void deliver_control_result(const ReleaseContext& context, const std::string& text, bool is_error);
 void deliver_output_result(const OutputOrder& order, app::EditorState& editor, const ReleaseContext& context,
                            const std::string& text, bool is_error);
 

@@ -236,6 +236,39 @@ void install_photo_set(CalibrationDialog& dialog, std::vector<CalibrationPhoto> 
         std::to_string(dialog.skipped.size()) + " Dateien übersprungen. Einzelheiten unter „Bildsatz“.");
 }
 
+JobOutcome run_calibration_job(const CalibrationJob& job, const grundlage::CancelFlag& cancel,
+                               std::atomic<std::uint64_t>& progress) {
+  JobOutcome outcome = grundlage::Message{};
+  if (std::holds_alternative<LoadExample>(job)) {
+    auto photos = load_example_photos(cancel);
+    if (photos)
+      outcome = PhotoSet{std::move(*photos), {}, Provenance::example};
+    else
+      outcome = photos.error();
+    progress.store(8);
+  } else if (const auto* files = std::get_if<ImportFiles>(&job)) {
+    auto set = read_photo_files(files->paths, cancel, progress);
+    if (set)
+      outcome = std::move(*set);
+    else
+      outcome = set.error();
+  } else if (const auto* project = std::get_if<ImportProjectPhotos>(&job)) {
+    auto set = read_project_photos(project->entries, project->plan_path, cancel, progress);
+    if (set)
+      outcome = std::move(*set);
+    else
+      outcome = set.error();
+  } else {
+    const auto& c = std::get<ComputeProfile>(job);
+    auto profile = calibrate_camera(c.label, c.spacing_mm, c.origin, c.photos, cancel);
+    if (profile)
+      outcome = std::move(*profile);
+    else
+      outcome = profile.error();
+  }
+  return outcome;
+}
+
 void start_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repaint, CalibrationJob job) {
   if (dialog.task) return;
   CalibrationTask task{{},
@@ -261,34 +294,7 @@ void start_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repain
                         repaint,
                         worker = std::move(worker)]() mutable {
       ::pthread_setname_np(::pthread_self(), "Kameraprofil");
-      JobOutcome outcome = grundlage::Message{};
-      if (std::holds_alternative<LoadExample>(job)) {
-        auto photos = load_example_photos(cancel);
-        if (photos)
-          outcome = PhotoSet{std::move(*photos), {}, Provenance::example};
-        else
-          outcome = photos.error();
-        progress->store(8);
-      } else if (const auto* files = std::get_if<ImportFiles>(&job)) {
-        auto set = read_photo_files(files->paths, cancel, *progress);
-        if (set)
-          outcome = std::move(*set);
-        else
-          outcome = set.error();
-      } else if (const auto* project = std::get_if<ImportProjectPhotos>(&job)) {
-        auto set = read_project_photos(project->entries, project->plan_path, cancel, *progress);
-        if (set)
-          outcome = std::move(*set);
-        else
-          outcome = set.error();
-      } else {
-        const auto& c = std::get<ComputeProfile>(job);
-        auto profile = calibrate_camera(c.label, c.spacing_mm, c.origin, c.photos, cancel);
-        if (profile)
-          outcome = std::move(*profile);
-        else
-          outcome = profile.error();
-      }
+      JobOutcome outcome = run_calibration_job(job, cancel, *progress);
       slot.put(std::move(outcome));
       worker.reset();
       if (repaint) repaint(0);

@@ -133,6 +133,10 @@ void set_calibration_message(CalibrationDialog& dialog, bool error, std::string 
 void install_photo_set(CalibrationDialog& dialog, std::vector<CalibrationPhoto> photos,
                        std::vector<std::string> skipped, Provenance origin);
 // Does nothing while a job runs.
+// The body of the worker thread: loads the example set, reads photo files or project photos, or computes
+// the profile; progress counts the photos read.
+JobOutcome run_calibration_job(const CalibrationJob& job, const grundlage::CancelFlag& cancel,
+                               std::atomic<std::uint64_t>& progress);
 void start_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repaint, CalibrationJob job);
 void poll_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repaint);
 

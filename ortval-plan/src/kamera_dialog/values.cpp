@@ -218,7 +218,47 @@ void show_calibration_values(CalibrationDialog& dialog) {
   pieces::add_hint_text("Für den Maßstab des Gebäudes ist ein separates Kontrollmaß nötig.");
 }
 
-void show_calibration_inputs(CalibrationDialog& dialog) {
+void show_lens_editor(Lens& lens) {
+  pieces::heading("Orientierte Bildgröße", 15);
+  std::array<std::uint32_t, 2> size = lens.size;
+  for (int k = 0; k < 2; ++k) {
+    if (k) ImGui::SameLine();
+    pieces::coloured_text(k ? "Höhe" : "Breite", 12, pieces::kSecondary);
+    ImGui::SameLine();
+    double v = size[k];
+    const std::string shown = std::to_string(size[k]) + " px";
+    ImGui::PushID(k);
+    if (plattform::gui::decimal_drag_field("##groesse", v, 64, 20000, 0.25, shown, 110, ImGui::GetFrameHeight(), false,
+                                           0))
+      size[k] = static_cast<std::uint32_t>(std::lround(std::clamp(v, 64.0, 20000.0)));
+    ImGui::PopID();
+  }
+  if (size != lens.size) resize_manual_lens(lens, size[0], size[1]);
+
+  ImGui::Dummy(ImVec2(0, 6));
+  if (ImGui::BeginTable("##werte", 2, ImGuiTableFlags_SizingStretchProp)) {
+    const auto values = lens_fields(lens);
+    for (std::size_t i = 0; i < 8; ++i) {
+      const int places = i < 4 ? 3 : 6;
+      ImGui::TableNextColumn();
+      pieces::coloured_text(kParameterNames[i], 12, pieces::kSecondary);
+      ImGui::TableNextColumn();
+      ImGui::PushID(static_cast<int>(i));
+      double v = *values[i];
+      const double inf = std::numeric_limits<double>::infinity();
+      if (plattform::gui::decimal_drag_field("##wert", v, -inf, inf, i < 4 ? 0.1 : 0.0001, decimal_comma(v, places),
+                                             140, ImGui::GetFrameHeight(), false, places))
+        *values[i] = v;
+      ImGui::PopID();
+    }
+    ImGui::EndTable();
+  }
+  if (pieces::plain_choice_button("Verzeichnung auf null setzen")) {
+    lens.k1 = lens.k2 = lens.p1 = lens.p2 = 0;
+  }
+}
+
+void show_profile_chooser(CalibrationDialog& dialog) {
   if (dialog.tab == CalibrationTab::project) {
     pieces::heading("Im Projekt gespeichert", 15);
     const Catalog& catalog = dialog.catalog;
@@ -250,44 +290,7 @@ void show_calibration_inputs(CalibrationDialog& dialog) {
   ImGui::SetNextItemWidth(-1);
   if (plattform::gui::text_field("##bezeichnung", dialog.manual_label)) keep_label_length(dialog.manual_label);
 
-  pieces::heading("Orientierte Bildgröße", 15);
-  std::array<std::uint32_t, 2> size = dialog.manual_lens.size;
-  for (int k = 0; k < 2; ++k) {
-    if (k) ImGui::SameLine();
-    pieces::coloured_text(k ? "Höhe" : "Breite", 12, pieces::kSecondary);
-    ImGui::SameLine();
-    double v = size[k];
-    const std::string shown = std::to_string(size[k]) + " px";
-    ImGui::PushID(k);
-    if (plattform::gui::decimal_drag_field("##groesse", v, 64, 20000, 0.25, shown, 110, ImGui::GetFrameHeight(), false,
-                                           0))
-      size[k] = static_cast<std::uint32_t>(std::lround(std::clamp(v, 64.0, 20000.0)));
-    ImGui::PopID();
-  }
-  if (size != dialog.manual_lens.size) resize_manual_lens(dialog.manual_lens, size[0], size[1]);
-
-  ImGui::Dummy(ImVec2(0, 6));
-  if (ImGui::BeginTable("##werte", 2, ImGuiTableFlags_SizingStretchProp)) {
-    const auto values = lens_fields(dialog.manual_lens);
-    for (std::size_t i = 0; i < 8; ++i) {
-      const int places = i < 4 ? 3 : 6;
-      ImGui::TableNextColumn();
-      pieces::coloured_text(kParameterNames[i], 12, pieces::kSecondary);
-      ImGui::TableNextColumn();
-      ImGui::PushID(static_cast<int>(i));
-      double v = *values[i];
-      const double inf = std::numeric_limits<double>::infinity();
-      if (plattform::gui::decimal_drag_field("##wert", v, -inf, inf, i < 4 ? 0.1 : 0.0001, decimal_comma(v, places),
-                                             140, ImGui::GetFrameHeight(), false, places))
-        *values[i] = v;
-      ImGui::PopID();
-    }
-    ImGui::EndTable();
-  }
-  if (pieces::plain_choice_button("Verzeichnung auf null setzen")) {
-    Lens& l = dialog.manual_lens;
-    l.k1 = l.k2 = l.p1 = l.p2 = 0;
-  }
+  show_lens_editor(dialog.manual_lens);
   if (dialog.manual_label != label_before || !(dialog.manual_lens == lens_before)) dialog.changed = true;
 }
 

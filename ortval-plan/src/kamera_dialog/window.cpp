@@ -122,7 +122,7 @@ void show_left_pane(CalibrationDialog& dialog, const CalibrationWindowHost& host
   if (dialog.tab == CalibrationTab::field)
     show_calibration_image_view(dialog, host, pane_height);
   else
-    show_calibration_inputs(dialog);
+    show_profile_chooser(dialog);
 }
 
 }  // namespace

@@ -103,7 +103,9 @@ std::pair<std::string, bool> photo_count_line(const CalibrationDialog& dialog);
 // Drawing, each frame while the window is open.
 void show_calibration_values(CalibrationDialog& dialog);
 void show_project_profile_row(const Profile& profile);
-void show_calibration_inputs(CalibrationDialog& dialog);
+void show_profile_chooser(CalibrationDialog& dialog);
+// The free profile's image size and eight lens values; a changed size scales a lens that was the default.
+void show_lens_editor(Lens& lens);
 void show_parameter_table(const Lens& proposed, const std::optional<Lens>& before);
 void show_calibration_image_view(CalibrationDialog& dialog, const CalibrationWindowHost& host, float pane_height);
 void show_calibration_body(CalibrationDialog& dialog, const app::EditorState& editor,

@@ -9,6 +9,7 @@
 #include "Grundlage/tests/support/command_output.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
 #include "ortval-plan/src/aufmass/belege/entry.hpp"
+#include "ortval-plan/src/aufmass/belege/rules.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -302,6 +303,41 @@ TEST(ReceiptRules, EachMessage) {
   Basis far = basis(3, Property::length, 5);
   far.location[4] = 4'000'000'000'001;
   EXPECT_EQ(check_receipt({1, {}, far, Confirm{}, "n", {}}).error().text, inconsistent);
+}
+
+// Which value kinds each property takes, and the openings an area may deduct.
+TEST(ReceiptRules, ValueFitsProperty) {
+  const Void door{{5, "item/5", Kind::door}, 1'000'000, 2'000'000, {}};
+  Void wall_cut = door;
+  wall_cut.item = {6, "item/6", Kind::wall};
+  const Area sound{3'000'000, 2'000'000, {door}};
+  const Area twice{3'000'000, 3'000'000, {door, door}};
+  const Area wrong_kind{3'000'000, 2'000'000, {wall_cut}};
+  struct Case {
+    const char* name;
+    Value value;
+    Property field;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"sill_zero", size_value(0), Property::sill, true},
+      {"gap_zero", size_value(0), Property::gap, false},
+      {"size_top", size_value(1'000'000'000'000), Property::height, true},
+      {"size_over_top", size_value(1'000'000'000'001), Property::height, false},
+      {"material_core", Value(CoreMaterial::clt), Property::core, true},
+      {"material_fibre", Value(CoreMaterial::clt), Property::fibre, false},
+      {"wood_fibre", wood_value(false), Property::fibre, true},
+      {"wood_core", wood_value(true), Property::core, false},
+      {"area_net", Value(sound), Property::net, true},
+      {"area_length", Value(sound), Property::length, false},
+      {"area_same_opening_twice", Value(twice), Property::net, false},
+      {"area_wall_cut", Value(wrong_kind), Property::net, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(value_fits_property(c.value, c.field), c.fits) << c.name;
+  Basis b = basis(3, Property::length, 5);
+  EXPECT_TRUE(validate_basis(b));
+  b.location[0] = -4'000'000'000'001;
+  EXPECT_FALSE(validate_basis(b));
 }
 
 // The measured length an entry rests on obeys the field book's rules: its own message, nothing appended.

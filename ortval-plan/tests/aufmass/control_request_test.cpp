@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/aufmass_zuordnung/mobile.hpp"
+#include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
@@ -78,6 +80,52 @@ TEST(ControlRequests, ConfirmUndoAndReport) {
   for (const char* file : {"Messpunkte.csv", "Pruefstand.json", "Kontrolle.md"})
     EXPECT_TRUE(fs::exists(dir / "Masskontrolle" / file)) << file;
   fs::remove_all(dir);
+}
+
+// A mobile measure with a photo is judged only while the current depot check shows its original intact;
+// one without a photo is not touched by the check.
+TEST(ControlMedia, PhotoMeasureNeedsIntactOriginal) {
+  aufnahme::Study study;
+  study.data.id = "cap1";
+  study.data.revision = 3;
+  aufnahme::Measure with_photo;
+  with_photo.id = "m1";
+  with_photo.image = "c1";
+  aufnahme::Measure without_photo;
+  without_photo.id = "m2";
+  study.data.controls = {with_photo, without_photo};
+  study.hashes = {{"c1", std::string(64, 'a')}};
+  const aufnahme::Study studies[] = {study};
+  EXPECT_EQ(find_mobile_photo({"cap1", 3, "m1"}, studies), std::string(64, 'a'));
+  EXPECT_EQ(find_mobile_photo({"cap1", 3, "m2"}, studies), std::nullopt);
+  EXPECT_EQ(find_mobile_photo({"cap1", 4, "m1"}, studies), std::nullopt);
+
+  app::EditorState editor;
+  editor.model.media = {std::make_shared<const aufnahme::Study>(study)};
+  SurveyObservation photo = stretch(0, 1001), plain = stretch(1, 1001);
+  photo.mobile = Link{"cap1", 3, "m1"};
+  plain.mobile = Link{"cap1", 3, "m2"};
+  editor.model.survey.observations = {photo, plain};
+
+  aufnahme::DepotReport intact, damaged;
+  intact.results[std::string(64, 'a')] = std::nullopt;
+  damaged.results[std::string(64, 'a')] = "Die Originaldatei wurde verändert.";
+  struct Case {
+    const char* name;
+    const aufnahme::DepotReport* check;
+    ControlStatus photo;
+  };
+  const Case cases[] = {{"no_check", nullptr, ControlStatus::check_evidence},
+                        {"damaged", &damaged, ControlStatus::check_evidence},
+                        {"intact", &intact, ControlStatus::in_target}};
+  for (const Case& c : cases) {
+    auto rows = analyse_control_with_media(editor, c.check);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].status, c.photo) << c.name;
+    EXPECT_EQ(rows[0].has_model, c.photo == ControlStatus::in_target) << c.name;
+    EXPECT_TRUE(rows[0].has_factor) << c.name;
+    EXPECT_EQ(rows[1].status, ControlStatus::in_target) << c.name;
+  }
 }
 
 }  // namespace

@@ -103,6 +103,13 @@ TEST(FieldBookObservation, EachRuleWithItsMessage) {
   }
 }
 
+TEST(FieldBookObservation, PointDistanceAndCoordinateRange) {
+  EXPECT_DOUBLE_EQ(point_distance_mm({0, 0, 0}, {3, 4, 12}), 13000);
+  EXPECT_FALSE(coordinates_out_of_range({-1e6, 0, 0}, {0, 0, 1e6}));
+  EXPECT_TRUE(coordinates_out_of_range({0, 0, 0}, {0, 1000000.001, 0}));
+  EXPECT_TRUE(coordinates_out_of_range({0, std::nan(""), 0}, {0, 0, 0}));
+}
+
 TEST(FieldBook, RulesAcrossObservations) {
   const std::string twice = "Dieser Beleg ist bereits im Feldbuch. Jede Beobachtung braucht einen eigenen Nachweis.";
   const std::string mixed = "Metrische und unskalierte Daten benötigen getrennte Messgruppen.";

@@ -54,6 +54,13 @@ TEST(MobileLinks, LabelsOfAMeasure) {
   EXPECT_EQ(mobile_evidence_label(s.data, s.data.controls[0]), "Laser Fensterleibung links · 01234567 · fedcba987654");
   EXPECT_EQ(mobile_location_label(s.data, s.data.controls[0]), "Haus / EG / Küche");
   EXPECT_EQ(aufnahme::place_path(s.data, "nirgends"), "");
+  s.data.name = "Altbau Nord";
+  s.data.controls[0].a = "P1";
+  s.data.controls[0].b = "P2";
+  const aufnahme::Study loaded[] = {s};
+  const Link link{s.data.id, 3, s.data.controls[0].id};
+  EXPECT_EQ(mobile_source_label(link, loaded), "Altbau Nord · R3 · P1 – P2");
+  EXPECT_EQ(mobile_source_label({s.data.id, 4, link.measure}, loaded), "Quellmaß fehlt");
   // A parent chain that loops stops at thirteen names.
   s.data.areas[0].parent = "p3";
   std::string looped = aufnahme::place_path(s.data, "p1");

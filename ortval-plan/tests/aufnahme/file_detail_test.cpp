@@ -1,6 +1,7 @@
 // The capture file detail: its labels and texts, the proposed name of a copy and the viewer's height; an
 // original usable only while the current check found it intact and its depot file is untouched since; and
 // the detail drawn blocked and usable in headless frames.
+#include "ortval-plan/src/aufnahme/check.hpp"
 #include "ortval-plan/src/aufnahme_dialog/file_detail.hpp"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,35 @@ TEST(CaptureFileDetail, LabelsNamesAndSizes) {
   EXPECT_EQ(viewer_height_limit(100), 95);
   EXPECT_EQ(grouped_digest(std::string(32, 'a') + std::string(16, 'b')),
             std::string(16, 'a') + "  " + std::string(16, 'a') + "  " + std::string(16, 'b'));
+}
+
+// A row matches by its own texts or by the path of its place, case folded; an empty filter keeps every row.
+TEST(CaptureFileDetail, RowFilter) {
+  Manifest m;
+  m.areas = {{"p1", "Haus", PlaceKind{}, std::nullopt, std::nullopt},
+             {"p2", "Küche", PlaceKind{}, "p1", std::nullopt}};
+  Capture c;
+  c.area = "p2";
+  c.name = "IMG_0042.jpg";
+  c.side = CaptureSide::north;
+  m.captures = {c};
+  Measure r;
+  r.area = "p1";
+  r.a = "Ecke A";
+  r.b = "Ecke B";
+  r.evidence = "Laser Fenster";
+  r.role = ortval::aufmass::ObservationRole::detail;
+  m.controls = {r};
+  struct Case {
+    const char* filter;
+    bool files;
+    bool matches;
+  };
+  const Case cases[] = {{"", true, true},          {"img_0042", true, true}, {"nord", true, true},
+                        {"küche", true, true},     {"ecke b", true, false},  {"ecke b", false, true},
+                        {"detail", false, true},   {"haus", false, true},    {"küche", false, false}};
+  for (const Case& k : cases)
+    EXPECT_EQ(row_matches_filter(fold_name(k.filter), k.files, m, 0), k.matches) << k.filter << " " << k.files;
 }
 
 TEST(CaptureFileDetail, UsableOnlyWhileCheckedAndUntouched) {

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/aufmass/belege/entry.hpp"
+#include "ortval-plan/src/aufmass/belege/rules.hpp"
 
 #include <map>
 #include <tuple>
@@ -52,7 +53,9 @@ bool kind_carries(Kind kind, Property p) {
   return false;
 }
 
-bool value_sound(const Value& v, Property p) {
+}  // namespace
+
+bool value_fits_property(const Value& v, Property p) {
   switch (v.index()) {
     case 1:
       return p == Property::core;
@@ -82,14 +85,18 @@ bool value_sound(const Value& v, Property p) {
   }
 }
 
+namespace {
+
 // Not empty, no white space at either end, at most `max` characters, no control or reordering characters.
 bool text_sound(std::string_view s, std::size_t max) {
   return grundlage::text::is_typed_name(s, max);
 }
 
-grundlage::Result<void> check_basis(const Basis& b) {
+}  // namespace
+
+grundlage::Result<void> validate_basis(const Basis& b) {
   bool sound =
-      subject_sound(b.subject) && kind_carries(b.subject.kind, b.field) && value_sound(b.value, b.field);
+      subject_sound(b.subject) && kind_carries(b.subject.kind, b.field) && value_fits_property(b.value, b.field);
   for (std::int64_t n : b.location) sound = sound && in(n, -4'000'000'000'000, 4'000'000'000'000);
   if (sound && b.observation) {
     const auto* element = std::get_if<Element>(&b.observation->segment);
@@ -101,6 +108,8 @@ grundlage::Result<void> check_basis(const Basis& b) {
   if (b.observation) return check_observation(*b.observation);
   return {};
 }
+
+namespace {
 
 bool measure_sound(Property p, std::int64_t um, std::int64_t sigma) {
   return p != Property::net && p != Property::core && p != Property::fibre && in(um, 10, max_size) &&
@@ -115,7 +124,7 @@ grundlage::Result<void> check_action(const Entry& e) {
     if (!measure_sound(b.field, d->um, d->sigma)) return grundlage::fail(measure_message);
   } else if (const auto* a = std::get_if<Adopt>(&e.action)) {
     if (!measure_sound(b.field, a->um, a->sigma)) return grundlage::fail(measure_message);
-    if (auto before = check_basis(a->before); !before) return before;
+    if (auto before = validate_basis(a->before); !before) return before;
     const Subject& s = a->before.subject;
     const auto* size = std::get_if<0>(&b.value);
     bool sound = a->before.field == b.field && s == b.subject && size && *size - a->um <= 1 &&
@@ -127,7 +136,7 @@ grundlage::Result<void> check_action(const Entry& e) {
     P p = b.field;
     bool sound =
         subject_sound(s->origin) && (s->origin.kind == Kind::wall || s->origin.kind == Kind::window) &&
-        s->history != 0 && value_sound(s->before, p) && value_sound(s->suggested, p) &&
+        s->history != 0 && value_fits_property(s->before, p) && value_fits_property(s->suggested, p) &&
         !json::equal(s->before, s->suggested) && s->user_changed == !json::equal(b.value, s->suggested) &&
         (p == P::thickness || p == P::core || p == P::core_size || p == P::fibre || p == P::fibre_size ||
          p == P::recess || p == P::gap) &&
@@ -157,7 +166,7 @@ grundlage::Result<void> validate_evidence_action(const Entry& e) {
 }
 
 grundlage::Result<void> check_receipt(const Entry& e) {
-  if (auto basis = check_basis(e.basis); !basis) return basis;
+  if (auto basis = validate_basis(e.basis); !basis) return basis;
   if (auto action = check_action(e); !action) return action;
   if (!text_sound(e.note, 400))
     return grundlage::fail("Einen nachvollziehbaren Beleg oder Grund mit bis zu 400 Zeichen angeben.");

@@ -12,11 +12,6 @@ namespace {
 
 constexpr double kTolerance = 0.000001;  // mm
 
-double distance_m(const Points& p) {
-  return std::sqrt((p.a[0] - p.b[0]) * (p.a[0] - p.b[0]) + (p.a[1] - p.b[1]) * (p.a[1] - p.b[1]) +
-                   (p.a[2] - p.b[2]) * (p.a[2] - p.b[2]));
-}
-
 double plan_length_mm(const gebaeude::Item& item) {
   return std::sqrt((item.a.x - item.b.x) * (item.a.x - item.b.x) +
                    (item.a.y - item.b.y) * (item.a.y - item.b.y)) *
@@ -80,7 +75,7 @@ ScaleFactors compute_scale_factors(const std::vector<SurveyObservation>& observa
   for (const SurveyObservation& o : observations) {
     const auto* p = std::get_if<Points>(&o.segment);
     if (o.role != ObservationRole::scale || !p || p->metric) continue;
-    const double d = distance_m(*p) * 1000, m = o.measured_mm, s2 = o.sigma_mm * o.sigma_mm;
+    const double d = point_distance_mm(p->a, p->b), m = o.measured_mm, s2 = o.sigma_mm * o.sigma_mm;
     auto& [num, den] = sums[normalize_key(o.frame)];
     num += m * d / s2;
     den += d * d / s2;
@@ -110,7 +105,7 @@ ControlRow analyse_observation(const SurveyObservation& o, const ScaleFactors& f
       if (found == factors.end()) return without_model(o, ControlStatus::scale_missing, false);
       row.factor = found->second;
     }
-    row.model_mm = distance_m(points) * 1000 * row.factor;
+    row.model_mm = point_distance_mm(points.a, points.b) * row.factor;
   }
   row.has_factor = row.has_model = row.has_difference = true;
   row.difference_mm = row.model_mm - o.measured_mm;

@@ -135,8 +135,12 @@ std::array<double, 2> grid_mark_plane(int index) {
   return {index % grid_columns - 3.5, index / grid_columns - 2.5};
 }
 
+bool check_label_text(std::string_view text, std::size_t max_chars) {
+  return grundlage::text::is_typed_name(text, max_chars);
+}
+
 Result<void> validate_calibration_photo(const Photo& photo) {
-  if (photo.centers.size() != grid_marks || !grundlage::text::is_typed_name(photo.name, 255) ||
+  if (photo.centers.size() != grid_marks || !check_label_text(photo.name, 255) ||
       photo.name.find_first_of("\\/") != std::string::npos || !is_hex_digest(photo.digest))
     return fail("Angaben zum Foto oder Messfeld fehlen.");
   const double w = photo.size[0], h = photo.size[1];
@@ -399,7 +403,7 @@ Result<CalibrationCheck> check_calibration(const Lens& lens, const std::vector<S
 }
 
 Result<void> validate_camera_profile(const Profile& profile) {
-  if (!grundlage::text::is_typed_name(profile.label, 80))
+  if (!check_label_text(profile.label, 80))
     return fail("Dem Kameraprofil eine Bezeichnung geben.");
   if (auto ok = duzurazoruz::optik::check_image_size(profile.lens); !ok) return ok;
   if (profile.origin == Provenance::manual) {

@@ -30,6 +30,9 @@ bool is_control_mark(int index);
 // Mark i on the plane of the field, in spacing units around the grid centre (Z = 0).
 std::array<double, 2> grid_mark_plane(int index);
 
+// Not empty, no white space at either end, at most `max_chars` code points, no control or bidirectional
+// formatting characters: photo names and profile labels.
+bool check_label_text(std::string_view text, std::size_t max_chars);
 grundlage::Result<void> validate_calibration_photo(const Photo& photo);
 grundlage::Result<Matrix3> estimate_grid_homography(const Photo& photo);
 std::optional<Pixel> project_grid_mark(const Lens& lens, const Pose& pose, int index);

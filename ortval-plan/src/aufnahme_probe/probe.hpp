@@ -1,0 +1,30 @@
+#pragma once
+// Pieces of the capture self-tests: reference captures opened with the test password, imported into the
+// open plan exactly as the capture dialog imports them, and the plan's originals checked at once.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/aufnahme_dialog/capture_dialog.hpp"
+#include "ortval-plan/src/aufnahme_transfer/capture_file.hpp"
+
+namespace ortval::aufnahme {
+
+// The password the reference captures were written with; a setting of the test runs, not a secret.
+inline constexpr std::string_view probe_capture_password = "Bloß zum Testen im Labor · 7258";
+
+// `base` / "Test/AUF-02/Referenz" / `name`.
+std::filesystem::path reference_capture_path(const std::filesystem::path& base, std::string_view name);
+
+grundlage::Result<OpenedCapture> open_probe_capture(const std::string& path);
+
+// Opened, decrypted into the plan's depot and adopted as one model change; the index of the adopted project.
+grundlage::Result<std::size_t> import_probe_capture(app::EditorState& editor, const std::string& path);
+
+// The depot check on this thread, stored in `dialog` as its check report; then the release gate.
+grundlage::Result<void> check_evidence_now(app::EditorState& editor, CaptureDialogState& dialog);
+
+}  // namespace ortval::aufnahme
