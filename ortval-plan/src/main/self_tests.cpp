@@ -35,6 +35,7 @@
 #include "ortval-plan/src/modellkern_versuch/speicherprobe.hpp"
 #include "ortval-plan/src/vermessung_probe/probe.hpp"
 #include "ortval-plan/src/kamera_probe/probe.hpp"
+#include "ortval-plan/src/aufmass_kontrollstand_probe/probe.hpp"
 
 namespace ortval::main {
 namespace {
@@ -156,6 +157,8 @@ int run_row(std::string_view flag) {
   if (flag == "--bildbefund-test") return report(tests / "AUF-13", laserscan::modell::run_image_check_test);
   if (flag == "--bildbefund-ki-test") return report(tests / "AUF-13", laserscan::modell::run_local_image_check_test);
   if (flag == "--quellen-test") return report(tests / "AUF-12", aufmass::belege::run_sources_test);
+  if (flag == "--masskontrolle-test")
+    return report(tests / "AUF-16", aufmass::kontrollstand::run_measurement_control_test);
   if (flag == "--profil-test")
     return report(tests / "CAD-05", [](const std::filesystem::path& f) { return profil::probe::run_profile_check(f, false); });
   if (flag == "--profil-ki-test")

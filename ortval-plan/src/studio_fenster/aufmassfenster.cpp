@@ -35,8 +35,9 @@ aufnahme::ReleaseContext release_context(app::EditorState& s, HeldWindows& held)
   context.workspace = w.workspace.get();
   context.control_open = w.control != nullptr;
   if (w.control)
-    context.control_reply = [&s, control = w.control.get()](std::string text, bool is_error) {
-      aufmass::kontrollstand::finish_control_action(*control, s, std::move(text), is_error);
+    context.control_reply = [&s, &w, control = w.control.get()](std::string text, bool is_error) {
+      aufmass::kontrollstand::finish_control_action(*control, s, std::move(text), is_error,
+                                                    aufnahme::current_media_check(w.capture, s));
     };
   if (held.output) {
     context.output_panel = &held.output->order;
@@ -106,7 +107,10 @@ void show_sources(app::EditorState& s, SurveyWindows& w) {
 void show_control(app::EditorState& s, SurveyWindows& w) {
   namespace ks = aufmass::kontrollstand;
   if (!w.control) return;
+  // Photo measures are judged by the current check of the capture originals, as the output gate judges them.
+  const aufnahme::DepotReport* check = aufnahme::current_media_check(w.capture, s);
   ks::ControlWindowHost host;
+  host.media_check = check;
   host.choose_report_folder = [&s]() -> std::optional<std::string> {
     const auto folder = project_folder_or_notice(s);
     return folder ? std::optional(folder->string()) : std::nullopt;
@@ -137,9 +141,9 @@ void show_control(app::EditorState& s, SurveyWindows& w) {
       auto reply = aufnahme::request_output(s, w.capture, w.parked_output, aufnahme::ControlOrder{*result.request},
                                             job_host(), release_context(s, held_windows(s)));
       if (!reply)
-        ks::finish_control_action(*w.control, s, reply.error().text, true);
+        ks::finish_control_action(*w.control, s, reply.error().text, true, check);
       else if (*reply)
-        ks::finish_control_action(*w.control, s, **reply, false);
+        ks::finish_control_action(*w.control, s, **reply, false, check);
       return;
     }
   }
@@ -154,7 +158,8 @@ void open_survey_workspace_window(app::EditorState& s, SurveyWindows& w) {
 void open_measurement_control_window(app::EditorState& s, SurveyWindows& w,
                                      const std::optional<std::string>& observation) {
   auto opened = aufmass::kontrollstand::open_measurement_control(
-      s, observation, w.workspace && aufmass::workspace_pending(*w.workspace));
+      s, observation, w.workspace && aufmass::workspace_pending(*w.workspace),
+      aufnahme::current_media_check(w.capture, s));
   if (!opened) return app::show_status_notice(s, opened.error().text, 1);
   w.control = std::make_unique<aufmass::kontrollstand::ControlDialog>(std::move(*opened));
 }

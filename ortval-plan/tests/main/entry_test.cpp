@@ -96,7 +96,7 @@ TEST(CommandLine, SelfTestFlagsMatchWholeArgumentsInTableOrder) {
       {{"--aufnahme-test"}, 1, "--aufnahme-test"},
       {{"--messung=123"}, 2, ""},
       {{"--messung=+1000"}, 0, ""},  // the performance run on the smallest sample
-      {{"--messung=abc", "--masskontrolle-test"}, 1, "--masskontrolle-test"},
+      {{"--messung=abc", "--aufnahme-test"}, 1, "--aufnahme-test"},
       {{"--wohnhaus-test", "--diktat-test"}, 1, "--wohnhaus-test"},
       {{"--campus-test=drehen"}, 1, "--campus-test=drehen"},
       {{"--campus-test="}, 2, "Modellgröße unbekannt"},
