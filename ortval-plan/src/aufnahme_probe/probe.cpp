@@ -1,5 +1,7 @@
 #include "ortval-plan/src/aufnahme_probe/probe.hpp"
 
+#include <cstdlib>
+
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/aufnahme_dialog/adoption.hpp"
@@ -16,12 +18,17 @@ std::optional<std::string> plan_file(const app::EditorState& editor) {
 
 }  // namespace
 
+std::string probe_capture_password() {
+  const char* set = std::getenv("ORTVAL_PROBE_CAPTURE_PASSWORD");
+  return set && *set ? std::string(set) : std::string(default_probe_capture_password);
+}
+
 std::filesystem::path reference_capture_path(const std::filesystem::path& base, std::string_view name) {
   return base / "Test" / "AUF-02" / "Referenz" / std::filesystem::path(std::string(name));
 }
 
 grundlage::Result<OpenedCapture> open_probe_capture(const std::string& path) {
-  return open_encrypted_capture(path, std::string(probe_capture_password), grundlage::new_cancel_flag());
+  return open_encrypted_capture(path, probe_capture_password(), grundlage::new_cancel_flag());
 }
 
 grundlage::Result<std::size_t> import_probe_capture(app::EditorState& editor, const std::string& path) {

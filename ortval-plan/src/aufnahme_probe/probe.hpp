@@ -13,8 +13,10 @@
 
 namespace ortval::aufnahme {
 
-// The password the reference captures were written with; a setting of the test runs, not a secret.
-inline constexpr std::string_view probe_capture_password = "Bloß zum Testen im Labor · 7258";
+// The password the reference captures were written with: ORTVAL_PROBE_CAPTURE_PASSWORD when set, else the
+// one the shipped reference captures use.
+inline constexpr std::string_view default_probe_capture_password = "Bloß zum Testen im Labor · 7258";
+std::string probe_capture_password();
 
 // `base` / "Test/AUF-02/Referenz" / `name`.
 std::filesystem::path reference_capture_path(const std::filesystem::path& base, std::string_view name);

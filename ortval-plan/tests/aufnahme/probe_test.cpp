@@ -25,7 +25,7 @@ TEST(CaptureProbe, ImportAndCheckNeedAPlanFile) {
   std::ofstream(dir / "IMG_1.jpg", std::ios::binary) << "\xFF\xD8\xFF Küche Nordwand";
   const std::string file = (dir / "Probe.oaufnahme").string();
   const std::string cmd = "/usr/bin/python3 '" CAPTURE_WRITER "' '" + file + "' '" +
-                          std::string(probe_capture_password) + "' '" + (dir / "IMG_1.jpg").string() + "'";
+                          probe_capture_password() + "' '" + (dir / "IMG_1.jpg").string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
   app::EditorState editor;
