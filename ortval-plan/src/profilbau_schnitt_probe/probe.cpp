@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "Geometriekern/src/profil/eigenschaften.hpp"
@@ -20,6 +19,7 @@
 #include "ortval-plan/src/profil_bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/profilbau_schnitt/ausgabe.hpp"
+#include "ortval-plan/src/profilbau_probe/lauf.hpp"
 #include "ortval-plan/src/profilbau_schnitt_dialog/zustand.hpp"
 #include "ortval-plan/src/typen_probe/probe.hpp"
 #include "ortval-plan/src/umformen_probe/probe.hpp"
@@ -31,25 +31,15 @@ namespace json = grundlage::json;
 namespace fs = std::filesystem;
 using grundlage::fail;
 
-constexpr const char* kVersion = "0.9.9";
 constexpr const char* kTypedOrder = "Schacht abziehen, X 240 mm, Y \u221280 mm, Z 0 mm";
 constexpr const char* kModelOrder =
     "Ziehe den Schacht von den gewählten Decken ab. Setze den Versatz in der Höhe auf 0 mm, waagrecht auf "
     "240 mm und in der zweiten Grundrissrichtung auf \u221280 mm.";
 
-grundlage::Result<void> require(bool condition, const char* sentence) {
-  if (!condition) return fail(sentence);
-  return {};
-}
-
-struct Snapshot {
-  gebaeude::Items items;
-  gebaeude::Model model;
-};
-Snapshot snapshot(const app::EditorState& s) { return {s.items, gebaeude::clone_model(s.model)}; }
-bool equals(const app::EditorState& s, const Snapshot& c) {
-  return gebaeude::same_items(s.items, c.items) && gebaeude::models_equal(s.model, c.model);
-}
+using lauf::require;
+using lauf::Snapshot;
+using lauf::snapshot;
+bool equals(const app::EditorState& s, const Snapshot& c) { return lauf::equals(s.items, s.model, c); }
 
 // The refusal sentence of an action that must be refused; none when it was accepted.
 template <class T>
@@ -93,20 +83,6 @@ json::Value section_value(const geometriekern::verschneiden::SolidSection& secti
     rings.push_back(json::Object{{"points", std::move(points)}, {"signed_area", loop.area}});
   }
   return json::Object{{"area", section.area}, {"perimeter", section.length}, {"rings", std::move(rings)}};
-}
-
-grundlage::Result<fs::path> run_folder(const fs::path& test_folder, const std::string& mode) {
-  for (int n = 1; n <= 999; ++n) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s-%s-%02d", kVersion, mode.c_str(), n);
-    const fs::path candidate = test_folder / name;
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(candidate, ec))) continue;
-    fs::create_directories(candidate, ec);
-    if (ec) return fail(ec.message());
-    return candidate;
-  }
-  return fail("Kein Messordner.");
 }
 
 grundlage::Result<profil::Link> stored_link(const gebaeude::Model& model, const std::string& key) {
@@ -413,7 +389,7 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
 
 grundlage::Result<void> run_shaft_check(const fs::path& test_folder, const std::vector<std::string>& arguments) {
   const bool model_flag = std::ranges::find(arguments, "--schacht-ki-test") != arguments.end();
-  auto run = run_folder(test_folder, model_flag ? "Lokal" : "Schacht");
+  auto run = lauf::measuring_folder(test_folder, model_flag ? "Lokal" : "Schacht", "Kein Messordner.");
   if (!run) return std::unexpected(run.error());
   auto record = run_shaft_steps(*run, model_flag);
   if (!record) {
