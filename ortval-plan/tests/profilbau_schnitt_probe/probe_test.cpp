@@ -10,6 +10,7 @@
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/profilbau_schnitt_dialog/zustand.hpp"
+#include "ortval-plan/tests/support/standin.hpp"
 
 namespace {
 using namespace ortval;
@@ -62,13 +63,8 @@ TEST(ShaftHelpers, MidHeightAndUpperEdgeOfTheShaftExample) {
   EXPECT_EQ(sides[0] + sides[1], 1u);
 }
 
-TEST(ShaftCheck, RunsOnTheSampleHouseAndTakesTheNextFreeFolder) {
-  const fs::path folder = fs::path(::testing::TempDir()) / "CAD-09";
-  fs::remove_all(folder);
-  fs::create_directories(folder / "0.9.9-Schacht-01");
-  fs::create_directories(folder / "0.9.9-Schacht-02");
-  auto ran = run_shaft_check(folder, {"ortval-plan", "--schacht-test"});
-  const fs::path run = folder / "0.9.9-Schacht-03";
+// The record of a finished run, or the files a run leaves when it stops at the widening.
+void expect_run_outcome(const grundlage::Result<void>& ran, const fs::path& run) {
   if (!ran) {
     // The sketch change lists the bodies made from the sketch but not yet the link results and the
     // remembered edge they carry; until it does, the run must get exactly as far as the widening.
@@ -94,6 +90,20 @@ TEST(ShaftCheck, RunsOnTheSampleHouseAndTakesTheNextFreeFolder) {
     EXPECT_TRUE(fs::exists(run / name)) << name;
   EXPECT_NE(read_all(run / "Eingesetzt.json"), "Zweite Ausgabe");
   EXPECT_FALSE(fs::exists(run / "Fehler.txt"));
+}
+
+TEST(ShaftCheck, RunsOnTheSampleHouseAndTakesTheNextFreeFolder) {
+  const fs::path folder = fs::path(::testing::TempDir()) / "CAD-09";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "0.9.9-Schacht-01");
+  fs::create_directories(folder / "0.9.9-Schacht-02");
+  expect_run_outcome(run_shaft_check(folder, {"ortval-plan", "--schacht-test"}), folder / "0.9.9-Schacht-03");
+  EXPECT_TRUE(fs::is_empty(folder / "0.9.9-Schacht-01"));
+
+  // The model variant reads the same offset from the sentence's three measures and counts its own folders.
+  fixtures::StandIn standin("schacht-probe");
+  standin.answer({R"({"x":2,"y":3,"z":1})"});
+  expect_run_outcome(run_shaft_check(folder, {"ortval-plan", "--schacht-ki-test"}), folder / "0.9.9-Lokal-01");
 }
 
 }  // namespace
