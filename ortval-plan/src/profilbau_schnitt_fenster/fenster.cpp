@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Geometriekern/src/koerper/form.hpp"
 #include "Geometriekern/src/verschneiden/prisma.hpp"
 #include "Geometriekern/src/verschneiden/schnitt.hpp"
 #include "ortval-plan/src/profil/skizze/entwurf.hpp"
@@ -547,10 +548,8 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
       if (p.display == 2) {
         caption = result->tool_name;
       } else if (p.display == 1 && p.shown_edge) {
-        const auto& a = p.shown_edge->start;
-        const auto& b = p.shown_edge->end;
-        caption = (single ? result->targets[*single].storey + " · " : std::string()) + "Kante · " +
-                  format_metres(std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z)));
+        caption = (single ? format_target_storey_prefix(result->targets[*single]) : std::string()) + "Kante · " +
+                  format_metres(geometriekern::norm(p.shown_edge->end - p.shown_edge->start));
       } else {
         caption = std::to_string(result->targets.size()) + " · " +
                   (result->targets.size() == 1 ? "Zielkörper" : "Zielkörper gesamt");

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Grundlage/text/utf8.hpp"
+#include "Geometriekern/src/koerper/form.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/app/auftrag.hpp"
 #include "ortval-plan/src/profilbau/texte.hpp"
@@ -43,7 +44,7 @@ void limit_chars(std::string& text, std::size_t limit) {
 }
 
 double edge_length(const geometriekern::Segment& s) {
-  return std::hypot(s.end.x - s.start.x, s.end.y - s.start.y, s.end.z - s.start.z);
+  return geometriekern::norm(s.end - s.start);
 }
 
 std::string point_text(const geometriekern::Point3& p) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Geometriekern/src/koerper/form.hpp"
 #include "Geometriekern/src/profil/eigenschaften.hpp"
 #include "Geometriekern/src/verschneiden/rand.hpp"
 #include "Geometriekern/src/verschneiden/schnitt.hpp"
@@ -336,8 +337,7 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
   if (!kept) return std::unexpected(kept.error());
   TRY(require(kept->tracked.has_value(), "Bezug verloren."));
   const geometriekern::Segment& tracked = *kept->tracked;
-  const double length = std::hypot(tracked.end.x - tracked.start.x, tracked.end.y - tracked.start.y,
-                                   tracked.end.z - tracked.start.z);
+  const double length = geometriekern::norm(tracked.end - tracked.start);
   TRY(require(std::abs(length - 1.5) <= 1e-8 && tracked.key.piece == remembered.piece &&
                   tracked.key.pair == remembered.pair,
               "Bezugskante blieb nicht erhalten."));
