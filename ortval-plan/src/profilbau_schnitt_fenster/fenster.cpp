@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Geometriekern/src/koerper/form.hpp"
 #include "Geometriekern/src/verschneiden/prisma.hpp"
 #include "Geometriekern/src/verschneiden/schnitt.hpp"
 #include "ortval-plan/src/profil/skizze/entwurf.hpp"
@@ -245,40 +246,14 @@ void show_link_cut_placeholder(float width) {
   sized_text("Oben \xE2\x80\x9EZwei Decken\xE2\x80\x9C wählen oder eigene Profile anlegen.", 13.5f, kGreyU, true);
 }
 
-void paint_message(ImDrawList* painter, ImVec2 min, ImVec2 max, const std::string& text) {
+void paint_view_message(ImDrawList* painter, ImVec2 min, ImVec2 max, const std::string& text) {
   const ImVec2 size = ImGui::CalcTextSize(text.c_str());
   painter->AddText(ImVec2((min.x + max.x - size.x) / 2, (min.y + max.y - size.y) / 2), kGreyU, text.c_str());
 }
 
-}  // namespace
-
-std::optional<std::size_t> find_target_with_edge(const std::vector<TargetResult>& targets,
-                                                 const geometriekern::Segment& edge) {
-  for (std::size_t i = 0; i < targets.size(); ++i)
-    for (const geometriekern::Segment& s : targets[i].solid.edges)
-      if (s.key == edge.key && s.start == edge.start && s.end == edge.end) return i;
-  return std::nullopt;
-}
-
-std::vector<std::vector<geometriekern::Point3>> tool_contours_at_height(const geometriekern::Solid& tool, double z) {
-  std::vector<std::vector<geometriekern::Point3>> out;
-  auto section = vs::compute_solid_section(tool, z);
-  if (!section) return out;
-  for (const vs::SectionLoop& loop : section->loops) {
-    std::vector<geometriekern::Point3> line;
-    for (const geometriekern::Point& q : loop.points) line.push_back({q.x, q.y, z});
-    if (!line.empty()) line.push_back(line.front());
-    out.push_back(std::move(line));
-  }
-  return out;
-}
-
-void show_link_cut_view(LinkEditorState& e, float width, float height) {
+// Row 1: the view mode, fitting, the tool trace and tool dragging.
+void show_link_cut_view_toolbar(LinkEditorState& e, float width) {
   LinkPreview& p = e.preview;
-  if (!p.link) {
-    show_link_cut_placeholder(width);
-    return;
-  }
   const bool may_move_tool = !e.proposal && !e.order_stage && !e.model_changed;
   const char* modes[] = {"3D", "Grundriss", "Schnitt"};
   for (std::uint8_t k = 0; k <= 2; ++k) {
@@ -306,6 +281,10 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
     }
   }
   if (!may_move_tool) p.dragging = false;
+}
+
+// Row 2: the content shown, the single edge and the net volume; false without a result to draw.
+bool show_link_cut_content_bar(LinkPreview& p, const LinkResult* result, float width) {
   const char* contents[] = {"Ausgangsform", "Ergebnis", "Werkzeug"};
   for (std::uint8_t k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
@@ -315,11 +294,10 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
       p.drag.reset();
     }
   }
-  const LinkResult* result = p.evaluation && *p.evaluation ? &**p.evaluation : nullptr;
   if (!result || result->targets.empty()) {
     ImGui::SameLine();
     sized_text("Bitte die Eingaben prüfen.", 13.3f, kRedU);
-    return;
+    return false;
   }
   if (p.mode == 0 && p.display == 1 && width >= 420 && (p.shown_edge || result->tracked)) {
     ImGui::SameLine();
@@ -342,16 +320,22 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
     sized_text(label + (width > 690 ? " · " + format_cubic_metres(net) : ""), 12, kGreyU);
   }
 
-  // Row 3: the target and the cut height.
+  return true;
+}
+
+// Row 3: the target and the cut height; the height chosen.
+double show_link_cut_position_bar(LinkEditorState& e, const LinkResult& r, float width) {
+  LinkPreview& p = e.preview;
+  const LinkResult* result = &r;
   p.selected_target = std::min(p.selected_target, result->targets.size() - 1);
   const TargetResult& target = result->targets[p.selected_target];
   const float combo = std::clamp(0.306f * width, 124.0f, 232.0f);
   ImGui::SetNextItemWidth(combo);
-  if (ImGui::BeginCombo("Schnittlage", (target.storey + " · " + target.name).c_str())) {
+  if (ImGui::BeginCombo("Schnittlage", (format_target_storey_prefix(target) + target.name).c_str())) {
     for (std::size_t i = 0; i < result->targets.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
       const TargetResult& t = result->targets[i];
-      if (ImGui::Selectable((t.storey + " · " + t.name).c_str(), i == p.selected_target) && i != p.selected_target) {
+      if (ImGui::Selectable((format_target_storey_prefix(t) + t.name).c_str(), i == p.selected_target) && i != p.selected_target) {
         p.selected_target = i;
         p.cut_fraction = 0.5;
         p.shown_edge.reset();
@@ -383,8 +367,123 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
     if (button("Mitte")) p.cut_fraction = 0.5;
   }
 
+  return zmin + p.cut_fraction * (zmax - zmin);
+}
+
+// The tool's marks over a plan section (its offset and reference point) or a vertical section (its axis
+// and the targets' heights).
+void show_tool_in_cut(ImDrawList* painter, const LinkPlanCut& cut, const plan::PlanView& view, std::uint8_t mode,
+                      bool dragging, ImVec2 max, float width) {
+  const std::uint32_t tool_ink = rgb(0xA14E11);
+  const auto ends = plan::points_to_screen(*cut.marks, view);
+  const ImVec2 a{ends[0].x, ends[0].y}, z{ends[1].x, ends[1].y};
+  if (mode == 1) {
+    // The offset in x and in y from the tool's place in its sketch, and its reference point now.
+    const double dx = (*cut.marks)[1].x - (*cut.marks)[0].x, dy = (*cut.marks)[1].y - (*cut.marks)[0].y;
+    if (dx != 0) plan::paint_dimension_line(painter, ends[0], {ends[1].x, ends[0].y}, {0, -18}, std::abs(dx));
+    if (dy != 0) plan::paint_dimension_line(painter, {ends[1].x, ends[0].y}, ends[1], {18, 0}, std::abs(dy));
+    painter->AddLine({z.x - 7, z.y}, {z.x + 7, z.y}, tool_ink, 1.4f);
+    painter->AddLine({z.x, z.y - 7}, {z.x, z.y + 7}, tool_ink, 1.4f);
+    if (dragging) {
+      painter->AddCircleFilled(z, 11, IM_COL32(255, 255, 255, 255));
+      painter->AddCircle(z, 11, tool_ink, 0, 1.6f);
+    }
+  } else {
+    // Each target at the right edge with its top height, clear of the label above it, and its
+    // thickness in millimetres.
+    std::optional<float> last;
+    for (const LinkPlanCut::Level& level : cut.levels) {
+      const auto ys = plan::points_to_screen(
+          std::array{geometriekern::Point{0, -level.top}, geometriekern::Point{0, -level.bottom}}, view);
+      const std::string label = level.storey + " · " + format_metres(level.top);
+      const ImVec2 size = ImGui::CalcTextSize(label.c_str());
+      if (!last || std::abs(ys[0].y - *last) >= 27) {
+        painter->AddText(ImVec2(max.x - size.x, ys[0].y - size.y - 2), kNavyU, label.c_str());
+        last = ys[0].y;
+      }
+      if (width > 411 && ys[1].y - ys[0].y > 9) {
+        const std::string mm = profil::skizze::format_trimmed_decimal((level.top - level.bottom) * 1000, 2) + " mm";
+        painter->AddText(ImVec2(max.x - size.x - ImGui::CalcTextSize(mm.c_str()).x - 12, ys[0].y), kPetrolU,
+                         mm.c_str());
+      }
+    }
+    // The tool's middle axis, 13 px beyond both ends, with the height of each end.
+    const float len = std::max(std::hypot(z.x - a.x, z.y - a.y), 1e-3f);
+    const ImVec2 u{(z.x - a.x) / len, (z.y - a.y) / len};
+    painter->AddLine({a.x - 13 * u.x, a.y - 13 * u.y}, {z.x + 13 * u.x, z.y + 13 * u.y}, tool_ink, 1.45f);
+    for (std::size_t k = 0; k < 2; ++k) {
+      const ImVec2 at = k ? z : a;
+      painter->AddCircleFilled(at, 3, tool_ink);
+      if (width > 465) {
+        const std::string h = format_metres(-(*cut.marks)[k].y);
+        painter->AddText(ImVec2(at.x + 20, at.y - 7), tool_ink, h.c_str());
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool edge_list_contains(const std::vector<geometriekern::Segment>& edges, const geometriekern::Segment& edge) {
+  return std::ranges::any_of(edges, [&](const geometriekern::Segment& s) {
+    return s.key == edge.key && s.start == edge.start && s.end == edge.end;
+  });
+}
+
+std::optional<std::size_t> find_target_with_edge(const std::vector<TargetResult>& targets,
+                                                 const geometriekern::Segment& edge) {
+  for (std::size_t i = 0; i < targets.size(); ++i)
+    if (edge_list_contains(targets[i].solid.edges, edge)) return i;
+  return std::nullopt;
+}
+
+std::string format_target_storey_prefix(const TargetResult& target) { return target.storey + " · "; }
+
+std::optional<geometriekern::Bounds> section_ring_bounds(const std::vector<geometriekern::Profile>& shown,
+                                                         const std::vector<geometriekern::Profile>& tool) {
+  geometriekern::Bounds b{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  auto grow = [&](geometriekern::Point q) {
+    b.min_x = std::min(b.min_x, q.x);
+    b.min_y = std::min(b.min_y, q.y);
+    b.max_x = std::max(b.max_x, q.x);
+    b.max_y = std::max(b.max_y, q.y);
+  };
+  for (const auto* set : {&shown, &tool})
+    for (const auto& profile : *set) {
+      grow(profile.outside.start);
+      for (const auto& edge : profile.outside.edges) grow(geometriekern::edge_end(edge));
+    }
+  if (!(b.min_x <= b.max_x)) return std::nullopt;
+  return b;
+}
+
+std::vector<std::vector<geometriekern::Point3>> tool_contours_at_height(const geometriekern::Solid& tool, double z) {
+  std::vector<std::vector<geometriekern::Point3>> out;
+  auto section = vs::compute_solid_section(tool, z);
+  if (!section) return out;
+  for (const vs::SectionLoop& loop : section->loops) {
+    std::vector<geometriekern::Point3> line;
+    for (const geometriekern::Point& q : loop.points) line.push_back({q.x, q.y, z});
+    if (!line.empty()) line.push_back(line.front());
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+void show_link_cut_view(LinkEditorState& e, float width, float height) {
+  LinkPreview& p = e.preview;
+  if (!p.link) {
+    show_link_cut_placeholder(width);
+    return;
+  }
+  show_link_cut_view_toolbar(e, width);
+  const LinkResult* result = p.evaluation && *p.evaluation ? &**p.evaluation : nullptr;
+  if (!show_link_cut_content_bar(p, result, width)) return;
+
+  const double z = show_link_cut_position_bar(e, *result, width);
+
   // The canvas.
-  const double z = zmin + p.cut_fraction * (zmax - zmin);
   if (p.mode != 0 && (!p.plan_cut || p.plan_cut->mode != p.mode || p.plan_cut->display != p.display ||
                       (p.mode == 1 && (p.plan_cut->z != z || p.plan_cut->target != p.selected_target))))
     p.plan_cut = compute_plan_cut(e, *result, z);
@@ -431,7 +530,7 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
       p.scene = std::make_shared<LinkPreview::Scene>(build_cut_scene(e, *result, single));
     const std::shared_ptr<LinkPreview::Scene> scene = p.scene;  // held while it is painted
     if (!scene->preview) {
-      paint_message(painter, min, max, "Kein Material in dieser Lage.");
+      paint_view_message(painter, min, max, "Kein Material in dieser Lage.");
       return;
     }
     std::vector<std::vector<geometriekern::Point3>> lines;
@@ -449,10 +548,8 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
       if (p.display == 2) {
         caption = result->tool_name;
       } else if (p.display == 1 && p.shown_edge) {
-        const auto& a = p.shown_edge->start;
-        const auto& b = p.shown_edge->end;
-        caption = (single ? result->targets[*single].storey + " · " : std::string()) + "Kante · " +
-                  format_metres(std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z)));
+        caption = (single ? format_target_storey_prefix(result->targets[*single]) : std::string()) + "Kante · " +
+                  format_metres(geometriekern::norm(p.shown_edge->end - p.shown_edge->start));
       } else {
         caption = std::to_string(result->targets.size()) + " · " +
                   (result->targets.size() == 1 ? "Zielkörper" : "Zielkörper gesamt");
@@ -465,76 +562,24 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
   }
   const LinkPlanCut& cut = *p.plan_cut;
   if (!cut.message.empty()) {
-    paint_message(painter, min, max, cut.message);
+    paint_view_message(painter, min, max, cut.message);
     return;
   }
-  geometriekern::Bounds b{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-                          -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-  auto grow = [&](geometriekern::Point q) {
-    b.min_x = std::min(b.min_x, q.x);
-    b.min_y = std::min(b.min_y, q.y);
-    b.max_x = std::max(b.max_x, q.x);
-    b.max_y = std::max(b.max_y, q.y);
-  };
-  for (const auto* set : {&cut.shown, &cut.tool})
-    for (const auto& profile : *set) {
-      grow(profile.outside.start);
-      for (const auto& edge : profile.outside.edges) grow(geometriekern::edge_end(edge));
-    }
+  // Without rings the painter frames nothing; an empty box keeps its former behaviour.
+  const geometriekern::Bounds b = section_ring_bounds(cut.shown, cut.tool)
+                                      .value_or(geometriekern::Bounds{std::numeric_limits<double>::infinity(),
+                                                                      std::numeric_limits<double>::infinity(),
+                                                                      -std::numeric_limits<double>::infinity(),
+                                                                      -std::numeric_limits<double>::infinity()});
   const plan::ScreenRect rect{min.x, min.y, max.x, max.y};
   // Targets first, the tool over them; the tool alone in its own colours.
   const plan::ScreenPoint pan{p.pan_x, p.pan_y};
   p.scale = plan::paint_profile_plan(painter, rect, b, cut.shown, std::nullopt, pan, p.zoom, p.display == 2);
   if (!cut.tool.empty()) plan::paint_profile_plan(painter, rect, b, cut.tool, std::nullopt, pan, p.zoom, true);
-  if (cut.marks) {
-    const std::uint32_t tool_ink = rgb(0xA14E11);
-    plan::PlanView view{{(b.min_x + b.max_x) / 2, (b.min_y + b.max_y) / 2}, p.scale, rect, pan};
-    const auto ends = plan::points_to_screen(*cut.marks, view);
-    const ImVec2 a{ends[0].x, ends[0].y}, z{ends[1].x, ends[1].y};
-    if (p.mode == 1) {
-      // The offset in x and in y from the tool's place in its sketch, and its reference point now.
-      const double dx = (*cut.marks)[1].x - (*cut.marks)[0].x, dy = (*cut.marks)[1].y - (*cut.marks)[0].y;
-      if (dx != 0) plan::paint_dimension_line(painter, ends[0], {ends[1].x, ends[0].y}, {0, -18}, std::abs(dx));
-      if (dy != 0) plan::paint_dimension_line(painter, {ends[1].x, ends[0].y}, ends[1], {18, 0}, std::abs(dy));
-      painter->AddLine({z.x - 7, z.y}, {z.x + 7, z.y}, tool_ink, 1.4f);
-      painter->AddLine({z.x, z.y - 7}, {z.x, z.y + 7}, tool_ink, 1.4f);
-      if (p.dragging) {
-        painter->AddCircleFilled(z, 11, IM_COL32(255, 255, 255, 255));
-        painter->AddCircle(z, 11, tool_ink, 0, 1.6f);
-      }
-    } else {
-      // Each target at the right edge with its top height, clear of the label above it, and its
-      // thickness in millimetres.
-      std::optional<float> last;
-      for (const LinkPlanCut::Level& level : cut.levels) {
-        const auto ys = plan::points_to_screen(
-            std::array{geometriekern::Point{0, -level.top}, geometriekern::Point{0, -level.bottom}}, view);
-        const std::string label = level.storey + " · " + format_metres(level.top);
-        const ImVec2 size = ImGui::CalcTextSize(label.c_str());
-        if (!last || std::abs(ys[0].y - *last) >= 27) {
-          painter->AddText(ImVec2(max.x - size.x, ys[0].y - size.y - 2), kNavyU, label.c_str());
-          last = ys[0].y;
-        }
-        if (width > 411 && ys[1].y - ys[0].y > 9) {
-          const std::string mm = profil::skizze::format_trimmed_decimal((level.top - level.bottom) * 1000, 2) + " mm";
-          painter->AddText(ImVec2(max.x - size.x - ImGui::CalcTextSize(mm.c_str()).x - 12, ys[0].y), kPetrolU,
-                           mm.c_str());
-        }
-      }
-      // The tool's middle axis, 13 px beyond both ends, with the height of each end.
-      const float len = std::max(std::hypot(z.x - a.x, z.y - a.y), 1e-3f);
-      const ImVec2 u{(z.x - a.x) / len, (z.y - a.y) / len};
-      painter->AddLine({a.x - 13 * u.x, a.y - 13 * u.y}, {z.x + 13 * u.x, z.y + 13 * u.y}, tool_ink, 1.45f);
-      for (std::size_t k = 0; k < 2; ++k) {
-        const ImVec2 at = k ? z : a;
-        painter->AddCircleFilled(at, 3, tool_ink);
-        if (width > 465) {
-          const std::string h = format_metres(-(*cut.marks)[k].y);
-          painter->AddText(ImVec2(at.x + 20, at.y - 7), tool_ink, h.c_str());
-        }
-      }
-    }
-  }
+  auto view_of = [&](double scale) {
+    return plan::PlanView{{(b.min_x + b.max_x) / 2, (b.min_y + b.max_y) / 2}, scale, rect, pan};
+  };
+  if (cut.marks) show_tool_in_cut(painter, cut, view_of(p.scale), p.mode, p.dragging, max, width);
   if (canvas_h > 142) painter->AddText(ImVec2(min.x, origin.y + 3), kNavyU, cut.caption.c_str());
   if (width > 414) {
     const char* label = p.dragging ? "Ziehen · 1 mm" : p.mode == 2 ? "Werkzeug im Schnitt" : "Werkzeug";
@@ -640,10 +685,8 @@ void show_footer(LinkEditorState& e, app::EditorState& s, bool problem, const Li
   switch (link_window_stage(e)) {
     case LinkWindowStage::confirmation:
       if (button("Weiterarbeiten", true, 157)) e.pending_action.reset();
-      if (primary("Entwurf verwerfen", 183, true) && e.pending_action) {
-        LinkPageChange change = *e.pending_action;
-        perform_link_page_change(e, s, std::move(change));
-      }
+      ImGui::SameLine(std::max(right - 183, ImGui::GetCursorPosX()));
+      show_discard_draft_button(e, s);
       break;
     case LinkWindowStage::order: {
       if (outside_check_open(e)) {
@@ -680,6 +723,21 @@ void show_footer(LinkEditorState& e, app::EditorState& s, bool problem, const Li
 
 }  // namespace
 
+void show_discard_draft_button(LinkEditorState& e, app::EditorState& s) {
+  if (button("Entwurf verwerfen", true, 183) && e.pending_action) {
+    LinkPageChange change = *e.pending_action;
+    perform_link_page_change(e, s, std::move(change));
+  }
+}
+
+void show_link_page_scroll(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account, float width,
+                           float height) {
+  // Named by the open link, so that another link starts at the top of its page.
+  const std::string id = "##Seite" + e.key;
+  if (ImGui::BeginChild(id.c_str(), ImVec2(width, height))) show_body_link_page(e, s, account);
+  ImGui::EndChild();
+}
+
 bool show_body_link_window(LinkEditorState& e, app::EditorState& s, const LinkSaveDialog& save_dialog,
                            const konto::AccountState* account) {
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
@@ -696,11 +754,7 @@ bool show_body_link_window(LinkEditorState& e, app::EditorState& s, const LinkSa
     refresh_link_preview(e.preview, e.model, shown);
     const std::optional<std::string> problem = shown_link_problem(e.preview, shown);
 
-    const std::string page_id = "##Seite" + e.key;
-    auto page = [&](float width) {
-      if (ImGui::BeginChild(page_id.c_str(), ImVec2(width, l.height))) show_body_link_page(e, s, account);
-      ImGui::EndChild();
-    };
+    auto page = [&](float width) { show_link_page_scroll(e, s, account, width, l.height); };
     auto view = [&](float width) {
       if (ImGui::BeginChild("##Ansicht", ImVec2(width, l.height), false, ImGuiWindowFlags_NoScrollbar))
         show_link_cut_view(e, width, l.height);

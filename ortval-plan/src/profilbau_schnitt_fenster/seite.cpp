@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Grundlage/text/utf8.hpp"
+#include "Geometriekern/src/koerper/form.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/app/auftrag.hpp"
 #include "ortval-plan/src/profilbau/texte.hpp"
@@ -43,7 +44,7 @@ void limit_chars(std::string& text, std::size_t limit) {
 }
 
 double edge_length(const geometriekern::Segment& s) {
-  return std::hypot(s.end.x - s.start.x, s.end.y - s.start.y, s.end.z - s.start.z);
+  return geometriekern::norm(s.end - s.start);
 }
 
 std::string point_text(const geometriekern::Point3& p) {
@@ -119,43 +120,55 @@ void show_offset_fields(OffsetTexts& texts) {
   ImGui::PopStyleVar();
 }
 
+// The sorted cut edges of the selected target; choosing one shows it alone in the result. The edge the
+// list stands on, or none when the target has no edges.
+std::optional<geometriekern::Segment> show_cut_edge_list(LinkPreview& p, const TargetResult& target) {
+  if (target.solid.edges.empty()) return std::nullopt;
+  const auto edges = sort_cut_edges(target.solid.edges);
+  auto current = std::find_if(edges.begin(), edges.end(),
+                              [&](const auto& s) { return p.chosen_edge && s.key == *p.chosen_edge; });
+  if (current == edges.end()) current = edges.begin();
+  show_section_heading("Kantenbezug");
+  show_muted_note(target.storey + " · " + target.name);
+  ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 2);
+  if (ImGui::BeginCombo("##Schnittkante", format_edge_key(current->key).c_str())) {
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      ImGui::PushID(static_cast<int>(i));
+      if (ImGui::Selectable(format_edge_key(edges[i].key).c_str(), edges[i].key == current->key)) {
+        p.chosen_edge = edges[i].key;
+        p.shown_edge = edges[i];
+        p.display = 1;
+      }
+      tooltip(format_metres(edge_length(edges[i])) + " · " + point_text(edges[i].start));
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+  show_value_row("Länge", format_metres(edge_length(*current)), kNavyU);
+  return *current;
+}
+
+// "In 3D zeigen" and "Kante merken" for the edge the list stands on.
+void show_edge_reference_buttons(LinkEditorState& e, const geometriekern::Segment& current) {
+  LinkPreview& p = e.preview;
+  if (button("In 3D zeigen")) {
+    p.shown_edge = current;
+    p.mode = 0;
+    p.display = 1;
+    e.narrow_page = false;
+  }
+  ImGui::SameLine();
+  if (button("Kante merken"))
+    if (auto ok = remember_link_edge(e, current.key); !ok) e.status = ok.error().text;
+}
+
 void show_edge_section(LinkEditorState& e, const LinkResult& result) {
   LinkPreview& p = e.preview;
   space(6);
   if (!e.link.reference) {
     if (p.selected_target >= result.targets.size()) return;
-    const TargetResult& target = result.targets[p.selected_target];
-    if (target.solid.edges.empty()) return;
-    const auto edges = sort_cut_edges(target.solid.edges);
-    auto current = std::find_if(edges.begin(), edges.end(),
-                                [&](const auto& s) { return p.chosen_edge && s.key == *p.chosen_edge; });
-    if (current == edges.end()) current = edges.begin();
-    show_section_heading("Kantenbezug");
-    show_muted_note(target.storey + " · " + target.name);
-    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 2);
-    if (ImGui::BeginCombo("##Schnittkante", format_edge_key(current->key).c_str())) {
-      for (std::size_t i = 0; i < edges.size(); ++i) {
-        ImGui::PushID(static_cast<int>(i));
-        if (ImGui::Selectable(format_edge_key(edges[i].key).c_str(), edges[i].key == current->key)) {
-          p.chosen_edge = edges[i].key;
-          p.shown_edge = edges[i];
-          p.display = 1;
-        }
-        tooltip(format_metres(edge_length(edges[i])) + " · " + point_text(edges[i].start));
-        ImGui::PopID();
-      }
-      ImGui::EndCombo();
-    }
-    show_value_row("Länge", format_metres(edge_length(*current)), kNavyU);
-    if (button("In 3D zeigen")) {
-      p.shown_edge = *current;
-      p.mode = 0;
-      p.display = 1;
-      e.narrow_page = false;
-    }
-    ImGui::SameLine();
-    if (button("Kante merken"))
-      if (auto ok = remember_link_edge(e, current->key); !ok) e.status = ok.error().text;
+    if (auto current = show_cut_edge_list(p, result.targets[p.selected_target]))
+      show_edge_reference_buttons(e, *current);
     return;
   }
   show_section_heading("Gemerkte Kante");
@@ -171,6 +184,17 @@ void show_edge_section(LinkEditorState& e, const LinkResult& result) {
     p.chosen_edge.reset();
     clear_messages(e);
   }
+}
+
+void show_link_order_block(const profil::Order& order) { draw_text_rows(link_order_rows(order)); }
+
+void show_link_result_table(const LinkResult& result, const std::optional<LinkResult>& earlier) {
+  draw_text_rows(link_result_rows(result, earlier));
+}
+
+// A collapsible section whose body is one muted text.
+void show_collapsible_text(const char* title, const std::string& body) {
+  if (ImGui::CollapsingHeader(title)) sized_text(body, 12.5f, kGreyU, true);
 }
 
 void show_manual_form(LinkEditorState& e, app::EditorState& s) {
@@ -329,7 +353,7 @@ void show_order_form(LinkEditorState& e, app::EditorState& s, const konto::Accou
 }
 
 void show_order_result(LinkEditorState& e) {
-  draw_text_rows(link_order_rows(*e.pending_order));
+  show_link_order_block(*e.pending_order);
   space(6);
   show_section_heading("Ergebnis des Auftrags");
   auto with_order = build_working_link_with_order(e);
@@ -342,7 +366,7 @@ void show_order_result(LinkEditorState& e) {
   std::optional<LinkResult> earlier;
   if (auto plain = build_link_from_inputs(e.link, e.offset_texts))
     if (auto r = evaluate_body_link(*plain, e.model)) earlier = std::move(*r);
-  draw_text_rows(link_result_rows(*result, earlier));
+  show_link_result_table(*result, earlier);
 }
 
 void show_review(LinkEditorState& e) {
@@ -366,7 +390,7 @@ void show_review(LinkEditorState& e) {
     if (c.current) show_muted_note("Bisher · " + format_link_summary(*c.current));
     if (after.origin) {
       space(6);
-      draw_text_rows(link_order_rows(*after.origin));
+      show_link_order_block(*after.origin);
       if (after.offset != after.origin->offset || after.operation != after.origin->operation)
         sized_text("Manuell korrigiert", 14, kAmberU);
     }
@@ -385,7 +409,7 @@ void show_review(LinkEditorState& e) {
       }
     }
     space(6);
-    draw_text_rows(link_result_rows(*c.proposed_result, c.current_result));
+    show_link_result_table(*c.proposed_result, c.current_result);
   }
   space(6);
   show_muted_note("Stand " + std::to_string(e.generation) + " · " + c.storey);
@@ -412,7 +436,7 @@ std::optional<std::string> show_outside_model_check(LinkEditorState& e, app::Edi
   space(6);
   sized_text("Vollständiger Auftrag", 14, kNavyU);
   sized_text(r.order.input, 12, kGreyU, true);
-  if (ImGui::CollapsingHeader("Anweisung und Antwortformat")) sized_text(r.order.instructions, 12.5f, kGreyU, true);
+  show_collapsible_text("Anweisung und Antwortformat", r.order.instructions);
   if (e.outside.job) return std::nullopt;
   space(6);
   sized_text("Nach der Antwort die Maße im Entwurf prüfen.", 13, kGreyU, true);

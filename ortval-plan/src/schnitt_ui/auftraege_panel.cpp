@@ -54,6 +54,22 @@ std::string order_counts_line(const app::EditorState& state) {
   return std::to_string(d.queue.size()) + " warten   /   " + std::to_string(review) + " zur Prüfung";
 }
 
+void show_detail_order_buttons(app::EditorState& state) {
+  if (ImGui::Button("Weiterzeichnen", {151, 0})) studio::switch_editor_tool(state, app::default_tool);
+  ImGui::SameLine();
+  if (ImGui::Button("Aufträge zeigen")) state.views.detail_orders_view = true;
+}
+
+void show_elaborate_button(app::EditorState& state, const SectionViewState& view,
+                           const std::vector<std::uint32_t>& components, const std::string& label, bool enter) {
+  ImGui::BeginDisabled(busy(state));
+  const bool clicked = ImGui::Button(label.c_str(), {188, 0});
+  ImGui::EndDisabled();
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("Geprüft wird jeder Anschluss einzeln. Bei leerem Feld schlägt die KI eine Variante vor.");
+  if ((clicked || enter) && !busy(state)) querschnitt::start_detail_orders(state, scope_of(view), components);
+}
+
 void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
                              const std::vector<std::uint32_t>& components) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -66,9 +82,7 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
   if (state.detail_orders.in_progress) {
     ImGui::TextColored(petrol, "%s", running_order_line(state).c_str());
     ImGui::TextColored(grey_blue, "%s", order_counts_line(state).c_str());
-    if (ImGui::Button("Weiterzeichnen", {151, 0})) studio::switch_editor_tool(state, app::default_tool);
-    ImGui::SameLine();
-    if (ImGui::Button("Aufträge zeigen")) state.views.detail_orders_view = true;
+    show_detail_order_buttons(state);
     return;
   }
   if (state.dictation_channel) {
@@ -101,12 +115,7 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
   if (ImGui::Button("Beispiel", {72, 32})) order = detail_order_example;
   ImGui::SameLine();
   if (text.start) {
-    ImGui::BeginDisabled(busy(state));
-    const bool clicked = ImGui::Button(text.start->c_str(), {188, 0});
-    ImGui::EndDisabled();
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-      ImGui::SetTooltip("Geprüft wird jeder Anschluss einzeln. Bei leerem Feld schlägt die KI eine Variante vor.");
-    if ((clicked || enter) && !busy(state)) querschnitt::start_detail_orders(state, scope_of(view), components);
+    show_elaborate_button(state, view, components, *text.start, enter);
   } else if (text.review_button) {
     if (ImGui::Button("Vorschläge prüfen", {188, 0})) state.views.detail_orders_view = true;
   } else {

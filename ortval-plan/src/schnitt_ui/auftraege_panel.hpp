@@ -31,6 +31,13 @@ DetailOrderPanelText detail_order_panel_text(const app::EditorState& state, cons
 std::string running_order_line(const app::EditorState& state);
 std::string order_counts_line(const app::EditorState& state);
 
+// "Weiterzeichnen" (back to the default tool) and "Aufträge zeigen" (the review list) while an order runs.
+void show_detail_order_buttons(app::EditorState& state);
+// The start button "{n} × ausarbeiten": disabled while the editor is busy; a click, or Enter in the order
+// field, queues the free junctions of the scope.
+void show_elaborate_button(app::EditorState& state, const SectionViewState& view,
+                           const std::vector<std::uint32_t>& components, const std::string& label, bool enter);
+
 void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
                              const std::vector<std::uint32_t>& components);
 

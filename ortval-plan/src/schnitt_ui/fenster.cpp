@@ -12,6 +12,8 @@
 #include "ortval-plan/src/detail_ui_bild/painter.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/querschnitt/basis.hpp"
+#include "ortval-plan/src/schnitt_ui/auftraege_panel.hpp"
+#include "ortval-plan/src/schnitt_ui/werkzeug.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/schnitt_ui_logik/ansicht.hpp"
 #include "ortval-plan/src/schnitt_ui_logik/linie.hpp"
@@ -214,6 +216,16 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
     ImGui::TextColored(grey_blue, "%s", view.notice->text.c_str());
   }
   if (strip) detail_strip(state, *basis, {origin.x, origin.y + height}, width);
+}
+
+void show_section_side_panel(app::EditorState& state, SectionViewState& view, const kontrolle::LineCut& cut) {
+  show_coordinate_rows(state, view);
+  if (state.selection.copy) {
+    ImGui::Separator();
+    show_section_component_rows(*state.selection.copy);
+  }
+  ImGui::Separator();
+  show_detail_order_panel(state, view, querschnitt::section_components(cut));
 }
 
 }  // namespace ortval::schnitt_ui

@@ -29,4 +29,8 @@ void show_section_component_rows(gebaeude::Item& copy);
 // panel.
 void show_section_view(app::EditorState& state, SectionViewState& view, const kontrolle::LineCut& cut);
 
+// The side panel of the section workspace: the line's coordinates, the selected component's rows on the
+// selection's copy, and the detail orders of the components the line cuts.
+void show_section_side_panel(app::EditorState& state, SectionViewState& view, const kontrolle::LineCut& cut);
+
 }  // namespace ortval::schnitt_ui

@@ -7,6 +7,8 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <limits>
+#include <tuple>
 
 #include "Geometriekern/src/verschneiden/prisma.hpp"
 #include "Plattform/gui/headless.hpp"
@@ -195,6 +197,45 @@ TEST(LinkWindowFrames, CutViewIn3D) {
   EXPECT_EQ(rings[0].front().x, rings[0].back().x) << "closed";
   EXPECT_EQ(rings[0].front().z, (zmin + zmax) / 2);
   EXPECT_TRUE(tool_contours_at_height(tool_solid, 1e4).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LinkCutViewPieces, EdgeMatchStoreyPrefixAndRingBounds) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  geometriekern::Segment edge;
+  edge.key.piece = 1;
+  edge.start = {0, 0, 1};
+  edge.end = {1, 0, 1};
+  geometriekern::Segment other_piece = edge, moved = edge, not_a_number = edge;
+  other_piece.key.piece = 2;
+  moved.end.x = 1.0000000001;
+  not_a_number.start.x = nan;
+  struct Case {
+    std::vector<geometriekern::Segment> list;
+    geometriekern::Segment wanted;
+    bool found;
+  };
+  const Case cases[] = {{{other_piece, edge}, edge, true},
+                        {{other_piece}, edge, false},
+                        {{moved}, edge, false},
+                        {{not_a_number}, not_a_number, false},
+                        {{}, edge, false}};
+  for (const Case& c : cases) EXPECT_EQ(edge_list_contains(c.list, c.wanted), c.found);
+
+  TargetResult t;
+  t.storey = "OG 1";
+  EXPECT_EQ(format_target_storey_prefix(t), "OG 1 · ");
+
+  EXPECT_FALSE(section_ring_bounds({}, {}));
+  const geometriekern::Profile a{{{1, 2}, {geometriekern::Line{{3, 2}}, geometriekern::Line{{3, 5}}, geometriekern::Line{{1, 2}}}}, {}};
+  const geometriekern::Profile b{{{-1, 4}, {geometriekern::Line{{0, 7}}, geometriekern::Line{{-1, 4}}}}, {}};
+  const auto box = section_ring_bounds({a}, {b});
+  ASSERT_TRUE(box);
+  EXPECT_EQ(std::tuple(box->min_x, box->min_y, box->max_x, box->max_y), std::tuple(-1.0, 2.0, 3.0, 7.0));
+  EXPECT_EQ(section_ring_bounds({}, {b})->max_y, 7.0);
 }
 
 }  // namespace

@@ -69,4 +69,27 @@ TEST(DetailOrderPanel, TextsByState) {
   draw();
 }
 
+TEST(DetailOrderPanel, EnterStartsTheOrdersOnlyWhenTheEditorIsFree) {
+  plattform::gui::HeadlessGui gui{1200, 300};
+  app::EditorState state = room_state();
+  const SectionViewState view;
+  const auto components = querschnitt::section_components(
+      kontrolle::cut_along_plan_line(state.items, state.model.section->a, state.model.section->b));
+  const auto press_enter = [&] {
+    gui.begin_frame();
+    ImGui::Begin("Detail-KI");
+    show_elaborate_button(state, view, components, "2 × ausarbeiten", true);
+    show_detail_order_buttons(state);
+    ImGui::End();
+    gui.end_frame();
+  };
+  state.open_proposal.emplace();
+  press_enter();
+  EXPECT_TRUE(state.detail_orders.queue.empty());
+  state.open_proposal.reset();
+  press_enter();
+  EXPECT_EQ(state.detail_orders.queue.size(), 2u);
+  EXPECT_FALSE(state.views.detail_orders_view);
+}
+
 }  // namespace

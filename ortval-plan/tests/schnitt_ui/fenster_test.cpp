@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/querschnitt/basis.hpp"
+#include "ortval-plan/src/schnitt_ui/auftraege_panel.hpp"
 #include "ortval-plan/src/schnitt_ui_logik/ansicht.hpp"
 #include "ortval-plan/src/schnittbild/bauteilschnitt.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -128,4 +130,28 @@ TEST(SectionViewPane, DetailStrip) {
   EXPECT_EQ(strip_junctions(house, lower), (std::vector<K>{K::base}));
 }
 
+TEST(SectionSidePanel, DrawsTheComponentRowsAndTheDetailOrders) {
+  Pane p;
+  p.state.selection.item = 5;
+  p.state.selection.copy = p.state.items.back();
+  const auto draw = [&](const char* press) {
+    p.gui.begin_frame();
+    if (press)
+      if (ImGuiWindow* w = ImGui::FindWindowByName("Seite")) ImGui::ActivateItem(w->GetID(press));
+    // Wide enough that the order row's buttons are not clipped.
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({1200, 800});
+    ImGui::Begin("Seite");
+    show_section_side_panel(p.state, p.view, p.cut());
+    ImGui::End();
+    p.gui.end_frame();
+  };
+  draw(nullptr);
+  draw("Beispiel");
+  draw(nullptr);
+  EXPECT_EQ(p.state.assistant_fields.section_detail_order, detail_order_example);
+  EXPECT_EQ(p.state.selection.copy->id, 5u) << "the copy stays the selection's";
+}
+
 }  // namespace
+
