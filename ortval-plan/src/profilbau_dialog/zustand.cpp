@@ -608,26 +608,35 @@ void show_body_outputs_dialog(ProfileBodyEditor& e, const app::EditorState& s, c
     e.error = prepared.error().text;
     return;
   }
-  const std::optional<std::string> path = dialog ? dialog("Profilkoerper.obj") : std::nullopt;
-  if (!path) return;
-  std::string extension = std::filesystem::path(*path).extension().string();
-  if (!extension.empty()) extension.erase(0, 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  auto text = write_profile_body_quantities(*prepared, extension);
-  if (!text) {
-    e.error = text.error().text;
+  auto done = show_profile_body_export_dialog(*prepared, dialog);
+  if (!done) {
+    e.error = done.error().text;
     return;
   }
-  if (auto written = write_export_file(*path, *text); !written) {
-    e.error = written.error().text;
-    return;
-  }
+  if (!*done) return;
   e.error.clear();
-  e.info = "Ausgegeben · " + *path;
+  e.info = std::move(**done);
 }
 
-grundlage::Result<profil::Body> preview_body_of_dialog(const ProfileBodyEditor& e) {
+grundlage::Result<std::optional<std::string>> show_profile_body_export_dialog(const ProfileBodyExport& prepared,
+                                                                             const BodySaveDialog& dialog) {
+  std::optional<std::string> path = dialog ? dialog("Profilkoerper.obj") : std::nullopt;
+  if (!path) return std::nullopt;
+  std::string extension = std::filesystem::path(*path).extension().string();
+  if (extension.empty()) {
+    *path += ".obj";
+    extension = ".obj";
+  }
+  extension.erase(0, 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  auto text = write_profile_body_quantities(prepared, extension);
+  if (!text) return std::unexpected(text.error());
+  if (auto written = write_export_file(*path, *text); !written) return std::unexpected(written.error());
+  return "Ausgegeben · " + *path;
+}
+
+grundlage::Result<profil::Body> prepare_body_preview(const ProfileBodyEditor& e) {
   if (e.change) {
     if (e.show_before || !e.change->after) {
       if (!e.change->before) return fail("Kein vorheriger Körper.");
@@ -675,8 +684,31 @@ void fill_workpiece_view(raum::werkstueck::WorkpieceView& v, const WorkpieceCach
 
 }  // namespace
 
+void update_workpiece_section(WorkpieceCache& w, const BodySolid& solid, double fraction) {
+  w.cut_fraction = fraction;
+  w.section.clear();
+  w.section_faces.clear();
+  w.section_error.reset();
+  if (auto cut = cut_profile_body(solid, fraction); !cut) {
+    w.section_error = cut.error().text;
+  } else {
+    w.cut_z = cut->cut_z;
+    w.cut_area = cut->cut_area;
+    w.section_faces = cut->contours;
+    for (const auto& contour : cut->contours)
+      for (const auto& ring : geometriekern::profil::iterate_profile_rings(contour)) {
+        auto points = geometriekern::koerper::flatten_path(ring, 0.0007, 8192);
+        if (!points) continue;
+        std::vector<geometriekern::Point3> line;
+        line.reserve(points->size());
+        for (const auto& p : *points) line.push_back({p.x, p.y, cut->cut_z});
+        w.section.push_back(std::move(line));
+      }
+  }
+}
+
 void update_workpiece(ProfileBodyEditor& e) {
-  auto body = preview_body_of_dialog(e);
+  auto body = prepare_body_preview(e);
   if (!body || body->sketch.empty()) {
     if (e.inputs.body.sketch.empty()) {
       e.workpiece.reset();
@@ -716,25 +748,7 @@ void update_workpiece(ProfileBodyEditor& e) {
     w.mesh_volume = geometriekern::koerper::compute_mesh_volume(w.mesh);
     w.quantities = solid->checked.quantities;
   }
-  w.section.clear();
-  w.section_faces.clear();
-  w.section_error.reset();
-  if (auto cut = cut_profile_body(*solid, e.view.section_fraction); !cut) {
-    w.section_error = cut.error().text;
-  } else {
-    w.cut_z = cut->cut_z;
-    w.cut_area = cut->cut_area;
-    w.section_faces = cut->contours;
-    for (const auto& contour : cut->contours)
-      for (const auto& ring : geometriekern::profil::iterate_profile_rings(contour)) {
-        auto points = geometriekern::koerper::flatten_path(ring, 0.0007, 8192);
-        if (!points) continue;
-        std::vector<geometriekern::Point3> line;
-        line.reserve(points->size());
-        for (const auto& p : *points) line.push_back({p.x, p.y, cut->cut_z});
-        w.section.push_back(std::move(line));
-      }
-  }
+  update_workpiece_section(w, *solid, e.view.section_fraction);
   e.workpiece = std::move(w);
   fill_workpiece_view(e.view, *e.workpiece, e.drawings, !same_body);
 }

@@ -24,6 +24,8 @@
 
 namespace ortval::profilbau {
 
+struct ProfileBodyExport;
+
 inline constexpr const char* kBodyWindowTitle = "Körper aus Profil###Koerper aus Profil";
 
 // Measure keys in their fixed order (as the orders number them).
@@ -198,12 +200,19 @@ using BodySaveDialog = std::function<std::optional<std::string>(std::string_view
 // "Ausgabe …": the body of the inputs into one new file; the extension chooses OBJ, SVG, CSV or JSON.
 // Cancelled: nothing; else "Ausgegeben · <path>" in the info line or the failure in the error line.
 void show_body_outputs_dialog(ProfileBodyEditor& editor, const app::EditorState& state, const BodySaveDialog& dialog);
+// The save dialog of a prepared export: none when cancelled, else "Ausgegeben · <path>" once the file is written
+// new. A path without extension becomes an OBJ file.
+grundlage::Result<std::optional<std::string>> show_profile_body_export_dialog(const ProfileBodyExport& prepared,
+                                                                             const BodySaveDialog& dialog);
 
 // The body the view shows: the side of the prepared change or order chosen by "Bisher"/"Vorschlag", else the
 // inputs' body.
-grundlage::Result<profil::Body> preview_body_of_dialog(const ProfileBodyEditor& editor);
+grundlage::Result<profil::Body> prepare_body_preview(const ProfileBodyEditor& editor);
 // Brings the mesh and section up to date; moving only the cut height recomputes the section alone.
 void update_workpiece(ProfileBodyEditor& editor);
+// The section at `fraction` of the solid's height: its faces, area and level, and one polyline per ring at that
+// level (0,7 mm chords); a level that cuts nothing leaves its message.
+void update_workpiece_section(WorkpieceCache& cache, const BodySolid& solid, double fraction);
 
 struct BodyStatus {
   enum class Tone : std::uint8_t { error, info, hint };

@@ -496,7 +496,7 @@ void show_body_view_box(ProfileBodyEditor& e, float width, float height) {
       [](ImDrawList* dl, ImVec2 a, ImVec2 b, const geometriekern::Bounds& bounds,
          std::span<const geometriekern::Profile> profiles, std::optional<double> axis, ImVec2 pan, float zoom,
          bool section) {
-        return plan::paint_profile_plan(dl, {a.x, a.y, b.x, b.y}, bounds, profiles, axis, {pan.x, pan.y}, zoom,
+        return plan::draw_profile_faces(dl, {a.x, a.y, b.x, b.y}, bounds, profiles, axis, {pan.x, pan.y}, zoom,
                                         section);
       };
   raum::werkstueck::show_profile_workpiece(e.view, width, height, workpiece_message(e), faces);

@@ -304,6 +304,15 @@ TEST(BodyDialog, ExportWritesOneNewFileAndTheViewRecutsWithoutRemeshing) {
   EXPECT_EQ(header, "Groesse;Wert;Einheit\r");
   show_body_outputs_dialog(e, s, dialog);  // never replaces
   EXPECT_EQ(e.error, "Datei bereits vorhanden. Einen freien Namen wählen.");
+  // A name without extension becomes an OBJ file; a cancelled dialog changes nothing.
+  const std::string bare = (folder / "Platte").string();
+  show_body_outputs_dialog(e, s, [&](std::string_view) { return std::optional<std::string>(bare); });
+  EXPECT_EQ(e.info, "Ausgegeben · " + bare + ".obj");
+  EXPECT_TRUE(std::filesystem::is_regular_file(bare + ".obj"));
+  EXPECT_FALSE(std::filesystem::exists(bare));
+  show_body_outputs_dialog(e, s, [](std::string_view) { return std::optional<std::string>(); });
+  EXPECT_EQ(e.info, "Ausgegeben · " + bare + ".obj");
+  EXPECT_TRUE(e.error.empty());
 
   update_workpiece(e);
   ASSERT_TRUE(e.workpiece);
