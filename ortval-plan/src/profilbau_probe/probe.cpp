@@ -1,6 +1,7 @@
 #include "ortval-plan/src/profilbau_probe/probe.hpp"
 #include "ortval-plan/src/profilbau_probe/lauf.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -151,6 +152,10 @@ grundlage::Result<BodyProjectCounts> project_body_summary(const gebaeude::Model&
   const std::size_t above = raum::mesh_profile_bodies(model, 0, active + 1).size();
   if (all <= 40 || own != all || above != 0) return fail("Geschossdarstellung nicht getrennt.");
   return BodyProjectCounts{model.sketches.size(), model.solids.size(), all};
+}
+
+bool model_test_requested(std::span<const std::string> arguments) {
+  return std::ranges::find(arguments, std::string_view("--profilbau-ki-test")) != arguments.end();
 }
 
 grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test_folder, bool model_variant) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "Grundlage/json/value.hpp"
@@ -15,6 +16,9 @@
 #include "ortval-plan/src/profilbau_dialog/zustand.hpp"
 
 namespace ortval::profilbau {
+
+// True when one argument is exactly "--profilbau-ki-test": the run then includes the local model's steps.
+bool model_test_requested(std::span<const std::string> arguments);
 
 // Runs in a fresh measuring folder "0.9.9-Koerper-NN" ("0.9.9-Lokal-NN" with `model_variant`, which asks
 // the local model) below `test_folder`, then names it in "Letzter-Koerper.txt" / "Letzter-Lokal.txt".

@@ -35,6 +35,13 @@ std::string read_all(const std::filesystem::path& p) {
   return s.str();
 }
 
+TEST(ProfileBodyCheck, OnlyTheExactModelFlagAsksTheLocalModel) {
+  using Args = std::vector<std::string>;
+  EXPECT_TRUE(profilbau::model_test_requested(Args{"ortval-plan", "--profilbau-ki-test"}));
+  for (const Args& args : {Args{}, Args{"--profilbau-test"}, Args{"--profilbau-ki-test=1"}, Args{"--PROFILBAU-KI-TEST"}})
+    EXPECT_FALSE(profilbau::model_test_requested(args)) << (args.empty() ? "" : args[0]);
+}
+
 TEST(ProfileBodyCheck, RunsOnTheSampleHouseAndWritesItsRecord) {
   const auto folder = std::filesystem::path(::testing::TempDir()) / "CAD-08";
   std::filesystem::remove_all(folder);
