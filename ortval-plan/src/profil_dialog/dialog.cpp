@@ -60,6 +60,11 @@ bool removal_prepared(const ProfileEditor& e) {
   return e.pending_change && !e.pending_change->after;
 }
 
+// The narrow layout's "Schließen" beside the action button while a drawing tool is active.
+bool close_offered(const ProfileEditor& e) {
+  return e.narrow_layout && !e.order_mode && e.draft.tool != SketchTool::Select;
+}
+
 bool is_ctrl_key(int letter) {
   const ImGuiIO& io = ImGui::GetIO();
   // The window layer hands the GUI the platform's key codes, which are the upper-case letters.
@@ -120,6 +125,42 @@ void show_status_line(const ProfileEditor& e, float w) {
 }
 
 }  // namespace
+
+void show_offer_bar(ProfileEditor& e) {
+  if (ImGui::Button("Als Entwurf"))
+    if (auto adopted = bearbeitung::adopt_offer(e); !adopted) e.status_text = adopted.error().text;
+  ImGui::SameLine();
+  if (ImGui::Button("Verwerfen##angebot")) {
+    bearbeitung::discard_offer(e);
+    e.fit_view_requested = true;
+  }
+}
+
+bool show_profile_action_row(ProfileEditor& e) {
+  bool review = false;
+  if (e.order_mode) {
+    if (button("Zur Zeichnung", !e.proposal && !e.running_order && !e.dictation_running)) {
+      e.order_mode = false;
+      e.side_panel_shown = false;
+    }
+  } else if (e.edge_edit.open) {
+    const char* label = "Im Entwurf anwenden";
+    const bool ready = !e.model_changed && !bearbeitung::any_coordinate_row_edited(e) &&
+                       bearbeitung::prepare_shaping_operation(e).has_value();
+    ImGui::BeginDisabled(!ready);
+    if (ImGui::Button(label, {std::max(182.f, ImGui::CalcTextSize(label).x + 16), 0}) && ready)
+      (void)bearbeitung::accept_shaping_preview(e);
+    ImGui::EndDisabled();
+  } else {
+    review = button("Änderung prüfen", !e.model_changed);
+  }
+  if (close_offered(e)) {
+    ImGui::SameLine();
+    if (ImGui::Button("Schließen##unten")) bearbeitung::close_contour_action(e);
+    hint("Zurück zum Startpunkt");
+  }
+  return review;
+}
 
 DialogLayout profile_dialog_layout(float content_width, float content_height, bool measure_row_open) {
   DialogLayout l;
@@ -278,7 +319,7 @@ std::vector<std::string> profile_bottom_row(const ProfileEditor& e, bool has_exp
   if (e.order_mode) row.push_back("Zur Zeichnung");
   else if (e.edge_edit.open) row.push_back("Im Entwurf anwenden");
   else row.push_back("Änderung prüfen");
-  if (e.narrow_layout && !e.order_mode && e.draft.tool != SketchTool::Select) row.push_back("Schließen");
+  if (close_offered(e)) row.push_back("Schließen");
   return row;
 }
 
@@ -464,35 +505,18 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
       } else if (label == "Abbrechen") {
         if (ImGui::Button(label.c_str())) leave = CloseEditor{};
       } else if (label == "Als Entwurf") {
-        if (ImGui::Button(label.c_str()))
-          if (auto adopted = bearbeitung::adopt_offer(e); !adopted) e.status_text = adopted.error().text;
+        show_offer_bar(e);
       } else if (label == "Verwerfen") {
-        if (ImGui::Button("Verwerfen##angebot")) {
-          bearbeitung::discard_offer(e);
-          e.fit_view_requested = true;
-        }
+        continue;  // the offer bar's second button
       } else if (label == "Entfernen …") {
         if (ImGui::Button(label.c_str())) req.removal = true;
       } else if (label == "SVG / DXF …") {
         if (ImGui::Button(label.c_str())) export_draft_curves(e, hooks.export_curves);
         hint("Den aktuellen Entwurf als exakte Kurven ausgeben");
-      } else if (label == "Zur Zeichnung") {
-        if (button(label, !e.proposal && !e.running_order && !e.dictation_running)) {
-          e.order_mode = false;
-          e.side_panel_shown = false;
-        }
-      } else if (label == "Im Entwurf anwenden") {
-        const bool ready = !e.model_changed && !bearbeitung::any_coordinate_row_edited(e) &&
-                           bearbeitung::prepare_shaping_operation(e).has_value();
-        ImGui::BeginDisabled(!ready);
-        if (ImGui::Button(label.c_str(), {std::max(182.f, ImGui::CalcTextSize(label.c_str()).x + 16), 0}) && ready)
-          (void)bearbeitung::accept_shaping_preview(e);
-        ImGui::EndDisabled();
-      } else if (label == "Änderung prüfen") {
-        if (button(label, !e.model_changed)) req.review = true;
+      } else if (label == "Zur Zeichnung" || label == "Im Entwurf anwenden" || label == "Änderung prüfen") {
+        if (show_profile_action_row(e)) req.review = true;
       } else if (label == "Schließen") {
-        if (ImGui::Button("Schließen##unten")) bearbeitung::close_contour_action(e);
-        hint("Zurück zum Startpunkt");
+        continue;  // drawn by the action row
       } else if (label == "Korrigieren") {
         if (ImGui::Button(label.c_str())) {
           e.pending_change.reset();

@@ -70,6 +70,11 @@ struct ToolBar {
 ToolBar profile_tool_bar(const ProfileEditor& editor, float w);
 // The bottom row's buttons from left to right.
 std::vector<std::string> profile_bottom_row(const ProfileEditor& editor, bool has_export);
+// The offer's "Als Entwurf" and "Verwerfen", drawn while an order's offer waits.
+void show_offer_bar(ProfileEditor& editor);
+// The row's action: "Zur Zeichnung" in the order entry, "Im Entwurf anwenden" while shaping, else
+// "Änderung prüfen" (true when clicked); then, narrow with a drawing tool, "Schließen".
+bool show_profile_action_row(ProfileEditor& editor);
 
 // The combo box "Profilraster"'s neighbour: "Neues Profil" and the storey's drawings, in key order.
 struct StoredChoice {

@@ -231,33 +231,8 @@ void show_command_section(ProfileEditor& e, app::EditorState& state, const Dialo
 }
 
 // The coordinate rows' buttons: apply (also on Enter in a row) and reset, or split the edge.
-void show_coordinate_buttons(ProfileEditor& e, bool confirmed) {
-  const bool edited = bearbeitung::any_coordinate_row_edited(e);
-  if (button("Maße anwenden", edited) || (confirmed && edited)) bearbeitung::apply_coordinate_rows(e);
-  ImGui::SameLine();
-  if (edited) {
-    if (button("Zurücksetzen")) {
-      bearbeitung::refresh_derived(e);
-      e.status_text.clear();
-      e.notice_text.clear();
-    }
-  } else {
-    if (button("Kante teilen")) bearbeitung::split_edge_action(e);
-    hint("Bei halbem Kurvenparameter in zwei exakte Kanten teilen");
-  }
-}
-
 void show_shaping_section(ProfileEditor& e) {
-  ImGui::SetNextItemWidth(-1);
-  const std::string current(bearbeitung::shaping_kind_text(e.edge_edit.kind));
-  if (ImGui::BeginCombo("##Kurvenbearbeitung", current.c_str())) {
-    for (int k = 0; k <= int(ShapingKind::ExtendEnd); ++k) {
-      const std::string text(bearbeitung::shaping_kind_text(ShapingKind(k)));
-      if (ImGui::Selectable(text.c_str(), e.edge_edit.kind == ShapingKind(k)) && e.edge_edit.kind != ShapingKind(k))
-        choose_shaping_kind(e, ShapingKind(k));
-    }
-    ImGui::EndCombo();
-  }
+  show_shaping_choice(e);
   const char* const first[] = {"Radius am Ende · mm", "Abstand ab Start · mm", "Winkel · °", "Winkel · °", "ΔX · mm"};
   sized_text(first[int(e.edge_edit.kind)], 13, kGrey);
   ImGui::SetNextItemWidth(160);
@@ -276,20 +251,7 @@ void show_shaping_section(ProfileEditor& e) {
 }
 
 void show_edge_chooser(ProfileEditor& e) {
-  const auto entries = bearbeitung::edge_list_entries(e.draft);
-  std::string shown = "Kante auswählen";
-  for (const auto& entry : entries)
-    if (e.draft.selection == entry.edge) shown = entry.text;
-  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 78, 144.f));
-  std::optional<EdgeSelection> chosen;
-  if (ImGui::BeginCombo("##Profilkante", shown.c_str())) {
-    for (const auto& entry : entries) {
-      ImGui::PushID(int(entry.edge.contour * 4096 + entry.edge.edge));
-      if (ImGui::Selectable(entry.text.c_str(), e.draft.selection == entry.edge)) chosen = entry.edge;
-      ImGui::PopID();
-    }
-    ImGui::EndCombo();
-  }
+  std::optional<EdgeSelection> chosen = show_edge_list(e);
   ImGui::SameLine();
   if (ImGui::Button("‹")) chosen = neighbour_edge(e, -1);
   ImGui::SameLine();
@@ -347,7 +309,7 @@ void show_sketch_values(ProfileEditor& e, app::EditorState& state, const DialogH
           confirmed |= show_point_row(row.x_text, row.y_text, row.kind ? kRowNames[int(*row.kind)] : "");
           ImGui::PopID();
         }
-        if (!e.coordinate_rows.empty()) show_coordinate_buttons(e, confirmed);
+        if (!e.coordinate_rows.empty()) show_edge_values_panel(e, confirmed);
       }
       // Looked up now: the rows above may have replaced the draft.
       if (contour_closed(skizze::active_path(e.draft)) && button("Letzte Kante öffnen"))
@@ -417,6 +379,53 @@ void show_sketch_values(ProfileEditor& e, app::EditorState& state, const DialogH
 }
 
 }  // namespace
+
+void show_edge_values_panel(ProfileEditor& e, bool confirmed) {
+  const bool edited = bearbeitung::any_coordinate_row_edited(e);
+  if (button("Maße anwenden", edited) || (confirmed && edited)) bearbeitung::apply_coordinate_rows(e);
+  ImGui::SameLine();
+  if (edited) {
+    if (button("Zurücksetzen")) {
+      bearbeitung::refresh_derived(e);
+      e.status_text.clear();
+      e.notice_text.clear();
+    }
+  } else {
+    if (button("Kante teilen")) bearbeitung::split_edge_action(e);
+    hint("Bei halbem Kurvenparameter in zwei exakte Kanten teilen");
+  }
+}
+
+void show_shaping_choice(ProfileEditor& e) {
+  ImGui::SetNextItemWidth(-1);
+  const std::string current(bearbeitung::shaping_kind_text(e.edge_edit.kind));
+  if (ImGui::BeginCombo("##Kurvenbearbeitung", current.c_str())) {
+    for (int k = 0; k <= int(ShapingKind::ExtendEnd); ++k) {
+      const std::string text(bearbeitung::shaping_kind_text(ShapingKind(k)));
+      if (ImGui::Selectable(text.c_str(), e.edge_edit.kind == ShapingKind(k)) && e.edge_edit.kind != ShapingKind(k))
+        choose_shaping_kind(e, ShapingKind(k));
+    }
+    ImGui::EndCombo();
+  }
+}
+
+std::optional<EdgeSelection> show_edge_list(const ProfileEditor& e) {
+  const auto entries = bearbeitung::edge_list_entries(e.draft);
+  std::string shown = "Kante auswählen";
+  for (const auto& entry : entries)
+    if (e.draft.selection == entry.edge) shown = entry.text;
+  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 78, 144.f));
+  std::optional<EdgeSelection> chosen;
+  if (ImGui::BeginCombo("##Profilkante", shown.c_str())) {
+    for (const auto& entry : entries) {
+      ImGui::PushID(int(entry.edge.contour * 4096 + entry.edge.edge));
+      if (ImGui::Selectable(entry.text.c_str(), e.draft.selection == entry.edge)) chosen = entry.edge;
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+  return chosen;
+}
 
 void sized_text(const std::string& text, float size, std::uint32_t colour, bool wrap) {
   ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);

@@ -443,6 +443,11 @@ void paint_profile(ImDrawList* painter, const ViewMap& view, const Profile& prof
   }
 }
 
+void paint_overall_dimensions(ImDrawList* painter, const ViewMap& view, const Bounds& extent,
+                              const std::optional<geometriekern::Path>& outside) {
+  for (const DimensionLine& line : overall_dimensions(view, extent, outside)) paint_dimension(painter, view.rect, line);
+}
+
 void paint_profile_grid(ImDrawList* painter, const ViewMap& view, double grid_step) {
   const CanvasRect& r = view.rect;
   const double g = profile_grid_spacing(view.scale, grid_step);
@@ -515,8 +520,7 @@ void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& e, const app
       std::optional<Bounds> extent;
       if (const auto* c = std::get_if<skizze::ClosedSummary>(&e.summary)) extent = c->properties.bounds;
       if (const auto* o = std::get_if<skizze::OpenSummary>(&e.summary)) extent = o->trace.bounds;
-      if (extent)
-        for (const DimensionLine& line : overall_dimensions(view, *extent, d.outside)) paint_dimension(painter, r, line);
+      if (extent) paint_overall_dimensions(painter, view, *extent, d.outside);
     }
     if (const auto* failed = std::get_if<skizze::FailedSummary>(&e.summary); failed && draft) {
       const auto code = failed->error.code;
@@ -543,8 +547,7 @@ void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& e, const app
     if (auto built = build_profile_from_recipe(e.proposal->recipe)) {
       paint_profile(painter, view, *built, kTeal, premultiplied(0, 17, 20, 36), std::nullopt, false);
       if (auto props = geometriekern::profil::compute_profile_properties(*built))
-        for (const DimensionLine& line : overall_dimensions(view, props->bounds, built->outside))
-          paint_dimension(painter, r, line);
+        paint_overall_dimensions(painter, view, props->bounds, built->outside);
     }
   } else if (e.pending_change) {
     const auto& c = *e.pending_change;
@@ -556,9 +559,8 @@ void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& e, const app
       if (const auto* closed = std::get_if<skizze::ClosedSummary>(&**c.check)) extent = closed->properties.bounds;
       if (const auto* open = std::get_if<skizze::OpenSummary>(&**c.check)) extent = open->trace.bounds;
       if (extent)
-        for (const DimensionLine& line :
-             overall_dimensions(view, *extent, c.after ? std::optional(c.after->shape.outside) : std::nullopt))
-          paint_dimension(painter, r, line);
+        paint_overall_dimensions(painter, view, *extent,
+                                 c.after ? std::optional(c.after->shape.outside) : std::nullopt);
     }
   }
   const bool shaping = e.edge_edit.open && !e.measure_row && !e.pending_change && !e.order_mode && !e.drag_origin &&

@@ -75,6 +75,9 @@ void paint_profile(ImDrawList* painter, const ViewMap& view, const geometriekern
                    std::uint32_t stroke, std::optional<std::uint32_t> fill,
                    const std::optional<EdgeSelection>& selection, bool vertices);
 void paint_profile_grid(ImDrawList* painter, const ViewMap& view, double grid_step);
+// The overall dimensions of `extent` (of `outside` when it is an exact rectangle), each drawn when it fits.
+void paint_overall_dimensions(ImDrawList* painter, const ViewMap& view, const geometriekern::Bounds& extent,
+                              const std::optional<geometriekern::Path>& outside);
 // Text in "Semi" on a box, held inside the canvas; nothing when it cannot fit.
 void paint_canvas_label(ImDrawList* painter, const CanvasRect& rect, ScreenPoint centre, const std::string& text,
                         std::uint32_t ink, std::uint32_t background, float size);

@@ -234,7 +234,7 @@ grundlage::Result<profil::Body> read_body_entry_fields(const BodyInputs& in) {
   return body;
 }
 
-grundlage::Result<ProfileBodyEditor> open_profile_body_dialog(const app::EditorState& s,
+grundlage::Result<ProfileBodyEditor> open_body_dialog(const app::EditorState& s,
                                                               const std::optional<std::string>& key) {
   ProfileBodyEditor e;
   e.storey = active_storey_index(s.model);
@@ -265,7 +265,7 @@ grundlage::Result<ProfileBodyEditor> open_profile_body_dialog(const app::EditorS
 
 grundlage::Result<Form> start_body_order_from_profile(const app::EditorState& s, const std::string& key,
                                                       const InstallBodyPage& install) {
-  auto page = open_profile_body_dialog(s, std::nullopt);
+  auto page = open_body_dialog(s, std::nullopt);
   if (!page) return std::unexpected(page.error());
   const auto found = s.model.sketches.find(key);
   if (found == s.model.sketches.end() || found->second.floor != storey_token(s.model, active_storey_index(s.model)))
@@ -294,7 +294,7 @@ std::optional<std::size_t> body_kind_from_order(std::string_view order) {
   return profile_body_form_word(grundlage::text::full_lower(text.substr(0, text.find_first_of(" \t\n\r"))));
 }
 
-void set_profile_body_kind(ProfileBodyEditor& e, std::size_t kind) {
+void set_body_kind(ProfileBodyEditor& e, std::size_t kind) {
   profil::Body body = e.inputs.body;
   if (body_kind(body.form) == kind) return;
   if (auto base = read_measure_text(e.inputs.texts[unterkante], false)) body.form.base = *base / 1000;
@@ -326,16 +326,21 @@ geometriekern::Profile example_edge_profile() {
   return p;
 }
 
-void load_example_body(ProfileBodyEditor& e, const app::EditorState& s, std::size_t n) {
+std::string add_example_drawing(ProfileBodyEditor& e, const gebaeude::Model& model, std::string title,
+                                geometriekern::Profile shape) {
+  std::string key = fresh_drawing_key(e, model);
+  profil::Drawing d = example_drawing(std::move(title), e.storey_token, std::move(shape));
+  e.drawings.emplace(key, d);
+  e.example_drawings.emplace_back(key, std::move(d));
+  return key;
+}
+
+void apply_body_example(ProfileBodyEditor& e, const app::EditorState& s, std::size_t n) {
   if (n > 2) n = 0;
-  for (const auto& [key, drawing] : e.new_drawings) e.drawings.erase(key);
-  e.new_drawings.clear();
+  for (const auto& [key, drawing] : e.example_drawings) e.drawings.erase(key);
+  e.example_drawings.clear();
   const auto add = [&](std::string title, geometriekern::Profile shape) {
-    std::string key = fresh_drawing_key(e, s.model);
-    profil::Drawing d = example_drawing(std::move(title), e.storey_token, std::move(shape));
-    e.drawings.emplace(key, d);
-    e.new_drawings.emplace_back(key, std::move(d));
-    return key;
+    return add_example_drawing(e, s.model, std::move(title), std::move(shape));
   };
   profil::Body body;
   if (n == 0) {
@@ -370,24 +375,24 @@ void load_example_body(ProfileBodyEditor& e, const app::EditorState& s, std::siz
 }
 
 bool page_is_clean(const ProfileBodyEditor& e) {
-  return e.inputs == e.baseline && e.new_drawings.empty() && !e.task && !e.order_result && !e.dictating &&
+  return e.inputs == e.baseline && e.example_drawings.empty() && !e.task && !e.order_result && !e.dictating &&
          !e.change && (!e.order_mode || trim(e.order_text).empty());
 }
 
 void request_page_action(ProfileBodyEditor& e, const app::EditorState& s, PendingSwitch action) {
   if (page_is_clean(e))
-    perform_pending_switch(e, s, std::move(action));
+    perform_page_action(e, s, std::move(action));
   else
     e.pending = std::move(action);
 }
 
-void perform_pending_switch(ProfileBodyEditor& e, const app::EditorState& s, PendingSwitch action) {
+void perform_page_action(ProfileBodyEditor& e, const app::EditorState& s, PendingSwitch action) {
   using K = PendingSwitch::Kind;
   e.pending.reset();
   switch (action.kind) {
     case K::new_body:
     case K::open_body: {
-      auto fresh = open_profile_body_dialog(s, action.kind == K::open_body ? action.key : std::nullopt);
+      auto fresh = open_body_dialog(s, action.kind == K::open_body ? action.key : std::nullopt);
       if (!fresh) {
         e.error = fresh.error().text;
         return;
@@ -397,7 +402,7 @@ void perform_pending_switch(ProfileBodyEditor& e, const app::EditorState& s, Pen
       e = std::move(*fresh);
       return;
     }
-    case K::example: return load_example_body(e, s, action.example);
+    case K::example: return apply_body_example(e, s, action.example);
     case K::open_drawing: e.leave = BodyLeave{BodyLeave::Kind::profile_editor, action.key}; return;
     case K::open_link: e.leave = BodyLeave{BodyLeave::Kind::link_window, std::nullopt}; return;
     case K::close: e.leave = BodyLeave{}; return;
@@ -450,7 +455,7 @@ grundlage::Result<void> accept_body_order_result(ProfileBodyEditor& e, const pro
   return {};
 }
 
-grundlage::Result<void> check_body_order_directly(ProfileBodyEditor& e) {
+grundlage::Result<void> read_typed_body_order(ProfileBodyEditor& e) {
   auto body = read_body_entry_fields(e.inputs);
   if (!body) return std::unexpected(body.error());
   auto origin = propose_body_from_keywords(e.order_text, body->form);
@@ -458,7 +463,7 @@ grundlage::Result<void> check_body_order_directly(ProfileBodyEditor& e) {
   return accept_body_order_result(e, *origin);
 }
 
-grundlage::Result<void> take_order_into_inputs(ProfileBodyEditor& e) {
+grundlage::Result<void> adopt_body_proposal(ProfileBodyEditor& e) {
   if (!e.order_result) return fail("Kein Maßvorschlag.");
   auto body = read_body_entry_fields(e.inputs);
   if (!body) return std::unexpected(body.error());
@@ -550,7 +555,7 @@ bool poll_body_dialog(ProfileBodyEditor& e, app::EditorState& s) {
   return false;
 }
 
-grundlage::Result<void> check_profile_body(ProfileBodyEditor& e, const app::EditorState& s, bool removal) {
+grundlage::Result<void> preview_body_change(ProfileBodyEditor& e, const app::EditorState& s, bool removal) {
   if (!body_dialog_is_current(e, s)) return fail("Der Stand hat sich geändert. Bauteil neu öffnen.");
   if (e.order_result || e.task || e.dictating) return fail("Den Auftrag zuerst abschließen.");
   std::optional<profil::Body> after;
@@ -561,7 +566,7 @@ grundlage::Result<void> check_profile_body(ProfileBodyEditor& e, const app::Edit
   } else if (!e.body_key) {
     return fail("Der Körper ist nicht mehr im Projekt.");
   }
-  auto change = check_profile_body_change(s, e.body_key, after, e.new_drawings);
+  auto change = check_profile_body_change(s, e.body_key, after, e.example_drawings);
   if (!change) return std::unexpected(change.error());
   e.change = std::move(*change);
   e.error.clear();
@@ -570,7 +575,7 @@ grundlage::Result<void> check_profile_body(ProfileBodyEditor& e, const app::Edit
   return {};
 }
 
-grundlage::Result<void> adopt_body_proposal(ProfileBodyEditor& e, app::EditorState& s) {
+grundlage::Result<void> accept_body_change(ProfileBodyEditor& e, app::EditorState& s) {
   if (!body_dialog_is_current(e, s)) return fail("Geänderter Stand. Freigabe zurückgenommen.");
   if (!e.change) return fail("Den Stand zuerst prüfen.");
   const bool removal = !e.change->after;
@@ -586,7 +591,7 @@ grundlage::Result<void> adopt_body_proposal(ProfileBodyEditor& e, app::EditorSta
   return {};
 }
 
-void export_profile_body(ProfileBodyEditor& e, const app::EditorState& s, const BodySaveDialog& dialog) {
+void show_body_outputs_dialog(ProfileBodyEditor& e, const app::EditorState& s, const BodySaveDialog& dialog) {
   if (!body_dialog_is_current(e, s) || e.task || e.order_result) {
     e.error = "Zuerst die Eingaben prüfen.";
     return;
@@ -603,26 +608,35 @@ void export_profile_body(ProfileBodyEditor& e, const app::EditorState& s, const 
     e.error = prepared.error().text;
     return;
   }
-  const std::optional<std::string> path = dialog ? dialog("Profilkoerper.obj") : std::nullopt;
-  if (!path) return;
-  std::string extension = std::filesystem::path(*path).extension().string();
-  if (!extension.empty()) extension.erase(0, 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  auto text = write_profile_body_quantities(*prepared, extension);
-  if (!text) {
-    e.error = text.error().text;
+  auto done = show_profile_body_export_dialog(*prepared, dialog);
+  if (!done) {
+    e.error = done.error().text;
     return;
   }
-  if (auto written = write_export_file(*path, *text); !written) {
-    e.error = written.error().text;
-    return;
-  }
+  if (!*done) return;
   e.error.clear();
-  e.info = "Ausgegeben · " + *path;
+  e.info = std::move(**done);
 }
 
-grundlage::Result<profil::Body> preview_body_of_dialog(const ProfileBodyEditor& e) {
+grundlage::Result<std::optional<std::string>> show_profile_body_export_dialog(const ProfileBodyExport& prepared,
+                                                                             const BodySaveDialog& dialog) {
+  std::optional<std::string> path = dialog ? dialog("Profilkoerper.obj") : std::nullopt;
+  if (!path) return std::nullopt;
+  std::string extension = std::filesystem::path(*path).extension().string();
+  if (extension.empty()) {
+    *path += ".obj";
+    extension = ".obj";
+  }
+  extension.erase(0, 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  auto text = write_profile_body_quantities(prepared, extension);
+  if (!text) return std::unexpected(text.error());
+  if (auto written = write_export_file(*path, *text); !written) return std::unexpected(written.error());
+  return "Ausgegeben · " + *path;
+}
+
+grundlage::Result<profil::Body> prepare_body_preview(const ProfileBodyEditor& e) {
   if (e.change) {
     if (e.show_before || !e.change->after) {
       if (!e.change->before) return fail("Kein vorheriger Körper.");
@@ -670,8 +684,31 @@ void fill_workpiece_view(raum::werkstueck::WorkpieceView& v, const WorkpieceCach
 
 }  // namespace
 
+void update_workpiece_section(WorkpieceCache& w, const BodySolid& solid, double fraction) {
+  w.cut_fraction = fraction;
+  w.section.clear();
+  w.section_faces.clear();
+  w.section_error.reset();
+  if (auto cut = cut_profile_body(solid, fraction); !cut) {
+    w.section_error = cut.error().text;
+  } else {
+    w.cut_z = cut->cut_z;
+    w.cut_area = cut->cut_area;
+    w.section_faces = cut->contours;
+    for (const auto& contour : cut->contours)
+      for (const auto& ring : geometriekern::profil::iterate_profile_rings(contour)) {
+        auto points = geometriekern::koerper::flatten_path(ring, 0.0007, 8192);
+        if (!points) continue;
+        std::vector<geometriekern::Point3> line;
+        line.reserve(points->size());
+        for (const auto& p : *points) line.push_back({p.x, p.y, cut->cut_z});
+        w.section.push_back(std::move(line));
+      }
+  }
+}
+
 void update_workpiece(ProfileBodyEditor& e) {
-  auto body = preview_body_of_dialog(e);
+  auto body = prepare_body_preview(e);
   if (!body || body->sketch.empty()) {
     if (e.inputs.body.sketch.empty()) {
       e.workpiece.reset();
@@ -711,25 +748,7 @@ void update_workpiece(ProfileBodyEditor& e) {
     w.mesh_volume = geometriekern::koerper::compute_mesh_volume(w.mesh);
     w.quantities = solid->checked.quantities;
   }
-  w.section.clear();
-  w.section_faces.clear();
-  w.section_error.reset();
-  if (auto cut = cut_profile_body(*solid, e.view.section_fraction); !cut) {
-    w.section_error = cut.error().text;
-  } else {
-    w.cut_z = cut->cut_z;
-    w.cut_area = cut->cut_area;
-    w.section_faces = cut->contours;
-    for (const auto& contour : cut->contours)
-      for (const auto& ring : geometriekern::profil::iterate_profile_rings(contour)) {
-        auto points = geometriekern::koerper::flatten_path(ring, 0.0007, 8192);
-        if (!points) continue;
-        std::vector<geometriekern::Point3> line;
-        line.reserve(points->size());
-        for (const auto& p : *points) line.push_back({p.x, p.y, cut->cut_z});
-        w.section.push_back(std::move(line));
-      }
-  }
+  update_workpiece_section(w, *solid, e.view.section_fraction);
   e.workpiece = std::move(w);
   fill_workpiece_view(e.view, *e.workpiece, e.drawings, !same_body);
 }

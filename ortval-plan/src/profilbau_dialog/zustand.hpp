@@ -1,7 +1,7 @@
 #pragma once
 // The working state of the window "Körper aus Profil": one profile body of the active storey being made,
 // changed or removed, with its typed measures, its orders, its examples, the prepared change and the mesh the
-// view shows. Nothing here changes the model except `adopt_body_proposal`, which applies the prepared change
+// view shows. Nothing here changes the model except `accept_body_change`, which applies the prepared change
 // as one undoable step.
 #include <array>
 #include <chrono>
@@ -23,6 +23,8 @@
 #include "ortval-plan/src/raum/werkstueck/ansicht.hpp"
 
 namespace ortval::profilbau {
+
+struct ProfileBodyExport;
 
 inline constexpr const char* kBodyWindowTitle = "Körper aus Profil###Koerper aus Profil";
 
@@ -105,7 +107,7 @@ struct ProfileBodyEditor {
   std::optional<profil::koerper::Origin> order_result;  // an order's measures, not yet in the inputs
   std::optional<BodyOrderTask> task;
   std::optional<PendingSwitch> pending;
-  ExampleDrawings new_drawings;  // drawings of a chosen example, created only on adoption
+  ExampleDrawings example_drawings;  // drawings of a chosen example, created only on adoption
   Sketches drawings;             // the storey's drawings plus the example's
   std::string order_text;
   std::string error;         // red
@@ -134,7 +136,7 @@ using BodyDialogState = ProfileBodyEditor;
 
 // A page on the stored body `key`, or on a new body of the active storey ("Profilkörper", an extrusion of
 // 0,24 m on the storey's first closed drawing).
-grundlage::Result<ProfileBodyEditor> open_profile_body_dialog(const app::EditorState& state,
+grundlage::Result<ProfileBodyEditor> open_body_dialog(const app::EditorState& state,
                                                               const std::optional<std::string>& key);
 // "Körper hieraus erstellen": a page for a new body on the closed profile `key` of the open storey (its key
 // as the cross-section, its reference height as the lower edge), handed to `install` in place of any open
@@ -151,29 +153,33 @@ bool body_dialog_is_current(const ProfileBodyEditor& editor, const app::EditorSt
 // Italian words); none for any other word.
 std::optional<std::size_t> body_kind_from_order(std::string_view order);
 // The kind's start values, the typed base kept when it reads; a sweep takes the first open drawing as guide.
-void set_profile_body_kind(ProfileBodyEditor& editor, std::size_t kind);
+void set_body_kind(ProfileBodyEditor& editor, std::size_t kind);
 
 // The example n (0 terrace, 1 seat ring, 2 garden edge; others give 0) as a new body with new drawings.
-void load_example_body(ProfileBodyEditor& editor, const app::EditorState& state, std::size_t n);
+void apply_body_example(ProfileBodyEditor& editor, const app::EditorState& state, std::size_t n);
 // The upright arch with a round hole that the ring and edge examples turn and sweep.
 geometriekern::Profile example_edge_profile();
+// A drawing of the page's storey (z = 0, no source) under a key free in the model and on the page, kept at
+// the end of the page's example drawings; its key.
+std::string add_example_drawing(ProfileBodyEditor& editor, const gebaeude::Model& model, std::string title,
+                                geometriekern::Profile shape);
 
 // No input differs from the opening state and nothing waits (request, order result, dictation, change,
 // example drawings, a typed order).
 bool page_is_clean(const ProfileBodyEditor& editor);
 // Performs the switch at once on a clean page, else keeps it for "Entwurf verwerfen".
 void request_page_action(ProfileBodyEditor& editor, const app::EditorState& state, PendingSwitch action);
-void perform_pending_switch(ProfileBodyEditor& editor, const app::EditorState& state, PendingSwitch action);
+void perform_page_action(ProfileBodyEditor& editor, const app::EditorState& state, PendingSwitch action);
 // "Zurück", "Verwerfen", "Abbrechen", "Schließen", "Korrigieren", "Weiterarbeiten": the first step back that
 // applies, the window's close at the end.
 void body_back_action(ProfileBodyEditor& editor);
 
 // The typed order read by key words ("Auftrag prüfen").
-grundlage::Result<void> check_body_order_directly(ProfileBodyEditor& editor);
+grundlage::Result<void> read_typed_body_order(ProfileBodyEditor& editor);
 // An order's measures, checked against the current inputs and meshed before they are shown.
 grundlage::Result<void> accept_body_order_result(ProfileBodyEditor& editor, const profil::koerper::Origin& result);
 // "In den Entwurf": the order's measures into the inputs.
-grundlage::Result<void> take_order_into_inputs(ProfileBodyEditor& editor);
+grundlage::Result<void> adopt_body_proposal(ProfileBodyEditor& editor);
 // "Lokale KI beauftragen": the order on a worker of its own.
 grundlage::Result<void> start_local_body_order(ProfileBodyEditor& editor, const app::EditorState& state);
 // "Diktieren": the editor's one dictation for the order text, unless one runs or an order is out.
@@ -185,21 +191,28 @@ void take_body_dictation(ProfileBodyEditor& editor, app::EditorState& state);
 bool poll_body_dialog(ProfileBodyEditor& editor, app::EditorState& state);
 
 // "Körper prüfen" (or, with `removal`, "Entfernen …"): the change prepared for review; the model is read only.
-grundlage::Result<void> check_profile_body(ProfileBodyEditor& editor, const app::EditorState& state, bool removal);
+grundlage::Result<void> preview_body_change(ProfileBodyEditor& editor, const app::EditorState& state, bool removal);
 // "Körper übernehmen" / "Körper entfernen": the prepared change applied as one step; the window then leaves.
-grundlage::Result<void> adopt_body_proposal(ProfileBodyEditor& editor, app::EditorState& state);
+grundlage::Result<void> accept_body_change(ProfileBodyEditor& editor, app::EditorState& state);
 
 // The host's save dialog: the proposed file name in; the chosen path, none when cancelled.
 using BodySaveDialog = std::function<std::optional<std::string>(std::string_view proposed)>;
 // "Ausgabe …": the body of the inputs into one new file; the extension chooses OBJ, SVG, CSV or JSON.
 // Cancelled: nothing; else "Ausgegeben · <path>" in the info line or the failure in the error line.
-void export_profile_body(ProfileBodyEditor& editor, const app::EditorState& state, const BodySaveDialog& dialog);
+void show_body_outputs_dialog(ProfileBodyEditor& editor, const app::EditorState& state, const BodySaveDialog& dialog);
+// The save dialog of a prepared export: none when cancelled, else "Ausgegeben · <path>" once the file is written
+// new. A path without extension becomes an OBJ file.
+grundlage::Result<std::optional<std::string>> show_profile_body_export_dialog(const ProfileBodyExport& prepared,
+                                                                             const BodySaveDialog& dialog);
 
 // The body the view shows: the side of the prepared change or order chosen by "Bisher"/"Vorschlag", else the
 // inputs' body.
-grundlage::Result<profil::Body> preview_body_of_dialog(const ProfileBodyEditor& editor);
+grundlage::Result<profil::Body> prepare_body_preview(const ProfileBodyEditor& editor);
 // Brings the mesh and section up to date; moving only the cut height recomputes the section alone.
 void update_workpiece(ProfileBodyEditor& editor);
+// The section at `fraction` of the solid's height: its faces, area and level, and one polyline per ring at that
+// level (0,7 mm chords); a level that cuts nothing leaves its message.
+void update_workpiece_section(WorkpieceCache& cache, const BodySolid& solid, double fraction);
 
 struct BodyStatus {
   enum class Tone : std::uint8_t { error, info, hint };
@@ -215,5 +228,15 @@ bool body_used_by_link(const std::map<std::string, profil::Link>& links, const s
 // The body that an order on the active storey works on: the stored bodies from the last key down, the first
 // whose cross-section is on this storey and whose kind fits the order's kind word.
 std::optional<std::string> choose_body_for_order(const app::EditorState& state, std::string_view order);
+
+// Earlier names, kept while the editor's frame still calls them.
+inline grundlage::Result<ProfileBodyEditor> open_profile_body_dialog(const app::EditorState& state,
+                                                                     const std::optional<std::string>& key) {
+  return open_body_dialog(state, key);
+}
+inline void set_profile_body_kind(ProfileBodyEditor& editor, std::size_t kind) { set_body_kind(editor, kind); }
+inline grundlage::Result<void> check_body_order_directly(ProfileBodyEditor& editor) {
+  return read_typed_body_order(editor);
+}
 
 }  // namespace ortval::profilbau

@@ -53,52 +53,6 @@ void clear_lines(ProfileBodyEditor& e) {
   e.order_status.clear();
 }
 
-void show_body_measures(const Form& form) {
-  const auto v = display_values(form);
-  for (const MeasureRow& row : measure_rows(body_kind(form)))
-    show_body_value_row(row.label, value_text(v[row.key], row.key), kNavyU);
-}
-
-void show_measure_changes(const Form& before, const Form& after) {
-  if (body_kind(before) != body_kind(after)) {
-    sized_text(std::string(kind_name(body_kind(before))) + " \u2192 " + kind_name(body_kind(after)), 13.3f, kPetrolU);
-    return show_body_measures(after);
-  }
-  const auto a = display_values(before), b = display_values(after);
-  bool any = false;
-  for (const MeasureRow& row : measure_rows(body_kind(after))) {
-    if (a[row.key] == b[row.key]) continue;
-    any = true;
-    show_body_value_row(row.label,
-                        profil::skizze::format_trimmed_decimal(a[row.key], 6) + " \u2192 " +
-                            value_text(b[row.key], row.key),
-                        kPetrolU);
-  }
-  if (!any) show_muted_note("Die Maße bleiben gleich.");
-}
-
-void show_body_provenance(const profil::koerper::Origin& origin, const Form& current) {
-  show_section_heading(origin.model ? "Lokale KI · " + *origin.model : std::string("Maßauftrag"));
-  show_muted_note(origin.task);
-  if (current == origin.request) return;
-  sized_text("Von Hand korrigiert", 13.3f, kPetrolU);
-  show_measure_changes(origin.request, current);
-}
-
-void show_body_sources(const profil::Body& body, const Sketches& drawings) {
-  show_body_value_row("Bauteil", body.name, kNavyU);
-  show_body_value_row("Querschnitt", drawing_title_or_missing(drawings, body.sketch), kNavyU);
-  if (body.guide) show_body_value_row("Leitweg", drawing_title_or_missing(drawings, *body.guide), kNavyU);
-}
-
-void show_body_figures(const geometriekern::Quantities& q) {
-  show_body_value_row("Volumen netto", format_cubic_metres(q.volume), kPetrolU);
-  show_body_value_row("Bruttovolumen", format_cubic_metres(q.gross), kNavyU);
-  show_body_value_row("Aussparungen", format_cubic_metres(q.deduction), kNavyU);
-  show_body_value_row("Querschnitt", format_square_metres(q.section_area), kNavyU);
-  show_body_value_row("Wirksamer Weg", format_metres(q.effective_length), kNavyU);
-}
-
 // The drop-down of the cross-section or of the guide; a choice replaces the key in the inputs.
 void show_body_section_and_guide(ProfileBodyEditor& e, const app::EditorState& s, bool guide) {
   profil::Body& body = e.inputs.body;
@@ -143,13 +97,13 @@ void show_review(ProfileBodyEditor& e) {
     show_body_sources(*c.after, e.drawings);
     if (!c.before) {
       show_section_heading(kind_name(body_kind(c.after->form)));
-      show_body_measures(c.after->form);
+      show_body_measure_rows(c.after->form);
     } else {
       if (c.before->sketch != c.after->sketch || c.before->guide != c.after->guide) {
         show_section_heading("Bisherige Quellen");
         show_body_sources(*c.before, e.drawings);
       }
-      show_measure_changes(c.before->form, c.after->form);
+      show_body_change_rows(c.before->form, c.after->form);
     }
     if (c.after_quantities) {
       if (c.before_quantities) {
@@ -157,13 +111,13 @@ void show_review(ProfileBodyEditor& e) {
         show_body_value_row("Änderung", format_cubic_metres(c.after_quantities->volume - c.before_quantities->volume),
                             kPetrolU);
       }
-      show_body_figures(*c.after_quantities);
+      show_body_quantity_rows(*c.after_quantities);
     }
     if (!c.examples.empty()) {
       show_section_heading("Neue Zeichnungen");
       for (const auto& [key, drawing] : c.examples) show_muted_note(profil::skizze::describe_drawing(drawing));
     }
-    if (c.after->origin) show_body_provenance(*c.after->origin, c.after->form);
+    if (c.after->origin) show_body_origin(*c.after->origin, c.after->form);
   } else if (c.before) {
     show_section_heading("Körper entfernen");
     show_body_sources(*c.before, e.drawings);
@@ -184,7 +138,7 @@ void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
     const auto& r = *e.order_result;
     show_section_heading("Vorgeschlagene Änderung");
     show_muted_note(r.task);
-    show_measure_changes(r.original, r.request);
+    show_body_change_rows(r.original, r.request);
     if (auto body = read_body_entry_fields(e.inputs)) {
       profil::Body proposed = *body;
       proposed.form = r.request;
@@ -290,7 +244,7 @@ void show_manual_entry(ProfileBodyEditor& e, const app::EditorState& s, float wi
   static constexpr const char* kinds[] = {"Extrusion", "Drehung", "Führung"};
   for (std::size_t k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
-    if (ImGui::RadioButton(kinds[k], kind == k)) set_profile_body_kind(e, k);
+    if (ImGui::RadioButton(kinds[k], kind == k)) set_body_kind(e, k);
   }
   for (const MeasureRow& row : measure_rows(body_kind(body.form))) {
     ImGui::PushID(static_cast<int>(row.key));
@@ -307,11 +261,11 @@ void show_manual_entry(ProfileBodyEditor& e, const app::EditorState& s, float wi
     e.show_before = false;
   }
   show_muted_note(kKindHints[body_kind(body.form)]);
-  if (body.origin) show_body_provenance(*body.origin, body.form);
+  if (body.origin) show_body_origin(*body.origin, body.form);
   if (e.workpiece && !e.workpiece->error) {
     const WorkpieceCache& w = *e.workpiece;
     show_section_heading("Geometrie");
-    show_body_figures(w.quantities);
+    show_body_quantity_rows(w.quantities);
     show_body_value_row("Unterkante", format_metres(w.quantities.z0), kNavyU);
     show_body_value_row("Oberkante", format_metres(w.quantities.z1), kNavyU);
     if (w.section_error)
@@ -349,6 +303,52 @@ std::optional<std::string> workpiece_message(const ProfileBodyEditor& e) {
 }
 
 }  // namespace
+
+void show_body_measure_rows(const Form& form) {
+  const auto v = display_values(form);
+  for (const MeasureRow& row : measure_rows(body_kind(form)))
+    show_body_value_row(row.label, value_text(v[row.key], row.key), kNavyU);
+}
+
+void show_body_change_rows(const Form& before, const Form& after) {
+  if (body_kind(before) != body_kind(after)) {
+    sized_text(std::string(kind_name(body_kind(before))) + " \u2192 " + kind_name(body_kind(after)), 13.3f, kPetrolU);
+    return show_body_measure_rows(after);
+  }
+  const auto a = display_values(before), b = display_values(after);
+  bool any = false;
+  for (const MeasureRow& row : measure_rows(body_kind(after))) {
+    if (a[row.key] == b[row.key]) continue;
+    any = true;
+    show_body_value_row(row.label,
+                        profil::skizze::format_trimmed_decimal(a[row.key], 6) + " \u2192 " +
+                            value_text(b[row.key], row.key),
+                        kPetrolU);
+  }
+  if (!any) show_muted_note("Die Maße bleiben gleich.");
+}
+
+void show_body_origin(const profil::koerper::Origin& origin, const Form& current) {
+  show_section_heading(origin.model ? "Lokale KI · " + *origin.model : std::string("Maßauftrag"));
+  show_muted_note(origin.task);
+  if (current == origin.request) return;
+  sized_text("Von Hand korrigiert", 13.3f, kPetrolU);
+  show_body_change_rows(origin.request, current);
+}
+
+void show_body_sources(const profil::Body& body, const Sketches& drawings) {
+  show_body_value_row("Bauteil", body.name, kNavyU);
+  show_body_value_row("Querschnitt", drawing_title_or_missing(drawings, body.sketch), kNavyU);
+  if (body.guide) show_body_value_row("Leitweg", drawing_title_or_missing(drawings, *body.guide), kNavyU);
+}
+
+void show_body_quantity_rows(const geometriekern::Quantities& q) {
+  show_body_value_row("Volumen netto", format_cubic_metres(q.volume), kPetrolU);
+  show_body_value_row("Bruttovolumen", format_cubic_metres(q.gross), kNavyU);
+  show_body_value_row("Aussparungen", format_cubic_metres(q.deduction), kNavyU);
+  show_body_value_row("Querschnitt", format_square_metres(q.section_area), kNavyU);
+  show_body_value_row("Wirksamer Weg", format_metres(q.effective_length), kNavyU);
+}
 
 BodyWindowLayout body_window_layout(float available_width, float available_height) {
   BodyWindowLayout l;
@@ -413,7 +413,10 @@ void show_body_window_header(ProfileBodyEditor& e, const app::EditorState& s, bo
   } else {
     sized_text(e.change ? "Prüfung" : "Auftrag", 15, kPetrolU);
   }
-  // The step switch, right-aligned.
+  show_body_step_switch(e, s, interaction, width);
+}
+
+void show_body_step_switch(ProfileBodyEditor& e, const app::EditorState& s, bool interaction, float width) {
   if (e.narrow) {
     const char* page = e.change ? "Freigabe" : e.order_mode ? "Auftrag" : "Maße";
     ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - 150));
@@ -493,7 +496,7 @@ void show_body_view_box(ProfileBodyEditor& e, float width, float height) {
       [](ImDrawList* dl, ImVec2 a, ImVec2 b, const geometriekern::Bounds& bounds,
          std::span<const geometriekern::Profile> profiles, std::optional<double> axis, ImVec2 pan, float zoom,
          bool section) {
-        return plan::paint_profile_plan(dl, {a.x, a.y, b.x, b.y}, bounds, profiles, axis, {pan.x, pan.y}, zoom,
+        return plan::draw_profile_faces(dl, {a.x, a.y, b.x, b.y}, bounds, profiles, axis, {pan.x, pan.y}, zoom,
                                         section);
       };
   raum::werkstueck::show_profile_workpiece(e.view, width, height, workpiece_message(e), faces);
@@ -510,7 +513,7 @@ void show_body_window_bar(ProfileBodyEditor& e, app::EditorState& s, bool intera
     right_at(179);
     if (button("Entwurf verwerfen", true, 179)) {
       PendingSwitch p = *e.pending;
-      perform_pending_switch(e, s, std::move(p));
+      perform_page_action(e, s, std::move(p));
     }
     return;
   }
@@ -518,7 +521,7 @@ void show_body_window_bar(ProfileBodyEditor& e, app::EditorState& s, bool intera
     if (button("Korrigieren")) body_back_action(e);
     right_at(197);
     if (button(e.change->after ? "Körper übernehmen" : "Körper entfernen", interaction, 197))
-      keep(adopt_body_proposal(e, s));
+      keep(accept_body_change(e, s));
     return;
   }
   if (e.order_mode) {
@@ -529,12 +532,12 @@ void show_body_window_bar(ProfileBodyEditor& e, app::EditorState& s, bool intera
     if (e.order_result) {
       if (button("Verwerfen", !e.dictating)) body_back_action(e);
       right_at(168);
-      if (button("In den Entwurf", interaction, 168)) keep(take_order_into_inputs(e));
+      if (button("In den Entwurf", interaction, 168)) keep(adopt_body_proposal(e));
       return;
     }
     if (button("Zurück", !e.dictating)) body_back_action(e);
     right_at(157);
-    if (button("Auftrag prüfen", interaction && !e.dictating, 157)) keep(check_body_order_directly(e));
+    if (button("Auftrag prüfen", interaction && !e.dictating, 157)) keep(read_typed_body_order(e));
     return;
   }
   const bool quiet = page_is_clean(e) && !e.task && !e.order_result && !e.dictating;
@@ -546,13 +549,13 @@ void show_body_window_bar(ProfileBodyEditor& e, app::EditorState& s, bool intera
   }
   if (e.body_key) {
     ImGui::SameLine();
-    if (button("Entfernen …", interaction)) keep(check_profile_body(e, s, true));
+    if (button("Entfernen …", interaction)) keep(preview_body_change(e, s, true));
   }
   const bool ready = e.workpiece && !e.workpiece->error && !e.workpiece->mesh.triangles.empty();
   right_at(151 + 100);
-  if (button("Körper prüfen", interaction && ready, 151)) keep(check_profile_body(e, s, false));
+  if (button("Körper prüfen", interaction && ready, 151)) keep(preview_body_change(e, s, false));
   ImGui::SameLine();
-  if (button("Ausgabe …", interaction && ready)) export_profile_body(e, s, save);
+  if (button("Ausgabe …", interaction && ready)) show_body_outputs_dialog(e, s, save);
   tooltip("3D als OBJ, Schnitt als SVG, Mengen als CSV oder Rechenweg als JSON");
 }
 
@@ -590,14 +593,18 @@ void show_body_window_content(ProfileBodyEditor& e, app::EditorState& s, bool in
     ImGui::EndChild();
   }
   ImGui::Separator();
+  show_body_status_line(e, w);
+  show_body_window_bar(e, s, interaction, save);
+}
+
+void show_body_status_line(const ProfileBodyEditor& e, float width) {
   const BodyStatus status = body_status_line(e);
   const std::uint32_t colour =
       status.tone == BodyStatus::Tone::error ? kRedU : status.tone == BodyStatus::Tone::info ? kPetrolU : kGreyU;
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(w - 5, 50.0f));
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(width - 5, 50.0f));
   sized_text(status.text, 13.3f, colour, true);
   if (!e.order_status.empty()) sized_text(e.order_status, 13.3f, kPetrolU, true);
   ImGui::PopTextWrapPos();
-  show_body_window_bar(e, s, interaction, save);
 }
 
 bool show_profile_body_window(ProfileBodyEditor& e, app::EditorState& s, bool interaction, const BodySaveDialog& save) {

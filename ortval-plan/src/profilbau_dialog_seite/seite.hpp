@@ -24,14 +24,27 @@ void show_body_value_row(const std::string& label, const std::string& value, std
 // The title of the drawing `key`, or "Fehlt".
 std::string drawing_title_or_missing(const Sketches& drawings, const std::string& key);
 
+// The rows of a body: its measures in mm and °; the measures changed from `before` to `after` (all of
+// `after` when the kind changed); "Bauteil", "Querschnitt", "Leitweg"; its volumes, section and way; the
+// order it came from, with what was corrected by hand since.
+void show_body_measure_rows(const geometriekern::Form& form);
+void show_body_change_rows(const geometriekern::Form& before, const geometriekern::Form& after);
+void show_body_sources(const profil::Body& body, const Sketches& drawings);
+void show_body_quantity_rows(const geometriekern::Quantities& quantities);
+void show_body_origin(const profil::koerper::Origin& origin, const geometriekern::Form& current);
+
 void show_profile_body_page(ProfileBodyEditor& editor, app::EditorState& state, bool interaction);
 void show_body_window_header(ProfileBodyEditor& editor, const app::EditorState& state, bool interaction, float width);
+// The right of the header: page or view when narrow, else the order entry and the profile editor.
+void show_body_step_switch(ProfileBodyEditor& editor, const app::EditorState& state, bool interaction, float width);
 void show_profile_body_view(ProfileBodyEditor& editor, const app::EditorState& state, float width);
 // The workpiece view in a box of the given size (see `raum::werkstueck::show_profile_workpiece`): the body
 // turned in 3D (GPU or CPU picture), its cross-section or its section at the chosen height.
 void show_body_view_box(ProfileBodyEditor& editor, float width, float height);
 void show_body_window_bar(ProfileBodyEditor& editor, app::EditorState& state, bool interaction,
                           const BodySaveDialog& save);
+// The status (red, petrol or grey by its tone) and the order status, wrapped to `width`.
+void show_body_status_line(const ProfileBodyEditor& editor, float width);
 void show_body_window_content(ProfileBodyEditor& editor, app::EditorState& state, bool interaction,
                               const BodySaveDialog& save);
 // The window itself; false once it has left (see `editor.leave`).

@@ -101,13 +101,11 @@ grundlage::Result<json::Object> run_profile_shaping_check(const std::filesystem:
   app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
   if (s.model.meta.uid.empty()) s.model.meta.uid = "profil-ausformung";
 
-  auto body = profilbau::add_example_body(s, 0, "Terrasse nicht geprüft.");
-  if (!body) return std::unexpected(body.error());
-  const auto found = s.model.solids.find(*body);
-  if (found == s.model.solids.end()) return fail("Terrasse nicht geprüft.");
-  const std::string key = found->second.sketch;
+  auto terrace_body = profilbau::add_example_terrace_body(s);
+  if (!terrace_body) return std::unexpected(terrace_body.error());
+  const std::string key = terrace_body->sketch;
   TRY(save_and_reload_terrace(s, folder, 1));
-  auto before = profilbau::write_body_outputs(folder, s.model, *body, "Terrasse", 0.5);
+  auto before = profilbau::write_body_outputs(folder, s.model, terrace_body->body, "Terrasse", 0.5);
   if (!before) return std::unexpected(before.error());
   const gebaeude::Model s0 = gebaeude::clone_model(s.model);
 
@@ -127,7 +125,7 @@ grundlage::Result<json::Object> run_profile_shaping_check(const std::filesystem:
   TRY(bearbeitung::apply_profile_change(rounding, s));
   TRY(save_and_reload_terrace(s, folder, 2));
   const gebaeude::Model s1 = gebaeude::clone_model(s.model);
-  auto rounded = profilbau::write_body_outputs(folder, s.model, *body, "Rundung", 0.5);
+  auto rounded = profilbau::write_body_outputs(folder, s.model, terrace_body->body, "Rundung", 0.5);
   if (!rounded) return std::unexpected(rounded.error());
   TRY(require(!bearbeitung::apply_profile_change(rounding, s), "Veraltete Rundung angenommen."));
 
@@ -141,7 +139,7 @@ grundlage::Result<json::Object> run_profile_shaping_check(const std::filesystem:
   const json::Array splitting_follows = following_bodies(s.model, key);
   TRY(bearbeitung::apply_profile_change(splitting, s));
   TRY(save_and_reload_terrace(s, folder, 3));
-  auto divided = profilbau::write_body_outputs(folder, s.model, *body, "Teilung", 0.5);
+  auto divided = profilbau::write_body_outputs(folder, s.model, terrace_body->body, "Teilung", 0.5);
   if (!divided) return std::unexpected(divided.error());
 
   const auto terrace = s.model.sketches.find(key);
@@ -161,13 +159,13 @@ grundlage::Result<json::Object> run_profile_shaping_check(const std::filesystem:
   TRY(require(gebaeude::models_equal(s.model, s2), "Die abgerundete Terrasse ist nicht wiederherstellbar."));
 
   return json::Object{
-      {"gerundet", std::move(*rounded)},
-      {"geteilt", std::move(*divided)},
+      {"gerundet", profilbau::to_json(*rounded)},
+      {"geteilt", profilbau::to_json(*divided)},
       {"kontur", json::to_value(contour)},
       {"rundung", rounding_follows},
       {"teilung", splitting_follows},
       {"vergleich", json::Array{"de", "it", "direkt"}},
-      {"vorher", std::move(*before)},
+      {"vorher", profilbau::to_json(*before)},
   };
 }
 

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/profilbau_probe/probe.hpp"
 #include "ortval-plan/src/profilbau_probe/lauf.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -54,7 +55,7 @@ grundlage::Result<void> save_and_reopen_check(app::EditorState& s, const std::st
 
 // Review of the page; the prepared change taken out of it.
 grundlage::Result<ProfileBodyChange> review(ProfileBodyEditor& e, const app::EditorState& s, const char* missing) {
-  if (auto ok = check_profile_body(e, s, false); !ok) return std::unexpected(ok.error());
+  if (auto ok = preview_body_change(e, s, false); !ok) return std::unexpected(ok.error());
   if (!e.change) return fail(missing);
   ProfileBodyChange c = std::move(*e.change);
   e.change.reset();
@@ -69,9 +70,9 @@ std::string expect_refusal(const grundlage::Result<profil::bearbeitung::ProfileC
 
 grundlage::Result<std::string> add_example_body(app::EditorState& s, std::size_t n, const char* missing,
                                                  std::optional<std::pair<Measure, const char*>> edit) {
-  auto e = open_profile_body_dialog(s, std::nullopt);
+  auto e = open_body_dialog(s, std::nullopt);
   if (!e) return std::unexpected(e.error());
-  load_example_body(*e, s, n);
+  apply_body_example(*e, s, n);
   if (edit) e->inputs.texts[edit->first] = edit->second;
   auto change = review(*e, s, missing);
   if (!change) return std::unexpected(change.error());
@@ -79,7 +80,7 @@ grundlage::Result<std::string> add_example_body(app::EditorState& s, std::size_t
   return change->key;
 }
 
-grundlage::Result<json::Object> write_body_outputs(const std::filesystem::path& folder, const gebaeude::Model& model,
+grundlage::Result<BodyOutputRecord> write_body_outputs(const std::filesystem::path& folder, const gebaeude::Model& model,
                                                    const std::string& key, const std::string& label,
                                                    double height_share) {
   const auto found = model.solids.find(key);
@@ -102,16 +103,35 @@ grundlage::Result<json::Object> write_body_outputs(const std::filesystem::path& 
     TRY(write_export_file(path, *text));
     TRY(require(!write_export_file(path, "Zweitfassung"), "Vorhandene Datei ersetzt."));
   }
+  return BodyOutputRecord{label,
+                          static_cast<std::uint64_t>(coarse->triangles.size()),
+                          geometriekern::koerper::compute_mesh_volume(*coarse),
+                          height_share,
+                          key,
+                          body.guide,
+                          body.sketch,
+                          solid->checked.quantities.volume};
+}
+
+json::Object to_json(const BodyOutputRecord& r) {
   return json::Object{
-      {"datei", label},
-      {"grob_dreiecke", static_cast<std::uint64_t>(coarse->triangles.size())},
-      {"grob_m3", geometriekern::koerper::compute_mesh_volume(*coarse)},
-      {"hoehenanteil", height_share},
-      {"id", key},
-      {"leitweg", body.guide ? json::Value(*body.guide) : json::Value(nullptr)},
-      {"querschnitt", body.sketch},
-      {"volumen_m3", solid->checked.quantities.volume},
+      {"datei", r.label},
+      {"grob_dreiecke", r.coarse_triangles},
+      {"grob_m3", r.coarse_volume},
+      {"hoehenanteil", r.height_share},
+      {"id", r.key},
+      {"leitweg", r.guide ? json::Value(*r.guide) : json::Value(nullptr)},
+      {"querschnitt", r.sketch},
+      {"volumen_m3", r.volume},
   };
+}
+
+grundlage::Result<TerraceBody> add_example_terrace_body(app::EditorState& s) {
+  auto body = add_example_body(s, 0, "Terrasse nicht geprüft.");
+  if (!body) return std::unexpected(body.error());
+  const auto found = s.model.solids.find(*body);
+  if (found == s.model.solids.end()) return fail("Terrasse nicht geprüft.");
+  return TerraceBody{*body, found->second.sketch};
 }
 
 grundlage::Result<profil::bearbeitung::ProfileChange> replace_terrace_profile_with_circle(const app::EditorState& s,
@@ -134,6 +154,10 @@ grundlage::Result<BodyProjectCounts> project_body_summary(const gebaeude::Model&
   return BodyProjectCounts{model.sketches.size(), model.solids.size(), all};
 }
 
+bool model_test_requested(std::span<const std::string> arguments) {
+  return std::ranges::find(arguments, std::string_view("--profilbau-ki-test")) != arguments.end();
+}
+
 grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test_folder, bool model_variant) {
   const std::string variant = model_variant ? "Lokal" : "Koerper";
   auto run = lauf::measuring_folder(test_folder, variant, "Kein Messordner.");
@@ -148,10 +172,10 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   if (s.model.meta.uid.empty()) s.model.meta.uid = "profilbau-probe";
   const Snapshot start = snapshot(s);
 
-  auto page = open_profile_body_dialog(s, std::nullopt);
+  auto page = open_body_dialog(s, std::nullopt);
   if (!page) return std::unexpected(page.error());
   ProfileBodyEditor& e = *page;
-  load_example_body(e, s, 0);
+  apply_body_example(e, s, 0);
   const auto clock = std::chrono::steady_clock::now();
   if (model_variant) {
     e.order_text = kModelOrder;
@@ -163,7 +187,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
     TRY(accept_body_order_result(e, answer->origin));
   } else {
     e.order_text = kFixedOrders[body_kind(e.inputs.body.form)];
-    TRY(check_body_order_directly(e));
+    TRY(read_typed_body_order(e));
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - clock).count();
   TRY(require(e.order_result.has_value(), "Vorschlag fehlt."));
@@ -177,7 +201,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   auto by_hand = read_body_entry_fields(hand);
   if (!by_hand) return std::unexpected(by_hand.error());
   TRY(require(by_hand->form == proposal.request, "Vorschlag und Handeingabe weichen ab."));
-  TRY(take_order_into_inputs(e));
+  TRY(adopt_body_proposal(e));
   auto taken = read_body_entry_fields(e.inputs);
   if (!taken) return std::unexpected(taken.error());
   TRY(require(taken->form == proposal.request, "Vorschlag wurde geändert."));
@@ -200,7 +224,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   json::Array outputs;
   auto out = write_body_outputs(*run, s.model, terrace, "Terrasse", 0.5);
   if (!out) return std::unexpected(out.error());
-  outputs.emplace_back(std::move(*out));
+  outputs.emplace_back(to_json(*out));
   journal::undo_redo_command(s, false);
   TRY(require(equals(s, start), "Körper samt Quelle nicht rücknehmbar."));
   journal::undo_redo_command(s, true);
@@ -210,10 +234,10 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   if (!ring) return std::unexpected(ring.error());
   out = write_body_outputs(*run, s.model, *ring, "Ring", 0.625);
   if (!out) return std::unexpected(out.error());
-  outputs.emplace_back(std::move(*out));
+  outputs.emplace_back(to_json(*out));
   TRY(save_and_reopen_check(s, path, 2));
 
-  auto full = open_profile_body_dialog(s, *ring);
+  auto full = open_body_dialog(s, *ring);
   if (!full) return std::unexpected(full.error());
   full->inputs.texts[drehwinkel] = "-360";
   auto full_change = review(*full, s, "Vollringprüfung fehlt.");
@@ -221,7 +245,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   TRY(apply_profile_body_change(*full_change, s));
   out = write_body_outputs(*run, s.model, *ring, "Vollring", 0.625);
   if (!out) return std::unexpected(out.error());
-  outputs.emplace_back(std::move(*out));
+  outputs.emplace_back(to_json(*out));
   TRY(save_and_reopen_check(s, path, 3));
   journal::undo_redo_command(s, false);
 
@@ -232,7 +256,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   const std::string guide = *swept->second.guide;
   out = write_body_outputs(*run, s.model, *sweep, "Gartenkante", 0.625);
   if (!out) return std::unexpected(out.error());
-  outputs.emplace_back(std::move(*out));
+  outputs.emplace_back(to_json(*out));
   TRY(save_and_reopen_check(s, path, 4));
 
   const auto terrace_body = s.model.solids.find(terrace);
@@ -271,7 +295,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   for (const auto& [key, label] : {std::pair{terrace, "Korrektur"}, std::pair{cover_key, "Abdeckung"}}) {
     out = write_body_outputs(*run, s.model, key, label, 0.5);
     if (!out) return std::unexpected(out.error());
-    outputs.emplace_back(std::move(*out));
+    outputs.emplace_back(to_json(*out));
   }
   TRY(save_and_reopen_check(s, path, 6));
   const Snapshot corrected_state = snapshot(s);
@@ -334,19 +358,19 @@ std::optional<std::string> show_profile_body_window_view(app::EditorState& s, in
     studio_fenster::start_profile_body_order(s);
     if (!w.profile_body) return "Körperwerkzeug fehlt.";
     std::unique_ptr<ProfileBodyEditor> e = std::move(w.profile_body);
-    load_example_body(*e, s, station == 84 || station == 86 ? 1 : station == 85 ? 2 : 0);
+    apply_body_example(*e, s, station == 84 || station == 86 ? 1 : station == 85 ? 2 : 0);
     if (station < 83 || station > 88) return "Unbekannte Ansicht.";
     if (station >= 84 && station <= 86) e->view.section_fraction = 0.625;
     if (station == 86) e->view.mode = 2;
     if (station >= 87) {
       e->order_mode = true;
       e->order_text = kFixedOrders[body_kind(e->inputs.body.form)];
-      if (auto ok = check_body_order_directly(*e); !ok) return ok.error().text;
+      if (auto ok = read_typed_body_order(*e); !ok) return ok.error().text;
     }
     if (station == 88) {
-      if (auto ok = take_order_into_inputs(*e); !ok) return ok.error().text;
+      if (auto ok = adopt_body_proposal(*e); !ok) return ok.error().text;
       e->inputs.texts[hoehe] = "560";
-      if (auto ok = check_profile_body(*e, s, false); !ok) return ok.error().text;
+      if (auto ok = preview_body_change(*e, s, false); !ok) return ok.error().text;
     }
     w.profile_body = std::move(e);
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "Geometriekern/src/profil/eigenschaften.hpp"
 
@@ -30,6 +31,27 @@ TEST(ProfileCommand, Words) {
             (std::vector<std::string>{"breite", "1.000", "mm", "tiefe", "5"}));
   for (const char* bad : {"5-3 mm", "Rechteck - 5", "Rechteck # 5", "", "a\x01"})
     EXPECT_EQ(error_of(split_order_words(bad)), kGeneral) << bad;
+}
+
+TEST(ProfileCommand, MeasureWordsTakeANumberAndItsUnit) {
+  const std::vector<std::string> words{"anbau", "4.25", "m", "280", "cm", "17.5", "grad", "200"};
+  struct Case {
+    std::size_t at;
+    MeasureMode mode;
+    double value;  // metres or radians
+  } const cases[] = {{1, MeasureMode::length, 4.25}, {3, MeasureMode::length, 2.8},
+                     {5, MeasureMode::angle, 17.5 * std::numbers::pi / 180}};
+  for (const Case& c : cases) {
+    std::size_t at = c.at;
+    auto v = read_measure_words(words, at, c.mode);
+    ASSERT_TRUE(v) << c.at << ": " << v.error().text;
+    EXPECT_NEAR(*v, c.value, 1e-12) << c.at;
+    EXPECT_EQ(at, c.at + 2);
+  }
+  std::size_t last = 7;  // a number without its unit
+  EXPECT_EQ(error_of(read_measure_words(words, last, MeasureMode::length)), kExtension);
+  std::size_t unitless = 0;  // "anbau 4.25" is no measure
+  EXPECT_FALSE(read_measure_words(words, unitless, MeasureMode::length));
 }
 
 TEST(ProfileCommand, RectangleWithShaft) {

@@ -284,6 +284,38 @@ TEST(ProfileDialogWindow, KeysUndoAndEscapeClosesTheMeasureRow) {
 
 namespace {
 
+TEST(ProfileDialogActionRow, EachStateOffersItsButton) {
+  app::EditorState s = house();
+  struct Case {
+    bool order_mode, model_changed;
+    const char* press;
+    bool review;       // what the row reports
+    bool order_after;  // the order entry still shown
+  } const cases[] = {{false, false, "Änderung prüfen", true, false},
+                     {false, true, "Änderung prüfen", false, false},  // locked: disabled
+                     {true, false, "Zur Zeichnung", false, false},
+                     {true, false, "Änderung prüfen", false, true}};  // not offered in the order entry
+  plattform::gui::HeadlessGui gui{800, 600};
+  for (const Case& c : cases) {
+    ProfileEditor e = editor_on(s);
+    e.order_mode = c.order_mode;
+    e.model_changed = c.model_changed;
+    bool review = false;
+    for (const char* press : {c.press, static_cast<const char*>(nullptr)}) {
+      gui.begin_frame();
+      ImGui::SetNextWindowPos({0, 0});
+      ImGui::SetNextWindowSize({780, 580});
+      ImGui::Begin("Zeile", nullptr, ImGuiWindowFlags_NoSavedSettings);
+      if (press) ImGui::ActivateItem(ImGui::GetCurrentWindow()->GetID(press));
+      review = show_profile_action_row(e) || review;
+      ImGui::End();
+      gui.end_frame();
+    }
+    EXPECT_EQ(review, c.review) << c.press << c.order_mode << c.model_changed;
+    EXPECT_EQ(e.order_mode, c.order_after) << c.press << c.order_mode << c.model_changed;
+  }
+}
+
 TEST(ProfileDialogWindow, ShapingAppliedInTheDraft) {
   app::EditorState s = house();
   ProfileEditor e = editor_on(s);

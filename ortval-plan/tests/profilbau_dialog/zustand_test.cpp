@@ -35,11 +35,11 @@ void other_change(app::EditorState& s) {
 
 // The example applied through check and adoption; returns the new body's key.
 std::string adopt_example(app::EditorState& s, std::size_t n) {
-  ProfileBodyEditor e = *open_profile_body_dialog(s, std::nullopt);
-  load_example_body(e, s, n);
-  EXPECT_TRUE(check_profile_body(e, s, false));
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
+  apply_body_example(e, s, n);
+  EXPECT_TRUE(preview_body_change(e, s, false));
   const std::string key = e.change->key;
-  EXPECT_TRUE(adopt_body_proposal(e, s));
+  EXPECT_TRUE(accept_body_change(e, s));
   return key;
 }
 
@@ -102,29 +102,38 @@ TEST(BodyEntryFields, TextsReadAsTheirUnitsAndBadTextsNameTheirRow) {
 
 TEST(BodyDialog, OpensNewOrStoredBodiesAndRefusesAMissingOne) {
   app::EditorState s = house_editor();
-  ProfileBodyEditor e = *open_profile_body_dialog(s, std::nullopt);
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
   EXPECT_EQ(e.inputs.body.name, "Profilkörper");
   EXPECT_TRUE(e.inputs.body.sketch.empty());
   EXPECT_EQ(body_status_line(e).text, "Ein vorhandenes Profil oder eines der drei Beispiele wählen.");
-  EXPECT_EQ(open_profile_body_dialog(s, std::string("K-fehlt")).error().text, "Das gewählte Bauteil fehlt.");
+  EXPECT_EQ(open_body_dialog(s, std::string("K-fehlt")).error().text, "Das gewählte Bauteil fehlt.");
 
   const std::string key = adopt_example(s, 0);
-  ProfileBodyEditor stored = *open_profile_body_dialog(s, key);
+  ProfileBodyEditor stored = *open_body_dialog(s, key);
   EXPECT_EQ(stored.inputs.body.name, "Terrasse mit Schacht");
   EXPECT_TRUE(page_is_clean(stored));
   // A new body now starts on the storey's closed drawing.
-  EXPECT_EQ(open_profile_body_dialog(s, std::nullopt)->inputs.body.sketch, stored.inputs.body.sketch);
+  EXPECT_EQ(open_body_dialog(s, std::nullopt)->inputs.body.sketch, stored.inputs.body.sketch);
 }
 
 TEST(BodyDialog, ExampleAdoptedAsOneStepWithItsDrawingsAndOnlyOnce) {
   app::EditorState s = house_editor();
-  ProfileBodyEditor e = *open_profile_body_dialog(s, std::nullopt);
-  load_example_body(e, s, 1);
-  load_example_body(e, s, 2);
-  ASSERT_EQ(e.new_drawings.size(), 2u);
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
+  apply_body_example(e, s, 1);
+  apply_body_example(e, s, 2);
+  ASSERT_EQ(e.example_drawings.size(), 2u);
+  EXPECT_EQ(e.example_drawings[0].second.title, "Randprofil");
+  EXPECT_EQ(e.example_drawings[1].second.title, "Gartenkante");
+  for (const auto& [key, drawing] : e.example_drawings) {
+    EXPECT_EQ(drawing.floor, e.storey_token);
+    EXPECT_EQ(drawing.z, 0);
+    EXPECT_FALSE(drawing.source);
+    EXPECT_FALSE(s.model.sketches.contains(key));
+    EXPECT_EQ(e.drawings.at(key), drawing);
+  }
   for (const auto& [key, drawing] : e.drawings) EXPECT_NE(drawing.title, "Ringprofil");
   EXPECT_EQ(e.info, "Beispiel · Die Konturen werden erst beim Übernehmen angelegt.");
-  load_example_body(e, s, 0);
+  apply_body_example(e, s, 0);
   const auto& hole = e.drawings.at(e.inputs.body.sketch).shape.holes.at(0);
   // The terrace's shaft circle, moved with the contour, lies around (2.8, 10.5).
   EXPECT_NEAR(hole.start.y, 10.5, 1e-9);
@@ -132,11 +141,11 @@ TEST(BodyDialog, ExampleAdoptedAsOneStepWithItsDrawingsAndOnlyOnce) {
   EXPECT_LT(hole.start.x, 3.5);
 
   EXPECT_TRUE(s.model.solids.empty());
-  ASSERT_TRUE(check_profile_body(e, s, false));
+  ASSERT_TRUE(preview_body_change(e, s, false));
   EXPECT_EQ(body_status_line(e).text, "Übernahme als ein Schritt. Strg+Z nimmt die Änderung zurück.");
   const std::size_t sketches = s.model.sketches.size();
   const ProfileBodyChange change = *e.change;
-  ASSERT_TRUE(adopt_body_proposal(e, s));
+  ASSERT_TRUE(accept_body_change(e, s));
   ASSERT_TRUE(e.leave);
   EXPECT_EQ(s.model.solids.size(), 1u);
   EXPECT_EQ(s.model.sketches.size(), sketches + 1);
@@ -155,11 +164,11 @@ TEST(BodyDialog, ExampleAdoptedAsOneStepWithItsDrawingsAndOnlyOnce) {
 TEST(BodyDialog, RemovalReviewsTheStoredBodyAndKeepsItsDrawings) {
   app::EditorState s = house_editor();
   const std::string key = adopt_example(s, 1);
-  ProfileBodyEditor e = *open_profile_body_dialog(s, key);
-  ASSERT_TRUE(check_profile_body(e, s, true));
+  ProfileBodyEditor e = *open_body_dialog(s, key);
+  ASSERT_TRUE(preview_body_change(e, s, true));
   EXPECT_FALSE(e.change->after);
   const std::size_t sketches = s.model.sketches.size();
-  ASSERT_TRUE(adopt_body_proposal(e, s));
+  ASSERT_TRUE(accept_body_change(e, s));
   EXPECT_TRUE(s.model.solids.empty());
   EXPECT_EQ(s.model.sketches.size(), sketches);
   EXPECT_EQ(s.status_notice->text, "Körper entfernt. Die Zeichnungen bleiben erhalten.");
@@ -167,16 +176,16 @@ TEST(BodyDialog, RemovalReviewsTheStoredBodyAndKeepsItsDrawings) {
 
 TEST(BodyDialog, TypedOrderIsOfferedAndTakenOnlyForTheInputsItCameFrom) {
   app::EditorState s = house_editor();
-  ProfileBodyEditor e = *open_profile_body_dialog(s, std::nullopt);
-  load_example_body(e, s, 0);
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
+  apply_body_example(e, s, 0);
   e.order_mode = true;
   e.order_text = "Extrusion Höhe 320 mm, Unterkante \u221280 mm, X 120 mm, Y 35 mm";
-  ASSERT_TRUE(check_body_order_directly(e));
+  ASSERT_TRUE(read_typed_body_order(e));
   ASSERT_TRUE(e.order_result);
   EXPECT_EQ(body_status_line(e).text, "Der Auftrag ändert erst nach der Prüfung das Projekt.");
-  EXPECT_EQ(check_profile_body(e, s, false).error().text, "Den Auftrag zuerst abschließen.");
+  EXPECT_EQ(preview_body_change(e, s, false).error().text, "Den Auftrag zuerst abschließen.");
   bool exported = false;
-  export_profile_body(e, s, [&](std::string_view) {
+  show_body_outputs_dialog(e, s, [&](std::string_view) {
     exported = true;
     return std::optional<std::string>();
   });
@@ -185,28 +194,28 @@ TEST(BodyDialog, TypedOrderIsOfferedAndTakenOnlyForTheInputsItCameFrom) {
 
   ProfileBodyEditor moved = e;
   moved.inputs.texts[hoehe] = "500";
-  EXPECT_EQ(take_order_into_inputs(moved).error().text, "Den Vorschlag nach einer Änderung erneut prüfen.");
+  EXPECT_EQ(adopt_body_proposal(moved).error().text, "Den Vorschlag nach einer Änderung erneut prüfen.");
   ProfileBodyEditor retyped = e;
   retyped.order_text += " ";
-  EXPECT_EQ(take_order_into_inputs(retyped).error().text, "Den Vorschlag nach einer Änderung erneut prüfen.");
+  EXPECT_EQ(adopt_body_proposal(retyped).error().text, "Den Vorschlag nach einer Änderung erneut prüfen.");
 
-  ASSERT_TRUE(take_order_into_inputs(e));
+  ASSERT_TRUE(adopt_body_proposal(e));
   EXPECT_EQ(e.info, "Die Maße sind im Entwurf. Von Hand anpassen oder prüfen.");
   EXPECT_EQ(e.inputs.texts[hoehe], "320");
   EXPECT_EQ(e.inputs.texts[unterkante], "-80");
   ASSERT_TRUE(e.inputs.body.origin);
-  EXPECT_EQ(take_order_into_inputs(e).error().text, "Kein Maßvorschlag.");
-  EXPECT_TRUE(check_profile_body(e, s, false));
+  EXPECT_EQ(adopt_body_proposal(e).error().text, "Kein Maßvorschlag.");
+  EXPECT_TRUE(preview_body_change(e, s, false));
 }
 
 TEST(BodyDialog, AChangeElsewhereMakesThePageStale) {
   app::EditorState s = house_editor();
-  ProfileBodyEditor e = *open_profile_body_dialog(s, std::nullopt);
-  load_example_body(e, s, 0);
-  ASSERT_TRUE(check_profile_body(e, s, false));
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
+  apply_body_example(e, s, 0);
+  ASSERT_TRUE(preview_body_change(e, s, false));
   other_change(s);
-  EXPECT_EQ(adopt_body_proposal(e, s).error().text, "Geänderter Stand. Freigabe zurückgenommen.");
-  EXPECT_EQ(check_profile_body(e, s, false).error().text, "Der Stand hat sich geändert. Bauteil neu öffnen.");
+  EXPECT_EQ(accept_body_change(e, s).error().text, "Geänderter Stand. Freigabe zurückgenommen.");
+  EXPECT_EQ(preview_body_change(e, s, false).error().text, "Der Stand hat sich geändert. Bauteil neu öffnen.");
   poll_body_dialog(e, s);
   EXPECT_EQ(body_status_line(e).text, "Stand geändert. Bauteil neu öffnen.");
   EXPECT_TRUE(s.model.solids.empty());
@@ -214,7 +223,7 @@ TEST(BodyDialog, AChangeElsewhereMakesThePageStale) {
 
 TEST(BodyDialog, SwitchesWaitWhileInputIsUnsavedAndBackStepsInOrder) {
   app::EditorState s = house_editor();
-  ProfileBodyEditor e = *open_profile_body_dialog(s, std::nullopt);
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
   request_page_action(e, s, {PendingSwitch::Kind::example, std::nullopt, 1});  // clean: at once
   EXPECT_EQ(e.inputs.body.name, "Sitzring");
   e.inputs.body.name = "Mein Ring";
@@ -226,11 +235,11 @@ TEST(BodyDialog, SwitchesWaitWhileInputIsUnsavedAndBackStepsInOrder) {
   EXPECT_FALSE(e.pending);
   EXPECT_EQ(e.inputs.body.name, "Mein Ring");
   request_page_action(e, s, {PendingSwitch::Kind::close, std::nullopt, 0});
-  perform_pending_switch(e, s, *e.pending);  // "Entwurf verwerfen"
+  perform_page_action(e, s, *e.pending);  // "Entwurf verwerfen"
   ASSERT_TRUE(e.leave);
   EXPECT_EQ(e.leave->kind, BodyLeave::Kind::close);
 
-  ProfileBodyEditor o = *open_profile_body_dialog(s, std::nullopt);
+  ProfileBodyEditor o = *open_body_dialog(s, std::nullopt);
   o.order_mode = true;
   o.dictating = true;
   body_back_action(o);
@@ -245,18 +254,18 @@ TEST(BodyDialog, SwitchesWaitWhileInputIsUnsavedAndBackStepsInOrder) {
 
 TEST(BodyDialog, KindChangesGiveStartValuesAndKeepTheBase) {
   app::EditorState s = house_editor();
-  ProfileBodyEditor e = *open_profile_body_dialog(s, std::nullopt);
-  load_example_body(e, s, 0);
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
+  apply_body_example(e, s, 0);
   e.inputs.texts[unterkante] = "150";
   e.inputs.texts[hoehe] = "999";
-  set_profile_body_kind(e, 0);  // the current kind keeps every typed value
+  set_body_kind(e, 0);  // the current kind keeps every typed value
   EXPECT_EQ(e.inputs.texts[hoehe], "999");
-  set_profile_body_kind(e, 1);
+  set_body_kind(e, 1);
   EXPECT_EQ(measure_rows(1).size(), 6u);
   EXPECT_EQ(e.inputs.texts[unterkante], "150");
   EXPECT_EQ(e.inputs.texts[innenradius], "1550");
   EXPECT_EQ(e.inputs.texts[drehwinkel], "270");
-  set_profile_body_kind(e, 2);  // only closed drawings: no guide
+  set_body_kind(e, 2);  // only closed drawings: no guide
   EXPECT_FALSE(e.inputs.body.guide);
 
   for (const auto& [order, kind] : std::initializer_list<std::pair<const char*, std::optional<std::size_t>>>{
@@ -280,21 +289,30 @@ TEST(BodyDialog, AnOrderWorksOnTheNewestBodyOfItsKind) {
 
 TEST(BodyDialog, ExportWritesOneNewFileAndTheViewRecutsWithoutRemeshing) {
   app::EditorState s = house_editor();
-  ProfileBodyEditor e = *open_profile_body_dialog(s, std::nullopt);
-  load_example_body(e, s, 0);
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
+  apply_body_example(e, s, 0);
   const auto folder = std::filesystem::path(::testing::TempDir()) / "koerper_ausgabe";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::string path = (folder / "Platte.csv").string();
   const auto dialog = [&](std::string_view) { return std::optional<std::string>(path); };
-  export_profile_body(e, s, dialog);
+  show_body_outputs_dialog(e, s, dialog);
   EXPECT_EQ(e.info, "Ausgegeben · " + path);
   std::ifstream in(path);
   std::string header;
   std::getline(in, header);
   EXPECT_EQ(header, "Groesse;Wert;Einheit\r");
-  export_profile_body(e, s, dialog);  // never replaces
+  show_body_outputs_dialog(e, s, dialog);  // never replaces
   EXPECT_EQ(e.error, "Datei bereits vorhanden. Einen freien Namen wählen.");
+  // A name without extension becomes an OBJ file; a cancelled dialog changes nothing.
+  const std::string bare = (folder / "Platte").string();
+  show_body_outputs_dialog(e, s, [&](std::string_view) { return std::optional<std::string>(bare); });
+  EXPECT_EQ(e.info, "Ausgegeben · " + bare + ".obj");
+  EXPECT_TRUE(std::filesystem::is_regular_file(bare + ".obj"));
+  EXPECT_FALSE(std::filesystem::exists(bare));
+  show_body_outputs_dialog(e, s, [](std::string_view) { return std::optional<std::string>(); });
+  EXPECT_EQ(e.info, "Ausgegeben · " + bare + ".obj");
+  EXPECT_TRUE(e.error.empty());
 
   update_workpiece(e);
   ASSERT_TRUE(e.workpiece);
@@ -335,7 +353,7 @@ namespace {
 
 TEST(BodyDialog, TheDictationItStartedEndsInTheOrderText) {
   app::EditorState s = house_editor();
-  ProfileBodyEditor e = *open_profile_body_dialog(s, std::nullopt);
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
   e.order_text = "Extrusion";
   s.dictation_channel.emplace();
   auto sender = s.dictation_channel->sender();

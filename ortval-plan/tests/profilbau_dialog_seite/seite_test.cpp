@@ -51,7 +51,7 @@ struct Frames {
 
 TEST(BodyWindowFrames, ExampleFromTheEmptyStartReviewedAndAdopted) {
   app::EditorState s = house_editor();
-  ProfileBodyEditor e = *open_profile_body_dialog(s, std::nullopt);
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
   Frames f{{1400, 900}, e, s};
   EXPECT_TRUE(f.frame());
   EXPECT_FALSE(e.narrow);
@@ -71,8 +71,8 @@ TEST(BodyWindowFrames, ExampleFromTheEmptyStartReviewedAndAdopted) {
 
 TEST(BodyWindowFrames, AnExampleOverEditedInputWaitsForTheBarsChoice) {
   app::EditorState s = house_editor();
-  ProfileBodyEditor e = *open_profile_body_dialog(s, std::nullopt);
-  load_example_body(e, s, 0);
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
+  apply_body_example(e, s, 0);
   Frames f{{1400, 900}, e, s};
   ASSERT_TRUE(f.frame());
   ASSERT_TRUE(f.press("Gartenkante"));
@@ -114,7 +114,7 @@ namespace {
 
 TEST(BodyWorkpieceView, EachModeDrawsTheExampleAndTheCpuPictureIsKept) {
   app::EditorState s = house_editor();
-  ProfileBodyEditor e = *open_profile_body_dialog(s, std::nullopt);
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
   Frames f{{1400, 900}, e, s};
   ASSERT_TRUE(f.frame());
   ASSERT_TRUE(f.press("Terrasse", "seite"));

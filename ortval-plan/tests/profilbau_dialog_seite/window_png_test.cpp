@@ -37,7 +37,7 @@ TEST(BodyWindowPng, ExamplesShadedAndTheRingsSection) {
   auto h = fixtures::house_of(2);
   h.model.meta.uid = "projekt-1";
   app::install_project(s, std::move(h.working), std::move(h.model), "Plan");
-  auto e = profilbau::open_profile_body_dialog(s, std::nullopt);
+  auto e = profilbau::open_body_dialog(s, std::nullopt);
   ASSERT_TRUE(e) << e.error().text;
 
   std::vector<std::pair<std::string, std::optional<plattform::bild::Image>>> shots;
@@ -52,14 +52,14 @@ TEST(BodyWindowPng, ExamplesShadedAndTheRingsSection) {
           if (frame == 1) {
             studio::apply_theme(ImGui::GetCurrentContext());
             studio::apply_look(ImGui::GetCurrentContext());
-            profilbau::load_example_body(*e, s, 0);
+            profilbau::apply_body_example(*e, s, 0);
           }
           const char* names[] = {"Terrasse", "Sitzring", "Gartenkante", "Sitzring-Schnitt"};
           if (frame % 5 == 0 && frame <= 20) {
             shots.emplace_back(names[frame / 5 - 1], plattform::fenster::capture_framebuffer());
-            if (frame < 15) profilbau::load_example_body(*e, s, frame / 5);
+            if (frame < 15) profilbau::apply_body_example(*e, s, frame / 5);
             if (frame == 15) {
-              profilbau::load_example_body(*e, s, 1);
+              profilbau::apply_body_example(*e, s, 1);
               e->view.mode = 2;
             }
           }

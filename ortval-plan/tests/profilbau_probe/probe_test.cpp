@@ -35,6 +35,13 @@ std::string read_all(const std::filesystem::path& p) {
   return s.str();
 }
 
+TEST(ProfileBodyCheck, OnlyTheExactModelFlagAsksTheLocalModel) {
+  using Args = std::vector<std::string>;
+  EXPECT_TRUE(profilbau::model_test_requested(Args{"ortval-plan", "--profilbau-ki-test"}));
+  for (const Args& args : {Args{}, Args{"--profilbau-test"}, Args{"--profilbau-ki-test=1"}, Args{"--PROFILBAU-KI-TEST"}})
+    EXPECT_FALSE(profilbau::model_test_requested(args)) << (args.empty() ? "" : args[0]);
+}
+
 TEST(ProfileBodyCheck, RunsOnTheSampleHouseAndWritesItsRecord) {
   const auto folder = std::filesystem::path(::testing::TempDir()) / "CAD-08";
   std::filesystem::remove_all(folder);
@@ -58,7 +65,15 @@ TEST(ProfileBodyCheck, RunsOnTheSampleHouseAndWritesItsRecord) {
   EXPECT_EQ(keys, (std::vector<std::string>{"folgen", "hand_gleich", "modelle", "projekt", "sperren", "version",
                                             "vorschlag", "zeit_s"}));
   EXPECT_EQ(o.at("folgen").get<Array>()->size(), 2u);
-  EXPECT_EQ(o.at("modelle").get<Array>()->size(), 6u);
+  const Array& models = *o.at("modelle").get<Array>();
+  ASSERT_EQ(models.size(), 6u);
+  std::vector<std::string> fields;
+  for (const auto& [k, v] : *models[0].get<Object>()) fields.push_back(k);
+  EXPECT_EQ(fields, (std::vector<std::string>{"datei", "grob_dreiecke", "grob_m3", "hoehenanteil", "id", "leitweg",
+                                              "querschnitt", "volumen_m3"}));
+  // Only the sweep ("Gartenkante") has a guide.
+  EXPECT_EQ(models[0].get<Object>()->at("leitweg"), grundlage::json::Value(nullptr));
+  EXPECT_TRUE(models[3].get<Object>()->at("leitweg").get<std::string>());
   EXPECT_EQ(o.at("projekt").get<Object>()->at("bodies"), grundlage::json::Value(std::uint64_t{4}));
   // The refusals are the profile check's own sentences.
   const Array& refusals = *o.at("sperren").get<Array>();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 
@@ -96,6 +97,40 @@ struct PainterCall {
   std::optional<double> axis;
   bool section{};
 };
+
+TEST(WorkpieceViewRows, FitResetsTheCameraAndMiddleOnlyWhereItFits) {
+  plattform::gui::HeadlessGui gui(900, 700);
+  struct Case {
+    float width;
+    const char* press;
+    bool reset;       // the camera back at its start
+    double fraction;  // the section height share afterwards
+    bool changed;
+  } const cases[] = {{760, "Einpassen", true, 0.2, false},
+                     {760, "Mitte", false, 0.5, true},
+                     {450, "Mitte", false, 0.2, false}};  // too narrow: no "Mitte"
+  for (const Case& c : cases) {
+    WorkpieceView v;
+    v.camera.zoom = 3;
+    v.section_fraction = 0.2;
+    v.values.bottom = 0, v.values.top = 0.3, v.values.span = 0.3;
+    bool changed = false;
+    for (const char* press : {c.press, static_cast<const char*>(nullptr)}) {
+      gui.begin_frame();
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(800, 600));
+      ImGui::Begin("Zeilen");
+      if (press) ImGui::ActivateItem(ImGui::GetID(press));
+      show_fit_button(v, c.width);
+      changed = show_section_height_row(v, c.width) || changed;
+      ImGui::End();
+      gui.end_frame();
+    }
+    EXPECT_EQ(v.camera == WorkpieceCamera{}, c.reset) << c.press << " " << c.width;
+    EXPECT_EQ(v.section_fraction, c.fraction) << c.press << " " << c.width;
+    EXPECT_EQ(changed, c.changed) << c.press << " " << c.width;
+  }
+}
 
 TEST(WorkpieceViewFrame, EachModeAndStatusDraws) {
   plattform::gui::HeadlessGui gui(900, 700);

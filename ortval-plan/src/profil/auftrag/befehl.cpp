@@ -166,6 +166,14 @@ bool is_extension_command(std::string_view text) {
   return first == "anbau" || first == "ampliamento";
 }
 
+grundlage::Result<double> read_measure_words(const std::vector<std::string>& words, std::size_t& at,
+                                             MeasureMode mode) {
+  if (at + 2 > words.size()) return fail(kExtension);
+  auto v = parse_measure(words[at] + " " + words[at + 1], mode);
+  at += 2;
+  return v;
+}
+
 grundlage::Result<Recipe> parse_extension_command(std::string_view text) {
   std::string t(text);
   for (std::size_t at; (at = t.find("\u00b0")) != std::string::npos;) t.replace(at, 2, " grad ");
@@ -178,19 +186,13 @@ grundlage::Result<Recipe> parse_extension_command(std::string_view text) {
     ++i;
     return true;
   };
-  auto measure = [&](MeasureMode mode) -> grundlage::Result<double> {
-    if (i + 2 > w.size()) return fail(kExtension);
-    auto v = parse_measure(w[i] + " " + w[i + 1], mode);
-    i += 2;
-    return v;
-  };
   double values[6]{};
   const std::initializer_list<std::string_view> before[6] = {
       {"anbau", "ampliamento"}, {"x"}, {"ab", "da"}, {"y"}, {"bei", "a"}, {"uk", "quota"}};
   for (int k = 0; k < 6; ++k) {
     if (!keyword(before[k])) return fail(kExtension);
     if (k == 2 && !keyword({"x"})) return fail(kExtension);
-    auto v = measure(k == 4 ? MeasureMode::angle : MeasureMode::length);
+    auto v = read_measure_words(w, i, k == 4 ? MeasureMode::angle : MeasureMode::length);
     if (!v) return std::unexpected(v.error());
     values[k] = *v;
   }

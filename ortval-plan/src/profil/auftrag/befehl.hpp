@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/profil/auftrag/masse.hpp"
 #include "ortval-plan/src/profil/skizze.hpp"
 
 namespace ortval::profil {
@@ -15,6 +16,10 @@ grundlage::Result<std::vector<std::string>> split_order_words(std::string_view t
 // The 4 or 7 millimetre numbers of a rectangle order, in text order.
 grundlage::Result<std::vector<double>> extract_rectangle_numbers(std::string_view text);
 bool is_extension_command(std::string_view text);
+// The measure of the words at `at` and `at` + 1 (number and unit), `at` moved past both; too few words give
+// the extension command's message.
+grundlage::Result<double> read_measure_words(const std::vector<std::string>& words, std::size_t& at,
+                                             MeasureMode mode);
 grundlage::Result<Recipe> parse_extension_command(std::string_view text);
 grundlage::Result<Recipe> parse_profile_command(std::string_view text);
 grundlage::Result<skizze::Origin> read_command_order(std::string_view text);

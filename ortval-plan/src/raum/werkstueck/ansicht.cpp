@@ -33,6 +33,22 @@ void show_mode_row(WorkpieceView& v, float width) {
     ImGui::SameLine();
     ImGui::Checkbox("Schnitthöhe", &v.section_switch);
   }
+  show_fit_button(v, width);
+}
+
+void show_info_row(const WorkpieceView& v, float width) {
+  sized_text(profilbau::format_cubic_metres(v.values.volume), 15, IM_COL32(0, 120, 140, 255));
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Nettovolumen aus den Profilmaßen");
+  if (width > 415) {
+    ImGui::SameLine();
+    sized_text("Profil  " + profilbau::format_square_metres(v.values.area), 13.5f, IM_COL32(17, 32, 51, 255));
+  }
+  show_section_area_label(v, width);
+}
+
+}  // namespace
+
+void show_fit_button(WorkpieceView& v, float width) {
   const char* label = workpiece_mode_label(v);
   const float button_w = ImGui::CalcTextSize("Einpassen").x + 2 * ImGui::GetStyle().FramePadding.x;
   const float label_w = width > 580 ? ImGui::CalcTextSize(label).x + 8 : 0;
@@ -44,22 +60,15 @@ void show_mode_row(WorkpieceView& v, float width) {
   }
 }
 
-void show_info_row(const WorkpieceView& v, float width) {
-  sized_text(profilbau::format_cubic_metres(v.values.volume), 15, IM_COL32(0, 120, 140, 255));
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Nettovolumen aus den Profilmaßen");
-  if (width > 415) {
-    ImGui::SameLine();
-    sized_text("Profil  " + profilbau::format_square_metres(v.values.area), 13.5f, IM_COL32(17, 32, 51, 255));
-  }
-  if (v.section && !v.section->error) {
-    const std::string text = "Schnitt  " + profilbau::format_square_metres(v.section->area);
-    const bool active = v.mode == 2 || v.section_switch;
-    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - ImGui::CalcTextSize(text.c_str()).x - 8));
-    sized_text(text, 13.5f, active ? IM_COL32(157, 72, 17, 255) : IM_COL32(80, 101, 123, 255));
-  }
+void show_section_area_label(const WorkpieceView& v, float width) {
+  if (!v.section || v.section->error) return;
+  const std::string text = "Schnitt  " + profilbau::format_square_metres(v.section->area);
+  const bool active = v.mode == 2 || v.section_switch;
+  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - ImGui::CalcTextSize(text.c_str()).x - 8));
+  sized_text(text, 13.5f, active ? IM_COL32(157, 72, 17, 255) : IM_COL32(80, 101, 123, 255));
 }
 
-bool show_height_row(WorkpieceView& v, float width) {
+bool show_section_height_row(WorkpieceView& v, float width) {
   sized_text("Schnitthöhe", 13, IM_COL32(80, 101, 123, 255));
   ImGui::SameLine();
   double mm = section_height_mm(v);
@@ -79,6 +88,8 @@ bool show_height_row(WorkpieceView& v, float width) {
   }
   return changed;
 }
+
+namespace {
 
 void pointer_input(WorkpieceView& v, ImVec2 a, ImVec2 b, bool hovered, bool active) {
   ImGuiIO& io = ImGui::GetIO();
@@ -161,7 +172,7 @@ bool show_profile_workpiece(WorkpieceView& v, float width, float height, const s
   if (v.mode != mode_before) v.camera = {};
   if (height >= 220 && shows_body(v)) show_info_row(v, width);
   bool repaint = false;
-  if (shows_body(v) && (v.mode == 2 || (v.mode == 0 && v.section_switch))) repaint = show_height_row(v, width);
+  if (shows_body(v) && (v.mode == 2 || (v.mode == 0 && v.section_switch))) repaint = show_section_height_row(v, width);
 
   const float area_w = std::max(width - 2, 1.0f);
   const float area_h = std::max(height - (ImGui::GetCursorPosY() - top), 46.0f);

@@ -70,6 +70,13 @@ geometriekern::Bounds cross_section_bounds(const WorkpieceView& view, std::optio
 std::optional<geometriekern::Bounds> section_face_bounds(std::span<const geometriekern::Profile> faces,
                                                          std::vector<geometriekern::Profile>& counted);
 
+// The right end of the mode row: "Einpassen" resets the camera; wider than 580 px, the mode label follows.
+void show_fit_button(WorkpieceView& view, float width);
+// The right end of the info row: the section's area, orange while the section is shown.
+void show_section_area_label(const WorkpieceView& view, float width);
+// "Schnitthöhe" with its slider over the body's levels and, from 493 px, "Mitte"; true when it moved.
+bool show_section_height_row(WorkpieceView& view, float width);
+
 // Draws the view `width` wide and at least `height` tall. `status` is the page's check result: none for
 // success, else its message. True when the section height changed (the page repaints).
 bool show_profile_workpiece(WorkpieceView& view, float width, float height, const std::optional<std::string>& status,

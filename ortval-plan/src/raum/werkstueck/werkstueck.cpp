@@ -103,22 +103,24 @@ std::optional<BodyPreview> build_body_preview(const geometriekern::koerper::Mesh
         out.cpu_scene.lines.push_back(LineItem{0, v[p], v[q], 1.15f, Rgb{32, 85, 99}});
     }
   }
-  NavigationScene nav = derive_navigation_scene(out.cpu_scene, false);
-  out.preview_part = nav.preview;
-  if (gpu && !gpu->software) out.gpu_scene = compute_mesh_radius(out.cpu_scene, nav, *gpu);
-  out.stats = std::make_shared<gpu::GpuFrameStats>();
-  return out;
+  return finish_body_preview(std::move(out.cpu_scene), gpu, out.centre);
 }
 
-std::optional<BodyPreview> build_scene_preview(SceneSource scene, const std::optional<SharedGpuState>& gpu) {
-  if (scene.blocks.empty() && scene.triangles.empty()) return std::nullopt;
+BodyPreview finish_body_preview(SceneSource scene, const std::optional<SharedGpuState>& gpu,
+                                const std::array<double, 3>& centre) {
   BodyPreview out;
+  out.centre = centre;
   const NavigationScene nav = derive_navigation_scene(scene, false);
   out.preview_part = nav.preview;
   if (gpu && !gpu->software) out.gpu_scene = compute_mesh_radius(scene, nav, *gpu);
   out.cpu_scene = std::move(scene);
   out.stats = std::make_shared<gpu::GpuFrameStats>();
   return out;
+}
+
+std::optional<BodyPreview> build_scene_preview(SceneSource scene, const std::optional<SharedGpuState>& gpu) {
+  if (scene.blocks.empty() && scene.triangles.empty()) return std::nullopt;
+  return finish_body_preview(std::move(scene), gpu, {});
 }
 
 OrthoView body_preview_view(const BodyPreview& preview, const PreviewCamera& camera, std::uint64_t width,

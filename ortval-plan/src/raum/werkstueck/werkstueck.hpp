@@ -46,6 +46,10 @@ struct BodyPreview {
 std::optional<BodyPreview> build_body_preview(const geometriekern::koerper::Mesh& mesh,
                                               const std::optional<SharedGpuState>& gpu, bool accent);
 
+// The preview of a scene already in preview coordinates (`centre`: where their origin lies in the project):
+// its fitting points, and its GPU scene when `gpu` is given and no software adapter.
+BodyPreview finish_body_preview(SceneSource scene, const std::optional<SharedGpuState>& gpu,
+                                const std::array<double, 3>& centre);
 // The same preview of a finished scene (a wall with its layers and openings), in the scene's own coordinates;
 // none for a scene without blocks or triangles.
 std::optional<BodyPreview> build_scene_preview(SceneSource scene, const std::optional<SharedGpuState>& gpu);
