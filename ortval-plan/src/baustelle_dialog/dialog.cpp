@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "ortval-plan/src/dialog_pieces/entries.hpp"
 #include "ortval-plan/src/projekt/file.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 #include "ortval-plan/src/studio_look/rich_text.hpp"
@@ -225,11 +226,8 @@ void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& wo
       heading("Offene Prüfpunkte", 15);
       state.point = std::min(state.point, p.index.points.size() - 1);
       if (ImGui::BeginCombo("##bau.punkt", p.index.points[state.point].title.c_str())) {
-        for (std::size_t k = 0; k < p.index.points.size(); ++k) {
-          ImGui::PushID(static_cast<int>(k));
-          if (ImGui::Selectable(p.index.points[k].title.c_str(), k == state.point)) state.point = k;
-          ImGui::PopID();
-        }
+        dialog_pieces::drop_down_entries(
+            p.index.points.size(), [&](std::size_t k) { return std::string_view(p.index.points[k].title); }, state.point);
         ImGui::EndCombo();
       }
       show_site_point_card(p.index.points[state.point], p.index.bcf.has_value());

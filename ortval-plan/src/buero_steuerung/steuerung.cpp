@@ -9,6 +9,7 @@
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/dialog_pieces/voice_panel.hpp"
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/korrektur/correction.hpp"
@@ -384,16 +385,19 @@ void show_command_input(VoiceCommandState& state, const app::EditorState& editor
 }
 
 void show_command_preview(const VoiceCommandState& state, const app::EditorState& editor, bool italian) {
-  dialog_pieces::coloured_text(pick(italian, "Aktuelle Auswahl", "Selezione attuale"), 12, dialog_pieces::kSecondary);
-  dialog_pieces::coloured_text(voice_reference_text(editor, italian), 13, dialog_pieces::kInk);
-  dialog_pieces::heading(pick(italian, "Vorschau", "Anteprima"), 16);
+  const auto selected = single_selection(editor);
+  std::vector<std::string> lines;
   if (state.proposal) {
-    dialog_pieces::heading(state.proposal->title, 14);
-    for (const std::string& line : state.proposal->lines) dialog_pieces::coloured_text(line, 13, dialog_pieces::kInk);
+    lines.push_back(state.proposal->title);
+    lines.insert(lines.end(), state.proposal->lines.begin(), state.proposal->lines.end());
   }
-  dialog_pieces::coloured_text(pick(italian, "„Dieses Fenster“ bezieht sich auf die Auswahl im aktiven Geschoss.",
-                                    "“Questa finestra” indica la selezione al piano attivo."),
-                               12, dialog_pieces::kSecondary);
+  // The thumbnail takes what the column leaves after the heading and a few text lines.
+  const float thumbnail = std::clamp(ImGui::GetContentRegionAvail().y - 120, 80.0f, 180.0f);
+  dialog_pieces::voice_selection_panel({state.proposal.has_value(), &editor.items,
+                                        selected ? std::span<const std::uint32_t>(&*selected, 1)
+                                                 : std::span<const std::uint32_t>{},
+                                        state.proposal ? &state.proposal->items : nullptr, std::move(lines), italian,
+                                        thumbnail});
 }
 
 void show_voice_columns(VoiceCommandState& state, const app::EditorState& editor, bool italian, float height) {

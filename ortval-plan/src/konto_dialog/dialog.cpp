@@ -7,6 +7,7 @@
 #include <iterator>
 #include <thread>
 
+#include "ortval-plan/src/dialog_pieces/entries.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/konto_dialog/windows.hpp"
 #include "ortval-plan/src/konto_oauth/oauth.hpp"
@@ -38,11 +39,9 @@ std::optional<std::size_t> choice_box(const char* id, float width, const std::ve
   ImGui::SetNextItemWidth(width);
   const std::string preview = chosen < labels.size() ? labels[chosen] : std::string();
   if (ImGui::BeginCombo(id, preview.c_str())) {
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-      ImGui::PushID(static_cast<int>(i));
-      if (ImGui::Selectable(labels[i].c_str(), i == chosen) && i != chosen) picked = i;
-      ImGui::PopID();
-    }
+    std::size_t selected = chosen;
+    if (dialog_pieces::drop_down_entries(labels.size(), [&](std::size_t i) { return std::string_view(labels[i]); }, selected))
+      picked = selected;
     ImGui::EndCombo();
   }
   return picked;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "ortval-plan/src/dialog_pieces/opening_preview.hpp"
 #include "ortval-plan/src/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 
@@ -67,17 +68,20 @@ CorrectionFrame correction_dialog(CorrectionDialog& d, const gebaeude::Items& wo
   const std::uint32_t target = door ? model.meta.door_mm : model.meta.sill_mm;
   eingabezeilen::show_opening_target_row(door, d.value_mm, format_mm_text(target / 1000.0) + " mm", target);
   auto proposal = correct_opening(working, model, d.hint, d.value_mm);
+  const Item* corrected = nullptr;
   if (!proposal) {
     ImGui::TextColored(warning_red, "%s", proposal.error().text.c_str());
   } else {
     const gebaeude::Items* after = hint_list(proposal->model, proposal->items, d.hint.storey);
-    if (const Item* corrected = after ? find_item(*after, d.hint.id) : nullptr) small_plan(*after, *corrected);
+    corrected = after ? find_item(*after, d.hint.id) : nullptr;
+    if (corrected) small_plan(*after, *corrected);
     ImGui::TextWrapped("%s", proposal->summary.c_str());
     const auto hints = opening_target_hints(proposal->items, proposal->model);
     ImGui::TextWrapped("%s", (std::to_string(hints.size()) +
                               " Hinweise nach Übernahme. Grundriss, Mengen und Modell ändern sich gemeinsam.")
                                  .c_str());
     if (target > 0 && d.value_mm < target) ImGui::TextUnformatted("Dieses Maß liegt weiterhin unter dem Projektziel.");
+    if (item && corrected) dialog_pieces::draw_opening_preview(*item, *corrected);
   }
   if (ImGui::Button("Verwerfen")) out.action = CorrectionAction::discard;
   ImGui::SameLine();

@@ -10,6 +10,7 @@
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/aufnahme_depot/depot.hpp"
+#include "ortval-plan/src/dialog_pieces/cloud_body.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/dialog_pieces/survey.hpp"
 #include "ortval-plan/src/laserscan_dialog/dialog.hpp"
@@ -580,17 +581,17 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   else show_station_dialog_page(d, state, width, ImGui::GetContentRegionAvail().y);
   ImGui::EndChild();
   ImGui::Separator();
-  ask_replace_preview(d);
-  if (d.job) {
+  const auto job_panel = [&] {
     const auto done = d.job->cancel->done.load(), total = d.job->cancel->total.load();
     ImGui::TextUnformatted(total > 0 ? format("%s · %.0f %%", d.job->label.c_str(), 100.0 * double(done) / double(total)).c_str()
                                      : (d.job->label + " …").c_str());
     ImGui::SameLine();
     if (ImGui::Button("Abbrechen")) d.job->cancel->cancel();
-  } else if (!d.status.empty()) {
-    coloured_text(d.status_is_warning ? warning_colour : ink_colour, nullptr, d.status);
-  }
-  show_station_footer(d, state, width, open);
+  };
+  // The foot draws the discard question while its flag is set, else the station foot piece.
+  const auto foot = [&] { show_station_footer(d, state, width, open); };
+  dialog_pieces::show_pointcloud_body({d.job.has_value(), d.pending.has_value(), d.discard_question, d.status, d.status_is_warning},
+                                      {job_panel, [&] { ask_replace_preview(d); }, foot, foot});
   ImGui::End();
 }
 

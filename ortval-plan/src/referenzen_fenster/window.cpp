@@ -12,6 +12,7 @@
 #include "ortval-plan/src/analyse_teile/vergleich.hpp"
 #include "ortval-plan/src/referenzen_fenster/ansicht.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/dialog_pieces/entries.hpp"
 #include "ortval-plan/src/ifc_modell/bodies.hpp"
 #include "ortval-plan/src/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/src/referenzen/gegenprobe.hpp"
@@ -694,10 +695,8 @@ void show_review_topics_panel(ReferenceWindowState& w) {
   Issue& topic = topics[w.topic_index];
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 4);
   if (ImGui::BeginCombo("##thema", topic.title.c_str())) {
-    for (std::size_t i = 0; i < topics.size(); ++i) {
-      std::string label = topics[i].title + "##thema" + std::to_string(i);
-      if (ImGui::Selectable(label.c_str(), i == w.topic_index)) w.topic_index = i;
-    }
+    dialog_pieces::drop_down_entries(topics.size(), [&](std::size_t i) { return std::string_view(topics[i].title); },
+                                     w.topic_index);
     ImGui::EndCombo();
   }
   ImGui::TextColored(grey, "%s   ·   %s", topic.author.c_str(), topic.date.c_str());
