@@ -58,7 +58,7 @@ void BM_MeasuringSurfaces(benchmark::State& state) {
   const auto room = duzurazoruz::flaechen::testing::room();
   std::size_t found = 0;
   for (auto _ : state) {
-    auto surfaces = duzurazoruz::flaechen::find_measuring_surfaces(room.points, 0.01, 24, nullptr);
+    auto surfaces = duzurazoruz::flaechen::find_surfaces(room.points, 0.01, 24, nullptr);
     if (!surfaces) {
       state.SkipWithError(surfaces.error().text.c_str());
       return;

@@ -21,7 +21,7 @@ using grundlage::fail;
 using grundlage::Result;
 
 std::unexpected<grundlage::Message> io_errno() {
-  return std::unexpected(tile_io_message(grundlage::system_error_text(errno)));
+  return std::unexpected(tile_io_error(grundlage::system_error_text(errno)));
 }
 
 bool box_valid(const Bounds& b) {
@@ -34,7 +34,7 @@ bool box_valid(const Bounds& b) {
 
 }  // namespace
 
-grundlage::Message tile_io_message(const std::string& system_text) {
+grundlage::Message tile_io_error(const std::string& system_text) {
   return grundlage::Message{"Punktkacheln · " + system_text};
 }
 
@@ -66,7 +66,7 @@ Result<std::string> TileFile::read_at(std::uint64_t offset, std::size_t n) const
       if (errno == EINTR) continue;
       return io_errno();
     }
-    if (got == 0) return std::unexpected(tile_io_message("unerwartetes Dateiende"));
+    if (got == 0) return std::unexpected(tile_io_error("unerwartetes Dateiende"));
     done += static_cast<std::size_t>(got);
   }
   return out;
@@ -87,7 +87,7 @@ Result<std::string> tile_file_name(const Source& s) {
   return s.hash + "-" + std::to_string(bits) + "-01.opc";
 }
 
-Result<void> check_tile_index(const Index& index, const Source& s, std::uint64_t index_offset) {
+Result<void> validate_tile_index(const Index& index, const Source& s, std::uint64_t index_offset) {
   const Source& i = index.source;
   bool same = i.points == s.points && i.records == s.records && i.hash == s.hash && i.unit == s.unit;
   for (int a = 0; a < 3; ++a)
@@ -132,7 +132,7 @@ Result<PointTiles> open_point_tiles_from_file(TileFile file, const Source& expec
   if (*magic != "OPLTILE1") return fail(kRebuildText);
   auto size = file.size();
   if (!size) return std::unexpected(size.error());
-  if (*size < 40) return std::unexpected(tile_io_message("unerwartetes Dateiende"));
+  if (*size < 40) return std::unexpected(tile_io_error("unerwartetes Dateiende"));
   const std::uint64_t t = *size - 40;
   auto trailer = file.read_at(t, 40);
   if (!trailer) return std::unexpected(trailer.error());
@@ -145,7 +145,7 @@ Result<PointTiles> open_point_tiles_from_file(TileFile file, const Source& expec
   if (std::memcmp(digest.data(), trailer->data() + 8, 32) != 0) return fail(kRebuildText);
   auto index = grundlage::json::read<Index>(*text);
   if (!index) return fail(kRebuildText);
-  if (auto ok = check_tile_index(*index, expected, t - length); !ok) return std::unexpected(ok.error());
+  if (auto ok = validate_tile_index(*index, expected, t - length); !ok) return std::unexpected(ok.error());
   return PointTiles{std::move(*index), std::move(file)};
 }
 

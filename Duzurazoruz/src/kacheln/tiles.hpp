@@ -17,7 +17,7 @@ inline constexpr std::uint32_t kPagePoints = 8'192;
 inline constexpr std::uint32_t kOverviewPoints = 98'304;
 inline constexpr std::size_t kMaxPages = 250'000;
 
-grundlage::Message tile_io_message(const std::string& system_text);
+grundlage::Message tile_io_error(const std::string& system_text);
 
 // An open file descriptor, closed when dropped.
 class TileFile {
@@ -48,7 +48,7 @@ bool tile_source_is_valid(const Source& source);
 // "<hash>-<bit pattern of the unit's length in metres>-01.opc"
 grundlage::Result<std::string> tile_file_name(const Source& source);
 // The index against the scan it should describe; `index_offset` is where the index starts in the file.
-grundlage::Result<void> check_tile_index(const Index& index, const Source& expected,
+grundlage::Result<void> validate_tile_index(const Index& index, const Source& expected,
                                          std::uint64_t index_offset);
 grundlage::Result<PointTiles> open_point_tiles(const std::string& path, const Source& expected);
 grundlage::Result<PointTiles> open_point_tiles_from_file(TileFile file, const Source& expected);

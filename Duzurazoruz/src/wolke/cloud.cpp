@@ -61,7 +61,7 @@ Result<void> check_cloud_info(const Info& info) {
   return {};
 }
 
-PointBatch::PointBatch(CloudReadContext& context)
+PointBatch::PointBatch(CloudTally& context)
     : c_(context),
       factor_(unit_factor(context.info.unit)),
       records_(context.info.records),
@@ -127,14 +127,14 @@ Result<void> PointBatch::outside() const {
               " liegt außerhalb des Koordinatenbereichs. Bitte die Einheit prüfen.");
 }
 
-Result<void> count_cloud_record(CloudReadContext& context) {
+Result<void> count_cloud_record(CloudTally& context) {
   PointBatch batch(context);
   auto ok = batch.record();
   batch.store();
   return ok;
 }
 
-Result<void> add_cloud_point(CloudReadContext& c, double x, double y, double z, std::uint32_t colour) {
+Result<void> add_cloud_point(CloudTally& c, double x, double y, double z, std::uint32_t colour) {
   PointBatch batch(c);
   auto ok = batch.point(x, y, z, colour);
   batch.store();

@@ -49,15 +49,15 @@ TEST(FindingPlanes, ThreePickedPoints) {
   for (const auto& [record, face] : r.face_of)
     if (face == 4) floor.push_back(record);
   const std::array<std::uint64_t, 3> rows{floor[0], floor[floor.size() / 2 + 20], floor.back()};
-  auto plane = plane_from_three_points(r.points, rows, 0.01);
+  auto plane = fit_surface_from_three_points(r.points, rows, 0.01);
   ASSERT_TRUE(plane) << plane.error().text;
   EXPECT_GT(std::fabs(plane->normal[2]), 0.9999);
   EXPECT_EQ(plane->seeds, rows);
   EXPECT_TRUE(check_measuring_plane(*plane));
   const std::string apart = "Drei verschiedene Messpunkte abseits einer Geraden wählen.";
-  EXPECT_EQ(plane_from_three_points(r.points, {rows[0], rows[0], rows[2]}, 0.01).error().text, apart);
-  EXPECT_EQ(plane_from_three_points(r.points, {rows[0], rows[1], 999'999'999}, 0.01).error().text, apart);
-  EXPECT_EQ(plane_from_three_points(r.points, {floor[0], floor[1], floor[2]}, 0.01).error().text, apart);  // in a row
+  EXPECT_EQ(fit_surface_from_three_points(r.points, {rows[0], rows[0], rows[2]}, 0.01).error().text, apart);
+  EXPECT_EQ(fit_surface_from_three_points(r.points, {rows[0], rows[1], 999'999'999}, 0.01).error().text, apart);
+  EXPECT_EQ(fit_surface_from_three_points(r.points, {floor[0], floor[1], floor[2]}, 0.01).error().text, apart);  // in a row
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ SurfaceFit fit_from_measuring_plane(const MeasuringPlane& plane);
 grundlage::Result<std::vector<MeasuringPlane>> search_measuring_planes(const std::vector<wolke::CloudPoint>& points,
                                                                        double tolerance, std::size_t max_planes,
                                                                        const grundlage::CancelFlag& flag);
-grundlage::Result<MeasuringPlane> plane_from_three_points(const std::vector<wolke::CloudPoint>& points,
+grundlage::Result<MeasuringPlane> fit_surface_from_three_points(const std::vector<wolke::CloudPoint>& points,
                                                           const std::array<std::uint64_t, 3>& rows, double tolerance);
 grundlage::Result<void> check_measuring_plane(const MeasuringPlane& plane);
 double tilt_from_vertical_deg(const MeasuringPlane& plane);

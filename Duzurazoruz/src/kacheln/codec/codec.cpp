@@ -44,7 +44,7 @@ Result<std::string> encode_tile_page(const CloudPoint* points, std::size_t n) {
   std::string blob(length, '\0');
   const int rc = compress2(
       reinterpret_cast<Bytef*>(blob.data()), &length, raw.data(), static_cast<uLong>(raw.size()), 1);
-  if (rc != Z_OK) return std::unexpected(tile_io_message(zError(rc)));
+  if (rc != Z_OK) return std::unexpected(tile_io_error(zError(rc)));
   blob.resize(length);
   return blob;
 }
@@ -54,7 +54,7 @@ Result<std::vector<CloudPoint>> decode_tile_page(const std::string& blob, const 
   const std::size_t n = page.count;
   std::vector<std::uint8_t> raw(n * kRow);
   z_stream zs{};
-  if (inflateInit(&zs) != Z_OK) return std::unexpected(tile_io_message("zlib"));
+  if (inflateInit(&zs) != Z_OK) return std::unexpected(tile_io_error("zlib"));
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(blob.data()));
   zs.avail_in = static_cast<uInt>(blob.size());
   zs.next_out = raw.data();
@@ -77,11 +77,11 @@ Result<std::vector<CloudPoint>> decode_tile_page(const std::string& blob, const 
   const uInt left = zs.avail_in;
   inflateEnd(&zs);
   if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT)
-    return std::unexpected(tile_io_message("corrupt deflate stream"));
-  if (rc == Z_MEM_ERROR) return std::unexpected(tile_io_message(zError(rc)));
+    return std::unexpected(tile_io_error("corrupt deflate stream"));
+  if (rc == Z_MEM_ERROR) return std::unexpected(tile_io_error(zError(rc)));
   if (rc == Z_STREAM_ERROR) return fail(kRebuildText);
-  if (rc != Z_STREAM_END) return std::unexpected(tile_io_message("incomplete deflate stream"));
-  if (!whole) return std::unexpected(tile_io_message("unerwartetes Dateiende"));
+  if (rc != Z_STREAM_END) return std::unexpected(tile_io_error("incomplete deflate stream"));
+  if (!whole) return std::unexpected(tile_io_error("unerwartetes Dateiende"));
   if (left != 0) return fail(kRebuildText);
 
   std::vector<CloudPoint> points;

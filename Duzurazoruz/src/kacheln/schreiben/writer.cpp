@@ -76,7 +76,7 @@ Result<void> TileWriter::flush_buffer() {
     if (n < 0) {
       if (errno == EINTR) continue;
       out_.clear();
-      return std::unexpected(tile_io_message(grundlage::system_error_text(errno)));
+      return std::unexpected(tile_io_error(grundlage::system_error_text(errno)));
     }
     done += static_cast<std::size_t>(n);
   }
@@ -175,9 +175,9 @@ Result<TileFile> finish_tile_writer(TileWriter w) {
   auto first = w.write_page(sample);
   if (!first) return std::unexpected(first.error());
   Index index{w.source_, std::move(w.pages_), std::move(*first)};
-  if (auto ok = check_tile_index(index, w.source_, w.offset_); !ok) return std::unexpected(ok.error());
+  if (auto ok = validate_tile_index(index, w.source_, w.offset_); !ok) return std::unexpected(ok.error());
   auto json = grundlage::json::write(index);
-  if (!json) return std::unexpected(tile_io_message(json.error().text));
+  if (!json) return std::unexpected(tile_io_error(json.error().text));
   if (json->size() > kMaxIndexBytes) return fail("Das räumliche Verzeichnis ist zu groß.");
   const auto digest = grundlage::hashing::sha256(*json);
   std::string trailer(40, '\0');

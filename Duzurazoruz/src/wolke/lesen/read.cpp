@@ -21,7 +21,7 @@ Result<Info> read_point_cloud(std::unique_ptr<ByteSource> source, Format format,
   BufferedSource buffered(std::move(source));
   if (auto ok = buffered.seek(0); !ok) return std::unexpected(ok.error());
   constexpr double inf = std::numeric_limits<double>::infinity();
-  CloudReadContext c;
+  CloudTally c;
   c.info.format = format;
   c.info.unit = unit;
   c.info.bytes = *length;
