@@ -21,6 +21,17 @@ TEST(FindingPlanes, SearchCheckEdgesAndCorners) {
     const double tilt = tilt_from_vertical_deg(p);
     EXPECT_TRUE(tilt < 0.2 || tilt > 89.8) << tilt;
     walls += tilt > 45;
+    // The far corner of the bounds lies on the plane at its plane coordinates.
+    const Vec3 q = plane_point_at(p, p.max[0], p.min[1]);
+    double along_u = 0, along_v = 0, off = 0;
+    for (int k = 0; k < 3; ++k) {
+      along_u += (q[k] - p.origin[k]) * p.u[k];
+      along_v += (q[k] - p.origin[k]) * p.v[k];
+      off += (q[k] - p.origin[k]) * p.normal[k];
+    }
+    EXPECT_NEAR(along_u, p.max[0], 1e-9);
+    EXPECT_NEAR(along_v, p.min[1], 1e-9);
+    EXPECT_NEAR(off, 0, 1e-9);
   }
   EXPECT_EQ(walls, 4);
   int edges = 0;

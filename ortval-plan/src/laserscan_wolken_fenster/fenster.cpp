@@ -181,9 +181,7 @@ FieldOverlay measuring_field_overlay(const duzurazoruz::flaechen::MeasuringPlane
     return r >= 0 && k >= 0 && std::uint64_t(r) < R && std::uint64_t(k) < C && grid.counts[std::uint64_t(r) * C + std::uint64_t(k)] != 0;
   };
   auto screen = [&](double a, double b) {
-    const std::array<double, 3> q{plane.origin[0] + a * plane.u[0] + b * plane.v[0], plane.origin[1] + a * plane.u[1] + b * plane.v[1],
-                                  plane.origin[2] + a * plane.u[2] + b * plane.v[2]};
-    const auto [x, y] = cloud_point_to_screen(projection, q);
+    const auto [x, y] = cloud_point_to_screen(projection, duzurazoruz::flaechen::plane_point_at(plane, a, b));
     return ScreenPoint{x, y};
   };
   for (std::uint64_t r = 0; r < R; ++r)

@@ -26,7 +26,7 @@ struct CloudView {
   std::string hash;
   CloudBounds bounds;
   std::uint64_t points{};
-  std::shared_ptr<PointDrawStats> stats = std::make_shared<PointDrawStats>();
+  std::shared_ptr<DrawStats> stats = std::make_shared<DrawStats>();
   std::chrono::steady_clock::time_point opened_at;
 };
 

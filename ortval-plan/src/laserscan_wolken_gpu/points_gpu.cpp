@@ -104,7 +104,7 @@ bool create_resources(Resources& res) {
 }
 
 // The tile's instances into a vertex buffer, once; the CPU copy is freed right after.
-GLuint upload_tile_buffer(Resources& res, const SharedTile& tile, PointDrawStats* stats) {
+GLuint upload_tile_buffer(Resources& res, const SharedTile& tile, DrawStats* stats) {
   std::call_once(tile->buffer_once, [&] {
     std::vector<PointInstance> instances;
     {
@@ -175,7 +175,7 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
   glDepthRange(0.0, 1.0);
   glDisable(GL_DEPTH_TEST);
-  if (PointDrawStats* s = cb->stats.get()) {
+  if (DrawStats* s = cb->stats.get()) {
     s->points_drawn = drawn;
     ++s->painted_frames;
     std::lock_guard lock(s->instants_mutex);

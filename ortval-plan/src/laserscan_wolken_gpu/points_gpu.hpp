@@ -35,7 +35,7 @@ bool point_fragment_kept(float u, float v);
 // The colour channel (0 … 1) the shader writes: linearised for an sRGB target.
 float point_channel(float c, bool srgb);
 
-struct PointDrawStats {
+struct DrawStats {
   std::atomic<std::uint64_t> painted_frames{0};
   std::atomic<std::uint64_t> tile_uploads{0};
   std::atomic<std::uint64_t> points_drawn{0};
@@ -46,7 +46,7 @@ struct PointDrawStats {
 
 struct PointCloudCallback {
   std::vector<SharedTile> tiles;
-  std::shared_ptr<PointDrawStats> stats;
+  std::shared_ptr<DrawStats> stats;
   Lens lens;
   std::array<float, 4> rect{};  // min x, min y, max x, max y in points
 };

@@ -92,7 +92,7 @@ grundlage::Result<void> write_text(const fs::path& path, std::string_view bytes)
 grundlage::Result<void> advance_steps(CloudGpuRunState& run, app::EditorState& state, Clock::time_point now,
                                       Clock::time_point ready) {
   CloudView& view = *run.window.view;
-  PointDrawStats& stats = *view.stats;
+  DrawStats& stats = *view.stats;
   const double m = ms_between(run.phase, now);
   const std::uint64_t painted = stats.painted_frames.load();
   switch (run.step) {
@@ -345,7 +345,7 @@ grundlage::Result<void> check_screenshot_size(int width, int height) {
 json::Value cloud_measurement_record(const CloudGpuRunState& run, std::uint64_t detail_points) {
   const CloudView& view = *run.window.view;
   const OpenedPointCloud& cloud = *view.cloud;
-  const PointDrawStats& stats = *view.stats;
+  const DrawStats& stats = *view.stats;
   const ScanPoint& a = *run.window.measuring.a;
   const ScanPoint& b = *run.window.measuring.b;
   const auto ready = run.timing->file_ready();

@@ -19,7 +19,7 @@ std::filesystem::path output_folder;
 
 // What the probe saw, kept past the window.
 struct Seen {
-  std::shared_ptr<PointDrawStats> stats = std::make_shared<PointDrawStats>();
+  std::shared_ptr<DrawStats> stats = std::make_shared<DrawStats>();
   std::optional<plattform::bild::Image> picture;
   std::array<float, 4> rect{};
   CloudProjection projection;

@@ -127,6 +127,12 @@ double tilt_from_vertical_deg(const MeasuringPlane& plane) {
   return degrees(std::acos(std::min(std::fabs(plane.normal[2]), 1.0)));
 }
 
+Vec3 plane_point_at(const MeasuringPlane& plane, double u, double v) {
+  Vec3 q{};
+  for (int k = 0; k < 3; ++k) q[k] = plane.origin[k] + u * plane.u[k] + v * plane.v[k];
+  return q;
+}
+
 std::optional<PlaneEdge> cut_edge_of_planes(const MeasuringPlane& a, const MeasuringPlane& b) {
   if (!check_measuring_plane(a) || !check_measuring_plane(b)) return std::nullopt;
   const Vec3 line = cross(a.normal, b.normal);
