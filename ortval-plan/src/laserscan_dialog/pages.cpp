@@ -14,6 +14,7 @@
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/dialog_pieces/survey.hpp"
 #include "ortval-plan/src/laserscan_dialog/dialog.hpp"
+#include "ortval-plan/src/laserscan_dialog/eingabe.hpp"
 #include "ortval-plan/src/laserscan_dialog/rows.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
@@ -88,16 +89,6 @@ void take_chosen_file(ScanDialogState& d, app::EditorState& state, Slot slot) {
   request_scan_job(d, ScanJob{ScanJobKind::open_scan, OpenScanRequest{std::move(source), unit, slot}});
 }
 
-bool metre_value_field(const char* id, double& value) {
-  constexpr double lo = -100'000'000.0, hi = 100'000'000.0;
-  ImGui::SetNextItemWidth(95);
-  const double before = value;
-  ImGui::DragScalar(id, ImGuiDataType_Double, &value, 0.001f, &lo, &hi, "%.3f", ImGuiSliderFlags_AlwaysClamp);
-  if (!(value >= lo)) value = lo;  // a NaN typed in lands on the range's end
-  if (value > hi) value = hi;
-  return !(value == before);
-}
-
 }  // namespace
 
 void show_reference_placement_page(ScanDialogState& d, app::EditorState& state) {
@@ -125,19 +116,7 @@ void show_reference_placement_page(ScanDialogState& d, app::EditorState& state) 
     muted("Stationen untereinander prüfen. Die Lage zum Gebäudemodell bleibt offen.");
   } else if (auto* local = std::get_if<Local>(&frame)) {
     muted("Stationsursprung als Projektkoordinate in Metern. X nach rechts, Y nach unten und Z nach oben.");
-    const char* labels[] = {"X", "Y", "Z"};
-    for (int i = 0; i < 3; ++i) {
-      ImGui::TextUnformatted(labels[i]);
-      ImGui::SameLine();
-      metre_value_field((std::string("##at") + labels[i]).c_str(), local->at[i]);
-      ImGui::SameLine();
-    }
-    ImGui::TextUnformatted("Winkel");
-    ImGui::SameLine();
-    constexpr double lo = -360, hi = 360;
-    ImGui::SetNextItemWidth(95);
-    ImGui::DragScalar("##angle", ImGuiDataType_Double, &local->angle, 0.1f, &lo, &hi, "%.3f°",
-                      ImGuiSliderFlags_AlwaysClamp);
+    local_origin_fields(local->at, local->angle);
     muted("Bei 0° zeigt Scan-X nach rechts und Scan-Y im Grundriss nach oben. Positive Winkel drehen gegen den "
           "Uhrzeigersinn.");
   } else if (auto* grid = std::get_if<Grid>(&frame)) {
@@ -242,13 +221,11 @@ void show_station_actions(ScanDialogState& d, app::EditorState& state, float pan
   if (!ws.a) return;
   if (!ws.b || ws.fit) {
     const bool enabled = d.changed && scan_frame_is_current(ws.frame, state.model);
-    if (!enabled) ImGui::BeginDisabled();
-    if (ImGui::Button("Stand prüfen", ImVec2(154, 0)) && enabled) {  // a disabled item can still be activated by navigation
+    if (station_check_button(enabled)) {
       d.check_open = true;
       d.status_is_warning = false;
       d.status = "Die Originale werden vor dem Speichern erneut geprüft.";
     }
-    if (!enabled) ImGui::EndDisabled();
     ImGui::SameLine();
     if (ImGui::Button("Bericht …", ImVec2(panel_width > 650 ? 122 : 96, 0))) {
       if (state.last_project_path)

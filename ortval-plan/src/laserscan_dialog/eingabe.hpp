@@ -1,0 +1,18 @@
+#pragma once
+// Small input pieces of the laser-scan dialog: a widget greyed out on a condition, metre and angle fields
+// of a local scan origin, and the station's check button.
+#include <array>
+#include <functional>
+
+namespace ortval::laserscan {
+
+// Adds the widget; while `condition` is false it is drawn greyed and does not react.
+bool add_enabled_if(bool condition, const std::function<bool()>& widget);
+// A metre field clamped to ±100,000 km; true when the value changed. A NaN typed in lands on the range's end.
+bool metre_value_field(const char* id, double& value);
+// "X", "Y", "Z" with metre fields for `at`, then "Winkel" with a degree field (−360 … 360).
+void local_origin_fields(std::array<double, 3>& at, double& angle);
+// "Stand prüfen", 154 points wide; true when pressed while enabled.
+bool station_check_button(bool enabled);
+
+}  // namespace ortval::laserscan
