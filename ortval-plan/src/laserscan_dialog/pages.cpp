@@ -89,6 +89,21 @@ void take_chosen_file(ScanDialogState& d, app::EditorState& state, Slot slot) {
   request_scan_job(d, ScanJob{ScanJobKind::open_scan, OpenScanRequest{std::move(source), unit, slot}});
 }
 
+// "Eigener Ursprung", "Lokal einsetzen", "Landeskoordinaten" in one row; the last needs the project's
+// coordinate system.
+void frame_choice_row(Frame& frame, const app::EditorState& state) {
+  if (ImGui::RadioButton("Eigener Ursprung", std::holds_alternative<Station>(frame))) frame = Station{};
+  ImGui::SameLine();
+  if (ImGui::RadioButton("Lokal einsetzen", std::holds_alternative<Local>(frame)) && !std::holds_alternative<Local>(frame))
+    frame = Local{{0, 0, 0}, 0};
+  ImGui::SameLine();
+  const auto& system = state.model.coordinates;
+  if (add_enabled_if(system.has_value(), [&] { return ImGui::RadioButton("Landeskoordinaten", std::holds_alternative<Grid>(frame)); }))
+    frame = Grid{system->crs, system->height, system->placement};
+  if (!system && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("Zuerst unter Grundstück → Vermessung den Bezug festlegen.");
+}
+
 }  // namespace
 
 void show_reference_placement_page(ScanDialogState& d, app::EditorState& state) {
@@ -97,21 +112,7 @@ void show_reference_placement_page(ScanDialogState& d, app::EditorState& state) 
   semibold("Wo liegt der Bezugsscan A?");
   muted("Die Einpassung legt B auf A. Hier legst du fest, wo beide gemeinsam im Projekt liegen.");
   ImGui::Dummy(ImVec2(0, 12));
-  // The choice row.
-  if (ImGui::RadioButton("Eigener Ursprung", std::holds_alternative<Station>(frame))) frame = Station{};
-  ImGui::SameLine();
-  if (ImGui::RadioButton("Lokal einsetzen", std::holds_alternative<Local>(frame)) && !std::holds_alternative<Local>(frame))
-    frame = Local{{0, 0, 0}, 0};
-  ImGui::SameLine();
-  const auto& system = state.model.coordinates;
-  if (!system) ImGui::BeginDisabled();
-  if (ImGui::RadioButton("Landeskoordinaten", std::holds_alternative<Grid>(frame)) && system)
-    frame = Grid{system->crs, system->height, system->placement};
-  if (!system) {
-    ImGui::EndDisabled();
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-      ImGui::SetTooltip("Zuerst unter Grundstück → Vermessung den Bezug festlegen.");
-  }
+  frame_choice_row(frame, state);
   if (std::holds_alternative<Station>(frame)) {
     muted("Stationen untereinander prüfen. Die Lage zum Gebäudemodell bleibt offen.");
   } else if (auto* local = std::get_if<Local>(&frame)) {
