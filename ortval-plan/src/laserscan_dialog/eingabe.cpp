@@ -39,6 +39,20 @@ void local_origin_fields(std::array<double, 3>& at, double& angle) {
   ImGui::DragScalar("##angle", ImGuiDataType_Double, &angle, 0.1f, &lo, &hi, "%.3f°", ImGuiSliderFlags_AlwaysClamp);
 }
 
+bool xyz_value_row(std::array<double, 3>& point) {
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, ImGui::GetStyle().ItemSpacing.y));
+  const char* labels[] = {"X", "Y", "Z"};
+  bool changed = false;
+  for (int i = 0; i < 3; ++i) {
+    if (i) ImGui::SameLine();
+    ImGui::TextUnformatted(labels[i]);
+    ImGui::SameLine();
+    changed |= metre_value_field((std::string("##") + labels[i]).c_str(), point[i]);
+  }
+  ImGui::PopStyleVar();
+  return changed;
+}
+
 bool station_check_button(bool enabled) {
   return add_enabled_if(enabled, [] { return ImGui::Button("Stand prüfen", ImVec2(154, 0)); });
 }

@@ -12,6 +12,8 @@ bool add_enabled_if(bool condition, const std::function<bool()>& widget);
 bool metre_value_field(const char* id, double& value);
 // "X", "Y", "Z" with metre fields for `at`, then "Winkel" with a degree field (−360 … 360).
 void local_origin_fields(std::array<double, 3>& at, double& angle);
+// "X", "Y", "Z" with tight metre fields for one point; true when any changed.
+bool xyz_value_row(std::array<double, 3>& point);
 // "Stand prüfen", 154 points wide; true when pressed while enabled.
 bool station_check_button(bool enabled);
 

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/dialog_pieces/survey.hpp"
 #include "ortval-plan/src/laserscan/punktliste/punktliste.hpp"
 #include "ortval-plan/src/laserscan_dialog/dialog.hpp"
+#include "ortval-plan/src/laserscan_dialog/eingabe.hpp"
 #include "ortval-plan/src/laserscan_dialog/rows.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
@@ -61,16 +62,6 @@ void pairs_changed(ScanDialogState& d) {
   d.check_open = false;
   d.changed = true;
   d.pick.raw = false;
-}
-
-bool coordinate_field(const char* id, double& value) {
-  constexpr double lo = -100'000'000.0, hi = 100'000'000.0;
-  ImGui::SetNextItemWidth(95);
-  const double before = value;
-  ImGui::DragScalar(id, ImGuiDataType_Double, &value, 0.001f, &lo, &hi, "%.3f", ImGuiSliderFlags_AlwaysClamp);
-  if (!(value >= lo)) value = lo;
-  if (value > hi) value = hi;
-  return !(value == before);
 }
 
 void fail_status(ScanDialogState& d, std::string text) {
@@ -142,8 +133,10 @@ void pair_list_toolbar(ScanDialogState& d, app::EditorState& state) {
   muted("Alle Werte in Metern");
 }
 
-void pair_editor(Mark& mark, const std::optional<Report>& fit, PairEdit& edit) {
-  // The header row: name, role, removal.
+namespace {
+
+// Name, role and removal of one pair.
+void pair_header_row(Mark& mark, PairEdit& edit) {
   char name[25] = {};
   std::strncpy(name, mark.id.c_str(), 24);
   ImGui::SetNextItemWidth(68);
@@ -157,23 +150,25 @@ void pair_editor(Mark& mark, const std::optional<Report>& fit, PairEdit& edit) {
   if (ImGui::RadioButton("Kontrolle", mark.role == Role::check)) mark.role = Role::check, edit.changed = true;
   ImGui::SameLine();
   if (ImGui::Button("Entfernen")) edit.remove = true;
+}
+
+// The scan's title and its pick button.
+void pair_point_row_title(Slot slot, PairEdit& edit) {
+  const bool a = slot == Slot::a;
+  semibold(a ? "A · Bezug" : "B · Einpassen");
+  ImGui::SameLine();
+  if (ImGui::Button(a ? "In A wählen" : "In B wählen")) edit.pick = slot;
+}
+
+}  // namespace
+
+void pair_editor(Mark& mark, const std::optional<Report>& fit, PairEdit& edit) {
+  pair_header_row(mark, edit);
   for (Slot slot : {Slot::a, Slot::b}) {
     ImGui::Dummy(ImVec2(0, 6));
-    const bool a = slot == Slot::a;
-    ImGui::PushID(a ? "A" : "B");
-    semibold(a ? "A · Bezug" : "B · Einpassen");
-    ImGui::SameLine();
-    if (ImGui::Button(a ? "In A wählen" : "In B wählen")) edit.pick = slot;
-    auto& p = a ? mark.target : mark.source;
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, ImGui::GetStyle().ItemSpacing.y));
-    const char* labels[] = {"X", "Y", "Z"};
-    for (int i = 0; i < 3; ++i) {
-      if (i) ImGui::SameLine();
-      ImGui::TextUnformatted(labels[i]);
-      ImGui::SameLine();
-      if (coordinate_field((std::string("##") + labels[i]).c_str(), p[i])) edit.changed = true;
-    }
-    ImGui::PopStyleVar();
+    ImGui::PushID(slot == Slot::a ? "A" : "B");
+    pair_point_row_title(slot, edit);
+    if (xyz_value_row(slot == Slot::a ? mark.target : mark.source)) edit.changed = true;
     ImGui::PopID();
   }
   ImGui::Dummy(ImVec2(0, 8));

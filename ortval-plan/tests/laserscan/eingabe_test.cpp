@@ -76,6 +76,12 @@ TEST(ScanDialogInputs, MetreFieldClampsAndReportsChange) {
   f.frame([&] { local_origin_fields(at, angle); });
   EXPECT_EQ(at, (std::array<double, 3>{1, 2, 3}));
   EXPECT_EQ(angle, 30);
+  std::array<double, 3> point{4, std::nan(""), 6};
+  f.frame([&] { changed = xyz_value_row(point); });
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(point, (std::array<double, 3>{4, -100'000'000.0, 6}));
+  f.frame([&] { changed = xyz_value_row(point); });
+  EXPECT_FALSE(changed);
 }
 
 }  // namespace
