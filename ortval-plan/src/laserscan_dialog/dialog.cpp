@@ -315,6 +315,11 @@ std::vector<ProjectScanFile> collect_project_scan_files(const std::string& depot
   return out;
 }
 
+grundlage::Result<void> station_fit_check(const Record& station) {
+  if (!station.pair) return {};
+  return duzurazoruz::passung::assess_registration(station.pair->fit);
+}
+
 std::string saved_station_label(const Record& station, const aufnahme::Media& media) {
   std::vector<std::string> names;
   for (const std::string* hash : {&station.reference.hash, station.pair ? &station.pair->source.hash : nullptr}) {

@@ -167,6 +167,8 @@ std::vector<ProjectScanFile> collect_project_scan_files(const std::string& depot
 std::optional<std::string> project_depot_folder(const app::EditorState& state);
 // The names of the capture files of A and B, joined by "  +  "; a scan without its original adds none.
 std::string saved_station_label(const Record& station, const aufnahme::Media& media);
+// The registration check of a stored station with a second scan; a station without B passes.
+grundlage::Result<void> station_fit_check(const Record& station);
 
 // The point-pair editor.
 inline constexpr std::size_t kMaxMarks = 256;

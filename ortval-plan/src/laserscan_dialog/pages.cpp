@@ -428,9 +428,7 @@ void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float
     semibold(saved_station_label(station, state.model.media));
     if (!scan_frame_is_current(station.frame, state.model))
       coloured_text(warning_colour, nullptr, "Vermessungsbezug geändert. Lage erneut prüfen.");
-    if (station.pair)
-      if (auto ok = duzurazoruz::passung::assess_registration(station.pair->fit); !ok)
-        coloured_text(warning_colour, nullptr, ok.error().text);
+    if (auto ok = station_fit_check(station); !ok) coloured_text(warning_colour, nullptr, ok.error().text);
     ImGui::Separator();
     ImGui::PopID();
   }
@@ -439,6 +437,17 @@ void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float
     request_scan_job(d, ScanJob{ScanJobKind::reopen_originals,
                                 ReopenRequest{*depot, state.model.media, std::move(*open_request)}});
 }
+
+namespace {
+
+// The station summary in a scroll area with a fixed id.
+void station_values_scroll(ScanDialogState& d, app::EditorState& state, ImVec2 size) {
+  ImGui::BeginChild("werte", size, false);
+  show_station_summary(d, state);
+  ImGui::EndChild();
+}
+
+}  // namespace
 
 void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height) {
   if (d.depot_list) {
@@ -483,17 +492,12 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
             },
             [&] {
               // The values scroll inside the framed pane, which keeps 8 points of frame on its right.
-              ImGui::BeginChild("werte", ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x - 8),
-                                                std::max(40.0f, height - 14)),
-                                false);
-              show_station_summary(d, state);
-              ImGui::EndChild();
+              station_values_scroll(d, state, ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x - 8),
+                                                     std::max(40.0f, height - 14)));
             });
       } else if (d.values_open) {
         if (ImGui::Button("Zur Ansicht")) d.values_open = false;
-        ImGui::BeginChild("werte", ImVec2(0, std::max(40.0f, height - 32)), false);
-        show_station_summary(d, state);
-        ImGui::EndChild();
+        station_values_scroll(d, state, ImVec2(0, std::max(40.0f, height - 32)));
       } else {
         second_station_button(d.workspace.b, d.workspace.fit, d.values_open);
         show_point_pick_view(d, width, height - 32);

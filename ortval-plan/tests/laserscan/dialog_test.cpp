@@ -213,6 +213,9 @@ TEST(ProjectScanFiles, EachStoredOriginalOnceUnderItsNewestPackage) {
 
   Record station{Scan{h1, {}}, Pair{Scan{std::string(64, 'd'), {}}, {}, ""}, Station{}};
   EXPECT_EQ(saved_station_label(station, media), "scan1b.las");  // the newest package; B has no original
+  // A stored pair without control marks fails the check; a station without B has nothing to check.
+  EXPECT_EQ(station_fit_check(station).error().text, "Für die Lageprüfung zwei unabhängige Kontrollpunkte ergänzen.");
+  EXPECT_TRUE(station_fit_check(Record{Scan{h1, {}}, std::nullopt, Station{}}));
   station.reference.hash = std::string(64, 'e');
   EXPECT_EQ(saved_station_label(station, media), "");
 }
