@@ -447,16 +447,23 @@ void station_values_scroll(ScanDialogState& d, app::EditorState& state, ImVec2 s
   ImGui::EndChild();
 }
 
+// "Zurück" and the list's title; true when "Zurück" was pressed.
+bool show_scan_list_header() {
+  const bool back = ImGui::Button("Zurück");
+  if (back) return true;
+  ImGui::SameLine();
+  semibold("Scans im Projekt");
+  return false;
+}
+
 }  // namespace
 
 void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height) {
   if (d.depot_list) {
-    if (ImGui::Button("Zurück")) {
+    if (show_scan_list_header()) {
       d.depot_list.reset();
       return;
     }
-    ImGui::SameLine();
-    semibold("Scans im Projekt");
     const auto depot = project_depot_folder(state);
     if (!depot) return;
     const auto files = collect_project_scan_files(*depot, state.model.media, {"e57", "las", "laz", "ply", "xyz"});
