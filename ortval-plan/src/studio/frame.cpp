@@ -503,9 +503,7 @@ void draw_plan(app::EditorState& s, float left, float strip) {
                        (hook ? hook(s, pos.x, pos.y, area.x, area.y) : treppen_ui::show_stair_workspace(s, pos, area));
     if (!stair) {
       s.views.stair_design_view = false;
-      flaeche::Plan3dPanel plan_3d;
-      flaeche::show_floor_plan_canvas(s, plan_3d);
-      if (plan_3d.focus_requested) focus_3d_on_selection(s);
+      flaeche::show_floor_plan_canvas(s);
     }
   }
   ImGui::End();
