@@ -266,7 +266,8 @@ void show_target_correction(app::EditorState& state, OutputChecksState& checks) 
   if (!checks.correction) return;
   bool open = true;
   korrektur::CorrectionFrame frame;
-  ImGui::SetNextWindowSize(ImVec2(560, 430), ImGuiCond_FirstUseEver);
+  // Tall enough for the opening preview above the buttons.
+  ImGui::SetNextWindowSize(ImVec2(560, 640), ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Öffnung anpassen##korrektur", &open, ImGuiWindowFlags_NoCollapse))
     frame = korrektur::correction_dialog(*checks.correction, state.items, state.model);
   ImGui::End();
