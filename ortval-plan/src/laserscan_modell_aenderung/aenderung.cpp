@@ -102,7 +102,7 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
   const app::Model& model = state.model;
   std::uint64_t next = std::uint64_t{largest_item_id(model, state.items)} + 1;
   const Transform& t = w.recipe.transform;
-  if (auto ok = check_scan_transform(t); !ok) return std::unexpected(ok.error());
+  if (auto ok = check_transform_limits(t); !ok) return std::unexpected(ok.error());
   const double elevation = active_elevation(model);
 
   PendingAdoption out;
@@ -196,7 +196,7 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
   }
   Snapshot snapshot{bundle, w.recipe, std::move(entries), std::move(plates), active_storey_token(model),
                     elevation};
-  auto receipt = make_receipt(std::move(snapshot));
+  auto receipt = make_scan_receipt(std::move(snapshot));
   if (!receipt) return std::unexpected(receipt.error());
   out.receipt = std::move(*receipt);
   out.items = std::move(items);

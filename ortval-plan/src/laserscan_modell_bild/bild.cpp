@@ -272,7 +272,7 @@ Reply classify_gap_by_edges(const Edges& e, std::int64_t sill_mm) {
   return r;
 }
 
-std::string review_method_label(const Method& m) {
+std::string review_method_label(const ReviewMethod& m) {
   switch (m.index()) {
     case 0: return "Kantenprüfung · lokal";
     case 1: return "Lokale KI · " + std::get<1>(m);
@@ -302,7 +302,7 @@ std::string gap_question_text(const Target& d) {
 namespace {
 // Place, reference, class and measures as the draft froze them; `restore` belongs to the review.
 bool draft_matches(const Target& draft, const Cut& gap) {
-  const Target now = make_target(draft.place, gap);
+  const Target now = draft_from_gap(draft.place, gap);
   return now.raw == draft.raw && now.prior == draft.prior && now.mm == draft.mm && now.exact == draft.exact;
 }
 }  // namespace
@@ -331,7 +331,7 @@ grundlage::Result<void> adopt_gap_decision(const Proposal& p, Cut& gap, const Im
   }
   Decision d{1, p.target, p.method, p.proof, crop.edges, p.answer, chosen,
              {p.target.mm[0], p.target.mm[1], gap_mm(sill), gap_mm(height)}};
-  if (!decision_is_valid(d)) return grundlage::fail("Die Bildprüfung ist unvollständig.");
+  if (!is_consistent_decision(d)) return grundlage::fail("Die Bildprüfung ist unvollständig.");
   gap.picture = std::move(d);
   gap.sill = sill;
   gap.height = height;

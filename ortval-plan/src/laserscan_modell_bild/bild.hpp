@@ -66,7 +66,7 @@ std::string edge_summary_text(const Edges& edges);
 // A window only for a framed pattern with a central bar above a sill of more than 100 mm; else open,
 // describing what was seen.
 Reply classify_gap_by_edges(const Edges& edges, std::int64_t sill_mm);
-std::string review_method_label(const Method& method);
+std::string review_method_label(const ReviewMethod& method);
 
 // The worker of a check of an original photo against stored evidence: the photo the user picked (none when
 // the file dialog was cancelled) loaded, the crop cut again and compared with the proof.
@@ -76,7 +76,7 @@ grundlage::Result<ImageCrop> run_original_check(const ImageProof& proof, const s
 // A pending answer of a review, tied to the draft and the crop it was based on.
 struct Proposal {
   Target target;
-  Method method;
+  ReviewMethod method;
   Reply answer;
   ImageProof proof;
 };

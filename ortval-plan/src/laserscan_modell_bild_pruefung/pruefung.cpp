@@ -107,7 +107,7 @@ void install_opened_photo(GapReview& review, SharedPhoto photo) {
   review.photo = std::move(photo);
 }
 
-void install_proposal(GapReview& review, const Reply& reply, Method method) {
+void install_proposal(GapReview& review, const Reply& reply, ReviewMethod method) {
   clear_review_answer(review);
   if (!review.crop) {
     review.error = "Ausschnitt fehlt.";

@@ -89,7 +89,7 @@ void clear_review_answer(GapReview& review);
 // (else a notice that it is another), the example's frame on the built-in example.
 void install_opened_photo(GapReview& review, SharedPhoto photo);
 // The answer becomes the proposal (step 3) and its class the chosen one; refused without a crop.
-void install_proposal(GapReview& review, const Reply& reply, Method method);
+void install_proposal(GapReview& review, const Reply& reply, ReviewMethod method);
 // "Kanten auswerten": the edge rule on the crop's edges and the gap's sill.
 void judge_gap_by_edges(GapReview& review);
 // "Fensterbeispiel": the built-in window photo opened on the UI thread.

@@ -247,7 +247,7 @@ WallModelCheck wall_model_check(const Recipe& recipe, const Bundle& bundle, cons
   item.b = axis.b;
   item.thick = choice.walls.at(wall).thick;
   item.height = choice.height;
-  return {wall_deviation({along(corrected.a), along(corrected.b)}, item, elevation, tr,
+  return {wall_model_deviation({along(corrected.a), along(corrected.b)}, item, elevation, tr,
                          plane_points(witnesses, room.walls.at(wall)), room.walls.at(wall))};
 }
 
@@ -266,12 +266,12 @@ OpeningCheck opening_check(const Recipe& recipe, const Bundle& bundle, const Fac
   OpeningCheck out;
   out.points = count_points_in_opening(item, elevation, recipe.transform, plane_points(witnesses, derived));
   if (const bestand::Opening* g = measured_gap(c, derived))
-    out.edges = opening_edge_deltas(derived, room, recipe.transform, *g, item, elevation);
+    out.edges = opening_edge_deviations(derived, room, recipe.transform, *g, item, elevation);
   return out;
 }
 
 bool restore_scan_placement(Recipe& recipe, const Bundle& bundle, const app::EditorState& state) {
-  auto placed = suggest_scan_placement(state.model, state.items, bundle.frame, bundle.rooms);
+  auto placed = derive_scan_placement(state.model, state.items, bundle.frame, bundle.rooms);
   if (!placed) return false;
   recipe.transform = *placed;
   return true;

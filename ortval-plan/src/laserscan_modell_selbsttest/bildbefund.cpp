@@ -23,15 +23,6 @@ using grundlage::fail;
 
 constexpr const char* kSeparation = "Trennung von Original und Ausschnitt fehlerhaft.";
 
-grundlage::Result<void> write_file(const fs::path& folder, const std::string& name, const std::string& bytes) {
-  const fs::path path = folder / name;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  out.close();
-  if (!out) return fail("Die Datei " + name + " ließ sich nicht schreiben.");
-  return {};
-}
-
 std::string bytes_of(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
 struct Snap {
@@ -91,7 +82,7 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
 
   // 8: the same window set by hand gives the reference items.
   gap_in(w->recipe.rooms).label = GapLabel::open;
-  Target target = make_target(*place, gap_in(w->recipe.rooms));
+  Target target = draft_from_gap(*place, gap_in(w->recipe.rooms));
   const auto& derived_wall = w->bundle->rooms[(*place)[0]].walls[(*place)[1]];
   if (const auto source = gap_in(w->recipe.rooms).source; source && *source < derived_wall.gaps.size()) {
     const duzurazoruz::bestand::Opening& g = derived_wall.gaps[*source];
@@ -124,14 +115,14 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
   // 15
   auto a_png = encode_crop_png(a->image);
   if (!a_png) return std::unexpected(a_png.error());
-  if (auto ok = write_file(run, "Original.png", bytes_of(*a_png)); !ok) return ok;
-  if (auto ok = write_file(run, "Anderes-Umfeld.png", bytes_of(*b_png)); !ok) return ok;
-  if (auto ok = write_file(run, "Ausschnitt.png", bytes_of(*crop1->png)); !ok) return ok;
+  if (auto ok = write_text_file(run, "Original.png", bytes_of(*a_png)); !ok) return ok;
+  if (auto ok = write_text_file(run, "Anderes-Umfeld.png", bytes_of(*b_png)); !ok) return ok;
+  if (auto ok = write_text_file(run, "Ausschnitt.png", bytes_of(*crop1->png)); !ok) return ok;
 
   // 16: the answer, timed.
   const auto t0 = std::chrono::steady_clock::now();
   Reply reply;
-  Method method = FromExample{};
+  ReviewMethod method = FromExample{};
   if (local) {
     auto answer = classify_gap_with_local_model(nullptr, target, crop1->edges, cancel);
     if (!answer) return std::unexpected(answer.error());
@@ -212,14 +203,14 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
       {"wiederholung", json::Value(true)},
       {"zeit_ms", json::Value(std::uint64_t(std::max<long long>(ms, 0)))},
   };
-  return write_file(run, "Ergebnis.json", json::write_pretty(json::Value(std::move(result))));
+  return write_text_file(run, "Ergebnis.json", json::write_pretty(json::Value(std::move(result))));
 }
 
 grundlage::Result<void> run_image_check_selftest(const fs::path& test_folder, bool local) {
   auto run = image_check_run_folder(test_folder, local);
   if (!run) return std::unexpected(run.error());
   if (auto ok = image_check_test_run(*run, local); !ok) return ok;
-  return write_file(test_folder, local ? "Letzter-Lokal.txt" : "Letzter-Bild.txt", run->filename().string());
+  return write_text_file(test_folder, local ? "Letzter-Lokal.txt" : "Letzter-Bild.txt", run->filename().string());
 }
 
 grundlage::Result<void> run_image_check_test(const fs::path& test_folder) {

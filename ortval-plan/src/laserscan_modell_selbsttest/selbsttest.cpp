@@ -28,14 +28,6 @@ using grundlage::fail;
 
 constexpr std::uint64_t kPlyLimit = 4'000'000;
 
-grundlage::Result<void> write_text(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  out.close();
-  if (!out) return fail("Die Datei " + path.filename().string() + " ließ sich nicht schreiben.");
-  return {};
-}
-
 struct Snap {
   gebaeude::Items items;
   gebaeude::Model model;
@@ -67,6 +59,14 @@ std::string three_places(double v) {
 }
 
 }  // namespace
+
+grundlage::Result<void> write_text_file(const fs::path& folder, const std::string& name, const std::string& bytes) {
+  std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  out.close();
+  if (!out) return fail("Die Datei " + name + " ließ sich nicht schreiben.");
+  return {};
+}
 
 grundlage::Result<fs::path> scan_model_run_folder(const fs::path& test_folder) {
   for (int n = 1; n <= 999; ++n) {
@@ -185,7 +185,7 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
   const auto* memory = std::get_if<MemoryScanBytes>(&source.where);
   if (!memory || !memory->bytes) return fail("Die Punktdatei ist nicht lesbar.");
   const std::string ply = *memory->bytes;
-  if (auto ok = write_text(*folder / "Wohnung.ply", ply); !ok) return ok;
+  if (auto ok = write_text_file(*folder, "Wohnung.ply", ply); !ok) return ok;
 
   app::EditorState state;
   auto house = wohnhaus::build_sample_house();
@@ -302,9 +302,9 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
       {"punkte", json::Value(std::uint64_t(finding->points.size()))},
       {"rezept", json::to_value(receipt.snapshot.recipe)},
   };
-  if (auto ok = write_text(*folder / "Ablauf.json", json::write_pretty(json::Value(std::move(summary)))); !ok)
+  if (auto ok = write_text_file(*folder, "Ablauf.json", json::write_pretty(json::Value(std::move(summary)))); !ok)
     return ok;
-  return write_text(test_folder / "Letzter-Test.txt", folder->filename().string());
+  return write_text_file(test_folder, "Letzter-Test.txt", folder->filename().string());
 }
 
 }  // namespace ortval::laserscan::modell

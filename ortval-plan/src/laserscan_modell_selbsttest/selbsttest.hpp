@@ -14,6 +14,10 @@
 
 namespace ortval::laserscan::modell {
 
+// Writes the file in the folder, replacing one of the same name; a failure names the file.
+grundlage::Result<void> write_text_file(const std::filesystem::path& folder, const std::string& name,
+                                        const std::string& bytes);
+
 // "0.9.9-01" … "0.9.9-999": the first name no entry of `test_folder` has yet, created with its parents.
 grundlage::Result<std::filesystem::path> scan_model_run_folder(const std::filesystem::path& test_folder);
 

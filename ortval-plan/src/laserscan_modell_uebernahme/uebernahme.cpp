@@ -154,7 +154,7 @@ Result<Recording> reload_scan_source(const Bundle& bundle, const aufnahme::Media
   WitnessMap witnesses = group_witness_points(*points, *rows);
   if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
 
-  Recording out{media, std::nullopt, project, media, witness_points_sum(witnesses)};
+  Recording out{media, std::nullopt, project, media, witness_digest(witnesses)};
   if (!find_scan_original(media, bundle.scan.hash)) {
     auto added = aufnahme::add_capture_project(media, recording_package(bundle, *original));
     if (!added) return std::unexpected(added.error());
@@ -205,7 +205,7 @@ Result<std::uint32_t> adopt_asbuilt_preview(const Derivation& d, app::EditorStat
   if (auto ok = check_recording_current(recording, state); !ok) return std::unexpected(ok.error());
   const Snapshot& snapshot = preview.receipt.snapshot;
   if (!(snapshot.recipe.transform == d.recipe.transform) || !(snapshot.recipe.rooms == d.recipe.rooms) ||
-      !(snapshot.basis == *d.bundle) || witness_points_sum(*d.witnesses) != recording.digest)
+      !(snapshot.basis == *d.bundle) || witness_digest(*d.witnesses) != recording.digest)
     return fail(preview_changed);
   if (snapshot.items.empty()) return fail("Es fehlen die geprüften Wände.");
   const std::uint32_t selected = snapshot.items.front().item.id;

@@ -63,7 +63,7 @@ grundlage::Result<Bundle> derive_scan_model(const ScanFinding& finding, std::set
   auto rows = check_scan_bundle(b);
   if (!rows) return std::unexpected(rows.error());
   const FaceMap faces = group_witness_points(finding.points, *rows);
-  b.points_sum = witness_points_sum(faces);
+  b.points_sum = witness_digest(faces);
   if (auto ok = verify_scan_witness_points(b, faces); !ok) return std::unexpected(ok.error());
   return b;
 }

@@ -22,15 +22,15 @@ constexpr const char* sealed = "Prüfsumme oder Kennung im Bestandsbeleg prüfen
 
 bool near(const Pt& a, const Pt& b) { return std::abs(a.x - b.x) <= 1e-6 && std::abs(a.y - b.y) <= 1e-6; }
 
-bool findings_damaged(const std::vector<Choice>& rooms) {
+}  // namespace
+
+bool scan_findings_damaged(const std::vector<Choice>& rooms) {
   for (const Choice& c : rooms)
     for (const Shape& s : c.walls)
       for (const Cut& cut : s.cuts)
-        if (cut.picture && !decision_is_valid(*cut.picture)) return true;
+        if (decision_is_invalid(cut.picture)) return true;
   return false;
 }
-
-}  // namespace
 
 grundlage::Result<std::size_t> rederive_room_items(const Choice& c, const bestand::Room& room, std::uint64_t i,
                                                    const Transform& t, const std::vector<Recorded>& entries,
@@ -83,11 +83,11 @@ grundlage::Result<void> check_scan_receipts(const Stock& receipts, const aufnahm
     const Recipe& r = s.recipe;
     if (auto ok = check_scan_original_present(b.scan, directory); !ok) return ok;
     if (auto ok = check_scan_bundle(b); !ok) return std::unexpected(ok.error());
-    if (auto ok = check_scan_transform(r.transform); !ok) return ok;
+    if (auto ok = check_transform_limits(r.transform); !ok) return ok;
     if (s.level.empty() || s.items.empty() || s.items.size() > 5000 || s.plates.size() > 24 ||
         r.rooms.size() != b.rooms.size())
       return grundlage::fail(contradictory);
-    if (findings_damaged(r.rooms)) return grundlage::fail("Der gespeicherte Bildbefund ist beschädigt.");
+    if (scan_findings_damaged(r.rooms)) return grundlage::fail("Der gespeicherte Bildbefund ist beschädigt.");
     std::set<std::string> keys;
     std::set<std::tuple<std::uint64_t, std::uint64_t, std::optional<std::uint64_t>>> places;
     for (const Recorded& e : s.items)
@@ -126,7 +126,7 @@ grundlage::Result<void> check_scan_receipts(const Stock& receipts, const aufnahm
         return grundlage::fail(contradictory);
     }
     if (s.plates.size() != asked) return grundlage::fail(contradictory);
-    auto sum = snapshot_checksum(s);
+    auto sum = snapshot_sum(s);
     if (!sum) return std::unexpected(sum.error());
     if (*sum != receipt->sum) return grundlage::fail(sealed);
     for (const Recorded& e : s.items)

@@ -19,6 +19,9 @@ grundlage::Result<std::size_t> rederive_room_items(const Choice& choice, const d
                                                    const std::vector<Recorded>& entries,
                                                    const std::string& failure);
 
+// Some gap of the rooms carries an image decision that no longer holds together.
+bool scan_findings_damaged(const std::vector<Choice>& rooms);
+
 // Stops at the first receipt that fails, with its message; nothing is changed.
 grundlage::Result<void> check_scan_receipts(const Stock& receipts, const aufnahme::Media& directory);
 

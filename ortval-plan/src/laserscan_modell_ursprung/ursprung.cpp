@@ -87,7 +87,7 @@ std::optional<Transform> find_previous_scan_placement(const Stock& receipts, con
   return std::nullopt;
 }
 
-std::optional<double> drawing_extent_right(std::span<const gebaeude::Item> items,
+std::optional<double> plan_content_right_edge(std::span<const gebaeude::Item> items,
                                            const std::vector<baukoerper::Body>& bodies) {
   std::optional<double> right;
   auto take = [&](double x) { right = right ? std::max(*right, x) : x; };
@@ -97,7 +97,7 @@ std::optional<double> drawing_extent_right(std::span<const gebaeude::Item> items
   return right;
 }
 
-grundlage::Result<Transform> suggest_scan_placement(const projekt::Book& project,
+grundlage::Result<Transform> derive_scan_placement(const projekt::Book& project,
                                                     std::span<const gebaeude::Item> items, const Frame& frame,
                                                     const std::vector<bestand::Room>& rooms) {
   if (rooms.empty()) return grundlage::fail("Mindestens einen Bereich ableiten.");
@@ -112,7 +112,7 @@ grundlage::Result<Transform> suggest_scan_placement(const projekt::Book& project
     t.angle = 0;
     t.aligned = false;
     t.z = active_elevation(project) - rooms[0].floor;
-    auto right = drawing_extent_right(items, project.volumes.bodies);
+    auto right = plan_content_right_edge(items, project.volumes.bodies);
     t.at = right ? Pt{std::ceil(*right + 1.5), 0.0} : Pt{0.0, 0.0};
   } else if (const auto* l = std::get_if<Local>(&frame)) {
     double c = std::cos(l->angle * degree), s = std::sin(l->angle * degree);
@@ -131,11 +131,11 @@ grundlage::Result<Transform> suggest_scan_placement(const projekt::Book& project
     t.angle = -p.angle;
     t.aligned = true;
   }
-  if (auto ok = check_scan_transform(t); !ok) return std::unexpected(ok.error());
+  if (auto ok = check_transform_limits(t); !ok) return std::unexpected(ok.error());
   return t;
 }
 
-Choice default_room_choice(std::size_t index, const bestand::Room& room, double scale) {
+Choice default_area_choice(std::size_t index, const bestand::Room& room, double scale) {
   Choice c;
   c.keep = index == 0;
   c.name = "Bereich " + std::to_string(index + 1);
@@ -165,12 +165,17 @@ Choice default_room_choice(std::size_t index, const bestand::Room& room, double 
 
 grundlage::Result<Recipe> default_scan_recipe(const projekt::Book& project, std::span<const gebaeude::Item> items,
                                               const Bundle& bundle) {
-  auto t = suggest_scan_placement(project, items, bundle.frame, bundle.rooms);
+  auto t = derive_scan_placement(project, items, bundle.frame, bundle.rooms);
   if (!t) return std::unexpected(t.error());
   if (auto previous = find_previous_scan_placement(project.stock, bundle, project)) *t = *previous;
   Recipe r{*t, {}};
-  for (std::size_t i = 0; i < bundle.rooms.size(); ++i) r.rooms.push_back(default_room_choice(i, bundle.rooms[i], t->scale));
+  append_default_choices(r.rooms, bundle.rooms, 0, t->scale);
   return r;
+}
+
+void append_default_choices(std::vector<Choice>& choices, std::span<const bestand::Room> rooms, std::size_t k,
+                            double scale) {
+  for (std::size_t i = k; i < rooms.size(); ++i) choices.push_back(default_area_choice(i, rooms[i], scale));
 }
 
 }  // namespace ortval::laserscan::modell

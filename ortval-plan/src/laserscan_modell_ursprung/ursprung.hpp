@@ -35,18 +35,21 @@ std::optional<Transform> find_previous_scan_placement(const Stock& receipts, con
                                                       const projekt::Book& project);
 
 // The largest plan x of the drawing: item ends widened by their thickness, and the building bodies' rings.
-std::optional<double> drawing_extent_right(std::span<const gebaeude::Item> items,
+std::optional<double> plan_content_right_edge(std::span<const gebaeude::Item> items,
                                            const std::vector<baukoerper::Body>& bodies);
 
 // The scan's top left corner (smallest x, largest y of the walls) placed by its frame; a station scan goes
 // 1.5 m or more to the right of the drawing, on the active storey's elevation.
-grundlage::Result<Transform> suggest_scan_placement(const projekt::Book& project,
+grundlage::Result<Transform> derive_scan_placement(const projekt::Book& project,
                                                     std::span<const gebaeude::Item> items, const Frame& frame,
                                                     const std::vector<duzurazoruz::bestand::Room>& rooms);
 
 // "Bereich n", only the first room kept, slabs where the closed room has the surface, every wall drawn
 // 0.24 thick with its scan openings as open gaps.
-Choice default_room_choice(std::size_t index, const duzurazoruz::bestand::Room& room, double scale);
+Choice default_area_choice(std::size_t index, const duzurazoruz::bestand::Room& room, double scale);
+// The default choice of every room from number k on, appended in order.
+void append_default_choices(std::vector<Choice>& choices, std::span<const duzurazoruz::bestand::Room> rooms,
+                            std::size_t k, double scale);
 
 // The proposed placement, replaced by an earlier one of the same scan, and one default choice per room.
 grundlage::Result<Recipe> default_scan_recipe(const projekt::Book& project, std::span<const gebaeude::Item> items,

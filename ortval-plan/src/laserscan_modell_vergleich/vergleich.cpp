@@ -87,7 +87,7 @@ std::optional<CurrentItem> find_current_item(const Recorded& entry, const app::E
   return std::nullopt;
 }
 
-std::optional<std::pair<double, double>> wall_deviation(const std::array<double, 2>& span, const Item& item,
+std::optional<std::pair<double, double>> wall_model_deviation(const std::array<double, 2>& span, const Item& item,
                                                         double e, const Transform& t,
                                                         const std::vector<CloudPoint>& points,
                                                         const bestand::Wall& wall) {
@@ -132,7 +132,7 @@ std::uint64_t count_points_in_opening(const Item& o, double e, const Transform& 
   return n;
 }
 
-std::array<double, 4> opening_edge_deltas(const bestand::Wall& wall, const bestand::Room& room, const Transform& t,
+std::array<double, 4> opening_edge_deviations(const bestand::Wall& wall, const bestand::Room& room, const Transform& t,
                                           const bestand::Opening& o, const Item& item, double e) {
   Pt a = place_scan_point(t, wall.a[0], wall.a[1]), b = place_scan_point(t, wall.b[0], wall.b[1]);
   double wx = b.x - a.x, wy = b.y - a.y;
@@ -229,7 +229,7 @@ grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt
         line.modified = true;
       }
       line.span_m = span;
-      if (auto d = wall_deviation(span, current->item, current->elevation, t, pts, wall)) {
+      if (auto d = wall_model_deviation(span, current->item, current->elevation, t, pts, wall)) {
         line.p95_mm = d->first;
         line.max_mm = d->second;
       }
@@ -244,7 +244,7 @@ grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt
       const Cut& cut = s.recipe.rooms.at(e.room).walls.at(e.wall).cuts.at(*e.cut);
       if (cut.source && *cut.source < wall.gaps.size()) {
         const bestand::Opening& o = wall.gaps[*cut.source];
-        line.delta_mm = opening_edge_deltas(wall, room, t, o, current->item, current->elevation);
+        line.delta_mm = opening_edge_deviations(wall, room, t, o, current->item, current->elevation);
         for (int k = 0; k < 4; ++k)
           if (o.evidence[k]) line.edge_rows[k] = o.evidence[k]->row;
       }

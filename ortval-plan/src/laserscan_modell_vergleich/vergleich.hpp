@@ -113,7 +113,7 @@ std::optional<CurrentItem> find_current_item(const Recorded& entry, const app::E
 
 // Millimetres from each face point to the item's wall body face: across the face, beyond the span, above or
 // below the height band.
-std::optional<std::pair<double, double>> wall_deviation(const std::array<double, 2>& span,
+std::optional<std::pair<double, double>> wall_model_deviation(const std::array<double, 2>& span,
                                                         const gebaeude::Item& item, double elevation,
                                                         const Transform& transform,
                                                         const std::vector<duzurazoruz::wolke::CloudPoint>& points,
@@ -124,7 +124,7 @@ std::uint64_t count_points_in_opening(const gebaeude::Item& opening, double elev
                                       const std::vector<duzurazoruz::wolke::CloudPoint>& points);
 
 // Left, right, bottom and top edge of the item against the scan opening, millimetres.
-std::array<double, 4> opening_edge_deltas(const duzurazoruz::bestand::Wall& wall,
+std::array<double, 4> opening_edge_deviations(const duzurazoruz::bestand::Wall& wall,
                                           const duzurazoruz::bestand::Room& room, const Transform& transform,
                                           const duzurazoruz::bestand::Opening& opening,
                                           const gebaeude::Item& item, double elevation);

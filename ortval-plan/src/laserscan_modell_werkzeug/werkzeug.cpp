@@ -39,7 +39,7 @@ ToolState first_gap_cursor(const Recipe& recipe, const Bundle& bundle) {
 std::unique_ptr<GapReview> new_gap_image_check(std::size_t area, std::size_t wall, std::size_t cut, const Cut& gap,
                                                const duzurazoruz::bestand::Opening* derived) {
   auto review = std::make_unique<GapReview>();
-  review->draft = make_target({area, wall, cut}, gap);
+  review->draft = draft_from_gap({area, wall, cut}, gap);
   if (derived && derived->sill > 0)
     review->draft.restore = std::array<std::int64_t, 2>{gap_mm(derived->sill), gap_mm(derived->head - derived->sill)};
   review->stored = gap.picture;
@@ -70,7 +70,7 @@ void step_tool_wall(ToolState& t, int direction, std::size_t walls) {
 void reset_tool_area(ToolState& t, Recipe& recipe, const Bundle& bundle, std::string& step_message) {
   if (t.area < recipe.rooms.size() && t.area < bundle.rooms.size()) {
     const bool keep = recipe.rooms[t.area].keep;
-    recipe.rooms[t.area] = default_room_choice(t.area, bundle.rooms[t.area], recipe.transform.scale);
+    recipe.rooms[t.area] = default_area_choice(t.area, bundle.rooms[t.area], recipe.transform.scale);
     recipe.rooms[t.area].keep = keep;
   }
   clear_wall_state(t);

@@ -112,7 +112,7 @@ TEST(ScanWitnessPoints, FaceRowsAndFingerprintAreChecked) {
       if (p.record != b.rooms[0].walls[0].plane.reference.row && p.record != b.rooms[0].walls[0].top.row)
         p.z += 1e-9;
   Bundle sealed = b;
-  sealed.points_sum = witness_points_sum(far_point);
+  sealed.points_sum = witness_digest(far_point);
   auto r = verify_scan_witness_points(sealed, far_point);
   EXPECT_EQ(r ? "" : r.error().text, "Eine Kante verweist auf einen anderen Messpunkt.");
   Bundle forged = b;

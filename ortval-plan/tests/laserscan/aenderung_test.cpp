@@ -130,7 +130,7 @@ TEST(ScanReceiptCheck, EachBreakWithItsMessage) {
   const Receipt good = apply_scan_model_changes(w, s).value().receipt;
   const aufnahme::Media& media = s.model.media;
   auto one = [](Receipt r) { return Stock{std::make_shared<const Receipt>(std::move(r))}; };
-  auto resealed = [](Receipt r) { return make_receipt(std::move(r.snapshot)).value(); };
+  auto resealed = [](Receipt r) { return make_scan_receipt(std::move(r.snapshot)).value(); };
   ASSERT_TRUE(check_scan_receipts(one(good), media));
   EXPECT_TRUE(check_scan_receipts({}, {}));
 

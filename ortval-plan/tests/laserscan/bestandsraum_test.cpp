@@ -34,6 +34,16 @@ std::string slurp(const fs::path& p) {
   return s.str();
 }
 
+TEST(ScanModelSelfTest, TextFileReplacedOrFailureNamed) {
+  TempDir tmp;
+  ASSERT_TRUE(write_text_file(tmp.dir, "Ablauf.json", "erster langer Inhalt"));
+  ASSERT_TRUE(write_text_file(tmp.dir, "Ablauf.json", "zweiter"));
+  EXPECT_EQ(slurp(tmp.dir / "Ablauf.json"), "zweiter");
+  auto missing = write_text_file(tmp.dir / "fehlt", "Ablauf.json", "x");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().text, "Die Datei Ablauf.json ließ sich nicht schreiben.");
+}
+
 TEST(ScanModelSelfTest, RunsEndToEndIntoNumberedFolders) {
   TempDir tmp;
   const fs::path tests = tmp.dir / "AUF-14";

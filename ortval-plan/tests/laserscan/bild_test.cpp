@@ -74,7 +74,7 @@ TEST(PhotoCrop, WindowPhotoGivesFramedEdgesAndItsProof) {
   ASSERT_TRUE(crop) << crop.error().text;
   EXPECT_EQ(crop->proof.transmitted, (std::array<std::uint32_t, 2>{320, 360}));
   EXPECT_EQ(crop->proof.original, (std::array<std::uint32_t, 2>{640, 480}));
-  EXPECT_TRUE(image_proof_is_valid(crop->proof));
+  EXPECT_TRUE(is_valid_image_proof(crop->proof));
   EXPECT_TRUE(edges_are_valid(crop->edges));
   // Frame sides at crop x 40 and 280 (of 320), the mullion from 154 to 166, top and bottom at y 40 and 320
   // (of 360); an edge lies on either side of its step, at most 4 % of the side from it.
@@ -172,8 +172,8 @@ TEST(EdgeRule, Classes) {
   EXPECT_EQ(classify_gap_by_edges(Edges{{}, {}, 81, 192}, 0).hinweis,
             "0 senkrechte und 0 waagrechte Kanten. Helligkeit innen 81 / außen 192.");
   EXPECT_EQ(review_method_label(local_method("ortval-local")), "Lokale KI · ortval-local");
-  EXPECT_EQ(review_method_label(Method(FromEdges{})), "Kantenprüfung · lokal");
-  EXPECT_EQ(review_method_label(Method(FromExample{})), "Simulierte Antwort · offline");
+  EXPECT_EQ(review_method_label(ReviewMethod(FromEdges{})), "Kantenprüfung · lokal");
+  EXPECT_EQ(review_method_label(ReviewMethod(FromExample{})), "Simulierte Antwort · offline");
 }
 
 // A gap of the recipe with a review proposal on a crop of the window photo, adopted as each class.
@@ -185,8 +185,8 @@ TEST(GapDecision, AdoptedClassesAndRefusals) {
     return Cut{std::nullopt, label, 1.25, 1.01, sill, height, 3};
   };
   const Reply answer{GapClass::fenster, "Brüstung 850 mm mit Pfosten.", "Öffnungsmaß vor Ort messen."};
-  auto proposal = [&](const Cut& g, const ImageCrop& c, Method m = Method(FromEdges{})) {
-    return Proposal{make_target({0, 1, 0}, g), std::move(m), answer, c.proof};
+  auto proposal = [&](const Cut& g, const ImageCrop& c, ReviewMethod m = ReviewMethod(FromEdges{})) {
+    return Proposal{draft_from_gap({0, 1, 0}, g), std::move(m), answer, c.proof};
   };
   struct Case {
     const char* name;
@@ -232,7 +232,7 @@ TEST(GapDecision, AdoptedClassesAndRefusals) {
   EXPECT_EQ(error_of(find_gap_for_draft(p.target, rooms)), "Andere Lücke oder Maße. Den Ausschnitt neu zuordnen.");
   EXPECT_EQ(error_of(adopt_gap_decision(p, rooms[0].walls[1].cuts[0], crop, GapLabel::door)), changed);
   EXPECT_EQ(error_of(adopt_gap_decision(proposal(g, earlier), g, crop, GapLabel::door)), changed);
-  EXPECT_EQ(error_of(adopt_gap_decision(proposal(g, crop, Method(FromExample{})), g, crop, GapLabel::door)),
+  EXPECT_EQ(error_of(adopt_gap_decision(proposal(g, crop, ReviewMethod(FromExample{})), g, crop, GapLabel::door)),
             incomplete);
   EXPECT_FALSE(g.picture);
   EXPECT_EQ(gap_question_text(p.target),

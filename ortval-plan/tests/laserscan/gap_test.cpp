@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <limits>
 #include <string>
 
 #include "Grundlage/tests/support/record_rows.hpp"
@@ -63,14 +64,14 @@ const Row rows[] = {
      R"({"version": 1, "target": )" TARGET R"(, "method": "Edges", "proof": )" PROOF R"(, "edges": )" EDGES
      R"(, "answer": )" REPLY R"(, "selected": "Door"})",
      "missing field `approved` at line 1 column 503"},
-    {"method_local_object", outcome<Method>, R"({"Local": "modell-7b"})", R"({"Local":"modell-7b"})"},
+    {"method_local_object", outcome<ReviewMethod>, R"({"Local": "modell-7b"})", R"({"Local":"modell-7b"})"},
     {"method_local_bare",
-     outcome<Method>,
+     outcome<ReviewMethod>,
      R"("Local")",
      "invalid type: unit variant, expected newtype variant at line 1 column 7"},
-    {"method_example_object", outcome<Method>, R"({"Example": null})", R"("Example")"},
+    {"method_example_object", outcome<ReviewMethod>, R"({"Example": null})", R"("Example")"},
     {"method_unknown",
-     outcome<Method>,
+     outcome<ReviewMethod>,
      R"("Model")",
      "unknown variant `Model`, expected one of `Edges`, `Local`, `Account`, `Example` at line 1 column 7"},
     {"line_hint_forms_alike",
@@ -174,15 +175,15 @@ TEST(ImageProofValidity, CropAndHandedOnSize) {
     ImageProof p = door_decision().proof;
     p.bounds = c.bounds;
     p.transmitted = c.transmitted;
-    EXPECT_EQ(image_proof_is_valid(p), c.valid) << c.bounds[2] << "x" << c.bounds[3];
+    EXPECT_EQ(is_valid_image_proof(p), c.valid) << c.bounds[2] << "x" << c.bounds[3];
   }
   ImageProof p = door_decision().proof;
-  EXPECT_TRUE(image_proof_is_valid(p));
+  EXPECT_TRUE(is_valid_image_proof(p));
   p.rgb.pop_back();
-  EXPECT_FALSE(image_proof_is_valid(p));
+  EXPECT_FALSE(is_valid_image_proof(p));
   p = door_decision().proof;
   p.original = {16385, 100};
-  EXPECT_FALSE(image_proof_is_valid(p));
+  EXPECT_FALSE(is_valid_image_proof(p));
 }
 
 TEST(EdgesValidity, CountsRangesAndOrder) {
@@ -202,7 +203,7 @@ TEST(EdgesValidity, CountsRangesAndOrder) {
 }
 
 TEST(DecisionValidity, EachRuleBreaksIt) {
-  EXPECT_TRUE(decision_is_valid(door_decision()));
+  EXPECT_TRUE(is_consistent_decision(door_decision()));
   struct Breach {
     const char* name;
     void (*apply)(Decision&);
@@ -227,14 +228,35 @@ TEST(DecisionValidity, EachRuleBreaksIt) {
   for (const Breach& b : breaches) {
     Decision d = door_decision();
     b.apply(d);
-    EXPECT_FALSE(decision_is_valid(d)) << b.name;
+    EXPECT_FALSE(is_consistent_decision(d)) << b.name;
   }
   Decision d = door_decision();
   d.method = FromExample{};
   d.proof.sample = true;
-  EXPECT_TRUE(decision_is_valid(d));
+  EXPECT_TRUE(is_consistent_decision(d));
   EXPECT_EQ(gap_label_of(GapClass::verdeckt), GapLabel::blocked);
   EXPECT_EQ(gap_label_of(GapClass::fenster), GapLabel::window);
+}
+
+TEST(DecisionValidity, MillimetreBoundsAndAbsentDecision) {
+  constexpr std::int64_t limit = 100000000;
+  struct Case {
+    std::array<std::int64_t, 4> a, b;
+    bool outside;
+  };
+  const Case cases[] = {
+      {{limit, -limit, 0, 0}, {0, 0, limit, -limit}, false},
+      {{limit + 1, 0, 0, 0}, {0, 0, 0, 0}, true},
+      {{0, 0, 0, 0}, {0, 0, 0, -limit - 1}, true},
+      {{0, 0, 0, std::numeric_limits<std::int64_t>::min()}, {0, 0, 0, 0}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mm_values_out_of_range(c.a, c.b), c.outside);
+
+  EXPECT_FALSE(decision_is_invalid(std::nullopt));
+  EXPECT_FALSE(decision_is_invalid(door_decision()));
+  Decision broken = door_decision();
+  broken.version = 2;
+  EXPECT_TRUE(decision_is_invalid(broken));
 }
 
 TEST(DecisionWritten, RoundTripInsideACut) {
@@ -261,7 +283,7 @@ namespace {
 
 TEST(GapCheck, TargetFromTheGapAndStoredDecision) {
   Cut gap{std::nullopt, GapLabel::open, 0.1, 0.9, 0.85, 1.2, 42};
-  Target t = make_target({1, 2, 3}, gap);
+  Target t = draft_from_gap({1, 2, 3}, gap);
   EXPECT_EQ(json::write(t).value(),
             R"({"place":[1,2,3],"raw":42,"restore":null,"prior":"Open","mm":[100,900,850,1200],)"
             R"("exact":[4591870180066957722,4606281698874543309,4605831338911806259,4608083138725491507]})");
@@ -275,7 +297,7 @@ TEST(GapCheck, TargetFromTheGapAndStoredDecision) {
   ASSERT_TRUE(gap.picture);
   Cut low{std::nullopt, GapLabel::door, 0, 0.9, 0, 2.05, std::nullopt};
   Decision w = door_decision();
-  w.target = make_target({0, 0, 0}, low);
+  w.target = draft_from_gap({0, 0, 0}, low);
   w.target.restore = std::array<std::int64_t, 2>{850, 1200};
   w.selected = GapLabel::window;
   store_decision(low, w);

@@ -455,10 +455,10 @@ TEST(ImageCheck, StepBackAndScriptedRun) {
   EXPECT_EQ(r.step, 1);
   EXPECT_EQ(run_scripted_check_step(r, 'C'), std::nullopt);
   EXPECT_EQ(r.step, 3);
-  EXPECT_EQ(r.proposal->method, Method(FromEdges{}));
+  EXPECT_EQ(r.proposal->method, ReviewMethod(FromEdges{}));
   EXPECT_EQ(run_scripted_check_step(r, 'D'), std::nullopt);
   EXPECT_EQ(r.proposal->answer.klasse, GapClass::verdeckt);
-  EXPECT_EQ(r.proposal->method, Method(FromExample{}));
+  EXPECT_EQ(r.proposal->method, ReviewMethod(FromExample{}));
   EXPECT_EQ(r.chosen, GapLabel::window);
   EXPECT_EQ(run_scripted_check_step(r, 'x'), std::nullopt);
 

@@ -318,7 +318,7 @@ TEST_F(AsBuiltPages, ImageCheckWritesOnlyIntoTheGapItOpenedFor) {
   const Cut& written = gap(d);
   EXPECT_EQ(written.label, GapLabel::window);
   ASSERT_TRUE(written.picture);
-  EXPECT_TRUE(decision_is_valid(*written.picture));
+  EXPECT_TRUE(is_consistent_decision(*written.picture));
   EXPECT_EQ(written.picture->proof, r.crop->proof);
   EXPECT_EQ(written.sill, 0.9);  // a window keeps its set sill
 }

@@ -121,7 +121,7 @@ TEST(ScanTransform, PlacesPointsMirroredAndChecksItsRange) {
   t.angle = 0;
   t.scale = 1.1;
   EXPECT_TRUE(near(place_scan_point(t, 1, 1), {11.1, 3.9}));
-  EXPECT_TRUE(check_scan_transform(t));
+  EXPECT_TRUE(check_transform_limits(t));
   const char* message = "Lage oder Bezug außerhalb des Zeichenbereichs. Lokalen Bezug prüfen.";
   for (auto breach : {+[](Transform& x) { x.scale = 1.2; },
                       +[](Transform& x) { x.angle = 400; },
@@ -130,7 +130,7 @@ TEST(ScanTransform, PlacesPointsMirroredAndChecksItsRange) {
                       +[](Transform& x) { x.origin[1] = 2e9; }}) {
     Transform bad = t;
     breach(bad);
-    auto r = check_scan_transform(bad);
+    auto r = check_transform_limits(bad);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, message);
   }
@@ -182,7 +182,7 @@ Snapshot sample() {
 
 TEST(SnapshotChecksum, AgreesWithIndependentCanonicalHashAndIgnoresLayout) {
   Snapshot s = sample();
-  std::string sum = snapshot_checksum(s).value();
+  std::string sum = snapshot_sum(s).value();
   std::string path = ::testing::TempDir() + "laserscan_snapshot.json";
   std::ofstream(path, std::ios::binary) << json::write_pretty(s).value();
   std::string script =
@@ -191,7 +191,7 @@ TEST(SnapshotChecksum, AgreesWithIndependentCanonicalHashAndIgnoresLayout) {
       "print(hashlib.sha256(t.encode('utf-8')).hexdigest())";
   EXPECT_EQ(command_output("/usr/bin/python3 -c \"" + script + "\" " + path).substr(0, 64), sum);
 
-  auto receipt = make_receipt(s);
+  auto receipt = make_scan_receipt(s);
   ASSERT_TRUE(receipt);
   EXPECT_EQ(receipt->sum, sum);
   for (bool pretty : {false, true}) {
@@ -200,13 +200,13 @@ TEST(SnapshotChecksum, AgreesWithIndependentCanonicalHashAndIgnoresLayout) {
     auto back = json::read<Receipt>(text);
     ASSERT_TRUE(back) << back.error().text;
     EXPECT_EQ(*back, *receipt);
-    EXPECT_EQ(snapshot_checksum(back->snapshot).value(), sum);
+    EXPECT_EQ(snapshot_sum(back->snapshot).value(), sum);
   }
   s.elevation = 2.80001;
-  EXPECT_NE(snapshot_checksum(s).value(), sum);
+  EXPECT_NE(snapshot_sum(s).value(), sum);
   s = sample();
   s.level = "storey/2";
-  EXPECT_NE(snapshot_checksum(s).value(), sum);
+  EXPECT_NE(snapshot_sum(s).value(), sum);
 }
 
 TEST(PointsFingerprint, AgreesWithIndependentPackingAndSkipsEmptyFaces) {
@@ -285,14 +285,14 @@ TEST(StockCheck, EachLimitWithItsMessage) {
   for (const Case& c : cases) {
     Snapshot s = sample();
     c.apply(s);
-    Stock stock{std::make_shared<const Receipt>(make_receipt(s).value())};
+    Stock stock{std::make_shared<const Receipt>(make_scan_receipt(s).value())};
     auto r = check_stock(stock);
     EXPECT_EQ(r ? std::string() : r.error().text, c.expected) << c.name;
   }
-  Receipt stale = make_receipt(sample()).value();
+  Receipt stale = make_scan_receipt(sample()).value();
   stale.sum[0] = stale.sum[0] == 'a' ? 'b' : 'a';
   EXPECT_EQ(check_stock({std::make_shared<const Receipt>(stale)}).error().text, sum);
-  Stock full(max_receipts + 1, std::make_shared<const Receipt>(make_receipt(sample()).value()));
+  Stock full(max_receipts + 1, std::make_shared<const Receipt>(make_scan_receipt(sample()).value()));
   EXPECT_EQ(check_stock(full).error().text, "Zu viele Bestandsbelege in diesem Projekt.");
 }
 
@@ -304,7 +304,7 @@ namespace {
 TEST(SnapshotChecksum, NonFiniteNumberRefusesTheReceipt) {
   Snapshot s = sample();
   s.elevation = std::numeric_limits<double>::infinity();
-  auto r = make_receipt(s);
+  auto r = make_scan_receipt(s);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text,
             "Der Wert von `elevation` ist keine endliche Zahl und kann nicht gespeichert werden.");

@@ -94,15 +94,15 @@ TEST(ScanPlacement, ByFrame) {
   items[0].a = {2, 1};
   items[0].b = {12.0, 1};
   items[0].thick = 0.3;
-  auto station = suggest_scan_placement(project, items, Station{}, b.rooms).value();
+  auto station = derive_scan_placement(project, items, Station{}, b.rooms).value();
   EXPECT_EQ(station.at.x, 14);  // 12.3 + 1.5 rounded up
   EXPECT_EQ(station.at.y, 0);
   EXPECT_EQ(station.origin, (std::array<double, 2>{0, 3}));
   EXPECT_DOUBLE_EQ(station.z, -0.1);
   EXPECT_FALSE(station.aligned);
-  EXPECT_EQ(suggest_scan_placement(project, {}, Station{}, b.rooms)->at.x, 0);
+  EXPECT_EQ(derive_scan_placement(project, {}, Station{}, b.rooms)->at.x, 0);
 
-  auto local = suggest_scan_placement(project, {}, Local{{10, 20, 0.5}, 90}, b.rooms).value();
+  auto local = derive_scan_placement(project, {}, Local{{10, 20, 0.5}, 90}, b.rooms).value();
   EXPECT_TRUE(local.aligned);
   EXPECT_NEAR(local.at.x, 10 - 3, 1e-9);
   EXPECT_NEAR(local.at.y, 20 - 0, 1e-9);
@@ -111,12 +111,12 @@ TEST(ScanPlacement, ByFrame) {
   EXPECT_NEAR(p.x, local.at.x, 1e-12);
 
   Grid grid{"EPSG:25832", "DHHN2016", {{1, 2, 3}, {0, 0, 100}, 0, 1.0}};
-  auto g = suggest_scan_placement(project, {}, grid, b.rooms).value();
+  auto g = derive_scan_placement(project, {}, grid, b.rooms).value();
   EXPECT_NEAR(g.at.x, 1, 1e-12);
   EXPECT_NEAR(g.at.y, 2 - 3, 1e-12);
   EXPECT_EQ(g.z, -97);
   grid.placement.scale = 0.8;  // 1.25 is beyond the scale limit
-  EXPECT_EQ(suggest_scan_placement(project, {}, grid, b.rooms).error().text,
+  EXPECT_EQ(derive_scan_placement(project, {}, grid, b.rooms).error().text,
             "Lage oder Bezug außerhalb des Zeichenbereichs. Lokalen Bezug prüfen.");
 }
 
@@ -152,6 +152,14 @@ TEST(ScanRecipe, DefaultChoicesAndAnEarlierPlacement) {
   EXPECT_EQ(window.source, 1u);
   EXPECT_DOUBLE_EQ(window.sill, 0.9);
   EXPECT_DOUBLE_EQ(window.height, 1.2);
+
+  // Rooms derived later are appended from their own number on, after the choices already made.
+  std::vector<Choice> later{r.rooms[0]};
+  append_default_choices(later, b.rooms, 1, r.transform.scale);
+  ASSERT_EQ(later.size(), 2u);
+  EXPECT_EQ(later[1], r.rooms[1]);
+  append_default_choices(later, b.rooms, b.rooms.size(), r.transform.scale);
+  EXPECT_EQ(later.size(), 2u);
 
   project.stock = {receipt(b, "0", 42)};
   EXPECT_EQ(default_scan_recipe(project, {}, b)->transform.at.x, 42);

@@ -81,7 +81,7 @@ TEST(AsBuiltTools, ResetKeepsTheAdoptionChoice) {
     t.message = "Meldung";
     std::string step = "Schritt";
     reset_tool_area(t, recipe, *w.bundle, step);
-    Choice expected = default_room_choice(1, w.bundle->rooms[1], w.recipe.transform.scale);
+    Choice expected = default_area_choice(1, w.bundle->rooms[1], w.recipe.transform.scale);
     expected.keep = keep;
     EXPECT_EQ(recipe.rooms[1], expected);
     EXPECT_EQ(recipe.rooms[0], w.recipe.rooms[0]);

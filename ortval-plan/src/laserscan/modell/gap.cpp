@@ -1,5 +1,6 @@
 #include "ortval-plan/src/laserscan/modell/gap.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -54,7 +55,7 @@ std::int64_t gap_mm(double metres) {
   return static_cast<std::int64_t>(v);
 }
 
-Target make_target(const std::array<std::uint64_t, 3>& place, const Cut& cut) {
+Target draft_from_gap(const std::array<std::uint64_t, 3>& place, const Cut& cut) {
   Target t;
   t.place = place;
   t.raw = cut.source;
@@ -102,7 +103,7 @@ std::array<std::int64_t, 4> apply_gap_label(const Target& t, GapLabel selected) 
   return v;
 }
 
-bool image_proof_is_valid(const ImageProof& p) {
+bool is_valid_image_proof(const ImageProof& p) {
   std::uint64_t pw = p.original[0], ph = p.original[1];
   if (std::max(pw, ph) > 16384 || pw * ph > 48'000'000) return false;
   std::uint64_t x = p.bounds[0], y = p.bounds[1], w = p.bounds[2], h = p.bounds[3];
@@ -131,13 +132,13 @@ bool edges_are_valid(const Edges& e) {
   return true;
 }
 
-bool decision_is_valid(const Decision& d) {
+bool is_consistent_decision(const Decision& d) {
   for (std::size_t i = 0; i < 4; ++i) {
     double v = std::bit_cast<double>(d.target.exact[i]);
     if (!std::isfinite(v) || gap_mm(v) != d.target.mm[i]) return false;
   }
   if (d.approved != apply_gap_label(d.target, d.selected)) return false;
-  if (!image_proof_is_valid(d.proof) || d.version != 1) return false;
+  if (!is_valid_image_proof(d.proof) || d.version != 1) return false;
   if (!clean_text(d.answer.hinweis, 8, 220) || !clean_text(d.answer.pruefen, 8, 220)) return false;
   if (!edges_are_valid(d.edges)) return false;
   if (d.method.index() == 1 || d.method.index() == 2) {
@@ -146,11 +147,17 @@ bool decision_is_valid(const Decision& d) {
   } else if (d.method.index() == 3 && !d.proof.sample) {
     return false;
   }
+  return !mm_values_out_of_range(d.target.mm, d.approved);
+}
+
+bool mm_values_out_of_range(const std::array<std::int64_t, 4>& a, const std::array<std::int64_t, 4>& b) {
   constexpr std::int64_t limit = 100'000'000;
-  for (std::size_t i = 0; i < 4; ++i)
-    if (d.target.mm[i] < -limit || d.target.mm[i] > limit || d.approved[i] < -limit || d.approved[i] > limit)
-      return false;
-  return true;
+  auto outside = [](std::int64_t v) { return v < -limit || v > limit; };
+  return std::ranges::any_of(a, outside) || std::ranges::any_of(b, outside);
+}
+
+bool decision_is_invalid(const std::optional<Decision>& decision) {
+  return decision && !is_consistent_decision(*decision);
 }
 
 }  // namespace ortval::laserscan::modell

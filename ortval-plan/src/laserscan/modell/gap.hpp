@@ -111,10 +111,10 @@ struct FromEdges {
 struct FromExample {
   friend bool operator==(const FromExample&, const FromExample&) = default;
 };
-struct Method : std::variant<FromEdges, std::string, std::string, FromExample> {
+struct ReviewMethod : std::variant<FromEdges, std::string, std::string, FromExample> {
   using variant::variant;
 };
-constexpr auto json_enumeration(const Method*) {
+constexpr auto json_enumeration(const ReviewMethod*) {
   namespace json = grundlage::json;
   return json::externally_tagged("Method",
                                  json::unit_variant<FromEdges>("Edges"),
@@ -122,11 +122,11 @@ constexpr auto json_enumeration(const Method*) {
                                  json::newtype_variant<std::string>("Account"),
                                  json::unit_variant<FromExample>("Example"));
 }
-inline Method local_method(std::string model) {
-  return Method(std::in_place_index<1>, std::move(model));
+inline ReviewMethod local_method(std::string model) {
+  return ReviewMethod(std::in_place_index<1>, std::move(model));
 }
-inline Method account_method(std::string model) {
-  return Method(std::in_place_index<2>, std::move(model));
+inline ReviewMethod account_method(std::string model) {
+  return ReviewMethod(std::in_place_index<2>, std::move(model));
 }
 
 // The gap values frozen when the check starts. Millimetres are the metres times 1000, rounded half away
@@ -154,7 +154,7 @@ constexpr auto json_record(const Target*) {
 struct Decision {
   std::uint8_t version{};
   Target target;
-  Method method;
+  ReviewMethod method;
   ImageProof proof;
   Edges edges;
   Reply answer;
@@ -203,7 +203,7 @@ std::int64_t gap_mm(double metres);
 
 // The target of a gap's image check when it starts: the gap's place, its source and label, its four values
 // in millimetres and as bit patterns; no restore values.
-Target make_target(const std::array<std::uint64_t, 3>& place, const Cut& cut);
+Target draft_from_gap(const std::array<std::uint64_t, 3>& place, const Cut& cut);
 
 // Storing a decision: the gap takes it, its selected label, and the sill and height of the label rule (the
 // restore values in metres).
@@ -225,12 +225,16 @@ std::array<std::int64_t, 4> apply_gap_label(const Target& target, GapLabel selec
 // The crop lies in a photo of at most 16384 pixels a side and 48 million in all, is at least 32 × 32 and
 // not the whole photo, the handed-on size is the crop shrunk to 1024 on its longer side (each side at least
 // 32), and the three fingerprints are 64 hexadecimal digits.
-bool image_proof_is_valid(const ImageProof& proof);
+bool is_valid_image_proof(const ImageProof& proof);
 // At most 8 edges per direction, `at` 0 to 1000 strictly increasing, coverage 36 to 100.
 bool edges_are_valid(const Edges& edges);
 // Every rule a stored decision must meet: exact values behind mm, the label rule, proof, version 1, reply
 // and model texts of 8 to 220 (model 1 to 220) characters without control or reordering characters, an
 // example only on the example picture, edges, and every millimetre value within ±100,000,000.
-bool decision_is_valid(const Decision& decision);
+bool is_consistent_decision(const Decision& decision);
+// Any of the two groups of millimetre values beyond ±100,000,000 (the bounds themselves are inside).
+bool mm_values_out_of_range(const std::array<std::int64_t, 4>& a, const std::array<std::int64_t, 4>& b);
+// A decision that is present and fails the check above; none is not invalid.
+bool decision_is_invalid(const std::optional<Decision>& decision);
 
 }  // namespace ortval::laserscan::modell

@@ -39,7 +39,7 @@ grundlage::Result<void> check_room_choice(const Choice& c, const duzurazoruz::be
   return {};
 }
 
-grundlage::Result<void> check_scan_transform(const Transform& t) {
+grundlage::Result<void> check_transform_limits(const Transform& t) {
   auto within = [](double v, double limit) { return std::abs(v) <= limit; };  // false for NaN
   bool sound = t.scale >= 0.9 && t.scale <= 1.12 && within(t.at.x, 1e5) && within(t.at.y, 1e5) &&
                within(t.origin[0], 1e9) && within(t.origin[1], 1e9) && within(t.z, 1e9) &&

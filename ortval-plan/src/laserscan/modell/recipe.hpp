@@ -102,6 +102,6 @@ grundlage::Result<void> check_room_choice(const Choice& choice, const duzurazoru
                                           double z, double storey_elevation);
 
 // Scale 0.9 to 1.12, `at` within ±100,000, origin and z within ±1e9, angle within ±360, all numbers.
-grundlage::Result<void> check_scan_transform(const Transform& transform);
+grundlage::Result<void> check_transform_limits(const Transform& transform);
 
 }  // namespace ortval::laserscan::modell

@@ -62,26 +62,26 @@ grundlage::Result<void> check_stock(const Stock& stock) {
   if (stock.size() > max_receipts) return grundlage::fail("Zu viele Bestandsbelege in diesem Projekt.");
   for (const auto& receipt : stock) {
     if (!receipt) return grundlage::fail("Prüfsumme oder Kennung im Bestandsbeleg prüfen.");
-    auto sum = snapshot_checksum(receipt->snapshot);
+    auto sum = snapshot_sum(receipt->snapshot);
     if (!sum || *sum != receipt->sum)
       return grundlage::fail("Prüfsumme oder Kennung im Bestandsbeleg prüfen.");
     const Snapshot& s = receipt->snapshot;
     if (!items_and_plates_sound(s)) return grundlage::fail(contradictory);
     if (!bundle_sound(s.basis)) return grundlage::fail(point_rows);
-    if (auto ok = check_scan_transform(s.recipe.transform); !ok) return ok;
+    if (auto ok = check_transform_limits(s.recipe.transform); !ok) return ok;
   }
   return {};
 }
 
-grundlage::Result<std::string> snapshot_checksum(const Snapshot& snapshot) {
+grundlage::Result<std::string> snapshot_sum(const Snapshot& snapshot) {
   // A snapshot that could not be saved gets no checksum: the value tree alone would turn a non-finite number
   // into null and seal a receipt that no project file can hold.
   if (auto text = grundlage::json::write(snapshot); !text) return std::unexpected(text.error());
   return grundlage::hashing::sha256_hex(grundlage::json::write(grundlage::json::to_value(snapshot)));
 }
 
-grundlage::Result<Receipt> make_receipt(Snapshot snapshot) {
-  auto sum = snapshot_checksum(snapshot);
+grundlage::Result<Receipt> make_scan_receipt(Snapshot snapshot) {
+  auto sum = snapshot_sum(snapshot);
   if (!sum) return std::unexpected(sum.error());
   return Receipt{std::move(snapshot), std::move(*sum)};
 }

@@ -75,7 +75,7 @@ constexpr auto json_record(const Snapshot*) {
 // Not the measurement-control receipt of the inspections section.
 struct Receipt {
   Snapshot snapshot;
-  std::string sum;  // snapshot_checksum of snapshot
+  std::string sum;  // snapshot_sum of snapshot
   friend bool operator==(const Receipt&, const Receipt&) = default;
 };
 constexpr auto json_record(const Receipt*) {
@@ -90,8 +90,8 @@ using Stock = std::vector<std::shared_ptr<const Receipt>>;
 // SHA-256 of the snapshot's value tree written compactly (keys of every object in byte order), as 64
 // lowercase hexadecimal digits: independent of the stored key order and layout. A snapshot with a number
 // that is not finite cannot be saved and is refused with the writer's message.
-grundlage::Result<std::string> snapshot_checksum(const Snapshot& snapshot);
-grundlage::Result<Receipt> make_receipt(Snapshot snapshot);
+grundlage::Result<std::string> snapshot_sum(const Snapshot& snapshot);
+grundlage::Result<Receipt> make_scan_receipt(Snapshot snapshot);
 
 inline constexpr std::size_t max_receipts = 2048;
 

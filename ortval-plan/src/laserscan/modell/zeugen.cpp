@@ -128,7 +128,7 @@ FaceMap group_witness_points(const std::vector<CloudPoint>& points, const RowMap
   return faces;
 }
 
-std::string witness_points_sum(const FaceMap& faces) {
+std::string witness_digest(const FaceMap& faces) {
   FacePoints witnesses;
   for (const auto& [face, list] : faces) {
     auto& out = witnesses[face];
@@ -165,7 +165,7 @@ grundlage::Result<void> verify_scan_witness_points(const Bundle& bundle, const F
     sound = sound && it != by_row.end() && same_point(w, *it->second);
   });
   if (!sound) return grundlage::fail(other_point);
-  if (witness_points_sum(faces) != bundle.points_sum) return grundlage::fail(rows_differ);
+  if (witness_digest(faces) != bundle.points_sum) return grundlage::fail(rows_differ);
   return {};
 }
 

@@ -28,7 +28,7 @@ grundlage::Result<RowMap> check_scan_bundle(const Bundle& bundle);
 FaceMap group_witness_points(const std::vector<duzurazoruz::wolke::CloudPoint>& points, const RowMap& rows);
 
 // The fingerprint the bundle keeps as `points_sum`.
-std::string witness_points_sum(const FaceMap& faces);
+std::string witness_digest(const FaceMap& faces);
 
 // Every selected face holds exactly the points of its rows, every witness of the rooms is the point at its
 // row, and the fingerprint is the bundle's.
