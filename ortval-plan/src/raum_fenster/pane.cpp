@@ -144,8 +144,16 @@ PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::
   const float w = rect[2] - rect[0], h = rect[3] - rect[1];
   auto receiver = gpu::request_pick(*p.stats, p.frame_stamp, (x - rect[0]) / w, (y - rect[1]) / h, w * ppp, h * ppp);
   if (!receiver) return std::string(outside_text);
-  p.pending_pick = PendingPick{std::move(*receiver), selection_kind(s), selected_id(s), std::chrono::steady_clock::now(),
-                               p.requested, p.frame_stamp, rect, ImGui::GetFrameCount(), ppp};
+  p.pending_pick = PendingPick{std::move(*receiver),
+                               selection_kind(s),
+                               selected_id(s),
+                               std::chrono::steady_clock::now(),
+                               p.requested,
+                               p.frame_stamp,
+                               rect,
+                               ImGui::GetFrameCount(),
+                               ppp,
+                               p.stats->full_detail.load() != 0};
   return {};
 }
 
@@ -214,15 +222,23 @@ std::array<std::uint64_t, 13> read_frame_record(const SceneWindow& p) {
   return p.stats->frame_record;
 }
 
+bool pick_request_still_valid(const PendingPick& pick, const SceneWindow& p, const app::EditorState& s,
+                              const std::array<float, 4>& rect, int frame_count, float pixels_per_point) {
+  const bool same_selection = pick.selection_kind == 1
+                                  ? selection_kind(s) == 1 && selected_id(s) == pick.selected_id
+                                  : selection_kind(s) != 1;
+  const bool full_detail = p.stats && p.stats->full_detail.load() != 0;
+  return same_selection && p.frame_stamp == pick.frame_stamp && p.requested.mode != 2 &&
+         p.requested == pick.key && pick.rect == rect && pick.full_detail == full_detail &&
+         pick.pixels_per_point == pixels_per_point && frame_count <= pick.last_frame + 1 && p.inputs &&
+         scene_inputs_are_current(*p.inputs, s);
+}
+
 PickOutcome pick_in_3d_window(SceneWindow& p, const app::EditorState& s, const std::array<float, 4>& rect) {
   if (!p.pending_pick) return {};
   PendingPick& pick = *p.pending_pick;
-  const bool same_selection =
-      pick.selection_kind == 1 ? selection_kind(s) == 1 && selected_id(s) == pick.selected_id : selection_kind(s) != 1;
-  const bool valid = same_selection && p.frame_stamp == pick.frame_stamp && p.requested.mode != 2 &&
-                     p.requested == pick.key && pick.rect == rect &&
-                     pick.pixels_per_point == ImGui::GetIO().DisplayFramebufferScale.x &&
-                     ImGui::GetFrameCount() <= pick.last_frame + 1 && p.inputs && scene_inputs_are_current(*p.inputs, s);
+  const bool valid = pick_request_still_valid(
+      pick, p, s, rect, ImGui::GetFrameCount(), ImGui::GetIO().DisplayFramebufferScale.x);
   if (!valid || p.cpu_mode || p.provisional) {
     cancel_3d_pick(p);
     return {};
