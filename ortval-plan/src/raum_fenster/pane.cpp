@@ -426,6 +426,24 @@ std::optional<PendingEdit> pending_edit_from_change(const SceneWindow& p, const 
   return std::nullopt;
 }
 
+std::optional<PendingEdit> pending_edit_from_journal(const journal::JournalStep& step, bool undo) {
+  const bool others = !step.section_changes.empty() || !step.walls.empty() || !step.windows.empty() ||
+                      !step.identities.empty() || !step.sketches.empty() || !step.solids.empty() ||
+                      !step.cuts.empty() || !step.history.empty() || !step.profiles.empty() ||
+                      !step.releases.empty() || step.house.has_value();
+  if (others || step.storey_changes.size() != 1) return std::nullopt;
+  const journal::StoreyChange& c = step.storey_changes.front();
+  const std::size_t from = undo ? 1 : 0, to = undo ? 0 : 1;
+  if (c.changes[from].size() != 1 || c.changes[to].size() != 1 || c.count[0] != c.count[1])
+    return std::nullopt;
+  const journal::ItemEntry &a = c.changes[from].front(), &b = c.changes[to].front();
+  const bool opening = a.part.kind == gebaeude::Kind::door || a.part.kind == gebaeude::Kind::window;
+  if (!opening || a.token != b.token || a.row != b.row || a.part.kind != b.part.kind ||
+      a.part.host != b.part.host)
+    return std::nullopt;
+  return PendingEdit{c.level, a.row, a.part, b.part, a.part.host};
+}
+
 void refresh_3d_after_change(SceneWindow& p, app::EditorState& s) {
   std::optional<std::uint32_t> id;
   if (s.scene_update) {

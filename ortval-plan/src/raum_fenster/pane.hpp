@@ -242,6 +242,9 @@ bool queue_pending_edit(SceneWindow& pane, const std::optional<PendingEdit>& edi
 // The edit of the opening `id` between the pane's inputs and the editor state, when it stayed in place.
 std::optional<PendingEdit> pending_edit_from_change(const SceneWindow& pane, const app::EditorState& state,
                                                     std::uint32_t id);
+// The edit a journal step made, read forwards or, for an undo, backwards: only when it changed exactly one
+// item, a door or window that kept its identity token, row, kind and host wall, and nothing else.
+std::optional<PendingEdit> pending_edit_from_journal(const journal::JournalStep& step, bool undo);
 // Turns the change the commit path or undo and redo left in the editor state into a queued edit, or a reset.
 void refresh_3d_after_change(SceneWindow& pane, app::EditorState& state);
 

@@ -183,6 +183,52 @@ TEST(PanePick, PendingPickLivesOnlyWhileNothingChanged) {
   EXPECT_FALSE(pick_request_still_valid(pick, p, base, rect, 40, 2));
 }
 
+TEST(PaneEdit, JournalStepGivesAnEditOnlyForOneOpeningInPlace) {
+  gebaeude::Item before = fixtures::window(50, {2, 0}, {3.5, 0}, 1), after = before;
+  after.a.x += 0.2;
+  auto step_of = [](const gebaeude::Item& a, const gebaeude::Item& b) {
+    journal::JournalStep step;
+    journal::StoreyChange c;
+    c.level = 1;
+    c.count = {4, 4};
+    c.changes = {std::vector{journal::ItemEntry{3, "tok", a}}, std::vector{journal::ItemEntry{3, "tok", b}}};
+    step.storey_changes.push_back(c);
+    return step;
+  };
+  const auto forward = pending_edit_from_journal(step_of(before, after), false);
+  ASSERT_TRUE(forward);
+  EXPECT_EQ(*forward, (raum::PendingEdit{1, 3, before, after, before.host}));
+  const auto back = pending_edit_from_journal(step_of(before, after), true);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->before, after);
+  EXPECT_EQ(back->after, before);
+
+  struct Case {
+    const char* what;
+    void (*spoil)(journal::JournalStep&);
+  } refused[] = {
+      {"other token", [](journal::JournalStep& s) { s.storey_changes[0].changes[1][0].token = "new"; }},
+      {"other row", [](journal::JournalStep& s) { s.storey_changes[0].changes[1][0].row = 4; }},
+      {"other host", [](journal::JournalStep& s) { s.storey_changes[0].changes[1][0].part.host += 1; }},
+      {"became a door",
+       [](journal::JournalStep& s) { s.storey_changes[0].changes[1][0].part.kind = gebaeude::Kind::door; }},
+      {"a second item",
+       [](journal::JournalStep& s) {
+         s.storey_changes[0].changes[1].push_back(s.storey_changes[0].changes[1][0]);
+       }},
+      {"added", [](journal::JournalStep& s) { s.storey_changes[0].changes[0].clear(); }},
+      {"a wall spec too", [](journal::JournalStep& s) { s.walls.push_back({}); }},
+  };
+  for (const Case& c : refused) {
+    journal::JournalStep step = step_of(before, after);
+    c.spoil(step);
+    EXPECT_FALSE(pending_edit_from_journal(step, false)) << c.what;
+  }
+  gebaeude::Item wall = before;
+  wall.kind = gebaeude::Kind::wall;
+  EXPECT_FALSE(pending_edit_from_journal(step_of(wall, wall), false));
+}
+
 TEST(PaneCurrent, GpuPathNeedsThePaintedStampCpuPathTheShownKey) {
   SceneWindow p;
   EXPECT_FALSE(is_3d_view_current(p));
