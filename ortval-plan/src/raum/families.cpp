@@ -158,6 +158,16 @@ MemberKey block_place(const std::array<Vec3, 4>& c, const std::array<float, 6>* 
   return k;
 }
 
+std::vector<const OpeningRef*> split_family_members(std::vector<const OpeningRef*>& group,
+                                                    const FamilyMesh& mesh,
+                                                    const std::vector<BlockItem>& blocks, bool large) {
+  std::vector<const OpeningRef*> matched, rest;
+  for (const OpeningRef* o : group)
+    (opening_matches_family(mesh, *o, blocks, large) ? matched : rest).push_back(o);
+  group = std::move(rest);
+  return matched;
+}
+
 std::vector<MemberKey> order_family_members(const std::vector<const OpeningRef*>& members,
                                             const std::vector<BlockItem>& blocks,
                                             const std::vector<std::array<float, 6>>& rect_slabs) {
@@ -191,11 +201,8 @@ FamilySet build_opening_families(const SceneSource& source, bool large, bool ena
   for (auto& group : groups) {
     for (int round = 0; round < 4 && group.size() >= min_members && set.families.size() < 256; ++round) {
       const FamilyMesh mesh = build_family_mesh(*group.front(), source.blocks, large);
-      std::vector<const OpeningRef*> matched, rest;
-      for (const OpeningRef* o : group)
-        (opening_matches_family(mesh, *o, source.blocks, large) ? matched : rest).push_back(o);
+      const std::vector<const OpeningRef*> matched = split_family_members(group, mesh, source.blocks, large);
       if (matched.empty()) break;
-      group = std::move(rest);
       if (matched.size() < min_members) continue;
 
       const auto keys = order_family_members(matched, source.blocks, rect_slabs);

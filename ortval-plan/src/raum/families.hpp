@@ -63,6 +63,11 @@ FamilyMesh build_family_mesh(const OpeningRef& opening, const std::vector<BlockI
 bool opening_matches_family(const FamilyMesh& mesh, const OpeningRef& opening, const std::vector<BlockItem>& blocks,
                             bool large);
 
+// Moves the members that match the mesh out of the group, in group order; the rest stay in order.
+std::vector<const OpeningRef*> split_family_members(std::vector<const OpeningRef*>& group,
+                                                    const FamilyMesh& mesh,
+                                                    const std::vector<BlockItem>& blocks, bool large);
+
 struct MemberKey {
   std::int64_t band{}, ring{}, position{};
   auto tie() const { return std::tie(band, ring, position); }

@@ -14,29 +14,6 @@ std::uint8_t towards(double c, double t, double k) {
 }
 Rgb shade(Rgb c, Rgb t, double k) { return {towards(c.r, t.r, k), towards(c.g, t.g, k), towards(c.b, t.b, k)}; }
 
-ScreenQuad ground_quad(const std::array<Vec3, 4>& pts, const OrthoView& v, float g, std::uint64_t factor) {
-  ScreenQuad q;
-  for (std::size_t k = 0; k < 4; ++k) {
-    ScreenPoint s = project(v, {pts[k].x, pts[k].y, g});
-    q[k] = {s.x / float(factor), s.y / float(factor), 0};
-  }
-  return q;
-}
-
-ScreenQuad shadow_quad(const std::array<Vec3, 4>& pts, const OrthoView& v, float g, std::uint64_t factor) {
-  std::array<Vec3, 4> moved;
-  for (std::size_t k = 0; k < 4; ++k)
-    moved[k] = {pts[k].x + 0.35f * (pts[k].z - g), pts[k].y - 0.46f * (pts[k].z - g), g};
-  return ground_quad(moved, v, g, factor);
-}
-
-void fill_mask(const ScreenQuad& q, std::vector<std::uint8_t>& mask, std::uint64_t w, std::uint64_t h,
-               std::uint8_t value) {
-  for_each_span(q, w, h, [&](std::uint64_t i, std::uint64_t a, std::uint64_t b) {
-    std::fill(mask.begin() + std::ptrdiff_t(i * w + a), mask.begin() + std::ptrdiff_t(i * w + b), value);
-  });
-}
-
 std::array<Vec3, 4> bottom_ring(const BlockItem& b) { return b.corners; }
 std::array<Vec3, 4> top_ring(const BlockItem& b) {
   std::array<Vec3, 4> r = b.corners;
@@ -105,6 +82,31 @@ RgbImage render(const SceneSource& scene, float yaw, float pitch, std::uint64_t 
 
 }  // namespace
 
+ScreenQuad project_ground_quad(const std::array<Vec3, 4>& pts, const OrthoView& v, float g,
+                               std::uint64_t factor) {
+  ScreenQuad q;
+  for (std::size_t k = 0; k < 4; ++k) {
+    ScreenPoint s = project(v, {pts[k].x, pts[k].y, g});
+    q[k] = {s.x / float(factor), s.y / float(factor), 0};
+  }
+  return q;
+}
+
+ScreenQuad project_shadow_quad(const std::array<Vec3, 4>& pts, const OrthoView& v, float g,
+                               std::uint64_t factor) {
+  std::array<Vec3, 4> moved;
+  for (std::size_t k = 0; k < 4; ++k)
+    moved[k] = {pts[k].x + 0.35f * (pts[k].z - g), pts[k].y - 0.46f * (pts[k].z - g), g};
+  return project_ground_quad(moved, v, g, factor);
+}
+
+void fill_mask_quad(const ScreenQuad& q, std::vector<std::uint8_t>& mask, std::uint64_t w, std::uint64_t h,
+                    std::uint8_t value) {
+  for_each_span(q, w, h, [&](std::uint64_t i, std::uint64_t a, std::uint64_t b) {
+    std::fill(mask.begin() + std::ptrdiff_t(i * w + a), mask.begin() + std::ptrdiff_t(i * w + b), value);
+  });
+}
+
 void blur_mask(std::vector<std::uint8_t>& mask, std::uint64_t w, std::uint64_t h, int r) {
   if (w == 0 || h == 0 || r <= 0) return;
   std::vector<std::uint8_t> tmp(mask.size());
@@ -138,7 +140,8 @@ GroundMasks build_ground_masks(const OrthoView& v, const SceneSource& scene, std
   m.contact.assign(n, 0);
   const float g = scene.slabs.empty() ? 0.0f : scene.slabs[0].bottom;
   m.ground = g;
-  for (const GroundArea& a : scene.ground_areas) fill_mask(ground_quad(a.corners, v, g, factor), m.region, m.width, m.height, 1);
+  for (const GroundArea& a : scene.ground_areas)
+    fill_mask_quad(project_ground_quad(a.corners, v, g, factor), m.region, m.width, m.height, 1);
   if (scene.ground_areas.empty()) {
     std::fill(m.region.begin(), m.region.end(), 2);
   } else if (n > 0) {
@@ -163,19 +166,24 @@ GroundMasks build_ground_masks(const OrthoView& v, const SceneSource& scene, std
   if (!scene.slabs.empty())
     for (const auto& t : scene.slabs[0].triangles) {
       std::array<Vec3, 4> tri{t[0], t[1], t[2], t[2]};
-      fill_mask(ground_quad(tri, v, g, factor), m.contact, m.width, m.height, 255);
+      fill_mask_quad(project_ground_quad(tri, v, g, factor), m.contact, m.width, m.height, 255);
       for (auto& p : tri) p.x += 0.42f, p.y -= 0.56f;
-      fill_mask(ground_quad(tri, v, g, factor), m.shadow, m.width, m.height, 255);
+      fill_mask_quad(project_ground_quad(tri, v, g, factor), m.shadow, m.width, m.height, 255);
     }
   for (const BlockItem& b : scene.blocks) {
     if (!scene.slabs.empty() && !(b.corners[0].z <= scene.slabs[0].top + 0.01f)) continue;
-    if (b.corners[0].z <= g + 0.01f) fill_mask(ground_quad(b.corners, v, g, factor), m.contact, m.width, m.height, 255);
+    if (b.corners[0].z <= g + 0.01f)
+      fill_mask_quad(project_ground_quad(b.corners, v, g, factor), m.contact, m.width, m.height, 255);
     const auto lo = bottom_ring(b), hi = top_ring(b);
-    fill_mask(shadow_quad(lo, v, g, factor), m.shadow, m.width, m.height, 255);
-    fill_mask(shadow_quad(hi, v, g, factor), m.shadow, m.width, m.height, 255);
+    fill_mask_quad(project_shadow_quad(lo, v, g, factor), m.shadow, m.width, m.height, 255);
+    fill_mask_quad(project_shadow_quad(hi, v, g, factor), m.shadow, m.width, m.height, 255);
     for (std::size_t k = 0; k < 4; ++k) {
       const std::size_t k1 = (k + 1) % 4;
-      fill_mask(shadow_quad({lo[k], lo[k1], hi[k1], hi[k]}, v, g, factor), m.shadow, m.width, m.height, 255);
+      fill_mask_quad(project_shadow_quad({lo[k], lo[k1], hi[k1], hi[k]}, v, g, factor),
+                     m.shadow,
+                     m.width,
+                     m.height,
+                     255);
     }
   }
   if (!scene.blocks.empty() || !scene.slabs.empty()) {

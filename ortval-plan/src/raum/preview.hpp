@@ -19,6 +19,16 @@ CpuFrame paint_background(std::uint64_t W, std::uint64_t H, std::uint64_t factor
                           const GroundMasks& masks);
 void blur_mask(std::vector<std::uint8_t>& mask, std::uint64_t width, std::uint64_t height, int radius);
 
+// Plan points at the ground height g in mask pixels (screen position ÷ factor).
+ScreenQuad project_ground_quad(const std::array<Vec3, 4>& points, const OrthoView& view, float g,
+                               std::uint64_t factor);
+// The same after moving each point along the sun down to the ground: x + 0.35 (z − g), y − 0.46 (z − g).
+ScreenQuad project_shadow_quad(const std::array<Vec3, 4>& points, const OrthoView& view, float g,
+                               std::uint64_t factor);
+// Sets the quad's pixels of a width × height mask to value, by the rasterizer's coverage rule, without depth.
+void fill_mask_quad(const ScreenQuad& quad, std::vector<std::uint8_t>& mask, std::uint64_t width,
+                    std::uint64_t height, std::uint8_t value);
+
 void draw_slab(CpuFrame& frame, const SlabItem& slab, const OrthoView& view);
 void draw_block(CpuFrame& frame, const BlockItem& block, const OrthoView& view);
 

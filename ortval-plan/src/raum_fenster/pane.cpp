@@ -144,8 +144,16 @@ PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::
   const float w = rect[2] - rect[0], h = rect[3] - rect[1];
   auto receiver = gpu::request_pick(*p.stats, p.frame_stamp, (x - rect[0]) / w, (y - rect[1]) / h, w * ppp, h * ppp);
   if (!receiver) return std::string(outside_text);
-  p.pending_pick = PendingPick{std::move(*receiver), selection_kind(s), selected_id(s), std::chrono::steady_clock::now(),
-                               p.requested, p.frame_stamp, rect, ImGui::GetFrameCount(), ppp};
+  p.pending_pick = PendingPick{std::move(*receiver),
+                               selection_kind(s),
+                               selected_id(s),
+                               std::chrono::steady_clock::now(),
+                               p.requested,
+                               p.frame_stamp,
+                               rect,
+                               ImGui::GetFrameCount(),
+                               ppp,
+                               p.stats->full_detail.load() != 0};
   return {};
 }
 
@@ -214,15 +222,23 @@ std::array<std::uint64_t, 13> read_frame_record(const SceneWindow& p) {
   return p.stats->frame_record;
 }
 
+bool pick_request_still_valid(const PendingPick& pick, const SceneWindow& p, const app::EditorState& s,
+                              const std::array<float, 4>& rect, int frame_count, float pixels_per_point) {
+  const bool same_selection = pick.selection_kind == 1
+                                  ? selection_kind(s) == 1 && selected_id(s) == pick.selected_id
+                                  : selection_kind(s) != 1;
+  const bool full_detail = p.stats && p.stats->full_detail.load() != 0;
+  return same_selection && p.frame_stamp == pick.frame_stamp && p.requested.mode != 2 &&
+         p.requested == pick.key && pick.rect == rect && pick.full_detail == full_detail &&
+         pick.pixels_per_point == pixels_per_point && frame_count <= pick.last_frame + 1 && p.inputs &&
+         scene_inputs_are_current(*p.inputs, s);
+}
+
 PickOutcome pick_in_3d_window(SceneWindow& p, const app::EditorState& s, const std::array<float, 4>& rect) {
   if (!p.pending_pick) return {};
   PendingPick& pick = *p.pending_pick;
-  const bool same_selection =
-      pick.selection_kind == 1 ? selection_kind(s) == 1 && selected_id(s) == pick.selected_id : selection_kind(s) != 1;
-  const bool valid = same_selection && p.frame_stamp == pick.frame_stamp && p.requested.mode != 2 &&
-                     p.requested == pick.key && pick.rect == rect &&
-                     pick.pixels_per_point == ImGui::GetIO().DisplayFramebufferScale.x &&
-                     ImGui::GetFrameCount() <= pick.last_frame + 1 && p.inputs && scene_inputs_are_current(*p.inputs, s);
+  const bool valid = pick_request_still_valid(
+      pick, p, s, rect, ImGui::GetFrameCount(), ImGui::GetIO().DisplayFramebufferScale.x);
   if (!valid || p.cpu_mode || p.provisional) {
     cancel_3d_pick(p);
     return {};
@@ -408,6 +424,24 @@ std::optional<PendingEdit> pending_edit_from_change(const SceneWindow& p, const 
     return PendingEdit{s.model.house ? std::uint64_t(s.model.house->active) : 0, i, a, b, a.host};
   }
   return std::nullopt;
+}
+
+std::optional<PendingEdit> pending_edit_from_journal(const journal::JournalStep& step, bool undo) {
+  const bool others = !step.section_changes.empty() || !step.walls.empty() || !step.windows.empty() ||
+                      !step.identities.empty() || !step.sketches.empty() || !step.solids.empty() ||
+                      !step.cuts.empty() || !step.history.empty() || !step.profiles.empty() ||
+                      !step.releases.empty() || step.house.has_value();
+  if (others || step.storey_changes.size() != 1) return std::nullopt;
+  const journal::StoreyChange& c = step.storey_changes.front();
+  const std::size_t from = undo ? 1 : 0, to = undo ? 0 : 1;
+  if (c.changes[from].size() != 1 || c.changes[to].size() != 1 || c.count[0] != c.count[1])
+    return std::nullopt;
+  const journal::ItemEntry &a = c.changes[from].front(), &b = c.changes[to].front();
+  const bool opening = a.part.kind == gebaeude::Kind::door || a.part.kind == gebaeude::Kind::window;
+  if (!opening || a.token != b.token || a.row != b.row || a.part.kind != b.part.kind ||
+      a.part.host != b.part.host)
+    return std::nullopt;
+  return PendingEdit{c.level, a.row, a.part, b.part, a.part.host};
 }
 
 void refresh_3d_after_change(SceneWindow& p, app::EditorState& s) {

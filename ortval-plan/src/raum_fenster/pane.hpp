@@ -69,6 +69,7 @@ struct PendingPick {
   std::array<float, 4> rect{};
   int last_frame{};
   float pixels_per_point{};
+  bool full_detail{};
 };
 
 struct LastPick {
@@ -178,6 +179,10 @@ void set_3d_cpu_mode(SceneWindow& pane, bool on);
 PickOutcome start_3d_pick(SceneWindow& pane, const app::EditorState& state, const std::array<float, 4>& rect, float x,
                           float y);
 PickOutcome pick_in_3d_window(SceneWindow& pane, const app::EditorState& state, const std::array<float, 4>& rect);
+// Whether a pending pick may still be answered in the frame numbered frame_count: the same model, selection,
+// frame stamp, view key, rect, full-detail switch and display scale, and the pane drawn in the frame before.
+bool pick_request_still_valid(const PendingPick& pick, const SceneWindow& pane, const app::EditorState& state,
+                              const std::array<float, 4>& rect, int frame_count, float pixels_per_point);
 void cancel_3d_pick(SceneWindow& pane);
 // The item with that local id: the displayed list of the active storey first, then the other storeys.
 std::optional<PickHit> find_item_by_id(const app::EditorState& state, std::uint32_t id);
@@ -237,6 +242,9 @@ bool queue_pending_edit(SceneWindow& pane, const std::optional<PendingEdit>& edi
 // The edit of the opening `id` between the pane's inputs and the editor state, when it stayed in place.
 std::optional<PendingEdit> pending_edit_from_change(const SceneWindow& pane, const app::EditorState& state,
                                                     std::uint32_t id);
+// The edit a journal step made, read forwards or, for an undo, backwards: only when it changed exactly one
+// item, a door or window that kept its identity token, row, kind and host wall, and nothing else.
+std::optional<PendingEdit> pending_edit_from_journal(const journal::JournalStep& step, bool undo);
 // Turns the change the commit path or undo and redo left in the editor state into a queued edit, or a reset.
 void refresh_3d_after_change(SceneWindow& pane, app::EditorState& state);
 

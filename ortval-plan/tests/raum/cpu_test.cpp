@@ -2,6 +2,7 @@
 // reduction of a supersampled frame, the ground and the finished preview of a house.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "ortval-plan/src/raum/house_scene.hpp"
@@ -116,6 +117,24 @@ TEST(Preview, SizesAndGround) {
   m.shadow = {0, 255, 0, 0};
   blur_mask(m.shadow, 4, 1, 1);
   EXPECT_EQ(m.shadow, (std::vector<std::uint8_t>{28, 28, 28, 0}));  // vertical pass of one row: thirds again
+}
+
+TEST(Preview, GroundAndShadowQuadsFillMaskPixels) {
+  // Top-down view, 10 pixels per metre, factor 2: mask pixels are 5 per metre.
+  const OrthoView v{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 0, 0, 10};
+  const std::array<Vec3, 4> square{Vec3{0, 0, 3}, Vec3{1, 0, 3}, Vec3{1, 1, 3}, Vec3{0, 1, 3}};
+  const ScreenQuad ground = project_ground_quad(square, v, 1, 2);
+  EXPECT_FLOAT_EQ(ground[2].x, 5);
+  EXPECT_FLOAT_EQ(ground[2].y, 5);
+  // Two metres above the ground the sun moves each corner by (0.7, -0.92) metres.
+  const ScreenQuad shadow = project_shadow_quad(square, v, 1, 2);
+  EXPECT_NEAR(shadow[0].x, 3.5f, 1e-5f);
+  EXPECT_NEAR(shadow[0].y, -4.6f, 1e-5f);
+  std::vector<std::uint8_t> mask(8 * 8, 0);
+  fill_mask_quad(ground, mask, 8, 8, 9);
+  EXPECT_EQ(mask[4 * 8 + 4], 9);  // centre (4.5, 4.5) inside
+  EXPECT_EQ(mask[5 * 8 + 4], 0);  // lower bound outside
+  EXPECT_EQ(std::count(mask.begin(), mask.end(), 9), 25);
 }
 
 TEST(Preview, SampleHouseShowsWallsGlassAndSlabs) {

@@ -42,6 +42,61 @@ TEST(DetailLevels, BoxesAndSymbolsWithHysteresis) {
   EXPECT_EQ(choose_detail_levels(table, at_zoom(10.0f), 100, 100, 0, false).boxes, 2u);
 }
 
+TEST(Culling, SlabsHideClustersOnlyFromAbove) {
+  using ortval::raum::ClusterBounds;
+  const ClusterBounds cluster{{1, 1, 0, 2, 2, 2.5f}, 10};
+  const std::vector<std::array<float, 6>> slab{{0, 0, 3, 5, 5, 3}};
+  View above;
+  above.right = {0.1f, 0, 0, 0};
+  above.up = {0, 0.1f, 0, 0};
+  above.depth = {0, 0, -0.01f, 0};
+  above.pixels = {0.01f, 0.01f, 50, 0};
+  struct Case {
+    const char* what;
+    void (*change)(View&, ClusterBounds&, std::vector<std::array<float, 6>>&);
+    bool culled;
+  } cases[] = {
+      {"under the slab", [](View&, ClusterBounds&, std::vector<std::array<float, 6>>&) {}, true},
+      {"from below",
+       [](View& v, ClusterBounds&, std::vector<std::array<float, 6>>&) { v.depth[2] = 0.01f; },
+       false},
+      {"slab edge within the margin",
+       [](View&, ClusterBounds&, std::vector<std::array<float, 6>>& s) { s[0][0] = 0.95f; },
+       false},
+      {"slab not above the top",
+       [](View&, ClusterBounds& c, std::vector<std::array<float, 6>>&) { c.box[5] = 2.999f; },
+       false},
+      {"oblique view shifts the outline out",
+       [](View& v, ClusterBounds&, std::vector<std::array<float, 6>>&) { v.depth[0] = 0.01f; },
+       false},
+      {"section box on, cluster inside",
+       [](View& v, ClusterBounds&, std::vector<std::array<float, 6>>&) {
+         v.lo = {-10, -10, -10, 1};
+         v.hi = {10, 10, 10, 0};
+       },
+       false},
+      {"section box on, cluster outside",
+       [](View& v, ClusterBounds&, std::vector<std::array<float, 6>>&) {
+         v.lo = {-10, -10, -10, 1};
+         v.hi = {0.5f, 10, 10, 0};
+       },
+       true},
+      {"beside the target",
+       [](View&, ClusterBounds& c, std::vector<std::array<float, 6>>& s) {
+         c.box = {100, 1, 0, 101, 2, 2.5f};
+         s.clear();
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    View v = above;
+    ClusterBounds b = cluster;
+    auto slabs = slab;
+    c.change(v, b, slabs);
+    EXPECT_EQ(cluster_culled(b, slabs, v), c.culled) << c.what;
+  }
+}
+
 TEST(IdPass, PixelUnderThePointerFillsTheTarget) {
   View v;
   v.right = {0.02f, 0, 0, -0.5f};

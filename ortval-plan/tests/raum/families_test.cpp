@@ -49,6 +49,15 @@ TEST(OpeningFamilies, EightEqualWindowsFormOneFamily) {
   // Every instance places the shared mesh on its own window's corners.
   FamilyMesh mesh = build_family_mesh(eight.openings[0], eight.blocks, false);
   for (const OpeningRef& o : eight.openings) EXPECT_TRUE(opening_matches_family(mesh, o, eight.blocks, false));
+  // Splitting a group keeps the order of both halves.
+  const SceneSource mixed = windows(5, [](std::uint32_t k) { return k % 2 == 1 ? 0.0002f : 0.0f; });
+  std::vector<const OpeningRef*> group;
+  for (const OpeningRef& o : mixed.openings) group.push_back(&o);
+  const auto matched = split_family_members(
+      group, build_family_mesh(mixed.openings[0], mixed.blocks, false), mixed.blocks, false);
+  EXPECT_EQ(matched,
+            (std::vector<const OpeningRef*>{&mixed.openings[0], &mixed.openings[2], &mixed.openings[4]}));
+  EXPECT_EQ(group, (std::vector<const OpeningRef*>{&mixed.openings[1], &mixed.openings[3]}));
 
   // Three of ten differ by 0.2 mm: the seven that match are too few, and so are the three left.
   const FamilySet near = build_opening_families(windows(10, [](std::uint32_t k) { return k % 3 == 1 ? 0.0002f : 0.0f; }),

@@ -106,6 +106,129 @@ TEST(PanePreview, PreviewsCountAndTimeTheMovingView) {
   EXPECT_EQ(&preview_navigation(*cpu), &cpu->navigation);
 }
 
+TEST(PanePick, PendingPickLivesOnlyWhileNothingChanged) {
+  const app::EditorState base = house_state();
+  SceneWindow p;
+  p.inputs = std::make_shared<const SceneInputs>(capture_scene_inputs(base, false));
+  p.requested.mode = 1;
+  p.requested.width = 200;
+  p.frame_stamp = 7;
+  const std::array<float, 4> rect{10, 10, 210, 160};
+  PendingPick pick;
+  pick.key = p.requested;
+  pick.frame_stamp = 7;
+  pick.rect = rect;
+  pick.last_frame = 40;
+  pick.pixels_per_point = 2;
+  struct Case {
+    const char* what;
+    void (*change)(SceneWindow&, app::EditorState&, std::array<float, 4>&, int&, float&);
+    bool valid;
+  } cases[] = {
+      {"nothing", [](SceneWindow&, app::EditorState&, std::array<float, 4>&, int&, float&) {}, true},
+      {"next frame",
+       [](SceneWindow&, app::EditorState&, std::array<float, 4>&, int& f, float&) { f = 41; },
+       true},
+      {"a frame skipped",
+       [](SceneWindow&, app::EditorState&, std::array<float, 4>&, int& f, float&) { f = 42; },
+       false},
+      {"model",
+       [](SceneWindow&, app::EditorState& s, std::array<float, 4>&, int&, float&) {
+         s.items.back().a.x += 1;
+       },
+       false},
+      {"selection",
+       [](SceneWindow&, app::EditorState& s, std::array<float, 4>&, int&, float&) { s.selection.item = 50; },
+       false},
+      {"frame stamp",
+       [](SceneWindow& w, app::EditorState&, std::array<float, 4>&, int&, float&) { w.frame_stamp = 8; },
+       false},
+      {"view",
+       [](SceneWindow& w, app::EditorState&, std::array<float, 4>&, int&, float&) { w.requested.yaw = 0.5f; },
+       false},
+      {"no view",
+       [](SceneWindow& w, app::EditorState&, std::array<float, 4>&, int&, float&) { w.requested.mode = 2; },
+       false},
+      {"rect",
+       [](SceneWindow&, app::EditorState&, std::array<float, 4>& r, int&, float&) { r[2] = 211; },
+       false},
+      {"display scale",
+       [](SceneWindow&, app::EditorState&, std::array<float, 4>&, int&, float& ppp) { ppp = 1; },
+       false},
+      {"full detail",
+       [](SceneWindow& w, app::EditorState&, std::array<float, 4>&, int&, float&) {
+         w.stats->full_detail.store(1);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SceneWindow w;
+    w.inputs = p.inputs;
+    w.requested = p.requested;
+    w.frame_stamp = p.frame_stamp;
+    app::EditorState s = base;
+    std::array<float, 4> r = rect;
+    int frame = 40;
+    float ppp = 2;
+    c.change(w, s, r, frame, ppp);
+    EXPECT_EQ(pick_request_still_valid(pick, w, s, r, frame, ppp), c.valid) << c.what;
+  }
+  // Started with the item selected: valid only while that item stays selected.
+  app::EditorState selected = base;
+  selected.selection.item = 50;
+  pick.selection_kind = 1;
+  pick.selected_id = 50;
+  p.inputs = std::make_shared<const SceneInputs>(capture_scene_inputs(selected, false));
+  EXPECT_TRUE(pick_request_still_valid(pick, p, selected, rect, 40, 2));
+  EXPECT_FALSE(pick_request_still_valid(pick, p, base, rect, 40, 2));
+}
+
+TEST(PaneEdit, JournalStepGivesAnEditOnlyForOneOpeningInPlace) {
+  gebaeude::Item before = fixtures::window(50, {2, 0}, {3.5, 0}, 1), after = before;
+  after.a.x += 0.2;
+  auto step_of = [](const gebaeude::Item& a, const gebaeude::Item& b) {
+    journal::JournalStep step;
+    journal::StoreyChange c;
+    c.level = 1;
+    c.count = {4, 4};
+    c.changes = {std::vector{journal::ItemEntry{3, "tok", a}}, std::vector{journal::ItemEntry{3, "tok", b}}};
+    step.storey_changes.push_back(c);
+    return step;
+  };
+  const auto forward = pending_edit_from_journal(step_of(before, after), false);
+  ASSERT_TRUE(forward);
+  EXPECT_EQ(*forward, (raum::PendingEdit{1, 3, before, after, before.host}));
+  const auto back = pending_edit_from_journal(step_of(before, after), true);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->before, after);
+  EXPECT_EQ(back->after, before);
+
+  struct Case {
+    const char* what;
+    void (*spoil)(journal::JournalStep&);
+  } refused[] = {
+      {"other token", [](journal::JournalStep& s) { s.storey_changes[0].changes[1][0].token = "new"; }},
+      {"other row", [](journal::JournalStep& s) { s.storey_changes[0].changes[1][0].row = 4; }},
+      {"other host", [](journal::JournalStep& s) { s.storey_changes[0].changes[1][0].part.host += 1; }},
+      {"became a door",
+       [](journal::JournalStep& s) { s.storey_changes[0].changes[1][0].part.kind = gebaeude::Kind::door; }},
+      {"a second item",
+       [](journal::JournalStep& s) {
+         s.storey_changes[0].changes[1].push_back(s.storey_changes[0].changes[1][0]);
+       }},
+      {"added", [](journal::JournalStep& s) { s.storey_changes[0].changes[0].clear(); }},
+      {"a wall spec too", [](journal::JournalStep& s) { s.walls.push_back({}); }},
+  };
+  for (const Case& c : refused) {
+    journal::JournalStep step = step_of(before, after);
+    c.spoil(step);
+    EXPECT_FALSE(pending_edit_from_journal(step, false)) << c.what;
+  }
+  gebaeude::Item wall = before;
+  wall.kind = gebaeude::Kind::wall;
+  EXPECT_FALSE(pending_edit_from_journal(step_of(wall, wall), false));
+}
+
 TEST(PaneCurrent, GpuPathNeedsThePaintedStampCpuPathTheShownKey) {
   SceneWindow p;
   EXPECT_FALSE(is_3d_view_current(p));

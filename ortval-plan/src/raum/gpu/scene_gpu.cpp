@@ -117,25 +117,12 @@ bool section_on(const View& v) { return v.lo[3] > 0.5f; }
 
 float dot4(const std::array<float, 4>& r, float x, float y, float z) { return r[0] * x + r[1] * y + r[2] * z + r[3]; }
 
-// Whether a cluster lies wholly beside the target or outside the section box.
-bool culled(const ClusterBounds& c, const View& v) {
-  const float cx = (c.box[0] + c.box[3]) / 2, cy = (c.box[1] + c.box[4]) / 2, cz = (c.box[2] + c.box[5]) / 2;
-  const float ex = (c.box[3] - c.box[0]) / 2, ey = (c.box[4] - c.box[1]) / 2, ez = (c.box[5] - c.box[2]) / 2;
-  auto beside = [&](const std::array<float, 4>& row, float pixel) {
-    return std::abs(dot4(row, cx, cy, cz)) >
-           std::abs(row[0]) * ex + std::abs(row[1]) * ey + std::abs(row[2]) * ez + 1 + 2 * pixel;
-  };
-  if (beside(v.right, v.pixels[0]) || beside(v.up, v.pixels[1])) return true;
-  if (section_on(v))
-    for (int k = 0; k < 3; ++k)
-      if (c.box[3 + k] < v.lo[k] || c.box[k] > v.hi[k]) return true;
-  return false;
-}
-
 // The first `count` items in runs of the clusters the view does not cull, one call each; all of them when
 // there are no clusters. Empty runs are the caller's to skip.
 template <class Draw>
-void draw_visible_runs(const std::vector<ClusterBounds>& clusters, std::uint32_t count, const View& v, Draw&& draw) {
+void draw_visible_runs(const std::vector<ClusterBounds>& clusters,
+                       const std::vector<std::array<float, 6>>& slabs, std::uint32_t count, const View& v,
+                       Draw&& draw) {
   if (clusters.empty()) {
     draw(0, count);
     return;
@@ -145,7 +132,7 @@ void draw_visible_runs(const std::vector<ClusterBounds>& clusters, std::uint32_t
   for (const ClusterBounds& c : clusters) {
     if (start >= count) break;
     const std::uint32_t end = std::min(c.end, count);
-    if (culled(c, v)) {
+    if (cluster_culled(c, slabs, v)) {
       if (open) draw(run, start);
       open = false;
     } else if (!open) {
@@ -158,6 +145,38 @@ void draw_visible_runs(const std::vector<ClusterBounds>& clusters, std::uint32_t
 }
 
 }  // namespace
+
+bool cluster_culled(const ClusterBounds& c, const std::vector<std::array<float, 6>>& slabs, const View& v) {
+  const float cx = (c.box[0] + c.box[3]) / 2, cy = (c.box[1] + c.box[4]) / 2, cz = (c.box[2] + c.box[5]) / 2;
+  const float ex = (c.box[3] - c.box[0]) / 2, ey = (c.box[4] - c.box[1]) / 2, ez = (c.box[5] - c.box[2]) / 2;
+  auto beside = [&](const std::array<float, 4>& row, float pixel) {
+    return std::abs(dot4(row, cx, cy, cz)) >
+           std::abs(row[0]) * ex + std::abs(row[1]) * ey + std::abs(row[2]) * ez + 1 + 2 * pixel;
+  };
+  if (beside(v.right, v.pixels[0]) || beside(v.up, v.pixels[1])) return true;
+  if (section_on(v)) {
+    for (int k = 0; k < 3; ++k)
+      if (c.box[3 + k] < v.lo[k] || c.box[k] > v.hi[k]) return true;
+    return false;
+  }
+  if (!(v.depth[2] < -1e-10f) || slabs.empty()) return false;
+  // Seen from above, a slab over the cluster hides it when the cluster's outline, shifted along the view to
+  // the slab's height, lies inside the slab with a margin of about 1.6 pixels.
+  const float tol = 1.6f / std::max(v.pixels[2], 0.01f) + 0.025f;
+  const float kx = v.depth[0] / v.depth[2], ky = v.depth[1] / v.depth[2];
+  const float top = c.box[5] + 0.002f;
+  auto k = std::upper_bound(slabs.begin(), slabs.end(), top, [](float z, const auto& s) { return z < s[5]; });
+  for (int n = 0; n < 2 && k != slabs.end(); ++n, ++k) {
+    const auto& s = *k;
+    const float dz1 = s[5] - c.box[5], dz2 = s[5] - c.box[2];
+    if (!(dz1 > 0.002f)) continue;
+    const float x1 = kx * dz1, x2 = kx * dz2, y1 = ky * dz1, y2 = ky * dz2;
+    const float lo_x = c.box[0] + std::min(x1, x2), hi_x = c.box[3] + std::max(x1, x2);
+    const float lo_y = c.box[1] + std::min(y1, y2), hi_y = c.box[4] + std::max(y1, y2);
+    if (s[0] + tol < lo_x && hi_x < s[3] - tol && s[1] + tol < lo_y && hi_y < s[4] - tol) return true;
+  }
+  return false;
+}
 
 grundlage::Result<SceneGpuResources> create_scene_resources() {
   SceneGpuResources r;
@@ -480,19 +499,25 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
       counts.chosen += std::uint64_t(b.coarse_count) - count;
       use(mode == Mode::colour ? r.merged_body : r.merged_body_id);
       glBindVertexArray(b.coarse_array.id());
-      draw_visible_runs(b.coarse_clusters, b.coarse_count, v, [&](std::uint32_t first, std::uint32_t end) {
-        // Runs of at most 2,048 pieces keep each call's vertex range within what the driver shades at once.
-        for (std::uint32_t from = first; from < end; from += 2048) {
-          const std::uint32_t to = std::min(end, from + 2048);
-          glDrawRangeElements(GL_TRIANGLES, 8 * from, 8 * to - 1, GLsizei(30 * (to - from)), GL_UNSIGNED_INT,
-                              reinterpret_cast<const void*>(std::size_t(from) * 30 * 4));
-          ++counts.draw_calls;
-        }
-        counts.visible += end - first;
-      });
+      draw_visible_runs(
+          b.coarse_clusters, b.rect_slabs, b.coarse_count, v, [&](std::uint32_t first, std::uint32_t end) {
+            // Runs of at most 2,048 pieces keep each call's vertex range within what the driver shades at
+            // once.
+            for (std::uint32_t from = first; from < end; from += 2048) {
+              const std::uint32_t to = std::min(end, from + 2048);
+              glDrawRangeElements(GL_TRIANGLES,
+                                  8 * from,
+                                  8 * to - 1,
+                                  GLsizei(30 * (to - from)),
+                                  GL_UNSIGNED_INT,
+                                  reinterpret_cast<const void*>(std::size_t(from) * 30 * 4));
+              ++counts.draw_calls;
+            }
+            counts.visible += end - first;
+          });
       glBindVertexArray(b.box_array.id());
     } else {
-      draw_visible_runs(b.clusters, count, v, draw);
+      draw_visible_runs(b.clusters, b.rect_slabs, count, v, draw);
     }
     if (mode == Mode::colour && v.keys[1] != 0 && v.keys[2] == 2) {
       // The see-through part as a tinted glaze over what lies behind it.
@@ -523,7 +548,7 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
         counts.family_instances += end - first;
         ++counts.draw_calls;
       };
-      draw_visible_runs(b.family_clusters[f], h.instances, v, draw);
+      draw_visible_runs(b.family_clusters[f], b.rect_slabs, h.instances, v, draw);
     }
     if (treated && v.keys[2] == 2) {
       use(r.reference_family);

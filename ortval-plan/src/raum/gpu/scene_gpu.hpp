@@ -98,6 +98,11 @@ struct DrawCounts {
   std::uint64_t family_instances{};  // drawn, all at the box level
 };
 
+// Whether a cluster is skipped: wholly beside the target, outside the section box when it is on, or else,
+// in a view from above, hidden under one of the rectangular slabs (by height ascending).
+bool cluster_culled(const ClusterBounds& cluster, const std::vector<std::array<float, 6>>& slabs,
+                    const View& view);
+
 // Draws into the bound framebuffer with the camera of the slot (0 … 2); viewport, scissor and depth are the
 // caller's.
 // box_level 0 … 3 draws the first box detail levels up to it; symbol_level 0, 1, 2 draws up to s1, s2, all.
