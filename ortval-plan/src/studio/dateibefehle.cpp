@@ -9,6 +9,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
+#include "ortval-plan/src/gebaeude_sicherung/question.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
 
@@ -40,26 +41,6 @@ std::string chooser_folder(const app::EditorState& s) {
   if (s.current_file) return fs::path(s.current_file->path).parent_path().string();
   if (s.import_source) return fs::path(*s.import_source).parent_path().string();
   if (s.last_project_path) return fs::path(*s.last_project_path).parent_path().string();
-  return {};
-}
-
-std::string request_title(const app::OpenRequest& r) {
-  switch (r.kind) {
-    case Kind::blank:
-      return "Leeres Blatt öffnen";
-    case Kind::example:
-      return "Beispiel öffnen";
-    case Kind::office_park:
-      return "Büropark öffnen";
-    case Kind::sample_house:
-      return "Wohnhaus mit Anbau öffnen";
-    case Kind::project_file:
-      return fs::path(r.path).filename().string() + " öffnen";
-    case Kind::work_state_file:
-      return "Arbeitsstand wiederherstellen";
-    case Kind::close:
-      return "CAD Vela schließen";
-  }
   return {};
 }
 
@@ -253,7 +234,7 @@ void draw_file_dialogs(app::EditorState& s) {
   if (ImGui::BeginPopupModal(
           question_id, nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings)) {
     bool details = dateien::detail_orders_open(s);
-    ImGui::TextUnformatted(request_title(*s.pending_open).c_str());
+    ImGui::TextUnformatted(gebaeude::pending_action_title(*s.pending_open).c_str());
     ImGui::TextUnformatted(s.project_title.c_str());
     ImGui::TextWrapped("%s",
                        app::has_unsaved_changes(s) ? "Das Modell enthält ungespeicherte Änderungen."
