@@ -7,6 +7,8 @@
 #include <bit>
 #include <charconv>
 #include <functional>
+#include <limits>
+#include <vector>
 #include <chrono>
 #include <algorithm>
 #include <set>
@@ -189,6 +191,32 @@ ElementKeys list_model_element_keys(const ModelOutline& model) {
 
 namespace {
 
+// The tokens already used, as views of the entries: open addressing in one array sized for all entries up
+// front, so a load of many items makes no node per token.
+class UsedTokens {
+ public:
+  explicit UsedTokens(std::size_t n) : slots_(std::bit_ceil(std::max<std::size_t>(16, 2 * n))) {}
+  // False when the token was used before.
+  bool insert(std::string_view token) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = std::hash<std::string_view>{}(token) & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (!s.used) {
+        s = {token, true};
+        return true;
+      }
+      if (s.token == token) return false;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::string_view token;
+    bool used = false;
+  };
+  std::vector<Slot> slots_;
+};
+
 // The entries checked against the slots: `take` finds a slot by its text and marks it taken (false when the
 // slot is unknown, taken before or of another kind label), `first_left` names the first slot in byte order
 // that no entry took.
@@ -201,16 +229,16 @@ grundlage::Result<Identities> map_from_entries(const std::vector<Entry>& entries
   auto invalid = [](const std::string& slot) {
     return grundlage::fail("Die Objektkennung für " + slot + " ist ungültig oder doppelt.");
   };
-  std::unordered_set<std::string_view> used;
+  UsedTokens used(entries.size());
   Identities map;
   for (const Entry& e : entries) {
     if (!take(e.slot, e.kind)) return unknown(e.slot);
     if (e.token == e.slot) {
-      if (parse_identity_key(e.slot) && !used.insert(e.token).second) return invalid(e.slot);
+      if (parse_identity_key(e.slot) && !used.insert(e.token)) return invalid(e.slot);
       continue;
     }
     if (!same_prefix_keys(e.slot, e.token) && !is_generated_token(e.token)) return invalid(e.slot);
-    if (!used.insert(e.token).second) return invalid(e.slot);
+    if (!used.insert(e.token)) return invalid(e.slot);
     map.emplace_hint(map.end(), e.slot, e.token);
   }
   if (std::optional<std::string> left = first_left()) return grundlage::fail("Für " + *left + " fehlt die Objektkennung.");
@@ -266,11 +294,24 @@ grundlage::Result<Identities> build_identity_map(const std::vector<Entry>& entri
   if (!std::is_sorted(items.begin(), items.end(), by_id)) std::stable_sort(items.begin(), items.end(), by_id);
   auto last = std::unique(items.rbegin(), items.rend(), [](const ItemSlot& a, const ItemSlot& b) { return a.id == b.id; });
   items.erase(items.begin(), last.base());
+  // Where the ids are dense, as in a drawn model, an item slot is found by its number in a table instead of
+  // a binary search, whose steps would each miss the cache.
+  constexpr std::uint32_t absent = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> position;
+  if (!items.empty() && items.back().id <= 4 * std::uint64_t(items.size()) + 64) {
+    position.assign(std::size_t(items.back().id) + 1, absent);
+    for (std::size_t i = 0; i < items.size(); ++i) position[items[i].id] = std::uint32_t(i);
+  }
+  auto find_item = [&](std::uint32_t id) -> ItemSlot* {
+    if (!position.empty()) return id < position.size() && position[id] != absent ? &items[position[id]] : nullptr;
+    auto it = std::lower_bound(
+        items.begin(), items.end(), id, [](const ItemSlot& s, std::uint32_t n) { return s.id < n; });
+    return it != items.end() && it->id == id ? &*it : nullptr;
+  };
   auto take = [&](const std::string& slot, const std::string& kind) {
     if (auto id = item_slot_number(slot)) {
-      auto it = std::lower_bound(
-          items.begin(), items.end(), *id, [](const ItemSlot& s, std::uint32_t n) { return s.id < n; });
-      if (it == items.end() || it->id != *id || it->taken || item_kind_label(it->kind) != kind) return false;
+      ItemSlot* it = find_item(*id);
+      if (!it || it->taken || item_kind_label(it->kind) != kind) return false;
       it->taken = true;
       return true;
     }

@@ -280,6 +280,32 @@ const MapRow map_rows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, IdentityMap, ::testing::ValuesIn(map_rows),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Items are found by number in a table where the ids are dense and by search where they are sparse: both
+// give what the slots as text give, for a full set of entries, an absent id, a taken one and a wrong kind.
+TEST(IdentityMap, DenseAndSparseItemIdsAgreeWithTheSlotsAsText) {
+  for (std::uint32_t far : {40u, 4000000u}) {
+    ModelOutline outline{true, {false}, {}, {{far, Kind::wall}, {3, Kind::door}, {12, Kind::line}}};
+    ElementKeys slots = list_model_element_keys(outline);
+    std::vector<Entry> all;
+    for (const auto& [slot, kind] : slots) all.push_back({slot, kind, slot == "item/3" ? gen_a : slot});
+    auto with = [&](Entry e) {
+      auto out = all;
+      out.push_back(std::move(e));
+      return out;
+    };
+    for (const auto& entries : {all,
+                                with({"item/" + std::to_string(far - 1), "WALL", gen_b}),
+                                with({"item/" + std::to_string(far + 1), "WALL", gen_b}),
+                                with({"item/12", "LINE", gen_b}),
+                                with({"item/3", "DOOR", gen_b}),
+                                std::vector<Entry>(all.begin() + 1, all.end())}) {
+      EXPECT_EQ(map_text(build_identity_map(entries, outline)), map_text(build_identity_map(entries, slots)))
+          << far;
+    }
+    EXPECT_EQ(map_text(build_identity_map(all, outline)), "item/3=" + gen_a + ";");
+  }
+}
+
 TEST(IdentityKeys, GeneratedTokensAreWellFormedAndUniqueAcrossThreads) {
   std::vector<std::vector<std::string>> made(4);
   std::vector<std::thread> threads;
