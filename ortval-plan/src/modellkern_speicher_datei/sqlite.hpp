@@ -150,6 +150,11 @@ class ContentHasher {
   void row(std::string_view token, const ObjectRow& row);
   void row(std::string_view token, std::uint32_t storey, std::uint32_t local_id, std::string_view kind,
            std::optional<std::string_view> host, std::string_view body);
+  // Rows already laid out as row() lays them out, hashed on the second thread after everything fed before;
+  // the bytes must stay in place until settle() has returned.
+  void laid_out(std::string_view bytes);
+  // Waits until everything fed so far is hashed.
+  void settle();
   std::string finish();
   ContentHasher(const ContentHasher&) = delete;
   ContentHasher& operator=(const ContentHasher&) = delete;
@@ -159,7 +164,7 @@ class ContentHasher {
   void u64(std::uint64_t v);
   void field(std::string_view bytes);
   void flush();
-  void settle();
+  void hash_later(std::string_view bytes);
   grundlage::hashing::Sha256 hash_;
   std::string buf_, spare_;  // filled here; being hashed on the second thread
   std::future<void> pending_;

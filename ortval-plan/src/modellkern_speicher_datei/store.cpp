@@ -136,11 +136,24 @@ void ContentHasher::flush() {
   settle();
   std::swap(buf_, spare_);
   buf_.clear();
+  hash_later(spare_);
+}
+
+void ContentHasher::hash_later(std::string_view bytes) {
   try {
-    pending_ = std::async(std::launch::async, [this] { hash_.update(spare_); });
+    pending_ = std::async(std::launch::async, [this, bytes] { hash_.update(bytes); });
   } catch (const std::system_error&) {
-    hash_.update(spare_);
+    hash_.update(bytes);
   }
+}
+
+void ContentHasher::laid_out(std::string_view bytes) {
+  settle();
+  if (!buf_.empty()) {
+    hash_.update(buf_);
+    buf_.clear();
+  }
+  hash_later(bytes);
 }
 
 void ContentHasher::settle() {
@@ -442,23 +455,64 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
   if (owned) block = watcher->spare();
   std::size_t pieces = 0;
   char *free_at = nullptr, *free_end = nullptr;
-  auto put = [&](std::string_view s) {
-    if (std::size_t(free_end - free_at) < s.size()) {
-      if (s.size() > row_bytes_piece) {
-        free_at = block.oversize.emplace_back(std::make_unique_for_overwrite<char[]>(s.size())).get();
+  // A block's own bytes are the rows as the digest lays them out, so each row is copied once: the rows of
+  // a piece are hashed on the hasher's thread once the piece is full, and all of the block's before the
+  // block is handed on.
+  const char* unhashed = nullptr;
+  auto hash_unhashed = [&] {
+    if (unhashed && unhashed != free_at) hasher.laid_out(std::string_view(unhashed, std::size_t(free_at - unhashed)));
+    unhashed = free_at;
+  };
+  struct Settle {
+    ContentHasher& h;
+    ~Settle() { h.settle(); }  // before the block's bytes go
+  };
+  auto put_row = [&](std::string_view token, std::uint32_t storey, std::uint32_t local_id, std::string_view kind,
+                     std::optional<std::string_view> host, std::string_view row_body) {
+    std::string_view via = host ? *host : std::string_view();
+    std::size_t n = 40 + token.size() + kind.size() + via.size() + row_body.size();
+    if (std::size_t(free_end - free_at) < n) {
+      hash_unhashed();
+      if (n > row_bytes_piece) {
+        free_at = block.oversize.emplace_back(std::make_unique_for_overwrite<char[]>(n)).get();
       } else {
         if (pieces == block.bytes.size())
           block.bytes.push_back(std::make_unique_for_overwrite<char[]>(row_bytes_piece));
         free_at = block.bytes[pieces++].get();
       }
-      free_end = free_at + std::max(s.size(), row_bytes_piece);
+      free_end = free_at + std::max(n, row_bytes_piece);
+      unhashed = free_at;
     }
-    if (!s.empty()) std::memcpy(free_at, s.data(), s.size());
-    std::string_view out(free_at, s.size());
-    free_at += s.size();
-    return out;
+    char* o = free_at;
+    auto number = [&](std::uint64_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i) *o++ = char((v >> (8 * i)) & 0xff);
+    };
+    auto text = [&](std::string_view t) {
+      number(t.size(), 8);
+      if (!t.empty()) std::memcpy(o, t.data(), t.size());
+      std::string_view out(o, t.size());
+      o += t.size();
+      return out;
+    };
+    RowRef r;
+    r.token = text(token);
+    number(storey, 4);
+    number(local_id, 4);
+    r.storey = storey;
+    r.local_id = local_id;
+    r.kind = text(kind);
+    std::string_view v = text(via);
+    if (host) r.host = v;
+    r.body = text(row_body);
+    free_at = o;
+    return r;
   };
   auto show = [&] {
+    if (owned) {
+      hash_unhashed();
+      hasher.settle();
+      unhashed = nullptr;
+    }
     if (!owned) {
       block.rows.reserve(kept.size() - shown);
       for (std::size_t i = shown; i < kept.size(); ++i) block.rows.push_back(row_ref(kept[i]));
@@ -479,6 +533,7 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
     decltype(unwatch)& fn;
     ~Unwatch() { fn(false); }
   } unwatch_on_exit{unwatch};
+  Settle settle_on_exit{hasher};
   std::unordered_set<std::string> seen;
   for (;;) {
     if (taken % 1024 == 0)
@@ -522,20 +577,17 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
         for (const auto& [t, row] : kept) seen.insert(t);
       }
     }
-    if (in_order) {
-      previous.assign(*token);
-      hasher.row(*token, *storey, *local_id, *kind, host, row_body);
-    }
     if (owned) {
-      block.rows.push_back(RowRef{put(*token),
-                                  *storey,
-                                  *local_id,
-                                  put(*kind),
-                                  host ? std::optional<std::string_view>(put(*host)) : std::nullopt,
-                                  put(row_body)});
+      // In order here: a row out of order has ended this scan above.
+      previous.assign(*token);
+      block.rows.push_back(put_row(*token, *storey, *local_id, *kind, host, row_body));
       if (block.rows.size() == run) show();
       ++taken;
       continue;
+    }
+    if (in_order) {
+      previous.assign(*token);
+      hasher.row(*token, *storey, *local_id, *kind, host, row_body);
     }
     if (watcher) {
       if (kept.size() == kept.capacity())

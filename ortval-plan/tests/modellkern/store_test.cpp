@@ -100,6 +100,10 @@ TEST(StoreVerify, RefusesEveryAlteredFile) {
       {"row_changed",
        "UPDATE objects SET body=CAST('{}' AS BLOB) WHERE token='1'",
        "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
+      // length() stops at a NUL, so a field passes the limits with 2 MB behind it (a piece of its own).
+      {"field_past_a_nul",
+       "UPDATE objects SET kind='WALL'||char(0)||printf('%.2000000c','x') WHERE token='1'",
+       "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
       {"extra_row",
        "INSERT INTO objects VALUES('zz',0,77,'LINE',NULL,x'00')",
        "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
