@@ -421,14 +421,54 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
     if (auto n = count_object_rows(db); !n) return std::unexpected(n.error());
     return e;
   };
-  // The limits are a column rather than a filter, so the scan sees every row and counts them.
-  auto q = Statement::prepare(
-      db,
-      "SELECT token,storey,local_id,kind,host,body,length(body) BETWEEN 1 AND ?1 AND length(token) BETWEEN 1 "
-      "AND 64 AND length(kind)<=32 AND (host IS NULL OR length(host) BETWEEN 1 AND 64) FROM objects");
+  // The scan sees every row and counts them; rows outside the limits are skipped.
+  auto q = Statement::prepare(db, "SELECT token,storey,local_id,kind,host,body FROM objects");
   if (!q) return counted_first(std::unexpected(q.error()));
-  if (!q->bind_int(1, std::int64_t(max_object_body))) return counted_first(store_error(db));
   sqlite3_stmt* st = q->get();
+  // The limits, as the database's length() counts: bytes of a blob; characters of a text before its first
+  // NUL, a byte from 0xC0 up with the continuation bytes after it as one. Rows of the declared column types
+  // are judged here; any other row by the same expression in the database.
+  auto characters = [](const unsigned char* z, std::size_t n) {
+    std::size_t count = 0;
+    const unsigned char* e = z + n;
+    while (z < e && *z) {
+      if (*z++ >= 0xc0)
+        while (z < e && (*z & 0xc0) == 0x80) ++z;
+      ++count;
+    }
+    return count;
+  };
+  auto text_within = [&](int i, std::size_t least, std::size_t most) {
+    auto z = sqlite3_column_text(st, i);
+    std::size_t n = characters(z, z ? std::size_t(sqlite3_column_bytes(st, i)) : 0);
+    return z && n >= least && n <= most;
+  };
+  std::optional<Statement> limits;
+  auto within_limits = [&]() -> std::optional<bool> {
+    int body_type = sqlite3_column_type(st, 5), host_type = sqlite3_column_type(st, 4);
+    if (sqlite3_column_type(st, 0) == SQLITE_TEXT && sqlite3_column_type(st, 3) == SQLITE_TEXT &&
+        (host_type == SQLITE_TEXT || host_type == SQLITE_NULL) && body_type == SQLITE_BLOB) {
+      std::size_t body_bytes = std::size_t(sqlite3_column_bytes(st, 5));
+      return body_bytes >= 1 && body_bytes <= max_object_body && text_within(0, 1, 64) && text_within(3, 0, 32) &&
+             (host_type == SQLITE_NULL || text_within(4, 1, 64));
+    }
+    if (!limits) {
+      auto l = Statement::prepare(db,
+                                  "SELECT length(?1) BETWEEN 1 AND ?5 AND length(?2) BETWEEN 1 AND 64 AND "
+                                  "length(?3)<=32 AND (?4 IS NULL OR length(?4) BETWEEN 1 AND 64)");
+      if (!l) return std::nullopt;
+      limits.emplace(std::move(*l));
+    }
+    sqlite3_stmt* ls = limits->get();
+    sqlite3_reset(ls);
+    if (sqlite3_bind_value(ls, 1, sqlite3_column_value(st, 5)) != SQLITE_OK ||
+        sqlite3_bind_value(ls, 2, sqlite3_column_value(st, 0)) != SQLITE_OK ||
+        sqlite3_bind_value(ls, 3, sqlite3_column_value(st, 3)) != SQLITE_OK ||
+        sqlite3_bind_value(ls, 4, sqlite3_column_value(st, 4)) != SQLITE_OK ||
+        !limits->bind_int(5, std::int64_t(max_object_body)) || sqlite3_step(ls) != SQLITE_ROW)
+      return std::nullopt;
+    return sqlite3_column_int(ls, 0) != 0;  // NULL is outside as well
+  };
   auto text_at = [&](int i) -> std::optional<std::string_view> {
     if (sqlite3_column_type(st, i) != SQLITE_TEXT) return std::nullopt;
     auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
@@ -542,7 +582,9 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) return counted_first(store_error(db));
     if (++all > max_object_rows) return counted_first(fail(ambiguous));
-    if (sqlite3_column_int(st, 6) == 0) continue;  // outside the limits (or NULL): the row is incomplete
+    auto within = within_limits();
+    if (!within) return counted_first(store_error(db));
+    if (!*within) continue;  // outside the limits: the row is incomplete
     auto token = text_at(0);
     auto storey = q->column_u32(1), local_id = q->column_u32(2);
     auto kind = text_at(3);
