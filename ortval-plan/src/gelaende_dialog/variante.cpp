@@ -102,6 +102,29 @@ bool variant_inside_plot(const Variant& v, const std::vector<Pt>& boundary) {
   return polygon_inside_polygon(corners(v), boundary);
 }
 
+namespace {
+
+// "Varianten" on the left, "+ Variante" on the right (at most twelve variants).
+void variant_header_row(TerrainDialogState& state, const std::function<void(const char*)>& heading) {
+  heading("Varianten");
+  ImGui::SameLine(std::max(ImGui::GetContentRegionAvail().x - 90, 100.0f));
+  const bool room = state.site.variants.size() < 12;
+  ImGui::BeginDisabled(!room);
+  if (ImGui::Button("+ Variante") && room) add_variant(state);
+  ImGui::EndDisabled();
+}
+
+// "FFB im Gelände" on the left, its field right-aligned.
+void variant_base_row(Variant& v) {
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextColored(hint, "%s", "FFB im Gelände");
+  ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - 120, 110.0f));
+  const std::string shown = format_two_decimals(v.base) + " m";
+  plattform::gui::decimal_drag_field("FFB im Gelände", v.base, -10000, 10000, 0.01, shown, 120, 26);
+}
+
+}  // namespace
+
 void show_variant_panel(TerrainDialogState& state) {
   ImFont* semi = plattform::gui::fonts().semi;
   auto heading = [&](const char* text) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "Plattform/gui/fonts.hpp"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr const char* existing_tag = "Erdarbeiten · Bestand";
 constexpr const char* target_tag = "Erdarbeiten · Ziel";
+constexpr const char* output_tag = "Erdarbeiten · Ausgabe";
 
 ImU32 rgb(int r, int g, int b, int a = 255) {
   return IM_COL32(r, g, b, a);
@@ -101,10 +103,24 @@ void choose_terrain_file(app::EditorState& state, bool target) {
                        target ? "Zielgelände wählen" : "Bestand wählen", {{"Lokale Höhenpunkte", {"csv"}}});
 }
 
+// "Ausgabe …": one filter for the three kinds, the chosen name's extension picks CSV, SVG or JSON. The
+// chooser answers in a later frame, where take_chosen_files writes the files.
+std::optional<std::string> ask_earthworks_output_file(app::EditorState& state) {
+  if (state.file_chooser.open) return std::nullopt;
+  std::string folder;
+  if (state.current_file && !state.current_file->path.empty())
+    folder = std::filesystem::path(state.current_file->path).parent_path().string();
+  studio::ask_for_save_file(state.file_chooser, output_tag, "Massen und Flächen ausgeben",
+                            {{"Erdarbeiten", {"csv", "svg", "json"}}}, folder, "Erdarbeiten.csv");
+  return std::nullopt;
+}
+
 void take_chosen_files(EarthworksWindow& w, app::EditorState& state) {
   for (bool target : {false, true})
     if (auto path = studio::take_picked_file(state.file_chooser, target ? target_tag : existing_tag))
       report(w, read_terrain_file(w, target, *path));
+  if (auto path = studio::take_picked_file(state.file_chooser, output_tag))
+    run_earthworks_output(w, [&] { return path; });
 }
 
 // ---- values panel ----
@@ -801,8 +817,8 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
   if (removal_check || new_check) report(w, start_balance_check(w, state, removal_check));
   if (output)
     run_earthworks_output(w, [&]() -> std::optional<std::string> {
-      // One filter for the three kinds; the file's extension picks CSV, SVG or JSON.
-      return save_dialog ? save_dialog("Erdarbeiten", "csv", "Erdarbeiten.csv") : std::nullopt;
+      if (save_dialog) return save_dialog("Erdarbeiten", "csv", "Erdarbeiten.csv");
+      return ask_earthworks_output_file(state);
     });
 }
 
