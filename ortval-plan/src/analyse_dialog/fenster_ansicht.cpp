@@ -409,7 +409,10 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
                      w.model.fingerprint.substr(0, 8).c_str(), w.model.zones.size());
   if (!w.model.gaps.empty()) {
     ImGui::SameLine();
+    ImFont* semi = plattform::gui::fonts().semi;
+    if (semi) ImGui::PushFont(semi);
     ImGui::TextColored(ImVec4(174 / 255.f, 54 / 255.f, 34 / 255.f, 1), "%zu offen", w.model.gaps.size());
+    if (semi) ImGui::PopFont();
   }
   // Placed from the right edge leftwards: "JSON exportieren", the rating controls, "Beispieldaten einsetzen",
   // "Zurücksetzen".

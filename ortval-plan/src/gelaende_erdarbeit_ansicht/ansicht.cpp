@@ -246,6 +246,8 @@ void order_face(EarthworksWindow& w, app::EditorState& state) {
   heading("Planum aus Vorgaben");
   if (!w.form.existing) {
     hint_text("Zuerst den Bestand festlegen. Danach lässt sich die Zielhöhe aus den Erdmengen berechnen.");
+    if (ImGui::Button("CSV öffnen …")) choose_terrain_file(state, false);
+    ImGui::SameLine();
     if (ImGui::Button("Keil verwenden")) report(w, load_wedge_sample(w));
     return;
   }

@@ -157,6 +157,14 @@ TEST(EarthworksWindowFrames, TypedOrderFromTheFooter) {
   Frames frame;
   app::EditorState s = sample_state();
   EarthworksWindow w = open_earthworks_window(s);
+  // Without an existing terrain the order entry offers the terrain file or the wedge.
+  w.order_open = w.check_shown = true;
+  frame(w, s);
+  frame.click(w, s, "CSV öffnen …", "Planum vorschlagen");
+  EXPECT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(s.file_chooser.title, "Bestand wählen");
+  s.file_chooser.open = false;
+  w.order_open = w.check_shown = false;
   ASSERT_TRUE(load_wedge_sample(w));
   frame(w, s);
   EXPECT_EQ(earthworks_status_line(w).text, "Beispiel · 12 × 8 m mit 3 m Höhenunterschied.");
