@@ -699,7 +699,7 @@ void earthworks_header_controls(EarthworksWindow& w, app::EditorState& state, co
   } else if (w.checked_site) {
     ImGui::NewLine();
   } else if (w.order_open) {
-    ImGui::TextColored(teal, "Geländeauftrag");
+    semi_text("Geländeauftrag", teal);
   } else {
     const bool can_order = w.form.existing && !w.form.target;
     if (button("Auftrag eingeben", can_order)) {
