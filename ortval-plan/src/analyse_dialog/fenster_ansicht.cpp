@@ -45,8 +45,8 @@ void space(float px) { ImGui::Dummy({1, px}); }
 
 const char* tab_titles[] = {"Zonen", "Hülle und Nutzung", "Sonnenlicht", "Luft und Wasser", "Änderungen"};
 
-std::string storey_text(const AnalysisWindow& w, std::size_t n) {
-  if (w.project) return gebaeude::storey_label(*w.project, n);
+std::string storey_text(const std::optional<gebaeude::Model>& project, std::size_t n) {
+  if (project) return gebaeude::storey_label(*project, n);
   return n == 0 ? "EG" : std::to_string(n) + ". OG";
 }
 
@@ -239,6 +239,13 @@ bool button(const char* label, bool enabled = true, const char* hover = nullptr)
   return pressed && enabled;
 }
 
+bool sized_button(const char* label, float width, bool enabled = true) {
+  if (!enabled) ImGui::BeginDisabled();
+  const bool pressed = ImGui::Button(label, {width, 0});
+  if (!enabled) ImGui::EndDisabled();
+  return pressed && enabled;
+}
+
 // Right-aligned buttons of one row, placed from the right edge leftwards.
 float right_edge_start(std::initializer_list<const char*> labels) {
   const ImGuiStyle& style = ImGui::GetStyle();
@@ -261,7 +268,7 @@ std::array<std::optional<KeyFigure>, 3> zone_key_figures(const AnalysisWindow& w
 }
 
 std::string gap_line(const AnalysisWindow& w, const EnvelopeGap& g) {
-  return storey_text(w, g.floor) + " · " + (g.wall ? "W" + std::to_string(*g.wall) : std::string("Raum")) + " (" +
+  return storey_text(w.project, g.floor) + " · " + (g.wall ? "W" + std::to_string(*g.wall) : std::string("Raum")) + " (" +
          fixed(g.position.x, 2) + " / " + fixed(g.position.y, 2) + ") m";
 }
 
@@ -296,6 +303,32 @@ void show_analysis_results(AnalysisWindow& w, float height) {
   }
 }
 
+void input_row_scope(std::size_t group, std::size_t row, const std::function<void()>& draw_row) {
+  ImGui::PushID(("wert_" + std::to_string(group) + "_" + std::to_string(row)).c_str());
+  draw_row();
+  ImGui::PopID();
+}
+
+void show_group_source_fields(Group& group) { eingabezeilen::source_version_row(group.source, group.version); }
+
+void show_sun_date_field(Settings& draft) { eingabezeilen::date_row(draft.date); }
+
+void show_input_value_row(std::size_t, std::size_t, std::pair<double, double> range, Value& v) {
+  const float x0 = ImGui::GetCursorPosX();
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted(v.name.c_str());
+  ImGui::SameLine(x0 + 149 + ImGui::GetStyle().ItemSpacing.x);
+  if (!v.number) {
+    if (button("Wert setzen")) v.number = range.first;
+    return;
+  }
+  double value = *v.number;
+  ImGui::SetNextItemWidth(64);
+  if (ImGui::InputDouble("##wert", &value, 0, 0, "%.6g")) v.number = std::clamp(value, range.first, range.second);
+  ImGui::SameLine();
+  if (button("×", true, "Wert offen lassen")) v.number.reset();
+}
+
 void show_input_group(AnalysisWindow& w, std::size_t g) {
   Group& group = w.draft.groups[g];
   ImGui::PushID(int(g));
@@ -307,29 +340,13 @@ void show_input_group(AnalysisWindow& w, std::size_t g) {
     fill_input_group(w.draft, g, false);
   }
   if (!group.values.empty()) {
-    eingabezeilen::source_version_row(group.source, group.version);
-    if (g == 3) eingabezeilen::date_row(w.draft.date);
+    show_group_source_fields(group);
+    if (g == 3) show_sun_date_field(w.draft);
     Settings table;
     fill_input_group(table, g, false);
     const std::size_t rows = std::min(group.values.size(), table.groups[g].values.size());
-    for (std::size_t r = 0; r < rows; ++r) {
-      ImGui::PushID(int(r));
-      Value& v = group.values[r];
-      ImGui::AlignTextToFramePadding();
-      ImGui::TextUnformatted(v.name.c_str());
-      ImGui::SameLine(160);
-      if (!v.number) {
-        if (button("Wert setzen")) v.number = input_value_range(g, r).first;
-      } else {
-        const auto [lo, hi] = input_value_range(g, r);
-        double value = *v.number;
-        ImGui::SetNextItemWidth(64);
-        if (ImGui::InputDouble("##wert", &value, 0, 0, "%.6g")) v.number = std::clamp(value, lo, hi);
-        ImGui::SameLine();
-        if (button("×", true, "Wert offen lassen")) v.number.reset();
-      }
-      ImGui::PopID();
-    }
+    for (std::size_t r = 0; r < rows; ++r)
+      input_row_scope(g, r, [&] { show_input_value_row(g, r, input_value_range(g, r), group.values[r]); });
   } else {
     note("Quelle und Werte offen.");
   }
@@ -381,9 +398,8 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
   if (w.tab == AnalysisTab::zones || w.tab == AnalysisTab::sun) {
     const std::size_t storeys = w.project && w.project->house ? w.project->house->levels.size() : 1;
     ImGui::SetNextItemWidth(75);
-    if (ImGui::BeginCombo("##analyse_geschoss", storey_text(w, w.storey).c_str())) {
-      for (std::size_t i = 0; i < storeys; ++i)
-        if (ImGui::Selectable(storey_text(w, i).c_str(), i == w.storey)) choose_analysis_storey(w, i);
+    if (ImGui::BeginCombo("##analyse_geschoss", storey_text(w.project, w.storey).c_str())) {
+      show_storey_choice_list(storeys, w.storey, w.zone, w.model, w.project);
       ImGui::EndCombo();
     }
     ImGui::SameLine();
@@ -393,7 +409,10 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
                      w.model.fingerprint.substr(0, 8).c_str(), w.model.zones.size());
   if (!w.model.gaps.empty()) {
     ImGui::SameLine();
+    ImFont* semi = plattform::gui::fonts().semi;
+    if (semi) ImGui::PushFont(semi);
     ImGui::TextColored(ImVec4(174 / 255.f, 54 / 255.f, 34 / 255.f, 1), "%zu offen", w.model.gaps.size());
+    if (semi) ImGui::PopFont();
   }
   // Placed from the right edge leftwards: "JSON exportieren", the rating controls, "Beispieldaten einsetzen",
   // "Zurücksetzen".
@@ -436,15 +455,11 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
   const float left = std::max(width - 366, 100.0f);
   const std::string tab_id = std::to_string(std::size_t(w.tab));
   ImGui::BeginChild(("analyse_links_" + tab_id).c_str(), {left, height}, false);
-  ImGui::PushItemWidth(left - 20);
-  show_analysis_results(w, height);
-  ImGui::PopItemWidth();
+  show_analysis_column(w, false, left, height);
   ImGui::EndChild();
   ImGui::SameLine();
   ImGui::BeginChild(("analyse_rechts_" + tab_id).c_str(), {354, height}, false);
-  ImGui::PushItemWidth(334);
-  show_analysis_details(w);
-  ImGui::PopItemWidth();
+  show_analysis_column(w, true, 354, height);
   ImGui::EndChild();
 
   // Status line and bottom bar.
@@ -452,16 +467,44 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
   const StatusLine status = analysis_status_line(w);
   say(status.text, 12, false, status.rgb);
   note("Entwurfsrechnung · kein Nachweis");
+  bool adopt = false, discard = false;
+  show_analysis_actions(w, adopt, discard);
+  if (adopt) request = AnalysisRequest::adopt;
+  if (discard) request = AnalysisRequest::discard;
+  return request;
+}
+
+void show_analysis_column(AnalysisWindow& w, bool right, float width, float height) {
+  ImGui::PushItemWidth(width - 20);
+  if (right)
+    show_analysis_details(w);
+  else
+    show_analysis_results(w, height);
+  ImGui::PopItemWidth();
+}
+
+void show_storey_choice_list(std::size_t storey_count, std::size_t& storey, std::size_t& zone,
+                             const EnvelopeModel& model, const std::optional<gebaeude::Model>& project) {
+  for (std::size_t i = 0; i < storey_count; ++i) {
+    if (ImGui::Selectable(storey_text(project, i).c_str(), i == storey)) {
+      storey = i;
+      zone = first_zone_of_storey(model, i);
+    }
+  }
+}
+
+void show_analysis_actions(AnalysisWindow& w, bool& adopt, bool& discard) {
   const bool unconfirmed = analysis_draft_unconfirmed(w);
   const char* leave = unconfirmed ? "Verwerfen" : "Schließen";
-  ImGui::SameLine(std::max(right_edge_start({leave, "Berechnen", "Übernehmen"}), ImGui::GetCursorPosX()));
-  if (button(leave)) request = AnalysisRequest::discard;
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float start = ImGui::GetWindowContentRegionMax().x - (119 + 125 + 134 + 2 * spacing);
+  ImGui::SameLine(std::max(start, ImGui::GetCursorPosX()));
+  if (sized_button(leave, 119)) discard = true;
   ImGui::SameLine();
-  if (button("Berechnen"))
+  if (sized_button("Berechnen", 125))
     if (auto problem = calculate_analysis(w)) w.error = *problem;
   ImGui::SameLine();
-  if (button("Übernehmen", analysis_draft_unconfirmed(w))) request = AnalysisRequest::adopt;
-  return request;
+  if (sized_button("Übernehmen", 134, unconfirmed)) adopt = true;
 }
 
 }  // namespace ortval::analyse

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/baukoerper_mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/gelaende/freiform.hpp"
 #include "ortval-plan/src/gelaende/site.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit/erdarbeit.hpp"
 #include "ortval-plan/src/gelaende_terrain/terrain.hpp"
@@ -107,10 +108,8 @@ std::vector<ColouredTriangle> site_reference_triangles(const gelaende::Site& sit
       if (index[0] >= mesh.nodes.size() || index[1] >= mesh.nodes.size() || index[2] >= mesh.nodes.size())
         continue;
       ColouredTriangle t;
-      for (std::size_t i = 0; i < 3; ++i) {
-        const auto p = gelaende::place_reference_node(mesh.meta, mesh.nodes[index[i]]);
-        t.corners[i] = {p[0], p[1], p[2]};
-      }
+      const auto corners = gelaende::free_triangle_points(mesh, index);
+      for (std::size_t i = 0; i < 3; ++i) t.corners[i] = {corners[i][0], corners[i][1], corners[i][2]};
       t.rgb = {88, 145, 165};
       out.push_back(t);
     }

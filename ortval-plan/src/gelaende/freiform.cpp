@@ -22,9 +22,24 @@ double dot(const Vec& a, const Vec& b) {
 
 }  // namespace
 
+MeshPoint free_node_point(const Free& mesh, std::size_t node) {
+  return place_reference_node(mesh.meta, mesh.nodes[node]);
+}
+
+std::array<MeshPoint, 3> free_triangle_points(const Free& mesh, const MeshTriangle& triangle) {
+  return {free_node_point(mesh, triangle[0]), free_node_point(mesh, triangle[1]), free_node_point(mesh, triangle[2])};
+}
+
+std::array<MeshPoint, 3> free_triangle_offsets(const Free& mesh, const MeshTriangle& triangle,
+                                               const MeshPoint& origin) {
+  auto c = free_triangle_points(mesh, triangle);
+  for (MeshPoint& p : c) p = minus(p, origin);
+  return c;
+}
+
 MeshVolume free_mesh_volume(const Free& mesh) {
   if (mesh.nodes.empty() || mesh.triangles.empty()) return {};
-  const Vec origin = place_reference_node(mesh.meta, mesh.nodes[0]);
+  const Vec origin = free_node_point(mesh, 0);
   double sum = 0;
   struct Use {
     std::size_t triangle;
@@ -33,8 +48,7 @@ MeshVolume free_mesh_volume(const Free& mesh) {
   std::map<std::pair<std::size_t, std::size_t>, std::vector<Use>> edges;
   for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
     const auto& tri = mesh.triangles[t];
-    Vec c[3];
-    for (int k = 0; k < 3; ++k) c[k] = minus(place_reference_node(mesh.meta, mesh.nodes[tri[k]]), origin);
+    const auto c = free_triangle_offsets(mesh, tri, origin);
     sum += dot(c[0], cross(c[1], c[2])) / 6;
     for (int k = 0; k < 3; ++k) {
       const std::size_t a = tri[k], b = tri[(k + 1) % 3];
@@ -75,9 +89,8 @@ MeshVolume free_mesh_volume(const Free& mesh) {
 double free_surface_area(const Free& mesh) {
   double sum = 0;
   for (const auto& tri : mesh.triangles) {
-    const Vec a = place_reference_node(mesh.meta, mesh.nodes[tri[0]]);
-    const Vec n = cross(minus(place_reference_node(mesh.meta, mesh.nodes[tri[1]]), a),
-                        minus(place_reference_node(mesh.meta, mesh.nodes[tri[2]]), a));
+    const auto c = free_triangle_points(mesh, tri);
+    const Vec n = cross(minus(c[1], c[0]), minus(c[2], c[0]));
     sum += 0.5 * std::sqrt(dot(n, n));
   }
   return sum;

@@ -1,5 +1,8 @@
 #pragma once
 // Measures of a free-form reference mesh in model coordinates, and the built-in sample roof.
+#include <array>
+#include <cstddef>
+
 #include "ortval-plan/src/gelaende/site.hpp"
 
 namespace ortval::gelaende {
@@ -9,6 +12,16 @@ struct MeshVolume {
   bool closed{};
   friend bool operator==(const MeshVolume&, const MeshVolume&) = default;
 };
+
+using MeshPoint = std::array<double, 3>;
+using MeshTriangle = std::array<grundlage::json::usize, 3>;
+// Model coordinates of one node; the index must be valid.
+MeshPoint free_node_point(const Free& mesh, std::size_t node);
+// Model coordinates of the triangle's corners in winding order; its indices must be valid.
+std::array<MeshPoint, 3> free_triangle_points(const Free& mesh, const MeshTriangle& triangle);
+// The same corners less `origin`.
+std::array<MeshPoint, 3> free_triangle_offsets(const Free& mesh, const MeshTriangle& triangle,
+                                               const MeshPoint& origin);
 
 // Closed: every edge used by exactly two triangles running opposite ways, one connected shell, and a
 // volume above 1e-9 m³. The mesh must pass `check_reference`.

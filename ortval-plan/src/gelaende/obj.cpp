@@ -193,6 +193,12 @@ grundlage::Result<std::string> write_reference_obj(const Free& mesh) {
   return out;
 }
 
+namespace {
+std::unexpected<grundlage::Message> obj_line_error(std::size_t line) {
+  return fail("Ungültiger OBJ-Eintrag in Zeile " + std::to_string(line) + ".");
+}
+}  // namespace
+
 grundlage::Result<Free> read_reference_obj(std::string_view text, std::string_view file_name,
                                            const std::optional<Meta>& existing) {
   while (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -204,7 +210,6 @@ grundlage::Result<Free> read_reference_obj(std::string_view text, std::string_vi
     const std::size_t end = text.find('\n');
     std::string_view line = trim(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    auto unusable = [&] { return fail("Ungültiger OBJ-Eintrag in Zeile " + std::to_string(line_no) + "."); };
     if (line.starts_with(kHeader)) {
       if (header) return fail("Mehrere ORTVAL-Kopfzeilen im OBJ.");
       auto meta = grundlage::json::read<Meta>(line.substr(kHeader.size()));
@@ -220,21 +225,21 @@ grundlage::Result<Free> read_reference_obj(std::string_view text, std::string_vi
     if (word == "v") {
       std::array<double, 3> v{};
       for (double& c : v)
-        if (!parse_double(next_word(rest), c)) return unusable();
+        if (!parse_double(next_word(rest), c)) return obj_line_error(line_no);
       mesh.nodes.push_back(v);  // a weight or colour values behind the point do not count
     } else if (word == "f") {
       std::vector<std::size_t> corners;
       for (std::string_view w = next_word(rest); !w.empty(); w = next_word(rest)) {
         std::size_t i;
-        if (corners.size() == kMaxCorners || !parse_corner(w, mesh.nodes.size(), i)) return unusable();
+        if (corners.size() == kMaxCorners || !parse_corner(w, mesh.nodes.size(), i)) return obj_line_error(line_no);
         corners.push_back(i);
       }
-      if (corners.size() < 3) return unusable();
+      if (corners.size() < 3) return obj_line_error(line_no);
       if (corners.size() == 3) {
         mesh.triangles.push_back({corners[0], corners[1], corners[2]});
       } else {
         auto cut = cut_face(mesh, corners);
-        if (!cut) return unusable();
+        if (!cut) return obj_line_error(line_no);
         for (const auto& t : *cut) mesh.triangles.push_back({t[0], t[1], t[2]});
       }
     } else if (word == "l" || word == "p" || word == "curv" || word == "curv2" || word == "surf") {

@@ -57,35 +57,53 @@ bool order_characters_allowed(std::string_view s) {
   return text::valid_utf8(s);
 }
 
-// Lower case, minus signs and separators normalised, split at white space; trailing commas cut.
+// A copy of the text with both characters replaced by a blank.
+std::string blank_separators(std::string_view s, char a, char b) {
+  std::string out(s);
+  for (char& c : out)
+    if (c == a || c == b) c = ' ';
+  return out;
+}
+
+// The next word from `pos` on, split at white space, trailing commas cut; words that become empty are
+// skipped. None at the end of the text.
+std::optional<std::string> next_order_token(std::string_view s, std::size_t& pos) {
+  while (pos < s.size()) {
+    std::string word;
+    for (; pos < s.size();) {
+      char32_t cp;
+      std::size_t n = text::decode_utf8(s, pos, cp);
+      if (n == 0) cp = 0xFFFD, n = 1;
+      if (text::is_white_space(cp)) {
+        pos += n;
+        if (word.empty()) continue;
+        break;
+      }
+      word.append(s.substr(pos, n));
+      pos += n;
+    }
+    while (!word.empty() && word.back() == ',') word.pop_back();
+    if (!word.empty()) return word;
+  }
+  return std::nullopt;
+}
+
+// Lower case, minus signs and percent signs normalised, ";" and ":" blanked, split into words.
 Words words_of(std::string_view task) {
   while (!task.empty() && (task.back() == '.' || task.back() == '!')) task.remove_suffix(1);
-  std::string lower = text::trimmed_lower(task);
   std::string spaced;
-  for (char32_t cp : code_points_of(lower)) {
+  for (char32_t cp : code_points_of(text::full_lower(task))) {
     if (cp == 0x2212)
       spaced += '-';
     else if (cp == '%')
       spaced += " % ";
-    else if (cp == ';' || cp == ':')
-      spaced += ' ';
     else
       text::append_utf8(spaced, cp);
   }
+  const std::string blanked = blank_separators(spaced, ';', ':');
   Words out;
-  std::string word;
-  auto flush = [&] {
-    while (!word.empty() && word.back() == ',') word.pop_back();
-    if (!word.empty()) out.push_back(word);
-    word.clear();
-  };
-  for (char32_t cp : code_points_of(spaced)) {
-    if (text::is_white_space(cp))
-      flush();
-    else
-      text::append_utf8(word, cp);
-  }
-  flush();
+  std::size_t pos = 0;
+  while (auto word = next_order_token(blanked, pos)) out.push_back(std::move(*word));
   return out;
 }
 
@@ -112,9 +130,10 @@ bool is_one_of(const std::string& w, std::initializer_list<std::string_view> lis
   return false;
 }
 
-// The words of a phrase at position i, compared word by word.
-bool phrase_at(const Words& w, std::size_t i, std::string_view phrase) {
-  std::size_t k = i;
+// The phrase's words at the cursor, compared word by word: the cursor moves past them on a match and stays
+// where it was otherwise.
+bool match_phrase(const Words& w, std::size_t& cursor, std::string_view phrase) {
+  std::size_t k = cursor;
   while (!phrase.empty()) {
     std::size_t space = phrase.find(' ');
     std::string_view part = phrase.substr(0, space);
@@ -122,13 +141,8 @@ bool phrase_at(const Words& w, std::size_t i, std::string_view phrase) {
     ++k;
     phrase = space == std::string_view::npos ? std::string_view{} : phrase.substr(space + 1);
   }
+  cursor = k;
   return true;
-}
-
-std::size_t phrase_words(std::string_view phrase) {
-  std::size_t n = 1;
-  for (char c : phrase) n += c == ' ';
-  return n;
 }
 
 }  // namespace
@@ -149,15 +163,10 @@ grundlage::Result<OrderPlane> parse_earthworks_order(std::string_view order, con
                              "gleiche erdmengen",
                              "compensa sterri e riporti",
                              "pianifica terreno in pareggio"})
-    if (!head && phrase_at(w, 0, p)) {
-      head = true;
-      out.balance = true;
-      i = phrase_words(p);
-    }
+    if (!head && match_phrase(w, i, p)) head = out.balance = true;
   for (std::string_view p : {"plane gelände auf", "planum auf", "pianifica terreno a"})
-    if (!head && phrase_at(w, 0, p)) {
+    if (!head && match_phrase(w, i, p)) {
       head = true;
-      i = phrase_words(p);
       if (i >= w.size()) return fail(kForm);
       auto z = number_of(w[i++]);
       if (!z) return std::unexpected(z.error());
@@ -166,26 +175,42 @@ grundlage::Result<OrderPlane> parse_earthworks_order(std::string_view order, con
     }
   if (!head) return fail(kForm);
 
+  // Slope clauses: an axis letter, optionally after a connector, an optional negative word, the number and
+  // a percent word. Anything else ends the clauses.
   std::array<bool, 2> given{};
-  for (int clause = 0; clause < 2; ++clause) {
-    if (i < w.size() && is_one_of(w[i], {"mit", "und", "con", "e"})) ++i;
-    if (i >= w.size() || !is_one_of(w[i], {"x", "y"})) return fail(kForm);
-    std::size_t axis = w[i++] == "x" ? 0 : 1;
-    if (given[axis]) return fail("X und Y jeweils einmal angeben.");
-    given[axis] = true;
-    bool negate = false;
-    if (i < w.size() && is_one_of(w[i], {"minus", "meno"})) {
-      negate = true;
-      ++i;
+  int slopes = 0;
+  while (i < w.size()) {
+    std::string axis;
+    if (w[i].size() == 1 && w[i] != "e") {
+      axis = w[i++];
+    } else if (is_one_of(w[i], {"mit", "und", "con", "e"})) {
+      if (i + 1 >= w.size() || w[i + 1].size() != 1) break;
+      axis = w[i + 1];
+      i += 2;
+    } else {
+      break;
     }
+    if (axis != "x" && axis != "y") break;
+    const std::size_t a = axis == "x" ? 0 : 1;
+    if (given[a]) return fail("X und Y jeweils einmal angeben.");
     if (i >= w.size()) return fail(kForm);
+    bool negate = false;
+    if (is_one_of(w[i], {"minus", "meno"})) {
+      negate = true;
+      if (++i >= w.size()) return fail(kForm);
+    }
     auto slope = number_of(w[i++]);
     if (!slope) return std::unexpected(slope.error());
-    if (i >= w.size() || !is_one_of(w[i++], {"%", "prozent", "percento"})) return fail(kForm);
-    (axis == 0 ? out.plane.sx : out.plane.sy) = negate ? -*slope : *slope;
+    if (i >= w.size() || !is_one_of(w[i], {"%", "prozent", "percento"})) break;
+    ++i;
+    given[a] = true;
+    (a == 0 ? out.plane.sx : out.plane.sy) = negate ? -*slope : *slope;
+    if (++slopes == 2) {
+      if (i < w.size()) return fail("Zusätzliche Anweisung unklar. Nur das Planum angeben.");
+      return out;
+    }
   }
-  if (i < w.size()) return fail("Zusätzliche Anweisung unklar. Nur das Planum angeben.");
-  return out;
+  return fail(kForm);
 }
 
 grundlage::Result<double> parse_decimal_value(std::string_view value) {

@@ -32,10 +32,6 @@ ImVec2 im(ScreenPoint p) {
   return ImVec2(p.x, p.y);
 }
 
-Corner model_node(const Free& mesh, std::size_t i) {
-  return place_reference_node(mesh.meta, mesh.nodes[i]);
-}
-
 bool extension_is(const std::string& path, const char* ext) {
   std::string e = std::filesystem::path(path).extension().string();
   std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -157,7 +153,7 @@ std::vector<ShadedTriangle> shade_free_triangles(const Free& mesh) {
   for (const auto& t : mesh.triangles) {
     if (t[0] >= mesh.nodes.size() || t[1] >= mesh.nodes.size() || t[2] >= mesh.nodes.size()) continue;
     ShadedTriangle s;
-    s.corners = {model_node(mesh, t[0]), model_node(mesh, t[1]), model_node(mesh, t[2])};
+    s.corners = free_triangle_points(mesh, t);
     const Corner& a = s.corners[0];
     const Corner& b = s.corners[1];
     const Corner& c = s.corners[2];
@@ -301,7 +297,7 @@ void draw_terrain_preview(TerrainDialogState& state, float height) {
     } else {
       const Free& mesh = *state.site.free;
       std::vector<Corner> points;
-      for (std::size_t i = 0; i < mesh.nodes.size(); ++i) points.push_back(model_node(mesh, i));
+      for (std::size_t i = 0; i < mesh.nodes.size(); ++i) points.push_back(free_node_point(mesh, i));
       const PreviewView view = fit_preview_view(origin.x, origin.y, size.x, size.y, points, state.yaw, state.pitch);
       paint_preview_triangles(dl, view, shade_free_triangles(mesh));
       for (std::size_t i = 0; i < std::min<std::size_t>(3, points.size()); ++i)
@@ -439,6 +435,20 @@ void take_picked_site_files(TerrainDialogState& state, app::EditorState& editor)
   if (auto path = studio::take_picked_file(editor.file_chooser, free_update_tag)) read_site_file(state, true, *path);
 }
 
+// Row r of the mesh matrix: four drag fields, 0.01 per pixel, within ±100,000.
+void free_matrix_row(Free& mesh, int r) {
+  ImGui::PushID(r);
+  for (int c = 0; c < 4; ++c) {
+    if (c) ImGui::SameLine();
+    ImGui::PushID(c);
+    ImGui::SetNextItemWidth(70);
+    ImGui::DragScalar("##m", ImGuiDataType_Double, &mesh.meta.matrix[r][c], 0.01f, nullptr, nullptr, "%.3f");
+    mesh.meta.matrix[r][c] = std::clamp(mesh.meta.matrix[r][c], -100000.0, 100000.0);
+    ImGui::PopID();
+  }
+  ImGui::PopID();
+}
+
 }  // namespace
 
 void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested,
@@ -533,14 +543,14 @@ void draw_free_reference_panel(TerrainDialogState& state) {
   ImGui::Dummy(ImVec2(0, 6));
   semi_line(dark, "Kontrollpunkte im Projekt");
   for (std::size_t k = 0; k < std::min<std::size_t>(3, mesh.nodes.size()); ++k) {
-    const Corner p = model_node(mesh, k);
+    const Corner p = free_node_point(mesh, k);
     hint(std::to_string(k + 1) + "     X " + format_two_decimals(p[0]) + "     Y " + format_two_decimals(p[1]) +
          "     Z " + format_two_decimals(p[2]) + " m");
   }
   if (state.previous_free) {
     double largest = 0;
     for (std::size_t i = 0; i < 3 && i < mesh.nodes.size() && i < state.previous_free->nodes.size(); ++i) {
-      const Corner a = model_node(mesh, i), b = model_node(*state.previous_free, i);
+      const Corner a = free_node_point(mesh, i), b = free_node_point(*state.previous_free, i);
       const double d = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
       if (!std::isnan(d)) largest = std::max(largest, d);
     }
@@ -549,18 +559,7 @@ void draw_free_reference_panel(TerrainDialogState& state) {
   }
   ImGui::Dummy(ImVec2(0, 6));
   semi_line(dark, "Matrix ab Meterkoordinaten");
-  for (int r = 0; r < 3; ++r) {
-    ImGui::PushID(r);
-    for (int c = 0; c < 4; ++c) {
-      if (c) ImGui::SameLine();
-      ImGui::PushID(c);
-      ImGui::SetNextItemWidth(70);
-      ImGui::DragScalar("##m", ImGuiDataType_Double, &mesh.meta.matrix[r][c], 0.01f, nullptr, nullptr, "%.3f");
-      mesh.meta.matrix[r][c] = std::clamp(mesh.meta.matrix[r][c], -100000.0, 100000.0);
-      ImGui::PopID();
-    }
-    ImGui::PopID();
-  }
+  for (int r = 0; r < 3; ++r) free_matrix_row(mesh, r);
   ImGui::TextUnformatted("0          0          0          1");
   hint("Blender mit Y vorwärts und Z oben, Skalierung 1. Beim Aktualisieren bleiben Einheit und Matrix des Projekts "
        "erhalten. Die Netzreferenz fließt in keine Baustoffmenge ein.");

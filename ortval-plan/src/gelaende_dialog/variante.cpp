@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "Plattform/gui/fonts.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -101,6 +102,29 @@ bool variant_inside_plot(const Variant& v, const std::vector<Pt>& boundary) {
   return polygon_inside_polygon(corners(v), boundary);
 }
 
+namespace {
+
+// "Varianten" on the left, "+ Variante" on the right (at most twelve variants).
+void variant_header_row(TerrainDialogState& state, const std::function<void(const char*)>& heading) {
+  heading("Varianten");
+  ImGui::SameLine(std::max(ImGui::GetContentRegionAvail().x - 90, 100.0f));
+  const bool room = state.site.variants.size() < 12;
+  ImGui::BeginDisabled(!room);
+  if (ImGui::Button("+ Variante") && room) add_variant(state);
+  ImGui::EndDisabled();
+}
+
+// "FFB im Gelände" on the left, its field right-aligned.
+void variant_base_row(Variant& v) {
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextColored(hint, "%s", "FFB im Gelände");
+  ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - 120, 110.0f));
+  const std::string shown = format_two_decimals(v.base) + " m";
+  plattform::gui::decimal_drag_field("FFB im Gelände", v.base, -10000, 10000, 0.01, shown, 120, 26);
+}
+
+}  // namespace
+
 void show_variant_panel(TerrainDialogState& state) {
   ImFont* semi = plattform::gui::fonts().semi;
   auto heading = [&](const char* text) {
@@ -120,12 +144,7 @@ void show_variant_panel(TerrainDialogState& state) {
   std::vector<Pt> boundary;
   for (auto k : site.land->limits)
     if (k < site.land->points.size()) boundary.push_back(site.land->points[k].p);
-  heading("Varianten");
-  ImGui::SameLine(std::max(ImGui::GetContentRegionAvail().x - 90, 100.0f));
-  const bool room = site.variants.size() < 12;
-  ImGui::BeginDisabled(!room);
-  if (ImGui::Button("+ Variante") && room) add_variant(state);
-  ImGui::EndDisabled();
+  variant_header_row(state, heading);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   for (std::size_t i = 0; i < site.variants.size(); ++i) {
     const Variant& v = site.variants[i];
@@ -156,7 +175,7 @@ void show_variant_panel(TerrainDialogState& state) {
     variant_position_row(v);
     variant_size_row(v);
     variant_storeys_row(v);
-    metric_drag_field("FFB im Gelände", v.base, -10000, 10000, " m");
+    variant_base_row(v);
     if (variant_inside_plot(v, boundary)) {
       if (auto z = terrain_height_at(*site.land, state.triangles, v.p.x + v.width / 2, v.p.y + v.depth / 2))
         ImGui::TextColored(teal, "Mitte %s m   ·   FFB relativ %s m", format_two_decimals(*z).c_str(),

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <system_error>
 
-#include "Grundlage/text/xml.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -32,6 +31,23 @@ std::string_view kind_colour(ea::Kind k) {
     case ea::Kind::same: return "#CDDBCE";
   }
   return "#CDDBCE";
+}
+
+// Element text of the earthworks drawing: "&", "<" and ">" as entities, in this order; quotes stay.
+std::string escape_earthworks_xml_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out.push_back(c);
+  }
+  return out;
 }
 
 // The first `count` code points.
@@ -102,8 +118,8 @@ grundlage::Result<std::string> svg_of(const Terrain& existing, const Work& work,
   out += " <text x=\"40\" y=\"53\" font-size=\"26\" font-weight=\"650\">Abtrag und Auftrag</text>\n";
   out += " <text x=\"1080\" y=\"53\" text-anchor=\"end\" font-size=\"21\">ORTVAL.plan</text>\n";
   out += " <text x=\"40\" y=\"86\" font-size=\"15\" fill=\"#435770\">" +
-         grundlage::text::escape_xml_text(first_characters(existing.source, 40)) + " → " +
-         grundlage::text::escape_xml_text(first_characters(r.design.source, 40)) +
+         escape_earthworks_xml_text(first_characters(existing.source, 40)) + " → " +
+         escape_earthworks_xml_text(first_characters(r.design.source, 40)) +
          "   ·   Höhen in m   ·   X nach rechts, Y nach unten</text>\n";
   out += "<polygon points=\"" + plot_before + "\" fill=\"#D9E1E9\"/>\n";
   out += "<polygon points=\"" + plot_after + "\" fill=\"#D9E1E9\"/>\n";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "Plattform/gui/fonts.hpp"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr const char* existing_tag = "Erdarbeiten · Bestand";
 constexpr const char* target_tag = "Erdarbeiten · Ziel";
+constexpr const char* output_tag = "Erdarbeiten · Ausgabe";
 
 ImU32 rgb(int r, int g, int b, int a = 255) {
   return IM_COL32(r, g, b, a);
@@ -96,15 +98,29 @@ void report(EarthworksWindow& w, const grundlage::Result<void>& r) {
   if (!r) w.error_text = r.error().text;
 }
 
-void open_terrain_file(app::EditorState& state, bool target) {
+void choose_terrain_file(app::EditorState& state, bool target) {
   studio::ask_for_file(state.file_chooser, target ? target_tag : existing_tag,
                        target ? "Zielgelände wählen" : "Bestand wählen", {{"Lokale Höhenpunkte", {"csv"}}});
+}
+
+// "Ausgabe …": one filter for the three kinds, the chosen name's extension picks CSV, SVG or JSON. The
+// chooser answers in a later frame, where take_chosen_files writes the files.
+std::optional<std::string> ask_earthworks_output_file(app::EditorState& state) {
+  if (state.file_chooser.open) return std::nullopt;
+  std::string folder;
+  if (state.current_file && !state.current_file->path.empty())
+    folder = std::filesystem::path(state.current_file->path).parent_path().string();
+  studio::ask_for_save_file(state.file_chooser, output_tag, "Massen und Flächen ausgeben",
+                            {{"Erdarbeiten", {"csv", "svg", "json"}}}, folder, "Erdarbeiten.csv");
+  return std::nullopt;
 }
 
 void take_chosen_files(EarthworksWindow& w, app::EditorState& state) {
   for (bool target : {false, true})
     if (auto path = studio::take_picked_file(state.file_chooser, target ? target_tag : existing_tag))
       report(w, read_terrain_file(w, target, *path));
+  if (auto path = studio::take_picked_file(state.file_chooser, output_tag))
+    run_earthworks_output(w, [&] { return path; });
 }
 
 // ---- values panel ----
@@ -151,7 +167,7 @@ void show_balance_figures(const Totals& t) {
 }
 
 void start_row(EarthworksWindow& w, app::EditorState& state) {
-  if (ImGui::Button("Bestand öffnen …")) open_terrain_file(state, false);
+  if (ImGui::Button("Bestand öffnen …")) choose_terrain_file(state, false);
   ImGui::SameLine();
   if (button("Auftrag eingeben", w.form.existing && !w.form.target)) {
     w.order_open = true;
@@ -186,7 +202,7 @@ void editing_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
     if (ImGui::SmallButton("Zum Planum")) drop_target_terrain(w);
   }
   ImGui::SameLine();
-  if (ImGui::SmallButton("Zweites Gelände …")) open_terrain_file(state, true);
+  if (ImGui::SmallButton("Zweites Gelände …")) choose_terrain_file(state, true);
   if (!w.form.target) {
     static constexpr const char* labels[5] = {"Bezug X", "Bezug Y", "Höhe am Punkt", "Neigung X", "Neigung Y"};
     static constexpr const char* units[5] = {"m", "m", "m", "%", "%"};
@@ -230,6 +246,8 @@ void order_face(EarthworksWindow& w, app::EditorState& state) {
   heading("Planum aus Vorgaben");
   if (!w.form.existing) {
     hint_text("Zuerst den Bestand festlegen. Danach lässt sich die Zielhöhe aus den Erdmengen berechnen.");
+    if (ImGui::Button("CSV öffnen …")) choose_terrain_file(state, false);
+    ImGui::SameLine();
     if (ImGui::Button("Keil verwenden")) report(w, load_wedge_sample(w));
     return;
   }
@@ -356,7 +374,8 @@ const EarthworksResult* map_result(const EarthworksWindow& w, const Contours** l
   return w.result ? &*w.result : nullptr;
 }
 
-void paint_triangles(ImDrawList* dl, const MapView& v, const TriangulatedSurface& s, bool earth) {
+// The surface's triangles in the earth colour or tinted by height, each stroked in its own fill colour.
+void paint_surface_triangles(ImDrawList* dl, const MapView& v, const TriangulatedSurface& s, bool earth) {
   for (const auto& t : s.triangles) {
     ImU32 fill = rgb(219, 226, 233);
     if (!earth) {
@@ -368,6 +387,31 @@ void paint_triangles(ImDrawList* dl, const MapView& v, const TriangulatedSurface
                  c = v.at(t.corners[2].x, t.corners[2].y);
     dl->AddTriangleFilled(a, b, c, fill);
     dl->AddTriangle(a, b, c, fill, 0.65f);
+  }
+}
+
+// The shown terrain's plot boundary, and the design terrain's dashed in teal when one is given; dashed edges
+// whose screen box misses the map [lo, hi] are skipped.
+void paint_terrain_boundary(ImDrawList* dl, const MapView& v, const Terrain& shown, const Terrain* design,
+                            ImVec2 lo, ImVec2 hi) {
+  std::vector<ImVec2> boundary;
+  for (const Pt& p : boundary_points(shown)) boundary.push_back(v.at(p.x, p.y));
+  if (boundary.size() >= 2) dl->AddPolyline(boundary.data(), int(boundary.size()), rgb(16, 27, 44), ImDrawFlags_Closed, 1.7f);
+  if (!design) return;
+  const std::vector<Pt> ring = boundary_points(*design);
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const Pt& next = ring[(i + 1) % ring.size()];
+    const ImVec2 a = v.at(ring[i].x, ring[i].y), b = v.at(next.x, next.y);
+    if (std::max(a.x, b.x) < lo.x || std::min(a.x, b.x) > hi.x || std::max(a.y, b.y) < lo.y ||
+        std::min(a.y, b.y) > hi.y)
+      continue;
+    const float len = std::hypot(b.x - a.x, b.y - a.y);
+    const int n = std::clamp(int(std::ceil(len / 13.0f)), 1, 500);
+    for (int k = 0; k < n; ++k) {
+      const float t0 = float(k) / n, t1 = (k + 0.6f) / n;
+      dl->AddLine(ImVec2(a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0),
+                  ImVec2(a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1), rgb(0, 120, 140), 1.7f);
+    }
   }
 }
 
@@ -444,9 +488,9 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
   const bool earth = display == WorkDisplay::earth;
   const TriangulatedSurface& surface = display == WorkDisplay::design ? r->after : r->before;
   const Terrain& terrain = display == WorkDisplay::design ? r->design : *w.form.existing;
-  paint_triangles(dl, v, surface, earth);
+  paint_surface_triangles(dl, v, surface, earth);
   if (earth) {
-    paint_triangles(dl, v, r->after, true);
+    paint_surface_triangles(dl, v, r->after, true);
     for (const auto& piece : r->earthwork.pieces) {
       using geometriekern::erdarbeit::Kind;
       const ImU32 c = piece.kind == Kind::cut ? rgb(0xEF, 0xB5, 0x8D)
@@ -500,22 +544,7 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
     }
   }
   std::vector<Box> reserved;
-  std::vector<ImVec2> boundary;
-  for (const Pt& p : boundary_points(terrain)) boundary.push_back(v.at(p.x, p.y));
-  if (boundary.size() >= 2) dl->AddPolyline(boundary.data(), int(boundary.size()), rgb(16, 27, 44), ImDrawFlags_Closed, 1.7f);
-  if (earth) {
-    const std::vector<Pt> ring = boundary_points(r->design);
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-      const ImVec2 a = v.at(ring[i].x, ring[i].y), b = v.at(ring[(i + 1) % ring.size()].x, ring[(i + 1) % ring.size()].y);
-      const float len = std::hypot(b.x - a.x, b.y - a.y);
-      const int n = std::clamp(int(std::ceil(len / 13.0f)), 1, 500);
-      for (int k = 0; k < n; ++k) {
-        const float t0 = float(k) / n, t1 = (k + 0.6f) / n;
-        dl->AddLine(ImVec2(a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0),
-                    ImVec2(a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1), rgb(0, 120, 140), 1.7f);
-      }
-    }
-  }
+  paint_terrain_boundary(dl, v, terrain, earth ? &r->design : nullptr, origin, end);
   if (w.show_mesh)
     for (const auto& b : terrain.breaks)
       if (b[0] < terrain.points.size() && b[1] < terrain.points.size())
@@ -670,7 +699,7 @@ void earthworks_header_controls(EarthworksWindow& w, app::EditorState& state, co
   } else if (w.checked_site) {
     ImGui::NewLine();
   } else if (w.order_open) {
-    ImGui::TextColored(teal, "Geländeauftrag");
+    semi_text("Geländeauftrag", teal);
   } else {
     const bool can_order = w.form.existing && !w.form.target;
     if (button("Auftrag eingeben", can_order)) {
@@ -682,7 +711,7 @@ void earthworks_header_controls(EarthworksWindow& w, app::EditorState& state, co
     if (!can_order && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("Zuerst Bestand und Planum wählen.");
     ImGui::SameLine();
-    if (button("Bestand öffnen …", !w.listening)) open_terrain_file(state, false);
+    if (button("Bestand öffnen …", !w.listening)) choose_terrain_file(state, false);
   }
 }
 
@@ -790,8 +819,8 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
   if (removal_check || new_check) report(w, start_balance_check(w, state, removal_check));
   if (output)
     run_earthworks_output(w, [&]() -> std::optional<std::string> {
-      // One filter for the three kinds; the file's extension picks CSV, SVG or JSON.
-      return save_dialog ? save_dialog("Erdarbeiten", "csv", "Erdarbeiten.csv") : std::nullopt;
+      if (save_dialog) return save_dialog("Erdarbeiten", "csv", "Erdarbeiten.csv");
+      return ask_earthworks_output_file(state);
     });
 }
 

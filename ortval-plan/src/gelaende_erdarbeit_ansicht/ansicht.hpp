@@ -20,8 +20,8 @@ double nice_map_step(double v);
 // The map's plan-to-screen scale before zooming: the plan box fitted into the rectangle with margins.
 double fitted_map_scale(double extent_x, double extent_y, float width, float height);
 
-// The window's contents for one frame. File choices go through the editor's chooser, "Ausgabe …" through
-// the host's save dialog; adoption through the commit path.
+// The window's contents for one frame. File choices go through the editor's chooser, "Ausgabe …" too
+// ("Massen und Flächen ausgeben") unless a save dialog is given; adoption through the commit path.
 void show_earthworks_window(EarthworksWindow& w, app::EditorState& state,
                             const planbuch_editor::SaveFileDialog& save_dialog = {});
 // The area view the window consists of: header rows, main area, status line and footer.

@@ -87,7 +87,7 @@ std::string generate_identity_token() {
   auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
   std::uint64_t nanos = ns > 0 ? static_cast<std::uint64_t>(ns) : 0;
-  std::uint64_t count = token_counter.fetch_add(1, std::memory_order_relaxed) + 1;
+  const std::uint64_t count = token_counter.fetch_add(1, std::memory_order_relaxed);
   std::string out;
   out.reserve(41);
   out.push_back('k');

@@ -1032,7 +1032,7 @@ void show_held_windows(app::EditorState& s) {
     ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
     bool open = true;
     if (ImGui::Begin("Abtrag und Auftrag##fenster", &open, ImGuiWindowFlags_NoCollapse))
-      gelaende::show_earthworks_window(*w.earthworks, s, save_beside_project(s));
+      gelaende::show_earthworks_window(*w.earthworks, s);
     ImGui::End();
     // The close control acts as the window's own closing button: it asks first when work would be lost.
     if (!open) gelaende::cancel_earthworks_step(*w.earthworks);

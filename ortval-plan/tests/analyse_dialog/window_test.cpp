@@ -152,4 +152,49 @@ TEST(AnalysisWindowBody, StatusZoneFiguresAndGapLines) {
   EXPECT_EQ(analyse::gap_line(w, {2, std::nullopt, {0, 0}, "x"}), "2. OG · Raum (0,00 / 0,00) m");
 }
 
+// The storey entries choose the storey and its first zone (0 without one); the value rows keep their own
+// state per group and row, and "Wert setzen" opens a number inside the table row's range.
+TEST(AnalysisWindowBody, StoreyChoiceAndValueRows) {
+  plattform::gui::HeadlessGui gui{800, 600};
+  analyse::EnvelopeModel model;
+  for (std::uint64_t floor : {0u, 2u, 2u}) {
+    model.zones.emplace_back();
+    model.zones.back().floor = floor;
+  }
+  std::size_t storey = 0, zone = 0;
+  auto frame = [&](const char* activate) {
+    for (int pass = 0; pass < 2; ++pass) {
+      gui.begin_frame();
+      ImGui::SetNextWindowPos({0, 0});
+      ImGui::Begin("Liste##probe", nullptr, ImGuiWindowFlags_NoSavedSettings);
+      if (pass == 0 && activate) ImGui::ActivateItem(ImHashStr(activate, 0, ImGui::GetCurrentWindow()->ID));
+      analyse::show_storey_choice_list(3, storey, zone, model, std::nullopt);
+      ImGui::End();
+      gui.end_frame();
+    }
+  };
+  frame("2. OG");
+  EXPECT_EQ(storey, 2u);
+  EXPECT_EQ(zone, 1u);
+  frame("1. OG");
+  EXPECT_EQ(storey, 1u);
+  EXPECT_EQ(zone, 0u);
+
+  analyse::Value value{"Dämmung", "mm", std::nullopt};
+  for (int pass = 0; pass < 3; ++pass) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::Begin("Werte##probe", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    ImGuiID set = 0;
+    analyse::input_row_scope(1, 4, [&] {
+      set = ImGui::GetID("Wert setzen");
+      analyse::show_input_value_row(1, 4, {40, 400}, value);
+    });
+    if (pass == 0) ImGui::ActivateItem(set);
+    ImGui::End();
+    gui.end_frame();
+  }
+  EXPECT_EQ(value.number, 40.0);
+}
+
 }  // namespace

@@ -22,6 +22,10 @@ TEST(EarthworksOrder, Reads) {
       {"Planum auf 235,4 m und Y \u22121 % mit X 2 %", {5, 6, 235.4, 2, -1}, false},
       {"  pianifica terreno a 99.5 metri; y meno 3 percento e x +0,5 %!!  ", {5, 6, 99.5, 0.5, -3}, false},
       {"Gleiche Erdmengen X 1%Y 1%", {5, 6, 120, 1, 1}, true},
+      {"PLANUM AUF 129,15 M MIT X 1,5 % UND Y 0 %.", {5, 6, 129.15, 1.5, 0}, false},
+      {"gleiche erdmengen y minus 2 % und x 1,5 prozent", {5, 6, 120, 1.5, -2}, true},
+      // The "e" of the phrase is part of it, the later ones are connectors.
+      {"compensa sterri e riporti, x 2 %, e y \u22121 %", {5, 6, 120, 2, -1}, true},
   };
   for (const auto& r : rows) {
     auto o = parse_earthworks_order(r.order, start);
@@ -45,6 +49,10 @@ TEST(EarthworksOrder, Refusals) {
       {"Planum auf 100 m, Z 2 %, Y 1 %", kForm},
       {"Planum auf 100 m, X 2, Y 1 %", kForm},
       {"Hebe Gelände an", kForm},
+      {"gleiche erdmengen x1 % y 2 %", kForm},
+      {"gleiche erdmengen und 2 %, y 1 %", kForm},
+      {"gleiche erdmengen x minus", kForm},
+      {"planum auf 129,15m mit x 1 % und y 0 %", "Dezimalzahl ohne Tausendertrennzeichen eingeben."},
       {"Planum auf 1'000 m, X 2 %, Y 1 %", "Dezimalzahl ohne Tausendertrennzeichen eingeben."},
       {"Planum auf 1.000,5 m, X 2 %, Y 1 %", "Wert und Einheit prüfen."},
       {"Planum auf 100001 m, X 2 %, Y 1 %", "Wert und Einheit prüfen."},

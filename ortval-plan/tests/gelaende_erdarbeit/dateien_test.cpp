@@ -67,9 +67,9 @@ TEST(EarthworksFiles, CsvHasALinePerRimVertexAndNumbersEveryPiece) {
 
 TEST(EarthworksFiles, SvgHeadingContoursAndBalance) {
   Fixture f = yard(false);
-  f.land.source = std::string(10, 'a') + "<A&B>" + std::string(35, 'b');
+  f.land.source = std::string(10, 'a') + "<A&\"B'>" + std::string(35, 'b');
   const std::string plain = *write_earthworks_svg("x.svg", f.land, f.work, f.result);
-  EXPECT_NE(plain.find(">" + std::string(10, 'a') + "&lt;A&amp;B&gt;" + std::string(25, 'b') + " → Planum   ·   Höhen"),
+  EXPECT_NE(plain.find(">" + std::string(10, 'a') + "&lt;A&amp;\"B'&gt;" + std::string(23, 'b') + " → Planum   ·   Höhen"),
             std::string::npos);
   EXPECT_EQ(plain.find("class=\"contour\""), std::string::npos);
   EXPECT_NE(plain.find("Grau ohne Vergleich</text>"), std::string::npos);

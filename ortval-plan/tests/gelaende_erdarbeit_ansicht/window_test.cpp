@@ -133,6 +133,23 @@ TEST(EarthworksWindowFrames, OutputThroughTheSaveDialog) {
   }
   frame.click(w, s, "Ausgabe …");
   EXPECT_EQ(w.error_text, "Datei ist bereits vorhanden. Einen neuen Namen wählen.");
+
+  // Without a host dialog the editor's chooser asks, with one filter for the three kinds; its answer
+  // arrives in a later frame and the files are written then.
+  frame.dialog = {};
+  w.error_text.clear();
+  frame.click(w, s, "Ausgabe …");
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(s.file_chooser.title, "Massen und Flächen ausgeben");
+  ASSERT_EQ(s.file_chooser.filters.size(), 1u);
+  EXPECT_EQ(s.file_chooser.filters[0].label, "Erdarbeiten");
+  EXPECT_EQ(s.file_chooser.filters[0].endings, (std::vector<std::string>{"csv", "svg", "json"}));
+  EXPECT_EQ(s.file_chooser.name, "Erdarbeiten.csv");
+  s.file_chooser.open = false;
+  s.file_chooser.picked = (dir / "Erdarbeiten.json").string();
+  frame(w, s);
+  EXPECT_EQ(w.notice_text, "Ausgegeben · " + (dir / "Erdarbeiten.json").string());
+  EXPECT_GT(fs::file_size(dir / "Erdarbeiten.json"), 0u);
   fs::remove_all(dir);
 }
 
@@ -140,6 +157,14 @@ TEST(EarthworksWindowFrames, TypedOrderFromTheFooter) {
   Frames frame;
   app::EditorState s = sample_state();
   EarthworksWindow w = open_earthworks_window(s);
+  // Without an existing terrain the order entry offers the terrain file or the wedge.
+  w.order_open = w.check_shown = true;
+  frame(w, s);
+  frame.click(w, s, "CSV öffnen …", "Planum vorschlagen");
+  EXPECT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(s.file_chooser.title, "Bestand wählen");
+  s.file_chooser.open = false;
+  w.order_open = w.check_shown = false;
   ASSERT_TRUE(load_wedge_sample(w));
   frame(w, s);
   EXPECT_EQ(earthworks_status_line(w).text, "Beispiel · 12 × 8 m mit 3 m Höhenunterschied.");
