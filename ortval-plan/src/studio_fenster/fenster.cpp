@@ -601,30 +601,30 @@ void show_transitions(app::EditorState& s, HeldWindows& w) {
 constexpr const char* body_export_tag = "profilkoerper-ausgabe";
 constexpr const char* profile_curves_tag = "profil-kurven";
 
-// A save question of the editor's chooser for the exports that create a new file: the chosen path once
-// answered, else the chooser opened (unless another question is on show) and nothing for now.
-std::optional<std::string> ask_for_new_export_file(app::EditorState& s, const char* tag, std::string_view title,
-                                                   app::ChooserFilter filter, std::string_view proposed) {
-  if (auto path = studio::take_picked_file(s.file_chooser, tag)) return path;
-  if (s.file_chooser.open) return std::nullopt;
+// The exports that create a new file ask the editor's chooser and get nothing for now (unless another
+// question is on show); the host takes the answer and runs the export again with it, so that a refusal then
+// is shown once.
+void ask_for_export_file(app::EditorState& s, const char* tag, std::string_view title, app::ChooserFilter filter,
+                         std::string_view proposed) {
+  if (s.file_chooser.open) return;
   const auto start = project_folder(s);
   studio::ask_for_save_file(s.file_chooser, tag, std::string(title), {std::move(filter)},
                             start ? start->string() : "", std::string(proposed));
-  return std::nullopt;
 }
 
 // "Körper aus Profil": its order polled, then the window; on leaving, the profile editor or the link window
-// it asked for opens. "Ausgabe …" asks the chooser for the file and runs again once it answered.
+// it asked for opens. "Ausgabe …" writes where the chooser says.
 void show_profile_body(app::EditorState& s, HeldWindows& w) {
   if (!w.profile_body) return;
   if (profilbau::poll_body_dialog(*w.profile_body, s))
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
-  const profilbau::BodySaveDialog save = [&s](std::string_view proposed) {
-    return ask_for_new_export_file(s, body_export_tag, "Profilkörper ausgeben",
-                                   {"OBJ, SVG, CSV oder JSON", {"obj", "svg", "csv", "json"}}, proposed);
+  if (const auto path = studio::take_picked_file(s.file_chooser, body_export_tag))
+    profilbau::show_body_outputs_dialog(*w.profile_body, s, [&](std::string_view) { return path; });
+  const profilbau::BodySaveDialog save = [&s](std::string_view proposed) -> std::optional<std::string> {
+    ask_for_export_file(s, body_export_tag, "Profilkörper ausgeben",
+                        {"OBJ, SVG, CSV oder JSON", {"obj", "svg", "csv", "json"}}, proposed);
+    return std::nullopt;
   };
-  if (studio::chooser_answered(s.file_chooser, body_export_tag))
-    profilbau::show_body_outputs_dialog(*w.profile_body, s, save);
   if (profilbau::show_profile_body_window(*w.profile_body, s, !s.open_proposal, save)) return;
   const profilbau::BodyLeave leave = *w.profile_body->leave;
   w.profile_body.reset();
@@ -1065,19 +1065,20 @@ void show_held_windows(app::EditorState& s) {
     hooks.open_body_page = [&w](profilbau::ProfileBodyEditor page) {
       w.profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(page));
     };
-    // The curve file is chosen in the editor's chooser; the export runs again once it answered.
+    // The curve file is chosen in the editor's chooser; the export runs again with its answer.
+    if (const auto path = studio::take_picked_file(s.file_chooser, profile_curves_tag))
+      profil::dialog::export_draft_curves(*w.profile, [&](const profil::Drawing& d) {
+        return profil::bearbeitung::export_profile_curves(
+            d, [&](auto, auto, auto) { return std::optional<std::filesystem::path>(*path); });
+      });
     hooks.export_curves = [&s](const profil::Drawing& d) {
       return profil::bearbeitung::export_profile_curves(
           d, [&s](std::string_view title, std::string_view filter,
                   std::string_view name) -> std::optional<std::filesystem::path> {
-            auto path = ask_for_new_export_file(s, profile_curves_tag, title, {std::string(filter), {"svg", "dxf"}},
-                                                name);
-            if (!path) return std::nullopt;
-            return std::filesystem::path(*path);
+            ask_for_export_file(s, profile_curves_tag, title, {std::string(filter), {"svg", "dxf"}}, name);
+            return std::nullopt;
           });
     };
-    if (studio::chooser_answered(s.file_chooser, profile_curves_tag))
-      profil::dialog::export_draft_curves(*w.profile, hooks.export_curves);
     profil::dialog::run_profile_dialog_frame(w.profile, w.profile_open, s, hooks);
   }
   if (w.consequences) {
