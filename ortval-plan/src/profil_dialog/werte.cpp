@@ -278,6 +278,13 @@ void show_sketch_tool_bar(ProfileEditor& e, bool confirmed) {
 }
 
 // Values of the sketch.
+// The draft's lower edge, and "Höhe ändern" opening the measure row for a new reference height.
+void show_height_row(ProfileEditor& e) {
+  sized_text("UK " + mm(e.draft.z), 13, kGrey);
+  ImGui::SameLine();
+  if (button("Höhe ändern", editing_allowed(e))) praezision::open_measure_row(e, true);
+}
+
 void show_sketch_values(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks) {
   if (e.draft.tool != SketchTool::Select) {
     heading(skizze::sketch_prompt(e.draft));
@@ -358,9 +365,7 @@ void show_sketch_values(ProfileEditor& e, app::EditorState& state, const DialogH
     }
     ImGui::EndCombo();
   }
-  sized_text("UK " + mm(e.draft.z), 13, kInk);
-  ImGui::SameLine();
-  if (button("Höhe ändern", editing_allowed(e))) praezision::open_measure_row(e, true);
+  show_height_row(e);
 
   if (e.narrow_layout) {
     ImGui::Checkbox("Grundriss unterlegen", &e.show_floor_plan);

@@ -134,13 +134,7 @@ void paint_reference_axis(ImDrawList* painter, const ViewMap& view, Point origin
   }
   if (style == AxisStyle::Guide) return;
   if (o.x - r.min_x < 52 || r.max_x - o.x < 52 || o.y - r.min_y < 52 || r.max_y - o.y < 52) return;
-  const ScreenPoint tip{float(o.x + dx * 36), float(o.y + dy * 36)};
-  painter->AddLine(iv(o), iv(tip), colour, 1.65f);
-  const double back = std::atan2(-dy, -dx);
-  for (double turn : {36.0, -36.0}) {
-    const double a = back + turn * std::numbers::pi / 180;
-    painter->AddLine(iv(tip), {float(tip.x + std::cos(a) * 9), float(tip.y + std::sin(a) * 9)}, colour, 1.65f);
-  }
+  paint_arrow(painter, o.x, o.y, float(dx * 36), float(dy * 36), 1.65f, colour);
   const char* name = style == AxisStyle::X ? "X′" : "Y′";
   ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
   const ImVec2 size = font->CalcTextSizeA(12, 1e9f, 0, name);
@@ -310,20 +304,33 @@ void paint_shaping_preview(ImDrawList* painter, const ViewMap& view, const Profi
   } else if (const auto* m = std::get_if<skizze::MoveEnd>(&op.kind)) {
     const ScreenPoint a = view.to_screen(m->before), b = view.to_screen(m->after);
     const double len = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
-    if (len > 4) {
-      painter->AddLine(iv(a), iv(b), kShaping, 1.7f);
-      const double back = std::atan2(double(a.y) - b.y, double(a.x) - b.x);
-      for (double turn : {36.0, -36.0}) {
-        const double ang = back + turn * std::numbers::pi / 180;
-        painter->AddLine(iv(b), {float(b.x + std::cos(ang) * len / 4), float(b.y + std::sin(ang) * len / 4)},
-                         kShaping, 1.7f);
-      }
-    }
+    if (len > 4) paint_arrow(painter, a.x, a.y, b.x - a.x, b.y - a.y, 1.7f, kShaping);
     paint_point_marker(painter, b, kShaping);
   }
 }
 
 }  // namespace
+
+std::array<ScreenPoint, 2> arrow_head_ends(float x, float y, float dx, float dy) {
+  const ScreenPoint tip{x + dx, y + dy};
+  const double len = std::hypot(double(dx), double(dy));
+  if (!(len > 0)) return {tip, tip};
+  const double back = std::atan2(-double(dy), -double(dx));
+  std::array<ScreenPoint, 2> ends;
+  for (int i = 0; i < 2; ++i) {
+    const double a = back + (i ? -36.0 : 36.0) * std::numbers::pi / 180;
+    ends[i] = {float(tip.x + std::cos(a) * len / 4), float(tip.y + std::sin(a) * len / 4)};
+  }
+  return ends;
+}
+
+void paint_arrow(ImDrawList* painter, float x, float y, float dx, float dy, float stroke,
+                 std::uint32_t colour) {
+  const ScreenPoint tip{x + dx, y + dy};
+  painter->AddLine({x, y}, iv(tip), colour, stroke);
+  for (const ScreenPoint end : arrow_head_ends(x, y, dx, dy))
+    painter->AddLine(iv(tip), iv(end), colour, stroke);
+}
 
 double profile_grid_spacing(double view_scale, double grid_step) {
   const double base = grid_step > 0 ? grid_step : 0.1;

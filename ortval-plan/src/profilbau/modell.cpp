@@ -18,10 +18,18 @@ bool uses(const profil::Body& b, const std::string& key) {
 
 }  // namespace
 
+grundlage::Result<const profil::Drawing*> find_body_sketch(const profil::Body& body,
+                                                           const Sketches& drawings) {
+  const auto sketch = drawings.find(body.sketch);
+  if (sketch == drawings.end()) return fail("Das Quellprofil fehlt.");
+  return &sketch->second;
+}
+
 grundlage::Result<BodySolid> build_body_solid(const profil::Body& body, const Sketches& sketches) {
-  const auto section = sketches.find(body.sketch);
-  if (section == sketches.end()) return fail("Das Quellprofil fehlt.");
-  const auto& outside = section->second.shape.outside;
+  const auto found = find_body_sketch(body, sketches);
+  if (!found) return std::unexpected(found.error());
+  const profil::Drawing& section = **found;
+  const auto& outside = section.shape.outside;
   if (outside.edges.empty() || geometriekern::edge_end(outside.edges.back()) != outside.start)
     return fail("Die Außenkontur des Querschnitts schließen.");
   std::optional<geometriekern::Path> guide;
@@ -29,12 +37,12 @@ grundlage::Result<BodySolid> build_body_solid(const profil::Body& body, const Sk
     if (*body.guide == body.sketch) return fail("Querschnitt und Leitweg getrennt zeichnen.");
     const auto g = sketches.find(*body.guide);
     if (g == sketches.end()) return fail("Der Leitweg fehlt.");
-    if (g->second.floor != section->second.floor)
+    if (g->second.floor != section.floor)
       return fail("Querschnitt und Leitweg müssen im selben Geschoss liegen.");
     if (!g->second.shape.holes.empty()) return fail("Der Leitweg muss eine einzelne offene Kurve sein.");
     guide = g->second.shape.outside;
   }
-  BodySolid solid{std::make_shared<const geometriekern::Profile>(section->second.shape), {}};
+  BodySolid solid{std::make_shared<const geometriekern::Profile>(section.shape), {}};
   auto checked = geometriekern::koerper::check_form(*solid.profile, body.form, guide ? &*guide : nullptr);
   if (!checked) return fail(describe_geometry_error(checked.error()));
   solid.checked = std::move(*checked);

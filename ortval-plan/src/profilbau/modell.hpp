@@ -26,6 +26,9 @@ struct BodySolid {
   geometriekern::koerper::CheckedForm checked;
 };
 
+// The cross-section drawing the body names, or "Das Quellprofil fehlt.".
+grundlage::Result<const profil::Drawing*> find_body_sketch(const profil::Body& body,
+                                                           const Sketches& drawings);
 grundlage::Result<BodySolid> build_body_solid(const profil::Body& body, const Sketches& sketches);
 grundlage::Result<geometriekern::Quantities> body_quantities(const profil::Body& body,
                                                              const Sketches& sketches);

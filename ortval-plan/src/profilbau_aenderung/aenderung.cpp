@@ -54,9 +54,9 @@ grundlage::Result<ProfileBodyChange> check_profile_body_change(const app::Editor
   for (const profil::Body* body : std::initializer_list<const profil::Body*>{c.before ? &*c.before : nullptr,
                                                                              after ? &*after : nullptr}) {
     if (!body) continue;
-    const auto section = working.find(body->sketch);
-    if (section == working.end()) return fail("Das Quellprofil fehlt.");
-    if (section->second.floor != c.storey) return fail("Das Geschoss des Körpers öffnen.");
+    const auto section = find_body_sketch(*body, working);
+    if (!section) return std::unexpected(section.error());
+    if ((*section)->floor != c.storey) return fail("Das Geschoss des Körpers öffnen.");
     for (const std::string* k :
          std::initializer_list<const std::string*>{&body->sketch, body->guide ? &*body->guide : nullptr})
       if (k)

@@ -244,6 +244,8 @@ grundlage::Result<ProfileBodyEditor> open_body_dialog(const app::EditorState& s,
   if (key) {
     const auto found = s.model.solids.find(*key);
     if (found == s.model.solids.end()) return fail("Das gewählte Bauteil fehlt.");
+    if (auto sketch = find_body_sketch(found->second, s.model.sketches); !sketch)
+      return std::unexpected(sketch.error());
     body = found->second;
   } else {
     body.name = "Profilkörper";
@@ -259,7 +261,7 @@ grundlage::Result<ProfileBodyEditor> open_body_dialog(const app::EditorState& s,
   e.baseline = e.inputs;
   e.body_key = key;
   e.project = s.model.meta.uid;
-  e.revision = model_revision(s);
+  e.opened_revision = model_revision(s);
   return e;
 }
 
@@ -284,7 +286,7 @@ grundlage::Result<Form> start_body_order_from_profile(const app::EditorState& s,
 }
 
 bool body_dialog_is_current(const ProfileBodyEditor& e, const app::EditorState& s) {
-  return !e.stale && s.model.meta.uid == e.project && model_revision(s) == e.revision &&
+  return !e.stale && s.model.meta.uid == e.project && model_revision(s) == e.opened_revision &&
          active_storey_index(s.model) == e.storey && storey_token(s.model, e.storey) == e.storey_token;
 }
 
@@ -366,7 +368,7 @@ void apply_body_example(ProfileBodyEditor& e, const app::EditorState& s, std::si
   e.body_key.reset();
   e.inputs = inputs_from_body(body);
   e.change.reset();
-  e.order_result.reset();
+  e.proposal.reset();
   e.from_local_order = false;
   e.show_before = false;
   reset_view(e);
@@ -375,7 +377,7 @@ void apply_body_example(ProfileBodyEditor& e, const app::EditorState& s, std::si
 }
 
 bool page_is_clean(const ProfileBodyEditor& e) {
-  return e.inputs == e.baseline && e.example_drawings.empty() && !e.task && !e.order_result && !e.dictating &&
+  return e.inputs == e.baseline && e.example_drawings.empty() && !e.task && !e.proposal && !e.dictating &&
          !e.change && (!e.order_mode || trim(e.order_text).empty());
 }
 
@@ -421,8 +423,8 @@ void body_back_action(ProfileBodyEditor& e) {
   } else if (e.task) {
     drop_task(e);
     e.order_status = "Auftrag abgebrochen.";
-  } else if (e.order_result) {
-    e.order_result.reset();
+  } else if (e.proposal) {
+    e.proposal.reset();
     e.from_local_order = false;
     clear_messages(e);
     e.show_before = false;
@@ -446,7 +448,7 @@ grundlage::Result<void> accept_body_order_result(ProfileBodyEditor& e, const pro
   if (!solid) return std::unexpected(solid.error());
   if (auto mesh = geometriekern::koerper::mesh_form(solid->checked, kChordTolerance, kBodyPieceBudget); !mesh)
     return fail(describe_geometry_error(mesh.error()));
-  e.order_result = result;
+  e.proposal = result;
   e.error.clear();
   e.info.clear();
   e.from_local_order = true;
@@ -464,17 +466,17 @@ grundlage::Result<void> read_typed_body_order(ProfileBodyEditor& e) {
 }
 
 grundlage::Result<void> adopt_body_proposal(ProfileBodyEditor& e) {
-  if (!e.order_result) return fail("Kein Maßvorschlag.");
+  if (!e.proposal) return fail("Kein Maßvorschlag.");
   auto body = read_body_entry_fields(e.inputs);
   if (!body) return std::unexpected(body.error());
-  const profil::koerper::Origin& r = *e.order_result;
+  const profil::koerper::Origin& r = *e.proposal;
   if (r.task != e.order_text || e.stale || !same_start(r.original, body->form))
     return fail("Den Vorschlag nach einer Änderung erneut prüfen.");
   if (auto ok = verify_body_origin(r); !ok) return ok;
   body->form = r.request;
   body->origin = r;
   e.inputs = inputs_from_body(*body);
-  e.order_result.reset();
+  e.proposal.reset();
   e.from_local_order = false;
   e.order_mode = false;
   e.show_before = false;
@@ -487,7 +489,7 @@ grundlage::Result<void> start_local_body_order(ProfileBodyEditor& e, const app::
   if (e.task) return fail("Den Auftrag zuerst abschließen.");
   auto body = read_body_entry_fields(e.inputs);
   if (!body) return std::unexpected(body.error());
-  if (!e.drawings.contains(body->sketch)) return fail("Das Quellprofil fehlt.");
+  if (auto sketch = find_body_sketch(*body, e.drawings); !sketch) return std::unexpected(sketch.error());
   if (auto request = ask_model_for_body_measures(e.order_text, "local", body_kind(body->form)); !request)
     return std::unexpected(request.error());
   BodyOrderTask task{{}, grundlage::new_cancel_flag(), body->form, e.order_text, std::chrono::steady_clock::now()};
@@ -557,7 +559,7 @@ bool poll_body_dialog(ProfileBodyEditor& e, app::EditorState& s) {
 
 grundlage::Result<void> preview_body_change(ProfileBodyEditor& e, const app::EditorState& s, bool removal) {
   if (!body_dialog_is_current(e, s)) return fail("Der Stand hat sich geändert. Bauteil neu öffnen.");
-  if (e.order_result || e.task || e.dictating) return fail("Den Auftrag zuerst abschließen.");
+  if (e.proposal || e.task || e.dictating) return fail("Den Auftrag zuerst abschließen.");
   std::optional<profil::Body> after;
   if (!removal) {
     auto body = read_body_entry_fields(e.inputs);
@@ -592,7 +594,7 @@ grundlage::Result<void> accept_body_change(ProfileBodyEditor& e, app::EditorStat
 }
 
 void show_body_outputs_dialog(ProfileBodyEditor& e, const app::EditorState& s, const BodySaveDialog& dialog) {
-  if (!body_dialog_is_current(e, s) || e.task || e.order_result) {
+  if (!body_dialog_is_current(e, s) || e.task || e.proposal) {
     e.error = "Zuerst die Eingaben prüfen.";
     return;
   }
@@ -646,9 +648,9 @@ grundlage::Result<profil::Body> prepare_body_preview(const ProfileBodyEditor& e)
   }
   auto body = read_body_entry_fields(e.inputs);
   if (!body) return body;
-  if (e.order_result && !e.show_before) {
-    body->form = e.order_result->request;
-    body->origin = e.order_result;
+  if (e.proposal && !e.show_before) {
+    body->form = e.proposal->request;
+    body->origin = e.proposal;
   }
   if (body->sketch.empty()) return fail("Zuerst einen geschlossenen Querschnitt wählen.");
   return body;
@@ -758,7 +760,7 @@ BodyStatus body_status_line(const ProfileBodyEditor& e) {
   if (e.stale) return {"Stand geändert. Bauteil neu öffnen.", T::error};
   if (e.pending) return {"Ungesicherte Änderungen am Körper gehen beim Wechsel verloren.", T::error};
   if (!e.error.empty()) return {e.error, T::error};
-  if (e.order_result) return {"Der Auftrag ändert erst nach der Prüfung das Projekt.", T::info};
+  if (e.proposal) return {"Der Auftrag ändert erst nach der Prüfung das Projekt.", T::info};
   if (e.change) return {"Übernahme als ein Schritt. Strg+Z nimmt die Änderung zurück.", T::hint};
   if (e.from_local_order) return {"Die Auswertung erfolgt lokal auf diesem PC.", T::hint};
   if (!e.inputs.body.sketch.empty()) {

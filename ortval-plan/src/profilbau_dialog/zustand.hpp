@@ -104,7 +104,7 @@ struct ProfileBodyEditor {
   BodyInputs inputs;
   BodyInputs baseline;
   std::optional<ProfileBodyChange> change;           // after "Körper prüfen" or "Entfernen …"
-  std::optional<profil::koerper::Origin> order_result;  // an order's measures, not yet in the inputs
+  std::optional<profil::koerper::Origin> proposal;   // an order's measures, not yet in the inputs
   std::optional<BodyOrderTask> task;
   std::optional<PendingSwitch> pending;
   ExampleDrawings example_drawings;  // drawings of a chosen example, created only on adoption
@@ -117,7 +117,7 @@ struct ProfileBodyEditor {
   std::string project;
   std::size_t storey{};
   std::string storey_token;
-  std::uint64_t revision{};
+  std::uint64_t opened_revision{};  // the model revision the page was opened on
   bool order_mode = false;
   bool show_before = false;
   bool page_shown = false;  // narrow: the page half instead of the view
@@ -228,15 +228,5 @@ bool body_used_by_link(const std::map<std::string, profil::Link>& links, const s
 // The body that an order on the active storey works on: the stored bodies from the last key down, the first
 // whose cross-section is on this storey and whose kind fits the order's kind word.
 std::optional<std::string> choose_body_for_order(const app::EditorState& state, std::string_view order);
-
-// Earlier names, kept while the editor's frame still calls them.
-inline grundlage::Result<ProfileBodyEditor> open_profile_body_dialog(const app::EditorState& state,
-                                                                     const std::optional<std::string>& key) {
-  return open_body_dialog(state, key);
-}
-inline void set_profile_body_kind(ProfileBodyEditor& editor, std::size_t kind) { set_body_kind(editor, kind); }
-inline grundlage::Result<void> check_body_order_directly(ProfileBodyEditor& editor) {
-  return read_typed_body_order(editor);
-}
 
 }  // namespace ortval::profilbau

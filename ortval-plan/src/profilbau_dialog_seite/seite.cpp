@@ -134,8 +134,8 @@ std::optional<double> net_volume(const profil::Body& body, const Sketches& drawi
 
 void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
   const std::size_t kind = body_kind(e.inputs.body.form);
-  if (e.order_result) {
-    const auto& r = *e.order_result;
+  if (e.proposal) {
+    const auto& r = *e.proposal;
     show_section_heading("Vorgeschlagene Änderung");
     show_muted_note(r.task);
     show_body_change_rows(r.original, r.request);
@@ -432,14 +432,14 @@ void show_body_step_switch(ProfileBodyEditor& e, const app::EditorState& s, bool
     ImGui::SameLine();
     if (button("Profil zeichnen")) request_page_action(e, s, {PendingSwitch::Kind::open_drawing, std::nullopt, 0});
   } else {
-    const std::string text = "Stand " + std::to_string(e.revision) + "   \u00B7   Maße in mm";
+    const std::string text = "Stand " + std::to_string(e.opened_revision) + "   \u00B7   Maße in mm";
     ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - ImGui::CalcTextSize(text.c_str()).x));
     sized_text(text, 13.5f, kGreyU);
   }
 }
 
 void show_profile_body_view(ProfileBodyEditor& e, const app::EditorState& s, float width) {
-  const bool compare = e.order_result || (e.change && e.change->before && e.change->after);
+  const bool compare = e.proposal || (e.change && e.change->before && e.change->after);
   if (compare) {
     if (ImGui::RadioButton("Bisher", e.show_before)) e.show_before = true, e.page_shown = false;
     ImGui::SameLine();
@@ -480,7 +480,7 @@ void show_profile_body_view(ProfileBodyEditor& e, const app::EditorState& s, flo
     ImGui::SameLine();
   }
   if (width > 923) {
-    const std::string text = "Modellstand " + std::to_string(e.revision);
+    const std::string text = "Modellstand " + std::to_string(e.opened_revision);
     ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - ImGui::CalcTextSize(text.c_str()).x));
     sized_text(text, 13, kGreyU);
   } else {
@@ -496,7 +496,7 @@ void show_body_view_box(ProfileBodyEditor& e, float width, float height) {
       [](ImDrawList* dl, ImVec2 a, ImVec2 b, const geometriekern::Bounds& bounds,
          std::span<const geometriekern::Profile> profiles, std::optional<double> axis, ImVec2 pan, float zoom,
          bool section) {
-        return plan::draw_profile_faces(dl, {a.x, a.y, b.x, b.y}, bounds, profiles, axis, {pan.x, pan.y}, zoom,
+        return plan::paint_profile_plan(dl, {a.x, a.y, b.x, b.y}, bounds, profiles, axis, {pan.x, pan.y}, zoom,
                                         section);
       };
   raum::werkstueck::show_profile_workpiece(e.view, width, height, workpiece_message(e), faces);
@@ -529,7 +529,7 @@ void show_body_window_bar(ProfileBodyEditor& e, app::EditorState& s, bool intera
       if (button("Abbrechen", !e.dictating)) body_back_action(e);
       return;
     }
-    if (e.order_result) {
+    if (e.proposal) {
       if (button("Verwerfen", !e.dictating)) body_back_action(e);
       right_at(168);
       if (button("In den Entwurf", interaction, 168)) keep(adopt_body_proposal(e));
@@ -540,7 +540,7 @@ void show_body_window_bar(ProfileBodyEditor& e, app::EditorState& s, bool intera
     if (button("Auftrag prüfen", interaction && !e.dictating, 157)) keep(read_typed_body_order(e));
     return;
   }
-  const bool quiet = page_is_clean(e) && !e.task && !e.order_result && !e.dictating;
+  const bool quiet = page_is_clean(e) && !e.task && !e.proposal && !e.dictating;
   if (button(quiet ? "Schließen" : "Abbrechen")) {
     if (quiet)
       body_back_action(e);

@@ -105,7 +105,7 @@ void paint_dimension_line(ImDrawList* painter, ScreenPoint a, ScreenPoint b, Scr
                  label->text, kDimension);
 }
 
-double draw_profile_faces(ImDrawList* painter, const ScreenRect& r, const geometriekern::Bounds& b,
+double paint_profile_plan(ImDrawList* painter, const ScreenRect& r, const geometriekern::Bounds& b,
                           std::span<const geometriekern::Profile> profiles, std::optional<double> axis_x,
                           ScreenPoint pan, double zoom, bool selected) {
   PlanView view;

@@ -33,7 +33,7 @@ std::vector<ScreenPoint> points_to_screen(std::span<const geometriekern::Point> 
 // The path flattened at 0.2 px (at most 65,536 points) and mapped; none when it cannot be flattened.
 std::optional<std::vector<ScreenPoint>> path_to_screen(const geometriekern::Path& path, const PlanView& view);
 
-// The scale draw_profile_faces uses: the rectangle less its margins over the bounds, times the zoom.
+// The scale paint_profile_plan uses: the rectangle less its margins over the bounds, times the zoom.
 double profile_plan_scale(const ScreenRect& rect, const geometriekern::Bounds& bounds, double zoom);
 
 // Where paint_dimension_line puts its label: the anchor and whether it is anchored on its left edge.
@@ -51,14 +51,8 @@ void draw_cut_label(ImDrawList* painter, ScreenPoint at, Anchor horizontal, Anch
                     std::uint32_t colour);
 void paint_dimension_line(ImDrawList* painter, ScreenPoint a, ScreenPoint b, ScreenPoint offset, double metres);
 // Returns the scale used.
-double draw_profile_faces(ImDrawList* painter, const ScreenRect& rect, const geometriekern::Bounds& bounds,
+double paint_profile_plan(ImDrawList* painter, const ScreenRect& rect, const geometriekern::Bounds& bounds,
                           std::span<const geometriekern::Profile> profiles, std::optional<double> axis_x,
                           ScreenPoint pan, double zoom, bool selected);
-// The earlier name, kept while the link window still calls it.
-inline double paint_profile_plan(ImDrawList* painter, const ScreenRect& rect, const geometriekern::Bounds& bounds,
-                                 std::span<const geometriekern::Profile> profiles, std::optional<double> axis_x,
-                                 ScreenPoint pan, double zoom, bool selected) {
-  return draw_profile_faces(painter, rect, bounds, profiles, axis_x, pan, zoom, selected);
-}
 
 }  // namespace ortval::profilbau::plan

@@ -190,8 +190,8 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
     TRY(read_typed_body_order(e));
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - clock).count();
-  TRY(require(e.order_result.has_value(), "Vorschlag fehlt."));
-  const profil::koerper::Origin proposal = *e.order_result;
+  TRY(require(e.proposal.has_value(), "Vorschlag fehlt."));
+  const profil::koerper::Origin proposal = *e.proposal;
 
   BodyInputs hand = e.inputs;
   hand.texts[unterkante] = "-80";

@@ -114,21 +114,28 @@ StatusLine link_status_line(const LinkEditorState& e, const app::EditorState& s,
   return {"Ziehen zum Drehen · Umschalt zum Verschieben · Doppelklick zum Einpassen", Tone::grey_blue};
 }
 
+std::optional<BodyCandidate> link_candidate_entry(const gebaeude::Model& model, const std::string& link_key,
+                                                  const std::string& body_key, const profil::Body& body) {
+  const bool used = std::any_of(model.cuts.begin(), model.cuts.end(), [&](const auto& entry) {
+    const profil::Link& l = entry.second;
+    return entry.first != link_key &&
+           (l.tool == body_key || std::find(l.targets.begin(), l.targets.end(), body_key) != l.targets.end());
+  });
+  if (used) return std::nullopt;
+  const auto sketch = model.sketches.find(body.sketch);
+  if (sketch == model.sketches.end()) return std::nullopt;
+  const auto storey = find_drawing_storey(sketch->second, model);
+  if (!storey) return std::nullopt;
+  return BodyCandidate{body_key,
+                       gebaeude::storey_label(model, *storey) + " · " + body.name,
+                       *storey,
+                       format_profile_body_caption(body)};
+}
+
 std::vector<BodyCandidate> link_candidates(const LinkEditorState& e) {
   std::vector<BodyCandidate> out;
-  for (const auto& [key, body] : e.model.solids) {
-    const bool used = std::any_of(e.model.cuts.begin(), e.model.cuts.end(), [&](const auto& entry) {
-      const profil::Link& l = entry.second;
-      return entry.first != e.key &&
-             (l.tool == key || std::find(l.targets.begin(), l.targets.end(), key) != l.targets.end());
-    });
-    if (used) continue;
-    std::size_t storey = 0;
-    if (auto sketch = e.model.sketches.find(body.sketch); sketch != e.model.sketches.end())
-      storey = find_drawing_storey(sketch->second, e.model).value_or(0);
-    out.push_back({key, gebaeude::storey_label(e.model, storey) + " · " + body.name, storey,
-                   format_profile_body_caption(body)});
-  }
+  for (const auto& [key, body] : e.model.solids)
+    if (auto entry = link_candidate_entry(e.model, e.key, key, body)) out.push_back(std::move(*entry));
   std::stable_sort(out.begin(), out.end(), [](const BodyCandidate& a, const BodyCandidate& b) {
     if (a.storey != b.storey) return a.storey < b.storey;
     return a.label < b.label;

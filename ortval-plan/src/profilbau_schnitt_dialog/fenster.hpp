@@ -50,7 +50,11 @@ struct BodyCandidate {
   std::string caption;
   friend bool operator==(const BodyCandidate&, const BodyCandidate&) = default;
 };
-// Bodies of the model copy that no other stored link uses, by storey and then label.
+// The body's entry in the link being edited (`link_key`): none when another link of the model uses it or its
+// cross-section lies on no storey.
+std::optional<BodyCandidate> link_candidate_entry(const gebaeude::Model& model, const std::string& link_key,
+                                                  const std::string& body_key, const profil::Body& body);
+// The entries of the model copy's bodies, by storey and then label.
 std::vector<BodyCandidate> link_candidates(const LinkEditorState& editor);
 
 // Tool faces meeting the target's top first; then by sources (target before tool, bottom, top, sides by

@@ -372,14 +372,15 @@ void open_body_link_window(app::EditorState& s) {
 
 void start_profile_body_order(app::EditorState& s, std::string_view order_text) {
   if (editing_in_progress(s)) return app::show_status_notice(s, "Die laufende Änderung zuerst abschließen.", 1);
-  auto opened = profilbau::open_profile_body_dialog(s, profilbau::choose_body_for_order(s, order_text));
+  auto opened = profilbau::open_body_dialog(s, profilbau::choose_body_for_order(s, order_text));
   if (!opened) return app::show_status_notice(s, opened.error().text, 1);
   if (!order_text.empty()) {
-    if (const auto kind = profilbau::body_kind_from_order(order_text)) profilbau::set_profile_body_kind(*opened, *kind);
+    if (const auto kind = profilbau::body_kind_from_order(order_text))
+      profilbau::set_body_kind(*opened, *kind);
     opened->order_text = std::string(order_text);
     opened->order_mode = true;
     opened->page_shown = true;
-    if (auto ok = profilbau::check_body_order_directly(*opened); !ok) opened->error = ok.error().text;
+    if (auto ok = profilbau::read_typed_body_order(*opened); !ok) opened->error = ok.error().text;
   }
   held_windows(s).profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(*opened));
 }
@@ -597,16 +598,32 @@ void show_transitions(app::EditorState& s, HeldWindows& w) {
   if (uebergaenge::show_transitions_window(s, w.transitions, host)) open_survey_workspace_window(s, w.survey);
 }
 
+constexpr const char* body_export_tag = "profilkoerper-ausgabe";
+constexpr const char* profile_curves_tag = "profil-kurven";
+
+// The exports that create a new file ask the editor's chooser and get nothing for now (unless another
+// question is on show); the host takes the answer and runs the export again with it, so that a refusal then
+// is shown once.
+void ask_for_export_file(app::EditorState& s, const char* tag, std::string_view title, app::ChooserFilter filter,
+                         std::string_view proposed) {
+  if (s.file_chooser.open) return;
+  const auto start = project_folder(s);
+  studio::ask_for_save_file(s.file_chooser, tag, std::string(title), {std::move(filter)},
+                            start ? start->string() : "", std::string(proposed));
+}
+
 // "Körper aus Profil": its order polled, then the window; on leaving, the profile editor or the link window
-// it asked for opens. "Ausgabe …" writes beside the project file.
+// it asked for opens. "Ausgabe …" writes where the chooser says.
 void show_profile_body(app::EditorState& s, HeldWindows& w) {
   if (!w.profile_body) return;
   if (profilbau::poll_body_dialog(*w.profile_body, s))
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
+  if (const auto path = studio::take_picked_file(s.file_chooser, body_export_tag))
+    profilbau::show_body_outputs_dialog(*w.profile_body, s, [&](std::string_view) { return path; });
   const profilbau::BodySaveDialog save = [&s](std::string_view proposed) -> std::optional<std::string> {
-    const auto folder = project_folder_or_notice(s);
-    if (!folder) return std::nullopt;
-    return (*folder / std::string(proposed)).string();
+    ask_for_export_file(s, body_export_tag, "Profilkörper ausgeben",
+                        {"OBJ, SVG, CSV oder JSON", {"obj", "svg", "csv", "json"}}, proposed);
+    return std::nullopt;
   };
   if (profilbau::show_profile_body_window(*w.profile_body, s, !s.open_proposal, save)) return;
   const profilbau::BodyLeave leave = *w.profile_body->leave;
@@ -1048,13 +1065,18 @@ void show_held_windows(app::EditorState& s) {
     hooks.open_body_page = [&w](profilbau::ProfileBodyEditor page) {
       w.profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(page));
     };
-    // The curve file goes beside the project file under the proposed name.
+    // The curve file is chosen in the editor's chooser; the export runs again with its answer.
+    if (const auto path = studio::take_picked_file(s.file_chooser, profile_curves_tag))
+      profil::dialog::export_draft_curves(*w.profile, [&](const profil::Drawing& d) {
+        return profil::bearbeitung::export_profile_curves(
+            d, [&](auto, auto, auto) { return std::optional<std::filesystem::path>(*path); });
+      });
     hooks.export_curves = [&s](const profil::Drawing& d) {
       return profil::bearbeitung::export_profile_curves(
-          d, [&s](std::string_view, std::string_view, std::string_view name) -> std::optional<std::filesystem::path> {
-            const auto folder = project_folder_or_notice(s);
-            if (!folder) return std::nullopt;
-            return *folder / std::string(name);
+          d, [&s](std::string_view title, std::string_view filter,
+                  std::string_view name) -> std::optional<std::filesystem::path> {
+            ask_for_export_file(s, profile_curves_tag, title, {std::string(filter), {"svg", "dxf"}}, name);
+            return std::nullopt;
           });
     };
     profil::dialog::run_profile_dialog_frame(w.profile, w.profile_open, s, hooks);

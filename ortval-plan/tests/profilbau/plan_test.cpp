@@ -59,7 +59,7 @@ struct Painted {
     list = ImGui::GetWindowDrawList();
     list->VtxBuffer.clear();
     const geometriekern::Profile square{{{0, 0}, {Line{{2, 0}}, Line{{2, 1}}, Line{{0, 1}}, Line{{0, 0}}}}, {}};
-    scale = draw_profile_faces(list, r, {0, 0, 2, 1}, std::span(&square, 1), axis, {}, 1, selected);
+    scale = paint_profile_plan(list, r, {0, 0, 2, 1}, std::span(&square, 1), axis, {}, 1, selected);
   }
   int count(std::uint32_t colour) const {
     int n = 0;

@@ -114,6 +114,9 @@ TEST(BodyDialog, OpensNewOrStoredBodiesAndRefusesAMissingOne) {
   EXPECT_TRUE(page_is_clean(stored));
   // A new body now starts on the storey's closed drawing.
   EXPECT_EQ(open_body_dialog(s, std::nullopt)->inputs.body.sketch, stored.inputs.body.sketch);
+  // A body whose cross-section is gone cannot be opened.
+  s.model.sketches.erase(stored.inputs.body.sketch);
+  EXPECT_EQ(open_body_dialog(s, key).error().text, "Das Quellprofil fehlt.");
 }
 
 TEST(BodyDialog, ExampleAdoptedAsOneStepWithItsDrawingsAndOnlyOnce) {
@@ -181,7 +184,7 @@ TEST(BodyDialog, TypedOrderIsOfferedAndTakenOnlyForTheInputsItCameFrom) {
   e.order_mode = true;
   e.order_text = "Extrusion Höhe 320 mm, Unterkante \u221280 mm, X 120 mm, Y 35 mm";
   ASSERT_TRUE(read_typed_body_order(e));
-  ASSERT_TRUE(e.order_result);
+  ASSERT_TRUE(e.proposal);
   EXPECT_EQ(body_status_line(e).text, "Der Auftrag ändert erst nach der Prüfung das Projekt.");
   EXPECT_EQ(preview_body_change(e, s, false).error().text, "Den Auftrag zuerst abschließen.");
   bool exported = false;

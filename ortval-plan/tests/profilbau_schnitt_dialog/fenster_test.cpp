@@ -149,6 +149,11 @@ TEST(LinkWindow, CandidatesAndEdgeOrder) {
   EXPECT_EQ(link_candidates(e).size(), 1u);
   e.key = "K-andere";
   EXPECT_EQ(link_candidates(e).size(), 3u);
+  // A body whose cross-section lies on no storey has no entry.
+  const profil::Body upper = e.model.solids.at(all[2].key);
+  e.model.sketches.at(upper.sketch).floor = "storey-fehlt";
+  EXPECT_FALSE(link_candidate_entry(e.model, e.key, all[2].key, upper));
+  EXPECT_EQ(link_candidates(e).size(), 2u);
 
   using geometriekern::SurfaceKind;
   auto seg = [](bool t0, SurfaceKind k0, std::uint32_t e0, bool t1, SurfaceKind k1, std::uint32_t piece) {

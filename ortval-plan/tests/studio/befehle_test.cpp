@@ -258,6 +258,43 @@ TEST(EditorCommands, StoreyArrangementOpensTheStackWindow) {
   EXPECT_FALSE(studio_fenster::held_windows(*e.state).storey_stack.order);
 }
 
+// "Ausgabe …" of the body window asks the editor's chooser and writes the chosen file once it answered; a
+// second export under the same name leaves the file alone.
+TEST(EditorCommands, ProfileBodyExportGoesWhereTheChooserSays) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-koerperausgabe-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  e.search("Körper aus Profil");
+  profilbau::ProfileBodyEditor& body = *studio_fenster::held_windows(s).profile_body;
+  profilbau::apply_body_example(body, s, 1);
+  e.step(3);
+  ASSERT_TRUE(body.workpiece && !body.workpiece->error);
+  const std::filesystem::path path = dir / "Sitzring.csv";
+  const auto export_to = [&] {
+    ImGui::ActivateItem(ImGui::FindWindowByName(profilbau::kBodyWindowTitle)->GetID("Ausgabe …"));
+    e.step(2);
+    ASSERT_TRUE(s.file_chooser.open);
+    EXPECT_EQ(s.file_chooser.title, "Profilkörper ausgeben");
+    take_chosen_file(s, path.string());
+    s.file_chooser.open = false;
+    e.step(2);
+  };
+  export_to();
+  EXPECT_EQ(body.info, "Ausgegeben · " + path.string()) << body.error;
+  std::ifstream in(path);
+  std::string header;
+  std::getline(in, header);
+  EXPECT_EQ(header, "Groesse;Wert;Einheit\r");
+  const auto size = std::filesystem::file_size(path);
+  export_to();
+  EXPECT_EQ(body.error, "Datei bereits vorhanden. Einen freien Namen wählen.");
+  EXPECT_EQ(std::filesystem::file_size(path), size);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(EditorCommands, ProfileBodyCommandOpensItsWindowAndCloseLeavesNothing) {
   Editor e;
   e.search("Körper aus Profil");

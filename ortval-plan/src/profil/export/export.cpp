@@ -16,13 +16,13 @@ void pair(std::string& out, int code, const std::string& value) {
   out += std::to_string(code) + "\n" + value + "\n";
 }
 
-void dxf_point(std::string& out, int code, Point p, double z) {
+void write_dxf_point(std::string& out, int code, Point p, double z) {
   pair(out, code, format_export_number(p.x));
   pair(out, code + 10, format_export_number(-p.y));
   pair(out, code + 20, format_export_number(z));
 }
 
-std::string svg_point(Point p) {
+std::string format_svg_point(Point p) {
   return format_export_number(p.x) + " " + format_export_number(p.y);
 }
 
@@ -72,7 +72,7 @@ void write_profile_dxf(std::string& out, const Drawing& d, std::uint32_t& handle
       if (is_arc) {
         const auto& a = *piece->arc;
         pair(out, 100, "AcDbCircle");
-        dxf_point(out, 10, a.center, d.z);
+        write_dxf_point(out, 10, a.center, d.z);
         pair(out, 40, format_export_number(a.radius));
         pair(out, 100, "AcDbArc");
         const double from = a.sweep > 0 ? -(a.start_angle + a.sweep) : -a.start_angle;
@@ -90,11 +90,11 @@ void write_profile_dxf(std::string& out, const Drawing& d, std::uint32_t& handle
         pair(out, 73, "4");
         pair(out, 74, "0");
         for (const char* k : {"0", "0", "0", "0", "1", "1", "1", "1"}) pair(out, 40, k);
-        for (Point p : {piece->start, c->first, c->last, end}) dxf_point(out, 10, p, d.z);
+        for (Point p : {piece->start, c->first, c->last, end}) write_dxf_point(out, 10, p, d.z);
       } else {
         pair(out, 100, "AcDbLine");
-        dxf_point(out, 10, piece->start, d.z);
-        dxf_point(out, 11, end, d.z);
+        write_dxf_point(out, 10, piece->start, d.z);
+        write_dxf_point(out, 11, end, d.z);
       }
     }
   }
@@ -103,20 +103,21 @@ void write_profile_dxf(std::string& out, const Drawing& d, std::uint32_t& handle
 void write_profile_svg(std::string& out, const Drawing& d) {
   std::string data;
   for (const Path& path : geometriekern::profil::iterate_profile_rings(d.shape)) {
-    data += "M " + svg_point(path.start) + " ";
+    data += "M " + format_svg_point(path.start) + " ";
     for (std::size_t i = 0; i < path.edges.size(); ++i) {
       const auto& e = path.edges[i];
       if (const auto* l = std::get_if<geometriekern::Line>(&e)) {
-        data += "L " + svg_point(l->end) + " ";
+        data += "L " + format_svg_point(l->end) + " ";
       } else if (const auto* c = std::get_if<geometriekern::Cubic>(&e)) {
-        data += "C " + svg_point(c->first) + " " + svg_point(c->last) + " " + svg_point(c->end) + " ";
+        data += "C " + format_svg_point(c->first) + " " + format_svg_point(c->last) + " " +
+                format_svg_point(c->end) + " ";
       } else {
         auto piece = geometriekern::profil::path_segment_at(path, i);
         if (!piece || !piece->arc) return;
         const auto& a = *piece->arc;
         const std::string r = format_export_number(a.radius);
         data += "A " + r + " " + r + " 0 " + (std::abs(a.sweep) > geometriekern::kurve::kPi ? "1" : "0") +
-                " " + (a.sweep > 0 ? "1" : "0") + " " + svg_point(geometriekern::edge_end(e)) + " ";
+                " " + (a.sweep > 0 ? "1" : "0") + " " + format_svg_point(geometriekern::edge_end(e)) + " ";
       }
     }
     if (closed(path)) data += "Z ";

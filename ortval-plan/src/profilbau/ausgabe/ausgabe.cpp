@@ -147,8 +147,8 @@ grundlage::Result<BodyCut> cut_profile_body(const BodySolid& solid, double f) {
 grundlage::Result<ProfileBodyExport> prepare_profile_body_export(const profil::Body& body,
                                                                  const Sketches& drawings, double elevation,
                                                                  double f, double tolerance) {
-  const auto sketch = drawings.find(body.sketch);
-  if (sketch == drawings.end()) return fail("Das Quellprofil fehlt.");
+  const auto sketch = find_body_sketch(body, drawings);
+  if (!sketch) return std::unexpected(sketch.error());
   auto solid = build_body_solid(body, drawings);
   if (!solid) return std::unexpected(solid.error());
   auto cut = cut_profile_body(*solid, f);
@@ -158,7 +158,7 @@ grundlage::Result<ProfileBodyExport> prepare_profile_body_export(const profil::B
                       cut->cut_z,
                       cut->cut_area,
                       body,
-                      sketch->second,
+                      **sketch,
                       std::nullopt,
                       tolerance,
                       elevation};

@@ -22,7 +22,7 @@ void sized_text(const std::string& text, float points, ImU32 colour) {
 
 bool shows_body(const WorkpieceView& v) { return v.profile && v.preview; }
 
-void show_mode_row(WorkpieceView& v, float width) {
+void show_workpiece_mode_row(WorkpieceView& v, float width) {
   static constexpr const char* modes[] = {"3D", "Querschnitt", "Schnitt"};
   for (std::uint8_t m = 0; m < 3; ++m) {
     if (m) ImGui::SameLine();
@@ -36,7 +36,7 @@ void show_mode_row(WorkpieceView& v, float width) {
   show_fit_button(v, width);
 }
 
-void show_info_row(const WorkpieceView& v, float width) {
+void show_workpiece_info_row(const WorkpieceView& v, float width) {
   sized_text(profilbau::format_cubic_metres(v.values.volume), 15, IM_COL32(0, 120, 140, 255));
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Nettovolumen aus den Profilmaßen");
   if (width > 415) {
@@ -168,9 +168,9 @@ bool show_profile_workpiece(WorkpieceView& v, float width, float height, const s
   width = std::max(width, 1.0f);
   const float top = ImGui::GetCursorPosY();
   const std::uint8_t mode_before = v.mode;
-  show_mode_row(v, width);
+  show_workpiece_mode_row(v, width);
   if (v.mode != mode_before) v.camera = {};
-  if (height >= 220 && shows_body(v)) show_info_row(v, width);
+  if (height >= 220 && shows_body(v)) show_workpiece_info_row(v, width);
   bool repaint = false;
   if (shows_body(v) && (v.mode == 2 || (v.mode == 0 && v.section_switch))) repaint = show_section_height_row(v, width);
 
