@@ -109,7 +109,7 @@ std::optional<Point3> apply_transition(const std::vector<AreaTransform>& transfo
   return out;
 }
 
-bool transition_network_is_clean(const TransitionNetwork& network) {
+bool network_is_complete(const TransitionNetwork& network) {
   if (network.transforms.size() < 2 || !network.open.empty()) return false;
   for (const AreaTransform& t : network.transforms)
     if (t.state == AreaState::open) return false;

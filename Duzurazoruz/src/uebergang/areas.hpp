@@ -106,7 +106,7 @@ std::optional<Point3> apply_transition(const std::vector<AreaTransform>& transfo
                                        const Point3& point);
 
 // At least two areas, none open, and every link in order.
-bool transition_network_is_clean(const TransitionNetwork& network);
+bool network_is_complete(const TransitionNetwork& network);
 
 // A text that can stand in a CSV cell of the point list unchanged and never reads as a formula.
 bool valid_cell_text(std::string_view text);

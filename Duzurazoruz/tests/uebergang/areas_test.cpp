@@ -171,17 +171,17 @@ TEST(TransitionAreas, NetworkCompleteness) {
   net.transforms[0].state = AreaState::reference;
   net.transforms[1].state = AreaState::placed;
   net.transforms[1].via = 0;
-  EXPECT_TRUE(transition_network_is_clean(net));
+  EXPECT_TRUE(network_is_complete(net));
   auto only_reference = net;
   only_reference.transforms.pop_back();
-  EXPECT_FALSE(transition_network_is_clean(only_reference));
+  EXPECT_FALSE(network_is_complete(only_reference));
   auto with_open = net;
   with_open.transforms[1].state = AreaState::open;
   with_open.open = {1};
-  EXPECT_FALSE(transition_network_is_clean(with_open));
+  EXPECT_FALSE(network_is_complete(with_open));
   auto link_message = net;
   link_message.links[0].message = "Abweichung zu groß";
-  EXPECT_FALSE(transition_network_is_clean(link_message));
+  EXPECT_FALSE(network_is_complete(link_message));
 }
 
 }  // namespace

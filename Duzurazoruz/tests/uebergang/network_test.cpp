@@ -189,7 +189,7 @@ TEST(TransitionNetwork, ExampleIsPlacedTreeByTreeWithItsBuiltInDeviations) {
 
   auto net = check_transition_network(areas, all_available(4));
   ASSERT_TRUE(net) << net.error().text;
-  EXPECT_TRUE(transition_network_is_clean(*net));
+  EXPECT_TRUE(network_is_complete(*net));
   EXPECT_EQ(net->placed, 4u);
   EXPECT_TRUE(net->open.empty());
   EXPECT_EQ(net->checks, 6u);
@@ -292,7 +292,7 @@ TEST(TransitionNetwork, VariationsOfTheExample) {
     ASSERT_EQ(net->links.size(), c.messages.size()) << c.name;
     for (std::size_t l = 0; l < c.messages.size(); ++l)
       EXPECT_EQ(net->links[l].message, c.messages[l]) << c.name << " link " << l;
-    EXPECT_EQ(transition_network_is_clean(*net), c.complete) << c.name;
+    EXPECT_EQ(network_is_complete(*net), c.complete) << c.name;
     solved.push_back(Solved{c.name, areas, available, *net});
   }
   expect_oracle_placements(solved);
@@ -312,7 +312,7 @@ TEST(TransitionNetwork, SmallNetworks) {
     ASSERT_TRUE(net);
     EXPECT_EQ(net->transforms.size(), 1u);
     EXPECT_TRUE(net->links.empty());
-    EXPECT_FALSE(transition_network_is_clean(*net));
+    EXPECT_FALSE(network_is_complete(*net));
   }
   {  // a relative area scaled by 0.01 is placed with scale 100
     std::vector<Station> areas{{"P", false, anchors(1, {1, 2, 3})}, {"Foto", true, anchors(0.01, {1, 2, 3})}};
@@ -327,7 +327,7 @@ TEST(TransitionNetwork, SmallNetworks) {
     EXPECT_FALSE(net->links[0].message);
     EXPECT_EQ(net->checks_ok, 1u);
     EXPECT_NEAR(net->links[0].deviations.back().distance_mm, 10, 1e-6);
-    EXPECT_TRUE(transition_network_is_clean(*net));
+    EXPECT_TRUE(network_is_complete(*net));
   }
   {  // the reference must be there, one flag per area
     std::vector<Station> areas{{"P", false, anchors(1, {})}, {"B", false, anchors(1, {})}};

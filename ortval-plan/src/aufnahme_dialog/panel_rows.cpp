@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/identitaet_verweise/references.hpp"
+#include "ortval-plan/src/ifc/guid.hpp"
 
 namespace ortval::aufnahme {
 
@@ -141,6 +143,39 @@ void digest_list(const std::vector<DigestEntry>& entries) {
 bool plain_label(std::string_view text) {
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
   return ImGui::IsItemClicked();
+}
+
+IdentityRow identity_row(const gebaeude::Model& model, const IdentityObject& object) {
+  IdentityRow row{identitaet::object_label(model, object.reference, object.type_code), object.reference, std::nullopt};
+  static constexpr std::string_view drawing_only[] = {"DIM", "CIRCLE", "LINE"};
+  if (std::find(std::begin(drawing_only), std::end(drawing_only), object.type_code) == std::end(drawing_only))
+    row.global_id = ifc::derive_ifc_global_id(model.meta.uid, object.type_code, object.reference);
+  return row;
+}
+
+void object_identity_table(const gebaeude::Model& model, const std::vector<IdentityObject>& objects) {
+  if (!ImGui::BeginTable("##identitaet", 3, ImGuiTableFlags_SizingStretchProp)) return;
+  for (const char* heading : {"Objekt", "Lokaler Verweis", "IFC GlobalId"}) {
+    ImGui::TableNextColumn();
+    pieces::coloured_text(heading, 13, kInk);
+  }
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const IdentityRow row = identity_row(model, objects[i]);
+    ImGui::PushID(static_cast<int>(i));
+    ImGui::TableNextColumn();
+    plain_label(row.label);
+    ImGui::TableNextColumn();
+    plain_label(row.reference);
+    ImGui::TableNextColumn();
+    if (!row.global_id) {
+      plain_label("Nur Zeichnung");
+    } else {
+      if (plain_label(*row.global_id)) ImGui::SetClipboardText(row.global_id->c_str());
+      if (ImGui::IsItemHovered()) ImGui::SetTooltip("GlobalId kopieren");
+    }
+    ImGui::PopID();
+  }
+  ImGui::EndTable();
 }
 
 }  // namespace ortval::aufnahme

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::aufnahme {
@@ -57,5 +58,20 @@ struct DigestEntry {
 std::string short_digest(std::string_view digest);
 void digest_list(const std::vector<DigestEntry>& entries);
 bool plain_label(std::string_view text);
+
+// One object of the identity table: its IFC type code ("WALL", "DIM" …), its local reference and number.
+struct IdentityObject {
+  std::string type_code;
+  std::string reference;
+  std::uint32_t number{};
+};
+struct IdentityRow {
+  std::string label;
+  std::string reference;
+  std::optional<std::string> global_id;  // none for drawing items, which have no IFC entity
+};
+IdentityRow identity_row(const gebaeude::Model& model, const IdentityObject& object);
+// "Objekt", "Lokaler Verweis", "IFC GlobalId"; a click on a GlobalId copies it.
+void object_identity_table(const gebaeude::Model& model, const std::vector<IdentityObject>& objects);
 
 }  // namespace ortval::aufnahme

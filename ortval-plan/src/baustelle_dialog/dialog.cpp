@@ -226,8 +226,7 @@ void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& wo
       heading("Offene Prüfpunkte", 15);
       state.point = std::min(state.point, p.index.points.size() - 1);
       if (ImGui::BeginCombo("##bau.punkt", p.index.points[state.point].title.c_str())) {
-        dialog_pieces::drop_down_entries(
-            p.index.points.size(), [&](std::size_t k) { return std::string_view(p.index.points[k].title); }, state.point);
+        dialog_pieces::site_feedback_entries(p.index.points, state.point);
         ImGui::EndCombo();
       }
       show_site_point_card(p.index.points[state.point], p.index.bcf.has_value());

@@ -3,7 +3,12 @@
 // marked at the host's selected index.
 #include <cstddef>
 #include <functional>
+#include <span>
+#include <string>
 #include <string_view>
+
+#include "ortval-plan/src/baustelle/paket.hpp"
+#include "ortval-plan/src/referenzen/references.hpp"
 
 namespace ortval::dialog_pieces {
 
@@ -11,5 +16,12 @@ namespace ortval::dialog_pieces {
 // True when the selection changed in this frame.
 bool drop_down_entries(std::size_t count, const std::function<std::string_view(std::size_t)>& label,
                        std::size_t& selected);
+
+// The hosts' own lists, each entry labelled by one of its texts.
+bool site_feedback_entries(std::span<const baustelle::Point> points, std::size_t& selected);  // title
+bool account_model_entries(std::span<const std::string> models, std::size_t& selected);
+bool account_choice_entries(std::span<const std::string> accounts, std::size_t& selected);
+bool section_position_entries(std::span<const std::string> positions, std::size_t& selected);
+bool bcf_topic_entries(std::span<const referenzen::Issue> topics, std::size_t& selected);  // title
 
 }  // namespace ortval::dialog_pieces

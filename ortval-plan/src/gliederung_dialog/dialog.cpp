@@ -181,7 +181,7 @@ void show_rename_row(StructureDialog& d) {
   if (ImGui::Button("Umbenennen")) rename_selected_node(d);
 }
 
-void show_add_row(StructureDialog& d) {
+void add_area_row(StructureDialog& d) {
   title_field("##ergaenzen", "Name", d.new_title, std::max(ImGui::GetContentRegionAvail().x - 116, 60.0f));
   ImGui::SameLine();
   if (ImGui::Button("Hinzufügen")) add_child_node(d);
@@ -212,7 +212,7 @@ void show_structure_details(StructureDialog& d) {
   }
   if (auto kind = child_kind(d)) {
     sized(12, std::string(node_kind_name(*kind)) + " ergänzen");
-    show_add_row(d);
+    add_area_row(d);
   }
   if (d.selected != selection_at_start) {
     ImGui::EndChild();

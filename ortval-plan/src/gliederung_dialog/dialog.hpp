@@ -51,7 +51,7 @@ std::vector<std::pair<std::string, std::string>> filtered_object_choices(const S
 // Rows of the detail pane: the rename field with "Umbenennen", the add field with "Hinzufügen", and the
 // popup body of the object choice (filter field, then the matching labels; choosing one sets the pick).
 void show_rename_row(StructureDialog& d);
-void show_add_row(StructureDialog& d);
+void add_area_row(StructureDialog& d);
 void show_object_choices(StructureDialog& d);
 
 // The panes, drawn every frame.

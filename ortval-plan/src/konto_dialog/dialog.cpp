@@ -34,13 +34,14 @@ PanelRow row(RowKind kind, std::string text = {}, PanelAction action = PanelActi
 
 // A combo box of fixed width with its id; gives the picked index when the user picked another entry.
 std::optional<std::size_t> choice_box(const char* id, float width, const std::vector<std::string>& labels,
-                                      std::size_t chosen) {
+                                      std::size_t chosen,
+                                      bool (*entries)(std::span<const std::string>, std::size_t&)) {
   std::optional<std::size_t> picked;
   ImGui::SetNextItemWidth(width);
   const std::string preview = chosen < labels.size() ? labels[chosen] : std::string();
   if (ImGui::BeginCombo(id, preview.c_str())) {
     std::size_t selected = chosen;
-    if (dialog_pieces::drop_down_entries(labels.size(), [&](std::size_t i) { return std::string_view(labels[i]); }, selected))
+    if (entries(labels, selected))
       picked = selected;
     ImGui::EndCombo();
   }
@@ -51,7 +52,7 @@ void show_model_choice(AccountState& state) {
   if (state.models.empty()) return;
   std::vector<std::string> names;
   for (const AccountModel& m : state.models) names.push_back(m.display_name);
-  if (auto picked = choice_box("##konto-modelle", 238, names, state.selected_model))
+  if (auto picked = choice_box("##konto-modelle", 238, names, state.selected_model, dialog_pieces::account_model_entries))
     choose_account_model(state, *picked);
   ImGui::SameLine();
 }
@@ -180,7 +181,7 @@ void show_engine_choice(AccountState& state) {
 bool show_account_choice(AccountState& state) {
   std::vector<std::string> labels;
   for (const AccountSummary& a : state.accounts) labels.push_back(a.label);
-  const auto picked = choice_box("##konto-auswahl", 222, labels, state.selected_account);
+  const auto picked = choice_box("##konto-auswahl", 222, labels, state.selected_account, dialog_pieces::account_choice_entries);
   if (const AccountSummary* account = chosen_account(state)) {
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "Geometriekern/src/koerper/form.hpp"
 #include "Geometriekern/src/verschneiden/prisma.hpp"
 #include "Geometriekern/src/verschneiden/schnitt.hpp"
 #include "ortval-plan/src/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/raum/werkstueck/werkstueck.hpp"
+#include "ortval-plan/src/dialog_pieces/entries.hpp"
 #include "ortval-plan/src/profilbau/texte.hpp"
 #include "ortval-plan/src/profilbau_plan/plan.hpp"
 #include "ortval-plan/src/profilbau_schnitt/texte.hpp"
@@ -332,16 +335,13 @@ double show_link_cut_position_bar(LinkEditorState& e, const LinkResult& r, float
   const float combo = std::clamp(0.306f * width, 124.0f, 232.0f);
   ImGui::SetNextItemWidth(combo);
   if (ImGui::BeginCombo("Schnittlage", (format_target_storey_prefix(target) + target.name).c_str())) {
-    for (std::size_t i = 0; i < result->targets.size(); ++i) {
-      ImGui::PushID(static_cast<int>(i));
-      const TargetResult& t = result->targets[i];
-      if (ImGui::Selectable((format_target_storey_prefix(t) + t.name).c_str(), i == p.selected_target) && i != p.selected_target) {
-        p.selected_target = i;
-        p.cut_fraction = 0.5;
-        p.shown_edge.reset();
-        p.drag.reset();
-      }
-      ImGui::PopID();
+    std::vector<std::string> positions;
+    positions.reserve(result->targets.size());
+    for (const TargetResult& t : result->targets) positions.push_back(format_target_storey_prefix(t) + t.name);
+    if (dialog_pieces::section_position_entries(positions, p.selected_target)) {
+      p.cut_fraction = 0.5;
+      p.shown_edge.reset();
+      p.drag.reset();
     }
     ImGui::EndCombo();
   }
@@ -645,10 +645,8 @@ void show_header(LinkEditorState& e, app::EditorState& s, const LinkWindowLayout
       e.preview.dragging = false;
     }
     if (!l.narrow && e.preview.evaluation && *e.preview.evaluation) {
-      double net = 0;
-      for (const TargetResult& t : (*e.preview.evaluation)->targets) net += t.volume_after;
       ImGui::SameLine();
-      sized_text(format_cubic_metres(net) + " netto", 15, kPetrolU);
+      boolean_net_volume(e.preview.evaluation);
     }
   } else if (e.pending_order || (e.proposal && e.proposal->proposed && e.proposal->current)) {
     if (ImGui::Selectable("Bisher", e.show_previous, 0, ImGui::CalcTextSize("Bisher"))) {

@@ -1,5 +1,7 @@
 #include "ortval-plan/src/profilbau_schnitt_fenster/teile.hpp"
 
+#include "ortval-plan/src/profilbau/texte.hpp"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -67,6 +69,19 @@ void draw_text_rows(const std::vector<TextRow>& rows) {
       case TextRow::Kind::value: show_value_row(r.label, r.value, colour(r.tone)); break;
     }
   }
+}
+
+std::string boolean_net_volume_text(const std::optional<grundlage::Result<LinkResult>>& evaluation) {
+  if (!evaluation) return "Bitte die Eingaben prüfen.";
+  if (!*evaluation) return (*evaluation).error().text;
+  double net = 0;
+  for (const TargetResult& t : (**evaluation).targets) net += t.volume_after;
+  return format_cubic_metres(net) + " netto";
+}
+
+void boolean_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation) {
+  const bool computed = evaluation && *evaluation;
+  sized_text(boolean_net_volume_text(evaluation), 15, computed ? kPetrolU : kRedU);
 }
 
 }  // namespace ortval::profilbau::teile

@@ -1,10 +1,13 @@
 #pragma once
 // The small text pieces the link page and window draw with.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/profilbau_schnitt/texte.hpp"
+#include "ortval-plan/src/profilbau_schnitt/verknuepfung.hpp"
 
 namespace ortval::profilbau::teile {
 
@@ -24,5 +27,10 @@ void space(float points);
 void tooltip(const std::string& text);
 bool button(const std::string& label, bool enabled = true, float width = 0);
 void draw_text_rows(const std::vector<TextRow>& rows);
+
+// The net volume line of a link: "Bitte die Eingaben prüfen." before any evaluation, the failed
+// evaluation's text, else the volumes of all result bodies together, "… m³ netto".
+std::string boolean_net_volume_text(const std::optional<grundlage::Result<LinkResult>>& evaluation);
+void boolean_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation);
 
 }  // namespace ortval::profilbau::teile

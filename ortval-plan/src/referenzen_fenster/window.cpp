@@ -695,8 +695,7 @@ void show_review_topics_panel(ReferenceWindowState& w) {
   Issue& topic = topics[w.topic_index];
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 4);
   if (ImGui::BeginCombo("##thema", topic.title.c_str())) {
-    dialog_pieces::drop_down_entries(topics.size(), [&](std::size_t i) { return std::string_view(topics[i].title); },
-                                     w.topic_index);
+    dialog_pieces::bcf_topic_entries(topics, w.topic_index);
     ImGui::EndCombo();
   }
   ImGui::TextColored(grey, "%s   ·   %s", topic.author.c_str(), topic.date.c_str());

@@ -46,7 +46,7 @@ grundlage::Result<std::vector<ReportFile>> assemble_transition_report(const Atla
                                                                       const grundlage::CancelFlag& cancel) {
   const std::size_t areas = std::min(draft.nodes.size(), draft.bindings.size());
   if (network.transforms.size() != areas) return grundlage::fail("Bereiche und Belege stimmen nicht überein.");
-  const bool clean = duzurazoruz::uebergang::transition_network_is_clean(network);
+  const bool clean = duzurazoruz::uebergang::network_is_complete(network);
   const auto located = [&](std::size_t a) { return network.transforms[a].state != AreaState::open; };
 
   std::string observations = "Bereich;Bezug;Einheit;Nummer;Marke;Rolle;X;Y;Z;Projekt_X_m;Projekt_Y_m;Projekt_Z_m\r\n";

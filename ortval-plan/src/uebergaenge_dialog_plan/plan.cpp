@@ -209,7 +209,7 @@ std::vector<LinkLines> transition_link_lines(const Atlas& draft, const Transitio
 
 std::vector<PanelLine> overview_lines(const Atlas& draft, const TransitionNetwork& network) {
   std::vector<PanelLine> out;
-  out.push_back({duzurazoruz::uebergang::transition_network_is_clean(network) ? "Alle Übergänge belegt" : "Verbindungen prüfen",
+  out.push_back({duzurazoruz::uebergang::network_is_complete(network) ? "Alle Übergänge belegt" : "Verbindungen prüfen",
                  15, kInk, true});
   for (std::size_t a = 0; a < network.transforms.size() && a < draft.nodes.size(); ++a) {
     const auto& t = network.transforms[a];
@@ -243,7 +243,7 @@ std::vector<PanelLine> adoption_preview_lines(const Atlas& draft, const Atlas& s
   out.push_back({std::to_string(stored.nodes.size()) + " → " + std::to_string(draft.nodes.size()) + " Bereiche   ·   " +
                      std::to_string(marks(stored)) + " → " + std::to_string(marks(draft)) + " Beobachtungen",
                  17, kInk, true});
-  if (!duzurazoruz::uebergang::transition_network_is_clean(network))
+  if (!duzurazoruz::uebergang::network_is_complete(network))
     out.push_back({"Arbeitsstand mit Lücken oder Prüfhinweisen. Keine gemeinsame Punktwolke.", 13, kWarning, true});
   out.push_back({"Die Übernahme ändert die Zuordnungen. CAD-Bauteile und die Originalaufnahmen bleiben unverändert.",
                  13, kHintInk});

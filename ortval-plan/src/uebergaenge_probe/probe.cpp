@@ -34,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace speicher = modellkern::speicher;
 using duzurazoruz::uebergang::apply_transition;
-using duzurazoruz::uebergang::transition_network_is_clean;
+using duzurazoruz::uebergang::network_is_complete;
 using duzurazoruz::uebergang::TransitionNetwork;
 using grundlage::fail;
 using grundlage::Result;
@@ -199,7 +199,7 @@ Result<void> run_bound_source_probe(const std::string& plan, const fs::path& out
   if (!with) return std::unexpected(with.error());
   auto without = network_of(atlas);
   if (!without) return std::unexpected(without.error());
-  if (!transition_network_is_clean(*with) || without->open != std::vector<std::uint64_t>{1}) return fail("Belegbindung fehlt.");
+  if (!network_is_complete(*with) || without->open != std::vector<std::uint64_t>{1}) return fail("Belegbindung fehlt.");
   auto files = write_transition_report(atlas, model, capture, cancel);
   if (!files) return std::unexpected(files.error());
   const bool sample = std::any_of(files->begin(), files->end(), [](const ReportFile& f) { return f.name == "Arbeitsstand.ply"; });
@@ -229,7 +229,7 @@ Result<void> run_transition_test(const fs::path& test_folder) {
   const Atlas atlas = example_transition_atlas();
   auto r1 = network_of(atlas);
   if (!r1) return std::unexpected(r1.error());
-  if (!transition_network_is_clean(*r1) || r1->checks != 6 || r1->checks_ok != 6) return fail("Rundgang misslungen.");
+  if (!network_is_complete(*r1) || r1->checks != 6 || r1->checks_ok != 6) return fail("Rundgang misslungen.");
 
   const auto list = write_transition_point_list(atlas);
   if (!list) return fail("Punktliste fehlt.");
@@ -252,7 +252,7 @@ Result<void> run_transition_test(const fs::path& test_folder) {
   warning.nodes[2].ties[4].point[2] += 0.2;
   auto r2 = network_of(warning);
   if (!r2) return std::unexpected(r2.error());
-  if (r2->transforms != r1->transforms || transition_network_is_clean(*r2) || r2->checks_ok != 5)
+  if (r2->transforms != r1->transforms || network_is_complete(*r2) || r2->checks_ok != 5)
     return fail("Kontrolle beeinflusst die Lösung.");
   if (auto ok = report_into(*folder / "Warnung", warning, after, std::nullopt, cancel); !ok) return ok;
 

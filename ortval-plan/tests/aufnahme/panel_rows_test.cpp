@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/ifc/guid.hpp"
 
 namespace {
 using namespace ortval::aufnahme;
@@ -86,6 +87,24 @@ TEST(PanelRows, CloseRowAndCellInFrames) {
     tooltip_body("Hinweis");
     plain_label("GlobalId");
   }, ImVec2(-100, -100), false);
+}
+
+TEST(PanelRows, IdentityRowsGiveGlobalIdsOnlyToModelObjects) {
+  ortval::gebaeude::Model model;
+  model.meta.uid = "p-17";
+  const IdentityRow wall = identity_row(model, {"WALL", "item/7", 7});
+  EXPECT_EQ(wall.label, "Wand 7");
+  EXPECT_EQ(wall.reference, "item/7");
+  EXPECT_EQ(wall.global_id, ortval::ifc::derive_ifc_global_id("p-17", "WALL", "item/7"));
+  for (const char* drawing : {"DIM", "CIRCLE", "LINE"})
+    EXPECT_EQ(identity_row(model, {drawing, "item/9", 9}).global_id, std::nullopt) << drawing;
+
+  plattform::gui::HeadlessGui gui(500, 300);
+  gui.begin_frame();
+  ImGui::Begin("Identität");
+  object_identity_table(model, {{"WALL", "item/7", 7}, {"DIM", "item/9", 9}});
+  ImGui::End();
+  gui.end_frame();
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST(StructureDialog, RowsActOnTheirClick) {
     std::function<void(const StructureDialog&)> check;
   };
   const Case cases[] = {
-      {"add a plot below the root", show_add_row,
+      {"add a plot below the root", add_area_row,
        [](StructureDialog& d) {
          select_structure_node(d, std::nullopt);
          d.new_title = "  Garten ";
@@ -142,7 +142,7 @@ TEST(StructureDialog, RowsActOnTheirClick) {
          EXPECT_EQ(d.structure.nodes.at(*d.selected).title, "Garten");
          EXPECT_EQ(d.message, "");
        }},
-      {"add a repeated sibling title", show_add_row,
+      {"add a repeated sibling title", add_area_row,
        [](StructureDialog& d) {
          select_structure_node(d, std::nullopt);
          d.new_title = "hof";

@@ -14,6 +14,8 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/profilbau/texte.hpp"
+#include "ortval-plan/src/profilbau_schnitt_fenster/teile.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -236,6 +238,25 @@ TEST(LinkCutViewPieces, EdgeMatchStoreyPrefixAndRingBounds) {
   ASSERT_TRUE(box);
   EXPECT_EQ(std::tuple(box->min_x, box->min_y, box->max_x, box->max_y), std::tuple(-1.0, 2.0, 3.0, 7.0));
   EXPECT_EQ(section_ring_bounds({}, {b})->max_y, 7.0);
+}
+
+}  // namespace
+
+namespace {
+using namespace ortval;
+using namespace ortval::profilbau;
+
+TEST(LinkNetVolume, NoEvaluationFailureAndSumOfResultBodies) {
+  using teile::boolean_net_volume_text;
+  EXPECT_EQ(boolean_net_volume_text(std::nullopt), "Bitte die Eingaben prüfen.");
+  const std::optional<grundlage::Result<LinkResult>> failed = grundlage::fail("Der Schnitt ist leer.");
+  EXPECT_EQ(boolean_net_volume_text(failed), "Der Schnitt ist leer.");
+  LinkResult r;
+  r.targets.resize(2);
+  r.targets[0].volume_after = 1.25;
+  r.targets[1].volume_after = 0.5;
+  r.tool_volume = 9;  // the tool body is no result body
+  EXPECT_EQ(boolean_net_volume_text(grundlage::Result<LinkResult>(r)), format_cubic_metres(1.75) + " netto");
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST(TransitionDraft, ExampleAtlasIsCheckedAndComplete) {
   ASSERT_TRUE(check_transition_sources(example));
   auto net = duzurazoruz::uebergang::check_transition_network(example.nodes, std::vector<bool>(4, true));
   ASSERT_TRUE(net);
-  EXPECT_TRUE(duzurazoruz::uebergang::transition_network_is_clean(*net));
+  EXPECT_TRUE(duzurazoruz::uebergang::network_is_complete(*net));
 }
 
 TEST(TransitionDraft, TextsShown) {

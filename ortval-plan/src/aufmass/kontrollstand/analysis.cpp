@@ -27,10 +27,14 @@ ControlRow without_model(const SurveyObservation& o, ControlStatus missing, bool
 }
 
 std::string number_cell(bool present, double v) {
-  return present ? grundlage::text::decimal_comma(v, 6) : "";
+  return present ? format_decimal6(v) : "";
 }
 
 }  // namespace
+
+std::string format_decimal6(double value) {
+  return grundlage::text::decimal_comma(value, 6);
+}
 
 std::string_view control_status_label(ControlStatus status) {
   switch (status) {

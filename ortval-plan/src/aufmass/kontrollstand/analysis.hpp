@@ -107,6 +107,8 @@ RoleSummary summarize_role(const std::vector<SurveyObservation>& observations,
                            const std::vector<ControlRow>& rows, ObservationRole role);
 
 // The control CSV: byte-order mark, header and one line per observation, CR LF; rows in field-book order.
+// Six decimals with a decimal comma, as the control CSV writes its numbers: 1.5 gives "1,500000".
+std::string format_decimal6(double value);
 std::string write_control_csv(const std::vector<SurveyObservation>& observations,
                               const std::vector<ControlRow>& rows);
 
