@@ -130,10 +130,10 @@ void plan_seeds(const fs::path& scratch) {
 
 void site_seeds() {
   gelaende::Free mesh;
-  mesh.meta = gelaende::default_reference_meta("gelaende.obj");
+  mesh.meta = gelaende::new_free_meta("gelaende.obj");
   mesh.nodes = {{0, 0, 0}, {4, 0, 0.5}, {4, 3, 1}, {0, 3, 0.25}};
   mesh.triangles = {{0, 1, 2}, {0, 2, 3}};
-  const std::string obj = must(gelaende::write_reference_obj(mesh));
+  const std::string obj = must(gelaende::write_free_obj(mesh));
   seed("terrain", "reference.obj", mode(0, obj));
   seed("terrain", "next_version.obj", mode(1, obj));
   seed("terrain", "plain.obj", mode(0, "v 0 0 0\nv 1 0 0\nv 1 1 0.5\nv 0 1 0\nf 1 2 3 4\n"));

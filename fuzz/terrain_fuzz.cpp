@@ -21,19 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::optional<Meta> existing;
   if (data[0] % 3 == 1) {
-    existing = default_reference_meta("vorher.obj");
+    existing = new_free_meta("vorher.obj");
     existing->unit = "cm";
     existing->version = 3;
   }
-  auto mesh = read_reference_obj(text, "gelaende.obj", existing);
+  auto mesh = read_free_obj(text, "gelaende.obj", existing);
   if (!mesh) {
     require(!mesh.error().text.empty());
     return 0;
   }
-  require(check_reference(*mesh).has_value());
-  auto written = write_reference_obj(*mesh);
+  require(validate_free(*mesh).has_value());
+  auto written = write_free_obj(*mesh);
   require(written.has_value());
-  auto back = read_reference_obj(*written, "gelaende.obj");
+  auto back = read_free_obj(*written, "gelaende.obj");
   require(back.has_value() && *back == *mesh);
   return 0;
 }

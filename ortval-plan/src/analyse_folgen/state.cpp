@@ -62,18 +62,18 @@ std::string state_canonical_text(const State& state) {
   return json::write(json::to_value(state));
 }
 
-std::string state_fingerprint(const State& state) {
+std::string wall_state_digest(const State& state) {
   return grundlage::hashing::sha256_hex(state_canonical_text(state));
 }
 
-grundlage::Result<void> check_state(const State& state) {
+grundlage::Result<void> check_wall_state(const State& state) {
   if (consistent(state)) return {};
   return grundlage::fail("Der Rechenstand für Wand #" + std::to_string(state.shape.wall.id) +
                          " ist widersprüchlich.");
 }
 
 std::shared_ptr<const Signed> seal_wall_state(State state) {
-  std::string sum = state_fingerprint(state);
+  std::string sum = wall_state_digest(state);
   return std::make_shared<const Signed>(Signed{std::move(state), std::move(sum)});
 }
 
@@ -84,15 +84,15 @@ void seal_wall_states(Results& results, std::vector<State> states) {
   }
 }
 
-grundlage::Result<void> verify_results(const Results& results) {
+grundlage::Result<void> verify_confirmed_wall_states(const Results& results) {
   for (const auto& [key, entry] : results) {
     // An empty entry cannot be read or sealed; it is refused like a broken seal.
     if (!entry)
       return grundlage::fail(
           "Der Rechenstand für Wand #0 konnte nicht bestätigt werden. Prüfsumme abweichend.");
     const State& state = entry->data;
-    if (auto checked = check_state(state); !checked) return checked;
-    if (key != state.wall || entry->sum != state_fingerprint(state))
+    if (auto checked = check_wall_state(state); !checked) return checked;
+    if (key != state.wall || entry->sum != wall_state_digest(state))
       return grundlage::fail("Der Rechenstand für Wand #" + std::to_string(state.shape.wall.id) +
                              " konnte nicht bestätigt werden. Prüfsumme abweichend.");
   }

@@ -132,13 +132,13 @@ using Results = std::map<std::string, std::shared_ptr<const Signed>>;
 // stored text had.
 std::string state_canonical_text(const State& state);
 // SHA-256 of the canonical text, 64 lowercase hexadecimal digits.
-std::string state_fingerprint(const State& state);
+std::string wall_state_digest(const State& state);
 
 // Whether a stored or freshly computed state is consistent: method 1; wall key and opening and partner keys
 // fit their item numbers; a wall of positive height, thickness and length; doors and windows hosted by it;
 // bounded lists; usable positions; areas that agree with the geometry within 1e-8.
 // Fails with "Der Rechenstand für Wand #<n> ist widersprüchlich.".
-grundlage::Result<void> check_state(const State& state);
+grundlage::Result<void> check_wall_state(const State& state);
 
 // The state with its fingerprint, filed under its wall key (an entry under that key is replaced).
 std::shared_ptr<const Signed> seal_wall_state(State state);
@@ -146,6 +146,6 @@ void seal_wall_states(Results& results, std::vector<State> states);
 
 // Every entry in key order: the state's own check, then key equal to the state's wall and sum equal to its
 // fingerprint byte for byte. The first failing entry ends the run with its message.
-grundlage::Result<void> verify_results(const Results& results);
+grundlage::Result<void> verify_confirmed_wall_states(const Results& results);
 
 }  // namespace ortval::analyse::folgen

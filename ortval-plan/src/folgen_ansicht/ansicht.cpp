@@ -151,10 +151,10 @@ Result<std::size_t> confirm_wall_states(app::EditorState& state, const Consequen
       results.erase(entry->key);
       continue;
     }
-    if (auto ok = analyse::folgen::check_state(*entry->current); !ok) return std::unexpected(ok.error());
+    if (auto ok = analyse::folgen::check_wall_state(*entry->current); !ok) return std::unexpected(ok.error());
     results[entry->key] = analyse::folgen::seal_wall_state(*entry->current);
   }
-  if (auto ok = analyse::folgen::verify_results(results); !ok) return std::unexpected(ok.error());
+  if (auto ok = analyse::folgen::verify_confirmed_wall_states(results); !ok) return std::unexpected(ok.error());
   if (auto ok = app::commit_model_change(state, state.items, std::move(model), false); !ok)
     return std::unexpected(ok.error());
   return now.size();

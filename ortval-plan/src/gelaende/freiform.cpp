@@ -23,7 +23,7 @@ double dot(const Vec& a, const Vec& b) {
 }  // namespace
 
 MeshPoint free_node_point(const Free& mesh, std::size_t node) {
-  return place_reference_node(mesh.meta, mesh.nodes[node]);
+  return free_world_point(mesh.meta, mesh.nodes[node]);
 }
 
 std::array<MeshPoint, 3> free_triangle_points(const Free& mesh, const MeshTriangle& triangle) {
@@ -98,7 +98,7 @@ double free_surface_area(const Free& mesh) {
 
 Free sample_roof_free() {
   Free f;
-  f.meta = default_reference_meta("Pultdach-Nord.obj");
+  f.meta = new_free_meta("Pultdach-Nord.obj");
   f.nodes = {{0, 0, 3}, {9, 0, 3.2}, {8, -3, 5.6}, {0, -2, 4.7}, {8, -7, 3.5}, {1, -7, 3.1}};
   f.triangles = {{0, 3, 1}, {1, 3, 2}, {3, 5, 2}, {2, 5, 4}};
   return f;

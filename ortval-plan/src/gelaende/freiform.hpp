@@ -24,7 +24,7 @@ std::array<MeshPoint, 3> free_triangle_offsets(const Free& mesh, const MeshTrian
                                                const MeshPoint& origin);
 
 // Closed: every edge used by exactly two triangles running opposite ways, one connected shell, and a
-// volume above 1e-9 m³. The mesh must pass `check_reference`.
+// volume above 1e-9 m³. The mesh must pass `validate_free`.
 MeshVolume free_mesh_volume(const Free& mesh);
 // The sloped area of all triangles, m².
 double free_surface_area(const Free& mesh);

@@ -172,8 +172,8 @@ std::optional<std::vector<std::array<std::size_t, 3>>> cut_face(const Free& mesh
 
 }  // namespace
 
-grundlage::Result<std::string> write_reference_obj(const Free& mesh) {
-  if (auto ok = check_reference(mesh); !ok) return std::unexpected(ok.error());
+grundlage::Result<std::string> write_free_obj(const Free& mesh) {
+  if (auto ok = validate_free(mesh); !ok) return std::unexpected(ok.error());
   auto meta = grundlage::json::write(mesh.meta);
   if (!meta) return std::unexpected(meta.error());
   std::string out(kHeader);
@@ -199,7 +199,7 @@ std::unexpected<grundlage::Message> obj_line_error(std::size_t line) {
 }
 }  // namespace
 
-grundlage::Result<Free> read_reference_obj(std::string_view text, std::string_view file_name,
+grundlage::Result<Free> read_free_obj(std::string_view text, std::string_view file_name,
                                            const std::optional<Meta>& existing) {
   while (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   Free mesh;
@@ -214,7 +214,7 @@ grundlage::Result<Free> read_reference_obj(std::string_view text, std::string_vi
       if (header) return fail("Mehrere ORTVAL-Kopfzeilen im OBJ.");
       auto meta = grundlage::json::read<Meta>(line.substr(kHeader.size()));
       if (!meta) return fail("Metadaten im OBJ sind ungültig.");
-      if (auto ok = check_reference_meta(*meta); !ok) return std::unexpected(ok.error());
+      if (auto ok = check_free_meta(*meta); !ok) return std::unexpected(ok.error());
       header = std::move(*meta);
       continue;
     }
@@ -250,13 +250,13 @@ grundlage::Result<Free> read_reference_obj(std::string_view text, std::string_vi
     if (mesh.nodes.size() > kMaxNodes || mesh.triangles.size() > kMaxTriangles)
       return fail("Das Netz ist zu groß.");
   }
-  mesh.meta = header ? std::move(*header) : default_reference_meta(std::string(file_name));
+  mesh.meta = header ? std::move(*header) : new_free_meta(std::string(file_name));
   if (existing) {
     if (existing->version == std::numeric_limits<std::uint32_t>::max())
       return fail("Ungültige Versionsnummer.");
     mesh.meta = Meta{existing->source, existing->unit, existing->version + 1, existing->matrix};
   }
-  if (auto ok = check_reference(mesh); !ok) return std::unexpected(ok.error());
+  if (auto ok = validate_free(mesh); !ok) return std::unexpected(ok.error());
   return mesh;
 }
 

@@ -123,7 +123,7 @@ grundlage::Result<void> check_terrain(const Terrain& t) {
   return {};
 }
 
-grundlage::Result<void> check_reference_meta(const Meta& m) {
+grundlage::Result<void> check_free_meta(const Meta& m) {
   bool ok = text::is_line_text(m.source, 256) && (m.unit == "m" || m.unit == "cm" || m.unit == "mm") &&
             m.version != 0 && m.matrix[3] == std::array<double, 4>{0, 0, 0, 1};
   for (const auto& row : m.matrix)
@@ -134,7 +134,7 @@ grundlage::Result<void> check_reference_meta(const Meta& m) {
   return {};
 }
 
-std::array<double, 3> place_reference_node(const Meta& meta, const std::array<double, 3>& v) {
+std::array<double, 3> free_world_point(const Meta& meta, const std::array<double, 3>& v) {
   const double s = unit_scale(meta.unit);
   std::array<double, 3> out{};
   for (std::size_t i = 0; i < 3; ++i) {
@@ -144,15 +144,15 @@ std::array<double, 3> place_reference_node(const Meta& meta, const std::array<do
   return out;
 }
 
-grundlage::Result<void> check_reference(const Free& mesh) {
-  if (auto ok = check_reference_meta(mesh.meta); !ok) return ok;
+grundlage::Result<void> validate_free(const Free& mesh) {
+  if (auto ok = check_free_meta(mesh.meta); !ok) return ok;
   const std::size_t n = mesh.nodes.size();
   if (n < 3 || n > 25000 || mesh.triangles.empty() || mesh.triangles.size() > 50000)
     return fail("Die Referenz braucht 3 bis 25.000 Punkte und bis zu 50.000 Dreiecke.");
   std::vector<std::array<double, 3>> placed;
   placed.reserve(n);
   for (const auto& v : mesh.nodes) {
-    auto p = place_reference_node(mesh.meta, v);
+    auto p = free_world_point(mesh.meta, v);
     bool ok = std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
     for (double c : p) ok = ok && small(c, 100000);
     if (!ok) return fail("Netzpunkte oder Projektlage außerhalb des lokalen Bereichs.");
@@ -194,7 +194,7 @@ grundlage::Result<void> check_site(const Site& s) {
     return fail("Das Ausgangsgelände fehlt.");
   }
   if (s.free)
-    if (auto ok = check_reference(*s.free); !ok) return ok;
+    if (auto ok = validate_free(*s.free); !ok) return ok;
   if (s.generated)
     if (auto ok = check_variant(*s.generated); !ok) return ok;
   std::set<std::string> names;
@@ -205,7 +205,7 @@ grundlage::Result<void> check_site(const Site& s) {
   return {};
 }
 
-Meta default_reference_meta(std::string source) {
+Meta new_free_meta(std::string source) {
   return Meta{std::move(source), "m", 1, {{{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}};
 }
 

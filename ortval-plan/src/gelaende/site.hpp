@@ -105,28 +105,28 @@ grundlage::Result<void> check_site(const Site& site);
 grundlage::Result<void> check_variant(const Variant& variant);
 // The terrain limits up to the break lines; the triangulation inside the boundary is not made here.
 grundlage::Result<void> check_terrain(const Terrain& terrain);
-grundlage::Result<void> check_reference_meta(const Meta& meta);
-grundlage::Result<void> check_reference(const Free& mesh);
+grundlage::Result<void> check_free_meta(const Meta& meta);
+grundlage::Result<void> validate_free(const Free& mesh);
 // The earthworks rules that need no recomputation: version and terrain fingerprint, contour interval, an
 // order only on a plane.
 grundlage::Result<void> check_work(const Work& work, const Terrain& land);
 
 // The header of an OBJ file without one: unit "m", version 1, Y mirrored.
-Meta default_reference_meta(std::string source);
+Meta new_free_meta(std::string source);
 // A mesh vertex in plan metres.
-std::array<double, 3> place_reference_node(const Meta& meta, const std::array<double, 3>& vertex);
+std::array<double, 3> free_world_point(const Meta& meta, const std::array<double, 3>& vertex);
 
 // The terrain CSV text (CRLF lines: header, P, B, G) and its SHA-256; meant for a checked terrain.
 std::string write_terrain_csv(const Terrain& terrain);
 std::string terrain_fingerprint(const Terrain& terrain);
 
 // The exchange OBJ file of a mesh: header line with the compact Meta, then vertices and triangles. The mesh
-// must pass `check_reference`, else nothing is written.
-grundlage::Result<std::string> write_reference_obj(const Free& mesh);
+// must pass `validate_free`, else nothing is written.
+grundlage::Result<std::string> write_free_obj(const Free& mesh);
 // Reads an OBJ file (vertices and triangular faces). `file_name` is the source of a file without header;
 // `existing` is the reference being updated, whose source, unit and matrix the new one keeps with the next
 // version.
-grundlage::Result<Free> read_reference_obj(std::string_view text, std::string_view file_name,
+grundlage::Result<Free> read_free_obj(std::string_view text, std::string_view file_name,
                                            const std::optional<Meta>& existing = std::nullopt);
 
 }  // namespace ortval::gelaende

@@ -229,7 +229,7 @@ void read_site_file(TerrainDialogState& state, bool update, const std::string& p
       state.error = "Zuerst eine Referenz auswählen.";
       return;
     }
-    auto mesh = read_reference_obj(*text, name,
+    auto mesh = read_free_obj(*text, name,
                                    update ? std::optional<Meta>(state.site.free->meta) : std::optional<Meta>());
     if (!mesh) {
       state.error = mesh.error().text;
@@ -399,7 +399,7 @@ grundlage::Result<std::string> export_site_geometry(const TerrainDialogState& st
   std::string label, extension;
   if (state.free_mode) {
     if (!state.site.free) return grundlage::fail("Keine Referenz.");
-    auto text = write_reference_obj(*state.site.free);
+    auto text = write_free_obj(*state.site.free);
     if (!text) return std::unexpected(text.error());
     bytes = std::move(*text);
     label = "Freiform";

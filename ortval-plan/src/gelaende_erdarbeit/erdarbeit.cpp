@@ -162,7 +162,7 @@ grundlage::Result<void> validate_site(const Site& site) {
     return fail("Das Ausgangsgelände fehlt.");
   }
   if (site.free)
-    if (auto ok = check_reference(*site.free); !ok) return ok;
+    if (auto ok = validate_free(*site.free); !ok) return ok;
   if (site.generated)
     if (auto ok = validate_variant(*site.generated); !ok) return ok;
   std::set<std::string, std::less<>> names;

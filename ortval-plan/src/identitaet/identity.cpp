@@ -83,7 +83,7 @@ bool is_generated_token(std::string_view text) {
   return true;
 }
 
-std::string generate_identity_token() {
+std::string new_identity_token() {
   auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
   std::uint64_t nanos = ns > 0 ? static_cast<std::uint64_t>(ns) : 0;
@@ -344,7 +344,7 @@ Identities renew_identity_map(const Identities& old_map, const ElementKeys& old_
     if (old != old_slots.end() && old->second == kind) {
       if (auto entry = old_map.find(slot); entry != old_map.end()) map.emplace(slot, entry->second);
     } else {
-      map.emplace(slot, generate_identity_token());
+      map.emplace(slot, new_identity_token());
     }
   }
   return map;
@@ -368,7 +368,7 @@ std::string restacked_token(const std::string& slot, const std::string& kind, co
     auto old = old_slots.find(*old_slot);
     if (old != old_slots.end() && old->second == kind) token = lookup_identity_key(old_map, *old_slot);
   }
-  if (token.empty()) token = generate_identity_token();
+  if (token.empty()) token = new_identity_token();
   return token;
 }
 
@@ -495,7 +495,7 @@ grundlage::Result<Identities> restack_identity_entries(
   for (const ItemSlotKind& item : new_items) {
     const ItemSlotKind* before = find_item_slot(old_items, item.id);
     if (before && before->label == item.label) continue;
-    auto placed = map.insert_or_assign("item/" + decimal(item.id), generate_identity_token()).first;
+    auto placed = map.insert_or_assign("item/" + decimal(item.id), new_identity_token()).first;
     if (!used.insert(placed->second)) return by_text();
   }
   // The storey-indexed and fixed slots as in the text form.

@@ -43,7 +43,7 @@ bool is_generated_token(std::string_view text);
 // A fresh generated token: 16 hex digits of the nanoseconds since 1970 (0 before that), 8 of the process
 // id and 16 of a process-wide counter incremented atomically for every token, so that two tokens made in
 // the same nanosecond still differ. Thread-safe.
-std::string generate_identity_token();
+std::string new_identity_token();
 
 // The token text that references, labels and storey comparisons use: the number of an unmapped object, the
 // number part of a same-prefix token (5 for storey/5), or the generated token.

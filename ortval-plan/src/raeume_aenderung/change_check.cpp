@@ -40,7 +40,7 @@ grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old
     if (auto r = aufmass::kontrollstand::check_measurement_control_log(model.inspections); !r)
       return std::unexpected(r.error());
   if (!json::equal(old_model.results, model.results))
-    if (auto r = analyse::folgen::verify_results(model.results); !r) return std::unexpected(r.error());
+    if (auto r = analyse::folgen::verify_confirmed_wall_states(model.results); !r) return std::unexpected(r.error());
   if (!json::equal(old_model.sources, model.sources))
     if (auto r = aufmass::belege::check_evidence_report(model.sources); !r) return std::unexpected(r.error());
   netze::rebuild_network_parts(new_items, model);

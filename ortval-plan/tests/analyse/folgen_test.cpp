@@ -227,8 +227,8 @@ TEST(StateFingerprint, CanonicalTextSortsKeysAndWidensSinglePrecision) {
   ASSERT_NE(reordered, stored);
   auto back = json::read<State>(reordered);
   ASSERT_TRUE(back) << back.error().text;
-  EXPECT_EQ(state_fingerprint(*back), state_fingerprint(s));
-  EXPECT_EQ(state_fingerprint(s), grundlage::hashing::sha256_hex(canonical));
+  EXPECT_EQ(wall_state_digest(*back), wall_state_digest(s));
+  EXPECT_EQ(wall_state_digest(s), grundlage::hashing::sha256_hex(canonical));
 }
 
 TEST(StateFingerprint, IndependentHasherAgreesFromWrittenResults) {
@@ -281,7 +281,7 @@ class StateCheck : public ::testing::TestWithParam<CheckRow> {};
 TEST_P(StateCheck, Consistency) {
   State s = sample_state();
   GetParam().change(s);
-  auto checked = check_state(s);
+  auto checked = check_wall_state(s);
   EXPECT_EQ(checked ? std::string("ok") : checked.error().text, GetParam().expected);
 }
 
@@ -364,7 +364,7 @@ TEST_P(ResultsVerification, Verified) {
   Results results;
   seal_wall_states(results, {sample_state(), other});
   GetParam().change(results);
-  auto verified = verify_results(results);
+  auto verified = verify_confirmed_wall_states(results);
   EXPECT_EQ(verified ? std::string("ok") : verified.error().text, GetParam().expected);
 }
 

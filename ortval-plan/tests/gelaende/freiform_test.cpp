@@ -8,7 +8,7 @@ using namespace ortval::gelaende;
 
 Free tetrahedron(std::string unit, double size) {
   Free f;
-  f.meta = default_reference_meta("t.obj");
+  f.meta = new_free_meta("t.obj");
   f.meta.unit = std::move(unit);
   f.nodes = {{0, 0, 0}, {size, 0, 0}, {0, size, 0}, {0, 0, size}};
   f.triangles = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}};
@@ -17,7 +17,7 @@ Free tetrahedron(std::string unit, double size) {
 
 TEST(FreeFormMeasures, VolumeClosednessAndArea) {
   const Free t = tetrahedron("m", 6);
-  EXPECT_TRUE(check_reference(t)) << check_reference(t).error().text;
+  EXPECT_TRUE(validate_free(t)) << validate_free(t).error().text;
   const MeshVolume v = free_mesh_volume(t);
   EXPECT_TRUE(v.closed);
   EXPECT_NEAR(v.volume, 36, 1e-9);  // Y mirrored by the default placement: the magnitude stays
@@ -34,12 +34,12 @@ TEST(FreeFormMeasures, VolumeClosednessAndArea) {
   EXPECT_FALSE(free_mesh_volume(tetrahedron("mm", 1)).closed);  // 1.7e-10 m³ is no body
 
   const Free roof = sample_roof_free();
-  EXPECT_TRUE(check_reference(roof));
+  EXPECT_TRUE(validate_free(roof));
   EXPECT_FALSE(free_mesh_volume(roof).closed);
   EXPECT_GT(free_surface_area(roof), 50);
-  auto text = write_reference_obj(roof);
+  auto text = write_free_obj(roof);
   ASSERT_TRUE(text);
-  EXPECT_EQ(*read_reference_obj(*text, "Pultdach-Nord.obj"), roof);
+  EXPECT_EQ(*read_free_obj(*text, "Pultdach-Nord.obj"), roof);
 }
 
 }  // namespace

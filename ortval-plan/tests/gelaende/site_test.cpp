@@ -203,7 +203,7 @@ Terrain wedge() {
 }
 
 Free roof() {
-  Free f{default_reference_meta("Pultdach-Nord.obj"),
+  Free f{new_free_meta("Pultdach-Nord.obj"),
          {{0, 0, 3}, {10, 0, 3}, {10, 8, 5.5}, {0, 8, 5.5}},
          {{0, 1, 2}, {0, 2, 3}}};
   return f;
@@ -268,10 +268,10 @@ TEST(SiteForms, GradeHeightAndPlacement) {
   EXPECT_NEAR(grade_height(g, 10, 0), 100.2, 1e-12);
   EXPECT_NEAR(grade_height(g, 0, 10), 99.9, 1e-12);
   Meta mm{"a.obj", "mm", 1, {{{1, 0, 0, 5}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}};
-  EXPECT_EQ(place_reference_node(mm, {1000, 0, 0})[0], 6);
-  Meta cm = default_reference_meta("a.obj");
+  EXPECT_EQ(free_world_point(mm, {1000, 0, 0})[0], 6);
+  Meta cm = new_free_meta("a.obj");
   cm.unit = "cm";
-  auto p = place_reference_node(cm, {100, 200, 50});
+  auto p = free_world_point(cm, {100, 200, 50});
   EXPECT_EQ(p, (std::array<double, 3>{1, -2, 0.5}));
 }
 
@@ -555,9 +555,9 @@ TEST(ReferenceObj, WrittenFileReadsBack) {
   mesh.meta.unit = "cm";
   mesh.meta.version = 3;
   mesh.nodes[1] = {10.25, -0.5, 1e-7};
-  std::string obj = write_reference_obj(mesh).value();
+  std::string obj = write_free_obj(mesh).value();
   EXPECT_EQ(obj.substr(0, obj.find('\n')), "# ORTVAL-OBJ-1 " + json::write(mesh.meta).value());
-  auto back = read_reference_obj(obj, "anders.obj");
+  auto back = read_free_obj(obj, "anders.obj");
   ASSERT_TRUE(back) << back.error().text;
   EXPECT_EQ(*back, mesh);
 
@@ -584,19 +584,19 @@ TEST(ReferenceObj, WrittenFileReadsBack) {
 
 TEST(ReferenceObj, ReaderCases) {
   const std::string body = "v 0 0 3\nv 10 0 3\nv 10 8 5.5\nv 0 8 5.5\nf 1 2 3\nf 1/1 3/3/3 4//4\n";
-  auto plain = read_reference_obj("\xEF\xBB\xBF# Blender\r\no Dach\r\n" + body, "Pultdach-Nord.obj");
+  auto plain = read_free_obj("\xEF\xBB\xBF# Blender\r\no Dach\r\n" + body, "Pultdach-Nord.obj");
   ASSERT_TRUE(plain) << plain.error().text;
   EXPECT_EQ(*plain, roof());
 
 
-  Meta old = default_reference_meta("alt.obj");
+  Meta old = new_free_meta("alt.obj");
   old.version = 4;
-  auto updated = read_reference_obj(body, "neu.obj", old);
+  auto updated = read_free_obj(body, "neu.obj", old);
   ASSERT_TRUE(updated);
   EXPECT_EQ(updated->meta.source, "alt.obj");
   EXPECT_EQ(updated->meta.version, 5u);
   old.version = std::numeric_limits<std::uint32_t>::max();
-  EXPECT_EQ(read_reference_obj(body, "neu.obj", old).error().text, "Ungültige Versionsnummer.");
+  EXPECT_EQ(read_free_obj(body, "neu.obj", old).error().text, "Ungültige Versionsnummer.");
 
   const std::string header = "# ORTVAL-OBJ-1 " META_JSON;
   const struct {
@@ -618,12 +618,12 @@ TEST(ReferenceObj, ReaderCases) {
       {"v 0 0 0\nv 1 0 0\n", "Die Referenz braucht 3 bis 25.000 Punkte und bis zu 50.000 Dreiecke."},
   };
   for (const auto& c : cases) {
-    auto r = read_reference_obj(c.text, "x.obj");
+    auto r = read_free_obj(c.text, "x.obj");
     EXPECT_EQ(r ? std::string() : r.error().text, c.message) << c.text;
   }
   Free broken = roof();
   broken.triangles.push_back({0, 1, 2});
-  EXPECT_EQ(write_reference_obj(broken).error().text, kTriangle);
+  EXPECT_EQ(write_free_obj(broken).error().text, kTriangle);
 }
 
 // Twice the signed area of triangle t in the file's x, y.
@@ -636,7 +636,7 @@ TEST(ReferenceObj, FacesAreCutAlongTheirOutlineAndStatementsReadAsTheFileMeansTh
   // An L whose first corner sees not the whole outline: a fan from it would lay a triangle outside the L.
   const std::string ell = "v 4 1 0\nv 1 1 0\nv 1 3 0\nv 0 3 0\nv 0 0 0\nv 4 0 0\n";
   for (const char* face : {"f 1 2 3 4 5 6\n", "f 6 5 4 3 2 1\n"}) {
-    auto mesh = read_reference_obj(ell + face, "L.obj");
+    auto mesh = read_free_obj(ell + face, "L.obj");
     ASSERT_TRUE(mesh) << mesh.error().text;
     ASSERT_EQ(mesh->triangles.size(), 4u) << face;
     EXPECT_NEAR(free_surface_area(*mesh), 6, 1e-12) << face;
@@ -644,15 +644,15 @@ TEST(ReferenceObj, FacesAreCutAlongTheirOutlineAndStatementsReadAsTheFileMeansTh
     for (std::size_t t = 0; t < 4; ++t) EXPECT_GT(sign * turn_xy(*mesh, t), 0) << face << t;
   }
   // A quad standing in the yz plane is cut in its own plane.
-  auto wall = read_reference_obj("v 0 0 0\nv 0 5 0\nv 0 5 3\nv 0 0 3\nf 1 2 3 4\n", "w.obj");
+  auto wall = read_free_obj("v 0 0 0\nv 0 5 0\nv 0 5 3\nv 0 0 3\nf 1 2 3 4\n", "w.obj");
   ASSERT_TRUE(wall) << wall.error().text;
   EXPECT_NEAR(free_surface_area(*wall), 15, 1e-12);
 
   const std::string three = "v 0 0 0\nv 4 0 0\nv 0 3 1\n";
-  auto back = read_reference_obj(three + "vn 0 0 1\nvt 0 0\ng a\ns 1\nusemtl m\nmtllib m.mtl\nf -3 -2 -1\n", "t.obj");
+  auto back = read_free_obj(three + "vn 0 0 1\nvt 0 0\ng a\ns 1\nusemtl m\nmtllib m.mtl\nf -3 -2 -1\n", "t.obj");
   ASSERT_TRUE(back) << back.error().text;
   EXPECT_EQ(back->triangles, (std::vector<std::array<json::usize, 3>>{{0, 1, 2}}));
-  auto extra = read_reference_obj("v 0 0 0 1 0.5 0.5\nv 4 0 0 # Ecke\nv 0 3 1\nf +1 2 3\n", "t.obj");
+  auto extra = read_free_obj("v 0 0 0 1 0.5 0.5\nv 4 0 0 # Ecke\nv 0 3 1\nf +1 2 3\n", "t.obj");
   ASSERT_TRUE(extra) << extra.error().text;
   EXPECT_EQ(extra->nodes[0], (std::array<double, 3>{0, 0, 0}));
 
@@ -682,7 +682,7 @@ TEST(ReferenceObj, FacesAreCutAlongTheirOutlineAndStatementsReadAsTheFileMeansTh
        kHeaderMsg},
   };
   for (const auto& c : cases) {
-    auto r = read_reference_obj(c.text, "x.obj");
+    auto r = read_free_obj(c.text, "x.obj");
     EXPECT_EQ(r ? std::string() : r.error().text, c.message) << c.text.substr(0, 80);
   }
 }

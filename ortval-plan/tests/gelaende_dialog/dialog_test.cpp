@@ -84,7 +84,7 @@ TEST(TerrainDialogFiles, ReadIntoTheWorkingSite) {
   s.free_mode = true;
   read_site_file(s, true, file("dach.OBJ", "v 0 0 0\n"));
   EXPECT_EQ(s.error, "Zuerst eine Referenz auswählen.");
-  auto obj = write_reference_obj(sample_roof_free());
+  auto obj = write_free_obj(sample_roof_free());
   ASSERT_TRUE(obj) << obj.error().text;
   read_site_file(s, false, file("dach", *obj));
   EXPECT_EQ(s.error, "Eine OBJ-Datei auswählen.");

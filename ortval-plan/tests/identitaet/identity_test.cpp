@@ -311,7 +311,7 @@ TEST(IdentityKeys, GeneratedTokensAreWellFormedAndUniqueAcrossThreads) {
   std::vector<std::thread> threads;
   for (auto& list : made)
     threads.emplace_back([&list] {
-      for (int i = 0; i < 500; ++i) list.push_back(generate_identity_token());
+      for (int i = 0; i < 500; ++i) list.push_back(new_identity_token());
     });
   for (auto& t : threads) t.join();
   std::set<std::string> all;
@@ -322,7 +322,7 @@ TEST(IdentityKeys, GeneratedTokensAreWellFormedAndUniqueAcrossThreads) {
     }
   EXPECT_EQ(all.size(), 2000u);
   // A generated token is accepted for any slot and read back whole.
-  std::string t = generate_identity_token();
+  std::string t = new_identity_token();
   auto m = build_identity_map(entries_with({{"storey/2", "", t}}), six_storeys());
   ASSERT_TRUE(m) << m.error().text;
   EXPECT_EQ(identity_token_u64(*m, "storey", 2), t);

@@ -68,7 +68,7 @@ TEST(IdentityOnCommit, UnchangedObjectsKeepTheirTokensThroughEditsUndoAndRedo) {
 
 TEST(IdentityOnCommit, ANumberTakenByAnotherKindAndANewStoreyGetFreshTokens) {
   auto f = fixtures::house_of(2, 0);
-  f.model.identities["storey/0"] = identitaet::generate_identity_token();
+  f.model.identities["storey/0"] = identitaet::new_identity_token();
   gebaeude::Items items = f.working;
   items[3] = fixtures::door(items[3].id, {0, 2}, {0, 3}, items[0].id);  // the wall's number now a door's
   gebaeude::Model next = f.model;
