@@ -56,6 +56,16 @@ struct Field {
     // Far apart in time, so that two clicks never make a double click.
     ImGui::GetIO().MouseClickedTime[button] = -10;
   }
+  // Two clicks in quick succession.
+  void double_click(Pt m) {
+    move(m);
+    for (int i = 0; i < 2; ++i) {
+      ImGui::GetIO().MouseDown[0] = true;
+      frame();
+      ImGui::GetIO().MouseDown[0] = false;
+      frame();
+    }
+  }
   void drag(Pt from, Pt to, int button) {
     move(from);
     ImGui::GetIO().MouseDown[button] = true;
@@ -250,13 +260,7 @@ TEST(PlanField, ElementDragAndDoubleClickWithTheSelectionTool) {
   EXPECT_EQ(f.s.history.undo.size(), 1u);
 
   // Two clicks in quick succession on a wall bring it into the detail panel.
-  f.move({2, 0});
-  for (int i = 0; i < 2; ++i) {
-    ImGui::GetIO().MouseDown[0] = true;
-    f.frame();
-    ImGui::GetIO().MouseDown[0] = false;
-    f.frame();
-  }
+  f.double_click({2, 0});
   EXPECT_TRUE(f.s.detail_focus.open);
   EXPECT_EQ(f.s.detail_focus.id, 1u);
 }
@@ -277,13 +281,7 @@ TEST(PlanField, StairRunPaintedAndDoubleClickOpensItsDesign) {
   EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, without) << "the run with its treads";
   ASSERT_FALSE(f.s.stair_design);
 
-  f.move({10.65, 5.0});
-  for (int i = 0; i < 2; ++i) {
-    ImGui::GetIO().MouseDown[0] = true;
-    f.frame();
-    ImGui::GetIO().MouseDown[0] = false;
-    f.frame();
-  }
+  f.double_click({10.65, 5.0});
   ASSERT_TRUE(f.s.stair_design);
   EXPECT_EQ(f.s.stair_design->reference.storey, 0u);
   EXPECT_TRUE(f.s.views.stair_design_view);
