@@ -93,7 +93,7 @@ bool differs_from_template(const SeriesTemplate& t, const Spec& s) {
 std::string buildup_summary(const SeriesTemplate& t, const Spec& s) {
   return std::string(differs_from_template(t, s) ? "Abweichender Wandaufbau" : "Wie Vorlage") + "   ·   " +
          number(layer_total(s)) + " mm   ·   " + std::string(detail::core_material_text(s)) + " / " +
-         std::string(detail::insulation_material_text(s));
+         std::string(detail::insulation_material_name(s));
 }
 
 const detail::Note* latest_window_note(const gebaeude::Model& model, std::uint32_t window) {

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/baukoerper_geometrie/geometry.hpp"
 #include "ortval-plan/src/baukoerper_dialog/section_panel.hpp"
 #include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
+#include "ortval-plan/src/baukoerper_mehrlauf/headroom.hpp"
 #include "ortval-plan/src/baukoerper_treppenfenster/options.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
@@ -197,30 +198,10 @@ void load_example_bodies(BodyDialog& d, const gebaeude::Model& model) {
   d.zoom = 1.0f;
 }
 
-double body_roof_rise(const Body& b) {
-  if (b.ring.empty()) return 0;
-  double lo = INFINITY, hi = -INFINITY;
-  for (Pt p : b.ring) {
-    const double d = p.y * std::cos(b.angle * degree) - p.x * std::sin(b.angle * degree);
-    lo = std::min(lo, d);
-    hi = std::max(hi, d);
-  }
-  const double r = lo + (hi - lo) * b.ridge;
-  return std::tan(b.pitch * degree) * std::max(hi - r, r - lo);
-}
-
-double body_absolute_height(const Body& b, const gebaeude::Model& model) {
-  const auto storey = body_storey(b, model);
-  const double base = storey && model.house && *storey < model.house->levels.size()
-                          ? bezug::storey_elevation(*model.house, *storey)
-                          : 0.0;
-  return base + b.z;
-}
-
 std::string body_level_text(const Body& b, const gebaeude::Model& model) {
-  const double at = body_absolute_height(b, model);
+  const double at = gebaeude::body_top_elevation(b, model);
   if (b.kind == BodyKind::roof)
-    return "Traufe " + bezug::format_level_m(at) + "   ·   First " + bezug::format_level_m(at + body_roof_rise(b));
+    return "Traufe " + bezug::format_level_m(at) + "   ·   First " + bezug::format_level_m(at + roof_ridge_rise(b));
   return "OK " + bezug::format_level_m(at) + "   ·   UK " + bezug::format_level_m(at - b.depth);
 }
 
@@ -228,20 +209,6 @@ std::string body_reference_text(const Body& b, const gebaeude::Model& model) {
   const auto storey = body_storey(b, model);
   std::string name = !storey ? "Projekt-Null" : *storey == 0 ? "EG" : std::to_string(*storey) + ". OG";
   return "Bezug    ·    " + name;
-}
-
-void choose_body_reference(Body& b, std::optional<std::size_t> storey, const gebaeude::Model& model) {
-  const double at = body_absolute_height(b, model);
-  if (!storey) {
-    b.level.reset();
-    b.z = at;
-    return;
-  }
-  b.level = identitaet::identity_token_u64(model.identities, "storey", *storey);
-  const double base = model.house && *storey < model.house->levels.size()
-                          ? bezug::storey_elevation(*model.house, *storey)
-                          : 0.0;
-  b.z = at - base;
 }
 
 double basement_wall_volume(const Body& b) {
@@ -599,8 +566,8 @@ bool reference_choices(Body& b, const gebaeude::Model& model) {
     const std::string id = labels[i] + "##" + std::to_string(i);
     const bool marked = i == 0 ? !b.level : b.level && current == i - 1;
     if (!ImGui::Selectable(id.c_str(), marked)) continue;
-    choose_body_reference(b, i == 0 ? std::nullopt : std::optional<std::size_t>(i - 1), model);
-    changed = true;
+    const std::optional<std::size_t> storey = i == 0 ? std::nullopt : std::optional<std::size_t>(i - 1);
+    changed = gebaeude::choose_body_reference(b, model, storey) || changed;
   }
   return changed;
 }

@@ -54,15 +54,10 @@ std::vector<Pt> current_body_outline(const gebaeude::Items& items, const app::Ed
 void add_body(BodyDialog& dialog, BodyKind kind, const gebaeude::Items& items, const app::EditorState& editor);
 void load_example_bodies(BodyDialog& dialog, const gebaeude::Model& model);
 
-// The ridge's height above the eaves (the wider side governs); 0 without corners.
-double body_roof_rise(const Body& body);
 // "OK … · UK …" or "Traufe … · First …" from the reference storey's elevation.
 std::string body_level_text(const Body& body, const gebaeude::Model& model);
-double body_absolute_height(const Body& body, const gebaeude::Model& model);
 // "Bezug    ·    EG"; "Projekt-Null" when the level resolves to no storey.
 std::string body_reference_text(const Body& body, const gebaeude::Model& model);
-// Sets the reference to storey i (none: the project zero), keeping the absolute height.
-void choose_body_reference(Body& body, std::optional<std::size_t> storey, const gebaeude::Model& model);
 
 // (|ring| − |inner outline|) × clear for a basement; 0 otherwise.
 double basement_wall_volume(const Body& body);

@@ -57,7 +57,7 @@ inline constexpr std::string_view insulation_material_label = "Dämmstoff", core
 constexpr std::string_view core_material_text(const Spec& spec) {
   return typen::aufbau::core_label(core_system(spec));
 }
-constexpr std::string_view insulation_material_text(const Spec& spec) {
+constexpr std::string_view insulation_material_name(const Spec& spec) {
   return typen::aufbau::insulation_label(spec.wood);
 }
 

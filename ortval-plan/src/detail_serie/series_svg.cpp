@@ -81,7 +81,7 @@ std::string write_detail_sheet_svg(std::string_view title, const detail::Basis& 
   const float thickness = spec.inside + spec.outside + spec.core + spec.insulation;
   const std::string footer = "Wand " + detail_ui::two_digits(basis.wall) + "   ·   " + number(thickness) + " mm   ·   " +
                              std::string(detail::core_material_text(spec)) + " " + number(spec.core) + " / " +
-                             std::string(detail::insulation_material_text(spec)) + " " +
+                             std::string(detail::insulation_material_name(spec)) + " " +
                              number(spec.insulation) + " / Putz " + number(spec.outside) + " + " +
                              number(spec.inside);
   for (std::size_t i = 0; i < kinds.size(); ++i) {

@@ -129,7 +129,7 @@ bool draft_still_valid(const DetailDraft& draft, const Items& items, const gebae
 }
 
 std::string detail_value_text(const Spec& spec, std::size_t index) {
-  if (index == insulation_material_field) return std::string(insulation_material_text(spec));
+  if (index == insulation_material_field) return std::string(insulation_material_name(spec));
   if (index == core_material_field) return std::string(core_material_text(spec));
   std::string text = shortest(detail_value_by_field(spec, index));
   std::replace(text.begin(), text.end(), '.', ',');

@@ -239,7 +239,7 @@ void draw_base_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
          14, teal, true, 1);
   p.callout(true, "Außenputz · " + format_base_mm(sp.outside) + " mm", 108, 14, 119, 232, (Xo + Xi) / 2, 123, 0);
   p.callout(true,
-            std::string(detail::insulation_material_text(sp)) + " · " + format_base_mm(sp.insulation) + " mm", 150,
+            std::string(detail::insulation_material_name(sp)) + " · " + format_base_mm(sp.insulation) + " mm", 150,
             14, 161, 232, (Xi + X0) / 2, 162, 1);
   p.callout(false, std::string(core_material_name(core_material_code(sp))) + " · " + format_base_mm(sp.core) + " mm",
             108, 14, 119, 770, (X0 + Xc) / 2, 126, 2);

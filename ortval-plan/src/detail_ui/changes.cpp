@@ -27,8 +27,8 @@ std::string_view core_material_name(std::uint8_t code) {
 std::vector<std::string> describe_spec_changes(const detail::Spec& a, const detail::Spec& b) {
   std::vector<std::string> out;
   if (a.wood != b.wood)
-    out.push_back(std::string(detail::insulation_material_text(a)) + " → " +
-                  std::string(detail::insulation_material_text(b)));
+    out.push_back(std::string(detail::insulation_material_name(a)) + " → " +
+                  std::string(detail::insulation_material_name(b)));
   if (core_material_code(a) != core_material_code(b))
     out.push_back(std::string(core_material_name(core_material_code(a))) + " → " +
                   std::string(core_material_name(core_material_code(b))));

@@ -39,11 +39,6 @@ struct View {
     const M* p = pts.begin();
     for (std::size_t i = 0; i + 1 < pts.size(); ++i) line(p[i], p[i + 1], width, colour);
   }
-  void polygon(std::initializer_list<M> pts, std::uint32_t fill, std::uint32_t stroke, double width) const {
-    std::vector<CanvasPt> c;
-    for (M p : pts) c.push_back(map(p));
-    add_picture_polygon(pic, c.data(), c.size(), fill, stroke, float(width));
-  }
   void rect(M a, M b, std::uint32_t fill, std::uint32_t stroke, double width) const {
     const CanvasPt p = map(a), q = map(b);
     const float x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y), y1 = std::max(p.y, q.y);
@@ -54,6 +49,14 @@ struct View {
 };
 
 using Quad = std::array<M, 4>;
+
+// Three to five model points, mapped in the order given.
+void detail_polygon(const View& v, std::initializer_list<M> pts, std::uint32_t fill, std::uint32_t stroke,
+                    double width) {
+  std::vector<CanvasPt> c;
+  for (M p : pts) c.push_back(v.map(p));
+  add_picture_polygon(v.pic, c.data(), c.size(), fill, stroke, float(width));
+}
 
 void hatch_quad(const View& v, const Quad& q, double a, double spacing, std::uint32_t colour) {
   if (!(spacing > 0) || !std::isfinite(spacing)) return;
@@ -121,7 +124,7 @@ void speckle_rect(const View& v, double x, double y, double w, double h) {
     const double Y = y + 2 * r + (h - 4 * r) * draw();
     if (draw() > 0.44) {
       const double d = draw() > 0.5 ? r : -r;
-      v.polygon({{X - r, Y}, {X + 0.4 * r, Y + d}, {X + r, Y - d}}, no_colour, 0x9aa9ae, 0.6);
+      detail_polygon(v, {{X - r, Y}, {X + 0.4 * r, Y + d}, {X + r, Y - d}}, no_colour, 0x9aa9ae, 0.6);
     } else {
       v.pic.items.emplace_back(Circle{v.map({X, Y}), 0.62f, 0x9aa9ae, no_colour, 0});
     }
@@ -199,13 +202,13 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
 
   // 8a wall body with its patterns.
   const Quad render{{{0, t(0)}, {o, t(o)}, {o, -P}, {0, -P}}};
-  v.polygon({render[0], render[1], render[2], render[3]}, 0xeeeae4, ink, 1.0);
+  detail_polygon(v, {render[0], render[1], render[2], render[3]}, 0xeeeae4, ink, 1.0);
   hatch_quad(v, render, -0.86, e2, 0xa69b8a);
   const Quad plaster{{{x3, t(x3)}, {T, t(T)}, {T, -P}, {x3, -P}}};
-  v.polygon({plaster[0], plaster[1], plaster[2], plaster[3]}, 0xeeeae4, ink, 1.0);
+  detail_polygon(v, {plaster[0], plaster[1], plaster[2], plaster[3]}, 0xeeeae4, ink, 1.0);
   hatch_quad(v, plaster, -0.86, e2, 0xa69b8a);
   const Quad insul{{{x1, t(x1)}, {x2, t(x2)}, {x2, -P}, {x1, -P}}};
-  v.polygon({insul[0], insul[1], insul[2], insul[3]}, spec.wood ? 0xf6e6c9 : 0xfaf0d5, ink, 1.05);
+  detail_polygon(v, {insul[0], insul[1], insul[2], insul[3]}, spec.wood ? 0xf6e6c9 : 0xfaf0d5, ink, 1.05);
   if (spec.wood) {
     hatch_quad(v, insul, 0.73, e, 0xb59654);
     hatch_quad(v, insul, -0.73, 2.35 * e, 0xd1b47e);
@@ -220,7 +223,7 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
     }
   }
   const Quad core{{{x2, t(x2)}, {x3, t(x3)}, {x3, -P}, {x2, -P}}};
-  v.polygon({core[0], core[1], core[2], core[3]}, 0xf2f4f4, ink, 1.1);
+  detail_polygon(v, {core[0], core[1], core[2], core[3]}, 0xf2f4f4, ink, 1.1);
   const std::uint8_t code = core_material_code(spec);
   const double hl = std::min(0.6 * P, 114.0);
   switch (code) {
@@ -259,7 +262,7 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
 
   // 8d assembly joint.
   const Quad joint{{{R, 0}, {R, G}, {R + F, G}, {R + F, 0}}};
-  v.polygon({joint[0], joint[1], joint[2], joint[3]}, 0xf7edd6, ink, 0.9);
+  detail_polygon(v, {joint[0], joint[1], joint[2], joint[3]}, 0xf7edd6, ink, 0.9);
   wave_insulation(v, joint, std::max(4L, std::lround(F / 10)));
 
   const double Z = G + V;
@@ -268,7 +271,7 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
     v.rect({R + 0.34 * F, 0}, {R + 0.66 * F, G}, 0xabb9c0, ink, 0.9);
     hatch_quad(v, {{{R + 0.34 * F, 0}, {R + 0.66 * F, 0}, {R + 0.66 * F, G}, {R + 0.34 * F, G}}}, -1, 5.6, slate);
     const Quad wedge{{{a0, G + 11.5 - (R - a0) * s}, {R, G + 11.5}, {R, 0}, {a0, t(a0)}}};
-    v.polygon({wedge[0], wedge[1], wedge[2], wedge[3]}, 0xfaf0d5, ink, 0.9);
+    detail_polygon(v, {wedge[0], wedge[1], wedge[2], wedge[3]}, 0xfaf0d5, ink, 0.9);
     hatch_quad(v, wedge, -0.84, v.px(8), 0xb59654);
     v.polyline({{R, G + 24}, {R - 2, G + 24}, {R - 2, G + 14}, {-J, h}, {-J, h - 23}, {5 - J, h - 27}, {7 - J, h - 25}},
                3.8, ink);
@@ -278,15 +281,15 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
     dash_line(v, {-J, h}, {R, h}, 0.72, grey);
     v.rect({R + F, 0}, {T, G + 2}, 0xe6e1d8, ink, 0.95);
     hatch_quad(v, {{{R + F, 0}, {R + F, G + 2}, {T, G + 2}, {T, 0}}}, 0.85, v.px(8), 0xa69b8a);
-    v.polygon({{R + F + 2, G + 2}, {R + F + 2, G + 18}, {T + 19, G + 18}, {T + 22, G + 15}, {T + 22, G + 2}}, 0xe1e7eb,
-              ink, 1.25);
+    detail_polygon(v, {{R + F + 2, G + 2}, {R + F + 2, G + 18}, {T + 19, G + 18}, {T + 22, G + 15}, {T + 22, G + 2}},
+                   0xe1e7eb, ink, 1.25);
     v.line({R + F + 2, G + 15}, {T + 22, G + 15}, 0.58, grey);
     v.rect({R + F, G + 2}, {R + F + 2, G + 18}, ink, no_colour, 0);
     v.polyline({{R - 2.6, G + 10}, {R - 2.6, 2.4}, {R - 7, 2.4}, {R - 10, 5}, {R - 13, 2.5}, {std::max(R - 32, 1.0), 2.5}},
                2.25, 0x008595);
   } else {  // 8f overlap parts
     const double hr = std::min({0.46 * Z, o, 9.0}), hs = Z - hr, xs = std::max(R - 3, 1.0), ip = std::min(i, G + 10);
-    v.polygon({{0, 0}, {0, hs}, {xs, hs}, {xs, 0}}, 0xfaf0d5, ink, 1.0);
+    detail_polygon(v, {{0, 0}, {0, hs}, {xs, hs}, {xs, 0}}, 0xfaf0d5, ink, 1.0);
     if (hs > 6) wave_insulation(v, {{{0, 0}, {0, hs}, {xs, hs}, {xs, 0}}}, std::max(2L, std::lround(u * R / 18)));
     v.rect({0, hs}, {xs, Z}, 0xefe9e2, ink, 1.0);
     hatch_quad(v, {{{0, hs}, {0, Z}, {xs, Z}, {xs, hs}}}, 0.9, v.px(5), 0xb4a58c);
@@ -315,8 +318,8 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
   // 8h frame.
   const std::uint32_t pale = 0xe0e8ec;
   v.rect({R, G}, {R + F, G + 42}, pale, ink, 1.35);
-  v.polygon({{R, G + 41}, {R, G + 56}, {R + 0.055 * F, G + 62}, {R + 0.16 * F, G + 62}, {R + 0.16 * F, G + 41}}, pale,
-            ink, 1.28);
+  detail_polygon(v, {{R, G + 41}, {R, G + 56}, {R + 0.055 * F, G + 62}, {R + 0.16 * F, G + 62}, {R + 0.16 * F, G + 41}},
+                 pale, ink, 1.28);
   v.line({R + 1, G + 42}, {R + 0.16 * F - 1, G + 42}, 2.1, pale);
   const std::array<std::array<double, 4>, 8> chambers{{
       {2.6, 3, 0.15 * F - 1.5, 36},
@@ -331,10 +334,10 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
   for (const auto& ch : chambers) v.rect({R + ch[0], G + ch[1]}, {R + ch[2], G + ch[3]}, white, ink, 0.8);
   v.polyline({{R + 0.4 * F, G + 30}, {R + 0.4 * F, G + 6}, {R + 0.64 * F, G + 6}, {R + 0.64 * F, G + 30}}, 2.25, slate);
   dash_line(v, {R + 0.515 * F, G + 4}, {R + 0.515 * F, G + 37}, 0.7, grey);
-  v.polygon({{R + 0.135 * F, G + 61}, {R + 0.19 * F, G + 66}, {R + 0.22 * F, G + 59}, {R + 0.16 * F, G + 55}}, ink, ink,
-            0.72);
-  v.polygon({{R + 0.5 * F, G + 42}, {R + 0.57 * F, G + 42}, {R + 0.62 * F, G + 48}, {R + 0.55 * F, G + 46}}, ink, ink,
-            0.75);
+  detail_polygon(v, {{R + 0.135 * F, G + 61}, {R + 0.19 * F, G + 66}, {R + 0.22 * F, G + 59}, {R + 0.16 * F, G + 55}},
+                 ink, ink, 0.72);
+  detail_polygon(v, {{R + 0.5 * F, G + 42}, {R + 0.57 * F, G + 42}, {R + 0.62 * F, G + 48}, {R + 0.55 * F, G + 46}},
+                 ink, ink, 0.75);
 
   // 8i sash and glazing.
   const double xa = R + 0.2 * F, xb = std::max(R + F + 10, xa + L + 22), d = xb - xa;
@@ -342,7 +345,7 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
   v.rect({xa, G + 47}, {xb, G + 88}, pale, ink, 1.4);
   v.rect({xb - 8, G + 32}, {xb, G + 47}, pale, ink, 1.05);
   v.line({xb - 7, G + 47}, {xb - 1, G + 47}, 2.0, pale);
-  v.polygon({{xb - 8, G + 33}, {xb - 11, G + 38}, {xb - 8, G + 43}}, ink, ink, 0.8);
+  detail_polygon(v, {{xb - 8, G + 33}, {xb - 11, G + 38}, {xb - 8, G + 43}}, ink, ink, 0.8);
   v.rect({xa + 2.8, G + 50}, {xa + 0.21 * d, G + 74}, white, ink, 0.8);
   v.rect({xa + 0.21 * d + 2.4, G + 50}, {xa + 0.7 * d, G + 74}, white, ink, 0.8);
   v.rect({xa + 0.7 * d + 2.4, G + 50}, {xb - 2.7, G + 74}, white, ink, 0.8);
@@ -357,8 +360,9 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
     v.line({cx - 2, G + 62}, {cx + 2, G + 62}, 0.85, slate);
     v.line({cx, G + 60}, {cx, G + 64}, 0.85, slate);
   }
-  v.polygon({{xa, G + 88}, {xa, G + 101}, {gl - 3, G + 105}, {gl - 3, G + 88}}, pale, ink, 1.25);
-  v.polygon({{gr + 3, G + 88}, {gr + 3, G + 105}, {xb - 5, G + 103}, {xb, G + 98}, {xb, G + 88}}, pale, ink, 1.25);
+  detail_polygon(v, {{xa, G + 88}, {xa, G + 101}, {gl - 3, G + 105}, {gl - 3, G + 88}}, pale, ink, 1.25);
+  detail_polygon(v, {{gr + 3, G + 88}, {gr + 3, G + 105}, {xb - 5, G + 103}, {xb, G + 98}, {xb, G + 88}}, pale, ink,
+                 1.25);
   if (gl - 5.3 > xa + 2.4) v.rect({xa + 2.4, G + 91}, {gl - 5.3, G + 99}, white, ink, 0.8);
   if (xb - 2.5 > gr + 5.4) v.rect({gr + 5.4, G + 91}, {xb - 2.5, G + 98}, white, ink, 0.8);
   v.rect({gl - 1, G + 88}, {gr + 1, G + 92}, 0x62747d, ink, 0.9);
@@ -372,14 +376,14 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
     v.rect({a + 1.15, G + 93.7}, {b - 1.15, G + 98.4}, white, ink, 0.8);
     v.line({a, G + 101.3}, {b, G + 101.3}, 1.0, slate);
   }
-  v.polygon({{gl, G + 100}, {gl - 5.2, G + 104}, {gl, G + 109}}, ink, ink, 0.65);
-  v.polygon({{gr, G + 100}, {gr + 5.2, G + 104}, {gr, G + 109}}, ink, ink, 0.65);
+  detail_polygon(v, {{gl, G + 100}, {gl - 5.2, G + 104}, {gl, G + 109}}, ink, ink, 0.65);
+  detail_polygon(v, {{gr, G + 100}, {gr + 5.2, G + 104}, {gr, G + 109}}, ink, ink, 0.65);
   break_line(v,
              {{gl - v.px(4), W}, {gc - v.px(7), W}, {gc - v.px(3), W - v.px(4)}, {gc + v.px(3), W + v.px(4)},
               {gc + v.px(7), W}, {gr + v.px(4), W}},
              2.4, 0.88);
 
-  const std::string insulation_name(detail::insulation_material_text(spec));
+  const std::string insulation_name(detail::insulation_material_name(spec));
   const double cx0 = ox;  // canvas x of model x 0 in kinds 0 and 2
   auto cx = [&](double x) { return cx0 + x * u; };
   if (kind != 1) {

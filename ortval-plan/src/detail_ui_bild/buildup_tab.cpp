@@ -65,7 +65,7 @@ void material_selectors(detail::Spec& working) {
   }
   if (ImGui::TableSetColumnIndex(1)) {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 6);
-    const std::string closed(detail::insulation_material_text(working));
+    const std::string closed(detail::insulation_material_name(working));
     if (ImGui::BeginCombo("##Daemmung", closed.c_str())) {
       if (ImGui::Selectable("Mineralwolle", !working.wood)) working.wood = false;
       if (ImGui::Selectable("Holzfaser", working.wood)) working.wood = true;

@@ -15,9 +15,11 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/flaeche/baender.hpp"
+#include "ortval-plan/src/gebaeude_bezug/stair.hpp"
 #include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
 #include "ortval-plan/src/raeume_raumstempel/stamps.hpp"
 #include "ortval-plan/src/treppen_ui_bild/overlay.hpp"
+#include "ortval-plan/src/treppen_ui_bild/paint.hpp"
 
 namespace ortval::flaeche {
 namespace {
@@ -1087,6 +1089,28 @@ std::vector<std::uint32_t> changed_item_ids(const Items& shown, const Items& oth
   return ids;
 }
 
+namespace {
+
+// The painted items with both sides of every straight run on the storey (leaving or arriving) as lines, so
+// that room stamps keep off the runs.
+Items with_stair_sides(const Items& painted, const gebaeude::House* house) {
+  Items out = painted;
+  if (!house) return out;
+  for (const stufen::Stair& st : house->stairs) {
+    if (st.lower != house->active && st.lower + 1 != house->active) continue;
+    const gebaeude::Pt n = bezug::stair_normal(st);
+    for (const double side : {-st.width / 2, st.width / 2})
+      out.push_back(Item{.a = {st.start.x + n.x * side, st.start.y + n.y * side},
+                         .b = {st.end.x + n.x * side, st.end.y + n.y * side},
+                         .thick = 0.24,
+                         .height = 3.0,
+                         .kind = gebaeude::Kind::line});
+  }
+  return out;
+}
+
+}  // namespace
+
 std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorState& s, const FieldPaint& f) {
   const Rect& field = f.field;
   p->PushClipRect(ImVec2(field.min_x, field.min_y), ImVec2(field.max_x, field.max_y), true);
@@ -1125,10 +1149,16 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
     if (f.select_tool && f.field_hovered && f.pointer)
       stair = stair_at_point(s.model, f.pointer->x, f.pointer->y);
     const std::size_t storey = house ? std::size_t(house->active) : 0;
-    raeume::paint_room_stamps(p, raeume::rooms_of_storey_remembered(painted, house, storey), painted, s.model, f.origin_x,
-                              f.origin_y, f.zoom);
+    raeume::paint_room_stamps(p, raeume::rooms_of_storey_remembered(painted, house, storey),
+                              with_stair_sides(painted, house), s.model, f.origin_x, f.origin_y, f.zoom);
   }
-  // Stair runs in plan join here once the stair painter exists.
+  // The straight runs leaving the active storey, and those arriving from below inside their opening.
+  if (house)
+    for (const stufen::Stair& st : house->stairs) {
+      const bool arriving = st.lower + 1 == house->active;
+      if (st.lower == house->active || arriving)
+        treppen_ui::paint_stair_run_plan(p, f.origin_x, f.origin_y, f.zoom, st, arriving, false);
+    }
   if (quiet && s.model.section && f.section_view_exists && f.select_tool && f.section_line_shown) {
     const auto& line = *s.model.section;
     ScreenPt a{float(f.origin_x + line.a.x * f.zoom), float(f.origin_y + line.a.y * f.zoom)};

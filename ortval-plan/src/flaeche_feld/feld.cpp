@@ -17,6 +17,7 @@
 #include "ortval-plan/src/raum_fenster/pane.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/treppen_ui/start.hpp"
 #include "ortval-plan/src/umformen_folge/folge.hpp"
 
 namespace ortval::flaeche {
@@ -227,12 +228,17 @@ void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel* panel) {
   if (sensing) gestures.pointer = raw;
   paint_selection_gestures(draw, s, gestures);
 
-  // A double click with the selection tool brings a wall or window into the detail panel; over a stair it
-  // starts the stair design once stairs can be designed.
+  // A double click with the selection tool over a stair starts its design; elsewhere it brings a wall or
+  // window into the detail panel.
   bool double_click = hovered && ImGui::IsMouseDoubleClicked(0) && s.tool == studio::select_tool &&
                       !s.open_proposal && !s.placement && !s.plan_interaction.offset.active() && !handled &&
                       !shift;
-  if (double_click && !stair)
+  if (double_click && stair) {
+    treppen_ui::start_stair_design(s, *stair);
+    draw->PopClipRect();
+    return;
+  }
+  if (double_click)
     if (auto target = double_click_target(hover_hit, app::shown_items(s))) {
       studio::focus_plan_element(s, *target);
       draw->PopClipRect();

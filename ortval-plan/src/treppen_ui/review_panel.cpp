@@ -21,12 +21,22 @@ bool stair_proposal_adoptable(const treppe::StairDesign& d, const std::optional<
 
 std::string_view stair_adopt_label(const treppe::StairDesign& d) { return d.remove ? "Entfernen" : "Übernehmen"; }
 
-void stair_review_body(const gebaeude::House& house, treppe::StairDesign& design,
-                       const std::optional<std::string>& check_message, const std::string& editor_message) {
+std::vector<std::string> stair_panel_messages(const treppe::StairDesign& design,
+                                              const std::optional<std::string>& check_message,
+                                              const std::string& order_message) {
+  std::vector<std::string> lines;
+  if (check_message) lines.push_back(*check_message);
+  for (const std::string* m : {&design.message, &order_message})
+    if (!m->empty() && std::find(lines.begin(), lines.end(), *m) == lines.end()) lines.push_back(*m);
+  return lines;
+}
+
+void show_stair_panel_host(const gebaeude::House& house, treppe::StairDesign& design,
+                           const std::optional<std::string>& check_message, const std::string& order_message) {
   check_stair_proposal(house, design);
   ImGui::PushTextWrapPos(0);
-  if (check_message) dialog_pieces::heading(*check_message, 12, dialog_pieces::kWarning);
-  if (!editor_message.empty()) dialog_pieces::heading(editor_message, 12, dialog_pieces::kWarning);
+  for (const std::string& line : stair_panel_messages(design, check_message, order_message))
+    dialog_pieces::heading(line, 12, dialog_pieces::kWarning);
   ImGui::PopTextWrapPos();
 }
 
@@ -40,11 +50,12 @@ void stair_review_actions(const treppe::StairDesign& design, bool adoptable, Sta
 }
 
 void show_stair_review_panel(const gebaeude::House& house, const gebaeude::Items& working,
-                             treppe::StairDesign& design, bool held, StairReviewRequests& requests) {
-  const std::optional<std::string> check = check_stair_change(design, house, working);
+                             treppe::StairDesign& design, bool held, StairReviewRequests& requests,
+                             const std::string& order_message) {
+  const std::optional<std::string> check = check_stair_design(design, house, working);
   const bool adoptable = stair_proposal_adoptable(design, check, held);
   if (ImGui::BeginChild("treppenpruefung", ImVec2(0, stair_review_scroll_height(ImGui::GetContentRegionAvail().y))))
-    stair_review_body(house, design, check, design.message);
+    show_stair_panel_host(house, design, check, order_message);
   ImGui::EndChild();
   ImGui::Dummy(ImVec2(0, 6));
   stair_review_actions(design, adoptable, requests);

@@ -95,7 +95,8 @@ bool stair_workspace(app::EditorState& s, StairOrders* orders, schnitt_ui::Secti
     show_stair_panel_header(s);
     ImGui::Separator();
     ImGui::PushItemWidth(-1);
-    if (s.stair_design) show_stair_review_panel(house, s.items, *s.stair_design, false, review);
+    if (s.stair_design)
+      show_stair_review_panel(house, s.items, *s.stair_design, false, review, orders ? orders->message : std::string());
     ImGui::PopItemWidth();
   }
   ImGui::EndChild();

@@ -10,6 +10,8 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/baukoerper_dialog/dialog.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
+#include "ortval-plan/src/baukoerper_mehrlauf/headroom.hpp"
+#include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -63,9 +65,9 @@ TEST(BodyDialog, OpensNewBodiesAndTheExample) {
 TEST(BodyDialog, RoofLevelsAreasAndBasementWalls) {
   const gebaeude::Model none;
   const std::vector<Pt> rect{{0, 0}, {20, 0}, {20, 10}, {0, 10}};
-  EXPECT_NEAR(body_roof_rise(roof_on(rect, 45, 0.5)), 5.0, 1e-9);
-  EXPECT_NEAR(body_roof_rise(roof_on(rect, 45, 0.25)), 7.5, 1e-9);
-  EXPECT_EQ(body_roof_rise(roof_on({}, 45, 0.5)), 0);
+  EXPECT_NEAR(roof_ridge_rise(roof_on(rect, 45, 0.5)), 5.0, 1e-9);
+  EXPECT_NEAR(roof_ridge_rise(roof_on(rect, 45, 0.25)), 7.5, 1e-9);
+  EXPECT_EQ(roof_ridge_rise(roof_on({}, 45, 0.5)), 0);
   EXPECT_EQ(body_level_text(roof_on(rect, 45, 0.5), none).rfind("Traufe ", 0), 0u);
 
   Body steep = roof_on(rect, 60, 0.5);
@@ -89,16 +91,16 @@ TEST(BodyDialog, RoofLevelsAreasAndBasementWalls) {
 TEST(BodyDialog, ReferenceKeepsTheAbsoluteHeight) {
   app::EditorState s = house_editor();
   Body b = new_body(BodyKind::slab, {{0, 0}, {4, 0}, {4, 4}}, s.model);
-  choose_body_reference(b, 1, s.model);
+  gebaeude::choose_body_reference(b, s.model, 1);
   b.z = 0.5;
-  const double at = body_absolute_height(b, s.model);
+  const double at = gebaeude::body_top_elevation(b, s.model);
   EXPECT_EQ(body_reference_text(b, s.model), "Bezug    ·    1. OG");
-  choose_body_reference(b, std::nullopt, s.model);
+  gebaeude::choose_body_reference(b, s.model, std::nullopt);
   EXPECT_FALSE(b.level);
   EXPECT_NEAR(b.z, at, 1e-12);
   EXPECT_EQ(body_reference_text(b, s.model), "Bezug    ·    Projekt-Null");
-  choose_body_reference(b, 0, s.model);
-  EXPECT_NEAR(body_absolute_height(b, s.model), at, 1e-12);
+  gebaeude::choose_body_reference(b, s.model, 0);
+  EXPECT_NEAR(gebaeude::body_top_elevation(b, s.model), at, 1e-12);
   EXPECT_EQ(body_reference_text(b, s.model), "Bezug    ·    EG");
   const std::vector<std::string> labels = reference_choice_labels(s.model);
   ASSERT_EQ(labels.size(), 3u) << "the project zero, then each storey";

@@ -47,7 +47,7 @@ TEST(DetailFields, CoreMaterialFollowsSystemThenConcrete) {
     s.concrete = c.concrete;
     s.wood = c.wood;
     EXPECT_EQ(core_material_text(s), c.core);
-    EXPECT_EQ(insulation_material_text(s), c.insulation);
+    EXPECT_EQ(insulation_material_name(s), c.insulation);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/app/example_house.hpp"
 #include "ortval-plan/src/flaeche_feld/ansicht.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
@@ -54,6 +55,16 @@ struct Field {
     frame();
     // Far apart in time, so that two clicks never make a double click.
     ImGui::GetIO().MouseClickedTime[button] = -10;
+  }
+  // Two clicks in quick succession.
+  void double_click(Pt m) {
+    move(m);
+    for (int i = 0; i < 2; ++i) {
+      ImGui::GetIO().MouseDown[0] = true;
+      frame();
+      ImGui::GetIO().MouseDown[0] = false;
+      frame();
+    }
   }
   void drag(Pt from, Pt to, int button) {
     move(from);
@@ -249,15 +260,32 @@ TEST(PlanField, ElementDragAndDoubleClickWithTheSelectionTool) {
   EXPECT_EQ(f.s.history.undo.size(), 1u);
 
   // Two clicks in quick succession on a wall bring it into the detail panel.
-  f.move({2, 0});
-  for (int i = 0; i < 2; ++i) {
-    ImGui::GetIO().MouseDown[0] = true;
-    f.frame();
-    ImGui::GetIO().MouseDown[0] = false;
-    f.frame();
-  }
+  f.double_click({2, 0});
   EXPECT_TRUE(f.s.detail_focus.open);
   EXPECT_EQ(f.s.detail_focus.id, 1u);
+}
+
+// A straight stair is painted in the plan of its storey, and a double click on it opens its design.
+TEST(PlanField, StairRunPaintedAndDoubleClickOpensItsDesign) {
+  Field f;
+  ASSERT_TRUE(app::load_example_house(f.s));
+  f.s.three_d_mode = false;  // the example opens in 3D
+  f.s.fit_pending = false;
+  f.s.view_centre = {8, 5};
+  f.frame();
+  f.frame();
+  const int without = ImGui::GetDrawData()->TotalVtxCount;
+  f.s.model.house->stairs.push_back(stufen::Stair{0, {10.65, 7.10}, {10.65, 3.02}, 1.04, 18, 4, 0.04});
+  f.frame();
+  f.frame();
+  EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, without) << "the run with its treads";
+  ASSERT_FALSE(f.s.stair_design);
+
+  f.double_click({10.65, 5.0});
+  ASSERT_TRUE(f.s.stair_design);
+  EXPECT_EQ(f.s.stair_design->reference.storey, 0u);
+  EXPECT_TRUE(f.s.views.stair_design_view);
+  EXPECT_FALSE(f.s.detail_focus.open) << "the stair takes the double click, not a wall below it";
 }
 
 // The selection tool's window and gestures: walls 1 … 4 around a 4 m square, line 5 inside.

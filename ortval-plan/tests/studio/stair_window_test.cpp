@@ -5,7 +5,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cmath>
+
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/gebaeude_bezug/stair.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
@@ -71,6 +74,8 @@ TEST(StairWindow, DesignDragAdoptUndoRedoOnTheSampleHouse) {
   request_project_open(s, app::OpenRequest{app::OpenRequest::Kind::sample_house, {}});
   e.frame();
   ASSERT_TRUE(s.model.house);
+  ASSERT_TRUE(app::set_active_storey(s, 0));
+  e.frame();
   ASSERT_EQ(s.model.house->active, 0u);
   const stufen::Stair stored = s.model.house->stairs.at(0);  // (8.76, 3.1) → (8.76, 6.83)
 
@@ -83,10 +88,14 @@ TEST(StairWindow, DesignDragAdoptUndoRedoOnTheSampleHouse) {
   e.drag(e.on_plan(stored.end), e.on_plan({stored.end.x, 6.55}));
   const stufen::Stair& cur = s.stair_design->current;
   EXPECT_EQ(cur.start, stored.start);
-  EXPECT_NEAR(cur.end.y, 6.55, 1e-9);
+  // The plan pane shows about 17 pixels per metre, so the pointer lands within a grid step of its aim; the
+  // end stays on the axis and on the 5 cm grid.
+  EXPECT_EQ(cur.end.x, stored.end.x);
+  EXPECT_NEAR(cur.end.y, 6.55, 0.051);
+  EXPECT_NEAR(cur.end.y * 20, std::round(cur.end.y * 20), 1e-9);
   const auto figures = treppe::stair_strip_figures(*s.model.house, *s.stair_design);
   EXPECT_EQ(figures[0].value, treppe::format_stair_millimetres(bezug::stair_riser_height(cur, *s.model.house)));
-  EXPECT_EQ(figures[1].value, treppe::format_stair_millimetres((6.55 - 3.1) / 15));
+  EXPECT_EQ(figures[1].value, treppe::format_stair_millimetres((cur.end.y - 3.1) / 15));
 
   // Free height below zero: refused, nothing changes.
   const stufen::Stair dragged = cur;

@@ -48,18 +48,29 @@ TEST(StairReviewPanel, AdoptableAndLabels) {
     treppe::StairDesign d = *s.stair_design;
     gebaeude::House house = *s.model.house;
     c.edit(d, house);
-    const auto check = check_stair_change(d, house, s.items);
+    const auto check = check_stair_design(d, house, s.items);
     EXPECT_EQ(stair_proposal_has_content(d), c.content) << c.what;
     EXPECT_EQ(stair_proposal_adoptable(d, check, c.held), c.adoptable) << c.what;
   }
   treppe::StairDesign d = *s.stair_design;
   gebaeude::House changed = *s.model.house;
   changed.levels[0].clear += 0.01;
-  EXPECT_EQ(check_stair_change(d, changed, s.items),
+  EXPECT_EQ(check_stair_design(d, changed, s.items),
             "Modell inzwischen geändert. Entwurf verwerfen und am aktuellen Stand beginnen.");
   EXPECT_EQ(stair_adopt_label(d), "Übernehmen");
   d.remove = true;
   EXPECT_EQ(stair_adopt_label(d), "Entfernen");
+
+  // Red lines under the panel: the check, the adoption's refusal, then the order panel's message; a refused
+  // start that repeats the check's message shows it once.
+  d = *s.stair_design;
+  d.message = "Keine Änderung.";
+  const std::string order = "Bitte Steigungszahl und freies Maß angeben.";
+  EXPECT_EQ(stair_panel_messages(d, "Prüfung", order),
+            (std::vector<std::string>{"Prüfung", "Keine Änderung.", order}));
+  EXPECT_EQ(stair_panel_messages(d, order, order), (std::vector<std::string>{order, "Keine Änderung."}));
+  d.message.clear();
+  EXPECT_TRUE(stair_panel_messages(d, std::nullopt, "").empty());
 
   EXPECT_EQ(stair_review_scroll_height(100), 140.0f);
   EXPECT_EQ(stair_review_scroll_height(600), 536.0f);
