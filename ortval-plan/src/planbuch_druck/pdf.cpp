@@ -198,7 +198,7 @@ grundlage::Result<std::string> write_plan_book_pdf_pages(const Sheets& sheets, c
     const SheetLayout& layout = layouts[i];
     std::string annots;
     for (const PlacedView& view : layout.views)
-      for (const Marker& marker : view.markers) {
+      for (const ViewMarker& marker : view.markers) {
         bool found = false;
         for (std::size_t k = 0; k < sheets.pages.size() && !found; ++k)
           for (std::size_t l = 0; l < sheets.pages[k].views.size() && !found; ++l) {

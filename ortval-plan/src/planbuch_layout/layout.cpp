@@ -161,13 +161,13 @@ grundlage::Result<SheetLayout> layout_plan_book_sheets(const gebaeude::Items& wo
 
     const float dx = box.x0 - b.min_x, dy = box.y0 - b.min_y;
     papier::translate_items(drawn.drawing, dx, dy);
-    for (Marker& m : drawn.markers) {
+    for (ViewMarker& m : drawn.markers) {
       m.x += dx;
       m.y += dy;
     }
     out.shapes.insert(out.shapes.end(), std::make_move_iterator(drawn.drawing.begin()),
                       std::make_move_iterator(drawn.drawing.end()));
-    for (const Marker& m : drawn.markers) {
+    for (const ViewMarker& m : drawn.markers) {
       const bool linked = std::any_of(sheets.pages.begin(), sheets.pages.end(), [&](const Sheet& s) {
         return std::any_of(s.views.begin(), s.views.end(), [&](const View& o) { return o.source == m.source; });
       });
