@@ -82,9 +82,9 @@ grundlage::Result<void> take_model_snapshot(IfcReference& reference, const gebae
   auto exported = ausgabe_export::export_checked_ifc4(items, model, model.meta);
   if (!exported) return std::unexpected(exported.error());
   reference.inventory = exported->inventory;
-  reference.name = "Aktuelles Modell · Momentaufnahme";
+  reference.reference_name = "Aktuelles Modell · Momentaufnahme";
   start_reference_load(reference, std::move(exported->text));
-  reference.show_3d = true;
+  reference.reference_3d_mode = true;
   return {};
 }
 
@@ -148,6 +148,13 @@ void reference_mode_row(bool& show_3d, const std::string& name) {
   ImGui::TextColored(muted, "%s", name.c_str());
 }
 
+void ifc_comparison_header(const std::function<void()>& commands) {
+  studio::show_rich_text(studio::semibold_ink_text("IFC-Abgleich", 19));
+  if (!commands) return;
+  ImGui::SameLine();
+  commands();
+}
+
 void reference_loading_row() {
   dialog_pieces::spinner(7);
   ImGui::SameLine();
@@ -156,12 +163,13 @@ void reference_loading_row() {
 
 }  // namespace
 
-void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, const ausgabe::Meta& shown) {
+void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, const ausgabe::Meta& shown,
+                              const std::function<void()>& commands) {
   if (!ifc::poll_reference_model_load(reference.view))
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(75));
-  studio::show_rich_text(studio::semibold_ink_text("IFC-Abgleich", 19));
-  if (reference.name) reference_mode_row(reference.show_3d, *reference.name);
-  if (reference.name && reference.show_3d) {
+  ifc_comparison_header(commands);
+  if (reference.reference_name) reference_mode_row(reference.reference_3d_mode, *reference.reference_name);
+  if (reference.reference_name && reference.reference_3d_mode) {
     ifc::ReferenceViewState& view = reference.view;
     if (view.load) {
       reference_loading_row();
@@ -190,20 +198,20 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
                                     [&] { reference_component_area(side, view, height, row, detail); });
     return;
   }
-  if (!reference.name && studio::semi_choice_button(280, "Aktuelles Modell als IFC-Referenz laden", false).clicked)
+  if (!reference.reference_name && studio::semi_choice_button(280, "Aktuelles Modell als IFC-Referenz laden", false).clicked)
     if (auto ok = take_model_snapshot(reference, state.items, state.model); !ok)
       app::show_status_notice(state, ok.error().text, 1);
   ImGui::TextColored(muted, "Verglichen werden Objektkennungen und Stückzahlen. Geometrie und Eigenschaften können "
                             "trotz gleicher ID abweichen.");
   ImGui::Dummy(ImVec2(0, 12));
-  refresh_comparison_cache(reference.cache, state.items, state.model, shown);
-  const auto& exported = reference.cache->exported;
+  refresh_comparison_cache(reference.comparison_cache, state.items, state.model, shown);
+  const auto& exported = reference.comparison_cache->exported;
   if (!exported) {
     ImGui::TextColored(red, "%s", exported.error().text.c_str());
     return;
   }
   const ifc::IfcInventory& model = exported->inventory;
-  if (!reference.name) {
+  if (!reference.reference_name) {
     tiles({{"Schema", model.schema},
            {"Produkte mit GlobalId", std::to_string(model.products.size())},
            {"STEP-Einträge", std::to_string(model.entity_count)}});
@@ -217,14 +225,14 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
       ImGui::TextColored(red, "%zu Kennungen mit anderer IFC-Klasse. Diese Produkte sind auf beiden Seiten als "
                               "abweichend gezählt.",
                          k);
-    studio::show_rich_text(studio::semibold_ink_text(*reference.name + "   ·   " + reference.inventory.schema +
+    studio::show_rich_text(studio::semibold_ink_text(*reference.reference_name + "   ·   " + reference.inventory.schema +
                                                          "   ·   " + std::to_string(reference.inventory.entity_count) +
                                                          " STEP-Einträge",
                                                      13));
     for (const std::string& w : reference.inventory.warnings) ImGui::TextColored(red, "%s", w.c_str());
   }
   ImGui::Dummy(ImVec2(0, 10));
-  filtered_table(5, class_table(model, reference.name ? &reference.inventory : nullptr), "");
+  filtered_table(5, class_table(model, reference.reference_name ? &reference.inventory : nullptr), "");
 }
 
 }  // namespace ortval::ausgabe_ui

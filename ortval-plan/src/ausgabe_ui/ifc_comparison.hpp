@@ -23,11 +23,11 @@ struct ComparisonCache {
 };
 
 struct IfcReference {
-  std::optional<std::string> name;  // present while a reference is loaded
+  std::optional<std::string> reference_name;  // present while a reference is loaded
   ifc::IfcInventory inventory;
-  bool show_3d = false;
-  ifc::ReferenceViewState view;  // the 3D reference: its load, the read bodies, camera and picture
-  std::optional<ComparisonCache> cache;
+  bool reference_3d_mode = false;  // the 3D reference instead of the ID comparison
+  ifc::ReferenceViewState view;     // the 3D reference: its load, the read bodies, camera and picture
+  std::optional<ComparisonCache> comparison_cache;
 };
 
 // A new reference file: the 3D view starts afresh and the read-back of `ifc_text` begins.
@@ -64,6 +64,8 @@ grundlage::Result<void> take_model_snapshot(IfcReference& reference, const gebae
 
 // View 5 of the output checks panel. Polls the reference load every frame and asks for the next frame while it
 // runs; in 3D mode the tool bar, then the 3D view with the side area of the element list and detail.
-void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, const ausgabe::Meta& shown);
+// `commands` draws the view's file commands at the right of its title.
+void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, const ausgabe::Meta& shown,
+                              const std::function<void()>& commands = {});
 
 }  // namespace ortval::ausgabe_ui

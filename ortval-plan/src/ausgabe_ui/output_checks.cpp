@@ -8,6 +8,7 @@
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/flaeche_leiste/geschosse.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/korrektur_dialog/target_row.hpp"
 #include "ortval-plan/src/mengen/layers.hpp"
@@ -151,61 +152,144 @@ void paint_floor_plan_sheet(const papier::SheetPage& page, float x0, float y0, f
   planbuch_editor::paint_sheet_page(page.items, page.width, page.height, x0, y0, x1, y1);
 }
 
+namespace {
+
+// With a house the storey picker, else "Grundriss"; the zoom buttons, the zoom, "Planbuch …" and the sheet
+// PDF commands.
+void sheet_view_header(app::EditorState& state, OutputOrder& order, OutputChecksState& checks,
+                       const SaveFileDialog& save_dialog) {
+  if (state.model.house)
+    flaeche::storey_picker_ui(state);
+  else
+    heading("Grundriss", 14);
+  ImGui::SameLine(0, 6);
+  static constexpr const char* icons[] = {"minus", "fit", "plus"};
+  static constexpr const char* tips[] = {"Verkleinern", "Einpassen", "Vergrößern"};
+  for (int b = 0; b < 3; ++b) {
+    ImGui::PushID(b);
+    const auto r = studio::tool_button(30, 30, icons[b], "", false, false);
+    if (r.hovered) ImGui::SetTooltip("%s", tips[b]);
+    if (r.clicked) checks.sheet_zoom = zoom_after(checks.sheet_zoom, b);
+    ImGui::PopID();
+    ImGui::SameLine();
+  }
+  caption(std::to_string(static_cast<int>(std::lround(checks.sheet_zoom * 100))) + " %");
+  ImGui::SameLine();
+  if (studio::semi_choice_button(110, "Planbuch …", false).clicked) checks.plan_book_requested = true;
+  ImGui::SameLine();
+  sheet_pdf_commands(state, order, save_dialog);
+}
+
+// The available size times the zoom, 4 points in on every side; a sheet that cannot be composed paints
+// nothing (the fit check reports it).
+void sheet_preview_canvas(const app::EditorState& state, const OutputChecksState& checks, const ausgabe::Meta& shown) {
+  const ImVec2 size = ImGui::GetContentRegionAvail();
+  if (ImGui::BeginChild("blatt", size, false, ImGuiWindowFlags_HorizontalScrollbar)) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 canvas(size.x * checks.sheet_zoom, size.y * checks.sheet_zoom);
+    ImGui::Dummy(canvas);
+    (void)planbuch_editor::compose_active_sheet_for_preview(state.items, state.model, shown, at.x + 4, at.y + 4,
+                                                            at.x + canvas.x - 4, at.y + canvas.y - 4);
+  }
+  ImGui::EndChild();
+}
+
+void centred_next(float width) {
+  const float free = ImGui::GetContentRegionAvail().x - width;
+  if (free > 0) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + free / 2);
+}
+
+// "Blatt prüfen", the message and, at the first scale that fits, the button that proposes it as a draft.
+void sheet_fit_suggestion(const app::EditorState& state, OutputOrder& order, const ausgabe::Meta& shown,
+                          const std::string& message) {
+  ImGui::Dummy(ImVec2(0, 36));
+  centred_next(ImGui::CalcTextSize("Blatt prüfen").x * 19 / ImGui::GetFontSize());
+  heading("Blatt prüfen", 19);
+  centred_next(ImGui::CalcTextSize(message.c_str()).x);
+  ImGui::TextColored(red, "%s", message.c_str());
+  if (const auto scale = fitting_scale(state.items, state.model, shown)) {
+    const std::string label = "Mit 1:" + std::to_string(*scale) + " einpassen";
+    centred_next(190);
+    if (studio::semi_choice_button(190, label, true).clicked) {
+      ausgabe::Meta draft = shown;
+      draft.scale = *scale;
+      order.draft = draft;
+    }
+  }
+}
+
+void list_view_header(app::EditorState& state, OutputOrder& order, OutputChecksState& checks, int view,
+                      const mengen::ScheduleTable& table, const SaveFileDialog& save_dialog) {
+  heading(table.title, 19);
+  ImGui::SameLine();
+  caption(std::to_string(table.rows.size()) + " Zeilen");
+  if (view == 1) {
+    ImGui::SameLine();
+    if (studio::semi_choice_button(108, "Raumbuch", false).clicked) checks.room_book_requested = true;
+  }
+  ImGui::SameLine();
+  list_export_row(state, order, view, checks.row_filter, save_dialog);
+}
+
+void check_list_header(app::EditorState& state, OutputOrder& order, std::size_t deviations,
+                       const SaveFileDialog& save_dialog) {
+  heading("Prüfliste", 20);
+  ImGui::SameLine();
+  caption(std::to_string(deviations) + " Hinweise");
+  ImGui::SameLine();
+  check_list_commands(state, order, save_dialog);
+}
+
+// The storey in teal, the row with target, title, "Anpassen …" and "Im Plan zeigen", then the note.
+void show_finding_card(app::EditorState& state, const ausgabe::Deviation& d, const ausgabe::Meta& shown,
+                       OutputChecksState& checks, bool output_proposal_open) {
+  heading(d.storey, 13, studio::teal);
+  korrektur::show_target_row(state, d, shown, checks.correction, output_proposal_open);
+  caption(d.note);
+}
+
+// One framed card per deviation: white, 1-point border, corner radius 6, 13 points inside.
+void finding_cards(app::EditorState& state, OutputOrder& order, OutputChecksState& checks,
+                   const ausgabe::Meta& shown, const std::vector<ausgabe::Deviation>& deviations) {
+  const bool output_proposal_open = order.draft.has_value() || order.suggestion.has_value();
+  if (ImGui::BeginChild("befunde")) {
+    const float height = ImGui::GetFrameHeightWithSpacing() + 5 * ImGui::GetTextLineHeightWithSpacing() + 26;
+    for (std::size_t i = 0; i < deviations.size(); ++i) {
+      ImGui::PushID(static_cast<int>(i));
+      ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(255, 255, 255, 255));
+      ImGui::PushStyleColor(ImGuiCol_Border, IM_COL32(216, 225, 233, 255));
+      ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 6);
+      ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1);
+      ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(13, 13));
+      if (ImGui::BeginChild("karte", ImVec2(0, height), true, ImGuiWindowFlags_AlwaysUseWindowPadding))
+        show_finding_card(state, deviations[i], shown, checks, output_proposal_open);
+      ImGui::EndChild();
+      ImGui::PopStyleVar(3);
+      ImGui::PopStyleColor(2);
+      ImGui::PopID();
+      ImGui::Dummy(ImVec2(0, 3));
+    }
+  }
+  ImGui::EndChild();
+}
+
+}  // namespace
+
 void show_output_checks_panel(app::EditorState& state, OutputOrder& order, OutputChecksState& checks, int view,
                               const ausgabe::Meta& shown, const std::vector<ausgabe::Deviation>& deviations,
                               const SaveFileDialog& save_dialog) {
   const gebaeude::Model& model = state.model;
   if (view == 0) {
-    heading(model.house ? gebaeude::storey_label(model, active_storey(model)) : "Grundriss", 14);
-    ImGui::SameLine(0, 6);
-    static constexpr const char* icons[] = {"minus", "fit", "plus"};
-    static constexpr const char* tips[] = {"Verkleinern", "Einpassen", "Vergrößern"};
-    for (int b = 0; b < 3; ++b) {
-      ImGui::PushID(b);
-      const auto r = studio::tool_button(30, 30, icons[b], "", false, false);
-      if (r.hovered) ImGui::SetTooltip("%s", tips[b]);
-      if (r.clicked) checks.sheet_zoom = zoom_after(checks.sheet_zoom, b);
-      ImGui::PopID();
-      ImGui::SameLine();
-    }
-    caption(std::to_string(static_cast<int>(std::lround(checks.sheet_zoom * 100))) + " %");
-    ImGui::SameLine();
-    if (studio::semi_choice_button(110, "Planbuch …", false).clicked) checks.plan_book_requested = true;
-    ImGui::SameLine();
-    sheet_pdf_commands(state, order, save_dialog);
+    sheet_view_header(state, order, checks, save_dialog);
     ImGui::Dummy(ImVec2(0, 10));
-    if (const auto message = sheet_fit_message(state.items, model, shown)) {
-      ImGui::Dummy(ImVec2(0, 36));
-      heading("Blatt prüfen", 19);
-      ImGui::TextColored(red, "%s", message->c_str());
-      if (const auto scale = fitting_scale(state.items, model, shown)) {
-        const std::string label = "Mit 1:" + std::to_string(*scale) + " einpassen";
-        if (studio::semi_choice_button(190, label, true).clicked) {
-          ausgabe::Meta draft = shown;
-          draft.scale = *scale;
-          order.draft = draft;
-        }
-      }
-      return;
-    }
-    const ImVec2 size = ImGui::GetContentRegionAvail();
-    if (ImGui::BeginChild("blatt", size, false, ImGuiWindowFlags_HorizontalScrollbar)) {
-      const ImVec2 at = ImGui::GetCursorScreenPos();
-      const ImVec2 canvas(size.x * checks.sheet_zoom, size.y * checks.sheet_zoom);
-      ImGui::Dummy(canvas);
-      // The fit check above already reported a sheet that cannot be composed.
-      (void)planbuch_editor::compose_active_sheet_for_preview(state.items, model, shown, at.x + 4, at.y + 4,
-                                                              at.x + canvas.x - 4, at.y + canvas.y - 4);
-    }
-    ImGui::EndChild();
+    if (const auto message = sheet_fit_message(state.items, model, shown))
+      sheet_fit_suggestion(state, order, shown, *message);
+    else
+      sheet_preview_canvas(state, checks, shown);
     return;
   }
   if (view == 4) {
-    heading("Prüfliste", 20);
-    ImGui::SameLine();
-    caption(std::to_string(deviations.size()) + " Hinweise");
-    ImGui::SameLine();
-    check_list_commands(state, order, save_dialog);
+    check_list_header(state, order, deviations.size(), save_dialog);
     ImGui::Dummy(ImVec2(0, 5));
     heading(target_line(shown), 14, studio::teal);
     caption("Es gelten die Projektziele rechts. Die Prüfung deckt keine Bauvorschriften ab.");
@@ -214,23 +298,7 @@ void show_output_checks_panel(app::EditorState& state, OutputOrder& order, Outpu
       heading(no_deviation_text(shown), 14);
       return;
     }
-    const bool output_proposal_open = order.draft.has_value() || order.suggestion.has_value();
-    if (ImGui::BeginChild("befunde")) {
-      for (std::size_t i = 0; i < deviations.size(); ++i) {
-        const ausgabe::Deviation& d = deviations[i];
-        ImGui::PushID(static_cast<int>(i));
-        ImGui::BeginChild(
-            "karte", ImVec2(0, ImGui::GetFrameHeightWithSpacing() + 5 * ImGui::GetTextLineHeightWithSpacing() + 26),
-            true);
-        korrektur::show_target_row(state, d, shown, checks.correction, output_proposal_open);
-        caption(d.storey + "   ·   Ist " + d.drawn);
-        caption(d.note);
-        ImGui::EndChild();
-        ImGui::PopID();
-        ImGui::Dummy(ImVec2(0, 3));
-      }
-    }
-    ImGui::EndChild();
+    finding_cards(state, order, checks, shown, deviations);
     return;
   }
   if (view == 1 || view == 2 || view == 3 || view == 6) {
@@ -245,15 +313,7 @@ void show_output_checks_panel(app::EditorState& state, OutputOrder& order, Outpu
       if (static_cast<std::size_t>(view - 1) < tables.size()) table = std::move(tables[view - 1]);
       summary = mengen::schedule_summary(state.items, model, shown, view);
     }
-    heading(table.title, 19);
-    ImGui::SameLine();
-    caption(std::to_string(table.rows.size()) + " Zeilen");
-    if (view == 1) {
-      ImGui::SameLine();
-      if (studio::semi_choice_button(108, "Raumbuch", false).clicked) checks.room_book_requested = true;
-    }
-    ImGui::SameLine();
-    list_export_row(state, order, view, checks.row_filter, save_dialog);
+    list_view_header(state, order, checks, view, table, save_dialog);
     ImGui::Dummy(ImVec2(0, 12));
     summary_tiles(summary);
     caption(table.note);

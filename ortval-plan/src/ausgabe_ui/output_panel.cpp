@@ -48,6 +48,30 @@ void labelled_text_field(const char* label, std::string& text, float width, std:
   ImGui::PopID();
 }
 
+void plan_state_heading(bool suggestion, bool changed) {
+  heading("Planstand", 19);
+  ImGui::SameLine();
+  coloured(plan_state_badge(suggestion, changed), teal);
+}
+
+// Two captioned fields side by side sharing the width w.
+void paired_fields(const char* first, std::string& a, float share, std::size_t a_limit, const char* second,
+                   std::string& b, std::size_t b_limit, float w) {
+  ImGui::BeginGroup();
+  labelled_text_field(first, a, share * w, a_limit);
+  ImGui::EndGroup();
+  ImGui::SameLine();
+  ImGui::BeginGroup();
+  labelled_text_field(second, b, (1 - share) * w, b_limit);
+  ImGui::EndGroup();
+}
+void code_index_row(ausgabe::Meta& copy, float w) {
+  paired_fields("Plannummer", copy.code, 0.68f, 18, "Index", copy.revision, 7, w);
+}
+void author_date_row(ausgabe::Meta& copy, float w) {
+  paired_fields("Bearbeitung", copy.author, 0.54f, 24, "Datum", copy.date, 10, w);
+}
+
 void segmented_choice_row(const char* label, std::initializer_list<const char*> options, std::size_t& selected) {
   caption(label);
   const float n = static_cast<float>(options.size());
@@ -66,13 +90,9 @@ void segmented_choice_row(const char* label, std::initializer_list<const char*> 
   ImGui::PopID();
 }
 
-void target_field_row(const char* label, std::uint32_t& mm) {
+void target_field_row(const char* label, std::uint64_t unit, std::uint32_t& mm) {
   caption(label);
-  int value = static_cast<int>(std::min<std::uint32_t>(mm, 5000));
-  ImGui::PushID(label);
-  if (ImGui::DragInt("##mm", &value, 5, 0, 5000, "%d mm", ImGuiSliderFlags_AlwaysClamp))
-    mm = static_cast<std::uint32_t>(std::clamp(value, 0, 5000));
-  ImGui::PopID();
+  length_drag_field(label, unit, mm);
 }
 
 std::string two_letter(std::size_t i, std::initializer_list<const char*> names) {
@@ -101,6 +121,18 @@ void adopted_changes_section(const std::string& title, const std::vector<ausgabe
 }
 
 }  // namespace
+
+void length_drag_field(const char* id, std::uint64_t unit, std::uint32_t& mm) {
+  static constexpr float divisors[] = {1, 10, 1000};
+  static constexpr const char* formats[] = {"%.0f mm", "%.1f cm", "%.3f m"};
+  const std::size_t u = std::min<std::uint64_t>(unit, 2);
+  const float divisor = divisors[u];
+  float shown = static_cast<float>(std::min<std::uint32_t>(mm, 5000)) / divisor;
+  ImGui::PushID(id);
+  if (ImGui::DragFloat("##laenge", &shown, 1 / divisor, 0, 5000 / divisor, formats[u], ImGuiSliderFlags_AlwaysClamp))
+    mm = static_cast<std::uint32_t>(std::clamp(std::lround(shown * divisor), 0l, 5000l));
+  ImGui::PopID();
+}
 
 std::string_view plan_state_badge(bool suggestion, bool changed) {
   return suggestion ? "KI-Vorschlag" : changed ? "Vorschau" : "Entwurf";
@@ -183,25 +215,11 @@ bool show_output_panel(app::EditorState& state, OutputOrder& order, int output_v
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(9, 6));
   const float w = available - 6 - 9;
 
-  heading("Planstand", 19);
-  ImGui::SameLine();
-  coloured(plan_state_badge(order.suggestion.has_value(), copy != project), teal);
+  plan_state_heading(order.suggestion.has_value(), copy != project);
   ImGui::Dummy(ImVec2(0, 3));
   labelled_text_field("Projekt", copy.project, available - 6, 54);
-  ImGui::BeginGroup();
-  labelled_text_field("Plannummer", copy.code, 0.68f * w, 18);
-  ImGui::EndGroup();
-  ImGui::SameLine();
-  ImGui::BeginGroup();
-  labelled_text_field("Index", copy.revision, 0.32f * w, 7);
-  ImGui::EndGroup();
-  ImGui::BeginGroup();
-  labelled_text_field("Bearbeitung", copy.author, 0.54f * w, 24);
-  ImGui::EndGroup();
-  ImGui::SameLine();
-  ImGui::BeginGroup();
-  labelled_text_field("Datum", copy.date, 0.46f * w, 10);
-  ImGui::EndGroup();
+  code_index_row(copy, w);
+  author_date_row(copy, w);
   ImGui::Dummy(ImVec2(0, 2));
   std::size_t lang = copy.lang.value, format = copy.format.value, scale = scale_option(copy.scale);
   segmented_choice_row("Sprache für Plan und Listen", {"DE", "IT", "EN", "FR"}, lang);
@@ -214,8 +232,8 @@ bool show_output_panel(app::EditorState& state, OutputOrder& order, int output_v
     ImGui::Dummy(ImVec2(0, 6));
     separator();
     heading("Projektziele", 15);
-    target_field_row("Türrohöffnung", copy.door_mm);
-    target_field_row("Brüstung", copy.sill_mm);
+    target_field_row("Türrohöffnung", state.model.office.unit, copy.door_mm);
+    target_field_row("Brüstung", state.model.office.unit, copy.sill_mm);
     caption("Eigene Mindestwerte. Mit 0 wird das jeweilige Ziel ausgeschaltet.");
   }
   if (output_view == 5) {

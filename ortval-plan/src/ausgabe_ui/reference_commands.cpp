@@ -36,17 +36,17 @@ grundlage::Result<void> open_reference_model(IfcReference& reference, const Open
   auto inventory = ifc::check_ifc_file(text);
   if (!inventory) return std::unexpected(inventory.error());
   start_reference_load(reference, std::move(text));
-  reference.show_3d = true;
-  reference.name = grundlage::text::replace_malformed_utf8(std::filesystem::path(*path).filename().string());
+  reference.reference_3d_mode = true;
+  reference.reference_name = grundlage::text::replace_malformed_utf8(std::filesystem::path(*path).filename().string());
   reference.inventory = std::move(*inventory);
   return {};
 }
 
 void remove_reference_model(IfcReference& reference) {
-  reference.name.reset();
+  reference.reference_name.reset();
   reference.inventory = {};
   ifc::remove_reference_model(reference.view);
-  reference.show_3d = false;
+  reference.reference_3d_mode = false;
 }
 
 void ifc_commands(app::EditorState& state, const OutputOrder& order, IfcReference& reference,
@@ -55,7 +55,7 @@ void ifc_commands(app::EditorState& state, const OutputOrder& order, IfcReferenc
   ImGui::SameLine();
   if (studio::semi_choice_button(144, "Referenz öffnen …", true).clicked)
     if (auto ok = open_reference_model(reference, open_dialog); !ok) app::show_status_notice(state, ok.error().text, 1);
-  if (reference.name) {
+  if (reference.reference_name) {
     ImGui::SameLine();
     if (studio::semi_choice_button(88, "Entfernen", false).clicked) remove_reference_model(reference);
   }

@@ -2,10 +2,15 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <thread>
+#include <utility>
 
 #include "Grundlage/pdf/file.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -111,12 +116,20 @@ grundlage::Result<std::string> write_plan_book_pdf_pages(const Sheets& sheets, c
     fonts.push_back(PdfFont{std::move(*face), names[k], {}});
   }
 
-  std::vector<std::string> page_streams;
-  for (std::size_t i = 0; i < layouts.size(); ++i) {
+  // The page streams are independent apart from the glyphs they record; each worker encodes with its own
+  // copy of the fonts, and the glyphs are merged in page order, so the first record of a glyph is the one
+  // the pages in order would have made.
+  struct PageStream {
+    grundlage::Result<std::string> stream = grundlage::fail("");
+    std::map<std::uint16_t, std::pair<std::uint32_t, char32_t>> used[2];
+  };
+  std::vector<PageStream> pages(layouts.size());
+  const auto write_page = [&](std::size_t i, std::vector<PdfFont>& own) -> grundlage::Result<std::string> {
     const SheetLayout& layout = layouts[i];
     const std::string& nr = sheets.pages[i].nr;
     const double h = layout.height_mm;
     std::string out = "q\n2.834645669 0 0 2.834645669 0 0 cm\n1 J 1 j\n";
+    out.reserve(64 * layout.shapes.size() + 64);
     for (const papier::SheetItem& item : layout.shapes) {
       if (const auto* p = std::get_if<papier::SheetPath>(&item)) {
         colour(out, p->colour, p->width != 0 ? "RG" : "rg");
@@ -137,7 +150,7 @@ grundlage::Result<std::string> write_plan_book_pdf_pages(const Sheets& sheets, c
         const auto& t = std::get<papier::SheetText>(item);
         colour(out, t.colour, "rg");
         const int k = t.bold ? 1 : 0;
-        auto encoded = encode_pdf_text(fonts[k], t.text);
+        auto encoded = encode_pdf_text(own[k], t.text);
         if (!encoded) return grundlage::fail(nr + " · " + encoded.error().text);
         const float cs = std::cos(t.angle), sn = std::sin(t.angle);
         const double hw = encoded->width * 0.5, z = t.size;
@@ -160,7 +173,30 @@ grundlage::Result<std::string> write_plan_book_pdf_pages(const Sheets& sheets, c
     out += "Q\n";
     auto stream = pdf_stream_object(out, false);
     if (!stream) return grundlage::fail(nr + " · " + stream.error().text);
-    page_streams.push_back(std::move(*stream));
+    return stream;
+  };
+  std::atomic<std::size_t> next{0};
+  const auto worker = [&] {
+    std::vector<PdfFont> own;
+    for (const PdfFont& f : fonts) own.push_back(PdfFont{f.face, f.name, {}});
+    for (std::size_t i = next++; i < pages.size(); i = next++) {
+      pages[i].stream = write_page(i, own);
+      for (int k = 0; k < 2; ++k) pages[i].used[k] = std::exchange(own[k].used_glyphs, {});
+    }
+  };
+  {
+    const std::size_t threads = std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8,
+                                                       pages.size()});
+    std::vector<std::jthread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+  }
+  std::vector<std::string> page_streams;
+  for (PageStream& page : pages) {
+    if (!page.stream) return std::unexpected(page.stream.error());
+    for (int k = 0; k < 2; ++k)
+      for (const auto& [glyph, entry] : page.used[k]) fonts[k].used_glyphs.try_emplace(glyph, entry);
+    page_streams.push_back(std::move(*page.stream));
   }
 
   std::vector<std::string> bodies;
@@ -198,7 +234,7 @@ grundlage::Result<std::string> write_plan_book_pdf_pages(const Sheets& sheets, c
     const SheetLayout& layout = layouts[i];
     std::string annots;
     for (const PlacedView& view : layout.views)
-      for (const Marker& marker : view.markers) {
+      for (const ViewMarker& marker : view.markers) {
         bool found = false;
         for (std::size_t k = 0; k < sheets.pages.size() && !found; ++k)
           for (std::size_t l = 0; l < sheets.pages[k].views.size() && !found; ++l) {

@@ -15,7 +15,7 @@ namespace ortval::planbuch {
 extern const std::string_view inter_regular_ttf;
 extern const std::string_view inter_semibold_ttf;
 
-struct Marker {
+struct ViewMarker {
   float x{}, y{};
   Source source;
 };
@@ -23,7 +23,7 @@ struct Marker {
 // frame and drawing in sheet millimetres; the hashes fingerprint what the view draws and how it is set.
 struct PlacedView {
   papier::SheetBox frame;
-  std::vector<Marker> markers;
+  std::vector<ViewMarker> markers;
   std::string content_hash, state_hash;
   Source source;
   papier::SheetBox drawing;

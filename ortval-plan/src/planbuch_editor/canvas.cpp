@@ -233,7 +233,7 @@ void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const g
     if (ImGui::IsItemDeactivated()) ws.dragging = false;
     const bool clicked = ImGui::IsItemClicked(0);
     if (clicked && !ws.line_mode) {
-      for (const planbuch::Marker& m : placed.markers) {
+      for (const planbuch::ViewMarker& m : placed.markers) {
         const float cx = px + m.x * f, cy = py + m.y * f;
         if (std::hypot(mouse.x - cx, mouse.y - cy) >= 8) continue;
         if (auto target = find_placed_view(ws.sheets, m.source))

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/blatt/blatt.hpp"
 #include "ortval-plan/src/planbuch_druck/druck.hpp"
 #include "ortval-plan/src/planbuch_revision/revision.hpp"
 #include "ortval-plan/src/planbuch_sprache/sprache.hpp"
@@ -37,12 +38,6 @@ constexpr Words words[4] = {
 void label(DrawingList& list, float x, float y, std::string text, float size, std::uint32_t colour, bool bold,
            int anchor) {
   papier::push_text(list, x, y, std::move(text), size, colour, bold, anchor);
-}
-void line(DrawingList& list, float x0, float y0, float x1, float y1, float width, std::uint32_t colour) {
-  papier::push_path(list, papier::two_point_path(x0, y0, x1, y1), colour, width);
-}
-void fill(DrawingList& list, float x0, float y0, float x1, float y1, std::uint32_t colour) {
-  papier::push_path(list, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, colour, 0.0f);
 }
 
 bool in_box(const SheetBox& b, float x, float y) { return b.x0 <= x && x <= b.x1 && b.y0 <= y && y <= b.y1; }
@@ -78,20 +73,20 @@ void draw_title_block(DrawingList& shapes, const Sheet& sheet, const Sheets& she
   label(shapes, 14, 15.5f, "ORTVAL   /   PLAN", 3.0f, accent, true, -1);
   papier::push_fitted_text(shapes, 70, 15.5f, sheet.name, 3.8f, w - 150, true);
   label(shapes, w - 14, 15.5f, word.status, 2.7f, secondary_ink, true, 1);
-  line(shapes, 8, 22, w - 8, 22, 0.2f, ink);
-  line(shapes, 8, t, w - 8, t, 0.3f, ink);
+  blatt::push_segment(shapes, 8, 22, w - 8, 22, 0.2f, ink);
+  blatt::push_segment(shapes, 8, t, w - 8, t, 0.3f, ink);
 
   const std::uint32_t u = sheet.views.empty() ? 50 : sheet.views.front().scale;
   const int bar = u < 20 ? 200 : u == 20 ? 1000 : 2000;
   const float segment = static_cast<float>(bar) / static_cast<float>(u) / 4.0f;
   for (int i = 0; i < 4; ++i) {
     const float x0 = 15 + segment * static_cast<float>(i), x1 = x0 + segment;
-    if (i % 2 == 0) fill(shapes, x0, t + 13, x1, t + 15.2f, ink);
+    if (i % 2 == 0) blatt::push_filled_rectangle(shapes, x0, t + 13, x1, t + 15.2f, ink);
     papier::push_rectangle(shapes, x0, t + 13, x1, t + 15.2f, ink, 0.15f);
   }
   label(shapes, 15, t + 7, "1:" + std::to_string(u) + "   ·   " + std::to_string(bar) + " mm", 2.8f, ink, true, -1);
   label(shapes, 15, t + 22, word.print, 2.45f, secondary_ink, false, -1);
-  for (const float x : {78.0f, w - 179, w - 75}) line(shapes, x, t, x, h - 8, 0.18f, rule);
+  for (const float x : {78.0f, w - 179, w - 75}) blatt::push_segment(shapes, x, t, x, h - 8, 0.18f, rule);
 
   papier::push_fitted_text(shapes, 84, t + 8, meta.project, 4.0f, w - 270, true);
   papier::push_fitted_text(shapes, 84, t + 16, meta.code + "   /   " + sheet.name, 3.0f, w - 270, false);
@@ -104,7 +99,7 @@ void draw_title_block(DrawingList& shapes, const Sheet& sheet, const Sheets& she
   label(shapes, w - 173, t + 23, std::string(word.code) + "   /   " + word.index + " " + sheet.index, 2.8f,
         secondary_ink, false, -1);
 
-  fill(shapes, w - 75, t, w - 8, h - 8, number_field);
+  blatt::push_filled_rectangle(shapes, w - 75, t, w - 8, h - 8, number_field);
   papier::push_fitted_text(shapes, w - 69, t + 11, sheet.nr, 6.0f, 55, true);
   label(shapes, w - 69, t + 22,
         std::string(word.book) + "   ·   " + std::to_string(sheets.pages.size()) + " " + word.sheets, 2.7f, accent,
@@ -161,13 +156,13 @@ grundlage::Result<SheetLayout> layout_plan_book_sheets(const gebaeude::Items& wo
 
     const float dx = box.x0 - b.min_x, dy = box.y0 - b.min_y;
     papier::translate_items(drawn.drawing, dx, dy);
-    for (Marker& m : drawn.markers) {
+    for (ViewMarker& m : drawn.markers) {
       m.x += dx;
       m.y += dy;
     }
     out.shapes.insert(out.shapes.end(), std::make_move_iterator(drawn.drawing.begin()),
                       std::make_move_iterator(drawn.drawing.end()));
-    for (const Marker& m : drawn.markers) {
+    for (const ViewMarker& m : drawn.markers) {
       const bool linked = std::any_of(sheets.pages.begin(), sheets.pages.end(), [&](const Sheet& s) {
         return std::any_of(s.views.begin(), s.views.end(), [&](const View& o) { return o.source == m.source; });
       });
@@ -183,7 +178,7 @@ grundlage::Result<SheetLayout> layout_plan_book_sheets(const gebaeude::Items& wo
     label(out.shapes, frame.x0 + 2, frame.y0 + 4, two_digits(v + 1), 2.9f, accent, true, -1);
     papier::push_fitted_text(out.shapes, frame.x0 + 11, frame.y0 + 4, title, 3.0f, frame.x1 - frame.x0 - 34, true);
     label(out.shapes, frame.x1 - 2, frame.y0 + 4, "1:" + std::to_string(view.scale), 2.8f, accent, true, 1);
-    line(out.shapes, frame.x0 + 2, frame.y0 + 8, frame.x1 - 2, frame.y0 + 8, 0.17f, rule);
+    blatt::push_segment(out.shapes, frame.x0 + 2, frame.y0 + 8, frame.x1 - 2, frame.y0 + 8, 0.17f, rule);
 
     const float s = static_cast<float>(view.scale);
     for (const Addition& mark : view.marks) {
@@ -192,7 +187,7 @@ grundlage::Result<SheetLayout> layout_plan_book_sheets(const gebaeude::Items& wo
       const bool fresh = mark.basis == content_hash;
       if (!fresh || !in_box(box, ax, ay) || !in_box(box, bx, by))
         out.messages.push_back(sheet.nr + " · Ergänzung nach Modelländerung prüfen.");
-      line(out.shapes, ax, ay, bx, by, 0.28f, fresh ? accent : warning);
+      blatt::push_segment(out.shapes, ax, ay, bx, by, 0.28f, fresh ? accent : warning);
       papier::push_circle(out.shapes, {ax, ay}, 0.65f, accent, 0.22f);
       if (mark.text.empty()) continue;
       const float half = 1.35f * static_cast<float>(annotation_advance(font, font_tried, mark.text));

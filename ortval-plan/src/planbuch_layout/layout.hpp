@@ -21,7 +21,7 @@ namespace ortval::planbuch {
 // What a view draws in its own coordinates, or why it cannot be drawn (then `drawing` is the placeholder).
 struct ViewDrawing {
   papier::DrawingList drawing;
-  std::vector<Marker> markers;
+  std::vector<ViewMarker> markers;
   std::string failure;  // empty when drawn
 };
 

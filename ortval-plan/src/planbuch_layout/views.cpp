@@ -82,7 +82,7 @@ grundlage::Result<DrawingList> draw_detail(const DetailAt& at, const gebaeude::I
 
 grundlage::Result<SheetPicture> draw_section(std::uint64_t storey, const gebaeude::Items& working,
                                               const gebaeude::Model& model, const ausgabe::Meta& settings,
-                                              std::size_t numbers, std::vector<Marker>& markers) {
+                                              std::size_t numbers, std::vector<ViewMarker>& markers) {
   const auto bad = [](double v) { return !std::isfinite(v) || std::abs(v) > 300005.0; };
   const auto& line = model.section;
   if (!line || bad(line->a.x) || bad(line->a.y) || bad(line->b.x) || bad(line->b.y) ||
@@ -100,7 +100,7 @@ grundlage::Result<SheetPicture> draw_section(std::uint64_t storey, const gebaeud
   if (!shapes) return shapes;
   for (const schnittbild::MarkerSpot& m : section.markers) {
     const auto junction = static_cast<std::uint64_t>(m.kind);
-    if (junction <= 4) markers.push_back(Marker{m.x * shapes->factor, m.y * shapes->factor, Source::detail_of(m.id, junction)});
+    if (junction <= 4) markers.push_back(ViewMarker{m.x * shapes->factor, m.y * shapes->factor, Source::detail_of(m.id, junction)});
   }
   return shapes;
 }
@@ -249,7 +249,7 @@ ViewDrawing draw_sheet_view(const View& view, const gebaeude::Items& working, co
   if (view.token != token) return placeholder("Die ursprüngliche Bauteilzuordnung fehlt.");
 
   grundlage::Result<DrawingList> drawn = grundlage::fail("");
-  std::vector<Marker> markers;
+  std::vector<ViewMarker> markers;
   switch (view.source.index()) {
     case Source::plan:
       drawn = planblatt::draw_plan_view(working, model, settings, std::get<Source::plan>(view.source));

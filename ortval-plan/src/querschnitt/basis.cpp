@@ -23,7 +23,7 @@ std::optional<detail::Basis> detail_basis_of_item(const gebaeude::Items& plan, c
   return basis;
 }
 
-std::vector<std::uint32_t> section_components(const kontrolle::LineCut& cut) {
+std::vector<std::uint32_t> section_cut_ids(const kontrolle::LineCut& cut) {
   std::vector<std::uint32_t> ids;
   const auto add = [&](std::uint32_t id) {
     if (std::ranges::find(ids, id) == ids.end()) ids.push_back(id);

@@ -19,7 +19,7 @@ std::optional<detail::Basis> detail_basis_of_item(const gebaeude::Items& plan, c
                                                   std::uint32_t id);
 
 // The item ids a cut meets, in first order of appearance: each opening before its wall.
-std::vector<std::uint32_t> section_components(const kontrolle::LineCut& cut);
+std::vector<std::uint32_t> section_cut_ids(const kontrolle::LineCut& cut);
 
 // The bases of the components (only `selected` when given), in their order; a wall whose window carries a
 // sill basis in the list loses its own base basis.

@@ -225,7 +225,7 @@ void show_section_side_panel(app::EditorState& state, SectionViewState& view, co
     show_section_component_rows(*state.selection.copy);
   }
   ImGui::Separator();
-  show_detail_order_panel(state, view, querschnitt::section_components(cut));
+  show_detail_order_panel(state, view, querschnitt::section_cut_ids(cut));
 }
 
 }  // namespace ortval::schnitt_ui

@@ -41,7 +41,7 @@ std::string chooser_start(const app::EditorState& s) {
 // written there through the release of evidence, which shows the outcome and remembers the folder.
 void finish_package_dialog(app::EditorState& s, OutputWorkspace& w, const ausgabe_ui::ChooseFolder& folder) {
   auto notice = ausgabe_ui::finish_output_package_dialog(
-      w.package_dialog_open, false, true, w.order.draft.has_value(),
+      w.output_package_dialog_open, false, true, w.order.draft.has_value(),
       w.order.running_order || s.jobs.plan_output_running, folder, s.model.meta,
       [&s](const std::string& chosen) { request_release_output(s, aufnahme::PackageOrder{chosen}); });
   if (notice) app::show_status_notice(s, notice->text, notice->error ? 1 : 0);
@@ -121,7 +121,7 @@ void show_output_workspace_tabs(OutputWorkspace& w, const app::EditorState& s, s
   const float rest = std::max(0.0f, ImGui::GetContentRegionAvail().x);
   ausgabe_ui::show_output_package_button(rest, s.open_proposal.has_value(),
                                          w.order.draft ? w.order.draft : std::optional<ausgabe::Meta>{}, shown,
-                                         w.package_dialog_open);
+                                         w.output_package_dialog_open);
   ImGui::PopStyleVar();
 }
 
@@ -224,13 +224,15 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
         if (auto ok = ausgabe_ui::open_reference_model(w.reference, picked); !ok)
           app::show_status_notice(s, ok.error().text, 1);
       }
-      ausgabe_ui::ifc_commands(s, w.order, w.reference, choose_output_file(s, w),
-                               [&s](std::string_view filter, std::string_view extension) -> std::optional<std::string> {
-                                 studio::ask_for_file(s.file_chooser, tag, "Referenzmodell öffnen",
-                                                      {{std::string(filter), {std::string(extension)}}});
-                                 return std::nullopt;
-                               });
-      ausgabe_ui::show_ifc_comparison_view(s, w.reference, shown);
+      const auto commands = [&] {
+        ausgabe_ui::ifc_commands(s, w.order, w.reference, choose_output_file(s, w),
+                                 [&s](std::string_view filter, std::string_view extension) -> std::optional<std::string> {
+                                   studio::ask_for_file(s.file_chooser, tag, "Referenzmodell öffnen",
+                                                        {{std::string(filter), {std::string(extension)}}});
+                                   return std::nullopt;
+                                 });
+      };
+      ausgabe_ui::show_ifc_comparison_view(s, w.reference, shown, commands);
     }
     else
       ausgabe_ui::show_output_checks_panel(s, w.order, w.checks, w.view, shown, deviations, choose_output_file(s, w));
@@ -274,12 +276,12 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   if (const auto folder = studio::take_picked_file(s.file_chooser, package_folder_tag))
     finish_package_dialog(s, w, [&](std::string_view) { return folder; });
   take_output_file(s, w);
-  if (w.package_dialog_open) {
+  if (w.output_package_dialog_open) {
     ImGui::OpenPopup("Ausgabepaket speichern");
     bool choose = false;
     if (ImGui::BeginPopupModal("Ausgabepaket speichern", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-      ausgabe_ui::show_output_package_dialog(w.package_dialog_open, shown, deviations.size(), choose);
-      if (!w.package_dialog_open || choose) ImGui::CloseCurrentPopup();
+      ausgabe_ui::show_output_package_dialog(w.output_package_dialog_open, shown, deviations.size(), choose);
+      if (!w.output_package_dialog_open || choose) ImGui::CloseCurrentPopup();
       ImGui::EndPopup();
     }
     if (choose)

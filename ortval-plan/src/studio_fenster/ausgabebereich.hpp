@@ -29,7 +29,7 @@ struct OutputWorkspace {
   ausgabe_ui::IfcReference reference;
   int view = 0;  // 0 "Planblatt" … 6 "Schichten"
   bool identifier_window_open = false;
-  bool package_dialog_open = false;
+  bool output_package_dialog_open = false;
   std::string asked_output_file;  // the proposed name a single-file command asked the chooser with
   // The assistant's plan-output order: its panel and the run on the local model.
   dialog_pieces::OutputOrder assistant = example_output_order();

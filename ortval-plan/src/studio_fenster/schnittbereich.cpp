@@ -65,7 +65,7 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
       schnitt_ui::show_section_component_rows(*s.selection.copy);
     }
     ImGui::Separator();
-    schnitt_ui::show_detail_order_panel(s, w.view, querschnitt::section_components(cut));
+    schnitt_ui::show_detail_order_panel(s, w.view, querschnitt::section_cut_ids(cut));
   }
   ImGui::End();
 }

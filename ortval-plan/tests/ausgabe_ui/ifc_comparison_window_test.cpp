@@ -31,38 +31,46 @@ TEST(IfcComparison, SnapshotOfTheUnchangedModelMatchesAndTheCacheFollowsTheOutpu
   f.model.meta = ausgabe::Meta{};
   app::install_project(state, f.working, f.model, "Test");
   IfcReference reference;
-  EXPECT_TRUE(refresh_comparison_cache(reference.cache, state.items, state.model, state.model.meta));
-  EXPECT_FALSE(refresh_comparison_cache(reference.cache, state.items, state.model, state.model.meta));
+  EXPECT_TRUE(refresh_comparison_cache(reference.comparison_cache, state.items, state.model, state.model.meta));
+  EXPECT_FALSE(refresh_comparison_cache(reference.comparison_cache, state.items, state.model, state.model.meta));
   ausgabe::Meta italian = state.model.meta;
   italian.lang = 1;
-  EXPECT_TRUE(refresh_comparison_cache(reference.cache, state.items, state.model, italian));
-  EXPECT_TRUE(refresh_comparison_cache(reference.cache, state.items, state.model, state.model.meta));
-  ASSERT_TRUE(reference.cache->exported) << reference.cache->exported.error().text;
+  EXPECT_TRUE(refresh_comparison_cache(reference.comparison_cache, state.items, state.model, italian));
+  EXPECT_TRUE(refresh_comparison_cache(reference.comparison_cache, state.items, state.model, state.model.meta));
+  ASSERT_TRUE(reference.comparison_cache->exported) << reference.comparison_cache->exported.error().text;
 
   plattform::gui::HeadlessGui gui{1200, 900};
+  int frames = 0, commands = 0;
   const auto frame = [&] {
     gui.begin_frame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(1100, 850));
     ImGui::Begin("IFC");
-    show_ifc_comparison_view(state, reference, state.model.meta);
+    const float title_row = ImGui::GetCursorPosY();
+    ++frames;
+    // The file commands stand in the title row in every mode, also while the reference loads.
+    show_ifc_comparison_view(state, reference, state.model.meta, [&] {
+      ++commands;
+      EXPECT_NEAR(ImGui::GetCursorPosY(), title_row, 0.5f);
+    });
     ImGui::End();
     gui.end_frame();
   };
   frame();
   ASSERT_TRUE(take_model_snapshot(reference, state.items, state.model));
-  EXPECT_EQ(reference.name, "Aktuelles Modell · Momentaufnahme");
-  EXPECT_TRUE(reference.show_3d);
+  EXPECT_EQ(reference.reference_name, "Aktuelles Modell · Momentaufnahme");
+  EXPECT_TRUE(reference.reference_3d_mode);
   while (reference.view.load) frame();  // the view polls its load every frame
   ASSERT_TRUE(reference.view.model) << reference.view.error;  // the read bodies, beside the component list
   EXPECT_GE(reference.view.model->bodies.size(), 4u);
   frame();
-  reference.show_3d = false;
+  reference.reference_3d_mode = false;
   frame();
-  const auto& model = reference.cache->exported->inventory;
+  const auto& model = reference.comparison_cache->exported->inventory;
   EXPECT_EQ(count_class_matches(model, reference.inventory), model.products.size());
   EXPECT_EQ(count_class_changes(model, reference.inventory), 0u);
   for (const auto& row : class_table(model, &reference.inventory).rows) EXPECT_EQ(row[3], "+0") << row[0];
+  EXPECT_EQ(commands, frames);
 }
 
 TEST(ReferenceComponents, FilterListAndChosenDetail) {

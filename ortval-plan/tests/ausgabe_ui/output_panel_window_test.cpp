@@ -135,5 +135,33 @@ TEST(OutputDecisionRow, DiscardAlwaysAdoptOnlyWhenEnabled) {
   }
 }
 
+// A drag moves the target by millimetres in every display unit and never past 5000 mm.
+TEST(OutputTargetField, DragsMillimetresInEveryUnitAndStopsAt5000) {
+  for (const std::uint64_t unit : {0u, 1u, 2u, 7u}) {
+    for (const std::uint32_t start : {900u, 4995u}) {
+      PanelFrames f;
+      std::uint32_t mm = start;
+      const auto body = [&] { length_drag_field("Brüstung", unit, mm); };
+      f.frame(body);
+      const ImVec2 at((f.min.x + f.max.x) / 2, (f.min.y + f.max.y) / 2);
+      ImGui::GetIO().MousePos = at;
+      f.frame(body);
+      ImGui::GetIO().MouseDown[0] = true;
+      for (int step = 1; step <= 8; ++step) {
+        ImGui::GetIO().MousePos = ImVec2(at.x + 5.0f * step, at.y);
+        f.frame(body);
+      }
+      ImGui::GetIO().MouseDown[0] = false;
+      f.frame(body);
+      if (start == 4995) {
+        EXPECT_EQ(mm, 5000u) << unit;
+      } else {
+        EXPECT_GT(mm, start) << unit;
+        EXPECT_LE(mm, start + 40) << unit << ": one millimetre per step";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ortval::ausgabe_ui

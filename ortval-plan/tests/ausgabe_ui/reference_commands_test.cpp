@@ -46,14 +46,14 @@ struct ReferenceCommands : ::testing::Test {
 
 TEST_F(ReferenceCommands, OpensAFileAsReferenceAndRemovesIt) {
   EXPECT_TRUE(open_reference_model(reference, dialog));  // cancelled: nothing, no message
-  EXPECT_FALSE(reference.name);
+  EXPECT_FALSE(reference.reference_name);
 
   auto exported = ausgabe_export::export_checked_ifc4(state.items, state.model, state.model.meta);
   ASSERT_TRUE(exported) << exported.error().text;
   put("Bestand Süd.ifc", exported->text);
   ASSERT_TRUE(open_reference_model(reference, dialog));
-  EXPECT_EQ(reference.name, "Bestand Süd.ifc");
-  EXPECT_TRUE(reference.show_3d);
+  EXPECT_EQ(reference.reference_name, "Bestand Süd.ifc");
+  EXPECT_TRUE(reference.reference_3d_mode);
   EXPECT_EQ(reference.inventory.products.size(), exported->inventory.products.size());
 
   // A file that is not IFC is refused with the check's message; the loaded reference stays.
@@ -61,10 +61,10 @@ TEST_F(ReferenceCommands, OpensAFileAsReferenceAndRemovesIt) {
   auto refused = open_reference_model(reference, dialog);
   ASSERT_FALSE(refused);
   EXPECT_FALSE(refused.error().text.empty());
-  EXPECT_EQ(reference.name, "Bestand Süd.ifc");
+  EXPECT_EQ(reference.reference_name, "Bestand Süd.ifc");
   chosen.clear();  // a cancelled dialog keeps it as well
   EXPECT_TRUE(open_reference_model(reference, dialog));
-  EXPECT_EQ(reference.name, "Bestand Süd.ifc");
+  EXPECT_EQ(reference.reference_name, "Bestand Süd.ifc");
 
   plattform::gui::HeadlessGui gui{1200, 900};
   OutputOrder order;
@@ -76,8 +76,8 @@ TEST_F(ReferenceCommands, OpensAFileAsReferenceAndRemovesIt) {
 
   const grundlage::CancelFlag running = reference.view.cancel;
   remove_reference_model(reference);
-  EXPECT_FALSE(reference.name);
-  EXPECT_FALSE(reference.show_3d);
+  EXPECT_FALSE(reference.reference_name);
+  EXPECT_FALSE(reference.reference_3d_mode);
   EXPECT_TRUE(reference.inventory.products.empty());
   EXPECT_TRUE(running->cancelled.load());
   EXPECT_NE(reference.view.cancel, running);
@@ -95,7 +95,7 @@ TEST_F(ReferenceCommands, FilesOver64MibAreRefusedBeforeTheyAreRead) {
   EXPECT_NE(checked.error().text, "Referenzen sind bis 64 MiB möglich.");
   chosen = dir / "fehlt.ifc";
   EXPECT_FALSE(open_reference_model(reference, dialog));
-  EXPECT_FALSE(reference.name);
+  EXPECT_FALSE(reference.reference_name);
 }
 
 }  // namespace

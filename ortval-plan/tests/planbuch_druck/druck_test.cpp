@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
+#include "ortval-plan/src/planbuch_druck/pdf.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::planbuch {
@@ -84,6 +86,37 @@ TEST(PlanState, DigestAndReopenMessage) {
   moved.items[0].b.x += 0.01;
   EXPECT_NE(plan_book_state_digest(moved, f.model, sheets), digest);
   EXPECT_EQ(reopen_failed_message("Datei fehlt."), "Projektstand lässt sich nicht erneut öffnen. Datei fehlt.");
+}
+
+// The pages are written side by side; the glyphs they record and the first refusal still follow the page
+// order.
+TEST(PlanBookPdf, ManyPagesRecordEveryGlyphOnceAndRefuseTheFirstBadPage) {
+  Sheets sheets;
+  std::vector<SheetLayout> layouts;
+  for (int i = 0; i < 12; ++i) {
+    char nr[8];
+    std::snprintf(nr, sizeof nr, "A-%02d", i + 1);
+    sheets.pages.push_back(Sheet{nr, "Blatt", "", 0, {}});
+    SheetLayout layout;
+    layout.width_mm = 420;
+    layout.height_mm = 297;
+    papier::push_text(layout.shapes, 20, 20, std::string(1, static_cast<char>('A' + i)) + "a", 3, 0x172B3B, false, -1);
+    layouts.push_back(std::move(layout));
+  }
+  const auto pdf = write_plan_book_pdf_pages(sheets, layouts);
+  ASSERT_TRUE(pdf) << pdf.error().text;
+  EXPECT_EQ(*pdf, *write_plan_book_pdf_pages(sheets, layouts));
+  const std::size_t w = pdf->find("/W [");  // the regular font's widths
+  ASSERT_NE(w, std::string::npos);
+  const std::string widths = pdf->substr(w, pdf->find("] >>", w) - w);
+  EXPECT_EQ(std::count(widths.begin(), widths.end(), '['), 1 + 13) << widths;  // A … L and "a", each once
+
+  for (const std::size_t bad : {9u, 4u}) layouts[bad].shapes.clear();
+  for (const std::size_t bad : {9u, 4u})
+    papier::push_text(layouts[bad].shapes, 20, 20, "\xF0\x9F\x98\x80", 3, 0x172B3B, false, -1);
+  const auto refused = write_plan_book_pdf_pages(sheets, layouts);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text.rfind("A-05 · Inter-Regular enthält das Zeichen", 0), 0u) << refused.error().text;
 }
 
 }  // namespace

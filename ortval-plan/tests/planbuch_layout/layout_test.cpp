@@ -249,7 +249,7 @@ TEST_F(LayoutTest, SectionMarkersBecomeCalloutsAndLinksToTheirDetails) {
   const SheetLayout alone = layout();
   EXPECT_TRUE(alone.messages.empty()) << ::testing::PrintToString(alone.messages);
   ASSERT_EQ(alone.views.size(), 1u);
-  const std::vector<Marker>& markers = alone.views[0].markers;
+  const std::vector<ViewMarker>& markers = alone.views[0].markers;
   ASSERT_EQ(markers.size(), 2u);
   const auto callouts = [](const SheetLayout& l) { return count_paths(l, 0x00788C); };
   // A marker whose detail has a view somewhere in the plan book gets a circle around it.

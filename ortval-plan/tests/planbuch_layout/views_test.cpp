@@ -217,7 +217,7 @@ TEST(SheetView, SectionCutsTheViewStoreyAndMarksItsDetails) {
     ASSERT_EQ(d.failure, "") << c.storey;
     ASSERT_EQ(d.markers.size(), 2u) << c.storey;
     const papier::Bounds b = papier::drawing_bounds(d.drawing);
-    for (const Marker& m : d.markers) {
+    for (const ViewMarker& m : d.markers) {
       ASSERT_EQ(m.source.index(), Source::detail);
       const DetailAt& at = std::get<Source::detail>(m.source);
       EXPECT_EQ(at.kind, c.junction) << c.storey;

@@ -726,13 +726,13 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   e.step();
   studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows(s).output;
   const auto choose_location = [&] {
-    w.package_dialog_open = true;
+    w.output_package_dialog_open = true;
     e.step(2);
     ImGuiWindow* dialog = ImGui::FindWindowByName("Ausgabepaket speichern");
     ASSERT_TRUE(dialog && dialog->Active);
     ImGui::ActivateItem(dialog->GetID("Speicherort wählen …"));
     e.step(2);
-    EXPECT_FALSE(w.package_dialog_open);
+    EXPECT_FALSE(w.output_package_dialog_open);
   };
   choose_location();
   ASSERT_TRUE(s.file_chooser.open);
