@@ -13,7 +13,6 @@
 
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/aufnahme/check.hpp"
-#include "ortval-plan/src/aufmass/field_book.hpp"
 #include "ortval-plan/src/aufnahme/lokal/places.hpp"
 #include "ortval-plan/src/aufnahme_dialog/field_book.hpp"
 #include "ortval-plan/src/aufnahme_dialog/file_detail.hpp"
@@ -330,7 +329,7 @@ std::string capture_row_text(const Manifest& m, bool files, std::size_t index) {
   std::snprintf(mm, sizeof mm, "%.2f", x.mm);
   std::string value = mm;
   std::replace(value.begin(), value.end(), '.', ',');
-  return x.a + " – " + x.b + "\n" + value + " mm  ·  " + std::string(aufmass::role_label(x.role));
+  return x.a + " – " + x.b + "\n" + value + " mm  ·  " + capture_role_label(x.role);
 }
 
 CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorState& editor,

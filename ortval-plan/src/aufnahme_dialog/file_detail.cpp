@@ -7,7 +7,6 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/aufmass/field_book.hpp"
 #include "ortval-plan/src/aufnahme/check.hpp"
 #include "ortval-plan/src/aufnahme/lokal/places.hpp"
 #include "ortval-plan/src/analyse_teile/eingebettet.hpp"
@@ -58,7 +57,7 @@ bool row_matches_filter(std::string_view folded, bool files, const Manifest& man
     area = c.area;
   } else {
     const Measure& m = manifest.controls[index];
-    text = m.a + " " + m.b + " " + m.evidence + " " + std::string(aufmass::role_label(m.role));
+    text = m.a + " " + m.b + " " + m.evidence + " " + capture_role_label(m.role);
     area = m.area;
   }
   return fold_name(text).find(folded) != std::string::npos ||
@@ -69,6 +68,16 @@ std::string capture_side_label(CaptureSide side) {
   static constexpr const char* labels[] = {"Nord", "Ost", "Süd", "West", "Oben", "Unten", "Richtung offen"};
   const auto i = static_cast<std::size_t>(side);
   return i < std::size(labels) ? labels[i] : labels[6];
+}
+
+std::string capture_role_label(aufmass::ObservationRole role) {
+  switch (role) {
+    case aufmass::ObservationRole::scale: return "Skalierung";
+    case aufmass::ObservationRole::building: return "Gebäudekontrolle";
+    case aufmass::ObservationRole::detail: return "Anschlussdetail";
+    case aufmass::ObservationRole::fabrication: return "Fertigungsmaß";
+  }
+  return "";
 }
 
 std::string capture_source_label(CaptureSource source) {

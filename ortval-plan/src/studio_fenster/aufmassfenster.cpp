@@ -173,10 +173,14 @@ void show_control(app::EditorState& s, SurveyWindows& w) {
       // Confirmations and reports wait for the check of the capture originals; a parked one replies later.
       auto reply = aufnahme::request_output(s, w.capture, w.parked_output, aufnahme::Control{*result.request},
                                             job_host(), release_context(s, held_windows(s)));
-      if (!reply)
+      if (!reply) {
         ks::finish_control_action(*w.control, s, reply.error().text, true, check);
-      else if (*reply)
+      } else if (*reply) {
         ks::finish_control_action(*w.control, s, **reply, false, check);
+      } else {
+        w.control->message = "Originale werden geprüft …";  // the reply follows once the check ended
+        w.control->message_is_error = false;
+      }
       return;
     }
   }

@@ -168,7 +168,7 @@ TEST(CaptureWindow, ListRowTexts) {
   r.role = ortval::aufmass::ObservationRole::detail;
   m.controls = {r};
   EXPECT_EQ(capture_row_text(m, true, 0), "IMG_0042.jpg\nWest  ·  3,25 MiB");
-  EXPECT_EQ(capture_row_text(m, false, 0), "Ecke A – Ecke B\n2437,46 mm  ·  Kontrolle Detail");
+  EXPECT_EQ(capture_row_text(m, false, 0), "Ecke A – Ecke B\n2437,46 mm  ·  Anschlussdetail");
 }
 
 // Sides are counted once each; a file without a direction adds to the files only.
