@@ -6,11 +6,13 @@
 #include <functional>
 
 #include "Plattform/fenster/window.hpp"
+#include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/aufnahme_dialog/body.hpp"
 
 #include "ortval-plan/src/aufmass_belege_dialog/draw.hpp"
 #include "ortval-plan/src/aufmass_dialog/workspace.hpp"
 #include "ortval-plan/src/aufmass_kontrollstand_dialog/control.hpp"
+#include "ortval-plan/src/bildserie/video/foto.hpp"
 #include "ortval-plan/src/studio/befehle.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
@@ -94,6 +96,21 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
     return std::nullopt;  // the answer arrives through take_picked_file in a later frame
   };
   window_host.save_plan = [&s] { return studio::save_project_in_format(s, "oplan"); };
+  // Originals are decoded by the photo series' decoder on the job's thread.
+  window_host.decode = [](std::string_view bytes,
+                          const grundlage::CancelFlag& cancel) -> grundlage::Result<aufnahme::DecodedImage> {
+    auto picture = bildserie::video::decode_media_with_ffmpeg(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+                                                             cancel);
+    if (!picture) return std::unexpected(picture.error());
+    return aufnahme::DecodedImage{int(picture->width), int(picture->height), std::move(picture->rgb)};
+  };
+  if (!w.capture.viewer) w.capture_picture.reset();
+  window_host.draw_picture = [&w](const aufnahme::CaptureViewer& viewer, float width, float height) {
+    if (!w.capture_picture || w.capture_picture->first != viewer.digest)
+      w.capture_picture.emplace(viewer.digest, plattform::gui::upload_rgba_texture(
+                                                   viewer.picture.width, viewer.picture.height, viewer.picture.rgba));
+    ImGui::Image(ImTextureID(w.capture_picture->second.id), ImVec2(width, height));
+  };
   if (aufnahme::show_capture_dialog(w.capture, s, window_host)) open_survey_workspace_window(s, w);
 }
 
