@@ -3,11 +3,13 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/aufnahme_dialog/body.hpp"
+#include "ortval-plan/src/aufnahme_dialog/file_detail.hpp"
 
 #include "ortval-plan/src/aufmass_belege_dialog/draw.hpp"
 #include "ortval-plan/src/aufmass_dialog/workspace.hpp"
@@ -24,6 +26,7 @@ namespace ortval::studio_fenster {
 namespace {
 
 constexpr std::string_view kCaptureFileTag = "aufnahme-sicherung";
+constexpr std::string_view kOriginalCopyTag = "aufnahme-original";
 constexpr std::string_view kFieldBookReportTag = "aufmass-messbericht";
 constexpr std::string_view kSourcesReportTag = "aufmass-quellenbericht";
 constexpr std::string_view kControlReportTag = "aufmass-kontrollbericht";
@@ -88,6 +91,8 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
     aufnahme::reset_capture_dialog(w.capture);
     w.capture.pending_file = std::move(*path);
   }
+  if (auto target = studio::take_picked_file(s.file_chooser, kOriginalCopyTag))
+    aufnahme::export_selected_original(w.capture, s, *target, host);
   aufnahme::CaptureWindowHost window_host;
   window_host.jobs = host;
   window_host.choose_capture_file = [&s]() -> std::optional<std::string> {
@@ -96,6 +101,15 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
     return std::nullopt;  // the answer arrives through take_picked_file in a later frame
   };
   window_host.save_plan = [&s] { return studio::save_project_in_format(s, "oplan"); };
+  window_host.choose_original_target = [&s](const std::string& proposed) -> std::optional<std::string> {
+    const std::string ending = std::filesystem::path(proposed).extension().string();
+    const auto folder = project_folder(s);
+    studio::ask_for_save_file(s.file_chooser, std::string(kOriginalCopyTag),
+                              "Original in eine neue lokale Datei kopieren",
+                              {{"Original", {ending.empty() ? std::string() : ending.substr(1)}}},
+                              folder ? folder->string() : std::string(), proposed);
+    return std::nullopt;  // the copy starts once the chooser answered
+  };
   // Originals are decoded by the photo series' decoder on the job's thread.
   window_host.decode = [](std::string_view bytes,
                           const grundlage::CancelFlag& cancel) -> grundlage::Result<aufnahme::DecodedImage> {

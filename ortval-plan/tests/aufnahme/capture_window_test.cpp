@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/aufnahme_dialog/body.hpp"
+#include "ortval-plan/src/aufnahme_dialog/file_detail.hpp"
 #include "ortval-plan/src/beispiel/example_plan.hpp"
 
 namespace {
@@ -84,6 +86,16 @@ TEST(CaptureWindow, PasswordPreviewImportAndFooter) {
   EXPECT_EQ(capture_panel(dialog), CapturePanel::browser);
   ASSERT_EQ(editor.model.media.size(), 1u);
   EXPECT_EQ(dialog.message, "1 von 1 Dateien intakt · 0 gesperrt");
+
+  // The copy the save dialog asked for, once it answered: the checked original byte for byte.
+  dialog.tab = CaptureTab::files;
+  dialog.selected_row = 0;
+  const fs::path copy = dir / "Kopie.jpg";
+  export_selected_original(dialog, editor, copy.string(), {});
+  w.settle(dialog, editor);
+  EXPECT_EQ(dialog.message, "Originaldatei geprüft und als eigene Kopie gesichert.");
+  std::ifstream in(copy, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "\xFF\xD8\xFF Küche Nordwand");
 
   w.click(dialog, editor, "Zum Feldbuch");
   EXPECT_FALSE(dialog.open);
