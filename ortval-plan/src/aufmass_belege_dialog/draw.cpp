@@ -243,6 +243,71 @@ bool primary(std::string_view label, float width) {
   return studio::semi_choice_button(width, label, true).clicked;
 }
 
+// Title, the part choice and the storey that holds the part.
+void draw_sources_header(SourcesWindow& w, const app::EditorState& editor, bool narrow) {
+  text(narrow ? "Quellen" : "Quellen am Bauteil", 19, dark);
+  if (!narrow) ImGui::Dummy({0, 6});
+  std::string current = "Bauteil";
+  for (const SourcesPart& p : w.parts)
+    if (p.id == w.part_id) current = p.label;
+  ImGui::BeginDisabled(w.parts.size() < 2 || w.form.has_value());
+  ImGui::SetNextItemWidth(134);
+  std::optional<std::uint32_t> chosen;
+  if (ImGui::BeginCombo("##Aufmaßobjekt", current.c_str())) {
+    for (const SourcesPart& p : w.parts)
+      if (ImGui::Selectable(p.label.c_str(), p.id == w.part_id)) chosen = p.id;
+    ImGui::EndCombo();
+  }
+  ImGui::EndDisabled();
+  if (chosen && *chosen != w.part_id) {
+    if (auto fresh = open_sources_window(editor, *chosen))
+      w = std::move(*fresh);
+    else
+      set_sources_error(w, fresh.error().text);
+  }
+  text(storey_text(w, editor), 13, dark);
+}
+
+// "Verlauf", and in the narrow layout "Alle Werte" back to the table.
+void draw_view_toggles(SourcesWindow& w, bool narrow) {
+  ImGui::BeginDisabled(w.form.has_value());
+  if (ImGui::Selectable("Verlauf", w.history, 0, ImVec2(ImGui::CalcTextSize("Verlauf").x, 0))) {
+    w.history = !w.history;
+    w.detail_focus = true;
+    w.status.clear();
+  }
+  ImGui::EndDisabled();
+  if (narrow && w.detail_focus) {
+    ImGui::SameLine();
+    if (dialog_pieces::plain_choice_button("Alle Werte")) {
+      w.detail_focus = w.history = false;
+      w.status.clear();
+    }
+  }
+}
+
+// "Beleg ergänzen", and "Maß übernehmen" for the properties a measurement can set.
+void draw_row_actions(SourcesWindow& w, const app::EditorState& editor) {
+  const Property field = w.rows[w.selected].field;
+  if (primary("Beleg ergänzen", 141)) open_action_form(w, editor, preselected_action(field));
+  if (offers_adoption(field)) {
+    ImGui::SameLine();
+    if (dialog_pieces::plain_choice_button("Maß übernehmen", 153)) open_action_form(w, editor, FormAction::adapt);
+  }
+}
+
+// "Beleg prüfen" on the form; with a preview "Beleg übernehmen" and "Korrigieren".
+void draw_form_actions(SourcesWindow& w, app::EditorState& editor) {
+  if (!w.preview) {
+    if (primary("Beleg prüfen", 155)) check_sources_form(w, editor);
+    return;
+  }
+  if (primary("Beleg übernehmen", 179))
+    if (auto ok = commit_sources_step(w, editor); !ok) set_sources_error(w, ok.error().text);
+  ImGui::SameLine();
+  if (w.preview && dialog_pieces::plain_choice_button("Korrigieren", 122)) correct_sources_preview(w);
+}
+
 }  // namespace
 
 std::pair<std::string, SketchColour> sources_status_line(const SourcesWindow& w) {
@@ -272,12 +337,7 @@ void sources_window_footer(SourcesWindow& w, app::EditorState& editor, bool& lea
     if (dialog_pieces::plain_choice_button("Bericht …") && host.choose_report_folder)
       if (auto folder = host.choose_report_folder()) write_sources_report(w, editor, *folder);
     ImGui::SameLine();
-    const Property field = w.rows[w.selected].field;
-    if (primary("Beleg ergänzen", 141)) open_action_form(w, editor, preselected_action(field));
-    if (offers_adoption(field)) {
-      ImGui::SameLine();
-      if (dialog_pieces::plain_choice_button("Maß übernehmen", 153)) open_action_form(w, editor, FormAction::adapt);
-    }
+    draw_row_actions(w, editor);
   } else {
     if (!w.confirm_discard) {
       if (dialog_pieces::plain_choice_button("Abbrechen")) w.confirm_discard = true;
@@ -290,14 +350,7 @@ void sources_window_footer(SourcesWindow& w, app::EditorState& editor, bool& lea
       if (dialog_pieces::plain_choice_button("Weiterarbeiten")) w.confirm_discard = false;
     }
     ImGui::SameLine();
-    if (!w.preview) {
-      if (primary("Beleg prüfen", 155)) check_sources_form(w, editor);
-    } else {
-      if (primary("Beleg übernehmen", 179))
-        if (auto ok = commit_sources_step(w, editor); !ok) set_sources_error(w, ok.error().text);
-      ImGui::SameLine();
-      if (w.preview && dialog_pieces::plain_choice_button("Korrigieren", 122)) correct_sources_preview(w);
-    }
+    draw_form_actions(w, editor);
   }
 }
 
@@ -307,44 +360,8 @@ bool draw_sources_window(SourcesWindow& w, app::EditorState& editor, const Sourc
   const float avail = ImGui::GetContentRegionAvail().x;
   const bool narrow = avail < 805;
 
-  // Header: title, part choice, storey.
-  text(narrow ? "Quellen" : "Quellen am Bauteil", 19, dark);
-  if (!narrow) ImGui::Dummy({0, 6});
-  std::string current = "Bauteil";
-  for (const SourcesPart& p : w.parts)
-    if (p.id == w.part_id) current = p.label;
-  ImGui::BeginDisabled(w.parts.size() < 2 || w.form.has_value());
-  ImGui::SetNextItemWidth(134);
-  std::optional<std::uint32_t> chosen;
-  if (ImGui::BeginCombo("##Aufmaßobjekt", current.c_str())) {
-    for (const SourcesPart& p : w.parts)
-      if (ImGui::Selectable(p.label.c_str(), p.id == w.part_id)) chosen = p.id;
-    ImGui::EndCombo();
-  }
-  ImGui::EndDisabled();
-  if (chosen && *chosen != w.part_id) {
-    if (auto fresh = open_sources_window(editor, *chosen))
-      w = std::move(*fresh);
-    else
-      set_sources_error(w, fresh.error().text);
-  }
-  text(storey_text(w, editor), 13, dark);
-
-  // View toggles.
-  ImGui::BeginDisabled(w.form.has_value());
-  if (ImGui::Selectable("Verlauf", w.history, 0, ImVec2(ImGui::CalcTextSize("Verlauf").x, 0))) {
-    w.history = !w.history;
-    w.detail_focus = true;
-    w.status.clear();
-  }
-  ImGui::EndDisabled();
-  if (narrow && w.detail_focus) {
-    ImGui::SameLine();
-    if (dialog_pieces::plain_choice_button("Alle Werte")) {
-      w.detail_focus = w.history = false;
-      w.status.clear();
-    }
-  }
+  draw_sources_header(w, editor, narrow);
+  draw_view_toggles(w, narrow);
   ImGui::Dummy({0, 6});
 
   // Body.

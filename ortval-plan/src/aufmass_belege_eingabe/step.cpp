@@ -46,9 +46,7 @@ std::optional<Basis> current_basis(const Model& model, const Items& working, std
                                    Property field) {
   const Item* item = find_in(working, number);
   if (!item) return std::nullopt;
-  std::size_t storey = active_storey(model);
-  if (auto place = find_part(model, working, number)) storey = place->storey;
-  return plan_basis_for_property(part_context(*item, working, model, elevation_of(model, storey)), field);
+  return plan_basis_for_property(part_context_for_item(*item, working, model), field);
 }
 
 // The part with its property set to `m` metres; none when a length has no direction to keep.
@@ -142,6 +140,12 @@ PartContext part_context(const Item& item, const Items& list, const Model& model
       break;
     }
   return context;
+}
+
+PartContext part_context_for_item(const Item& item, const Items& list, const Model& model) {
+  std::size_t storey = active_storey(model);
+  if (auto place = find_part(model, list, item.id)) storey = place->storey;
+  return part_context(item, list, model, elevation_of(model, storey));
 }
 
 std::optional<Basis> plan_basis_for_property(const PartContext& context, Property field) {

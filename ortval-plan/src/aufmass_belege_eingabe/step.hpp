@@ -21,6 +21,9 @@ using PartContext = gebaeude::PropertyContext;
 // the length rests on the first field-book measure of the item under its current token.
 PartContext part_context(const gebaeude::Item& item, const gebaeude::Items& list, const gebaeude::Model& model,
                          double elevation);
+// The same at the elevation of the storey that holds the item, or of the active storey when none lists it.
+PartContext part_context_for_item(const gebaeude::Item& item, const gebaeude::Items& list,
+                                  const gebaeude::Model& model);
 // None when the item's kind does not have the property.
 std::optional<Basis> plan_basis_for_property(const PartContext& context, Property field);
 

@@ -86,6 +86,11 @@ void remove_pending_measurement(MeasureDialog& dialog);
 std::string format_role_share(const RoleSummary& summary);
 bool needs_attention(ControlStatus status);
 
+// The path of the project-structure area the item belongs to: its own assignment, else its host's, else
+// that of the storey holding it; none without one.
+std::optional<std::string> item_structure_area(const gebaeude::Model& model, const gebaeude::Items& working,
+                                               std::uint32_t number);
+
 // Drawing.
 void show_control_row(const ControlRow& row);
 void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor);

@@ -12,6 +12,9 @@
 #include "ortval-plan/src/aufmass_dialog/measure.hpp"
 #include "ortval-plan/src/aufmass_zuordnung/mobile.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/gliederung/rules.hpp"
+#include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::aufmass {
@@ -188,6 +191,36 @@ void measure_search_field(MeasureDialog& dialog, const std::vector<ControlRow>& 
   ImGui::EndChild();
 }
 
+std::optional<std::string> item_structure_area(const gebaeude::Model& model, const gebaeude::Items& working,
+                                               std::uint32_t number) {
+  const gliederung::Structure& structure = model.structure;
+  if (structure.nodes.empty() && structure.assignments.empty()) return std::nullopt;
+  const std::size_t active = model.house ? static_cast<std::size_t>(model.house->active) : 0;
+  const gebaeude::Item* item = nullptr;
+  std::size_t storey = active;
+  for (std::size_t n = 0; n < gebaeude::storey_count(model) && !item; ++n)
+    if (const gebaeude::Items* list = gebaeude::model_storey_items(model, working, n))
+      for (const gebaeude::Item& it : *list)
+        if (it.id == number) {
+          item = &it;
+          storey = n;
+          break;
+        }
+  if (!item)
+    for (const gebaeude::Item& it : working)
+      if (it.id == number) item = &it;
+  if (!item) return std::nullopt;
+  const auto assigned = [&](const std::string& ref) -> const std::string* {
+    const auto found = structure.assignments.find(ref);
+    return found == structure.assignments.end() ? nullptr : &found->second;
+  };
+  const std::string* area = assigned(identitaet::item_element_ref(model.identities, item->id));
+  if (!area && item->host) area = assigned(identitaet::item_element_ref(model.identities, item->host));
+  if (!area) area = assigned(identitaet::storey_ref(model.identities, storey));
+  if (!area) return std::nullopt;
+  return gliederung::structure_path_label(structure, *area);
+}
+
 void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRow>& rows, app::EditorState& editor) {
   const auto at = std::find_if(dialog.observations.begin(), dialog.observations.end(),
                                [&](const SurveyObservation& o) { return dialog.selected == o.id; });
@@ -225,6 +258,9 @@ void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRo
     pieces::coloured_text("Bauteil #" + std::to_string(e.id) + "    ·    Beim Erfassen " +
                               format_optional_mm(e.initial_mm),
                           12, pieces::kInk);
+    if (i >= rows.size() || rows[i].status != ControlStatus::reference_missing)
+      if (auto area = item_structure_area(editor.model, editor.items, e.id))
+        pieces::coloured_text(*area, 12, pieces::kSecondary);
   }
   pieces::coloured_text("ID   " + v.id, 11, pieces::kSecondary);
   ImGui::Dummy(ImVec2(0, 12));

@@ -61,7 +61,37 @@ ControlResult carry_out(ControlDialog& d, grundlage::Result<ControlRequest> requ
   return r;
 }
 
-void show_list_pane(ControlDialog& d, float width, float height) {
+// One row of the list: location and evidence on the left, deviation and status word on the right.
+void control_row_painter(ControlDialog& d, const ControlEntry& row, int i) {
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const ImVec2 lo = ImGui::GetCursorScreenPos();
+  const float w = ImGui::GetContentRegionAvail().x - 10;
+  ImGui::PushID(i);
+  const bool clicked = ImGui::InvisibleButton("##zeile", ImVec2(std::max(w, 1.f), 46));
+  const bool hovered = ImGui::IsItemHovered();
+  ImGui::PopID();
+  const bool chosen = std::size_t(i) == d.selected;
+  const ImVec2 hi(lo.x + w, lo.y + 46);
+  if (hovered || chosen) dl->AddRectFilled(lo, hi, IM_COL32(222, 246, 248, 255));
+  if (chosen) dl->AddRectFilled(lo, ImVec2(lo.x + 3, hi.y), IM_COL32(0, 120, 140, 255));
+  dl->PushClipRect(lo, ImVec2(hi.x - 125, hi.y), true);
+  dl->AddText(ImVec2(lo.x + 10, lo.y + 6), IM_COL32(17, 32, 51, 255), row.observation.location.c_str());
+  dl->AddText(ImVec2(lo.x + 10, hi.y - 5 - ImGui::GetTextLineHeight()), IM_COL32(80, 101, 123, 255),
+              row.observation.evidence.c_str());
+  dl->PopClipRect();
+  const std::string deviation = format_mm_or_dash(row.error), word = row_status_short(row);
+  const ImU32 colour = is_open_row(row) ? IM_COL32(174, 54, 34, 255) : IM_COL32(0, 120, 140, 255);
+  dl->AddText(ImVec2(hi.x - 7 - ImGui::CalcTextSize(deviation.c_str()).x, lo.y + 6), colour, deviation.c_str());
+  dl->AddText(ImVec2(hi.x - 7 - ImGui::CalcTextSize(word.c_str()).x, hi.y - 5 - ImGui::GetTextLineHeight()),
+              IM_COL32(80, 101, 123, 255), word.c_str());
+  if (hovered) ImGui::SetTooltip("%s", (row.observation.location + "    ·    " + row_status_word(row)).c_str());
+  if (clicked) {
+    d.selected = std::size_t(i);
+    d.view_mode = true;
+  }
+}
+
+void control_list_pane(ControlDialog& d, float width, float height) {
   const ControlState& s = chosen_control_state(d);
   pieces::heading(control_role_label(d.role), 15);
   ImGui::SameLine(std::max(0.f, width - 150));
@@ -83,41 +113,21 @@ void show_list_pane(ControlDialog& d, float width, float height) {
   ImGui::BeginChild(id.c_str(), ImVec2(width, height));
   ImGuiListClipper clipper;
   clipper.Begin(static_cast<int>(n), 46 + ImGui::GetStyle().ItemSpacing.y);
-  ImDrawList* dl = ImGui::GetWindowDrawList();
   while (clipper.Step())
-    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
-      const ControlEntry& row = s.rows[std::size_t(i)];
-      const ImVec2 lo = ImGui::GetCursorScreenPos();
-      const float w = ImGui::GetContentRegionAvail().x - 10;
-      ImGui::PushID(i);
-      const bool clicked = ImGui::InvisibleButton("##zeile", ImVec2(std::max(w, 1.f), 46));
-      const bool hovered = ImGui::IsItemHovered();
-      ImGui::PopID();
-      const bool chosen = std::size_t(i) == d.selected;
-      const ImVec2 hi(lo.x + w, lo.y + 46);
-      if (hovered || chosen) dl->AddRectFilled(lo, hi, IM_COL32(222, 246, 248, 255));
-      if (chosen) dl->AddRectFilled(lo, ImVec2(lo.x + 3, hi.y), IM_COL32(0, 120, 140, 255));
-      dl->PushClipRect(lo, ImVec2(hi.x - 125, hi.y), true);
-      dl->AddText(ImVec2(lo.x + 10, lo.y + 6), IM_COL32(17, 32, 51, 255), row.observation.location.c_str());
-      dl->AddText(ImVec2(lo.x + 10, hi.y - 5 - ImGui::GetTextLineHeight()), IM_COL32(80, 101, 123, 255),
-                  row.observation.evidence.c_str());
-      dl->PopClipRect();
-      const std::string deviation = format_mm_or_dash(row.error), word = row_status_short(row);
-      const ImU32 colour = is_open_row(row) ? IM_COL32(174, 54, 34, 255) : IM_COL32(0, 120, 140, 255);
-      dl->AddText(ImVec2(hi.x - 7 - ImGui::CalcTextSize(deviation.c_str()).x, lo.y + 6), colour, deviation.c_str());
-      dl->AddText(ImVec2(hi.x - 7 - ImGui::CalcTextSize(word.c_str()).x, hi.y - 5 - ImGui::GetTextLineHeight()),
-                  IM_COL32(80, 101, 123, 255), word.c_str());
-      if (hovered) ImGui::SetTooltip("%s", (row.observation.location + "    ·    " + row_status_word(row)).c_str());
-      if (clicked) {
-        d.selected = std::size_t(i);
-        d.view_mode = true;
-      }
-    }
+    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) control_row_painter(d, s.rows[std::size_t(i)], i);
   clipper.End();
   ImGui::EndChild();
 }
 
-void show_confirmation_view(ControlDialog& d) {
+// Responsible person and date of the check note.
+void control_confirmation_form(ControlDialog& d) {
+  pieces::coloured_text("Verantwortliche Person", 12, pieces::kSecondary);
+  limited_field("##name", d.name, 96, "Name");
+  pieces::coloured_text("Prüfdatum", 12, pieces::kSecondary);
+  limited_field("##datum", d.date, 10, "JJJJ-MM-TT");
+}
+
+void control_confirmation_view(ControlDialog& d) {
   const ControlState& s = chosen_control_state(d);
   ImGui::BeginChild("##bestaetigung", ImVec2(ImGui::GetContentRegionAvail().x - 12, 0));
   if (s.synthetic) pieces::coloured_text("Übungsdaten    ·    keine Prüfung eines realen Gebäudes", 14, pieces::kWarning);
@@ -132,10 +142,7 @@ void show_confirmation_view(ControlDialog& d) {
   const std::string what = s.rows.size() == 1 ? "ein Maß" : std::to_string(s.rows.size()) + " Maße";
   pieces::coloured_text("Prüfvermerk für " + what + " speichern. Die Geometrie bleibt unverändert. Kein Auftrag zur Fertigung.",
                         13, pieces::kInk);
-  pieces::coloured_text("Verantwortliche Person", 12, pieces::kSecondary);
-  limited_field("##name", d.name, 96, "Name");
-  pieces::coloured_text("Prüfdatum", 12, pieces::kSecondary);
-  limited_field("##datum", d.date, 10, "JJJJ-MM-TT");
+  control_confirmation_form(d);
   pieces::coloured_text("Vermerk zum Prüfumfang und zu verbleibenden Abweichungen", 12, pieces::kSecondary);
   limited_field("##vermerk", d.note, 240, "");
   ImGui::Dummy(ImVec2(0, 5));
@@ -302,69 +309,69 @@ bool control_close_request(ControlDialog& d) {
   return false;
 }
 
-ControlResult measurement_control_window(ControlDialog& d, const app::EditorState& editor,
-                                         const ControlWindowHost& host) {
-  const ImVec2 avail = ImGui::GetContentRegionAvail();
-  const float width = std::clamp(avail.x - 72, 530.f, 1070.f);
-  const float height = std::clamp(avail.y - 284, 146.f, 535.f);
+ControlResult request_control_report(ControlDialog& d, const std::string& folder) {
+  return carry_out(d, prepare_control_request(d.view, d.role, "", "", "", folder));
+}
+
+namespace {
+
+// The header row, the three role columns and the list and detail panes.
+void control_window_body(ControlDialog& d, const app::EditorState& editor, const ControlWindowHost& host,
+                         float width, float height) {
   const bool narrow = width < 846;
-  ControlResult result;
-
-  ImGui::BeginDisabled(d.discard_pending);
-  if (!d.confirming) {
-    pieces::heading("Maßkontrolle", 19);
-    ImGui::SameLine();
-    const std::optional<std::string> group = chosen_control_group(d);
-    ImGui::SetNextItemWidth(narrow ? 171 : 239);
-    std::optional<std::optional<std::string>> chosen;
-    if (ImGui::BeginCombo("Kontrollgruppe", group ? group->c_str() : "Alle Messgruppen")) {
-      if (ImGui::Selectable("Alle Messgruppen", !group)) chosen = std::optional<std::string>();
-      for (const ControlGroup& g : d.view.groups)
-        if (ImGui::Selectable(g.text.c_str(), group == g.text)) chosen = std::optional<std::string>(g.text);
-      ImGui::EndCombo();
-    }
-    ImGui::SameLine(std::max(0.f, width - (narrow ? 150 : 130)));
-    if (narrow) {
-      if (ImGui::Selectable("Messort", d.view_mode, 0, ImGui::CalcTextSize("Messort"))) d.view_mode = true;
-      ImGui::SameLine();
-      if (ImGui::Selectable("Liste", !d.view_mode, 0, ImGui::CalcTextSize("Liste"))) d.view_mode = false;
-    } else if (pieces::plain_choice_button("Erneut prüfen")) {
-      reload_control_view(d, editor, group, host.media_check);
-    }
-    if (chosen && *chosen != group) reload_control_view(d, editor, *chosen, host.media_check);
-    pieces::spaced_separator(6);
-    if (ImGui::BeginTable("##rollen", 3, ImGuiTableFlags_SizingStretchSame)) {
-      for (ObservationRole role : kRoles) {
-        ImGui::TableNextColumn();
-        const ControlState& s = d.view.states[role_index(role)];
-        ImGui::PushStyleColor(ImGuiCol_Text, role == d.role ? IM_COL32(0, 120, 140, 255) : IM_COL32(17, 32, 51, 255));
-        const std::string label = control_role_label(role);
-        if (ImGui::Selectable(label.c_str(), role == d.role)) choose_control_role(d, role);
-        ImGui::PopStyleColor();
-        pieces::coloured_text(control_coverage_text(s.count), 12, pieces::kInk);
-        pieces::coloured_text(control_state_label(s), 12, state_colour(s));
-      }
-      ImGui::EndTable();
-    }
-    pieces::spaced_separator(6);
-    const ControlEntry* row = selected_control_row(d);
-    if (!narrow) {
-      const float list = std::max(0.46f * width, 382.f);
-      ImGui::BeginGroup();
-      show_list_pane(d, list, height);
-      ImGui::EndGroup();
-      ImGui::SameLine();
-      control_detail_pane(selected_control_row(d), editor, width - list - 8, height);
-    } else if (d.view_mode) {
-      control_detail_pane(row, editor, width, height);
-    } else {
-      show_list_pane(d, width, height);
-    }
-  } else {
-    show_confirmation_view(d);
+  pieces::heading("Maßkontrolle", 19);
+  ImGui::SameLine();
+  const std::optional<std::string> group = chosen_control_group(d);
+  ImGui::SetNextItemWidth(narrow ? 171 : 239);
+  std::optional<std::optional<std::string>> chosen;
+  if (ImGui::BeginCombo("Kontrollgruppe", group ? group->c_str() : "Alle Messgruppen")) {
+    if (ImGui::Selectable("Alle Messgruppen", !group)) chosen = std::optional<std::string>();
+    for (const ControlGroup& g : d.view.groups)
+      if (ImGui::Selectable(g.text.c_str(), group == g.text)) chosen = std::optional<std::string>(g.text);
+    ImGui::EndCombo();
   }
-  ImGui::EndDisabled();
+  ImGui::SameLine(std::max(0.f, width - (narrow ? 150 : 130)));
+  if (narrow) {
+    if (ImGui::Selectable("Messort", d.view_mode, 0, ImGui::CalcTextSize("Messort"))) d.view_mode = true;
+    ImGui::SameLine();
+    if (ImGui::Selectable("Liste", !d.view_mode, 0, ImGui::CalcTextSize("Liste"))) d.view_mode = false;
+  } else if (pieces::plain_choice_button("Erneut prüfen")) {
+    reload_control_view(d, editor, group, host.media_check);
+  }
+  if (chosen && *chosen != group) reload_control_view(d, editor, *chosen, host.media_check);
+  pieces::spaced_separator(6);
+  if (ImGui::BeginTable("##rollen", 3, ImGuiTableFlags_SizingStretchSame)) {
+    for (ObservationRole role : kRoles) {
+      ImGui::TableNextColumn();
+      const ControlState& s = d.view.states[role_index(role)];
+      ImGui::PushStyleColor(ImGuiCol_Text, role == d.role ? IM_COL32(0, 120, 140, 255) : IM_COL32(17, 32, 51, 255));
+      const std::string label = control_role_label(role);
+      if (ImGui::Selectable(label.c_str(), role == d.role)) choose_control_role(d, role);
+      ImGui::PopStyleColor();
+      pieces::coloured_text(control_coverage_text(s.count), 12, pieces::kInk);
+      pieces::coloured_text(control_state_label(s), 12, state_colour(s));
+    }
+    ImGui::EndTable();
+  }
+  pieces::spaced_separator(6);
+  const ControlEntry* row = selected_control_row(d);
+  if (!narrow) {
+    const float list = std::max(0.46f * width, 382.f);
+    ImGui::BeginGroup();
+    control_list_pane(d, list, height);
+    ImGui::EndGroup();
+    ImGui::SameLine();
+    control_detail_pane(selected_control_row(d), editor, width - list - 8, height);
+  } else if (d.view_mode) {
+    control_detail_pane(row, editor, width, height);
+  } else {
+    control_list_pane(d, width, height);
+  }
+}
 
+// The message line and the buttons below it: the discard question, the confirmation or the normal row.
+ControlResult control_status_bar(ControlDialog& d, const ControlWindowHost& host, float width) {
+  ControlResult result;
   pieces::spaced_separator(6);
   const auto [text, alert] = control_status_text(d);
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 5);
@@ -390,8 +397,7 @@ ControlResult measurement_control_window(ControlDialog& d, const app::EditorStat
     if (pieces::plain_choice_button("Zum Plan")) result.kind = ControlResult::Kind::close;
     ImGui::SameLine();
     if (pieces::plain_choice_button("Bericht …") && host.choose_report_folder)
-      if (auto folder = host.choose_report_folder())
-        result = carry_out(d, prepare_control_request(d.view, d.role, "", "", "", *folder));
+      if (auto folder = host.choose_report_folder()) result = request_control_report(d, *folder);
     const ControlEntry* row = selected_control_row(d);
     if (row && row->status != ControlStatus::reference_missing)
       if (const auto* e = std::get_if<Element>(&row->observation.segment)) {
@@ -416,6 +422,23 @@ ControlResult measurement_control_window(ControlDialog& d, const app::EditorStat
       ImGui::SetTooltip("%s", "Ziel, unabhängige Maße und Vor-Ort-Nachweise einzeln prüfen.");
   }
   return result;
+}
+
+}  // namespace
+
+ControlResult measurement_control_window(ControlDialog& d, const app::EditorState& editor,
+                                         const ControlWindowHost& host) {
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const float width = std::clamp(avail.x - 72, 530.f, 1070.f);
+  const float height = std::clamp(avail.y - 284, 146.f, 535.f);
+  ImGui::BeginDisabled(d.discard_pending);
+  if (!d.confirming)
+    control_window_body(d, editor, host, width, height);
+  else
+    control_confirmation_view(d);
+  ImGui::EndDisabled();
+
+  return control_status_bar(d, host, width);
 }
 
 }  // namespace ortval::aufmass::kontrollstand

@@ -74,8 +74,13 @@ struct ControlResult {
   std::optional<ControlRequest> request;
 };
 
+// "Bericht …" once `folder` was chosen: the report request as the window result, or the refusal as the
+// window's error message.
+ControlResult request_control_report(ControlDialog& dialog, const std::string& folder);
+
 struct ControlWindowHost {
-  std::function<std::optional<std::string>()> choose_report_folder;  // "Kontrollbericht für die gewählte Kategorie"
+  // "Kontrollbericht für die gewählte Kategorie"; none when cancelled or while the chooser asks.
+  std::function<std::optional<std::string>()> choose_report_folder;
   const aufnahme::DepotReport* media_check{};  // the current depot check, for "Erneut prüfen"
 };
 

@@ -3,8 +3,10 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "ortval-plan/src/aufnahme/lokal/places.hpp"
 #include "ortval-plan/src/aufnahme_dialog/field_book.hpp"
 #include "ortval-plan/src/aufnahme_dialog/file_detail.hpp"
+#include "ortval-plan/src/aufnahme_dialog/panel_rows.hpp"
 
 namespace ortval::aufnahme {
 namespace {
@@ -117,17 +120,35 @@ void show_place_list(CaptureDialogState& dialog, const Manifest& manifest) {
     if (place.to) text += "   →  " + place_path(manifest, *place.to);
     if (!folded.empty() && fold_name(text).find(folded) == std::string::npos) continue;
     any = true;
-    std::size_t files = 0, measures = 0;
-    for (const Capture& c : manifest.captures) files += c.area == place.id;
-    for (const Measure& m : manifest.controls) measures += m.area == place.id;
     ImGui::TextUnformatted(text.c_str());
-    muted_text(counted(files, "Datei", "Dateien") + kSeparator + counted(measures, "Maß", "Maße"));
+    muted_text(place_counts_text(manifest, place.id));
+    ImGui::Separator();
   }
   if (!any) muted_text("Keine passenden Orte.");
 }
 
-// The file or measure list of the chosen tab; a selected row the filter hides gives way to the first shown.
-void show_capture_lists(CaptureDialogState& dialog, const Manifest& manifest) {
+// The visible rows of the list, each two lines; a click selects the row and drops the viewer.
+void capture_list_rows(CaptureDialogState& dialog, const Manifest& manifest, bool files,
+                       const std::vector<std::size_t>& rows) {
+  ImGuiListClipper clipper;
+  clipper.Begin(static_cast<int>(rows.size()), 45 + ImGui::GetStyle().ItemSpacing.y);
+  while (clipper.Step())
+    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+      const std::size_t k = rows[static_cast<std::size_t>(i)];
+      ImGui::PushID(static_cast<int>(k));
+      if (capture_list_row(capture_row_text(manifest, files, k), dialog.selected_row == k)) {
+        dialog.selected_row = k;
+        dialog.viewer.reset();
+      }
+      ImGui::PopID();
+    }
+  clipper.End();
+}
+
+// The file or measure list of the chosen tab beside the detail of its selected row; a selected row the
+// filter hides gives way to the first shown.
+void show_capture_lists(CaptureDialogState& dialog, const Manifest& manifest, float height,
+                        const std::function<void(float width)>& detail) {
   const std::string folded = fold_name(dialog.filter);
   const bool files = dialog.tab == CaptureTab::files;
   const std::size_t n = files ? manifest.captures.size() : manifest.controls.size();
@@ -139,22 +160,33 @@ void show_capture_lists(CaptureDialogState& dialog, const Manifest& manifest) {
     dialog.selected_row = rows.front();
     dialog.viewer.reset();
   }
-  for (std::size_t k : rows) {
-    const std::string label =
-        files ? manifest.captures[k].name + "  ·  " + format_byte_size(manifest.captures[k].bytes)
-              : manifest.controls[k].a + " – " + manifest.controls[k].b;
-    ImGui::PushID(static_cast<int>(k));
-    if (ImGui::Selectable(label.c_str(), dialog.selected_row == k)) {
-      dialog.selected_row = k;
-      dialog.viewer.reset();
-    }
-    ImGui::PopID();
-  }
+  const float avail = ImGui::GetContentRegionAvail().x;
+  const float list = std::floor(avail * 0.38f);
+  ImGui::BeginChild("##aufnahme-liste", ImVec2(list, height));
+  capture_list_rows(dialog, manifest, files, rows);
+  ImGui::EndChild();
+  ImGui::SameLine();
+  const float width = std::max(avail - list - ImGui::GetStyle().ItemSpacing.x, 1.f);
+  ImGui::BeginChild("##aufnahme-detail", ImVec2(width, height));
+  if (detail) detail(width);
+  ImGui::EndChild();
 }
 
-void show_tab_content(CaptureDialogState& dialog, const Manifest& manifest) {
-  if (dialog.tab == CaptureTab::places) return show_place_list(dialog, manifest);
-  show_capture_lists(dialog, manifest);
+// The list height: the screen height less the room of the dialog's other rows.
+float capture_list_height(bool preview) {
+  return std::clamp(ImGui::GetIO().DisplaySize.y - (preview ? 350.f : 298.f), 146.f, 486.f);
+}
+
+void show_tab_content(CaptureDialogState& dialog, const Manifest& manifest, bool preview,
+                      const std::function<void(float width)>& detail) {
+  const float height = capture_list_height(preview);
+  if (dialog.tab == CaptureTab::places) {
+    ImGui::BeginChild("##aufnahme-orte", ImVec2(0, height));
+    show_place_list(dialog, manifest);
+    ImGui::EndChild();
+    return;
+  }
+  show_capture_lists(dialog, manifest, height, detail);
 }
 
 const Study* same_state(const app::EditorState& editor, const Manifest& manifest) {
@@ -169,15 +201,14 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
   ImGui::TextUnformatted(manifest.name.c_str());
   muted_text("R" + std::to_string(manifest.revision) + kSeparator + capture_summary(manifest));
   show_capture_header(dialog, true);
-  show_tab_content(dialog, manifest);
-  if (dialog.tab == CaptureTab::measures && !manifest.controls.empty()) {
-    std::optional<PendingAssignment> none;  // the preview offers no assignment
-    ImGui::Separator();
-    show_measure_detail(dialog, editor, manifest, nullptr, none);
-  } else if (dialog.tab == CaptureTab::files && !manifest.captures.empty()) {
-    ImGui::Separator();
-    show_capture_file_detail(dialog, editor, manifest, nullptr, ImGui::GetContentRegionAvail().x, {});
-  }
+  show_tab_content(dialog, manifest, true, [&](float width) {
+    if (dialog.tab == CaptureTab::measures) {
+      std::optional<PendingAssignment> none;  // the preview offers no assignment
+      show_measure_detail(dialog, editor, manifest, nullptr, none);
+    } else {
+      show_capture_file_detail(dialog, editor, manifest, nullptr, width, {});
+    }
+  });
   ImGui::Separator();
   const Study* existing = same_state(editor, manifest);
   const bool differs = existing && !(existing->data == manifest);
@@ -221,15 +252,37 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
   ImGui::Text("%s · R%llu", manifest.name.c_str(), static_cast<unsigned long long>(manifest.revision));
   muted_text(capture_summary(manifest));
   show_capture_header(dialog, false);
-  show_tab_content(dialog, manifest);
-  if (dialog.tab == CaptureTab::measures && !manifest.controls.empty()) {
-    ImGui::Separator();
-    show_measure_detail(dialog, editor, manifest, media[dialog.selected_project].get(), pending);
-  } else if (dialog.tab == CaptureTab::files && !manifest.captures.empty()) {
-    ImGui::Separator();
-    show_capture_file_detail(dialog, editor, manifest, media[dialog.selected_project].get(),
-                             ImGui::GetContentRegionAvail().x,
-                             {host.jobs, host.decode, host.choose_original_target, host.draw_picture});
+  const Study* project = media[dialog.selected_project].get();
+  show_tab_content(dialog, manifest, false, [&](float width) {
+    if (dialog.tab == CaptureTab::measures)
+      show_measure_detail(dialog, editor, manifest, project, pending);
+    else
+      show_capture_file_detail(dialog, editor, manifest, project, width,
+                               {host.jobs, host.decode, host.choose_original_target, host.draw_picture});
+  });
+}
+
+// The heading and, in the browser state, "Sicherung öffnen …" and "Belege prüfen".
+void capture_dialog_header(CaptureDialogState& dialog, app::EditorState& editor, const CaptureWindowHost& host) {
+  ImGui::TextUnformatted("Aufnahmen");
+  const CapturePanel panel = capture_panel(dialog);
+  if (panel == CapturePanel::browser) {
+    ImGui::SameLine();
+    if (ImGui::Button("Sicherung öffnen …")) {
+      // A plan without a file is saved first: the originals go into the depot beside the plan file.
+      if (!plan_path(editor) && !(host.save_plan && host.save_plan() && plan_path(editor))) {
+        set_dialog_message(dialog, "Das Modell zuerst als OPLAN speichern.", true);
+      } else if (host.choose_capture_file) {
+        if (auto chosen = host.choose_capture_file()) {
+          reset_capture_dialog(dialog);
+          dialog.pending_file = std::move(*chosen);
+        }
+      }
+    }
+    if (!editor.model.media.empty()) {
+      ImGui::SameLine();
+      if (ImGui::Button("Belege prüfen")) start_evidence_check(dialog, editor, host.jobs);
+    }
   }
 }
 
@@ -253,27 +306,35 @@ std::string capture_summary(const Manifest& m) {
          kSeparator + counted(m.controls.size(), "Maß", "Maße") + kSeparator + format_byte_size(bytes);
 }
 
+std::string place_counts_text(const Manifest& manifest, const std::string& place) {
+  std::size_t files = 0, measures = 0;
+  std::set<CaptureSide> sides;
+  for (const Capture& c : manifest.captures)
+    if (c.area == place) {
+      ++files;
+      if (c.side != CaptureSide::unknown) sides.insert(c.side);
+    }
+  for (const Measure& m : manifest.controls) measures += m.area == place;
+  return counted(files, "Datei", "Dateien") + kSeparator + counted(measures, "Maß", "Maße") + kSeparator +
+         std::to_string(sides.size()) + " von 6 Seiten mit Beleg";
+}
+
+std::string capture_row_text(const Manifest& m, bool files, std::size_t index) {
+  if (files) {
+    const Capture& c = m.captures[index];
+    return c.name + "\n" + capture_side_label(c.side) + "  ·  " + format_byte_size(c.bytes);
+  }
+  const Measure& x = m.controls[index];
+  char mm[64];
+  std::snprintf(mm, sizeof mm, "%.2f", x.mm);
+  std::string value = mm;
+  std::replace(value.begin(), value.end(), '.', ',');
+  return x.a + " – " + x.b + "\n" + value + " mm  ·  " + capture_role_label(x.role);
+}
+
 CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorState& editor,
                                        const CaptureWindowHost& host) {
-  ImGui::TextUnformatted("Aufnahmen");
-  const CapturePanel panel = capture_panel(dialog);
-  if (panel == CapturePanel::browser) {
-    ImGui::SameLine();
-    if (ImGui::Button("Sicherung öffnen …")) {
-      if (!plan_path(editor)) {
-        set_dialog_message(dialog, "Das Modell zuerst als OPLAN speichern.", true);
-      } else if (host.choose_capture_file) {
-        if (auto chosen = host.choose_capture_file()) {
-          reset_capture_dialog(dialog);
-          dialog.pending_file = std::move(*chosen);
-        }
-      }
-    }
-    if (!editor.model.media.empty()) {
-      ImGui::SameLine();
-      if (ImGui::Button("Belege prüfen")) start_evidence_check(dialog, editor, host.jobs);
-    }
-  }
+  capture_dialog_header(dialog, editor, host);
   ImGui::Separator();
   switch (capture_panel(dialog)) {
     case CapturePanel::busy: {

@@ -15,6 +15,8 @@ namespace ortval::aufnahme {
 struct CaptureWindowHost {
   DialogHost jobs;
   std::function<std::optional<std::string>()> choose_capture_file;  // filter "Lokale Aufnahmen"
+  // Saves a plan without a file as OPLAN before a backup is chosen; true when it is saved now.
+  std::function<bool()> save_plan;
   // The file detail's originals: the viewer's media decoder, the save-file dialog for a copy (proposed name
   // given) and the drawing of the viewer's picture.
   MediaDecoder decode;
@@ -28,6 +30,12 @@ enum class CaptureAnswer : std::uint8_t { none, to_field_book, close };
 std::string format_byte_size(std::uint64_t bytes);
 // The summary line of a manifest: places, captures, measures and their bytes.
 std::string capture_summary(const Manifest& manifest);
+
+// The counts under a place of the list: its files, its measures and the sides its files show.
+std::string place_counts_text(const Manifest& manifest, const std::string& place);
+// The two lines of row `index` of the tab "Dateien" (`files`) or "Maße": name, side and size; or the two
+// points, the distance with a decimal comma and the role.
+std::string capture_row_text(const Manifest& manifest, bool files, std::size_t index);
 
 // The window content; the answer of the footer.
 CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorState& editor,

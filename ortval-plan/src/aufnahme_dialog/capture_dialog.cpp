@@ -40,7 +40,7 @@ void show_browser_of(CaptureDialogState& dialog, std::size_t project) {
 
 // Applies one result; a returned text is an error for the message line.
 std::optional<std::string> apply_result(CaptureDialogState& dialog, app::EditorState& editor,
-                                        const DialogHost& host, JobResult result) {
+                                        const DialogHost& host, CaptureJobResult result) {
   if (auto* failure = std::get_if<grundlage::Message>(&result)) return failure->text;
   if (auto* opened = std::get_if<std::unique_ptr<OpenedCapture>>(&result)) {
     dialog.preview = std::move(*opened);
@@ -137,7 +137,7 @@ void start_capture_job(CaptureDialogState& dialog, const DialogHost& host, std::
 std::optional<std::string> poll_capture_job(CaptureDialogState& dialog, app::EditorState& editor,
                                             const DialogHost& host) {
   if (!dialog.job) return std::nullopt;
-  std::optional<JobResult> result = dialog.job->slot.take();
+  std::optional<CaptureJobResult> result = dialog.job->slot.take();
   if (!result) {
     if (!dialog.job->worker.expired()) {
       if (host.repaint_after) host.repaint_after(capture_poll_repaint_ms);
@@ -145,7 +145,7 @@ std::optional<std::string> poll_capture_job(CaptureDialogState& dialog, app::Edi
     }
     // The body may have sent just before it let go.
     result = dialog.job->slot.take();
-    if (!result) result = JobResult(grundlage::Message{"Der Lesevorgang wurde unterbrochen."});
+    if (!result) result = CaptureJobResult(grundlage::Message{"Der Lesevorgang wurde unterbrochen."});
   }
   CaptureJob ended = std::move(*dialog.job);
   dialog.job.reset();

@@ -29,8 +29,6 @@ std::vector<Study> loaded_projects(const app::EditorState& editor) {
   return out;
 }
 
-std::string role_text(aufmass::ObservationRole role) { return std::string(aufmass::role_label(role)); }
-
 }  // namespace
 
 std::string item_kind_label(gebaeude::Kind kind) {
@@ -123,7 +121,7 @@ void show_measure_detail(CaptureDialogState& dialog, const app::EditorState& edi
   if (dialog.selected_row >= manifest.controls.size()) return;
   const Measure& m = manifest.controls[dialog.selected_row];
   pieces::heading(m.a + " – " + m.b, 16);
-  pieces::coloured_text(place_path(manifest, m.area) + "    ·    " + role_text(m.role), 12, pieces::kSecondary);
+  pieces::coloured_text(place_path(manifest, m.area) + "    ·    " + capture_role_label(m.role), 12, pieces::kSecondary);
   pieces::coloured_text(decimal_comma(m.mm, 2) + " mm    ±    " + decimal_comma(m.sigma, 2) + " mm", 18, pieces::kInk);
   pieces::coloured_text(m.evidence, 12, pieces::kSecondary);
   if (m.image)

@@ -7,7 +7,6 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/aufmass/field_book.hpp"
 #include "ortval-plan/src/aufnahme/check.hpp"
 #include "ortval-plan/src/aufnahme/lokal/places.hpp"
 #include "ortval-plan/src/analyse_teile/eingebettet.hpp"
@@ -25,6 +24,16 @@ std::optional<std::string> plan_file(const app::EditorState& editor) {
   return editor.current_file->path;
 }
 
+void start_original_export(CaptureDialogState& dialog, const DialogHost& jobs, const std::string& plan,
+                           const Capture& capture, const std::string& digest, const std::string& target) {
+  if (dialog.job) return;
+  start_capture_job(dialog, jobs, "Originaldatei prüfen und kopieren",
+                    [plan, capture, digest, target](grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint) {
+                      run_original_export_job(plan, capture, digest, target, std::move(cancel), std::move(slot),
+                                              std::move(repaint));
+                    });
+}
+
 void original_action_buttons(CaptureDialogState& dialog, const std::string& plan, const Capture& capture,
                              const std::string& digest, const OriginalActions& actions) {
   if (is_image_capture(capture)) {
@@ -38,13 +47,8 @@ void original_action_buttons(CaptureDialogState& dialog, const std::string& plan
     ImGui::SameLine();
   }
   if (pieces::plain_choice_button("Original sichern …") && actions.choose_target)
-    if (auto target = actions.choose_target(proposed_original_name(capture)); target && !dialog.job)
-      start_capture_job(dialog, actions.jobs, "Originaldatei prüfen und kopieren",
-                        [plan, capture, digest, target = *target](grundlage::CancelFlag cancel, JobSlot slot,
-                                                                  Repaint repaint) {
-                          run_original_export_job(plan, capture, digest, target, std::move(cancel), std::move(slot),
-                                                  std::move(repaint));
-                        });
+    if (auto target = actions.choose_target(proposed_original_name(capture)))
+      start_original_export(dialog, actions.jobs, plan, capture, digest, *target);
 }
 
 }  // namespace
@@ -58,7 +62,7 @@ bool row_matches_filter(std::string_view folded, bool files, const Manifest& man
     area = c.area;
   } else {
     const Measure& m = manifest.controls[index];
-    text = m.a + " " + m.b + " " + m.evidence + " " + std::string(aufmass::role_label(m.role));
+    text = m.a + " " + m.b + " " + m.evidence + " " + capture_role_label(m.role);
     area = m.area;
   }
   return fold_name(text).find(folded) != std::string::npos ||
@@ -69,6 +73,16 @@ std::string capture_side_label(CaptureSide side) {
   static constexpr const char* labels[] = {"Nord", "Ost", "Süd", "West", "Oben", "Unten", "Richtung offen"};
   const auto i = static_cast<std::size_t>(side);
   return i < std::size(labels) ? labels[i] : labels[6];
+}
+
+std::string capture_role_label(aufmass::ObservationRole role) {
+  switch (role) {
+    case aufmass::ObservationRole::scale: return "Skalierung";
+    case aufmass::ObservationRole::building: return "Gebäudekontrolle";
+    case aufmass::ObservationRole::detail: return "Anschlussdetail";
+    case aufmass::ObservationRole::fabrication: return "Fertigungsmaß";
+  }
+  return "";
 }
 
 std::string capture_source_label(CaptureSource source) {
@@ -112,6 +126,21 @@ bool report_confirms_original(const CaptureDialogState& dialog, const app::Edito
   if (stamp == report->report.verified.end()) return false;
   const auto now = original_stamp(report->plan_path, digest);
   return now && *now == stamp->second;
+}
+
+void export_selected_original(CaptureDialogState& dialog, const app::EditorState& editor, const std::string& target,
+                              const DialogHost& jobs) {
+  const auto plan = plan_file(editor);
+  const auto& media = editor.model.media;
+  if (!plan || dialog.tab != CaptureTab::files || dialog.selected_project >= media.size() ||
+      !media[dialog.selected_project])
+    return;
+  const Study& project = *media[dialog.selected_project];
+  if (dialog.selected_row >= project.data.captures.size()) return;
+  const Capture& c = project.data.captures[dialog.selected_row];
+  const auto hash = project.hashes.find(c.id);
+  if (hash == project.hashes.end() || !report_confirms_original(dialog, editor, hash->second)) return;
+  start_original_export(dialog, jobs, *plan, c, hash->second, target);
 }
 
 void show_capture_file_detail(CaptureDialogState& dialog, const app::EditorState& editor, const Manifest& manifest,

@@ -23,6 +23,8 @@ struct OriginalActions {
 
 // "Nord" … "Richtung offen"; "Datei" … "Unterbrochen · Wiedergabe prüfen".
 std::string capture_side_label(CaptureSide side);
+// The role of a capture measure as the capture dialog names it ("Gebäudekontrolle", "Anschlussdetail", …).
+std::string capture_role_label(aufmass::ObservationRole role);
 std::string capture_source_label(CaptureSource source);
 // The status item of the facts line: interruption, weak contour, else the source.
 std::string capture_status_text(const Capture& capture);
@@ -43,6 +45,11 @@ bool row_matches_filter(std::string_view folded, bool files, const Manifest& man
 // recorded.
 bool report_confirms_original(const CaptureDialogState& dialog, const app::EditorState& editor,
                               const std::string& digest);
+
+// The copy of the selected file of the shown local capture project to `target`, once the host's save dialog
+// answered: only for an original the current check confirms, and while no job runs.
+void export_selected_original(CaptureDialogState& dialog, const app::EditorState& editor, const std::string& target,
+                              const DialogHost& jobs);
 
 void show_capture_file_detail(CaptureDialogState& dialog, const app::EditorState& editor, const Manifest& manifest,
                               const Study* project, float list_width, const OriginalActions& actions);

@@ -40,7 +40,7 @@ bool panel_idle(const ReleaseContext& context) {
          !context.output_panel->running_order;
 }
 
-grundlage::Result<std::string> write_package(const PackageOrder& order, app::EditorState& editor,
+grundlage::Result<std::string> write_package(const Package& order, app::EditorState& editor,
                                              const ReleaseContext& context) {
   if (!panel_idle(context)) return fail(draft_open_text);
   if (auto valid = buero::validate_project_meta(editor.model.meta); !valid) return std::unexpected(valid.error());
@@ -124,24 +124,24 @@ grundlage::Result<std::string> release_prepared_output(app::EditorState& editor,
 grundlage::Result<std::string> perform_output_order(const OutputOrder& order, const CaptureDialogState& dialog,
                                                     app::EditorState& editor, const ReleaseContext& context) {
   if (auto ok = check_evidence_release(dialog, editor); !ok) return std::unexpected(ok.error());
-  if (const auto* report = std::get_if<MeasureReportOrder>(&order)) {
+  if (const auto* report = std::get_if<MeasureReport>(&order)) {
     const std::string csv = aufmass::write_control_csv(editor.model.survey.observations,
                                                        aufmass::kontrollstand::analyse_control(editor));
     auto folder = studio::paket::publish_file_package(report->folder, "Aufmass", {{"Messungen.csv", csv}});
     if (!folder) return std::unexpected(folder.error());
     return "Gesichert in " + *folder;
   }
-  if (const auto* control = std::get_if<ControlOrder>(&order))
+  if (const auto* control = std::get_if<Control>(&order))
     return aufmass::kontrollstand::apply_control_request(control->request, editor,
                                                          current_media_check(dialog, editor));
-  if (std::holds_alternative<AdoptPlanOrder>(order)) {
+  if (std::holds_alternative<AdoptPlan>(order)) {
     if (!context.output_panel) return fail("Kein neuer Stand.");
     if (auto ok = ausgabe_ui::apply_output_settings(editor, *context.output_panel); !ok)
       return std::unexpected(ok.error());
     return std::string("Planstand übernommen. Strg+S sichert die Zeichnung.");
   }
-  if (const auto* package = std::get_if<PackageOrder>(&order)) return write_package(*package, editor, context);
-  return release_prepared_output(editor, context.issue_preparation, std::get<IssuePreparedOrder>(order).target);
+  if (const auto* package = std::get_if<Package>(&order)) return write_package(*package, editor, context);
+  return release_prepared_output(editor, context.issue_preparation, std::get<IssuePrepared>(order).target);
 }
 
 void deliver_field_book_result(aufmass::MeasureDialog& workspace, const std::string& text) {
@@ -223,7 +223,7 @@ void request_field_book_report(aufmass::MeasureDialog& w, app::EditorState& edit
     w.message = "Das Feldbuch hat sich geändert. Bitte erneut öffnen.";
     return;
   }
-  auto result = request_output(editor, dialog, parked, MeasureReportOrder{folder}, host);
+  auto result = request_output(editor, dialog, parked, MeasureReport{folder}, host);
   if (!result)
     w.message = result.error().text;
   else
@@ -253,7 +253,7 @@ std::string release_heading(const OutputOrder& order) {
   switch (order.index()) {
     case 0: return "Messbericht speichern";
     case 1:
-      return std::get<ControlOrder>(order).request.report_path ? "Kontrollbericht speichern"
+      return std::get<Control>(order).request.report_path ? "Kontrollbericht speichern"
                                                                : "Maßkontrolle bestätigen";
     case 2: return "Planstand übernehmen";
     case 3: return "Ausgabepaket speichern";

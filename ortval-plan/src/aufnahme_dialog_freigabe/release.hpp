@@ -21,20 +21,20 @@ namespace ortval::aufnahme {
 // The field-book report into a folder ("CSV sichern …"), a confirmation or report of the measurement
 // control, adopting the output panel's reviewed plan state, the output package into a folder, and the
 // plan book's prepared issue released to a target folder.
-struct MeasureReportOrder {
+struct MeasureReport {
   std::string folder;
 };
-struct ControlOrder {
+struct Control {
   aufmass::kontrollstand::ControlRequest request;
 };
-struct AdoptPlanOrder {};
-struct PackageOrder {
+struct AdoptPlan {};
+struct Package {
   std::string folder;
 };
-struct IssuePreparedOrder {
+struct IssuePrepared {
   std::string target;
 };
-using OutputOrder = std::variant<MeasureReportOrder, ControlOrder, AdoptPlanOrder, PackageOrder, IssuePreparedOrder>;
+using OutputOrder = std::variant<MeasureReport, Control, AdoptPlan, Package, IssuePrepared>;
 
 // What the order was asked on: the plan, and the output panel's order text and its two drafts.
 struct PendingOutput {

@@ -11,13 +11,13 @@ namespace {
 
 using grundlage::fail;
 
-void hand_over(JobSlot& slot, JobResult result, Repaint& repaint) {
+void hand_over(JobSlot& slot, CaptureJobResult result, Repaint& repaint) {
   slot.put(std::move(result));
   if (repaint) repaint();
 }
 
 template <class T>
-JobResult failure_of(const grundlage::Result<T>& r) {
+CaptureJobResult failure_of(const grundlage::Result<T>& r) {
   return r.error();
 }
 
@@ -82,21 +82,21 @@ grundlage::Result<plattform::bild::Image> build_original_preview(const std::stri
 void run_capture_open_job(std::string path, std::string password, grundlage::CancelFlag cancel, JobSlot slot,
                           Repaint repaint) {
   auto r = open_encrypted_capture(path, std::move(password), cancel);
-  hand_over(slot, r ? JobResult(std::make_unique<OpenedCapture>(std::move(*r))) : failure_of(r), repaint);
+  hand_over(slot, r ? CaptureJobResult(std::make_unique<OpenedCapture>(std::move(*r))) : failure_of(r), repaint);
 }
 
 void run_capture_transfer_job(std::unique_ptr<OpenedCapture> opened, std::string plan_path,
                               grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint) {
   auto r = decrypt_capture_originals(std::move(*opened), plan_path, cancel);
   opened.reset();
-  hand_over(slot, r ? JobResult(std::make_unique<TransferResult>(std::move(*r))) : failure_of(r), repaint);
+  hand_over(slot, r ? CaptureJobResult(std::make_unique<TransferResult>(std::move(*r))) : failure_of(r), repaint);
 }
 
 void run_depot_check_job(std::string plan_path, Media projects, grundlage::CancelFlag cancel, JobSlot slot,
                          Repaint repaint) {
   auto r = verify_depot_originals(plan_path, projects, cancel);
   hand_over(slot,
-            r ? JobResult(EvidenceCheckReport{std::move(*r), std::move(plan_path), std::move(projects)})
+            r ? CaptureJobResult(EvidenceCheckReport{std::move(*r), std::move(plan_path), std::move(projects)})
               : failure_of(r),
             repaint);
 }
@@ -104,13 +104,13 @@ void run_depot_check_job(std::string plan_path, Media projects, grundlage::Cance
 void run_capture_preview_job(std::string plan_path, Capture capture, std::string digest, MediaDecoder decode,
                              grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint) {
   auto r = build_original_preview(plan_path, capture, digest, cancel, decode);
-  hand_over(slot, r ? JobResult(PreviewResult{std::move(digest), std::move(*r)}) : failure_of(r), repaint);
+  hand_over(slot, r ? CaptureJobResult(PreviewResult{std::move(digest), std::move(*r)}) : failure_of(r), repaint);
 }
 
 void run_original_export_job(std::string plan_path, Capture capture, std::string digest, std::string target,
                              grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint) {
   auto r = export_original_copy(plan_path, capture, digest, target, cancel);
-  hand_over(slot, r ? JobResult(ExportDone{}) : failure_of(r), repaint);
+  hand_over(slot, r ? CaptureJobResult(ExportDone{}) : failure_of(r), repaint);
 }
 
 void start_capture_job(std::function<void()> body) {

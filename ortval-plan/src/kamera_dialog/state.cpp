@@ -262,7 +262,7 @@ JobOutcome run_calibration_job(const CalibrationJob& job, const grundlage::Cance
     const auto& c = std::get<ComputeProfile>(job);
     auto profile = calibrate_camera(c.label, c.spacing_mm, c.origin, c.photos, cancel);
     if (profile)
-      outcome = std::move(*profile);
+      outcome = ComputedProfile{std::move(*profile)};
     else
       outcome = profile.error();
   }
@@ -327,7 +327,7 @@ void poll_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repaint
   } else if (auto* set = std::get_if<PhotoSet>(&*outcome)) {
     install_photo_set(dialog, std::move(set->photos), std::move(set->skipped), set->origin);
   } else {
-    dialog.computed = std::move(std::get<Profile>(*outcome));
+    dialog.computed = std::move(std::get<ComputedProfile>(*outcome).profile);
     dialog.step = 1;
     dialog.changed = true;
     set_calibration_message(dialog, false, "Bildkontrolle bestanden. Vor dem Übernehmen die Werte prüfen.");

@@ -62,7 +62,10 @@ struct PhotoSet {
   std::vector<std::string> skipped;
   Provenance origin{};
 };
-using JobOutcome = std::variant<PhotoSet, Profile, grundlage::Message>;
+struct ComputedProfile {
+  Profile profile;
+};
+using JobOutcome = std::variant<PhotoSet, ComputedProfile, grundlage::Message>;
 
 struct CalibrationTask {
   grundlage::ResultSlot<JobOutcome> slot;

@@ -34,6 +34,42 @@ void keep_label_length(std::string& label) {
     label = std::string(grundlage::text::prefix_code_points(label, kMaxLabel));
 }
 
+// "Breite" and "Höhe" in whole pixels, 64 to 20000.
+void image_size_row(std::array<std::uint32_t, 2>& size) {
+  for (int k = 0; k < 2; ++k) {
+    if (k) ImGui::SameLine();
+    pieces::coloured_text(k ? "Höhe" : "Breite", 12, pieces::kSecondary);
+    ImGui::SameLine();
+    double v = size[k];
+    const std::string shown = std::to_string(size[k]) + " px";
+    ImGui::PushID(k);
+    if (plattform::gui::decimal_drag_field("##groesse", v, 64, 20000, 0.25, shown, 110, ImGui::GetFrameHeight(), false,
+                                           0))
+      size[k] = static_cast<std::uint32_t>(std::lround(std::clamp(v, 64.0, 20000.0)));
+    ImGui::PopID();
+  }
+}
+
+// The eight lens values by name: focal lengths and principal point with 3 decimals, distortion with 6.
+void lens_value_grid(Lens& lens) {
+  if (!ImGui::BeginTable("##werte", 2, ImGuiTableFlags_SizingStretchProp)) return;
+  const auto values = lens_fields(lens);
+  for (std::size_t i = 0; i < 8; ++i) {
+    const int places = i < 4 ? 3 : 6;
+    ImGui::TableNextColumn();
+    pieces::coloured_text(kParameterNames[i], 12, pieces::kSecondary);
+    ImGui::TableNextColumn();
+    ImGui::PushID(static_cast<int>(i));
+    double v = *values[i];
+    const double inf = std::numeric_limits<double>::infinity();
+    if (plattform::gui::decimal_drag_field("##wert", v, -inf, inf, i < 4 ? 0.1 : 0.0001, decimal_comma(v, places),
+                                           140, ImGui::GetFrameHeight(), false, places))
+      *values[i] = v;
+    ImGui::PopID();
+  }
+  ImGui::EndTable();
+}
+
 }  // namespace
 
 Lens default_lens(std::uint32_t width, std::uint32_t height) {
@@ -221,38 +257,10 @@ void show_calibration_values(CalibrationDialog& dialog) {
 void show_lens_editor(Lens& lens) {
   pieces::heading("Orientierte Bildgröße", 15);
   std::array<std::uint32_t, 2> size = lens.size;
-  for (int k = 0; k < 2; ++k) {
-    if (k) ImGui::SameLine();
-    pieces::coloured_text(k ? "Höhe" : "Breite", 12, pieces::kSecondary);
-    ImGui::SameLine();
-    double v = size[k];
-    const std::string shown = std::to_string(size[k]) + " px";
-    ImGui::PushID(k);
-    if (plattform::gui::decimal_drag_field("##groesse", v, 64, 20000, 0.25, shown, 110, ImGui::GetFrameHeight(), false,
-                                           0))
-      size[k] = static_cast<std::uint32_t>(std::lround(std::clamp(v, 64.0, 20000.0)));
-    ImGui::PopID();
-  }
+  image_size_row(size);
   if (size != lens.size) resize_manual_lens(lens, size[0], size[1]);
-
   ImGui::Dummy(ImVec2(0, 6));
-  if (ImGui::BeginTable("##werte", 2, ImGuiTableFlags_SizingStretchProp)) {
-    const auto values = lens_fields(lens);
-    for (std::size_t i = 0; i < 8; ++i) {
-      const int places = i < 4 ? 3 : 6;
-      ImGui::TableNextColumn();
-      pieces::coloured_text(kParameterNames[i], 12, pieces::kSecondary);
-      ImGui::TableNextColumn();
-      ImGui::PushID(static_cast<int>(i));
-      double v = *values[i];
-      const double inf = std::numeric_limits<double>::infinity();
-      if (plattform::gui::decimal_drag_field("##wert", v, -inf, inf, i < 4 ? 0.1 : 0.0001, decimal_comma(v, places),
-                                             140, ImGui::GetFrameHeight(), false, places))
-        *values[i] = v;
-      ImGui::PopID();
-    }
-    ImGui::EndTable();
-  }
+  lens_value_grid(lens);
   if (pieces::plain_choice_button("Verzeichnung auf null setzen")) {
     lens.k1 = lens.k2 = lens.p1 = lens.p2 = 0;
   }

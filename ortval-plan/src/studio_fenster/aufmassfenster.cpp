@@ -3,20 +3,46 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 
 #include "Plattform/fenster/window.hpp"
+#include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/aufnahme_dialog/body.hpp"
+#include "ortval-plan/src/aufnahme_dialog/file_detail.hpp"
 
 #include "ortval-plan/src/aufmass_belege_dialog/draw.hpp"
 #include "ortval-plan/src/aufmass_dialog/workspace.hpp"
 #include "ortval-plan/src/aufmass_kontrollstand_dialog/control.hpp"
+#include "ortval-plan/src/bildserie/video/foto.hpp"
 #include "ortval-plan/src/studio/befehle.hpp"
+#include "ortval-plan/src/studio/dateibefehle.hpp"
+#include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
+
+constexpr std::string_view kCaptureFileTag = "aufnahme-sicherung";
+constexpr std::string_view kOriginalCopyTag = "aufnahme-original";
+constexpr std::string_view kFieldBookReportTag = "aufmass-messbericht";
+constexpr std::string_view kSourcesReportTag = "aufmass-quellenbericht";
+constexpr std::string_view kControlReportTag = "aufmass-kontrollbericht";
+
+// A report's folder through the editor's chooser, opened in the project's folder. The chooser answers in a
+// later frame: the call only asks, and the host carries the report out once take_picked_file hands the
+// folder over under `tag`.
+std::function<std::optional<std::string>()> ask_report_folder(app::EditorState& s, std::string_view tag,
+                                                              std::string title) {
+  return [&s, tag, title = std::move(title)]() -> std::optional<std::string> {
+    if (s.file_chooser.open) return std::nullopt;  // another question is on show
+    const auto folder = project_folder(s);
+    studio::ask_for_folder(s.file_chooser, std::string(tag), title, folder ? folder->string() : std::string());
+    return std::nullopt;
+  };
+}
 
 aufnahme::DialogHost job_host() {
   // Workers ask with 0 from their own thread; the dialog's poll asks with a delay on the UI thread.
@@ -58,17 +84,55 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
     return;
   }
   if (!w.capture.open) return;
+  // The capture window steps aside while the editor's file chooser asks: a modal opened over it would
+  // close it, and its own reopening would close the chooser again.
+  if (s.file_chooser.open) return;
+  if (auto path = studio::take_picked_file(s.file_chooser, kCaptureFileTag)) {
+    aufnahme::reset_capture_dialog(w.capture);
+    w.capture.pending_file = std::move(*path);
+  }
+  if (auto target = studio::take_picked_file(s.file_chooser, kOriginalCopyTag))
+    aufnahme::export_selected_original(w.capture, s, *target, host);
   aufnahme::CaptureWindowHost window_host;
   window_host.jobs = host;
+  window_host.choose_capture_file = [&s]() -> std::optional<std::string> {
+    studio::ask_for_file(s.file_chooser, std::string(kCaptureFileTag), "Sicherung öffnen",
+                         {{"Lokale Aufnahmen", {"oaufnahme"}}});
+    return std::nullopt;  // the answer arrives through take_picked_file in a later frame
+  };
+  window_host.save_plan = [&s] { return studio::save_project_in_format(s, "oplan"); };
+  window_host.choose_original_target = [&s](const std::string& proposed) -> std::optional<std::string> {
+    const std::string ending = std::filesystem::path(proposed).extension().string();
+    const auto folder = project_folder(s);
+    studio::ask_for_save_file(s.file_chooser, std::string(kOriginalCopyTag),
+                              "Original in eine neue lokale Datei kopieren",
+                              {{"Original", {ending.empty() ? std::string() : ending.substr(1)}}},
+                              folder ? folder->string() : std::string(), proposed);
+    return std::nullopt;  // the copy starts once the chooser answered
+  };
+  // Originals are decoded by the photo series' decoder on the job's thread.
+  window_host.decode = [](std::string_view bytes,
+                          const grundlage::CancelFlag& cancel) -> grundlage::Result<aufnahme::DecodedImage> {
+    auto picture = bildserie::video::decode_media_with_ffmpeg(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+                                                             cancel);
+    if (!picture) return std::unexpected(picture.error());
+    return aufnahme::DecodedImage{int(picture->width), int(picture->height), std::move(picture->rgb)};
+  };
+  if (!w.capture.viewer) w.capture_picture.reset();
+  window_host.draw_picture = [&w](const aufnahme::CaptureViewer& viewer, float width, float height) {
+    if (!w.capture_picture || w.capture_picture->first != viewer.digest)
+      w.capture_picture.emplace(viewer.digest, plattform::gui::upload_rgba_texture(
+                                                   viewer.picture.width, viewer.picture.height, viewer.picture.rgba));
+    ImGui::Image(ImTextureID(w.capture_picture->second.id), ImVec2(width, height));
+  };
   if (aufnahme::show_capture_dialog(w.capture, s, window_host)) open_survey_workspace_window(s, w);
 }
 
 void show_workspace_header_buttons(app::EditorState& s, SurveyWindows& w) {
+  if (auto folder = studio::take_picked_file(s.file_chooser, kFieldBookReportTag))
+    aufnahme::request_field_book_report(*w.workspace, s, w.capture, w.parked_output, *folder, job_host());
   aufnahme::field_book_report_buttons(*w.workspace, s, w.capture, w.parked_output, job_host(),
-                                      [&s]() -> std::optional<std::string> {
-                                        const auto folder = project_folder_or_notice(s);
-                                        return folder ? std::optional(folder->string()) : std::nullopt;
-                                      });
+                                      ask_report_folder(s, kFieldBookReportTag, "Ordner für den lokalen Messbericht"));
 }
 
 void show_workspace(app::EditorState& s, SurveyWindows& w) {
@@ -88,14 +152,14 @@ void show_workspace(app::EditorState& s, SurveyWindows& w) {
   if (requests.close) w.workspace.reset();
 }
 
-// "Zum Plan" and "Zum Aufmaß" leave the window; reports go beside the project file.
+// "Zum Plan" and "Zum Aufmaß" leave the window; the report goes into the folder the user chose.
 void show_sources(app::EditorState& s, SurveyWindows& w) {
   if (!w.sources) return;
+  if (auto folder = studio::take_picked_file(s.file_chooser, kSourcesReportTag))
+    aufmass::belege::write_sources_report(*w.sources, s, *folder);
   aufmass::belege::SourcesWindowHost host;
-  host.choose_report_folder = [&s]() -> std::optional<std::string> {
-    const auto folder = project_folder_or_notice(s);
-    return folder ? std::optional(folder->string()) : std::nullopt;
-  };
+  host.choose_report_folder =
+      ask_report_folder(s, kSourcesReportTag, "Eigenschaften und Einzelbelege als CSV und JSON");
   ImGui::SetNextWindowSize(ImVec2(1080, 720), ImGuiCond_FirstUseEver);
   bool open = true, leave = false;
   if (ImGui::Begin("Quellen am Bauteil##fenster", &open, ImGuiWindowFlags_NoCollapse))
@@ -111,15 +175,15 @@ void show_control(app::EditorState& s, SurveyWindows& w) {
   const aufnahme::DepotReport* check = aufnahme::current_media_check(w.capture, s);
   ks::ControlWindowHost host;
   host.media_check = check;
-  host.choose_report_folder = [&s]() -> std::optional<std::string> {
-    const auto folder = project_folder_or_notice(s);
-    return folder ? std::optional(folder->string()) : std::nullopt;
-  };
+  host.choose_report_folder = ask_report_folder(s, kControlReportTag, "Kontrollbericht für die gewählte Kategorie");
+  ks::ControlResult result;
+  if (auto folder = studio::take_picked_file(s.file_chooser, kControlReportTag))
+    result = ks::request_control_report(*w.control, *folder);
   ImGui::SetNextWindowSize(ImVec2(1080, 720), ImGuiCond_FirstUseEver);
   bool open = true;
-  ks::ControlResult result;
   if (ImGui::Begin("Bestandskontrolle##fenster", &open, ImGuiWindowFlags_NoCollapse))
-    result = ks::measurement_control_window(*w.control, s, host);
+    if (auto drawn = ks::measurement_control_window(*w.control, s, host); drawn.kind != ks::ControlResult::Kind::none)
+      result = std::move(drawn);
   ImGui::End();
   if (!open && ks::control_close_request(*w.control)) result.kind = ks::ControlResult::Kind::close;
   switch (result.kind) {
@@ -138,12 +202,16 @@ void show_control(app::EditorState& s, SurveyWindows& w) {
     case ks::ControlResult::Kind::carry_out: {
       if (!result.request) return;
       // Confirmations and reports wait for the check of the capture originals; a parked one replies later.
-      auto reply = aufnahme::request_output(s, w.capture, w.parked_output, aufnahme::ControlOrder{*result.request},
+      auto reply = aufnahme::request_output(s, w.capture, w.parked_output, aufnahme::Control{*result.request},
                                             job_host(), release_context(s, held_windows(s)));
-      if (!reply)
+      if (!reply) {
         ks::finish_control_action(*w.control, s, reply.error().text, true, check);
-      else if (*reply)
+      } else if (*reply) {
         ks::finish_control_action(*w.control, s, **reply, false, check);
+      } else {
+        w.control->message = "Originale werden geprüft …";  // the reply follows once the check ended
+        w.control->message_is_error = false;
+      }
       return;
     }
   }

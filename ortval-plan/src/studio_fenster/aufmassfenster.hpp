@@ -4,7 +4,10 @@
 // dialog's state, through which every output of the editor waits for a fresh check of the capture originals.
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
+#include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/aufmass_belege_dialog/window.hpp"
 #include "ortval-plan/src/aufmass_dialog/measure.hpp"
@@ -20,6 +23,8 @@ struct SurveyWindows {
   std::optional<gebaeude::Item> sources_last_part;
   aufnahme::CaptureDialogState capture;                  // "Lokale Aufnahmeprojekte" and its evidence check
   std::optional<aufnahme::PendingOutput> parked_output;  // an output waiting for that check
+  // The capture viewer's picture on the GPU, with the digest of the original it shows.
+  std::optional<std::pair<std::string, plattform::gui::Texture>> capture_picture;
 };
 
 // "Lokale Aufnahmeprojekte" opened fresh; the check of the originals starts when the project has any.

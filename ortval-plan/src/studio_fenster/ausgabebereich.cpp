@@ -43,7 +43,7 @@ void finish_package_dialog(app::EditorState& s, OutputWorkspace& w, const ausgab
   auto notice = ausgabe_ui::finish_output_package_dialog(
       w.output_package_dialog_open, false, true, w.order.draft.has_value(),
       w.order.running_order || s.jobs.plan_output_running, folder, s.model.meta,
-      [&s](const std::string& chosen) { request_release_output(s, aufnahme::PackageOrder{chosen}); });
+      [&s](const std::string& chosen) { request_release_output(s, aufnahme::Package{chosen}); });
   if (notice) app::show_status_notice(s, notice->text, notice->error ? 1 : 0);
 }
 
@@ -262,7 +262,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   ImGui::PopStyleVar();
   ImGui::PopStyleColor();
   // "Übernehmen" waits for the check of the capture originals like every output.
-  if (adopt) request_release_output(s, aufnahme::AdoptPlanOrder{});
+  if (adopt) request_release_output(s, aufnahme::AdoptPlan{});
 
   if (w.identifier_window_open) {
     ImGui::SetNextWindowSize(ImVec2(760, 520), ImGuiCond_FirstUseEver);

@@ -491,7 +491,7 @@ void handle_plan_book_requests(app::EditorState& s, const planbuch_editor::Works
   // A prepared issue waits on its page until "Freigeben und Ordner wählen …" names the folder.
   // Released through the check of the capture originals; the outcome lands in the plan book's status.
   if (ws.held && requests.release_folder)
-    request_release_output(s, aufnahme::IssuePreparedOrder{*requests.release_folder});
+    request_release_output(s, aufnahme::IssuePrepared{*requests.release_folder});
   if (requests.apply) {
     if (auto valid = planbuch::check_plan_book(ws.sheets); !valid) {
       ws.status = valid.error().text;

@@ -50,8 +50,8 @@ bool decimal_drag_value(const char* id, double& value, int decimals, double step
                                             150, ImGui::GetFrameHeight(), false, decimals);
 }
 
-void draw_needle(ImDrawList* dl, ImVec2 c, float a_deg, float length, ImU32 colour, float side, float k,
-                 const char* letter) {
+void draw_compass_needle(ImDrawList* dl, ImVec2 c, float a_deg, float length, ImU32 colour, float side, float k,
+                         const char* letter) {
   const float a = a_deg * std::numbers::pi_v<float> / 180;
   const ImVec2 u(std::sin(a), -std::cos(a)), n(std::cos(a), std::sin(a));
   const ImVec2 tip(c.x + length * u.x, c.y + length * u.y);
@@ -138,10 +138,10 @@ void show_reference_preview(const SurveyDialogState& s) {
     dl->AddLine(ImVec2(c.x + (r - 5) * u.x, c.y + (r - 5) * u.y), ImVec2(c.x + r * u.x, c.y + r * u.y), kHairline,
                 t % 9 == 0 ? 2.f : 1.f);
   }
-  draw_needle(dl, c, 0, r, kNote, 0, 11, "P");
-  draw_needle(dl, c, float(sys.placement.angle), 0.84f * r, kInkCol, -12, 1, "G");
+  draw_compass_needle(dl, c, 0, r, kNote, 0, 11, "P");
+  draw_compass_needle(dl, c, float(sys.placement.angle), 0.84f * r, kInkCol, -12, 1, "G");
   if (sys.convergence)
-    draw_needle(dl, c, float(sys.placement.angle + *sys.convergence), 0.59f * r, kTealCol, 12, 1, "N");
+    draw_compass_needle(dl, c, float(sys.placement.angle + *sys.convergence), 0.59f * r, kTealCol, 12, 1, "N");
   dl->AddCircleFilled(c, 3, kInkCol);
   ImGui::Dummy(ImVec2(width, height));
   pieces::coloured_text("P  Projekt", 12, pieces::kSecondary);

@@ -10,6 +10,8 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/aufmass/field_book.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/gliederung/structure.hpp"
+#include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
 namespace {
@@ -205,6 +207,28 @@ TEST(MeasurePanel, SearchSelectionRemovalAndCards) {
   EXPECT_TRUE(needs_attention(ControlStatus::check_position));
   EXPECT_TRUE(needs_attention(ControlStatus::check_sight));
   EXPECT_FALSE(needs_attention(ControlStatus::documented_on_site));
+}
+
+// The area of a part: its own assignment first, then its host wall's, then its storey's.
+TEST(MeasurePanel, StructureAreaOfAPart) {
+  app::EditorState editor = sample_editor();
+  const gebaeude::Item& wall = first_wall(editor);
+  const auto opening = std::find_if(editor.items.begin(), editor.items.end(),
+                                    [&](const gebaeude::Item& i) { return i.host == wall.id && i.id != wall.id; });
+  EXPECT_FALSE(item_structure_area(editor.model, editor.items, wall.id));
+
+  gliederung::Structure& st = editor.model.structure;
+  st.nodes["a"] = {gliederung::NodeKind::parcel, std::nullopt, "Haus"};
+  st.nodes["b"] = {gliederung::NodeKind::parcel, "a", "EG"};
+  st.nodes["c"] = {gliederung::NodeKind::parcel, "b", "Küche"};
+  const std::size_t active = static_cast<std::size_t>(editor.model.house->active);
+  st.assignments[identitaet::storey_ref(editor.model.identities, active)] = "b";
+  EXPECT_EQ(item_structure_area(editor.model, editor.items, wall.id), "Haus / EG");
+  st.assignments[identitaet::item_element_ref(editor.model.identities, wall.id)] = "c";
+  EXPECT_EQ(item_structure_area(editor.model, editor.items, wall.id), "Haus / EG / Küche");
+  if (opening != editor.items.end())
+    EXPECT_EQ(item_structure_area(editor.model, editor.items, opening->id), "Haus / EG / Küche");
+  EXPECT_FALSE(item_structure_area(editor.model, editor.items, 999999));
 }
 
 TEST(MeasurePanel, HeadlessFrames) {

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/aufnahme_dialog/body.hpp"
+#include "ortval-plan/src/aufnahme_dialog/file_detail.hpp"
 #include "ortval-plan/src/beispiel/example_plan.hpp"
 
 namespace {
@@ -85,6 +87,16 @@ TEST(CaptureWindow, PasswordPreviewImportAndFooter) {
   ASSERT_EQ(editor.model.media.size(), 1u);
   EXPECT_EQ(dialog.message, "1 von 1 Dateien intakt · 0 gesperrt");
 
+  // The copy the save dialog asked for, once it answered: the checked original byte for byte.
+  dialog.tab = CaptureTab::files;
+  dialog.selected_row = 0;
+  const fs::path copy = dir / "Kopie.jpg";
+  export_selected_original(dialog, editor, copy.string(), {});
+  w.settle(dialog, editor);
+  EXPECT_EQ(dialog.message, "Originaldatei geprüft und als eigene Kopie gesichert.");
+  std::ifstream in(copy, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "\xFF\xD8\xFF Küche Nordwand");
+
   w.click(dialog, editor, "Zum Feldbuch");
   EXPECT_FALSE(dialog.open);
   EXPECT_TRUE(w.field_book);
@@ -122,6 +134,69 @@ TEST(CaptureWindow, SizesAndSummary) {
   m.captures.resize(1);
   m.captures[0].bytes = 524288;
   EXPECT_EQ(capture_summary(m), "1 Ort    ·    1 Beleg    ·    0 Maße    ·    512,0 KiB");
+}
+
+// A plan without a file is saved before a backup is chosen; when that save does not happen, nothing is asked.
+TEST(CaptureWindow, UnsavedPlanIsSavedBeforeABackupIsChosen) {
+  app::EditorState editor;
+  CaptureDialogState dialog;
+  dialog.open = true;
+  Window w;
+  int asked = 0;
+  w.host.choose_capture_file = [&] {
+    ++asked;
+    return std::optional<std::string>("/tmp/Haus.oaufnahme");
+  };
+  w.host.save_plan = [] { return false; };
+  w.frame(dialog, editor);
+  w.click(dialog, editor, "Sicherung öffnen …");
+  EXPECT_EQ(dialog.message, "Das Modell zuerst als OPLAN speichern.");
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(capture_panel(dialog), CapturePanel::browser);
+
+  w.host.save_plan = [&] {
+    editor.current_file = app::CurrentFile{"/tmp/Haus.oplan", "Haus", {}};
+    return true;
+  };
+  w.click(dialog, editor, "Sicherung öffnen …");
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(capture_panel(dialog), CapturePanel::password);
+  EXPECT_EQ(*dialog.pending_file, "/tmp/Haus.oaufnahme");
+}
+
+// The two lines of a list row: name, side and size of a file; the points, the distance with a decimal
+// comma and the role of a measure.
+TEST(CaptureWindow, ListRowTexts) {
+  Manifest m;
+  Capture c;
+  c.name = "IMG_0042.jpg";
+  c.side = CaptureSide::west;
+  c.bytes = 3407872;
+  m.captures = {c};
+  Measure r;
+  r.a = "Ecke A";
+  r.b = "Ecke B";
+  r.mm = 2437.456;
+  r.role = ortval::aufmass::ObservationRole::detail;
+  m.controls = {r};
+  EXPECT_EQ(capture_row_text(m, true, 0), "IMG_0042.jpg\nWest  ·  3,25 MiB");
+  EXPECT_EQ(capture_row_text(m, false, 0), "Ecke A – Ecke B\n2437,46 mm  ·  Anschlussdetail");
+}
+
+// Sides are counted once each; a file without a direction adds to the files only.
+TEST(CaptureWindow, PlaceCounts) {
+  Manifest m;
+  for (CaptureSide side : {CaptureSide::north, CaptureSide::north, CaptureSide::up, CaptureSide::unknown}) {
+    Capture c;
+    c.area = "p1";
+    c.side = side;
+    m.captures.push_back(c);
+  }
+  Measure r;
+  r.area = "p1";
+  m.controls = {r};
+  EXPECT_EQ(place_counts_text(m, "p1"), "4 Dateien    ·    1 Maß    ·    2 von 6 Seiten mit Beleg");
+  EXPECT_EQ(place_counts_text(m, "p2"), "0 Dateien    ·    0 Maße    ·    0 von 6 Seiten mit Beleg");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <imgui_internal.h>
 
+#include <string_view>
+
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/aufnahme_dialog/body.hpp"
 #include "ortval-plan/src/app/project.hpp"
@@ -120,8 +122,13 @@ TEST(CaptureMeasureAssignment, NumbersRefusalsAndCommit) {
     show_capture_dialog(dialog, f.editor, host);
     gui.end_frame();
   }
+  // The detail is drawn in its own column beside the list.
+  ImGuiWindow* detail = nullptr;
+  for (ImGuiWindow* win : GImGui->Windows)
+    if (std::string_view(win->Name).find("##aufnahme-detail") != std::string_view::npos) detail = win;
+  ASSERT_NE(detail, nullptr);
   gui.begin_frame();
-  ImGui::ActivateItem(ImHashStr("Dem Bauteil zuordnen", 0, ImGui::FindWindowByName("Lokale Aufnahmeprojekte")->ID));
+  ImGui::ActivateItem(ImHashStr("Dem Bauteil zuordnen", 0, detail->ID));
   gui.end_frame();
   gui.begin_frame();
   show_capture_dialog(dialog, f.editor, host);

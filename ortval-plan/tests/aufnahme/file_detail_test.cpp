@@ -73,7 +73,8 @@ TEST(CaptureFileDetail, RowFilter) {
   };
   const Case cases[] = {{"", true, true},          {"img_0042", true, true}, {"nord", true, true},
                         {"küche", true, true},     {"ecke b", true, false},  {"ecke b", false, true},
-                        {"detail", false, true},   {"haus", false, true},    {"küche", false, false}};
+                        {"detail", false, true},   {"haus", false, true},    {"küche", false, false},
+                        {"anschlussdetail", false, true}, {"kontrolle detail", false, false}};
   for (const Case& k : cases)
     EXPECT_EQ(row_matches_filter(fold_name(k.filter), k.files, m, 0), k.matches) << k.filter << " " << k.files;
 }

@@ -47,7 +47,7 @@ TEST(EvidenceRelease, WithoutOriginalsTheOrderRunsAtOnce) {
   const fs::path dir = fs::temp_directory_path() / ("ortval-freigabe-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  auto done = request_output(editor, dialog, parked, MeasureReportOrder{dir.string()}, {});
+  auto done = request_output(editor, dialog, parked, MeasureReport{dir.string()}, {});
   ASSERT_TRUE(done) << done.error().text;
   ASSERT_TRUE(*done);
   EXPECT_EQ(**done, "Gesichert in " + (dir / "Aufmass").string());
@@ -61,7 +61,7 @@ TEST(EvidenceRelease, RefusalsParkNothing) {
   app::EditorState editor = with_originals();
   CaptureDialogState dialog;
   std::optional<PendingOutput> parked;
-  const OutputOrder order = MeasureReportOrder{"/nirgends"};
+  const OutputOrder order = MeasureReport{"/nirgends"};
 
   dialog.open = true;
   EXPECT_EQ(request_output(editor, dialog, parked, order, {}).error().text,
@@ -94,7 +94,7 @@ TEST(EvidenceRelease, SnapshotFollowsPlanAndPanel) {
   aufmass::MeasureDialog workspace;
   workspace.editing = true;
   ReleaseContext context{&workspace, false, {}};
-  const PendingOutput snapshot = snapshot_output_request(editor, MeasureReportOrder{"/tmp"});
+  const PendingOutput snapshot = snapshot_output_request(editor, MeasureReport{"/tmp"});
   EXPECT_TRUE(output_request_still_valid(snapshot, editor, context));
   workspace.observations.emplace_back();  // a pending change in the workspace
   EXPECT_FALSE(output_request_still_valid(snapshot, editor, context));
@@ -102,7 +102,7 @@ TEST(EvidenceRelease, SnapshotFollowsPlanAndPanel) {
   app::EditorState moved = editor;
   moved.items.front().a.x += 0.1;
   EXPECT_FALSE(output_request_still_valid(snapshot, moved, context));
-  const PendingOutput control = snapshot_output_request(editor, ControlOrder{});
+  const PendingOutput control = snapshot_output_request(editor, Control{});
   EXPECT_FALSE(output_request_still_valid(control, editor, context));
   context.control_open = true;
   EXPECT_TRUE(output_request_still_valid(control, editor, context));
@@ -162,12 +162,12 @@ struct OutputOrders : ::testing::Test {
 TEST_F(OutputOrders, RunAtOnceWithoutOriginals) {
   panel.draft = editor.model.meta;
   panel.draft->revision = "B";
-  EXPECT_EQ(ask(AdoptPlanOrder{}), "Planstand übernommen. Strg+S sichert die Zeichnung.");
+  EXPECT_EQ(ask(AdoptPlan{}), "Planstand übernommen. Strg+S sichert die Zeichnung.");
   EXPECT_EQ(editor.model.meta.revision, "B");
   EXPECT_FALSE(panel.draft);
 
   const fs::path package = dir / ausgabe::plan_base_name(editor.model.meta);
-  const std::string saved = ask(PackageOrder{dir.string()});
+  const std::string saved = ask(Package{dir.string()});
   ASSERT_TRUE(fs::is_directory(package)) << saved;
   EXPECT_EQ(saved, std::to_string(files_below(package)) + " Dateien gespeichert   ·   " + package.string());
   EXPECT_EQ(panel.last_package_folder, package.string());
@@ -175,7 +175,7 @@ TEST_F(OutputOrders, RunAtOnceWithoutOriginals) {
   const fs::path issues = dir / "Ausgaben";
   fs::create_directories(issues);
   prepare();
-  const std::string released = ask(IssuePreparedOrder{issues.string()});
+  const std::string released = ask(IssuePrepared{issues.string()});
   EXPECT_TRUE(released.starts_with("Gespeichert und geprüft · " + issues.string())) << released;
   EXPECT_FALSE(book.held);
   ASSERT_EQ(editor.model.sheets.log.size(), 1u);
@@ -193,13 +193,13 @@ TEST_F(OutputOrders, RefusalsWriteNothing) {
   const std::string draft_open = "Bitte zuerst den Entwurf übernehmen oder verwerfen.";
   const Case cases[] = {
       {"package beside an open draft", [](OutputOrders& t) { t.panel.draft = t.editor.model.meta; },
-       PackageOrder{dir.string()}, draft_open},
+       Package{dir.string()}, draft_open},
       {"package while the assistant's order runs", [](OutputOrders& t) { t.panel.running_order = true; },
-       PackageOrder{dir.string()}, draft_open},
+       Package{dir.string()}, draft_open},
       {"package of invalid data", [](OutputOrders& t) { t.editor.model.meta.date = "2026-13-01"; },
-       PackageOrder{dir.string()}, "Ein gültiges Datum als JJJJ-MM-TT eingeben."},
-      {"adoption without a draft", [](OutputOrders&) {}, AdoptPlanOrder{}, "Kein neuer Stand."},
-      {"issue without a prepared state", [](OutputOrders&) {}, IssuePreparedOrder{dir.string()},
+       Package{dir.string()}, "Ein gültiges Datum als JJJJ-MM-TT eingeben."},
+      {"adoption without a draft", [](OutputOrders&) {}, AdoptPlan{}, "Kein neuer Stand."},
+      {"issue without a prepared state", [](OutputOrders&) {}, IssuePrepared{dir.string()},
        "Bitte den Ausgabestand erneut vorbereiten."},
   };
   for (const Case& c : cases) {
@@ -219,7 +219,7 @@ TEST_F(OutputOrders, SnapshotFollowsThePanelAndThePlanBook) {
   panel.draft = editor.model.meta;
   panel.draft->revision = "B";
   panel.order_text = "Index B";
-  const PendingOutput adopt = snapshot_output_request(editor, AdoptPlanOrder{}, context());
+  const PendingOutput adopt = snapshot_output_request(editor, AdoptPlan{}, context());
   EXPECT_TRUE(output_request_still_valid(adopt, editor, context()));
   const std::function<void(OutputOrders&)> changes[] = {
       [](OutputOrders& t) { t.panel.order_text = "Index C"; },
@@ -238,13 +238,13 @@ TEST_F(OutputOrders, SnapshotFollowsThePanelAndThePlanBook) {
   EXPECT_FALSE(output_request_still_valid(adopt, editor, busy));
   EXPECT_FALSE(output_request_still_valid(adopt, editor, ReleaseContext{}));  // the panel closed
 
-  const PendingOutput package = snapshot_output_request(editor, PackageOrder{dir.string()}, context());
+  const PendingOutput package = snapshot_output_request(editor, Package{dir.string()}, context());
   EXPECT_FALSE(output_request_still_valid(package, editor, context()));  // a draft is open
   panel.draft.reset();
   EXPECT_TRUE(output_request_still_valid(package, editor, context()));
   EXPECT_TRUE(check_package_ready(editor, context()));
 
-  const PendingOutput issue = snapshot_output_request(editor, IssuePreparedOrder{dir.string()}, context());
+  const PendingOutput issue = snapshot_output_request(editor, IssuePrepared{dir.string()}, context());
   EXPECT_FALSE(output_request_still_valid(issue, editor, context()));
   prepare();
   EXPECT_TRUE(output_request_still_valid(issue, editor, context()));
@@ -253,16 +253,16 @@ TEST_F(OutputOrders, SnapshotFollowsThePanelAndThePlanBook) {
 
 TEST_F(OutputOrders, ResultsReachThePlaceThatAsked) {
   panel.panel_message = "alt";
-  deliver_output_result(AdoptPlanOrder{}, editor, context(), "Keine Änderung.", true);
+  deliver_output_result(AdoptPlan{}, editor, context(), "Keine Änderung.", true);
   EXPECT_EQ(panel.panel_message, "Keine Änderung.");
   ASSERT_TRUE(editor.status_notice);
   EXPECT_EQ(editor.status_notice->text, "Keine Änderung.");
   EXPECT_NE(editor.status_notice->kind, 0);
-  deliver_output_result(PackageOrder{}, editor, context(), "12 Dateien gespeichert   ·   /x", false);
+  deliver_output_result(Package{}, editor, context(), "12 Dateien gespeichert   ·   /x", false);
   EXPECT_TRUE(panel.panel_message.empty());
   EXPECT_EQ(editor.status_notice->text, "12 Dateien gespeichert   ·   /x");
   EXPECT_EQ(editor.status_notice->kind, 0);
-  deliver_output_result(IssuePreparedOrder{}, editor, context(), "Bitte den Ausgabestand erneut vorbereiten.", true);
+  deliver_output_result(IssuePrepared{}, editor, context(), "Bitte den Ausgabestand erneut vorbereiten.", true);
   EXPECT_EQ(book.status, "Bitte den Ausgabestand erneut vorbereiten.");
 }
 
@@ -317,13 +317,13 @@ class ReleaseWithCapture : public ::testing::Test {
 };
 
 TEST_F(ReleaseWithCapture, OrderWaitsForAFreshCheck) {
-  auto asked = request_output(editor, dialog, parked, MeasureReportOrder{dir.string()}, host);
+  auto asked = request_output(editor, dialog, parked, MeasureReport{dir.string()}, host);
   ASSERT_TRUE(asked) << asked.error().text;
   EXPECT_FALSE(*asked);  // parked
   ASSERT_TRUE(parked);
   EXPECT_TRUE(dialog.open);
   EXPECT_FALSE(dialog.check_report);  // the earlier report is dropped
-  EXPECT_EQ(request_output(editor, dialog, parked, MeasureReportOrder{dir.string()}, host).error().text,
+  EXPECT_EQ(request_output(editor, dialog, parked, MeasureReport{dir.string()}, host).error().text,
             "Es läuft bereits eine Prüfung der Aufnahmen.");
   drive();
   EXPECT_FALSE(dialog.open);
@@ -352,7 +352,7 @@ TEST_F(ReleaseWithCapture, FieldBookReportFromTheWorkspace) {
 }
 
 TEST_F(ReleaseWithCapture, PlanChangedWhileCheckingOrOriginalTouched) {
-  ASSERT_TRUE(request_output(editor, dialog, parked, MeasureReportOrder{dir.string()}, host));
+  ASSERT_TRUE(request_output(editor, dialog, parked, MeasureReport{dir.string()}, host));
   editor.items.front().a.x += 0.5;
   drive();
   EXPECT_EQ(workspace.message, "Der Plan oder der Auftrag hat sich geändert. Bitte erneut prüfen.");
@@ -363,7 +363,7 @@ TEST_F(ReleaseWithCapture, PlanChangedWhileCheckingOrOriginalTouched) {
   for (const auto& entry : fs::recursive_directory_iterator(dir / "Haus.oplan.Daten"))
     if (entry.is_regular_file())
       fs::last_write_time(entry.path(), fs::last_write_time(entry.path()) + std::chrono::seconds(5));
-  EXPECT_EQ(perform_output_order(MeasureReportOrder{dir.string()}, dialog, editor).error().text,
+  EXPECT_EQ(perform_output_order(MeasureReport{dir.string()}, dialog, editor).error().text,
             "Beleg fehlt oder wurde verändert. Belege vor der Freigabe unter Aufmaß → Aufnahmen erneut prüfen.");
 }
 
@@ -384,12 +384,12 @@ TEST_F(ReleaseWithCapture, PlanBookIssueWaitsForTheCheckAndAChangedOriginalBlock
 
   // The gate alone, without a current check: nothing written, the prepared state kept.
   dialog.check_report.reset();
-  EXPECT_EQ(perform_output_order(IssuePreparedOrder{issues.string()}, dialog, editor, context).error().text,
+  EXPECT_EQ(perform_output_order(IssuePrepared{issues.string()}, dialog, editor, context).error().text,
             "Originale vor der Freigabe über Aufmaß → Aufnahmen prüfen.");
   EXPECT_TRUE(book.held);
   EXPECT_TRUE(fs::is_empty(issues));
 
-  auto asked = request_output(editor, dialog, parked, IssuePreparedOrder{issues.string()}, host, context);
+  auto asked = request_output(editor, dialog, parked, IssuePrepared{issues.string()}, host, context);
   ASSERT_TRUE(asked) << asked.error().text;
   ASSERT_TRUE(parked);
   EXPECT_EQ(release_heading(parked->order), "Ausgabestand im Planbuch freigeben");
@@ -403,7 +403,7 @@ TEST_F(ReleaseWithCapture, PlanBookIssueWaitsForTheCheckAndAChangedOriginalBlock
   prepare();
   for (const auto& entry : fs::recursive_directory_iterator(dir / "Haus.oplan.Daten"))
     if (entry.is_regular_file()) std::ofstream(entry.path(), std::ios::binary) << "verändert";
-  ASSERT_TRUE(request_output(editor, dialog, parked, IssuePreparedOrder{issues.string()}, host, context));
+  ASSERT_TRUE(request_output(editor, dialog, parked, IssuePrepared{issues.string()}, host, context));
   drive();
   EXPECT_EQ(book.status,
             "Beleg fehlt oder wurde verändert. Belege vor der Freigabe unter Aufmaß → Aufnahmen erneut prüfen.");
@@ -422,10 +422,10 @@ TEST(EvidenceRelease, EscapeOnTheReleaseWindowCancelsTheCheck) {
   // A check that goes on until it is cancelled.
   start_capture_job(dialog, {}, "Belege im Projektordner prüfen", [](grundlage::CancelFlag cancel, JobSlot slot, Repaint) {
     while (grundlage::check_cancelled(cancel)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    slot.put(JobResult(grundlage::Message{grundlage::check_cancelled(cancel).error().text}));
+    slot.put(CaptureJobResult(grundlage::Message{grundlage::check_cancelled(cancel).error().text}));
   });
   ASSERT_TRUE(dialog.job);
-  std::optional<PendingOutput> parked = snapshot_output_request(editor, MeasureReportOrder{"/nirgends"});
+  std::optional<PendingOutput> parked = snapshot_output_request(editor, MeasureReport{"/nirgends"});
   aufmass::MeasureDialog workspace;
   workspace.editing = true;
   const ReleaseContext context{&workspace, false, {}};
@@ -462,13 +462,13 @@ TEST(EvidenceRelease, WindowTexts) {
   EXPECT_EQ(release_progress_text(1'048'575, 1'048'575), "1024,0 KiB von 1024,0 KiB");
   EXPECT_EQ(release_progress_text(20'000'000, 12'582'912), "12,00 MiB von 12,00 MiB");
   EXPECT_EQ(release_progress_text(1'572'864, 12'582'912), "1,50 MiB von 12,00 MiB");
-  EXPECT_EQ(release_heading(MeasureReportOrder{}), "Messbericht speichern");
-  ControlOrder confirm;
+  EXPECT_EQ(release_heading(MeasureReport{}), "Messbericht speichern");
+  Control confirm;
   EXPECT_EQ(release_heading(confirm), "Maßkontrolle bestätigen");
   confirm.request.report_path = "/tmp";
   EXPECT_EQ(release_heading(confirm), "Kontrollbericht speichern");
-  EXPECT_EQ(release_heading(AdoptPlanOrder{}), "Planstand übernehmen");
-  EXPECT_EQ(release_heading(PackageOrder{}), "Ausgabepaket speichern");
+  EXPECT_EQ(release_heading(AdoptPlan{}), "Planstand übernehmen");
+  EXPECT_EQ(release_heading(Package{}), "Ausgabepaket speichern");
 }
 
 }  // namespace
