@@ -222,7 +222,7 @@ grundlage::Result<StackProposal> arrange_storey_stack(Items working, Model model
       notes.push_back("Entfallende Detailrevisionen · " + std::to_string(dropped));
   }
 
-  auto identities = ebenen::restack_identities(model, working, next, next_working, plan);
+  auto identities = carry_identity_tokens(model, working, next, next_working, plan);
   if (!identities) return std::unexpected(identities.error());
   next.identities = std::move(*identities);
 
