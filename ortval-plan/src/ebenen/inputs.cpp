@@ -149,7 +149,7 @@ grundlage::Result<StoreyChange> apply_storey_inputs(const Items& working, const 
   House& h = *change.model.house;
   if (h.active >= h.levels.size()) return grundlage::fail("Geschoss fehlt.");
   const House old_house = h;
-  if (auto ok = bezug::check_storey_datum(inputs.datum, h.levels.size()); !ok)
+  if (auto ok = bezug::check_datum(inputs.datum, h.levels.size()); !ok)
     return std::unexpected(ok.error());
   h.datum = inputs.datum;
   bool clear_changed = std::abs(h.levels[h.active].clear - inputs.clear) > 1e-7;
