@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/agent_versatz/auftrag.hpp"
 #include "ortval-plan/src/app/ausschnitt.hpp"
 #include "ortval-plan/src/app/support.hpp"
@@ -94,6 +95,8 @@ grundlage::Result<void> start_group_offset_order(EditorState& s, std::string ord
 void run_dictation_job(DictationJob job) {
   auto text = mikro::dictate_text(job.italian);
   job.sender.send(std::move(text));
+  // The window shows the text at once instead of at its next polling frame.
+  plattform::fenster::wake_from_any_thread();
 }
 
 bool start_dictation(EditorState& s, bool italian) {

@@ -42,14 +42,6 @@ void form_label(std::string_view text) {
   dialog_pieces::coloured_text(text, 12, kSecondary);
 }
 
-void text_row(const char* id, std::string_view label, std::string& text, std::size_t limit) {
-  ImGui::TableNextRow();
-  ImGui::TableSetColumnIndex(0);
-  form_label(label);
-  ImGui::TableSetColumnIndex(1);
-  eingabezeilen::limited_text_field(id, nullptr, text, limit, 210);
-}
-
 // The stored index of a choice may be wider than the grid's index.
 template <class Index>
 void choice_row(const char* id, std::string_view label, Index& index, std::span<const char* const> entries) {
@@ -64,44 +56,11 @@ bool begin_grid(const char* id) {
 void show_profile_page(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
   const bool it = d.italian;
   dialog_pieces::heading(pick(it, "Projektprofil", "Profilo del progetto"), 16);
-  if (begin_grid("profil")) {
-    text_row("##land", pick(it, "Land", "Paese"), d.office.country, 40);
-    text_row("##region", pick(it, "Region", "Territorio"), d.office.region, 64);
-    choice_row("##sprache", pick(it, "Ausgabe", "Lingua tavole"), d.meta.lang.value, langs);
-    choice_row("##einheit", pick(it, "Zielmaße", "Unità obiettivi"), d.office.unit, units);
-    ImGui::EndTable();
-  }
+  show_profile_grid(d);
   dialog_pieces::heading(pick(it, "Planstempel", "Cartiglio"), 16);
-  normalize_office_scale(d);
-  if (begin_grid("stempel")) {
-    text_row("##kuerzel", pick(it, "Bearbeitung", "Autore"), d.meta.author, 24);
-    text_row("##plannummer", pick(it, "Plannummer", "Tavola"), d.meta.code, 18);
-    text_row("##index", pick(it, "Index", "Indice"), d.meta.revision, 7);
-    choice_row("##format", pick(it, "Format", "Formato"), d.meta.format.value, formats);
-    static constexpr const char* scale_names[] = {"1:20", "1:50", "1:100", "1:200"};
-    std::size_t scale = std::find(std::begin(scales), std::end(scales), d.meta.scale) - std::begin(scales);
-    choice_row("##massstab", pick(it, "Maßstab", "Scala"), scale, scale_names);
-    d.meta.scale = scales[std::min<std::size_t>(scale, 3)];
-    ImGui::EndTable();
-  }
+  show_stamp_grid(d);
   dialog_pieces::heading(pick(it, "Eigene Mindestwerte", "Minimi del progetto"), 16);
-  if (begin_grid("ziele")) {
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    form_label(pick(it, "Türrohöffnung", "Foro grezzo porta"));
-    ImGui::TableSetColumnIndex(1);
-    ImGui::PushID("tuer");
-    edit_target_mm(d.office, d.meta.door_mm);
-    ImGui::PopID();
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    form_label(pick(it, "Brüstung ab Fertigboden", "Davanzale da pavimento finito"));
-    ImGui::TableSetColumnIndex(1);
-    ImGui::PushID("bruestung");
-    edit_target_mm(d.office, d.meta.sill_mm);
-    ImGui::PopID();
-    ImGui::EndTable();
-  }
+  show_target_grid(d);
   dialog_pieces::coloured_text(pick(it, "0 schaltet den Vergleich aus. Modell und IFC bleiben in m.",
                                     "0 disattiva il confronto. Modello e IFC restano in m."),
                                12, kSecondary);
@@ -178,6 +137,57 @@ void show_office_pages(OfficeDialogState& d) {
 }
 
 }  // namespace
+
+void labelled_text_field(const char* id, std::string_view label, std::string& text, std::size_t max_chars) {
+  ImGui::TableNextRow();
+  ImGui::TableSetColumnIndex(0);
+  form_label(label);
+  ImGui::TableSetColumnIndex(1);
+  eingabezeilen::limited_text_field(id, nullptr, text, max_chars, 210);
+}
+
+void show_profile_grid(OfficeDialogState& d) {
+  const bool it = d.italian;
+  if (!begin_grid("profil")) return;
+  labelled_text_field("##land", pick(it, "Land", "Paese"), d.office.country, 40);
+  labelled_text_field("##region", pick(it, "Region", "Territorio"), d.office.region, 64);
+  choice_row("##sprache", pick(it, "Ausgabe", "Lingua tavole"), d.meta.lang.value, langs);
+  choice_row("##einheit", pick(it, "Zielmaße", "Unità obiettivi"), d.office.unit, units);
+  ImGui::EndTable();
+}
+
+void show_stamp_grid(OfficeDialogState& d) {
+  const bool it = d.italian;
+  normalize_office_scale(d);
+  if (!begin_grid("stempel")) return;
+  labelled_text_field("##kuerzel", pick(it, "Bearbeitung", "Autore"), d.meta.author, 24);
+  labelled_text_field("##plannummer", pick(it, "Plannummer", "Tavola"), d.meta.code, 18);
+  labelled_text_field("##index", pick(it, "Index", "Indice"), d.meta.revision, 7);
+  choice_row("##format", pick(it, "Format", "Formato"), d.meta.format.value, formats);
+  static constexpr const char* scale_names[] = {"1:20", "1:50", "1:100", "1:200"};
+  std::size_t scale = std::find(std::begin(scales), std::end(scales), d.meta.scale) - std::begin(scales);
+  choice_row("##massstab", pick(it, "Maßstab", "Scala"), scale, scale_names);
+  d.meta.scale = scales[std::min<std::size_t>(scale, 3)];
+  ImGui::EndTable();
+}
+
+void show_target_grid(OfficeDialogState& d) {
+  const bool it = d.italian;
+  if (!begin_grid("ziele")) return;
+  const std::pair<std::string_view, std::uint32_t*> rows[] = {
+      {pick(it, "Türrohöffnung", "Foro grezzo porta"), &d.meta.door_mm},
+      {pick(it, "Brüstung ab Fertigboden", "Davanzale da pavimento finito"), &d.meta.sill_mm}};
+  for (const auto& [label, value] : rows) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    form_label(label);
+    ImGui::TableSetColumnIndex(1);
+    ImGui::PushID(value == &d.meta.door_mm ? "tuer" : "bruestung");
+    edit_target_mm(d.office, *value);
+    ImGui::PopID();
+  }
+  ImGui::EndTable();
+}
 
 bool labelled_choice(const char* id, std::string_view label, std::size_t& index,
                      std::span<const char* const> entries) {

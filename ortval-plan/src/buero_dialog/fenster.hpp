@@ -58,6 +58,13 @@ TargetCheck check_project_target(const gebaeude::Items& working, const gebaeude:
 void show_target_check(const gebaeude::Items& working, const gebaeude::Model& model, const ausgabe::Meta& meta,
                        int target, bool italian);
 
+// A grid row: the label, then a 210-point single-line field taking at most `max_chars` characters.
+void labelled_text_field(const char* id, std::string_view label, std::string& text, std::size_t max_chars);
+// The profile page's three grids: country, region, plan language and display unit; plan stamp (a scale
+// outside the list is stored as 50 once drawn); the two own targets in the display unit.
+void show_profile_grid(OfficeDialogState& d);
+void show_stamp_grid(OfficeDialogState& d);
+void show_target_grid(OfficeDialogState& d);
 // A grid row: the label, then a 210-point drop-down of the entries; true when another entry was chosen
 // (its index is then stored). An index outside the entries shows "?".
 bool labelled_choice(const char* id, std::string_view label, std::size_t& index,

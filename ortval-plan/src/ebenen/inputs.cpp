@@ -11,7 +11,6 @@
 #include "ortval-plan/src/gebaeude_bezug/stair.hpp"
 #include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
-#include "ortval-plan/src/identitaet/umstapeln.hpp"
 
 namespace ortval::ebenen {
 namespace {
@@ -150,7 +149,7 @@ grundlage::Result<StoreyChange> apply_storey_inputs(const Items& working, const 
   House& h = *change.model.house;
   if (h.active >= h.levels.size()) return grundlage::fail("Geschoss fehlt.");
   const House old_house = h;
-  if (auto ok = bezug::check_storey_datum(inputs.datum, h.levels.size()); !ok)
+  if (auto ok = bezug::check_datum(inputs.datum, h.levels.size()); !ok)
     return std::unexpected(ok.error());
   h.datum = inputs.datum;
   bool clear_changed = std::abs(h.levels[h.active].clear - inputs.clear) > 1e-7;
@@ -214,13 +213,6 @@ gebaeude::Axis section_line_through_walls(const Items& items) {
   }
   double mid = (y0 + y1) / 2;
   return gebaeude::Axis{{x0 - 1, mid}, {x1 + 1, mid}};
-}
-
-grundlage::Result<identitaet::Identities> restack_identities(
-    const Model& old_model, const Items& old_working, const Model& new_model, const Items& new_working,
-    const std::vector<std::optional<std::size_t>>& storey_mapping) {
-  return identitaet::restack_identity_entries(old_model.identities, gebaeude::model_outline(old_model, old_working),
-                                              gebaeude::model_outline(new_model, new_working), storey_mapping);
 }
 
 std::string format_clear_height(double metres) {

@@ -57,12 +57,6 @@ grundlage::Result<House> build_house_from_items(const Items& items);
 // side; without walls across the box 0 … 12 × 0 … 8.
 gebaeude::Axis section_line_through_walls(const Items& items);
 
-// The identities of a re-stacked model: storey_mapping[new position] is the old position of that storey
-// (none for a new one); storeys, slabs, floors and stairs keep their tokens through it.
-grundlage::Result<identitaet::Identities> restack_identities(
-    const Model& old_model, const Items& old_working, const Model& new_model, const Items& new_working,
-    const std::vector<std::optional<std::size_t>>& storey_mapping);
-
 // "2,750 m".
 std::string format_clear_height(double metres);
 

@@ -53,7 +53,7 @@ bool apply_storey_view(app::EditorState& s, float spacing, bool roof) {
   return true;
 }
 
-void show_add_storey_menu(app::EditorState& s) {
+void show_storey_menu_entries(app::EditorState& s) {
   if (ImGui::MenuItem("Geschosse anordnen …")) s.dialogs.storey_arrangement_open = true;
   if (auto label = ebenen::last_removed_storey_label(s))
     if (ImGui::MenuItem((*label + " wiederherstellen").c_str())) ebenen::restore_removed_storey(s);
@@ -97,7 +97,7 @@ bool show_storey_strip(app::EditorState& s) {
   ImGui::PopStyleColor();
   if (fonts.semi) ImGui::PopFont();
   if (ImGui::BeginPopup("##geschoss_neu")) {
-    show_add_storey_menu(s);
+    show_storey_menu_entries(s);
     ImGui::EndPopup();
   }
 

@@ -30,9 +30,9 @@ float choose_storey_arrangement(app::EditorState& state, bool exploded);
 // Writes the spacing and the roof switch back; the scene is built anew only when either changed. True then.
 bool apply_storey_view(app::EditorState& state, float spacing, bool roof);
 
-// The entries of "+ Geschoss": "Geschosse anordnen …", "Obersten Grundriss kopieren" and "Leere Ebene mit
-// Platte"; a refusal becomes a warning notice.
-void show_add_storey_menu(app::EditorState& state);
+// The entries of "+ Geschoss": "Geschosse anordnen …", "<label> wiederherstellen" after a removal,
+// "Obersten Grundriss kopieren" and "Leere Ebene mit Platte"; a refusal becomes a warning notice.
+void show_storey_menu_entries(app::EditorState& state);
 // The storey pick list, or "Gebäude anlegen" without a building.
 void storey_picker_ui(app::EditorState& state);
 

@@ -26,7 +26,7 @@ std::string fold_case(std::string_view text) {
   return out;
 }
 
-grundlage::Result<void> check_storey_datum(const gebaeude::Datum& datum, std::size_t storeys) {
+grundlage::Result<void> check_datum(const gebaeude::Datum& datum, std::size_t storeys) {
   using grundlage::fail;
   if (datum.ground >= storeys || !(std::abs(datum.offset) <= 10000.0))
     return fail("Erdgeschoss oder Höhenbezug außerhalb des Gebäudes.");

@@ -22,7 +22,7 @@ grundlage::Result<void> validate_house(const House& house, const Items& working)
   if (count < 1 || count > max_storeys || house.active >= count)
     return fail("Die Gebäudedatei muss zwischen einem und " + std::to_string(max_storeys) +
                 " Geschossen enthalten.");
-  if (auto ok = bezug::check_storey_datum(house.datum, count); !ok) return ok;
+  if (auto ok = bezug::check_datum(house.datum, count); !ok) return ok;
   if (house_item_count(house, working) > max_house_items)
     return fail("Die aktuelle Projektgröße liegt über einer Million Objekten.");
   const auto& active_plan = house.levels[house.active].plan;

@@ -48,7 +48,7 @@ grundlage::Result<LinkChangeCheck> check_body_link_change(const app::EditorState
       return std::unexpected(ok.error());
   std::optional<profilbau::LinkResult> current_result;
   if (current) {
-    auto r = profilbau::evaluate_checked_link(*current, s.model);
+    auto r = profilbau::evaluate_link_checked(*current, s.model);
     if (!r) return std::unexpected(r.error());
     current_result = std::move(*r);
   }
@@ -69,7 +69,7 @@ grundlage::Result<LinkChangeCheck> check_body_link_change(const app::EditorState
   if (auto ok = agent::validate_links(copy); !ok) return std::unexpected(ok.error());
   std::optional<profilbau::LinkResult> proposed_result;
   if (proposed) {
-    auto r = profilbau::evaluate_checked_link(*proposed, copy);
+    auto r = profilbau::evaluate_link_checked(*proposed, copy);
     if (!r) return std::unexpected(r.error());
     proposed_result = std::move(*r);
   }

@@ -28,15 +28,16 @@ grundlage::Result<std::size_t> find_account(const Records& records, const Accoun
   return changed();
 }
 
+AccountSummary account_summary(const Identity& account, std::size_t position) {
+  return {{account.client, account.generation},
+          account.email.empty() ? "ChatGPT-Konto " + std::to_string(position) : account.email,
+          account.tokens.has_value(),
+          account.tokens && scope_allows_plan_use(account.tokens->scope)};
+}
+
 std::vector<AccountSummary> account_summaries(const Records& records) {
   std::vector<AccountSummary> out;
-  for (std::size_t i = 0; i < records.accounts.size(); ++i) {
-    const Identity& a = records.accounts[i];
-    out.push_back({{a.client, a.generation},
-                   a.email.empty() ? "ChatGPT-Konto " + std::to_string(i + 1) : a.email,
-                   a.tokens.has_value(),
-                   a.tokens && scope_allows_plan_use(a.tokens->scope)});
-  }
+  for (std::size_t i = 0; i < records.accounts.size(); ++i) out.push_back(account_summary(records.accounts[i], i + 1));
   return out;
 }
 

@@ -28,6 +28,8 @@ struct AccountSummary {
 };
 
 grundlage::Result<std::size_t> find_account(const Records& records, const AccountKey& key);
+// One stored account as the panel lists it; `position` counts from 1 and names an account without e-mail.
+AccountSummary account_summary(const Identity& account, std::size_t position);
 std::vector<AccountSummary> account_summaries(const Records& records);
 grundlage::Result<std::vector<AccountSummary>> list_accounts();
 grundlage::Result<std::string> refresh_account_tokens(const AccountKey& key, const grundlage::CancelFlag& cancel);

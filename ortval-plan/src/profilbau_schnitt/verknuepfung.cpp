@@ -224,7 +224,7 @@ grundlage::Result<LinkResult> evaluate_body_link(const profil::Link& link, const
   return out;
 }
 
-grundlage::Result<LinkResult> evaluate_checked_link(const profil::Link& link, const gebaeude::Model& model) {
+grundlage::Result<LinkResult> evaluate_link_checked(const profil::Link& link, const gebaeude::Model& model) {
   auto result = evaluate_body_link(link, model);
   if (!result) return result;
   for (const TargetResult& t : result->targets) {
@@ -240,7 +240,7 @@ std::vector<LinkResultPiece> collect_link_result_pieces(const std::map<std::stri
                                                         bool one_target, std::size_t target) {
   std::vector<LinkResultPiece> pieces;
   for (const auto& [key, link] : links) {
-    const auto result = evaluate_checked_link(link, model);
+    const auto result = evaluate_link_checked(link, model);
     if (!result) continue;
     for (std::size_t i = 0; i < result->targets.size(); ++i) {
       if (one_target && i != target) continue;
@@ -258,7 +258,7 @@ grundlage::Result<void> check_link_face_budget(const gebaeude::Model& model) {
   if (auto ok = agent::validate_links(model); !ok) return ok;
   std::size_t left = kLinkFaceBudget;
   for (const auto& [key, link] : model.cuts) {
-    auto result = evaluate_checked_link(link, model);
+    auto result = evaluate_link_checked(link, model);
     if (!result) return std::unexpected(result.error());
     std::size_t faces = 0;
     for (const TargetResult& t : result->targets) faces += t.solid.faces.size();

@@ -77,7 +77,7 @@ grundlage::Result<LinkResult> evaluate_body_link(const profil::Link& link, const
 
 // The evaluation with the checks a link must pass before a model holds it: every result keeps material,
 // and a difference removes some from every target.
-grundlage::Result<LinkResult> evaluate_checked_link(const profil::Link& link, const gebaeude::Model& model);
+grundlage::Result<LinkResult> evaluate_link_checked(const profil::Link& link, const gebaeude::Model& model);
 
 // One face of a target's result, marked with the target's number (its place in the link's targets, from 1)
 // times the caller's factor, so that a view can tell the targets apart.
@@ -87,7 +87,7 @@ struct LinkResultPiece {
   std::size_t storey{};  // of the target's sketch
 };
 
-// The result faces of every link that passes evaluate_checked_link, in key order; a refused link gives
+// The result faces of every link that passes evaluate_link_checked, in key order; a refused link gives
 // none. With `one_target` only the target at that place (from 0) of each link.
 std::vector<LinkResultPiece> collect_link_result_pieces(const std::map<std::string, profil::Link>& links,
                                                         const gebaeude::Model& model, std::size_t factor,

@@ -159,7 +159,7 @@ grundlage::Result<StackProposal> arrange_storey_stack(Items working, Model model
                   ". Vor dem Löschen den Anker ändern.");
     plane.anchor = *map[anchor];
   }
-  if (auto ok = bezug::check_storey_datum(h.datum, h.levels.size()); !ok) return std::unexpected(ok.error());
+  if (auto ok = bezug::check_datum(h.datum, h.levels.size()); !ok) return std::unexpected(ok.error());
   for (std::size_t i = 0; i < h.datum.planes.size(); ++i) {
     const double before = bezug::plane_elevation(old, old.datum.planes[i]);
     const double after = bezug::plane_elevation(h, h.datum.planes[i]);
@@ -222,7 +222,7 @@ grundlage::Result<StackProposal> arrange_storey_stack(Items working, Model model
       notes.push_back("Entfallende Detailrevisionen · " + std::to_string(dropped));
   }
 
-  auto identities = ebenen::restack_identities(model, working, next, next_working, plan);
+  auto identities = carry_identity_tokens(model, working, next, next_working, plan);
   if (!identities) return std::unexpected(identities.error());
   next.identities = std::move(*identities);
 

@@ -5,6 +5,7 @@
 #include "ortval-plan/src/agent_verknuepfung/links.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/texts.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/identitaet/umstapeln.hpp"
 #include "ortval-plan/src/profilbau/texte.hpp"
 #include "ortval-plan/src/profilbau_schnitt/verknuepfung.hpp"
 
@@ -69,6 +70,13 @@ std::vector<detail::Note> drop_detail_revisions_of_items(const std::vector<detai
         !ids.contains(note.source.wall))
       kept.push_back(note);
   return kept;
+}
+
+grundlage::Result<identitaet::Identities> carry_identity_tokens(const Model& old_model, const Items& old_working,
+                                                               const Model& new_model, const Items& new_working,
+                                                               const StoreyPlan& plan) {
+  return identitaet::restack_identity_entries(old_model.identities, gebaeude::model_outline(old_model, old_working),
+                                              gebaeude::model_outline(new_model, new_working), plan);
 }
 
 std::size_t remap_room_stamp_storeys(std::vector<raeume::Record>& records, const PositionMap& map) {
@@ -155,9 +163,9 @@ grundlage::Result<std::vector<std::string>> compare_link_results(const std::map<
     bool changed = tool_changed(link, old_model, new_model);
     for (const std::string& target : link.targets) changed = changed || form_changed(old_model, new_model, target);
     if (!changed) continue;
-    auto before = profilbau::evaluate_checked_link(link, old_model);
+    auto before = profilbau::evaluate_link_checked(link, old_model);
     if (!before) return std::unexpected(before.error());
-    auto after = profilbau::evaluate_checked_link(link, new_model);
+    auto after = profilbau::evaluate_link_checked(link, new_model);
     if (!after) return std::unexpected(after.error());
     for (const profilbau::TargetResult& b : before->targets)
       for (const profilbau::TargetResult& a : after->targets) {

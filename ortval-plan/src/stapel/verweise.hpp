@@ -20,6 +20,11 @@ std::map<grundlage::json::usize, std::string> remap_storey_names(
     const std::map<grundlage::json::usize, std::string>& names, const PositionMap& map);
 
 std::set<std::uint32_t> collect_item_ids(const Items& items);
+// The identities of the new model: storey, slab, floor and stair keys follow their storey through the plan
+// (a new storey's keys get fresh tokens), other keys keep their own when their class stays.
+grundlage::Result<identitaet::Identities> carry_identity_tokens(const Model& old_model, const Items& old_working,
+                                                               const Model& new_model, const Items& new_working,
+                                                               const StoreyPlan& plan);
 
 // The revisions that name none of the ids (component, wall, and the basis' component and wall), in order.
 std::vector<detail::Note> drop_detail_revisions_of_items(const std::vector<detail::Note>& revisions,

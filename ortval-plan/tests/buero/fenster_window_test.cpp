@@ -239,4 +239,26 @@ TEST(OfficePieces, ChoiceSourceFieldsAndColumns) {
   }
 }
 
+// The profile page's grids drawn on their own: an unlisted scale is stored as 50 by the stamp grid alone, and
+// the grids leave every other value as it was.
+TEST(OfficePieces, GridsStoreAnUnlistedScaleAs50) {
+  plattform::gui::HeadlessGui gui{1300, 900};
+  OfficeDialogState d = fresh();
+  d.meta.scale = 75;
+  d.meta.door_mm = 885;
+  d.office.unit = 1;
+  const OfficeDialogState before = d;
+  for (void (*grid)(OfficeDialogState&) : {show_profile_grid, show_target_grid, show_stamp_grid}) {
+    gui.begin_frame();
+    ImGui::Begin("Raster", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    grid(d);
+    ImGui::End();
+    gui.end_frame();
+    EXPECT_EQ(d.meta.scale, grid == show_stamp_grid ? 50u : 75u);
+  }
+  d.meta.scale = 75;
+  EXPECT_EQ(d.meta, before.meta);
+  EXPECT_EQ(d.office, before.office);
+}
+
 }  // namespace

@@ -93,17 +93,6 @@ TEST(NewBuilding, FromTheFloorPlan) {
   EXPECT_FALSE(build_house_from_items(items));
 }
 
-TEST(Restack, StoreysKeepTheirIdentities) {
-  auto f = fixtures::house_of(2, 0);
-  f.model.identities["storey/1"] = "kaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
-  gebaeude::Model moved = f.model;
-  std::swap(moved.house->levels[0], moved.house->levels[1]);
-  auto ids = restack_identities(f.model, f.working, moved, f.working, {1, 0});
-  ASSERT_TRUE(ids) << ids.error().text;
-  EXPECT_EQ(ids->at("storey/0"), "kaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
-  EXPECT_EQ(ids->at("storey/1"), "storey/0");
-}
-
 TEST(Planes, LabelsAndHeights) {
   std::vector<gebaeude::Plane> planes{{"Bezug 1", std::nullopt, 0}, {"Bezug 3", std::nullopt, 0}};
   EXPECT_EQ(next_plane_label(planes), "Bezug 2");

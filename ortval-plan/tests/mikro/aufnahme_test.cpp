@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/mikro/aufnahme.hpp"
@@ -53,6 +54,8 @@ class Microphone : public ::testing::Test {
  protected:
   fs::path dir = fs::temp_directory_path() /
                  ("ortval-mikro-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  // alsa-lib reads ~/.asoundrc once per process; each test brings its own.
+  void SetUp() override { snd_config_update_free_global(); }
   void TearDown() override { fs::remove_all(dir); }
 };
 

@@ -241,6 +241,17 @@ TEST(StoreyStack, RemoveRowsRevisionsAndRefusals) {
             "Das Projekt enthält noch kein Gebäude.");
 }
 
+TEST(StoreyReferences, SwappedStoreysKeepTheirIdentities) {
+  auto f = fixtures::house_of(2, 0);
+  f.model.identities["storey/1"] = "kaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+  gebaeude::Model moved = f.model;
+  std::swap(moved.house->levels[0], moved.house->levels[1]);
+  auto ids = carry_identity_tokens(f.model, f.working, moved, f.working, {1, 0});
+  ASSERT_TRUE(ids) << ids.error().text;
+  EXPECT_EQ(ids->at("storey/0"), "kaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
+  EXPECT_EQ(ids->at("storey/1"), "storey/0");
+}
+
 TEST(StoreyReferences, RecordUpdates) {
   const PositionMap map{0, std::nullopt, 1};
   EXPECT_EQ(remap_storey_names({{0, "Keller"}, {1, "Mitte"}, {2, "Oben"}}, map),

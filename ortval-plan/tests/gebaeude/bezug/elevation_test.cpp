@@ -85,7 +85,7 @@ TEST(StoreyNames, FourLanguages) {
 
 TEST(DatumCheck, Rules) {
   auto message = [](const gebaeude::Datum& d, std::size_t n) {
-    auto r = bezug::check_storey_datum(d, n);
+    auto r = bezug::check_datum(d, n);
     return r ? std::string("ok") : r.error().text;
   };
   gebaeude::Datum d;
