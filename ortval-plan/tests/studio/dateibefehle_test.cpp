@@ -160,6 +160,27 @@ TEST(FileCommands, OpenRequestsWaitForTheAnswerAboutUnsavedWork) {
   EXPECT_EQ(s.items.front().thick, 0.4);
 }
 
+TEST(FileCommands, TheQuestionsButtonsAnswerIt) {
+  Frames fr;
+  app::EditorState& s = *fr.state;
+  s.items.front().thick = 0.3;
+  request_project_open(s, {Kind::blank, {}});
+  fr.step(2);
+  ImGuiWindow* question = ImGui::FindWindowByName("##ungespeichert");
+  ASSERT_TRUE(question && question->Active);
+  ImGui::ActivateItem(question->GetID("Weiterarbeiten"));
+  fr.step(2);
+  EXPECT_FALSE(s.pending_open || s.unsaved_changes_dialog);
+  EXPECT_EQ(s.items.front().thick, 0.3);
+
+  request_project_open(s, {Kind::blank, {}});
+  fr.step(2);
+  ImGui::ActivateItem(question->GetID("Verwerfen"));
+  fr.step(2);
+  EXPECT_FALSE(s.pending_open || s.unsaved_changes_dialog);
+  EXPECT_EQ(s.project_title, "Unbenannt");
+}
+
 TEST(FileCommands, TheQuestionWarnsOfOpenPreviews) {
   Frames fr;
   app::EditorState& s = *fr.state;
