@@ -11,6 +11,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/kamera_dialog/window.hpp"
 
 namespace ortval::kamera {
@@ -218,22 +219,14 @@ void show_calibration_values(CalibrationDialog& dialog) {
   pieces::add_hint_text("Für den Maßstab des Gebäudes ist ein separates Kontrollmaß nötig.");
 }
 
-void show_lens_editor(Lens& lens) {
+void show_lens_size_editor(Lens& lens) {
   pieces::heading("Orientierte Bildgröße", 15);
-  std::array<std::uint32_t, 2> size = lens.size;
-  for (int k = 0; k < 2; ++k) {
-    if (k) ImGui::SameLine();
-    pieces::coloured_text(k ? "Höhe" : "Breite", 12, pieces::kSecondary);
-    ImGui::SameLine();
-    double v = size[k];
-    const std::string shown = std::to_string(size[k]) + " px";
-    ImGui::PushID(k);
-    if (plattform::gui::decimal_drag_field("##groesse", v, 64, 20000, 0.25, shown, 110, ImGui::GetFrameHeight(), false,
-                                           0))
-      size[k] = static_cast<std::uint32_t>(std::lround(std::clamp(v, 64.0, 20000.0)));
-    ImGui::PopID();
-  }
-  if (size != lens.size) resize_manual_lens(lens, size[0], size[1]);
+  Lens edited = lens;
+  if (eingabezeilen::show_image_size_row(edited)) resize_manual_lens(lens, edited.size[0], edited.size[1]);
+}
+
+void show_lens_editor(Lens& lens) {
+  show_lens_size_editor(lens);
 
   ImGui::Dummy(ImVec2(0, 6));
   if (ImGui::BeginTable("##werte", 2, ImGuiTableFlags_SizingStretchProp)) {
