@@ -254,7 +254,11 @@ void draw_file_dialogs(app::EditorState& s) {
     const gebaeude::UnsavedContext context{dateien::detail_orders_open(s), other_previews_open(s), has_open_drafts(s)};
     std::optional<gebaeude::UnsavedChoice> choice;
     gebaeude::show_unsaved_changes_dialog(*s.pending_open, s, context, choice);
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) choice = gebaeude::UnsavedChoice::keep_working;
+    // Escape and a click beside the question keep working, as "Weiterarbeiten" does.
+    const bool clicked_beside = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+                                !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) || clicked_beside)
+      choice = gebaeude::UnsavedChoice::keep_working;
     if (choice) answer = open_answer(*choice);
     if (answer) {
       answer_open_request(s, *answer);
