@@ -295,6 +295,47 @@ void draw_bindings_header_actions(bool& close, const Items& working, PendingBind
   }
 }
 
+void list_bindings(const std::vector<const Link*>& listed, const Items& working, const Model& model,
+                   PendingBinding& pending, NextPick& next) {
+  for (const Link* l : listed) analyse::show_binding_row(*l, list_row_text(*l, working), pending, next, working, model);
+}
+
+void binding_status_card(const std::string& status, const grundlage::Result<BindingPreview>& preview, bool possible,
+                         BindingMode mode, bool remove) {
+  if (!status.empty()) {
+    sized_text(13, status, error_red);
+  } else if (!preview) {
+    sized_text(13, preview.error().text, error_red);
+    ImGui::TextUnformatted("Der Plan bleibt unverändert.");
+  } else {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s   ·   B%02u   ·   %s",
+                  remove ? "Wird entfernt" : possible ? "Geprüft" : "Unverändert", preview->number,
+                  std::string(mode_label(mode)).c_str());
+    sized_text(13, line, accent_b);
+    ImGui::TextUnformatted("Modell und Maß werden gemeinsam übernommen.");
+  }
+}
+
+void bindings_apply_buttons(bool possible, const PendingBinding& pending, const PendingBinding& at_start, bool& accept,
+                            bool& close) {
+  ImGui::BeginDisabled(!possible || !(pending == at_start));
+  if (ImGui::Button("Übernehmen", ImVec2(158, 0))) accept = true;
+  ImGui::EndDisabled();
+  ImGui::SameLine();
+  if (ImGui::Button("Verwerfen", ImVec2(117, 0))) close = true;
+}
+
+void bindings_bottom_row(float width, const PendingBinding& pending, const std::string& status,
+                         const grundlage::Result<BindingPreview>& preview, bool possible,
+                         const PendingBinding& at_start, bool& accept, bool& close) {
+  ImGui::BeginChild("status", ImVec2(std::max(width - 302, 60.0f), 60));
+  binding_status_card(status, preview, possible, pending.mode, pending.remove);
+  ImGui::EndChild();
+  ImGui::SameLine();
+  bindings_apply_buttons(possible, pending, at_start, accept, close);
+}
+
 void show_bindings_window(BindingsWindow& w, const Items& working, const Model& model) {
   const PendingBinding at_start = w.pending;
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 5));
@@ -326,8 +367,7 @@ void show_bindings_window(BindingsWindow& w, const Items& working, const Model& 
     ImGui::SetWindowFontScale(1.0f);
   } else {
     ImGui::BeginChild("bindungsliste", ImVec2(0, list_height));
-    for (const Link* l : listed)
-      analyse::show_binding_row(*l, list_row_text(*l, working), w.pending, w.next, working, model);
+    list_bindings(listed, working, model, w.pending, w.next);
     ImGui::EndChild();
   }
   ImGui::EndChild();
@@ -336,31 +376,10 @@ void show_bindings_window(BindingsWindow& w, const Items& working, const Model& 
   draw_binding_panel(w, working, model);
   ImGui::EndChild();
 
-  const bool changed = !(w.pending == at_start);
   const bool possible = shown && (!gebaeude::same_items(shown->working, working) ||
                                   !gebaeude::models_equal(shown->model, model));
-  // Bottom row: the status card, then the two buttons.
-  ImGui::BeginChild("status", ImVec2(std::max(ImGui::GetContentRegionAvail().x - 302, 60.0f), 60));
-  if (!w.status.empty()) {
-    sized_text(13, w.status, error_red);
-  } else if (!preview) {
-    sized_text(13, preview.error().text, error_red);
-    ImGui::TextUnformatted("Der Plan bleibt unverändert.");
-  } else {
-    char line[160];
-    std::snprintf(line, sizeof line, "%s   ·   B%02u   ·   %s",
-                  w.pending.remove ? "Wird entfernt" : possible ? "Geprüft" : "Unverändert", preview->number,
-                  std::string(mode_label(w.pending.mode)).c_str());
-    sized_text(13, line, accent_b);
-    ImGui::TextUnformatted("Modell und Maß werden gemeinsam übernommen.");
-  }
-  ImGui::EndChild();
-  ImGui::SameLine();
-  ImGui::BeginDisabled(!possible || changed);
-  if (ImGui::Button("Übernehmen", ImVec2(158, 0))) w.accept_requested = true;
-  ImGui::EndDisabled();
-  ImGui::SameLine();
-  if (ImGui::Button("Verwerfen", ImVec2(117, 0))) w.close_requested = true;
+  bindings_bottom_row(ImGui::GetContentRegionAvail().x, w.pending, w.status, preview, possible, at_start,
+                      w.accept_requested, w.close_requested);
   ImGui::PopStyleVar();
 }
 

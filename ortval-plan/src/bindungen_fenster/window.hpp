@@ -39,6 +39,26 @@ void take_sample_shortcut(BindingsWindow& w, const Model& model);
 void draw_bindings_header_actions(bool& close, const Items& working, PendingBinding& pending, NextPick& next,
                                   const Model& model);
 
+// One row per listed binding: "B03 · #7 → #8   ·   Fest   ·   1,600 m" (the direction modes without the
+// length); a click loads the binding, "Fortsetzen" continues its chain from B.
+void list_bindings(const std::vector<const Link*>& listed, const Items& working, const Model& model,
+                   PendingBinding& pending, NextPick& next);
+
+// The status message alone; else the preview's message with "Der Plan bleibt unverändert."; else
+// "Geprüft   ·   B03   ·   Fest" ("Wird entfernt", "Unverändert") with the note on the joint adoption.
+void binding_status_card(const std::string& status, const grundlage::Result<BindingPreview>& preview, bool possible,
+                         BindingMode mode, bool remove);
+
+// "Übernehmen", enabled while accept is possible and the pending binding kept still this frame, and
+// "Verwerfen".
+void bindings_apply_buttons(bool possible, const PendingBinding& pending, const PendingBinding& at_start, bool& accept,
+                            bool& close);
+
+// The status card in the left (width − 302) points, the two buttons on the right.
+void bindings_bottom_row(float width, const PendingBinding& pending, const std::string& status,
+                         const grundlage::Result<BindingPreview>& preview, bool possible,
+                         const PendingBinding& at_start, bool& accept, bool& close);
+
 // The window's contents for one frame.
 void show_bindings_window(BindingsWindow& w, const Items& working, const Model& model);
 

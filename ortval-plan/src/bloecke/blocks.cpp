@@ -97,6 +97,12 @@ void show_phase_changes(const std::vector<phasen::PhaseRow>& rows, std::optional
 
 float group_column_min_width(float table_width) { return std::max(table_width - 130.0f, 95.0f); }
 
+void show_group_value_field(double& value, bool flow, float column_width) {
+  const std::string shown = grundlage::text::decimal_comma(value, 1, grundlage::text::Zeros::trim) + (flow ? " m³/h" : " W");
+  plattform::gui::decimal_drag_field("wert", value, 0, 1000000, 0.5, shown, std::max(column_width - 135, 90.0f), 28);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Zum Ändern ziehen oder den Wert anklicken und eingeben.");
+}
+
 void show_group_value_column(float table_width, bool flow, std::optional<std::uint32_t> selected,
                              std::vector<GroupValue>& groups) {
   const float width = group_column_min_width(table_width);
@@ -109,10 +115,7 @@ void show_group_value_column(float table_width, bool flow, std::optional<std::ui
     return;
   }
   ImGui::PushID(static_cast<int>(group->id));
-  const std::string shown =
-      grundlage::text::decimal_comma(group->value, 1, grundlage::text::Zeros::trim) + (flow ? " m³/h" : " W");
-  plattform::gui::decimal_drag_field("wert", group->value, 0, 1000000, 0.5, shown, std::max(width - 135, 90.0f), 28);
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Zum Ändern ziehen oder den Wert anklicken und eingeben.");
+  show_group_value_field(group->value, flow, width);
   ImGui::PopID();
 }
 

@@ -30,6 +30,10 @@ struct GroupValue {
 // The larger of (table width − 130) and 95 points.
 float group_column_min_width(float table_width);
 
+// A services group's value, 0 to 1,000,000 in m³/h (flow) or W, (column width − 135) points wide, at
+// least 90; a change is written into `value`.
+void show_group_value_field(double& value, bool flow, float column_width);
+
 // "Volumenstrom" or "Leistung", then the chosen group's value field (m³/h or W), else "Gruppe wählen".
 void show_group_value_column(float table_width, bool flow, std::optional<std::uint32_t> selected,
                              std::vector<GroupValue>& groups);

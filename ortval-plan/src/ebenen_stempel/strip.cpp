@@ -82,7 +82,7 @@ DetailStripRequests show_detail_assistant_strip(const gebaeude::House& house, co
   } else if (readings.waiting > 0) {
     ImGui::TextUnformatted((std::to_string(readings.waiting) + " Entwurf offen").c_str());
     ImGui::SameLine();
-    out.review_requested = studio::semi_choice_button(0, "Änderungen prüfen", true).clicked;
+    out.detail_review_requested = studio::semi_choice_button(0, "Änderungen prüfen", true).clicked;
   } else if (const std::string text = variant_text(house, ImGui::GetContentRegionAvail().x); !text.empty()) {
     ImGui::TextUnformatted(text.c_str());
     ImGui::SameLine();

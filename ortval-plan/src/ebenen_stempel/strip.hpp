@@ -44,7 +44,7 @@ struct DetailStripReadings {
 };
 struct DetailStripRequests {
   bool back_to_plan = false;    // "Im Grundriss weiter"
-  bool review_requested = false;  // "Änderungen prüfen"
+  bool detail_review_requested = false;  // "Änderungen prüfen"
   bool parallel_requested = false;  // "Parallel ausarbeiten"
   bool manual_requested = false;    // "Manuell"
 };

@@ -103,7 +103,7 @@ grundlage::Result<void> move_test_openings(app::EditorState& s, double offset) {
   tx::ChangeList list = tx::open_change_list(*document);
   const auto move = [&](std::uint32_t id, double by) -> grundlage::Result<void> {
     if (!std::isfinite(by) || std::abs(by) < 1e-8) return tx::fail_transaction(list, "Gib einen gültigen Versatz in Metern an.");
-    auto ref = tx::object_ref_of_item(*document, id);
+    auto ref = tx::make_object_ref(*document, id);
     if (!ref) return tx::fail_transaction(list, ref.error().text);
     return tx::add_offset_change(list, *ref, by);
   };

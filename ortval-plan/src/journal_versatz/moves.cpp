@@ -171,7 +171,7 @@ grundlage::Result<std::unique_ptr<MovePreview>> check_opening_moves(const MoveSn
   if (!document) return std::unexpected(document.error());
   auto transaction = modellkern::transaktion::open_change_list(*document);
   for (const Move& m : moves) {
-    auto ref = modellkern::transaktion::object_ref_of_item(*document, m.number);
+    auto ref = modellkern::transaktion::make_object_ref(*document, m.number);
     if (!ref) return std::unexpected(ref.error());
     if (auto added = modellkern::transaktion::add_offset_change(transaction, *ref, m.offset); !added)
       return std::unexpected(added.error());

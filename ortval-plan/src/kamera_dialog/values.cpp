@@ -11,6 +11,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/kamera_dialog/window.hpp"
 
 namespace ortval::kamera {
@@ -32,22 +33,6 @@ std::string size_text(const Lens& l) { return std::to_string(l.size[0]) + " × "
 void keep_label_length(std::string& label) {
   if (grundlage::text::code_points(label) > kMaxLabel)
     label = std::string(grundlage::text::prefix_code_points(label, kMaxLabel));
-}
-
-// "Breite" and "Höhe" in whole pixels, 64 to 20000.
-void image_size_row(std::array<std::uint32_t, 2>& size) {
-  for (int k = 0; k < 2; ++k) {
-    if (k) ImGui::SameLine();
-    pieces::coloured_text(k ? "Höhe" : "Breite", 12, pieces::kSecondary);
-    ImGui::SameLine();
-    double v = size[k];
-    const std::string shown = std::to_string(size[k]) + " px";
-    ImGui::PushID(k);
-    if (plattform::gui::decimal_drag_field("##groesse", v, 64, 20000, 0.25, shown, 110, ImGui::GetFrameHeight(), false,
-                                           0))
-      size[k] = static_cast<std::uint32_t>(std::lround(std::clamp(v, 64.0, 20000.0)));
-    ImGui::PopID();
-  }
 }
 
 // The eight lens values by name: focal lengths and principal point with 3 decimals, distortion with 6.
@@ -254,11 +239,15 @@ void show_calibration_values(CalibrationDialog& dialog) {
   pieces::add_hint_text("Für den Maßstab des Gebäudes ist ein separates Kontrollmaß nötig.");
 }
 
-void show_lens_editor(Lens& lens) {
+void show_lens_size_editor(Lens& lens) {
   pieces::heading("Orientierte Bildgröße", 15);
-  std::array<std::uint32_t, 2> size = lens.size;
-  image_size_row(size);
-  if (size != lens.size) resize_manual_lens(lens, size[0], size[1]);
+  Lens edited = lens;
+  if (eingabezeilen::show_image_size_row(edited)) resize_manual_lens(lens, edited.size[0], edited.size[1]);
+}
+
+void show_lens_editor(Lens& lens) {
+  show_lens_size_editor(lens);
+
   ImGui::Dummy(ImVec2(0, 6));
   lens_value_grid(lens);
   if (pieces::plain_choice_button("Verzeichnung auf null setzen")) {

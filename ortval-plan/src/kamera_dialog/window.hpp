@@ -104,6 +104,8 @@ std::pair<std::string, bool> photo_count_line(const CalibrationDialog& dialog);
 void show_calibration_values(CalibrationDialog& dialog);
 void show_project_profile_row(const Profile& profile);
 void show_profile_chooser(CalibrationDialog& dialog);
+// "Orientierte Bildgröße" over the size row; the eight values follow a new size while still its default.
+void show_lens_size_editor(Lens& lens);
 // The free profile's image size and eight lens values; a changed size scales a lens that was the default.
 void show_lens_editor(Lens& lens);
 void show_parameter_table(const Lens& proposed, const std::optional<Lens>& before);

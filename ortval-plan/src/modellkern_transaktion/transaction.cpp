@@ -74,7 +74,7 @@ Result<void> add_axis_change(ChangeList& list, const ObjectRef& ref, double ax, 
   return add_transaction_change(list, ref, AxisChange{{ax, ay}, {bx, by}, thick, height});
 }
 
-Result<ObjectRef> object_ref_of_item(const ModelImage& d, std::uint32_t local_id) {
+Result<ObjectRef> make_object_ref(const ModelImage& d, std::uint32_t local_id) {
   std::string token = abbild::item_token(d.model.identities, local_id);
   if (!d.token_index.contains(token))
     return fail("Das Bauteil wurde entfernt oder ersetzt. Bitte erneut auswählen.");
@@ -93,7 +93,13 @@ const Item& item_at(const ModelImage& d, abbild::Place p) {
   return (*gebaeude::model_storey_items(d.model, d.working, p.first))[p.second];
 }
 
-Result<Opening> opening_of_object(const ModelImage& d, const ObjectRef& ref) {
+Result<Item> object_ref_item(const ModelImage& d, const ObjectRef& ref) {
+  auto place = resolve_object_ref(d, ref);
+  if (!place) return std::unexpected(place.error());
+  return item_at(d, *place);
+}
+
+Result<Opening> opening_placement(const ModelImage& d, const ObjectRef& ref) {
   auto place = resolve_object_ref(d, ref);
   if (!place) return std::unexpected(place.error());
   const Item& item = item_at(d, *place);
@@ -179,7 +185,7 @@ Result<Revision> run_model_transaction(ModelImage& d, ChangeList list) {
       walls[item.id] = Update{*place, w};
       continue;
     }
-    auto current = opening_of_object(d, ref);
+    auto current = opening_placement(d, ref);
     if (!current) return std::unexpected(current.error());
     if (auto* o = std::get_if<OpeningChange>(&change)) {
       if (!(o->opening.host == current->host)) return fail("Der Wandbezug der Öffnung wurde ausgetauscht.");
@@ -197,9 +203,9 @@ Result<Revision> run_model_transaction(ModelImage& d, ChangeList list) {
     for (const abbild::Place& p : hosted->second) {
       const Item& o = item_at(d, p);
       if (openings.contains(o.id)) continue;
-      auto ref = object_ref_of_item(d, o.id);
+      auto ref = make_object_ref(d, o.id);
       if (!ref) return std::unexpected(ref.error());
-      auto current = opening_of_object(d, *ref);
+      auto current = opening_placement(d, *ref);
       if (!current) return std::unexpected(current.error());
       openings[o.id] = {p, *current};
     }

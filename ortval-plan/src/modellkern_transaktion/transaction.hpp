@@ -65,11 +65,13 @@ grundlage::Result<Revision> run_model_transaction(ModelImage& document, ChangeLi
 std::pair<Items, Model> take_document_model(ModelImage&& document);
 
 // The reference of an item of the document, and back to its storey and place.
-grundlage::Result<ObjectRef> object_ref_of_item(const ModelImage& document, std::uint32_t local_id);
+grundlage::Result<ObjectRef> make_object_ref(const ModelImage& document, std::uint32_t local_id);
 grundlage::Result<abbild::Place> resolve_object_ref(const ModelImage& document, const ObjectRef& ref);
 const Item& item_at(const ModelImage& document, abbild::Place place);
+// The referenced drawing item, or the resolution's message.
+grundlage::Result<Item> object_ref_item(const ModelImage& document, const ObjectRef& ref);
 // A door's or window's placement along its host wall, from the document.
-grundlage::Result<gebaeude::Opening> opening_of_object(const ModelImage& document, const ObjectRef& ref);
+grundlage::Result<gebaeude::Opening> opening_placement(const ModelImage& document, const ObjectRef& ref);
 
 // New end points of `opening` for the given values along `wall` (tolerance 1e-8 m at the wall's ends).
 grundlage::Result<Item> place_opening_on_wall(const gebaeude::Opening& values, const Item& opening,

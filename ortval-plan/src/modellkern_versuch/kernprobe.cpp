@@ -99,11 +99,11 @@ grundlage::Result<json::Value> slanted_profile_case() {
   model.meta = messung::new_project_meta("Unbenannt");
   auto document = abbild::roundtrip_model_image(items, model);
   if (!document) return std::unexpected(document.error());
-  auto wall_ref = tx::object_ref_of_item(*document, 1);
+  auto wall_ref = tx::make_object_ref(*document, 1);
   if (!wall_ref) return std::unexpected(wall_ref.error());
-  auto window_ref = tx::object_ref_of_item(*document, 2);
+  auto window_ref = tx::make_object_ref(*document, 2);
   if (!window_ref) return std::unexpected(window_ref.error());
-  auto opening = tx::opening_of_object(*document, *window_ref);
+  auto opening = tx::opening_placement(*document, *window_ref);
   if (!opening) return std::unexpected(opening.error());
   auto before = tx::wall_with_openings(*document, *wall_ref);
   if (!before) return std::unexpected(before.error());
@@ -120,7 +120,7 @@ grundlage::Result<json::Value> slanted_profile_case() {
   auto after = tx::wall_with_openings(*document, *wall_ref);
   if (!after) return std::unexpected(after.error());
   const double v1 = net_volume(*after);
-  auto moved = tx::opening_of_object(*document, *window_ref);
+  auto moved = tx::opening_placement(*document, *window_ref);
   if (!moved) return std::unexpected(moved.error());
   auto item = item_of_object(*document, *window_ref);
   if (!item) return std::unexpected(item.error());
@@ -205,9 +205,9 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   auto document = abbild::roundtrip_model_image(e.items, e.model);
   if (!document) return std::unexpected(document.error());
   c["modell_aufbauen_ms"] = elapsed_ms(start);
-  auto window_ref = tx::object_ref_of_item(*document, window0.id);
+  auto window_ref = tx::make_object_ref(*document, window0.id);
   if (!window_ref) return std::unexpected(window_ref.error());
-  auto w0 = tx::opening_of_object(*document, *window_ref);
+  auto w0 = tx::opening_placement(*document, *window_ref);
   if (!w0) return std::unexpected(w0.error());
   auto wall = tx::wall_with_openings(*document, w0->host);
   if (!wall) return std::unexpected(wall.error());
@@ -236,7 +236,7 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   if (!r1) return std::unexpected(r1.error());
   c["modelltransaktion_ms"] = elapsed_ms(start);
   const Pt delta{0.125 * wall->direction.x, 0.125 * wall->direction.y};
-  auto w1 = tx::opening_of_object(*document, *window_ref);
+  auto w1 = tx::opening_placement(*document, *window_ref);
   if (!w1) return std::unexpected(w1.error());
   auto moved = item_of_object(*document, *window_ref);
   if (!moved) return std::unexpected(moved.error());

@@ -90,14 +90,14 @@ grundlage::Result<void> run_store_test(const fs::path& tests, const StoreTrial& 
   const std::uint32_t w = items0[*window_at].id;
   auto document = abbild::roundtrip_model_image(items0, model0);
   if (!document) return std::unexpected(document.error());
-  auto window_ref = tx::object_ref_of_item(*document, w);
+  auto window_ref = tx::make_object_ref(*document, w);
   if (!window_ref) return std::unexpected(window_ref.error());
-  auto w0 = tx::opening_of_object(*document, *window_ref);
+  auto w0 = tx::opening_placement(*document, *window_ref);
   if (!w0) return std::unexpected(w0.error());
   tx::ChangeList list = tx::open_change_list(*document);
   TRY(tx::add_transaction_change(list, *window_ref, tx::OffsetChange{0.125}));
   if (auto done = tx::run_model_transaction(*document, std::move(list)); !done) return std::unexpected(done.error());
-  auto w1 = tx::opening_of_object(*document, *window_ref);
+  auto w1 = tx::opening_placement(*document, *window_ref);
   if (!w1) return std::unexpected(w1.error());
   auto [items1, model1] = tx::take_document_model(std::move(*document));
   TRY(check_or_fail(json::equal(model1, model0) && std::abs(w1->center - w0->center - 0.125) < 1e-9 &&

@@ -212,6 +212,24 @@ void handle_file_keys(app::EditorState& s) {
   if (ctrl_key('S', true)) save_project_as_dialog(s, "oplan");
 }
 
+namespace {
+
+OpenAnswer open_answer(gebaeude::UnsavedChoice choice) {
+  switch (choice) {
+    case gebaeude::UnsavedChoice::keep_working:
+      return OpenAnswer::keep_working;
+    case gebaeude::UnsavedChoice::discard:
+      return OpenAnswer::discard;
+    case gebaeude::UnsavedChoice::save_model:
+      return OpenAnswer::save_first;
+    case gebaeude::UnsavedChoice::keep_work_state:
+      return OpenAnswer::keep_work_state;
+  }
+  return OpenAnswer::keep_working;
+}
+
+}  // namespace
+
 bool other_previews_open(const app::EditorState& s) {
   return s.open_proposal || s.stair_design || s.pending_storey_inputs || s.services_preview_open;
 }
@@ -233,37 +251,15 @@ void draw_file_dialogs(app::EditorState& s) {
   std::optional<OpenAnswer> answer;
   if (ImGui::BeginPopupModal(
           question_id, nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings)) {
-    bool details = dateien::detail_orders_open(s);
-    ImGui::TextUnformatted(gebaeude::pending_action_title(*s.pending_open).c_str());
-    ImGui::TextUnformatted(s.project_title.c_str());
-    ImGui::TextWrapped("%s",
-                       app::has_unsaved_changes(s) ? "Das Modell enthält ungespeicherte Änderungen."
-                                                   : "Das übernommene Modell ist unverändert.");
-    if (has_open_drafts(s)) ImGui::TextWrapped("Offene Fenster enthalten noch nicht übernommene Arbeit.");
-    if (details)
-      ImGui::TextWrapped(
-          "Der lokale Arbeitsstand bewahrt offene Detailaufträge. Die Projektdatei enthält nur das "
-          "übernommene "
-          "Modell.");
-    if (other_previews_open(s)) {
-      ImGui::SetWindowFontScale(12.0f / ImGui::GetFontSize());
-      ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1));
-      ImGui::TextWrapped("Andere offene Vorschauen werden beim Wechsel verworfen. Um sie zuerst zu prüfen, wähle "
-                         "Weiterarbeiten.");
-      ImGui::PopStyleColor();
-      ImGui::SetWindowFontScale(1.0f);
-    }
-    if (s.work_state_store && (app::has_unsaved_changes(s) || details) &&
-        ImGui::Button("Arbeitsstand lokal behalten und fortfahren", ImVec2(492, 34)))
-      answer = OpenAnswer::keep_work_state;
-    if (ImGui::Button("Weiterarbeiten") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
-      answer = OpenAnswer::keep_working;
-    ImGui::SameLine();
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1));
-    if (ImGui::Button("Verwerfen")) answer = OpenAnswer::discard;
-    ImGui::PopStyleColor();
-    ImGui::SameLine();
-    if (ImGui::Button(details ? "Nur Modell speichern" : "Modell speichern")) answer = OpenAnswer::save_first;
+    const gebaeude::UnsavedContext context{dateien::detail_orders_open(s), other_previews_open(s), has_open_drafts(s)};
+    std::optional<gebaeude::UnsavedChoice> choice;
+    gebaeude::show_unsaved_changes_dialog(*s.pending_open, s, context, choice);
+    // Escape and a click beside the question keep working, as "Weiterarbeiten" does.
+    const bool clicked_beside = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+                                !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) || clicked_beside)
+      choice = gebaeude::UnsavedChoice::keep_working;
+    if (choice) answer = open_answer(*choice);
     if (answer) {
       answer_open_request(s, *answer);
       // A save that asks for its file reopens the question once the chooser is done.

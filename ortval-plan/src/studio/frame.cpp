@@ -536,7 +536,7 @@ void draw_detail_strip(app::EditorState& s, float left) {
   ImGui::End();
   ImGui::PopStyleVar();
   if (asked.back_to_plan) s.three_d_mode = false;
-  if (asked.review_requested && !open_hooked_window(s, "detail_review"))
+  if (asked.detail_review_requested && !open_hooked_window(s, "detail_review"))
     app::show_status_notice(s, missing_window_text("Konstruktionsdetails"), 0);
   ebenen::stempel::carry_out_variant_requests(s, asked);
 }

@@ -65,11 +65,10 @@ void auto_detailing_panel(app::EditorState& s) {
 void show_header_tools(app::EditorState& s) { header_tools(s, "Rückgängig", 114); }
 void show_detail_header_tools(app::EditorState& s) { header_tools(s, "Übernahme rückgängig", 111); }
 
-void show_dictation_language_row(std::uint8_t& language, std::int32_t dictation_state, std::uint8_t ui_language) {
+void dictation_language_choice(bool enabled, std::uint8_t& language, float& right) {
   const float y = ImGui::GetCursorPosY();
-  float right = ImGui::GetWindowContentRegionMax().x;
   ImGui::PushID("diktatsprache");
-  ImGui::BeginDisabled(dictation_state != -1);
+  ImGui::BeginDisabled(!enabled);
   const std::pair<const char*, std::uint8_t> choices[] = {{"IT", 1}, {"DE", 0}};
   bool first = true;
   for (const auto& [label, value] : choices) {
@@ -84,6 +83,12 @@ void show_dictation_language_row(std::uint8_t& language, std::int32_t dictation_
   }
   ImGui::EndDisabled();
   ImGui::PopID();
+}
+
+void show_dictation_language_row(std::uint8_t& language, std::int32_t dictation_state, std::uint8_t ui_language) {
+  const float y = ImGui::GetCursorPosY();
+  float right = ImGui::GetWindowContentRegionMax().x;
+  dictation_language_choice(dictation_state == -1, language, right);
   const char* caption = ui_language == 1 ? "Dettatura locale" : "Diktat auf diesem Gerät";
   ImGui::SameLine();
   ImGui::SetCursorPosY(y);

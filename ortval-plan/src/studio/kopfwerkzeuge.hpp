@@ -20,6 +20,10 @@ void auto_detailing_panel(app::EditorState& state);
 void show_header_tools(app::EditorState& state);
 void show_detail_header_tools(app::EditorState& state);
 
+// The selectable labels "IT" (1) and "DE" (0), placed leftwards from `right`, which moves past them;
+// drawn inactive unless `enabled`. A click sets `language`.
+void dictation_language_choice(bool enabled, std::uint8_t& language, float& right);
+
 // "IT" at the right edge and "DE" left of it, locked while a dictation runs (state ≠ −1), then the caption
 // "Diktat auf diesem Gerät" or, for an Italian user interface, "Dettatura locale".
 void show_dictation_language_row(std::uint8_t& language, std::int32_t dictation_state, std::uint8_t ui_language);

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/schnitt_ui/werkzeug.hpp"
 #include "ortval-plan/src/schnitt_ui_logik/ansicht.hpp"
 #include "ortval-plan/src/schnitt_ui_logik/linie.hpp"
+#include "ortval-plan/src/studio/kopfwerkzeuge.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
 
@@ -49,6 +50,8 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
   if (ImGui::Begin("##schnitt", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
     schnitt_ui::show_section_toolbar(s, w.view, ImGui::GetContentRegionAvail().x, save_beside_project(s));
+    ImGui::SameLine();
+    studio::show_header_tools(s);
     if (w.view.line_editing)
       schnitt_ui::show_line_editing_pane(s, w.view);
     else

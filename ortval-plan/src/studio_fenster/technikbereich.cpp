@@ -11,6 +11,7 @@
 #include "ortval-plan/src/ausgabe_ui/output_panel.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/export/package.hpp"
+#include "ortval-plan/src/gebaeude_technikkarte/summary.hpp"
 #include "ortval-plan/src/netze_listen/services_table.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/technik/upkeep.hpp"
@@ -114,6 +115,11 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
   ImGui::SetNextWindowSize(ImVec2(side, height));
   if (ImGui::Begin("##technik-seite", nullptr, fixed)) {
     const float width = ImGui::GetContentRegionAvail().x;
+    const bool changed = technik::services_work_changed(w.work);
+    bool export_clicked = false;
+    gebaeude::show_services_summary(s.model.tech.nodes, s.model.house, s.items, changed, export_clicked);
+    if (export_clicked) save_services_list(s);
+    ImGui::Separator();
     const float half = (width - 8) / 2;
     if (technik::compact_button(half, "Leuchten setzen", true, w.view.placing && !w.view.air)) {
       w.view.air = false;
@@ -124,7 +130,6 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
       w.view.air = true;
       w.view.placing = true;
     }
-    const bool changed = technik::services_work_changed(w.work);
     const float rows = changed ? 84 : 44;
     if (ImGui::BeginChild(w.view.air ? "technik-luft-seite" : "technik-elektro-seite",
                           ImVec2(0, std::max(60.0f, ImGui::GetContentRegionAvail().y - rows))))
@@ -139,7 +144,6 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
         default: break;
       }
     }
-    if (technik::compact_button(width, "Technikliste (CSV)", !changed, false)) save_services_list(s);
   }
   ImGui::End();
 }

@@ -22,7 +22,7 @@ void sync_services_work(ServicesWorkspace& w, const app::EditorState& state);
 // changed, when the plan moved on since the work began (another storey, an edit, an undo).
 std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::EditorState& state);
 
-// "Technikliste (CSV)": asks for the file, "{project file stem}-Technik.csv" proposed; once the chooser
+// The services card's "CSV-Liste": asks for the file, "{project file stem}-Technik.csv" proposed; once the chooser
 // answered, take_services_list_file (every frame of the workspace) writes every storey's lights and air
 // outlets there, and the status line reports where it went or why not.
 void save_services_list(app::EditorState& state);

@@ -369,7 +369,7 @@ grundlage::Result<json::Value> run_transform_script(const std::filesystem::path&
   if (!loaded) return std::unexpected(loaded.error());
   auto document = modellkern::abbild::roundtrip_model_image(loaded->items, loaded->model);
   if (!document) return std::unexpected(document.error());
-  auto ref = modellkern::transaktion::object_ref_of_item(*document, door_copy);
+  auto ref = modellkern::transaktion::make_object_ref(*document, door_copy);
   if (!ref) return std::unexpected(ref.error());
   auto list = modellkern::transaktion::open_change_list(*document);
   TRY(modellkern::transaktion::add_offset_change(list, *ref, 0.125));

@@ -12,6 +12,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/beispiel/example_plan.hpp"
+#include "ortval-plan/tests/support/field_frames.hpp"
 
 namespace {
 using namespace ortval;
@@ -35,6 +36,11 @@ TEST(CalibrationInputs, LensDefaultsCopiesAndParameterTable) {
   lens.k1 = 0.01;  // an own value: the size changes alone
   resize_manual_lens(lens, 2000, 1500);
   EXPECT_EQ(lens, (Lens{{2000, 1500}, 4000, 4000, 2000, 480, 0.01, 0, 0, 0}));
+  // Typed into the size row, the same rule holds.
+  Lens typed = default_lens(2000, 1000);
+  fixtures::FieldFrames size_row([&] { show_lens_size_editor(typed); return false; }, ImVec2(900, 200));
+  size_row.enter("1500");  // the height field is the row's last item
+  EXPECT_EQ(typed, default_lens(2000, 1500));
 
   std::string label;
   for (int i = 0; i < 90; ++i) label += i % 2 ? "ä" : "x";

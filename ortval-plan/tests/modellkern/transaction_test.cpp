@@ -16,7 +16,7 @@ ModelImage document() {
 }
 
 ObjectRef ref(const ModelImage& d, std::uint32_t id) {
-  return *object_ref_of_item(d, id);
+  return *make_object_ref(d, id);
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ struct Case {
 
 TEST(ModelTransaction, RunRefusals) {
   auto d0 = document();
-  auto current = *opening_of_object(d0, ref(d0, 9));
+  auto current = *opening_placement(d0, ref(d0, 9));
   const Case rows[] = {
       {"past_wall_end", 9, OffsetChange{7.5 + 1e-7}, "Öffnung 9 passt mit diesen Maßen nicht in Wand 1."},
       {"axis_for_window", 9, AxisChange{{0, 0}, {5, 0}, 0.2, 2.5}, "Die neue Achse braucht einen Wandbezug."},
@@ -90,7 +90,7 @@ TEST(ModelTransaction, MovedWallCarriesItsWindowAndEndFits) {
   auto rev = run_model_transaction(d, std::move(list));
   ASSERT_TRUE(rev) << rev.error().text;
   EXPECT_EQ(rev->number, 1u);
-  auto w = *opening_of_object(d, ref(d, 9));
+  auto w = *opening_placement(d, ref(d, 9));
   EXPECT_NEAR(w.center, 2.5, 1e-12);
   EXPECT_NEAR(w.width, 1.0, 1e-12);
   EXPECT_EQ(item_at(d, *resolve_object_ref(d, ref(d, 9))).thick, 0.3);
@@ -141,6 +141,23 @@ TEST(WallFrame, OpeningsSortedByCenterAlongTheWallAxis) {
   EXPECT_EQ(frame->corners[2], (gebaeude::Pt{10, 0.12}));
   EXPECT_EQ(wall_with_openings(d, {"ortval-test-hof", ref(d, wall).token}).error().text,
             "Der Objektbezug stammt aus einem anderen Projekt.");
+}
+
+TEST(ObjectRefs, ResolveToTheirItemsOrSayWhy) {
+  const ModelImage d = document();
+  const ObjectRef window = ref(d, 9);
+  EXPECT_EQ(window.project, "ORTVAL-TEST-HOF");
+  auto item = object_ref_item(d, window);
+  ASSERT_TRUE(item) << item.error().text;
+  EXPECT_EQ(item->id, 9u);
+  EXPECT_EQ(opening_placement(d, window)->center, 2.5);
+
+  EXPECT_EQ(make_object_ref(d, 4711).error().text, "Das Bauteil wurde entfernt oder ersetzt. Bitte erneut auswählen.");
+  EXPECT_EQ(object_ref_item(d, {window.project, "4711"}).error().text,
+            "Das Bauteil wurde entfernt oder ersetzt. Bitte erneut auswählen.");
+  EXPECT_EQ(object_ref_item(d, {"ORTVAL-TEST-HOF ", window.token}).error().text,
+            "Der Objektbezug stammt aus einem anderen Projekt.");
+  EXPECT_EQ(opening_placement(d, ref(d, 1)).error().text, "Bitte eine Öffnung wählen.");
 }
 
 TEST(WallFrame, OnlyAValidWallAxisHasALocalFrame) {

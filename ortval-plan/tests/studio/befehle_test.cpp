@@ -1041,6 +1041,15 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   EXPECT_EQ(s.model.tech.nodes[0].id, light);
   EXPECT_FALSE(studio_fenster::holds_work(s));
 
+  // The card above the side panel's lists asks for the file of every storey's lights and air outlets.
+  ImGuiWindow* side = ImGui::FindWindowByName("##technik-seite");
+  ASSERT_TRUE(side && side->Active);
+  ImGui::ActivateItem(side->GetID("      CSV-Liste"));
+  e.step(2);
+  EXPECT_TRUE(s.file_chooser.open);
+  EXPECT_TRUE(s.file_chooser.name.ends_with("-Technik.csv")) << s.file_chooser.name;
+  s.file_chooser.open = false;
+
   // Work begun on a plan that then moved on (here: an undo) is refused and changes nothing.
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {6, 4}), std::nullopt);
   journal::undo_redo_command(s, false);
@@ -1141,6 +1150,20 @@ TEST(SectionWorkspace, KeySShowsThePictureAndItsPanelsInThePlanArea) {
   const ImGuiWindow* plan = ImGui::FindWindowByName("##grundriss");
   EXPECT_FALSE(plan && plan->Active);
   ASSERT_TRUE(studio_fenster::held_windows(s).section);
+
+  // The header row's tool group undoes and redoes from the section view.
+  app::Items more = s.items;
+  more.push_back(fixtures::wall(900, {30, 30}, {34, 30}));
+  ASSERT_TRUE(app::commit_model_change(s, more, gebaeude::clone_model(s.model), false));
+  const std::size_t drawn = s.items.size();
+  e.step();
+  ImGuiWindow* head = ImGui::FindWindowByName("##schnitt");
+  ImGui::ActivateItem(ImHashStr("##knopf", 0, head->GetID("rueckgaengig")));
+  e.step(2);
+  EXPECT_EQ(s.items.size(), drawn - 1);
+  ImGui::ActivateItem(ImHashStr("##knopf", 0, head->GetID("wiederholen")));
+  e.step(2);
+  EXPECT_EQ(s.items.size(), drawn);
 
   // The view's own keys: Pos1 resets zoom and pan, D wants a wall or window, Esc leaves the view.
   auto& view = studio_fenster::held_windows(s).section->view;

@@ -160,6 +160,45 @@ TEST(FileCommands, OpenRequestsWaitForTheAnswerAboutUnsavedWork) {
   EXPECT_EQ(s.items.front().thick, 0.4);
 }
 
+TEST(FileCommands, TheQuestionsButtonsAnswerIt) {
+  Frames fr;
+  app::EditorState& s = *fr.state;
+  s.items.front().thick = 0.3;
+  request_project_open(s, {Kind::blank, {}});
+  fr.step(2);
+  ImGuiWindow* question = ImGui::FindWindowByName("##ungespeichert");
+  ASSERT_TRUE(question && question->Active);
+  ImGui::ActivateItem(question->GetID("Weiterarbeiten"));
+  fr.step(2);
+  EXPECT_FALSE(s.pending_open || s.unsaved_changes_dialog);
+  EXPECT_EQ(s.items.front().thick, 0.3);
+
+  // A click beside the question keeps working as well; one on the question itself does not.
+  request_project_open(s, {Kind::blank, {}});
+  fr.step(2);
+  auto click = [&](ImVec2 at) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = at;
+    fr.step();
+    io.MouseDown[0] = true;
+    fr.step();
+    io.MouseDown[0] = false;
+    fr.step();
+  };
+  click(ImVec2(question->Pos.x + 20, question->Pos.y + 20));
+  EXPECT_TRUE(s.pending_open && s.unsaved_changes_dialog);
+  click(ImVec2(5, 5));
+  EXPECT_FALSE(s.pending_open || s.unsaved_changes_dialog);
+  EXPECT_EQ(s.items.front().thick, 0.3);
+
+  request_project_open(s, {Kind::blank, {}});
+  fr.step(2);
+  ImGui::ActivateItem(question->GetID("Verwerfen"));
+  fr.step(2);
+  EXPECT_FALSE(s.pending_open || s.unsaved_changes_dialog);
+  EXPECT_EQ(s.project_title, "Unbenannt");
+}
+
 TEST(FileCommands, TheQuestionWarnsOfOpenPreviews) {
   Frames fr;
   app::EditorState& s = *fr.state;

@@ -51,7 +51,7 @@ TEST(DetailStrip, DrawsEachForm) {
     const DetailStripRequests asked = show_detail_assistant_strip(house, r);
     ImGui::End();
     gui.end_frame();
-    EXPECT_FALSE(asked.back_to_plan || asked.review_requested);
+    EXPECT_FALSE(asked.back_to_plan || asked.detail_review_requested);
   }
 }
 
