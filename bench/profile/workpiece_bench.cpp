@@ -1,9 +1,9 @@
 // One frame of the workpiece view of "Körper aus Profil" in a 1440 × 900 window on the software adapter: the
 // seat ring of the examples turned through 150° and meshed at the finest chords, about 50,000 triangles, in
-// the view box the wide window gives it. The view is drawn the way the program draws it on this adapter (the
-// CPU picture, made again whenever the camera moves), and once with the scene on the GPU as on a hardware
-// adapter. A frame's time runs from the start of the view's drawing to the GPU's end of the window's draw
-// data; the first frames, which compile programs and upload buffers, are not counted.
+// a 943 × 560 view box, about what the wide window gives it. The view is drawn the way the program draws it
+// on this adapter (the CPU picture, made again whenever the camera moves), and once with the scene on the GPU
+// as on a hardware adapter. A frame's time runs from the start of the view's drawing to the GPU's end of the
+// window's draw data; the first frames, which compile programs and upload buffers, are not counted.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -23,7 +23,7 @@ namespace {
 using namespace ortval;
 using Clock = std::chrono::steady_clock;
 
-// The view box of the wide window on a 1440 × 900 display.
+// About the view box of the wide window on a 1440 × 900 display.
 constexpr float kViewWidth = 943, kViewHeight = 560;
 
 profilbau::ProfileBodyEditor ring_page() {
