@@ -104,5 +104,3 @@ void BM_ProfileSnapIndexBuild(benchmark::State& state) {
 BENCHMARK(BM_ProfileSnapIndexBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
