@@ -485,6 +485,20 @@ void save_scan_finding(PlanePanelState& panel, const std::string& parent) {
   panel.error = false;
 }
 
+namespace {
+// A disabled choice button still reports a keyboard activation; the enabled flag decides.
+bool gated_choice_button(float width, const char* text, bool selected, bool enabled) {
+  if (!enabled) ImGui::BeginDisabled();
+  const bool clicked = studio::semi_choice_button(width, text, selected).clicked;
+  if (!enabled) ImGui::EndDisabled();
+  return clicked && enabled;
+}
+}  // namespace
+
+bool scan_finding_save_button(bool enabled) { return gated_choice_button(156, "Befund speichern …", false, enabled); }
+
+bool scan_finding_room_button(bool enabled) { return gated_choice_button(137, "Raum ableiten", true, enabled); }
+
 void finding_actions_row(CloudWindowState& w) {
   PlanePanelState& panel = w.planes;
   if (studio::semi_choice_button(114, "Zur Messung", false).clicked) {
@@ -509,16 +523,11 @@ void finding_actions_row(CloudWindowState& w) {
   const bool idle = !w.host_busy && !w.job;
   const bool can_save = finding_can_be_saved(panel) && idle && w.save_folder;
   ImGui::SameLine();
-  if (!can_save) ImGui::BeginDisabled();
-  if (studio::semi_choice_button(156, "Befund speichern …", false).clicked && can_save) save_scan_finding(panel, *w.save_folder);
-  if (!can_save) ImGui::EndDisabled();
+  if (scan_finding_save_button(can_save)) save_scan_finding(panel, *w.save_folder);
   if (!w.save_folder && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Das Projekt zuerst speichern. Der Befund entsteht neben der Projektdatei.");
-  const bool can_derive = finding_room_can_be_derived(panel) && idle;
   ImGui::SameLine();
-  if (!can_derive) ImGui::BeginDisabled();
-  if (studio::semi_choice_button(137, "Raum ableiten", true).clicked && can_derive) panel.room_requested = true;
-  if (!can_derive) ImGui::EndDisabled();
+  if (scan_finding_room_button(finding_room_can_be_derived(panel) && idle)) panel.room_requested = true;
 }
 
 std::string cloud_distance_text(const ScanPoint& a, const ScanPoint& b) {

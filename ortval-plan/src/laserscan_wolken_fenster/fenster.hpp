@@ -99,6 +99,9 @@ struct RoomRequest {
 std::optional<RoomRequest> take_room_request(PlanePanelState& panel);
 // The finding's five files as a new folder "Scanbefund" below `parent`; the outcome is the panel's message.
 void save_scan_finding(PlanePanelState& panel, const std::string& parent);
+// "Befund speichern …" and "Raum ableiten", disabled unless `enabled`; true on an enabled click.
+bool scan_finding_save_button(bool enabled);
+bool scan_finding_room_button(bool enabled);
 // "Zur Messung", "Zurücksetzen", "Befund speichern …" and "Raum ableiten".
 void finding_actions_row(CloudWindowState& w);
 
