@@ -127,6 +127,12 @@ double tilt_from_vertical_deg(const MeasuringPlane& plane) {
   return degrees(std::acos(std::min(std::fabs(plane.normal[2]), 1.0)));
 }
 
+GridOccupancy plane_grid_occupancy(const MeasuringPlane& plane) {
+  const auto& counts = plane.support.counts;
+  const auto occupied = static_cast<std::uint64_t>(std::count_if(counts.begin(), counts.end(), [](std::uint32_t c) { return c > 0; }));
+  return {static_cast<double>(occupied) / static_cast<double>(std::max<std::size_t>(counts.size(), 1)), occupied};
+}
+
 Vec3 plane_point_at(const MeasuringPlane& plane, double u, double v) {
   Vec3 q{};
   for (int k = 0; k < 3; ++k) q[k] = plane.origin[k] + u * plane.u[k] + v * plane.v[k];
