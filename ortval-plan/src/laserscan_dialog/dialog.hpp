@@ -144,6 +144,11 @@ void show_station_check(ScanDialogState& d, app::EditorState& state);
 void show_adopt_button(ScanDialogState& d, app::EditorState& state);
 void show_start_page(ScanDialogState& d, app::EditorState& state);
 void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float height);
+// One block per saved station, newest first: "Öffnen" with its label, then the survey-reference and fit
+// warnings. A click puts a copy of that station into `open_request`.
+void saved_stations_list(const app::EditorState& state, const std::vector<Record>& stations,
+                         std::optional<Record>& open_request);
+void open_saved_station_button(const Record& station, const std::string& label, std::optional<Record>& open_request);
 void show_example_buttons(ScanDialogState& d);
 void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width);
 void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height);
@@ -204,6 +209,9 @@ std::array<double, 2> project_pick_point(const PickProjection& p, const std::arr
 std::pair<double, std::string> pick_scale_bar(double scale);
 // The click at (x, y): the nearest drawn sample within 13 points, and what a pending pick does with it.
 void pick_at(ScanDialogState& d, const PickProjection& projection, const std::array<float, 4>& rect, float x, float y);
+// The row above the pick picture: with B open "A", "B", "Beide" (a choice also drops a pending pick and the
+// last picked point and resets pan and zoom), then "Von oben" and "Übersicht".
+void pick_view_controls(bool scan_b_open, PickView& v);
 void show_point_pick_view(ScanDialogState& d, float width, float height);
 
 // The folder of the point tiles: "Scans" in the depot beside the project file; none without a file.

@@ -410,6 +410,26 @@ void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width) {
   }
 }
 
+void open_saved_station_button(const Record& station, const std::string& label, std::optional<Record>& open_request) {
+  if (ImGui::Button("Öffnen")) open_request = station;
+  ImGui::SameLine();
+  semibold(label);
+}
+
+void saved_stations_list(const app::EditorState& state, const std::vector<Record>& stations,
+                         std::optional<Record>& open_request) {
+  for (std::size_t n = stations.size(); n-- > 0;) {
+    const Record& station = stations[n];
+    ImGui::PushID(static_cast<int>(n));
+    open_saved_station_button(station, saved_station_label(station, state.model.media), open_request);
+    if (!scan_frame_is_current(station.frame, state.model))
+      coloured_text(warning_colour, nullptr, "Vermessungsbezug geändert. Lage erneut prüfen.");
+    if (auto ok = station_fit_check(station); !ok) coloured_text(warning_colour, nullptr, ok.error().text);
+    ImGui::Separator();
+    ImGui::PopID();
+  }
+}
+
 void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float height) {
   semibold("Gespeicherte Stationen");
   if (d.saved_stations.empty()) {
@@ -420,18 +440,7 @@ void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float
   if (!depot) return;
   std::optional<Record> open_request;
   ImGui::BeginChild("gespeichert", ImVec2(0, std::max(40.0f, height - 40)), false);
-  for (std::size_t n = d.saved_stations.size(); n-- > 0;) {
-    const Record& station = d.saved_stations[n];
-    ImGui::PushID(static_cast<int>(n));
-    if (ImGui::Button("Öffnen")) open_request = station;
-    ImGui::SameLine();
-    semibold(saved_station_label(station, state.model.media));
-    if (!scan_frame_is_current(station.frame, state.model))
-      coloured_text(warning_colour, nullptr, "Vermessungsbezug geändert. Lage erneut prüfen.");
-    if (auto ok = station_fit_check(station); !ok) coloured_text(warning_colour, nullptr, ok.error().text);
-    ImGui::Separator();
-    ImGui::PopID();
-  }
+  saved_stations_list(state, d.saved_stations, open_request);
   ImGui::EndChild();
   if (open_request)
     request_scan_job(d, ScanJob{ScanJobKind::reopen_originals,
