@@ -138,6 +138,10 @@ bool same_frame_values(const Frame& a, const Frame& b);
 // The pages; `width` and `height` are the body's size in points.
 void show_reference_placement_page(ScanDialogState& d, app::EditorState& state);
 void show_scan_slot(ScanDialogState& d, app::EditorState& state, Slot slot);
+// The slot's letter, its "Einheit" box, "{A|B} öffnen …" and "Depot".
+void show_open_row(ScanDialogState& d, app::EditorState& state, Slot slot);
+// The unit box's entries "m", "mm", "cm", "ft", bound to `unit`.
+void unit_choice_list(Unit& unit);
 void show_station_summary(ScanDialogState& d, app::EditorState& state);
 void show_station_actions(ScanDialogState& d, app::EditorState& state, float panel_width);
 void show_station_check(ScanDialogState& d, app::EditorState& state);
@@ -155,6 +159,9 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
 // The foot: the station foot piece ("Zum Aufmaß" or, in the check, "Zurück" with the adoption button), or
 // the question "Eingaben verwerfen?". Leaving and "Verwerfen" turn `open` false.
 void show_station_footer(ScanDialogState& d, app::EditorState& state, float width, bool& open);
+// While the dialog holds a point-cloud window: its bar and the window at the clamped content size (a close
+// request drops it). False when there is none, or the bar closed it: the dialog's pages follow then.
+bool show_scan_dialog_window(ScanDialogState& d, app::EditorState& state);
 // The whole dialog in its own window "Laserscans"; `open` turns false when the user closes it.
 void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open);
 

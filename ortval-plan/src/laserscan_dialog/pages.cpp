@@ -138,17 +138,20 @@ void show_reference_placement_page(ScanDialogState& d, app::EditorState& state) 
   }
 }
 
-void show_scan_slot(ScanDialogState& d, app::EditorState& state, Slot slot) {
+void unit_choice_list(Unit& unit) {
+  constexpr Unit offered[] = {Unit::metre, Unit::millimetre, Unit::centimetre, Unit::foot};
+  for (Unit u : offered)
+    if (ImGui::Selectable(unit_text(u), u == unit)) unit = u;
+}
+
+void show_open_row(ScanDialogState& d, app::EditorState& state, Slot slot) {
   const char* letter = slot == Slot::a ? "A" : "B";
   Unit& unit = slot == Slot::a ? d.unit_a : d.unit_b;
-  ImGui::PushID(letter);
   semibold(letter, slot == Slot::a ? teal_colour : slot_b_colour);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(56);
-  constexpr Unit offered[] = {Unit::metre, Unit::millimetre, Unit::centimetre, Unit::foot};
   if (ImGui::BeginCombo("Einheit", unit_text(unit))) {
-    for (Unit u : offered)
-      if (ImGui::Selectable(unit_text(u), u == unit)) unit = u;
+    unit_choice_list(unit);
     ImGui::EndCombo();
   }
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Einheit für die nächste Datei festlegen. E57 liegt in Metern vor.");
@@ -162,6 +165,11 @@ void show_scan_slot(ScanDialogState& d, app::EditorState& state, Slot slot) {
   if (ImGui::Button("Depot") && captures) d.depot_list = slot;
   if (!captures) ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("Eine bereits aufgenommene Datei öffnen");
+}
+
+void show_scan_slot(ScanDialogState& d, app::EditorState& state, Slot slot) {
+  ImGui::PushID(slot == Slot::a ? "A" : "B");
+  show_open_row(d, state, slot);
   take_chosen_file(d, state, slot);
   const auto& scan = slot == Slot::a ? d.workspace.a : d.workspace.b;
   if (scan) {
@@ -196,8 +204,8 @@ void show_station_summary(ScanDialogState& d, app::EditorState& state) {
   }
   if (ws.fit && !switched) {
     const Report& fit = *ws.fit;
-    const auto pass = duzurazoruz::passung::final_anchor_statistics(fit);
-    const auto checks = duzurazoruz::passung::final_check_statistics(fit);
+    const auto pass = duzurazoruz::passung::pass_mark_statistics(fit);
+    const auto checks = duzurazoruz::passung::final_mark_statistics(fit);
     semibold(format("%llu Passpunkte · RMS %.2f mm", static_cast<unsigned long long>(pass.count), pass.rms_mm));
     semibold(checks.count > 0 ? format("%llu Kontrollen · max. %.2f mm", static_cast<unsigned long long>(checks.count),
                                        checks.max_mm)
@@ -206,7 +214,7 @@ void show_station_summary(ScanDialogState& d, app::EditorState& state) {
     if (!fit.sweeps.empty()) {
       const auto& last = fit.sweeps.back();
       muted(format("%u Paare bis 100 mm · %.1f %%\nRMS der Auswahl %.2f mm · Schritte %zu", last.matched,
-                   100.0 * duzurazoruz::passung::matched_fraction(fit), last.rms_mm, fit.sweeps.size() - 1));
+                   100.0 * duzurazoruz::passung::sweep_match_share(fit), last.rms_mm, fit.sweeps.size() - 1));
     }
     const Rigid pose = final_pose(fit);
     muted(format("B nach A · %.4f° um Z\nΔ  %.4f / %.4f / %.4f m", rotation_angle_deg(pose), pose.offset[0],
@@ -284,8 +292,8 @@ void show_station_check(ScanDialogState& d, app::EditorState& state) {
       if (saved->pair && !saved->pair->fit.sweeps.empty()) before = saved->pair->fit.sweeps.back().pose.offset;
       muted(format("Bisher   ΔX %.4f   ΔY %.4f   ΔZ %.4f m", before[0], before[1], before[2]));
     }
-    const auto pass = duzurazoruz::passung::final_anchor_statistics(fit);
-    const auto checks = duzurazoruz::passung::final_check_statistics(fit);
+    const auto pass = duzurazoruz::passung::pass_mark_statistics(fit);
+    const auto checks = duzurazoruz::passung::final_mark_statistics(fit);
     ImGui::TextUnformatted(format("%llu Passpunkte · %llu Kontrollen · %llu über 20 mm",
                                   static_cast<unsigned long long>(pass.count), static_cast<unsigned long long>(checks.count),
                                   static_cast<unsigned long long>(checks.over_20))
@@ -548,6 +556,20 @@ void ask_replace_preview(ScanDialogState& d) {
   }
 }
 
+bool show_scan_dialog_window(ScanDialogState& d, app::EditorState& state) {
+  if (!d.cloud) return false;
+  d.cloud->save_folder.reset();
+  if (state.last_project_path) d.cloud->save_folder = plattform::parent_folder(*state.last_project_path);
+  d.cloud->host_busy = d.job.has_value();
+  show_cloud_bar(d, state);
+  ImGui::Separator();
+  if (!d.cloud) return false;
+  const ImVec2 room = ImGui::GetContentRegionAvail();
+  if (show_point_cloud_window(*d.cloud, std::clamp(room.x - 72, 515.0f, 1190.0f), std::clamp(room.y - 212, 212.0f, 636.0f)))
+    d.cloud.reset();
+  return true;
+}
+
 void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   ImGui::SetNextWindowSize(ImVec2(980, 640), ImGuiCond_FirstUseEver);  // the picture with its values column
   if (!ImGui::Begin("Laserscans", &open)) {
@@ -556,19 +578,9 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   }
   d.saved_stations = state.model.scans;  // follows the project, also through undo
   const float width = ImGui::GetContentRegionAvail().x;
-  if (d.cloud) {
-    d.cloud->save_folder.reset();
-    if (state.last_project_path) d.cloud->save_folder = plattform::parent_folder(*state.last_project_path);
-    d.cloud->host_busy = d.job.has_value();
-    show_cloud_bar(d, state);
-    ImGui::Separator();
-    if (d.cloud) {
-      const ImVec2 room = ImGui::GetContentRegionAvail();
-      if (show_point_cloud_window(*d.cloud, std::clamp(room.x - 72, 515.0f, 1190.0f), std::clamp(room.y - 212, 212.0f, 636.0f)))
-        d.cloud.reset();
-      ImGui::End();
-      return;
-    }
+  if (show_scan_dialog_window(d, state)) {
+    ImGui::End();
+    return;
   }
   show_dialog_bar(d, state, width);
   ImGui::Separator();
