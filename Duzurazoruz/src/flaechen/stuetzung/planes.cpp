@@ -139,7 +139,7 @@ Vec3 plane_point_at(const MeasuringPlane& plane, double u, double v) {
   return q;
 }
 
-std::optional<PlaneEdge> cut_edge_of_planes(const MeasuringPlane& a, const MeasuringPlane& b) {
+std::optional<CutEdge> cut_edge_of_planes(const MeasuringPlane& a, const MeasuringPlane& b) {
   if (!check_measuring_plane(a) || !check_measuring_plane(b)) return std::nullopt;
   const Vec3 line = cross(a.normal, b.normal);
   const double length = std::sqrt(dot(line, line));
@@ -155,7 +155,7 @@ std::optional<PlaneEdge> cut_edge_of_planes(const MeasuringPlane& a, const Measu
   if (!sa || !sb) return std::nullopt;
   const double lo = std::max(sa->first, sb->first), hi = std::min(sa->second, sb->second);
   if (!(hi - lo >= 0.02)) return std::nullopt;
-  PlaneEdge e;
+  CutEdge e;
   e.start = {o[0] + lo * d[0], o[1] + lo * d[1], o[2] + lo * d[2]};
   e.end = {o[0] + hi * d[0], o[1] + hi * d[1], o[2] + hi * d[2]};
   e.angle = degrees(std::acos(std::clamp(nn, -1.0, 1.0)));
