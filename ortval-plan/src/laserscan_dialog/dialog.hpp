@@ -175,6 +175,9 @@ struct ProjectScanFile {
 // must equal one of `extensions` exactly.
 std::vector<ProjectScanFile> collect_project_scan_files(const std::string& depot_folder, const aufnahme::Media& media,
                                                         const std::vector<std::string>& extensions);
+// One row per file: its label, then a button with its name that asks to open it into `slot` (E57 in metres,
+// else in the slot's unit).
+void project_scan_source_list(const std::vector<ProjectScanFile>& files, ScanDialogState& d, Slot slot);
 // The project's depot folder; none for a project without a file.
 std::optional<std::string> project_depot_folder(const app::EditorState& state);
 // The names of the capture files of A and B, joined by "  +  "; a scan without its original adds none.

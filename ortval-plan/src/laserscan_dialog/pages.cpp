@@ -475,6 +475,19 @@ bool show_scan_list_header() {
 
 }  // namespace
 
+void project_scan_source_list(const std::vector<ProjectScanFile>& files, ScanDialogState& d, Slot slot) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    muted(files[i].label);
+    const bool clicked = ImGui::Button(files[i].source.name.c_str());
+    ImGui::PopID();
+    if (!clicked) continue;
+    const Unit unit = files[i].ext == "e57" ? Unit::metre : (slot == Slot::a ? d.unit_a : d.unit_b);
+    request_scan_job(d, ScanJob{ScanJobKind::open_scan, OpenScanRequest{files[i].source, unit, slot}});
+    return;  // the list stops drawing after a click
+  }
+}
+
 void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height) {
   if (d.depot_list) {
     if (show_scan_list_header()) {
@@ -489,17 +502,7 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
       return;
     }
     ImGui::BeginChild("projektscans", ImVec2(0, std::max(40.0f, height - 36)), false);
-    const Slot slot = *d.depot_list;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      ImGui::PushID(static_cast<int>(i));
-      muted(files[i].label);
-      const bool clicked = ImGui::Button(files[i].source.name.c_str());
-      ImGui::PopID();
-      if (!clicked) continue;
-      const Unit unit = files[i].ext == "e57" ? Unit::metre : (slot == Slot::a ? d.unit_a : d.unit_b);
-      request_scan_job(d, ScanJob{ScanJobKind::open_scan, OpenScanRequest{files[i].source, unit, slot}});
-      break;
-    }
+    project_scan_source_list(files, d, *d.depot_list);
     ImGui::EndChild();
     return;
   }
