@@ -160,7 +160,8 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
 // the question "Eingaben verwerfen?". Leaving and "Verwerfen" turn `open` false.
 void show_station_footer(ScanDialogState& d, app::EditorState& state, float width, bool& open);
 // While the dialog holds a point-cloud window: its bar and the window at the clamped content size (a close
-// request drops it). False when there is none, or the bar closed it: the dialog's pages follow then.
+// request drops it); the window is kept at least as wide as the view and 180 points higher. False when there
+// is none, or the bar closed it: the dialog's pages follow then.
 bool show_scan_dialog_window(ScanDialogState& d, app::EditorState& state);
 // The whole dialog in its own window "Laserscans"; `open` turns false when the user closes it.
 void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open);

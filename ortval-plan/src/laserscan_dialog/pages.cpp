@@ -568,8 +568,11 @@ bool show_scan_dialog_window(ScanDialogState& d, app::EditorState& state) {
   ImGui::Separator();
   if (!d.cloud) return false;
   const ImVec2 room = ImGui::GetContentRegionAvail();
-  if (show_point_cloud_window(*d.cloud, std::clamp(room.x - 72, 515.0f, 1190.0f), std::clamp(room.y - 212, 212.0f, 636.0f)))
-    d.cloud.reset();
+  const float w = std::clamp(room.x - 72, 515.0f, 1190.0f), h = std::clamp(room.y - 212, 212.0f, 636.0f);
+  // The window keeps at least the room of the smallest cloud view.
+  const ImVec2 size = ImGui::GetWindowSize();
+  if (size.x < w || size.y < 180 + h) ImGui::SetWindowSize(ImVec2(std::max(size.x, w), std::max(size.y, 180 + h)));
+  if (show_point_cloud_window(*d.cloud, w, h)) d.cloud.reset();
   return true;
 }
 

@@ -464,6 +464,13 @@ TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   ASSERT_TRUE(d.cloud);
   EXPECT_EQ(d.cloud->message, "Kein lokaler Arbeitsordner verfügbar.");
   frame();
+  // A dialog shrunk below the smallest cloud view grows back to it.
+  ImGui::SetWindowSize("Laserscans", ImVec2(300, 200));
+  frame();
+  frame();
+  const ImVec2 shown = ImGui::FindWindowByName("Laserscans")->Size;
+  EXPECT_GE(shown.x, 515);
+  EXPECT_GE(shown.y, 180 + 212);
   ASSERT_TRUE(press("Laserscans", "Schließen"));
   frame();
   EXPECT_FALSE(d.cloud);
