@@ -65,6 +65,8 @@ void show_no_cloud_panel(const CloudWindowState& w, const ImVec2& min, const ImV
     ImGui::TextUnformatted("Keine Punktwolke verfügbar");
     if (w.message) text_in(error_red, *w.message);
   } else {
+    dialog_pieces::spinner(7);
+    ImGui::SameLine();
     ImGui::TextUnformatted("Punkte einlesen und Kacheln prüfen");
     const auto total = w.job->cancel->total.load(), done = w.job->cancel->done.load();
     if (total > 0) ImGui::ProgressBar(std::min(float(double(done) / double(total)), 1.0f), ImVec2(280, 0));
