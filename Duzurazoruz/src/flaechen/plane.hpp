@@ -65,20 +65,20 @@ constexpr auto json_record(const MeasuringPlane*) {
 }
 
 // The line where two measuring planes meet.
-struct PlaneEdge {
+struct CutEdge {
   Vec3 start{};
   Vec3 end{};
   double angle{};
   double acute{};
-  friend bool operator==(const PlaneEdge&, const PlaneEdge&) = default;
+  friend bool operator==(const CutEdge&, const CutEdge&) = default;
 };
-constexpr auto json_record(const PlaneEdge*) {
+constexpr auto json_record(const CutEdge*) {
   namespace json = grundlage::json;
-  return json::fields("PlaneEdge",
-                      json::field("start", &PlaneEdge::start),
-                      json::field("end", &PlaneEdge::end),
-                      json::field("angle", &PlaneEdge::angle),
-                      json::field("acute", &PlaneEdge::acute));
+  return json::fields("CutEdge",
+                      json::field("start", &CutEdge::start),
+                      json::field("end", &CutEdge::end),
+                      json::field("angle", &CutEdge::angle),
+                      json::field("acute", &CutEdge::acute));
 }
 
 }  // namespace duzurazoruz::flaechen

@@ -30,7 +30,7 @@ TEST(FindingValues, PlaneAndEdgeKeysSorted) {
       R"("tolerance":0.01,"u":[1.0,0.0,0.0],"v":[0.0,1.0,0.0]})");
   p.seeds = std::array<std::uint64_t, 3>{4, 9, 18446744073709551615u};
   EXPECT_NE(json::write(json::to_value(p)).find(R"("seeds":[4,9,18446744073709551615])"), std::string::npos);
-  PlaneEdge e{{0, 0, 0}, {1, 0, 0}, 90, 90};
+  CutEdge e{{0, 0, 0}, {1, 0, 0}, 90, 90};
   EXPECT_EQ(json::write(json::to_value(e)),
             R"({"acute":90.0,"angle":90.0,"end":[1.0,0.0,0.0],"start":[0.0,0.0,0.0]})");
 }

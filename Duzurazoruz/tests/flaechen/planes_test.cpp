@@ -53,6 +53,15 @@ TEST(FindingPlanes, SearchCheckEdgesAndCorners) {
   EXPECT_EQ(find_corner_points(planes, r.points)->size(), 8u);
 }
 
+TEST(FindingPlanes, GridOccupancyCountsFilledCells) {
+  MeasuringPlane p;
+  EXPECT_EQ(plane_grid_occupancy(p).share, 0);  // no raster: no division by zero
+  p.support.counts = {0, 3, 1, 0, 0, 7, 0, 0};
+  const GridOccupancy o = plane_grid_occupancy(p);
+  EXPECT_EQ(o.occupied, 3u);
+  EXPECT_DOUBLE_EQ(o.share, 3.0 / 8.0);
+}
+
 TEST(FindingPlanes, ThreePickedPoints) {
   const auto r = duzurazoruz::flaechen::testing::room();
   // Three floor points far apart (face 4 is the floor at z = 0).

@@ -186,10 +186,10 @@ TEST(RegisterScan, SweepsRecoverAKnownMotion) {
   auto again = register_scan(source, target, marks, true, progress);
   ASSERT_TRUE(again);
   EXPECT_EQ(*report, *again);
-  EXPECT_EQ(*report_fingerprint(*report), *report_fingerprint(*again));
+  EXPECT_EQ(*registration_report_digest(*report), *registration_report_digest(*again));
   Report doctored = *report;
   doctored.refine = false;
-  EXPECT_EQ(report_fingerprint(doctored).error().text,
+  EXPECT_EQ(registration_report_digest(doctored).error().text,
             "Der Einpassungsnachweis ist unvollständig oder widersprüchlich.");
   doctored = *report;
   doctored.sweeps[0].kept += 1;

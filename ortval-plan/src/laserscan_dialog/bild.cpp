@@ -121,21 +121,30 @@ void pick_at(ScanDialogState& d, const PickProjection& projection, const std::ar
   d.page = ScanPage::pairs;
 }
 
-void show_point_pick_view(ScanDialogState& d, float width, float height) {
-  if (!d.workspace.a) return;
-  PickView& v = d.pick;
-  // The view controls: which scans, and the preset views.
-  if (d.workspace.b) {
-    const char* choices[] = {"A", "B", "A + B"};
+void pick_view_controls(bool scan_b_open, PickView& v) {
+  if (scan_b_open) {
+    const char* choices[] = {"A", "B", "Beide"};
     for (std::uint8_t i = 0; i < 3; ++i) {
       if (i) ImGui::SameLine();
-      if (ImGui::Selectable(choices[i], v.shown == i, 0, ImGui::CalcTextSize(choices[i]))) v.shown = i;
+      if (ImGui::Selectable(choices[i], v.shown == i, 0, ImGui::CalcTextSize(choices[i]))) {
+        v.shown = i;
+        v.pick_target = 2;
+        v.last.reset();
+        v.pan = {0, 0};
+        v.zoom = 1;
+      }
     }
     ImGui::SameLine();
   }
-  if (ImGui::Button("Übersicht")) v.pan = {0, 0}, v.yaw = -0.49f, v.pitch = 0.59f, v.zoom = 1;
+  if (ImGui::Button("Von oben")) v.pan = {0, 0}, v.yaw = 0, v.pitch = 1.5707963267948966f, v.zoom = 1;
   ImGui::SameLine();
-  if (ImGui::Button("Oben")) v.pan = {0, 0}, v.yaw = 0, v.pitch = 0, v.zoom = 1;
+  if (ImGui::Button("Übersicht")) v.pan = {0, 0}, v.yaw = -0.49f, v.pitch = 0.59f, v.zoom = 1;
+}
+
+void show_point_pick_view(ScanDialogState& d, float width, float height) {
+  if (!d.workspace.a) return;
+  PickView& v = d.pick;
+  pick_view_controls(d.workspace.b.has_value(), v);
   const float picture_height = std::max(height - 66, 105.0f);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 size(std::max(width, 40.0f), picture_height);

@@ -138,18 +138,31 @@ bool same_frame_values(const Frame& a, const Frame& b);
 // The pages; `width` and `height` are the body's size in points.
 void show_reference_placement_page(ScanDialogState& d, app::EditorState& state);
 void show_scan_slot(ScanDialogState& d, app::EditorState& state, Slot slot);
+// The slot's letter, its "Einheit" box, "{A|B} öffnen …" and "Depot".
+void show_open_row(ScanDialogState& d, app::EditorState& state, Slot slot);
+// The unit box's entries "m", "mm", "cm", "ft", bound to `unit`.
+void unit_choice_list(Unit& unit);
 void show_station_summary(ScanDialogState& d, app::EditorState& state);
 void show_station_actions(ScanDialogState& d, app::EditorState& state, float panel_width);
 void show_station_check(ScanDialogState& d, app::EditorState& state);
 void show_adopt_button(ScanDialogState& d, app::EditorState& state);
 void show_start_page(ScanDialogState& d, app::EditorState& state);
 void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float height);
+// One block per saved station, newest first: "Öffnen" with its label, then the survey-reference and fit
+// warnings. A click puts a copy of that station into `open_request`.
+void saved_stations_list(const app::EditorState& state, const std::vector<Record>& stations,
+                         std::optional<Record>& open_request);
+void open_saved_station_button(const Record& station, const std::string& label, std::optional<Record>& open_request);
 void show_example_buttons(ScanDialogState& d);
 void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width);
 void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height);
 // The foot: the station foot piece ("Zum Aufmaß" or, in the check, "Zurück" with the adoption button), or
 // the question "Eingaben verwerfen?". Leaving and "Verwerfen" turn `open` false.
 void show_station_footer(ScanDialogState& d, app::EditorState& state, float width, bool& open);
+// While the dialog holds a point-cloud window: its bar and the window at the clamped content size (a close
+// request drops it); the window is kept at least as wide as the view and 180 points higher. False when there
+// is none, or the bar closed it: the dialog's pages follow then.
+bool show_scan_dialog_window(ScanDialogState& d, app::EditorState& state);
 // The whole dialog in its own window "Laserscans"; `open` turns false when the user closes it.
 void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open);
 
@@ -163,6 +176,9 @@ struct ProjectScanFile {
 // must equal one of `extensions` exactly.
 std::vector<ProjectScanFile> collect_project_scan_files(const std::string& depot_folder, const aufnahme::Media& media,
                                                         const std::vector<std::string>& extensions);
+// One row per file: its label, then a button with its name that asks to open it into `slot` (E57 in metres,
+// else in the slot's unit).
+void project_scan_source_list(const std::vector<ProjectScanFile>& files, ScanDialogState& d, Slot slot);
 // The project's depot folder; none for a project without a file.
 std::optional<std::string> project_depot_folder(const app::EditorState& state);
 // The names of the capture files of A and B, joined by "  +  "; a scan without its original adds none.
@@ -204,6 +220,9 @@ std::array<double, 2> project_pick_point(const PickProjection& p, const std::arr
 std::pair<double, std::string> pick_scale_bar(double scale);
 // The click at (x, y): the nearest drawn sample within 13 points, and what a pending pick does with it.
 void pick_at(ScanDialogState& d, const PickProjection& projection, const std::array<float, 4>& rect, float x, float y);
+// The row above the pick picture: with B open "A", "B", "Beide" (a choice also drops a pending pick and the
+// last picked point and resets pan and zoom), then "Von oben" and "Übersicht".
+void pick_view_controls(bool scan_b_open, PickView& v);
 void show_point_pick_view(ScanDialogState& d, float width, float height);
 
 // The folder of the point tiles: "Scans" in the depot beside the project file; none without a file.

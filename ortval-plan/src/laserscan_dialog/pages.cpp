@@ -138,17 +138,20 @@ void show_reference_placement_page(ScanDialogState& d, app::EditorState& state) 
   }
 }
 
-void show_scan_slot(ScanDialogState& d, app::EditorState& state, Slot slot) {
+void unit_choice_list(Unit& unit) {
+  constexpr Unit offered[] = {Unit::metre, Unit::millimetre, Unit::centimetre, Unit::foot};
+  for (Unit u : offered)
+    if (ImGui::Selectable(unit_text(u), u == unit)) unit = u;
+}
+
+void show_open_row(ScanDialogState& d, app::EditorState& state, Slot slot) {
   const char* letter = slot == Slot::a ? "A" : "B";
   Unit& unit = slot == Slot::a ? d.unit_a : d.unit_b;
-  ImGui::PushID(letter);
   semibold(letter, slot == Slot::a ? teal_colour : slot_b_colour);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(56);
-  constexpr Unit offered[] = {Unit::metre, Unit::millimetre, Unit::centimetre, Unit::foot};
   if (ImGui::BeginCombo("Einheit", unit_text(unit))) {
-    for (Unit u : offered)
-      if (ImGui::Selectable(unit_text(u), u == unit)) unit = u;
+    unit_choice_list(unit);
     ImGui::EndCombo();
   }
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Einheit für die nächste Datei festlegen. E57 liegt in Metern vor.");
@@ -162,6 +165,11 @@ void show_scan_slot(ScanDialogState& d, app::EditorState& state, Slot slot) {
   if (ImGui::Button("Depot") && captures) d.depot_list = slot;
   if (!captures) ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("Eine bereits aufgenommene Datei öffnen");
+}
+
+void show_scan_slot(ScanDialogState& d, app::EditorState& state, Slot slot) {
+  ImGui::PushID(slot == Slot::a ? "A" : "B");
+  show_open_row(d, state, slot);
   take_chosen_file(d, state, slot);
   const auto& scan = slot == Slot::a ? d.workspace.a : d.workspace.b;
   if (scan) {
@@ -196,8 +204,8 @@ void show_station_summary(ScanDialogState& d, app::EditorState& state) {
   }
   if (ws.fit && !switched) {
     const Report& fit = *ws.fit;
-    const auto pass = duzurazoruz::passung::final_anchor_statistics(fit);
-    const auto checks = duzurazoruz::passung::final_check_statistics(fit);
+    const auto pass = duzurazoruz::passung::pass_mark_statistics(fit);
+    const auto checks = duzurazoruz::passung::final_mark_statistics(fit);
     semibold(format("%llu Passpunkte · RMS %.2f mm", static_cast<unsigned long long>(pass.count), pass.rms_mm));
     semibold(checks.count > 0 ? format("%llu Kontrollen · max. %.2f mm", static_cast<unsigned long long>(checks.count),
                                        checks.max_mm)
@@ -206,7 +214,7 @@ void show_station_summary(ScanDialogState& d, app::EditorState& state) {
     if (!fit.sweeps.empty()) {
       const auto& last = fit.sweeps.back();
       muted(format("%u Paare bis 100 mm · %.1f %%\nRMS der Auswahl %.2f mm · Schritte %zu", last.matched,
-                   100.0 * duzurazoruz::passung::matched_fraction(fit), last.rms_mm, fit.sweeps.size() - 1));
+                   100.0 * duzurazoruz::passung::sweep_match_share(fit), last.rms_mm, fit.sweeps.size() - 1));
     }
     const Rigid pose = final_pose(fit);
     muted(format("B nach A · %.4f° um Z\nΔ  %.4f / %.4f / %.4f m", rotation_angle_deg(pose), pose.offset[0],
@@ -284,8 +292,8 @@ void show_station_check(ScanDialogState& d, app::EditorState& state) {
       if (saved->pair && !saved->pair->fit.sweeps.empty()) before = saved->pair->fit.sweeps.back().pose.offset;
       muted(format("Bisher   ΔX %.4f   ΔY %.4f   ΔZ %.4f m", before[0], before[1], before[2]));
     }
-    const auto pass = duzurazoruz::passung::final_anchor_statistics(fit);
-    const auto checks = duzurazoruz::passung::final_check_statistics(fit);
+    const auto pass = duzurazoruz::passung::pass_mark_statistics(fit);
+    const auto checks = duzurazoruz::passung::final_mark_statistics(fit);
     ImGui::TextUnformatted(format("%llu Passpunkte · %llu Kontrollen · %llu über 20 mm",
                                   static_cast<unsigned long long>(pass.count), static_cast<unsigned long long>(checks.count),
                                   static_cast<unsigned long long>(checks.over_20))
@@ -410,6 +418,26 @@ void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width) {
   }
 }
 
+void open_saved_station_button(const Record& station, const std::string& label, std::optional<Record>& open_request) {
+  if (ImGui::Button("Öffnen")) open_request = station;
+  ImGui::SameLine();
+  semibold(label);
+}
+
+void saved_stations_list(const app::EditorState& state, const std::vector<Record>& stations,
+                         std::optional<Record>& open_request) {
+  for (std::size_t n = stations.size(); n-- > 0;) {
+    const Record& station = stations[n];
+    ImGui::PushID(static_cast<int>(n));
+    open_saved_station_button(station, saved_station_label(station, state.model.media), open_request);
+    if (!scan_frame_is_current(station.frame, state.model))
+      coloured_text(warning_colour, nullptr, "Vermessungsbezug geändert. Lage erneut prüfen.");
+    if (auto ok = station_fit_check(station); !ok) coloured_text(warning_colour, nullptr, ok.error().text);
+    ImGui::Separator();
+    ImGui::PopID();
+  }
+}
+
 void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float height) {
   semibold("Gespeicherte Stationen");
   if (d.saved_stations.empty()) {
@@ -420,18 +448,7 @@ void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float
   if (!depot) return;
   std::optional<Record> open_request;
   ImGui::BeginChild("gespeichert", ImVec2(0, std::max(40.0f, height - 40)), false);
-  for (std::size_t n = d.saved_stations.size(); n-- > 0;) {
-    const Record& station = d.saved_stations[n];
-    ImGui::PushID(static_cast<int>(n));
-    if (ImGui::Button("Öffnen")) open_request = station;
-    ImGui::SameLine();
-    semibold(saved_station_label(station, state.model.media));
-    if (!scan_frame_is_current(station.frame, state.model))
-      coloured_text(warning_colour, nullptr, "Vermessungsbezug geändert. Lage erneut prüfen.");
-    if (auto ok = station_fit_check(station); !ok) coloured_text(warning_colour, nullptr, ok.error().text);
-    ImGui::Separator();
-    ImGui::PopID();
-  }
+  saved_stations_list(state, d.saved_stations, open_request);
   ImGui::EndChild();
   if (open_request)
     request_scan_job(d, ScanJob{ScanJobKind::reopen_originals,
@@ -458,6 +475,19 @@ bool show_scan_list_header() {
 
 }  // namespace
 
+void project_scan_source_list(const std::vector<ProjectScanFile>& files, ScanDialogState& d, Slot slot) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    muted(files[i].label);
+    const bool clicked = ImGui::Button(files[i].source.name.c_str());
+    ImGui::PopID();
+    if (!clicked) continue;
+    const Unit unit = files[i].ext == "e57" ? Unit::metre : (slot == Slot::a ? d.unit_a : d.unit_b);
+    request_scan_job(d, ScanJob{ScanJobKind::open_scan, OpenScanRequest{files[i].source, unit, slot}});
+    return;  // the list stops drawing after a click
+  }
+}
+
 void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height) {
   if (d.depot_list) {
     if (show_scan_list_header()) {
@@ -472,17 +502,7 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
       return;
     }
     ImGui::BeginChild("projektscans", ImVec2(0, std::max(40.0f, height - 36)), false);
-    const Slot slot = *d.depot_list;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      ImGui::PushID(static_cast<int>(i));
-      muted(files[i].label);
-      const bool clicked = ImGui::Button(files[i].source.name.c_str());
-      ImGui::PopID();
-      if (!clicked) continue;
-      const Unit unit = files[i].ext == "e57" ? Unit::metre : (slot == Slot::a ? d.unit_a : d.unit_b);
-      request_scan_job(d, ScanJob{ScanJobKind::open_scan, OpenScanRequest{files[i].source, unit, slot}});
-      break;
-    }
+    project_scan_source_list(files, d, *d.depot_list);
     ImGui::EndChild();
     return;
   }
@@ -539,6 +559,23 @@ void ask_replace_preview(ScanDialogState& d) {
   }
 }
 
+bool show_scan_dialog_window(ScanDialogState& d, app::EditorState& state) {
+  if (!d.cloud) return false;
+  d.cloud->save_folder.reset();
+  if (state.last_project_path) d.cloud->save_folder = plattform::parent_folder(*state.last_project_path);
+  d.cloud->host_busy = d.job.has_value();
+  show_cloud_bar(d, state);
+  ImGui::Separator();
+  if (!d.cloud) return false;
+  const ImVec2 room = ImGui::GetContentRegionAvail();
+  const float w = std::clamp(room.x - 72, 515.0f, 1190.0f), h = std::clamp(room.y - 212, 212.0f, 636.0f);
+  // The window keeps at least the room of the smallest cloud view.
+  const ImVec2 size = ImGui::GetWindowSize();
+  if (size.x < w || size.y < 180 + h) ImGui::SetWindowSize(ImVec2(std::max(size.x, w), std::max(size.y, 180 + h)));
+  if (show_point_cloud_window(*d.cloud, w, h)) d.cloud.reset();
+  return true;
+}
+
 void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   ImGui::SetNextWindowSize(ImVec2(980, 640), ImGuiCond_FirstUseEver);  // the picture with its values column
   if (!ImGui::Begin("Laserscans", &open)) {
@@ -547,19 +584,9 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   }
   d.saved_stations = state.model.scans;  // follows the project, also through undo
   const float width = ImGui::GetContentRegionAvail().x;
-  if (d.cloud) {
-    d.cloud->save_folder.reset();
-    if (state.last_project_path) d.cloud->save_folder = plattform::parent_folder(*state.last_project_path);
-    d.cloud->host_busy = d.job.has_value();
-    show_cloud_bar(d, state);
-    ImGui::Separator();
-    if (d.cloud) {
-      const ImVec2 room = ImGui::GetContentRegionAvail();
-      if (show_point_cloud_window(*d.cloud, std::clamp(room.x - 72, 515.0f, 1190.0f), std::clamp(room.y - 212, 212.0f, 636.0f)))
-        d.cloud.reset();
-      ImGui::End();
-      return;
-    }
+  if (show_scan_dialog_window(d, state)) {
+    ImGui::End();
+    return;
   }
   show_dialog_bar(d, state, width);
   ImGui::Separator();

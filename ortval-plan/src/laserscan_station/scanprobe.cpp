@@ -117,7 +117,7 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
   if (!link) return std::unexpected(link.error());
   const passung::Report& fit = *first.fit;
   const auto verdict = passung::assess_registration(fit);
-  const double check_max = passung::final_check_statistics(fit).max_mm, share = passung::matched_fraction(fit);
+  const double check_max = passung::final_mark_statistics(fit).max_mm, share = passung::sweep_match_share(fit);
   if (!verdict || fit.sweeps.size() < 2 || !(check_max <= 1.0) || !(share >= 0.5))
     return fail("Einpassung nicht belastbar · " + (verdict ? std::string("None") : "Some(\"" + verdict.error().text + "\")") +
                 " · " + shortest(check_max) + " · " + shortest(share));
@@ -128,7 +128,7 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
   second.marks[6].target[1] += 0.027;
   if (auto r = register_scan_pair(second, flag); !r) return std::unexpected(r.error());
   const passung::Report& refit = *second.fit;
-  if (passung::final_check_statistics(refit).over_20 != 1 || refit.sweeps != fit.sweeps || passung::assess_registration(refit))
+  if (passung::final_mark_statistics(refit).over_20 != 1 || refit.sweeps != fit.sweeps || passung::assess_registration(refit))
     return fail("Kontrolle hat die Einpassung beeinflusst.");
 
   // The sample house saved, the station adopted with its originals, undone, redone, saved and reloaded.
@@ -208,7 +208,7 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
       {"drehung_grad", fit.sweeps.empty() ? 0.0 : passung::rotation_angle_deg(passung::final_pose(fit))},
       {"ende_mm", fit.sweeps.empty() ? 0.0 : fit.sweeps.back().rms_mm},
       {"formate", formats},
-      {"kontrolle_mm", passung::final_check_statistics(refit).max_mm},
+      {"kontrolle_mm", passung::final_mark_statistics(refit).max_mm},
       {"naht_m", seam ? triple(*seam) : json::Value(nullptr)},
       {"originale", json::Array{scan_a->hash, scan_b->hash}},
       {"projekt_sha256", grundlage::hashing::sha256_hex(*project_bytes)},

@@ -119,6 +119,20 @@ Result<OpenedPointCloud> import_point_cloud_job(const LoadedScan& request, const
   return open_point_cloud_file(target, source, false);
 }
 
+Result<void> feed_synthetic_scan(kacheln::TileWriter& writer, std::uint64_t points, const grundlage::CancelFlag& flag) {
+  // The counters move in steps: one atomic add per point would cost more than making the point.
+  constexpr std::uint64_t step = 65'536;
+  for (std::uint64_t n = 1; n <= points; ++n) {
+    if (auto ok = kacheln::push_tile_point(writer, duzurazoruz::passung::synthetic_scan_point(n)); !ok)
+      return std::unexpected(ok.error());
+    if (n % step == 0 || n == points) {
+      if (flag) flag->advance(n % step == 0 ? step : n % step);
+      if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
+    }
+  }
+  return {};
+}
+
 Result<void> write_synthetic_cloud_file(const std::string& target, const kacheln::Source& source,
                                         const grundlage::CancelFlag& flag) {
   const std::string folder = std::filesystem::path(target).parent_path().string();
@@ -127,16 +141,7 @@ Result<void> write_synthetic_cloud_file(const std::string& target, const kacheln
   if (!file) return std::unexpected(file.error());
   auto writer = kacheln::create_tile_writer(std::move(*file), source);
   if (!writer) return std::unexpected(writer.error());
-  // The counters move in steps: one atomic add per point would cost more than making the point.
-  constexpr std::uint64_t step = 65'536;
-  for (std::uint64_t n = 1; n <= source.points; ++n) {
-    if (auto ok = kacheln::push_tile_point(*writer, duzurazoruz::passung::synthetic_scan_point(n)); !ok)
-      return std::unexpected(ok.error());
-    if (n % step == 0 || n == source.points) {
-      if (flag) flag->advance(n % step == 0 ? step : n % step);
-      if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
-    }
-  }
+  if (auto fed = feed_synthetic_scan(*writer, source.points, flag); !fed) return std::unexpected(fed.error());
   return place_tile_file(std::move(*writer), work, target, source, flag);
 }
 

@@ -13,6 +13,10 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/laserscan_quelle/quelle.hpp"
 
+namespace duzurazoruz::kacheln {
+class TileWriter;
+}
+
 namespace ortval::laserscan {
 
 struct OpenedPointCloud {
@@ -31,6 +35,10 @@ grundlage::Result<OpenedPointCloud> open_point_cloud_file(const std::string& pat
 grundlage::Result<OpenedPointCloud> import_point_cloud_job(const LoadedScan& request, const std::string& depot_folder,
                                                            const grundlage::CancelFlag& flag, bool rebuild);
 
+// Points 1 … `points` of the built-in synthetic scan into the writer, the flag's done counter advanced in
+// steps and its cancel watched.
+grundlage::Result<void> feed_synthetic_scan(duzurazoruz::kacheln::TileWriter& writer, std::uint64_t points,
+                                            const grundlage::CancelFlag& flag);
 // The built-in synthetic scan of the source (rows 1 … its point count) as a point-tile file at `target`,
 // through a working file in the target's folder that is checked before it replaces the target. The flag's
 // done counter advances by the points written.

@@ -65,6 +65,8 @@ void show_no_cloud_panel(const CloudWindowState& w, const ImVec2& min, const ImV
     ImGui::TextUnformatted("Keine Punktwolke verfügbar");
     if (w.message) text_in(error_red, *w.message);
   } else {
+    dialog_pieces::spinner(7);
+    ImGui::SameLine();
     ImGui::TextUnformatted("Punkte einlesen und Kacheln prüfen");
     const auto total = w.job->cancel->total.load(), done = w.job->cancel->done.load();
     if (total > 0) ImGui::ProgressBar(std::min(float(double(done) / double(total)), 1.0f), ImVec2(280, 0));
@@ -297,17 +299,29 @@ void tolerance_field(PlanePanelState& panel) {
 
 }  // namespace
 
+std::string format_degree_text(double degrees) { return decimal_comma(degrees, "°"); }
+
+std::string format_metre_text(double metres) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f", metres);
+  return with_commas(text);
+}
+
+void show_plane_search_running(PlanePanelState& panel) {
+  dialog_pieces::spinner(7);
+  ImGui::SameLine();
+  studio::show_rich_text(studio::semibold_ink_text("Ebenen und Schnittkanten prüfen", 14));
+  ImGui::SameLine();
+  if (ImGui::Button("Stoppen") && panel.job) panel.job->cancel->cancel();
+}
+
 void show_plane_panel_head(CloudWindowState& w) {
+  if (poll_plane_search(w.planes)) show_plane_search_running(w.planes);
+  else show_plane_controls(w);
+}
+
+void show_plane_controls(CloudWindowState& w) {
   PlanePanelState& panel = w.planes;
-  const bool running = poll_plane_search(panel);
-  if (running) {
-    dialog_pieces::spinner(7);
-    ImGui::SameLine();
-    studio::show_rich_text(studio::semibold_ink_text("Ebenen und Schnittkanten prüfen", 14));
-    ImGui::SameLine();
-    if (ImGui::Button("Stoppen")) panel.job->cancel->cancel();
-    return;
-  }
   for (const bool three : {false, true}) {
     const char* text = three ? "Drei Punkte" : "Automatisch";
     if (three) ImGui::SameLine();
@@ -348,7 +362,53 @@ void show_plane_panel_head(CloudWindowState& w) {
   }
 }
 
-void show_plane_list(CloudWindowState& w) {
+void list_measuring_plane_choices(PlanePanelState& panel) {
+  if (!panel.finding) return;
+  const ScanFinding& f = *panel.finding;
+  for (std::size_t k = 0; k < f.planes.size(); ++k) {
+    std::string entry = std::to_string(k + 1) + " · " + plane_orientation_label(f.planes[k]) + " · " +
+                        std::to_string(f.planes[k].rows.size()) + " Punkte";
+    if (panel.excluded.count(k)) entry += " · verworfen";
+    ImGui::PushID(static_cast<int>(k));
+    if (ImGui::Selectable(entry.c_str(), panel.field == k)) panel.field = k;
+    ImGui::PopID();
+  }
+}
+
+void show_measuring_field_row(PlanePanelState& panel, float width) {
+  if (!panel.finding || !panel.field || *panel.field >= panel.finding->planes.size()) return;
+  const std::size_t field = *panel.field;
+  const auto& plane = panel.finding->planes[field];
+  ImGui::SetNextItemWidth(146);
+  const std::string shown = std::to_string(field + 1) + " · " + plane_orientation_label(plane);
+  if (ImGui::BeginCombo("##Messflächen", shown.c_str())) {
+    list_measuring_plane_choices(panel);
+    ImGui::EndCombo();
+  }
+  ImGui::SameLine();
+  const bool excluded = panel.excluded.count(field) != 0;
+  if (ImGui::Button(excluded ? "Einbeziehen" : "Verwerfen")) {
+    if (excluded) panel.excluded.erase(field);
+    else panel.excluded.insert(field);
+  }
+  ImGui::SameLine();
+  studio::RichText heading = studio::semibold_ink_text(
+      "Messfeld " + format_metre_text(plane.max[0] - plane.min[0]) + " × " + format_metre_text(plane.max[1] - plane.min[1]) + " m", 14);
+  heading.colour = panel.excluded.count(field) ? studio::Rgb{80, 101, 123} : studio::teal;
+  studio::show_rich_text(heading);
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("Ausdehnung entlang der Ebenenachsen. Lücken sind möglich. Eine gemessene Raumhöhe braucht eigene "
+                      "Bezugspunkte oben und unten.");
+  ImGui::SameLine();
+  text_in(grey_blue, format_degree_text(duzurazoruz::flaechen::tilt_from_vertical_deg(plane)));
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Neigung der Ebene gegenüber der Horizontalen");
+  if (width > 850) {
+    ImGui::SameLine();
+    text_in(grey_blue, std::to_string(plane.rows.size()) + " Messpunkte");
+  }
+}
+
+void show_plane_list(CloudWindowState& w, float width) {
   PlanePanelState& panel = w.planes;
   if (panel.three_points) {
     studio::show_rich_text(studio::semibold_ink_text(
@@ -366,45 +426,10 @@ void show_plane_list(CloudWindowState& w) {
   if (!panel.field || *panel.field >= f.planes.size()) return;
   const std::size_t field = *panel.field;
   const auto& plane = f.planes[field];
-  auto label_of = [&](std::size_t k) { return std::to_string(k + 1) + " · " + plane_orientation_label(f.planes[k]); };
-  // The measuring field row.
-  ImGui::SetNextItemWidth(146);
-  if (ImGui::BeginCombo("##Messflächen", label_of(field).c_str())) {
-    for (std::size_t k = 0; k < f.planes.size(); ++k) {
-      std::string entry = label_of(k) + " · " + std::to_string(f.planes[k].rows.size()) + " Punkte";
-      if (panel.excluded.count(k)) entry += " · verworfen";
-      ImGui::PushID(static_cast<int>(k));
-      if (ImGui::Selectable(entry.c_str(), k == field)) panel.field = k;
-      ImGui::PopID();
-    }
-    ImGui::EndCombo();
-  }
-  ImGui::SameLine();
-  const bool excluded = panel.excluded.count(field) != 0;
-  if (ImGui::Button(excluded ? "Einbeziehen" : "Verwerfen")) {
-    if (excluded) panel.excluded.erase(field);
-    else panel.excluded.insert(field);
-  }
-  ImGui::SameLine();
+  show_measuring_field_row(panel, width);
   char text[200];
-  std::snprintf(text, sizeof text, "Messfeld %.3f × %.3f m", plane.max[0] - plane.min[0], plane.max[1] - plane.min[1]);
-  studio::RichText heading = studio::semibold_ink_text(with_commas(text), 14);
-  heading.colour = panel.excluded.count(field) ? studio::Rgb{80, 101, 123} : studio::teal;
-  studio::show_rich_text(heading);
-  if (ImGui::IsItemHovered())
-    ImGui::SetTooltip("Ausdehnung entlang der Ebenenachsen. Lücken sind möglich. Eine gemessene Raumhöhe braucht eigene "
-                      "Bezugspunkte oben und unten.");
-  ImGui::SameLine();
-  text_in(grey_blue, decimal_comma(duzurazoruz::flaechen::tilt_from_vertical_deg(plane), "°"));
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Neigung der Ebene gegenüber der Horizontalen");
-  if (ImGui::GetContentRegionAvail().x > 850) {
-    ImGui::SameLine();
-    text_in(grey_blue, std::to_string(plane.rows.size()) + " Messpunkte");
-  }
   // The hint line.
-  std::uint64_t occupied = 0;
-  for (std::uint32_t c : plane.support.counts) occupied += c != 0;
-  const double share = plane.support.counts.empty() ? 0.0 : 100.0 * double(occupied) / double(plane.support.counts.size());
+  const double share = 100.0 * duzurazoruz::flaechen::plane_grid_occupancy(plane).share;
   std::snprintf(text, sizeof text, "%zu von %zu Flächen · RMS %s mm · P95 %s mm · %.0f %% Raster belegt",
                 f.planes.size() - panel.excluded.size(), f.planes.size(), decimal_comma(plane.rms * 1000, "").c_str(),
                 decimal_comma(plane.p95 * 1000, "").c_str(), share);
@@ -449,6 +474,14 @@ std::string plane_mode_status(const CloudWindowState& w, bool& error) {
          " Messpunkten ausgewertet · Flächenbeleg ohne Bauteiländerung";
 }
 
+void show_plane_mode_status(CloudWindowState& w) {
+  bool error = false;
+  const std::string status = plane_mode_status(w, error);
+  text_in(error ? error_red : grey_blue, status);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", status.c_str());
+  finding_actions_row(w);
+}
+
 bool finding_can_be_saved(const PlanePanelState& panel) {
   return !panel.pending && panel.finding && panel.excluded.size() < panel.finding->planes.size() && !panel.job;
 }
@@ -485,6 +518,20 @@ void save_scan_finding(PlanePanelState& panel, const std::string& parent) {
   panel.error = false;
 }
 
+namespace {
+// A disabled choice button still reports a keyboard activation; the enabled flag decides.
+bool gated_choice_button(float width, const char* text, bool selected, bool enabled) {
+  if (!enabled) ImGui::BeginDisabled();
+  const bool clicked = studio::semi_choice_button(width, text, selected).clicked;
+  if (!enabled) ImGui::EndDisabled();
+  return clicked && enabled;
+}
+}  // namespace
+
+bool scan_finding_save_button(bool enabled) { return gated_choice_button(156, "Befund speichern …", false, enabled); }
+
+bool scan_finding_room_button(bool enabled) { return gated_choice_button(137, "Raum ableiten", true, enabled); }
+
 void finding_actions_row(CloudWindowState& w) {
   PlanePanelState& panel = w.planes;
   if (studio::semi_choice_button(114, "Zur Messung", false).clicked) {
@@ -509,16 +556,11 @@ void finding_actions_row(CloudWindowState& w) {
   const bool idle = !w.host_busy && !w.job;
   const bool can_save = finding_can_be_saved(panel) && idle && w.save_folder;
   ImGui::SameLine();
-  if (!can_save) ImGui::BeginDisabled();
-  if (studio::semi_choice_button(156, "Befund speichern …", false).clicked && can_save) save_scan_finding(panel, *w.save_folder);
-  if (!can_save) ImGui::EndDisabled();
+  if (scan_finding_save_button(can_save)) save_scan_finding(panel, *w.save_folder);
   if (!w.save_folder && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Das Projekt zuerst speichern. Der Befund entsteht neben der Projektdatei.");
-  const bool can_derive = finding_room_can_be_derived(panel) && idle;
   ImGui::SameLine();
-  if (!can_derive) ImGui::BeginDisabled();
-  if (studio::semi_choice_button(137, "Raum ableiten", true).clicked && can_derive) panel.room_requested = true;
-  if (!can_derive) ImGui::EndDisabled();
+  if (scan_finding_room_button(finding_room_can_be_derived(panel) && idle)) panel.room_requested = true;
 }
 
 std::string cloud_distance_text(const ScanPoint& a, const ScanPoint& b) {
@@ -779,12 +821,8 @@ bool show_point_cloud_window(CloudWindowState& w, float width, float height) {
     show_plane_panel_head(w);
     show_cloud_view(w, width, std::max(height - 76, 95.0f));
     ImGui::Dummy(ImVec2(0, 3));
-    show_plane_list(w);
-    bool error = false;
-    const std::string status = plane_mode_status(w, error);
-    text_in(error ? error_red : grey_blue, status);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", status.c_str());
-    finding_actions_row(w);
+    show_plane_list(w, width);
+    show_plane_mode_status(w);
     return false;
   }
   if (w.planes.plane_mode) w.planes = PlanePanelState{};

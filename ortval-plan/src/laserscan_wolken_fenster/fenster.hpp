@@ -82,10 +82,21 @@ std::string cloud_plan_distance_text(const ScanPoint& a, const ScanPoint& b);
 void export_measuring_points(CloudWindowState& w);
 void show_cloud_view(CloudWindowState& w, float width, float height);
 void show_cloud_points(const CloudWindowState& w, float width);
-// The measuring-plane mode: its head row, the plane list and the status line.
+// The measuring-plane mode: its head row (the running search or the controls), the plane list with the
+// measuring field's row, and the status line with the finding's buttons.
 void show_plane_panel_head(CloudWindowState& w);
-void show_plane_list(CloudWindowState& w);
+void show_plane_search_running(PlanePanelState& panel);
+void show_plane_controls(CloudWindowState& w);
+// `width` is the window's: the support count shows only on wide windows.
+void show_plane_list(CloudWindowState& w, float width);
+void show_measuring_field_row(PlanePanelState& panel, float width);
+// The entries of the measuring-field box; choosing one makes it the measuring field.
+void list_measuring_plane_choices(PlanePanelState& panel);
 std::string plane_mode_status(const CloudWindowState& w, bool& error);
+void show_plane_mode_status(CloudWindowState& w);
+// Decimal comma forms: 87.5 gives "87,50°", 4.2154 gives "4,215".
+std::string format_degree_text(double degrees);
+std::string format_metre_text(double metres);
 // Save needs a finding with a plane left, no search running and no room derivation under way; deriving a
 // room needs two planes besides.
 bool finding_can_be_saved(const PlanePanelState& panel);
@@ -99,6 +110,9 @@ struct RoomRequest {
 std::optional<RoomRequest> take_room_request(PlanePanelState& panel);
 // The finding's five files as a new folder "Scanbefund" below `parent`; the outcome is the panel's message.
 void save_scan_finding(PlanePanelState& panel, const std::string& parent);
+// "Befund speichern …" and "Raum ableiten", disabled unless `enabled`; true on an enabled click.
+bool scan_finding_save_button(bool enabled);
+bool scan_finding_room_button(bool enabled);
 // "Zur Messung", "Zurücksetzen", "Befund speichern …" and "Raum ableiten".
 void finding_actions_row(CloudWindowState& w);
 

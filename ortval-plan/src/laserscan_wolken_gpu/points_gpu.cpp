@@ -55,7 +55,7 @@ void main() {
 #endif
 )";
 
-struct Resources {
+struct PointCloudResources {
   std::uint64_t owner{};
   bool tried{};
   std::optional<std::string> failure;
@@ -66,8 +66,8 @@ struct Resources {
   std::vector<std::pair<std::weak_ptr<CloudTile>, gl::Buffer>> tiles;
 };
 
-Resources& resources() {
-  static Resources r;
+PointCloudResources& resources() {
+  static PointCloudResources r;
   return r;
 }
 
@@ -87,7 +87,7 @@ Pending& pending() {
   return p;
 }
 
-bool create_resources(Resources& res) {
+bool create_resources(PointCloudResources& res) {
   auto program = gl::link_program("#version 330 core\n#define VERTEX\n", "#version 330 core\n#define FRAGMENT\n", kShader,
                                   "ORTVAL · Messpunkte");
   if (!program) {
@@ -104,7 +104,7 @@ bool create_resources(Resources& res) {
 }
 
 // The tile's instances into a vertex buffer, once; the CPU copy is freed right after.
-GLuint upload_tile_buffer(Resources& res, const SharedTile& tile, DrawStats* stats) {
+GLuint upload_tile_buffer(PointCloudResources& res, const SharedTile& tile, DrawStats* stats) {
   std::call_once(tile->buffer_once, [&] {
     std::vector<PointInstance> instances;
     {
@@ -121,29 +121,35 @@ GLuint upload_tile_buffer(Resources& res, const SharedTile& tile, DrawStats* sta
   return tile->buffer;
 }
 
-void paint(const ImDrawList*, const ImDrawCmd* cmd) {
-  auto* cb = static_cast<PointCloudCallback*>(cmd->UserCallbackData);
-  Resources& res = resources();
+// Before the draw: the program and buffers of this window's context (made once), the lens, and the
+// buffers of tiles not uploaded yet. False when the GPU objects could not be made.
+bool prepare_point_cloud_gpu(PointCloudCallback& callback, PointCloudResources& res) {
+  PointCloudCallback* cb = &callback;
   if (res.owner != plattform::fenster::window_serial()) {
     // Names of an earlier window's context died with it.
     res.program.release();
     res.uniform.release();
     res.layout.release();
     for (auto& [tile, buffer] : res.tiles) buffer.release();
-    res = Resources{};
+    res = PointCloudResources{};
     res.owner = plattform::fenster::window_serial();
   }
   if (!res.tried) {
     res.tried = true;
     if (!create_resources(res)) res.failure = "failed";
   }
-  if (res.failure) return;
+  if (res.failure) return false;
   std::erase_if(res.tiles, [](const auto& entry) { return entry.first.expired(); });
   glBindBuffer(GL_UNIFORM_BUFFER, res.uniform.id());
   glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(Lens), &cb->lens);
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
   for (const SharedTile& tile : cb->tiles) upload_tile_buffer(res, tile, cb->stats.get());
+  return true;
+}
 
+// One instanced draw per tile into the pane's viewport, depth in the thin front span.
+void paint_point_cloud_gpu(PointCloudCallback& callback, PointCloudResources& res, const ImDrawCmd* cmd) {
+  PointCloudCallback* cb = &callback;
   if (!raum::gpu::enter_pane_viewport(cb->rect,
                                       {cmd->ClipRect.x, cmd->ClipRect.y, cmd->ClipRect.z, cmd->ClipRect.w}))
     return;
@@ -183,6 +189,12 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
   }
   cb->tiles.clear();  // the frame is painted; the record no longer keeps the tiles alive
   cb->stats.reset();
+}
+
+void paint(const ImDrawList*, const ImDrawCmd* cmd) {
+  auto* cb = static_cast<PointCloudCallback*>(cmd->UserCallbackData);
+  PointCloudResources& res = resources();
+  if (prepare_point_cloud_gpu(*cb, res)) paint_point_cloud_gpu(*cb, res, cmd);
 }
 
 }  // namespace

@@ -320,6 +320,32 @@ bool press(const char* window_path, const char* label) {
   return false;
 }
 
+// "Öffnen" of a saved station hands a copy of that station on, the newest listed first.
+TEST(SavedStations, OpenButtonRequestsItsStation) {
+  plattform::gui::HeadlessGui gui{800, 600};
+  app::EditorState editor;
+  std::vector<Record> stations(2);
+  stations[0].reference.hash = std::string(64, 'a');
+  stations[1].reference.hash = std::string(64, 'b');
+  std::optional<Record> request;
+  auto frame = [&](std::optional<int> press_row) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::Begin("Gespeichert");
+    const ImGuiID window = ImGui::GetCurrentWindow()->ID;
+    if (press_row) ImGui::ActivateItem(ImHashStr("Öffnen", 0, ImHashData(&*press_row, sizeof(int), window)));
+    saved_stations_list(editor, stations, request);
+    ImGui::End();
+    gui.end_frame();
+  };
+  frame(std::nullopt);
+  EXPECT_FALSE(request);
+  frame(0);
+  frame(std::nullopt);
+  ASSERT_TRUE(request);
+  EXPECT_EQ(*request, stations[0]);
+}
+
 // The scan window in a headless frame on an empty editor.
 struct ScanDialogWindow : ::testing::Test {
   plattform::gui::HeadlessGui gui{1200, 800};
@@ -381,7 +407,7 @@ TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   EXPECT_EQ(d.status, controls_within_limit_text());
   EXPECT_EQ(d.workspace.a->hash, hash_a);
   // The move of the pass points stays within the check of the control points.
-  EXPECT_LT(duzurazoruz::passung::final_check_statistics(*d.workspace.fit).max_mm, 20.0);
+  EXPECT_LT(duzurazoruz::passung::final_mark_statistics(*d.workspace.fit).max_mm, 20.0);
 
   ASSERT_TRUE(press("Laserscans", "Stand prüfen"));
   frame();
@@ -438,6 +464,13 @@ TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   ASSERT_TRUE(d.cloud);
   EXPECT_EQ(d.cloud->message, "Kein lokaler Arbeitsordner verfügbar.");
   frame();
+  // A dialog shrunk below the smallest cloud view grows back to it.
+  ImGui::SetWindowSize("Laserscans", ImVec2(300, 200));
+  frame();
+  frame();
+  const ImVec2 shown = ImGui::FindWindowByName("Laserscans")->Size;
+  EXPECT_GE(shown.x, 515);
+  EXPECT_GE(shown.y, 180 + 212);
   ASSERT_TRUE(press("Laserscans", "Schließen"));
   frame();
   EXPECT_FALSE(d.cloud);
@@ -472,6 +505,21 @@ TEST_F(ScanDialogWindow, StationPanesAndFootAct) {
   d.pick.zoom = 3;
   ASSERT_TRUE(press_in("/##stationsansicht", "Übersicht"));
   EXPECT_EQ(d.pick.zoom, 1);
+  // "Von oben" looks straight down: the screen's up is the plan's Y.
+  ASSERT_TRUE(press_in("/##stationsansicht", "Von oben"));
+  EXPECT_EQ(d.pick.yaw, 0);
+  EXPECT_FLOAT_EQ(d.pick.pitch, 1.5707964f);
+  // Choosing the shown scans drops a pending pick and the last picked point.
+  d.pick.pick_target = 1;
+  d.pick.last = PickedPoint{};
+  d.pick.zoom = 3;
+  ASSERT_TRUE(press_in("/##stationsansicht", "B"));
+  EXPECT_EQ(d.pick.shown, 1);
+  EXPECT_EQ(d.pick.pick_target, 2);
+  EXPECT_FALSE(d.pick.last);
+  EXPECT_EQ(d.pick.zoom, 1);
+  ASSERT_TRUE(press_in("/##stationsansicht", "Beide"));
+  EXPECT_EQ(d.pick.shown, 2);
 
   // The pairs page: a row of the list pane selects its pair, the pairs panel removes it.
   d.page = ScanPage::pairs;

@@ -127,13 +127,19 @@ double tilt_from_vertical_deg(const MeasuringPlane& plane) {
   return degrees(std::acos(std::min(std::fabs(plane.normal[2]), 1.0)));
 }
 
+GridOccupancy plane_grid_occupancy(const MeasuringPlane& plane) {
+  const auto& counts = plane.support.counts;
+  const auto occupied = static_cast<std::uint64_t>(std::count_if(counts.begin(), counts.end(), [](std::uint32_t c) { return c > 0; }));
+  return {static_cast<double>(occupied) / static_cast<double>(std::max<std::size_t>(counts.size(), 1)), occupied};
+}
+
 Vec3 plane_point_at(const MeasuringPlane& plane, double u, double v) {
   Vec3 q{};
   for (int k = 0; k < 3; ++k) q[k] = plane.origin[k] + u * plane.u[k] + v * plane.v[k];
   return q;
 }
 
-std::optional<PlaneEdge> cut_edge_of_planes(const MeasuringPlane& a, const MeasuringPlane& b) {
+std::optional<CutEdge> cut_edge_of_planes(const MeasuringPlane& a, const MeasuringPlane& b) {
   if (!check_measuring_plane(a) || !check_measuring_plane(b)) return std::nullopt;
   const Vec3 line = cross(a.normal, b.normal);
   const double length = std::sqrt(dot(line, line));
@@ -149,7 +155,7 @@ std::optional<PlaneEdge> cut_edge_of_planes(const MeasuringPlane& a, const Measu
   if (!sa || !sb) return std::nullopt;
   const double lo = std::max(sa->first, sb->first), hi = std::min(sa->second, sb->second);
   if (!(hi - lo >= 0.02)) return std::nullopt;
-  PlaneEdge e;
+  CutEdge e;
   e.start = {o[0] + lo * d[0], o[1] + lo * d[1], o[2] + lo * d[2]};
   e.end = {o[0] + hi * d[0], o[1] + hi * d[1], o[2] + hi * d[2]};
   e.angle = degrees(std::acos(std::clamp(nn, -1.0, 1.0)));

@@ -21,9 +21,15 @@ grundlage::Result<MeasuringPlane> fit_surface_from_three_points(const std::vecto
                                                           const std::array<std::uint64_t, 3>& rows, double tolerance);
 grundlage::Result<void> check_measuring_plane(const MeasuringPlane& plane);
 double tilt_from_vertical_deg(const MeasuringPlane& plane);
+// The share of the raster's cells holding at least one point (over at least one cell) and their number.
+struct GridOccupancy {
+  double share{};
+  std::uint64_t occupied{};
+};
+GridOccupancy plane_grid_occupancy(const MeasuringPlane& plane);
 // origin + u · u-axis + v · v-axis.
 Vec3 plane_point_at(const MeasuringPlane& plane, double u, double v);
-std::optional<PlaneEdge> cut_edge_of_planes(const MeasuringPlane& a, const MeasuringPlane& b);
+std::optional<CutEdge> cut_edge_of_planes(const MeasuringPlane& a, const MeasuringPlane& b);
 grundlage::Result<std::vector<SurfaceCorner>> find_corner_points(const std::vector<MeasuringPlane>& planes,
                                                                  const std::vector<wolke::CloudPoint>& points);
 

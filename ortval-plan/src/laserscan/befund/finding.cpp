@@ -45,6 +45,12 @@ json::Value finding_source_to_json(const FindingSource& s) {
                       {"records", s.records}};
 }
 
+json::Value excluded_plane_numbers(const std::set<std::size_t>& excluded) {
+  json::Array numbers;
+  for (std::size_t e : excluded) numbers.push_back(std::uint64_t(e + 1));
+  return numbers;
+}
+
 json::Value corner_point_to_json(const flaechen::SurfaceCorner& c) {
   return json::Object{{"faces", number_triple_to_json(c.surfaces)},
                       {"xyz", triple(c.point)},
@@ -148,8 +154,6 @@ Result<std::vector<FindingFile>> write_scan_finding_files(const ScanFinding& f, 
                      fixed(c.vertical_gap[k] * 1000, 6) + ";geometrisch abgeleitet\r\n";
     corner_list.push_back(corner_point_to_json(c));
   }
-  json::Array excluded_numbers;
-  for (std::size_t e : excluded) excluded_numbers.push_back(std::uint64_t(e + 1));
   const json::Object document{
       {"version", 1},
       {"quelle", finding_source_to_json(f.source)},
@@ -158,7 +162,7 @@ Result<std::vector<FindingFile>> write_scan_finding_files(const ScanFinding& f, 
       {"ausgewertet", std::uint64_t(f.points.size())},
       {"toleranz_m", f.tolerance},
       {"ausgangspunkte", f.mode.three_points ? number_triple_to_json(*f.mode.three_points) : json::Value(nullptr)},
-      {"ausgeschlossen", excluded_numbers},
+      {"ausgeschlossen", excluded_plane_numbers(excluded)},
       {"flaechen", plane_list},
       {"schnittkanten", edge_list},
       {"eckpunkte", corner_list},

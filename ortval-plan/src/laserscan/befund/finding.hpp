@@ -54,6 +54,8 @@ grundlage::Result<std::vector<FindingFile>> write_scan_finding_files(const ScanF
                                                                       const std::set<std::size_t>& excluded);
 
 std::string plane_orientation_label(const duzurazoruz::flaechen::MeasuringPlane& plane);
+// The excluded plane indices as 1-based plane numbers, ascending.
+grundlage::json::Value excluded_plane_numbers(const std::set<std::size_t>& excluded);
 grundlage::json::Value corner_point_to_json(const duzurazoruz::flaechen::SurfaceCorner& corner);
 grundlage::json::Value finding_source_to_json(const FindingSource& source);
 grundlage::json::Value number_triple_to_json(const std::array<std::uint64_t, 3>& numbers);
