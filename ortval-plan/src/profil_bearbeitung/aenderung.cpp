@@ -8,6 +8,7 @@
 #include "ortval-plan/src/profil/auftrag/ursprung.hpp"
 #include "ortval-plan/src/profilbau/modell.hpp"
 #include "ortval-plan/src/raeume_aenderung/change_check.hpp"
+#include "ortval-plan/src/stapel/verweise.hpp"
 #include "ortval-plan/src/umformen/start.hpp"
 
 namespace ortval::profil::bearbeitung {
@@ -90,6 +91,14 @@ grundlage::Result<ProfileChange> check_profile_change(const app::EditorState& st
       profilbau::check_profile_change_against_bodies(state.model.solids, sketches, change.key, after);
   if (!lines) return std::unexpected(lines.error());
   change.consequences = std::move(*lines);
+  // A changed tool or target also changes the link results built from it and can move the remembered edge.
+  if (!state.model.cuts.empty() && after) {
+    gebaeude::Model copy = gebaeude::clone_model(state.model);
+    copy.sketches[change.key] = *after;
+    auto linked = stapel::compare_link_results(state.model.cuts, state.model, copy);
+    if (!linked) return std::unexpected(linked.error());
+    change.consequences.insert(change.consequences.end(), linked->begin(), linked->end());
+  }
   change.after = after;
   change.model_stamp = state.stamp;
   change.storey = token;

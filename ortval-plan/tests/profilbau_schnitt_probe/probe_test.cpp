@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/app/project.hpp"
@@ -63,20 +66,10 @@ TEST(ShaftHelpers, MidHeightAndUpperEdgeOfTheShaftExample) {
   EXPECT_EQ(sides[0] + sides[1], 1u);
 }
 
-// The record of a finished run, or the files a run leaves when it stops at the widening.
+// The record of a finished run: the widening lists the tool body, both slabs' link results and the moved
+// remembered edge.
 void expect_run_outcome(const grundlage::Result<void>& ran, const fs::path& run) {
-  if (!ran) {
-    // The sketch change lists the bodies made from the sketch but not yet the link results and the
-    // remembered edge they carry; until it does, the run must get exactly as far as the widening.
-    EXPECT_EQ(ran.error().text, "Folgen in beiden Geschossen und an der Bezugskante erwartet.");
-    EXPECT_EQ(read_all(run / "Fehler.txt"), ran.error().text);
-    EXPECT_FALSE(fs::exists(run / "Schritte.json"));
-    for (const char* name : {"Durchbruch.oplan", "Eingesetzt.json", "Eingesetzt.obj", "Eingesetzt.csv",
-                             "Eingesetzt.ifc", "Eingesetzt-1.svg", "Eingesetzt-2.svg"})
-      EXPECT_TRUE(fs::exists(run / name)) << name;
-    EXPECT_NE(read_all(run / "Eingesetzt.csv"), "Zweite Ausgabe");
-    return;
-  }
+  ASSERT_TRUE(ran) << ran.error().text;
   auto record = grundlage::json::parse_value(read_all(run / "Schritte.json"));
   ASSERT_TRUE(record);
   namespace json = grundlage::json;
@@ -85,6 +78,16 @@ void expect_run_outcome(const grundlage::Result<void>& ran, const fs::path& run)
   EXPECT_EQ(*o.at("revisionen").get<std::uint64_t>(), 7u);
   EXPECT_NEAR(*o.at("korrigiert_m").get<double>(), 0.32, 1e-12);
   EXPECT_EQ(o.at("schritte").get<json::Array>()->size(), 2u);
+  std::vector<std::string> consequences;
+  for (const json::Value& line : *o.at("folgen").get<json::Array>()) consequences.push_back(*line.get<std::string>());
+  ASSERT_EQ(consequences.size(), 4u);
+  EXPECT_TRUE(consequences[0].starts_with("Schräger Schacht · ")) << consequences[0];
+  for (const char* slab : {"Untere Decke", "Obere Decke"})
+    EXPECT_TRUE(std::ranges::any_of(consequences, [&](const std::string& l) {
+      return l.find(std::string(" · ") + slab + " · nach Verschneidung ") != std::string::npos &&
+             l.ends_with("Schnittbereich geändert");
+    })) << slab;
+  EXPECT_TRUE(consequences[3].starts_with("Bezugskante · 1,2 m → 1,5 m · Anfang ")) << consequences[3];
   for (const char* name : {"Schacht.oplan", "Durchbruch.oplan", "Eingesetzt.json", "Eingesetzt.obj", "Eingesetzt.csv",
                            "Eingesetzt.ifc", "Eingesetzt-1.svg", "Eingesetzt-2.svg", "Verbreitert-2.svg", "Geloest.ifc"})
     EXPECT_TRUE(fs::exists(run / name)) << name;
