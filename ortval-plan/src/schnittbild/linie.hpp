@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/gebaeude/item.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 
@@ -22,8 +23,12 @@ struct Interval {
 // Sorted, disjoint, each longer than 1e-8 m and within the line; empty for an outline that fails the
 // outline check or a line without length.
 std::vector<Interval> clip_line_to_outline(const std::vector<Pt>& outline, Pt start, Pt end);
-// The same outside the rectangle with the corners a and b (a slab's cut-out); empty when the cut-out does
-// not fit the outline.
+// The outline passes the outline check, and the rectangle x0 … x1, y0 … y1 has finite corners and a positive
+// width and depth. Unlike a slab edit's cut-out check, the rectangle may touch or leave the outline.
+grundlage::Result<void> check_outline_cut_out(const std::vector<Pt>& outline, double x0, double y0, double x1,
+                                              double y1);
+// The same outside the rectangle with the corners a and b (a slab's cut-out, such as a stair opening); empty
+// when check_outline_cut_out refuses the outline or the rectangle.
 std::vector<Interval> clip_line_outside_rectangle(const std::vector<Pt>& outline, Pt a, Pt b, Pt start,
                                                   Pt end);
 

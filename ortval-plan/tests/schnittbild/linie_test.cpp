@@ -54,8 +54,18 @@ TEST(SectionLine, ClipsOutsideACutOut) {
                    "line beside the hole");
   expect_intervals(clip_line_outside_rectangle(square, {1.5, 1}, {1.5, 3}, {-3, 2}, {7, 2}), {},
                    "hole without width");
-  expect_intervals(clip_line_outside_rectangle(square, {3, 1}, {5, 3}, {-3, 2}, {7, 2}), {},
-                   "hole beyond the outline");
+  expect_intervals(clip_line_outside_rectangle(square, {3, 1}, {5, 3}, {-3, 2}, {7, 2}), {{3, 6}},
+                   "hole reaching past the outline");
+  expect_intervals(clip_line_outside_rectangle(square, {-1, 1}, {0, 3}, {-3, 2}, {7, 2}), {{3, 7}},
+                   "hole touching the outline");
+  const std::vector<Pt> bow{{0, 0}, {4, 4}, {4, 0}, {0, 4}};
+  expect_intervals(clip_line_outside_rectangle(bow, {1.5, 1}, {2.5, 3}, {-3, 2}, {7, 2}), {}, "invalid outline");
+  const double nan = std::nan("");
+  EXPECT_EQ(check_outline_cut_out(square, 1, 1, nan, 2).error().text,
+            "Der Ausschnitt braucht eine positive Breite und Tiefe sowie endliche Koordinaten.");
+  EXPECT_EQ(check_outline_cut_out(square, 1, 2, 3, 2).error().text,
+            "Der Ausschnitt braucht eine positive Breite und Tiefe sowie endliche Koordinaten.");
+  EXPECT_TRUE(check_outline_cut_out(square, 3, 1, 5, 3));
 }
 
 TEST(SectionLine, LabelSlots) {
