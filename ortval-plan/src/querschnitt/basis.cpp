@@ -25,24 +25,25 @@ std::optional<detail::Basis> detail_basis_of_item(const gebaeude::Items& plan, c
 
 std::vector<std::uint32_t> section_cut_ids(const kontrolle::LineCut& cut) {
   std::vector<std::uint32_t> ids;
-  const auto add = [&](std::uint32_t id) {
-    if (std::ranges::find(ids, id) == ids.end()) ids.push_back(id);
-  };
   for (const kontrolle::CutSpan& piece : cut.spans) {
-    if (piece.kind == kontrolle::SpanKind::opening) add(piece.opening);
-    add(piece.wall);
+    if (piece.kind == kontrolle::SpanKind::opening) ids.push_back(piece.opening);
+    ids.push_back(piece.wall);
   }
+  return unique_item_ids(ids);
+}
+
+std::vector<std::uint32_t> unique_item_ids(const std::vector<std::uint32_t>& components) {
+  std::vector<std::uint32_t> ids;
+  for (const std::uint32_t id : components)
+    if (std::ranges::find(ids, id) == ids.end()) ids.push_back(id);
   return ids;
 }
 
 std::vector<detail::Basis> collect_free_detail_bases(const gebaeude::Items& plan, const gebaeude::Model& model,
                                                      const std::vector<std::uint32_t>& components,
                                                      std::optional<std::uint32_t> selected) {
-  std::vector<std::uint32_t> ids;
-  for (const std::uint32_t id : components)
-    if (std::ranges::find(ids, id) == ids.end()) ids.push_back(id);
   std::vector<detail::Basis> out;
-  for (const std::uint32_t id : ids) {
+  for (const std::uint32_t id : unique_item_ids(components)) {
     if (selected && *selected != id) continue;
     if (auto basis = detail_basis_of_item(plan, model, id)) out.push_back(std::move(*basis));
   }

@@ -21,6 +21,9 @@ std::optional<detail::Basis> detail_basis_of_item(const gebaeude::Items& plan, c
 // The item ids a cut meets, in first order of appearance: each opening before its wall.
 std::vector<std::uint32_t> section_cut_ids(const kontrolle::LineCut& cut);
 
+// The distinct item ids of the section components in the order they first appear.
+std::vector<std::uint32_t> unique_item_ids(const std::vector<std::uint32_t>& components);
+
 // The bases of the components (only `selected` when given), in their order; a wall whose window carries a
 // sill basis in the list loses its own base basis.
 std::vector<detail::Basis> collect_free_detail_bases(const gebaeude::Items& plan, const gebaeude::Model& model,

@@ -57,6 +57,13 @@ TEST(SectionDetailBasis, FreeJunctions) {
   ASSERT_EQ(only.size(), 1u);
   EXPECT_EQ(only[0].id, 3u);
   EXPECT_TRUE(collect_free_detail_bases(items, model, components, 42u).empty());
+  // A component met twice counts once, at its first place.
+  EXPECT_EQ(unique_item_ids({3, 1, 3, 2, 1}), (std::vector<std::uint32_t>{3, 1, 2}));
+  const std::vector<std::uint32_t> twice{3, 5, 3, 1, 5};
+  const auto repeated = collect_free_detail_bases(items, model, twice, std::nullopt);
+  ASSERT_EQ(repeated.size(), 2u);
+  EXPECT_EQ(repeated[0].id, 3u);
+  EXPECT_EQ(repeated[1].id, 5u);
 }
 
 TEST(SectionDetailBasis, DefaultLine) {
