@@ -591,35 +591,22 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
 
 namespace {
 
-void show_header(LinkEditorState& e, app::EditorState& s, const LinkWindowLayout& l) {
-  sized_text(l.narrow ? "Verschneiden" : "Körper verschneiden", 17, kNavyU);
-  ImGui::SameLine();
-  const LinkWindowStage stage = link_window_stage(e);
-  const bool editing = stage == LinkWindowStage::editing;
-  if (editing) {
-    const auto stored = e.model.cuts.find(e.key);
-    const std::string closed = stored != e.model.cuts.end() ? stored->second.name
-                               : !e.added.bodies.empty()   ? "Beispiel · Decken"
-                                                           : "Neue Verknüpfung";
-    ImGui::SetNextItemWidth(std::clamp(l.width - 393, 115.0f, 276.0f));
-    if (ImGui::BeginCombo("##Aufbau · Verknüpfungen", closed.c_str())) {
-      if (ImGui::Selectable("Neue Verknüpfung", stored == e.model.cuts.end() && e.added.bodies.empty()))
-        request_link_page_change(e, s, {LinkPageChange::Kind::new_link, {}});
-      // The list is copied: a carried-out request replaces the model copy.
-      const auto links = e.model.cuts;
-      for (const auto& [key, link] : links) {
-        ImGui::PushID(key.c_str());
-        if (ImGui::Selectable(link.name.c_str(), key == e.key))
-          request_link_page_change(e, s, {LinkPageChange::Kind::open_link, key});
-        tooltip(format_link_summary(link));
-        ImGui::PopID();
-      }
-      ImGui::EndCombo();
-    }
-  } else {
-    sized_text(e.proposal ? "Freigabe" : "Auftrag", 15, kPetrolU);
+// The stored links of the model copy under "Neue Verknüpfung", each with its summary as hover text.
+void show_link_chooser_list(LinkEditorState& e, app::EditorState& s) {
+  const bool fresh = !e.model.cuts.contains(e.key) && e.added.bodies.empty();
+  if (ImGui::Selectable("Neue Verknüpfung", fresh)) request_link_page_change(e, s, {LinkPageChange::Kind::new_link, {}});
+  // The list is copied: a carried-out request replaces the model copy.
+  const auto links = e.model.cuts;
+  for (const auto& [key, link] : links) {
+    ImGui::PushID(key.c_str());
+    if (ImGui::Selectable(link.name.c_str(), key == e.key))
+      request_link_page_change(e, s, {LinkPageChange::Kind::open_link, key});
+    tooltip(format_link_summary(link));
+    ImGui::PopID();
   }
-  ImGui::SameLine();
+}
+
+void show_link_header_end(LinkEditorState& e, const LinkWindowLayout& l) {
   if (l.narrow) {
     const char* page = e.proposal ? "Prüfung" : e.order_stage ? "Auftrag" : "Maße";
     if (ImGui::Selectable(page, e.narrow_page, 0, ImGui::CalcTextSize(page))) e.narrow_page = true;
@@ -628,8 +615,10 @@ void show_header(LinkEditorState& e, app::EditorState& s, const LinkWindowLayout
   } else {
     sized_text("Stand " + std::to_string(e.generation) + " · Maße in mm", 13.5f, kGreyU);
   }
-  ImGui::Separator();
+}
 
+// Header row 2: the example and order buttons while editing, else the before/after choice or the link's name.
+void show_link_examples(LinkEditorState& e, app::EditorState& s, const LinkWindowLayout& l, bool editing) {
   if (editing) {
     if (button("Zwei Decken")) request_link_page_change(e, s, {LinkPageChange::Kind::shaft_example, {}});
     tooltip("Schrägen Schacht und zwei Geschossdecken als Entwurf anlegen");
@@ -646,7 +635,7 @@ void show_header(LinkEditorState& e, app::EditorState& s, const LinkWindowLayout
     }
     if (!l.narrow && e.preview.evaluation && *e.preview.evaluation) {
       ImGui::SameLine();
-      boolean_net_volume(e.preview.evaluation);
+      show_link_net_volume(e.preview.evaluation);
     }
   } else if (e.pending_order || (e.proposal && e.proposal->proposed && e.proposal->current)) {
     if (ImGui::Selectable("Bisher", e.show_previous, 0, ImGui::CalcTextSize("Bisher"))) {
@@ -667,10 +656,42 @@ void show_header(LinkEditorState& e, app::EditorState& s, const LinkWindowLayout
   } else {
     sized_text(e.link.name, 14, kNavyU);
   }
+}
+
+void show_header(LinkEditorState& e, app::EditorState& s, const LinkWindowLayout& l) {
+  sized_text(l.narrow ? "Verschneiden" : "Körper verschneiden", 17, kNavyU);
+  ImGui::SameLine();
+  const bool editing = link_window_stage(e) == LinkWindowStage::editing;
+  if (editing) {
+    const auto stored = e.model.cuts.find(e.key);
+    const std::string closed = stored != e.model.cuts.end() ? stored->second.name
+                               : !e.added.bodies.empty()   ? "Beispiel · Decken"
+                                                           : "Neue Verknüpfung";
+    ImGui::SetNextItemWidth(std::clamp(l.width - 393, 115.0f, 276.0f));
+    if (ImGui::BeginCombo("##Aufbau · Verknüpfungen", closed.c_str())) {
+      show_link_chooser_list(e, s);
+      ImGui::EndCombo();
+    }
+  } else {
+    sized_text(e.proposal ? "Freigabe" : "Auftrag", 15, kPetrolU);
+  }
+  ImGui::SameLine();
+  show_link_header_end(e, l);
+  ImGui::Separator();
+  show_link_examples(e, s, l, editing);
   ImGui::Separator();
 }
 
-void show_footer(LinkEditorState& e, app::EditorState& s, bool problem, const LinkSaveDialog& save_dialog) {
+void show_link_status_line(const LinkEditorState& e, const app::EditorState& s,
+                           const std::optional<std::string>& problem, float width) {
+  const StatusLine line = link_status_line(e, s, problem);
+  const std::uint32_t colour = line.tone == Tone::red ? kRedU : line.tone == Tone::petrol ? kPetrolU : kGreyU;
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 5);
+  sized_text(line.text, 13.3f, colour);
+  ImGui::PopTextWrapPos();
+}
+
+void show_link_window_footer(LinkEditorState& e, app::EditorState& s, bool problem, const LinkSaveDialog& save_dialog) {
   const bool valid = link_dialog_still_valid(e, s);
   const float right = ImGui::GetContentRegionMax().x;
   auto primary = [&](const char* label, float width, bool enabled) {
@@ -777,12 +798,8 @@ bool show_body_link_window(LinkEditorState& e, app::EditorState& s, const LinkSa
       e.hint.clear();
     }
     ImGui::Separator();
-    const StatusLine line = link_status_line(e, s, problem);
-    const std::uint32_t colour = line.tone == Tone::red ? kRedU : line.tone == Tone::petrol ? kPetrolU : kGreyU;
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + l.width - 5);
-    sized_text(line.text, 13.3f, colour);
-    ImGui::PopTextWrapPos();
-    show_footer(e, s, problem.has_value(), save_dialog);
+    show_link_status_line(e, s, problem, l.width);
+    show_link_window_footer(e, s, problem.has_value(), save_dialog);
   }
   ImGui::End();
   if (!open && !e.finished) cancel_link_step(e, s);

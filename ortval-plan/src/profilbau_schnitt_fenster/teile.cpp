@@ -79,9 +79,8 @@ std::string boolean_net_volume_text(const std::optional<grundlage::Result<LinkRe
   return format_cubic_metres(net) + " netto";
 }
 
-void boolean_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation) {
-  const bool computed = evaluation && *evaluation;
-  sized_text(boolean_net_volume_text(evaluation), 15, computed ? kPetrolU : kRedU);
+void show_link_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation) {
+  if (evaluation && *evaluation) sized_text(boolean_net_volume_text(evaluation), 15, kPetrolU);
 }
 
 }  // namespace ortval::profilbau::teile
