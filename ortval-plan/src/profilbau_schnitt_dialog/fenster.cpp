@@ -18,6 +18,13 @@ bool holds_tool_on_top(const geometriekern::EdgeKey& key) {
   return false;
 }
 
+// Every target placed in storey coordinates; the first failure's message.
+grundlage::Result<void> place_link_targets(const profil::Link& link, const gebaeude::Model& model) {
+  for (const std::string& target : link.targets)
+    if (auto placed = place_body_form(model, target); !placed) return std::unexpected(placed.error());
+  return {};
+}
+
 }  // namespace
 
 LinkWindowLayout link_window_layout(float screen_width, float screen_height) {
@@ -50,11 +57,7 @@ void refresh_link_preview(LinkPreview& p, const gebaeude::Model& model,
   auto result = evaluate_body_link(*shown, model);
   if (result) {
     // The view draws every target and the moved tool; a body it cannot place stops the preview.
-    for (const std::string& target : shown->targets)
-      if (auto placed = place_body_form(model, target); !placed) {
-        result = std::unexpected(placed.error());
-        break;
-      }
+    if (auto placed = place_link_targets(*shown, model); !placed) result = std::unexpected(placed.error());
     if (result)
       if (auto tool = place_link_tool(*shown, model); !tool) result = std::unexpected(tool.error());
   }
