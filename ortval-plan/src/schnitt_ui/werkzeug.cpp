@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ortval-plan/src/flaeche/baender.hpp"
 #include "ortval-plan/src/flaeche/malen.hpp"
 #include "ortval-plan/src/schnitt_ui_logik/linie.hpp"
 #include "ortval-plan/src/treppen_ui_bild/paint.hpp"
@@ -135,9 +136,9 @@ void show_line_editing_pane(app::EditorState& state, SectionViewState& view) {
                                          false);
   const Axis shown = shown_section_line(state, view);
   const ImVec2 a = to_screen(fit, shown.a), b = to_screen(fit, shown.b);
-  dl->AddLine(a, b, teal, 2.2f);
-  dl->AddCircleFilled(a, 5, teal);
-  dl->AddCircle(b, 5, teal, 0, 2);
+  // The same A–A symbol as on the plan field, drawn larger on a wide canvas.
+  flaeche::paint_section_marker(dl, flaeche::Rect{origin.x, origin.y, origin.x + width, origin.y + height},
+                                {a.x, a.y}, {b.x, b.y}, width > 500, -1);
   if (view.first_point) dl->AddCircleFilled(to_screen(fit, *view.first_point), 4, teal);
   dl->PopClipRect();
 
