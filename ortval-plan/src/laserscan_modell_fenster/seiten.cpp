@@ -21,7 +21,8 @@ namespace {
 
 namespace pieces = dialog_pieces;
 
-void notice_line(const std::string& text, pieces::Rgb colour) {
+// One 13-point line in a colour, the text repeated as its tooltip.
+void show_notice_copy(const std::string& text, pieces::Rgb colour) {
   pieces::coloured_text(text, 13, colour);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text.c_str());
 }
@@ -45,6 +46,21 @@ std::string storey_text(const app::EditorState& s) {
   return gebaeude::storey_label(s.model, s.model.house ? std::size_t(s.model.house->active.value) : 0);
 }
 
+// The right-hand button: "Projekt speichern …" until the project has a file, enabled once confirmed.
+void show_adoption_button(AsBuiltWindow& w, app::EditorState& s, const AsBuiltHost& host) {
+  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - 201));
+  const char* text = s.last_project_path ? "Bestand übernehmen" : "Projekt speichern …";
+  if (pieces::highlighted_apply_button(text, w.confirmed, 201)) click_adoption_button(w, s, host);
+}
+
+void show_adoption_row(AsBuiltWindow& w, app::EditorState& s, const AsBuiltHost& host) {
+  if (studio::semi_choice_button(127, "Korrigieren", false).clicked) {
+    correct_preview(w);
+    return;
+  }
+  show_adoption_button(w, s, host);
+}
+
 void adoption_page(AsBuiltWindow& w, float width, float height, app::EditorState& s, const AsBuiltHost& host) {
   pieces::heading("Bestand übernehmen   ·   " + storey_text(s), 19);
   pieces::coloured_text(adoption_summary(*w.preview), 13, pieces::kInk);
@@ -58,16 +74,10 @@ void adoption_page(AsBuiltWindow& w, float width, float height, app::EditorState
   ImGui::Checkbox("Ich habe Lage, Innenseite, Öffnungen und Annahmen geprüft.", &w.confirmed);
   pieces::spaced_separator(6);
   if (!w.notice.empty())
-    notice_line(w.notice, pieces::kWarning);
+    show_notice_copy(w.notice, pieces::kWarning);
   else
-    notice_line("Alle Änderungen lassen sich gemeinsam mit Strg+Z zurücknehmen.", pieces::kSecondary);
-  if (studio::semi_choice_button(127, "Korrigieren", false).clicked) {
-    correct_preview(w);
-    return;
-  }
-  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - 201));
-  const char* text = s.last_project_path ? "Bestand übernehmen" : "Projekt speichern …";
-  if (pieces::highlighted_apply_button(text, w.confirmed, 201)) click_adoption_button(w, s, host);
+    show_notice_copy("Alle Änderungen lassen sich gemeinsam mit Strg+Z zurücknehmen.", pieces::kSecondary);
+  show_adoption_row(w, s, host);
 }
 
 // The tab row "Bestand": the piece's view mode is the tool page, its display choice the narrow pane. The
@@ -85,8 +95,8 @@ void show_page_tabs(ToolState& tool, bool narrow) {
   tool.pane = view.display;
 }
 
-AsBuiltAction derivation_page(AsBuiltWindow& w, float width, float height, app::EditorState& s,
-                              const AsBuiltHost& host) {
+AsBuiltAction show_derivation_page(AsBuiltWindow& w, float width, float height, app::EditorState& s,
+                                   const AsBuiltHost& host) {
   Derivation& d = *w.derivation;
   if (w.tool.image_check) {
     if (show_image_check(*w.tool.image_check, width, height, d, s, {host.open_photo, host.repaint}, w.image_texture)) {
@@ -103,10 +113,11 @@ AsBuiltAction derivation_page(AsBuiltWindow& w, float width, float height, app::
   show_area_wall_stepper(w.tool, narrow, *d.bundle, d.recipe);
   ImGui::Dummy(ImVec2(0, 6));
   const float area_height = std::max(height - 24, 146.0f);
-  const float panel = narrow ? std::max(1.0f, width - 15) : kToolPanelWidth;
+  // The tools take a third of the width within 335..410 points, the drawing the rest less 15.
+  const float panel = narrow ? std::max(1.0f, width - 15) : std::clamp(0.34f * width, 335.0f, 410.0f);
   if (!narrow || w.tool.pane == 0)
     show_drawing_area(w.tool, d.recipe, *d.bundle, *d.witnesses, s,
-                      narrow ? std::max(1.0f, width - 15) : std::max(1.0f, width - 23 - panel), area_height, narrow);
+                      narrow ? std::max(1.0f, width - 15) : std::max(1.0f, width - 15 - panel), area_height, narrow);
   if (!narrow) ImGui::SameLine();
   if (!narrow || w.tool.pane == 1) {
     // Each wall keeps its own scroll position.
@@ -126,9 +137,9 @@ AsBuiltAction derivation_page(AsBuiltWindow& w, float width, float height, app::
     return {};
   }
   if (!w.notice.empty())
-    notice_line(w.notice, pieces::kWarning);
+    show_notice_copy(w.notice, pieces::kWarning);
   else
-    notice_line(tools_status_hint(w.tool, d.recipe, *d.bundle, active_elevation(s.model)), pieces::kSecondary);
+    show_notice_copy(tools_status_hint(w.tool, d.recipe, *d.bundle, active_elevation(s.model)), pieces::kSecondary);
   bool check_changes = false;
   show_tools_bar(w.tool, w.discard_asked, check_changes, w.tool.message, d.recipe, *d.bundle);
   if (recipe_edited(before, d.recipe)) w.notice.clear();
@@ -139,7 +150,7 @@ AsBuiltAction derivation_page(AsBuiltWindow& w, float width, float height, app::
 AsBuiltAction empty_page(AsBuiltWindow& w) {
   pieces::heading("Raum aus Messflächen", 19);
   pieces::spaced_separator(6);
-  if (!w.notice.empty()) notice_line(w.notice, pieces::kWarning);
+  if (!w.notice.empty()) show_notice_copy(w.notice, pieces::kWarning);
   pieces::add_hint_text(
       "Aufrechte, benachbarte Wände wählen. Einzelne Flächen und verdeckte Bereiche bleiben als Befund erhalten.",
       12);
@@ -171,7 +182,7 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::Edito
     pieces::coloured_text("SHA-256    " + hash, 12, pieces::kSecondary);
   } else {
     const ComparisonLine& line = page.comparison->lines[c.selected];
-    notice_line(checked_original_line(*page.comparison, c.selected, s.model.media),
+    show_notice_copy(checked_original_line(*page.comparison, c.selected, s.model.media),
                 line.modified ? pieces::kWarning : pieces::kAccent);
     if (line.exists) page.marked = line.item;
     const float body = std::max(height - 150, 146.0f);
@@ -199,11 +210,11 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::Edito
   }
   pieces::spaced_separator(6);
   if (!w.notice.empty())
-    notice_line(w.notice, pieces::kWarning);
+    show_notice_copy(w.notice, pieces::kWarning);
   else if (!page.status_text.empty())
-    notice_line(page.status_text, pieces::kAccent);
+    show_notice_copy(page.status_text, pieces::kAccent);
   else
-    notice_line("Die Anzeige vergleicht den heutigen Modellstand mit denselben Quellpunkten.", pieces::kSecondary);
+    show_notice_copy("Die Anzeige vergleicht den heutigen Modellstand mit denselben Quellpunkten.", pieces::kSecondary);
 
   page.opened_for_element = w.opened_for_element != 0;
   page.element = w.element;
@@ -300,7 +311,7 @@ AsBuiltAction show_asbuilt_window(AsBuiltWindow& w, float width, float height, a
     adoption_page(w, width, height, s, host);
     return {};
   }
-  if (w.derivation) return derivation_page(w, width, height, s, host);
+  if (w.derivation) return show_derivation_page(w, width, height, s, host);
   return empty_page(w);
 }
 
