@@ -65,12 +65,7 @@ void adoption_page(AsBuiltWindow& w, float width, float height, app::EditorState
   pieces::heading("Bestand übernehmen   ·   " + storey_text(s), 19);
   pieces::coloured_text(adoption_summary(*w.preview), 13, pieces::kInk);
   pieces::spaced_separator(6);
-  const auto lines = adoption_evidence_lines(*w.preview, *w.preview_comparison);
-  // As tall as the list needs, at most the window height less 8.
-  const float needed = float(lines.size()) * ImGui::GetTextLineHeightWithSpacing() * 1.25f;
-  if (ImGui::BeginChild("Bestandsänderungen", ImVec2(std::max(0.0f, width - 14), std::clamp(needed, 1.0f, std::max(1.0f, height - 8)))))
-    show_evidence_lines(lines);
-  ImGui::EndChild();
+  show_adoption_evidence(width, height - 8, *w.preview, *w.preview_comparison);
   ImGui::Checkbox("Ich habe Lage, Innenseite, Öffnungen und Annahmen geprüft.", &w.confirmed);
   pieces::spaced_separator(6);
   if (!w.notice.empty())
@@ -158,6 +153,27 @@ AsBuiltAction empty_page(AsBuiltWindow& w) {
   return {};
 }
 
+// The detail of the selected comparison line with the original-photo check of each image finding of the
+// element's wall (its own gap only).
+void show_check_element_detail(float width, float height, AsBuiltCheck& c, const AsBuiltHost& host) {
+  const ComparisonPage& page = c.page;
+  const ComparisonLine& line = page.comparison->lines[c.selected];
+  if (ImGui::BeginChild("Elementdetail", ImVec2(width, height))) {
+    show_evidence_lines(check_detail_lines(*page.receipt, c.selected, *page.comparison));
+    const auto& rooms = page.receipt->snapshot.recipe.rooms;
+    if (line.area < rooms.size() && line.wall < rooms[line.area].walls.size()) {
+      const auto& cuts = rooms[line.area].walls[line.wall].cuts;
+      for (std::size_t g = 0; g < cuts.size(); ++g) {
+        if ((line.cut && *line.cut != g) || !cuts[g].picture) continue;
+        ImGui::PushID(int(g));
+        show_original_check(c.photo_check, *cuts[g].picture, host.open_photo, host.repaint);
+        ImGui::PopID();
+      }
+    }
+  }
+  ImGui::EndChild();
+}
+
 AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::EditorState& s, const AsBuiltHost& host) {
   AsBuiltCheck& c = *w.check;
   poll_original_check_state(c.photo_check, host.repaint);
@@ -192,21 +208,8 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::Edito
       show_check_wall_view(view, body, *page.receipt, *page.comparison, *c.original, c.selected, c.pane, narrow);
       if (!narrow) ImGui::SameLine();
     }
-    if (page.receipt && (!narrow || c.pane) && ImGui::BeginChild("Elementdetail", ImVec2(narrow ? 0 : detail_width - 15, body))) {
-      show_evidence_lines(check_detail_lines(*page.receipt, c.selected, *page.comparison));
-      // The original-photo check of each image finding of the element's wall (its own gap only).
-      const auto& rooms = page.receipt->snapshot.recipe.rooms;
-      if (line.area < rooms.size() && line.wall < rooms[line.area].walls.size()) {
-        const auto& cuts = rooms[line.area].walls[line.wall].cuts;
-        for (std::size_t g = 0; g < cuts.size(); ++g) {
-          if ((line.cut && *line.cut != g) || !cuts[g].picture) continue;
-          ImGui::PushID(int(g));
-          show_original_check(c.photo_check, *cuts[g].picture, host.open_photo, host.repaint);
-          ImGui::PopID();
-        }
-      }
-    }
-    if (page.receipt && (!narrow || c.pane)) ImGui::EndChild();
+    if (page.receipt && (!narrow || c.pane))
+      show_check_element_detail(narrow ? 0 : detail_width - 15, body, c, host);
   }
   pieces::spaced_separator(6);
   if (!w.notice.empty())
