@@ -186,7 +186,7 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::Edito
     if (narrow) show_pane_toggle(c.pane);
   }
   pieces::spaced_separator(6);
-  const bool verified = c.original && page.comparison && c.selected < page.comparison->lines.size();
+  const bool verified = c.original_state && page.comparison && c.selected < page.comparison->lines.size();
   page.marked.reset();
   if (!verified) {
     pieces::heading("Original nicht bestätigt", 16, pieces::kWarning);
@@ -205,7 +205,7 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::Edito
     const float detail_width = narrow ? width : std::clamp(0.36f * width, 345.0f, 409.0f);
     if (page.receipt && (!narrow || !c.pane)) {
       const float view = narrow ? std::max(1.0f, width - 15) : std::max(1.0f, width - detail_width);
-      show_check_wall_view(view, body, *page.receipt, *page.comparison, *c.original, c.selected, c.pane, narrow);
+      show_check_wall_view(view, body, *page.receipt, *page.comparison, *c.original_state, c.selected, c.pane, narrow);
       if (!narrow) ImGui::SameLine();
     }
     if (page.receipt && (!narrow || c.pane))
