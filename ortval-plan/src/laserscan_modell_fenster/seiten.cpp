@@ -176,7 +176,7 @@ void show_check_element_detail(float width, float height, AsBuiltCheck& c, const
 
 AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::EditorState& s, const AsBuiltHost& host) {
   AsBuiltCheck& c = *w.check;
-  poll_original_check_state(c.photo_check, host.repaint);
+  poll_photo_check(c.photo_check, host.repaint);
   ComparisonPage& page = c.page;
   const bool narrow = pieces::scan_model_narrow(width);
   if (page.receipt) {
