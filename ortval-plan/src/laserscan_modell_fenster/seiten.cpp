@@ -27,6 +27,9 @@ void show_notice_copy(const std::string& text, pieces::Rgb colour) {
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text.c_str());
 }
 
+// A fixed line in slate.
+void show_hint(const std::string& text) { show_notice_copy(text, pieces::kSecondary); }
+
 void progress_page(AsBuiltWindow& w) {
   pieces::heading("Bestand aus Laserscan", 19);
   pieces::spaced_separator(6);
@@ -71,7 +74,7 @@ void adoption_page(AsBuiltWindow& w, float width, float height, app::EditorState
   if (!w.notice.empty())
     show_notice_copy(w.notice, pieces::kWarning);
   else
-    show_notice_copy("Alle Änderungen lassen sich gemeinsam mit Strg+Z zurücknehmen.", pieces::kSecondary);
+    show_hint("Alle Änderungen lassen sich gemeinsam mit Strg+Z zurücknehmen.");
   show_adoption_row(w, s, host);
 }
 
@@ -134,7 +137,7 @@ AsBuiltAction show_derivation_page(AsBuiltWindow& w, float width, float height, 
   if (!w.notice.empty())
     show_notice_copy(w.notice, pieces::kWarning);
   else
-    show_notice_copy(tools_status_hint(w.tool, d.recipe, *d.bundle, active_elevation(s.model)), pieces::kSecondary);
+    show_hint(tools_status_hint(w.tool, d.recipe, *d.bundle, active_elevation(s.model)));
   bool check_changes = false;
   show_tools_bar(w.tool, w.discard_asked, check_changes, w.tool.message, d.recipe, *d.bundle);
   if (recipe_edited(before, d.recipe)) w.notice.clear();
@@ -217,7 +220,7 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::Edito
   else if (!page.status_text.empty())
     show_notice_copy(page.status_text, pieces::kAccent);
   else
-    show_notice_copy("Die Anzeige vergleicht den heutigen Modellstand mit denselben Quellpunkten.", pieces::kSecondary);
+    show_hint("Die Anzeige vergleicht den heutigen Modellstand mit denselben Quellpunkten.");
 
   page.opened_for_element = w.opened_for_element != 0;
   page.element = w.element;
