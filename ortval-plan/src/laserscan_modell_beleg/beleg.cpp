@@ -118,9 +118,13 @@ std::string edge_offset_text(const ComparisonLine& line) {
          format_optional_mm(line.max_mm);
 }
 
+std::string source_number_text(const std::optional<std::uint64_t>& row) {
+  return row ? std::to_string(*row) : "–";
+}
+
 std::array<std::string, 4> edge_source_texts(const std::array<std::optional<std::uint64_t>, 4>& rows) {
   std::array<std::string, 4> out;
-  for (std::size_t i = 0; i < 4; ++i) out[i] = rows[i] ? std::to_string(*rows[i]) : "–";
+  for (std::size_t i = 0; i < 4; ++i) out[i] = source_number_text(rows[i]);
   return out;
 }
 
@@ -275,6 +279,16 @@ void show_evidence_lines(const std::vector<EvidenceLine>& lines) {
     else
       pieces::coloured_text(line.text, line.size, line.colour);
   }
+}
+
+void show_adoption_evidence(float width, float height, const PendingAdoption& preview,
+                            const ScanComparison& comparison) {
+  const auto lines = adoption_evidence_lines(preview, comparison);
+  const float needed = float(lines.size()) * ImGui::GetTextLineHeightWithSpacing() * 1.25f;
+  if (ImGui::BeginChild("Bestandsänderungen",
+                        ImVec2(std::max(0.0f, width - 14), std::clamp(needed, 1.0f, std::max(1.0f, height)))))
+    show_evidence_lines(lines);
+  ImGui::EndChild();
 }
 
 void show_pane_toggle(bool& dimensions) {

@@ -29,6 +29,7 @@ std::string element_name(const gebaeude::Item& item);                 // "Fenste
 // Walls "3250 × 2500 × 240 mm"; openings "1010 × 1260 mm   ·   Brüstung 900".
 std::string element_size_text(const gebaeude::Item& item);
 std::string edge_offset_text(const ComparisonLine& line);
+std::string source_number_text(const std::optional<std::uint64_t>& row);  // the number, "–" when absent
 std::array<std::string, 4> edge_source_texts(const std::array<std::optional<std::uint64_t>, 4>& rows);
 // "{example}{method}    ·    {answer} → {chosen}{changed}"
 std::string image_proof_summary(const Decision& proof, const Cut& cut);
@@ -40,6 +41,10 @@ std::vector<EvidenceLine> check_detail_lines(const Receipt& receipt, std::size_t
                                              const ScanComparison& comparison);
 
 void show_evidence_lines(const std::vector<EvidenceLine>& lines);
+// The adoption page's list in a scroll area 14 points narrower than the page, as tall as the list needs and
+// at most `height`.
+void show_adoption_evidence(float width, float height, const PendingAdoption& preview,
+                            const ScanComparison& comparison);
 // "Scanvergleich", the chooser of the built-in elements ("Eingebaute Teile") and, narrow, the pane toggle.
 void show_check_header(const Receipt& receipt, std::size_t& selected, bool& pane, bool narrow);
 // "Bild" and "Maße" in a right-to-left row, "Maße" at the right edge; "Maße" sets the flag.

@@ -203,7 +203,7 @@ grundlage::Result<ImageCrop> cut_image_crop(const LoadedPhoto& photo, const std:
   crop.proof.clip = digest(*png);
   crop.proof.rgb = digest(scaled.rgb);
   crop.proof.sample = photo.sample;
-  crop.edges = extract_contrast_edges(scaled);
+  crop.edges = extract_edge_hints(scaled);
   crop.png = std::make_shared<const std::vector<std::uint8_t>>(std::move(*png));
   crop.image = std::move(scaled);
   return crop;
@@ -223,7 +223,7 @@ grundlage::Result<void> check_original_for_proof(const ImageProof& proof, const 
   return {};
 }
 
-Edges extract_contrast_edges(const RgbImage& im) {
+Edges extract_edge_hints(const RgbImage& im) {
   Edges e;
   const std::uint32_t w = im.width, h = im.height;
   if (w == 0 || h == 0) return e;

@@ -58,7 +58,7 @@ grundlage::Result<ImageCrop> verify_original_against_proof(const ImageProof& pro
 grundlage::Result<void> check_original_for_proof(const ImageProof& proof, const LoadedPhoto& photo);
 
 // Vertical and horizontal contrast edges of the crop with the brightness inside and at its rim.
-Edges extract_contrast_edges(const RgbImage& image);
+Edges extract_edge_hints(const RgbImage& image);
 
 // "{} senkrechte und {} waagrechte Kanten. Helligkeit innen {} / außen {}."
 std::string edge_summary_text(const Edges& edges);

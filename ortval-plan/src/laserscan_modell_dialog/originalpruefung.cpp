@@ -9,11 +9,11 @@
 
 namespace ortval::laserscan::modell {
 
-void poll_original_check_state(OriginalCheckState& s, const RepaintAfter& repaint) {
+void poll_photo_check(OriginalCheckState& s, const RepaintAfter& repaint) {
   if (!s.panel.pending) return;
   poll_original_check(s.panel, repaint);
   if (s.panel.pending || !s.running) return;
-  const ImageProof key = *s.running;
+  const ProofKey key = *s.running;
   s.running.reset();
   if (!s.panel.message.empty()) {
     s.last_failure = std::pair{key, s.panel.message};

@@ -9,16 +9,19 @@
 
 namespace ortval::laserscan::modell {
 
+// A stored result belongs to a gap only when its proof equals this key in every field.
+using ProofKey = ImageProof;
+
 struct OriginalCheckState {
-  OriginalCheckPanel panel;                 // the running check and the crop of the last passing one
-  std::optional<ImageProof> running;        // key of the running check
-  std::optional<ImageProof> verified;       // key of the passing check whose crop the panel holds
-  std::optional<std::pair<ImageProof, std::string>> last_failure;
+  OriginalCheckPanel panel;               // the running check and the crop of the last passing one
+  std::optional<ProofKey> running;        // key of the running check
+  std::optional<ProofKey> verified;       // key of the passing check whose crop the panel holds
+  std::optional<std::pair<ProofKey, std::string>> last_failure;
   ReviewTexture texture;                    // the verified crop, uploaded once
 };
 
 // Takes a finished check into the state under its key.
-void poll_original_check_state(OriginalCheckState& state, const RepaintAfter& repaint);
+void poll_photo_check(OriginalCheckState& state, const RepaintAfter& repaint);
 // Drops the shown crop and the last failure, stops a check still recorded and starts one for the proof.
 void start_original_check_for(OriginalCheckState& state, const ImageProof& proof, OpenPhotoDialog dialog,
                               const RepaintAfter& repaint);

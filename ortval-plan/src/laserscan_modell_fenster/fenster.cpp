@@ -98,7 +98,7 @@ void apply_witnesses(AsBuiltWindow& w, const app::EditorState& state, WitnessMap
     return;
   }
   w.check->page.comparison = std::move(*comparison);
-  w.check->original = std::make_shared<const WitnessMap>(std::move(witnesses));
+  w.check->original_state = std::make_shared<const WitnessMap>(std::move(witnesses));
 }
 
 }  // namespace
@@ -197,7 +197,7 @@ void start_original_check_job(AsBuiltWindow& w, const app::EditorState& state, c
   if (!w.check) return;
   std::shared_ptr<const Receipt> receipt = w.check->page.receipt;
   w.check->page.comparison.reset();
-  w.check->original.reset();
+  w.check->original_state.reset();
   if (w.job) return;
   auto job = spawn_job(
       [project = *state.last_project_path, media = state.model.media, receipt](const grundlage::CancelFlag& c) {

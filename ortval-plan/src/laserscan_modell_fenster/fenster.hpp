@@ -56,7 +56,7 @@ class AsBuiltJob {
 // The check of an adopted as-built against the same scan points; the page holds the receipt, the
 // comparison and what the control row writes.
 struct AsBuiltCheck {
-  std::shared_ptr<const WitnessMap> original;  // set once the original is verified
+  std::shared_ptr<const WitnessMap> original_state;  // set once the original is verified
   OriginalCheckState photo_check;              // the original-photo check of the compared image findings
   ComparisonPage page;
   std::size_t selected{};

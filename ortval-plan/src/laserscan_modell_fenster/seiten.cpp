@@ -21,10 +21,14 @@ namespace {
 
 namespace pieces = dialog_pieces;
 
-void notice_line(const std::string& text, pieces::Rgb colour) {
+// One 13-point line in a colour, the text repeated as its tooltip.
+void show_notice_copy(const std::string& text, pieces::Rgb colour) {
   pieces::coloured_text(text, 13, colour);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text.c_str());
 }
+
+// A fixed line in slate.
+void show_hint(const std::string& text) { show_notice_copy(text, pieces::kSecondary); }
 
 void progress_page(AsBuiltWindow& w) {
   pieces::heading("Bestand aus Laserscan", 19);
@@ -45,29 +49,33 @@ std::string storey_text(const app::EditorState& s) {
   return gebaeude::storey_label(s.model, s.model.house ? std::size_t(s.model.house->active.value) : 0);
 }
 
-void adoption_page(AsBuiltWindow& w, float width, float height, app::EditorState& s, const AsBuiltHost& host) {
-  pieces::heading("Bestand übernehmen   ·   " + storey_text(s), 19);
-  pieces::coloured_text(adoption_summary(*w.preview), 13, pieces::kInk);
-  pieces::spaced_separator(6);
-  const auto lines = adoption_evidence_lines(*w.preview, *w.preview_comparison);
-  // As tall as the list needs, at most the window height less 8.
-  const float needed = float(lines.size()) * ImGui::GetTextLineHeightWithSpacing() * 1.25f;
-  if (ImGui::BeginChild("Bestandsänderungen", ImVec2(std::max(0.0f, width - 14), std::clamp(needed, 1.0f, std::max(1.0f, height - 8)))))
-    show_evidence_lines(lines);
-  ImGui::EndChild();
-  ImGui::Checkbox("Ich habe Lage, Innenseite, Öffnungen und Annahmen geprüft.", &w.confirmed);
-  pieces::spaced_separator(6);
-  if (!w.notice.empty())
-    notice_line(w.notice, pieces::kWarning);
-  else
-    notice_line("Alle Änderungen lassen sich gemeinsam mit Strg+Z zurücknehmen.", pieces::kSecondary);
+// The right-hand button: "Projekt speichern …" until the project has a file, enabled once confirmed.
+void show_adoption_button(AsBuiltWindow& w, app::EditorState& s, const AsBuiltHost& host) {
+  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - 201));
+  const char* text = s.last_project_path ? "Bestand übernehmen" : "Projekt speichern …";
+  if (pieces::highlighted_apply_button(text, w.confirmed, 201)) click_adoption_button(w, s, host);
+}
+
+void show_adoption_row(AsBuiltWindow& w, app::EditorState& s, const AsBuiltHost& host) {
   if (studio::semi_choice_button(127, "Korrigieren", false).clicked) {
     correct_preview(w);
     return;
   }
-  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - 201));
-  const char* text = s.last_project_path ? "Bestand übernehmen" : "Projekt speichern …";
-  if (pieces::highlighted_apply_button(text, w.confirmed, 201)) click_adoption_button(w, s, host);
+  show_adoption_button(w, s, host);
+}
+
+void adoption_page(AsBuiltWindow& w, float width, float height, app::EditorState& s, const AsBuiltHost& host) {
+  pieces::heading("Bestand übernehmen   ·   " + storey_text(s), 19);
+  pieces::coloured_text(adoption_summary(*w.preview), 13, pieces::kInk);
+  pieces::spaced_separator(6);
+  show_adoption_evidence(width, height - 8, *w.preview, *w.preview_comparison);
+  ImGui::Checkbox("Ich habe Lage, Innenseite, Öffnungen und Annahmen geprüft.", &w.confirmed);
+  pieces::spaced_separator(6);
+  if (!w.notice.empty())
+    show_notice_copy(w.notice, pieces::kWarning);
+  else
+    show_hint("Alle Änderungen lassen sich gemeinsam mit Strg+Z zurücknehmen.");
+  show_adoption_row(w, s, host);
 }
 
 // The tab row "Bestand": the piece's view mode is the tool page, its display choice the narrow pane. The
@@ -85,8 +93,8 @@ void show_page_tabs(ToolState& tool, bool narrow) {
   tool.pane = view.display;
 }
 
-AsBuiltAction derivation_page(AsBuiltWindow& w, float width, float height, app::EditorState& s,
-                              const AsBuiltHost& host) {
+AsBuiltAction show_derivation_page(AsBuiltWindow& w, float width, float height, app::EditorState& s,
+                                   const AsBuiltHost& host) {
   Derivation& d = *w.derivation;
   if (w.tool.image_check) {
     if (show_image_check(*w.tool.image_check, width, height, d, s, {host.open_photo, host.repaint}, w.image_texture)) {
@@ -103,10 +111,11 @@ AsBuiltAction derivation_page(AsBuiltWindow& w, float width, float height, app::
   show_area_wall_stepper(w.tool, narrow, *d.bundle, d.recipe);
   ImGui::Dummy(ImVec2(0, 6));
   const float area_height = std::max(height - 24, 146.0f);
-  const float panel = narrow ? std::max(1.0f, width - 15) : kToolPanelWidth;
+  // The tools take a third of the width within 335..410 points, the drawing the rest less 15.
+  const float panel = narrow ? std::max(1.0f, width - 15) : std::clamp(0.34f * width, 335.0f, 410.0f);
   if (!narrow || w.tool.pane == 0)
     show_drawing_area(w.tool, d.recipe, *d.bundle, *d.witnesses, s,
-                      narrow ? std::max(1.0f, width - 15) : std::max(1.0f, width - 23 - panel), area_height, narrow);
+                      narrow ? std::max(1.0f, width - 15) : std::max(1.0f, width - 15 - panel), area_height, narrow);
   if (!narrow) ImGui::SameLine();
   if (!narrow || w.tool.pane == 1) {
     // Each wall keeps its own scroll position.
@@ -126,9 +135,9 @@ AsBuiltAction derivation_page(AsBuiltWindow& w, float width, float height, app::
     return {};
   }
   if (!w.notice.empty())
-    notice_line(w.notice, pieces::kWarning);
+    show_notice_copy(w.notice, pieces::kWarning);
   else
-    notice_line(tools_status_hint(w.tool, d.recipe, *d.bundle, active_elevation(s.model)), pieces::kSecondary);
+    show_hint(tools_status_hint(w.tool, d.recipe, *d.bundle, active_elevation(s.model)));
   bool check_changes = false;
   show_tools_bar(w.tool, w.discard_asked, check_changes, w.tool.message, d.recipe, *d.bundle);
   if (recipe_edited(before, d.recipe)) w.notice.clear();
@@ -139,7 +148,7 @@ AsBuiltAction derivation_page(AsBuiltWindow& w, float width, float height, app::
 AsBuiltAction empty_page(AsBuiltWindow& w) {
   pieces::heading("Raum aus Messflächen", 19);
   pieces::spaced_separator(6);
-  if (!w.notice.empty()) notice_line(w.notice, pieces::kWarning);
+  if (!w.notice.empty()) show_notice_copy(w.notice, pieces::kWarning);
   pieces::add_hint_text(
       "Aufrechte, benachbarte Wände wählen. Einzelne Flächen und verdeckte Bereiche bleiben als Befund erhalten.",
       12);
@@ -147,9 +156,30 @@ AsBuiltAction empty_page(AsBuiltWindow& w) {
   return {};
 }
 
+// The detail of the selected comparison line with the original-photo check of each image finding of the
+// element's wall (its own gap only).
+void show_check_element_detail(float width, float height, AsBuiltCheck& c, const AsBuiltHost& host) {
+  const ComparisonPage& page = c.page;
+  const ComparisonLine& line = page.comparison->lines[c.selected];
+  if (ImGui::BeginChild("Elementdetail", ImVec2(width, height))) {
+    show_evidence_lines(check_detail_lines(*page.receipt, c.selected, *page.comparison));
+    const auto& rooms = page.receipt->snapshot.recipe.rooms;
+    if (line.area < rooms.size() && line.wall < rooms[line.area].walls.size()) {
+      const auto& cuts = rooms[line.area].walls[line.wall].cuts;
+      for (std::size_t g = 0; g < cuts.size(); ++g) {
+        if ((line.cut && *line.cut != g) || !cuts[g].picture) continue;
+        ImGui::PushID(int(g));
+        show_original_check(c.photo_check, *cuts[g].picture, host.open_photo, host.repaint);
+        ImGui::PopID();
+      }
+    }
+  }
+  ImGui::EndChild();
+}
+
 AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::EditorState& s, const AsBuiltHost& host) {
   AsBuiltCheck& c = *w.check;
-  poll_original_check_state(c.photo_check, host.repaint);
+  poll_photo_check(c.photo_check, host.repaint);
   ComparisonPage& page = c.page;
   const bool narrow = pieces::scan_model_narrow(width);
   if (page.receipt) {
@@ -159,7 +189,7 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::Edito
     if (narrow) show_pane_toggle(c.pane);
   }
   pieces::spaced_separator(6);
-  const bool verified = c.original && page.comparison && c.selected < page.comparison->lines.size();
+  const bool verified = c.original_state && page.comparison && c.selected < page.comparison->lines.size();
   page.marked.reset();
   if (!verified) {
     pieces::heading("Original nicht bestätigt", 16, pieces::kWarning);
@@ -171,39 +201,26 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::Edito
     pieces::coloured_text("SHA-256    " + hash, 12, pieces::kSecondary);
   } else {
     const ComparisonLine& line = page.comparison->lines[c.selected];
-    notice_line(checked_original_line(*page.comparison, c.selected, s.model.media),
+    show_notice_copy(checked_original_line(*page.comparison, c.selected, s.model.media),
                 line.modified ? pieces::kWarning : pieces::kAccent);
     if (line.exists) page.marked = line.item;
     const float body = std::max(height - 150, 146.0f);
     const float detail_width = narrow ? width : std::clamp(0.36f * width, 345.0f, 409.0f);
     if (page.receipt && (!narrow || !c.pane)) {
       const float view = narrow ? std::max(1.0f, width - 15) : std::max(1.0f, width - detail_width);
-      show_check_wall_view(view, body, *page.receipt, *page.comparison, *c.original, c.selected, c.pane, narrow);
+      show_check_wall_view(view, body, *page.receipt, *page.comparison, *c.original_state, c.selected, c.pane, narrow);
       if (!narrow) ImGui::SameLine();
     }
-    if (page.receipt && (!narrow || c.pane) && ImGui::BeginChild("Elementdetail", ImVec2(narrow ? 0 : detail_width - 15, body))) {
-      show_evidence_lines(check_detail_lines(*page.receipt, c.selected, *page.comparison));
-      // The original-photo check of each image finding of the element's wall (its own gap only).
-      const auto& rooms = page.receipt->snapshot.recipe.rooms;
-      if (line.area < rooms.size() && line.wall < rooms[line.area].walls.size()) {
-        const auto& cuts = rooms[line.area].walls[line.wall].cuts;
-        for (std::size_t g = 0; g < cuts.size(); ++g) {
-          if ((line.cut && *line.cut != g) || !cuts[g].picture) continue;
-          ImGui::PushID(int(g));
-          show_original_check(c.photo_check, *cuts[g].picture, host.open_photo, host.repaint);
-          ImGui::PopID();
-        }
-      }
-    }
-    if (page.receipt && (!narrow || c.pane)) ImGui::EndChild();
+    if (page.receipt && (!narrow || c.pane))
+      show_check_element_detail(narrow ? 0 : detail_width - 15, body, c, host);
   }
   pieces::spaced_separator(6);
   if (!w.notice.empty())
-    notice_line(w.notice, pieces::kWarning);
+    show_notice_copy(w.notice, pieces::kWarning);
   else if (!page.status_text.empty())
-    notice_line(page.status_text, pieces::kAccent);
+    show_notice_copy(page.status_text, pieces::kAccent);
   else
-    notice_line("Die Anzeige vergleicht den heutigen Modellstand mit denselben Quellpunkten.", pieces::kSecondary);
+    show_hint("Die Anzeige vergleicht den heutigen Modellstand mit denselben Quellpunkten.");
 
   page.opened_for_element = w.opened_for_element != 0;
   page.element = w.element;
@@ -300,7 +317,7 @@ AsBuiltAction show_asbuilt_window(AsBuiltWindow& w, float width, float height, a
     adoption_page(w, width, height, s, host);
     return {};
   }
-  if (w.derivation) return derivation_page(w, width, height, s, host);
+  if (w.derivation) return show_derivation_page(w, width, height, s, host);
   return empty_page(w);
 }
 

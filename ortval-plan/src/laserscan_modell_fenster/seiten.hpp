@@ -18,8 +18,6 @@ struct AsBuiltHost {
   RepaintAfter repaint;
 };
 
-inline constexpr float kToolPanelWidth = 340;
-
 // The adoption button's click: guards, the save of a project without file, else the reload job.
 void click_adoption_button(AsBuiltWindow& window, app::EditorState& state, const AsBuiltHost& host);
 // "Korrigieren": back to the derivation page with the box unticked.

@@ -303,6 +303,13 @@ grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt
   return out;
 }
 
+std::array<std::string, 4> format_edge_distance_cells(const ComparisonLine& line) {
+  std::array<std::string, 4> cells;
+  if (line.delta_mm)
+    for (int k = 0; k < 4; ++k) cells[k] = number_text((*line.delta_mm)[k]);
+  return cells;
+}
+
 grundlage::Result<std::vector<ExportFile>> write_scan_comparison_csv(const ScanComparison& c, const Receipt& receipt) {
   if (!c.verified_original || c.receipt != receipt.sum)
     return grundlage::fail("Zuerst das Original gegen den Beleg prüfen.");
@@ -315,7 +322,7 @@ grundlage::Result<std::vector<ExportFile>> write_scan_comparison_csv(const ScanC
     csv += std::to_string(l.item) + ";" + std::to_string(l.area + 1) + ";" + std::to_string(l.wall + 1) + ";" +
            std::to_string(l.face) + ";" + line_status_text(l) + ";" + std::to_string(l.points) + ";" +
            opt(l.p95_mm) + ";" + opt(l.max_mm) + ";" + std::to_string(l.blocking);
-    for (int k = 0; k < 4; ++k) csv += ";" + (l.delta_mm ? number_text((*l.delta_mm)[k]) : std::string());
+    for (const std::string& cell : format_edge_distance_cells(l)) csv += ";" + cell;
     for (int k = 0; k < 4; ++k) csv += ";" + (l.edge_rows[k] ? std::to_string(*l.edge_rows[k]) : std::string());
     csv += "\r\n";
   }

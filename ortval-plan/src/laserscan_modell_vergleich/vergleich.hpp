@@ -131,6 +131,9 @@ std::array<double, 4> opening_edge_deviations(const duzurazoruz::bestand::Wall& 
 
 std::string line_status_text(const ComparisonLine& line);
 
+// The Links_mm, Rechts_mm, Unten_mm and Oben_mm cells of a row: six decimals with a comma, empty without deltas.
+std::array<std::string, 4> format_edge_distance_cells(const ComparisonLine& line);
+
 // Preview: the receipt's own items and spans. Verified: the points come from the checked original and the
 // items are looked up in the current project.
 grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt, const app::EditorState& state,

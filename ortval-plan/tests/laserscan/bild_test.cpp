@@ -127,21 +127,21 @@ TEST(ContrastEdges, BoundariesCountedAndSpaced) {
     }
     return im;
   };
-  const Edges flat = extract_contrast_edges(stripes(120, 80, {}));
+  const Edges flat = extract_edge_hints(stripes(120, 80, {}));
   EXPECT_TRUE(flat.vertical.empty() && flat.horizontal.empty());
   EXPECT_EQ(flat.middle, 30);
   EXPECT_EQ(flat.rim, 30);
-  const Edges one = extract_contrast_edges(stripes(520, 100, {260}));
+  const Edges one = extract_edge_hints(stripes(520, 100, {260}));
   ASSERT_EQ(one.vertical.size(), 1u);
   EXPECT_EQ(one.vertical[0].coverage, 100);
   EXPECT_EQ(one.vertical[0].at, (258u * 1000 + 260) / 520);  // the lowest of the columns within 2 px
   EXPECT_TRUE(one.horizontal.empty());
   std::vector<std::uint32_t> nine;
   for (std::uint32_t k = 1; k <= 9; ++k) nine.push_back(k * 100);
-  const Edges many = extract_contrast_edges(stripes(1000, 60, nine));
+  const Edges many = extract_edge_hints(stripes(1000, 60, nine));
   EXPECT_EQ(many.vertical.size(), 8u);
   EXPECT_TRUE(edges_are_valid(many));
-  EXPECT_TRUE(extract_contrast_edges(stripes(2, 2, {1})).vertical.empty());
+  EXPECT_TRUE(extract_edge_hints(stripes(2, 2, {1})).vertical.empty());
   EXPECT_EQ(edge_summary_text(Edges{{}, {}, 0, 255}), "0 senkrechte und 0 waagrechte Kanten. Helligkeit innen 0 / außen 255.");
 }
 

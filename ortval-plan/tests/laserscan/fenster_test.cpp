@@ -102,18 +102,18 @@ TEST_F(AsBuiltWindowJobs, DerivationAdoptionAndCheckOfTheAdoptedRoom) {
   EXPECT_STREQ(check.job_label, kCheckLabel);
   run_frames(check, state);
   ASSERT_TRUE(check.check->page.comparison) << check.notice;
-  ASSERT_TRUE(check.check->original);
+  ASSERT_TRUE(check.check->original_state);
   EXPECT_EQ(check.check->page.comparison->lines.size(), 4u);
   for (const auto& line : check.check->page.comparison->lines) EXPECT_FALSE(line.modified);
 
   // "Erneut prüfen", and the adoption undone while the original is read: the receipt is gone.
   start_original_check_job(check, state, nullptr);
   EXPECT_FALSE(check.check->page.comparison);
-  EXPECT_FALSE(check.check->original);
+  EXPECT_FALSE(check.check->original_state);
   journal::undo_redo_command(state, false);
   run_frames(check, state);
   EXPECT_EQ(check.notice, "Dieser Einbau wurde zurückgenommen.");
-  EXPECT_FALSE(check.check->original);
+  EXPECT_FALSE(check.check->original_state);
 }
 
 TEST_F(AsBuiltWindowJobs, FailedStoppedAndBrokenJobsLeaveTheirMessage) {

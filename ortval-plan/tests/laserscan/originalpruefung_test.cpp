@@ -18,7 +18,7 @@ using namespace ortval::laserscan::modell;
 
 void wait(OriginalCheckState& s) {
   while (s.panel.pending) {
-    poll_original_check_state(s, {});
+    poll_photo_check(s, {});
     std::this_thread::yield();
   }
 }

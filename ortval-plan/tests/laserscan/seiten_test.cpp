@@ -208,7 +208,7 @@ TEST_F(AsBuiltPages, EachPageDrawsAndItsButtonsAct) {
   verified.check = std::make_unique<AsBuiltCheck>();
   verified.check->page.receipt = std::make_shared<const Receipt>(window.preview->receipt);
   verified.check->page.comparison = *window.preview_comparison;
-  verified.check->original = std::make_shared<const WitnessMap>();
+  verified.check->original_state = std::make_shared<const WitnessMap>();
   verified.check->selected = 2;
   for (float width : {1000.0f, 873.0f}) {
     verified.check->pane = true;

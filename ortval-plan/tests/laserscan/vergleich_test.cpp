@@ -191,6 +191,8 @@ TEST(ScanComparison, CsvOfNoLinesIsTheHeaderAlone) {
   c.lines = {door};
   EXPECT_EQ(write_scan_comparison_csv(c, receipt).value()[0].second,
             header + "7;1;3;5;Wie übernommen;0;12,500000;;0;-3,250000;0,000000;1,000000;2,000000;11;12;;14\r\n");
+  door.delta_mm.reset();
+  EXPECT_EQ(format_edge_distance_cells(door), (std::array<std::string, 4>{}));
 }
 
 }  // namespace
