@@ -311,7 +311,7 @@ std::pair<std::vector<MergedVertex>, std::vector<std::uint32_t>> merged_body_mes
 
 SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedScene packed) {
   SceneGpuBuffers b;
-  b.level_table = std::make_shared<LevelTable>();
+  b.level_table = std::make_shared<LevelTable>(build_level_table(packed));
   for (auto& camera : b.cameras)
     camera = gl::make_buffer(GL_UNIFORM_BUFFER, nullptr, sizeof(View), GL_DYNAMIC_DRAW, "ORTVAL · Kamera");
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
@@ -461,7 +461,8 @@ void SceneGpuBuffers::abandon() {
 }
 
 DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& b, std::size_t slot, const View& v,
-                             Mode mode, std::uint64_t box_level, std::uint64_t symbol_level) {
+                             Mode mode, std::uint64_t box_level, std::uint64_t symbol_level,
+                             const std::array<std::uint8_t, 256>* family_levels) {
   const auto& set = mode == Mode::colour ? r.colour : r.id;
   DrawCounts counts;
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, b.cameras[std::min<std::size_t>(slot, 2)].id());
@@ -536,7 +537,8 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     glBindVertexArray(b.family_array.id());
     for (std::size_t f = 0; f < b.family_headers.size(); ++f) {
       const FamilyHeader& h = b.family_headers[f];
-      const std::uint32_t parts = family_parts(h, box_level);
+      const std::uint32_t parts =
+          family_parts(h, family_levels && f < family_levels->size() ? (*family_levels)[f] : box_level);
       // The coarse mesh holds the first class of every family.
       if (parts == 0 || coarse) continue;
       counts.chosen += std::uint64_t(parts) * h.instances;

@@ -105,9 +105,11 @@ bool cluster_culled(const ClusterBounds& cluster, const std::vector<std::array<f
 
 // Draws into the bound framebuffer with the camera of the slot (0 … 2); viewport, scissor and depth are the
 // caller's.
-// box_level 0 … 3 draws the first box detail levels up to it; symbol_level 0, 1, 2 draws up to s1, s2, all.
+// box_level 0 … 3 draws the first box detail levels up to it; symbol_level 0, 1, 2 draws up to s1, s2, all;
+// family_levels, when given, holds each family's own level in place of box_level.
 DrawCounts draw_scene_layers(const SceneGpuResources& resources, const SceneGpuBuffers& buffers, std::size_t slot,
-                             const View& view, Mode mode, std::uint64_t box_level = 3, std::uint64_t symbol_level = 2);
+                             const View& view, Mode mode, std::uint64_t box_level = 3, std::uint64_t symbol_level = 2,
+                             const std::array<std::uint8_t, 256>* family_levels = nullptr);
 
 // The same layers with every component box drawn by a call of its own and no culling or detail levels: the
 // reference the benchmarks measure the instanced draw against.
