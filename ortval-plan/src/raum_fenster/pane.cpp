@@ -412,20 +412,6 @@ bool queue_pending_edit(SceneWindow& p, const std::optional<PendingEdit>& edit) 
   return false;
 }
 
-std::optional<PendingEdit> pending_edit_from_change(const SceneWindow& p, const app::EditorState& s, std::uint32_t id) {
-  if (!p.inputs) return std::nullopt;
-  const gebaeude::Items& before = p.inputs->items;
-  const gebaeude::Items& after = app::shown_items(s);
-  for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
-    if (before[i].id != id) continue;
-    const gebaeude::Item &a = before[i], &b = after[i];
-    const bool opening = a.kind == gebaeude::Kind::door || a.kind == gebaeude::Kind::window;
-    if (!opening || b.id != id || b.kind != a.kind || b.host != a.host) return std::nullopt;
-    return PendingEdit{s.model.house ? std::uint64_t(s.model.house->active) : 0, i, a, b, a.host};
-  }
-  return std::nullopt;
-}
-
 std::optional<PendingEdit> pending_edit_from_journal(const journal::JournalStep& step, bool undo) {
   const bool others = !step.section_changes.empty() || !step.walls.empty() || !step.windows.empty() ||
                       !step.identities.empty() || !step.sketches.empty() || !step.solids.empty() ||
@@ -444,8 +430,28 @@ std::optional<PendingEdit> pending_edit_from_journal(const journal::JournalStep&
   return PendingEdit{c.level, a.row, a.part, b.part, a.part.host};
 }
 
+std::optional<PendingEdit> pending_edit_of_history(const SceneWindow& p, const app::EditorState& s, std::uint32_t id,
+                                                   bool committed) {
+  if (!p.inputs) return std::nullopt;
+  const gebaeude::Items& before = p.inputs->items;
+  const gebaeude::Items& after = app::shown_items(s);
+  // The step that leads from what the pane shows to what the plan shows now.
+  auto fits = [&](const std::optional<PendingEdit>& e) {
+    return e && e->after.id == id && e->item < before.size() && e->item < after.size() &&
+           before[e->item] == e->before && after[e->item] == e->after;
+  };
+  std::optional<PendingEdit> edit;
+  if (!s.history.undo.empty()) edit = pending_edit_from_journal(s.history.undo.back(), false);
+  if (fits(edit)) return edit;
+  if (committed) return std::nullopt;
+  // An undo left its step on the redo list, read backwards.
+  if (!s.history.redo.empty()) edit = pending_edit_from_journal(s.history.redo.back(), true);
+  return fits(edit) ? edit : std::nullopt;
+}
+
 void refresh_3d_after_change(SceneWindow& p, app::EditorState& s) {
   std::optional<std::uint32_t> id;
+  const bool committed = s.scene_update.has_value();
   if (s.scene_update) {
     id = s.scene_update->after.id;
     s.scene_update.reset();
@@ -460,7 +466,7 @@ void refresh_3d_after_change(SceneWindow& p, app::EditorState& s) {
     if (had) reset_3d_scene(p);
     return;
   }
-  queue_pending_edit(p, pending_edit_from_change(p, s, *id));
+  queue_pending_edit(p, pending_edit_of_history(p, s, *id, committed));
 }
 
 PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorState& s, float width, float height,
