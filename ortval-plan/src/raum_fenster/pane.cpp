@@ -373,7 +373,7 @@ std::shared_ptr<const BuiltScene> build_full_scene(const SceneInputs& in, const 
   options.spread = in.spread;
   options.roof = in.roof && !in.level_only;
   options.active_only = in.level_only && in.model.house.has_value();
-  built->source = build_building_scene(in.items, in.model, options, storey_scene_content);
+  built->source = build_building_scene(in.items, in.model, options, build_storey_scene_source);
   if (shared) {
     built->navigation = derive_navigation_scene(built->source, false);
     built->handle = compute_mesh_radius(built->source, built->navigation, *shared);
@@ -392,7 +392,7 @@ std::shared_ptr<const BuiltScene> build_quick_scene(const SceneInputs& in, const
   options.spread = in.spread;
   options.roof = in.roof;
   auto built = std::make_shared<BuiltScene>();
-  built->source = build_building_scene(in.items, in.model, options, quick_storey_scene_content);
+  built->source = build_building_scene(in.items, in.model, options, build_quick_storey_items);
   built->navigation = derive_navigation_scene(built->source, false);
   built->handle = compute_mesh_radius(built->source, built->navigation, shared);
   if (!built->handle) return nullptr;
