@@ -289,7 +289,7 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
         for (const FamilyHeader& h : buffers->family_headers) total += std::uint64_t(h.parts) * h.instances;
         s->frame_record = {z, total, counts.chosen, counts.visible, buffers->pane_count, levels.boxes,
                            levels.symbols, 0, 0, 0, 0, full ? 1u : 0u, has_levels ? 1u : 0u};
-        s->frame_record[7 + std::min<std::uint64_t>(levels.boxes, 3)] = counts.family_instances;
+        for (std::size_t l = 0; l < 4; ++l) s->frame_record[7 + l] = counts.family_instances[l];
       }
       std::lock_guard lock(s->marked_mutex);
       if (s->marked && s->marked->state == MarkedTiming::State::waiting && s->marked->awaited == cb->view.keys[0]) {

@@ -537,8 +537,9 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     glBindVertexArray(b.family_array.id());
     for (std::size_t f = 0; f < b.family_headers.size(); ++f) {
       const FamilyHeader& h = b.family_headers[f];
-      const std::uint32_t parts =
-          family_parts(h, family_levels && f < family_levels->size() ? (*family_levels)[f] : box_level);
+      const std::uint64_t level =
+          std::min<std::uint64_t>(family_levels && f < family_levels->size() ? (*family_levels)[f] : box_level, 3);
+      const std::uint32_t parts = family_parts(h, level);
       // The coarse mesh holds the first class of every family.
       if (parts == 0 || coarse) continue;
       counts.chosen += std::uint64_t(parts) * h.instances;
@@ -547,7 +548,7 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
         family_attributes(b, h, first);
         glDrawElementsInstanced(GL_TRIANGLES, GLsizei(30 * parts), GL_UNSIGNED_SHORT, nullptr, GLsizei(end - first));
         counts.visible += std::uint64_t(parts) * (end - first);
-        counts.family_instances += end - first;
+        counts.family_instances[level] += end - first;
         ++counts.draw_calls;
       };
       draw_visible_runs(b.family_clusters[f], b.rect_slabs, h.instances, v, draw);

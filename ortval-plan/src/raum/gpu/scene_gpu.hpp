@@ -95,7 +95,7 @@ PatchCounts upload_part_patches(SceneHandle& scene, SceneGpuBuffers& buffers);
 
 struct DrawCounts {
   std::uint64_t chosen{}, visible{}, draw_calls{};
-  std::uint64_t family_instances{};  // drawn, all at the box level
+  std::array<std::uint64_t, 4> family_instances{};  // drawn, by the detail level of their family
 };
 
 // Whether a cluster is skipped: wholly beside the target, outside the section box when it is on, or else,
