@@ -232,7 +232,8 @@ bool model_holds_only_items(const Model& model) {
          model.site == gelaende::Site{};
 }
 
-SceneSource build_plan_scene(const Items& items, const SceneOptions& options, const StoreyBuilder& builder) {
+SceneSource build_items_scene_source(const Items& items, const SceneOptions& options,
+                                     const StoreyBuilder& builder) {
   static const Model empty{};
   SceneSource scene;
   const auto origin = scene_origin(items, std::nullopt);
@@ -342,7 +343,7 @@ void add_plan_item(SceneSource& scene, const Item& it, double ox, double oy, boo
 
 }  // namespace
 
-void storey_scene_content(SceneSource& scene, const Items& items, const SceneOptions& options, double ox,
+void build_storey_scene_source(SceneSource& scene, const Items& items, const SceneOptions& options, double ox,
                                double oy, const Model& model) {
   const Marking marking = options.marking();
   const schichten::OpeningsMap hosted = schichten::openings_by_host(items);
@@ -371,8 +372,8 @@ double opening_order_key(const Item& wall, const Item& opening) {
   return std::clamp(std::min(along(opening.a), along(opening.b)), 0.0, L);
 }
 
-void quick_storey_scene_content(SceneSource& scene, const Items& items, const SceneOptions& options, double ox,
-                                double oy, const Model&) {
+void build_quick_storey_items(SceneSource& scene, const Items& items, const SceneOptions& options, double ox,
+                              double oy, const Model&) {
   const Marking marking = options.marking();
   std::map<std::uint32_t, const Item*> walls;
   for (const Item& it : items)
@@ -445,7 +446,7 @@ std::array<double, 2> scene_origin(const Items& displayed, const std::optional<g
 SceneSource build_building_scene(const Items& displayed, const Model& model, const SceneOptions& options,
                                const StoreyBuilder& builder) {
   if ((!model.house || model.house->levels.empty()) && (model.house || model_holds_only_items(model)))
-    return build_plan_scene(displayed, options, builder);
+    return build_items_scene_source(displayed, options, builder);
   SceneSource scene;
   const auto origin = scene_origin(displayed, model.house);
   scene.origin_x = origin[0];

@@ -19,7 +19,7 @@ class ExtentMap {
     const std::uint64_t key = (std::uint64_t(std::bit_cast<std::uint32_t>(k1)) << 32) | std::bit_cast<std::uint32_t>(p.z);
     auto it = map_.find(key);
     if (it == map_.end()) {
-      if (map_.size() >= 65536) flush(out);
+      if (map_.size() >= 65536) flush_extreme_points(*this, out);
       map_.emplace(key, Entry{p, v, v});
       return;
     }
@@ -28,12 +28,14 @@ class ExtentMap {
     if (v > e.hi || std::isnan(e.hi)) e.hi = v;
   }
 
-  void flush(std::vector<Vec3>& out) {
-    for (const auto& [key, e] : map_) {
-      out.push_back(with(e.p, e.lo));
-      if (!(e.hi == e.lo) && !(std::isnan(e.hi) && std::isnan(e.lo))) out.push_back(with(e.p, e.hi));
+  // Every entry's point at its minimum, and at its maximum where that differs; the map is emptied and keeps
+  // its buckets.
+  friend void flush_extreme_points(ExtentMap& map, std::vector<Vec3>& out) {
+    for (const auto& [key, e] : map.map_) {
+      out.push_back(map.with(e.p, e.lo));
+      if (!(e.hi == e.lo) && !(std::isnan(e.hi) && std::isnan(e.lo))) out.push_back(map.with(e.p, e.hi));
     }
-    map_.clear();
+    map.map_.clear();
   }
 
  private:
@@ -76,10 +78,10 @@ std::vector<Vec3> extreme_points(const SceneSource& s) {
     add(l.end);
   }
   for (const auto& sym : s.symbols) add(sym.position);
-  one.flush(first);
+  flush_extreme_points(one, first);
   ExtentMap two(1);
   for (const Vec3& p : first) two.add(p, second);
-  two.flush(second);
+  flush_extreme_points(two, second);
   return second;
 }
 

@@ -58,6 +58,57 @@ bool start_job(std::optional<grundlage::OneShot<T>>& slot, Work work) {
   return true;
 }
 
+// An image thread's input: the scene and the view to render.
+struct SceneJob {
+  std::shared_ptr<const BuiltScene> scene;
+  ViewKey key;
+};
+
+// The four jobs of the pane; each answers true when its thread could not be started.
+bool start_full_build_job(std::optional<grundlage::OneShot<BuildMessage>>& slot, std::uint64_t revision,
+                          std::shared_ptr<const SceneInputs> inputs, std::optional<SharedGpuState> gpu) {
+  return !start_job(slot, [inputs = std::move(inputs), gpu, revision] {
+    return BuildMessage{revision, build_full_scene(*inputs, gpu)};
+  });
+}
+
+bool start_quick_build_job(std::optional<grundlage::OneShot<BuildMessage>>& slot, std::uint64_t revision,
+                           std::shared_ptr<const SceneInputs> inputs, SharedGpuState gpu) {
+  return !start_job(slot, [inputs = std::move(inputs), gpu, revision] {
+    return BuildMessage{revision, build_quick_scene(*inputs, gpu)};
+  });
+}
+
+bool start_preview_job(std::optional<grundlage::OneShot<ImageMessage>>& slot, SceneJob job) {
+  return !start_job(slot, [job = std::move(job)] {
+    const ViewKey& k = job.key;
+    const auto [w, h] = navigation_image_size(double(k.width), double(k.height));
+    return ImageMessage{k, render_navigation_view(preview_navigation(*job.scene), k.yaw, k.pitch, w, h, k.zoom, k.pan_x,
+                                                  k.pan_y)};
+  });
+}
+
+bool start_detail_job(std::optional<grundlage::OneShot<ImageMessage>>& slot, SceneJob job) {
+  return !start_job(slot, [job = std::move(job)] {
+    const ViewKey& k = job.key;
+    return ImageMessage{
+        k, render_cpu_preview(job.scene->source, k.yaw, k.pitch, k.width, k.height, k.zoom, k.pan_x, k.pan_y)};
+  });
+}
+
+enum class JobPoll { received, waiting, closed };
+
+// Takes a job's message; a received message or a closed channel also drops the receiver.
+template <class T>
+JobPoll poll_scene_job(std::optional<grundlage::OneShot<T>>& slot, std::optional<T>& message) {
+  switch (slot->poll(message)) {
+    case grundlage::OneShot<T>::Poll::received: slot.reset(); return JobPoll::received;
+    case grundlage::OneShot<T>::Poll::sender_gone: slot.reset(); return JobPoll::closed;
+    case grundlage::OneShot<T>::Poll::waiting: break;
+  }
+  return JobPoll::waiting;
+}
+
 }  // namespace
 
 bool wait_for_scene_jobs(std::chrono::milliseconds limit) {
@@ -322,7 +373,7 @@ std::shared_ptr<const BuiltScene> build_full_scene(const SceneInputs& in, const 
   options.spread = in.spread;
   options.roof = in.roof && !in.level_only;
   options.active_only = in.level_only && in.model.house.has_value();
-  built->source = build_building_scene(in.items, in.model, options, storey_scene_content);
+  built->source = build_building_scene(in.items, in.model, options, build_storey_scene_source);
   if (shared) {
     built->navigation = derive_navigation_scene(built->source, false);
     built->handle = compute_mesh_radius(built->source, built->navigation, *shared);
@@ -341,7 +392,7 @@ std::shared_ptr<const BuiltScene> build_quick_scene(const SceneInputs& in, const
   options.spread = in.spread;
   options.roof = in.roof;
   auto built = std::make_shared<BuiltScene>();
-  built->source = build_building_scene(in.items, in.model, options, quick_storey_scene_content);
+  built->source = build_building_scene(in.items, in.model, options, build_quick_storey_items);
   built->navigation = derive_navigation_scene(built->source, false);
   built->handle = compute_mesh_radius(built->source, built->navigation, shared);
   if (!built->handle) return nullptr;
@@ -412,20 +463,6 @@ bool queue_pending_edit(SceneWindow& p, const std::optional<PendingEdit>& edit) 
   return false;
 }
 
-std::optional<PendingEdit> pending_edit_from_change(const SceneWindow& p, const app::EditorState& s, std::uint32_t id) {
-  if (!p.inputs) return std::nullopt;
-  const gebaeude::Items& before = p.inputs->items;
-  const gebaeude::Items& after = app::shown_items(s);
-  for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
-    if (before[i].id != id) continue;
-    const gebaeude::Item &a = before[i], &b = after[i];
-    const bool opening = a.kind == gebaeude::Kind::door || a.kind == gebaeude::Kind::window;
-    if (!opening || b.id != id || b.kind != a.kind || b.host != a.host) return std::nullopt;
-    return PendingEdit{s.model.house ? std::uint64_t(s.model.house->active) : 0, i, a, b, a.host};
-  }
-  return std::nullopt;
-}
-
 std::optional<PendingEdit> pending_edit_from_journal(const journal::JournalStep& step, bool undo) {
   const bool others = !step.section_changes.empty() || !step.walls.empty() || !step.windows.empty() ||
                       !step.identities.empty() || !step.sketches.empty() || !step.solids.empty() ||
@@ -444,8 +481,28 @@ std::optional<PendingEdit> pending_edit_from_journal(const journal::JournalStep&
   return PendingEdit{c.level, a.row, a.part, b.part, a.part.host};
 }
 
+std::optional<PendingEdit> pending_edit_of_history(const SceneWindow& p, const app::EditorState& s, std::uint32_t id,
+                                                   bool committed) {
+  if (!p.inputs) return std::nullopt;
+  const gebaeude::Items& before = p.inputs->items;
+  const gebaeude::Items& after = app::shown_items(s);
+  // The step that leads from what the pane shows to what the plan shows now.
+  auto fits = [&](const std::optional<PendingEdit>& e) {
+    return e && e->after.id == id && e->item < before.size() && e->item < after.size() &&
+           before[e->item] == e->before && after[e->item] == e->after;
+  };
+  std::optional<PendingEdit> edit;
+  if (!s.history.undo.empty()) edit = pending_edit_from_journal(s.history.undo.back(), false);
+  if (fits(edit)) return edit;
+  if (committed) return std::nullopt;
+  // An undo left its step on the redo list, read backwards.
+  if (!s.history.redo.empty()) edit = pending_edit_from_journal(s.history.redo.back(), true);
+  return fits(edit) ? edit : std::nullopt;
+}
+
 void refresh_3d_after_change(SceneWindow& p, app::EditorState& s) {
   std::optional<std::uint32_t> id;
+  const bool committed = s.scene_update.has_value();
   if (s.scene_update) {
     id = s.scene_update->after.id;
     s.scene_update.reset();
@@ -460,7 +517,7 @@ void refresh_3d_after_change(SceneWindow& p, app::EditorState& s) {
     if (had) reset_3d_scene(p);
     return;
   }
-  queue_pending_edit(p, pending_edit_from_change(p, s, *id));
+  queue_pending_edit(p, pending_edit_of_history(p, s, *id, committed));
 }
 
 PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorState& s, float width, float height,
@@ -477,9 +534,8 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
   bool full_answered = false;
   if (!p.failed && p.full_build) {
     std::optional<BuildMessage> message;
-    switch (p.full_build->poll(message)) {
-      case grundlage::OneShot<BuildMessage>::Poll::received:
-        p.full_build.reset();
+    switch (poll_scene_job(p.full_build, message)) {
+      case JobPoll::received:
         full_answered = true;
         if (message->first == p.revision) {
           p.quick_build.reset();
@@ -498,30 +554,23 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
           }
         }
         break;
-      case grundlage::OneShot<BuildMessage>::Poll::sender_gone:
-        p.full_build.reset();
-        p.failed = true;
-        break;
-      case grundlage::OneShot<BuildMessage>::Poll::waiting: break;
+      case JobPoll::closed: p.failed = true; break;
+      case JobPoll::waiting: break;
     }
   }
   // The quick scene only stands in until the full build answers.
   if (!p.failed && !full_answered && p.quick_build) {
     std::optional<BuildMessage> message;
-    switch (p.quick_build->poll(message)) {
-      case grundlage::OneShot<BuildMessage>::Poll::received:
-        p.quick_build.reset();
+    switch (poll_scene_job(p.quick_build, message)) {
+      case JobPoll::received:
         if (message->first == p.revision && !p.built && !p.cpu_mode && message->second) {
           p.built = message->second;
           p.provisional = true;
           p.frame_stamp = p.frame_stamp + 1 == 0 ? 1 : p.frame_stamp + 1;
         }
         break;
-      case grundlage::OneShot<BuildMessage>::Poll::sender_gone:
-        p.quick_build.reset();
-        p.failed = true;
-        break;
-      case grundlage::OneShot<BuildMessage>::Poll::waiting: break;
+      case JobPoll::closed: p.failed = true; break;
+      case JobPoll::waiting: break;
     }
   }
 
@@ -569,54 +618,28 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
   } else {
     if (p.detail_image) {
       std::optional<ImageMessage> image;
-      switch (p.detail_image->poll(image)) {
-        case grundlage::OneShot<ImageMessage>::Poll::received:
-          p.detail_image.reset();
-          take_rendered_image(p, image->first, image->second, false);
-          break;
-        case grundlage::OneShot<ImageMessage>::Poll::sender_gone:
-          p.detail_image.reset();
-          p.failed = true;
-          break;
-        case grundlage::OneShot<ImageMessage>::Poll::waiting: break;
+      switch (poll_scene_job(p.detail_image, image)) {
+        case JobPoll::received: take_rendered_image(p, image->first, image->second, false); break;
+        case JobPoll::closed: p.failed = true; break;
+        case JobPoll::waiting: break;
       }
     }
     if (!p.failed && p.preview_image) {
       std::optional<ImageMessage> image;
-      switch (p.preview_image->poll(image)) {
-        case grundlage::OneShot<ImageMessage>::Poll::received:
-          p.preview_image.reset();
-          take_rendered_image(p, image->first, image->second, true);
-          break;
-        case grundlage::OneShot<ImageMessage>::Poll::sender_gone:
-          p.preview_image.reset();
-          p.failed = true;
-          break;
-        case grundlage::OneShot<ImageMessage>::Poll::waiting: break;
+      switch (poll_scene_job(p.preview_image, image)) {
+        case JobPoll::received: take_rendered_image(p, image->first, image->second, true); break;
+        case JobPoll::closed: p.failed = true; break;
+        case JobPoll::waiting: break;
       }
     }
     if (p.failed || is_3d_view_current(p)) {
       // nothing to start
     } else if (p.built) {
-      if (interactive && !p.preview_image && !(p.shown == p.requested)) {
-        auto scene = p.built;
-        const ViewKey job = p.requested;
-        const auto [w, h] = navigation_image_size(double(job.width), double(job.height));
-        if (!start_job(p.preview_image, [scene, job, w, h] {
-              return ImageMessage{job, render_navigation_view(preview_navigation(*scene), job.yaw, job.pitch, w, h, job.zoom,
-                                                              job.pan_x, job.pan_y)};
-            }))
-          p.failed = true;
-      }
-      if (!p.detail_image && t >= p.detail_start) {
-        auto scene = p.built;
-        const ViewKey job = p.requested;
-        if (!start_job(p.detail_image, [scene, job] {
-              return ImageMessage{job, render_cpu_preview(scene->source, job.yaw, job.pitch, job.width, job.height,
-                                                          job.zoom, job.pan_x, job.pan_y)};
-            }))
-          p.failed = true;
-      }
+      if (interactive && !p.preview_image && !(p.shown == p.requested) &&
+          start_preview_job(p.preview_image, {p.built, p.requested}))
+        p.failed = true;
+      if (!p.detail_image && t >= p.detail_start && start_detail_job(p.detail_image, {p.built, p.requested}))
+        p.failed = true;
       plattform::fenster::request_repaint_after(40ms);
     } else if (p.full_build) {
       plattform::fenster::request_repaint_after(40ms);
@@ -626,13 +649,9 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
       auto inputs = p.inputs;
       const std::uint64_t revision = p.revision;
       if (wants_quick_scene(job_gpu, interactive, p.cpu_mode, *inputs) &&
-          !start_job(p.quick_build, [inputs, gpu = *job_gpu, revision] {
-            return BuildMessage{revision, build_quick_scene(*inputs, gpu)};
-          }))
+          start_quick_build_job(p.quick_build, revision, inputs, *job_gpu))
         p.failed = true;
-      else if (!start_job(p.full_build, [inputs, job_gpu, revision] {
-                 return BuildMessage{revision, build_full_scene(*inputs, job_gpu)};
-               }))
+      else if (start_full_build_job(p.full_build, revision, inputs, job_gpu))
         p.failed = true;
       else
         plattform::fenster::request_repaint_after(40ms);

@@ -239,12 +239,13 @@ bool wants_quick_scene(const std::optional<SharedGpuState>& gpu, bool interactiv
 // A door or window changed in place: queued for the next frame when the pane shows a GPU scene and no
 // other edit waits; otherwise, and without an edit, the scene is reset. True when queued.
 bool queue_pending_edit(SceneWindow& pane, const std::optional<PendingEdit>& edit);
-// The edit of the opening `id` between the pane's inputs and the editor state, when it stayed in place.
-std::optional<PendingEdit> pending_edit_from_change(const SceneWindow& pane, const app::EditorState& state,
-                                                    std::uint32_t id);
 // The edit a journal step made, read forwards or, for an undo, backwards: only when it changed exactly one
 // item, a door or window that kept its identity token, row, kind and host wall, and nothing else.
 std::optional<PendingEdit> pending_edit_from_journal(const journal::JournalStep& step, bool undo);
+// The edit of the opening `id` from the history's newest step: the commit's or a redo's forwards, an undo's
+// backwards, whichever leads from what the pane shows to what the plan shows; none when neither does.
+std::optional<PendingEdit> pending_edit_of_history(const SceneWindow& pane, const app::EditorState& state,
+                                                   std::uint32_t id, bool committed);
 // Turns the change the commit path or undo and redo left in the editor state into a queued edit, or a reset.
 void refresh_3d_after_change(SceneWindow& pane, app::EditorState& state);
 

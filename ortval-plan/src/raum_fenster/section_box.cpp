@@ -178,28 +178,30 @@ void mark_selected_in_3d(SceneWindow& p, const app::EditorState& s, bool transpa
   p.treatment = std::move(t);
 }
 
+// The section box, the treated part and the section window's switches in the pane's uniform.
+static void fill_section_uniform(SceneWindow& p, const app::EditorState& s, SceneUniform& u) {
+  const double ox = p.built->source.origin_x, oy = p.built->source.origin_y;
+  if (p.section.active) {
+    u.lo = {float(p.section.lo[0] - ox), float(p.section.lo[1] - oy), float(p.section.lo[2]), 1};
+    u.hi = {float(p.section.hi[0] - ox), float(p.section.hi[1] - oy), float(p.section.hi[2]), 0};
+  }
+  if (p.treatment) {
+    // A component whose identity moved on is no longer the one the user treated.
+    if (identitaet::identity_token_u32(s.model.identities, "item", p.treatment->id) == p.treatment->token) {
+      u.keys[1] = p.treatment->id;
+      u.keys[2] = std::uint32_t(p.treatment->kind) + 1;
+    } else {
+      p.treatment.reset();
+    }
+  }
+  u.keys[3] = (p.section.edges ? 1u : 0u) + (p.section.shading ? 2u : 0u);
+}
+
 void update_scene_uniform(SceneWindow& p, const app::EditorState& s, bool interactive) {
   SceneUniform u;
   if (gpu_scene_ready(p)) {
     if (p.inputs && p.inputs->selection_independent) u.keys[0] = s.selection.item ? *s.selection.item : 0;
-    if (interactive && !p.provisional) {
-      const double ox = p.built->source.origin_x, oy = p.built->source.origin_y;
-      if (p.section.active) {
-        u.lo = {float(p.section.lo[0] - ox), float(p.section.lo[1] - oy), float(p.section.lo[2]), 1};
-        u.hi = {float(p.section.hi[0] - ox), float(p.section.hi[1] - oy), float(p.section.hi[2]), 0};
-      }
-      if (p.treatment) {
-        // A component whose identity moved on is no longer the one the user treated.
-        if (identitaet::identity_token_u32(s.model.identities, "item", p.treatment->id) ==
-            p.treatment->token) {
-          u.keys[1] = p.treatment->id;
-          u.keys[2] = std::uint32_t(p.treatment->kind) + 1;
-        } else {
-          p.treatment.reset();
-        }
-      }
-      u.keys[3] = (p.section.edges ? 1u : 0u) + (p.section.shading ? 2u : 0u);
-    }
+    if (interactive && !p.provisional) fill_section_uniform(p, s, u);
   }
   if (u == p.uniform) return;
   p.frame_stamp = p.frame_stamp + 1 == 0 ? 1 : p.frame_stamp + 1;

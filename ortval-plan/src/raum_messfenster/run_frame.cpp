@@ -133,8 +133,13 @@ std::filesystem::path GpuRunFolders::numbered_folder() {
   return chosen;
 }
 
+std::filesystem::path GpuRunFolders::hit_measuring_folder() { return numbered_folder(); }
+
+std::filesystem::path GpuRunFolders::change_level_measuring_folder() { return numbered_folder(); }
+
 std::filesystem::path GpuRunFolders::gpu_test_folder() {
-  if (mode_ <= 6) return numbered_folder();
+  if (mode_ <= 2) return hit_measuring_folder();
+  if (mode_ <= 6) return change_level_measuring_folder();
   if ((mode_ == 8 || mode_ == 11) && has_flag(args_, "--instanzvergleich")) {
     std::string version(run_version);
     if (auto n = read_series_number(args_)) version += "-" + two_digits(*n);

@@ -51,6 +51,9 @@ class GpuRunFolders {
   std::filesystem::path gpu_test_folder();
 
  private:
+  // The numbered folders of the hit runs (modes 0 to 2) and of the change and zoom level runs (3 to 6).
+  std::filesystem::path hit_measuring_folder();
+  std::filesystem::path change_level_measuring_folder();
   std::filesystem::path numbered_folder();
   std::filesystem::path base_;
   std::vector<std::string> args_;

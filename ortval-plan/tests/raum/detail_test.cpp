@@ -2,6 +2,9 @@
 // the one-pixel id target.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 #include "ortval-plan/src/raum/gpu/detail.hpp"
 #include "ortval-plan/src/raum/gpu/paint.hpp"
 
@@ -40,6 +43,54 @@ TEST(DetailLevels, BoxesAndSymbolsWithHysteresis) {
   // At 10 px/m a 3.2 cm detail is 0.45 px: kept by slot 1, which came from full detail, not entered by slot 0.
   EXPECT_EQ(choose_detail_levels(table, at_zoom(10.0f), 100, 100, 1, false).boxes, 3u);
   EXPECT_EQ(choose_detail_levels(table, at_zoom(10.0f), 100, 100, 0, false).boxes, 2u);
+}
+
+// One family of a single 10 cm cube part of class 1, its instances facing the given directions.
+ortval::raum::PackedScene cube_family(const std::vector<std::array<float, 2>>& axes, float skew = 0) {
+  using namespace ortval::raum;
+  auto set = std::make_shared<FamilySet>();
+  const float d = 0.1f;
+  const std::array<float, 3> corners[8] = {{0, 0, 0}, {d, 0, 0}, {d, d, 0}, {0, d, 0},
+                                           {0, 0, d}, {d, 0, d}, {d + skew, d, d}, {0, d, d}};
+  for (const auto& c : corners) set->vertices.push_back({c, {}});
+  for (std::size_t i = 0; i < axes.size(); ++i) set->instances.push_back({{float(i), 0, 0}, axes[i], std::uint32_t(i + 1)});
+  OpeningFamily family;
+  family.header = {0, 1, 1, 1, 0, 0, std::uint32_t(axes.size())};
+  set->families.push_back(family);
+  PackedScene packed;
+  packed.families = set;
+  return packed;
+}
+
+TEST(DetailLevels, FamiliesFollowTheirOwnPartSizes) {
+  const LevelTable built = build_level_table(cube_family({{1, 0}, {0, 1}, {1, 0}}, 0.01f));
+  ASSERT_EQ(built.families.size(), 1u);
+  ASSERT_TRUE(built.families[0].usable);
+  ASSERT_EQ(built.families[0].parts.size(), 2u);  // one per distinct axis
+  EXPECT_EQ(built.families[0].parts[0].detail_class, 1u);
+  EXPECT_NEAR(built.families[0].parts[0].slack, 2 * 0.01f + 0.0005f, 1e-6f);
+
+  // Seen from above the cube is 0.1005 px per px/m wide: its family enters level 1 at ≈ 5.57 px/m and keeps
+  // it down to ≈ 3.78 px/m, while the boxes already reach level 1 at ≈ 2.64 px/m.
+  LevelTable table = build_level_table(cube_family({{1, 0}, {0, 1}}));
+  struct Step {
+    float zoom;
+    std::uint8_t family;
+    std::uint64_t boxes;
+  } steps[] = {{3.0f, 0, 1}, {6.0f, 1, 1}, {4.0f, 1, 1}, {3.5f, 0, 1}};
+  for (const Step& st : steps) {
+    const DetailLevels l = choose_detail_levels(table, at_zoom(st.zoom), 100, 100, 0, false);
+    EXPECT_EQ(l.families[0], st.family) << st.zoom;
+    EXPECT_EQ(l.boxes, st.boxes) << st.zoom;
+    EXPECT_EQ(l.families[1], 3) << "no such family";
+  }
+
+  // Nine directions: the family is always drawn in full.
+  std::vector<std::array<float, 2>> nine;
+  for (int i = 0; i < 9; ++i) nine.push_back({std::cos(0.3f * i), std::sin(0.3f * i)});
+  LevelTable many = build_level_table(cube_family(nine));
+  EXPECT_FALSE(many.families[0].usable);
+  EXPECT_EQ(choose_detail_levels(many, at_zoom(3.0f), 100, 100, 0, false).families[0], 3);
 }
 
 TEST(Culling, SlabsHideClustersOnlyFromAbove) {

@@ -229,6 +229,48 @@ TEST(PaneEdit, JournalStepGivesAnEditOnlyForOneOpeningInPlace) {
   EXPECT_FALSE(pending_edit_from_journal(step_of(wall, wall), false));
 }
 
+TEST(PaneEdit, HistoryStepLeadingFromThePaneToThePlanGivesTheEdit) {
+  gebaeude::Item s0 = fixtures::window(50, {2, 0}, {3.5, 0}, 1), s1 = s0, s2 = s0;
+  s1.a.x += 0.2;
+  s2.a.x += 0.4;
+  auto step_of = [](const gebaeude::Item& a, const gebaeude::Item& b) {
+    journal::JournalStep step;
+    journal::StoreyChange c;
+    c.count = {1, 1};
+    c.changes = {std::vector{journal::ItemEntry{0, "tok", a}}, std::vector{journal::ItemEntry{0, "tok", b}}};
+    step.storey_changes.push_back(c);
+    return step;
+  };
+  app::EditorState s;
+  s.items = {s2};
+  SceneWindow p;
+  p.inputs = std::make_shared<const SceneInputs>(capture_scene_inputs(s, false));
+
+  // An undo of the second move: its step waits on the redo list and is read backwards.
+  s.history.undo.push_back(step_of(s0, s1));
+  s.history.redo.push_back(step_of(s1, s2));
+  s.items = {s1};
+  const auto undone = pending_edit_of_history(p, s, 50, false);
+  ASSERT_TRUE(undone);
+  EXPECT_EQ(undone->before, s2);
+  EXPECT_EQ(undone->after, s1);
+  // Read as a commit, the newest step does not start from what the pane shows; nor does another opening.
+  EXPECT_FALSE(pending_edit_of_history(p, s, 50, true));
+  EXPECT_FALSE(pending_edit_of_history(p, s, 51, false));
+
+  // A redo (and a commit) leaves its step on top of the undo list, read forwards.
+  p.inputs = std::make_shared<const SceneInputs>(capture_scene_inputs(s, false));
+  s.history.undo.push_back(step_of(s1, s2));
+  s.history.redo.clear();
+  s.items = {s2};
+  for (bool committed : {false, true}) {
+    const auto redone = pending_edit_of_history(p, s, 50, committed);
+    ASSERT_TRUE(redone) << committed;
+    EXPECT_EQ(redone->before, s1);
+    EXPECT_EQ(redone->after, s2);
+  }
+}
+
 TEST(PaneCurrent, GpuPathNeedsThePaintedStampCpuPathTheShownKey) {
   SceneWindow p;
   EXPECT_FALSE(is_3d_view_current(p));

@@ -143,7 +143,7 @@ TEST(QuickScene, WallBodyCutOpenAroundItsOpeningsInWallOrder) {
   gebaeude::Items items{fixtures::wall(1, {0, 0}, {10, 0}), fixtures::window(11, {7.5, 0}, {6, 0}, 1),
                         fixtures::door(12, {2, 0}, {3, 0}, 1), fixtures::window(13, {-1, 0}, {0.8, 0}, 1)};
   SceneSource s;
-  quick_storey_scene_content(s, items, SceneOptions{}, 0, 0, gebaeude::Model{});
+  build_quick_storey_items(s, items, SceneOptions{}, 0, 0, gebaeude::Model{});
   std::vector<std::uint32_t> order;
   for (const OpeningRef& o : s.openings) order.push_back(o.name);
   EXPECT_EQ(order, (std::vector<std::uint32_t>{13, 12, 11}));
@@ -180,7 +180,7 @@ TEST(HouseScene, SampleHouseStoreysSlabsAndNames) {
   ASSERT_TRUE(model.house);
   SceneOptions options;
   options.roof = true;
-  SceneSource s = build_building_scene(sample->working, model, options, storey_scene_content);
+  SceneSource s = build_building_scene(sample->working, model, options, build_storey_scene_source);
   std::size_t walls = 0, windows = 0, doors = 0;
   for (std::size_t n = 0; n < model.house->levels.size(); ++n) {
     const auto* items = gebaeude::storey_items_of(*model.house, sample->working, n);
@@ -246,7 +246,7 @@ TEST(HouseScene, StairElementsAndTheirVoid) {
     if (c.upper_lies_lower) f.model.house->levels[0].clear = -3;
     f.model.house->stairs = {{.lower = 0, .start = {2, 2}, .end = c.end, .width = 1.0, .rises = c.rises,
                               .covered = 3, .margin = 0.05}};
-    SceneSource s = build_building_scene(f.working, f.model, SceneOptions{}, storey_scene_content);
+    SceneSource s = build_building_scene(f.working, f.model, SceneOptions{}, build_storey_scene_source);
     EXPECT_EQ(std::size_t(std::count_if(s.blocks.begin(), s.blocks.end(),
                                         [](const BlockItem& b) { return b.name == 0; })),
               c.blocks)
@@ -265,7 +265,7 @@ TEST(HouseScene, StairElementsAndTheirVoid) {
   auto f = fixtures::house_of(2);
   f.model.house->stairs = {{.lower = 0, .start = {2, 2}, .end = {6.5, 2}, .width = 1.0, .rises = 16, .covered = 3,
                             .margin = 0.05}};
-  SceneSource s = build_building_scene(f.working, f.model, SceneOptions{}, storey_scene_content);
+  SceneSource s = build_building_scene(f.working, f.model, SceneOptions{}, build_storey_scene_source);
   const double H = bezug::storey_elevation(*f.model.house, 1) - bezug::storey_elevation(*f.model.house, 0);
   const double r = H / 16, tau = std::min(0.48 * r, 0.04);
   float highest = 0;
@@ -301,7 +301,7 @@ TEST(HouseScene, BuildingBodiesAsFaces) {
     SceneOptions o;
     o.roof = with_roof;
     o.spread = 2;
-    SceneSource s = build_building_scene(f.working, f.model, o, storey_scene_content);
+    SceneSource s = build_building_scene(f.working, f.model, o, build_storey_scene_source);
     const std::size_t roof_faces = with_roof ? baukoerper::body_triangles(roof, 0).size() : 0;
     ASSERT_EQ(s.triangles.size(), per_body + roof_faces) << with_roof;
     float min_x = 1e9f, max_z = -1e9f;
@@ -385,17 +385,17 @@ TEST(HouseScene, StoreySlabHeightsAndVoid) {
 TEST(HouseScene, PlanSceneOfTheListAlone) {
   gebaeude::Items items{Item{.a = {5.5, 2.5}, .b = {6, 2.5}, .id = 1, .kind = Kind::dim},
                         Item{.a = {-2.5, 7.4}, .b = {2, 7.4}, .id = 2, .kind = Kind::line}};
-  SceneSource plain = build_plan_scene(items, SceneOptions{});
+  SceneSource plain = build_items_scene_source(items, SceneOptions{});
   EXPECT_EQ(plain.origin_x, -3);
   EXPECT_EQ(plain.origin_y, 7);
   ASSERT_EQ(plain.lines.size(), 1u);
   EXPECT_FLOAT_EQ(plain.lines[0].start.x, 0.5f);
-  EXPECT_EQ(build_plan_scene({}, SceneOptions{}).origin_x, 0);
+  EXPECT_EQ(build_items_scene_source({}, SceneOptions{}).origin_x, 0);
   gebaeude::Model model;
   EXPECT_TRUE(model_holds_only_items(model));
-  EXPECT_EQ(build_building_scene(items, model, SceneOptions{}, storey_scene_content), plain);
+  EXPECT_EQ(build_building_scene(items, model, SceneOptions{}, build_storey_scene_source), plain);
   model.house = gebaeude::House{};
-  EXPECT_EQ(build_building_scene(items, model, SceneOptions{}, storey_scene_content), plain);
+  EXPECT_EQ(build_building_scene(items, model, SceneOptions{}, build_storey_scene_source), plain);
   gebaeude::Model with_body;
   baukoerper::Body slab;
   slab.id = "K-1";
@@ -404,7 +404,7 @@ TEST(HouseScene, PlanSceneOfTheListAlone) {
   slab.ring = {{20, 0}, {24, 0}, {24, 3}, {20, 3}};
   with_body.volumes.bodies = {slab};
   EXPECT_FALSE(model_holds_only_items(with_body));
-  SceneSource solid = build_building_scene(items, with_body, SceneOptions{}, storey_scene_content);
+  SceneSource solid = build_building_scene(items, with_body, SceneOptions{}, build_storey_scene_source);
   EXPECT_EQ(solid.lines, plain.lines);
   EXPECT_FALSE(solid.triangles.empty());
 }
@@ -432,7 +432,7 @@ TEST(HouseScene, StoreyLinesCirclesAndSymbols) {
       Item{.a = {2, 2}, .b = {2, 2}, .id = 5, .kind = Kind::air},
   };
   SceneOptions options{.selection_kind = 1, .selected_id = 2};
-  SceneSource s = build_building_scene(items, model, options, storey_scene_content);
+  SceneSource s = build_building_scene(items, model, options, build_storey_scene_source);
   ASSERT_EQ(s.lines.size(), 1u + 192u);
   EXPECT_EQ(s.lines[0].width, 3.0f);  // marked
   EXPECT_EQ(s.lines[1].width, 1.65f);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "ortval-plan/src/raum/gpu/scene_gpu.hpp"
 
@@ -16,14 +17,38 @@ struct DetailLevels {
   friend bool operator==(const DetailLevels&, const DetailLevels&) = default;
 };
 
-// The last levels of the two views that can show a scene at once (callback slots 0 and 1).
+// One part of class 1 to 3 of an opening family, turned to one instance axis: its edge vectors in metres
+// and the slack its far corners leave beyond the parallelepiped they span.
+struct PartBox {
+  std::uint64_t detail_class{};
+  std::array<float, 3> a{}, b{}, c{};
+  float slack{};
+};
+static_assert(sizeof(PartBox) == 48);
+
+// The parts that steer a family's level; an unusable entry (too many axes or over the budget) stays full.
+struct FamilyLevelEntry {
+  bool usable{};
+  std::vector<PartBox> parts;
+};
+
+// The families' part boxes and the last levels of the two views that can show a scene at once (callback
+// slots 0 and 1).
 struct LevelTable {
   struct Slot {
+    Slot() = default;
+    Slot(Slot&& other) noexcept : last(other.last) {}  // a moved table starts with a fresh lock
     std::mutex mutex;
     DetailLevels last{{}, 0, 0, 0};
   };
+  std::vector<FamilyLevelEntry> families;
   std::array<Slot, 2> slots;
 };
+
+// At most this many part boxes for the whole scene; families beyond it stay at full detail.
+inline constexpr std::size_t part_box_budget = 8192;
+
+LevelTable build_level_table(const PackedScene& packed);
 
 // Levels for a view of width × height pixels; slot 0 or 1.
 DetailLevels choose_detail_levels(LevelTable& table, const View& view, float width, float height, std::size_t slot,

@@ -162,7 +162,7 @@ void serve_pick(Resources& res, SceneGpuBuffers& buffers, const SceneCallback& c
   glCullFace(GL_BACK);
   const DetailLevels levels =
       choose_detail_levels(*buffers.level_table, cb.view, request->width, request->height, 1, false);
-  const DrawCounts counts = draw_scene_layers(*res.made, buffers, 2, view, Mode::id, levels.boxes, levels.symbols);
+  const DrawCounts counts = draw_scene_layers(*res.made, buffers, 2, view, Mode::id, levels.boxes, levels.symbols, &levels.families);
   ReadBack r{plattform::gpu::make_buffer(GL_PIXEL_PACK_BUFFER, nullptr, 4, GL_STREAM_READ, "ORTVAL · Treffer"), {},
              std::move(request->reply), std::chrono::steady_clock::now(), counts.visible};
   glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -265,7 +265,8 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
   const DrawCounts counts =
       cb->item_by_item
           ? draw_scene_item_by_item(*res.made, *buffers, slot, cb->view)
-          : draw_scene_layers(*res.made, *buffers, slot, cb->view, Mode::colour, levels.boxes, levels.symbols);
+          : draw_scene_layers(*res.made, *buffers, slot, cb->view, Mode::colour, levels.boxes, levels.symbols,
+                              &levels.families);
   glFrontFace(GL_CCW);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -288,7 +289,7 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
         for (const FamilyHeader& h : buffers->family_headers) total += std::uint64_t(h.parts) * h.instances;
         s->frame_record = {z, total, counts.chosen, counts.visible, buffers->pane_count, levels.boxes,
                            levels.symbols, 0, 0, 0, 0, full ? 1u : 0u, has_levels ? 1u : 0u};
-        s->frame_record[7 + std::min<std::uint64_t>(levels.boxes, 3)] = counts.family_instances;
+        for (std::size_t l = 0; l < 4; ++l) s->frame_record[7 + l] = counts.family_instances[l];
       }
       std::lock_guard lock(s->marked_mutex);
       if (s->marked && s->marked->state == MarkedTiming::State::waiting && s->marked->awaited == cb->view.keys[0]) {

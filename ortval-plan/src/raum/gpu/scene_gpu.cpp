@@ -144,6 +144,36 @@ void draw_visible_runs(const std::vector<ClusterBounds>& clusters,
   if (open) draw(run, start);
 }
 
+// The first `count` boxes in runs of the clusters the view does not cull, one instanced call per run;
+// `moved` tells that the instance attributes no longer start at the first box.
+void draw_visible_boxes(const SceneGpuBuffers& b, const View& v, std::uint32_t count, DrawCounts& counts,
+                        bool& moved) {
+  draw_visible_runs(b.clusters, b.rect_slabs, count, v, [&](std::uint32_t first, std::uint32_t end) {
+    if (end <= first) return;
+    box_attributes(first);
+    moved = moved || first != 0;
+    glDrawElementsInstanced(GL_TRIANGLES, 30, GL_UNSIGNED_SHORT, nullptr, GLsizei(end - first));
+    counts.visible += end - first;
+    ++counts.draw_calls;
+  });
+}
+
+// Family f's instances in runs of its own clusters, `parts` parts each, counted under its detail level.
+void draw_visible_family(const SceneGpuBuffers& b, std::size_t f, const View& v, std::uint32_t parts,
+                         std::uint64_t level, DrawCounts& counts) {
+  const FamilyHeader& h = b.family_headers[f];
+  draw_visible_runs(
+      b.family_clusters[f], b.rect_slabs, h.instances, v, [&](std::uint32_t first, std::uint32_t end) {
+        if (end <= first) return;
+        family_attributes(b, h, first);
+        glDrawElementsInstanced(
+            GL_TRIANGLES, GLsizei(30 * parts), GL_UNSIGNED_SHORT, nullptr, GLsizei(end - first));
+        counts.visible += std::uint64_t(parts) * (end - first);
+        counts.family_instances[level] += end - first;
+        ++counts.draw_calls;
+      });
+}
+
 }  // namespace
 
 bool cluster_culled(const ClusterBounds& c, const std::vector<std::array<float, 6>>& slabs, const View& v) {
@@ -311,7 +341,7 @@ std::pair<std::vector<MergedVertex>, std::vector<std::uint32_t>> merged_body_mes
 
 SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedScene packed) {
   SceneGpuBuffers b;
-  b.level_table = std::make_shared<LevelTable>();
+  b.level_table = std::make_shared<LevelTable>(build_level_table(packed));
   for (auto& camera : b.cameras)
     camera = gl::make_buffer(GL_UNIFORM_BUFFER, nullptr, sizeof(View), GL_DYNAMIC_DRAW, "ORTVAL · Kamera");
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
@@ -461,7 +491,8 @@ void SceneGpuBuffers::abandon() {
 }
 
 DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& b, std::size_t slot, const View& v,
-                             Mode mode, std::uint64_t box_level, std::uint64_t symbol_level) {
+                             Mode mode, std::uint64_t box_level, std::uint64_t symbol_level,
+                             const std::array<std::uint8_t, 256>* family_levels) {
   const auto& set = mode == Mode::colour ? r.colour : r.id;
   DrawCounts counts;
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, b.cameras[std::min<std::size_t>(slot, 2)].id());
@@ -484,14 +515,6 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     glBindBuffer(GL_ARRAY_BUFFER, b.boxes.id());
     counts.chosen += count;
     bool moved = false;
-    auto draw = [&](std::uint32_t first, std::uint32_t end) {
-      if (end <= first) return;
-      box_attributes(first);
-      moved = moved || first != 0;
-      glDrawElementsInstanced(GL_TRIANGLES, 30, GL_UNSIGNED_SHORT, nullptr, GLsizei(end - first));
-      counts.visible += end - first;
-      ++counts.draw_calls;
-    };
     // The plain body entry only: a cut or a treated part needs the instance's prism, so takes the fine boxes.
     coarse = box_level == 0 && levels_used == 1 && b.coarse_count && !b.coarse_stale &&
              &p == &set[std::size_t(Layer::body)];
@@ -517,7 +540,7 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
           });
       glBindVertexArray(b.box_array.id());
     } else {
-      draw_visible_runs(b.clusters, b.rect_slabs, count, v, draw);
+      draw_visible_boxes(b, v, count, counts, moved);
     }
     if (mode == Mode::colour && v.keys[1] != 0 && v.keys[2] == 2) {
       // The see-through part as a tinted glaze over what lies behind it.
@@ -536,19 +559,13 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     glBindVertexArray(b.family_array.id());
     for (std::size_t f = 0; f < b.family_headers.size(); ++f) {
       const FamilyHeader& h = b.family_headers[f];
-      const std::uint32_t parts = family_parts(h, box_level);
+      const std::uint64_t level =
+          std::min<std::uint64_t>(family_levels && f < family_levels->size() ? (*family_levels)[f] : box_level, 3);
+      const std::uint32_t parts = family_parts(h, level);
       // The coarse mesh holds the first class of every family.
       if (parts == 0 || coarse) continue;
       counts.chosen += std::uint64_t(parts) * h.instances;
-      auto draw = [&](std::uint32_t first, std::uint32_t end) {
-        if (end <= first) return;
-        family_attributes(b, h, first);
-        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(30 * parts), GL_UNSIGNED_SHORT, nullptr, GLsizei(end - first));
-        counts.visible += std::uint64_t(parts) * (end - first);
-        counts.family_instances += end - first;
-        ++counts.draw_calls;
-      };
-      draw_visible_runs(b.family_clusters[f], b.rect_slabs, h.instances, v, draw);
+      draw_visible_family(b, f, v, parts, level, counts);
     }
     if (treated && v.keys[2] == 2) {
       use(r.reference_family);

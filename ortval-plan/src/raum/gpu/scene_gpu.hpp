@@ -95,7 +95,7 @@ PatchCounts upload_part_patches(SceneHandle& scene, SceneGpuBuffers& buffers);
 
 struct DrawCounts {
   std::uint64_t chosen{}, visible{}, draw_calls{};
-  std::uint64_t family_instances{};  // drawn, all at the box level
+  std::array<std::uint64_t, 4> family_instances{};  // drawn, by the detail level of their family
 };
 
 // Whether a cluster is skipped: wholly beside the target, outside the section box when it is on, or else,
@@ -105,9 +105,11 @@ bool cluster_culled(const ClusterBounds& cluster, const std::vector<std::array<f
 
 // Draws into the bound framebuffer with the camera of the slot (0 … 2); viewport, scissor and depth are the
 // caller's.
-// box_level 0 … 3 draws the first box detail levels up to it; symbol_level 0, 1, 2 draws up to s1, s2, all.
+// box_level 0 … 3 draws the first box detail levels up to it; symbol_level 0, 1, 2 draws up to s1, s2, all;
+// family_levels, when given, holds each family's own level in place of box_level.
 DrawCounts draw_scene_layers(const SceneGpuResources& resources, const SceneGpuBuffers& buffers, std::size_t slot,
-                             const View& view, Mode mode, std::uint64_t box_level = 3, std::uint64_t symbol_level = 2);
+                             const View& view, Mode mode, std::uint64_t box_level = 3, std::uint64_t symbol_level = 2,
+                             const std::array<std::uint8_t, 256>* family_levels = nullptr);
 
 // The same layers with every component box drawn by a call of its own and no culling or detail levels: the
 // reference the benchmarks measure the instanced draw against.

@@ -88,7 +88,7 @@ grundlage::Result<void> run_reference_image_check(const std::filesystem::path& f
   SceneOptions options;
   options.roof = true;
   auto t = Clock::now();
-  const SceneSource scene = build_building_scene(items, model, options, storey_scene_content);
+  const SceneSource scene = build_building_scene(items, model, options, build_storey_scene_source);
   const double build_ms = ms_since(t);
   t = Clock::now();
   const NavigationScene navigation = derive_navigation_scene(scene, true);
