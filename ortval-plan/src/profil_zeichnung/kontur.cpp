@@ -12,6 +12,7 @@
 #include "ortval-plan/src/profil/auftrag/masse.hpp"
 #include "ortval-plan/src/profil/skizze/werkzeug.hpp"
 #include "ortval-plan/src/profil_zeichnung/malen.hpp"
+#include "ortval-plan/src/treppen_ui_bild/closures.hpp"
 
 namespace ortval::profil::zeichnung {
 namespace {
@@ -36,15 +37,23 @@ bool enter_pressed() {
 void show_measure_row_form(ProfileEditor& e, bool& confirm, bool& cancel) {
   bearbeitung::MeasureRow& row = *e.measure_row;
   if (row.point_entry) {
-    const char* forms[] = {"X und Y", "Versatz", "Länge und Winkel"};
-    for (int i = 0; i < 3; ++i) {
-      if (i) ImGui::SameLine();
-      if (ImGui::RadioButton(forms[i], int(row.form) == i)) {
-        row.form = bearbeitung::MeasureForm(i);
-        e.remembered_form = row.form;
-        if (row.anchor) std::tie(row.first_hint, row.second_hint) =
-            bearbeitung::format_point_in_form(row.frame, row.form, *row.anchor);
-      }
+    static constexpr treppen_ui::ChoiceEntry forms[] = {
+        {0, "X und Y"}, {1, "Versatz"}, {2, "Länge / Winkel"}};
+    auto form = std::uint8_t(row.form);
+    ImGui::PushID("Maßform");
+    const bool chosen = treppen_ui::choice_row(form, forms);
+    ImGui::PopID();
+    if (chosen) {
+      // Texts typed in the old form would mean something else in the new one.
+      row.form = bearbeitung::MeasureForm(form);
+      e.remembered_form = row.form;
+      row.first_text.clear();
+      row.second_text.clear();
+      row.focus_request = true;
+      row.first_hint.clear();
+      row.second_hint.clear();
+      if (row.anchor) std::tie(row.first_hint, row.second_hint) =
+          bearbeitung::format_point_in_form(row.frame, row.form, *row.anchor);
     }
     ImGui::SetNextItemWidth(120);
     if (row.focus_request) {

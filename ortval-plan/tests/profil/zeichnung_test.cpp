@@ -14,6 +14,7 @@
 #include "ortval-plan/src/profil_zeichnung/ansicht.hpp"
 #include "ortval-plan/src/profil_zeichnung/kontur.hpp"
 #include "ortval-plan/src/profil_zeichnung/malen.hpp"
+#include "ortval-plan/src/profil_praezision/praezision.hpp"
 
 namespace {
 using namespace ortval;
@@ -314,6 +315,52 @@ TEST(ProfileCanvasReference, PanelArmsAndReleases) {
   frame(nullptr);
   EXPECT_TRUE(e.reference_axes.active);
   EXPECT_EQ(e.reference_axes.origin, (Point{0, 0})) << "the closed outline ends on its start";
+}
+
+TEST(ProfileCanvasMeasureRow, ChoosingAFormStartsItsTextsAfresh) {
+  ProfileEditor e = editor_with(std::nullopt, SketchTool::Line);
+  app::EditorState project;
+  ASSERT_TRUE(profil::praezision::open_measure_row(e, false));
+  ASSERT_TRUE(e.measure_row && e.measure_row->point_entry);
+  e.measure_row->anchor = Point{1.2, 0.3};
+  plattform::gui::HeadlessGui gui{800, 600};
+  auto frame = [&](const char* entry, int value) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({800, 600});
+    ImGui::Begin("Profil", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    if (entry) {
+      ImGui::PushID("Maßform");
+      ImGui::PushID(value);
+      ImGui::ActivateItem(ImGui::GetID(entry));
+      ImGui::PopID();
+      ImGui::PopID();
+    }
+    show_profile_canvas_frame(e, project, 780, 560);
+    ImGui::End();
+    gui.end_frame();
+  };
+  frame(nullptr, 0);
+  e.measure_row->first_text = "1200";
+  e.measure_row->second_text = "300";
+  frame("Versatz", 1);
+  frame(nullptr, 0);
+  const auto& row = *e.measure_row;
+  EXPECT_EQ(row.form, profil::bearbeitung::MeasureForm::Offset);
+  EXPECT_EQ(e.remembered_form, profil::bearbeitung::MeasureForm::Offset);
+  EXPECT_EQ(row.first_text, "");
+  EXPECT_EQ(row.second_text, "");
+  EXPECT_FALSE(row.focus_request) << "the first input took the focus";
+  const auto hints = profil::bearbeitung::format_point_in_form(row.frame, row.form, Point{1.2, 0.3});
+  EXPECT_EQ(row.first_hint, hints.first);
+  EXPECT_EQ(row.second_hint, hints.second);
+  e.measure_row->first_text = "500";
+  frame("Versatz", 1);
+  frame(nullptr, 0);
+  EXPECT_EQ(e.measure_row->first_text, "500") << "the current form changes nothing";
+  frame("Länge / Winkel", 2);
+  frame(nullptr, 0);
+  EXPECT_EQ(e.measure_row->form, profil::bearbeitung::MeasureForm::LengthAngle);
 }
 
 }  // namespace
