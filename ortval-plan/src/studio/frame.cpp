@@ -318,7 +318,7 @@ void draw_structure_window(app::EditorState& s) {
 // Typed lengths reach the plan field while a drawing tool is active and no text field takes the keyboard;
 // Enter commits them, and Enter on an empty input ends the step or returns to selecting. True when the
 // input used this frame's keys, so that they do not also act as commands.
-bool route_typed_input(app::EditorState& s) {
+bool typed_input_keys(app::EditorState& s) {
   ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || s.three_d_mode || !flaeche::is_drawing_tool(s.tool)) return false;
   std::string text;
@@ -327,7 +327,7 @@ bool route_typed_input(app::EditorState& s) {
   if (io.KeyCtrl && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_V)))
     if (const char* pasted = ImGui::GetClipboardText())
       used |= flaeche::take_typed_text(s, pasted, true, false);
-  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace))) {
+  if (!s.typed_length.empty() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace))) {
     flaeche::typed_backspace(s);
     used = true;
   }
@@ -441,7 +441,7 @@ void route_editor_keys(app::EditorState& s) {
 
 // The selection keys of the plan field, then Escape for the plan's step back; true when a key was used.
 // Letters come with the window layer's key codes, which are their upper-case character codes.
-bool route_plan_keys(app::EditorState& s) {
+bool select_tool_keys(app::EditorState& s) {
   ImGuiIO& io = ImGui::GetIO();
   SelectionKeys keys;
   keys.ctrl = io.KeyCtrl;
@@ -594,7 +594,7 @@ void run_editor_frame(app::EditorState& s) {
   } else if (!modal && s.open_proposal) {
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ImGui::GetIO().WantTextInput)
       finish_proposal_review(s, false);
-  } else if (!modal && !route_plan_keys(s) && !route_typed_input(s)) {
+  } else if (!modal && !select_tool_keys(s) && !typed_input_keys(s)) {
     route_editor_keys(s);
   }
   // A hooked workspace (output, services, section) may take the plan's area and its side panel.

@@ -176,6 +176,13 @@ TEST(PlanFieldInEditor, TypedPointsByKeys) {
   studio::switch_editor_tool(s, studio::select_tool);
   e.type("12");
   EXPECT_TRUE(s.typed_length.empty());
+  // Backspace on an empty input leaves the frame's other keys to the editor.
+  studio::switch_editor_tool(s, std::uint8_t(Kind::wall));
+  ImGui::GetIO().KeysDown[backspace_key] = ImGui::GetIO().KeysDown['K'] = true;
+  e.frame();
+  ImGui::GetIO().KeysDown[backspace_key] = ImGui::GetIO().KeysDown['K'] = false;
+  e.frame();
+  EXPECT_EQ(s.tool, std::uint8_t(Kind::circle));
 }
 
 TEST(PlanFieldInEditor, EscapeAndEmptyEnterEndTheStepThenTheTool) {
