@@ -217,6 +217,9 @@ std::vector<CostQuantityItem> cost_quantity_items(const Items& working, const Mo
   auto parts = per_storey<StoreyRows>(model, working, [&](std::size_t n, const Items& items) {
     StoreyRows part;
     std::map<std::uint32_t, std::vector<raeume::kosten::OpeningArea>> hosts;
+    part.openings.reserve(std::size_t(std::count_if(items.begin(), items.end(), [](const Item& i) {
+      return i.kind == gebaeude::Kind::door || i.kind == gebaeude::Kind::window;
+    })));
     for (const Item& i : items) {
       if (i.kind != gebaeude::Kind::door && i.kind != gebaeude::Kind::window) continue;
       const double area = std::hypot(i.b.x - i.a.x, i.b.y - i.a.y) * i.height;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/gebaeude/house.hpp"
@@ -66,6 +67,15 @@ struct FormatVersion {
   friend bool operator==(const FormatVersion&, const FormatVersion&) = default;
 };
 
+// A stored format version that is not a JSON whole number from 0 to 4,294,967,295 (null, text, fraction,
+// negative or larger number).
+inline constexpr std::string_view text_invalid_format_version =
+    "Ungültige Dateiversion. Erwartet wird eine ganze Zahl.";
+
+// Reads a stored format version. A refusal keeps the reader's position but says text_invalid_format_version
+// in place of the reader's own text.
+bool read_format_version(grundlage::json::Reader& r, FormatVersion& out);
+
 // The version pre-check of a JSON project file: its format version and the document's project identifier.
 struct Header {
   FormatVersion format_version;
@@ -85,10 +95,7 @@ constexpr auto json_record(const Header*) {
 template <>
 struct grundlage::json::codec<ortval::projekt::FormatVersion> {
   static bool read(Reader& r, ortval::projekt::FormatVersion& out) {
-    std::uint64_t v;
-    if (!r.read_unsigned(v, UINT32_MAX, "u32")) return false;
-    out.number = static_cast<std::uint32_t>(v);
-    return true;
+    return ortval::projekt::read_format_version(r, out);
   }
   static bool write(Writer& w, const ortval::projekt::FormatVersion& v) {
     if (v.number)

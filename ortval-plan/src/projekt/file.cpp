@@ -4,7 +4,26 @@
 #include "ortval-plan/src/projekt/envelope.hpp"
 
 namespace ortval::projekt {
+
+bool read_format_version(grundlage::json::Reader& r, FormatVersion& out) {
+  std::uint64_t v;
+  if (!r.read_unsigned(v, UINT32_MAX, "u32")) {
+    r.error_message = text_invalid_format_version;
+    return false;
+  }
+  out.number = static_cast<std::uint32_t>(v);
+  return true;
+}
+
 namespace {
+
+// The pre-check's reading: a refused version is told by its own message alone, without the reader's position.
+grundlage::Result<Header> read_header(std::string_view text) {
+  auto header = grundlage::json::read<Header>(text);
+  if (!header && header.error().text.starts_with(text_invalid_format_version))
+    return grundlage::fail(std::string(text_invalid_format_version));
+  return header;
+}
 
 grundlage::Result<FileVersion> version_of(const Header& header) {
   if (!header.format_version.number) return FileVersion::older;
@@ -26,14 +45,16 @@ std::unexpected<grundlage::Message> invalid_project_json(const grundlage::Messag
 }  // namespace
 
 grundlage::Result<FileVersion> check_project_file_version(std::string_view text) {
-  auto header = grundlage::json::read<Header>(text);
+  auto header = read_header(text);
   if (!header) return std::unexpected(header.error());
   return version_of(*header);
 }
 
 grundlage::Result<ReadProjectFile> read_project_file(std::string_view text) {
-  auto header = grundlage::json::read<Header>(text);
-  if (!header) return invalid_project_json(header.error());
+  auto header = read_header(text);
+  if (!header)
+    return header.error().text == text_invalid_format_version ? std::unexpected(header.error())
+                                                              : invalid_project_json(header.error());
   auto version = version_of(*header);
   if (!version) return std::unexpected(version.error());
   auto file = grundlage::json::read<File>(text);

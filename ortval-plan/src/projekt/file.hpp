@@ -42,14 +42,16 @@ inline constexpr std::size_t pretty_identity_limit = 10'000;
 enum class FileVersion : std::uint8_t { older, format_1 };
 
 // The version pre-check: reads only the version and the project identifier. No version is an older
-// project; version 1 needs cad_vela.meta.uid; any other version is refused.
+// project; version 1 needs cad_vela.meta.uid; any other version is refused, and one that is no whole number
+// from 0 to 4,294,967,295 gets text_invalid_format_version alone.
 grundlage::Result<FileVersion> check_project_file_version(std::string_view text);
 
 // A JSON project text the reader refuses; the reader's message follows as the detail.
 inline constexpr std::string_view text_invalid_project_json = "Die Datei ist kein gültiges Projekt-JSON.";
 
 // A user's JSON project file: the version pre-check, then the whole envelope. The reader's refusals become
-// text_invalid_project_json, the pre-check's own texts stay as they are.
+// text_invalid_project_json, the pre-check's own texts (text_invalid_format_version among them) stay as they
+// are.
 struct ReadProjectFile {
   FileVersion version;
   File file;

@@ -101,11 +101,11 @@ const Row rows[] = {
     {"header_null_version",
      outcome<Header>,
      R"({"format_version": null})",
-     "invalid type: null, expected u32 at line 1 column 23"},
+     "Ungültige Dateiversion. Erwartet wird eine ganze Zahl. at line 1 column 23"},
     {"header_float_version",
      outcome<Header>,
      R"({"format_version": 1.0})",
-     "invalid type: floating point `1.0`, expected u32 at line 1 column 22"},
+     "Ungültige Dateiversion. Erwartet wird eine ganze Zahl. at line 1 column 22"},
     {"header_empty_array",
      outcome<Header>,
      "[]",
@@ -157,13 +157,42 @@ const VersionRow version_rows[] = {
     {"null_uid",
      R"({"format_version": 1, "cad_vela": {"meta": {"uid": null}}})",
      "Die Projektkennung fehlt in der Projektdatei."},
-    {"unreadable",
+    {"version_three_is_read",
+     R"({"format_version": 3})",
+     "Dateiversion 3 wird nicht unterstützt. Diese Ausgabe liest "
+     "Projektformat 1 und ältere Projekte ohne Versionsnummer."},
+    {"largest_version_is_read",
+     R"({"format_version": 4294967295})",
+     "Dateiversion 4294967295 wird nicht unterstützt. "
+     "Diese Ausgabe liest Projektformat 1 und ältere Projekte ohne Versionsnummer."},
+    {"version_as_text",
      R"({"format_version": "1"})",
-     "invalid type: string \"1\", expected u32 at line 1 column 22"},
+     "Ungültige Dateiversion. Erwartet wird eine ganze Zahl."},
+    {"version_as_fraction",
+     R"({"format_version": 3.0})",
+     "Ungültige Dateiversion. Erwartet wird eine ganze Zahl."},
+    {"negative_version",
+     R"({"format_version": -1})",
+     "Ungültige Dateiversion. Erwartet wird eine ganze Zahl."},
+    {"version_too_large",
+     R"({"format_version": 4294967296})",
+     "Ungültige Dateiversion. Erwartet wird eine ganze Zahl."},
+    {"null_version", R"({"format_version": null})", "Ungültige Dateiversion. Erwartet wird eine ganze Zahl."},
     {"trailing_text", R"({} x)", "trailing characters at line 1 column 4"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, VersionCheck, ::testing::ValuesIn(version_rows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The whole-file reader passes the version message on as it is; other refusals of the pre-check's reading
+// still name the file as no project JSON.
+TEST(ProjectFile, ReaderKeepsTheVersionMessageAndWrapsOtherRefusals) {
+  auto bad_version = read_project_file(R"({"format_version": "1", "items": []})");
+  ASSERT_FALSE(bad_version);
+  EXPECT_EQ(bad_version.error().text, text_invalid_format_version);
+  auto broken = read_project_file(R"({"format_version": 1,)");
+  ASSERT_FALSE(broken);
+  EXPECT_TRUE(broken.error().text.starts_with(text_invalid_project_json)) << broken.error().text;
+}
 
 g::Item item_of(std::uint32_t id, g::Kind kind) {
   g::InputItem in;

@@ -1,5 +1,6 @@
 #include "ortval-plan/src/ebenen/schichten/folgen/costs.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -41,9 +42,26 @@ std::vector<LayerRow> layer_rows(const WallLayerSolids& solids, std::uint32_t wa
 
 std::vector<LayerRow> wall_layer_pieces(const Items& items, const Model& model, bool confirmed_only) {
   std::vector<LayerRow> out;
-  for (const auto& [id, solids] : layer_solids_list(items, model))
-    for (LayerRow& row : layer_rows(solids, id))
-      if (!confirmed_only || layer_row_closed(row)) out.push_back(row);
+  const auto walls = wall_build_ups(items, model);
+  if (walls.empty()) return out;
+  // Walls by id, the last of equal ids, as the layer map keeps them. Each wall's pieces are summed into its
+  // rows and dropped before the next one is built, so a storey never holds all its pieces at once.
+  std::vector<std::size_t> order(walls.size());
+  for (std::size_t i = 0; i < walls.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t l, std::size_t r) { return walls[l].item->id < walls[r].item->id; });
+  const auto openings = openings_by_host(items);
+  const auto junctions = find_wall_junctions(walls);
+  const LayerStorey storey = layer_storey_of(model, walls);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::size_t i = order[k];
+    const std::uint32_t id = walls[i].item->id;
+    if (k + 1 < order.size() && walls[order[k + 1]].item->id == id) continue;
+    SolidsContext ctx{walls, junctions, i, {}, model, storey};
+    if (auto o = openings.find(id); o != openings.end()) ctx.openings = o->second;
+    for (LayerRow& row : layer_rows(wall_layer_solids(ctx), id))
+      if (!confirmed_only || layer_row_closed(row)) out.push_back(std::move(row));
+  }
   return out;
 }
 
