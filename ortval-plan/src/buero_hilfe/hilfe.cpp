@@ -8,6 +8,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/dialog_frames/headers.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/dialog_pieces/output_shell.hpp"
 
 namespace ortval::buero {
 
@@ -175,7 +176,7 @@ void show_key_help_body(bool italian, float width) {
       12);
 }
 
-void show_key_help_title(bool italian) { dialog_pieces::heading(pick(italian, "Tastaturhilfe", "Scorciatoie"), 17); }
+void show_key_help_title(bool& italian) { dialog_pieces::keyboard_help_heading(italian); }
 
 KeyHelpRequests show_help_overlay(bool& open, bool italian) {
   KeyHelpRequests r;
@@ -187,12 +188,20 @@ KeyHelpRequests show_help_overlay(bool& open, bool italian) {
   constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse |
                                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
   if (ImGui::Begin("###tastaturhilfe-fenster", nullptr, flags)) {
-    dialog_frames::show_keyboard_help_window(width, italian, list_height, r.close, r.search,
-                                             [italian] { show_key_help_title(italian); },
-                                             [italian, width] { show_key_help_body(italian, width); });
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID language_key = ImGui::GetID("sprache");
+    // -1: no choice yet in this opening of the window, so the editor's language holds.
+    const int chosen = ImGui::IsWindowAppearing() ? -1 : storage->GetInt(language_key, -1);
+    bool language = chosen < 0 ? italian : chosen == 1;
+    // Drawn before the switch, the tables and the footer follow a change from the next frame.
+    const bool shown = language;
+    dialog_frames::show_keyboard_help_window(width, shown, list_height, r.close, r.search,
+                                             [&language] { show_key_help_title(language); },
+                                             [shown, width] { show_key_help_body(shown, width); });
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
       r.close = true;
+    storage->SetInt(language_key, r.close || r.search ? -1 : int(language));
   }
   ImGui::End();
   if (r.close || r.search) open = false;

@@ -38,14 +38,17 @@ inline void show_key_table(bool italian, const char* salt, std::string_view titl
 void show_key_help(bool italian, std::string_view left_title, std::string_view right_title);
 // The tables (side by side from 720 points, else stacked), the worked example and the closing note.
 void show_key_help_body(bool italian, float width);
-void show_key_help_title(bool italian);
+// "Tastaturhilfe" / "Scorciatoie" at 21 points with the window's "IT" / "DE" switch beside it.
+void show_key_help_title(bool& italian);
 
 struct KeyHelpRequests {
   bool close = false, search = false;
 };
 
-// The help window while `open` is set, in the editor's keyboard help frame: title, tables, footer; Esc or "Schließen" clear `open`, "Befehl
-// suchen …" closes it too and asks the caller for the command search.
+// The help window while `open` is set, in the editor's keyboard help frame: title, tables, footer; Esc or
+// "Schließen" clear `open`, "Befehl suchen …" closes it too and asks the caller for the command search.
+// The window keeps its own language flag: it opens in the editor's language (`italian`), and the title's
+// switch changes it until the window closes.
 KeyHelpRequests show_help_overlay(bool& open, bool italian);
 
 }  // namespace ortval::buero

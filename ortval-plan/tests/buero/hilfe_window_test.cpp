@@ -130,6 +130,24 @@ TEST(KeyHelp, CloseSearchAndEscape) {
   EXPECT_FALSE(open);
   EXPECT_TRUE(last.close && !last.search);
 
+  // The title's switch changes the window's language, from the next frame on, until the window closes.
+  open = true, italian = false;
+  f(body);
+  f(body);
+  ImGuiWindow* win = ImGui::FindWindowByName("###tastaturhilfe-fenster");
+  ASSERT_NE(win, nullptr);
+  f.gui.begin_frame();
+  ImGui::ActivateItem(ImHashStr("IT", 0, win->ID));
+  body();
+  f.gui.end_frame();
+  f(body);
+  f(body);
+  click("Chiudi · Esc");
+  EXPECT_FALSE(open) << "the footer is Italian now";
+  open = true;
+  click("Schließen · Esc");
+  EXPECT_FALSE(open) << "reopened in the editor's language";
+
   open = true;
   f(body);
   ImGui::SetWindowFocus("###tastaturhilfe-fenster");
