@@ -90,9 +90,9 @@ TEST(CommandLine, SelfTestFlagsMatchWholeArgumentsInTableOrder) {
     const char* err_part;  // the flag named in the message; null: the window was tried
   };
   const Case cases[] = {
-      {{"--masskontrolle-test", "--schacht-test"}, 1, "--schacht-test"},
-      {{"--schacht-test", "--masskontrolle-test"}, 1, "--schacht-test"},
-      {{"--cpu", "--schacht-test"}, 1, "--schacht-test"},
+      {{"--kern-probe", "--aufnahme-test"}, 1, "--aufnahme-test"},
+      {{"--aufnahme-test", "--kern-probe"}, 1, "--aufnahme-test"},
+      {{"--cpu", "--aufnahme-test"}, 1, "--aufnahme-test"},
       {{"--aufnahme-test"}, 1, "--aufnahme-test"},
       {{"--messung=123"}, 2, ""},
       {{"--messung=+1000"}, 0, ""},  // the performance run on the smallest sample
@@ -118,6 +118,23 @@ TEST(CommandLine, SelfTestFlagsMatchWholeArgumentsInTableOrder) {
       EXPECT_EQ(r.err, "") << c.args[0];
     }
   }
+}
+
+// The shaft run from the command line: a new numbered folder below Test/CAD-09 with its step record.
+TEST(CommandLine, ShaftRunEndsWithItsStepRecord) {
+  const std::filesystem::path folder = std::filesystem::path(ORTVAL_BASE_DIR) / "Test" / "CAD-09";
+  std::set<std::filesystem::path> before;
+  if (std::filesystem::exists(folder))
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) before.insert(entry.path());
+  Outcome r = run({"--cpu", "--schacht-test"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::vector<std::filesystem::path> added;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (!before.contains(entry.path())) added.push_back(entry.path());
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_TRUE(added[0].filename().string().starts_with("0.9.9-Schacht-")) << added[0];
+  EXPECT_TRUE(std::filesystem::exists(added[0] / "Schritte.json"));
+  EXPECT_FALSE(std::filesystem::exists(added[0] / "Fehler.txt"));
 }
 
 TEST(LaunchOptions, FirstFlagDecidesAndMeasuringWindowCarriesItsScale) {

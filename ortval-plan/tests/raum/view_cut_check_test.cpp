@@ -1,8 +1,10 @@
-// The view cut check: its refusals without links or house, and the deviation text while the scene's link
-// result faces do not carry the result colours.
+// The view cut check: its refusal without links, the counts of the shaft example for the house and for the
+// active storey, and the deviation text when the project's links give no result faces.
 #include "ortval-plan/src/raum_fenster/view_cut_check.hpp"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/profilbau_schnitt/beispiel.hpp"
@@ -27,22 +29,46 @@ app::EditorState shaft_house() {
   return s;
 }
 
-TEST(ViewCutCheck, RefusalsAndDeviation) {
+// (all result faces, those the tool cut) of the links, on every storey or on one.
+std::pair<std::uint64_t, std::uint64_t> result_faces(const gebaeude::Model& m, std::optional<std::size_t> storey) {
+  std::uint64_t all = 0, cut = 0;
+  for (const auto& [key, link] : m.cuts) {
+    const auto result = profilbau::evaluate_body_link(link, m);  // held: the loop reads into it
+    if (!result) continue;
+    for (const auto& t : result->targets) {
+      if (storey && t.storey_index != *storey) continue;
+      all += t.solid.faces.size();
+      for (const auto& f : t.solid.faces) cut += f.source.tool ? 1 : 0;
+    }
+  }
+  return {all, cut};
+}
+
+grundlage::json::Value pair_value(std::pair<std::uint64_t, std::uint64_t> p) {
+  return grundlage::json::Array{p.first, p.second};
+}
+
+TEST(ViewCutCheck, CountsTheShaftFacesOfHouseAndStoreyAndRefusesWhatItCannotCompare) {
   app::EditorState plain;
   auto f = fixtures::house_of(1, 0);
   app::install_project(plain, f.working, f.model, "Haus");
   EXPECT_EQ(message(check_view_cuts(plain)), "Verschneidung im Ansichtsauftrag unvollständig.");
 
   app::EditorState s = shaft_house();
-  std::size_t faces = 0;
-  for (const auto& [key, link] : s.model.cuts) {
-    const auto result = profilbau::evaluate_body_link(link, s.model);  // held: the loop reads into it
-    for (const auto& t : result->targets) faces += t.solid.faces.size();
-  }
-  ASSERT_GT(faces, 0u);
-  // The scene colours link results by their body's purpose, so none carry the result colours yet.
-  EXPECT_EQ(message(check_view_cuts(s)), "Abweichende Aussparung in 3D. " + std::to_string(faces) +
-                                             " Ergebnisflächen im Projekt, 0 in der Ansicht.");
+  const auto house = result_faces(s.model, std::nullopt), storey = result_faces(s.model, 0);
+  ASSERT_GT(storey.second, 0u);
+  ASSERT_LT(storey.first, house.first);  // the upper slab's faces belong to the house alone
+  auto record = check_view_cuts(s);
+  ASSERT_TRUE(record) << record.error().text;
+  EXPECT_EQ(*record, (grundlage::json::Object{{"geschoss", pair_value(storey)}, {"haus", pair_value(house)}}));
+
+  // A tool moved clear of its slabs leaves them whole: the link fails its own check and gives no result
+  // faces, while the view still draws the uncut slabs in the result colour.
+  s.model.cuts["durchbruch"].offset = {40, 0, 0};
+  const std::uint64_t drawn = result_faces(s.model, std::nullopt).first;
+  ASSERT_GT(drawn, 0u);
+  EXPECT_EQ(message(check_view_cuts(s)), "Abweichende Aussparung in 3D. 0 Ergebnisflächen im Projekt, " +
+                                             std::to_string(drawn) + " in der Ansicht.");
 }
 
 }  // namespace
