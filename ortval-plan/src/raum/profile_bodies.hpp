@@ -1,7 +1,7 @@
 #pragma once
 // The profile bodies of the project as faces of the building scene: the result solids of the Boolean links
-// first (in the two link colours below), then every body that no link uses, each on the storey of its sketch. A link or body that cannot be
-// built or meshed is missing from the scene; the others remain.
+// first (in the two link colours below), then every body that no link uses, each on the storey of its
+// sketch. A link or body that cannot be built or meshed is missing from the scene; the others remain.
 #include <array>
 #include <cstddef>
 #include <optional>
