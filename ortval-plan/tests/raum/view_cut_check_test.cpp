@@ -1,5 +1,5 @@
 // The view cut check: its refusal without links, the counts of the shaft example for the house and for the
-// active storey, and the deviation text when the project's links give no result faces.
+// active storey, and the deviation text when the two builds differ or the project's links give no result faces.
 #include "ortval-plan/src/raum_fenster/view_cut_check.hpp"
 
 #include <gtest/gtest.h>
@@ -61,6 +61,14 @@ TEST(ViewCutCheck, CountsTheShaftFacesOfHouseAndStoreyAndRefusesWhatItCannotComp
   auto record = check_view_cuts(s);
   ASSERT_TRUE(record) << record.error().text;
   EXPECT_EQ(*record, (grundlage::json::Object{{"geschoss", pair_value(storey)}, {"haus", pair_value(house)}}));
+
+  // A direct build with another storey spread than the pane's lifts the upper slab elsewhere: the same
+  // counts, but not the same triangles.
+  const SceneInputs inputs = capture_scene_inputs(s, false);
+  EXPECT_EQ(message(compare_view_cut_faces(s, inputs, inputs.spread + 1, inputs.roof, ViewCutScope::house)),
+            "Abweichende Aussparung in 3D. " + std::to_string(house.first) + " Ergebnisflächen im Projekt, " +
+                std::to_string(house.first) + " in der Ansicht.");
+  EXPECT_TRUE(compare_view_cut_faces(s, inputs, inputs.spread + 1, inputs.roof, ViewCutScope::storey));
 
   // A tool moved clear of its slabs leaves them whole: the link fails its own check and gives no result
   // faces, while the view still draws the uncut slabs in the result colour.
