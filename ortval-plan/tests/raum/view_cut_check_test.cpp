@@ -1,5 +1,6 @@
 // The view cut check: its refusal without links, the counts of the shaft example for the house and for the
-// active storey, and the deviation text when the two builds differ or the project's links give no result faces.
+// active storey, a result without shaft faces, and the deviation text when the two builds differ or the
+// project's links give no result faces.
 #include "ortval-plan/src/raum_fenster/view_cut_check.hpp"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,20 @@ TEST(ViewCutCheck, CountsTheShaftFacesOfHouseAndStoreyAndRefusesWhatItCannotComp
             "Abweichende Aussparung in 3D. " + std::to_string(house.first) + " Ergebnisflächen im Projekt, " +
                 std::to_string(house.first) + " in der Ansicht.");
   EXPECT_TRUE(compare_view_cut_faces(s, inputs, inputs.spread + 1, inputs.roof, ViewCutScope::storey));
+
+  // A union with a tool inside the lower slab leaves the slab's own faces alone: none in the shaft colour.
+  {
+    app::EditorState inside = shaft_house();
+    profil::Link& link = inside.model.cuts["durchbruch"];
+    link.operation = profil::Operation::union_;
+    link.targets.resize(1);
+    profil::Body& tool = inside.model.solids[link.tool];
+    inside.model.sketches[tool.sketch].z = -0.2;
+    tool.form = {-0.2, geometriekern::Extrude{0.1, {}}};
+    ASSERT_GT(result_faces(inside.model, std::nullopt).first, 0u);
+    EXPECT_EQ(result_faces(inside.model, std::nullopt).second, 0u);
+    EXPECT_EQ(message(check_view_cuts(inside)), "Die Schachtflächen fehlen in der Gesamtansicht.");
+  }
 
   // A tool moved clear of its slabs leaves them whole: the link fails its own check and gives no result
   // faces, while the view still draws the uncut slabs in the result colour.
