@@ -1,6 +1,7 @@
 #include "ortval-plan/src/laserscan_wolken_lauf/lauf.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "ortval-plan/src/laserscan/befund/finding.hpp"
 #include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/raum_messfenster/run_frame.hpp"
+#include "ortval-plan/src/studio/frame.hpp"
 
 namespace ortval::laserscan {
 
@@ -33,9 +35,14 @@ using grundlage::fail;
 
 namespace {
 
-std::map<ImGuiContext*, std::shared_ptr<CloudGpuRun>>& run_slots() {
-  static std::map<ImGuiContext*, std::shared_ptr<CloudGpuRun>> slots;
+// The GUI context's entries under the toolkit id of their key text.
+using RunKey = std::pair<ImGuiContext*, ImGuiID>;
+std::map<RunKey, std::shared_ptr<CloudGpuRun>>& run_slots() {
+  static std::map<RunKey, std::shared_ptr<CloudGpuRun>> slots;
   return slots;
+}
+RunKey run_key(ImGuiContext* gui) {
+  return {gui, ImHashStr(kCloudGpuRunKey.data(), kCloudGpuRunKey.size())};
 }
 
 double ms_between(Clock::time_point a, Clock::time_point b) {
@@ -73,15 +80,8 @@ bool wanted_tiles_loaded(const TileStream& s) {
   return std::all_of(s.wanted.begin(), s.wanted.end(), [&](std::size_t page) { return s.loaded.count(page) > 0; });
 }
 
-void draw_run_frame(CloudGpuRunState& run) {
-  // The editor's top bar is not part of this frame: the run draws only its central panel.
-  const ImGuiViewport* vp = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(vp->WorkPos);
-  ImGui::SetNextWindowSize(vp->WorkSize);
-  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
-  if (ImGui::Begin("##Punktwolke-Messlauf", nullptr, flags)) show_test_cloud_panel(run.window);
-  ImGui::End();
+void draw_run_frame(CloudGpuRunState& run, app::EditorState& state) {
+  studio::show_central_panel(state, [&run] { show_test_cloud_panel(run.window); });
 }
 
 grundlage::Result<void> write_text(const fs::path& path, std::string_view bytes) {
@@ -193,11 +193,11 @@ grundlage::Result<void> advance_steps(CloudGpuRunState& run, app::EditorState& s
 }  // namespace
 
 std::shared_ptr<CloudGpuRun> cloud_gpu_run_state(ImGuiContext* gui) {
-  const auto it = run_slots().find(gui);
+  const auto it = run_slots().find(run_key(gui));
   return it == run_slots().end() ? nullptr : it->second;
 }
 
-void store_cloud_gpu_run(ImGuiContext* gui, std::shared_ptr<CloudGpuRun> run) { run_slots()[gui] = std::move(run); }
+void store_cloud_gpu_run(ImGuiContext* gui, std::shared_ptr<CloudGpuRun> run) { run_slots()[run_key(gui)] = std::move(run); }
 
 grundlage::Result<void> start_cloud_gpu_run(ImGuiContext* gui, const fs::path& base) {
   const auto gpu = raum::gpu::load_shared_gpu_state(gui);
@@ -273,7 +273,7 @@ grundlage::Result<void> advance_cloud_gpu_run(CloudGpuRunState& run, app::Editor
     run.window.camera.yaw = t * 0.55 - 0.49;
     run.window.camera.pitch = 0.12 * std::sin(t * 1000 / 800) + 0.36;
   }
-  draw_run_frame(run);
+  draw_run_frame(run, state);
   if (run.window.message && run.window.message_is_error) return fail(*run.window.message);
   if (!run.window.view) return {};
   const std::optional<Clock::time_point> ready = run.timing->file_ready();
