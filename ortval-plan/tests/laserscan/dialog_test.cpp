@@ -570,6 +570,20 @@ ImGuiWindow* window_named(std::string_view part) {
   return nullptr;
 }
 
+// The comparison in the slot takes the place of the pages until its "Zurück" releases it.
+TEST_F(ScanDialogWindow, ComparisonShownInPlaceOfThePagesUntilBack) {
+  editor.model.stock = {std::make_shared<const laserscan::modell::Receipt>()};
+  d.comparison = open_scan_comparison_view(editor, 0, {});
+  ASSERT_TRUE(d.comparison);
+  frame();
+  EXPECT_EQ(d.comparison->notice, "Für die Prüfung wird die lokale Projektdatei benötigt.");
+  ASSERT_TRUE(press("Laserscans/seite", "Zurück"));
+  frame();
+  frame();
+  EXPECT_FALSE(d.comparison);
+  EXPECT_TRUE(open);
+}
+
 TEST_F(ScanDialogWindow, StationPanesAndFootAct) {
   // Activates the item of `label` in the child window named by `part`, below an integer ID when given.
   auto press_in = [&](std::string_view part, const char* label, std::optional<int> row = std::nullopt) {
