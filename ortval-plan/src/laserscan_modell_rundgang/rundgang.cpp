@@ -113,16 +113,16 @@ grundlage::Result<void> run_contour_probe(AsBuiltWindow& w, app::EditorState& s,
   const std::string path =
       (folder / ("Fenster-" + std::to_string(std::max<long long>(ns, 0)) + "-" + std::to_string(::getpid()) + ".oplan"))
           .string();
-  if (auto saved = dateien::save_project_copy(s, path, "oplan"); !saved) return std::unexpected(saved.error());
-
-  // Derivation and preview are consumed by the adoption, or dropped when a step fails.
+  // Derivation and preview are consumed by the adoption, or dropped when a step fails. They are taken
+  // before the save, so that a second run reports what it lacks and leaves no copy behind.
   std::unique_ptr<Derivation> derivation = std::move(w.derivation);
-  if (!derivation) return grundlage::fail("Veränderung fehlt.");
-  derivation->baseline.title = s.project_title;
   std::unique_ptr<Preview> preview = std::move(w.preview);
   w.preview_comparison.reset();
   w.confirmed = false;
+  if (!derivation) return grundlage::fail("Veränderung fehlt.");
   if (!preview) return grundlage::fail("Vorschau fehlt.");
+  if (auto saved = dateien::save_project_copy(s, path, "oplan"); !saved) return std::unexpected(saved.error());
+  derivation->baseline.title = s.project_title;
   std::span<const Recorded> rest(preview->receipt.snapshot.items);
   const Recorded* wide = next_wide_window(rest);
   if (!wide) return grundlage::fail("Fenster fehlt.");

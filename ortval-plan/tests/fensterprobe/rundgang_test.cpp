@@ -252,6 +252,12 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   ASSERT_TRUE(room) << room.error().text;
   const auto& w = studio_fenster::held_windows(*s).asbuilt;
   ASSERT_TRUE(w && w->derivation && !w->job);
+  // The derived gaps are unclear; the studio window's is labelled a window, as the tools would after its
+  // check, so that the preview holds a window over 2 m for the contour probe.
+  auto studio_gap = laserscan::modell::find_studio_window(*w->derivation);
+  ASSERT_TRUE(studio_gap) << studio_gap.error().text;
+  w->derivation->recipe.rooms[studio_gap->area].walls[studio_gap->wall].cuts[studio_gap->cut].label =
+      laserscan::modell::GapLabel::window;
   for (std::size_t n : {57, 58, 59, 60}) {
     auto prepared = prepare_tour_station(*s, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
@@ -276,6 +282,10 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   ASSERT_TRUE(w->check && !w->derivation && !w->preview);
   ASSERT_TRUE(w->check->page.comparison && w->check->original_state);
   EXPECT_EQ(w->check->page.receipt->snapshot.items.at(w->check->selected).item.id, wide->item.id);
+  const auto& lines = w->check->page.comparison->lines;
+  ASSERT_LT(w->check->selected, lines.size());
+  EXPECT_TRUE(lines[w->check->selected].modified) << "the widened window shows as changed";
+  EXPECT_TRUE(w->check->page.comparison->verified_original);
   ASSERT_TRUE(s->last_project_path);
   const fs::path copy = *s->last_project_path;
   EXPECT_EQ(copy.parent_path(), base / "target" / "Konturprobe");

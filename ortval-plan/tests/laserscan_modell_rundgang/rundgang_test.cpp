@@ -85,7 +85,7 @@ TEST(AsBuiltTourStations, NextWideWindow) {
   EXPECT_TRUE(rest.empty());
 }
 
-// The contour probe saves its copy first and then needs the derivation it consumes.
+// The contour probe needs the derivation it consumes; without one nothing is saved.
 TEST(AsBuiltTourStations, ContourProbeWithoutDerivation) {
   const std::filesystem::path base =
       std::filesystem::temp_directory_path() / ("ortval-rundgang-" + std::to_string(::getpid()));
@@ -98,7 +98,8 @@ TEST(AsBuiltTourStations, ContourProbeWithoutDerivation) {
   auto probe = run_contour_probe(w, s, base);
   ASSERT_FALSE(probe);
   EXPECT_EQ(probe.error().text, "Veränderung fehlt.");
-  EXPECT_TRUE(std::filesystem::is_directory(base / "target" / "Konturprobe"));
+  EXPECT_TRUE(std::filesystem::is_empty(base / "target" / "Konturprobe"));
+  EXPECT_FALSE(s.last_project_path);
   std::filesystem::remove_all(base);
 }
 
