@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::dialog_frames {
 
@@ -73,6 +74,17 @@ bool window_series_measures(int& projection_mm, float& slope_deg) {
   if (ImGui::DragFloat("##Neigung", &slope_deg, 0.1f, 1, 12, "%.1f°", ImGuiSliderFlags_AlwaysClamp))
     slope_deg = std::clamp(slope_deg, 1.0f, 12.0f);
   return pieces::highlighted_apply_button("Maße vorprüfen", true, 172);
+}
+
+bool window_series_button(bool prepared) {
+  return studio::semi_choice_button(210, prepared ? "Auswahl übernehmen" : "KI-Serie vorbereiten", true).clicked;
+}
+
+void dimension_line_buttons(bool existing, bool& close, bool& apply) {
+  if (ImGui::Button("Abbrechen")) close = true;
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Maßzeile schließen · Esc");
+  ImGui::SameLine();
+  if (studio::semi_choice_button(68, existing ? "Ändern" : "Setzen", true).clicked) apply = true;
 }
 
 void type_panel_full_width() { ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, 0)); }

@@ -1,7 +1,8 @@
 #pragma once
 // The frames of editor windows: each window's size from the screen within its floor and ceiling, the status
 // lines the frames write from their dialog's state, and the small pieces drawn inside them (the journal's
-// tabs, the scan row of a change with evidence, the window series measures, the type panel's width).
+// tabs, the scan row of a change with evidence, the window series measures and button, the type panel's
+// width) and the dimension line's buttons.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,7 +43,12 @@ void journal_page_tabs(std::uint8_t& page);
 bool scan_check_row(bool enabled);
 // "Überstand" 20–100 mm, "Neigung" 1–12°, then "Maße vorprüfen"; true on its click.
 bool window_series_measures(int& projection_mm, float& slope_deg);
+// "Auswahl übernehmen" once the series is prepared, else "KI-Serie vorbereiten"; true on a click.
+bool window_series_button(bool prepared);
 // The type panel takes the whole available width.
 void type_panel_full_width();
+// "Abbrechen" (hover "Maßzeile schließen · Esc") sets `close`; "Ändern" for an existing value, else "Setzen",
+// sets `apply`.
+void dimension_line_buttons(bool existing, bool& close, bool& apply);
 
 }  // namespace ortval::dialog_frames

@@ -1,5 +1,6 @@
 // Editor window frames: the sizes within their floors and ceilings, the status lines' order, and in frames
-// the journal tabs, the scan row that ignores a press while a check runs, and the series measures.
+// the journal tabs, the scan row that ignores a press while a check runs, the series measures and button and
+// the dimension line's buttons.
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/dialog_frames/window_frames.hpp"
@@ -60,6 +61,17 @@ TEST(WindowFrames, PiecesInFrames) {
   d.press([&] { prechecks += window_series_measures(projection, slope); }, "Maße vorprüfen");
   EXPECT_EQ(prechecks, 1);
   EXPECT_EQ(projection, 60);
+  for (bool prepared : {false, true}) {
+    int clicks = 0;
+    d.press([&] { clicks += window_series_button(prepared); }, prepared ? "Auswahl übernehmen" : "KI-Serie vorbereiten");
+    EXPECT_EQ(clicks, 1) << prepared;
+  }
+  bool close = false, apply = false;
+  d.press([&] { dimension_line_buttons(true, close, apply); }, "Ändern");
+  EXPECT_TRUE(apply);
+  EXPECT_FALSE(close);
+  d.press([&] { dimension_line_buttons(false, close, apply); }, "Abbrechen");
+  EXPECT_TRUE(close && apply) << "a set flag keeps its value";
   d.frame([&] {
     show_frame_status_line(journal_status_line("", false, 0, 0), 400);
     type_panel_full_width();
