@@ -98,7 +98,7 @@ void proposal_step(GapReview& r) {
   text("Erst die Wandvorschau übernimmt die Änderung ins Modell.", pieces::kSecondary);
 }
 
-void form(GapReview& r, Derivation& d, const app::EditorState& s, const ImageCheckHost& host) {
+void show_image_check_form(GapReview& r, Derivation& d, const app::EditorState& s, const ImageCheckHost& host) {
   if (busy(r)) {
     show_review_wait(r);
     if (ImGui::Button("Abbrechen")) stop_gap_review(r);
@@ -114,7 +114,7 @@ void form(GapReview& r, Derivation& d, const app::EditorState& s, const ImageChe
 }
 
 // The step's main action; true when the decision was written.
-bool step_action(GapReview& r, bool narrow, Derivation& d, const app::EditorState& s, const ImageCheckHost& host) {
+bool show_step_action(GapReview& r, bool narrow, Derivation& d, const app::EditorState& s, const ImageCheckHost& host) {
   if (busy(r)) return false;
   const bool photo_pane = narrow && !r.form_pane;
   switch (r.step) {
@@ -178,6 +178,22 @@ void message_line(GapReview& r) {
   }
 }
 
+void photo_pane_body(GapReview& r, float width, float height, bool& back_to_wall, ReviewTexture& texture) {
+  if (ImGui::BeginChild("Bildprüfung Foto", ImVec2(width, height)))
+    show_review_actions(r, back_to_wall, r.pending_request.has_value(), texture);
+  ImGui::EndChild();
+}
+
+// The form in its own scroll area, at least max(width − 16, 170) wide.
+void form_pane_body(GapReview& r, float width, float height, Derivation& d, const app::EditorState& s,
+                    const ImageCheckHost& host) {
+  if (ImGui::BeginChild("Bildprüfung Form", ImVec2(width, height))) {
+    ImGui::Dummy(ImVec2(std::max(width - 16, 170.0f), 0));
+    show_image_check_form(r, d, s, host);
+  }
+  ImGui::EndChild();
+}
+
 }  // namespace
 
 std::optional<std::string> check_gap_assignment(const GapReview& r, Derivation& d, const app::EditorState& s) {
@@ -232,19 +248,10 @@ bool show_image_check(GapReview& r, float width, float height, Derivation& d, co
   bool back_to_wall = false;
   const bool show_photo = !narrow || (r.photo && !r.form_pane);
   if (show_photo) {
-    const float w = narrow ? width : std::max(1.0f, width - form_width - 14);
-    if (ImGui::BeginChild("Bildprüfung Foto", ImVec2(w, body)))
-      show_review_actions(r, back_to_wall, r.pending_request.has_value(), texture);
-    ImGui::EndChild();
+    photo_pane_body(r, narrow ? width : std::max(1.0f, width - form_width - 14), body, back_to_wall, texture);
     if (!narrow) ImGui::SameLine();
   }
-  if (!narrow || !show_photo) {
-    if (ImGui::BeginChild("Bildprüfung Form", ImVec2(form_width, body))) {
-      ImGui::Dummy(ImVec2(std::max(form_width - 16, 170.0f), 0));
-      form(r, d, s, host);
-    }
-    ImGui::EndChild();
-  }
+  if (!narrow || !show_photo) form_pane_body(r, form_width, body, d, s, host);
   if (back_to_wall) return true;
   if (r.step != step) {
     r.form_pane = narrow && (r.step == 2 || r.step == 3);
@@ -266,7 +273,7 @@ bool show_image_check(GapReview& r, float width, float height, Derivation& d, co
     }
     ImGui::SameLine();
   }
-  return step_action(r, narrow, d, s, host);
+  return show_step_action(r, narrow, d, s, host);
 }
 
 }  // namespace ortval::laserscan::modell
