@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -106,10 +107,10 @@ class EditorApp : public plattform::fenster::App {
     switch (stage) {
       case Stage::start: {
         if (frame_ < 4) return;
-        const ImGuiWindow* status = ImGui::FindWindowByName("##statuszeile");
+        ImGuiWindow* status = ImGui::FindWindowByName("##statuszeile");
         if (!status || !status->WasActive) return fail("no status line");
         probe_.start(status->GetID((studio::model_menu_label(*state) + "##modellmenue").c_str()),
-                     ImVec2(status->Pos.x + 2, status->Pos.y + status->Size.y / 2), ImVec2(5, 0),
+                     ImVec2(status->Pos.x + 2, status->Pos.y + 13), ImVec2(5, 0),
                      int(status->Size.x / 5));
         stage = Stage::find_menu;
         return;
@@ -128,7 +129,7 @@ class EditorApp : public plattform::fenster::App {
           if (frame_ > clicked_at() + 20) fail("the menu did not open");
           return;
         }
-        const ImGuiWindow* menu = g.OpenPopupStack.back().Window;
+        ImGuiWindow* menu = g.OpenPopupStack.back().Window;
         probe_.start(menu->GetID(studio::room_book_entry_label(state->model).c_str()),
                      ImVec2(menu->Pos.x + 30, menu->Pos.y + 2), ImVec2(0, 3), int(menu->Size.y / 3));
         stage = Stage::find_entry;
