@@ -1206,6 +1206,7 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
     items.push_back(fixtures::door(900, {0.5, 0}, {1.3, 0}, items.front().id));
     gebaeude::Model model = gebaeude::clone_model(s.model);
     model.meta.door_mm = 2000;  // the door falls short of the target: one check point
+    model.meta.uid = "ORTVAL-TEST-BAUSTELLE";
     ASSERT_TRUE(app::commit_model_change(s, std::move(items), std::move(model), false));
   }
   planbuch::Sheets book;
@@ -1548,6 +1549,11 @@ TEST(BackgroundOpenRow, ALargePlanEntersThroughTheCadViewItSaved) {
   // A save gives the plan a new revision: its CAD view is written afresh, so the next opening still enters
   // through it.
   const std::uint64_t before = s.current_file->revision.number;
+  {
+    app::Items items = s.items;
+    items.push_back(fixtures::wall(990001, {-5, -5}, {-1, -5}));
+    ASSERT_TRUE(app::commit_model_change(s, std::move(items), gebaeude::clone_model(s.model), false));
+  }
   ASSERT_TRUE(save_project_to_path(s, plan, "oplan")) << e.notice();
   ASSERT_GT(s.current_file->revision.number, before);
   ASSERT_TRUE(sh.cad_view_watch.job) << "the new revision's CAD view is being saved";

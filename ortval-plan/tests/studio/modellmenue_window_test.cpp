@@ -130,6 +130,7 @@ class EditorApp : public plattform::fenster::App {
           return;
         }
         ImGuiWindow* menu = g.OpenPopupStack.back().Window;
+        if (menu->Size.y < 40 || frame_ < clicked_at() + 3) return;  // a popup finds its size in its first frames
         probe_.start(menu->GetID(studio::room_book_entry_label(state->model).c_str()),
                      ImVec2(menu->Pos.x + 30, menu->Pos.y + 2), ImVec2(0, 3), int(menu->Size.y / 3));
         stage = Stage::find_entry;
