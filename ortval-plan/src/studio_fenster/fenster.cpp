@@ -729,7 +729,8 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
       netze::show_network_draft_panel(n, avail.x, s.model, s.items, std::max(160.0f, avail.y - 230));
     }
     ImGui::End();
-    if (!open) n.close_requested = true;
+    // The title bar's close leaves a changed draft open; the panel's own close button drops it.
+    if (!open && !netze::network_draft_changed(n)) n.close_requested = true;
     if (n.adopt_requested) {
       n.adopt_requested = false;
       // The project's network changed since the draft was taken from it (an undo, moved items carrying their
@@ -1177,7 +1178,9 @@ void show_held_windows(app::EditorState& s) {
       }
     }
     ask_for_reference_file(s, r);
-    if (!open || r.close_requested) w.references.reset();
+    // The title bar's close leaves changed references open; "Verwerfen" drops them.
+    if ((!open && !referenzen::references_changed(r) && !r.pending_adoption) || r.close_requested)
+      w.references.reset();
   }
   show_tool_windows(s, w);
   if (w.transform_pick) {

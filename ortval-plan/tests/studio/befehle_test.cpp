@@ -989,6 +989,52 @@ TEST(ReferenceWindow, AdoptingOverChangedReferencesIsRefused) {
   EXPECT_EQ(e.notice(), "Referenzlagen im Projekt übernommen.");
 }
 
+// The title bar's close of a structure window keeps a changed working copy open (nothing is said); once the
+// copy is back as it was taken, the window closes.
+TEST(StructureWindows, TitleBarCloseKeepsAChangedCopy) {
+  struct Case {
+    const char* hook;
+    const char* window;
+    void (*change)(studio_fenster::HeldWindows&, bool back);
+    bool (*open)(const studio_fenster::HeldWindows&);
+  };
+  const Case cases[] = {
+      {"networks", "Leitungsnetze##fenster",
+       [](studio_fenster::HeldWindows& w, bool back) {
+         auto& asked = w.networks->editor.network.inquiries;  // an opening request drawn, then taken back
+         if (back)
+           asked.pop_back();
+         else
+           asked.emplace_back();
+       },
+       [](const studio_fenster::HeldWindows& w) { return bool(w.networks); }},
+      {"references", "Referenzmodelle##fenster",
+       [](studio_fenster::HeldWindows& w, bool back) {
+         w.references->references.tolerance_mm = back ? w.references->project_references.tolerance_mm : 4;
+       },
+       [](const studio_fenster::HeldWindows& w) { return bool(w.references); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hook);
+    Editor e;
+    app::EditorState& s = *e.state;
+    auto close = [&] {
+      ImGuiWindow* win = ImGui::FindWindowByName(c.window);
+      ASSERT_TRUE(win && win->Active);
+      ImGui::ActivateItem(win->GetID("#CLOSE"));
+      e.step(2);
+    };
+    ASSERT_TRUE(open_hooked_window(s, c.hook));
+    e.step(2);
+    c.change(studio_fenster::held_windows(s), false);
+    ASSERT_NO_FATAL_FAILURE(close());
+    ASSERT_TRUE(c.open(studio_fenster::held_windows(s))) << "a changed copy stays";
+    c.change(studio_fenster::held_windows(s), true);
+    ASSERT_NO_FATAL_FAILURE(close());
+    EXPECT_FALSE(c.open(studio_fenster::held_windows(s))) << "an unchanged one closes";
+  }
+}
+
 TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
   struct VoiceCase {
     const char* order;
