@@ -464,6 +464,10 @@ void write_site_package(app::EditorState& s, const std::string& folder) {
 
 void take_site_reply(app::EditorState& s, const std::string& path) {
   auto& d = fresh_site_lines(s);
+  if (auto refused = studio::check_local_regular_file(path)) {
+    d.error = *refused;
+    return;
+  }
   if (auto done = baustelle_dialog::read_site_reply(d, path, s.model); !done) d.error = done.error().text;
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <thread>
 #include <set>
@@ -1297,6 +1298,24 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
       << d.status;
   EXPECT_EQ(s.model.field.deliveries.size(), 1u);
   EXPECT_EQ(s.history.undo.size(), steps + 1);
+
+  // A reply is read only from a regular file: a folder, a link or a pipe (which would hold the window until
+  // something writes into it) is refused before anything is opened.
+  const fs::path reply = dir / "Antwort.json";
+  std::ofstream(reply) << "{}";
+  fs::create_directory(dir / "Ordner.json");
+  fs::create_symlink(reply, dir / "Verweis.json");
+  ASSERT_EQ(::mkfifo((dir / "Rohr.json").c_str(), 0600), 0);
+  for (const char* name : {"Ordner.json", "Verweis.json", "Rohr.json"}) {
+    SCOPED_TRACE(name);
+    studio_fenster::take_site_reply(s, (dir / name).string());
+    EXPECT_EQ(d.error, "Datei zu groß oder kein reguläres Dokument.");
+    EXPECT_FALSE(d.incoming);
+  }
+  studio_fenster::take_site_reply(s, "Antwort.json");
+  EXPECT_EQ(d.error, "Einen lokalen Ordner oder eine lokale Datei wählen.");
+  studio_fenster::take_site_reply(s, reply.string());
+  EXPECT_NE(d.error, "Datei zu groß oder kein reguläres Dokument.") << "a regular file is read and checked";
 
   fs::remove_all(dir);
 }
