@@ -1,6 +1,8 @@
 #include "ortval-plan/src/ebenen_gebaeude/building.hpp"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "ortval-plan/src/app/detail_orders.hpp"
 #include "ortval-plan/src/app/commit.hpp"
@@ -11,7 +13,9 @@
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
+#include "ortval-plan/src/querschnitt/auftraege.hpp"
 #include "ortval-plan/src/raeume_aenderung/change_check.hpp"
+#include "ortval-plan/src/treppe/design.hpp"
 
 namespace ortval::ebenen {
 
@@ -126,9 +130,43 @@ grundlage::Result<gebaeude::StoreyRemoval> planned_removal(const Items& items, c
 
 }  // namespace
 
+grundlage::Result<void> check_top_storey_removal(const app::EditorState& s) {
+  using grundlage::fail;
+  if (auto ok = check_building_change_allowed(s); !ok) return ok;
+  if (!s.model.house || s.model.house->levels.empty()) return fail("Gebäudemodell fehlt.");
+  const gebaeude::House& h = *s.model.house;
+  const std::size_t top = h.levels.size() - 1;
+  // The removal drops every stair that reaches the top storey, so a design of such a run would be lost.
+  if (s.jobs.stair_job_running ||
+      (s.stair_design && (s.stair_design->proposed || (std::size_t(s.stair_design->current.lower) + 1 >= top &&
+                                                        !treppe::stair_design_unchanged(*s.stair_design)))))
+    return fail("Unter Treppe zuerst den Entwurf für den betroffenen Lauf abschließen oder verwerfen.");
+  if (s.jobs.plan_output_running) return fail("Bitte zuerst die laufende Bearbeitung unter Ausgabe abschließen.");
+  const gebaeude::Items* items = gebaeude::storey_items_of(h, s.items, top);
+  auto on_top = [&](std::uint32_t id) {
+    return items && std::ranges::any_of(*items, [&](const gebaeude::Item& it) { return it.id == id; });
+  };
+  const app::DetailOrderState& d = s.detail_orders;
+  std::vector<std::uint32_t> queued(d.queue.begin(), d.queue.end());
+  queued.insert(queued.end(), d.pending.begin(), d.pending.end());
+  queued.insert(queued.end(), d.in_work.begin(), d.in_work.end());
+  if (d.in_progress) queued.push_back(*d.in_progress);
+  for (std::uint32_t id : queued)
+    if (on_top(id))
+      return fail("Detailauftrag für Objekt " + std::to_string(id) +
+                  " zuerst unter Detailaufträge abschließen oder abbrechen.");
+  if (d.under_review && on_top(*d.under_review)) {
+    const auto job = d.jobs.find(*d.under_review);
+    const std::string name = job != d.jobs.end() ? querschnitt::detail_order_label(job->second.basis)
+                                                 : "Objekt " + std::to_string(*d.under_review);
+    return fail("Der Entwurf für " + name + " verliert seinen Bezug. Unter Detailaufträge zuerst übernehmen oder verwerfen.");
+  }
+  return {};
+}
+
 void open_storey_removal(app::EditorState& s) {
   if (!s.model.house) return;
-  if (auto ok = check_building_change_allowed(s); !ok) return app::show_status_notice(s, ok.error().text, 1);
+  if (auto ok = check_top_storey_removal(s); !ok) return app::show_status_notice(s, ok.error().text, 1);
   app::StoreyRemovalDialog d;
   d.storey = s.model.house->levels.size() - 1;
   if (auto plan = planned_removal(s.items, s.model)) {
@@ -146,8 +184,7 @@ grundlage::Result<void> confirm_storey_removal(app::EditorState& s) {
     if (slot) slot->message = text;
     return grundlage::fail(std::move(text));
   };
-  if (!s.model.house) return refuse("Das Gebäudemodell fehlt.");
-  if (auto ok = check_building_change_allowed(s); !ok) return refuse(ok.error().text);
+  if (auto ok = check_top_storey_removal(s); !ok) return refuse(ok.error().text);
   const std::string name =
       gebaeude::storey_label_for_messages(*s.model.house, s.model.house->levels.size() - 1);
   const std::size_t active_before = s.model.house->active;
@@ -166,7 +203,7 @@ grundlage::Result<void> confirm_storey_removal(app::EditorState& s) {
   s.plan_picture_cached = false;
   s.pending_storey_inputs.reset();
   s.default_wall_height = h.levels[h.active].clear;
-  app::show_status_notice(s, name + " gelöscht. Strg+Z stellt alle entfernten Elemente gemeinsam wieder her.", 0);
+  app::show_status_notice(s, name + " entfernt. Strg+Z stellt das Geschoss mit allen Verknüpfungen wieder her.", 0);
   return {};
 }
 

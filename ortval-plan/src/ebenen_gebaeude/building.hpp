@@ -32,6 +32,11 @@ std::string storey_picker_caption(const app::EditorState& state);
 void storey_picker_create_building(app::EditorState& state);
 void storey_picker_choose(app::EditorState& state, std::size_t storey);
 
+// The guard before the top storey goes: the building guard, then a building model, a stair proposal or a
+// changed stair design whose run the removal drops, a running output, a detail order queued for an object of
+// the top storey, and an open detail proposal that would lose its object.
+grundlage::Result<void> check_top_storey_removal(const app::EditorState& state);
+
 // Opens the top storey's removal dialog with its removal plan, or with the refusal as its message; the
 // guard's refusal becomes a warning notice instead.
 void open_storey_removal(app::EditorState& state);

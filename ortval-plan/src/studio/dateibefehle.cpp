@@ -156,6 +156,7 @@ bool save_project_to_path(app::EditorState& s, const std::string& path, std::str
   }
   std::string text = "Gespeichert";
   if (format == "oplan") {
+    refresh_quick_start_template(s);
     if (drafts) text = "Nur Modell gespeichert. Entwürfe bleiben getrennt.";
     if (s.current_file) text += " · Dateirevision " + std::to_string(s.current_file->revision.number);
   }

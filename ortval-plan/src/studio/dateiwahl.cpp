@@ -1,10 +1,13 @@
 #include "ortval-plan/src/studio/dateiwahl.hpp"
 
 #include <imgui.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/dateisystem/ordner.hpp"
 
@@ -55,6 +58,14 @@ std::string file_name_of(const std::string& path) { return fs::path(path).filena
 
 std::optional<std::string> check_local_path(const std::string& path) {
   if (!plattform::is_local_path(path)) return "Einen lokalen Ordner oder eine lokale Datei wählen.";
+  return std::nullopt;
+}
+
+std::optional<std::string> check_local_regular_file(const std::string& path) {
+  if (auto refused = check_local_path(path)) return refused;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return grundlage::system_error_text(errno);
+  if (!S_ISREG(st.st_mode)) return "Datei zu groß oder kein reguläres Dokument.";
   return std::nullopt;
 }
 

@@ -15,6 +15,9 @@ namespace ortval::studio {
 
 // None for an absolute path off network mounts and without a leading "//", else the refusal text.
 std::optional<std::string> check_local_path(const std::string& path);
+// A local path that names a regular file itself, not a link, folder, pipe or device (a pipe would hold the
+// reading window until something writes into it); else the refusal text.
+std::optional<std::string> check_local_regular_file(const std::string& path);
 
 // Opens the chooser on `folder` (the working folder when that is empty) with the path field set to `name`.
 void open_file_chooser(app::FileChooser& chooser, app::FileChooser::Purpose purpose, std::string title,

@@ -152,4 +152,11 @@ void watch_open_cad_view(app::EditorState& s, std::chrono::steady_clock::time_po
   (void)raum::einstieg::watch_cad_view(sh.cad_view_watch, s, cad_view_place(s, sh), now);  // it asks for its own repaints
 }
 
+void refresh_quick_start_template(app::EditorState& s) {
+  if (!s.current_file) return;
+  ShellState& sh = shell_state(s);
+  if (sh.work_state_folder.empty()) return;
+  raum::einstieg::save_cad_view(sh.cad_view_watch, s, cad_view_place(s, sh));
+}
+
 }  // namespace ortval::studio

@@ -55,6 +55,7 @@ bool has_open_drafts(const app::EditorState& s) {
   if (w && w->phase_dialog.changed) return true;
   if (s.jobs.plan_output_running || s.jobs.assistant_reply) return true;
   if (s.open_proposal || s.assistant_order) return true;
+  if (s.dialogs.storey_removal) return true;  // a deletion waiting for its confirmation
   if (s.stair_design) return !treppe::stair_design_unchanged(*s.stair_design);
   return false;
 }

@@ -422,6 +422,7 @@ baustelle_dialog::SiteDialogState& site_state(app::EditorState& s) {
 }
 constexpr const char* site_issue_tag = "baustelle-ausgabe";
 constexpr const char* site_reply_tag = "baustelle-rueckmeldung";
+constexpr const char* site_package_tag = "baustelle-paket";
 }  // namespace
 
 namespace {
@@ -434,20 +435,27 @@ baustelle_dialog::SiteDialogState& fresh_site_lines(app::EditorState& s) {
 }
 }  // namespace
 
-void prepare_site_handover_from(app::EditorState& s, const std::string& file) {
+void prepare_site_handover_from(app::EditorState& s, const std::string& folder) {
   auto& d = fresh_site_lines(s);
-  const std::string folder = std::filesystem::path(file).parent_path().string();
+  d.package.reset();  // a new choice replaces the package prepared before, also when it fails
+  if (auto refused = studio::check_local_path(folder)) {
+    d.error = *refused;
+    return;
+  }
   if (auto done = baustelle_dialog::prepare_site_handover(d, folder, s.items, s.model); !done) d.error = done.error().text;
 }
 
-void write_site_package(app::EditorState& s) {
+void write_site_package(app::EditorState& s, const std::string& folder) {
   auto& d = fresh_site_lines(s);
-  const auto folder = project_folder(s);
-  if (!folder) {
-    d.error = no_project_file;
+  if (!d.package) {
+    d.error = "Zuerst die Planbuchausgabe prüfen.";
     return;
   }
-  if (auto written = baustelle_dialog::save_site_package(s, d, folder->string()); !written)
+  if (auto refused = studio::check_local_path(folder)) {
+    d.error = *refused;
+    return;
+  }
+  if (auto written = baustelle_dialog::save_site_package(s, d, folder); !written)
     d.error = written.error().text;
   else
     d.status = "Paket geprüft. Projekt mit Register speichern. Einstieg über " +
@@ -456,6 +464,10 @@ void write_site_package(app::EditorState& s) {
 
 void take_site_reply(app::EditorState& s, const std::string& path) {
   auto& d = fresh_site_lines(s);
+  if (auto refused = studio::check_local_regular_file(path)) {
+    d.error = *refused;
+    return;
+  }
   if (auto done = baustelle_dialog::read_site_reply(d, path, s.model); !done) d.error = done.error().text;
 }
 
@@ -482,6 +494,7 @@ void open_plan_book(app::EditorState& s) {
   w.plan_book = std::make_unique<planbuch_editor::PlanBookWorkspace>();
   w.plan_book->sheets = s.model.sheets.pages.empty() ? blatt::new_plan_book(s.model) : s.model.sheets;
   w.plan_book->original = w.plan_book->sheets;
+  w.plan_book_base = s.model.sheets;
 }
 
 void handle_plan_book_requests(app::EditorState& s, const planbuch_editor::WorkspaceRequests& requests) {
@@ -493,15 +506,21 @@ void handle_plan_book_requests(app::EditorState& s, const planbuch_editor::Works
   if (ws.held && requests.release_folder)
     request_release_output(s, aufnahme::IssuePrepared{*requests.release_folder});
   if (requests.apply) {
-    if (auto valid = planbuch::check_plan_book(ws.sheets); !valid) {
+    // Adopting over a plan book changed elsewhere (an undo, another window) would silently drop that change.
+    // A release re-bases the working copy on the project's book, so that book is no change of its own.
+    if (!(s.model.sheets == w.plan_book_base) && !(s.model.sheets == ws.original)) {
+      ws.status = "Das Planbuch hat sich zwischenzeitlich geändert.";
+    } else if (auto valid = planbuch::check_plan_book(ws.sheets); !valid) {
       ws.status = valid.error().text;
     } else {
       gebaeude::Model model = gebaeude::clone_model(s.model);
       model.sheets = ws.sheets;
       if (auto done = app::commit_model_change(s, s.items, std::move(model), false); !done)
         ws.status = done.error().text;
-      else
+      else {
         ws.original = ws.sheets;
+        w.plan_book_base = s.model.sheets;
+      }
     }
   }
   if (!requests.keep_open) {
@@ -715,10 +734,16 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
       netze::show_network_draft_panel(n, avail.x, s.model, s.items, std::max(160.0f, avail.y - 230));
     }
     ImGui::End();
-    if (!open) n.close_requested = true;
+    // The title bar's close leaves a changed draft open; the panel's own close button drops it.
+    if (!open && !netze::network_draft_changed(n)) n.close_requested = true;
     if (n.adopt_requested) {
       n.adopt_requested = false;
-      if (auto done = netze::adopt_network_draft(n, s); !done) app::show_status_notice(s, done.error().text, 1);
+      // The project's network changed since the draft was taken from it (an undo, moved items carrying their
+      // points): adopting would overwrite that change.
+      if (!(s.model.network == n.taken_from))
+        n.editor.status = "Modell inzwischen geändert. Netz erneut öffnen.";
+      else if (auto done = netze::adopt_network_draft(n, s); !done)
+        app::show_status_notice(s, done.error().text, 1);
     }
     if (std::exchange(n.save_requested, false)) {
       const auto start = project_folder(s);
@@ -812,7 +837,8 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   }
   if (studio::find_shell_state(s) && studio::find_shell_state(s)->site_dialog.open) {
     baustelle_dialog::SiteDialogState& d = site_state(s);
-    if (auto file = studio::take_picked_file(s.file_chooser, site_issue_tag)) prepare_site_handover_from(s, *file);
+    if (auto folder = studio::take_picked_file(s.file_chooser, site_issue_tag)) prepare_site_handover_from(s, *folder);
+    if (auto folder = studio::take_picked_file(s.file_chooser, site_package_tag)) write_site_package(s, *folder);
     if (auto file = studio::take_picked_file(s.file_chooser, site_reply_tag)) take_site_reply(s, *file);
     ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
     bool open = true;
@@ -821,13 +847,18 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
         if (!s.model.sheets.last) {
           fresh_site_lines(s).error = "Im Planbuch zuerst eine Ausgabe erstellen.";
         } else {
-          studio::ask_for_file(s.file_chooser, site_issue_tag, "Letzte Planbuchausgabe wählen",
-                               {{"Ausgabe", {"pdf", "json"}}});
+          const auto start = project_folder(s);
+          studio::ask_for_folder(s.file_chooser, site_issue_tag, "Letzte Planbuchausgabe wählen",
+                                 start ? start->string() : "");
         }
       }
       ImGui::SameLine();
       ImGui::BeginDisabled(!d.package);
-      if (dialog_pieces::plain_choice_button("Paket schreiben")) write_site_package(s);
+      if (dialog_pieces::plain_choice_button("Paket schreiben")) {
+        const auto start = project_folder(s);
+        studio::ask_for_folder(s.file_chooser, site_package_tag, "Lokaler Zielordner für das Baustellenpaket",
+                               start ? start->string() : "");
+      }
       ImGui::EndDisabled();
       ImGui::SameLine();
       if (dialog_pieces::plain_choice_button("Rückmeldung lesen …"))
@@ -1138,10 +1169,23 @@ void show_held_windows(app::EditorState& s) {
     ImGui::End();
     if (r.apply_requested) {
       r.apply_requested = false;
-      referenzen::apply_reference_window(r, s);
+      // References changed in the project since the window took them (an undo) are not overwritten.
+      if (!(s.model.references == r.project_references))
+        r.texts.notice = "Das Modell wurde geändert. Die Referenzen neu öffnen.";
+      else {
+        const auto wall = r.pending_adoption;
+        if (referenzen::apply_reference_window(r, s))
+          app::show_status_notice(s,
+                                  !wall               ? "Referenzlagen im Projekt übernommen."
+                                  : wall->keep_local ? "Lokale Ausnahme im Projekt vermerkt."
+                                                      : "IFC-Wand mit ihren Öffnungen übernommen. Strg+Z nimmt die Gruppe zurück.",
+                                  0);
+      }
     }
     ask_for_reference_file(s, r);
-    if (!open || r.close_requested) w.references.reset();
+    // The title bar's close leaves changed references open; "Verwerfen" drops them.
+    if ((!open && !referenzen::references_changed(r) && !r.pending_adoption) || r.close_requested)
+      w.references.reset();
   }
   show_tool_windows(s, w);
   if (w.transform_pick) {

@@ -73,6 +73,7 @@ struct HeldWindows {
   std::unique_ptr<ServicesWorkspace> services;  // made when the services workspace is first shown
   std::unique_ptr<SectionWorkspace> section;    // the section view's own state, kept between openings
   std::unique_ptr<planbuch_editor::PlanBookWorkspace> plan_book;
+  planbuch::Sheets plan_book_base;  // the project's plan book the workspace started from or last adopted
   // "Umformen · Auswahl": asked for while nothing is selected, in place of the transform window.
   struct TransformPick {
     std::set<std::uint32_t> chosen;
@@ -162,9 +163,9 @@ void begin_offset_command(app::EditorState& state);
 // "{n} Kopien angelegt. …"; a refusal is posted as a warning. The row closes in both cases.
 void apply_offset_copies(app::EditorState& state, app::Items items, std::uint32_t count);
 // The site window's commands; each puts its message into the dialog's error line and changes nothing then.
-// The issue folder is the folder of a file chosen in it; the package is written beside the project file.
-void prepare_site_handover_from(app::EditorState& state, const std::string& file_in_issue_folder);
-void write_site_package(app::EditorState& state);
+// The issue folder and the package's target folder are chosen folders, refused unless local.
+void prepare_site_handover_from(app::EditorState& state, const std::string& issue_folder);
+void write_site_package(app::EditorState& state, const std::string& target_folder);
 void take_site_reply(app::EditorState& state, const std::string& path);
 void record_waiting_site_reply(app::EditorState& state);
 // The plan book on a copy of the project's sheets (a new plan book when it has none).

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/treppe/design.hpp"
 
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -117,6 +119,80 @@ TEST(Building, AdoptWithTheSlabEdgeVariantOrdersTheStoreyAbove) {
   EXPECT_EQ(s.status_notice->text, "Änderung übernommen. KI-Auftrag offen. Wand 104 hat bereits einen Auftrag.");
   EXPECT_EQ(s.status_notice->kind, 1);
   EXPECT_EQ(s.items[0].height, 2.8);
+}
+
+}  // namespace
+
+namespace {
+using namespace ortval;
+using namespace ortval::ebenen;
+
+// Each condition that would lose work on the top storey refuses its removal, both when the dialog opens and
+// on the confirmation; the same work on a lower storey does not.
+TEST(Building, TopStoreyRemovalGuard) {
+  auto fresh = [] {
+    app::EditorState s;
+    auto f = fixtures::house_of(3, 0);
+    app::install_project(s, f.working, f.model, "Test");
+    return s;
+  };
+  const std::uint32_t top_item = [&] {
+    app::EditorState s = fresh();
+    return gebaeude::storey_items_of(*s.model.house, s.items, 2)->front().id;
+  }();
+  const std::uint32_t ground_item = fresh().items.front().id;
+  struct Case {
+    const char* name;
+    void (*set)(app::EditorState&, std::uint32_t top, std::uint32_t ground);
+    const char* refusal;  // none: the removal is allowed
+  };
+  const Case cases[] = {
+      {"nothing open", [](app::EditorState&, std::uint32_t, std::uint32_t) {}, nullptr},
+      {"stair design below", [](app::EditorState& s, std::uint32_t, std::uint32_t) {
+         s.stair_design = treppe::new_stair_design(*s.model.house, s.items, 0);
+       }, nullptr},
+      {"stair design reaching the top", [](app::EditorState& s, std::uint32_t, std::uint32_t) {
+         s.stair_design = treppe::new_stair_design(*s.model.house, s.items, 1);
+       }, "Unter Treppe zuerst den Entwurf für den betroffenen Lauf abschließen oder verwerfen."},
+      {"stair proposal below", [](app::EditorState& s, std::uint32_t, std::uint32_t) {
+         s.stair_design = treppe::new_stair_design(*s.model.house, s.items, 0);
+         s.stair_design->proposed = s.stair_design->current;
+       }, "Unter Treppe zuerst den Entwurf für den betroffenen Lauf abschließen oder verwerfen."},
+      {"running output", [](app::EditorState& s, std::uint32_t, std::uint32_t) { s.jobs.plan_output_running = true; },
+       "Bitte zuerst die laufende Bearbeitung unter Ausgabe abschließen."},
+      {"order queued below", [](app::EditorState& s, std::uint32_t, std::uint32_t g) { s.detail_orders.queue.push_back(g); },
+       nullptr},
+      {"order queued on top", [](app::EditorState& s, std::uint32_t t, std::uint32_t) { s.detail_orders.queue.push_back(t); },
+       "Detailauftrag für Objekt {top} zuerst unter Detailaufträge abschließen oder abbrechen."},
+      {"order running on top", [](app::EditorState& s, std::uint32_t t, std::uint32_t) { s.detail_orders.in_progress = t; },
+       "Detailauftrag für Objekt {top} zuerst unter Detailaufträge abschließen oder abbrechen."},
+      {"proposal open on top", [](app::EditorState& s, std::uint32_t t, std::uint32_t) {
+         s.detail_orders.under_review = t;
+         detail::Basis b;
+         b.id = b.wall = 7;
+         s.detail_orders.jobs[t] = app::DetailJob{b, "", 0};
+       }, "Der Entwurf für Wand 07 verliert seinen Bezug. Unter Detailaufträge zuerst übernehmen oder verwerfen."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::EditorState s = fresh();
+    c.set(s, top_item, ground_item);
+    if (!c.refusal) {
+      EXPECT_TRUE(check_top_storey_removal(s));
+      continue;
+    }
+    std::string refusal = c.refusal;
+    if (auto at = refusal.find("{top}"); at != std::string::npos) refusal.replace(at, 5, std::to_string(top_item));
+    EXPECT_EQ(fixtures::message(check_top_storey_removal(s)), refusal);
+    open_storey_removal(s);
+    EXPECT_FALSE(s.dialogs.storey_removal);
+    ASSERT_TRUE(s.status_notice);
+    EXPECT_EQ(s.status_notice->text, refusal);
+    s.dialogs.storey_removal = app::StoreyRemovalDialog{};
+    EXPECT_FALSE(confirm_storey_removal(s));
+    EXPECT_EQ(s.dialogs.storey_removal->message, refusal);
+    EXPECT_EQ(s.model.house->levels.size(), 3u);
+  }
 }
 
 }  // namespace

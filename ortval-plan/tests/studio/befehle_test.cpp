@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <thread>
 #include <set>
@@ -47,6 +48,7 @@
 #include "ortval-plan/src/studio_fenster/gelaendefenster.hpp"
 #include "ortval-plan/src/gelaende_terrain/terrain.hpp"
 #include "ortval-plan/src/phasen_ausgabe/ausgabe.hpp"
+#include "ortval-plan/src/planbuch_ausgabe/issue.hpp"
 #include "ortval-plan/src/typen_entwurf/draft.hpp"
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
 #include "ortval-plan/src/verbinden_dialog/werkzeug.hpp"
@@ -878,6 +880,21 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   studio_fenster::handle_plan_book_requests(s, {.keep_open = false});
   EXPECT_FALSE(studio_fenster::held_windows(s).plan_book);
   EXPECT_EQ(s.model.sheets.pages.size(), sheets + 1);
+
+  // A plan book changed elsewhere while the working copy was open is not overwritten by adopting it.
+  studio_fenster::open_plan_book(s);
+  auto& again = *studio_fenster::held_windows(s).plan_book;
+  ASSERT_TRUE(planbuch_editor::add_sheet(again, s.model.meta));
+  ASSERT_TRUE(planbuch_editor::add_sheet(again, s.model.meta));
+  journal::undo_redo_command(s, false);  // takes the sheet adopted above out of the project
+  const planbuch::Sheets undone = s.model.sheets;
+  ASSERT_NE(undone.pages.size(), sheets + 1);
+  const std::size_t before = s.history.undo.size();
+  studio_fenster::handle_plan_book_requests(s, {.apply = true});
+  EXPECT_EQ(again.status, "Das Planbuch hat sich zwischenzeitlich geändert.");
+  EXPECT_TRUE(s.model.sheets == undone);
+  EXPECT_EQ(s.history.undo.size(), before);
+  EXPECT_TRUE(studio_fenster::held_windows(s).plan_book);
 }
 
 TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
@@ -932,6 +949,91 @@ TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
   EXPECT_EQ(held.networks->editor.status, status);
   const ImGuiWindow* win = ImGui::FindWindowByName("Leitungsnetze##fenster");
   EXPECT_TRUE(win && win->Active);
+
+  // The project's network changed after the draft was taken: adopting the draft does not overwrite it.
+  s.model.network.counter += 5;
+  const netze::Network changed = s.model.network;
+  const std::size_t before = s.history.undo.size();
+  held.networks->adopt_requested = true;
+  e.step();
+  EXPECT_EQ(held.networks->editor.status, "Modell inzwischen geändert. Netz erneut öffnen.");
+  EXPECT_TRUE(s.model.network == changed);
+  EXPECT_EQ(s.history.undo.size(), before);
+}
+
+// References changed in the project after the window took them are not overwritten by adopting its copy.
+TEST(ReferenceWindow, AdoptingOverChangedReferencesIsRefused) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  ASSERT_TRUE(open_hooked_window(s, "references"));
+  e.step();
+  auto& r = *studio_fenster::held_windows(s).references;
+  r.references.tolerance_mm = 3;
+  s.model.references.tolerance_mm = 2;  // changed elsewhere meanwhile
+  const std::size_t steps = s.history.undo.size();
+  r.apply_requested = true;
+  e.step();
+  EXPECT_EQ(r.texts.notice, "Das Modell wurde geändert. Die Referenzen neu öffnen.");
+  EXPECT_EQ(s.model.references.tolerance_mm, 2);
+  EXPECT_EQ(s.history.undo.size(), steps);
+
+  // Taken afresh, the window's copy goes into the project as one step.
+  ASSERT_TRUE(open_hooked_window(s, "references"));
+  r.project_references = s.model.references;
+  r.references = s.model.references;
+  r.references.tolerance_mm = 3;
+  r.apply_requested = true;
+  e.step();
+  EXPECT_EQ(r.texts.notice, "");
+  EXPECT_EQ(s.model.references.tolerance_mm, 3);
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_EQ(e.notice(), "Referenzlagen im Projekt übernommen.");
+}
+
+// The title bar's close of a structure window keeps a changed working copy open (nothing is said); once the
+// copy is back as it was taken, the window closes.
+TEST(StructureWindows, TitleBarCloseKeepsAChangedCopy) {
+  struct Case {
+    const char* hook;
+    const char* window;
+    void (*change)(studio_fenster::HeldWindows&, bool back);
+    bool (*open)(const studio_fenster::HeldWindows&);
+  };
+  const Case cases[] = {
+      {"networks", "Leitungsnetze##fenster",
+       [](studio_fenster::HeldWindows& w, bool back) {
+         auto& asked = w.networks->editor.network.inquiries;  // an opening request drawn, then taken back
+         if (back)
+           asked.pop_back();
+         else
+           asked.emplace_back();
+       },
+       [](const studio_fenster::HeldWindows& w) { return bool(w.networks); }},
+      {"references", "Referenzmodelle##fenster",
+       [](studio_fenster::HeldWindows& w, bool back) {
+         w.references->references.tolerance_mm = back ? w.references->project_references.tolerance_mm : 4;
+       },
+       [](const studio_fenster::HeldWindows& w) { return bool(w.references); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hook);
+    Editor e;
+    app::EditorState& s = *e.state;
+    auto close = [&] {
+      ImGuiWindow* win = ImGui::FindWindowByName(c.window);
+      ASSERT_TRUE(win && win->Active);
+      ImGui::ActivateItem(win->GetID("#CLOSE"));
+      e.step(2);
+    };
+    ASSERT_TRUE(open_hooked_window(s, c.hook));
+    e.step(2);
+    c.change(studio_fenster::held_windows(s), false);
+    ASSERT_NO_FATAL_FAILURE(close());
+    ASSERT_TRUE(c.open(studio_fenster::held_windows(s))) << "a changed copy stays";
+    c.change(studio_fenster::held_windows(s), true);
+    ASSERT_NO_FATAL_FAILURE(close());
+    EXPECT_FALSE(c.open(studio_fenster::held_windows(s))) << "an unchanged one closes";
+  }
 }
 
 TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
@@ -1128,13 +1230,94 @@ TEST(SiteWindow, OpensWithBaustelleAndRefusesBadFilesWithoutAChange) {
   ASSERT_TRUE(win && win->Active);
   const std::size_t steps = s.history.undo.size();
   studio_fenster::take_site_reply(s, "/nicht/vorhanden/antwort.json");
-  studio_fenster::prepare_site_handover_from(s, "/nicht/vorhanden/Planbuch.pdf");
-  studio_fenster::write_site_package(s);
+  studio_fenster::prepare_site_handover_from(s, "/nicht/vorhanden");
+  studio_fenster::write_site_package(s, std::filesystem::temp_directory_path().string());
   const auto& d = *studio_fenster::held_windows(s).site;
   EXPECT_FALSE(d.error.empty());
   EXPECT_FALSE(d.package || d.incoming);
   EXPECT_EQ(s.history.undo.size(), steps);
   EXPECT_FALSE(studio_fenster::holds_work(s));
+}
+
+// The issue and the package's target are folders chosen in the editor's chooser; a folder that is not local
+// is refused, a chosen pair hands the package over and registers it.
+TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
+  namespace fs = std::filesystem;
+  Editor e;
+  app::EditorState& s = *e.state;
+  const fs::path dir = fs::temp_directory_path() / ("ortval-baustelle-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Ausgabe");
+  {
+    app::Items items = s.items;
+    items.push_back(fixtures::door(900, {0.5, 0}, {1.3, 0}, items.front().id));
+    gebaeude::Model model = gebaeude::clone_model(s.model);
+    model.meta.door_mm = 2000;  // the door falls short of the target: one check point
+    model.meta.uid = "ORTVAL-TEST-BAUSTELLE";
+    ASSERT_TRUE(app::commit_model_change(s, std::move(items), std::move(model), false));
+  }
+  planbuch::Sheets book;
+  book.pages = {planbuch::Sheet{"A-01", "Erdgeschoss", "B", 0,
+                                {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}}};
+  auto issue = planbuch::export_revision_package(s.items, s.model, book);
+  ASSERT_TRUE(issue) << issue.error().text;
+  {
+    gebaeude::Model model = gebaeude::clone_model(s.model);
+    model.sheets = issue->sheets;
+    ASSERT_TRUE(app::commit_model_change(s, s.items, std::move(model), false));
+  }
+  for (const auto& file : issue->files) std::ofstream(dir / "Ausgabe" / file.name, std::ios::binary) << file.bytes;
+
+  e.search("Baustelle");
+  e.step(2);
+  ImGuiWindow* win = ImGui::FindWindowByName("Baustelle##fenster");
+  ASSERT_TRUE(win && win->Active);
+  const auto choose = [&](const char* button, const char* title, const std::string& path) {
+    ImGui::ActivateItem(win->GetID(button));
+    e.step(2);
+    ASSERT_TRUE(s.file_chooser.open) << button;
+    EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::folder);
+    EXPECT_EQ(s.file_chooser.title, title);
+    take_chosen_file(s, path);
+    s.file_chooser.open = false;
+    e.step(2);
+  };
+  const auto& d = *studio_fenster::held_windows(s).site;
+  ASSERT_NO_FATAL_FAILURE(choose("Ausgabe wählen …", "Letzte Planbuchausgabe wählen", "Ausgabe"));
+  EXPECT_EQ(d.error, "Einen lokalen Ordner oder eine lokale Datei wählen.");
+  EXPECT_FALSE(d.package);
+  ASSERT_NO_FATAL_FAILURE(choose("Ausgabe wählen …", "Letzte Planbuchausgabe wählen", (dir / "Ausgabe").string()));
+  ASSERT_TRUE(d.package) << d.error;
+  const std::size_t steps = s.history.undo.size();
+  ASSERT_NO_FATAL_FAILURE(choose("Paket schreiben", "Lokaler Zielordner für das Baustellenpaket", "Pakete"));
+  EXPECT_EQ(d.error, "Einen lokalen Ordner oder eine lokale Datei wählen.");
+  EXPECT_TRUE(s.model.field.deliveries.empty());
+  ASSERT_NO_FATAL_FAILURE(choose("Paket schreiben", "Lokaler Zielordner für das Baustellenpaket", dir.string()));
+  EXPECT_EQ(d.error, "");
+  EXPECT_EQ(d.status.rfind("Paket geprüft. Projekt mit Register speichern. Einstieg über " + dir.string() + "/Baustelle-", 0), 0u)
+      << d.status;
+  EXPECT_EQ(s.model.field.deliveries.size(), 1u);
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+
+  // A reply is read only from a regular file: a folder, a link or a pipe (which would hold the window until
+  // something writes into it) is refused before anything is opened.
+  const fs::path reply = dir / "Antwort.json";
+  std::ofstream(reply) << "{}";
+  fs::create_directory(dir / "Ordner.json");
+  fs::create_symlink(reply, dir / "Verweis.json");
+  ASSERT_EQ(::mkfifo((dir / "Rohr.json").c_str(), 0600), 0);
+  for (const char* name : {"Ordner.json", "Verweis.json", "Rohr.json"}) {
+    SCOPED_TRACE(name);
+    studio_fenster::take_site_reply(s, (dir / name).string());
+    EXPECT_EQ(d.error, "Datei zu groß oder kein reguläres Dokument.");
+    EXPECT_FALSE(d.incoming);
+  }
+  studio_fenster::take_site_reply(s, "Antwort.json");
+  EXPECT_EQ(d.error, "Einen lokalen Ordner oder eine lokale Datei wählen.");
+  studio_fenster::take_site_reply(s, reply.string());
+  EXPECT_NE(d.error, "Datei zu groß oder kein reguläres Dokument.") << "a regular file is read and checked";
+
+  fs::remove_all(dir);
 }
 
 TEST(SectionWorkspace, KeySShowsThePictureAndItsPanelsInThePlanArea) {
@@ -1427,6 +1610,27 @@ TEST(BackgroundOpenRow, ALargePlanEntersThroughTheCadViewItSaved) {
   EXPECT_FALSE(sh.open_timing->disk) << "entered through the saved CAD view";
   EXPECT_NEAR(std::sin(double(saved->yaw) - double(s.view3d.camera.yaw)), 0, 5e-5);
   EXPECT_FALSE(sh.cad_view_watch.job) << "nothing to save again";
+
+  // A save gives the plan a new revision: its CAD view is written afresh, so the next opening still enters
+  // through it.
+  const std::uint64_t before = s.current_file->revision.number;
+  {
+    app::Items items = s.items;
+    items.push_back(fixtures::wall(990001, {-5, -5}, {-1, -5}));
+    ASSERT_TRUE(app::commit_model_change(s, std::move(items), gebaeude::clone_model(s.model), false));
+  }
+  ASSERT_TRUE(save_project_to_path(s, plan, "oplan")) << e.notice();
+  ASSERT_GT(s.current_file->revision.number, before);
+  ASSERT_TRUE(sh.cad_view_watch.job) << "the new revision's CAD view is being saved";
+  for (int i = 0; i < 2000 && sh.cad_view_watch.job; ++i) {
+    e.step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(sh.cad_view_watch.job);
+  ASSERT_FALSE(sh.cad_view_watch.error) << *sh.cad_view_watch.error;
+  ASSERT_NO_FATAL_FAILURE(open_plan());
+  ASSERT_TRUE(sh.open_timing);
+  EXPECT_FALSE(sh.open_timing->disk) << "entered through the CAD view saved with the new revision";
 
   fs::remove_all(dir);
 }

@@ -94,6 +94,7 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
        }},
       {"proposal", [](auto& s) { s.open_proposal = app::OpenProposal{}; }},
       {"output run", [](auto& s) { s.jobs.plan_output_running = true; }},
+      {"storey removal awaiting confirmation", [](auto& s) { s.dialogs.storey_removal = app::StoreyRemovalDialog{}; }},
   };
   for (const auto& [name, make] : cases) {
     SCOPED_TRACE(name);

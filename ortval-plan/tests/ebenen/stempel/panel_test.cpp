@@ -140,7 +140,7 @@ TEST(StoreyPanel, TopStoreyRemovedThroughItsDialogUndoneAndRedone) {
   EXPECT_EQ(s.model.house->active, 1u);
   EXPECT_EQ(s.items.front().id, 101u);
   EXPECT_EQ(s.history.undo.size(), 1u);
-  EXPECT_EQ(s.status_notice->text, "Studio gelöscht. Strg+Z stellt alle entfernten Elemente gemeinsam wieder her.");
+  EXPECT_EQ(s.status_notice->text, "Studio entfernt. Strg+Z stellt das Geschoss mit allen Verknüpfungen wieder her.");
   EXPECT_EQ(last_removed_storey_label(s), "Studio");
   frame(s);
 
