@@ -185,8 +185,23 @@ void carry_out_palette_action(app::EditorState& s, flaeche::PaletteAction action
   }
 }
 
-// The side panel beside the plan: the building block of a project without a building, then the tool
-// palette, whose choices are carried out here. The storey panel takes its place while it is open.
+// The backup's problem stays in sight until a backup folder works again, not only as a passing notice.
+void show_backup_warning(const app::EditorState& s) {
+  const std::string text = backup_warning_text(s);
+  if (text.empty()) return;
+  ImFont* font = plattform::gui::fonts().notice;
+  if (font) ImGui::PushFont(font);
+  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(174, 54, 34, 255));
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::min(580.0f, ImGui::GetContentRegionAvail().x));
+  ImGui::TextUnformatted(text.c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+  if (font) ImGui::PopFont();
+}
+
+// The side panel beside the plan: the backup warning, the building block of a project without a building,
+// then the tool palette, whose choices are carried out here. The storey panel takes its place while it is
+// open.
 void draw_side_panel(app::EditorState& s) {
   if (s.dialogs.storey_panel_open && s.model.house) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
@@ -195,6 +210,7 @@ void draw_side_panel(app::EditorState& s) {
   flaeche::PaletteAction action = flaeche::PaletteAction::none;
   bedienung::RowCommand row = bedienung::RowCommand::none;
   if (ImGui::Begin("##seitenleiste", nullptr, fixed_panel)) {
+    show_backup_warning(s);
     if (!s.open_proposal && !s.model.house) {
       flaeche::show_building_block(s);
       ImGui::Separator();
@@ -510,6 +526,12 @@ void draw_plan(app::EditorState& s, float left, float strip) {
   ImGui::PopStyleColor();
 }
 
+// The plan's area shows the building model: no proposal, stair view, detail editor or section takes it.
+bool three_d_layout(const app::EditorState& s) {
+  return s.three_d_mode && s.model.house && !s.open_proposal && !s.views.stair_design_view && !s.detail_focus.open &&
+         !s.views.section_view;
+}
+
 DetailStripReader detail_strip_reader = nullptr;
 
 // The strip belongs to the building model's view; a workspace that takes the plan's area has its own bars.
@@ -556,6 +578,10 @@ void draw_order_bar(app::EditorState& s, float left) {
 }  // namespace
 
 void install_detail_strip_reader(DetailStripReader reader) { detail_strip_reader = reader; }
+
+std::string backup_warning_text(const app::EditorState& s) {
+  return s.work_state_problem ? "Lokale Sicherung prüfen · " + *s.work_state_problem : std::string();
+}
 
 void open_bindings(app::EditorState& s) { kontrolle::open_dimension_bindings(s); }
 
@@ -605,11 +631,15 @@ void run_editor_frame(app::EditorState& s) {
                                                   ImGui::GetIO().DisplaySize.y - status_bar_height - order_bar_height);
   const bool strip = detail_strip_shown(s, workspace);
   if (!workspace) draw_plan(s, left, strip ? detail_strip_height : 0);
+  // Only the building model's view books its bars and its storey panel apart, as the view run reads them.
+  const bool model_view = !workspace && three_d_layout(s);
   if (strip) draw_detail_strip(s, left);
   draw_order_bar(s, left);
   draw_status_bar(s);
+  if (model_view) end_frame_phase("Werkzeugleisten");
   if (!workspace) draw_side_panel(s);
   draw_storey_panel(s);
+  if (model_view) end_frame_phase("Geschosse");
   // A closed room book leaves no list behind: the next opening starts with an empty search.
   if (s.dialogs.room_data)
     raeume::show_room_book_window(s, shell_state(s).room_list);

@@ -1,6 +1,8 @@
 #pragma once
 // The editor's frame: background results first, then the header, the typed input of the plan field, the
 // plan field in the working area, and the status notice, every frame on the UI thread.
+#include <string>
+
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/ebenen_stempel/strip.hpp"
 
@@ -19,5 +21,9 @@ void open_project_structure(app::EditorState& state);
 using DetailStripReader = ebenen::stempel::DetailStripReadings (*)(const app::EditorState&);
 void install_detail_strip_reader(DetailStripReader reader);
 inline constexpr float detail_strip_height = 48;
+
+// "Lokale Sicherung prüfen · " and the local backup's problem, shown atop the plan's side panel while
+// there is one; empty otherwise.
+std::string backup_warning_text(const app::EditorState& state);
 
 }  // namespace ortval::studio

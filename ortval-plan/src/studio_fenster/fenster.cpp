@@ -1017,10 +1017,7 @@ void show_background_open_row(app::EditorState& s) {
   }
   ImGui::End();
   plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
-  if (cancel) {
-    studio::cancel_background_open(s);
-    app::show_status_notice(s, "Öffnen abgebrochen.", 0);
-  }
+  if (cancel) studio::cancel_project_open(s);
 }
 
 void show_held_windows(app::EditorState& s) {
