@@ -59,7 +59,7 @@ namespace {
 
 // Two rows: the top bar with the project and files, under it the plan's own tools.
 constexpr float header_height = 88;
-constexpr float order_bar_height = 56;
+constexpr float assistant_bar_height = 66;
 
 void take_background_results(app::EditorState& s) {
   // Plan output, stair variants, detail orders and the background open of large project files hand back
@@ -159,8 +159,14 @@ void draw_header(app::EditorState& s) {
   carry_out_bar_choice(s, bar);
 }
 
-constexpr float side_panel_width = 380;
-constexpr float status_bar_height = 34;
+constexpr float hint_bar_height = 34;
+
+float rail_width(const app::EditorState& s);
+
+// The side panel's width from the room the navigation leaves in this frame.
+float side_panel_width(const app::EditorState& s) {
+  return plan_side_panel_width(ImGui::GetIO().DisplaySize.x - rail_width(s));
+}
 
 constexpr ImGuiWindowFlags fixed_panel =
     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
@@ -202,14 +208,17 @@ void show_backup_warning(const app::EditorState& s) {
 // The side panel beside the plan: the backup warning, the building block of a project without a building,
 // then the tool palette, whose choices are carried out here. The storey panel takes its place while it is
 // open.
-void draw_side_panel(app::EditorState& s) {
+void show_plan_side_panel(app::EditorState& s) {
   if (s.dialogs.storey_panel_open && s.model.house) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width), header_height));
-  ImGui::SetNextWindowSize(ImVec2(side_panel_width, std::max(1.0f, size.y - header_height)));
+  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s)), header_height));
+  ImGui::SetNextWindowSize(ImVec2(side_panel_width(s), std::max(1.0f, size.y - header_height)));
   flaeche::PaletteAction action = flaeche::PaletteAction::none;
   bedienung::RowCommand row = bedienung::RowCommand::none;
-  if (ImGui::Begin("##seitenleiste", nullptr, fixed_panel)) {
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(16, 12));
+  const bool panel = ImGui::Begin("##seitenleiste", nullptr, fixed_panel);
+  ImGui::PopStyleVar();
+  if (panel) {
     show_backup_warning(s);
     if (!s.open_proposal && !s.model.house) {
       flaeche::show_building_block(s);
@@ -263,10 +272,10 @@ void draw_wall_join_window(app::EditorState& s) {
 }
 
 // The status line under the plan field.
-void draw_status_bar(app::EditorState& s) {
+void show_hint_bar(app::EditorState& s) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - status_bar_height)));
-  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width), status_bar_height));
+  ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - hint_bar_height)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width(s)), hint_bar_height));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 4));
   if (ImGui::Begin("##statuszeile", nullptr, fixed_panel | ImGuiWindowFlags_NoScrollWithMouse)) {
     flaeche::show_plan_status_bar(s, show_model_menu, model_menu_label(s) != "Modell");
@@ -279,8 +288,8 @@ void draw_status_bar(app::EditorState& s) {
 void draw_storey_panel(app::EditorState& s) {
   if (!s.dialogs.storey_panel_open || !s.model.house) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width), header_height));
-  ImGui::SetNextWindowSize(ImVec2(side_panel_width, std::max(1.0f, size.y - header_height)));
+  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s)), header_height));
+  ImGui::SetNextWindowSize(ImVec2(side_panel_width(s), std::max(1.0f, size.y - header_height)));
   const ImGuiWindowFlags flags =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   flaeche::PaletteAction action = flaeche::PaletteAction::none;
@@ -484,7 +493,7 @@ float rail_width(const app::EditorState& s) {
 void draw_rail(app::EditorState& s, float width) {
   if (width <= 0) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  const float height = std::max(1.0f, size.y - header_height - status_bar_height);
+  const float height = std::max(1.0f, size.y - header_height - hint_bar_height);
   ImGui::SetNextWindowPos(ImVec2(0, header_height));
   ImGui::SetNextWindowSize(ImVec2(width, height));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(16, 27, 44, 255));
@@ -505,8 +514,8 @@ void draw_plan(app::EditorState& s, float left, float strip) {
   ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(left, header_height));
   ImGui::SetNextWindowSize(
-      ImVec2(std::max(1.0f, size.x - side_panel_width - left),
-             std::max(1.0f, size.y - header_height - order_bar_height - status_bar_height - strip)));
+      ImVec2(std::max(1.0f, size.x - side_panel_width(s) - left),
+             std::max(1.0f, size.y - header_height - assistant_bar_height - hint_bar_height - strip)));
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                            ImGuiWindowFlags_NoScrollWithMouse;
@@ -546,8 +555,8 @@ void draw_detail_strip(app::EditorState& s, float left) {
   if (!s.model.house) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(
-      ImVec2(left, std::max(header_height, size.y - status_bar_height - order_bar_height - detail_strip_height)));
-  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width - left), detail_strip_height));
+      ImVec2(left, std::max(header_height, size.y - hint_bar_height - assistant_bar_height - detail_strip_height)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width(s) - left), detail_strip_height));
   const ebenen::stempel::DetailStripReadings readings =
       detail_strip_reader ? detail_strip_reader(s) : ebenen::stempel::DetailStripReadings{};
   ebenen::stempel::DetailStripRequests asked;
@@ -564,10 +573,10 @@ void draw_detail_strip(app::EditorState& s, float left) {
 }
 
 // The assistant's order bar along the bottom edge, below the plan field.
-void draw_order_bar(app::EditorState& s, float left) {
+void show_assistant_bar(app::EditorState& s, float left) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(left, std::max(header_height, size.y - status_bar_height - order_bar_height)));
-  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width - left), order_bar_height));
+  ImGui::SetNextWindowPos(ImVec2(left, std::max(header_height, size.y - hint_bar_height - assistant_bar_height)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width(s) - left), assistant_bar_height));
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
   if (ImGui::Begin("##auftragsleiste", nullptr, flags))
@@ -578,6 +587,8 @@ void draw_order_bar(app::EditorState& s, float left) {
 }  // namespace
 
 void install_detail_strip_reader(DetailStripReader reader) { detail_strip_reader = reader; }
+
+float plan_side_panel_width(const app::EditorState& s) { return side_panel_width(s); }
 
 std::string backup_warning_text(const app::EditorState& s) {
   return s.work_state_problem ? "Lokale Sicherung prüfen · " + *s.work_state_problem : std::string();
@@ -628,16 +639,16 @@ void run_editor_frame(app::EditorState& s) {
   draw_rail(s, left);
   const bool workspace = window_hooks().work_area &&
                          window_hooks().work_area(s, left, header_height,
-                                                  ImGui::GetIO().DisplaySize.y - status_bar_height - order_bar_height);
+                                                  ImGui::GetIO().DisplaySize.y - hint_bar_height - assistant_bar_height);
   const bool strip = detail_strip_shown(s, workspace);
   if (!workspace) draw_plan(s, left, strip ? detail_strip_height : 0);
   // Only the building model's view books its bars and its storey panel apart, as the view run reads them.
   const bool model_view = !workspace && three_d_layout(s);
   if (strip) draw_detail_strip(s, left);
-  draw_order_bar(s, left);
-  draw_status_bar(s);
+  show_assistant_bar(s, left);
+  show_hint_bar(s);
   if (model_view) end_frame_phase("Werkzeugleisten");
-  if (!workspace) draw_side_panel(s);
+  if (!workspace) show_plan_side_panel(s);
   draw_storey_panel(s);
   if (model_view) end_frame_phase("Geschosse");
   // A closed room book leaves no list behind: the next opening starts with an empty search.

@@ -56,7 +56,7 @@ TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
   f.step();
   EXPECT_FALSE(s.fit_pending);
   EXPECT_FALSE(s.last_field_rect.rect.empty());
-  EXPECT_EQ(s.last_field_rect.rect.max_x, 1440 - 380 - ImGui::GetStyle().WindowPadding.x);  // beside the side panel
+  EXPECT_EQ(s.last_field_rect.rect.max_x, 1440 - 340 - ImGui::GetStyle().WindowPadding.x);  // beside the side panel
   EXPECT_GT(s.zoom, 40);
   s.start_dialog.open = true;
   request_project_open(s, app::OpenRequest{app::OpenRequest::Kind::sample_house, {}});
@@ -68,6 +68,26 @@ TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
   EXPECT_TRUE(s.history.undo.empty());
   f.step(2);
   EXPECT_FALSE(s.fit_pending);
+}
+
+// The side panel narrows when the room beside the navigation falls below 920 points: at 990 points the
+// rail takes 72 and leaves 918, at 1000 it leaves 928.
+TEST(EditorFrame, SidePanelNarrowsBesideTheNavigation) {
+  EXPECT_EQ(plan_side_panel_width(919), 300);
+  EXPECT_EQ(plan_side_panel_width(920), 340);
+  for (const auto [screen, side] : {std::pair{990, 300.0f}, std::pair{1000, 340.0f}}) {
+    plattform::gui::HeadlessGui gui{screen, 900};
+    auto state = new_editor_state(gui.context());
+    for (int i = 0; i < 2; ++i) {
+      gui.begin_frame();
+      run_editor_frame(*state);
+      gui.end_frame();
+    }
+    const ImGuiWindow* panel = ImGui::FindWindowByName("##seitenleiste");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->Size.x, side) << screen;
+    EXPECT_EQ(state->last_field_rect.rect.max_x, screen - side - ImGui::GetStyle().WindowPadding.x) << screen;
+  }
 }
 
 TEST(EditorFrame, NoticeExpiresByItsKindAndCanBeReplaced) {
