@@ -163,6 +163,11 @@ constexpr float hint_bar_height = 34;
 
 float rail_width(const app::EditorState& s);
 
+// The side panel ends above the assistant and hint bars, which run on under it.
+float side_panel_height() {
+  return std::max(1.0f, ImGui::GetIO().DisplaySize.y - header_height - assistant_bar_height - hint_bar_height);
+}
+
 // The side panel's width from the room the navigation leaves in this frame.
 float side_panel_width(const app::EditorState& s) {
   return plan_side_panel_width(ImGui::GetIO().DisplaySize.x - rail_width(s));
@@ -212,7 +217,7 @@ void show_plan_side_panel(app::EditorState& s) {
   if (s.dialogs.storey_panel_open && s.model.house) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s)), header_height));
-  ImGui::SetNextWindowSize(ImVec2(side_panel_width(s), std::max(1.0f, size.y - header_height)));
+  ImGui::SetNextWindowSize(ImVec2(side_panel_width(s), side_panel_height()));
   flaeche::PaletteAction action = flaeche::PaletteAction::none;
   bedienung::RowCommand row = bedienung::RowCommand::none;
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(16, 12));
@@ -271,11 +276,11 @@ void draw_wall_join_window(app::EditorState& s) {
     verbinden::close_wall_join_tool(s);
 }
 
-// The status line under the plan field.
+// The hint line along the bottom edge, across the whole window.
 void show_hint_bar(app::EditorState& s) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - hint_bar_height)));
-  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width(s)), hint_bar_height));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x), hint_bar_height));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 4));
   if (ImGui::Begin("##statuszeile", nullptr, fixed_panel | ImGuiWindowFlags_NoScrollWithMouse)) {
     flaeche::show_plan_status_bar(s, show_model_menu, model_menu_label(s) != "Modell");
@@ -289,7 +294,7 @@ void draw_storey_panel(app::EditorState& s) {
   if (!s.dialogs.storey_panel_open || !s.model.house) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s)), header_height));
-  ImGui::SetNextWindowSize(ImVec2(side_panel_width(s), std::max(1.0f, size.y - header_height)));
+  ImGui::SetNextWindowSize(ImVec2(side_panel_width(s), side_panel_height()));
   const ImGuiWindowFlags flags =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   flaeche::PaletteAction action = flaeche::PaletteAction::none;
@@ -572,11 +577,11 @@ void draw_detail_strip(app::EditorState& s, float left) {
   ebenen::stempel::carry_out_variant_requests(s, asked);
 }
 
-// The assistant's order bar along the bottom edge, below the plan field.
+// The assistant's order bar above the hint line, below the plan field and the side panel.
 void show_assistant_bar(app::EditorState& s, float left) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(left, std::max(header_height, size.y - hint_bar_height - assistant_bar_height)));
-  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width(s) - left), assistant_bar_height));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - left), assistant_bar_height));
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
   if (ImGui::Begin("##auftragsleiste", nullptr, flags))
@@ -587,8 +592,6 @@ void show_assistant_bar(app::EditorState& s, float left) {
 }  // namespace
 
 void install_detail_strip_reader(DetailStripReader reader) { detail_strip_reader = reader; }
-
-float plan_side_panel_width(const app::EditorState& s) { return side_panel_width(s); }
 
 std::string backup_warning_text(const app::EditorState& s) {
   return s.work_state_problem ? "Lokale Sicherung prüfen · " + *s.work_state_problem : std::string();

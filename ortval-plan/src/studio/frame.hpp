@@ -22,11 +22,9 @@ using DetailStripReader = ebenen::stempel::DetailStripReadings (*)(const app::Ed
 void install_detail_strip_reader(DetailStripReader reader);
 inline constexpr float detail_strip_height = 48;
 
-// The plan's side panel is 340 points wide, 300 when the room beside the navigation is below 920 points;
-// the bars below the plan end where it begins.
+// The plan's side panel is 340 points wide, 300 when the room beside the navigation is below 920 points; it
+// ends above the assistant and hint bars.
 inline float plan_side_panel_width(float usable_width) { return usable_width < 920 ? 300 : 340; }
-// The width for the editor's current screen and navigation.
-float plan_side_panel_width(const app::EditorState& state);
 
 // "Lokale Sicherung prüfen · " and the local backup's problem, shown atop the plan's side panel while
 // there is one; empty otherwise.

@@ -935,10 +935,9 @@ void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
   if (storeys && !s.stair_design) p.orders.panel_open = false;
   if (!p.orders.panel_open || !storeys) return;
   constexpr float strip = 65, status_bar = 34;
-  const float side_panel = studio::plan_side_panel_width(s);
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, std::max(0.0f, size.y - status_bar - strip)));
-  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel), strip));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x), strip));
   constexpr ImGuiWindowFlags flags =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   if (ImGui::Begin("##treppenauftrag", nullptr, flags)) {

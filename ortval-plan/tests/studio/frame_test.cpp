@@ -86,6 +86,10 @@ TEST(EditorFrame, SidePanelNarrowsBesideTheNavigation) {
     const ImGuiWindow* panel = ImGui::FindWindowByName("##seitenleiste");
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->Size.x, side) << screen;
+    EXPECT_EQ(panel->Pos.y + panel->Size.y, 900 - 34 - 66) << "above the assistant and hint bars";
+    const ImGuiWindow* bar = ImGui::FindWindowByName("##auftragsleiste");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->Pos.x + bar->Size.x, screen) << "the assistant bar runs on under the side panel";
     EXPECT_EQ(state->last_field_rect.rect.max_x, screen - side - ImGui::GetStyle().WindowPadding.x) << screen;
   }
 }
