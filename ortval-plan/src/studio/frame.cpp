@@ -642,9 +642,8 @@ void run_editor_frame(app::EditorState& s) {
   // A hooked workspace (output, services, section) may take the plan's area and its side panel.
   const float left = rail_width(s);
   draw_rail(s, left);
-  const bool workspace = window_hooks().work_area &&
-                         window_hooks().work_area(s, left, header_height,
-                                                  ImGui::GetIO().DisplaySize.y - hint_bar_height - assistant_bar_height);
+  const float bars_top = ImGui::GetIO().DisplaySize.y - hint_bar_height - assistant_bar_height;
+  const bool workspace = window_hooks().work_area && window_hooks().work_area(s, left, header_height, bars_top);
   const bool strip = detail_strip_shown(s, workspace);
   if (!workspace) draw_plan(s, left, strip ? detail_strip_height : 0);
   // Only the building model's view books its bars and its storey panel apart, as the view run reads them.
