@@ -68,8 +68,7 @@ std::string detail_order_text(const app::EditorState& s, const detail::Basis& ba
   if (!trimmed.empty()) return first_code_points(trimmed, max_detail_order_chars);
   return window ? "Plane die Fensterbank mit 60 mm Überstand und 6° Neigung. Schlage auch eine passende Rahmenlage "
                   "vor. Wanddicke beibehalten."
-                : "Detailliere den Wandfuß. Wähle eine Variante für Perimeterdämmung, Estrich und Bodenbelag. "
-                  "Wanddicke beibehalten.";
+                : app::wall_base_order;
 }
 
 std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& s,

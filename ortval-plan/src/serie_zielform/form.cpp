@@ -13,6 +13,7 @@
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
+#include "ortval-plan/src/treppen_ui_bild/closures.hpp"
 
 namespace ortval::serie {
 
@@ -189,15 +190,12 @@ void show_series_target_form(SeriesState& state, const gebaeude::Model& model, c
 
   series_target_fields(state, target);
 
-  ImGui::AlignTextToFramePadding();
-  dialog_pieces::coloured_text("Fixpunkt", 12, kSlate);
-  static constexpr std::pair<SeriesAnchor, const char*> anchors[] = {
-      {SeriesAnchor::a, "A"}, {SeriesAnchor::center, "Achse"}, {SeriesAnchor::b, "B"}};
-  for (const auto& [anchor, label] : anchors) {
-    ImGui::SameLine();
-    if (studio::semi_choice_button(anchor == SeriesAnchor::center ? 72 : 40, label, state.anchor == anchor).clicked)
-      state.anchor = anchor;
-  }
+  static constexpr treppen_ui::ChoiceEntry anchors[] = {{std::uint8_t(SeriesAnchor::a), "A"},
+                                                        {std::uint8_t(SeriesAnchor::center), "Achse"},
+                                                        {std::uint8_t(SeriesAnchor::b), "B"}};
+  auto anchor = std::uint8_t(state.anchor);
+  if (treppen_ui::choice_row(anchor, anchors, "Fixpunkt", treppen_ui::fixed_point_hover))
+    state.anchor = SeriesAnchor(anchor);
   ImGui::Checkbox("Sturz je Öffnung halten", &state.keep_head);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("Die Höhe ergibt sich aus der bisherigen Oberkante und der neuen Unterkante.");

@@ -59,7 +59,7 @@ namespace {
 
 // Two rows: the top bar with the project and files, under it the plan's own tools.
 constexpr float header_height = 88;
-constexpr float order_bar_height = 56;
+constexpr float assistant_bar_height = 66;
 
 void take_background_results(app::EditorState& s) {
   // Plan output, stair variants, detail orders and the background open of large project files hand back
@@ -159,8 +159,19 @@ void draw_header(app::EditorState& s) {
   carry_out_bar_choice(s, bar);
 }
 
-constexpr float side_panel_width = 380;
-constexpr float status_bar_height = 34;
+constexpr float hint_bar_height = 34;
+
+float rail_width(const app::EditorState& s);
+
+// The side panel ends above the assistant and hint bars, which run on under it.
+float side_panel_height() {
+  return std::max(1.0f, ImGui::GetIO().DisplaySize.y - header_height - assistant_bar_height - hint_bar_height);
+}
+
+// The side panel's width from the room the navigation leaves in this frame.
+float side_panel_width(const app::EditorState& s) {
+  return plan_side_panel_width(ImGui::GetIO().DisplaySize.x - rail_width(s));
+}
 
 constexpr ImGuiWindowFlags fixed_panel =
     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
@@ -185,16 +196,35 @@ void carry_out_palette_action(app::EditorState& s, flaeche::PaletteAction action
   }
 }
 
-// The side panel beside the plan: the building block of a project without a building, then the tool
-// palette, whose choices are carried out here. The storey panel takes its place while it is open.
-void draw_side_panel(app::EditorState& s) {
+// The backup's problem stays in sight until a backup folder works again, not only as a passing notice.
+void show_backup_warning(const app::EditorState& s) {
+  const std::string text = backup_warning_text(s);
+  if (text.empty()) return;
+  ImFont* font = plattform::gui::fonts().notice;
+  if (font) ImGui::PushFont(font);
+  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(174, 54, 34, 255));
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::min(580.0f, ImGui::GetContentRegionAvail().x));
+  ImGui::TextUnformatted(text.c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+  if (font) ImGui::PopFont();
+}
+
+// The side panel beside the plan: the backup warning, the building block of a project without a building,
+// then the tool palette, whose choices are carried out here. The storey panel takes its place while it is
+// open.
+void show_plan_side_panel(app::EditorState& s) {
   if (s.dialogs.storey_panel_open && s.model.house) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width), header_height));
-  ImGui::SetNextWindowSize(ImVec2(side_panel_width, std::max(1.0f, size.y - header_height)));
+  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s)), header_height));
+  ImGui::SetNextWindowSize(ImVec2(side_panel_width(s), side_panel_height()));
   flaeche::PaletteAction action = flaeche::PaletteAction::none;
   bedienung::RowCommand row = bedienung::RowCommand::none;
-  if (ImGui::Begin("##seitenleiste", nullptr, fixed_panel)) {
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(16, 12));
+  const bool panel = ImGui::Begin("##seitenleiste", nullptr, fixed_panel);
+  ImGui::PopStyleVar();
+  if (panel) {
+    show_backup_warning(s);
     if (!s.open_proposal && !s.model.house) {
       flaeche::show_building_block(s);
       ImGui::Separator();
@@ -246,16 +276,18 @@ void draw_wall_join_window(app::EditorState& s) {
     verbinden::close_wall_join_tool(s);
 }
 
-// The status line under the plan field.
-void draw_status_bar(app::EditorState& s) {
+// The hint line along the bottom edge, across the whole window.
+void show_hint_bar(app::EditorState& s) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - status_bar_height)));
-  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width), status_bar_height));
+  ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - hint_bar_height)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x), hint_bar_height));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 4));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(248, 250, 252, 255));
   if (ImGui::Begin("##statuszeile", nullptr, fixed_panel | ImGuiWindowFlags_NoScrollWithMouse)) {
     flaeche::show_plan_status_bar(s, show_model_menu, model_menu_label(s) != "Modell");
   }
   ImGui::End();
+  ImGui::PopStyleColor();
   ImGui::PopStyleVar();
 }
 
@@ -263,8 +295,8 @@ void draw_status_bar(app::EditorState& s) {
 void draw_storey_panel(app::EditorState& s) {
   if (!s.dialogs.storey_panel_open || !s.model.house) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width), header_height));
-  ImGui::SetNextWindowSize(ImVec2(side_panel_width, std::max(1.0f, size.y - header_height)));
+  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s)), header_height));
+  ImGui::SetNextWindowSize(ImVec2(side_panel_width(s), side_panel_height()));
   const ImGuiWindowFlags flags =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   flaeche::PaletteAction action = flaeche::PaletteAction::none;
@@ -468,7 +500,7 @@ float rail_width(const app::EditorState& s) {
 void draw_rail(app::EditorState& s, float width) {
   if (width <= 0) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  const float height = std::max(1.0f, size.y - header_height - status_bar_height);
+  const float height = std::max(1.0f, size.y - header_height - hint_bar_height);
   ImGui::SetNextWindowPos(ImVec2(0, header_height));
   ImGui::SetNextWindowSize(ImVec2(width, height));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(16, 27, 44, 255));
@@ -489,8 +521,8 @@ void draw_plan(app::EditorState& s, float left, float strip) {
   ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(left, header_height));
   ImGui::SetNextWindowSize(
-      ImVec2(std::max(1.0f, size.x - side_panel_width - left),
-             std::max(1.0f, size.y - header_height - order_bar_height - status_bar_height - strip)));
+      ImVec2(std::max(1.0f, size.x - side_panel_width(s) - left),
+             std::max(1.0f, size.y - header_height - assistant_bar_height - hint_bar_height - strip)));
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                            ImGuiWindowFlags_NoScrollWithMouse;
@@ -510,6 +542,12 @@ void draw_plan(app::EditorState& s, float left, float strip) {
   ImGui::PopStyleColor();
 }
 
+// The plan's area shows the building model: no proposal, stair view, detail editor or section takes it.
+bool three_d_layout(const app::EditorState& s) {
+  return s.three_d_mode && s.model.house && !s.open_proposal && !s.views.stair_design_view && !s.detail_focus.open &&
+         !s.views.section_view;
+}
+
 DetailStripReader detail_strip_reader = nullptr;
 
 // The strip belongs to the building model's view; a workspace that takes the plan's area has its own bars.
@@ -524,8 +562,8 @@ void draw_detail_strip(app::EditorState& s, float left) {
   if (!s.model.house) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(
-      ImVec2(left, std::max(header_height, size.y - status_bar_height - order_bar_height - detail_strip_height)));
-  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width - left), detail_strip_height));
+      ImVec2(left, std::max(header_height, size.y - hint_bar_height - assistant_bar_height - detail_strip_height)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width(s) - left), detail_strip_height));
   const ebenen::stempel::DetailStripReadings readings =
       detail_strip_reader ? detail_strip_reader(s) : ebenen::stempel::DetailStripReadings{};
   ebenen::stempel::DetailStripRequests asked;
@@ -541,11 +579,11 @@ void draw_detail_strip(app::EditorState& s, float left) {
   ebenen::stempel::carry_out_variant_requests(s, asked);
 }
 
-// The assistant's order bar along the bottom edge, below the plan field.
-void draw_order_bar(app::EditorState& s, float left) {
+// The assistant's order bar above the hint line, below the plan field and the side panel.
+void show_assistant_bar(app::EditorState& s, float left) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(left, std::max(header_height, size.y - status_bar_height - order_bar_height)));
-  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width - left), order_bar_height));
+  ImGui::SetNextWindowPos(ImVec2(left, std::max(header_height, size.y - hint_bar_height - assistant_bar_height)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - left), assistant_bar_height));
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
   if (ImGui::Begin("##auftragsleiste", nullptr, flags))
@@ -556,6 +594,10 @@ void draw_order_bar(app::EditorState& s, float left) {
 }  // namespace
 
 void install_detail_strip_reader(DetailStripReader reader) { detail_strip_reader = reader; }
+
+std::string backup_warning_text(const app::EditorState& s) {
+  return s.work_state_problem ? "Lokale Sicherung prüfen · " + *s.work_state_problem : std::string();
+}
 
 void open_bindings(app::EditorState& s) { kontrolle::open_dimension_bindings(s); }
 
@@ -600,16 +642,19 @@ void run_editor_frame(app::EditorState& s) {
   // A hooked workspace (output, services, section) may take the plan's area and its side panel.
   const float left = rail_width(s);
   draw_rail(s, left);
-  const bool workspace = window_hooks().work_area &&
-                         window_hooks().work_area(s, left, header_height,
-                                                  ImGui::GetIO().DisplaySize.y - status_bar_height - order_bar_height);
+  const float bars_top = ImGui::GetIO().DisplaySize.y - hint_bar_height - assistant_bar_height;
+  const bool workspace = window_hooks().work_area && window_hooks().work_area(s, left, header_height, bars_top);
   const bool strip = detail_strip_shown(s, workspace);
   if (!workspace) draw_plan(s, left, strip ? detail_strip_height : 0);
+  // Only the building model's view books its bars and its storey panel apart, as the view run reads them.
+  const bool model_view = !workspace && three_d_layout(s);
   if (strip) draw_detail_strip(s, left);
-  draw_order_bar(s, left);
-  draw_status_bar(s);
-  if (!workspace) draw_side_panel(s);
+  show_assistant_bar(s, left);
+  show_hint_bar(s);
+  if (model_view) end_frame_phase("Werkzeugleisten");
+  if (!workspace) show_plan_side_panel(s);
   draw_storey_panel(s);
+  if (model_view) end_frame_phase("Geschosse");
   // A closed room book leaves no list behind: the next opening starts with an empty search.
   if (s.dialogs.room_data)
     raeume::show_room_book_window(s, shell_state(s).room_list);

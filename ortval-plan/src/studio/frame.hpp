@@ -1,6 +1,8 @@
 #pragma once
 // The editor's frame: background results first, then the header, the typed input of the plan field, the
 // plan field in the working area, and the status notice, every frame on the UI thread.
+#include <string>
+
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/ebenen_stempel/strip.hpp"
 
@@ -19,5 +21,13 @@ void open_project_structure(app::EditorState& state);
 using DetailStripReader = ebenen::stempel::DetailStripReadings (*)(const app::EditorState&);
 void install_detail_strip_reader(DetailStripReader reader);
 inline constexpr float detail_strip_height = 48;
+
+// The plan's side panel is 340 points wide, 300 when the room beside the navigation is below 920 points; it
+// ends above the assistant and hint bars.
+inline float plan_side_panel_width(float usable_width) { return usable_width < 920 ? 300 : 340; }
+
+// "Lokale Sicherung prüfen · " and the local backup's problem, shown atop the plan's side panel while
+// there is one; empty otherwise.
+std::string backup_warning_text(const app::EditorState& state);
 
 }  // namespace ortval::studio

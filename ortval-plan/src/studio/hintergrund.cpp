@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <imgui.h>
 
@@ -100,6 +101,25 @@ void cancel_background_open(app::EditorState& s) {
   sh.background_open.reset();
 }
 
+namespace {
+
+// The project page the open started from comes back in its first form; the mark is spent either way.
+void return_to_project_page(app::EditorState& s) {
+  if (std::exchange(s.opened_from_start_window, false)) {
+    s.start_dialog = {};
+    s.start_dialog.open = true;
+  }
+}
+
+}  // namespace
+
+void cancel_project_open(app::EditorState& s) {
+  if (!background_open_running(s)) return;
+  cancel_background_open(s);
+  app::show_status_notice(s, "Öffnen abgebrochen. Der bisherige Projektstand bleibt erhalten.", 0);
+  return_to_project_page(s);
+}
+
 void poll_background_open(app::EditorState& s) {
   if (!background_open_running(s)) return;
   ShellState* sh = &shell_state(s);
@@ -133,6 +153,7 @@ void poll_background_open(app::EditorState& s) {
   sh->open_error.reset();
   auto failed = [&](const std::string& text) {
     sh->open_error = text;
+    return_to_project_page(s);
     app::show_status_notice(s, text, 1);
   };
   if (!settled) return failed(settled.error().text);
@@ -140,6 +161,7 @@ void poll_background_open(app::EditorState& s) {
   const bool edited = !(s.stamp == done.stamp);
   if (auto r = dateien::open_project_file(s, done.request, done.keep || edited, std::move(*settled)); !r)
     return failed(r.error().text);
+  s.opened_from_start_window = false;
   app::restore_project_view(s, raum::einstieg::project_view_of(done.screen.saved_view));
   start_cad_view_watch(s, !done.screen.saved_view);
   if (window_hooks().project_left) window_hooks().project_left(s);

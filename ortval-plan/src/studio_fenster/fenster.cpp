@@ -966,10 +966,10 @@ void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
   const bool storeys = s.model.house && s.model.house->levels.size() >= 2;
   if (storeys && !s.stair_design) p.orders.panel_open = false;
   if (!p.orders.panel_open || !storeys) return;
-  constexpr float strip = 65, status_bar = 34, side_panel = 380;
+  constexpr float strip = 65, status_bar = 34;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, std::max(0.0f, size.y - status_bar - strip)));
-  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel), strip));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x), strip));
   constexpr ImGuiWindowFlags flags =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   if (ImGui::Begin("##treppenauftrag", nullptr, flags)) {
@@ -1049,10 +1049,7 @@ void show_background_open_row(app::EditorState& s) {
   }
   ImGui::End();
   plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
-  if (cancel) {
-    studio::cancel_background_open(s);
-    app::show_status_notice(s, "Öffnen abgebrochen.", 0);
-  }
+  if (cancel) studio::cancel_project_open(s);
 }
 
 void show_held_windows(app::EditorState& s) {

@@ -57,6 +57,9 @@ struct ChoiceEntry {
   std::uint8_t value;
   std::string_view text;
 };
+// The hover text of each entry of an opening's fixed point ("A", "Achse", "B").
+inline constexpr std::string_view fixed_point_hover =
+    "A und B sind Anfang und Ende der Öffnung. Die Achse hält die Mitte fest.";
 // Selectable labels; a click on another entry writes its value. True when the choice changed.
 bool choice_row(std::uint8_t& choice, std::span<const ChoiceEntry> entries, std::string_view label = {},
                 std::string_view hover = {}, bool enabled = true);

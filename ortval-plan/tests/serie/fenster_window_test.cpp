@@ -129,6 +129,17 @@ TEST_F(SeriesWindow, TargetFormEditsTheSeriesFromTheProjectTemplates) {
   EXPECT_EQ(s.width_mm, 1200);
   EXPECT_EQ(s.anchor, SeriesAnchor::b);
   EXPECT_FALSE(s.keep_head);
+  const auto fixed_point = [&](int entry, const char* label) {
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+      if (std::string_view(w->Name).starts_with("Serie/serienziel"))
+        return ImHashStr(label, 0, ImHashData(&entry, sizeof entry, w->ID));
+    ADD_FAILURE() << "no target form";
+    return ImGuiID(0);
+  };
+  frame(s, fixed_point(1, "Achse"));
+  EXPECT_EQ(s.anchor, SeriesAnchor::center) << "the fixed point's entries are a choice row";
+  frame(s, fixed_point(2, "B"));
+  EXPECT_EQ(s.anchor, SeriesAnchor::b);
   frame(s, in_window("###serienuebernahme"));
   ASSERT_TRUE(slot);
   EXPECT_EQ(slot->changed, 2u) << "both windows of the same size take the template's width";

@@ -1478,6 +1478,38 @@ void open_in_background(Editor& e, const std::string& plan, const std::function<
   ASSERT_FALSE(background_open_running(s));
 }
 
+// The planner's cancel and a failed open keep the project; the project page the open began on comes back
+// empty, and only then.
+TEST(BackgroundOpenRow, CancelOrFailureKeepsTheProjectAndReturnsToTheProjectPage) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  for (const bool from_page : {true, false}) {
+    BackgroundOpen open;
+    open.path = "/Projekte/Gross.oplan";
+    open.cancel = grundlage::new_cancel_flag();
+    open.request = {app::OpenRequest::Kind::project_file, open.path};
+    shell_state(s).background_open = std::move(open);
+    s.opened_from_start_window = from_page;
+    s.start_dialog = {};
+    s.start_dialog.search = "Gross";
+    cancel_project_open(s);
+    EXPECT_FALSE(background_open_running(s));
+    EXPECT_EQ(e.notice(), "Öffnen abgebrochen. Der bisherige Projektstand bleibt erhalten.");
+    EXPECT_EQ(s.start_dialog.open, from_page);
+    EXPECT_EQ(s.start_dialog.search.empty(), from_page);
+    EXPECT_FALSE(s.opened_from_start_window);
+    EXPECT_EQ(s.project_title, "Hof");
+  }
+  s.start_dialog = {};
+  s.opened_from_start_window = true;
+  ASSERT_NO_FATAL_FAILURE(open_in_background(e, "/gibt/es/nicht/Gross.oplan"));
+  EXPECT_TRUE(s.start_dialog.open);
+  EXPECT_FALSE(s.opened_from_start_window);
+  ASSERT_TRUE(s.status_notice);
+  EXPECT_EQ(s.status_notice->kind, 1);
+  EXPECT_EQ(s.project_title, "Hof");
+}
+
 // A plan read on its worker: the open screen while it reads, the project installed with its timing record
 // and the saved CAD view the watch starts from.
 TEST(BackgroundOpenRow, InstallsThePlanWithItsTimingAndKeepsItsCadView) {

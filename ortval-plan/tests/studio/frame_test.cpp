@@ -1,6 +1,11 @@
 // The editor frame driven headless: a GUI context with a display size and no renderer, frames stepped
 // here, the state inspected after each.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <imgui.h>
 
 #include "Plattform/gui/headless.hpp"
@@ -11,6 +16,7 @@
 #include "ortval-plan/src/studio_look/look.hpp"
 #include "ortval-plan/src/studio/notice.hpp"
 #include "ortval-plan/src/studio/phase_timer.hpp"
+#include "ortval-plan/src/studio/schale.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -50,7 +56,7 @@ TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
   f.step();
   EXPECT_FALSE(s.fit_pending);
   EXPECT_FALSE(s.last_field_rect.rect.empty());
-  EXPECT_EQ(s.last_field_rect.rect.max_x, 1440 - 380 - ImGui::GetStyle().WindowPadding.x);  // beside the side panel
+  EXPECT_EQ(s.last_field_rect.rect.max_x, 1440 - 340 - ImGui::GetStyle().WindowPadding.x);  // beside the side panel
   EXPECT_GT(s.zoom, 40);
   s.start_dialog.open = true;
   request_project_open(s, app::OpenRequest{app::OpenRequest::Kind::sample_house, {}});
@@ -62,6 +68,30 @@ TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
   EXPECT_TRUE(s.history.undo.empty());
   f.step(2);
   EXPECT_FALSE(s.fit_pending);
+}
+
+// The side panel narrows when the room beside the navigation falls below 920 points: at 990 points the
+// rail takes 72 and leaves 918, at 1000 it leaves 928.
+TEST(EditorFrame, SidePanelNarrowsBesideTheNavigation) {
+  EXPECT_EQ(plan_side_panel_width(919), 300);
+  EXPECT_EQ(plan_side_panel_width(920), 340);
+  for (const auto [screen, side] : {std::pair{990, 300.0f}, std::pair{1000, 340.0f}}) {
+    plattform::gui::HeadlessGui gui{screen, 900};
+    auto state = new_editor_state(gui.context());
+    for (int i = 0; i < 2; ++i) {
+      gui.begin_frame();
+      run_editor_frame(*state);
+      gui.end_frame();
+    }
+    const ImGuiWindow* panel = ImGui::FindWindowByName("##seitenleiste");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->Size.x, side) << screen;
+    EXPECT_EQ(panel->Pos.y + panel->Size.y, 900 - 34 - 66) << "above the assistant and hint bars";
+    const ImGuiWindow* bar = ImGui::FindWindowByName("##auftragsleiste");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->Pos.x + bar->Size.x, screen) << "the assistant bar runs on under the side panel";
+    EXPECT_EQ(state->last_field_rect.rect.max_x, screen - side - ImGui::GetStyle().WindowPadding.x) << screen;
+  }
 }
 
 TEST(EditorFrame, NoticeExpiresByItsKindAndCanBeReplaced) {
@@ -113,6 +143,55 @@ TEST(PhaseTimer, BooksOnlyWhileStartedAndHandsOutOnce) {
   }
   end_frame_phase("Kopfzeile");
   EXPECT_TRUE(take_frame_phases().get<grundlage::json::Object>()->empty());
+}
+
+TEST(PhaseTimer, BooksBarsAndStoreysOnlyInTheBuildingModelView) {
+  Frames f;
+  app::EditorState& s = *f.state;
+  request_project_open(s, app::OpenRequest{app::OpenRequest::Kind::sample_house, {}});
+  f.step();
+  ASSERT_TRUE(s.model.house);
+  struct Case {
+    bool three_d, section, booked;
+  };
+  for (const Case c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
+    s.three_d_mode = c.three_d;
+    s.views.section_view = c.section;
+    start_frame_phase();
+    f.step();
+    stop_frame_phase();
+    const auto phases = take_frame_phases();
+    const auto& o = *phases.get<grundlage::json::Object>();
+    EXPECT_EQ(o.contains("Werkzeugleisten"), c.booked) << c.three_d << c.section;
+    EXPECT_EQ(o.contains("Geschosse"), c.booked) << c.three_d << c.section;
+    EXPECT_TRUE(o.contains("Kopfzeile"));
+  }
+}
+
+// A backup folder that cannot be used stays named atop the side panel, in its warning red.
+TEST(EditorFrame, UnusableBackupFolderIsShownInTheSidePanel) {
+  namespace fs = std::filesystem;
+  Frames f;
+  app::EditorState& s = *f.state;
+  const auto red_vertices = [] {
+    const ImGuiWindow* panel = ImGui::FindWindowByName("##seitenleiste");
+    int n = 0;
+    if (panel)
+      for (const ImDrawVert& v : panel->DrawList->VtxBuffer) n += v.col == IM_COL32(174, 54, 34, 255);
+    return n;
+  };
+  f.step();
+  EXPECT_EQ(backup_warning_text(s), "");
+  EXPECT_EQ(red_vertices(), 0);
+  const fs::path file = fs::temp_directory_path() / ("ortval-sicherung-" + std::to_string(::getpid()));
+  { std::ofstream(file) << "keine Ablage"; }
+  set_work_state_folder(s, file / "Arbeit");  // below a plain file: no folder can be made there
+  ASSERT_TRUE(s.work_state_problem);
+  EXPECT_EQ(backup_warning_text(s), "Lokale Sicherung prüfen · " + *s.work_state_problem);
+  EXPECT_TRUE(s.work_state_problem->starts_with("Automatische Sicherung nicht verfügbar. "));
+  f.step();
+  EXPECT_GT(red_vertices(), 0);
+  fs::remove(file);
 }
 
 TEST(Look, ChoiceButtonsAreThirtyFourPointsHigh) {
