@@ -46,14 +46,18 @@ struct SceneGpuResources {
 
 // Every program of the module; a driver that refuses one gives its log.
 grundlage::Result<SceneGpuResources> create_scene_resources();
+// The six layer programs of one set, in the order of `Layer`.
+grundlage::Result<std::array<Pipeline, 6>> create_scene_pipelines(Mode mode);
 
 // The 1,920 indices of the shared index buffer.
 std::vector<std::uint16_t> profile_indices();
 
 struct LevelTable;
+struct ReferenceCache;
 
 struct SceneGpuBuffers : SceneGpuSlot {
   std::shared_ptr<LevelTable> level_table;  // the hysteresis of the detail levels
+  std::shared_ptr<ReferenceCache> references;  // what the see-through overlay draws
   std::array<plattform::gpu::Buffer, 3> cameras;  // "ORTVAL · Kamera", slots 0 … 2
   plattform::gpu::Buffer boxes, triangles, glass, symbols;
   plattform::gpu::VertexArray box_array, triangle_array, glass_array, symbol_array;
