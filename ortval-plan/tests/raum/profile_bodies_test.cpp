@@ -86,10 +86,10 @@ TEST(ProfileBodies, PlacedOnTheirStoreyLiftedByTheGapAndColouredByPurpose) {
 
   // The building scene carries them relative to its origin.
   SceneOptions o;
-  const SceneSource s = build_building_scene(f.working, m, o, build_storey_scene_source);
+  const SceneSource s = build_model_scene(f.working, m, o, build_storey_scene_source);
   EXPECT_EQ(s.triangles.size(), mesh_profile_bodies(m, 0).size());
   o.active_only = true;
-  EXPECT_TRUE(build_building_scene(f.working, m, o, build_storey_scene_source).triangles.empty());
+  EXPECT_TRUE(build_model_scene(f.working, m, o, build_storey_scene_source).triangles.empty());
 }
 
 TEST(ProfileBodies, ALinkResultStandsForTheBodiesItUses) {
