@@ -167,8 +167,9 @@ void serve_pick(Resources& res, SceneGpuBuffers& buffers, const SceneCallback& c
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  const DetailLevels levels =
-      choose_detail_levels(*buffers.level_table, cb.view, request->width, request->height, 1, false);
+  // The picture's own levels, full detail included, so the pass answers for what the pointer shows.
+  const DetailLevels levels = choose_detail_levels(*buffers.level_table, cb.view, request->width, request->height, 1,
+                                                   cb.stats->full_detail.load() != 0);
   const DrawCounts counts = draw_scene_layers(*res.made, buffers, 2, view, Mode::id, levels.boxes, levels.symbols, &levels.families);
   ReadBack r{plattform::gpu::make_buffer(GL_PIXEL_PACK_BUFFER, nullptr, 4, GL_STREAM_READ, "ORTVAL · Treffer"), {},
              std::move(request->reply), std::chrono::steady_clock::now(), counts.visible};
