@@ -159,9 +159,9 @@ void draw_visible_boxes(const SceneGpuBuffers& b, const View& v, std::uint32_t c
   });
 }
 
-// Family f's instances in runs of its own clusters, `parts` parts each, counted under its detail level.
+// Family f's instances in runs of its own clusters, `parts` parts each.
 void draw_visible_family(const SceneGpuBuffers& b, std::size_t f, const View& v, std::uint32_t parts,
-                         std::uint64_t level, DrawCounts& counts) {
+                         DrawCounts& counts) {
   const FamilyHeader& h = b.family_headers[f];
   draw_visible_runs(
       b.family_clusters[f], b.rect_slabs, h.instances, v, [&](std::uint32_t first, std::uint32_t end) {
@@ -170,7 +170,6 @@ void draw_visible_family(const SceneGpuBuffers& b, std::size_t f, const View& v,
         glDrawElementsInstanced(
             GL_TRIANGLES, GLsizei(30 * parts), GL_UNSIGNED_SHORT, nullptr, GLsizei(end - first));
         counts.visible += std::uint64_t(parts) * (end - first);
-        counts.family_instances[level] += end - first;
         ++counts.draw_calls;
       });
 }
@@ -605,10 +604,12 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
       const std::uint64_t level =
           std::min<std::uint64_t>(family_levels && f < family_levels->size() ? (*family_levels)[f] : box_level, 3);
       const std::uint32_t parts = family_parts(h, level);
+      // Every instance counts at its family's level, drawn or culled.
+      counts.family_instances[level] += h.instances;
       // The coarse mesh holds the first class of every family.
       if (parts == 0 || coarse) continue;
       counts.chosen += std::uint64_t(parts) * h.instances;
-      draw_visible_family(b, f, v, parts, level, counts);
+      draw_visible_family(b, f, v, parts, counts);
     }
   }
   if (b.pane_count) {

@@ -99,7 +99,7 @@ PatchCounts upload_part_patches(SceneHandle& scene, SceneGpuBuffers& buffers);
 
 struct DrawCounts {
   std::uint64_t chosen{}, visible{}, draw_calls{};
-  std::array<std::uint64_t, 4> family_instances{};  // drawn, by the detail level of their family
+  std::array<std::uint64_t, 4> family_instances{};  // every instance, by the detail level of its family
 };
 
 // Whether a cluster is skipped: wholly beside the target, outside the section box when it is on, or else,
