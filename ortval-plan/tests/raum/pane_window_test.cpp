@@ -289,22 +289,33 @@ TEST(Pane3d, ClickSelectsTheWindowUnderThePointer) {
   EXPECT_TRUE(cleared);
 }
 
+// The pane on a frame where its view is current, after the start every shot test makes: the pan tool and the
+// 3D mode on the first frame; the window closes after 900 frames or once `done`.
+raum::fenster::SceneWindow* current_pane(app::EditorState& s, int frame, bool done) {
+  plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+  if (frame == 1) {
+    studio::switch_editor_tool(s, studio::pan_tool);
+    s.three_d_mode = true;
+    return nullptr;
+  }
+  if (frame > 900 || done) {
+    plattform::fenster::request_close();
+    return nullptr;
+  }
+  if (!s.scene_window || !*s.scene_window) return nullptr;
+  raum::fenster::SceneWindow& pane = **s.scene_window;
+  return raum::fenster::is_3d_view_current(pane) ? &pane : nullptr;
+}
+
 // The section box cuts the house on the GPU path: a box around the lower storey keeps part of it, a box
 // beside the model leaves only the background.
 TEST(Pane3d, SectionBoxHidesWhatLiesOutside) {
   fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
   std::vector<Shot> shots;
   auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
-    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
-    if (frame == 1) {
-      studio::switch_editor_tool(s, studio::pan_tool);
-      s.three_d_mode = true;
-      return;
-    }
-    if (frame > 900 || shots.size() == 3) return plattform::fenster::request_close();
-    if (!s.scene_window || !*s.scene_window) return;
-    raum::fenster::SceneWindow& pane = **s.scene_window;
-    if (!raum::fenster::is_3d_view_current(pane)) return;
+    raum::fenster::SceneWindow* current = current_pane(s, frame, shots.size() == 3);
+    if (!current) return;
+    raum::fenster::SceneWindow& pane = *current;
     shots.push_back(Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect});
     const raum::fenster::ModelBox model = raum::fenster::model_box_from_scene(pane);
     if (!model.valid) return plattform::fenster::request_close();
@@ -338,16 +349,9 @@ TEST(Pane3d, SeenThroughWallIsGlazedWhereAHiddenOneIsGone) {
   std::vector<Shot> shots;  // untreated, seen through, hidden
   std::uint32_t wall = 0;
   auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
-    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
-    if (frame == 1) {
-      studio::switch_editor_tool(s, studio::pan_tool);
-      s.three_d_mode = true;
-      return;
-    }
-    if (frame > 900 || shots.size() == 3) return plattform::fenster::request_close();
-    if (!s.scene_window || !*s.scene_window) return;
-    raum::fenster::SceneWindow& pane = **s.scene_window;
-    if (!raum::fenster::is_3d_view_current(pane)) return;
+    raum::fenster::SceneWindow* current = current_pane(s, frame, shots.size() == 3);
+    if (!current) return;
+    raum::fenster::SceneWindow& pane = *current;
     shots.push_back(Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect});
     if (shots.size() == 1) {
       // The wall of the active storey nearest the viewer.
