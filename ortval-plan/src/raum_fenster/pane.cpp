@@ -185,8 +185,8 @@ PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::
   if (p.requested.mode != 1) return {};
   const bool gpu_scene = !p.failed && !p.cpu_mode && p.built && p.built->handle && !p.provisional;
   if (!gpu_scene) {
-    // Without a GPU scene the CPU ray answers at once.
-    if (!p.built || p.failed) return {};
+    // Without a GPU scene the CPU ray answers at once; a failed pane still shows its CPU picture.
+    if (!p.built) return {};
     // The quick scene stands in for the full one only as plainly drawn: a cut, a treated part or another
     // style would answer from what the full scene does not show yet.
     if (p.provisional && (p.section.active || p.treatment || !p.section.edges || !p.section.shading))

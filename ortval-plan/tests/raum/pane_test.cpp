@@ -271,7 +271,7 @@ TEST(PaneEdit, HistoryStepLeadingFromThePaneToThePlanGivesTheEdit) {
   }
 }
 
-TEST(PanePick, QuickSceneAnswersOnlyThePlainView) {
+TEST(PanePick, CpuRayStandsInUnlessTheQuickSceneIsCutOrStyled) {
   const app::EditorState s = house_state();
   const std::array<float, 4> rect{0, 0, 200, 100};
   struct Case {
@@ -299,6 +299,12 @@ TEST(PanePick, QuickSceneAnswersOnlyThePlainView) {
     EXPECT_EQ(text && *text == preparing_text, c.preparing) << c.what;
     EXPECT_FALSE(p.pending_pick) << c.what;
   }
+  // A failed pane keeps its CPU picture, and the CPU ray answers for it: here it meets nothing.
+  SceneWindow failed;
+  failed.built = std::make_shared<BuiltScene>();
+  failed.failed = true;
+  failed.requested.mode = 1;
+  EXPECT_TRUE(std::holds_alternative<PickHit>(start_3d_pick(failed, s, rect, 100, 50)));
 }
 
 TEST(PaneCurrent, GpuPathNeedsThePaintedStampCpuPathTheShownKey) {
